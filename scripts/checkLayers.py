@@ -22,15 +22,15 @@ import sys
 #
 # The platform, the core and the math library share the bottom layer: the platform keeps its data in the
 # core's strings, vectors, signals and streams, and the streams carry the math types, so these three lean
-# on each other's value types. Above the console, the game's simulation sits with the sim layer, and the
-# game's display, timeline, planning screen, level generator (with its editor tools) and the city classes
-# sit above the engine, since they draw, play sound and take GUI input. The editors sit on top: they edit
-# terrain, the environment and the game's levels in place.
+# on each other's value types. Above the console, the game's simulation (with the level generator) sits
+# with the sim layer, and the game's display, timeline, planning screen, the level generator's editor
+# tools and the city classes sit above the engine, since they draw, play sound and take GUI input. The
+# editors sit on top: they edit terrain, the environment and the game's levels in place.
 LAYERS = [
     ("foundation", ["platform", "platformPOSIX", "core", "math"]),
     ("console", ["console"]),
     ("sim", ["sim", "app", "util", "windowManager", "social", "irc",
-             "game", "game/encounter", "game/world", "game/plans", "game/match", "game/ai"]),
+             "game", "game/encounter", "game/world", "game/plans", "game/match", "game/ai", "game/levelgen"]),
     ("gfx", ["gfx"]),
     ("materials", ["shaderGeneration", "materials", "lighting"]),
     ("scene", ["scene", "collision", "renderBins", "postEffects"]),
@@ -38,7 +38,8 @@ LAYERS = [
     ("gameObjects", ["gameObjects", "sfx"]),
     ("gui", ["gui"]),
     ("terrain", ["terrain", "environment"]),
-    ("game display", ["game/display", "game/timeline", "game/planning", "game/levelgen", "game/city", "VL2"]),
+    ("game display", ["game/display", "game/timeline", "game/planning", "game/city", "game/levelgen/editors",
+                      "VL2"]),
     ("editors", ["gui/editor", "gui/worldEditor", "environment/editors"]),
 ]
 
@@ -72,11 +73,6 @@ SCRIPT_CLASS_FILES = [
     "platform/touch/gameTouch.h", "platform/touch/gameTouch.cpp",
 ]
 
-# The game's display bodies: "*Display.cpp" files under game/ hold what the simulation's classes show,
-# and may include anything.
-DISPLAY_FOLDER = "game"
-DISPLAY_SUFFIX = "Display.cpp"
-
 # The upward edges the design itself asks for: (including files, the headers they may reach, why). A path
 # ending in "/" stands for everything under it.
 ALLOWED = [
@@ -88,10 +84,6 @@ ALLOWED = [
      "processed materials fill the render bins and the light managers query the scene's lights"),
     (["lighting/common/decalManager.h", "lighting/common/decalManager.cpp"], ["collision/clippedPolyList.h"],
      "the decal manager clips the static scene's polygons into decal geometry"),
-    (["game/"], ["gfx/bitmap/gBitmap.h"],
-     "the game reads images as GBitmap: encounter import and the texture atlas of profile bitmaps"),
-    (["game/encounter/"], ["materials/", "scene/"],
-     "the city map's squads and shapes: material overrides and scene objects moved to a target"),
     (["app/mainLoop.cpp"],
      ["lighting/lightManager.h", "lighting/advanced/advancedLightManager.h", "sfx/sfxAmbience.h",
       "sfx/sfxSystem.h", "gameObjects/processList.h",
@@ -121,8 +113,9 @@ HOW_TO_FIX = {
               "design requires the call, add the edge to ALLOWED in scripts/checkLayers.py saying what needs it.",
     "scriptFace": "A script face may reach only " + " and ".join(SCRIPT_FACE_REACH) + " above its layer: put "
                   "the rest behind a hook or an interface the higher area fills.",
-    "game": "The game's simulation includes no graphics, scene, sound or GUI header: put the display body "
-            "in a *Display.cpp file beside its class.",
+    "game": "The game's simulation includes no graphics, scene, sound or GUI header: put what it shows in "
+            "src/game/display/, called through a hook the display sets when the library loads "
+            "(game/displayHooks.h).",
     "standin": "A stand-in includes nothing of the engine: use standard headers (<cstdint> for the sized "
                "types).",
     "unplaced": "Place the folder in LAYERS in scripts/checkLayers.py (lowest layer first).",
@@ -166,11 +159,10 @@ def areaOf(relative):
         return None
     if folders[0] == STANDINS:
         return "/".join(folders[:2]) if len(folders) >= 2 else None
-    if folders[0] in PLACED_BY_SUBFOLDER:
-        area = "/".join(folders[:2])
-        return area if area in LAYER_OF else None
-    # The longest area that holds the file: gui/worldEditor is an area of its own inside gui.
-    for length in range(len(folders), 0, -1):
+    # The longest area that holds the file: gui/worldEditor is an area of its own inside gui. Under a
+    # folder placed by subfolder, a subfolder's file needs an area below the folder itself.
+    shortest = 2 if folders[0] in PLACED_BY_SUBFOLDER and len(folders) >= 2 else 1
+    for length in range(len(folders), shortest - 1, -1):
         area = "/".join(folders[:length])
         if area in LAYER_OF:
             return area
@@ -183,10 +175,6 @@ def covers(prefixes, relative):
 
 def isScriptFace(relative):
     return relative in SCRIPT_CLASS_FILES or any(relative.endswith(s) for s in SCRIPT_FACE_SUFFIXES)
-
-
-def isDisplayBody(relative):
-    return relative.startswith(DISPLAY_FOLDER + "/") and relative.endswith(DISPLAY_SUFFIX)
 
 
 def describe(area):
@@ -207,8 +195,7 @@ def judge(relative, fromArea, target, toArea):
         return "standin", "the stand-in %s includes %s of %s" % (fromArea, target, toArea)
     if toArea.startswith(STANDINS + "/"):
         return None
-    fromLayer = TOP_LAYER if isDisplayBody(relative) else LAYER_OF[fromArea]
-    if LAYER_OF[toArea] <= fromLayer:
+    if LAYER_OF[toArea] <= LAYER_OF[fromArea]:
         return None
     if isScriptFace(relative) and toArea in SCRIPT_FACE_REACH:
         return None
@@ -220,7 +207,7 @@ def judge(relative, fromArea, target, toArea):
         text += "; only %s may reach it (%s)" % (
             ", ".join(sorted({s for sources, _, _ in allowedFrom for s in sources})),
             "; ".join(why for _, _, why in allowedFrom))
-    if fromArea == DISPLAY_FOLDER or fromArea.startswith(DISPLAY_FOLDER + "/"):
+    if inGame(relative):
         return "game", text
     if isScriptFace(relative):
         return "scriptFace", text

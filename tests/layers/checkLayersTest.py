@@ -41,16 +41,17 @@ CASES = [
     ("materials/processedMaterial.cpp", []),
     ("lighting/lightManager.cpp", []),
     ("windowManager/platformWindow.h", []),
-    ("game/match/textureAtlas.cpp", []),
-    ("game/encounter/cityTicker.cpp", []),
     ("platform/menus/popupMenu.cpp", []),
     # An allowed header reached from an area its entry does not name.
     ("gfx/gfxDevice.cpp", [(2, "gfx", "materials", ["gfx/D3D9/", "gfx/gl/"])]),
-    ("game/plans/plan.cpp", [(1, "game/plans", "scene", ["game/encounter/"])]),
+    ("game/plans/plan.cpp", [(1, "game/plans", "scene", ["lighting/, materials/"])]),
     ("platform/menus/menuBar.cpp", [(1, "platform", "util", ["popupMenu"])]),
-    # The game's simulation draws nothing; its *Display.cpp bodies and the display folders may.
-    ("game/world/unit.cpp", [(1, "game/world", "gfx", ["*Display.cpp"])]),
-    ("game/world/unitDisplay.cpp", []),
+    # The game's simulation draws nothing, reads no image and touches no material or scene object,
+    # whatever its file is called: what it shows lives in the display folders, which may.
+    ("game/world/unit.cpp", [(1, "game/world", "gfx", ["src/game/display/", "hook"])]),
+    ("game/world/unitDisplay.cpp", [(1, "game/world", "gfx", []), (2, "game/world", "gui", [])]),
+    ("game/match/textureAtlas.cpp", [(1, "game/match", "gfx", ["src/game/display/"])]),
+    ("game/encounter/cityTicker.cpp", [(1, "game/encounter", "materials", []), (2, "game/encounter", "scene", [])]),
     ("game/display/unitShape.cpp", []),
     # A file belongs to the longest area that holds it: the world editor's folder sits above terrain,
     # and the rest of gui may not reach into it.
@@ -62,6 +63,10 @@ CASES = [
     # No engine file includes the game, though its layer lies above the game's or it is a script face.
     ("gui/matchView.cpp", [(2, "gui", "game/world", ["gameInterface.h", "hook"])]),
     ("platform/matchFunctions.cpp", [(2, "platform", "game/world", ["gameInterface.h"])]),
+    # Under game/ too a deeper folder is an area of its own: the level generator is simulation, its
+    # editor tools are not.
+    ("game/levelgen/editors/wallTool.h", []),
+    ("game/levelgen/zones.cpp", [(1, "game/levelgen", "game/levelgen/editors", [])]),
     # A folder missing from the layers fails until it is placed, at the top level and under game/.
     ("mystery/thing.cpp", [(1, "mystery", None, ["no place", "LAYERS"])]),
     ("game/mystery/thing.cpp", [(1, "game/mystery", None, ["no place"])]),

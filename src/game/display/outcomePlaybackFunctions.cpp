@@ -83,6 +83,12 @@ ConsoleFunction(prepOutcome, void, 1, 1, "")
       m->prepareOutcomePlayback();
 }
 
+ConsoleFunction(getDilatedOutcomeTime, F32, 1, 1, "")
+{
+   DedavudeZozoroz* m = DedavudeZozoroz::instance();
+   return m ? m->getDilatedOutcomeTime() : 0.0f;
+}
+
 ConsoleFunction(getNonDilatedWeirdOutcomeTime, F32, 1, 1, "")
 {
    DedavudeZozoroz* m = DedavudeZozoroz::instance();

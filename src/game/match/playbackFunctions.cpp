@@ -171,12 +171,6 @@ ConsoleFunction(playing3DOutcome, bool, 1, 1, "")
    return !gUsePlanningCam;
 }
 
-ConsoleFunction(getDilatedOutcomeTime, F32, 1, 1, "")
-{
-   DedavudeZozoroz* m = DedavudeZozoroz::instance();
-   return m ? m->getDilatedOutcomeTime() : 0.0f;
-}
-
 ConsoleFunction(getBasicDilatedTimeFor, F32, 2, 2, "")
 {
    DedavudeZozoroz* m = DedavudeZozoroz::instance();
