@@ -23,8 +23,8 @@ function EndOfMatch::build()
    %x = mFloor(%w / 2) - 160;
    %screen.add(Screens::label(EndOfMatchKills, "", %x, mFloor(%h / 5) + 90, 320, 24));
    %screen.add(Screens::label(EndOfMatchTurns, "", %x, mFloor(%h / 5) + 120, 320, 24));
-   %screen.add(Screens::button(EndOfMatchMenu, "Main menu", %x, mFloor(%h / 2) + 40, 320,
-                               "Screens::show(MainMenuGui);"));
+   // At the foot: the main menu has no button there.
+   %screen.add(Screens::button(EndOfMatchMenu, "Main menu", %x, %h - 70, 320, "Screens::show(MainMenuGui);"));
 }
 EndOfMatch::build();
 

@@ -13,8 +13,10 @@ function NewMatch::build()
       horizSizing = "width";
       vertSizing = "height";
    };
+   // Above the main menu's buttons, so that a double click on "New match" lands on none of these;
+   // "Back" at the foot, below every button of the main menu.
    %x = mFloor(%w / 2) - 160;
-   %y = mFloor(%h / 4);
+   %y = mFloor(%h / 2) - 190;
    %screen.add(Screens::label(NewMatchSeedLabel, "Seed", %x, %y, 80, 24));
    %screen.add(new GuiTextEditCtrl(NewMatchSeed)
    {
@@ -25,16 +27,25 @@ function NewMatch::build()
    });
    %screen.add(Screens::button(NewMatchPlayer, "Play against the planner", %x, %y + 60, 320,
                                "NewMatch::start(NewMatchSeed.getText(), \"player\");"));
-   %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 110, 320,
+   %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 106, 320,
                                "NewMatch::start(NewMatchSeed.getText(), \"aivsai\");"));
-   %screen.add(Screens::button(NewMatchBack, "Back", %x, %y + 180, 320, "Screens::show(MainMenuGui);"));
+   %screen.add(Screens::button(NewMatchBack, "Back", %x, %h - 70, 320, "Screens::show(MainMenuGui);"));
+   %screen.add(Screens::label(NewMatchError, "", %x, %y + 30, 320, 24));
 }
 NewMatch::build();
 
 /// Generates the level for %seed and opens the first turn's planning.
 function NewMatch::start(%seed, %mode)
 {
-   $Game::Seed = mFloor(%seed);
+   // The seed is a whole number, as on the command line; anything else is said, not played.
+   %seed = trim(%seed);
+   if (!Game::isSeed(%seed))
+   {
+      NewMatchError.setText("The seed is a whole number, not \"" @ %seed @ "\".");
+      return;
+   }
+   NewMatchError.setText("");
+   $Game::Seed = %seed;
    $Game::Mode = %mode;
    // An error an earlier try met is not this one's.
    MainMenuError.setText("");

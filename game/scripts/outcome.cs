@@ -44,7 +44,9 @@ function Outcome::build()
    %panel.add(Screens::button(PlaybackPause, "Pause", 10, 114, %half, "doPause();"));
    %panel.add(Screens::button(PlaybackStep, "Step", 20 + %half, 114, %half, "doPause(); doPlayOneFrameOutcome();"));
    %panel.add(Screens::button(PlaybackPlay, "Play", 10, 158, %p - 20, "Outcome::resume();"));
-   %panel.add(Screens::button(PlaybackContinue, "Continue", 10, %h - 70, %p - 20, "Outcome::finish();"));
+   // Where the planning screen, which follows, shows its labels: its buttons, "End turn" at the
+   // foot among them, lie elsewhere.
+   %panel.add(Screens::button(PlaybackContinue, "Continue", 10, 222, %p - 20, "Outcome::finish();"));
 }
 Outcome::build();
 

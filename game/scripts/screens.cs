@@ -154,8 +154,40 @@ function Screens::show(%screen)
 {
    $Screens::current = %screen.getName();
    Canvas.setContent(%screen);
+   Screens::shield(%screen);
    if (%screen.isMethod("onShown"))
       %screen.onShown();
+}
+
+// A screen that has just opened ignores the mouse for a moment, so that the second press of a double
+// click, meant for the screen before, does nothing on it (the plan view under it would take a unit
+// or a waypoint). Buttons of screens that follow each other never share a place either.
+$Screens::shieldTime = 400;
+
+/// Covers %screen (a screen or a dialog) with a control that takes every press and draws nothing,
+/// for $Screens::shieldTime ms.
+function Screens::shield(%screen)
+{
+   if (!isObject(ScreenShield))
+      new GuiControl(ScreenShield) { profile = GameShieldProfile; horizSizing = "width"; vertSizing = "height"; };
+   ScreenShield.resize(0, 0, getWord(%screen.getExtent(), 0), getWord(%screen.getExtent(), 1));
+   // The last child is the topmost: it is hit before the screen's own controls.
+   %screen.add(ScreenShield);
+   ScreenShield.setVisible(true);
+   $Screens::shieldSerial++;
+   schedule($Screens::shieldTime, 0, "Screens::dropShield", $Screens::shieldSerial);
+}
+
+function Screens::dropShield(%serial)
+{
+   if (%serial == $Screens::shieldSerial && isObject(ScreenShield))
+      ScreenShield.setVisible(false);
+}
+
+/// Whether the screen shown takes the mouse (its opening moment is over).
+function Screens::takesPresses()
+{
+   return !isObject(ScreenShield) || !ScreenShield.isVisible();
 }
 
 /// A button of the game's look, 36 pixels high, that runs %command when clicked.

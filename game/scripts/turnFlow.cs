@@ -5,14 +5,16 @@
 // length on. A seed is a match: the level, the match's generator (firstSeed) and every planner pass
 // are seeded from it, never from the clock.
 
-/// Prints a line of the match on the debugger output. The planner and the match log a great deal;
-/// only errors and these lines reach it (the whole log still goes to the console and its log file)
-/// unless the game runs with -verbose.
+/// Prints a line of the match on standard output, where a program reading the match finds it
+/// alone, and in the console's log. The planner and the match log a great deal: only errors reach
+/// standard error (the whole log still goes to the console and its log file) unless the game runs
+/// with -verbose.
 function TurnFlow::say(%line)
 {
-   $Con::alwaysUseDebugOutput = true;
+   $Con::alwaysUseDebugOutput = false;
    echo(%line);
    $Con::alwaysUseDebugOutput = $Game::Verbose;
+   printToStdout(%line);
 }
 
 // The planner searches in full; true asks its candidate generation to search less.
@@ -93,7 +95,8 @@ function TurnFlow::saveTurnStart()
 /// generator, so each pass starts from a seed of its own on either route (stepped or threaded).
 function TurnFlow::seedPlannerPass(%team)
 {
-   setRandomSeed($TurnFlow::seed * 1000 + $TurnFlow::turn * 2 + %team);
+   // Any seed of the command line keeps the pass's seed within the generator's whole numbers.
+   setRandomSeed(($TurnFlow::seed % 1000000) * 1000 + $TurnFlow::turn * 2 + %team);
 }
 
 /// Plans %team's side by stepping the planner on this thread; its plans go to the side's file.

@@ -24,7 +24,7 @@ struct Slot
    StringTableEntry name;
    U32 hash;
    U32 length;
-   JoinedNames::KeptVariable kept;
+   ScriptMachine::KeptVariable kept;
 };
 
 Slot* sSlots = nullptr;
@@ -42,7 +42,7 @@ U32 hashBytes(const char* text, U32 length)
    return hash ? hash : 1;
 }
 
-using JoinedNames::IndexedPlace;
+using ScriptMachine::IndexedPlace;
 
 /// Made at first use and emptied with the index.
 IndexedPlace* sIndexed = nullptr;
@@ -94,7 +94,7 @@ void checkTable()
 }
 } // namespace
 
-StringTableEntry JoinedNames::intern(const char* text, KeptVariable** kept)
+StringTableEntry ScriptMachine::internJoinedName(const char* text, KeptVariable** kept)
 {
    if (kept)
       *kept = nullptr;
@@ -133,7 +133,7 @@ StringTableEntry JoinedNames::intern(const char* text, KeptVariable** kept)
    return name;
 }
 
-IndexedPlace* JoinedNames::indexedPlace(StringTableEntry base, S32 index)
+IndexedPlace* ScriptMachine::indexedPlace(StringTableEntry base, S32 index)
 {
    checkTable();
    if (!base)
@@ -161,7 +161,7 @@ IndexedPlace* JoinedNames::indexedPlace(StringTableEntry base, S32 index)
    return &place;
 }
 
-U32 JoinedNames::size()
+U32 ScriptMachine::joinedNameCount()
 {
    return sCount;
 }

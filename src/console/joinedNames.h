@@ -12,7 +12,7 @@
 #include "core/strings/internTableSerial.h"
 #include "platform/types.h"
 
-namespace JoinedNames
+namespace ScriptMachine
 {
 /// The variable an invocation last selected by a name the index holds: a local of the invocation
 /// numbered 'invocation', which stays valid while that invocation runs (locals are not removed from
@@ -25,7 +25,7 @@ struct KeptVariable
 
 /// gInternTable->intern(text). When the index holds the spelling, 'kept' (if given) receives its
 /// record of a variable, valid until the next call; else null.
-StringTableEntry intern(const char* text, KeptVariable** kept = nullptr);
+StringTableEntry internJoinedName(const char* text, KeptVariable** kept = nullptr);
 
 /// A place of the table of joined names by base and index.
 struct IndexedPlace
@@ -46,5 +46,5 @@ struct IndexedPlace
 IndexedPlace* indexedPlace(StringTableEntry base, S32 index);
 
 /// Names the index holds now (for tests).
-U32 size();
-} // namespace JoinedNames
+U32 joinedNameCount();
+} // namespace ScriptMachine

@@ -79,7 +79,18 @@ function Walk::start()
 function Walk::planning(%tries)
 {
    if (%tries $= "")
+   {
       %tries = 50;
+      // A wider view than the one planning opens with, round the unit: the checks look for both
+      // teams' units and every floor and light tone.
+      %pos = getUnitIdPos(getWord(getTeamUnitIdString(1, " "), 0));
+      %x = getWord(%pos, 0);
+      %y = getWord(%pos, 1);
+      Planning::setArea(%x - 400 SPC %y - 400 SPC %x + 400 SPC %y + 400);
+      // The screen points below come from the view's last drawn camera.
+      schedule(300, 0, "Walk::planning", %tries);
+      return;
+   }
    %unit = getWord(getTeamUnitIdString(1, " "), 0);
    %at = getCameraPosOfPlayerWithId(%unit);
    %x = mFloor(getWord(%at, 0));

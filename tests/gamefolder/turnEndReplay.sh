@@ -10,12 +10,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
 export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
-"$vl2" -headless -seed 7 -exec "$here/turnEndReplay.cs" 2> "$work/output"
+# The script's lines are the match's, on standard output.
+"$vl2" -headless -seed 7 -exec "$here/turnEndReplay.cs" > "$work/lines" 2> "$work/output"
 status=$?
-# The engine's start-up lines end with the sound device made; the script's lines follow.
-awk 'seen { print } /^SFXSystem::createDevice - created / { seen = 1 }' "$work/output" > "$work/lines"
 if [ $status -ne 0 ] || ! diff -u "$here/turnEndReplay.out" "$work/lines" >&2; then
-   cat "$work/output" >&2
+   cat "$work/output" "$work/lines" >&2
    echo "turnEndReplay: the replayed turn ends differ from the live ones (status $status)" >&2
    exit 1
 fi

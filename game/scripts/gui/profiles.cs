@@ -60,3 +60,11 @@ new GuiControlProfile(GameProgressProfile)
    fillColor = "90 200 110 255";
    border = 0;
 };
+
+// Takes the mouse without drawing anything: it covers a screen for a moment after it opens.
+new GuiControlProfile(GameShieldProfile)
+{
+   opaque = false;
+   border = 0;
+   modal = true;
+};

@@ -182,6 +182,9 @@ void DedavudeZozoroz::drawPlans()
    GamePlayer* selected = editor.selected.getUnit();
    // The other diffuse views of one frame take 0: the pulses advance once a frame.
    const F32 frameTime = takePlanFrameTime();
+   for (auto& team : signalPositions)
+      for (Vector<Point2F>& positions : team)
+         positions.clear();
    if (!gRenderPlanStuff || !state || !selected)
       return;
    for (GamePlayer* unit : state->units)

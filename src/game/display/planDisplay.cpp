@@ -814,10 +814,11 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
                   S32 passKind)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || edges.empty())
+   if (!manager)
       return;
-   if (!gDebugPlans && !manager->isAtOrPastTurnStart() && !manager->controlAI)
-      return;
+   // Before the turn start (a match still loading) only the end-of-plan extras are drawn.
+   const bool drawEdges =
+       !edges.empty() && (gDebugPlans || manager->isAtOrPastTurnStart() || manager->controlAI);
 
    // The pivot range: from the pivot edge to the first later time edge that ends a layer.
    S32 rangeStart = -1, rangeEnd = -1;
@@ -840,8 +841,10 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
    // A unit walking back to its start, or on a side, has left its current edge behind too.
    const bool pastCurrent = unit && (unit->planFlags.returningToStart || unit->sideStatus != 0);
    const S32 firstDrawn = (info ? std::max<S32>(0, info->currentEdgeID) : 0) + (pastCurrent ? 1 : 0);
+   // During playback the stacks the unit has run on the waypoint it stands at are gone.
+   const bool skipRunStacks = info && manager->isAtOrPastTurnStart();
 
-   for (S32 i = firstDrawn; i < S32(edges.size()); i++)
+   for (S32 i = drawEdges ? firstDrawn : S32(edges.size()); i < S32(edges.size()); i++)
    {
       context.mode = 0;
       if (rangeStart >= 0)
@@ -945,11 +948,13 @@ void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool
       if (!ordersHiddenOn(edge))
       {
          const F32 stackOffset = std::fabs(wait->headingVector.y * 19.0f);
-         for (OrderStack* stack : edge->stacks)
+         for (S32 s = 0; s < S32(edge->stacks.size()); s++)
          {
+            OrderStack* stack = edge->stacks[U32(s)];
             if (editor.hideHandles && stack->time > 0.0f)
                break;
-            if (stack->time < 0.0f)
+            if (stack->time < 0.0f ||
+                (skipRunStacks && i == info->currentEdgeID && s <= info->lastOrderStackExecuted))
                continue;
             Point2F point = waypoint + wait->sideVector * 0.26f;
             if (wait->duration != 0.0f)

@@ -1064,6 +1064,11 @@ public:
    bool mDebugCallScriptTickState = false;
    /// Turn-boundary orders show their times (set by "testTurnBoundaryOrder").
    bool showTurnBoundaryLabels = false;
+   /// The unit whose team's signal orders are gathered for the signal display; -1 for none.
+   S32 signalDisplayUnitId = -1;
+   /// Where the drawn signal orders of signals 0 to 8 lie, by team (1 and 2) and signal: laid out
+   /// by each frame's plan drawing, which empties them first.
+   Vector<Point2F> signalPositions[2][9];
    bool disableMRender = false;
    bool finalOutcome = false;
    // Late-match rules

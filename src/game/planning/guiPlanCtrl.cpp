@@ -212,6 +212,10 @@ bool GuiPlanCtrl::onWake()
 
 bool GuiPlanCtrl::queryCamera(ViewQuery* query)
 {
+   // The camera's field of view follows the game's setting, as the game view's does: the match
+   // manager sets the planning camera's own there each frame, so the view fills the planning
+   // camera's rectangle instead of drawing at the connection's default.
+   stepCameraZoom();
    if (fillCameraQueryFromConnection(query))
       return true;
    if (!mHasFixedCamera)

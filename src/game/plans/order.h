@@ -177,6 +177,12 @@ public:
    virtual void mirrorTarget(bool /*mirrorX*/) {}
    /// The player dragged the order's target to the map point.
    virtual void setTargetPoint(const Point2F&) {}
+   /// What a kind adds once the stack's row has placed its icon at 'iconPosition' (drawing only,
+   /// on the main thread); the execution record is the unit's for the plan drawn, or null.
+   virtual void layoutIcon(const Point2F& /*stackPoint*/, const Point2F& /*iconPosition*/,
+                           const PlanExecInfo* /*info*/)
+   {
+   }
    Point2F getIconCentre() const;
    /// The boxed text label of a kind that shows a word or a value: while "gRenderBoxedLetters" is
    /// set, the text 9 units right and down of the position and the outline of the 10 x 10 square

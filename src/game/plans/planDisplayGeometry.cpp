@@ -42,11 +42,12 @@ Point2F arrowTowards(const Point2F& from, const Point2F& to, F32 length)
 }
 
 /// The wait order of the stack at which the unit waits right now (the last order its execution ran
-/// there, the unit held by a wait), or null.
+/// in the stack it is running, the one after its last finished stack; the unit held by a wait), or
+/// null.
 const WaitOrder* waitingAt(const OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge)
 {
    if (!info || !info->plan || !edge || info->plan->indexOf(edge) != info->currentEdgeID ||
-       edge->indexOf(&stack) != info->lastOrderStackExecuted || info->lastOrderExecuted < 0 ||
+       edge->indexOf(&stack) != info->lastOrderStackExecuted + 1 || info->lastOrderExecuted < 0 ||
        info->lastOrderExecuted >= S32(stack.orders.size()))
       return nullptr;
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -431,7 +432,7 @@ S32 OrderStack::firstShownOrder(const PlanExecInfo* info, const PlanEdge* edge) 
             break;
          }
    if (info && info->plan && edge && info->plan->indexOf(edge) == info->currentEdgeID &&
-       edge->indexOf(this) == info->lastOrderStackExecuted)
+       edge->indexOf(this) == info->lastOrderStackExecuted + 1)
       first = std::max(first, info->lastOrderExecuted + 1);
    // A unit held by a wait of this stack shows that wait and what follows it.
    if (const WaitOrder* wait = waitingAt(*this, info, edge))
@@ -482,6 +483,7 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
       // Kinds shown by a word or a value draw it here, where it is drawn, and are picked by its box.
       if (gLayoutOrderLabelsHook)
          gLayoutOrderLabelsHook(*order, stackPoint);
+      order->layoutIcon(stackPoint, icon.position, info);
       icons.push_back(icon);
    }
    if (lastIconOut && !icons.empty())

@@ -150,6 +150,8 @@ public:
    /// An indirect-fire order at the point (without a target for a unit whose projectile type is 4),
    /// added at the selection through the order gates; false when refused.
    bool addIndirectFireOrder(const Point2F& point);
+   /// The same, placed after the last order of the selected stack whatever order is selected.
+   bool addIndirectFireOrderAfterLast(const Point2F& point);
 
    // --- picking units (src/game/planning/planTargetCommands.cpp) ---------------------------------------
    /// The living unit nearest the point within 20 units (the first of equals), only among the

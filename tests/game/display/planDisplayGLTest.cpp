@@ -5,6 +5,8 @@
 // target.
 
 #include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimOrderDisplay.h"
 #include "game/display/overlayRenders.h"
@@ -12,11 +14,13 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/world/prefab.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "scene/sceneManager.h"
 
 #include <gtest/gtest.h>
@@ -163,5 +167,62 @@ TEST_F(PlanDisplayGLTest, TheSelectedAimOrdersViewConeOpensFromItsStackTowardsIt
    EXPECT_EQ(green[0][0] + green[0][1], 0u) << "nothing behind the unit";
    // Nothing between the edges on the axis: the cone is two lines.
    EXPECT_LT(channelAt(frame.get(), Point2F(5, 0), 1), 5);
+}
+
+TEST_F(PlanDisplayGLTest, ASignalOrderAbove9LoadsTheLinkPictureWhenDrawnAndCopiesShareIt)
+{
+   GameVolume game(false);
+   GBitmap image(4, 4, false, GFXFormatR8G8B8A8);
+   image.fill(ColorI(0, 0, 255, 255));
+   game.folder().write("art/images/tawLink.png", "");
+   FileStream out;
+   ASSERT_TRUE(out.openPath("game:/art/images/tawLink.png", Korvex::FS::File::Write));
+   ASSERT_TRUE(image.writeBitmap("png", out));
+   out.closeFile();
+
+   StrongRefPtr<TurnState> state(new TurnState());
+   manager->setTurnState(state);
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 1;
+   unit->team = 1;
+   state->addUnit(unit);
+   Plan* plan = new Plan();
+   PlanTimeEdge* only = new PlanTimeEdge();
+   plan->edges.push_back(only);
+   TAWOrder* link = new TAWOrder(12, true, false);
+   TAWOrder* numbered = new TAWOrder(3, true, false);
+   OrderStack* stack = new OrderStack();
+   stack->time = 0.0f;
+   stack->percent = -1.0f;
+   stack->orders.push_back(link);
+   stack->orders.push_back(numbered);
+   only->stacks.push_back(stack);
+   unit->addPlan(plan);
+   PlanSelection& selected = PlanEditor::get().selected;
+   selected.unitId = 1;
+   selected.setPlan(plan);
+   selected.edge = only;
+   std::unique_ptr<Order> before(link->clone());
+   EXPECT_EQ(orderAs<TAWOrder>(before.get())->signalTexture.get(), nullptr) << "copies load nothing";
+
+   manager->drawPlans();
+   GFXTextureObject* picture = dynamic_cast<GFXTextureObject*>(link->signalTexture.get());
+   ASSERT_NE(picture, nullptr);
+   EXPECT_EQ(picture->getWidth(), 4u);
+   EXPECT_EQ(numbered->signalTexture.get(), nullptr) << "signals up to 9 load no picture";
+   // A copy shares the picture; the last holder to go releases it.
+   const U32 held = picture->refCount();
+   std::unique_ptr<Order> copy(link->clone());
+   EXPECT_EQ(orderAs<TAWOrder>(copy.get())->signalTexture.get(), picture);
+   EXPECT_EQ(picture->refCount(), held + 1);
+   copy.reset();
+   EXPECT_EQ(picture->refCount(), held);
+   manager->drawPlans();
+   EXPECT_EQ(link->signalTexture.get(), picture) << "loaded once";
+   stack->orders.clear();
+   StrongRefPtr<GFXTextureObject> watch(picture);
+   delete link;
+   EXPECT_EQ(watch->refCount(), held) << "the order let go; the watch holds it alone";
+   delete numbered;
 }
 } // namespace

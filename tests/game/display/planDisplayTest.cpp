@@ -1148,11 +1148,12 @@ TEST_F(PlanDisplayTest, WaitsShowTheirHandleAndTheTimeStillToWait)
    EXPECT_NEAR(wait->waitTime, 2000.0f, 1e-2f);
 
    // A unit held by this wait shows it, and what follows, with the time it still has to wait; the
-   // orders before it are gone.
+   // orders before it are gone. Execution stands in the stack after the last one it finished, at
+   // the wait it ran last.
    wait->waitTime = 1000.0f;
    PlanExecInfo& info = unit->plans.execInfos[0];
    info.currentEdgeID = 2;
-   info.lastOrderStackExecuted = 0;
+   info.lastOrderStackExecuted = -1;
    info.lastOrderExecuted = 1;
    unit->planFlags.waiting = true;
    unit->planFlags.waitingUntil = manager->playbackTime + 500.0f;
@@ -1457,5 +1458,105 @@ TEST_F(PlanDisplayTest, TheFrameLaysOutTheAimBoxAndItsDebugOutlines)
    drawPlanDisplayBoxes(nullptr);
    EXPECT_EQ(countDebugBoxes(yellow) - before[0], 1u);
    node->deleteObject();
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanDisplayTest, PlaybackSkipsTheStacksTheUnitHasRunAtItsWaypoint)
+{
+   // A second stack at the middle waypoint, where the unit stands.
+   Order* later = new EmptyOrder();
+   later->iconIndex = 50;
+   OrderStack* stack = new OrderStack();
+   stack->time = 0.0f;
+   stack->percent = -1.0f;
+   stack->orders.push_back(later);
+   plan->edges[2]->stacks.push_back(stack);
+   PlanExecInfo& info = unit->plans.execInfos[0];
+   info.currentEdgeID = 2;
+   const struct
+   {
+      S32 lastStackRun;
+      bool loaded;
+      U32 icons;
+   } rows[] = {
+       {-1, true, 2u},
+       {0, true, 1u},
+       {1, true, 0u},
+       // Before the turn start (drawn for debugging) every stack shows.
+       {0, false, 2u},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.lastStackRun);
+      info.lastOrderStackExecuted = row.lastStackRun;
+      manager->loadingPhaseFinished = row.loaded;
+      gDebugPlans = !row.loaded;
+      manager->drawPlans();
+      gDebugPlans = false;
+      EXPECT_EQ(shown(50, 31), row.icons);
+   }
+   manager->loadingPhaseFinished = true;
+   // Only the current edge loses its run stacks: on a later waypoint the same index still shows.
+   info.currentEdgeID = 0;
+   info.lastOrderStackExecuted = 1;
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 31), 2u);
+}
+
+TEST_F(PlanDisplayTest, APlanNotDrawnYetStillShowsItsPreviews)
+{
+   giveDataBlock();
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.edge = plan->edges[1];
+   editor.selected.percent = 0.5f;
+   editor.mouseGroundPointSet = true;
+   editor.mouseGroundPoint = Point2F(200, 300);
+   // Before the match has loaded its turn the plan's edges are not drawn, but the aim icon is.
+   manager->loadingPhaseFinished = false;
+   manager->drawPlans();
+   manager->loadingPhaseFinished = true;
+   EXPECT_EQ(shown(3, 31), 0u);
+   EXPECT_EQ(shown(50, 31), 0u);
+   EXPECT_EQ(shown(13, 31), 1u);
+   EXPECT_TRUE(pieceAt(13, 31, Point2F(200, 300)));
+   expectNear(plan->aimPoint, Point2F(200, 300));
+}
+
+TEST_F(PlanDisplayTest, SignalOrdersGatherTheirPlacesForTheNamedUnitsTeam)
+{
+   TAWOrder* first = addToMiddleStack(new TAWOrder(3, true, false));
+   TAWOrder* second = addToMiddleStack(new TAWOrder(3, false, true));
+   addToMiddleStack(new TAWOrder(9, true, false));
+   addToMiddleStack(new TAWOrder(-1, true, false));
+   manager->drawPlans();
+   for (const auto& team : manager->signalPositions)
+      for (const Vector<Point2F>& positions : team)
+         EXPECT_TRUE(positions.empty()) << "no unit named for the signal display";
+
+   GamePlayer* other = addUnit(2, 2, Point2F(500, 500));
+   const struct
+   {
+      S32 named;
+      U32 team;
+   } rows[] = {{unit->id, 0}, {other->id, 1}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.named);
+      manager->signalDisplayUnitId = row.named;
+      manager->drawPlans();
+      const Vector<Point2F>& threes = manager->signalPositions[row.team][3];
+      ASSERT_EQ(threes.size(), 2u) << "laid out afresh each frame";
+      expectNear(threes[0], first->iconPos);
+      expectNear(threes[1], second->iconPos);
+      EXPECT_TRUE(manager->signalPositions[1 - row.team][3].empty());
+      U32 gathered = 0;
+      for (const auto& team : manager->signalPositions)
+         for (const Vector<Point2F>& positions : team)
+            gathered += positions.size();
+      EXPECT_EQ(gathered, 2u) << "signals above 8 and below 0 are not gathered";
+   }
+   manager->signalDisplayUnitId = -1;
 }
 } // namespace

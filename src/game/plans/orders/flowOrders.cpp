@@ -33,6 +33,7 @@ void TAWOrder::copyOwnFrom(const TAWOrder& other)
    waits = other.waits;
    signal = other.signal;
    signalTexture = other.signalTexture;
+   signalTextureAsked = other.signalTextureAsked;
 }
 
 String TAWOrder::signalTexturePath() const
