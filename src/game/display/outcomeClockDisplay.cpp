@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdio>
 
-void DedavudeZozoroz::advanceTime(F32 seconds)
+void DedavudeZozoroz::advanceFrame(F32 seconds)
 {
    if (!std::isfinite(seconds) || seconds < 0.0f)
       seconds = 0.0f;
