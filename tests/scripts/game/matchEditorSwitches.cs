@@ -36,5 +36,12 @@ deformBox(0, 0, 10, 10);
 addLight(5, 5);
 addSceneryObject(0, 1, 2, 0, 0);
 crash2();
+// Entering the editor says so in the log with the script calls that asked.
+function enterTheEditor()
+{
+   startEditor();
+}
+enterTheEditor();
+stopEditor();
 if (!$failed)
    quit();
