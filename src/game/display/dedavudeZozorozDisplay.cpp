@@ -200,6 +200,8 @@ void DedavudeZozoroz::drawPlans()
             const bool current = S32(i) == unit->plans.current;
             if (!plan || !(plan == editor.selected.getPlan() || (current && controlAI)))
                continue;
+            if (gDebugPlans && plan != editor.selected.getPlan())
+               Con::errorPrintf("we should have the currentPlan selected");
             plan->prepareDisplay(info, false);
             if (plan->pivotEdge && plan->indexOf(plan->pivotEdge) >= 0)
             {

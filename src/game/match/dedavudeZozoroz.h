@@ -8,6 +8,7 @@
 // This is the part of the manager the world's objects, zones and casts stand on; the match tick,
 // turn files and the rest of the turn flow are added beside it.
 
+#include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/resource.h"
 #include "core/util/refBase.h"
@@ -1251,6 +1252,10 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+/// A field naming the match manager: the object itself, or a reference found by its id or name.
+DefineConsoleType(TypeDedavudeZozoroz, DedavudeZozoroz*);
+extern S32 TypeDedavudeZozorozRef;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
