@@ -5,7 +5,7 @@
   animates, with the clips idle, walk, run, runStart, runStop, runTurn, stand, aim, fire, crouch
   and death (runTurn and stand are poses of no length). The body and head use the
   material "soldier_team" (the game tints it with the team's colour), the rifle "soldier_gear". The
-  figure stands about 1.55 world units high on the origin, facing +y.
+  figure stands about 3.1 world units high on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
   or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x -1.5 to 1.5, 0.6 wide,
   "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring") and
@@ -26,8 +26,10 @@ BOXES = [
     ("rifle", "U_B_Handpos_R", "soldier_gear", (0.0, 0.35, 0.0), (0.05, 0.4, 0.05)),
 ]
 # The unit display draws unit models at a twentieth of their size (one world unit is twenty shape
-# units), so the soldier's document unit is twenty engine units: its sizes below are world units.
-SOLDIER_UNIT = 20
+# units). The soldier's document unit is forty engine units, so its sizes below are half its world
+# size: the figure is drawn twice as large as the boxes read, large enough to see its facing from
+# the planning view's height and in the replay camera's shots.
+SOLDIER_UNIT = 40
 # Clips: name, start, end, cyclic, and per node the keys (time, (tx, ty, tz), (rx degrees about x)).
 FRAME = 1.0 / 30.0
 
