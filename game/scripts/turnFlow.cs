@@ -147,13 +147,24 @@ function TurnFlow::savePlayerSide(%team)
    return true;
 }
 
-/// The planner's steps after its worker, on this thread: its plans go to the side's file.
-function TurnFlow::finishThreadedPlanner(%team)
+/// The planner's steps after its worker, on this thread, begin: the turn start is loaded again for
+/// its test runs. TurnFlow::plannerStep runs them.
+function TurnFlow::beginPostThreadSteps(%team)
 {
    Match.activeTeam = 3 - %team;
    charonInitPostThreadSteps(TurnFlow::startFile($TurnFlow::turn));
-   return TurnFlow::stepPlannerToEnd(%team);
 }
+
+/// One of the planner's steps on this thread: "" while it plans on, "done" once it has written
+/// %team's side file, "failed" (with $TurnFlow::error set) when it wrote none.
+function TurnFlow::plannerStep(%team)
+{
+   Match.activeTeam = 3 - %team;
+   if (!calcAIStep($TurnFlow::fastPlanner))
+      return "";
+   return TurnFlow::plannerFinished(%team) ? "done" : "failed";
+}
+
 
 /// The turn %turn played again from its file, up to %time: the state the turn's play made.
 function TurnFlow::replayTo(%turn, %time)
@@ -269,6 +280,12 @@ function TurnFlow::stepPlannerToEnd(%team)
    %finished = false;
    for (%i = 0; %i < 100000 && !%finished; %i++)
       %finished = calcAIStep($TurnFlow::fastPlanner);
+   return TurnFlow::plannerFinished(%team);
+}
+
+/// The planner is done with %team's side: false (with $TurnFlow::error set) when it wrote no plans.
+function TurnFlow::plannerFinished(%team)
+{
    $TurnFlow::planning = false;
    Match.activeTeam = 1;
    if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))
