@@ -72,7 +72,7 @@ def shot(matrices):
     first = " ".join("%.6g" % v for v in matrices[0])
     return """<?xml version="1.0" encoding="utf-8"?>
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <asset><unit meter="1" name="meter"/><up_axis>Z_UP</up_axis></asset>
+  <asset><created>2026-12-31T00:00:00Z</created><modified>2026-12-31T00:00:00Z</modified><unit meter="1" name="meter"/><up_axis>Z_UP</up_axis></asset>
   <library_animations>
     <animation id="Camera-transform">
       <source id="Camera-in"><float_array id="Camera-in-a" count="{n}">{t}</float_array>
