@@ -179,18 +179,8 @@ U64 DedavudeZozoroz::matchHash() const
 
 // --- the fixed tick ----------------------------------------------------------------------------------------
 
-void DedavudeZozoroz::processTick()
+void DedavudeZozoroz::stepRealTicks()
 {
-   if (recordingYT)
-      return;
-   cameraShake *= 0.8f;
-   runDelayedScriptCalls();
-   if (!grandServer)
-      trackMouseIdle();
-   processDeleteList();
-   findToolTipsText();
-   advanceValueTickers();
-   callDisplay(smDisplay.advanceDisplayEffects, *this);
    // While a turn's outcome plays back, the match steps as far as the outcome shows, no further:
    // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
    // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
@@ -209,6 +199,22 @@ void DedavudeZozoroz::processTick()
       if (mReplayCheck)
          runReplayCheck();
    }
+}
+
+void DedavudeZozoroz::processTick()
+{
+   if (recordingYT)
+      return;
+   cameraShake *= 0.8f;
+   runDelayedScriptCalls();
+   if (!grandServer)
+      trackMouseIdle();
+   processDeleteList();
+   findToolTipsText();
+   advanceValueTickers();
+   callDisplay(smDisplay.advanceDisplayEffects, *this);
+   if (playing)
+      stepRealTicks();
    if (aiProcess || DisablePsychoffTicking)
       return;
    if (gPlanningCameraPanHook)
