@@ -30,11 +30,12 @@ function NewMatch::build()
                                "NewMatch::startFromScreen(\"player\");"));
    %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 106, 320,
                                "NewMatch::startFromScreen(\"aivsai\");"));
-   %screen.add(Screens::label(NewMatchLevelLabel, "Level file", %x, %y + 156, 80, 24));
+   // Above "Back", below every button of the main menu.
+   %screen.add(Screens::label(NewMatchLevelLabel, "Level file", %x, %h - 110, 80, 24));
    %screen.add(new GuiTextEditCtrl(NewMatchLevel)
    {
       profile = GameEditProfile;
-      position = %x + 90 SPC %y + 156;
+      position = %x + 90 SPC %h - 110;
       extent = "230 24";
       text = $Game::LevelFile;
    });

@@ -4,7 +4,8 @@
 // inspector, a click on the light's row in the tree selects it in the view; a drag of the gizmo's x
 // axis moves the soldier along x; its scale typed into the inspector makes it cover ground beside
 // it on screen;
-// Ctrl+Z and Ctrl+Y take the scale back and again.
+// Ctrl+Z and Ctrl+Y take the scale back and again; with G the grid snaps a dropped light onto whole
+// units, and Delete removes it.
 
 $Input::name = "editorSelect";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -114,7 +115,33 @@ function Select::undoScale()
 function Select::redoScale()
 {
    Input::say("key ctrl+y");
-   Input::when("$Select::soldier.scale $= \"3 3 3\"", "Input::done", 50);
+   Input::when("$Select::soldier.scale $= \"3 3 3\"", "Select::snapOn", 50);
+}
+
+/// G snaps to the grid: a light dropped then stands on whole grid units; Delete removes it.
+function Select::snapOn()
+{
+   Input::say("key g");
+   Input::when("EWorldEditor.gridSnap", "Select::dropSnapped", 50);
+}
+
+function Select::dropSnapped()
+{
+   Steps::dropFromCreator("Lights", "Point light", Steps::viewPoint(333, -97), "Select::snapped");
+}
+
+function Select::snapped()
+{
+   $Select::snapped = LevelObjects.getObject(LevelObjects.getCount() - 1);
+   %at = $Select::snapped.position;
+   %size = EWorldEditor.gridSize;
+   Input::check(mFloor(getWord(%at, 0) / %size) * %size == getWord(%at, 0) &&
+                mFloor(getWord(%at, 1) / %size) * %size == getWord(%at, 1),
+                "the light dropped with the grid on stands at " @ %at @ ", off the grid of " @ %size);
+   Input::check(EWorldEditor.getSelectionSize() == 1 && EWorldEditor.getSelectedObject(0) == $Select::snapped.getId(),
+                "the light just dropped is not the selection alone");
+   Input::say("key Delete");
+   Input::when("!isObject(" @ $Select::snapped.getId() @ ")", "Input::done", 50);
 }
 
 Input::when("$Editor::open && $Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Select::start", 300);

@@ -145,8 +145,11 @@ function Editor::status(%text)
 
 // --- selection, both ways between the view and the scene tree -----------------------------------------
 
+/// An object selected in the view: the view takes the keys (Delete, the gizmo's modes) from a box
+/// of the inspector typed into before.
 function EWorldEditor::onSelect(%this, %object)
 {
+   %this.makeFirstResponder(true);
    Editor::showSelected(%object);
 }
 
