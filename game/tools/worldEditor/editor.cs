@@ -223,16 +223,20 @@ function Editor::selectNone()
 
 function EditorInspector::onInspectorFieldModified(%this, %object, %field, %index, %old, %new)
 {
-   Editor::recordFieldChange(%object, %field, %index, %old);
+   Editor::recordFieldChange(%object, %field, %index, %old, %new);
 }
 
 function EditorInspector::onInspectorDynamicFieldModified(%this, %object, %field, %old, %new)
 {
-   Editor::recordFieldChange(%object, %field, "(null)", %old);
+   Editor::recordFieldChange(%object, %field, "(null)", %old, %new);
 }
 
-function Editor::recordFieldChange(%object, %field, %index, %old)
+/// One undo step for a field the inspector changed; a box that applies its text again when it
+/// loses the keys changes nothing and records nothing.
+function Editor::recordFieldChange(%object, %field, %index, %old, %new)
 {
+   if (%old $= %new)
+      return;
    %action = new InspectorFieldUndoAction()
    {
       actionName = "Change " @ %field;
