@@ -19,6 +19,8 @@ static_assert(offsetof(WallMeshPoint, normal) == offsetof(GFXVertexPCNT, normal)
 static_assert(offsetof(WallMeshPoint, color) == offsetof(GFXVertexPCNT, color), "wall mesh colour");
 static_assert(offsetof(WallMeshPoint, texCoord) == offsetof(GFXVertexPCNT, texCoord), "wall mesh uv");
 
+namespace
+{
 void buildEncounterRenderGeometry(EncounterRenderGeometry& geometry, DedavudeZozoroz& manager,
                                   GameTerrain& terrain)
 {
@@ -85,6 +87,10 @@ void buildEncounterRenderGeometry(EncounterRenderGeometry& geometry, DedavudeZoz
          geometry.lightDraws.push_back(draw);
    }
 }
+
+const bool sRenderGeometryInstalled =
+    (gBuildEncounterRenderGeometryHook = buildEncounterRenderGeometry, true);
+} // namespace
 
 S32 DedavudeZozoroz::getLightMaterialIndex(StringTableEntry name)
 {

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdio>
 
-void DedavudeZozoroz::advanceTime(F32 seconds)
+void DedavudeZozoroz::advanceFrame(F32 seconds)
 {
    if (!std::isfinite(seconds) || seconds < 0.0f)
       seconds = 0.0f;
@@ -95,6 +95,16 @@ F32 DedavudeZozoroz::outcomeViewTime() const
    if (mOutcomeTimeline->hasKeys())
       return mOutcomeTimeline->matchTimeAt(outcomePlaybackTime);
    return outcomePlaybackTime;
+}
+
+S32 DedavudeZozoroz::outcomeStepsDue() const
+{
+   if (gUsePlanningCam || !mOutcomeTimeline || !mOutcomeTimeline->hasKeys())
+      return 1;
+   const F32 behind = outcomeViewTime() - playbackTime;
+   if (!std::isfinite(behind) || behind <= 0.0f)
+      return 0;
+   return std::min(S32(std::ceil(behind / 32.0f)), 32);
 }
 
 void DedavudeZozoroz::raiseOutcomeSignals(F32 from, F32 to)

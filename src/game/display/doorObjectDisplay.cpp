@@ -73,32 +73,32 @@ void placeEdge(OstrimSceneObject& part, const Point3F& end, const Point2F& axis,
    position.x += axis.x * (box.getExtents().y * 0.5f);
    placePart(part, angle, position, Point3F(ratio(halfHeight * 0.1f, box.getExtents().x) * 2.0f, 1.0f, 1.0f));
 }
-} // namespace
 
-void DoorObject::updateDisplay()
+/// The door on screen (DoorObject::updateDisplay).
+void updateDoorDisplay(DoorObject& door)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
-   const MatrixF game = getGameTransform();
-   const F32 x = localRect.point.x;
-   const F32 y = localRect.point.y;
-   const F32 w = localRect.extent.x;
-   const F32 h = localRect.extent.y;
+   const MatrixF game = door.getGameTransform();
+   const F32 x = door.localRect.point.x;
+   const F32 y = door.localRect.point.y;
+   const F32 w = door.localRect.extent.x;
+   const F32 h = door.localRect.extent.y;
 
-   PFXInstance* instance = PFXInstance::resolve(effectHandle);
-   if (registry && (!instance || geometryDirty))
+   PFXInstance* instance = PFXInstance::resolve(door.effectHandle);
+   if (registry && (!instance || door.geometryDirty))
    {
       // No door kind beyond the built-in one is registered: those doors show no effect.
-      if (!instance && doorKind == 0)
+      if (!instance && door.doorKind == 0)
       {
          instance = acquirePooledEffectByKind(registry->typeAt(kBasicDoorType), 30, -1);
          if (instance)
-            attachHandle(effectHandle, instance);
+            attachHandle(door.effectHandle, instance);
       }
-      leafPart = nullptr;
+      door.leafPart = nullptr;
       if (instance)
       {
-         leafPart = dynamic_cast<OstrimSceneObject*>(instance->findMember("door"));
+         door.leafPart = dynamic_cast<OstrimSceneObject*>(instance->findMember("door"));
          OstrimSceneObject* edgeL = dynamic_cast<OstrimSceneObject*>(instance->findMember("edgeL"));
          OstrimSceneObject* edgeR = dynamic_cast<OstrimSceneObject*>(instance->findMember("edgeR"));
          const Point3F left = gamePoint(game, x, y + h / 2.0f);
@@ -108,10 +108,10 @@ void DoorObject::updateDisplay()
          const Point3F axis = game.mulV(Point3F(1.0f, 0.0f, 0.0f));
          const F32 width = spanBetween(left, right);
          const F32 halfHeight = spanBetween(left, top);
-         if (leafPart)
+         if (door.leafPart)
          {
-            const Box3F box = unscaledBox(*leafPart);
-            placePart(*leafPart, (90.0f - rotation) * M_PI_F / 180.0f, worldPoint(centre),
+            const Box3F box = unscaledBox(*door.leafPart);
+            placePart(*door.leafPart, (90.0f - door.rotation) * M_PI_F / 180.0f, worldPoint(centre),
                       Point3F(ratio(halfHeight * 0.1f, box.getExtents().x) * kLeafWidthFactor,
                               ratio(width * 0.1f, box.getExtents().y), 1.0f));
          }
@@ -119,7 +119,7 @@ void DoorObject::updateDisplay()
             placeEdge(*edgeL, left, Point2F(axis.x, axis.y), halfHeight);
          if (edgeR)
             placeEdge(*edgeR, right, Point2F(-axis.x, -axis.y), halfHeight);
-         geometryDirty = false;
+         door.geometryDirty = false;
       }
    }
 
@@ -139,10 +139,13 @@ void DoorObject::updateDisplay()
    instance->setShown(true);
    if (instance->pendingRounds == 0)
       instance->pendingRounds = 1;
-   if (leafPart)
+   if (door.leafPart)
    {
-      leafPart->setSequencePosition(1, openAmount, 0.0f);
-      if (TSShapeInstance* shape = leafPart->shapeInstance())
+      door.leafPart->setSequencePosition(1, door.openAmount, 0.0f);
+      if (TSShapeInstance* shape = door.leafPart->shapeInstance())
          shape->chooseDetail(shape->getCurrentDetail(), shape->getCurrentIntraDetail());
    }
 }
+
+const bool sDoorDisplayInstalled = (DoorObject::smUpdateDisplayHook = updateDoorDisplay, true);
+} // namespace

@@ -10,15 +10,18 @@
 #include "math/mMathFn.h"
 #include "math/mMatrix.h"
 
-void SceneryObject::updateDisplay()
+namespace
+{
+/// The scenery object on screen (SceneryObject::updateDisplay).
+void updateSceneryDisplay(SceneryObject& object)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || chainDetonated || (inFogZone && !manager->mInEditor))
+   if (!manager || object.chainDetonated || (object.inFogZone && !manager->mInEditor))
       return;
-   const SceneryEntry* entry = getEntry();
+   const SceneryEntry* entry = object.getEntry();
    if (!entry)
    {
-      Con::warnPrintf("Scenery object %i not in scenery database!", sceneryIndex);
+      Con::warnPrintf("Scenery object %i not in scenery database!", object.sceneryIndex);
       return;
    }
    if (entry->prefabType == SceneryEntry::kNoPrefabType || entry->prefabType < 0)
@@ -29,10 +32,13 @@ void SceneryObject::updateDisplay()
    if (!instance)
       return;
    MatrixF transform;
-   makeZRotationMatrix(-rotation * M_PI_F / 180.0f, &transform);
-   transform.setPosition(gameToWorldCoordFrom2D(position, true));
+   makeZRotationMatrix(-object.rotation * M_PI_F / 180.0f, &transform);
+   transform.setPosition(gameToWorldCoordFrom2D(object.position, true));
    const Point3F render = getEncounterRenderScale();
    instance->setShown(true);
    instance->setTransform(transform);
-   instance->setScale(Point3F(scale.x * render.x, scale.y * render.y, render.z));
+   instance->setScale(Point3F(object.scale.x * render.x, object.scale.y * render.y, render.z));
 }
+
+const bool sSceneryDisplayInstalled = (SceneryObject::smUpdateDisplayHook = updateSceneryDisplay, true);
+} // namespace

@@ -10,6 +10,7 @@
 #include "console/simSet.h"
 #include "core/resourceManager.h"
 #include "game/city/cityLayoutDef.h"
+#include "game/display/matchDisplayEffects.h"
 #include "game/display/matchFxDisplay.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/overlayRenders.h"
@@ -21,7 +22,6 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDebugRenderHook.h"
-#include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -141,9 +141,41 @@ ResourceBase loadShapeForCache(const char* path)
    return shape;
 }
 
-/// The match manager's shape cache loads its shapes through the shape runtime.
-const bool sShapeLoaderInstalled = (DedavudeZozoroz::smLoadShapeHook = loadShapeForCache, true);
+/// The match manager's shape cache loads its shapes through the shape runtime, and its display
+/// members are called through the manager's display table.
+const bool sDisplayInstalled =
+    (DedavudeZozoroz::smLoadShapeHook = loadShapeForCache, DedavudeZozoroz::installDisplayHooks(), true);
 } // namespace
+
+void DedavudeZozoroz::installDisplayHooks()
+{
+   DisplayHooks& hooks = smDisplay;
+   hooks.createDisplayMembers = [](DedavudeZozoroz& manager) { manager.createDisplayMembers(); };
+   hooks.destroyDisplayMembers = [](DedavudeZozoroz& manager) { manager.destroyDisplayMembers(); };
+   hooks.registerDisplayEffect = [](DedavudeZozoroz& manager, StringTableEntry name)
+   { manager.registerDisplayEffect(name); };
+   hooks.setUpLevelDisplay = [](DedavudeZozoroz& manager) { manager.setUpLevelDisplay(); };
+   hooks.renewCameraTimeline = [](DedavudeZozoroz& manager) { manager.renewCameraTimeline(); };
+   hooks.renewOutcomeTimeline = [](DedavudeZozoroz& manager) { manager.renewOutcomeTimeline(); };
+   hooks.clearTimelines = [](DedavudeZozoroz& manager) { manager.clearTimelines(); };
+   hooks.prepareUnitTimelines = [](DedavudeZozoroz& manager) { manager.prepareUnitTimelines(); };
+   hooks.addUnitTimeline = [](DedavudeZozoroz& manager, const GamePlayer& unit)
+   { manager.addUnitTimeline(unit); };
+   hooks.queueForDisplay = [](DedavudeZozoroz& manager, ObjectBase* object)
+   { manager.queueForDisplay(object); };
+   hooks.forgetReplicated = [](DedavudeZozoroz& manager, ObjectBase* object)
+   { manager.forgetReplicated(object); };
+   hooks.rebuildReplicationLists = [](DedavudeZozoroz& manager, TurnState& state)
+   { manager.rebuildReplicationLists(state); };
+   hooks.syncReplicatedObjects = [](DedavudeZozoroz& manager) { manager.syncReplicatedObjects(); };
+   hooks.reloadSceneryPrefabTypes = [](DedavudeZozoroz& manager) { manager.reloadSceneryPrefabTypes(); };
+   hooks.advanceDisplayEffects = advanceMatchDisplayEffects;
+   hooks.advanceTime = [](DedavudeZozoroz& manager, F32 seconds) { manager.advanceFrame(seconds); };
+   hooks.outcomeStepsDue = [](const DedavudeZozoroz& manager) { return manager.outcomeStepsDue(); };
+   hooks.stepParticleSystems = [](DedavudeZozoroz& manager, F32 a, F32 b, F32 c)
+   { manager.stepParticleSystems(a, b, c); };
+   hooks.deleteMatchFx = [](MatchFxDisplay* display) { delete display; };
+}
 
 void DedavudeZozoroz::drawPlans()
 {
@@ -171,6 +203,8 @@ void DedavudeZozoroz::drawPlans()
             const bool current = S32(i) == unit->plans.current;
             if (!plan || !(plan == editor.selected.getPlan() || (current && controlAI)))
                continue;
+            if (gDebugPlans && plan != editor.selected.getPlan())
+               Con::errorPrintf("we should have the currentPlan selected");
             plan->prepareDisplay(info, false);
             if (plan->pivotEdge && plan->indexOf(plan->pivotEdge) >= 0)
             {

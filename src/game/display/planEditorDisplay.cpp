@@ -30,3 +30,11 @@ void PlanEditor::registerSelectionEffect(PFXEffectRegistry& registry)
 {
    selectionEffect = S32(registry.registerEffect(gInternTable->intern("WaypointOnSelectedFX"), false));
 }
+
+namespace
+{
+const bool sSelectionEffectInstalled = (
+    PlanEditor::smUpdateSelectionEffectHook = [](PlanEditor& editor, const PlanSelection& selection)
+    { editor.updateSelectionEffect(selection); },
+    true);
+} // namespace

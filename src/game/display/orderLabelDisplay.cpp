@@ -192,8 +192,8 @@ void labelEngagementKind(Order& order)
    case OT_OutOfRangeOrder:
       if (OutOfRangeOrder* kind = orderAs<OutOfRangeOrder>(&order))
       {
-         static const char* const modes[4] = {"OUT OF RANGE: TARGET", "OUT OF RANGE: MOVE", "OUT OF RANGE: SPLIT",
-                                              "OUT OF RANGE: SPLIT+MOVE"};
+         static const char* const modes[4] = {"OUT OF RANGE: TARGET", "OUT OF RANGE: MOVE",
+                                              "OUT OF RANGE: SPLIT", "OUT OF RANGE: SPLIT+MOVE"};
          if (kind->mode < 0 || kind->mode > 3)
             break;
          labelWithValue(order, modes[kind->mode], kind->mode >= 2 ? orEmpty(kind->name) : nullptr, brown);
@@ -250,7 +250,8 @@ void labelUnitStateKind(Order& order)
       break;
    case OT_SetWalkingOrder:
       if (SetWalkingOrder* kind = orderAs<SetWalkingOrder>(&order))
-         order.drawBoxedLabel(order.iconPos, kind->walking ? "Walking On" : "Walking Off", opaque(0.4f, 0.2f, 0.2f));
+         order.drawBoxedLabel(order.iconPos, kind->walking ? "Walking On" : "Walking Off",
+                              opaque(0.4f, 0.2f, 0.2f));
       break;
    case OT_CannotSelectOrder:
       if (CannotSelectOrder* kind = orderAs<CannotSelectOrder>(&order))
@@ -381,7 +382,8 @@ void labelFlowKind(Order& order)
          if (!order.drawBoxedLabel(order.iconPos, text, colour))
             break;
          // Each zone it names keeps its own line, whether or not the ones above it are present.
-         const StringTableEntry zones[3] = {kind->activationZone, kind->deactivationZone, kind->occupancyZone};
+         const StringTableEntry zones[3] = {kind->activationZone, kind->deactivationZone,
+                                            kind->occupancyZone};
          for (U32 i = 0; i < 3; i++)
             if (zones[i])
                order.drawLabelLine(order.iconPos, 12.0f * F32(i + 1), zones[i], colour);
@@ -432,7 +434,8 @@ bool Order::drawBoxedLabel(const Point2F& position, const char* label, const Col
    pickRect = RectF(position.x - half, position.y - half, kBoxSide, kBoxSide);
    if (DebugDrawer* drawer = DebugDrawer::instance())
    {
-      drawer->drawLabel(labelPoint(position + Point2F(kTextOffset, kTextOffset)), String(label ? label : ""), shown);
+      drawer->drawLabel(labelPoint(position + Point2F(kTextOffset, kTextOffset)), String(label ? label : ""),
+                        shown);
       drawer->drawBox(labelPoint(pickRect.point), labelPoint(pickRect.point + pickRect.extent), shown);
    }
    return true;
@@ -458,6 +461,7 @@ void drawBoxedLink(const Point2F& from, const Point2F& to, const ColorF& colour)
    drawer->drawLine(labelPoint(to - Point2F(0.0f, 5.0f)), labelPoint(to + Point2F(0.0f, 5.0f)), colour);
 }
 
+/// The boxed labels of the order's kind (gLayoutOrderLabelsHook).
 void layoutOrderLabels(Order& order, const Point2F& stackPoint)
 {
    labelAimKind(order, stackPoint);
@@ -466,3 +470,6 @@ void layoutOrderLabels(Order& order, const Point2F& stackPoint)
    labelFlowKind(order);
    labelOtherKind(order);
 }
+
+/// The orders' labels are laid out with their icons.
+const bool sOrderLabelsInstalled = (gLayoutOrderLabelsHook = layoutOrderLabels, true);

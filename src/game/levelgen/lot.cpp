@@ -1,4 +1,4 @@
-#include "game/city/lot.h"
+#include "game/levelgen/lot.h"
 
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"

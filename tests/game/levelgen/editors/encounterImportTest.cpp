@@ -22,8 +22,7 @@ protected:
    void SetUp() override
    {
       GameTest::ManagerFixture::SetUp();
-      std::filesystem::copy_file(VL2Test::fixturePath("/game/wallMap.bmp"),
-                                 volume.native("wallMap.bmp"));
+      std::filesystem::copy_file(VL2Test::fixturePath("/game/wallMap.bmp"), volume.native("wallMap.bmp"));
    }
 
    /// A running match: an encounter with a game zone and one wall in the turn.

@@ -105,11 +105,6 @@ Point2F currentPlanViewExtent()
    return planViewExtent();
 }
 
-DedavudeZozoroz::MatchFxHolder::~MatchFxHolder()
-{
-   delete display;
-}
-
 MatchFxDisplay& DedavudeZozoroz::matchFx()
 {
    if (!mMatchFx.display)
