@@ -1,0 +1,55 @@
+// The interpreter and the compiled form held against each other: random programs (randomScripts.h)
+// must print the same lines and leave the same globals with the compiled form on and off. The
+// fuzz target scriptAgreementFuzz makes them from its inputs, for longer runs.
+
+#include "console/consoleTestSupport.h"
+#include "console/randomScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+std::string describe(const RandomScripts::Outcome& outcome)
+{
+   std::ostringstream text;
+   for (const std::string& line : outcome.lines)
+      text << "   " << line << "\n";
+   text << "   -- globals:\n";
+   for (const std::string& global : outcome.globals)
+      text << "   " << global << "\n";
+   return text.str();
+}
+
+/// Empty when both ways agree, else the program and both outcomes.
+std::string disagreement(const std::string& program)
+{
+   const RandomScripts::Outcome compiled = RandomScripts::runProgram(program, true);
+   const RandomScripts::Outcome interpreted = RandomScripts::runProgram(program, false);
+   if (compiled == interpreted)
+      return "";
+   return "program:\n" + program + "\ncompiled form:\n" + describe(compiled) + "interpreter:\n" +
+          describe(interpreted);
+}
+
+class ScriptAgreementTest : public ::testing::Test
+{
+protected:
+   void SetUp() override { ConsoleTest::startConsole(); }
+};
+
+TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
+{
+   const U32 loopRuns = ScriptLoopCode::sRunCount;
+   const U32 functionRuns = ScriptNumericCalls::sRunCount;
+   for (uint32_t seed = 1; seed <= 1000; seed++)
+   {
+      RandomScripts::Choices choices(seed);
+      ASSERT_EQ(disagreement(RandomScripts::makeProgram(choices)), "") << "seed " << seed;
+   }
+   // The programs reach the compiled form: loops run as regions and whole functions on it.
+   EXPECT_GT(ScriptLoopCode::sRunCount - loopRuns, 10000u);
+   EXPECT_GT(ScriptNumericCalls::sRunCount - functionRuns, 500u);
+}
+} // namespace
