@@ -66,12 +66,19 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
    return true;
 }
 
-/// printf's "%.{precision}g" (to_chars with the general format and a precision is defined as it).
+/// printf's "%.{precision}g" (to_chars with the general format and a precision is defined as it),
+/// except that every NaN writes "nan": which operand's NaN an operation of two passes on, and so
+/// its sign, follows the order the compiler gave the operands, not anything the script did.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
 {
    S32 integer;
    if (printsAsInteger(value, precision, &integer))
       return formatInt(buffer, integer);
+   if (std::isnan(value))
+   {
+      std::memcpy(buffer, "nan", 4);
+      return 3;
+   }
    const std::to_chars_result end =
        std::to_chars(buffer, buffer + TextSize - 1, value, std::chars_format::general, precision);
    *end.ptr = 0;

@@ -1,12 +1,15 @@
 // The interpreter and the compiled form held against each other: random programs (randomScripts.h)
-// must print the same lines and leave the same globals with the compiled form on and off. The
-// fuzz target scriptAgreementFuzz makes them from its inputs, for longer runs.
+// and the programs kept from the disagreements found before (fixtures/console/agreement/*.cs) must
+// print the same lines and leave the same globals with the compiled form on and off. The fuzz
+// target scriptAgreementFuzz makes programs from its inputs, for longer runs.
 
 #include "console/consoleTestSupport.h"
 #include "console/randomScripts.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -51,5 +54,18 @@ TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
    // The programs reach the compiled form: loops run as regions and whole functions on it.
    EXPECT_GT(ScriptLoopCode::sRunCount - loopRuns, 10000u);
    EXPECT_GT(ScriptNumericCalls::sRunCount - functionRuns, 500u);
+}
+
+TEST_F(ScriptAgreementTest, KeptProgramsRunAlikeBothWays)
+{
+   U32 kept = 0;
+   for (const auto& file : std::filesystem::directory_iterator(VL2Test::fixturePath("/console/agreement")))
+   {
+      if (file.path().extension() != ".cs")
+         continue;
+      kept++;
+      EXPECT_EQ(disagreement(ConsoleTest::readFile(file.path().string())), "") << file.path().filename();
+   }
+   EXPECT_GT(kept, 0u);
 }
 } // namespace
