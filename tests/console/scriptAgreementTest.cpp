@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -46,10 +48,19 @@ TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
 {
    const U32 loopRuns = ScriptLoopCode::sRunCount;
    const U32 functionRuns = ScriptNumericCalls::sRunCount;
-   for (uint32_t seed = 1; seed <= 1000; seed++)
+   // VL2_AGREEMENT_SEEDS=first,count runs other seeds (a longer run by hand).
+   uint32_t first = 1, count = 1000;
+   if (const char* seeds = std::getenv("VL2_AGREEMENT_SEEDS"))
+      std::sscanf(seeds, "%u,%u", &first, &count);
+   for (uint32_t seed = first; seed < first + count; seed++)
    {
       RandomScripts::Choices choices(seed);
-      ASSERT_EQ(disagreement(RandomScripts::makeProgram(choices)), "") << "seed " << seed;
+      const std::string found = disagreement(RandomScripts::makeProgram(choices));
+      if (!found.empty())
+      {
+         ADD_FAILURE() << "seed " << seed << "\n" << found;
+         break;
+      }
    }
    // The programs reach the compiled form: loops run as regions and whole functions on it.
    EXPECT_GT(ScriptLoopCode::sRunCount - loopRuns, 10000u);
@@ -64,7 +75,9 @@ TEST_F(ScriptAgreementTest, KeptProgramsRunAlikeBothWays)
       if (file.path().extension() != ".cs")
          continue;
       kept++;
-      EXPECT_EQ(disagreement(ConsoleTest::readFile(file.path().string())), "") << file.path().filename();
+      const std::string found = disagreement(ConsoleTest::readFile(file.path().string()));
+      if (!found.empty())
+         ADD_FAILURE() << file.path().filename() << "\n" << found;
    }
    EXPECT_GT(kept, 0u);
 }
