@@ -93,7 +93,7 @@ const char* locationName(const StmtNode* node)
 /// A number constant as an integer operand: truncated toward zero, its low 32 bits.
 U32 intConstantWord(F64 value)
 {
-   return U32(U64(ScriptOpcodes::floatToInt(value)));
+   return U32(U64(ScriptMachine::floatToInt(value)));
 }
 
 /// A number constant: 'intWord' as an integer, 'number' in the float table, or the text of the

@@ -1,12 +1,12 @@
 #include "console/codeBlock.h"
 
+#include "console/compiledForm.h"
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/frameLayout.h"
 #include "console/nodeMemory.h"
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
-#include "console/compiledForm.h"
 #include "console/telnetDebugger.h"
 #include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
@@ -162,7 +162,7 @@ void writeIdentifierAddress(U32* code, U32 index, StringTableEntry text)
    code[index + 1] = U32(address >> 32);
 }
 
-using ScriptOpcodes::identifierAt;
+using ScriptMachine::identifierAt;
 
 /// Writes the image of a compiled file to 'path' through a file beside it that replaces it whole,
 /// so a reader never sees half a file.
@@ -180,8 +180,8 @@ CodeBlock::CodeBlock() = default;
 
 CompiledForm::~CompiledForm()
 {
-   ScriptLoopCode::destroy(loops);
-   ScriptNumericCalls::destroy(functions);
+   ScriptMachine::destroyLoops(loops);
+   ScriptMachine::destroyWholes(functions);
 }
 
 CodeBlock::~CodeBlock()
@@ -449,7 +449,7 @@ bool CodeBlock::countDataBlockDeclarations(Stream& stream, U64& count)
    // Every datablock is made by an object creation whose datablock flag is set: the first operand
    // after the parent name's identifier.
    for (U32 ip = 0; ip < block->codeSize;
-        ip += ScriptOpcodes::instructionSize(block->code, block->codeSize, ip))
+        ip += ScriptMachine::instructionSize(block->code, block->codeSize, ip))
       if (block->code[ip] == OP_NEW_OBJECT && block->code[ip + 3] != 0)
          count++;
    return true;
@@ -468,9 +468,9 @@ bool CodeBlock::loadCompiled(const char* fileName, Stream& stream)
       slots.assign(codeSize, false);
       for (U32 ip = 0; ip < codeSize;)
       {
-         const U32 size = ScriptOpcodes::instructionSize(code, codeSize, ip);
+         const U32 size = ScriptMachine::instructionSize(code, codeSize, ip);
          U32 at = ip + 1;
-         for (const char* kind = ScriptOpcodes::operandLayout(code[ip]); *kind; kind++)
+         for (const char* kind = ScriptMachine::operandLayout(code[ip]); *kind; kind++)
          {
             const U32 count = *kind == 'a' ? code[at++] : *kind == 'i' ? 1 : 0;
             for (U32 i = 0; i < count; i++, at += 2)
@@ -539,7 +539,7 @@ bool CodeBlock::validateCode() const
    U32 previous = 0;
    for (U32 ip = 0; ip < codeSize;)
    {
-      const U32 size = ScriptOpcodes::instructionSize(code, codeSize, ip);
+      const U32 size = ScriptMachine::instructionSize(code, codeSize, ip);
       if (size == 0 || code[ip] == OP_BREAKPOINT)
          return false;
       if (functionRegion && ip >= functionEnd)
@@ -566,13 +566,13 @@ bool CodeBlock::validateCode() const
    if (functionRegion || !endsFlow(code[previous]))
       return false;
 
-   for (U32 ip = 0; ip < codeSize; ip += ScriptOpcodes::instructionSize(code, codeSize, ip))
+   for (U32 ip = 0; ip < codeSize; ip += ScriptMachine::instructionSize(code, codeSize, ip))
    {
       const bool inFunction = region[ip] != 0;
       const U32 stringLimit = inFunction ? functionStringsSize : globalStringsSize;
       const U32 floatLimit = inFunction ? functionFloatCount : globalFloatCount;
       U32 at = ip + 1;
-      for (const char* kind = ScriptOpcodes::operandLayout(code[ip]); *kind; kind++)
+      for (const char* kind = ScriptMachine::operandLayout(code[ip]); *kind; kind++)
       {
          const U32 word = code[at];
          switch (*kind)
@@ -616,11 +616,11 @@ bool CodeBlock::validateCode() const
 bool CodeBlock::namesAllIdentifiers() const
 {
    // Namespace and package operands may be empty; every other identifier names something.
-   for (U32 ip = 0; ip < codeSize; ip += ScriptOpcodes::instructionSize(code, codeSize, ip))
+   for (U32 ip = 0; ip < codeSize; ip += ScriptMachine::instructionSize(code, codeSize, ip))
    {
       U32 at = ip + 1;
       U32 operand = 0;
-      for (const char* kind = ScriptOpcodes::operandLayout(code[ip]); *kind; kind++, operand++)
+      for (const char* kind = ScriptMachine::operandLayout(code[ip]); *kind; kind++, operand++)
       {
          if (*kind == 'a')
          {
@@ -771,10 +771,10 @@ void CodeBlock::disarmBreakpointAtLine(U32 line)
 
 bool CodeBlock::hasBackwardJump() const
 {
-   for (U32 ip = 0; ip < codeSize; ip += ScriptOpcodes::instructionSize(code, codeSize, ip))
+   for (U32 ip = 0; ip < codeSize; ip += ScriptMachine::instructionSize(code, codeSize, ip))
    {
       U32 at = ip + 1;
-      for (const char* kind = ScriptOpcodes::operandLayout(code[ip]); *kind; kind++)
+      for (const char* kind = ScriptMachine::operandLayout(code[ip]); *kind; kind++)
       {
          if (*kind == 't' && code[at] <= ip)
             return true;

@@ -32,14 +32,11 @@ class FrameLayouts;
 class Namespace;
 class Stream;
 
-namespace ScriptLoopCode
+namespace ScriptMachine
 {
-struct Table;
-}
-namespace ScriptNumericCalls
-{
-struct Table;
-}
+struct LoopTable;
+struct WholeTable;
+} // namespace ScriptMachine
 
 /// What the compiled form (compiledForm.h) translated of a block: a loop at its first jump back, a
 /// function at its first call; it goes with the block.
@@ -51,9 +48,9 @@ struct CompiledForm
    ~CompiledForm();
 
    /// The translated loops by start, made on first use.
-   ScriptLoopCode::Table* loops = nullptr;
+   ScriptMachine::LoopTable* loops = nullptr;
    /// The translated functions by declaration, made on first use.
-   ScriptNumericCalls::Table* functions = nullptr;
+   ScriptMachine::WholeTable* functions = nullptr;
    /// The start of the last loop found to have no internal code: its jump back asks no more.
    U32 untranslatedLoop = ~0u;
 };

@@ -38,6 +38,8 @@
 #include <string>
 #include <utility>
 
+namespace ScriptMachine
+{
 namespace
 {
 enum
@@ -82,8 +84,6 @@ char sValueBuffer[ValueBufferSize];
 
 using GlobalIntern::intern;
 
-using ScriptOpcodes::identifierAt;
-
 /// Where the current frame is, for the debugger's stack report and for backtraces.
 void recordFrameIp(CodeBlock* block, U32 ip)
 {
@@ -113,11 +113,6 @@ SimObject* lookupObjectText(const char* text, bool refuseWords = false)
    if (refuseWords && std::strchr(text, ' '))
       return nullptr;
    return Sim::lookupObject(text);
-}
-
-F64 textToFloat(const char* text)
-{
-   return F64(ScriptNumbers::parseFloat(text));
 }
 
 /// Word index of a component name (x y z w, or r g b a), -1 for any other name.
@@ -180,7 +175,7 @@ std::string replaceWord(const char* text, S32 index, const char* value)
 // they would without them.
 
 /// An object's field read as an integer (LOAD_FIELD_INT).
-__attribute__((noinline)) S32 fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
+__attribute__((noinline)) S32 intOfField(SimObject* object, StringTableEntry field, const char* index)
 {
    S32 integer;
    const char* text;
@@ -191,13 +186,13 @@ __attribute__((noinline)) S32 fieldAsInt(SimObject* object, StringTableEntry fie
 
 /// An object's field read as a float (LOAD_FIELD_FLOAT): a whole number reads as its text would, at
 /// single precision.
-__attribute__((noinline)) F64 fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
+__attribute__((noinline)) F64 floatOfField(SimObject* object, StringTableEntry field, const char* index)
 {
    S32 integer;
    const char* text;
    if (lookupFieldInteger(object, field, index, &integer, &text))
       return F64(F32(integer));
-   return textToFloat(text);
+   return stringToFloat(text);
 }
 
 bool isWordBreak(char c)
@@ -253,14 +248,6 @@ Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
    return entry && entry->type < 0 ? entry : nullptr;
 }
 
-using ScriptVariables::bindArgument;
-using ScriptVariables::bindFreshArgument;
-using ScriptVariables::isPlainNumberVariable;
-using ScriptVariables::storeFloatQuickly;
-using ScriptVariables::storeIntQuickly;
-using ScriptVariables::storeWholeQuickly;
-using ScriptVariables::writesAsInteger;
-
 /// The plain dynamic fields an invocation has read or stored, by name, kept as the field reads and
 /// stores keep their finds (rememberedField.h) and holding as those do: a loop's field reads and
 /// stores go to their entries without the search of the thread's finds.
@@ -295,9 +282,6 @@ struct InvocationFieldFinds
       filled |= 1u << slot;
    }
 };
-
-/// Numbers given to invocations: one is never given twice in a process.
-U64 gInvocationsNumbered = 0;
 
 /// The per-invocation state that opcodes share.
 struct Invocation
@@ -467,7 +451,7 @@ struct Invocation
 };
 
 /// LOAD_FIELD_FLOAT or LOAD_FIELD_INT of the selected object's field through the invocation's
-/// finds: 'read' is the full read (fieldAsFloat, fieldAsInt), 'ofInteger' and 'ofText' its number
+/// finds: 'read' is the full read (floatOfField, intOfField), 'ofInteger' and 'ofText' its number
 /// of a field holding a whole number or another text.
 template<typename Number, typename Read, typename OfInteger, typename OfText>
 [[gnu::always_inline]] inline Number readSelectedField(Invocation& state, Read read, OfInteger ofInteger,
@@ -491,14 +475,13 @@ template<typename Number, typename Read, typename OfInteger, typename OfText>
 
 __attribute__((noinline)) F64 selectedFieldAsFloat(Invocation& state)
 {
-   return readSelectedField<F64>(
-       state, fieldAsFloat, [](S32 integer) { return F64(F32(integer)); }, textToFloat);
+   return readSelectedField<F64>(state, floatOfField, wholeToFloat, stringToFloat);
 }
 
 __attribute__((noinline)) S32 selectedFieldAsInt(Invocation& state)
 {
    return readSelectedField<S32>(
-       state, fieldAsInt, [](S32 integer) { return integer; }, ScriptNumbers::parseSaturatedInt);
+       state, intOfField, [](S32 integer) { return integer; }, ScriptNumbers::parseSaturatedInt);
 }
 
 /// storeFieldInteger of the whole number 'integer', whose text ('length' bytes) is 'text', into the
@@ -635,7 +618,7 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
 }
 
 /// An object's field as the whole number its text writes, for a result handed back without text.
-__attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTableEntry field,
+__attribute__((noinline)) bool wholeNumberOfField(SimObject* object, StringTableEntry field,
                                                   const char* index, S32* integer)
 {
    const char* text;
@@ -695,7 +678,7 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
             if (Dictionary::Entry* bound = frame->slotEntry(i))
                bindArgumentAt(bound, argv, i + 1, wholes);
             else if (wholes && (wholes->mask >> i & 1))
-               ScriptVariables::storeWholePlain(frame->addSlot(i), wholes->values[i + 1]);
+               ScriptMachine::storeWholePlain(frame->addSlot(i), wholes->values[i + 1]);
             else
                bindFreshArgument(frame->addSlot(i), argv[i + 1]);
          }
@@ -709,18 +692,25 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
-inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
+/// The local a SELECT_VAR whose operand is at 'ip' selects as an index, or null (missing, or a
+/// global).
+inline Dictionary::Entry* localAt(const U32* code, U32 ip, Invocation& state)
 {
-   StringTableEntry indexName = identifierAt(code, ip + 4);
-   Dictionary::Entry* index = state.knownLocal(code, ip + 4);
-   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip + 4) < 0)
+   StringTableEntry indexName = identifierAt(code, ip);
+   Dictionary::Entry* index = state.knownLocal(code, ip);
+   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip) < 0)
    {
       index = gEvalState.currentFrame()->lookup(indexName);
       if (index)
          state.locals.remember(indexName, index);
    }
    return index;
+}
+
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
+inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
+{
+   return localAt(code, ip + 4, state);
 }
 
 /// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
@@ -730,21 +720,7 @@ inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
 Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
 {
    Dictionary::Entry* index = indexLocal(code, ip, state);
-   if (!index)
-      return nullptr;
-   if (index->type == Dictionary::Entry::TypeInternalInt)
-      *value = S32(index->ival);
-   else if (index->type == Dictionary::Entry::TypeInternalFloat)
-   {
-      if (!ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
-         return nullptr;
-   }
-   // A text (an argument, mostly) that is a whole number written as a number writes: digits without
-   // a leading zero, so that joining it gives the same name.
-   else if (index->type != Dictionary::Entry::TypeInternalString || !index->textBuffer ||
-            !ScriptNumbers::isWholeIndexText(index->textBuffer, value))
-      return nullptr;
-   return index;
+   return index && holdsWholeIndex(index, value) ? index : nullptr;
 }
 
 /// `%a[%i]` with "%a" an indexed base of the frame ('base') and %i a local holding a whole number
@@ -965,16 +941,14 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
 }
 
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
-void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
+void keepIndexedLocal(ScriptMachine::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
-   if (!state.number)
-      state.number = ++gInvocationsNumbered;
    kept->variable = variable;
-   kept->invocation = state.number;
+   kept->invocation = invocationNumber(&state.number);
 }
 
 /// The local this invocation last selected by a joined name, or null.
-Dictionary::Entry* keptLocal(const JoinedNames::KeptVariable* kept, const Invocation& state)
+Dictionary::Entry* keptLocal(const ScriptMachine::KeptVariable* kept, const Invocation& state)
 {
    return kept && state.number && kept->invocation == state.number
               ? static_cast<Dictionary::Entry*>(kept->variable)
@@ -1259,7 +1233,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
          // comes back unwritten: its text is written below.
-         ScriptNumericCalls::Call call{entry->mCode,
+         ScriptMachine::WholeCall call{entry->mCode,
                                        entry->mFunctionOffset,
                                        entry->mNamespace,
                                        callArgc,
@@ -1269,7 +1243,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                                        heldObject,
                                        wanted,
                                        gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
-         if (ScriptNumericCalls::run(call))
+         if (ScriptMachine::runWhole(call))
          {
             if (call.wholeUnwritten)
                wholeUnwritten = true;
@@ -1364,7 +1338,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       S32 whole;
       if (nextOpcode == OP_PUSH_ARG && code[ip + 1] == OP_CALL && code[ip + 6] == CallMethod &&
           gStringStack.startStackSize() == gStringStack.frameBase() && returned &&
-          ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
+          ScriptMachine::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
@@ -1403,7 +1377,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (nextOpcode == OP_STRING_TO_INT)
       {
          ip++;
-         room = pushIntResult(ScriptOpcodes::floatToInt(returned));
+         room = pushIntResult(ScriptMachine::floatToInt(returned));
       }
       else if (nextOpcode == OP_STRING_TO_FLOAT)
       {
@@ -1582,14 +1556,11 @@ U32 stepLoop(const U32* code, U32 ip)
    }
    return ip + 1;
 }
-} // namespace
 
-namespace
-{
 /// The variable a selection by name selects: by its place, in the locals found before, or in its
 /// scope; warns of one not there when asked to.
 Dictionary::Entry* selectNamed(Invocation& state, StringTableEntry name, S32* selectedSlot, bool create,
-                               JoinedNames::KeptVariable** keptVariable)
+                               ScriptMachine::KeptVariable** keptVariable)
 {
    Dictionary::Entry* variable;
    state.forgetSelection();
@@ -1690,25 +1661,6 @@ inline U32 constantOperationAfter(const U32* code, U32 ip)
    return taken ? operation : 0;
 }
 
-inline bool floatComparison(U32 operation, F64 x, F64 y)
-{
-   switch (operation)
-   {
-   case OP_FLOAT_EQ:
-      return x == y;
-   case OP_FLOAT_GT:
-      return x > y;
-   case OP_FLOAT_GE:
-      return x >= y;
-   case OP_FLOAT_LT:
-      return x < y;
-   case OP_FLOAT_LE:
-      return x <= y;
-   default:
-      return x != y;
-   }
-}
-
 /// The id of the selected set's child whose internal name is the string-stack top, or 0.
 SimObjectId childByInternalName(Invocation& state, bool recurse, U32 ip)
 {
@@ -1729,18 +1681,19 @@ SimObjectId childByInternalName(Invocation& state, bool recurse, U32 ip)
 Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunction, U32* ip, U32* itop,
                                U32* ftop)
 {
-   ScriptLoopCode::Run loop;
+   ScriptMachine::LoopRun loop;
    loop.ip = *ip;
    loop.intTop = *itop;
    loop.floatTop = *ftop;
    loop.findLocal = findLoopLocal;
    loop.context = &state.locals;
+   loop.invocation = &state.number;
    loop.elements = state.places ? state.frame : nullptr;
    loop.slots = state.places ? state.slots : nullptr;
    loop.inFunction = inFunction;
    loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
    loop.strings = state.strings;
-   if (!ScriptLoopCode::run(block, state.floats, loop))
+   if (!ScriptMachine::runLoop(block, state.floats, loop))
       return nullptr;
    *ip = loop.ip;
    *itop = loop.intTop;
@@ -1755,7 +1708,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
 /// name: an element of the frame's indexed bases, or a local kept under the name. Otherwise null,
 /// with 'name' the interned joined name to select by.
 Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTableEntry* name,
-                                      JoinedNames::KeptVariable** keptVariable)
+                                      ScriptMachine::KeptVariable** keptVariable)
 {
    Dictionary* frame = gEvalState.currentFrame();
    U32 base, index;
@@ -1776,7 +1729,7 @@ Dictionary::Entry* selectByJoinedName(Invocation& state, bool create, StringTabl
          state.forgetSelection();
          return gEvalState.currentVariable = element;
       }
-   *name = JoinedNames::intern(text, keptVariable);
+   *name = ScriptMachine::internJoinedName(text, keptVariable);
    Dictionary::Entry* local = keptLocal(*keptVariable, state);
    if (!local)
       return nullptr;
@@ -1800,6 +1753,73 @@ inline bool isIndexedSelection(const U32* code, U32 ip)
           (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE);
 }
 
+/// Whether the word after a selection by joined name ignores the name left on the stack top: a
+/// number load or store leaves the top to be written before it is read, and a drop empties it.
+inline bool overwritesTop(U32 word)
+{
+   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
+          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+}
+
+/// `%a[%i, %k]` (two or more indices, each a local or a constant holding a whole number as the
+/// joining would write it), for the words from the operand of its LOAD_IDENT at 'ip': the variable
+/// its joined name selects, found without the name being joined and interned, and '*after' the ip
+/// after the selection by that name, with the name left on the stack as the joining would leave it
+/// unless the word there writes the top first. Null when the words must run as written: another
+/// index, or a missing variable read (which warns there, its name on the stack: '*name' then holds
+/// it and '*after' is set).
+Dictionary::Entry* selectJoinedIndices(const U32* code, U32 codeSize, U32 ip, Invocation& state, U32* after,
+                                       StringTableEntry* name)
+{
+   // The indices join as "i" then, for each further one, "_", its text and a rewind.
+   S32 indices[MaxJoinedIndices];
+   U32 count = 0;
+   U32 at = ip + 3;
+   for (;;)
+   {
+      if (count == MaxJoinedIndices || at + 5 >= codeSize)
+         return nullptr;
+      const Dictionary::Entry* local;
+      if (code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
+      {
+         if (!(local = localAt(code, at + 1, state)) || !holdsWholeIndex(local, &indices[count]))
+            return nullptr;
+         at += 4;
+      }
+      else if (code[at] == OP_LOAD_STRING_CONST)
+      {
+         if (!ScriptNumbers::isWholeIndexText(state.strings + code[at + 1], &indices[count]))
+            return nullptr;
+         at += 2;
+      }
+      else
+         return nullptr;
+      if (count++ && code[at++] != OP_STRING_REWIND)
+         return nullptr;
+      if (code[at] != OP_STRING_ADVANCE_UNDERSCORE)
+         break;
+      at++;
+   }
+   if (count < 2 || at + 1 >= codeSize || code[at] != OP_STRING_REWIND ||
+       (code[at + 1] != OP_SELECT_VAR_BY_STRING && code[at + 1] != OP_SELECT_VAR_BY_STRING_CREATE))
+      return nullptr;
+   JoinedPlace* place = joinedPlace(identifierAt(code, ip), indices, count);
+   if (!place)
+      return nullptr;
+   const bool create = code[at + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
+   Dictionary::Entry* variable = selectJoined(*place, create, &state.number);
+   *after = at + 2;
+   if (!variable || at + 2 >= codeSize || !overwritesTop(code[at + 2]))
+      gStringStack.setTextOfLength(place->name, place->nameLength);
+   if (!variable)
+   {
+      *name = place->name;
+      return nullptr;
+   }
+   state.forgetSelection();
+   return gEvalState.currentVariable = variable;
+}
+
 enum IndexedSelection
 {
    IndexedNotTaken,
@@ -1808,14 +1828,6 @@ enum IndexedSelection
    /// The joined name is on the stack and '*name' and '*keptVariable' select it by name.
    IndexedByName,
 };
-
-/// Whether the word after a selection by joined name ignores the name left on the stack top: a
-/// number load or store leaves the top to be written before it is read, and a drop empties it.
-inline bool overwritesTop(U32 word)
-{
-   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
-          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
-}
 
 /// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
 /// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
@@ -1852,7 +1864,7 @@ __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invoca
 /// `%a[%i]` selected by its base and the index's number (see isIndexedSelection).
 IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool create,
                                Dictionary::Entry** variable, StringTableEntry* name,
-                               JoinedNames::KeptVariable** keptVariable)
+                               ScriptMachine::KeptVariable** keptVariable)
 {
    // An indexed base of the frame finds its element by number.
    if (state.places && state.places[ip])
@@ -1891,7 +1903,7 @@ IndexedSelection selectIndexed(const U32* code, U32 ip, Invocation& state, bool 
       *name = gInternTable->intern(gStringStack.topText());
       return IndexedByName;
    }
-   JoinedNames::IndexedPlace* place = JoinedNames::indexedPlace(base, value);
+   ScriptMachine::IndexedPlace* place = ScriptMachine::indexedPlace(base, value);
    if (!place)
       return IndexedNotTaken;
    gStringStack.setTextOfLength(place->name, place->nameLength);
@@ -2227,6 +2239,10 @@ const char* closeInvocation(CodeBlock* block, Invocation& state, const char* res
 }
 
 } // namespace
+} // namespace ScriptMachine
+
+// The interpreter is the script machine's.
+using namespace ScriptMachine;
 
 // The dispatch loop keeps the stack tops in registers (itop, ftop); these macros are its words.
 #define SYNC_OUT                                                                                             \
@@ -2249,6 +2265,15 @@ const char* closeInvocation(CodeBlock* block, Invocation& state, const char* res
 #define NEED_FLOATS(n)                                                                                       \
    if (__builtin_expect(ftop < floatBase + (n), 0))                                                          \
       goto damaged;
+// The stack room an opcode's effect needs (opcodes.h): what it takes must be there, and what it
+// leaves beyond that must fit.
+#define NEED_STACKS(name)                                                                                    \
+   NEED_INTS(stackEffect(OP_##name).intsTaken);                                                              \
+   NEED_FLOATS(stackEffect(OP_##name).floatsTaken);                                                          \
+   if (stackEffect(OP_##name).intsLeft > stackEffect(OP_##name).intsTaken)                                   \
+      ROOM_INT;                                                                                              \
+   if (stackEffect(OP_##name).floatsLeft > stackEffect(OP_##name).floatsTaken)                               \
+      ROOM_FLOAT;
 #define ROOM_INT                                                                                             \
    if (__builtin_expect(itop + 1 >= ValueStackSize, 0))                                                      \
       goto damaged;
@@ -2307,14 +2332,14 @@ const char* closeInvocation(CodeBlock* block, Invocation& state, const char* res
    } while (0)
 
 // A comparison the next instruction branches on jumps at once; its result never reaches the stack.
-#define FLOAT_COMPARE(label, op)                                                                             \
-   label:                                                                                                    \
+#define FLOAT_COMPARE(context, NAME, Name, value)                                                            \
+   op_##NAME:                                                                                                \
    {                                                                                                         \
-      NEED_FLOATS(2);                                                                                        \
+      NEED_STACKS(NAME);                                                                                     \
       const F64 x = gFloatStack[ftop];                                                                       \
       const F64 y = gFloatStack[ftop - 1];                                                                   \
       ftop -= 2;                                                                                             \
-      const bool holds = x op y;                                                                             \
+      const bool holds = (value);                                                                            \
       if (code[ip] == OP_JUMP_IF_INT_FALSE)                                                                  \
          ip = holds ? ip + 2 : code[ip + 1];                                                                 \
       else if (code[ip] == OP_JUMP_IF_INT_TRUE)                                                              \
@@ -2329,23 +2354,23 @@ const char* closeInvocation(CodeBlock* block, Invocation& state, const char* res
    }                                                                                                         \
    NEXT;
 
-#define INT_BINARY(label, expression)                                                                        \
-   label:                                                                                                    \
+#define INT_BINARY(context, NAME, Name, expression)                                                          \
+   op_##NAME:                                                                                                \
    {                                                                                                         \
-      NEED_INTS(2);                                                                                          \
+      NEED_STACKS(NAME);                                                                                     \
       const S64 x = gIntStack[itop];                                                                         \
       const S64 y = gIntStack[itop - 1];                                                                     \
       gIntStack[--itop] = (expression);                                                                      \
    }                                                                                                         \
    NEXT;
 
-#define FLOAT_BINARY(label, op)                                                                              \
-   label:                                                                                                    \
+#define FLOAT_BINARY(context, NAME, Name, value)                                                             \
+   op_##NAME:                                                                                                \
    {                                                                                                         \
-      NEED_FLOATS(2);                                                                                        \
+      NEED_STACKS(NAME);                                                                                     \
       const F64 x = gFloatStack[ftop];                                                                       \
       const F64 y = gFloatStack[ftop - 1];                                                                   \
-      gFloatStack[--ftop] = x op y;                                                                          \
+      gFloatStack[--ftop] = (value);                                                                         \
    }                                                                                                         \
    NEXT;
 
@@ -2382,28 +2407,9 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    const U32 stringStartBase = state.stringStartBase = gStringStack.startStackSize();
    const char* result = nullptr;
 
-   // clang-format off
-   static void* const sDispatch[OP_INVALID] = {
-      &&op_DECLARE_FUNCTION, &&op_NEW_OBJECT, &&op_REGISTER_OBJECT, &&op_CLOSE_OBJECT, &&op_LEAVE_OBJECT,
-      &&op_JUMP_IF_FLOAT_FALSE, &&op_JUMP_IF_INT_FALSE, &&op_JUMP_IF_FLOAT_TRUE, &&op_JUMP_IF_INT_TRUE,
-      &&op_JUMP_IF_FALSE_KEEP, &&op_JUMP_IF_TRUE_KEEP, &&op_JUMP, &&op_RETURN_STRING, &&op_RETURN_EMPTY,
-      &&op_FLOAT_EQ, &&op_FLOAT_GT, &&op_FLOAT_GE, &&op_FLOAT_LT, &&op_FLOAT_LE, &&op_FLOAT_NE, &&op_INT_XOR,
-      &&op_INT_MOD, &&op_INT_BIT_AND, &&op_INT_BIT_OR, &&op_INT_NOT, &&op_FLOAT_NOT, &&op_INT_COMPLEMENT,
-      &&op_INT_SHIFT_RIGHT, &&op_INT_SHIFT_LEFT, &&op_INT_AND, &&op_INT_OR, &&op_FLOAT_ADD, &&op_FLOAT_SUB,
-      &&op_FLOAT_MUL, &&op_FLOAT_DIV, &&op_FLOAT_NEG, &&op_SELECT_VAR, &&op_SELECT_VAR_CREATE,
-      &&op_SELECT_VAR_BY_STRING, &&op_SELECT_VAR_BY_STRING_CREATE, &&op_LOAD_VAR_INT, &&op_LOAD_VAR_FLOAT,
-      &&op_LOAD_VAR_STRING, &&op_STORE_VAR_INT, &&op_STORE_VAR_FLOAT, &&op_STORE_VAR_STRING,
-      &&op_SELECT_OBJECT, &&op_SELECT_NEW_OBJECT, &&op_SELECT_CHILD_BY_INTERNAL_NAME, &&op_SELECT_FIELD,
-      &&op_SELECT_FIELD_INDEX, &&op_SET_FIELD_TYPE, &&op_LOAD_FIELD_INT, &&op_LOAD_FIELD_FLOAT,
-      &&op_LOAD_FIELD_STRING, &&op_STORE_FIELD_INT, &&op_STORE_FIELD_FLOAT, &&op_STORE_FIELD_STRING,
-      &&op_STRING_TO_INT, &&op_STRING_TO_FLOAT, &&op_STRING_TO_NONE, &&op_FLOAT_TO_INT, &&op_FLOAT_TO_STRING,
-      &&op_FLOAT_TO_NONE, &&op_INT_TO_FLOAT, &&op_INT_TO_STRING, &&op_INT_TO_NONE, &&op_PUSH_INT_CONST,
-      &&op_PUSH_FLOAT_CONST, &&op_LOAD_TAGGED_STRING, &&op_LOAD_STRING_CONST, &&op_DOC_BLOCK,
-      &&op_LOAD_IDENT, &&op_CALL_RESOLVE, &&op_CALL, &&op_STRING_ADVANCE, &&op_STRING_ADVANCE_CHAR,
-      &&op_STRING_ADVANCE_UNDERSCORE, &&op_STRING_ADVANCE_NUL, &&op_STRING_REWIND, &&op_STRING_DROP_REWIND,
-      &&op_STRING_COMPARE, &&op_PUSH_ARG, &&op_BEGIN_CALL_ARGS, &&op_CHECK_ASSERT, &&op_BREAKPOINT,
-      &&op_FOREACH_BEGIN, &&op_FOREACH_WORDS_BEGIN, &&op_FOREACH_NEXT, &&op_FOREACH_END};
-   // clang-format on
+#define DISPATCH_ADDRESS(number, name, layout, intsTaken, intsLeft, floatsTaken, floatsLeft) &&op_##name,
+   static void* const sDispatch[OP_INVALID] = {SCRIPT_OPCODES(DISPATCH_ADDRESS)};
+#undef DISPATCH_ADDRESS
 
    // Whether the call word is CALL_RESOLVE (the two share one body).
    bool resolving = false;
@@ -2413,7 +2419,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    bool byString = false;
    bool create = false;
    StringTableEntry indexedName = nullptr;
-   JoinedNames::KeptVariable* keptVariable = nullptr;
+   ScriptMachine::KeptVariable* keptVariable = nullptr;
    // The place of the local a selection by fixed name selects, or -1.
    S32 selectedSlot = -1;
    // The element a number's text selects.
@@ -2465,34 +2471,34 @@ op_LEAVE_OBJECT:
    NEXT;
 
 op_JUMP_IF_FLOAT_FALSE:
-   NEED_FLOATS(1);
-   ip = gFloatStack[ftop--] == 0 ? code[ip] : ip + 1;
+   NEED_STACKS(JUMP_IF_FLOAT_FALSE);
+   ip = floatIsFalse(gFloatStack[ftop--]) ? code[ip] : ip + 1;
    NEXT;
 
 op_JUMP_IF_INT_FALSE:
-   NEED_INTS(1);
-   ip = gIntStack[itop--] == 0 ? code[ip] : ip + 1;
+   NEED_STACKS(JUMP_IF_INT_FALSE);
+   ip = intIsFalse(gIntStack[itop--]) ? code[ip] : ip + 1;
    NEXT;
 
 op_JUMP_IF_FLOAT_TRUE:
-   NEED_FLOATS(1);
-   if (!(gFloatStack[ftop--] == 0))
+   NEED_STACKS(JUMP_IF_FLOAT_TRUE);
+   if (!floatIsFalse(gFloatStack[ftop--]))
       TAKE_JUMP(ip);
    else
       ip++;
    NEXT;
 
 op_JUMP_IF_INT_TRUE:
-   NEED_INTS(1);
-   if (gIntStack[itop--] != 0)
+   NEED_STACKS(JUMP_IF_INT_TRUE);
+   if (!intIsFalse(gIntStack[itop--]))
       TAKE_JUMP(ip);
    else
       ip++;
    NEXT;
 
 op_JUMP_IF_FALSE_KEEP:
-   NEED_INTS(1);
-   if (INT_TOP == 0)
+   NEED_STACKS(JUMP_IF_FALSE_KEEP);
+   if (intIsFalse(INT_TOP))
       ip = code[ip];
    else
    {
@@ -2502,8 +2508,8 @@ op_JUMP_IF_FALSE_KEEP:
    NEXT;
 
 op_JUMP_IF_TRUE_KEEP:
-   NEED_INTS(1);
-   if (INT_TOP != 0)
+   NEED_STACKS(JUMP_IF_TRUE_KEEP);
+   if (!intIsFalse(INT_TOP))
       ip = code[ip];
    else
    {
@@ -2529,48 +2535,32 @@ op_RETURN_STRING:
    state.loopCount = 0;
    goto done;
 
-   FLOAT_COMPARE(op_FLOAT_EQ, ==)
-   FLOAT_COMPARE(op_FLOAT_GT, >)
-   FLOAT_COMPARE(op_FLOAT_GE, >=)
-   FLOAT_COMPARE(op_FLOAT_LT, <)
-   FLOAT_COMPARE(op_FLOAT_LE, <=)
-   FLOAT_COMPARE(op_FLOAT_NE, !=)
-
-   INT_BINARY(op_INT_XOR, x ^ y)
-   INT_BINARY(op_INT_MOD, ScriptOpcodes::intModulo(x, y))
-   INT_BINARY(op_INT_BIT_AND, x & y)
-   INT_BINARY(op_INT_BIT_OR, x | y)
-   INT_BINARY(op_INT_SHIFT_RIGHT, x >> (y & 63))
-   INT_BINARY(op_INT_SHIFT_LEFT, S64(U64(x) << (y & 63)))
-   INT_BINARY(op_INT_AND, (x && y) ? 1 : 0)
-   INT_BINARY(op_INT_OR, (x || y) ? 1 : 0)
+   SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE, )
+   SCRIPT_INT_OPERATIONS(INT_BINARY, )
 
 op_INT_NOT:
-   NEED_INTS(1);
-   INT_TOP = INT_TOP == 0;
+   NEED_STACKS(INT_NOT);
+   INT_TOP = intNot(INT_TOP);
    NEXT;
 
 op_FLOAT_NOT:
 {
-   NEED_FLOATS(1);
+   NEED_STACKS(FLOAT_NOT);
    const F64 value = gFloatStack[ftop--];
-   PUSH_INT(value == 0);
+   PUSH_INT(floatNot(value));
    NEXT;
 }
 
 op_INT_COMPLEMENT:
-   NEED_INTS(1);
-   INT_TOP = ~INT_TOP;
+   NEED_STACKS(INT_COMPLEMENT);
+   INT_TOP = intComplement(INT_TOP);
    NEXT;
 
-   FLOAT_BINARY(op_FLOAT_ADD, +)
-   FLOAT_BINARY(op_FLOAT_SUB, -)
-   FLOAT_BINARY(op_FLOAT_MUL, *)
-   FLOAT_BINARY(op_FLOAT_DIV, /)
+   SCRIPT_FLOAT_ARITHMETIC(FLOAT_BINARY, )
 
 op_FLOAT_NEG:
-   NEED_FLOATS(1);
-   FLOAT_TOP = -FLOAT_TOP;
+   NEED_STACKS(FLOAT_NEG);
+   FLOAT_TOP = floatNegate(FLOAT_TOP);
    NEXT;
 
 op_SELECT_VAR:
@@ -2628,11 +2618,11 @@ variableSelected:
    NEXT;
 
 op_LOAD_VAR_INT:
-   PUSH_INT(!variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue()));
+   PUSH_INT(variableInt(variable));
    NEXT;
 
 op_LOAD_VAR_FLOAT:
-   PUSH_FLOAT(!variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue()));
+   PUSH_FLOAT(variableFloat(variable));
    NEXT;
 
 op_LOAD_VAR_STRING:
@@ -2696,7 +2686,7 @@ op_LOAD_VAR_STRING:
    NEXT;
 
 op_STORE_VAR_INT:
-   NEED_INTS(1);
+   NEED_STACKS(STORE_VAR_INT);
    if (variable && !storeIntQuickly(variable, S32(INT_TOP)))
    {
       SYNC_OUT;
@@ -2705,7 +2695,7 @@ op_STORE_VAR_INT:
    NEXT;
 
 op_STORE_VAR_FLOAT:
-   NEED_FLOATS(1);
+   NEED_STACKS(STORE_VAR_FLOAT);
    if (variable && !storeFloatQuickly(variable, F32(FLOAT_TOP)))
    {
       SYNC_OUT;
@@ -2766,14 +2756,14 @@ op_LOAD_FIELD_FLOAT:
    else
    {
       state.readComponent(sValueBuffer);
-      PUSH_FLOAT(textToFloat(sValueBuffer));
+      PUSH_FLOAT(stringToFloat(sValueBuffer));
    }
    NEXT;
 
 op_LOAD_FIELD_STRING:
    SYNC_OUT;
    if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING && state.currentObject &&
-       fieldAsWholeNumber(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+       wholeNumberOfField(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
                           &state.numberResult))
       goto returnNumber;
    if (state.currentObject)
@@ -2787,14 +2777,14 @@ op_LOAD_FIELD_STRING:
    NEXT;
 
 op_STORE_FIELD_INT:
-   NEED_INTS(1);
+   NEED_STACKS(STORE_FIELD_INT);
    gStringStack.setInt(S32(INT_TOP));
    state.storedWhole = true;
    state.storedInteger = S32(INT_TOP);
    goto op_STORE_FIELD_STRING;
 
 op_STORE_FIELD_FLOAT:
-   NEED_FLOATS(1);
+   NEED_STACKS(STORE_FIELD_FLOAT);
    // A whole number's text is the one its integer writes.
    state.storedWhole = ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.storedInteger);
    if (state.storedWhole)
@@ -2815,11 +2805,11 @@ op_STORE_FIELD_STRING:
    NEXT;
 
 op_STRING_TO_INT:
-   PUSH_INT(S64(U32(ScriptNumbers::parseSaturatedInt(gStringStack.topText()))));
+   PUSH_INT(stringToInt(gStringStack.topText()));
    NEXT;
 
 op_STRING_TO_FLOAT:
-   PUSH_FLOAT(textToFloat(gStringStack.topText()));
+   PUSH_FLOAT(stringToFloat(gStringStack.topText()));
    NEXT;
 
 op_STRING_TO_NONE:
@@ -2827,14 +2817,14 @@ op_STRING_TO_NONE:
 
 op_FLOAT_TO_INT:
 {
-   NEED_FLOATS(1);
+   NEED_STACKS(FLOAT_TO_INT);
    const F64 value = gFloatStack[ftop--];
-   PUSH_INT(ScriptOpcodes::floatToInt(value));
+   PUSH_INT(ScriptMachine::floatToInt(value));
    NEXT;
 }
 
 op_FLOAT_TO_STRING:
-   NEED_FLOATS(1);
+   NEED_STACKS(FLOAT_TO_STRING);
    if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING &&
        ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.numberResult))
    {
@@ -2879,20 +2869,20 @@ op_FLOAT_TO_STRING:
    NEXT;
 
 op_FLOAT_TO_NONE:
-   NEED_FLOATS(1);
+   NEED_STACKS(FLOAT_TO_NONE);
    ftop--;
    NEXT;
 
 op_INT_TO_FLOAT:
 {
-   NEED_INTS(1);
+   NEED_STACKS(INT_TO_FLOAT);
    const S64 value = gIntStack[itop--];
-   PUSH_FLOAT(F64(F32(value)));
+   PUSH_FLOAT(intToFloat(value));
    NEXT;
 }
 
 op_INT_TO_STRING:
-   NEED_INTS(1);
+   NEED_STACKS(INT_TO_STRING);
    if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING)
    {
       state.numberResult = S32(gIntStack[itop--]);
@@ -2919,7 +2909,7 @@ op_INT_TO_STRING:
    NEXT;
 
 op_INT_TO_NONE:
-   NEED_INTS(1);
+   NEED_STACKS(INT_TO_NONE);
    itop--;
    NEXT;
 
@@ -2943,7 +2933,7 @@ op_PUSH_FLOAT_CONST:
       ip += 6;
       if (operation >= OP_FLOAT_ADD)
       {
-         const F64 value = ScriptOpcodes::floatArithmetic(operation, x, constant);
+         const F64 value = ScriptMachine::floatArithmetic(operation, x, constant);
          // "%i++" and "%i += 1" store the sum back and drop it.
          if (code[ip] == OP_STORE_VAR_FLOAT && code[ip + 1] == OP_FLOAT_TO_NONE)
          {
@@ -2992,7 +2982,7 @@ op_LOAD_STRING_CONST:
    // A constant handed to a call that is a whole number as "%d" writes it goes as that number: the
    // callee binds it as its text would bind, and its text is written wherever something reads it.
    S32 whole;
-   if (code[ip] == OP_PUSH_ARG && ScriptVariables::writesAsInteger(constant) &&
+   if (code[ip] == OP_PUSH_ARG && ScriptMachine::writesAsInteger(constant) &&
        ScriptNumbers::parseShortInteger(constant, &whole))
    {
       gStringStack.pushWholeArgument(whole);
@@ -3008,8 +2998,28 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
-   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without
-   // building and interning the joined name, which is left on the stack as the joining would leave it.
+   // `%a[%i]` with %i a local holding a whole number (integer or float), and `%a[%i, %k]` with such
+   // locals or constants, select their variables without building and interning the joined name,
+   // which is left on the stack as the joining would leave it.
+   if (code[ip + 2] == OP_STRING_ADVANCE &&
+       (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
+   {
+      U32 after = 0;
+      indexedName = nullptr;
+      if ((variable = selectJoinedIndices(code, codeSize, ip, state, &after, &indexedName)) != nullptr)
+      {
+         ip = after;
+         goto variableSelected;
+      }
+      if (indexedName)
+      {
+         ip = after;
+         create = false;
+         selectedSlot = -1;
+         keptVariable = nullptr;
+         goto selectNamedVariable;
+      }
+   }
    if (isIndexedSelection(code, ip))
    {
       create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
@@ -3094,7 +3104,7 @@ op_BEGIN_CALL_ARGS:
    NEXT;
 
 op_CHECK_ASSERT:
-   NEED_INTS(1);
+   NEED_STACKS(CHECK_ASSERT);
    ip++;
    if (!gIntStack[itop--])
    {
@@ -3156,30 +3166,30 @@ done:
    return closeInvocation(this, state, result, argv != nullptr, functionName, thisNamespace, packageName);
 }
 
-SimObject* ScriptFieldAccess::objectOfText(const char* text)
+SimObject* ScriptMachine::objectOfText(const char* text)
 {
    return lookupObjectText(text, true);
 }
 
-SimObject* ScriptFieldAccess::objectOfId(S32 id)
+SimObject* ScriptMachine::objectOfId(S32 id)
 {
    return objectById(id);
 }
 
-F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
+F64 ScriptMachine::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
 {
-   return ::fieldAsFloat(object, field, index);
+   return floatOfField(object, field, index);
 }
 
-S32 ScriptFieldAccess::fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
+S32 ScriptMachine::fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
 {
-   return ::fieldAsInt(object, field, index);
+   return intOfField(object, field, index);
 }
 
-bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
-                                           S32* integer)
+bool ScriptMachine::fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
+                                       S32* integer)
 {
-   return ::fieldAsWholeNumber(object, field, index, integer);
+   return wholeNumberOfField(object, field, index, integer);
 }
 
 #undef SYNC_OUT

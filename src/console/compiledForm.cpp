@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace NumericCode
+namespace ScriptMachine
 {
 namespace
 {
@@ -33,78 +33,72 @@ enum
 {
    /// Longer code is left to the interpreter: the translation is bounded.
    MaxWords = 4096,
-   /// Arguments a call hands over (the string stack's argument vector holds the name and these).
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
    MaxTextCases = 64,
 };
 
-/// The opcodes the compiled form takes besides the arithmetic, comparisons and jumps, with their
-/// words: one rule for both modes. A function's translation runs every word it takes; a region
-/// runs them too, or hands back to the interpreter before one it does not run (a field, a return),
-/// at a statement's first word.
-const struct Taken
-{
-   U32 opcode;
-   U8 size;
-} sTaken[] = {
-    {OP_SELECT_VAR, 3},
-    {OP_SELECT_VAR_CREATE, 3},
-    {OP_LOAD_VAR_INT, 1},
-    {OP_LOAD_VAR_FLOAT, 1},
-    {OP_STORE_VAR_INT, 1},
-    {OP_STORE_VAR_FLOAT, 1},
-    {OP_INT_NOT, 1},
-    {OP_FLOAT_NOT, 1},
-    {OP_INT_COMPLEMENT, 1},
-    {OP_FLOAT_NEG, 1},
-    {OP_FLOAT_TO_INT, 1},
-    {OP_INT_TO_FLOAT, 1},
-    {OP_FLOAT_TO_NONE, 1},
-    {OP_INT_TO_NONE, 1},
-    {OP_STRING_ADVANCE, 1},
-    {OP_LOAD_VAR_STRING, 1},
-    {OP_CALL, 6},
-    {OP_CALL_RESOLVE, 6},
-    {OP_LOAD_STRING_CONST, 2},
-    {OP_BEGIN_CALL_ARGS, 1},
-    {OP_PUSH_ARG, 1},
-    {OP_INT_TO_STRING, 1},
-    {OP_FLOAT_TO_STRING, 1},
-    {OP_STRING_TO_INT, 1},
-    {OP_STRING_TO_FLOAT, 1},
-    {OP_STRING_TO_NONE, 1},
-    {OP_STORE_VAR_STRING, 1},
-    {OP_LOAD_IDENT, 3},
-    {OP_STRING_REWIND, 1},
-    {OP_SELECT_VAR_BY_STRING, 1},
-    {OP_SELECT_VAR_BY_STRING_CREATE, 1},
-    {OP_SELECT_FIELD, 3},
-    {OP_SELECT_FIELD_INDEX, 1},
-    {OP_SELECT_OBJECT, 1},
-    {OP_LOAD_FIELD_FLOAT, 1},
-    {OP_LOAD_FIELD_INT, 1},
-    {OP_LOAD_FIELD_STRING, 1},
-    {OP_STORE_FIELD_FLOAT, 1},
-    {OP_STORE_FIELD_INT, 1},
-    {OP_STORE_FIELD_STRING, 1},
-    {OP_STRING_DROP_REWIND, 1},
-    {OP_STRING_ADVANCE_NUL, 1},
-    {OP_STRING_COMPARE, 1},
-    {OP_RETURN_STRING, 1},
-    {OP_RETURN_EMPTY, 1},
+/// The opcodes the compiled form takes besides the constants, arithmetic, comparisons and jumps: one
+/// rule for both modes. A function's translation runs every word it takes; a region runs them too,
+/// or hands back to the interpreter before one it does not run (a field, a return), at a
+/// statement's first word.
+constexpr U32 sTaken[] = {
+    OP_SELECT_VAR,
+    OP_SELECT_VAR_CREATE,
+    OP_LOAD_VAR_INT,
+    OP_LOAD_VAR_FLOAT,
+    OP_STORE_VAR_INT,
+    OP_STORE_VAR_FLOAT,
+    OP_INT_NOT,
+    OP_FLOAT_NOT,
+    OP_INT_COMPLEMENT,
+    OP_FLOAT_NEG,
+    OP_FLOAT_TO_INT,
+    OP_INT_TO_FLOAT,
+    OP_FLOAT_TO_NONE,
+    OP_INT_TO_NONE,
+    OP_STRING_ADVANCE_UNDERSCORE,
+    OP_STRING_ADVANCE,
+    OP_LOAD_VAR_STRING,
+    OP_CALL,
+    OP_CALL_RESOLVE,
+    OP_LOAD_STRING_CONST,
+    OP_BEGIN_CALL_ARGS,
+    OP_PUSH_ARG,
+    OP_INT_TO_STRING,
+    OP_FLOAT_TO_STRING,
+    OP_STRING_TO_INT,
+    OP_STRING_TO_FLOAT,
+    OP_STRING_TO_NONE,
+    OP_STORE_VAR_STRING,
+    OP_LOAD_IDENT,
+    OP_STRING_REWIND,
+    OP_SELECT_VAR_BY_STRING,
+    OP_SELECT_VAR_BY_STRING_CREATE,
+    OP_SELECT_FIELD,
+    OP_SELECT_FIELD_INDEX,
+    OP_SELECT_OBJECT,
+    OP_LOAD_FIELD_FLOAT,
+    OP_LOAD_FIELD_INT,
+    OP_LOAD_FIELD_STRING,
+    OP_STORE_FIELD_FLOAT,
+    OP_STORE_FIELD_INT,
+    OP_STORE_FIELD_STRING,
+    OP_STRING_DROP_REWIND,
+    OP_STRING_ADVANCE_NUL,
+    OP_STRING_COMPARE,
+    OP_RETURN_STRING,
+    OP_RETURN_EMPTY,
 };
 
 /// Words of the instruction 'opcode' starts; 0 for an opcode the compiled form does not take.
 U32 wordSize(U32 opcode)
 {
-   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
-      return 2;
-   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
-      return 1;
-   for (const Taken& taken : sTaken)
-      if (taken.opcode == opcode)
-         return taken.size;
+   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode) ||
+       isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
+      return fixedSize(opcode);
+   for (const U32 taken : sTaken)
+      if (taken == opcode)
+         return fixedSize(opcode);
    return 0;
 }
 
@@ -136,7 +130,7 @@ public:
       return covered;
    }
    U32 word(U32 ip) const { return mBlock->code[ip]; }
-   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
+   StringTableEntry identAt(U32 ip) const { return identifierAt(mBlock->code, ip); }
    U32 codeSize() const { return mBlock->codeSize; }
 
 private:
@@ -162,155 +156,23 @@ U32 regionEnd(const Reader& reader, U32 start, bool withCalls)
    return end;
 }
 
-/// What an instruction of 'kind' needs on the stacks ('needInts', 'needFloats') and how it changes
-/// them ('ints', 'floats'; on a keep-jump, the path that falls through). An Invoke takes its number
-/// arguments ('intArguments', 'floatArguments') and pushes its result when 'conversion' makes it a
-/// number.
-void stackEffect(Kind kind, U32 intArguments, U32 floatArguments, Conversion conversion, S32* needInts,
-                 S32* needFloats, S32* ints, S32* floats)
-{
-   switch (kind)
-   {
-   case PushInt:
-   case LoadInt:
-   case GlobalVarLoadInt:
-      *ints = 1;
-      break;
-   case GlobalVarApply:
-      *needFloats = 1;
-      break;
-   case GlobalVarApplyDrop:
-      *needFloats = 1;
-      *floats = -1;
-      break;
-   case PushFloat:
-   case LoadFloat:
-   case GlobalVarLoadFloat:
-   case GlobalVarStep:
-   case LocalConstBinary:
-      *floats = 1;
-      break;
-   case StoreInt:
-   case GlobalVarStoreInt:
-      *needInts = 1;
-      break;
-   case StoreFloat:
-   case GlobalVarStoreFloat:
-   case FloatNeg:
-   case LocalFloatBinary:
-      *needFloats = 1;
-      break;
-   case StoreIntDrop:
-   case GlobalVarStoreIntDrop:
-   case IntToNone:
-   case JumpIfIntFalse:
-   case JumpIfIntTrue:
-   case JumpIfFalseKeep:
-   case JumpIfTrueKeep:
-      *needInts = 1;
-      *ints = -1;
-      break;
-   case StoreFloatDrop:
-   case GlobalVarStoreFloatDrop:
-   case FloatToNone:
-   case JumpIfFloatFalse:
-   case JumpIfFloatTrue:
-      *needFloats = 1;
-      *floats = -1;
-      break;
-   case FloatBinary:
-      *needFloats = 2;
-      *floats = -1;
-      break;
-   case FloatCompare:
-      *needFloats = 2;
-      *floats = -2;
-      *ints = 1;
-      break;
-   case FloatCompareJump:
-      *needFloats = 2;
-      *floats = -2;
-      break;
-   case IntBinary:
-      *needInts = 2;
-      *ints = -1;
-      break;
-   case IntNot:
-   case IntComplement:
-      *needInts = 1;
-      break;
-   case FloatNot:
-   case FloatToInt:
-      *needFloats = 1;
-      *floats = -1;
-      *ints = 1;
-      break;
-   case IntToFloat:
-      *needInts = 1;
-      *ints = -1;
-      *floats = 1;
-      break;
-   case LocalLocalBinary:
-   case ElementLoadFloat:
-   case FieldFloat:
-      *floats = 1;
-      break;
-   case FloatToIntConstBinary:
-      *needFloats = 1;
-      *floats = -1;
-      *ints = 1;
-      break;
-   case FloatToIntConstBinaryStore:
-   case LocalFloatToIntConstBinaryStore:
-   case ElementStoreFloatDrop:
-   case FieldSetFloat:
-      *needFloats = 1;
-      *floats = -1;
-      break;
-   case ElementLoadInt:
-   case LocalIntConstBinary:
-   case FieldIntConstBinary:
-   case FieldInt:
-      *ints = 1;
-      break;
-   case ElementStoreInt:
-   case ReturnInt:
-   case FieldStoreInt:
-      *needInts = 1;
-      break;
-   case ElementStoreFloat:
-   case ReturnFloat:
-   case FieldStoreFloat:
-      *needFloats = 1;
-      break;
-   case ElementStoreIntDrop:
-   case FieldSetInt:
-      *needInts = 1;
-      *ints = -1;
-      break;
-   case FieldIndexFloat:
-      *floats = 1;
-      break;
-   case FieldIndexInt:
-      *ints = 1;
-      break;
-   case Invoke:
-      *needInts = S32(intArguments);
-      *needFloats = S32(floatArguments);
-      *ints = -S32(intArguments) + (conversion == ToInt ? 1 : 0);
-      *floats = -S32(floatArguments) + (conversion == ToFloat ? 1 : 0);
-      break;
-   default:
-      break;
-   }
-}
-
 /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path that
 /// falls through).
 void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
 {
-   stackEffect(instruction.kind, instruction.intArguments, instruction.floatArguments, instruction.conversion,
-               needInts, needFloats, ints, floats);
+   const KindEffect own = kindEffect(instruction.kind);
+   *needInts = own.needInts;
+   *needFloats = own.needFloats;
+   *ints = own.ints;
+   *floats = own.floats;
+   // An Invoke takes its number arguments and pushes its result when its conversion makes it a number.
+   if (instruction.kind == Invoke)
+   {
+      *needInts = S32(instruction.intArguments);
+      *needFloats = S32(instruction.floatArguments);
+      *ints = -S32(instruction.intArguments) + (instruction.conversion == ToInt ? 1 : 0);
+      *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
+   }
    // A field's number stored lies below the index, if the words before made that too.
    if (instruction.kind == FieldPut && instruction.valueForm <= ValueFloat)
    {
@@ -689,7 +551,8 @@ private:
       S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
       effect(*instruction, &needInts, &needFloats, &ints, &floats);
       if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
-          instruction->kind == Leave || mCallInts < needInts || mCallFloats < needFloats)
+          isJoinedKind(instruction->kind) || instruction->kind == Leave || mCallInts < needInts ||
+          mCallFloats < needFloats)
          mBroken = true;
       instruction->inCall = true;
       instruction->ip = mCallStart;
@@ -1174,6 +1037,8 @@ private:
    /// conversion to text finishes the element (translateComputedElement).
    U32 translateElement(U32 ip)
    {
+      if (const U32 size = translateJoined(ip))
+         return size;
       Instruction made{Leave};
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
       const StringTableEntry name = mReader.identAt(ip + 1);
@@ -1203,6 +1068,55 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// An index of an element of two indices at 'ip': a local's selection and text load, or a whole
+   /// constant; its form, local and constant set through the pointers. The words taken, 0 when the
+   /// index is something else.
+   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant)
+   {
+      if (follows(ip, OP_SELECT_VAR) && follows(ip + 3, OP_LOAD_VAR_STRING))
+      {
+         Instruction selection{Leave};
+         if (!selectionAt(ip, &selection))
+            return 0;
+         *form = IndexLocal;
+         *local = selection.local;
+         return 4;
+      }
+      S32 whole;
+      if (follows(ip, OP_LOAD_STRING_CONST) && isWholeConstant(mStrings + mReader.word(ip + 1), &whole))
+      {
+         *form = IndexConstant;
+         *constant = U32(whole);
+         return 2;
+      }
+      return 0;
+   }
+
+   /// A region's element of two indices (`%a[%i, %k]`), with its load or number store: the words
+   /// taken, 0 when they are not that.
+   U32 translateJoined(U32 ip)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (mMode != Region || !mOpenCalls.empty() || !name || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      Instruction made{Leave};
+      made.globalBase = name;
+      U32 at = ip + 4;
+      U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex);
+      if (!size || !follows(at += size, OP_STRING_ADVANCE_UNDERSCORE))
+         return 0;
+      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex);
+      if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
+         return 0;
+      const U32 used = translateElementUse(ip, at + 2, made);
+      if (used)
+      {
+         Instruction& element = mCode.code.back();
+         element.kind = Kind(JoinedLoadInt + (element.kind - ElementLoadInt));
+      }
+      return used;
    }
 
    /// Whether a plain global's name names no array's element (as "$a12" names one).
@@ -1992,7 +1906,7 @@ private:
    /// a constant a leave pushes.
    bool measureDepths()
    {
-      if (!NumericCode::measureDepths(mCode.code, &mCode.intDepth, &mCode.floatDepth))
+      if (!ScriptMachine::measureDepths(mCode.code, &mCode.intDepth, &mCode.floatDepth))
          return false;
       if (mMode == Whole)
       {
@@ -2253,4 +2167,4 @@ bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
    return Translator(block, Whole, block->functionFloats, block->functionStrings, function)
        .translateWhole(offset);
 }
-} // namespace NumericCode
+} // namespace ScriptMachine

@@ -27,6 +27,9 @@
 #include <vector>
 
 class CodeBlock;
+class Namespace;
+class NamespaceEntry;
+class SimObject;
 
 // Loop regions. A loop is translated at the first backward jump that reaches it, from that jump's
 // target to the jump, by the one table of the opcodes the compiled form takes; a word a region does
@@ -38,18 +41,21 @@ class CodeBlock;
 // cannot finish alone, with the stacks, the selected variable and the string stack's top as the
 // interpreter would have them there. A loop that hands back, or has calls refused, after few turns
 // run after run is left to the interpreter while the namespaces stay as they are.
-class CodeBlock;
-
-namespace ScriptLoopCode
+namespace ScriptMachine
 {
+struct Instruction;
+
+/// Arguments a call hands over (the string stack's argument vector holds the name and these).
+constexpr U32 MaxArguments = StringStack::MaxArgs - 1;
+
 /// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
-extern bool sEnabled;
+extern bool sLoops;
 /// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):
 /// tests check that their loops ran on an internal code.
-extern U32 sRunCount;
+extern U32 sLoopRuns;
 
 /// What a loop run takes and gives back.
-struct Run
+struct LoopRun
 {
    /// In: the target of the backward jump. Out: where the interpreter goes on.
    U32 ip = 0;
@@ -62,6 +68,9 @@ struct Run
    /// must do the selection (missing, or not a plain variable).
    Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
    void* context = nullptr;
+   /// The number of the interpreter's invocation the loop runs in (ScriptMachine::invocationNumber),
+   /// for the elements of several indices it keeps.
+   U64* invocation = nullptr;
    /// The running function's frame when it has the indexed bases of its layout, else null (an
    /// element's load or store then leaves to the interpreter).
    Dictionary* elements = nullptr;
@@ -81,12 +90,11 @@ struct Run
 
 /// Runs the loop that starts at run.ip, when there is one and no breakpoint is armed in it; false
 /// (and nothing changed) otherwise. 'floats' is the float table of the code running.
-bool run(CodeBlock* block, const F64* floats, Run& run);
+bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run);
 
 /// The translated loops of a block, made on first use.
-struct Table;
-void destroy(Table* table);
-} // namespace ScriptLoopCode
+struct LoopTable;
+void destroyLoops(LoopTable* table);
 
 // Whole functions. A script function runs on the compiled form when its whole body translates (by
 // the same table: number work, text tests and switch$ cases, text copies and constant texts, plain
@@ -99,27 +107,16 @@ void destroy(Table* table);
 // reaches are resolved when it starts; what the run leaves (texts, fields, results, messages) is
 // what the interpreter leaves. A function that calls a native function stays with the interpreter,
 // and its loops run as regions.
-class CodeBlock;
-class Namespace;
-class SimObject;
-
-namespace NumericCode
-{
-struct Instruction;
-}
-
-namespace ScriptNumericCalls
-{
 /// Runs entered so far: tests check that their functions ran on the internal code.
-extern U32 sRunCount;
+extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
-extern U32 sResolutionCount;
-/// Whole functions run on the internal code (when ScriptLoopCode::sEnabled too); tests turn it off
+extern U32 sResolutions;
+/// Whole functions run on the internal code (when sLoops too); tests turn it off
 /// to run loops on the loop code alone.
-extern bool sEnabled;
+extern bool sWholeFunctions;
 
 /// A call of a script function from the interpreter.
-struct Call
+struct WholeCall
 {
    /// The function: its block and the offset of its declaration's operands.
    CodeBlock* block = nullptr;
@@ -154,7 +151,7 @@ struct Call
 /// nothing could observe the frames it does not make (no debugger, no trace, no armed
 /// breakpoint); false, with nothing done, otherwise. A function known not to qualify, or whose
 /// call is refused as its last one was, costs one probe of the Known slots and a few compares.
-bool run(Call& call);
+bool runWhole(WholeCall& call);
 
 /// What came of a loop region's call offered to runForRegion.
 enum RegionRun : U8
@@ -171,8 +168,8 @@ enum RegionRun : U8
 /// verdict holds for the call without the arguments' texts: each parameter bound straight from its
 /// argument's source in the region's run (the stacks' tops 'itop' and 'ftop', the frame's
 /// 'elements'), the result handed to 'call' as run hands it.
-RegionRun runForRegion(Call& call, const NumericCode::Instruction& at, const S64* ints, const F64* floats,
-                       U32 itop, U32 ftop, Dictionary* elements);
+RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
+                       U32 ftop, Dictionary* elements);
 
 /// The functions asked for lately, qualifying or not, by block and offset, so that the call of a
 /// function known not to qualify costs a call one probe.
@@ -199,180 +196,249 @@ inline Known& knownSlot(CodeBlock* block, U32 offset)
 /// True when the call of the qualifying 'function' of a Known slot (marked 'refused' by the
 /// resolution that refused its last call), found in 'thisNamespace', with the
 /// arguments in 'argv' (argv[0] is its name; those in 'wholeMask' are the whole numbers of
-/// 'wholes', as in Call) and, for a method call, the object the interpreter found, is refused as
+/// 'wholes', as in WholeCall) and, for a method call, the object the interpreter found, is refused as
 /// that call was: the namespaces, the functions the calls reached and the object the verdict
 /// depends on are as they were.
 bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
                   const S32* wholes, SimObject* methodObject);
 
 /// The translated functions of a block, made on first use.
-struct Table;
-void destroy(Table* table);
-} // namespace ScriptNumericCalls
-
-class NamespaceEntry;
-
-namespace NumericCode
-{
-inline bool isFloatArithmetic(U32 opcode)
-{
-   return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
-}
-
-inline bool isFloatComparison(U32 opcode)
-{
-   return opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NE;
-}
-
-inline bool isIntBinary(U32 opcode)
-{
-   return (opcode >= OP_INT_XOR && opcode <= OP_INT_BIT_OR) ||
-          (opcode >= OP_INT_SHIFT_RIGHT && opcode <= OP_INT_OR);
-}
-
+struct WholeTable;
+void destroyWholes(WholeTable* table);
 inline bool isJump(U32 opcode)
 {
    return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
 }
 
-/// The one instruction set of the internal codes: the kinds both codes have, then those of loops
-/// (which run on the interpreter's variables and leave to it), then those of whole functions (which
-/// run on frames of their own). Each code translates to the kinds it runs; handler tables list
-/// every kind (KIND_HANDLERS), a kind the code never makes pointing at a stop of its own.
+/// The one instruction set of the internal codes, defined once in SCRIPT_KINDS: the kinds both
+/// codes have, then those of loops (which run on the interpreter's variables and leave to it), then
+/// those of whole functions (which run on frames of their own). Each code translates to the kinds
+/// it runs; the enumeration, the stack effects and the evaluator's handler tables are made from
+/// the list, a kind a code never makes pointing at a stop of its own.
+///
+/// X(Kind, family, mode, effect): the family gives one handler per operation of that family
+/// (Single: one; FloatArithmetic, FloatComparison, IntOperation: the opcodes.h families); the mode
+/// says which code runs it (Both, Region, Whole; Element: regions on a frame's indexed bases,
+/// functions and regions on global arrays' elements, each with its own handlers); the effect is
+/// what it needs on the integer and float stacks and how it changes them, EFFECT(needInts,
+/// needFloats, ints, floats), or AS(NAME) for the opcode whose words it runs.
+#define SCRIPT_KINDS(X)                                                                                      \
+   X(PushInt, Single, Both, EFFECT(0, 0, 1, 0))                                                              \
+   X(PushFloat, Single, Both, EFFECT(0, 0, 0, 1))                                                            \
+   /* SELECT_VAR, LOAD_VAR_INT or LOAD_VAR_FLOAT */                                                          \
+   X(LoadInt, Single, Both, EFFECT(0, 0, 1, 0))                                                              \
+   X(LoadFloat, Single, Both, EFFECT(0, 0, 0, 1))                                                            \
+   /* SELECT_VAR, STORE_VAR_INT or STORE_VAR_FLOAT, and then INT_TO_NONE or FLOAT_TO_NONE */                 \
+   X(StoreInt, Single, Both, EFFECT(1, 0, 0, 0))                                                             \
+   X(StoreFloat, Single, Both, EFFECT(0, 1, 0, 0))                                                           \
+   X(StoreIntDrop, Single, Both, EFFECT(1, 0, -1, 0))                                                        \
+   X(StoreFloatDrop, Single, Both, EFFECT(0, 1, 0, -1))                                                      \
+   X(FloatBinary, FloatArithmetic, Both, AS(FLOAT_ADD))                                                      \
+   /* the result pushed */                                                                                   \
+   X(FloatCompare, FloatComparison, Both, AS(FLOAT_EQ))                                                      \
+   X(IntBinary, IntOperation, Both, AS(INT_XOR))                                                             \
+   X(IntNot, Single, Both, AS(INT_NOT))                                                                      \
+   X(FloatNot, Single, Both, AS(FLOAT_NOT))                                                                  \
+   X(IntComplement, Single, Both, AS(INT_COMPLEMENT))                                                        \
+   X(FloatNeg, Single, Both, AS(FLOAT_NEG))                                                                  \
+   X(FloatToInt, Single, Both, AS(FLOAT_TO_INT))                                                             \
+   X(IntToFloat, Single, Both, AS(INT_TO_FLOAT))                                                             \
+   X(FloatToNone, Single, Both, AS(FLOAT_TO_NONE))                                                           \
+   X(IntToNone, Single, Both, AS(INT_TO_NONE))                                                               \
+   X(Jump, Single, Both, AS(JUMP))                                                                           \
+   X(JumpIfFloatFalse, Single, Both, AS(JUMP_IF_FLOAT_FALSE))                                                \
+   X(JumpIfIntFalse, Single, Both, AS(JUMP_IF_INT_FALSE))                                                    \
+   X(JumpIfFloatTrue, Single, Both, AS(JUMP_IF_FLOAT_TRUE))                                                  \
+   X(JumpIfIntTrue, Single, Both, AS(JUMP_IF_INT_TRUE))                                                      \
+   X(JumpIfFalseKeep, Single, Both, AS(JUMP_IF_FALSE_KEEP))                                                  \
+   X(JumpIfTrueKeep, Single, Both, AS(JUMP_IF_TRUE_KEEP))                                                    \
+   /* SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV */                                                  \
+   X(LocalFloatBinary, FloatArithmetic, Both, EFFECT(0, 1, 0, 0))                                            \
+   /* SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local') after the first                   \
+      ('firstLocal') */                                                                                      \
+   X(LocalLocalBinary, FloatArithmetic, Both, EFFECT(0, 0, 0, 1))                                            \
+   /* PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV */                                \
+   X(LocalConstBinary, FloatArithmetic, Both, EFFECT(0, 0, 0, 1))                                            \
+   /* ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2") */                                         \
+   X(LocalConstBinaryStore, FloatArithmetic, Both, EFFECT(0, 0, 0, 0))                                       \
+   /* PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or               \
+      JUMP_IF_INT_TRUE */                                                                                    \
+   X(LocalConstCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                       \
+   /* FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE */                                         \
+   X(FloatCompareJump, FloatComparison, Both, EFFECT(0, 2, 0, -2))                                           \
+   /* FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work that              \
+      made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own) */                       \
+   X(FloatToIntConstBinary, IntOperation, Both, EFFECT(0, 1, 1, -1))                                         \
+   /* ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7") */                                     \
+   X(FloatToIntConstBinaryStore, IntOperation, Both, EFFECT(0, 1, 0, -1))                                    \
+   /* A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local          \
+      ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with */                  \
+   X(LocalStepCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                        \
+   /* A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore ("%sum =        \
+      (%sum + %x) % 7"): the sum goes to the conversion without the stack between */                         \
+   X(LocalFloatToIntConstBinaryStore, IntOperation, Both, EFFECT(0, 1, 0, -1))                               \
+   /* Loops: LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index ('local'),      \
+      LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]") ... */             \
+   X(ElementLoadInt, Single, Element, EFFECT(0, 0, 1, 0))                                                    \
+   X(ElementLoadFloat, Single, Element, EFFECT(0, 0, 0, 1))                                                  \
+   /* ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after */         \
+   X(ElementStoreInt, Single, Element, EFFECT(1, 0, 0, 0))                                                   \
+   X(ElementStoreFloat, Single, Element, EFFECT(0, 1, 0, 0))                                                 \
+   X(ElementStoreIntDrop, Single, Element, EFFECT(1, 0, -1, 0))                                              \
+   X(ElementStoreFloatDrop, Single, Element, EFFECT(0, 1, 0, -1))                                            \
+   /* Loops: the same of an element of two indices, each a local or a whole constant ("%a[%i, %k]",          \
+      "$a[%i, 0]"): LOAD_IDENT of the base ('globalBase' for a global's, 'base' unused), STRING_ADVANCE,     \
+      the first index ('firstLocal' or 'sourceConstantIndex' as 'sourceIndexForm' says),                     \
+      STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex', 'indexForm'), STRING_REWIND twice,  \
+      the selection by the joined name and its load or store */                                              \
+   X(JoinedLoadInt, Single, Region, EFFECT(0, 0, 1, 0))                                                      \
+   X(JoinedLoadFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                    \
+   X(JoinedStoreInt, Single, Region, EFFECT(1, 0, 0, 0))                                                     \
+   X(JoinedStoreFloat, Single, Region, EFFECT(0, 1, 0, 0))                                                   \
+   X(JoinedStoreIntDrop, Single, Region, EFFECT(1, 0, -1, 0))                                                \
+   X(JoinedStoreFloatDrop, Single, Region, EFFECT(0, 1, 0, -1))                                              \
+   /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
+      a constant ("%i % 6") */                                                                               \
+   X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
+   /* BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: in a loop the call of a script      \
+      function, its number arguments on the stacks (the instructions between make them); in a function       \
+      CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion (its       \
+      effect depends on its arguments and conversion: see effect in compiledForm.cpp) */                     \
+   X(Invoke, Single, Both, EFFECT(0, 0, 0, 0))                                                               \
+   /* Loops: back to the interpreter at 'ip' */                                                              \
+   X(Leave, Single, Region, EFFECT(0, 0, 0, 0))                                                              \
+   /* Loops that hand back before some word: first, where each turn starts (the turns are counted) */        \
+   X(Turn, Single, Region, EFFECT(0, 0, 0, 0))                                                               \
+   /* SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and                 \
+      JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a switch$ */    \
+   X(LocalTextCompareJump, Single, Both, EFFECT(0, 0, 0, 0))                                                 \
+   /* A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases of a      \
+      switch$): the local's text is read once and compared with the constants in order */                    \
+   X(TextSwitch, Single, Both, EFFECT(0, 0, 0, 0))                                                           \
+   /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
+      LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
+   X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
+   X(FieldInt, Single, Whole, EFFECT(0, 0, 1, 0))                                                            \
+   /* FLOAT_TO_STRING or INT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,                 \
+      STORE_FIELD_STRING, STRING_TO_NONE */                                                                  \
+   X(FieldSetFloat, Single, Whole, EFFECT(0, 1, 0, -1))                                                      \
+   X(FieldSetInt, Single, Whole, EFFECT(1, 0, -1, 0))                                                        \
+   /* STORE_FIELD_FLOAT or STORE_FIELD_INT into the field the last selection chose */                        \
+   X(FieldStoreFloat, Single, Whole, EFFECT(0, 1, 0, 0))                                                     \
+   X(FieldStoreInt, Single, Whole, EFFECT(1, 0, 0, 0))                                                       \
+   /* PUSH_FLOAT_CONST, (the selection), LOAD_FIELD_FLOAT, FLOAT_ADD .. FLOAT_DIV ('operation'),             \
+      STORE_FIELD_FLOAT, FLOAT_TO_NONE ("%p.f++", "%p.f -= 2"): the field found once */                      \
+   X(FieldConstStep, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
+   /* PUSH_INT_CONST, (the selection), LOAD_FIELD_INT, INT_XOR .. INT_OR: an integer operation of a          \
+      plain field and a constant ("%p.f % 4") */                                                             \
+   X(FieldIntConstBinary, IntOperation, Whole, EFFECT(0, 0, 1, 0))                                           \
+   /* LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,            \
+      STRING_TO_NONE */                                                                                      \
+   X(FieldSetText, Single, Whole, EFFECT(0, 0, 0, 0))                                                        \
+   /* An element of an array field (`%p.f[%i % 4]`): the index's text (a whole constant, or the number       \
+      the words before made: INT_TO_STRING or FLOAT_TO_STRING), STRING_ADVANCE, (the selection),             \
+      STRING_DROP_REWIND, SELECT_FIELD_INDEX, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                          \
+   X(FieldIndexFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                     \
+   X(FieldIndexInt, Single, Whole, EFFECT(0, 0, 1, 0))                                                       \
+   /* A field's store of any text ('valueForm': a number made text, a constant, another field's text),       \
+      into an array field's element or a plain field: the value's text, STRING_ADVANCE, the index's          \
+      text and STRING_ADVANCE when there is one, (the selection), STRING_DROP_REWIND and                     \
+      SELECT_FIELD_INDEX with an index, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE (a            \
+      number stored comes off its stack: see effect in compiledForm.cpp) */                                  \
+   X(FieldPut, Single, Whole, EFFECT(0, 0, 0, 0))                                                            \
+   /* A text copied from a local, a plain global, a global element or a constant ('text') into a local       \
+      or (in functions) a global element (`%b = %a;`, `$b[%j] = $a[%i];`, `%v = "0 0 0";`): the              \
+      source's selection (SELECT_VAR 'firstLocal', or the element of 'sourceBase' by the index               \
+      'firstLocal') and LOAD_VAR_STRING, or LOAD_STRING_CONST, then SELECT_VAR_CREATE 'local',               \
+      STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by the index          \
+      'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE.        \
+      Regions copy no element's text */                                                                      \
+   X(TextCopy, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
+   /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
+      ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
+   X(GlobalVarLoadInt, Single, Both, EFFECT(0, 0, 1, 0))                                                     \
+   X(GlobalVarLoadFloat, Single, Both, EFFECT(0, 0, 0, 1))                                                   \
+   X(GlobalVarStoreInt, Single, Both, EFFECT(1, 0, 0, 0))                                                    \
+   X(GlobalVarStoreFloat, Single, Both, EFFECT(0, 1, 0, 0))                                                  \
+   X(GlobalVarStoreIntDrop, Single, Both, EFFECT(1, 0, -1, 0))                                               \
+   X(GlobalVarStoreFloatDrop, Single, Both, EFFECT(0, 1, 0, -1))                                             \
+   /* PUSH_FLOAT_CONST, SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV          \
+      ('operation'), STORE_VAR_FLOAT ("$size++", "$size -= 2"), its value dropped after */                   \
+   X(GlobalVarStep, Single, Both, EFFECT(0, 0, 0, 1))                                                        \
+   X(GlobalVarStepDrop, Single, Both, EFFECT(0, 0, 0, 0))                                                    \
+   /* SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV, STORE_VAR_FLOAT ("$sum    \
+      += %x"): the operand is the float stack's top, the value made replaces it (or is dropped after) */     \
+   X(GlobalVarApply, Single, Both, EFFECT(0, 1, 0, 0))                                                       \
+   X(GlobalVarApplyDrop, Single, Both, EFFECT(0, 1, 0, -1))                                                  \
+   /* Returns, from here to the end: FLOAT_TO_STRING or INT_TO_STRING, RETURN_STRING; SELECT_VAR,            \
+      LOAD_VAR_STRING, RETURN_STRING; RETURN_EMPTY; LOAD_STRING_CONST of a whole number as "%d" writes       \
+      it or of another text, RETURN_STRING; (the selection), LOAD_FIELD_STRING, RETURN_STRING */             \
+   X(ReturnFloat, Single, Whole, EFFECT(0, 1, 0, 0))                                                         \
+   X(ReturnInt, Single, Whole, EFFECT(1, 0, 0, 0))                                                           \
+   X(ReturnLocal, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
+   X(ReturnEmpty, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
+   X(ReturnWhole, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
+   X(ReturnText, Single, Whole, EFFECT(0, 0, 0, 0))                                                          \
+   X(ReturnField, Single, Whole, EFFECT(0, 0, 0, 0))
+
 enum Kind : U8
 {
-   PushInt,
-   PushFloat,
-   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
-   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
-   StoreInt,       // SELECT_VAR, STORE_VAR_INT
-   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
-   StoreIntDrop,   // ... then INT_TO_NONE
-   StoreFloatDrop, // ... then FLOAT_TO_NONE
-   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
-   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
-   IntBinary,      // INT_XOR .. INT_OR
-   IntNot,
-   FloatNot,
-   IntComplement,
-   FloatNeg,
-   FloatToInt,
-   IntToFloat,
-   FloatToNone,
-   IntToNone,
-   Jump,
-   JumpIfFloatFalse,
-   JumpIfIntFalse,
-   JumpIfFloatTrue,
-   JumpIfIntTrue,
-   JumpIfFalseKeep,
-   JumpIfTrueKeep,
-   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
-                          // after the first ('firstLocal')
-   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
-   LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
-   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
-                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work
-   // that made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
-   FloatToIntConstBinary,
-   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
-   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same
-   // local ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
-   LocalStepCompareJump,
-   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
-   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
-   LocalFloatToIntConstBinaryStore,
-   // Loops: LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index
-   // ('local'), LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]")
-   ElementLoadInt,
-   ElementLoadFloat,
-   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
-   ElementStoreInt,
-   ElementStoreFloat,
-   ElementStoreIntDrop,
-   ElementStoreFloatDrop,
-   // PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a
-   // local and a constant ("%i % 6")
-   LocalIntConstBinary,
-   // BEGIN_CALL_ARGS .. CALL_RESOLVE or CALL and what takes the result: in a loop the call of a
-   // script function, its number arguments on the stacks (the instructions between make them); in
-   // a function CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's
-   // conversion
-   Invoke,
-   Leave, // loops: back to the interpreter at 'ip'
-   /// Loops that hand back before some word: first, where each turn starts (the turns are counted).
-   Turn,
-   // SELECT_VAR, LOAD_VAR_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE
-   // and JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%v $= "text"` with its branch, as each case of a
-   // switch$
-   LocalTextCompareJump,
-   // A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases
-   // of a switch$): the local's text is read once and compared with the constants in order.
-   TextSwitch,
-   // Functions (a region hands back before them): fields of the objects of parameters
-   FieldFloat,    // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
-   FieldInt,      // ... LOAD_FIELD_INT
-   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
-                  // STRING_TO_NONE
-   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
-   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
-   FieldStoreInt,   // STORE_FIELD_INT
-   // PUSH_FLOAT_CONST, (the selection), LOAD_FIELD_FLOAT, FLOAT_ADD .. FLOAT_DIV ('operation'),
-   // STORE_FIELD_FLOAT, FLOAT_TO_NONE ("%p.f++", "%p.f -= 2"): the field found once
-   FieldConstStep,
-   // PUSH_INT_CONST, (the selection), LOAD_FIELD_INT, INT_XOR .. INT_OR: an integer operation of a
-   // plain field and a constant ("%p.f % 4")
-   FieldIntConstBinary,
-   FieldSetText, // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
-                 // STORE_FIELD_STRING, STRING_TO_NONE
-   // An element of an array field (`%p.f[%i % 4]`): the index's text (a whole constant, or the
-   // number the words before made: INT_TO_STRING or FLOAT_TO_STRING), STRING_ADVANCE, (the
-   // selection), STRING_DROP_REWIND, SELECT_FIELD_INDEX, LOAD_FIELD_FLOAT or LOAD_FIELD_INT
-   FieldIndexFloat,
-   FieldIndexInt,
-   // A field's store of any text ('valueForm': a number made text, a constant, another field's
-   // text), into an array field's element or a plain field: the value's text, STRING_ADVANCE, the
-   // index's text and STRING_ADVANCE when there is one, (the selection), STRING_DROP_REWIND and
-   // SELECT_FIELD_INDEX with an index, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE
-   FieldPut,
-   // A text copied from a local, a plain global, a global element or a constant ('text') into a
-   // local or (in functions) a global element (`%b = %a;`, `$b[%j] = $a[%i];`, `%v = "0 0 0";`):
-   // the source's selection (SELECT_VAR 'firstLocal', or the element of 'sourceBase' by the index
-   // 'firstLocal') and LOAD_VAR_STRING, or LOAD_STRING_CONST, then SELECT_VAR_CREATE 'local',
-   // STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by the index
-   // 'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE.
-   // Regions copy no element's text.
-   TextCopy,
-   // SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or
-   // LOAD_VAR_FLOAT ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value
-   // dropped after
-   GlobalVarLoadInt,
-   GlobalVarLoadFloat,
-   GlobalVarStoreInt,
-   GlobalVarStoreFloat,
-   GlobalVarStoreIntDrop,
-   GlobalVarStoreFloatDrop,
-   // PUSH_FLOAT_CONST, SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD ..
-   // FLOAT_DIV ('operation'), STORE_VAR_FLOAT ("$size++", "$size -= 2"), its value dropped after
-   GlobalVarStep,
-   GlobalVarStepDrop,
-   // SELECT_VAR_CREATE of a plain global, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV, STORE_VAR_FLOAT
-   // ("$sum += %x"): the operand is the float stack's top, the value made replaces it (or is
-   // dropped after)
-   GlobalVarApply,
-   GlobalVarApplyDrop,
-   ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
-   ReturnInt,   // INT_TO_STRING, RETURN_STRING
-   ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
-   ReturnEmpty,
-   ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
-   ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
-   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
-   KindCount,
+#define SCRIPT_KIND_ENUM(kind, family, mode, effect) kind,
+   SCRIPT_KINDS(SCRIPT_KIND_ENUM)
+#undef SCRIPT_KIND_ENUM
+       KindCount,
 };
+
+/// The handler families of the kinds.
+enum KindFamily : U8
+{
+   Single,
+   FloatArithmetic,
+   FloatComparison,
+   IntOperation,
+};
+
+/// What an instruction of a kind needs on the integer and float stacks ('needInts', 'needFloats')
+/// and how it changes them ('ints', 'floats'; on a keep-jump, the path that falls through).
+struct KindEffect
+{
+   S8 needInts;
+   S8 needFloats;
+   S8 ints;
+   S8 floats;
+};
+/// The effect of the opcode whose words a kind runs.
+constexpr KindEffect effectOfOpcode(U32 opcode)
+{
+   return KindEffect{S8(stackEffect(opcode).intsTaken), S8(stackEffect(opcode).floatsTaken),
+                     S8(stackEffect(opcode).intsLeft - stackEffect(opcode).intsTaken),
+                     S8(stackEffect(opcode).floatsLeft - stackEffect(opcode).floatsTaken)};
+}
+
+namespace Kinds
+{
+#define EFFECT(needInts, needFloats, ints, floats)                                                           \
+   KindEffect                                                                                                \
+   {                                                                                                         \
+      needInts, needFloats, ints, floats                                                                     \
+   }
+#define AS(name) effectOfOpcode(OP_##name)
+#define SCRIPT_KIND_ROW(kind, family, mode, effect) {family, effect},
+struct Row
+{
+   KindFamily family;
+   KindEffect effect;
+};
+constexpr Row sRows[KindCount] = {SCRIPT_KINDS(SCRIPT_KIND_ROW)};
+#undef SCRIPT_KIND_ROW
+#undef AS
+#undef EFFECT
+} // namespace Kinds
+
+constexpr KindEffect kindEffect(Kind kind)
+{
+   return Kinds::sRows[kind].effect;
+}
 
 /// What the words after an Invoke do with the call's result.
 enum Conversion : U8
@@ -475,45 +541,20 @@ enum IndexForm : U8
    IndexInt,
 };
 
-const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
-const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
-const U32 sIntOperations = 8;
-const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
-                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
-
-/// The handler index of an integer operation among sIntOpcodes.
-inline U32 intOperationIndex(U32 opcode)
+/// The operations of a handler family: one handler each.
+constexpr U32 familySize(KindFamily family)
 {
-   return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, opcode) - sIntOpcodes);
+   return family == FloatArithmetic   ? sFloatArithmeticCount
+          : family == FloatComparison ? sFloatComparisonCount
+          : family == IntOperation    ? sIntOperationCount
+                                      : 1;
 }
 
 // Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
 // instructions branch once.
-inline U32 operationsOf(Kind kind)
+constexpr U32 operationsOf(Kind kind)
 {
-   switch (kind)
-   {
-   case FloatBinary:
-   case LocalFloatBinary:
-   case LocalLocalBinary:
-   case LocalConstBinary:
-   case LocalConstBinaryStore:
-      return sFloatOperations;
-   case FloatCompare:
-   case FloatCompareJump:
-   case LocalConstCompareJump:
-   case LocalStepCompareJump:
-      return sFloatComparisons;
-   case IntBinary:
-   case FloatToIntConstBinary:
-   case FloatToIntConstBinaryStore:
-   case LocalFloatToIntConstBinaryStore:
-   case LocalIntConstBinary:
-   case FieldIntConstBinary:
-      return sIntOperations;
-   default:
-      return 1;
-   }
+   return familySize(Kinds::sRows[kind].family);
 }
 
 /// Whether an instruction of 'kind' ends its path: a loop's leave, a function's return, or a call
@@ -523,25 +564,37 @@ inline bool endsPath(Kind kind, Conversion conversion)
    return kind == Leave || kind >= ReturnFloat || (kind == Invoke && conversion == PassOn);
 }
 
-/// The handlers a table holds: one per kind and operation.
-const U32 sHandlerCount =
-    KindCount + 5 * (sFloatOperations - 1) + 4 * (sFloatComparisons - 1) + 6 * (sIntOperations - 1);
+/// The first handler of each kind, and the handlers a table holds: one per kind and operation.
+namespace Kinds
+{
+struct Firsts
+{
+   U32 first[KindCount + 1];
+};
+constexpr Firsts firsts()
+{
+   Firsts made{};
+   for (U32 kind = 0; kind < KindCount; kind++)
+      made.first[kind + 1] = made.first[kind] + operationsOf(Kind(kind));
+   return made;
+}
+constexpr Firsts sFirsts = firsts();
+} // namespace Kinds
+constexpr U32 sHandlerCount = Kinds::sFirsts.first[KindCount];
 
 /// The handler of 'instruction', one per kind in the order of the kinds and one per operation for
-/// the kinds operationsOf gives several.
+/// the kinds operationsOf gives several, in the order of their family in opcodes.h.
 inline U16 handlerOf(Kind kind, U32 operation)
 {
-   U32 first = 0;
-   for (U32 before = 0; before < kind; before++)
-      first += operationsOf(Kind(before));
-   switch (operationsOf(kind))
+   const U32 first = Kinds::sFirsts.first[kind];
+   switch (Kinds::sRows[kind].family)
    {
-   case sFloatOperations:
-      return U16(first + operation - OP_FLOAT_ADD);
-   case sFloatComparisons:
-      return U16(first + operation - OP_FLOAT_EQ);
-   case sIntOperations:
-      return U16(first + intOperationIndex(operation));
+   case FloatArithmetic:
+      return U16(first + placeIn(sFloatArithmeticOpcodes, sFloatArithmeticCount, operation));
+   case FloatComparison:
+      return U16(first + placeIn(sFloatComparisonOpcodes, sFloatComparisonCount, operation));
+   case IntOperation:
+      return U16(first + placeIn(sIntOperationOpcodes, sIntOperationCount, operation));
    default:
       return U16(first);
    }
@@ -550,6 +603,11 @@ inline U16 handlerOf(Kind kind, U32 operation)
 inline bool isElementKind(Kind kind)
 {
    return kind >= ElementLoadInt && kind <= ElementStoreFloatDrop;
+}
+
+inline bool isJoinedKind(Kind kind)
+{
+   return kind >= JoinedLoadInt && kind <= JoinedStoreFloatDrop;
 }
 
 /// Whether an instruction of 'kind' reads or stores its local ('local').
@@ -760,7 +818,7 @@ struct Translated
 /// namespace the function was found in (null for a plain function), the namespaces' change count,
 /// the resolutions made so far, the breakpoint armings and the runs that may nest. While they stay,
 /// a call finds the same function with the same verdict, and checks only its object's kind and the
-/// room on the stacks (see ScriptNumericCalls::runForRegion).
+/// room on the stacks (see runForRegion).
 struct RegionCallee
 {
    void* function = nullptr;
@@ -792,7 +850,7 @@ struct CallState
    NamespaceEntry* entry = nullptr;
    /// The call handed to the whole-function code, with its argument texts and whole numbers: kept
    /// from call to call (made afresh, it is cleared each time).
-   ScriptNumericCalls::Call call;
+   WholeCall call;
    const char* argv[StringStack::MaxArgs] = {};
    S32 wholes[StringStack::MaxArgs] = {};
    /// The texts of numbers the arguments' sources write (argumentValue's buffers).
@@ -996,7 +1054,7 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
 
 /// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves
 /// (the evaluator, compiledFormEval.cpp).
-void runRegion(Loop& loop, ScriptLoopCode::Run& run);
+void runRegion(Loop& loop, LoopRun& run);
 
 /// The stretches of region code that run no script or native code: one begins as a region starts
 /// and as a call takes the general path (invokeFromRegion), which may run either. The same loop
@@ -1039,7 +1097,7 @@ inline SimObject* methodObjectOfWhole(S32 whole)
 
 /// As the interpreter makes a region's call at 'site': the stacks without the arguments (their tops
 /// 'intTop' and 'floatTop'), the caller's frame at the call.
-inline void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intTop, U32 floatTop)
+inline void enterCall(const LoopRun& run, const Site& site, U32 intTop, U32 floatTop)
 {
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
@@ -1055,7 +1113,7 @@ inline void enterCall(const ScriptLoopCode::Run& run, const Site& site, U32 intT
 /// (their tops in 'itop' and 'ftop') and its result goes where the words after the call put it
 /// (compiledFormRegions.cpp).
 RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                            const ScriptLoopCode::Run& run);
+                            const LoopRun& run);
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
@@ -1066,4 +1124,4 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',
 /// made fresh. False when it does not qualify.
 bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
-} // namespace NumericCode
+} // namespace ScriptMachine

@@ -14,6 +14,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/globalArrays.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
@@ -41,20 +42,18 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ScriptNumericCalls
+namespace ScriptMachine
 {
-U32 sRunCount = 0;
-U32 sResolutionCount = 0;
-bool sEnabled = true;
+U32 sWholeRuns = 0;
+U32 sResolutions = 0;
+bool sWholeFunctions = true;
 Known sKnown[KnownSlots];
 
 namespace
 {
-using namespace NumericCode;
 
 enum
 {
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
 };
@@ -180,7 +179,7 @@ struct Function : Translated
 const void* const* sHandlers = nullptr;
 } // namespace
 
-struct Table
+struct WholeTable
 {
    /// By declaration offset: the function, or null where it does not qualify.
    std::unordered_map<U32, std::unique_ptr<Function>> functions;
@@ -194,9 +193,9 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
    if (!sHandlers)
       publishHandlers();
-   Table*& table = block->compiled.functions;
+   WholeTable*& table = block->compiled.functions;
    if (!table)
-      table = new Table;
+      table = new WholeTable;
    auto found = table->functions.find(offset);
    if (found == table->functions.end())
    {
@@ -256,7 +255,7 @@ inline const char* argumentText(const char** argv, U32 wholeMask, const S32* who
 }
 
 /// objectOfArgument of an argument other than a method call's own object.
-__attribute__((noinline)) SimObject* objectOfOtherArgument(const Call& call, U32 slot)
+__attribute__((noinline)) SimObject* objectOfOtherArgument(const WholeCall& call, U32 slot)
 {
    if (call.wholeMask >> slot & 1)
    {
@@ -266,21 +265,21 @@ __attribute__((noinline)) SimObject* objectOfOtherArgument(const Call& call, U32
          return call.methodObject;
       const S32 id = call.wholes[slot + 1];
       if (id >= 0)
-         return ScriptFieldAccess::objectOfId(id);
+         return objectOfId(id);
       char text[ScriptNumbers::TextSize];
       ScriptNumbers::formatInt(text, id);
-      return ScriptFieldAccess::objectOfText(text);
+      return objectOfText(text);
    }
    const char* text = call.argv[slot + 1];
    if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
       return call.methodObject;
-   return ScriptFieldAccess::objectOfText(text);
+   return objectOfText(text);
 }
 
 /// The object the argument for the parameter 'slot' names, as the object selection of the
 /// parameter finds it. A method call's object (a whole number, or a text of one word) is the one
 /// the interpreter found, which most calls ask for.
-inline SimObject* objectOfArgument(const Call& call, U32 slot)
+inline SimObject* objectOfArgument(const WholeCall& call, U32 slot)
 {
    if (slot == 0 && call.methodObject && ((call.wholeMask & 1) || !std::strchr(call.argv[1], ' ')))
       return call.methodObject;
@@ -295,7 +294,7 @@ inline SimObject* objectOfArgument(const Call& call, U32 slot)
 class Resolution
 {
 public:
-   Resolution(Function* root, const Call& call, U32 changeCount, SimObject** objects)
+   Resolution(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
        : mRoot(root), mCall(call), mChangeCount(changeCount), mObjects(objects)
    {
    }
@@ -468,7 +467,7 @@ private:
    }
 
    Function* const mRoot;
-   const Call& mCall;
+   const WholeCall& mCall;
    const U32 mChangeCount;
    SimObject** const mObjects;
    bool mLasting = true;
@@ -486,7 +485,7 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
 
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
 /// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
-bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
+bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
    if (!root->closureKnown || !resolvedUnder(root, changeCount, call.thisNamespace))
       return false;
@@ -509,7 +508,7 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
 /// Whether the objects of this call are of kinds an earlier resolution found usable, while the
 /// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
 /// Fills 'objects' as verdictHolds does.
-bool usableBefore(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
+bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
    if (root->usableKinds.empty() || !root->closureKnown || !root->closureUsable ||
        !resolvedUnder(root, changeCount, call.thisNamespace) || root->usableAt != changeCount ||
@@ -552,13 +551,13 @@ void rememberUsableKinds(Function* root)
 }
 
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
-bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject** objects)
+bool resolveClosure(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
    if (verdictHolds(root, call, changeCount, objects))
       return root->closureUsable;
    if (usableBefore(root, call, changeCount, objects))
       return true;
-   sResolutionCount++;
+   sResolutions++;
    const bool usable = Resolution(root, call, changeCount, objects).run();
    if (usable)
       rememberUsableKinds(root);
@@ -803,13 +802,13 @@ __attribute__((noinline)) U32 textSwitchTarget(const Dictionary::Entry* local, c
 __attribute__((noinline)) F64 resultAsFloat(const Result& result)
 {
    char buffer[ScriptNumbers::TextSize];
-   return F64(ScriptNumbers::parseFloat(result.textIn(buffer)));
+   return stringToFloat(result.textIn(buffer));
 }
 
-__attribute__((noinline)) S32 resultAsInt(const Result& result)
+__attribute__((noinline)) S64 resultAsInt(const Result& result)
 {
    char buffer[ScriptNumbers::TextSize];
-   return ScriptNumbers::parseSaturatedInt(result.textIn(buffer));
+   return stringToInt(result.textIn(buffer));
 }
 
 /// A text argument: bound as a call binds it, out of the running loop's way. Parameters are bound
@@ -817,7 +816,7 @@ __attribute__((noinline)) S32 resultAsInt(const Result& result)
 /// signal or a constant's mark), so the test for a plain variable is left out.
 __attribute__((noinline)) void bindText(Dictionary::Entry* entry, const char* text)
 {
-   ScriptVariables::bindFreshArgument(entry, text);
+   bindFreshArgument(entry, text);
 }
 
 /// An argument made by FLOAT_TO_STRING or INT_TO_STRING that is not a short whole number.
@@ -857,7 +856,7 @@ __attribute__((noinline)) void keepCalledArgument(const Result& result)
 /// its text as that number).
 __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
 {
-   if (result.form == Result::Whole && ScriptVariables::storeWholeQuickly(local, result.whole))
+   if (result.form == Result::Whole && storeWholeQuickly(local, result.whole))
       return;
    char text[ScriptNumbers::TextSize];
    local->setStringValue(result.textIn(text));
@@ -920,7 +919,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          const F64 value = floats[-S32(arguments[i].depth)];
          S32 whole;
          if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
-            ScriptVariables::storeWholePlain(parameter, whole);
+            storeWholePlain(parameter, whole);
          else
          {
             clearValue(parameter);
@@ -931,7 +930,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       {
          const S32 whole = S32(ints[-S32(arguments[i].depth)]);
          if (whole > -1000000000 && whole < 1000000000)
-            ScriptVariables::storeWholePlain(parameter, whole);
+            storeWholePlain(parameter, whole);
          else
          {
             clearValue(parameter);
@@ -945,7 +944,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          const Dictionary::Entry* variable = frame + arguments[i].local;
          if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
              S32(variable->ival) < 1000000000)
-            ScriptVariables::storeWholePlain(parameter, S32(variable->ival));
+            storeWholePlain(parameter, S32(variable->ival));
          else
          {
             clearValue(parameter);
@@ -955,14 +954,14 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].local];
       }
       else if (arguments[i].form == Argument::Whole)
-         ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
+         storeWholePlain(parameter, arguments[i].whole);
       else if (arguments[i].form == Argument::Called)
       {
          const CalledArgument& kept = sCalled[sCalledTop - 1 - arguments[i].depth];
          // A whole number "%d" writes with at most nine digits binds as that integer.
          if (kept.result.form == Result::Whole && kept.result.whole > -1000000000 &&
              kept.result.whole < 1000000000)
-            ScriptVariables::storeWholePlain(parameter, kept.result.whole);
+            storeWholePlain(parameter, kept.result.whole);
          else
          {
             clearValue(parameter);
@@ -1163,8 +1162,8 @@ struct CopiedValue
    void storeInto(Dictionary::Entry* entry) const
    {
       if (isWhole)
-         ScriptVariables::storeWholeText(entry, whole);
-      else if (!ScriptVariables::isPlainNumberVariable(entry))
+         storeWholeText(entry, whole);
+      else if (!isPlainNumberVariable(entry))
          entry->setStringValue(text);
       else
       {
@@ -1284,7 +1283,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       storeCopied(at, second, copied);
       return;
    }
-   if (source && ScriptVariables::textIsWhole(source, &copied.whole))
+   if (source && textIsWhole(source, &copied.whole))
    {
       copied.isWhole = true;
       storeCopied(at, second, copied);
@@ -1304,8 +1303,8 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       destination->setStringValue(held.c_str());
 }
 
-const auto storeGlobalInt = storeGlobalElement<S32, ScriptVariables::storeIntQuickly, storeIntSlowly>;
-const auto storeGlobalFloat = storeGlobalElement<F32, ScriptVariables::storeFloatQuickly, storeFloatSlowly>;
+const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
+const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
@@ -1317,23 +1316,14 @@ __attribute__((noinline)) Dictionary::Entry* regionGlobal(const Instruction& at,
 {
    return create ? gEvalState.globalVars.add(at.globalBase) : gEvalState.globalVars.lookup(at.globalBase);
 }
-/// The number loads of a variable, as LOAD_VAR_INT and LOAD_VAR_FLOAT read it.
-inline S64 variableInt(const Dictionary::Entry* variable)
-{
-   return !variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue());
-}
-inline F64 variableFloat(const Dictionary::Entry* variable)
-{
-   return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
-}
 /// The instruction's operation on a plain global and 'constant' (its own constant, or the operand
 /// on the stack) stored back, as the interpreter's load, operation and store leave it: the value
 /// the operation made.
 __attribute__((noinline)) F64 applyToVariable(const Instruction& at, Dictionary::Entry* variable,
                                               F64 constant)
 {
-   const F64 made = ScriptOpcodes::floatArithmetic(at.operation, variableFloat(variable), constant);
-   if (variable && !ScriptVariables::storeFloatQuickly(variable, F32(made)))
+   const F64 made = floatArithmetic(at.operation, variableFloat(variable), constant);
+   if (variable && !storeFloatQuickly(variable, F32(made)))
       storeFloatSlowly(variable, F32(made));
    return made;
 }
@@ -1399,8 +1389,7 @@ __attribute__((noinline)) FieldIndex localFieldIndex(const Dictionary::Entry* lo
       index.number = text.number;
       index.precision = text.precision;
    }
-   else if (!ScriptVariables::writesAsInteger(text.text) ||
-            !ScriptNumbers::parseShortInteger(text.text, &index.integer))
+   else if (!writesAsInteger(text.text) || !ScriptNumbers::parseShortInteger(text.text, &index.integer))
    {
       index.whole = false;
       index.text = cutIndexText(text.text);
@@ -1531,7 +1520,7 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const In
    if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
       return F64(F32(integer));
    char text[ScriptNumbers::TextSize];
-   return ScriptFieldAccess::fieldAsFloat(object, at.field, indexText(at, index, text));
+   return fieldAsFloat(object, at.field, indexText(at, index, text));
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
@@ -1544,7 +1533,7 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Inst
    if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
    {
       char text[ScriptNumbers::TextSize];
-      integer = ScriptFieldAccess::fieldAsInt(object, at.field, indexText(at, index, text));
+      integer = fieldAsInt(object, at.field, indexText(at, index, text));
    }
    return S64(U32(integer));
 }
@@ -1640,8 +1629,7 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
          return;
       }
    }
-   const F64 value =
-       ScriptOpcodes::floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
+   const F64 value = floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
    storeFieldFloat(objects, at, sNoIndex, value);
 }
 
@@ -1654,8 +1642,7 @@ __attribute__((noinline)) void copyField(SimObject* const* objects, const Instru
    SimObject* object = objects[at.local];
    SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
-   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) &&
-       ScriptVariables::writesAsInteger(entry->value))
+   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value))
    {
       // The source's text is the one the number writes: it goes in as it is.
       SimFieldDictionary::Entry* target = dynamicEntry(object, *at.find, fieldName(at, index));
@@ -1710,107 +1697,83 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    {
       if (!entry->value)
          return Result::ofText("");
-      if (SimFieldDictionary::integerOf(entry, &whole) && ScriptVariables::writesAsInteger(entry->value))
+      if (SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value))
          return Result::ofWhole(whole);
       return Result::ofText(entry->value);
    }
    char text[ScriptNumbers::TextSize];
    const char* indexed = indexText(at, index, text);
-   return ScriptFieldAccess::fieldAsWholeNumber(object, at.field, indexed, &whole)
+   return fieldAsWholeNumber(object, at.field, indexed, &whole)
               ? Result::ofWhole(whole)
               : Result::ofText(object->lookupFieldValue(at.field, indexed));
 }
 
-// The operations of the handler families, in the order of their opcodes.
-#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
-#define FLOAT_COMPARISONS(X, family)                                                                         \
-   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
-#define INT_OPERATIONS(X, family)                                                                            \
-   X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
-   X(family, BitAnd, x& y)                                                                                   \
-   X(family, BitOr, x | y)                                                                                   \
-   X(family, ShiftRight, x >> (y & 63))                                                                      \
-   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
-   X(family, And, (x && y) ? 1 : 0)                                                                          \
-   X(family, Or, (x || y) ? 1 : 0)
-#define HANDLER_ADDRESS(family, name, operation) &&family##name,
-
-// The handler table of the evaluator, in the order handlerOf numbers the handlers. REGION and
-// FUNCTION give the addresses of the kinds only one mode runs (a region's leave and turn, a
-// function's fields and returns, before which a region hands back): HANDLER_ADDRESS in the mode
-// that runs them, a stop of the other mode's own for a kind its translation never makes.
-// ELEMENTS gives the element kinds' handlers: a region's of indexed bases (prepare turns a global
-// base's to GLOBAL_ELEMENT_HANDLERS), a function's of global bases, the only ones it has.
-// clang-format off
-#define REGION_ELEMENT_HANDLERS                                                                                \
-   &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt,                                                  \
-   &&ElementStoreFloat, &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
-#define GLOBAL_ELEMENT_HANDLERS                                                                                \
-   &&GlobalLoadInt, &&GlobalLoadFloat, &&GlobalStoreInt,                                                     \
-   &&GlobalStoreFloat, &&GlobalStoreIntDrop, &&GlobalStoreFloatDrop,
-#define KIND_HANDLERS(REGION, FUNCTION, ELEMENTS)                                                              \
-   &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,                                                           \
-   &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,                                               \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)                                                            \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)                                                          \
-   INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)                                                                \
-   &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,                                                        \
-   &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,                                                   \
-   &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,                                          \
-   &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,                                                     \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)                                                       \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)                                                                  \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)                                                       \
-   FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)                                                             \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)                                                 \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)                                                      \
-   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)                                                               \
-   INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)                                                          \
-   FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)                                                             \
-   INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)                                                     \
-   ELEMENTS                                                                                                  \
-   INT_OPERATIONS(HANDLER_ADDRESS, LocalIntConstBinary)                                                                 \
-   &&Invoke, REGION(, Leave, ) REGION(, Turn, )                                                                \
-   &&LocalTextCompareJump, &&TextSwitch,                                                                     \
-   FUNCTION(, FieldFloat, ) FUNCTION(, FieldInt, ) FUNCTION(, FieldSetFloat, ) FUNCTION(, FieldSetInt, )     \
-   FUNCTION(, FieldStoreFloat, ) FUNCTION(, FieldStoreInt, ) FUNCTION(, FieldConstStep, )                    \
-   INT_OPERATIONS(FUNCTION, FieldIntConstBinary)                                                             \
-   FUNCTION(, FieldSetText, )                                                                                \
-   FUNCTION(, FieldIndexFloat, ) FUNCTION(, FieldIndexInt, ) FUNCTION(, FieldPut, )                          \
-   &&TextCopy, &&GlobalVarLoadInt, &&GlobalVarLoadFloat, &&GlobalVarStoreInt,                                \
-   &&GlobalVarStoreFloat, &&GlobalVarStoreIntDrop, &&GlobalVarStoreFloatDrop,                                \
-   &&GlobalVarStep, &&GlobalVarStepDrop, &&GlobalVarApply, &&GlobalVarApplyDrop,                             \
-   FUNCTION(, ReturnFloat, ) FUNCTION(, ReturnInt, ) FUNCTION(, ReturnLocal, ) FUNCTION(, ReturnEmpty, )     \
-   FUNCTION(, ReturnWhole, ) FUNCTION(, ReturnText, ) FUNCTION(, ReturnField, )
-// clang-format on
+// The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
+// SCRIPT_KINDS: a kind of a family has one handler per operation, labelled by the kind and the
+// operation's name (FloatBinaryAdd). A region's table gives a function's own kinds (fields,
+// returns, before which a region hands back) its leave; a function's table gives a region's own
+// kinds a stop of its own, NotMade, for a kind its translation never makes. The element kinds run
+// on a frame's indexed bases in a region's table (ElementLoadInt) and on global arrays' elements in a
+// function's (GlobalElementLoadInt); a region's element of a global base takes the latter
+// (sGlobalElementHandlers, which prepare gives it).
+#define HANDLER_ADDRESS(kind, NAME, Name, value) &&kind##Name,
+#define LEAVE_ADDRESS(kind, NAME, Name, value) &&Leave,
+#define NOT_MADE_ADDRESS(kind, NAME, Name, value) &&NotMade,
+#define GLOBAL_ELEMENT_ADDRESS(kind, NAME, Name, value) &&Global##kind,
+#define REGION_ADDRESS_Both HANDLER_ADDRESS
+#define REGION_ADDRESS_Region HANDLER_ADDRESS
+#define REGION_ADDRESS_Whole LEAVE_ADDRESS
+#define REGION_ADDRESS_Element HANDLER_ADDRESS
+#define WHOLE_ADDRESS_Both HANDLER_ADDRESS
+#define WHOLE_ADDRESS_Region NOT_MADE_ADDRESS
+#define WHOLE_ADDRESS_Whole HANDLER_ADDRESS
+#define WHOLE_ADDRESS_Element GLOBAL_ELEMENT_ADDRESS
+#define FAMILY_ADDRESSES_Single(ADDRESS, kind) ADDRESS(kind, , , )
+#define FAMILY_ADDRESSES_FloatArithmetic(ADDRESS, kind) SCRIPT_FLOAT_ARITHMETIC(ADDRESS, kind)
+#define FAMILY_ADDRESSES_FloatComparison(ADDRESS, kind) SCRIPT_FLOAT_COMPARISONS(ADDRESS, kind)
+#define FAMILY_ADDRESSES_IntOperation(ADDRESS, kind) SCRIPT_INT_OPERATIONS(ADDRESS, kind)
+#define REGION_ADDRESSES(kind, family, mode, effect) FAMILY_ADDRESSES_##family(REGION_ADDRESS_##mode, kind)
+#define WHOLE_ADDRESSES(kind, family, mode, effect) FAMILY_ADDRESSES_##family(WHOLE_ADDRESS_##mode, kind)
+#define GLOBAL_ELEMENT_ADDRESS_Element GLOBAL_ELEMENT_ADDRESS
+#define GLOBAL_ELEMENT_ADDRESS_Both(kind, NAME, Name, value)
+#define GLOBAL_ELEMENT_ADDRESS_Region(kind, NAME, Name, value)
+#define GLOBAL_ELEMENT_ADDRESS_Whole(kind, NAME, Name, value)
+#define GLOBAL_ELEMENT_ADDRESSES(kind, family, mode, effect) GLOBAL_ELEMENT_ADDRESS_##mode(kind, , , )
 
 // Handlers for the evaluator, which names its stacks 'ints' and 'floats', their tops 'itop' and
 // 'ftop' and the running instruction 'at', and defines DISPATCH, NEXT_INSTRUCTION and JUMP_IF.
-#define FLOAT_BINARY(family, name, op)                                                                       \
-   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;
-#define FLOAT_COMPARE(family, name, op)                                                                      \
-   family##name:                                                                                             \
+#define FLOAT_BINARY(kind, NAME, Name, value)                                                                \
+   kind##Name:                                                                                               \
    {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      const F64 x = floats[ftop];                                                                            \
+      const F64 y = floats[ftop - 1];                                                                        \
+      floats[--ftop] = (value);                                                                              \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_COMPARE(kind, NAME, Name, value)                                                               \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      const F64 x = floats[ftop];                                                                            \
+      const F64 y = floats[ftop - 1];                                                                        \
+      const bool holds = (value);                                                                            \
       ftop -= 2;                                                                                             \
       ints[++itop] = holds;                                                                                  \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define INT_BINARY(family, name, expression)                                                                 \
-   family##name:                                                                                             \
+#define INT_BINARY(kind, NAME, Name, expression)                                                             \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       const S64 x = ints[itop];                                                                              \
       const S64 y = ints[itop - 1];                                                                          \
       ints[--itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
-   family##name:                                                                                             \
+#define FLOAT_COMPARE_JUMP(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
    {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      const F64 x = floats[ftop];                                                                            \
+      const F64 y = floats[ftop - 1];                                                                        \
+      const bool holds = (value);                                                                            \
       ftop -= 2;                                                                                             \
       JUMP_IF(holds == at->jumpWhen);                                                                        \
    }
@@ -1827,30 +1790,30 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 // The instructions without operands or locals, and the jumps.
 #define PLAIN_HANDLERS                                                                                       \
    IntNot:                                                                                                   \
-   ints[itop] = ints[itop] == 0;                                                                             \
+   ints[itop] = intNot(ints[itop]);                                                                          \
    NEXT_INSTRUCTION;                                                                                         \
    FloatNot:                                                                                                 \
    {                                                                                                         \
       const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = value == 0;                                                                             \
+      ints[++itop] = floatNot(value);                                                                        \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
    IntComplement:                                                                                            \
-   ints[itop] = ~ints[itop];                                                                                 \
+   ints[itop] = intComplement(ints[itop]);                                                                   \
    NEXT_INSTRUCTION;                                                                                         \
    FloatNeg:                                                                                                 \
-   floats[ftop] = -floats[ftop];                                                                             \
+   floats[ftop] = floatNegate(floats[ftop]);                                                                 \
    NEXT_INSTRUCTION;                                                                                         \
    FloatToInt:                                                                                               \
    {                                                                                                         \
       const F64 value = floats[ftop--];                                                                      \
-      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
+      ints[++itop] = floatToInt(value);                                                                      \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
    IntToFloat:                                                                                               \
    {                                                                                                         \
       const S64 value = ints[itop--];                                                                        \
-      floats[++ftop] = F64(F32(value));                                                                      \
+      floats[++ftop] = intToFloat(value);                                                                    \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
    FloatToNone:                                                                                              \
@@ -1863,17 +1826,17 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    at = at->jumpTo;                                                                                          \
    DISPATCH;                                                                                                 \
    JumpIfFloatFalse:                                                                                         \
-   JUMP_IF(floats[ftop--] == 0);                                                                             \
+   JUMP_IF(floatIsFalse(floats[ftop--]));                                                                    \
    JumpIfIntFalse:                                                                                           \
-   JUMP_IF(ints[itop--] == 0);                                                                               \
+   JUMP_IF(intIsFalse(ints[itop--]));                                                                        \
    JumpIfFloatTrue:                                                                                          \
-   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
+   JUMP_IF(!floatIsFalse(floats[ftop--]));                                                                   \
    JumpIfIntTrue:                                                                                            \
-   JUMP_IF(ints[itop--] != 0);                                                                               \
+   JUMP_IF(!intIsFalse(ints[itop--]));                                                                       \
    JumpIfFalseKeep:                                                                                          \
-   JUMP_KEEPING(ints[itop] == 0)                                                                             \
+   JUMP_KEEPING(intIsFalse(ints[itop]))                                                                      \
    JumpIfTrueKeep:                                                                                           \
-   JUMP_KEEPING(ints[itop] != 0)
+   JUMP_KEEPING(!intIsFalse(ints[itop]))
 
 // The one evaluator of the compiled form: one dispatch over the handler table, made once for each
 // mode. A region runs on the interpreter's variables, bound to its instructions before the run
@@ -1883,10 +1846,10 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 /// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
 [[gnu::always_inline]] inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
-   return ScriptOpcodes::floatArithmetic(operation, local->fval, top);
+   return floatArithmetic(operation, local->fval, top);
 }
 
-/// ScriptOpcodes::floatToInt of floatOperation's value. A sum or difference of a local holding a
+/// floatToInt of floatOperation's value. A sum or difference of a local holding a
 /// whole number from 0 below 2^24 (its float is that number) and a whole 'top' below 2^52 is exact
 /// either way: it is taken on the integers, so that a loop's turn does not wait on the local's
 /// conversions to and from float ("%sum = (%sum + %x) % 7").
@@ -1899,10 +1862,10 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
       if (F64(whole) == top)
          return operation == OP_FLOAT_ADD ? S64(local->ival) + whole : S64(local->ival) - whole;
    }
-   return ScriptOpcodes::floatToInt(floatOperation(operation, local, top));
+   return floatToInt(floatOperation(operation, local, top));
 }
 
-/// The local kept at its place in the frame, as Run::findLocal finds it: null when it is not there
+/// The local kept at its place in the frame, as LoopRun::findLocal finds it: null when it is not there
 /// yet or is not an internal variable.
 inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 {
@@ -1918,6 +1881,19 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
+/// An index of a JoinedLoad or JoinedStore instruction: its constant, or its local's whole number as
+/// the joining writes it; false for any other value.
+[[gnu::always_inline]] inline bool joinedIndex(IndexForm form, const Dictionary::Entry* local, U32 constant,
+                                               S32* index)
+{
+   if (form == IndexConstant)
+   {
+      *index = S32(constant);
+      return true;
+   }
+   return holdsWholeIndex(local, index);
+}
+
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
              const void* leave, const Dictionary* elements, const void* globalHandler)
 {
@@ -1962,6 +1938,17 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          instruction.address = leave;
       return;
    }
+   if (isJoinedKind(instruction.kind))
+   {
+      // The locals the indices read are there.
+      const bool firstLocal = instruction.sourceIndexForm == IndexLocal;
+      const bool secondLocal = instruction.indexForm == IndexLocal;
+      instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
+      instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
+      if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry))
+         instruction.address = leave;
+      return;
+   }
    if (!selectsLocal(instruction.kind))
       return;
    if (isElementKind(instruction.kind) && instruction.globalBase)
@@ -1973,7 +1960,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    Dictionary::Entry* const entry = entries[instruction.local];
    instruction.entry = entry;
-   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry)) &&
+   bool runs = entry && (!storesLocal(instruction.kind) || isPlainNumberVariable(entry)) &&
                (!isElementKind(instruction.kind) || entry->type < 0);
    if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
    {
@@ -1991,7 +1978,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 /// function the site ran last, while nothing that function's verdict depends on has moved, by
 /// callKnownFromRegion. Out of the region's code, which keeps its registers.
 __attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
-                                                    U32* ftop, const ScriptLoopCode::Run& run);
+                                                    U32* ftop, const LoopRun& run);
 
 /// Hands the method call 'outer', whose object a nested call made just now gave (the text 'text',
 /// or the whole number in the loop's entry), to the interpreter: its argument frame made as the
@@ -2031,7 +2018,7 @@ const U32 TurnsOfAUsefulRun = 4;
 
 /// What a run of each mode starts from and gives back to.
 template<Mode mode> using StartOf = std::conditional_t<mode == Region, Loop, Function>;
-template<Mode mode> using OutOf = std::conditional_t<mode == Region, ScriptLoopCode::Run, Function*>;
+template<Mode mode> using OutOf = std::conditional_t<mode == Region, LoopRun, Function*>;
 
 /// Runs a region ('start', for the interpreter's run 'out', whose stack tops are 'intTop' and
 /// 'floatTop') or a function ('start', in the frame at 'frame', with the stack tops 'intTop' and
@@ -2042,12 +2029,10 @@ template<Mode mode>
 Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
                OutOf<mode>* out)
 {
-#define LEAVE_ADDRESS(family, name, operation) &&Leave,
-#define NOT_MADE_ADDRESS(family, name, operation) &&NotMade,
    const Instruction* code;
    // Regions.
    Loop* loop = nullptr;
-   ScriptLoopCode::Run* run = nullptr;
+   LoopRun* run = nullptr;
    Dictionary* elements = nullptr;
    // Both modes: the global arrays.
    GlobalArrays* globals = nullptr;
@@ -2071,12 +2056,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    if constexpr (mode == Region)
    {
       // In the order handlerOf numbers them; a region has none of a function's own kinds.
-      static const void* const sTable[] = {
-          KIND_HANDLERS(HANDLER_ADDRESS, LEAVE_ADDRESS, REGION_ELEMENT_HANDLERS)};
+      static const void* const sTable[] = {SCRIPT_KINDS(REGION_ADDRESSES)};
       static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
                     "one handler per kind and operation");
       // The global element kinds' handlers, in the order of ElementLoadInt .. ElementStoreFloatDrop.
-      static const void* const sGlobalHandlers[] = {GLOBAL_ELEMENT_HANDLERS};
+      static const void* const sGlobalHandlers[] = {SCRIPT_KINDS(GLOBAL_ELEMENT_ADDRESSES)};
       static_assert(sizeof(sGlobalHandlers) / sizeof(sGlobalHandlers[0]) ==
                         ElementStoreFloatDrop - ElementLoadInt + 1,
                     "one handler per element kind");
@@ -2098,8 +2082,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    else
    {
       // In the order handlerOf numbers them; a function has none of a region's own kinds.
-      static const void* const sTable[] = {
-          KIND_HANDLERS(NOT_MADE_ADDRESS, HANDLER_ADDRESS, GLOBAL_ELEMENT_HANDLERS)};
+      static const void* const sTable[] = {SCRIPT_KINDS(WHOLE_ADDRESSES)};
       static_assert(sizeof(sTable) / sizeof(sTable[0]) == sHandlerCount,
                     "one handler per kind and operation");
       if (!root)
@@ -2113,8 +2096,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       records = sRecords.data();
       emptyText = sPool.emptyText;
    }
-#undef LEAVE_ADDRESS
-#undef NOT_MADE_ADDRESS
    const Instruction* at = code;
    // Functions: the objects beside the parameters of 'objectsFrame', worked out when a field
    // instruction of another frame first wants them.
@@ -2137,6 +2118,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // it (its indexed base or global base).
    S32 lastElement = -1;
    const Instruction* lastAt = nullptr;
+   // Regions: an element of several indices selected last (lastElement is then -2), whose name
+   // is left on the string stack likewise.
+   StringTableEntry lastJoined = nullptr;
+   U32 lastJoinedLength = 0;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -2177,13 +2162,13 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // (prepare), a function's locals may be bound. The test is written out (it is storeFloatQuickly's)
 // so that the store stays in the loop.
 #define STORE_FLOAT_INTO_LOCAL(value)                                                                        \
-   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
-      ScriptVariables::storeFloatPlain(local, value);                                                        \
+   if (mode == Region || isPlainNumberVariable(local))                                                       \
+      storeFloatPlain(local, value);                                                                         \
    else                                                                                                      \
       storeFloatSlowly(local, value)
 #define STORE_INT_INTO_LOCAL(value)                                                                          \
-   if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                      \
-      ScriptVariables::storeIntPlain(local, value);                                                          \
+   if (mode == Region || isPlainNumberVariable(local))                                                       \
+      storeIntPlain(local, value);                                                                           \
    else                                                                                                      \
       storeIntSlowly(local, value)
 // The value is taken off the stack once, whichever store takes it.
@@ -2192,37 +2177,59 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const auto stored = value;                                                                             \
-      if (mode == Region || ScriptVariables::isPlainNumberVariable(local))                                   \
-         ScriptVariables::plainStore(local, stored);                                                         \
+      if (mode == Region || isPlainNumberVariable(local))                                                    \
+         plainStore(local, stored);                                                                          \
       else                                                                                                   \
          slowStore(local, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
-   NEXT_INSTRUCTION;
-#define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op F64(FIRST_LOCAL->fval);                                              \
-   NEXT_INSTRUCTION;
-#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
-   family##name : SELECT_LOCAL;                                                                              \
-   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
-   NEXT_INSTRUCTION;
-#define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
-   family##name:                                                                                             \
+#define LOCAL_FLOAT_BINARY(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
-      const F32 value = F32(F64(local->fval) op at->floatValue);                                             \
-      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = floats[ftop];                                                                            \
+      floats[ftop] = (value);                                                                                \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
-   family##name : SELECT_LOCAL;                                                                              \
-   JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
-#define LOCAL_INT_CONST_BINARY(family, name, expression)                                                     \
-   family##name:                                                                                             \
+#define LOCAL_LOCAL_BINARY(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = F64(FIRST_LOCAL->fval);                                                                  \
+      floats[++ftop] = (value);                                                                              \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_CONST_BINARY(kind, NAME, Name, value)                                                          \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = at->floatValue;                                                                          \
+      floats[++ftop] = (value);                                                                              \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_CONST_BINARY_STORE(kind, NAME, Name, value)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = at->floatValue;                                                                          \
+      const F32 stored = F32(value);                                                                         \
+      STORE_FLOAT_INTO_LOCAL(stored);                                                                        \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_CONST_COMPARE_JUMP(kind, NAME, Name, value)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = at->floatValue;                                                                          \
+      JUMP_IF((value) == at->jumpWhen);                                                                      \
+   }
+#define LOCAL_INT_CONST_BINARY(kind, NAME, Name, expression)                                                 \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const S64 x = S64(S32(local->ival));                                                                   \
@@ -2230,8 +2237,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FIELD_INT_CONST_BINARY(family, name, expression)                                                     \
-   family##name:                                                                                             \
+#define FIELD_INT_CONST_BINARY(kind, NAME, Name, expression)                                                 \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       S32 whole;                                                                                             \
       const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole))                                  \
@@ -2240,10 +2247,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
-   family##name:                                                                                             \
+#define FLOAT_TO_INT_CONST_BINARY(kind, NAME, Name, expression)                                              \
+   kind##Name:                                                                                               \
    {                                                                                                         \
-      const S64 x = ScriptOpcodes::floatToInt(floats[ftop--]);                                               \
+      const S64 x = floatToInt(floats[ftop--]);                                                              \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -2259,18 +2266,20 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       STORE_INT_INTO_LOCAL(value);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
-#define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
-   CONST_BINARY_STORE(family##name, ScriptOpcodes::floatToInt(floats[ftop--]), expression)
-#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
-   CONST_BINARY_STORE(family##name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),     \
+#define FLOAT_TO_INT_CONST_BINARY_STORE(kind, NAME, Name, expression)                                        \
+   CONST_BINARY_STORE(kind##Name, floatToInt(floats[ftop--]), expression)
+#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(kind, NAME, Name, expression)                                  \
+   CONST_BINARY_STORE(kind##Name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),       \
                       expression)
-#define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
-   family##name:                                                                                             \
+#define LOCAL_STEP_COMPARE_JUMP(kind, NAME, Name, value)                                                     \
+   kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
-      const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
-      STORE_FLOAT_INTO_LOCAL(value);                                                                         \
-      JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
+      const F32 stepped = F32(F64(local->fval) + at->floatValue);                                            \
+      STORE_FLOAT_INTO_LOCAL(stepped);                                                                       \
+      const F64 x = F64(stepped);                                                                            \
+      const F64 y = at->limit;                                                                               \
+      JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
 // The index of an element's load or store: the whole number its local holds, from 0 up to the
 // frame's limit; the loop leaves before the instruction for any other value. A function's index may
@@ -2331,9 +2340,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (element && element->kind == Dictionary::Element::Variable)                                         \
       {                                                                                                      \
          variable = elements->elementVariable(at->base, U32(index));                                         \
-         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+         if (!isPlainNumberVariable(variable))                                                               \
             goto Leave;                                                                                      \
-         ScriptVariables::plainStore(variable, value);                                                       \
+         plainStore(variable, value);                                                                        \
       }                                                                                                      \
       else                                                                                                   \
       {                                                                                                      \
@@ -2393,9 +2402,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (bare->kind == GlobalArrays::Element::Lent)                                                         \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
-         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+         if (!isPlainNumberVariable(variable))                                                               \
             goto label##Slowly;                                                                              \
-         ScriptVariables::plainStore(variable, value);                                                       \
+         plainStore(variable, value);                                                                        \
       }                                                                                                      \
       else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
                bare->kind == GlobalArrays::Element::Whole || bare->kind == GlobalArrays::Element::WholeText) \
@@ -2415,12 +2424,45 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       slowly(*at, ElementIndex::of(*at, frame, indexNumber), value);                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
+// A region's element of two indices, as the selection of its joined name selects it (made when
+// missing for a store): the loop leaves before the instruction for an index that is not a whole
+// number, a missing element read, and a store into one that is not a plain variable.
+#define JOINED_SELECT(create, usable)                                                                        \
+   {                                                                                                         \
+      S32 indices[2];                                                                                        \
+      JoinedPlace* place;                                                                                    \
+      if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &indices[0]) ||         \
+          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]) ||                          \
+          !(place = joinedPlace(at->globalBase, indices, 2)) ||                                              \
+          !(variable = selectJoined(*place, create, run->invocation)) || !(usable))                          \
+         goto Leave;                                                                                         \
+      lastElement = -2;                                                                                      \
+      lastJoined = place->name;                                                                              \
+      lastJoinedLength = place->nameLength;                                                                  \
+      selected = variable;                                                                                   \
+   }
+#define JOINED_LOAD(label, load)                                                                             \
+   label:                                                                                                    \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      JOINED_SELECT(false, true);                                                                            \
+      load;                                                                                                  \
+   }                                                                                                         \
+   NEXT_INSTRUCTION;
+#define JOINED_STORE(label, store)                                                                           \
+   label:                                                                                                    \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      JOINED_SELECT(true, isPlainNumberVariable(variable));                                                  \
+      store;                                                                                                 \
+   }                                                                                                         \
+   NEXT_INSTRUCTION;
 // A region's plain global, the interpreter's selection from then on: it hands back before the read
 // of a missing one and a store into one that is not a plain variable (a constant, a watched or
 // bound one), which the interpreter makes with its messages.
 #define REGION_GLOBAL(create)                                                                                \
    variable = regionGlobal(*at, create);                                                                     \
-   if (!variable || (create && !ScriptVariables::isPlainNumberVariable(variable)))                           \
+   if (!variable || (create && !isPlainNumberVariable(variable)))                                            \
       goto Leave;                                                                                            \
    selected = variable;
 // A plain global, found as the interpreter finds it (REGION_GLOBAL in a region).
@@ -2436,7 +2478,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       GLOBAL_SELECTED(true);                                                                                 \
       const auto stored = value;                                                                             \
-      if (variable && !ScriptVariables::quickly(variable, stored))                                           \
+      if (variable && !quickly(variable, stored))                                                            \
          slowly(variable, stored);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
@@ -2462,14 +2504,14 @@ LoadFloat:
    STORE(StoreFloat, storeFloatPlain, storeFloatSlowly, F32(floats[ftop]))
    STORE(StoreIntDrop, storeIntPlain, storeIntSlowly, S32(ints[itop--]))
    STORE(StoreFloatDrop, storeFloatPlain, storeFloatSlowly, F32(floats[ftop--]))
-   FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
-   FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
-   INT_OPERATIONS(INT_BINARY, IntBinary)
+   SCRIPT_FLOAT_ARITHMETIC(FLOAT_BINARY, FloatBinary)
+   SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
+   SCRIPT_INT_OPERATIONS(INT_BINARY, IntBinary)
    PLAIN_HANDLERS
-   FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
-   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
-   FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
-   FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY, LocalConstBinary)
+   SCRIPT_FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
+   SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
 
 Invoke:
    if constexpr (mode == Region)
@@ -2543,13 +2585,13 @@ Invoke:
 
    // The fused runs of loop turns; elements of indexed bases (regions) and of global arrays; the
    // leave and the turn (regions).
-   FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
-   FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
-   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
-   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
-   FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
-   INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
-   INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_LOCAL_BINARY, LocalLocalBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
+   SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
+   SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
+   SCRIPT_FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   SCRIPT_INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
+   SCRIPT_INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 ElementLoadInt:
    SELECT_ELEMENT_TO_READ;
    if (element->kind == Dictionary::Element::Variable)
@@ -2557,7 +2599,7 @@ ElementLoadInt:
    else if (element->kind == Dictionary::Element::Integer)
       ints[++itop] = S64(S32(element->bits));
    else
-      ints[++itop] = S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(element)))));
+      ints[++itop] = S64(S32(U32(floatToInt(elementFloat(element)))));
    NEXT_INSTRUCTION;
 ElementLoadFloat:
    SELECT_ELEMENT_TO_READ;
@@ -2572,15 +2614,21 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
    ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
-   GLOBAL_LOAD(GlobalLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
-               S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)),
-               globalElementInt)
-   GLOBAL_LOAD(GlobalLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+   GLOBAL_LOAD(GlobalElementLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
+               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), globalElementInt)
+   GLOBAL_LOAD(GlobalElementLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
                F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
-   GLOBAL_STORE(GlobalStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
-   GLOBAL_STORE(GlobalStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
-   GLOBAL_STORE(GlobalStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
-   GLOBAL_STORE(GlobalStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]), storeGlobalFloat)
+   GLOBAL_STORE(GlobalElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
+   GLOBAL_STORE(GlobalElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
+   GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
+   GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
+                storeGlobalFloat)
+   JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable))
+   JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable))
+   JOINED_STORE(JoinedStoreInt, storeIntPlain(variable, S32(ints[itop])))
+   JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
+   JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
+   JOINED_STORE(JoinedStoreFloatDrop, storeFloatPlain(variable, F32(floats[ftop--])))
 Leave:
    if constexpr (mode == Region)
    {
@@ -2605,6 +2653,8 @@ Leave:
          if (!selected)
             selected = elements->elementEntry(base, U32(lastElement));
       }
+      else if (lastElement == -2)
+         gStringStack.setTextOfLength(lastJoined, lastJoinedLength);
       else if (loop->emptied)
          gStringStack.setEmpty();
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.
@@ -2713,7 +2763,7 @@ FieldStoreInt:
 FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
-   INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
+   SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
@@ -2788,10 +2838,10 @@ consume:
    switch (at->conversion)
    {
    case ToFloat:
-      floats[++ftop] = result.form == Result::Whole ? F64(F32(result.whole)) : resultAsFloat(result);
+      floats[++ftop] = result.form == Result::Whole ? wholeToFloat(result.whole) : resultAsFloat(result);
       break;
    case ToInt:
-      ints[++itop] = S64(U32(result.form == Result::Whole ? result.whole : resultAsInt(result)));
+      ints[++itop] = result.form == Result::Whole ? wholeToInt(result.whole) : resultAsInt(result);
       break;
    case ToNone:
       break;
@@ -2847,7 +2897,7 @@ void publishHandlers()
 
 } // namespace
 
-void destroy(Table* table)
+void destroyWholes(WholeTable* table)
 {
    if (!table)
       return;
@@ -2884,7 +2934,7 @@ inline bool readyToRun(Function* root, U32 depthLeft)
 {
    resetName(parameter, name, emptyText);
    if (!text)
-      ScriptVariables::storeWholePlain(parameter, whole);
+      storeWholePlain(parameter, whole);
    else
    {
       clearValue(parameter);
@@ -2907,10 +2957,10 @@ Result runBound(Function* root, U32 depthLeft)
    sCalledTop = 0;
    // As the interpreter does at every entry: the argument buffer starts again.
    gStringStack.resetFunctionOffset();
-   sRunCount++;
+   sWholeRuns++;
    // The loops of the functions run on an internal code too.
    if (root->closureLoops)
-      ScriptLoopCode::sRunCount++;
+      sLoopRuns++;
    sRunning = true;
    Function* lastNamed = nullptr;
    const Result result = execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, depthLeft, &lastNamed);
@@ -2927,7 +2977,7 @@ Result runBound(Function* root, U32 depthLeft)
 }
 
 /// runBound for 'call', its result handed to 'call'.
-void enterRun(Function* root, Call& call)
+void enterRun(Function* root, WholeCall& call)
 {
    const Result result = runBound(root, call.depthLeft);
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
@@ -2939,7 +2989,7 @@ void enterRun(Function* root, Call& call)
 }
 
 /// Runs a qualifying function when it and everything it reaches can run now.
-__attribute__((always_inline)) inline bool runFunction(Function* root, Call& call)
+__attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall& call)
 {
    // The objects the parameters name, where the run uses them as objects.
    SimObject* objects[MaxArguments];
@@ -3006,15 +3056,15 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
       if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
          object = SimIdFinds::rememberedObject(SimObjectId(id), &known);
       if (!known)
-         object = ScriptFieldAccess::objectOfText(text);
+         object = objectOfText(text);
    }
    return kind.describes(object);
 }
 
-bool run(Call& call)
+bool runWhole(WholeCall& call)
 {
-   if (!ScriptLoopCode::sEnabled || !sEnabled || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
-       sRunning || !call.depthLeft)
+   if (!sLoops || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn || sRunning ||
+       !call.depthLeft)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
@@ -3086,7 +3136,7 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
       if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
       {
          resetName(parameter, *names++, emptyText);
-         ScriptVariables::storeWholePlain(parameter++, whole);
+         storeWholePlain(parameter++, whole);
          *poolObjects++ = objectOfFirst;
          objectOfFirst = nullptr;
          continue;
@@ -3121,12 +3171,11 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
 /// does not make.
 inline bool runsAllowed()
 {
-   return ScriptLoopCode::sEnabled && sEnabled && !TelnetDebugger::observesScripts() && !gEvalState.traceOn &&
-          !sRunning;
+   return sLoops && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn && !sRunning;
 }
 } // namespace
 
-RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
+RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, const F64* floats, U32 itop,
                        U32 ftop, Dictionary* elements)
 {
    RegionCallee& known = at.callState->callee;
@@ -3146,7 +3195,7 @@ RegionRun runForRegion(Call& call, const Instruction& at, const S64* ints, const
    known = RegionCallee{root,
                         object ? object->getNamespace() : nullptr,
                         Namespace::changeCount(),
-                        sResolutionCount,
+                        sResolutions,
                         CodeBlock::breakpointArmings(),
                         call.depthLeft};
    enterRun(root, call);
@@ -3180,15 +3229,14 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
 /// bound straight from the arguments' sources and its result taken where the words after the call
 /// put it. CallRefused, with nothing changed, when the general path must take it.
 [[gnu::always_inline]] inline RegionCall callKnownFromRegion(const Instruction& at, S64* ints, F64* floats,
-                                                             U32* itop, U32* ftop,
-                                                             const ScriptLoopCode::Run& run)
+                                                             U32* itop, U32* ftop, const LoopRun& run)
 {
    CallState& state = *at.callState;
    const RegionCallee& known = state.callee;
    Function* const root = static_cast<Function*>(known.function);
    if (state.calleeHeldIn != sCallStretch)
    {
-      if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutionCount ||
+      if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutions ||
           known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft ||
           !runsAllowed())
          return CallRefused;
@@ -3247,7 +3295,7 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       // The object's id is the only argument (%o.m()): bound as bindFromRegion binds it.
       Dictionary::Entry* const parameter = sPool.entries.get();
       resetName(parameter, root->locals[0], sPool.emptyText);
-      ScriptVariables::storeWholePlain(parameter, id);
+      storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
    else if (!bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
@@ -3264,10 +3312,10 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    switch (at.conversion)
    {
    case ToInt:
-      ints[++*itop] = S64(U32(result.form == Result::Whole ? result.whole : resultAsInt(result)));
+      ints[++*itop] = result.form == Result::Whole ? wholeToInt(result.whole) : resultAsInt(result);
       break;
    case ToFloat:
-      floats[++*ftop] = result.form == Result::Whole ? F64(F32(result.whole)) : resultAsFloat(result);
+      floats[++*ftop] = result.form == Result::Whole ? wholeToFloat(result.whole) : resultAsFloat(result);
       break;
    case ToLocal:
       storeResult(at.entry, result);
@@ -3280,14 +3328,14 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
 
 /// callFromRegion of a site with a known callee.
 __attribute__((noinline)) RegionCall callKnownOrInvoke(const Instruction& at, S64* ints, F64* floats,
-                                                       U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+                                                       U32* itop, U32* ftop, const LoopRun& run)
 {
    const RegionCall made = callKnownFromRegion(at, ints, floats, itop, ftop, run);
    return made != CallRefused ? made : invokeFromRegion(at, ints, floats, itop, ftop, run);
 }
 
 RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
-                          const ScriptLoopCode::Run& run)
+                          const LoopRun& run)
 {
    // A site that ran no whole function last (a native function's) goes the general way at once,
    // without the known callee's registers.
@@ -3296,11 +3344,11 @@ RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* it
    return callKnownOrInvoke(at, ints, floats, itop, ftop, run);
 }
 } // namespace
-} // namespace ScriptNumericCalls
+} // namespace ScriptMachine
 
-U64 NumericCode::sCallStretch = 1;
+U64 ScriptMachine::sCallStretch = 1;
 
-void NumericCode::runRegion(Loop& loop, ScriptLoopCode::Run& run)
+void ScriptMachine::runRegion(Loop& loop, ScriptMachine::LoopRun& run)
 {
-   ScriptNumericCalls::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
+   ScriptMachine::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
 }

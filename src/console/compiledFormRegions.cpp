@@ -26,13 +26,13 @@
 #include <unordered_map>
 #include <vector>
 
-namespace NumericCode
+namespace ScriptMachine
 {
 SimObject* methodObjectOf(S32 whole, const char* text)
 {
    if (!text)
-      return whole >= 0 ? ScriptFieldAccess::objectOfId(whole) : nullptr;
-   return std::strchr(text, ' ') ? nullptr : ScriptFieldAccess::objectOfText(text);
+      return whole >= 0 ? objectOfId(whole) : nullptr;
+   return std::strchr(text, ' ') ? nullptr : objectOfText(text);
 }
 
 SimIdFinds::KeptFind sObjectFinds[ObjectFindCount] = {};
@@ -74,9 +74,9 @@ NamespaceEntry* calledEntry(const Site& site, CallState& state, SimObject* objec
 }
 
 /// The texts and whole numbers of the call's arguments, as the interpreter hands them over
-/// (ScriptNumericCalls::Call): false when the interpreter must make the call.
+/// (WholeCall): false when the interpreter must make the call.
 bool argumentsOf(const Instruction& at, const S64* ints, const F64* floats, U32 itop, U32 ftop,
-                 const ScriptLoopCode::Run& run, U32* wholeMask)
+                 const LoopRun& run, U32* wholeMask)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -187,7 +187,7 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    {
       const F64 value = entry->cb.mFloatCallbackFunc(object, count, argv);
       if (at.conversion == ToInt)
-         ints[++*itop] = ScriptOpcodes::floatToInt(value);
+         ints[++*itop] = floatToInt(value);
       else if (at.conversion == ToFloat)
          floats[++*ftop] = value;
       else if (at.conversion == ToLocal)
@@ -206,10 +206,10 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       // As the interpreter hands an id on to the method call around the call: a whole number.
       S32 whole;
       if (idTextValue(returned, &whole) ||
-          (ScriptVariables::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
+          (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
            whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
       {
-         ScriptVariables::storeWholePlain(at.entry, whole);
+         storeWholePlain(at.entry, whole);
          return true;
       }
       at.callState->texts[0].assign(returned);
@@ -217,9 +217,9 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    }
    // A text result is read as the conversions after the call read the text.
    if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToInt)
-      ints[++*itop] = S64(U32(ScriptNumbers::parseSaturatedInt(returned)));
+      ints[++*itop] = stringToInt(returned);
    else if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToFloat)
-      floats[++*ftop] = F64(ScriptNumbers::parseFloat(returned));
+      floats[++*ftop] = stringToFloat(returned);
    else if (at.conversion == ToLocal)
       at.entry->setStringValue(returned);
    return true;
@@ -275,7 +275,7 @@ inline const char* nativeArgumentText(CallState& state, U32 slot, S32 whole, con
 [[gnu::always_inline]] inline RegionCall
 callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObject* object, S32 firstWhole,
                      const char* firstText, S64* ints, F64* floats, U32 intTop, U32 floatTop, U32* itop,
-                     U32* ftop, const ScriptLoopCode::Run& run)
+                     U32* ftop, const LoopRun& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -344,8 +344,7 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
 /// plain function), out of the way of the native calls' path.
 __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at, const NamespaceEntry* entry,
                                                           SimObject* object, S64* ints, F64* floats,
-                                                          U32* itop, U32* ftop,
-                                                          const ScriptLoopCode::Run& run)
+                                                          U32* itop, U32* ftop, const LoopRun& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -354,7 +353,7 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    // A nested call of a script function is the interpreter's.
    if (!entry->mFunctionOffset || !entry->mCode || at.conversion == ToArgument)
       return CallRefused;
-   ScriptNumericCalls::Call& call = state.call;
+   WholeCall& call = state.call;
    call.block = entry->mCode;
    call.offset = entry->mFunctionOffset;
    call.thisNamespace = entry->mNamespace;
@@ -368,37 +367,35 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
       gEvalState.thisObject = object;
    // Straight from the arguments' sources when the function's last verdict holds for this object;
    // else through their texts, as the interpreter's call hands them over.
-   ScriptNumericCalls::RegionRun ran =
-       ScriptNumericCalls::runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
-   if (ran == ScriptNumericCalls::ByTexts)
+   RegionRun ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
+   if (ran == ByTexts)
    {
-      ran = ScriptNumericCalls::Refused;
+      ran = Refused;
       if (argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
       {
          call.argv = state.argv;
          call.wholes = state.wholes;
-         if (ScriptNumericCalls::run(call))
-            ran = ScriptNumericCalls::Ran;
+         if (runWhole(call))
+            ran = Ran;
       }
    }
    gEvalState.thisObject = savedThis;
-   if (ran != ScriptNumericCalls::Ran)
+   if (ran != Ran)
       return CallRefused;
    *itop = intTop;
    *ftop = floatTop;
    switch (at.conversion)
    {
    case ToInt:
-      ints[++*itop] =
-          call.numberHeld ? S64(U32(call.number)) : S64(U32(ScriptNumbers::parseSaturatedInt(call.text)));
+      ints[++*itop] = call.numberHeld ? wholeToInt(call.number) : stringToInt(call.text);
       break;
    case ToFloat:
-      floats[++*ftop] = call.numberHeld ? F64(F32(call.number)) : F64(ScriptNumbers::parseFloat(call.text));
+      floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
       break;
    case ToLocal:
       if (!call.numberHeld)
          at.entry->setStringValue(call.text);
-      else if (!ScriptVariables::storeWholeQuickly(at.entry, call.number))
+      else if (!storeWholeQuickly(at.entry, call.number))
       {
          char text[ScriptNumbers::TextSize];
          ScriptNumbers::formatInt(text, call.number);
@@ -416,7 +413,7 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
 } // namespace
 
 __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
-                                                      U32* itop, U32* ftop, const ScriptLoopCode::Run& run)
+                                                      U32* itop, U32* ftop, const LoopRun& run)
 {
    // What follows may run script or native code: the region's known callees are checked again.
    sCallStretch++;
@@ -447,16 +444,11 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
                                *ftop - at.floatArguments, itop, ftop, run);
 }
 
-} // namespace NumericCode
-
-namespace ScriptLoopCode
-{
-bool sEnabled = true;
-U32 sRunCount = 0;
+bool sLoops = true;
+U32 sLoopRuns = 0;
 
 namespace
 {
-using namespace NumericCode;
 
 /// Refused runs in a row (or runs that handed back after few turns) after which a loop is left to
 /// the interpreter.
@@ -481,7 +473,7 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
 }
 } // namespace
 
-struct Table
+struct LoopTable
 {
    /// By start: the loop, or null where no loop can be translated.
    std::unordered_map<U32, std::unique_ptr<Loop>> loops;
@@ -490,18 +482,18 @@ struct Table
    Loop* lastLoop = nullptr;
 };
 
-void destroy(Table* table)
+void destroyLoops(LoopTable* table)
 {
    delete table;
 }
 
-bool run(CodeBlock* block, const F64* floats, Run& run)
+bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run)
 {
-   if (!sEnabled)
+   if (!sLoops)
       return false;
-   Table*& table = block->compiled.loops;
+   LoopTable*& table = block->compiled.loops;
    if (!table)
-      table = new Table;
+      table = new LoopTable;
    Loop* loop;
    if (table->lastStart == run.ip)
       loop = table->lastLoop;
@@ -530,7 +522,7 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
    // A native function the loop calls may reach the loop again: that run is the interpreter's.
    if (loop->running)
       return false;
-   sRunCount++;
+   sLoopRuns++;
    run.block = block;
    loop->running = true;
    runRegion(*loop, run);
@@ -543,4 +535,4 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
    }
    return true;
 }
-} // namespace ScriptLoopCode
+} // namespace ScriptMachine

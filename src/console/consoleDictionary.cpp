@@ -427,7 +427,7 @@ void Dictionary::Entry::storeFloat(F32 value)
    char text[32] = "";
    if (type >= 0)
       std::snprintf(text, sizeof(text), "%g", value);
-   storeNumber(TypeInternalFloat, U32(ScriptOpcodes::floatToInt(value)), value, text);
+   storeNumber(TypeInternalFloat, U32(ScriptMachine::floatToInt(value)), value, text);
 }
 
 // --- copies of values ---
@@ -481,7 +481,7 @@ void Dictionary::CopiedText::storeInto(Entry* variable)
 {
    if (mWhole)
    {
-      ScriptVariables::storeWholeText(variable, mInteger);
+      ScriptMachine::storeWholeText(variable, mInteger);
       return;
    }
    text();
@@ -653,12 +653,12 @@ Dictionary::Entry* Dictionary::entryForElement(U32 base, U32 index) const
    Entry* entry = takeEntry();
    entry->init(sUnnamedElement);
    if (!missing && element->kind == Element::Integer)
-      ScriptVariables::storeIntPlain(entry, S32(element->bits));
+      ScriptMachine::storeIntPlain(entry, S32(element->bits));
    else if (!missing && element->kind == Element::Float)
    {
       F32 value;
       std::memcpy(&value, &element->bits, sizeof(value));
-      ScriptVariables::storeFloatPlain(entry, value);
+      ScriptMachine::storeFloatPlain(entry, value);
    }
    element->kind = Element::Variable;
    page->entries[index & (ElementPageSize - 1)] = entry;
@@ -836,9 +836,9 @@ void Dictionary::bindFreshSlots(const char* const* texts, U32 count, U32 wholeMa
       entry->init(names[i]);
       // A whole number's text reads back as that number: it is bound as the number.
       if (wholeMask >> i & 1)
-         ScriptVariables::storeWholePlain(entry, wholes[i]);
+         ScriptMachine::storeWholePlain(entry, wholes[i]);
       else
-         ScriptVariables::bindFreshArgument(entry, texts[i]);
+         ScriptMachine::bindFreshArgument(entry, texts[i]);
    }
    hashTable->liveSlots += count;
 }

@@ -229,7 +229,7 @@ public:
       return entry->name ? entry : nullptr;
    }
    /// Binds the texts 'texts' to the first 'count' places of a frame whose places are all empty, as
-   /// an argument binding does (ScriptVariables::bindFreshArgument), in one pass.
+   /// an argument binding does (ScriptMachine::bindFreshArgument), in one pass.
    /// Bit i of 'wholeMask' marks texts[i] as the whole number wholes[i] whose text is not written.
    void bindFreshSlots(const char* const* texts, U32 count, U32 wholeMask, const S32* wholes);
    /// The places of the frame's layout: they stay where they are while the frame is in use (until
@@ -258,7 +258,7 @@ public:
    };
    /// An element as the frame keeps it: missing, a number ('bits' holds the integer or the float's
    /// bits, and the entry of a variable holding it would have the integer and float that
-   /// ScriptVariables::storeIntPlain or storeFloatPlain give), or a variable with an entry.
+   /// ScriptMachine::storeIntPlain or storeFloatPlain give), or a variable with an entry.
    struct Element
    {
       enum Kind : U32

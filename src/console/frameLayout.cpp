@@ -8,7 +8,7 @@
 
 namespace
 {
-using ScriptOpcodes::identifierAt;
+using ScriptMachine::identifierAt;
 
 bool isLocalName(StringTableEntry name)
 {
@@ -73,7 +73,7 @@ FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
    std::vector<StringTableEntry> bases;
    for (U32 ip = 0; ip < codeSize;)
    {
-      const U32 size = ScriptOpcodes::instructionSize(code, codeSize, ip);
+      const U32 size = ScriptMachine::instructionSize(code, codeSize, ip);
       if (!size)
          return nullptr;
       const U32 opcode = code[ip];
@@ -99,7 +99,7 @@ FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
             }
          for (U32 at = ip; at < end && at < codeSize;)
          {
-            const U32 step = ScriptOpcodes::instructionSize(code, codeSize, at);
+            const U32 step = ScriptMachine::instructionSize(code, codeSize, at);
             if (!step)
                return nullptr;
             const U32 inner = code[at];
@@ -149,8 +149,8 @@ FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
    for (const Function& function : functions)
    {
       layouts->mLayouts.push_back(Layout{layouts->mNames.data() + function.first, U32(function.count),
-                                         layouts->mBases.data() + function.firstBase,
-                                         U32(function.baseCount), function.parametersInPlace});
+                                         layouts->mBases.data() + function.firstBase, U32(function.baseCount),
+                                         function.parametersInPlace});
       layouts->mPlaces[function.offset] = U16(layouts->mLayouts.size());
    }
    return layouts;

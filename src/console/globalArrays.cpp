@@ -33,7 +33,7 @@ bool foldsToElement(Entry& entry, Element& element)
          return false;
       return true;
    case Entry::TypeInternalFloat:
-      if (entry.ival != U32(ScriptOpcodes::floatToInt(entry.fval)))
+      if (entry.ival != U32(ScriptMachine::floatToInt(entry.fval)))
          return false;
       std::memcpy(&element.bits, &entry.fval, sizeof(element.bits));
       element.kind = Element::Float;
@@ -43,7 +43,7 @@ bool foldsToElement(Entry& entry, Element& element)
       // A number's text (what a store of a number read as text leaves) is kept as the number.
       S32 whole;
       if (entry.bufferLen && ScriptNumbers::parseShortInteger(entry.textBuffer, &whole) &&
-          ScriptVariables::writesAsInteger(entry.textBuffer) && entry.ival == U32(whole) &&
+          ScriptMachine::writesAsInteger(entry.textBuffer) && entry.ival == U32(whole) &&
           entry.fval == F32(whole))
       {
          element.kind = Element::WholeText;
@@ -81,16 +81,16 @@ void loadElement(Entry& entry, const Element& element)
    switch (element.kind)
    {
    case Element::Integer:
-      ScriptVariables::storeIntPlain(&entry, S32(element.bits));
+      ScriptMachine::storeIntPlain(&entry, S32(element.bits));
       break;
    case Element::Whole:
-      ScriptVariables::storeWholePlain(&entry, S32(element.bits));
+      ScriptMachine::storeWholePlain(&entry, S32(element.bits));
       break;
    case Element::Float:
    {
       F32 value;
       std::memcpy(&value, &element.bits, sizeof(value));
-      ScriptVariables::storeFloatPlain(&entry, value);
+      ScriptMachine::storeFloatPlain(&entry, value);
       break;
    }
    case Element::Text:
@@ -593,6 +593,7 @@ StringTableEntry GlobalArrays::completeName(TabCompletionChooser& chooser) const
 
 void GlobalArrays::clear()
 {
+   mGeneration++;
    for (U32 i = 0; i < mWindowsMade; i++)
    {
       Window& window = mBlocks[i / WindowBlock][i % WindowBlock];

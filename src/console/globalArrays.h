@@ -48,7 +48,7 @@ public:
          Integer,
          /// A whole number as a text of it leaves it (its float is the integer read signed).
          Whole,
-         /// 'bits' holds the float's bits; its integer is ScriptOpcodes::floatToInt of it.
+         /// 'bits' holds the float's bits; its integer is ScriptMachine::floatToInt of it.
          Float,
          /// 'text' is its own text (null for the empty text), sized as Entry::adoptText takes it.
          Text,
@@ -124,7 +124,7 @@ public:
       return &array->pages[page][index & (PageSize - 1)];
    }
    /// Whether a bare element (neither missing nor lent) holds what a copy of its text stores as the
-   /// text of the whole number 'value' (ScriptVariables::textIsWhole of the entry it would be lent).
+   /// text of the whole number 'value' (ScriptMachine::textIsWhole of the entry it would be lent).
    static bool holdsWhole(const Element& element, S32* value);
    /// Element 'index' of 'array' for a store that leaves it bare: made when missing (a store into
    /// a missing element makes it), its text freed; null when it is lent (the store goes to its
@@ -158,6 +158,8 @@ public:
    U32 count() const { return mLive; }
    /// Empties every array; lent entries are forgotten.
    void clear();
+   /// Counts the clearings: an Array found under one count stays while the count does.
+   U32 generation() const { return mGeneration; }
 
 private:
    struct Window
@@ -211,6 +213,7 @@ private:
    Array** mTable = nullptr;
    U32 mTableSize = 0;
    U32 mSerial = 0;
+   U32 mGeneration = 0;
    U32 mLive = 0;
    /// The index in mArrays of the array selectSpelt found last.
    U32 mLastSpelt = 0;

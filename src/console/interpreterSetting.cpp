@@ -17,8 +17,8 @@ void bindCompiledFormSetting()
 {
    const char* setting = std::getenv("VL2_COMPILED_FORM");
    if (setting && std::strcmp(setting, "0") == 0)
-      ScriptLoopCode::sEnabled = false;
-   Con::bindTypedVariable("$Con::compiledForm", TypeBool, &ScriptLoopCode::sEnabled,
+      ScriptMachine::sLoops = false;
+   Con::bindTypedVariable("$Con::compiledForm", TypeBool, &ScriptMachine::sLoops,
                           "Whether loops and whole functions may run on the compiled form (true by "
                           "default); false runs every script on the interpreter alone.");
 }

@@ -290,7 +290,7 @@ bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
 U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip, bool noCalls,
                         SimObject** newObject, U32* failIp)
 {
-   StringTableEntry parentName = ScriptOpcodes::identifierAt(code, ip);
+   StringTableEntry parentName = ScriptMachine::identifierAt(code, ip);
    const bool isDatablock = code[ip + 2] != 0;
    const bool isInternal = code[ip + 3] != 0;
    const bool isSingleton = code[ip + 4] != 0;

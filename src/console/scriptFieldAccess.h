@@ -8,7 +8,7 @@
 
 class SimObject;
 
-namespace ScriptFieldAccess
+namespace ScriptMachine
 {
 /// The object SELECT_OBJECT selects after the LOAD_VAR_STRING of a variable bound to 'text' (an id
 /// held as a number finds the same object its text names). Null when there is none.
@@ -22,4 +22,4 @@ S32 fieldAsInt(SimObject* object, StringTableEntry field, const char* index = nu
 /// LOAD_FIELD_STRING before a RETURN_STRING whose caller takes a whole number: true with the
 /// number when the field's text is that number as "%d" writes it.
 bool fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index, S32* integer);
-} // namespace ScriptFieldAccess
+} // namespace ScriptMachine

@@ -11,8 +11,34 @@
 #include "console/stringStack.h"
 #include "platform/types.h"
 
-namespace ScriptVariables
+namespace ScriptMachine
 {
+/// Whether a variable holds a number whose text as its load writes it is a whole number's
+/// ('value'): an integer's, a float's that writes as one, or a text that is one (digits without a
+/// leading zero, so that joining it gives the same name).
+[[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
+{
+   if (index->type == Dictionary::Entry::TypeInternalInt)
+   {
+      *value = S32(index->ival);
+      return true;
+   }
+   if (index->type == Dictionary::Entry::TypeInternalFloat)
+      return ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value);
+   return index->type == Dictionary::Entry::TypeInternalString && index->textBuffer &&
+          ScriptNumbers::isWholeIndexText(index->textBuffer, value);
+}
+
+/// The number loads of a variable, as OP_LOAD_VAR_INT and OP_LOAD_VAR_FLOAT read it (0 for none).
+inline S64 variableInt(const Dictionary::Entry* variable)
+{
+   return !variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue());
+}
+inline F64 variableFloat(const Dictionary::Entry* variable)
+{
+   return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+}
+
 // Number stores of internal variables without constants or watchers are done here, with the
 // values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them. Kept
 // inline always: the evaluators' hot stores must not become calls when their code grows.
@@ -32,7 +58,7 @@ namespace ScriptVariables
 [[gnu::always_inline]] inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
 {
    entry->fval = value;
-   entry->ival = U32(ScriptOpcodes::floatToInt(value));
+   entry->ival = U32(floatToInt(value));
    entry->type = Dictionary::Entry::TypeInternalFloat;
 }
 
@@ -146,4 +172,4 @@ inline void bindFreshArgument(Dictionary::Entry* entry, const char* text)
    else
       entry->setFreshText(text);
 }
-} // namespace ScriptVariables
+} // namespace ScriptMachine

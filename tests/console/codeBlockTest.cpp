@@ -65,7 +65,7 @@ bool cutAtFirst(CodeBlock& block, U32 opcode)
 {
    for (U32 ip = 0, size = 0; ip < block.codeSize; ip += size)
    {
-      size = ScriptOpcodes::instructionSize(block.code, block.codeSize, ip);
+      size = ScriptMachine::instructionSize(block.code, block.codeSize, ip);
       if (size == 0)
          return false;
       if (block.code[ip] == opcode)
@@ -302,7 +302,7 @@ TEST_F(ScriptFixture, LoadedFunctionsGiveTheirLocalsPlaces)
                names.push_back(layout->names[i]);
          layouts.push_back(names);
       }
-      const U32 size = ScriptOpcodes::instructionSize(block->code, block->codeSize, ip);
+      const U32 size = ScriptMachine::instructionSize(block->code, block->codeSize, ip);
       ASSERT_GT(size, 0u);
       ip += size;
    }
@@ -320,7 +320,7 @@ TEST_F(ScriptFixture, LoadedFunctionsGiveTheirLocalsPlaces)
       const U32 opcode = block->code[ip];
       if (opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE)
       {
-         const std::string name = ScriptOpcodes::identifierAt(block->code, ip + 1);
+         const std::string name = ScriptMachine::identifierAt(block->code, ip + 1);
          const S32 slot = block->frameLayouts->slotAt(ip + 1);
          if (name[0] == '$')
             EXPECT_EQ(-1, slot);
@@ -331,7 +331,7 @@ TEST_F(ScriptFixture, LoadedFunctionsGiveTheirLocalsPlaces)
             selections++;
          }
       }
-      ip += ScriptOpcodes::instructionSize(block->code, block->codeSize, ip);
+      ip += ScriptMachine::instructionSize(block->code, block->codeSize, ip);
    }
    EXPECT_GE(selections, 6u);
 }

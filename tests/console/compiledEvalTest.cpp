@@ -1,7 +1,7 @@
 #include "console/codeBlock.h"
 
-#include "console/frameLayout.h"
 #include "console/compiledForm.h"
+#include "console/frameLayout.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "platform/platformAssert.h"
@@ -203,8 +203,8 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
    // otherwise run on the numeric-call code, which compares the texts its own way.
    struct InterpreterOnly
    {
-      InterpreterOnly() { ScriptNumericCalls::sEnabled = false; }
-      ~InterpreterOnly() { ScriptNumericCalls::sEnabled = true; }
+      InterpreterOnly() { ScriptMachine::sWholeFunctions = false; }
+      ~InterpreterOnly() { ScriptMachine::sWholeFunctions = true; }
    } interpreterOnly;
    eval("function caseOf(%op) { switch$ (%op) { case \"add\": return 1; case \"mul\": return 2;"
         "  case \"mod\" or \"rem\": return 3; case \"\": return 4; case \"min\": return 5; default: return "

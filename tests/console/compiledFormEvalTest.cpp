@@ -31,8 +31,8 @@ class ScriptNumericCallsTest : public ScriptFixture
 protected:
    void TearDown() override
    {
-      ScriptLoopCode::sEnabled = true;
-      ScriptNumericCalls::sEnabled = true;
+      ScriptMachine::sLoops = true;
+      ScriptMachine::sWholeFunctions = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
    }
@@ -46,13 +46,13 @@ protected:
 
    Outcome run(const char* calls, bool internalCode)
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       takeLines();
-      const U32 before = ScriptNumericCalls::sRunCount;
+      const U32 before = ScriptMachine::sWholeRuns;
       Outcome outcome;
       outcome.result = eval(calls);
       outcome.lines = takeLines();
-      outcome.runs = ScriptNumericCalls::sRunCount - before;
+      outcome.runs = ScriptMachine::sWholeRuns - before;
       return outcome;
    }
 
@@ -477,12 +477,12 @@ TEST_F(ScriptNumericCallsTest, LoopsInNumericFunctionsMatchOnEitherInternalCode)
    {
       eval((std::string("function ncLoop() {") + body + " }").c_str());
       const Outcome plain = run("return ncLoop();", false);
-      ScriptNumericCalls::sEnabled = false;
-      const U32 loopsBefore = ScriptLoopCode::sRunCount;
+      ScriptMachine::sWholeFunctions = false;
+      const U32 loopsBefore = ScriptMachine::sLoopRuns;
       const Outcome loopCode = run("return ncLoop();", true);
-      EXPECT_GT(ScriptLoopCode::sRunCount, loopsBefore) << body;
+      EXPECT_GT(ScriptMachine::sLoopRuns, loopsBefore) << body;
       EXPECT_EQ(loopCode.runs, 0u) << body;
-      ScriptNumericCalls::sEnabled = true;
+      ScriptMachine::sWholeFunctions = true;
       const Outcome whole = run("return ncLoop();", true);
       EXPECT_EQ(whole.runs, 1u) << body;
       EXPECT_EQ(loopCode.result, plain.result) << body;
@@ -850,19 +850,19 @@ TEST_F(ScriptNumericCallsTest, AParentMethodCalledInTurnForTwoClassesIsResolvedO
    run("NcTurnAObject.grow(0); NcTurnBObject.grow(0); NcTurnCObject.grow(0); NcTurnAObject.grow(0);"
        "NcTurnBObject.grow(0);",
        true);
-   const U32 resolutions = ScriptNumericCalls::sResolutionCount;
+   const U32 resolutions = ScriptMachine::sResolutions;
    const Outcome fast = run(calls, true);
    EXPECT_EQ(fast.result, plain.result);
    EXPECT_EQ(fast.result, "1110 41 62");
    EXPECT_EQ(fast.runs, 40u);
-   EXPECT_EQ(ScriptNumericCalls::sResolutionCount, resolutions);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
 
    // A third object met in the warm-up keeps its verdict beside the other two.
    const Outcome more =
        run("return NcTurnAObject.grow(1) SPC NcTurnBObject.grow(1) SPC NcTurnCObject.grow(1);", true);
    EXPECT_EQ(more.result, "43 63 7");
    EXPECT_EQ(more.runs, 3u);
-   EXPECT_EQ(ScriptNumericCalls::sResolutionCount, resolutions);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    eval("NcTurnAObject.delete(); NcTurnBObject.delete(); NcTurnCObject.delete();");
 }
 

@@ -52,7 +52,7 @@ class ScriptLoopCodeTest : public ScriptFixture
 protected:
    void TearDown() override
    {
-      ScriptLoopCode::sEnabled = true;
+      ScriptMachine::sLoops = true;
       FrameLayouts::sEnabled = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
@@ -67,15 +67,15 @@ protected:
 
    Outcome runCase(bool internalCode)
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       if (mPlainFrames)
          FrameLayouts::sEnabled = internalCode;
       takeLines();
-      const U32 before = ScriptLoopCode::sRunCount;
+      const U32 before = ScriptMachine::sLoopRuns;
       Outcome outcome;
       outcome.result = eval("return loopCase();");
       outcome.lines = takeLines();
-      outcome.runs = ScriptLoopCode::sRunCount - before;
+      outcome.runs = ScriptMachine::sLoopRuns - before;
       return outcome;
    }
 
@@ -279,7 +279,7 @@ TEST_F(ScriptLoopCodeTest, TopLevelLoopsAndTheSelectionAfterTheLoop)
    // variable selected by the loop being forgotten correctly.
    for (const bool internalCode : {false, true})
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       EXPECT_EQ(eval("%v = \"1 2 3\"; for (%i = 0; %i < 4; %i++) %n += %i; %v.y = %n; return %v SPC %i;"),
                 "1 6 3 4")
           << internalCode;
@@ -303,16 +303,16 @@ TEST_F(ScriptLoopCodeTest, ALoopThatLeavesAValueOnTheStackEachTurnRunsAsBefore)
    std::vector<std::string> results;
    for (const bool internalCode : {false, true})
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       std::vector<U8> bytes(image);
       MemStream reader(U32(bytes.size()), bytes.data(), true, false);
       U32 version = 0;
       reader.readU32(version);
       StrongRefPtr<CodeBlock> block = new CodeBlock();
       ASSERT_TRUE(block->loadCompiled("damaged.cs", reader));
-      const U32 before = ScriptLoopCode::sRunCount;
+      const U32 before = ScriptMachine::sLoopRuns;
       block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
-      EXPECT_EQ(ScriptLoopCode::sRunCount, before);
+      EXPECT_EQ(ScriptMachine::sLoopRuns, before);
       results.push_back(eval("return $loopResult;"));
       EXPECT_EQ(gFloatStackTop, 0u);
       block->unlinkLoaded();
@@ -387,6 +387,35 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
+{
+   // Elements of two indices are found by base and indices in loops on the loop code and in the
+   // interpreter; the plain runs join, intern and select their names.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 8; %k++) %m[%i, %k] = %i * 8 + %k; "
+        "for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 8; %k++) %s += %m[%i, %k] * %m[%k, %i];",
+        "%s SPC %m[3, 4] SPC %m3_4 SPC %M[7, 0] SPC %m[\"2\", 5]"},
+       // Constant indices, floats, and indices that join as other texts (fractions, leading zeros,
+       // negatives); three indices; missing elements warn.
+       {"for (%i = 0; %i < 4; %i += 0.5) { %g[%i, 0] = %i / 4; %h[1, %i] = %i; %s += %g[%i, 0]; } "
+        "%z = \"01\"; for (%i = -2; %i < 2; %i++) { %n[%i, %z] = %i; %c[%i, %i, 1] = %i; %t += %u[%i, 1]; }",
+        "%s SPC %g[1.5, 0] SPC %h1_3 SPC %g3_0 SPC %n-1_01 SPC %c[1, 1, 1] SPC %c0_0_1 SPC %t"},
+       // Eval makes elements in the frame while the loop runs; a text element is read as a number.
+       {"for (%i = 0; %i < 6; %i++) { %e[%i, 1] = %i; if (%i == 2) eval(\"%e4_1 = \\\"9x\\\"; %e[5, 2] = "
+        "3;\"); "
+        "%s += %e[%i, 1] + %e[5, 2]; }",
+        "%s SPC %e[4, 1] SPC %e5_2", false},
+       // Globals: an array for each first index; elements deleted or made texts inside the loop.
+       {"deleteVariables(\"$jg*\"); for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) $jg[%i, %k] = %i "
+        "- %k; "
+        "for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) { %s += $jg[%k, %i]; "
+        "if (%k == 5 && %i == 3) deleteVariables(\"$jg8_*\"); if (%k == 2) $jg[%i, 9] = \"7t\"; }",
+        "%s SPC $jg[2, 9] SPC $jg2_3 SPC $jg[8, 1] SPC isDefined(\"$jg8_1\")"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
 {
    eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "
@@ -394,7 +423,7 @@ TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
         "function otherBase() { return %b[0] @ \"|\" @ %a[0]; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       FrameLayouts::sEnabled = internalCode;
       EXPECT_EQ(eval("return arrayDepth(3);"), "32 34 22 24 12 14 2 4 ") << internalCode;
       // A frame taken again by a function with other bases starts empty.
@@ -493,22 +522,22 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsRunOnTheWholeFunctionCode)
    // The function itself does text work: it runs on the interpreter.
    eval("function lcLoop(%n) { %acc = 1; for (%i = 0; %i < %n; %i++) %acc = (%acc + lcTwice(%i)) % 1000; "
         "return %acc @ \"\"; }");
-   const U32 loops = ScriptLoopCode::sRunCount;
-   const U32 calls = ScriptNumericCalls::sRunCount;
+   const U32 loops = ScriptMachine::sLoopRuns;
+   const U32 calls = ScriptMachine::sWholeRuns;
    EXPECT_EQ(eval("return lcLoop(100);"), "901");
    // The loop is entered at its first jump back and stays on its code: every call is a run (the
    // first one from the interpreter).
-   EXPECT_EQ(ScriptLoopCode::sRunCount - loops, 1u);
-   EXPECT_EQ(ScriptNumericCalls::sRunCount - calls, 100u);
+   EXPECT_EQ(ScriptMachine::sLoopRuns - loops, 1u);
+   EXPECT_EQ(ScriptMachine::sWholeRuns - calls, 100u);
    // A loop whose every turn makes a call the interpreter must make (one that prints) is left to
    // the interpreter after a few tries.
    eval("function lcPrinting(%n) { for (%i = 0; %i < %n; %i++) { %x = lcTwice(%x); lcLoud(%i); } "
         "return %x @ \"\"; }");
    takeLines();
-   const U32 tries = ScriptLoopCode::sRunCount;
+   const U32 tries = ScriptMachine::sLoopRuns;
    EXPECT_EQ(eval("%x = lcPrinting(20); return %x;"), "0");
    EXPECT_EQ(takeLines().size(), 20u);
-   EXPECT_LE(ScriptLoopCode::sRunCount - tries, 3u);
+   EXPECT_LE(ScriptMachine::sLoopRuns - tries, 3u);
    // A loop of top-level code makes its calls through the interpreter, with the same result.
    EXPECT_EQ(eval("%acc = 1; for (%i = 0; %i < 100; %i++) %acc = (%acc + lcTwice(%i)) % 1000; return %acc;"),
              "901");
@@ -542,7 +571,7 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
         "\"LcCounter\"; count = 9; }; } } %q.delete(); %n.delete(); return %r; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       EXPECT_EQ(eval("return lcHeld();"), "120") << internalCode;
    }
 }
@@ -637,17 +666,17 @@ TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
    // compiled, its calls (from the interpreter) on the whole-function code.
    for (const U32 line : {4u, 9u})
    {
-      const U32 calls = ScriptNumericCalls::sRunCount;
+      const U32 calls = ScriptMachine::sWholeRuns;
       EXPECT_EQ(eval("return lcBreakLoop(50);"), "725");
-      EXPECT_EQ(ScriptNumericCalls::sRunCount - calls, 50u);
+      EXPECT_EQ(ScriptMachine::sWholeRuns - calls, 50u);
       ASSERT_TRUE(code->armBreakpointAtLine(line));
-      const U32 loops = ScriptLoopCode::sRunCount;
-      const U32 armedCalls = ScriptNumericCalls::sRunCount;
+      const U32 loops = ScriptMachine::sLoopRuns;
+      const U32 armedCalls = ScriptMachine::sWholeRuns;
       EXPECT_EQ(eval("return lcBreakLoop(50);"), "725") << line;
-      EXPECT_EQ(ScriptNumericCalls::sRunCount - armedCalls, line == 4 ? 0u : 50u) << line;
+      EXPECT_EQ(ScriptMachine::sWholeRuns - armedCalls, line == 4 ? 0u : 50u) << line;
       if (line == 9)
       {
-         EXPECT_EQ(ScriptLoopCode::sRunCount, loops);
+         EXPECT_EQ(ScriptMachine::sLoopRuns, loops);
       }
       code->disarmBreakpointAtLine(line);
    }
@@ -696,7 +725,7 @@ TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpr
         "return %s SPC %i; } return \"none\" SPC %s; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       EXPECT_EQ(eval("return lcFind(37) SPC lcFind(200) SPC lcFind(0);"), "703 37 none 4950 0 0");
    }
 }
@@ -779,9 +808,9 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    // A loop whose every turn calls natives stays on its compiled form: one run for all its turns.
    eval("function lcNatives(%n) { %t = \"a b c\"; for (%i = 0; %i < %n; %i++) { %w = getWord(%t, %i % 3); "
         "%s = %s + strlen(%w) + getWordCount(%t); } return %s; }");
-   const U32 runs = ScriptLoopCode::sRunCount;
+   const U32 runs = ScriptMachine::sLoopRuns;
    EXPECT_EQ(eval("return lcNatives(100);"), "400");
-   EXPECT_EQ(ScriptLoopCode::sRunCount - runs, 1u);
+   EXPECT_EQ(ScriptMachine::sLoopRuns - runs, 1u);
    // A native function that runs the same loop again from inside it (the inner run is the
    // interpreter's, on its own frame).
    eval(
@@ -789,7 +818,7 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
        "%r = %r + %i + 1; } return %r; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptLoopCode::sEnabled = internalCode;
+      ScriptMachine::sLoops = internalCode;
       EXPECT_EQ(eval("return lcAgain(3);"), "240") << internalCode;
    }
 }

@@ -251,7 +251,7 @@ TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
 {
    const std::string indices = "%i = 2; %j = 12; %t = \"2\"; %k = 3456789; %f = 5;";
    U32 value = 1000;
-   const U32 runsBefore = ScriptNumericCalls::sRunCount;
+   const U32 runsBefore = ScriptMachine::sWholeRuns;
    for (const Spellings& group : gOneVariable)
       for (size_t w = 0; w < group.spellings.size(); w++)
          for (size_t r = 0; r < group.spellings.size(); r++)
@@ -266,7 +266,7 @@ TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
                      .c_str());
             for (const bool internalCode : {false, true})
             {
-               ScriptLoopCode::sEnabled = internalCode;
+               ScriptMachine::sLoops = internalCode;
                const std::string v = std::to_string(++value);
                EXPECT_EQ(eval(("return " + function + "(2, 12, \"2\", 3456789, 5, " + v + ");").c_str()), v);
                const std::string top = std::to_string(++value);
@@ -278,9 +278,9 @@ TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
                             .c_str()),
                    loop);
             }
-            ScriptLoopCode::sEnabled = true;
+            ScriptMachine::sLoops = true;
          }
-   EXPECT_GT(ScriptNumericCalls::sRunCount, runsBefore);
+   EXPECT_GT(ScriptMachine::sWholeRuns, runsBefore);
 
    // Stored through every spelling, each global is listed once, under its name.
    for (const Spellings& group : gOneVariable)

@@ -156,14 +156,14 @@ TEST_F(ScriptFixture, IndexedLocalsBelongToTheirOwnInvocation)
 TEST_F(ScriptFixture, JoinedNamesAreTheInternedNames)
 {
    StringTableEntry base = gInternTable->intern("%jnBase");
-   EXPECT_EQ(JoinedNames::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
-   EXPECT_EQ(JoinedNames::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
-   EXPECT_EQ(JoinedNames::indexedPlace(base, -1)->name, gInternTable->intern("%jnBase-1"));
-   EXPECT_EQ(JoinedNames::intern("%jnBase42"), gInternTable->intern("%jnBase42"));
-   EXPECT_EQ(JoinedNames::intern("%JNBASE42"), gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(ScriptMachine::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(ScriptMachine::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(ScriptMachine::indexedPlace(base, -1)->name, gInternTable->intern("%jnBase-1"));
+   EXPECT_EQ(ScriptMachine::internJoinedName("%jnBase42"), gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(ScriptMachine::internJoinedName("%JNBASE42"), gInternTable->intern("%jnBase42"));
    // A joined text that interns to an earlier spelling is left to the text path.
    gInternTable->intern("%jnother1");
-   EXPECT_EQ(JoinedNames::indexedPlace(gInternTable->intern("%JNOTHER"), 1), nullptr);
+   EXPECT_EQ(ScriptMachine::indexedPlace(gInternTable->intern("%JNOTHER"), 1), nullptr);
 }
 
 TEST_F(ScriptFixture, GlobalElementsAreTheVariablesOfTheirJoinedNames)

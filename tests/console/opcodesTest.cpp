@@ -11,13 +11,13 @@ TEST(ScriptOpcodes, EveryOpcodeHasAUniqueName)
    std::set<std::string> names;
    for (U32 op = 0; op < OP_INVALID; op++)
    {
-      ASSERT_NE(ScriptOpcodes::name(op), nullptr) << op;
-      EXPECT_EQ(std::string(ScriptOpcodes::name(op)).rfind("OP_", 0), 0u);
-      names.insert(ScriptOpcodes::name(op));
+      ASSERT_NE(ScriptMachine::opcodeName(op), nullptr) << op;
+      EXPECT_EQ(std::string(ScriptMachine::opcodeName(op)).rfind("OP_", 0), 0u);
+      names.insert(ScriptMachine::opcodeName(op));
    }
    EXPECT_EQ(names.size(), size_t(OP_INVALID));
-   EXPECT_EQ(ScriptOpcodes::name(OP_INVALID), nullptr);
-   EXPECT_STREQ(ScriptOpcodes::operandLayout(1000), "");
+   EXPECT_EQ(ScriptMachine::opcodeName(OP_INVALID), nullptr);
+   EXPECT_STREQ(ScriptMachine::operandLayout(1000), "");
 }
 
 TEST(ScriptOpcodes, InstructionSizesFollowTheOperandLayout)
@@ -53,18 +53,18 @@ TEST(ScriptOpcodes, InstructionSizesFollowTheOperandLayout)
        95,
    };
    const U32 size = KORVEX_ARRAY_COUNT(code);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, 0), 14u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, 14), 6u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, 20), 2u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, 22), 4u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, 26), 1u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, 27), 1u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, 0), 14u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, 14), 6u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, 20), 2u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, 22), 4u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, 26), 1u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, 27), 1u);
    // Out of range or running past the end.
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, size, size), 0u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, 13, 0), 0u);
-   EXPECT_EQ(ScriptOpcodes::instructionSize(code, 9, 0), 0u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, size, size), 0u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, 13, 0), 0u);
+   EXPECT_EQ(ScriptMachine::instructionSize(code, 9, 0), 0u);
    const U32 hugeCount[] = {OP_DECLARE_FUNCTION, 0, 0, 0, 0, 0, 0, 3, 20, 0xFFFFFFFF};
-   EXPECT_EQ(ScriptOpcodes::instructionSize(hugeCount, KORVEX_ARRAY_COUNT(hugeCount), 0), 0u);
+   EXPECT_EQ(ScriptMachine::instructionSize(hugeCount, KORVEX_ARRAY_COUNT(hugeCount), 0), 0u);
 }
 
 TEST(ScriptOpcodes, FloatToIntIsDefinedForEveryValue)
@@ -87,24 +87,24 @@ TEST(ScriptOpcodes, FloatToIntIsDefinedForEveryValue)
        {-HUGE_VAL, INT64_MIN},
    };
    for (const auto& c : cases)
-      EXPECT_EQ(ScriptOpcodes::floatToInt(c.value), c.result) << c.value;
+      EXPECT_EQ(ScriptMachine::floatToInt(c.value), c.result) << c.value;
 }
 
 TEST(ScriptOpcodes, IntModuloIsDefinedForEveryDivisor)
 {
-   EXPECT_EQ(ScriptOpcodes::intModulo(7, 3), 1);
-   EXPECT_EQ(ScriptOpcodes::intModulo(-7, 2), -1);
-   EXPECT_EQ(ScriptOpcodes::intModulo(7, -2), 1);
-   EXPECT_EQ(ScriptOpcodes::intModulo(5, 0), 0);
-   EXPECT_EQ(ScriptOpcodes::intModulo(INT64_MIN, -1), 0);
-   EXPECT_EQ(ScriptOpcodes::intModulo(INT64_MIN, 0), 0);
+   EXPECT_EQ(ScriptMachine::intModulo(7, 3), 1);
+   EXPECT_EQ(ScriptMachine::intModulo(-7, 2), -1);
+   EXPECT_EQ(ScriptMachine::intModulo(7, -2), 1);
+   EXPECT_EQ(ScriptMachine::intModulo(5, 0), 0);
+   EXPECT_EQ(ScriptMachine::intModulo(INT64_MIN, -1), 0);
+   EXPECT_EQ(ScriptMachine::intModulo(INT64_MIN, 0), 0);
    // At the edges of the 32-bit range, inside and just past it on either side.
-   EXPECT_EQ(ScriptOpcodes::intModulo(INT32_MIN, 3), -2);
-   EXPECT_EQ(ScriptOpcodes::intModulo(INT32_MIN, INT32_MIN), 0);
-   EXPECT_EQ(ScriptOpcodes::intModulo(INT32_MAX, INT32_MIN), INT32_MAX);
-   EXPECT_EQ(ScriptOpcodes::intModulo(S64(INT32_MIN) - 1, 3), 0);
-   EXPECT_EQ(ScriptOpcodes::intModulo(S64(INT32_MAX) + 1, 7), 2);
-   EXPECT_EQ(ScriptOpcodes::intModulo(5, S64(INT32_MAX) + 1), 5);
-   EXPECT_EQ(ScriptOpcodes::intModulo(-5, S64(INT32_MIN) - 1), -5);
-   EXPECT_EQ(ScriptOpcodes::intModulo(INT64_MAX, INT32_MAX), 1);
+   EXPECT_EQ(ScriptMachine::intModulo(INT32_MIN, 3), -2);
+   EXPECT_EQ(ScriptMachine::intModulo(INT32_MIN, INT32_MIN), 0);
+   EXPECT_EQ(ScriptMachine::intModulo(INT32_MAX, INT32_MIN), INT32_MAX);
+   EXPECT_EQ(ScriptMachine::intModulo(S64(INT32_MIN) - 1, 3), 0);
+   EXPECT_EQ(ScriptMachine::intModulo(S64(INT32_MAX) + 1, 7), 2);
+   EXPECT_EQ(ScriptMachine::intModulo(5, S64(INT32_MAX) + 1), 5);
+   EXPECT_EQ(ScriptMachine::intModulo(-5, S64(INT32_MIN) - 1), -5);
+   EXPECT_EQ(ScriptMachine::intModulo(INT64_MAX, INT32_MAX), 1);
 }

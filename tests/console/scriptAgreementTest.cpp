@@ -46,8 +46,8 @@ protected:
 
 TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
 {
-   const U32 loopRuns = ScriptLoopCode::sRunCount;
-   const U32 functionRuns = ScriptNumericCalls::sRunCount;
+   const U32 loopRuns = ScriptMachine::sLoopRuns;
+   const U32 functionRuns = ScriptMachine::sWholeRuns;
    // VL2_AGREEMENT_SEEDS=first,count runs other seeds (a longer run by hand).
    uint32_t first = 1, count = 1000;
    if (const char* seeds = std::getenv("VL2_AGREEMENT_SEEDS"))
@@ -63,8 +63,8 @@ TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
       }
    }
    // The programs reach the compiled form: loops run as regions and whole functions on it.
-   EXPECT_GT(ScriptLoopCode::sRunCount - loopRuns, 10000u);
-   EXPECT_GT(ScriptNumericCalls::sRunCount - functionRuns, 500u);
+   EXPECT_GT(ScriptMachine::sLoopRuns - loopRuns, 10000u);
+   EXPECT_GT(ScriptMachine::sWholeRuns - functionRuns, 500u);
 }
 
 TEST_F(ScriptAgreementTest, KeptProgramsRunAlikeBothWays)

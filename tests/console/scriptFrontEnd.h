@@ -294,7 +294,7 @@ inline std::vector<std::string> disassemble(const Compiled& compiled)
    for (U32 ip = 0; ip < compiled.codeSize;)
    {
       const U32* code = compiled.code.data();
-      const U32 size = ScriptOpcodes::instructionSize(code, compiled.codeSize, ip);
+      const U32 size = ScriptMachine::instructionSize(code, compiled.codeSize, ip);
       if (size == 0)
       {
          lines.push_back("<bad instruction at " + std::to_string(ip) + ">");
@@ -303,10 +303,10 @@ inline std::vector<std::string> disassemble(const Compiled& compiled)
       const bool inFunction = ip < functionEnd;
       const std::vector<char>& strings = inFunction ? compiled.functionStrings : compiled.globalStrings;
       const std::vector<F64>& floats = inFunction ? compiled.functionFloats : compiled.globalFloats;
-      const char* name = ScriptOpcodes::name(code[ip]);
+      const char* name = ScriptMachine::opcodeName(code[ip]);
       std::string line = name ? name + 3 : "word" + std::to_string(code[ip]);
       U32 at = ip + 1;
-      for (const char* kind = ScriptOpcodes::operandLayout(code[ip]); *kind; kind++)
+      for (const char* kind = ScriptMachine::operandLayout(code[ip]); *kind; kind++)
       {
          const U32 word = code[at];
          if (*kind == 'i' || *kind == 'a')

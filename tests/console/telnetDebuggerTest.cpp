@@ -345,7 +345,7 @@ TEST_F(TelnetDebuggerTest, ABreakpointOnAFieldStoreStopsAtEveryPassBeforeTheStor
 
 TEST_F(TelnetDebuggerTest, ABreakpointInANumericFunctionStopsInEveryFrameWithItsLocals)
 {
-   const U32 runs = ScriptNumericCalls::sRunCount;
+   const U32 runs = ScriptMachine::sWholeRuns;
    auto debugger = debugWith("BRKSET dbgtest.cs 32 false 1 true\n",
                              {"EVAL a 0 %n\nEVAL b 1 %n\nCONTINUE\n", "EVAL c 0 %n\nCONTINUE\n",
                               "EVAL d 0 %n\nEVAL e 1 %n\nCONTINUE\n"});
@@ -362,23 +362,23 @@ TEST_F(TelnetDebuggerTest, ABreakpointInANumericFunctionStopsInEveryFrameWithIts
         {"EVALOUT a 1\r\n", "EVALOUT b 3\r\n", "EVALOUT c 0\r\n", "EVALOUT d 1\r\n", "EVALOUT e 2\r\n"})
       EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
    EXPECT_EQ(eval("return $dbgFibResult;"), "2");
-   EXPECT_EQ(ScriptNumericCalls::sRunCount, runs);
+   EXPECT_EQ(ScriptMachine::sWholeRuns, runs);
 }
 
 TEST_F(TelnetDebuggerTest, ANumericFunctionRunsFastUntilAClientStepsThroughIt)
 {
    // Listening, no client: the debugger costs the run nothing, and loops run on the loop code.
-   U32 runs = ScriptNumericCalls::sRunCount;
+   U32 runs = ScriptMachine::sWholeRuns;
    runOuter("$dbgFibResult = dbgFib(10);\n");
    EXPECT_EQ(eval("return $dbgFibResult;"), "55");
-   EXPECT_GT(ScriptNumericCalls::sRunCount, runs);
-   const U32 loops = ScriptLoopCode::sRunCount;
+   EXPECT_GT(ScriptMachine::sWholeRuns, runs);
+   const U32 loops = ScriptMachine::sLoopRuns;
    runOuter("dbgCount();\n");
    EXPECT_EQ(eval("return $dbgCounted;"), "3");
-   EXPECT_GT(ScriptLoopCode::sRunCount, loops);
+   EXPECT_GT(ScriptMachine::sLoopRuns, loops);
 
    // A client with a one-shot breakpoint steps line by line through every frame, as before.
-   runs = ScriptNumericCalls::sRunCount;
+   runs = ScriptMachine::sWholeRuns;
    auto debugger =
        debugWith("BRKSET dbgtest.cs 31 true 1 true\n", {"STEPOVER\n", "STEPIN\n", "STEPIN\n", "CONTINUE\n"});
    runOuter("$dbgFibResult = dbgFib(2);\n");
@@ -388,7 +388,7 @@ TEST_F(TelnetDebuggerTest, ANumericFunctionRunsFastUntilAClientStepsThroughIt)
              Lines({"BREAK dbgtest.cs 31" + main, "BREAK dbgtest.cs 33" + main,
                     "BREAK dbgtest.cs 31" + inFib + main, "BREAK dbgtest.cs 32" + inFib + main}));
    EXPECT_EQ(eval("return $dbgFibResult;"), "1");
-   EXPECT_EQ(ScriptNumericCalls::sRunCount, runs);
+   EXPECT_EQ(ScriptMachine::sWholeRuns, runs);
 }
 
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
