@@ -95,6 +95,11 @@ U32 formatGeneral(char* buffer, F64 value, S32 precision)
    if (precision < 1 || precision > 9 || !(magnitude > 0 && magnitude <= 1.7976931348623157e308) ||
        !significantDigits(magnitude, precision, &digits, &exponent))
    {
+      if (std::isnan(value))
+      {
+         std::memcpy(buffer, "nan", 4);
+         return 3;
+      }
       const std::to_chars_result end =
           std::to_chars(buffer, buffer + TextSize - 1, value, std::chars_format::general, precision);
       *end.ptr = 0;

@@ -69,10 +69,11 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
 /// printf's "%.{precision}g" of 'value', which is not a whole number printsAsInteger takes: the
 /// length written before the terminator. The digits are worked out in double arithmetic where it
 /// tells them exactly, else by to_chars (whose general format with a precision is defined as
-/// printf's).
+/// printf's). Every NaN writes "nan": which operand's NaN an operation of two passes on, and so
+/// its sign, follows the order the compiler gave the operands, not anything the script did.
 U32 formatGeneral(char* buffer, F64 value, S32 precision);
 
-/// printf's "%.{precision}g": the length written before the terminator.
+/// printf's "%.{precision}g" (a NaN as "nan"): the length written before the terminator.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
 {
    S32 integer;
