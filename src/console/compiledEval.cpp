@@ -1052,6 +1052,17 @@ CallSiteLookup& callSiteSlot(const U32* code, U32 ip)
    return sCallSites[((key >> 2) ^ (key >> 12)) & (CallSiteSlots - 1)];
 }
 
+/// The finds of plain globals by the place of their selection's operand: the site only picks the
+/// slot, which holds the find of one name (findGlobal checks it).
+const U32 GlobalSiteSlots = 2048;
+GlobalFind sGlobalSites[GlobalSiteSlots];
+
+GlobalFind& globalSiteSlot(const U32* code, U32 ip)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(code + ip);
+   return sGlobalSites[((key >> 2) ^ (key >> 13)) & (GlobalSiteSlots - 1)];
+}
+
 /// The lookup entryAtSite makes when the site's slot does not hold it; out of line, so that a hit
 /// saves no registers.
 __attribute__((noinline)) NamespaceEntry* lookUpAtSite(CallSiteLookup& slot, U32 changeCount, U32 kind,
@@ -2597,6 +2608,19 @@ selectVariable:
    {
       indexedName = identifierAt(code, ip);
       selectedSlot = state.slotAt(ip);
+      // A plain global is found through the site's last find.
+      if (indexedName && indexedName[0] == '$')
+      {
+         SYNC_OUT;
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = findGlobal(indexedName, create, globalSiteSlot(code, ip));
+         if (!variable && Con::warnUndefinedVariables)
+            Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                                  indexedName);
+         selectedSlot = -1;
+         ip += 2;
+         goto variableSelected;
+      }
       ip += 2;
    }
    else if (Dictionary::Entry* found = selectByJoinedName(state, create, &indexedName, &keptVariable))

@@ -738,6 +738,8 @@ struct Instruction
    F64 limit = 0;
    /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// A plain global's last find (the GlobalVar kinds).
+   mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
    /// TextCopy: 'sourceBase' names a plain global, not an array.

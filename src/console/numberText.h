@@ -117,14 +117,34 @@ inline bool isWholeIndexText(const char* text, S32* value)
    return !(text[text[0] == '-'] == '0' && text[1]) && parseShortInteger(text, value);
 }
 
+/// strtoll(text, 0, 10): the base-10 integer at the front of the text after white space and a
+/// sign, 0 without one. Up to 18 digits are read here, longer numbers (which may saturate) by the
+/// C library.
+inline S64 parseLongPrefix(const char* text)
+{
+   const char* at = text;
+   while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
+      at++;
+   const bool negative = *at == '-';
+   if (*at == '-' || *at == '+')
+      at++;
+   S64 value = 0;
+   for (U32 digits = 0; *at >= '0' && *at <= '9'; at++, digits++)
+   {
+      if (digits == 18)
+         return std::strtoll(text, nullptr, 10);
+      value = value * 10 + (*at - '0');
+   }
+   return negative ? -value : value;
+}
+
 /// strtol(text, 0, 10) cut to 32 bits, as the console reads integer texts.
 inline S32 parseInt(const char* text)
 {
    S32 value;
    if (parseShortInteger(text, &value))
       return value;
-   const long long parsed = std::strtoll(text, nullptr, 10);
-   return S32(parsed);
+   return S32(parseLongPrefix(text));
 }
 
 /// The base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond
@@ -134,7 +154,7 @@ inline S32 parseSaturatedInt(const char* text)
    S32 shortValue;
    if (parseShortInteger(text, &shortValue))
       return shortValue;
-   const long long value = std::strtoll(text, nullptr, 10);
+   const S64 value = parseLongPrefix(text);
    if (value > INT_MAX)
       return INT_MAX;
    if (value < INT_MIN)

@@ -690,3 +690,22 @@ TEST_F(ScriptFixture, TextComparisonsOfVariablesCompareTheirTexts)
    }
    EXPECT_TRUE(takeLines().empty());
 }
+
+TEST_F(ScriptFixture, GlobalsDeletedAndMadeAgainAreFoundAgainAtEachSelection)
+{
+   // Each selection of a plain global keeps its find; a deletion between two runs of the same words
+   // must not leave a find of the entry that went (it is freed and taken for the next variable).
+   eval("function readGlobal() { return $gfOne @ \"|\" @ $gfTwo; }"
+        "function sumGlobal() { %s = 0; for (%i = 0; %i < 4; %i++) %s += $gfOne; return %s; }"
+        "function setGlobal(%v) { $gfOne = %v; }");
+   EXPECT_EQ(eval("$gfOne = 5; $gfTwo = \"two\"; return readGlobal() SPC sumGlobal();"), "5|two 20");
+   EXPECT_EQ(
+       eval("deleteVariables(\"$gfOne\"); return readGlobal() SPC sumGlobal() SPC isDefined(\"$gfOne\");"),
+       "|two 0 0");
+   EXPECT_EQ(
+       eval("$gfThree = 3; deleteVariables(\"$gfTwo\"); setGlobal(7); return readGlobal() SPC sumGlobal();"),
+       "7| 28");
+   EXPECT_EQ(eval("deleteVariables(\"$gf*\"); setGlobal(\"x\"); $gfTwo = 9; return readGlobal() SPC $gfThree "
+                  "@ \".\";"),
+             "x|9 .");
+}

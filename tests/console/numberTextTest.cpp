@@ -167,3 +167,39 @@ TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
    }
 }
 } // namespace
+
+namespace
+{
+TEST(NumberTextTest, IntegerPrefixesReadAsStrtollReadsThem)
+{
+   const char* texts[] = {"12",
+                          "-12",
+                          "+7",
+                          "  42x",
+                          "\t-0",
+                          "999:x:4:3",
+                          "x12",
+                          "",
+                          "-",
+                          "+",
+                          "- 5",
+                          "0012",
+                          "1e5",
+                          "4294967296",
+                          "-2147483649",
+                          "123456789012345678",
+                          "1234567890123456789",
+                          "99999999999999999999",
+                          "-99999999999999999999",
+                          "2147483648",
+                          "\n\v\f\r 3"};
+   for (const char* text : texts)
+   {
+      const long long expected = std::strtoll(text, nullptr, 10);
+      EXPECT_EQ(ScriptNumbers::parseLongPrefix(text), S64(expected)) << text;
+      EXPECT_EQ(ScriptNumbers::parseInt(text), S32(expected)) << text;
+      const S32 saturated = expected > INT_MAX ? INT_MAX : expected < INT_MIN ? INT_MIN : S32(expected);
+      EXPECT_EQ(ScriptNumbers::parseSaturatedInt(text), saturated) << text;
+   }
+}
+} // namespace
