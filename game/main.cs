@@ -2,14 +2,123 @@
 // display vl2 opens the game window at the main menu; without one, or with -headless, it plays an
 // AI-against-AI match headless and prints it.
 //
-// The game's arguments (the engine reads none of them):
-//    -headless   play headless even with a display
-//    -seed N     the match's seed (the level and every draw follow from it); 1 by default
-//    -turns N    the longest match, in turns; 8 by default
-//    -aivsai     watch the planner play both sides, in the window
-//    -verbose    the whole console log on the debugger output, headless too
-//    -exec FILE  runs FILE once the game has started (test drivers); with -headless, in place of
-//                the headless match
+// The main loop's calls, made also when the command line is refused.
+function onGameWarmedUp() { }
+function onQuit() { }
+
+// The game's arguments (the engine reads none of them). A value the game cannot use, an argument it
+// does not know or one without its value prints the usage and ends vl2 with status 2 at once.
+$Game::Usage[0] = "usage: vl2 [-headless] [-seed N] [-turns N] [-aivsai] [-editor] [-level FILE] [-verbose] [-exec FILE]";
+$Game::Usage[1] = "   -headless    play the planner against itself without a window, a line a turn on standard output";
+$Game::Usage[2] = "   -seed N      the match's seed, a whole number (the level and every draw follow from it); 1 by default";
+$Game::Usage[3] = "   -turns N     the longest match, a whole number of turns from 1 to 100; 8 by default";
+$Game::Usage[4] = "   -aivsai      watch the planner play both sides, in the window";
+$Game::Usage[5] = "   -editor      open the world editor over the level";
+$Game::Usage[6] = "   -level FILE  play or edit the saved level FILE";
+$Game::Usage[7] = "   -verbose     the whole console log on standard error, headless too";
+$Game::Usage[8] = "   -exec FILE   run the script FILE once the game has started (with -headless, in place of the match)";
+
+// What each argument takes: a flag takes nothing; "seed" a whole number, "turns" a whole number of
+// turns, "file" a file name. Each sets its global.
+$Game::ArgumentKind["headless"] = "flag";
+$Game::ArgumentKind["aivsai"] = "flag";
+$Game::ArgumentKind["editor"] = "flag";
+$Game::ArgumentKind["verbose"] = "flag";
+$Game::ArgumentKind["seed"] = "seed";
+$Game::ArgumentKind["turns"] = "turns";
+$Game::ArgumentKind["level"] = "file";
+$Game::ArgumentKind["exec"] = "file";
+$Game::ArgumentGlobal["headless"] = "Game::Headless";
+$Game::ArgumentGlobal["aivsai"] = "Game::AIvsAI";
+$Game::ArgumentGlobal["editor"] = "Game::Editor";
+$Game::ArgumentGlobal["verbose"] = "Game::Verbose";
+$Game::ArgumentGlobal["seed"] = "Game::Seed";
+$Game::ArgumentGlobal["turns"] = "Game::Turns";
+$Game::ArgumentGlobal["level"] = "Game::LevelFile";
+$Game::ArgumentGlobal["exec"] = "Game::Exec";
+$Game::MaxTurns = 100;
+
+/// Whether %text is a whole number a seed holds: digits with an optional minus sign, from
+/// -2147483648 to 2147483647.
+function Game::isSeed(%text)
+{
+   %digits = startsWith(%text, "-") ? getSubStr(%text, 1, strlen(%text)) : %text;
+   if (%digits $= "" || stripChars(%digits, "0123456789") !$= "")
+      return false;
+   // Leading zeros say nothing; ten digits compare as texts of one length.
+   while (strlen(%digits) > 1 && startsWith(%digits, "0"))
+      %digits = getSubStr(%digits, 1, strlen(%digits));
+   if (strlen(%digits) != 10)
+      return strlen(%digits) < 10;
+   return strcmp(%digits, startsWith(%text, "-") ? "2147483648" : "2147483647") <= 0;
+}
+
+/// What an argument of %kind takes, as its refusal says it.
+function Game::wants(%kind)
+{
+   if (%kind $= "seed")
+      return "a whole number";
+   if (%kind $= "turns")
+      return "a whole number from 1 to " @ $Game::MaxTurns;
+   return "a file name";
+}
+
+/// Whether %value is taken for an argument of %kind.
+function Game::takes(%kind, %value)
+{
+   if (%kind $= "seed")
+      return Game::isSeed(%value);
+   if (%kind $= "turns")
+      return Game::isSeed(%value) && %value >= 1 && %value <= $Game::MaxTurns;
+   return %value !$= "";
+}
+
+/// Reads the game's arguments into their globals; "" when every one is taken, else what is wrong.
+function Game::readArguments()
+{
+   for (%i = 1; %i < $Game::argc; %i++)
+   {
+      %arg = $Game::argv[%i];
+      // The start-up script's own name, when vl2 was given it; the engine's arguments: "-offscreen",
+      // "-window" with its handle, "-nvperfhud" and "-silent".
+      if ((%i == 1 && isFile(%arg) && fileExt(%arg) $= ".cs") || %arg $= "-offscreen" || %arg $= "-nvperfhud" ||
+          %arg $= "-silent")
+         continue;
+      if (%arg $= "-window")
+      {
+         %i++;
+         continue;
+      }
+      %name = startsWith(%arg, "-") ? getSubStr(%arg, 1, strlen(%arg)) : "";
+      %kind = %name $= "" ? "" : $Game::ArgumentKind[%name];
+      if (%kind $= "")
+         return "unknown argument \"" @ %arg @ "\"";
+      %global = $Game::ArgumentGlobal[%name];
+      if (%kind $= "flag")
+      {
+         setVariable("$" @ %global, true);
+         continue;
+      }
+      if (%i + 1 >= $Game::argc)
+         return %arg @ " takes " @ Game::wants(%kind) @ "; none was given";
+      %i++;
+      %value = $Game::argv[%i];
+      if (!Game::takes(%kind, %value))
+         return %arg @ " takes " @ Game::wants(%kind) @ ", not \"" @ %value @ "\"";
+      setVariable("$" @ %global, %value);
+   }
+   return "";
+}
+
+/// Ends vl2 with %status after %reason, printed on standard error with the usage when %usage is set.
+function Game::refuse(%reason, %usage, %status)
+{
+   $Con::alwaysUseDebugOutput = true;
+   error("vl2: " @ %reason);
+   for (%i = 0; %usage && $Game::Usage[%i] !$= ""; %i++)
+      error($Game::Usage[%i]);
+   quitWithExitCode(%status);
+}
 
 $Game::Seed = 1;
 $Game::Verbose = false;
@@ -17,39 +126,14 @@ $Game::Exec = "";
 $Game::Turns = 8;
 $Game::Headless = false;
 $Game::AIvsAI = false;
-for (%i = 1; %i < $Game::argc; %i++)
+$Game::Editor = false;
+$Game::LevelFile = "";
+%refusal = Game::readArguments();
+if (%refusal !$= "")
 {
-   %arg = $Game::argv[%i];
-   // The window manager's own arguments: "-offscreen", and "-window" with its handle.
-   if (%arg $= "-offscreen")
-      continue;
-   if (%arg $= "-window")
-   {
-      %i++;
-      continue;
-   }
-   if (%arg $= "-verbose")
-      $Game::Verbose = true;
-   else if (%arg $= "-headless")
-      $Game::Headless = true;
-   else if (%arg $= "-aivsai")
-      $Game::AIvsAI = true;
-   else if ((%arg $= "-seed" || %arg $= "-turns" || %arg $= "-exec") && %i + 1 < $Game::argc)
-   {
-      %i++;
-      if (%arg $= "-seed")
-         $Game::Seed = mFloor($Game::argv[%i]);
-      else if (%arg $= "-turns")
-         $Game::Turns = mFloor($Game::argv[%i]);
-      else
-         $Game::Exec = $Game::argv[%i];
-   }
-   else
-      error("main.cs: unknown argument \"" @ %arg @ "\" (the game takes -headless, -seed N, -turns N, -aivsai, "
-            @ "-verbose, -exec FILE)");
+   Game::refuse(%refusal, true, 2);
+   return;
 }
-if ($Game::Turns < 1)
-   $Game::Turns = 1;
 
 // The unit shape every unit is drawn with.
 $Game::UnitShape = "art/shapes/soldier.dts";
@@ -61,8 +145,12 @@ $GamePlayerData::soldierMaleDeadBModel = $Game::FallenShape;
 $GamePlayerData::soldierFemaleDeadModel = $Game::FallenShape;
 $GamePlayerData::soldierFemaleDeadBModel = $Game::FallenShape;
 
-// The default preferences come before anything that reads them.
+// The default preferences come before anything that reads them, then the player's own (the
+// options screen writes them to prefs.cs in the user's folder).
 exec("core/scripts/defaults.cs");
+$pref::Game::lightManager = "Basic Lighting";
+$pref::Game::soundVolume = 1;
+execPrefs("prefs.cs");
 
 // The core render data: the diffuse render pass, the materials the engine looks up by name, the
 // shaders' data, the materials of the lights, the post effects and the outdoor objects' data.
@@ -93,25 +181,46 @@ new DedavudeZozoroz(Match);
 exec("data/units.cs");
 exec("data/levelGen.cs");
 exec("scripts/levels.cs");
+exec("tools/levelFile.cs");
 exec("scripts/turnFlow.cs");
 exec("scripts/explosions.cs");
 exec("scripts/headless.cs");
 
-// The main loop's calls: at exit the planner's worker stops first.
-function onGameWarmedUp() { }
-function onQuit() { }
-function onExit() { TurnFlow::stopPlanner(); }
+// At exit the planner's worker stops first; the preferences are kept for the next start.
+function onExit()
+{
+   TurnFlow::stopPlanner();
+   if (isFunction("Options::save"))
+      Options::save();
+}
 
-// A test driver given with -headless runs in place of the headless match.
+/// Runs the script -exec names; a file that is not there or does not compile ends vl2 with status 1.
+function Game::runExec()
+{
+   if (!isFile($Game::Exec))
+      return Game::refuse("-exec " @ $Game::Exec @ ": no such file", false, 1);
+   if (!exec($Game::Exec))
+      return Game::refuse("-exec " @ $Game::Exec @ ": the script does not compile (the lines above say where)", false, 1);
+}
+
+// A test driver given with -headless runs in place of the headless match. Without a display the
+// game plays as with -headless, and says so.
+if (!$Game::Headless && videoFellBack())
+{
+   echo("vl2: no display was found, so the match is played headless (vl2 -headless does so at once)");
+   $Game::Headless = true;
+}
 if ($Game::Headless && $Game::Exec !$= "")
-   exec($Game::Exec);
+   Game::runExec();
 else if ($Game::Headless)
    Headless::run($Game::Seed, $Game::Turns);
 else
 {
    exec("scripts/screens.cs");
+   // The editors' datablocks go to the view with the game's.
+   exec("tools/main.cs");
    if (!Screens::openWindow())
       Headless::run($Game::Seed, $Game::Turns);
    else if ($Game::Exec !$= "")
-      exec($Game::Exec);
+      Game::runExec();
 }

@@ -22,5 +22,5 @@ function Headless::stop(%status)
    if (%status == 0)
       quit();
    else
-      quitWithErrorMessage("The headless match stopped: " @ $TurnFlow::error);
+      Game::refuse("the headless match stopped: " @ $TurnFlow::error, false, 1);
 }

@@ -1,4 +1,4 @@
-// The main menu: a new match, or quit.
+// The main menu: a new match, the options, or quit.
 
 function MainMenu::build()
 {
@@ -20,10 +20,13 @@ function MainMenu::build()
       horizSizing = "width";
       text = "VL2";
    });
+   // A column in the middle; the screens that open from here and the ones that lead back here keep
+   // their buttons off it.
    %x = mFloor(%w / 2) - 120;
    %y = mFloor(%h / 2) - 40;
    %screen.add(Screens::button(MainMenuNewMatch, "New match", %x, %y, 240, "Screens::show(NewMatchGui);"));
-   %screen.add(Screens::button(MainMenuQuit, "Quit", %x, %y + 56, 240, "quit();"));
+   %screen.add(Screens::button(MainMenuOptions, "Options", %x, %y + 56, 240, "Options::open();"));
+   %screen.add(Screens::button(MainMenuQuit, "Quit", %x, %y + 112, 240, "quit();"));
    %screen.add(Screens::label(MainMenuError, "", 20, %h - 40, %w - 40, 24));
 }
 MainMenu::build();

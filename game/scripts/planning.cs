@@ -1,6 +1,7 @@
 // The planning screen: the plan view ("PlanGui") over the level, the minimap, the selected unit's
-// panel, the order buttons and "End turn". The left button selects a unit of the player's team or
-// adds a waypoint to the selected unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
+// panel, the order buttons and "End turn". The left button selects a unit of the player's team,
+// shows what is known of an enemy unit (keeping the selection), or adds a waypoint to the selected
+// unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
 // As planning opens, the planner starts planning the other side on its worker thread, with a
 // progress bar: its copy of the turn holds none of the player's plans, so the player edits them
 // meanwhile. "End turn" saves the player's plans, waits for the worker and plays the turn.
@@ -41,12 +42,18 @@ function Planning::build()
       position = "10 10";
       extent = %p - 20 SPC %p - 20;
    });
+   // The labels stand where the playback's "Continue" is, the buttons below them: a double click
+   // on "Continue" lands on no button here.
    %y = %p;
    %panel.add(Screens::label(PlanTurnText, "", 10, %y, %p - 20, 20));
-   %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 24, %p - 20, 20));
-   %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 56, %p - 20, "Planning::addWait();"));
-   %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 100, %p - 20, "Planning::deselect();"));
-   %panel.add(Screens::button(PlanMapButton, "Map (M)", 10, %y + 144, %p - 20, "MapScreen::open();"));
+   %panel.add(Screens::label(PlanSideText, "", 10, %y + 24, %p - 20, 20));
+   %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 48, %p - 20, 20));
+   %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 80, %p - 20, "Planning::addWait();"));
+   %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 124, %p - 20, "Planning::deselect();"));
+   %panel.add(Screens::button(PlanMapButton, "Map (M)", 10, %y + 168, %p - 20, "MapScreen::open();"));
+   // What is known of the enemy unit clicked last.
+   %panel.add(Screens::label(PlanEnemyText, "", 10, %y + 212, %p - 20, 20));
+   %panel.add(Screens::label(PlanEnemyDetail, "", 10, %y + 236, %p - 20, 20));
    %panel.add(Screens::label(PlannerProgressText, "", 10, %h - 130, %p - 20, 20));
    %panel.add(new GuiProgressCtrl(PlannerProgress)
    {
@@ -81,28 +88,62 @@ function PlanningGui::onSleep(%this)
    PlanningKeys.pop();
 }
 
-/// The camera frames the area around the player's team (or the whole block when planner plays
-/// planner).
+// The planning view's width at the turn's start (game units): a building's width, close enough
+// that every unit is large enough to see its facing and to click; the margin keeps a framed unit
+// clear of the view's edges.
+$Planning::frameWidth = 420;
+$Planning::frameMargin = 60;
+
+/// The camera frames the player's team: the view of $Planning::frameWidth is centred on the most
+/// units of %team that fit in it together (the squad's first such group); the minimap shows the
+/// rest.
 function Planning::frameTeam(%team)
 {
    %ids = getTeamUnitIdString(%team, " ");
-   %x1 = 100000;
-   %y1 = 100000;
-   %x2 = -100000;
-   %y2 = -100000;
+   if (%ids $= "")
+      return;
+   %half = $Planning::frameWidth / 2 - $Planning::frameMargin;
+   %best = -1;
+   foreach$ (%anchor in %ids)
+   {
+      %ax = getWord(getUnitIdPos(%anchor), 0);
+      %ay = getWord(getUnitIdPos(%anchor), 1);
+      %count = 0;
+      foreach$ (%id in %ids)
+      {
+         %pos = getUnitIdPos(%id);
+         if (mAbs(getWord(%pos, 0) - %ax) <= %half && mAbs(getWord(%pos, 1) - %ay) <= %half)
+            %count++;
+      }
+      if (%count > %best)
+      {
+         %best = %count;
+         %group = %anchor;
+      }
+   }
+   // The middle of the group's box.
+   %ax = getWord(getUnitIdPos(%group), 0);
+   %ay = getWord(getUnitIdPos(%group), 1);
+   %x1 = %ax;
+   %y1 = %ay;
+   %x2 = %ax;
+   %y2 = %ay;
    foreach$ (%id in %ids)
    {
       %pos = getUnitIdPos(%id);
       %x = getWord(%pos, 0);
       %y = getWord(%pos, 1);
+      if (mAbs(%x - %ax) > %half || mAbs(%y - %ay) > %half)
+         continue;
       %x1 = %x < %x1 ? %x : %x1;
       %y1 = %y < %y1 ? %y : %y1;
       %x2 = %x > %x2 ? %x : %x2;
       %y2 = %y > %y2 ? %y : %y2;
    }
-   if (%ids $= "")
-      return;
-   Planning::setArea(%x1 - 300 SPC %y1 - 300 SPC %x2 + 300 SPC %y2 + 300);
+   %cx = (%x1 + %x2) / 2;
+   %cy = (%y1 + %y2) / 2;
+   %w = $Planning::frameWidth / 2;
+   Planning::setArea(%cx - %w SPC %cy - %w SPC %cx + %w SPC %cy + %w);
 }
 
 function Planning::setArea(%area)
@@ -129,11 +170,46 @@ function planningUpKey(%down) { if (%down) Planning::shiftArea(0, -100, 0); }
 function planningDownKey(%down) { if (%down) Planning::shiftArea(0, 100, 0); }
 function planningMapKey(%down) { if (%down) MapScreen::open(); }
 
+/// The living unit nearest the ground point (%x, %y) and within 20 of it, as the plan view picks
+/// one to select; 0 when there is none.
+function Planning::unitAt(%x, %y)
+{
+   %best = 0;
+   %bestDistance = 20;
+   foreach$ (%id in trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " ")))
+   {
+      %distance = VectorDist(getUnitIdPos(%id) SPC 0, %x SPC %y SPC 0);
+      if (%distance <= %bestDistance)
+      {
+         %best = %id;
+         %bestDistance = %distance;
+      }
+   }
+   return %best;
+}
+
+/// What the player knows of enemy unit %id: its kind and its weapon, in its side's colour. The
+/// player's selection, and the plan the view draws, stay as they were.
+function Planning::showEnemy(%id)
+{
+   %kind = getUnitIdDatablock(%id);
+   %team = getUnitIdTeam(%id);
+   PlanEnemyText.setProfile("GameTeam" @ %team @ "LabelProfile");
+   PlanEnemyText.setText("Enemy " @ (%kind.displayName !$= "" ? %kind.displayName : %kind));
+   PlanEnemyDetail.setText("Weapon: " @ %kind.weaponType);
+}
+
 // The plan view's mouse calls, with ground points.
 function leftMouseDown(%x, %y, %clicks)
 {
    if (!$Planning::open || $Planning::ended)
       return;
+   %unit = Planning::unitAt(%x, %y);
+   if (%unit > 0 && getUnitIdTeam(%unit) != $Planning::team)
+   {
+      Planning::showEnemy(%unit);
+      return;
+   }
    if (trySelectUnit(%x, %y, false))
    {
       Planning::showUnit();
@@ -193,6 +269,9 @@ function Planning::begin()
    if ($Game::Mode !$= "aivsai")
       TurnFlow::startThreadedPlanner(2);
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
+   PlanEnemyText.setText("");
+   PlanEnemyDetail.setText("");
+   Screens::sayPlayerSide(PlanSideText);
    Planning::showUnit();
    Screens::show(PlanningGui);
    PlanMinimap.initialise();
@@ -216,6 +295,8 @@ function Planning::begin()
 
 function Planning::planBothStep(%team)
 {
+   if ($TurnFlow::abandoned)
+      return;
    if (!TurnFlow::planSide(%team))
    {
       Screens::showError($TurnFlow::error);
@@ -266,6 +347,8 @@ function Planning::endTurn()
 
 function Planning::finishTurn()
 {
+   if ($TurnFlow::abandoned)
+      return;
    if (!TurnFlow::threadedPlannerDone())
    {
       schedule(100, 0, "Planning::finishTurn");

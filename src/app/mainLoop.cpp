@@ -1,5 +1,6 @@
 #include "app/mainLoop.h"
 
+#include "app/gameInterface.h"
 #include "app/net/tcpObject.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -14,7 +15,6 @@
 #include "core/util/journal/process.h"
 #include "core/util/tickable.h"
 #include "core/volume.h"
-#include "game/gameVariables.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/processList.h"
 #include "gfx/gfxDevice.h"
@@ -293,7 +293,7 @@ void initCore()
    gAmbience = new SFXAmbience();
    startIRC();
    bindVariables();
-   registerGameVariables();
+   Game::registerVariables();
    createGlobalActionMap();
    gTimeManager = new TimeManager();
    gTimeManager->timeEvent().insertByOrder(Delegate<void(S32)>(&advanceFrameTime), 0.5f);

@@ -33,8 +33,6 @@ enum
 {
    /// Longer code is left to the interpreter: the translation is bounded.
    MaxWords = 4096,
-   /// Arguments a call hands over (the string stack's argument vector holds the name and these).
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
    MaxTextCases = 64,
 };

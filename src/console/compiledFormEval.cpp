@@ -54,7 +54,6 @@ namespace
 
 enum
 {
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
 };
@@ -3069,8 +3068,8 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
 
 bool runWhole(WholeCall& call)
 {
-   if (!sLoops || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn || sRunning ||
-       !call.depthLeft)
+   if (!sCompiledForm || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
+       sRunning || !call.depthLeft)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
@@ -3177,7 +3176,8 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
 /// does not make.
 inline bool runsAllowed()
 {
-   return sLoops && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn && !sRunning;
+   return sCompiledForm && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn &&
+          !sRunning;
 }
 } // namespace
 

@@ -444,7 +444,7 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
                                *ftop - at.floatArguments, itop, ftop, run);
 }
 
-bool sLoops = true;
+bool sCompiledForm = true;
 U32 sLoopRuns = 0;
 
 namespace
@@ -489,7 +489,7 @@ void destroyLoops(LoopTable* table)
 
 bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run)
 {
-   if (!sLoops)
+   if (!sCompiledForm)
       return false;
    LoopTable*& table = block->compiled.loops;
    if (!table)

@@ -24,6 +24,8 @@
 #include "platform/platformFilePaths.h"
 #include "platform/platformProcess.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -688,6 +690,23 @@ ConsoleFunction(
     "exit status indicating a clean exit.")
 {
    quitWith(0);
+}
+
+ConsoleFunction(quitWithExitCode, void, 2, 2,
+                "(int code)\n@brief Shut down the engine and exit its process with the given exit status.\n"
+                "The engine shuts down as for quit(); the status tells a calling program or shell what "
+                "went wrong (a command line refused, a script that would not run).")
+{
+   quitWith(S32(std::strtol(argv[1], nullptr, 10)));
+}
+
+ConsoleFunction(printToStdout, void, 2, 2,
+                "(string text)\n@brief Writes the text and a line break to the process's standard output "
+                "and nowhere else.\nFor a program's results, which another program reads, apart from the "
+                "console's lines.")
+{
+   printToStdout("%s\n", argv[1]);
+   std::fflush(stdout);
 }
 
 DefineConsoleFunction(

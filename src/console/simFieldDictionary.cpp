@@ -8,6 +8,7 @@
 #include "console/simObject.h"
 #include "core/stream/stream.h"
 #include "core/strings/stringFunctions.h"
+#include "platform/platformAssert.h"
 
 #include <algorithm>
 #include <cstdlib>

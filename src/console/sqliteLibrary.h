@@ -25,6 +25,7 @@
    X(sqlite3_free)                                                                                           \
    X(sqlite3_last_insert_rowid)                                                                              \
    X(sqlite3_open)                                                                                           \
+   X(sqlite3_open_v2)                                                                                        \
    X(sqlite3_prepare)                                                                                        \
    X(sqlite3_step)
 

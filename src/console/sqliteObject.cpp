@@ -9,6 +9,7 @@
 #include "core/strings/stringFunctions.h"
 #include "platform/threads/thread.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -218,24 +219,105 @@ S32 SQLiteObject::copyDatabase(const char* fileName, bool intoConnection)
    if (!Con::expandRelativeScriptPath(expanded, sizeof(expanded), fileName))
       return SQLITE_CANTOPEN;
 
+   // A load only reads its file: a missing one is not made (it would load as an empty database and
+   // empty the connection), and a copy is made only of a whole, sound database.
    sqlite3* file = nullptr;
-   const int opened = sqlite().sqlite3_open(expanded, &file);
+   const int flags = intoConnection ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+   const int opened = sqlite().sqlite3_open_v2(expanded, &file, flags, nullptr);
    if (opened != SQLITE_OK)
    {
-      Con::errorPrintf("SQLiteObject: %s", sqlite().sqlite3_errmsg(file));
+      if (intoConnection)
+         reportLoadFailure(expanded, sqlite().sqlite3_errmsg(file));
+      else
+         Con::errorPrintf("SQLiteObject: %s", sqlite().sqlite3_errmsg(file));
       sqlite().sqlite3_close(file);
       return opened;
    }
+   if (intoConnection)
+   {
+      const S32 checked = checkLoadSource(file, expanded);
+      if (checked != SQLITE_OK)
+      {
+         sqlite().sqlite3_close(file);
+         return checked;
+      }
+   }
    sqlite3* destination = intoConnection ? mDatabase : file;
    sqlite3* source = intoConnection ? file : mDatabase;
+   // All pages in one step: the destination takes them in one transaction, which finishing rolls
+   // back unless every page arrived.
    if (sqlite3_backup* backup = sqlite().sqlite3_backup_init(destination, "main", source, "main"))
    {
       sqlite().sqlite3_backup_step(backup, -1);
       sqlite().sqlite3_backup_finish(backup);
    }
    const S32 result = sqlite().sqlite3_errcode(destination);
+   if (result != SQLITE_OK)
+   {
+      if (intoConnection)
+         reportLoadFailure(expanded, sqlite().sqlite3_errmsg(destination));
+      else
+         Con::errorPrintf("SQLiteObject: %s", sqlite().sqlite3_errmsg(destination));
+   }
    sqlite().sqlite3_close(file);
    return result;
+}
+
+void SQLiteObject::reportLoadFailure(const char* path, const char* reason)
+{
+   Con::errorPrintf("SQLiteObject::loadCopyFrom - %s: %s; the open database is left as it was", path, reason);
+}
+
+S32 SQLiteObject::checkLoadSource(sqlite3* file, const char* path)
+{
+   // A file SQLite cannot read as a database fails the first statement; an empty file reads as a
+   // database of no pages, which no saved database is; a damaged one fails the quick check.
+   struct Check
+   {
+      S32 pages = -1;
+      std::string verdict;
+      bool read = false;
+   } check;
+   auto readPages = [](void* out, int, char** values, char**)
+   {
+      static_cast<Check*>(out)->pages = values[0] ? S32(std::strtol(values[0], nullptr, 10)) : 0;
+      return 0;
+   };
+   // The quick check gives "ok", or lines of faults found under a heading; the first fault says
+   // enough.
+   auto readVerdict = [](void* out, int, char** values, char**)
+   {
+      Check* check = static_cast<Check*>(out);
+      if (!check->read && values[0])
+      {
+         std::string verdict = values[0];
+         if (verdict.compare(0, 3, "***") == 0 && verdict.find('\n') != std::string::npos)
+            verdict.erase(0, verdict.find('\n') + 1);
+         check->verdict = verdict.substr(0, verdict.find('\n'));
+      }
+      check->read = true;
+      return 0;
+   };
+   S32 result = sqlite().sqlite3_exec(file, "PRAGMA page_count", readPages, &check, nullptr);
+   if (result == SQLITE_OK && check.pages == 0)
+   {
+      reportLoadFailure(path, "the file is empty, not a database");
+      return SQLITE_NOTADB;
+   }
+   if (result == SQLITE_OK)
+      result = sqlite().sqlite3_exec(file, "PRAGMA quick_check", readVerdict, &check, nullptr);
+   if (result != SQLITE_OK)
+   {
+      reportLoadFailure(path, sqlite().sqlite3_errmsg(file));
+      return result;
+   }
+   if (check.verdict != "ok")
+   {
+      const std::string reason = "the database is damaged (" + check.verdict + ")";
+      reportLoadFailure(path, reason.c_str());
+      return SQLITE_CORRUPT;
+   }
+   return SQLITE_OK;
 }
 
 S32 SQLiteObject::loadCopyFrom(const char* fileName)
@@ -282,10 +364,14 @@ int SQLiteObject::rowCallback(void* resultSet, int columnCount, char** values, c
       for (int i = 0; i < columnCount; i++)
          set->columnNames.push_back(String(columnNames[i]));
    }
-   Vector<String> row;
+   // The list's room doubles as rows arrive, so each row is moved a bounded number of times
+   // however many the query gives; growing by the vector's fixed step moved every row so far.
+   if (set->rows.size() == set->rows.capacity())
+      set->rows.reserve(std::max<U32>(16, set->rows.capacity() * 2));
+   Vector<String>& row = set->rows.emplace_back();
+   row.reserve(U32(columnCount));
    for (int i = 0; i < columnCount; i++)
       row.push_back(String(values[i] ? values[i] : "NULL"));
-   set->rows.push_back(row);
    set->rowCount++;
    return 0;
 }

@@ -42,7 +42,8 @@ public:
    /// The connection's last insert row id; 0 without a connection.
    S32 getLastAutoInsertId() const;
    /// Copies a database file into the connection (or the connection into a file); an SQLite result
-   /// code.
+   /// code. A load of a file that is missing, unreadable, empty or damaged leaves the connection and
+   /// its file as they were and prints why.
    S32 loadCopyFrom(const char* fileName);
    S32 saveCopyTo(const char* fileName);
 
@@ -85,6 +86,8 @@ private:
    static int rowCallback(void* resultSet, int columnCount, char** values, char** columnNames);
    static S32 columnIndexIn(const ResultSet& set, const char* name);
    S32 copyDatabase(const char* fileName, bool intoConnection);
+   static S32 checkLoadSource(sqlite3* file, const char* path);
+   static void reportLoadFailure(const char* path, const char* reason);
    void releaseQueryError();
    void moveRow(S32 id, S32 row, bool relative);
 

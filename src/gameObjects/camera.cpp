@@ -3,7 +3,6 @@
 
 #include "gameObjects/camera.h"
 #include "core/util/consoleSeam.h"
-#include "game/gameVariables.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/moveList.h"
 #include "math/mAngAxis.h"
@@ -14,6 +13,8 @@
 
 #include <cmath>
 #include <strings.h>
+
+bool gCamConControllingCamera = false;
 
 F32 Camera::movementSpeed = 40.0f;
 

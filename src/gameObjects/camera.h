@@ -32,6 +32,10 @@
 
 #include "gameObjects/shapeBase.h"
 
+/// Set while the game's camera controller drives the view (script "$gCamConControllingCamera"): the
+/// camera object and the 3D views then leave their camera to it.
+extern bool gCamConControllingCamera;
+
 class CameraData : public ShapeBaseData
 {
    typedef ShapeBaseData Parent;

@@ -123,6 +123,7 @@ void Camera::initPersistFields()
 
 void Camera::consoleInit()
 {
+   Con::bindTypedVariable("gCamConControllingCamera", TypeBool, &gCamConControllingCamera);
    Con::bindTypedVariable("Camera::movementSpeed", TypeF32, &movementSpeed,
                           "The base speed of the Fly, Overhead and EditOrbit camera movement, in units per "
                           "second.");

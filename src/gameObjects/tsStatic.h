@@ -9,7 +9,8 @@
 #include "core/resource.h"
 #include "core/util/refBase.h"
 #include "core/util/str.h"
-#include "game/encounter/cityTicker.h"
+#include "gameObjects/materialOverrideSlot.h"
+#include "gameObjects/moveToTarget.h"
 #include "scene/sceneObject.h"
 #include "ts/tsShape.h"
 

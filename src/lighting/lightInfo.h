@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 class BitStream;
+class SimObject;
 
 /// The id of an extension type: names receive 0, 1, 2 ... in the order they are first seen.
 class LightInfoExType
@@ -82,6 +83,9 @@ public:
    F32 mPriority = 1.0f;
    F32 mScore = 0.0f;
    bool mDebugRender = false;
+   /// The object whose light this is (a light object sets itself whenever it applies its values);
+   /// null for a light no object gives off.
+   SimObject* mOwner = nullptr;
 
 private:
    ::Vector<LightInfoEx*> mExtended;

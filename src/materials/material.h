@@ -8,9 +8,9 @@
 
 #include "console/simObject.h"
 #include "core/util/str.h"
-#include "game/match/tickedFieldList.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxEnums.h"
+#include "materials/tickedFieldList.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"

@@ -7,7 +7,7 @@
 
 #include "console/simObject.h"
 #include "core/util/vector.h"
-#include "game/match/tickedFieldList.h"
+#include "materials/tickedFieldList.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mPoint4.h"

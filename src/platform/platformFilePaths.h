@@ -13,6 +13,9 @@ namespace Platform
 {
 /// The process's private temporary folder (mode 0700), made on first use and removed at exit.
 StringTableEntry temporaryDirectory();
+/// Removes the private temporary folder with everything in it (the platform's shutdown and every
+/// other way out of the process call it); the next temporaryDirectory() makes a new one.
+void removeTemporaryDirectory();
 /// A name of the form "%s/kvz.%08x.%02x.tmp" in the private temporary folder that no file has yet;
 /// null, with a console error, when that folder is missing or no free name turns up.
 StringTableEntry temporaryFileName();

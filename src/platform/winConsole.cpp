@@ -123,7 +123,8 @@ void WinConsole::onConsoleLine(U32 level, const char* text)
    gInstance->showLine(text);
    // Where the debugger output is the very terminal that just showed the line, once is enough.
    bool shownThere = gInstance->mEnabled && outputIsDebugOutput();
-   if ((level == ConsoleLogLevelError || Con::alwaysUseDebugOutput) && !shownThere)
+   const bool error = level == ConsoleLogLevelError && !Con::isPrintingDiagnostic();
+   if ((error || Con::alwaysUseDebugOutput) && !shownThere)
       Platform::outputDebugLine("%s", text);
 }
 

@@ -3,6 +3,7 @@
 #include "core/util/consoleSeam.h"
 #include "platform/input/input.h"
 #include "platform/platform.h"
+#include "platform/platformFilePaths.h"
 #include "platform/platformRedBook.h"
 #include "platform/winConsole.h"
 
@@ -35,6 +36,8 @@ void shutdown()
    if (gDestroyGraphicsDevice)
       gDestroyGraphicsDevice();
    WinConsole::destroy();
+   // The host ends the process without static destructors, so the folder goes here.
+   removeTemporaryDirectory();
 }
 
 bool isKoreanBuild()

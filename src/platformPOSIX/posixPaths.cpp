@@ -35,18 +35,23 @@ std::string homeFolder()
    return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
-/// The private temporary folder: made once with mode 0700 under $TMPDIR (else /tmp) and removed
-/// with everything in it when the process ends.
+/// The private temporary folder: made with mode 0700 under $TMPDIR (else /tmp) when first asked
+/// for, and removed with everything in it at the platform's shutdown or when the process ends.
 class PrivateTemporaryFolder
 {
 public:
-   ~PrivateTemporaryFolder()
+   ~PrivateTemporaryFolder() { remove(); }
+
+   /// Removes the folder when this process made it; the next question makes a new one.
+   void remove()
    {
       if (mOwner == getpid() && !mPath.empty())
       {
          std::error_code ignored;
          std::filesystem::remove_all(mPath, ignored);
       }
+      mPath.clear();
+      mOwner = 0;
    }
 
    const std::string& path()
@@ -110,6 +115,11 @@ namespace Platform
 StringTableEntry temporaryDirectory()
 {
    return internText(gTemporaryFolder.path());
+}
+
+void removeTemporaryDirectory()
+{
+   gTemporaryFolder.remove();
 }
 
 StringTableEntry userDataDirectory()

@@ -3,9 +3,14 @@
 #include "core/util/consoleSeam.h"
 #include "platformPOSIX/sdlLibrary.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
 namespace
 {
 bool gVideoStarted = false;
+bool gVideoFellBack = false;
 
 void applyHints()
 {
@@ -18,6 +23,34 @@ void applyHints()
    sdl().SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
    sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
    sdl().SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+}
+
+/// Whether the running video driver shows no window on any screen.
+bool driverIsOffDisplay()
+{
+   const char* driver = sdl().SDL_GetCurrentVideoDriver();
+   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+/// Whether SDL_VIDEODRIVER names the running driver (one of its comma-separated names).
+bool driverAskedFor()
+{
+   const char* asked = std::getenv("SDL_VIDEODRIVER");
+   const char* driver = sdl().SDL_GetCurrentVideoDriver();
+   if (!asked || !driver)
+      return false;
+   const size_t length = std::strlen(driver);
+   for (const char* name = asked; *name;)
+   {
+      const char* end = std::strchr(name, ',');
+      const size_t size = end ? size_t(end - name) : std::strlen(name);
+      if (size == length && strncasecmp(name, driver, length) == 0)
+         return true;
+      if (!end)
+         break;
+      name = end + 1;
+   }
+   return false;
 }
 
 bool startVideoWith(const char* driver)
@@ -39,12 +72,15 @@ bool startVideo(bool offscreen)
       return true;
    applyHints();
    gVideoStarted = !offscreen && startVideoWith(nullptr);
+   // SDL itself goes on to its offscreen driver when no display opens.
+   gVideoFellBack = gVideoStarted && driverIsOffDisplay() && !driverAskedFor();
    if (!gVideoStarted)
    {
       if (!offscreen)
          Con::warnPrintf("PlatformSDL::startVideo - no display (%s), windows stay off the screen",
                          sdl().SDL_GetError());
       gVideoStarted = startVideoWith("offscreen") || startVideoWith("dummy");
+      gVideoFellBack = gVideoStarted && !offscreen;
    }
    if (!gVideoStarted)
    {
@@ -59,12 +95,18 @@ bool isVideoStarted()
    return gVideoStarted;
 }
 
+bool videoFellBack()
+{
+   return gVideoStarted && gVideoFellBack;
+}
+
 void stopVideo()
 {
    if (!gVideoStarted)
       return;
    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
    gVideoStarted = false;
+   gVideoFellBack = false;
 }
 
 bool startSubsystem(U32 flags)

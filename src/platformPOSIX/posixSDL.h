@@ -13,6 +13,9 @@ namespace PlatformSDL
 /// to its dummy driver; 'offscreen' goes to those at once. False when none starts.
 bool startVideo(bool offscreen);
 bool isVideoStarted();
+/// True when video started on the offscreen or dummy driver because no display could be opened:
+/// a driver that neither 'offscreen' nor SDL_VIDEODRIVER asked for.
+bool videoFellBack();
 /// Stops SDL's video (nothing when it was not started).
 void stopVideo();
 /// Starts one of SDL's other subsystems (SDL_INIT_* flags); false when it fails.

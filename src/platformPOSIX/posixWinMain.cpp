@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/platformFilePaths.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,9 @@ extern "C" KORVEX_EXPORT S32 korvex_winmain(void* instance, void* previousInstan
       cinterfaceShutdown();
       result = Platform::requestedExitCode();
    }
+   // After a failed start-up nothing shut the platform down; the host ends the process without
+   // static destructors either way.
+   Platform::removeTemporaryDirectory();
 
    for (U32 i = 1; i < argv.size(); i++)
       std::free(argv[i]);

@@ -34,7 +34,12 @@ public:
    virtual void addCapsule(F32 radius, F32 height, const MatrixF& localTransform) = 0;
    virtual void addTriangleMesh(const Vector<Point3F>& vertices, const Vector<U32>& indices,
                                 U32 triangleCount, const MatrixF& localTransform) = 0;
-   virtual void addConvex(const Vector<Point3F>& points, const MatrixF& localTransform) = 0;
+   /// The convex hull of the points; false when no hull can be made of them.
+   virtual bool addConvex(const Vector<Point3F>& points, const MatrixF& localTransform) = 0;
+   /// A height field of blockSize x blockSize samples 'squareSize' apart, row by row: each sample's
+   /// height and whether it is a hole (both arrays hold blockSize squared entries).
+   virtual void addHeightfield(const U16* heights, const bool* holes, U32 blockSize, F32 squareSize,
+                               const MatrixF& localTransform) = 0;
    /// An endless plane (the ground); a back-end without planes adds nothing.
    virtual void addPlane(const PlaneF& plane) {}
 };
@@ -97,6 +102,22 @@ public:
    virtual void applyImpulse(const Point3F& worldPoint, const Point3F& impulse) = 0;
 };
 
+/// The back-end's character controller: an upright capsule that a player walks through the world,
+/// sliding along what it meets. The player class makes it with PhysicsPlugin::createPlayer.
+class PhysicsPlayer
+{
+public:
+   virtual ~PhysicsPlayer() = default;
+   /// Sets the controller up as a capsule of the radius and cylinder height, standing on its
+   /// lowest point, for the owner in the world.
+   virtual void init(F32 radius, F32 height, SceneObject* owner, PhysicsWorld* world) = 0;
+   virtual void setTransform(const MatrixF& transform) = 0;
+   virtual void getTransform(MatrixF* out) = 0;
+   /// Moves by the displacement as far as the world lets it; the position reached.
+   virtual Point3F move(const Point3F& displacement) = 0;
+   virtual void setSimulationEnabled(bool on) = 0;
+};
+
 class PhysicsWorld
 {
 public:
@@ -141,6 +162,9 @@ public:
    /// A new body (owned by the caller) to be set up with PhysicsBody::init; null when the plug-in
    /// makes no bodies.
    virtual PhysicsBody* createBody() { return nullptr; }
+   /// A new character controller (owned by the caller) to be set up with PhysicsPlayer::init; null
+   /// when the plug-in makes none.
+   virtual PhysicsPlayer* createPlayer() { return nullptr; }
    /// The world of that name ("server" or "client"), or null.
    virtual PhysicsWorld* getWorld(const String& name) { return nullptr; }
 

@@ -36,6 +36,7 @@ SIM_REF_TYPE(NetConnection);
 DefineSimCreateExport(NetConnection);
 
 NetConnection* NetConnection::sEstablishedHead = nullptr;
+S32 NetConnection::ghostUpdatesRead = 0;
 U32 NetConnection::sClientSendDelay = 1024 / 32;
 
 namespace
@@ -140,6 +141,8 @@ void NetConnection::consoleInit()
    Con::bindTypedVariable("$Stats::netBitsSent", TypeS32, &gNetBitsSent, "Bytes of the last packet sent.");
    Con::bindTypedVariable("$Stats::netBitsReceived", TypeS32, &ConnectionProtocol::netBitsReceived,
                           "Bytes of the last packet received.");
+   Con::bindTypedVariable("$Stats::netGhostUpdates", TypeS32, &ghostUpdatesRead,
+                          "Ghosts created, deleted or updated by the last ghost section read.");
 }
 
 void NetConnection::onRemove()

@@ -240,6 +240,8 @@ public:
    /// The updates of a ghost section, most urgent first; only the leading records when asked.
    void writeGhostUpdates(BitStream* stream, PacketNotifyRecord* note, ScopeQuery* scoped, bool leadingOnly);
    void readGhostSection(BitStream* stream);
+   /// Ghosts created, deleted or updated by the last ghost section read ("$Stats::netGhostUpdates").
+   static S32 ghostUpdatesRead;
    void ghostsDelivered(PacketNotifyRecord* note);
    void ghostsLost(PacketNotifyRecord* note);
 

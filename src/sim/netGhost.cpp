@@ -692,9 +692,7 @@ void NetConnection::readGhostSection(BitStream* stream)
       if (!readOneGhost(stream, indexBits) || alive.isNull())
          break;
    }
-   char text[16];
-   std::snprintf(text, sizeof(text), "%d", updates);
-   Con::writeVariable("$Stats::netGhostUpdates", text);
+   ghostUpdatesRead = updates;
 }
 
 // --- delivery and loss --------------------------------------------------------------------------

@@ -7,8 +7,6 @@
 #include "core/module.h"
 #include "core/resourceManager.h"
 #include "core/stream/replacementFileStream.h"
-#include "game/encounter/cityTicker.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "materials/material.h"
 #include "ts/tsLastDetail.h"
 #include "ts/tsShape.h"
@@ -16,23 +14,8 @@
 
 namespace
 {
-/// A shape loaded through the resource manager, as the match manager's cache keeps it.
-ResourceBase loadShapeForCache(const char* path)
-{
-   Resource<TSShape> shape = ResourceManager::instance().loadResource(Korvex::Path(path));
-   return shape;
-}
-
-void applyOverrideToInstance(MaterialOverrideUniform* uniform, TSShapeInstance* instance)
-{
-   instance->applyMaterialOverride(uniform);
-}
-
-/// The match manager, the city map and materials get their ways of loading shapes, binding material
-/// overrides and finding the mesh formats when the library loads.
-const bool sHooksInstalled = (DedavudeZozoroz::smLoadShapeHook = loadShapeForCache,
-                              gApplyMaterialOverrideHook = applyOverrideToInstance,
-                              Material::smShapeMeshFormatHook = TSBasicVertexFormat::variantFormat, true);
+/// Materials find the shapes' mesh formats when the library loads.
+const bool sHooksInstalled = (Material::smShapeMeshFormatHook = TSBasicVertexFormat::variantFormat, true);
 
 /// The module "TSShapeInstance" binds the detail preferences when modules start.
 class TSShapeInstanceModule : public Module

@@ -33,6 +33,10 @@ public:
    /// Size of the desktop; (-1, -1) when unknown.
    virtual Point2I desktopSize() = 0;
    virtual void listMonitorRects(Vector<RectI>& rects) = 0;
+   /// Starts the platform's video when it has not started; true when no display could be opened
+   /// and the windows stay off every screen on a driver nobody asked for. False when a display
+   /// opened, when the command line asked for offscreen windows, or when no video starts at all.
+   virtual bool videoFellBack() = 0;
 
    /// A new window for the device (may be none) in the mode, shown when asked; null on failure.
    virtual PlatformWindow* createWindow(GFXDevice* device, const GFXVideoMode& mode, bool show) = 0;

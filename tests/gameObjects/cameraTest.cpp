@@ -2,8 +2,8 @@
 // rules, Newton motion and its decay, the editor orbit, the mode set-up, interpolation between tick
 // ends, look-at placement and the eye pull-back against a wall in the scene container.
 
+#include "gameObjects/camera.h"
 #include "cameraTestSupport.h"
-#include "game/gameVariables.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 

@@ -8,6 +8,7 @@
 #include "gameObjects/portal.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gl/glTestSupport.h"
+#include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/zones/sceneSimpleZone.h"

@@ -72,9 +72,6 @@ else
    fi
 fi
 . "$here/consoleErrors.sh"
-unexpectedErrors "$work/data/blastErrors.log" | sed 's/^/blastInPlayback: /' >&2
-[ "${PIPESTATUS[0]}" = 0 ] || failed=1
-unknownCommands "$work/output" | sed 's/^/blastInPlayback: /' >&2
-[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+checkConsole blastInPlayback "$work/data/blastErrors.log" "$work/output" || failed=1
 [ $failed -eq 0 ] || cat "$work/output" >&2
 exit $failed

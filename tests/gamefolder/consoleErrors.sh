@@ -25,3 +25,15 @@ unknownCommands()
 {
    ! grep -E 'Unknown command' "$1"
 }
+
+# checkConsole NAME LOG OUTPUT: both checks above for a run, their lines named NAME; fails when
+# either finds a line.
+checkConsole()
+{
+   local failed=0
+   unexpectedErrors "$2" | sed "s/^/$1: /" >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+   unknownCommands "$3" | sed "s/^/$1: /" >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+   return $failed
+}

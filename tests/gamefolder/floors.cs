@@ -45,6 +45,13 @@ function Floors::newMatch()
 
 function Floors::planning()
 {
+   // The whole block in view: the planning view opens close on the player's squad.
+   Planning::setArea("0 -100 1700 1050");
+   schedule(300, 0, "Floors::capture");
+}
+
+function Floors::capture()
+{
    $Floors::shot = getUserDataDirectory() @ "/" @ $Floors::shotName @ ".png";
    screenShot($Floors::shot, "PNG");
    Floors::when("isFile($Floors::shot)", "Floors::done", 50);

@@ -4,7 +4,8 @@
 #    headlessMatch.sh VL2 SEED TURNS GOLDEN same|differs
 #
 # "same": the lines must equal GOLDEN; "differs": they must not (another seed, another match).
-# vl2 must exit 0 and print nothing beside the match's lines once the engine has started.
+# vl2 must exit 0 and print the match's lines on standard output and nothing else there; standard
+# error holds nothing once the engine has started.
 set -u
 vl2=$1
 seed=$2
@@ -15,26 +16,30 @@ mode=$5
 output=$(mktemp)
 lines=$(mktemp)
 trap 'rm -f "$output" "$lines"' EXIT
-"$vl2" -headless -seed "$seed" -turns "$turns" 2> "$output"
+"$vl2" -headless -seed "$seed" -turns "$turns" > "$lines" 2> "$output"
 status=$?
 if [ $status -ne 0 ]; then
-   cat "$output" >&2
+   cat "$output" "$lines" >&2
    echo "headlessMatch: vl2 exited with status $status" >&2
    exit 1
 fi
-grep -E '^(turn [0-9]+: |result: )' "$output" > "$lines"
 if ! grep -q '^result: ' "$lines"; then
-   cat "$output" >&2
+   cat "$output" "$lines" >&2
    echo "headlessMatch: no result line" >&2
    exit 1
 fi
-# The engine's start-up lines end with the sound device made; after them the game prints its
-# match's lines and nothing else.
-extra=$(awk 'seen { print } /^SFXSystem::createDevice - created / { seen = 1 }' "$output" |
-   grep -vE '^(turn [0-9]+: |result: )')
+extra=$(grep -vE '^(turn [0-9]+: |result: )' "$lines")
 if [ -n "$extra" ]; then
    echo "$extra" >&2
-   echo "headlessMatch: lines beside the match's own" >&2
+   echo "headlessMatch: lines beside the match's own on standard output" >&2
+   exit 1
+fi
+# The engine's start-up lines end with the sound device made; after them the game prints nothing
+# on standard error.
+extra=$(awk 'seen { print } /^SFXSystem::createDevice - created / { seen = 1 }' "$output")
+if [ -n "$extra" ]; then
+   echo "$extra" >&2
+   echo "headlessMatch: lines on standard error once the match started" >&2
    exit 1
 fi
 if [ "$mode" = same ]; then

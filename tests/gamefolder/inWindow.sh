@@ -9,7 +9,7 @@ inWindow()
       exit 77
    fi
    work=$(mktemp -d)
-   trap 'rm -rf "$work"' EXIT
+   [ -n "${VL2_KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
    mkdir "$work/tmp"
    export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data"
 }

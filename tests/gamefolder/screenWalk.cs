@@ -79,7 +79,18 @@ function Walk::start()
 function Walk::planning(%tries)
 {
    if (%tries $= "")
+   {
       %tries = 50;
+      // A wider view than the one planning opens with, round the unit: the checks look for both
+      // teams' units and every floor and light tone.
+      %pos = getUnitIdPos(getWord(getTeamUnitIdString(1, " "), 0));
+      %x = getWord(%pos, 0);
+      %y = getWord(%pos, 1);
+      Planning::setArea(%x - 400 SPC %y - 400 SPC %x + 400 SPC %y + 400);
+      // The screen points below come from the view's last drawn camera.
+      schedule(300, 0, "Walk::planning", %tries);
+      return;
+   }
    %unit = getWord(getTeamUnitIdString(1, " "), 0);
    %at = getCameraPosOfPlayerWithId(%unit);
    %x = mFloor(getWord(%at, 0));
@@ -164,8 +175,16 @@ function Walk::finish()
    Walk::when("$Screens::current $= \"EndOfMatchGui\"", "Walk::end", 50);
 }
 
+/// The end says the match is drawn (no unit falls in the walk's turn), with each side's units
+/// standing of the four dealt and its kills.
 function Walk::end()
 {
+   %want = "Draw|You (blue): 4 of 4 standing, 0 kills|The planner (orange): 4 of 4 standing, 0 kills";
+   %got = EndOfMatchWinner.text @ "|" @ EndOfMatchSide1.text @ "|" @ EndOfMatchSide2.text;
+   if (%got !$= %want)
+      Walk::fail("the end of the match says \"" @ %got @ "\", not \"" @ %want @ "\"");
+   if (PlanSideText.text !$= "You play blue (team 1)" || PlanSideText.profile.getName() !$= "GameTeam1LabelProfile")
+      Walk::fail("planning says \"" @ PlanSideText.text @ "\" of the player's side");
    Walk::shot("end", "Walk::back");
 }
 

@@ -14,16 +14,8 @@
 new ConsoleLogger(InputErrors, getUserDataDirectory() @ "/inputErrors.log", false);
 InputErrors.level = "warning";
 
-function Input::say(%line)
-{
-   TurnFlow::say("input: " @ %line);
-}
-
-function Input::fail(%what)
-{
-   Input::say("failed " @ %what);
-   quitWithErrorMessage("turnByInput: " @ %what);
-}
+exec(filePath($Game::Exec) @ "/inputSteps.cs");
+$Input::name = "turnByInput";
 
 /// Captures the window as %name.png beside the run's data; the capture is written at the end of a
 /// frame. turnByInput.sh reads it from the line "input: shot NAME FILE X1 Y1 X2 Y2" with the
@@ -63,25 +55,6 @@ function Input::barShot(%name)
    Input::say("bar " @ %name SPC getWord(%at, 0) + %filled - 3 SPC %y - 2 SPC getWord(%at, 0) + %filled - 1 SPC %y + 2);
 }
 
-function Input::clickControl(%control)
-{
-   Input::say("click " @ %control.getGlobalCenter());
-}
-
-/// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
-function Input::when(%condition, %step, %tries)
-{
-   if (eval("return " @ %condition @ ";"))
-   {
-      schedule(200, 0, %step);
-      return;
-   }
-   if (%tries <= 0)
-      Input::fail("never came: " @ %condition @ " (outcome at " @ getOutcomePlaybackTime() @ " ms, playing " @
-                  Match.playing @ ", match at " @ Match.playbackTime @ " ms)");
-   else
-      schedule(100, 0, "Input::when", %condition, %step, %tries - 1);
-}
 
 function Input::menu()
 {
@@ -95,40 +68,9 @@ function Input::newMatch()
    Input::when("$Screens::current $= \"PlanningGui\"", "Input::planning", 200);
 }
 
-/// The unit's screen point in the plan view, or "" when the view shows no such point.
-function Input::screenOf(%id)
+function Input::planning()
 {
-   %at = getCameraPosOfPlayerWithId(%id);
-   %x = getWord(%at, 0);
-   %y = getWord(%at, 1);
-   %w = getWord(PlanGui.getExtent(), 0);
-   %h = getWord(PlanGui.getExtent(), 1);
-   if (%x < 20 || %y < 20 || %x > %w - 80 || %y > %h - 80)
-      return "";
-   return mFloor(%x) SPC mFloor(%y);
-}
-
-/// Asks for the unit's screen point until the plan view has drawn with its camera (at most %tries
-/// times, every 100 ms).
-function Input::planning(%tries)
-{
-   if (%tries $= "")
-      %tries = 50;
-   $Input::unit = getWord(getTeamUnitIdString(1, " "), 0);
-   $Input::at = Input::screenOf($Input::unit);
-   if ($Input::at $= "" && %tries > 0)
-   {
-      schedule(100, 0, "Input::planning", %tries - 1);
-      return;
-   }
-   if ($Input::at $= "")
-   {
-      Input::fail("the plan view shows unit " @ $Input::unit @ " at " @ getCameraPosOfPlayerWithId($Input::unit) @
-                  ", outside the view");
-      return;
-   }
-   Input::say("click " @ $Input::at);
-   Input::when("getSelectedPlayerId() == " @ $Input::unit, "Input::firstWaypoint", 100);
+   Input::selectUnit("Input::firstWaypoint");
 }
 
 function Input::firstWaypoint()

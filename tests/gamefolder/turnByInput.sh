@@ -12,22 +12,10 @@
 set -u
 vl2=$1
 here=$(cd "$(dirname "$0")" && pwd)
-for program in xvfb-run xdotool; do
-   if ! command -v $program > /dev/null; then
-      echo "turnByInput: $program is not installed" >&2
-      [ "${VL2_REQUIRE_PEERS:-0}" = 1 ] && exit 1
-      exit 77
-   fi
-done
-if [ -z "${TURN_BY_INPUT_DISPLAY:-}" ]; then
-   exec xvfb-run -a -s "-screen 0 1280x1024x24" env TURN_BY_INPUT_DISPLAY=1 "$0" "$@"
-fi
-work=$(mktemp -d)
-mkdir "$work/tmp"
-export TMPDIR="$work/tmp" XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11
-"$vl2" -seed 7 -turns 1 -exec "$here/turnByInput.cs" > "$work/output" 2>&1 &
-pid=$!
-trap 'kill $pid 2> /dev/null; rm -rf "$work"' EXIT
+. "$here/inputDriver.sh"
+needsInputPrograms turnByInput
+underXvfb "$@"
+startGame "$vl2" -seed 7 -turns 1 -exec "$here/turnByInput.cs"
 
 # The plan view shot after the two clicks shows the unit's plan at each clicked point, in the dark
 # blue team 1's plans draw in; the shot taken before the first click shows none there. The planner's
@@ -55,65 +43,20 @@ checkWaypoints()
    return 1
 }
 
-# No console error or warning line in the run, and no call of a function the game does not define.
-noConsoleLines()
-{
-   . "$here/consoleErrors.sh"
-   unexpectedErrors "$work/data/inputErrors.log" | sed 's/^/turnByInput: /' >&2
-   [ "${PIPESTATUS[0]}" = 0 ] || return 1
-   unknownCommands "$work/output" | sed 's/^/turnByInput: /' >&2
-   [ "${PIPESTATUS[0]}" = 0 ]
-}
-
-window=""
-done=0
 shots=()
 bars=()
-# Each line is acted on once; the game waits for its clicks, so the loop only follows the output.
-for ((pass = 0; pass < 1200; pass++)); do
-   mapfile -t lines < <(sed -n 's/^input: //p' "$work/output")
-   while [ $done -lt ${#lines[@]} ]; do
-      line=${lines[$done]}
-      done=$((done + 1))
-      case $line in
-         click\ *)
-            if [ -z "$window" ]; then
-               window=$(xdotool search --sync --onlyvisible --pid $pid | head -1)
-            fi
-            read -r _ x y <<< "$line"
-            xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
-            ;;
-         key\ *)
-            # Keys go to the window that has the focus.
-            xdotool windowfocus --sync "$window" key "${line#key }"
-            ;;
-         shot\ *)
-            [ "${line#shot ready}" = "$line" ] && shots+=("${line#shot }")
-            ;;
-         bar\ *)
-            bars+=("${line#bar }")
-            ;;
-         done\ *)
-            wait $pid
-            status=$?
-            [ $status -eq 0 ] && checkWaypoints && noConsoleLines && exit 0
-            cat "$work/output" >&2
-            exit 1
-            ;;
-         failed\ *)
-            wait $pid
-            cat "$work/output" >&2
-            exit 1
-            ;;
-      esac
-   done
-   if ! kill -0 $pid 2> /dev/null; then
-      cat "$work/output" >&2
-      echo "turnByInput: vl2 ended before the turn was played" >&2
-      exit 1
-   fi
-   sleep 0.1
-done
+# The shots and the bars the script names, for checkWaypoints.
+noteLine()
+{
+   case $1 in
+      shot\ *) [ "${1#shot ready}" = "$1" ] && shots+=("${1#shot }") ;;
+      bar\ *) bars+=("${1#bar }") ;;
+   esac
+}
+INPUT_LINE_HANDLER=noteLine
+driveInput turnByInput "$work/output" $pid || exit 1
+# No console error or warning line in the run, and no call of a function the game does not define.
+. "$here/consoleErrors.sh"
+checkWaypoints && checkConsole turnByInput "$work/data/inputErrors.log" "$work/output" && exit 0
 cat "$work/output" >&2
-echo "turnByInput: the turn did not finish" >&2
 exit 1

@@ -96,7 +96,10 @@ function Models::planning()
       $Models::at[%team] = getUnitIdPos(%id);
       TurnFlow::say("unitModels: team " @ %team @ " unit " @ %id @ " inside a building");
    }
-   Models::shot("planning", PlanGui, "Models::endTurn");
+   // The whole block in view: the planning view opens on the player's squad, which need not hold
+   // both units.
+   Planning::setArea("0 -100 1700 1050");
+   schedule(300, 0, "Models::shot", "planning", PlanGui, "Models::endTurn");
 }
 
 function Models::endTurn()

@@ -305,8 +305,36 @@ TEST_F(WinConsoleTest, DebugOutputTakesErrorsOrEveryLine)
       DebugOutputCapture debug;
       Con::normalPrintf("plain line");
       Con::errorPrintf("error line");
+      // A diagnostic error line reaches the debugger output as a plain line does, and the next
+      // error line as an error again.
+      Con::diagnosticErrorPrintf("diagnostic line");
+      Con::errorPrintf("second error");
       std::string text = debug.take();
-      EXPECT_EQ(text, always ? "plain line\nerror line\n" : "error line\n");
+      EXPECT_EQ(text, always ? "plain line\nerror line\ndiagnostic line\nsecond error\n"
+                             : "error line\nsecond error\n");
    }
    Con::alwaysUseDebugOutput = saved;
+}
+
+namespace
+{
+U32 gHeardLevel = 99;
+bool gHeardAsDiagnostic = false;
+void hearLine(U32 level, const char*)
+{
+   gHeardLevel = level;
+   gHeardAsDiagnostic = Con::isPrintingDiagnostic();
+}
+} // namespace
+
+TEST_F(WinConsoleTest, ADiagnosticLineIsAnErrorEverywhereButTheDebugOutput)
+{
+   VL2Test::ConsoleCapture printer;
+   Con::attachLineListener(hearLine);
+   Con::diagnosticErrorPrintf("FRIENDLY FIRE ON UNIT: %i,  %i", 3, 2);
+   Con::detachLineListener(hearLine);
+   EXPECT_TRUE(printer.contains("FRIENDLY FIRE ON UNIT: 3,  2"));
+   EXPECT_EQ(gHeardLevel, U32(ConsoleLogLevelError));
+   EXPECT_TRUE(gHeardAsDiagnostic);
+   EXPECT_FALSE(Con::isPrintingDiagnostic());
 }

@@ -2,6 +2,7 @@
 // ghost records, malformed sections, the ghosting messages and ghost-always events, and a restart
 // of ghosting.
 
+#include "console/console.h"
 #include "sim/ghostTestSupport.h"
 #include "sim/netConnection.h"
 #include "sim/netpeer/ghostTestCommands.h"
@@ -94,6 +95,7 @@ TEST_F(NetGhostTest, CreationUpdateAndDeletionReachTheClientAndSettle)
    ASSERT_NE(ghost, nullptr);
    EXPECT_EQ(ghost->b(), 500);
    EXPECT_EQ(client->ghostsActive(), 1);
+   EXPECT_STREQ(Con::readVariable("$Stats::netGhostUpdates"), "1");
    server->ghostsDelivered(&createNote);
    EXPECT_EQ(server->ghostIndexOf(object), 0);
 
@@ -105,6 +107,13 @@ TEST_F(NetGhostTest, CreationUpdateAndDeletionReachTheClientAndSettle)
    readSection(client, remove);
    EXPECT_EQ(client->localGhostAt(0), nullptr);
    EXPECT_EQ(client->ghostsActive(), 0);
+   EXPECT_STREQ(Con::readVariable("$Stats::netGhostUpdates"), "1") << "the deletion";
+   Con::writeVariable("$Stats::netGhostUpdates", "7");
+   PacketBuffer quiet;
+   PacketNotifyRecord quietNote;
+   writeSection(server, quiet, quietNote);
+   readSection(client, quiet);
+   EXPECT_STREQ(Con::readVariable("$Stats::netGhostUpdates"), "0") << "a section with nothing in it";
    server->ghostsDelivered(&removeNote);
    EXPECT_EQ(server->ghostsInUse(), 0u);
    EXPECT_TRUE(server->ghostOrderIsSound());

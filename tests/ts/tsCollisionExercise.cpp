@@ -26,7 +26,12 @@ struct CountingCollision : PhysicsCollision
    {
       primitives++;
    }
-   void addConvex(const Vector<Point3F>&, const MatrixF&) override { primitives++; }
+   bool addConvex(const Vector<Point3F>&, const MatrixF&) override
+   {
+      primitives++;
+      return true;
+   }
+   void addHeightfield(const U16*, const bool*, U32, F32, const MatrixF&) override { primitives++; }
 };
 
 struct CountingPlugin : PhysicsPlugin

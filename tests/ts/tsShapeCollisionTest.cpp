@@ -448,9 +448,15 @@ struct RecordingCollision : PhysicsCollision
       calls.push_back(text("mesh %u vertices %u triangles", vertices.size(), triangles));
       transforms.push_back(at);
    }
-   void addConvex(const Vector<Point3F>& points, const MatrixF& at) override
+   bool addConvex(const Vector<Point3F>& points, const MatrixF& at) override
    {
       calls.push_back(text("convex %u points", points.size()));
+      transforms.push_back(at);
+      return true;
+   }
+   void addHeightfield(const U16*, const bool*, U32 blockSize, F32, const MatrixF& at) override
+   {
+      calls.push_back(text("heightfield %u", blockSize));
       transforms.push_back(at);
    }
 };

@@ -9,7 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
 #include "core/strings/internTable.h"
-#include "game/encounter/cityTicker.h"
+#include "gameObjects/materialOverrideSlot.h"
 #include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/dxtCompress.h"
 #include "gfx/bitmap/gBitmap.h"

@@ -7,7 +7,9 @@ orderIcons.png  the order icon atlas (orderIcons.tai names its cells): a 32 x 32
 timeBox.png     the time bar's box: a dark rim, a light inner rim and a pale face.
 minimapFrame.png the minimap's frame round the planning camera's view: a bitmap array of eight
                 4 x 4 amber pieces (corners and edges, three rows of three without the centre),
-                each bordered by the magenta that separates the pieces of an array."""
+                each bordered by the magenta that separates the pieces of an array.
+tawLink.png     the picture of a team signal numbered above 9: two white rings linked side by
+                side on clear, 32 x 32."""
 import os
 import struct
 import zlib
@@ -67,7 +69,22 @@ def minimap_frame():
     write_png("minimapFrame.png", 14, 15, colour_at)
 
 
+def taw_link():
+    clear, white = (0, 0, 0, 0), (255, 255, 255, 255)
+
+    def colour_at(x, y):
+        # Two rings of radius 9 (3 thick) whose centres lie 12 apart on the middle row.
+        for cx in (10, 22):
+            d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - 16) ** 2) ** 0.5
+            if 6 <= d <= 9:
+                return white
+        return clear
+
+    write_png("tawLink.png", 32, 32, colour_at)
+
+
 if __name__ == "__main__":
     order_icons()
     time_box()
     minimap_frame()
+    taw_link()

@@ -5,7 +5,7 @@
   animates, with the clips idle, walk, run, runStart, runStop, runTurn, stand, aim, fire, crouch
   and death (runTurn and stand are poses of no length). The body and head use the
   material "soldier_team" (the game tints it with the team's colour), the rifle "soldier_gear". The
-  figure stands about 1.55 world units high on the origin, facing +y.
+  figure stands about 3.1 world units high on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
   or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x -1.5 to 1.5, 0.6 wide,
   "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring") and
@@ -26,8 +26,10 @@ BOXES = [
     ("rifle", "U_B_Handpos_R", "soldier_gear", (0.0, 0.35, 0.0), (0.05, 0.4, 0.05)),
 ]
 # The unit display draws unit models at a twentieth of their size (one world unit is twenty shape
-# units), so the soldier's document unit is twenty engine units: its sizes below are world units.
-SOLDIER_UNIT = 20
+# units). The soldier's document unit is forty engine units, so its sizes below are half its world
+# size: the figure is drawn twice as large as the boxes read, large enough to see its facing from
+# the planning view's height and in the replay camera's shots.
+SOLDIER_UNIT = 40
 # Clips: name, start, end, cyclic, and per node the keys (time, (tx, ty, tz), (rx degrees about x)).
 FRAME = 1.0 / 30.0
 
@@ -126,26 +128,29 @@ def node(name, place, children, geometry=()):
                                                                      c="".join(children)))
 
 
+# The dates every document carries, as the COLLADA 1.4.1 schema asks: fixed, so that the documents
+# written again are the same bytes.
+DATES = "<created>2026-12-31T00:00:00Z</created><modified>2026-12-31T00:00:00Z</modified>"
+
+
+def library(name, items):
+    """A library element, left out when it would hold nothing (the schema wants one item at least)."""
+    return "  <{n}>\n{i}  </{n}>\n".format(n=name, i=items) if items else ""
+
+
 def document(effects, materials, geometries, anims, clips, tree, unit=1):
     return """<?xml version="1.0" encoding="utf-8"?>
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <asset><unit meter="{unit:g}" name="meter"/><up_axis>Z_UP</up_axis></asset>
-  <library_effects>
-{fx}  </library_effects>
-  <library_materials>
-{mat}  </library_materials>
-  <library_geometries>
-{geo}  </library_geometries>
-  <library_animations>
-{anim}  </library_animations>
-  <library_animation_clips>
-{clips}  </library_animation_clips>
-  <library_visual_scenes>
+  <asset>{dates}<unit meter="{unit:g}" name="meter"/><up_axis>Z_UP</up_axis></asset>
+{fx}{mat}{geo}{anim}{clips}  <library_visual_scenes>
     <visual_scene id="scene">{tree}</visual_scene>
   </library_visual_scenes>
   <scene><instance_visual_scene url="#scene"/></scene>
 </COLLADA>
-""".format(unit=unit, fx=effects, mat=materials, geo=geometries, anim=anims, clips=clips, tree=tree)
+""".format(dates=DATES, unit=unit, fx=library("library_effects", effects),
+           mat=library("library_materials", materials), geo=library("library_geometries", geometries),
+           anim=library("library_animations", anims), clips=library("library_animation_clips", clips),
+           tree=tree)
 
 
 def material_libraries(colours):

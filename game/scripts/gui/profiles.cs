@@ -60,3 +60,40 @@ new GuiControlProfile(GameProgressProfile)
    fillColor = "90 200 110 255";
    border = 0;
 };
+
+// Takes the mouse without drawing anything: it covers a screen for a moment after it opens.
+new GuiControlProfile(GameShieldProfile)
+{
+   opaque = false;
+   border = 0;
+   modal = true;
+};
+
+// The labels that name a side, each in its team's colour (ColorA of the team definitions that
+// data/display/teams.cs gives the match).
+function GameProfiles::teamColour(%definition)
+{
+   %colour = %definition.ColorA;
+   return mFloor(getWord(%colour, 0) * 255 + 0.5) SPC mFloor(getWord(%colour, 1) * 255 + 0.5) SPC
+          mFloor(getWord(%colour, 2) * 255 + 0.5) SPC 255;
+}
+
+new GuiControlProfile(GameTeam1LabelProfile : GameLabelProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team1Def);
+};
+
+new GuiControlProfile(GameTeam2LabelProfile : GameLabelProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team2Def);
+};
+
+new GuiControlProfile(GameTeam1TitleProfile : GameTitleProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team1Def);
+};
+
+new GuiControlProfile(GameTeam2TitleProfile : GameTitleProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team2Def);
+};

@@ -188,6 +188,26 @@ KORVEX_MODULE_API void errorPrintf(const char* format, ...)
    va_end(args);
 }
 
+namespace
+{
+thread_local bool tPrintingDiagnostic = false;
+}
+
+void diagnosticErrorPrintf(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   tPrintingDiagnostic = true;
+   emitFormatted(ConsoleLogLevelError, ConsoleLogKindGeneral, format, args);
+   tPrintingDiagnostic = false;
+   va_end(args);
+}
+
+bool isPrintingDiagnostic()
+{
+   return tPrintingDiagnostic;
+}
+
 void warnPrintfOfKind(ConsoleLogKind kind, const char* format, ...)
 {
    va_list args;

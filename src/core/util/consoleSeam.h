@@ -45,6 +45,11 @@ void emitLine(ConsoleLogLevel level, ConsoleLogKind kind, const char* format, va
 void normalPrintf(const char* format, ...) KORVEX_PRINTF(1, 2);
 void warnPrintf(const char* format, ...) KORVEX_PRINTF(1, 2);
 void errorPrintf(const char* format, ...) KORVEX_PRINTF(1, 2);
+/// An error-level line that only diagnoses (the planner's or the plan editor's traces): it is an
+/// error everywhere but at the debugger output, which takes it as a normal line.
+void diagnosticErrorPrintf(const char* format, ...) KORVEX_PRINTF(1, 2);
+/// True on the thread that is printing a diagnostic error line, while the listeners see it.
+bool isPrintingDiagnostic();
 void warnPrintfOfKind(ConsoleLogKind kind, const char* format, ...) KORVEX_PRINTF(2, 3);
 void errorPrintfOfKind(ConsoleLogKind kind, const char* format, ...) KORVEX_PRINTF(2, 3);
 

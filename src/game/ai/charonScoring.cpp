@@ -104,7 +104,7 @@ void Charon::scorePlans()
                         rs += weights.targetKillScore;
                if (r.friendlyFire > 0)
                {
-                  Con::errorPrintf("FRIENDLY FIRE ON UNIT: %i,  %i", unitId, r.friendlyFire);
+                  Con::diagnosticErrorPrintf("FRIENDLY FIRE ON UNIT: %i,  %i", unitId, r.friendlyFire);
                   rs -= F32(2 * r.friendlyFire);
                }
                if (r.died && !plan->waiveDeathPenalty)

@@ -22,6 +22,7 @@
 #include "game/timeline/cameraCollision.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallDebris.h"
+#include "gameObjects/camera.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"

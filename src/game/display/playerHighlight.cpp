@@ -8,6 +8,7 @@
 #include "game/gameVariables.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "gameObjects/camera.h"
 #include "gfx/gfxDevice.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"

@@ -10,10 +10,8 @@
 #include "console/simSet.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/levelPreparation.h"
-#include "materials/materialOverrideUniform.h"
 #include "math/mathTypes.h"
 #include "platform/timeSource.h"
-#include "scene/sceneObject.h"
 
 #include <algorithm>
 
@@ -153,102 +151,4 @@ ConsoleMethod(CityTicker, stopAdvancingCityTime, void, 2, 2, "")
 ConsoleMethod(CityTicker, initiateAIBreak, void, 2, 2, "")
 {
    object->initiatingAIBreak = 1;
-}
-
-// --- sliding scene objects
-// -----------------------------------------------------------------------------------
-
-namespace
-{
-void placeAt(SceneObject& object, const Point3F& point)
-{
-   MatrixF transform = object.transformRef();
-   transform.setPosition(point);
-   object.setTransform(transform);
-}
-} // namespace
-
-void MoveToTargetComponent::start(SceneObject& object, const Point3F& to, F32 time)
-{
-   if (time < 1.0f)
-   {
-      placeAt(object, to);
-      return;
-   }
-   active = true;
-   target = to;
-   remaining = time;
-   velocity = (to - object.transformPosition()) / time;
-}
-
-void MoveToTargetComponent::advance(SceneObject& object, F32 dt)
-{
-   if (!active)
-      return;
-   placeAt(object, object.transformPosition() + velocity * dt);
-   remaining -= dt;
-   if (remaining > 0.0f)
-      return;
-   placeAt(object, target);
-   active = false;
-}
-
-// --- material overrides -------------------------------------------------------------------------------
-
-namespace
-{
-/// The name of the override an owner makes for itself; the owner's id tells owners apart, named or not.
-String ownOverrideName(const SimObject* owner)
-{
-   return String::formatted("%s_%i", owner && owner->getName() ? owner->getName() : "",
-                            owner ? S32(owner->getId()) : 0);
-}
-
-/// Deletes an override the owner made itself once nothing groups it.
-void deleteOwnOverride(MaterialOverrideUniform* uniform, const SimObject* owner)
-{
-   if (uniform && !uniform->getGroup() && uniform->getName() &&
-       ownOverrideName(owner) == String(uniform->getName()))
-      uniform->deleteObject();
-}
-} // namespace
-
-void releaseMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner)
-{
-   MaterialOverrideUniform* previous = slot.get();
-   slot = nullptr;
-   deleteOwnOverride(previous, owner);
-}
-
-void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShapeInstance* shapeInstance,
-                            MaterialOverrideUniform* uniform, bool apply)
-{
-   if (!uniform)
-   {
-      uniform = new MaterialOverrideUniform();
-      const String name = ownOverrideName(owner);
-      if (!uniform->registerWithSimNamed(name.chars()))
-      {
-         Con::errorPrintf("ensureMaterialOverride: could not register the override \"%s\"", name.chars());
-         delete uniform;
-         return;
-      }
-      if (SimGroup* cleanup = Sim::lookupObjectOf<SimGroup>("MaterialCleanup"))
-         cleanup->addObject(uniform);
-   }
-   MaterialOverrideUniform* previous = slot.get();
-   slot = uniform;
-   if (previous != uniform)
-      deleteOwnOverride(previous, owner);
-   if (apply)
-      applyMaterialOverride(slot, shapeInstance);
-}
-
-void (*gApplyMaterialOverrideHook)(MaterialOverrideUniform* uniform,
-                                   TSShapeInstance* shapeInstance) = nullptr;
-
-void applyMaterialOverride(MaterialOverrideSlot& slot, TSShapeInstance* shapeInstance)
-{
-   if (shapeInstance && gApplyMaterialOverrideHook)
-      gApplyMaterialOverrideHook(slot.get(), shapeInstance);
 }

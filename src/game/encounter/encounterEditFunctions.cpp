@@ -129,7 +129,7 @@ ConsoleMethod(ScriptEncounter, changeTriggerSize, void, 4, 4, "")
 {
    Encounter* encounter = object->getEncounter();
    if (GameTrigger* trigger = encounter ? encounter->findTrigger(argv[2]) : nullptr)
-      trigger->growOutward(floatArgument(argv[3]));
+      trigger->growOutwardChecked(floatArgument(argv[3]), "ScriptEncounter::changeTriggerSize");
 }
 
 ConsoleMethod(ScriptEncounter, clearTriggers, void, 2, 2, "")

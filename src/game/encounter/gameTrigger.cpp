@@ -5,9 +5,9 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/world/recordCounts.h"
 #include "platform/platform.h"
+#include "util/valueTicker.h"
 
 #include <atomic>
 #include <cfloat>

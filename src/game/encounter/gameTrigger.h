@@ -134,6 +134,12 @@ public:
    bool readRecord(Stream& stream);
 
    // --- shape (trigger geometry) ------------------------------------------------------------------------
+   /// Zones lie within this distance of the origin on both axes: far beyond any level, and well
+   /// inside what the polygon clipper and the terrain's cells can hold.
+   static constexpr F32 MaxCoordinate = 1000000.0f;
+   /// True when a rectangle a script gave lies within MaxCoordinate (a size may be negative); a
+   /// negative zero in it is made zero.
+   static bool acceptableRect(RectF& rect);
    void setRect(const RectF& rect);
    bool setOutline(const Vector<Point2F>& points);
    void rebuildVolume();
@@ -152,6 +158,9 @@ public:
    void copyGeometryTo(GameTrigger& target) const;
    Point2F worldCentre() const;
    void growOutward(F32 d);
+   /// growOutward by a distance a script gave: refused with a line naming 'who' when the distance is
+   /// not finite or the grown outline would leave the plane zones lie in (MaxCoordinate).
+   bool growOutwardChecked(F32 d, const char* who);
    Vector<Point2F> offsetOutlineFromCentre(F32 d) const;
    void scaleAboutCentre(F32 k);
    void fitInside(const GameTrigger& other);

@@ -26,8 +26,16 @@ ConsoleMethod(ScriptEncounter, addTrigger, void, 7, 8, "")
    if (!encounter)
       return;
    StringTableEntry name = gInternTable->intern(argv[6]);
-   const RectF rect(F32(std::atof(argv[2])), F32(std::atof(argv[3])), F32(std::atof(argv[4])),
-                    F32(std::atof(argv[5])));
+   RectF rect(F32(std::atof(argv[2])), F32(std::atof(argv[3])), F32(std::atof(argv[4])),
+              F32(std::atof(argv[5])));
+   if (!GameTrigger::acceptableRect(rect))
+   {
+      Con::errorPrintf(
+          "ScriptEncounter::addTrigger - zone %s is not added: %s %s %s %s is not a rectangle within %g "
+          "units of the origin",
+          name, argv[2], argv[3], argv[4], argv[5], double(GameTrigger::MaxCoordinate));
+      return;
+   }
    GameTrigger* trigger = new GameTrigger(name, rect);
    trigger->name = name;
    trigger->team = argc > 7 ? S32(std::strtol(argv[7], nullptr, 10)) : 0;
@@ -49,7 +57,7 @@ ConsoleMethod(ScriptEncounter, scaleTrigPev, void, 4, 4, "")
       Con::errorPrintf("changeTriggerSize: No trigger named: %s", argv[2]);
       return;
    }
-   trigger->growOutward(F32(std::atof(argv[3])));
+   trigger->growOutwardChecked(F32(std::atof(argv[3])), "ScriptEncounter::scaleTrigPev");
 }
 
 ConsoleMethod(ScriptEncounter, triggerContainsOtherTrigger, bool, 4, 4, "")

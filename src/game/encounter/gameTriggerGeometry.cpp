@@ -350,6 +350,41 @@ void GameTrigger::growOutward(F32 d)
    setOutline(offsetOutlineFromCentre(d));
 }
 
+bool GameTrigger::growOutwardChecked(F32 d, const char* who)
+{
+   if (std::isfinite(d))
+   {
+      Vector<Point2F> points = offsetOutlineFromCentre(d);
+      const bool inside =
+          std::all_of(points.begin(), points.end(),
+                      [](const Point2F& p)
+                      { return std::fabs(p.x) <= MaxCoordinate && std::fabs(p.y) <= MaxCoordinate; });
+      if (inside)
+      {
+         setOutline(points);
+         return true;
+      }
+   }
+   Con::errorPrintf(
+       "%s - zone %s is not grown by %g: its outline would not lie within %g units of the origin", who, name,
+       double(d), double(MaxCoordinate));
+   return false;
+}
+
+bool GameTrigger::acceptableRect(RectF& rect)
+{
+   F32* values[4] = {&rect.point.x, &rect.point.y, &rect.extent.x, &rect.extent.y};
+   for (F32* value : values)
+   {
+      if (!(std::fabs(*value) <= MaxCoordinate))
+         return false;
+      // Adding zero makes a negative zero positive and leaves every other value as it is.
+      *value += 0.0f;
+   }
+   return std::fabs(rect.point.x + rect.extent.x) <= MaxCoordinate &&
+          std::fabs(rect.point.y + rect.extent.y) <= MaxCoordinate;
+}
+
 void GameTrigger::scaleAboutCentre(F32 k)
 {
    Point2F c = worldCentre();

@@ -18,6 +18,7 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "game/world/objectBase.h"
 
 #include <algorithm>

@@ -8,11 +8,13 @@
 // This is the part of the manager the world's objects, zones and casts stand on; the match tick,
 // turn files and the rest of the turn flow are added beside it.
 
+#include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/resource.h"
 #include "core/util/refBase.h"
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
+#include "game/displayHooks.h"
 #include "game/match/encounterRenderCache.h"
 #include "game/match/sceneryDatabase.h"
 #include "game/match/wallRenderTables.h"
@@ -126,6 +128,37 @@ public:
    /// The class's size and the places of members on both sides of the public fields, as the
    /// compiler of the file that asks lays them out (see checkMatchManagerLayout).
    static constexpr U64 layoutKey();
+
+   // --- the display's side ------------------------------------------------------------------------------
+   // The members marked display below have their bodies in the display layer (src/game/display/).
+   // The simulation calls them only through this table, which the display fills when the library
+   // loads (installDisplayHooks); without a display every entry stays empty and the calls do
+   // nothing, as in a headless match.
+   struct DisplayHooks
+   {
+      void (*createDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
+      void (*destroyDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
+      void (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
+      void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
+      void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
+      void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;
+      void (*clearTimelines)(DedavudeZozoroz& manager) = nullptr;
+      void (*prepareUnitTimelines)(DedavudeZozoroz& manager) = nullptr;
+      void (*addUnitTimeline)(DedavudeZozoroz& manager, const GamePlayer& unit) = nullptr;
+      void (*queueForDisplay)(DedavudeZozoroz& manager, ObjectBase* object) = nullptr;
+      void (*forgetReplicated)(DedavudeZozoroz& manager, ObjectBase* object) = nullptr;
+      void (*rebuildReplicationLists)(DedavudeZozoroz& manager, TurnState& state) = nullptr;
+      void (*syncReplicatedObjects)(DedavudeZozoroz& manager) = nullptr;
+      void (*reloadSceneryPrefabTypes)(DedavudeZozoroz& manager) = nullptr;
+      /// One match tick of the effects that follow a unit or the camera.
+      void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// The frame advance (advanceFrame).
+      void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
+      void (*deleteMatchFx)(MatchFxDisplay* display) = nullptr;
+   };
+   static DisplayHooks smDisplay;
+   /// Fills smDisplay with the display's bodies; defined with them.
+   static void installDisplayHooks();
 
    // --- lookups -----------------------------------------------------------------------------------------
    GamePlayerData* findPlayerData(const char* name) const;
@@ -334,7 +367,7 @@ public:
    void precacheShapeFile(const char* path);
    /// The cached handle of the path; an empty handle when the path was never cached.
    ResourceBase cachedShape(const char* path) const;
-   /// Loads a shape by path; the shape runtime sets it (the simulation holds shapes only as handles).
+   /// Loads a shape by path; the display sets it (the simulation holds shapes only as handles).
    static ResourceBase (*smLoadShapeHook)(const char* path);
    /// The renderer hooks every static shape of the group (and its sub-groups) needs on its
    /// materials; for the preload before playback and after materials are re-initialised
@@ -429,6 +462,8 @@ public:
    /// clock (playing) or the view rewind and the start-of-turn hold (paused), the replicated
    /// objects, the camera and the highlights. Nothing of the simulation moves here.
    void advanceTime(F32 seconds) override;
+   /// The frame advance's body (display); advanceTime calls it through smDisplay.
+   void advanceFrame(F32 seconds);
 
    // --- the outcome clock (outcomeClockDisplay.cpp, turnFlow.cpp) ---------------------------------------
    // The clock the player watches: mDisplayTime with the planning camera, otherwise
@@ -502,6 +537,10 @@ public:
    /// The turn index of a time: the last turn start at or before it (0 when none; -1 for no list).
    S32 turnIndexOf(F32 t) const;
    S32 currentTurnIndex() const { return turnIndexOf(playbackTime); }
+   /// The turn the planning view's playback is in becomes the one it watches for turn changes: that
+   /// of the display time.
+   void watchDisplayedTurn() { mCurrentTurnIndex = turnIndexOf(mDisplayTime); }
+   S32 watchedTurnIndex() const { return mCurrentTurnIndex; }
    /// The turn start of the turn index of the playback time.
    F32 getCurrentTurnStart() const;
    /// The latest turn start of the encounter not after the time; 0 when there is none.
@@ -822,6 +861,9 @@ public:
    /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
+   /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
+   /// the match to the time the outcome shows (none when it is there already, at most 32).
+   S32 outcomeStepsDue() const;
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
    bool canPlayEffects() const;
@@ -1030,6 +1072,11 @@ public:
    bool mDebugCallScriptTickState = false;
    /// Turn-boundary orders show their times (set by "testTurnBoundaryOrder").
    bool showTurnBoundaryLabels = false;
+   /// The unit whose team's signal orders are gathered for the signal display; -1 for none.
+   S32 signalDisplayUnitId = -1;
+   /// Where the drawn signal orders of signals 0 to 8 lie, by team (1 and 2) and signal: laid out
+   /// by each frame's plan drawing, which empties them first.
+   Vector<Point2F> signalPositions[2][9];
    bool disableMRender = false;
    bool finalOutcome = false;
    // Late-match rules
@@ -1205,6 +1252,10 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+/// A field naming the match manager: the object itself, or a reference found by its id or name.
+DefineConsoleType(TypeDedavudeZozoroz, DedavudeZozoroz*);
+extern S32 TypeDedavudeZozorozRef;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -1,9 +1,8 @@
 // The match manager's value tickers: the registered tables and the running tickers over them.
 
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/tickedFieldList.h"
-#include "game/match/valueTicker.h"
 #include "platform/platformAssert.h"
+#include "util/valueTicker.h"
 
 namespace
 {
@@ -100,7 +99,8 @@ void DedavudeZozoroz::advanceValueTickers()
       if (mValueTickers[i - 1]->finished)
          mValueTickers.erase(i - 1);
    // Ticked script fields take their new values in the same tick.
-   TickedFieldList::applyAll();
+   if (gValueTickersSteppedHook)
+      gValueTickersSteppedHook();
 }
 
 bool DedavudeZozoroz::isTickerRunning(const Ticker* ticker)

@@ -12,13 +12,13 @@
 #include "game/match/matchDebugRenderHook.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 #include "math/mRandom.h"
 #include "math/mathTypes.h"
+#include "util/valueTicker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,6 +17,7 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/polygonFill.h"
 #include "game/world/sceneryObject.h"
+#include "gameObjects/camera.h"
 #include "gameObjects/gameFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"

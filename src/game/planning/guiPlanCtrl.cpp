@@ -212,6 +212,10 @@ bool GuiPlanCtrl::onWake()
 
 bool GuiPlanCtrl::queryCamera(ViewQuery* query)
 {
+   // The camera's field of view follows the game's setting, as the game view's does: the match
+   // manager sets the planning camera's own there each frame, so the view fills the planning
+   // camera's rectangle instead of drawing at the connection's default.
+   stepCameraZoom();
    if (fillCameraQueryFromConnection(query))
       return true;
    if (!mHasFixedCamera)
@@ -1065,7 +1069,7 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropWaypoint(const GuiInputEvent& event, co
       if (state && U32(index + 2) < plan->edges.size())
       {
          const Point2F next = plan->edges[U32(index + 2)]->start.position;
-         if (!isStraightMoveClear(*state, position, next))
+         if (!isCorridorClear(*state, position, next))
          {
             Vector<Point2F> route;
             if (!pather || !pather->findPath(position, next, route))

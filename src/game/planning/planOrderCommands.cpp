@@ -14,6 +14,7 @@
 #include "game/plans/orders/itemOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
 #include <cstdlib>
@@ -37,10 +38,9 @@ OrderGates gates(std::initializer_list<char> codes, const char* word = nullptr,
    return made;
 }
 
-void addOrder(const char* command, const OrderGates& orderGates, const std::function<Order*()>& make)
+bool addOrder(const char* command, const OrderGates& orderGates, const std::function<Order*()>& make)
 {
-   if (!planEditRefused(command))
-      addOrderAtEditorSelection(orderGates, make);
+   return !planEditRefused(command) && addOrderAtEditorSelection(orderGates, make);
 }
 } // namespace
 
@@ -65,7 +65,6 @@ PLAN_ORDER_COMMAND(addCOSOrder, COSOrder, {'C'}, "cosOrder", nullptr, "OnAddedCO
 PLAN_ORDER_COMMAND(addCancelMoveAimOrder, CancelMoveAimOrder, {'H'}, "CancelAimOrder", nullptr,
                    "OnAddedCancelAimOrder")
 PLAN_ORDER_COMMAND(addCancelSideStatusOrder, CancelSideStatusOrder, {'D'})
-PLAN_ORDER_COMMAND(addClearIgnoreZonesOrder, ClearIgnoreZonesOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
 PLAN_ORDER_COMMAND(addClearPriorityListsOrder, ClearPriorityListsOrder, {'D'})
 PLAN_ORDER_COMMAND(addDeactivateOrder, DeactivateOrder, {'D'})
 PLAN_ORDER_COMMAND(addDetonateOrder, DetonateOrder, {'D'})
@@ -105,6 +104,15 @@ PLAN_VALUE_ORDER_COMMAND(addSetWalkingOrder, SetWalkingOrder, Con::textToBool, {
 PLAN_VALUE_ORDER_COMMAND(addWaitOrder, WaitOrder, planNumberArg, {}, "WaitOrder", nullptr, "OnAddedwaitOrder")
 PLAN_VALUE_ORDER_COMMAND(c_addGoToAIEnemyWithinRadiusOrder, GoToAIEnemyWithinRadiusOrder, planNumberArg,
                          {'D'})
+
+// The tutorial hears of a clear-ignore-zones order added while it runs.
+ConsoleFunction(addClearIgnoreZonesOrder, void, 1, 1, "")
+{
+   if (addOrder("addClearIgnoreZonesOrder", gates({'E'}, nullptr, "$tutAllowClearIgnore"),
+                [] { return new ClearIgnoreZonesOrder(); }))
+      if (const DedavudeZozoroz* manager = DedavudeZozoroz::instance(); manager && manager->inTutorial)
+         callPlanScript({"tutAddedClearOrder"});
+}
 
 ConsoleFunction(addSuicideOrder, void, 1, 1, "")
 {

@@ -173,12 +173,35 @@ bool PlanEditor::addFocusAimOrder(const Point2F& point)
                          [point] { return new FocusAimOrder(point); });
 }
 
-bool PlanEditor::addIndirectFireOrder(const Point2F& point)
+namespace
+{
+/// An indirect-fire order at the point; with 'afterLast' the selection moves, once the gates passed,
+/// to the selected stack's last order, which the new order then follows.
+bool addIndirectFire(PlanSelection& selected, const char* command, const Point2F& point, bool afterLast)
 {
    const GamePlayerData* data = selectedData();
    const bool withoutTarget = data && data->projectileType == 4;
-   return addTargetOrder("addIndirectFireOrder", targetGates(false, false, nullptr, "$tutAllowMA"),
-                         [point, withoutTarget] { return new IndirectFireOrder(point, withoutTarget); });
+   return addTargetOrder(command, targetGates(false, false, nullptr, "$tutAllowMA"),
+                         [&selected, point, withoutTarget, afterLast]
+                         {
+                            if (afterLast && selected.stack && !selected.stack->orders.empty())
+                            {
+                               selected.order = selected.stack->orders.last();
+                               selected.insertAtFront = selected.insertBefore = false;
+                            }
+                            return new IndirectFireOrder(point, withoutTarget);
+                         });
+}
+} // namespace
+
+bool PlanEditor::addIndirectFireOrder(const Point2F& point)
+{
+   return addIndirectFire(selected, "addIndirectFireOrder", point, false);
+}
+
+bool PlanEditor::addIndirectFireOrderAfterLast(const Point2F& point)
+{
+   return addIndirectFire(selected, "addIndirectFireOrderAfterLast", point, true);
 }
 
 ConsoleFunction(addFocusAimOrder, void, 3, 3, "")

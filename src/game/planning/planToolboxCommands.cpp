@@ -5,10 +5,10 @@
 #include "console/engineAPI.h"
 #include "core/util/consoleSeam.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/valueTicker.h"
 #include "game/planning/planCommandArgs.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
+#include "util/valueTicker.h"
 
 namespace
 {

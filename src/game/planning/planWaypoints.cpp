@@ -66,7 +66,7 @@ bool inEditor()
 
 void PlanEditor::addWaypoint(const Point2F& point)
 {
-   Con::errorPrintf("---- actually adding new wp: %f %f", F64(point.x), F64(point.y));
+   Con::diagnosticErrorPrintf("---- actually adding new wp: %f %f", F64(point.x), F64(point.y));
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Plan* plan = selected.getPlan();
    if (!plan || !manager || !manager->canAddOrderAtSelection() || isPointInLockedFog(point))

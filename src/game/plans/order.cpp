@@ -2,7 +2,7 @@
 
 #include "core/stream/stream.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
 
 namespace
 {

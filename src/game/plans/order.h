@@ -177,6 +177,12 @@ public:
    virtual void mirrorTarget(bool /*mirrorX*/) {}
    /// The player dragged the order's target to the map point.
    virtual void setTargetPoint(const Point2F&) {}
+   /// What a kind adds once the stack's row has placed its icon at 'iconPosition' (drawing only,
+   /// on the main thread); the execution record is the unit's for the plan drawn, or null.
+   virtual void layoutIcon(const Point2F& /*stackPoint*/, const Point2F& /*iconPosition*/,
+                           const PlanExecInfo* /*info*/)
+   {
+   }
    Point2F getIconCentre() const;
    /// The boxed text label of a kind that shows a word or a value: while "gRenderBoxedLetters" is
    /// set, the text 9 units right and down of the position and the outline of the 10 x 10 square
@@ -274,8 +280,9 @@ void drawBoxedLink(const Point2F& from, const Point2F& to, const ColorF& colour)
 
 /// The boxed labels of the order's kind at its laid-out icon position, with what those kinds add
 /// (links to their enemy or point, rings, a simple aim's heading handle); nothing for kinds that
-/// have none. 'stackPoint' is where the order's stack sits on the plan (orderLabelDisplay.cpp).
-void layoutOrderLabels(Order& order, const Point2F& stackPoint);
+/// have none. 'stackPoint' is where the order's stack sits on the plan. The display sets it
+/// (game/display/orderLabelDisplay.cpp); without one the orders have no labels.
+extern void (*gLayoutOrderLabelsHook)(Order& order, const Point2F& stackPoint);
 
 /// The stored form of a point in order records: F32 x, F32 y.
 void writeOrderPoint(Stream& stream, const Point2F& point);

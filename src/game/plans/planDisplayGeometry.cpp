@@ -1,22 +1,22 @@
 // The geometry plans are drawn and picked with: the display directions of every edge, the waypoint
 // and order-icon rectangles, the stacks' icon rows with their numbers, the targets the order kinds
 // show where they are drawn (aim arrows, wait handles), the duration handle and the placement of
-// line pieces, sized by the order-marker metrics; and the frame clock plan drawing advances by. Drawing places its pieces by these values and picking reads the
-// rectangles back, so both agree on where an element is. Main thread only (the plan editor's
-// selections are read).
+// line pieces, sized by the order-marker metrics; and the frame clock plan drawing advances by. Drawing
+// places its pieces by these values and picking reads the rectangles back, so both agree on where an element
+// is. Main thread only (the plan editor's selections are read).
 
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
-#include "game/plans/plan.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
+#include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "platform/platformTime.h"
+#include "util/valueTicker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,8 @@
 
 F32 orderMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
 ColorF gPlanReferenceColour;
+
+void (*gLayoutOrderLabelsHook)(Order& order, const Point2F& stackPoint) = nullptr;
 
 namespace
 {
@@ -40,11 +42,12 @@ Point2F arrowTowards(const Point2F& from, const Point2F& to, F32 length)
 }
 
 /// The wait order of the stack at which the unit waits right now (the last order its execution ran
-/// there, the unit held by a wait), or null.
+/// in the stack it is running, the one after its last finished stack; the unit held by a wait), or
+/// null.
 const WaitOrder* waitingAt(const OrderStack& stack, const PlanExecInfo* info, const PlanEdge* edge)
 {
    if (!info || !info->plan || !edge || info->plan->indexOf(edge) != info->currentEdgeID ||
-       edge->indexOf(&stack) != info->lastOrderStackExecuted || info->lastOrderExecuted < 0 ||
+       edge->indexOf(&stack) != info->lastOrderStackExecuted + 1 || info->lastOrderExecuted < 0 ||
        info->lastOrderExecuted >= S32(stack.orders.size()))
       return nullptr;
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -198,7 +201,8 @@ Point2F lastDrawnWaitHandlePos;
 
 void handPlanFrameClock(U32 nowMs)
 {
-   sPlanFrameTime = sPlanFrameClockSet && nowMs >= sPlanFrameClock ? F32(nowMs - sPlanFrameClock) / 1000.0f : 0.0f;
+   sPlanFrameTime =
+       sPlanFrameClockSet && nowMs >= sPlanFrameClock ? F32(nowMs - sPlanFrameClock) / 1000.0f : 0.0f;
    sPlanFrameClock = nowMs;
    sPlanFrameClockSet = true;
 }
@@ -218,7 +222,8 @@ F32 takePlanFrameTime()
 bool orderTargetHiddenByVisibility(const Order& order)
 {
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return order.targetIsUnit && manager && manager->visMode > 0 && manager->playbackTime < manager->turnStartTime;
+   return order.targetIsUnit && manager && manager->visMode > 0 &&
+          manager->playbackTime < manager->turnStartTime;
 }
 
 Point2F orderDropPosition(const PlanSelection& drop)
@@ -266,7 +271,8 @@ void Plan::prepareDisplay(const PlanExecInfo* info, bool hide, F32 alpha, const 
       const TurnState* state = manager ? manager->getTurnState() : nullptr;
       const GamePlayer* unit = state ? state->findUnit(unitId) : nullptr;
       const S32 owner = unit ? unit->team : team;
-      displayColour = manager ? manager->getTeamColour(owner == 3 ? 2 : owner) : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      displayColour =
+          manager ? manager->getTeamColour(owner == 3 ? 2 : owner) : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
       if (displayColour == gPlanReferenceColour)
          displayColour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    }
@@ -426,7 +432,7 @@ S32 OrderStack::firstShownOrder(const PlanExecInfo* info, const PlanEdge* edge) 
             break;
          }
    if (info && info->plan && edge && info->plan->indexOf(edge) == info->currentEdgeID &&
-       edge->indexOf(this) == info->lastOrderStackExecuted)
+       edge->indexOf(this) == info->lastOrderStackExecuted + 1)
       first = std::max(first, info->lastOrderExecuted + 1);
    // A unit held by a wait of this stack shows that wait and what follows it.
    if (const WaitOrder* wait = waitingAt(*this, info, edge))
@@ -475,7 +481,9 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
              RectF(centre.x - targetSize * 0.5f, centre.y - targetSize * 0.5f, targetSize, targetSize);
       }
       // Kinds shown by a word or a value draw it here, where it is drawn, and are picked by its box.
-      layoutOrderLabels(*order, stackPoint);
+      if (gLayoutOrderLabelsHook)
+         gLayoutOrderLabelsHook(*order, stackPoint);
+      order->layoutIcon(stackPoint, icon.position, info);
       icons.push_back(icon);
    }
    if (lastIconOut && !icons.empty())

@@ -83,7 +83,11 @@ public:
    /// With a unit selected: starts the selected-waypoint effect on a waypoint with no order or aim
    /// handle picked (while "gEnableWaypointWalls" is set) and makes it the match's selection effect,
    /// which stops the one before.
+   /// Display (game/display/planEditorDisplay.cpp): the simulation calls it only through
+   /// smUpdateSelectionEffectHook, which the display sets.
    void updateSelectionEffect(const PlanSelection& selection);
+   static inline void (*smUpdateSelectionEffectHook)(PlanEditor& editor,
+                                                     const PlanSelection& selection) = nullptr;
    /// Registers "WaypointOnSelectedFX" and keeps its index; the match does so with its effects.
    void registerSelectionEffect(PFXEffectRegistry& registry);
    /// Whether the player may select the unit now (the selectable-unit test).
@@ -146,6 +150,8 @@ public:
    /// An indirect-fire order at the point (without a target for a unit whose projectile type is 4),
    /// added at the selection through the order gates; false when refused.
    bool addIndirectFireOrder(const Point2F& point);
+   /// The same, placed after the last order of the selected stack whatever order is selected.
+   bool addIndirectFireOrderAfterLast(const Point2F& point);
 
    // --- picking units (src/game/planning/planTargetCommands.cpp) ---------------------------------------
    /// The living unit nearest the point within 20 units (the first of equals), only among the

@@ -15,6 +15,7 @@
 #include "game/world/wallBase.h"
 #include "game/world/wallDebris.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -29,9 +30,17 @@ bool& visitFlag(ObjectBase* object)
    return static_cast<SceneryObject*>(object)->visited;
 }
 
+/// Cells this far from the origin lie outside every grid (which has at most 100 a side).
+const F32 kFarCell = 16777216.0f;
+
+/// The cell of a coordinate given in cells. Every input has one: a coordinate beyond kFarCell cells,
+/// infinite or not a number (a zone of no finite size) is held at kFarCell outside every grid, so
+/// the conversion to an integer stays defined and loops over a range stay short.
 S32 floorCell(F32 value)
 {
-   return S32(std::floor(value));
+   if (std::isnan(value))
+      return -S32(kFarCell);
+   return S32(std::clamp(std::floor(value), -kFarCell, kFarCell));
 }
 
 bool coordinateWalkable(F32 value)
@@ -106,11 +115,11 @@ void GameTerrainGrid::cellsOfObject(ObjectBase& object, Vector<Point2I>& out) co
    S32 i0 = floorCell((r.point.x - originX) / s), j0 = floorCell((r.point.y - originY) / s);
    S32 i1 = floorCell((r.point.x + r.extent.x - originX) / s);
    S32 j1 = floorCell((r.point.y + r.extent.y - originY) / s);
-   for (S32 i = i0 - 1; i <= i1 + 1; i++)
-      for (S32 j = j0 - 1; j <= j1 + 1; j++)
+   // The cells beside the rectangle too, within the grid: a rectangle far outside it (or not a
+   // number) visits none.
+   for (S32 i = std::max(i0 - 1, 0); i <= std::min(i1 + 1, columns - 1); i++)
+      for (S32 j = std::max(j0 - 1, 0); j <= std::min(j1 + 1, rows - 1); j++)
       {
-         if (!isUsedCell(i, j))
-            continue;
          RectF square(originX + F32(i) * s, originY + F32(j) * s, s, s);
          if (object.overlapsRect(square, false))
             out.push_back(Point2I(i, j));

@@ -1,5 +1,6 @@
 #include "gameObjects/effects/forkParticleEmitterNode.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
@@ -10,8 +11,6 @@
 #include "core/strings/internTable.h"
 #include "core/volume.h"
 #include "forkParticle.h"
-#include "game/encounter/gameCoordinates.h"
-#include "game/gameVariables.h"
 #include "gfx/sim/debugDrawer.h"
 #include "psbReader.h"
 #include "scene/objectTypes.h"
@@ -49,7 +48,8 @@ bool setEffectNameField(void* object, void*, const char*, const char* value)
 
 const char* getEffectNameField(void* object, void*, const char*)
 {
-   const char* name = static_cast<ForkParticleEmitterNode*>(static_cast<ConsoleObject*>(object))->effectName();
+   const char* name =
+       static_cast<ForkParticleEmitterNode*>(static_cast<ConsoleObject*>(object))->effectName();
    return name ? name : "";
 }
 
@@ -78,6 +78,15 @@ ForkParticleEmitterNode::ForkParticleEmitterNode(const ForkTextureSource* textur
 ForkParticleEmitterNode::~ForkParticleEmitterNode()
 {
    releaseSystem();
+}
+
+bool gDebugParticleBoxes = false;
+bool gDebugParticleTransforms = false;
+
+void ForkParticleEmitterNode::consoleInit()
+{
+   Con::bindTypedVariable("gDebugParticleBoxes", TypeBool, &gDebugParticleBoxes);
+   Con::bindTypedVariable("gDebugParticleTransforms", TypeBool, &gDebugParticleTransforms);
 }
 
 void ForkParticleEmitterNode::initPersistFields()
@@ -278,7 +287,7 @@ bool ForkParticleEmitterNode::startAtTransform()
    Point3F scale = getScale();
    if (mUseRenderScale)
    {
-      const Point3F encounter = getEncounterRenderScale();
+      const Point3F encounter = Game::encounterRenderScale();
       scale = Point3F(scale.x * encounter.x, scale.y * encounter.y, scale.z * encounter.z);
    }
    const F32 scales[3] = {scale.x, scale.y, scale.z};
@@ -451,12 +460,14 @@ void ForkParticleEmitterNode::debugNode()
 {
    Con::normalPrintf("Emitter %i info...", S32(getId()));
    const bool loaded = mSystem && !mSystem->topLevel().empty();
-   Con::normalPrintf("  %s, %s", hasFinished() ? "Finished" : "Playing", mSystem ? "Initialized" : "Uninitialized");
+   Con::normalPrintf("  %s, %s", hasFinished() ? "Finished" : "Playing",
+                     mSystem ? "Initialized" : "Uninitialized");
    if (!loaded)
       return;
-   Con::normalPrintf("  name: %s, %i emitters, %s, %i live, %f max life, %s", mSystem->effect()->name().c_str(),
-               S32(mSystem->topLevel().size()), mSystem->isEmitting() ? "AnmNotEnded" : "AnmEnded",
-               S32(mSystem->particleCount()), mSystem->maxLife(), mSystem->loops() ? "Loop" : "NoLoop");
+   Con::normalPrintf("  name: %s, %i emitters, %s, %i live, %f max life, %s",
+                     mSystem->effect()->name().c_str(), S32(mSystem->topLevel().size()),
+                     mSystem->isEmitting() ? "AnmNotEnded" : "AnmEnded", S32(mSystem->particleCount()),
+                     mSystem->maxLife(), mSystem->loops() ? "Loop" : "NoLoop");
    std::string alive = "  Alive Emitters:";
    char entry[64];
    for (U32 i = 0; i < mSystem->topLevel().size(); i++)

@@ -28,6 +28,11 @@ public:
    virtual GFXTexHandle findTexture(const char* name) const = 0;
 };
 
+/// Debug drawing of the nodes (scripts' "$gDebugParticleBoxes" and "$gDebugParticleTransforms"):
+/// each node's bounds, and each drawn emitter's transform.
+extern bool gDebugParticleBoxes;
+extern bool gDebugParticleTransforms;
+
 class ForkParticleEmitterNode : public SceneObject
 {
    typedef SceneObject Parent;
@@ -35,6 +40,7 @@ class ForkParticleEmitterNode : public SceneObject
 public:
    DECLARE_CONOBJECT(ForkParticleEmitterNode);
    static void initPersistFields();
+   static void consoleInit();
 
    /// An emitter draws at most this many quads or triangles a frame (and three times as many points
    /// or ribbon vertices): what the shared index buffers address.
@@ -100,8 +106,8 @@ public:
    U32 vertexBufferSize(U32 passType) const { return mVertexCapacity[passType < 3 ? passType : 0]; }
    /// Writes the emitter's vertices (at most 'limit') for the view axes a0, a1, a2 (rows of the
    /// model-view matrix); returns how many were written.
-   static U32 buildVertices(const FrkEmitter& emitter, const Point3F& a0, const Point3F& a1, const Point3F& a2,
-                            GFXVertexPCT* out, U32 limit);
+   static U32 buildVertices(const FrkEmitter& emitter, const Point3F& a0, const Point3F& a1,
+                            const Point3F& a2, GFXVertexPCT* out, U32 limit);
 
    StringTableEntry effectName() const { return mEffectName; }
    void setEffectName(const char* name);

@@ -4,10 +4,9 @@
 
 #include "gameObjects/effects/forkParticleEmitterNode.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "forkParticle.h"
-#include "game/encounter/gameCoordinates.h"
-#include "game/gameVariables.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureProfile.h"
@@ -205,7 +204,8 @@ U32 ForkParticleEmitterNode::buildVertices(const FrkEmitter& emitter, const Poin
       baseX = engine(emitter.axis(0)), baseY = engine(emitter.axis(1)), baseZ = engine(emitter.axis(2));
    else if (flags & (PsbEmitterData::TurnAboutX | PsbEmitterData::TurnAboutZ | PsbEmitterData::TurnAboutY))
    {
-      const int axis = (flags & PsbEmitterData::TurnAboutX) ? 0 : ((flags & PsbEmitterData::TurnAboutZ) ? 2 : 1);
+      const int axis =
+          (flags & PsbEmitterData::TurnAboutX) ? 0 : ((flags & PsbEmitterData::TurnAboutZ) ? 2 : 1);
       baseY = engine(emitter.axis(axis));
       baseZ = a1;
       baseX = unit(mCross(baseY, baseZ));
@@ -221,10 +221,9 @@ U32 ForkParticleEmitterNode::buildVertices(const FrkEmitter& emitter, const Poin
    {
       const FrkParticle& particle = emitter.particles()[i];
       Point3F p = engine(particle.position);
-      const GFXVertexColor colour(ColorI(colourByte(data.colour[0], particle.colour[0]),
-                                         colourByte(data.colour[1], particle.colour[1]),
-                                         colourByte(data.colour[2], particle.colour[2]),
-                                         colourByte(data.colour[3], particle.colour[3])));
+      const GFXVertexColor colour(ColorI(
+          colourByte(data.colour[0], particle.colour[0]), colourByte(data.colour[1], particle.colour[1]),
+          colourByte(data.colour[2], particle.colour[2]), colourByte(data.colour[3], particle.colour[3])));
       GFXVertexPCT* v = out + written;
       if (shape == PsbEmitterData::Point)
       {
@@ -362,7 +361,8 @@ void ForkParticleEmitterNode::submitRenderInstances(SceneRenderState* state)
    if (gDebugParticleBoxes)
    {
       DebugDrawer* drawer = DebugDrawer::instance();
-      drawer->drawBoxEdges(getWorldBox().minExtents, getWorldBox().maxExtents, ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+      drawer->drawBoxEdges(getWorldBox().minExtents, getWorldBox().maxExtents,
+                           ColorF(0.0f, 0.0f, 1.0f, 1.0f));
       if (drawable)
          drawer->drawBoxEdges(position - Point3F(0.5f, 0.5f, 0.5f), position + Point3F(0.5f, 0.5f, 0.5f),
                               ColorF(0.0f, 1.0f, 0.0f, 1.0f));
@@ -383,7 +383,7 @@ void ForkParticleEmitterNode::submitRenderInstances(SceneRenderState* state)
    Point3F scale = getScale();
    if (mUseRenderScale)
    {
-      const Point3F encounter = getEncounterRenderScale();
+      const Point3F encounter = Game::encounterRenderScale();
       scale = Point3F(scale.x * encounter.x, scale.y * encounter.y, scale.z * encounter.z);
    }
    MatrixF modelView = device->viewMatrix();

@@ -46,6 +46,7 @@ KORVEX_MODULE_API PointLight::PointLight()
 
 void PointLight::updateLightInfo()
 {
+   mLight->mOwner = this;
    mLight->mTransform = getRenderTransform();
    mLight->mRange.set(mRadius, mRadius, mRadius);
    copyCommon(mLight, mColor, mBrightness, mCastShadows, mPriority);
@@ -91,6 +92,7 @@ KORVEX_MODULE_API SpotLight::SpotLight()
 
 void SpotLight::updateLightInfo()
 {
+   mLight->mOwner = this;
    mLight->mTransform = mObjToWorld;
    mRange = std::max(mRange, 0.05f);
    mLight->mRange.set(mRange, mRange, mRange);

@@ -1,6 +1,7 @@
 #include "gfx/gl/gfxGLTextureObject.h"
 
 #include "console/console.h"
+#include "core/resourceManager.h"
 #include "core/util/frameScratch.h"
 #include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/dxtCompress.h"
@@ -197,9 +198,14 @@ void GFXGLTextureObject::unlockLevel(U32 mipLevel)
    device->bindTextureForUpdate(mTarget, mName);
    if (mTarget == GL_TEXTURE_2D)
    {
+      // The locked pixels go through the texture's pixel-unpack buffer.
       gGL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, mUnpackBuffer);
+      gGL.glBufferData(GL_PIXEL_UNPACK_BUFFER, GLsizeiptr(mLockRect.extent.x) * mLockRect.extent.y * 4,
+                       mLockedRect.bits, GL_STREAM_DRAW);
       gGL.glTexSubImage2D(GL_TEXTURE_2D, mipLevel, mLockRect.point.x, mLockRect.point.y, mLockRect.extent.x,
-                          mLockRect.extent.y, GL_RGBA, GL_UNSIGNED_BYTE, mLockedRect.bits);
+                          mLockRect.extent.y, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
    }
    mLocked = false;
    mLockedRect.bits = nullptr;
@@ -461,8 +467,23 @@ bool GFXGLTextureManager::loadFromBitmap(GFXTextureObject* object, GBitmap* bitm
    const U32 height = std::min(source->getHeight(), texture->getHeight());
    if (width != source->getWidth())
       gGL.glPixelStorei(GL_UNPACK_ROW_LENGTH, source->getWidth());
+   // Four-byte pixels go through the texture's pixel-unpack buffer (the device's channel order is
+   // the bitmap's, so they are copied as they are); other formats go straight from the bitmap.
+   const bool unpackBuffer =
+       (format == GFXFormatR8G8B8A8 || format == GFXFormatR8G8B8X8) && texture->mUnpackBuffer;
+   const void* pixels = source->getBits(0);
+   if (unpackBuffer)
+   {
+      const GLsizeiptr bytes = GLsizeiptr(source->getWidth()) * source->getHeight() * 4;
+      gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, texture->mUnpackBuffer);
+      gGL.glBufferData(GL_PIXEL_UNPACK_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+      gGL.glBufferSubData(GL_PIXEL_UNPACK_BUFFER, 0, bytes, pixels);
+      pixels = nullptr;
+   }
    gGL.glTexSubImage2D(texture->mTarget, 0, 0, 0, width, height, GFXGLTextureFormat[format],
-                       GFXGLTextureType[format], source->getBits(0));
+                       GFXGLTextureType[format], pixels);
+   if (unpackBuffer)
+      gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
    gGL.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
    if (texture->mMipLevels > 1)
       gGL.glGenerateMipmap(texture->mTarget);
@@ -640,6 +661,31 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
    GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, 0);
 }
 
+void GFXGLCubemap::holdDDS(DDSFile* dds)
+{
+   if (dds == heldDDS())
+      return;
+   mDDSCopy.reset();
+   mDDSResource = Resource<DDSFile>();
+   if (!dds->mSourcePath.fullPathString().hasNoChars())
+   {
+      Resource<DDSFile> shared = ResourceManager::instance().findResource(dds->mSourcePath);
+      if (!shared.isNull() && shared.getPointer() == dds)
+      {
+         mDDSResource = shared;
+         return;
+      }
+   }
+   mDDSCopy.reset(new DDSFile(*dds));
+}
+
+DDSFile* GFXGLCubemap::heldDDS() const
+{
+   if (mDDSCopy)
+      return mDDSCopy.get();
+   return mDDSResource.isNull() ? nullptr : mDDSResource.getPointer();
+}
+
 void GFXGLCubemap::initStaticFromDDS(DDSFile* dds)
 {
    if (mName || !dds)
@@ -649,6 +695,8 @@ void GFXGLCubemap::initStaticFromDDS(DDSFile* dds)
       Con::errorPrintf("GFXGLCubemap::initStaticFromDDS - the file holds no cube map");
       return;
    }
+   holdDDS(dds);
+   dds = heldDDS();
    mFaceSize = std::max(1u, dds->getWidth());
    mFormat = dds->getFormat();
    const GLenum internalFormat = GFXGLTextureInternalFormat[mFormat];
@@ -703,6 +751,8 @@ void GFXGLCubemap::resurrect()
       return;
    if (mDynamicSize)
       initDynamic(mDynamicSize, mFormat);
+   else if (DDSFile* dds = heldDDS())
+      initStaticFromDDS(dds);
    else if (mFaces[0])
    {
       GFXTexHandle faces[FaceCount];

@@ -3,12 +3,15 @@
 // OpenGL textures, their manager and cube maps. A texture remembers the sampler state last given
 // to it, so binding it under another state block sends only the parameters that really change.
 
+#include "gfx/bitmap/ddsFile.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 #include "math/mRect.h"
+
+#include <memory>
 
 typedef unsigned int GLenum;
 typedef unsigned int GLuint;
@@ -20,6 +23,8 @@ public:
    ~GFXGLTextureObject() override;
 
    GLuint glName() const { return mName; }
+   /// The pixel-unpack buffer four-byte uploads and locks go through.
+   GLuint glUnpackBuffer() const { return mUnpackBuffer; }
    GLenum glTarget() const { return mTarget; }
    bool isNonPowerOfTwo() const { return mNonPowerOfTwo; }
 
@@ -100,15 +105,23 @@ public:
    GLuint glName() const { return mName; }
 
    void releaseForReset() override;
+   /// Makes the cube map again after a reset: empty faces of its dynamic size, the faces of the DDS
+   /// it was made from, or its six kept face textures.
    void resurrect() override;
+   /// The DDS the faces came from, kept for a reset; null for a cube map of faces or a dynamic one.
+   DDSFile* heldDDS() const;
 
 private:
    /// A texture name bound to GL_TEXTURE_CUBE_MAP with the common parameters.
    void prepareTexture();
+   /// Keeps the DDS for a reset: the shared resource of its file when it is one, else a copy.
+   void holdDDS(DDSFile* dds);
 
    GLuint mName = 0;
    U32 mDynamicSize = 0;
    U32 mFaceSize = 0;
    GFXFormat mFormat = GFXFormatR8G8B8A8;
    GFXTexHandle mFaces[FaceCount];
+   Resource<DDSFile> mDDSResource;
+   std::unique_ptr<DDSFile> mDDSCopy;
 };

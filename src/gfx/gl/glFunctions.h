@@ -65,6 +65,7 @@
    X(glBufferData)                                                                                           \
    X(glBufferSubData)                                                                                        \
    X(glGetBufferSubData)                                                                                     \
+   X(glGetBufferParameteriv)                                                                                 \
    X(glMapBuffer)                                                                                            \
    X(glMapBufferRange)                                                                                       \
    X(glFlushMappedBufferRange)                                                                               \

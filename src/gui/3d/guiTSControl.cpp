@@ -1,8 +1,8 @@
 #include "gui/3d/guiTSControl.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
-#include "game/gameVariables.h"
-#include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/camera.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureProfile.h"
@@ -46,7 +46,7 @@ GuiTSCtrl::ReflectionUpdate gReflectionUpdate = updateReflections;
 /// The match's shared camera is read and written only while a match manager exists.
 bool sharedCameraInUse()
 {
-   return DedavudeZozoroz::instance() != nullptr;
+   return Game::matchRunning();
 }
 
 /// Whether p lies inside every plane within the tolerance.

@@ -1,13 +1,12 @@
 #include "gui/containers/guiWindowCtrl.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
-#include "game/match/dedavudeZozoroz.h"
-#include "game/match/valueTicker.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -17,6 +16,7 @@
 #include "gui/utility/transition.h"
 #include "math/mathTypes.h"
 #include "platform/input/inputEvent.h"
+#include "util/valueTicker.h"
 #include "windowManager/platformCursorController.h"
 #include "windowManager/platformWindow.h"
 
@@ -185,8 +185,7 @@ bool GuiWindowCtrl::onWake()
    }
 
    // The editor's flag lives in the match; without a match the editor counts as closed.
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   const bool editorOpen = manager && manager->guiEditorOpen;
+   const bool editorOpen = Game::guiEditorOpen();
    if (mMouseOverWindow && !editorOpen && !leftMouseHeld())
    {
       setExtent(mSmallExtent);
@@ -685,10 +684,9 @@ void GuiWindowCtrl::resetWipe()
    {
       if (!mProfile->mWipeEnabled[i])
          continue;
-      DedavudeZozoroz::releaseValueTicker(*tickers[i]);
-      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      Game::releaseValueTicker(*tickers[i]);
       const char* field = mProfile->mWipeFieldNames[i];
-      *tickers[i] = manager && field ? manager->addValueTicker(field) : nullptr;
+      *tickers[i] = field ? Game::addValueTicker(field) : nullptr;
    }
 }
 
@@ -704,8 +702,8 @@ F32 GuiWindowCtrl::fadeValue() const
 
 void GuiWindowCtrl::onRemove()
 {
-   DedavudeZozoroz::releaseValueTicker(mWipeTicker);
-   DedavudeZozoroz::releaseValueTicker(mFadeTicker);
+   Game::releaseValueTicker(mWipeTicker);
+   Game::releaseValueTicker(mFadeTicker);
    Parent::onRemove();
 }
 

@@ -1,19 +1,18 @@
 #include "gui/controls/guiBitmapCtrl.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
-#include "game/match/dedavudeZozoroz.h"
-#include "game/match/teamDefinitions.h"
-#include "game/match/valueTicker.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/utility/transition.h"
+#include "util/valueTicker.h"
 
 #include <cmath>
 #include <cstdio>
@@ -160,8 +159,7 @@ void GuiBitmapCtrl::setValue(S32 x, S32 y)
 
 void GuiBitmapCtrl::assignTicker(const char* fieldName, bool hideWhenDone)
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   ValueTicker<float>* ticker = manager ? manager->addValueTicker(fieldName) : nullptr;
+   ValueTicker<float>* ticker = Game::addValueTicker(fieldName);
    mHideWhenTickerDone = hideWhenDone;
    removeTicker();
    mTicker = ticker;
@@ -169,7 +167,7 @@ void GuiBitmapCtrl::assignTicker(const char* fieldName, bool hideWhenDone)
 
 void GuiBitmapCtrl::removeTicker()
 {
-   DedavudeZozoroz::releaseValueTicker(mTicker);
+   Game::releaseValueTicker(mTicker);
 }
 
 void GuiBitmapCtrl::defineSpecialColour(const char* text)
@@ -188,7 +186,7 @@ void GuiBitmapCtrl::setOverrideImageSize(bool enable, const Point2I& size)
 ColorF GuiBitmapCtrl::pictureColour(F32 curveAlpha, bool hasTransition)
 {
    // The ticker is read only while the match that made it lives.
-   if (mTicker && DedavudeZozoroz::instance())
+   if (mTicker && Game::matchRunning())
       return ColorF(1.0f, 1.0f, 1.0f, mTicker->value() * mAlpha);
    if (mOverrideAlpha > -1.0f)
       return ColorF(1.0f, 1.0f, 1.0f, mOverrideAlpha);
@@ -196,14 +194,13 @@ ColorF GuiBitmapCtrl::pictureColour(F32 curveAlpha, bool hasTransition)
       return mSpecialColour;
    if (mSpecialBitmapMode >= 1 && mSpecialBitmapMode <= 4)
    {
-      const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-      const S32 activeTeam = manager ? manager->activeTeam : 0;
+      const S32 activeTeam = Game::activeTeam(0);
       bool teamOne = mSpecialBitmapMode == 1;
       if (mSpecialBitmapMode == 3)
          teamOne = activeTeam == 1;
       else if (mSpecialBitmapMode == 4)
          teamOne = activeTeam == 2;
-      return teamOne ? team1HudColour(manager) : team2HudColour(manager);
+      return teamOne ? Game::team1HudColour() : Game::team2HudColour();
    }
    return ColorF(1.0f, 1.0f, 1.0f, hasTransition ? curveAlpha : mAlpha);
 }
@@ -407,7 +404,7 @@ void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    const F32 curveAlpha = frame.curveAlpha;
 
    draw->setModulationColorF(pictureColour(curveAlpha, transition != nullptr));
-   if (mTicker && DedavudeZozoroz::instance() && mTicker->finished && mHideWhenTickerDone)
+   if (mTicker && Game::matchRunning() && mTicker->finished && mHideWhenTickerDone)
       setVisible(false);
 
    const RectI rect(offset, mExtent);

@@ -1,5 +1,6 @@
 #include "gui/controls/guiMLTextCtrl.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
@@ -8,8 +9,6 @@
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
 #include "core/strings/unicode.h"
-#include "game/match/dedavudeZozoroz.h"
-#include "game/match/teamDefinitions.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -282,21 +281,20 @@ void GuiMLTextCtrl::defineSpecialColour(const char* text)
 void GuiMLTextCtrl::setSpecialBitmapMode(S32 mode)
 {
    mUseSpecialColour = true;
-   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   const S32 activeTeam = manager ? manager->activeTeam : 1;
+   const S32 activeTeam = Game::activeTeam(1);
    switch (mode)
    {
    case 1:
-      mSpecialColour = team1HudColour(manager);
+      mSpecialColour = Game::team1HudColour();
       break;
    case 2:
-      mSpecialColour = team2HudColour(manager);
+      mSpecialColour = Game::team2HudColour();
       break;
    case 3:
-      mSpecialColour = activeTeam == 1 ? team1HudColour(manager) : team2HudColour(manager);
+      mSpecialColour = activeTeam == 1 ? Game::team1HudColour() : Game::team2HudColour();
       break;
    case 4:
-      mSpecialColour = activeTeam == 2 ? team1HudColour(manager) : team2HudColour(manager);
+      mSpecialColour = activeTeam == 2 ? Game::team1HudColour() : Game::team2HudColour();
       break;
    default:
       break;

@@ -219,7 +219,10 @@ void GuiCanvas::setContent(GuiControl* control)
    if (empty() || first() != control)
    {
       addObject(control);
-      if (size() >= 2 && newContent)
+      // A control the canvas refused (a tree too deep) does not become its content.
+      if (!newContent || control->getGroup() != this)
+         return;
+      if (size() >= 2)
          moveChildBefore(control, first());
    }
    reset();

@@ -5,11 +5,11 @@
 
 #include "gui/core/guiCanvas.h"
 
+#include "app/gameInterface.h"
 #include "console/consoleCalls.h"
 #include "core/util/journal/journal.h"
 #include "core/util/journal/process.h"
 #include "core/util/strongRefSlot.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxTarget.h"
@@ -270,12 +270,11 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
       device->bindRenderTarget(windowTarget);
    }
 
-   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
-      if (manager->graphicsRefreshSuspended)
-      {
-         device->finishRender();
-         return;
-      }
+   if (Game::graphicsRefreshSuspended())
+   {
+      device->finishRender();
+      return;
+   }
 
    windowTarget->setScale(mAppliedGuiScale);
    if (!sceneBegun)

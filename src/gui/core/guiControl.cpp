@@ -63,11 +63,48 @@ bool GuiControl::acceptsChild(SimObject* object)
    return dynamic_cast<GuiControl*>(object) != nullptr;
 }
 
+namespace
+{
+/// Levels of controls from 'control' down to its deepest descendant, itself counted; once the
+/// count passes 'budget' the walk stops and answers budget + 1. Every tree is built by checked adds,
+/// so the walk never recurses deeper than the limit.
+U32 levelsDown(const GuiControl* control, U32 budget)
+{
+   if (budget == 0)
+      return 1;
+   U32 deepest = 0;
+   for (U32 i = 0; i < control->size(); i++)
+      if (const GuiControl* child = dynamic_cast<const GuiControl*>(control->at(i)))
+      {
+         deepest = std::max(deepest, levelsDown(child, budget - 1));
+         if (deepest + 1 > budget)
+            return budget + 1;
+      }
+   return deepest + 1;
+}
+} // namespace
+
 void GuiControl::addObject(SimObject* object)
 {
    GuiControl* child = dynamic_cast<GuiControl*>(object);
    if (!child || object->getGroup() == this)
       return;
+   // Waking, drawing, input and deletion walk the tree by recursion: a tree deeper than the limit
+   // is refused before it could run the stack out.
+   U32 levelsUp = 0;
+   for (const GuiControl* walk = this; walk && levelsUp <= MaxTreeDepth; walk = walk->getParent())
+      levelsUp++;
+   const U32 budget = levelsUp >= MaxTreeDepth ? 0 : MaxTreeDepth - levelsUp;
+   const U32 levels = levelsUp + levelsDown(child, budget);
+   if (levels > MaxTreeDepth)
+   {
+      Con::errorPrintf(
+          "GuiControl::addObject - %s (%s) not added to %s: the tree would be more than %u controls "
+          "deep",
+          child->getName() ? child->getName() : child->getIdString(), child->getClassName(),
+          getName() ? getName() : getIdString(), MaxTreeDepth);
+      return;
+   }
    SimObjectPtr<GuiControl> alive(child);
    Parent::addObject(object);
    if (!alive || child->getGroup() != this)

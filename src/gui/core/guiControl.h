@@ -69,6 +69,10 @@ public:
    typedef Delegate<bool(const Point2I& hoverPoint, const Point2I& cursorPoint, const char* text)>
        TooltipRenderer;
 
+   /// The most levels of controls a tree may have, its top control counted (the canvas, when the
+   /// tree is shown): an add that would make a tree deeper is refused with a message.
+   static constexpr U32 MaxTreeDepth = 1000;
+
    GuiControl();
    ~GuiControl() override;
 

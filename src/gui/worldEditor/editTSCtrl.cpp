@@ -1,10 +1,10 @@
 #include "gui/worldEditor/editTSCtrl.h"
 
+#include "app/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/simClassRunCast.h"
 #include "console/simSet.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameFunctions.h"
 #include "gameObjects/world/missionArea.h"
@@ -396,7 +396,7 @@ void EditTSCtrl::renderWorld(const RectI& updateRect)
       inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &EditTSCtrl::renderEditorPass);
       pass->addInstance(inst);
    }
-   if (DedavudeZozoroz::instance() && gDrawMatchOverlaysHook)
+   if (Game::matchRunning() && gDrawMatchOverlaysHook)
       gDrawMatchOverlaysHook(kMatchWorldTypeMask);
 
    if (scene)

@@ -48,6 +48,11 @@ bool Win32WindowManager::startVideo()
    return PlatformSDL::startVideo(mOffscreen);
 }
 
+bool Win32WindowManager::videoFellBack()
+{
+   return startVideo() && PlatformSDL::videoFellBack();
+}
+
 RectI Win32WindowManager::workAreaRect()
 {
    SDL_Rect area;

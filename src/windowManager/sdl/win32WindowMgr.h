@@ -19,6 +19,7 @@ public:
    S32 desktopColourDepth() override;
    Point2I desktopSize() override;
    void listMonitorRects(Vector<RectI>& rects) override;
+   bool videoFellBack() override;
 
    PlatformWindow* createWindow(GFXDevice* device, const GFXVideoMode& mode, bool show) override;
    void listWindows(Vector<PlatformWindow*>& windows) override;

@@ -7,6 +7,7 @@
 #include "game/display/ostrimEncounterObject.h"
 #include "game/encounter/encounter.h"
 #include "game/gameVariables.h"
+#include "gameObjects/camera.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/binMaterialFixture.h"
 #include "renderBins/renderMeshMgr.h"

@@ -11,6 +11,7 @@
 #include "game/match/turnState.h"
 #include "game/match/wallRenderTables.h"
 #include "game/world/gameTerrain.h"
+#include "gameObjects/camera.h"
 
 namespace DisplayTest
 {

@@ -20,6 +20,7 @@
 #include "game/match/turnState.h"
 #include "game/world/encounterLight.h"
 #include "game/world/gameTerrain.h"
+#include "gameObjects/camera.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
 #include "support/testSupport.h"

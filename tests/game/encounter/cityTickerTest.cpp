@@ -1,16 +1,13 @@
 // The city ticker on a clock the test drives: the interval of city ticks, the longer wait of an AI
-// break, how far a frame moves a squad's symbol, and scene objects slid to a target.
+// break and how far a frame moves a squad's symbol.
 
 #include "game/encounter/cityTicker.h"
 #include "console/dynamicTypes.h"
 #include "console/scriptEval.h"
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
-#include "materials/materialOverrideUniform.h"
 #include "console/simTestSupport.h"
-#include "math/mMatrix.h"
 #include "platform/timeSource.h"
-#include "scene/sceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -126,23 +123,6 @@ TEST_F(CityTickerTest, RemovingSquads)
    EXPECT_EQ(eval("city.removeSquadFromList(alpha);"), "");
    EXPECT_EQ(eval("city.removeSquadFromList(nobody);"), "");
 }
-
-TEST_F(CityTickerTest, SlidingToATarget)
-{
-   SceneObject* object = new SceneObject();
-   MoveToTargetComponent move;
-   move.start(*object, Point3F(10, 20, 30), 0.5f);
-   EXPECT_EQ(object->transformPosition(), Point3F(10, 20, 30));
-   EXPECT_FALSE(move.active);
-
-   move.start(*object, Point3F(110, 20, 30), 100.0f);
-   move.advance(*object, 40.0f);
-   EXPECT_FLOAT_EQ(object->transformPosition().x, 50.0f);
-   move.advance(*object, 70.0f);
-   EXPECT_EQ(object->transformPosition(), Point3F(110, 20, 30));
-   EXPECT_FALSE(move.active);
-   delete object;
-}
 } // namespace
 
 TEST_F(CityTickerTest, ReferenceTypesFindTheirObjectsByName)
@@ -167,43 +147,4 @@ TEST_F(CityTickerTest, ReferenceTypesFindTheirObjectsByName)
       type->parseInto(&ref, 1, argv, nullptr, 0);
       EXPECT_STREQ(type->formatFrom(&ref, nullptr, 0), c.formatted) << c.type << " " << c.reference;
    }
-}
-
-TEST_F(CityTickerTest, AnOwnersOverrideIsMadeOnceNamedAfterItAndCounted)
-{
-   // Without a cleanup group the new override still lives under its name.
-   MaterialOverrideSlot slot;
-   ensureMaterialOverride(slot, squad, nullptr, nullptr, false);
-   ASSERT_TRUE(slot.get());
-   const std::string first = std::string("alpha_").append(std::to_string(squad->getId()));
-   EXPECT_EQ(Sim::lookupObject(first.c_str()), slot.get());
-   EXPECT_EQ(slot->refCount(), 1u);
-
-   // With the group, a new one of a nameless owner joins it; the old one loses the slot's count.
-   SimGroup* cleanup = new SimGroup();
-   ASSERT_TRUE(cleanup->registerWithSimNamed("MaterialCleanup"));
-   MaterialOverrideUniform* old = slot.get();
-   ensureMaterialOverride(slot, ticker, nullptr, nullptr, true);
-   ASSERT_TRUE(slot.get());
-   EXPECT_NE(slot.get(), old);
-   EXPECT_EQ(std::string(slot->getName()), std::string("city_").append(std::to_string(ticker->getId())));
-   EXPECT_EQ(slot->getGroup(), cleanup);
-   EXPECT_EQ(old->refCount(), 0u);
-   SimObject* nameless = new SimObject();
-   ASSERT_TRUE(nameless->registerWithSim());
-   MaterialOverrideSlot other;
-   ensureMaterialOverride(other, nameless, nullptr, nullptr, false);
-   ASSERT_TRUE(other.get());
-   EXPECT_EQ(std::string(other->getName()), std::string("_").append(std::to_string(nameless->getId())));
-
-   // A given override is taken as it is; deleting it empties the slot.
-   ensureMaterialOverride(slot, squad, nullptr, old, false);
-   EXPECT_EQ(slot.get(), old);
-   EXPECT_EQ(old->refCount(), 1u);
-   old->deleteObject();
-   EXPECT_EQ(slot.get(), nullptr);
-   nameless->deleteObject();
-   // The group takes its overrides with it.
-   cleanup->deleteObject();
-   EXPECT_EQ(other.get(), nullptr);
 }

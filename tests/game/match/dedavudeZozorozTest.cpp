@@ -7,7 +7,6 @@
 #include "game/gameTestSupport.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
@@ -16,6 +15,7 @@
 #include "game/world/placedObjects.h"
 #include "math/mRandom.h"
 #include "support/testSupport.h"
+#include "util/valueTicker.h"
 
 #include <cmath>
 #include <thread>

@@ -3,10 +3,10 @@
 #include "console/sim.h"
 #include "game/match/matchFixture.h"
 #include "game/match/teamDefinitions.h"
-#include "game/match/valueTicker.h"
 #include "game/world/gamePlayerData.h"
 #include "math/mathTypes.h"
 #include "support/testSupport.h"
+#include "util/valueTicker.h"
 
 #include <string>
 

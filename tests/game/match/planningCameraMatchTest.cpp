@@ -10,6 +10,7 @@
 #include "game/timeline/cameraLine.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/timelineVocabulary.h"
+#include "gameObjects/camera.h"
 #include "gameObjects/gameFunctions.h"
 
 #include <cmath>
@@ -31,7 +32,8 @@ protected:
    {
       setPlanViewExtent(Point2F(0, 0));
       gScaleWallOutlineWidths = mScaleWalls;
-      run("$moveCameraLeft = 0; $moveCameraRight = 0; $moveCameraUp = 0; $moveCameraDown = 0; $inEditor = 0;");
+      run("$moveCameraLeft = 0; $moveCameraRight = 0; $moveCameraUp = 0; $moveCameraDown = 0; $inEditor = "
+          "0;");
       MatchLevelFixture::TearDown();
    }
    PlanningCamera& camera() { return manager->planningCamera(); }

@@ -10,6 +10,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/planEditor.h"
 #include "game/timeline/cameraFraming.h"
+#include "gameObjects/camera.h"
 #include "gameObjects/cameraTestSupport.h"
 #include "gui/3d/guiTSControl.h"
 #include "math/mRandom.h"

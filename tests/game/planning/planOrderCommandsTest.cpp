@@ -155,6 +155,38 @@ TEST_F(PlanOrderCommands, ValuesReachTheOrderAndTheTutorialHears)
        << "the new wait order is selected, then added";
    EXPECT_FALSE(PlanEditor::get().hideOrders);
 }
+TEST_F(PlanOrderCommands, TheTutorialHearsOfAClearIgnoreZonesOrder)
+{
+   Con::evaluateScript(
+       "function tutAddedClearOrder() { $editorLog = $editorLog @ \"tutAddedClearOrder \"; }");
+   const struct
+   {
+      bool inTutorial;
+      bool allowed;
+      const char* log;
+      size_t orders;
+   } rows[] = {
+       {false, true, "", 1},
+       {true, true, "tutAddedClearOrder ", 1},
+       // Refused under the tutorial's switch: no order and no callback.
+       {true, false, "", 0},
+   };
+   for (const auto& row : rows)
+   {
+      restoreSwitches();
+      clearOrders();
+      select();
+      manager->inTutorial = row.inTutorial;
+      manager->disableMostOrders = !row.allowed;
+      Con::evaluateScript("$editorLog = \"\"; addClearIgnoreZonesOrder();");
+      EXPECT_EQ(types().size(), row.orders) << row.inTutorial << row.allowed;
+      EXPECT_EQ(Con::evaluateScript("return $editorLog;"), std::string(row.log))
+          << row.inTutorial << row.allowed;
+   }
+   manager->inTutorial = false;
+   Con::evaluateScript("$editorLog = \"\";");
+}
+
 TEST_F(PlanOrderCommands, TheLastAddedOrderGoesOnlyFromTheSelectedPlan)
 {
    VL2Test::ConsoleCapture capture;

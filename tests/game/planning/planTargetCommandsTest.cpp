@@ -299,6 +299,43 @@ TEST_F(PlanTargetCommands, TheOrdersCarryWhatTheArgumentsName)
    EXPECT_STREQ(spawner->occupancyZone, "occ") << "a flag reading as not-a-number counts as set";
 }
 
+TEST_F(PlanTargetCommands, IndirectFireAfterTheLastOrderFollowsTheWholeStack)
+{
+   // A stack of two orders with its first selected: the plain operation puts the fire after the
+   // selected order, the after-last one at the end of the stack.
+   for (bool afterLast : {false, true})
+   {
+      clearPlan();
+      select();
+      PlanEditor& editor = PlanEditor::get();
+      Con::evaluateScript("addCheckLocationOrder(10, 20); addCheckLocationOrder2(30, 40, 0);");
+      OrderStack* stack = plan->edges[0]->stacks[0];
+      ASSERT_EQ(stack->orders.size(), 2u);
+      editor.selected.stack = stack;
+      editor.selected.order = stack->orders[0];
+      EXPECT_TRUE(afterLast ? editor.addIndirectFireOrderAfterLast(Point2F(50, 60))
+                            : editor.addIndirectFireOrder(Point2F(50, 60)));
+      const std::vector<S32> want =
+          afterLast ? std::vector<S32>{OT_CheckLocationOrder, OT_CheckLocationOrder2, OT_IndirectFireOrder}
+                    : std::vector<S32>{OT_CheckLocationOrder, OT_IndirectFireOrder, OT_CheckLocationOrder2};
+      EXPECT_EQ(types(), want) << afterLast;
+      EXPECT_EQ(editor.selected.order->type, OT_IndirectFireOrder) << "the new order is selected";
+   }
+   // Refused by the tutorial's switch, the selection stays where it was.
+   clearPlan();
+   select();
+   PlanEditor& editor = PlanEditor::get();
+   Con::evaluateScript("addCheckLocationOrder(10, 20); addCheckLocationOrder2(30, 40, 0);");
+   OrderStack* stack = plan->edges[0]->stacks[0];
+   editor.selected.stack = stack;
+   editor.selected.order = stack->orders[0];
+   manager->disableMostOrders = true;
+   EXPECT_FALSE(editor.addIndirectFireOrderAfterLast(Point2F(50, 60)));
+   EXPECT_EQ(editor.selected.order, stack->orders[0]);
+   EXPECT_EQ(stack->orders.size(), 2u);
+   manager->disableMostOrders = false;
+}
+
 TEST_F(PlanTargetCommands, PreparingToShootGoesBackToWhereTheEnemyCannotSee)
 {
    // Waypoints at 100, 200 and 300 along y = 100; a wall hides the first two from the enemy at 350.

@@ -2,9 +2,9 @@
 // animation tickers bound again on each call, and the selection printer.
 
 #include "console/scriptEval.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
+#include "util/valueTicker.h"
 
 using namespace PlanTest;
 

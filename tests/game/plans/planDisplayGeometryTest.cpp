@@ -2,9 +2,9 @@
 // display vectors at route ends and corners (both bisector rules), the preparation before drawing,
 // the stacks' icon rows and numbers, and the duration handle.
 
-#include "game/match/valueTicker.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "util/valueTicker.h"
 
 #include <cmath>
 #include <vector>
@@ -254,17 +254,59 @@ TEST_F(PlanDisplayGeometryTest, TheEditorsPlanPlacesItsAimPointAndDisplayRectang
       std::vector<S32> rect;
    };
    const Row rows[] = {
-       {"beside the leg along its heading", true, Point2F(80, -50), false, false, false, true, Point2F(80, -50),
+       {"beside the leg along its heading",
+        true,
+        Point2F(80, -50),
+        false,
+        false,
+        false,
+        true,
+        Point2F(80, -50),
         {40, 30, 20, 20}},
-       {"against the heading where the aim point would lie inside", true, Point2F(52, 42), false, false, false,
-        true, Point2F(52, 42), {40, -50, 20, 20}},
-       {"no mouse point: the aim stays at the selected point", false, Point2F(), false, false, false, true,
-        Point2F(50, 0), {40, 30, 20, 20}},
-       {"the dragged handle's box", true, Point2F(80, -50), true, false, false, true, Point2F(80, -50),
+       {"against the heading where the aim point would lie inside",
+        true,
+        Point2F(52, 42),
+        false,
+        false,
+        false,
+        true,
+        Point2F(52, 42),
+        {40, -50, 20, 20}},
+       {"no mouse point: the aim stays at the selected point",
+        false,
+        Point2F(),
+        false,
+        false,
+        false,
+        true,
+        Point2F(50, 0),
+        {40, 30, 20, 20}},
+       {"the dragged handle's box",
+        true,
+        Point2F(80, -50),
+        true,
+        false,
+        false,
+        true,
+        Point2F(80, -50),
         {30, 9, 40, 20}},
-       {"in the aim-token mode nothing is placed", true, Point2F(80, -50), false, true, false, false,
-        Point2F(-7, -7), {0, 0, 1, 1}},
-       {"nor away from the turn start", true, Point2F(80, -50), false, false, true, false, Point2F(-7, -7),
+       {"in the aim-token mode nothing is placed",
+        true,
+        Point2F(80, -50),
+        false,
+        true,
+        false,
+        false,
+        Point2F(-7, -7),
+        {0, 0, 1, 1}},
+       {"nor away from the turn start",
+        true,
+        Point2F(80, -50),
+        false,
+        false,
+        true,
+        false,
+        Point2F(-7, -7),
         {0, 0, 1, 1}},
    };
    for (const Row& row : rows)

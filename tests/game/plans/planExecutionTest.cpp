@@ -8,7 +8,7 @@ class PlanExecution : public PlanFixture
 {
 };
 
-const char* const kStart = "debugScriptPlanTickStart ";
+const char* const kPlanTickStart = "debugScriptPlanTickStart ";
 const char* const kEnd = "debugScriptFinishedPlanTick ";
 
 TEST_F(PlanExecution, AnEmptyPlanCallsOnlyTheStartAndEndHooks)
@@ -17,7 +17,7 @@ TEST_F(PlanExecution, AnEmptyPlanCallsOnlyTheStartAndEndHooks)
    givePlan(unit, {});
    recordHooks();
    step();
-   EXPECT_EQ(takeHooks(), std::string(kStart) + kEnd);
+   EXPECT_EQ(takeHooks(), std::string(kPlanTickStart) + kEnd);
    EXPECT_FALSE(unit->plans.getCurrentExecInfo()->finishedPlan);
 }
 
@@ -36,7 +36,7 @@ TEST_F(PlanExecution, EdgesFinishInOneTickAndAFinishedPlanSaysSo)
    recordHooks();
    step();
    EXPECT_EQ(runLog, (std::vector<std::string>{"a", "b", "c", "d"}));
-   EXPECT_EQ(takeHooks(), std::string(kStart) +
+   EXPECT_EQ(takeHooks(), std::string(kPlanTickStart) +
                               "debugScriptEdgeFinished debugScriptStartPosEdge debugScriptEdgeFinished "
                               "debugScriptStartTimeEdge debugScriptEdgeFinished " +
                               kEnd);
@@ -44,7 +44,7 @@ TEST_F(PlanExecution, EdgesFinishInOneTickAndAFinishedPlanSaysSo)
    EXPECT_TRUE(info->finishedPlan);
    EXPECT_EQ(info->currentEdgeID, 2);
    step();
-   EXPECT_EQ(takeHooks(), std::string(kStart) + "debugScriptPlanAlreadyFinished " + kEnd);
+   EXPECT_EQ(takeHooks(), std::string(kPlanTickStart) + "debugScriptPlanAlreadyFinished " + kEnd);
    EXPECT_EQ(runLog.size(), 4u);
 }
 
@@ -263,6 +263,34 @@ TEST_F(PlanExecution, AWaitStopsTheTickAndHoldsTheUnitUntilItEnds)
       state->removeUnit(unit);
       delete unit;
    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanExecution, AUnitHeldByAWaitShowsTheWaitAndWhatFollowsIt)
+{
+   // The record a real wait leaves, read by the display: the orders run before the wait are gone,
+   // the wait and the rest show; once the wait is over and the rest has run, the stack is behind.
+   std::vector<std::string> before;
+   manager->playbackTime = 0.0f;
+   manager->loadingPhaseFinished = true;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+   addStack(
+       stay, 0.0f,
+       {new RecordingOrder(&before, "before"), new WaitOrder(100.0f), new RecordingOrder(&runLog, "after")});
+   givePlan(unit, {stay});
+   step();
+   ASSERT_TRUE(unit->planFlags.waiting);
+   const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   const OrderStack* stack = stay->stacks[0];
+   EXPECT_EQ(stack->firstShownOrder(info, stay), 1);
+   while (runLog.empty() && manager->playbackTime < 1000.0f)
+      step();
+   ASSERT_EQ(runLog.size(), 1u);
+   EXPECT_FALSE(unit->planFlags.waiting);
+   EXPECT_EQ(info->lastOrderStackExecuted, 0);
 }
 } // namespace
 

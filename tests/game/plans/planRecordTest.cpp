@@ -1,11 +1,11 @@
 #include "game/gameTestSupport.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/reactionOrders.h"
 #include "game/plans/plan.h"
 #include "support/testSupport.h"
+#include "util/valueTicker.h"
 
 #include <cstddef>
 #include <cstring>

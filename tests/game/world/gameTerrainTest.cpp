@@ -77,6 +77,29 @@ TEST_F(Terrain, WallsAreListedInTheCellsTheyCover)
    EXPECT_EQ(wall->cells.size(), 2u);
 }
 
+TEST_F(Terrain, ZonesOfNoFiniteSizeListNoCells)
+{
+   // A zone that is not a number or lies out of range puts the walls in no cell, and the cell
+   // arithmetic stays defined (the sanitizer tree runs this too).
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   const RectF zones[] = {
+       RectF(nan, 0, 400, 400),  RectF(inf, inf, 400, 400), RectF(3.4e38f, 3.4e38f, -inf, -inf),
+       RectF(-inf, 0, 400, 400), RectF(0, 0, nan, nan),     RectF(-1e30f, -1e30f, 400, 400)};
+   for (const RectF& zone : zones)
+   {
+      StrongRefPtr<TurnState> state(new TurnState());
+      WallBase* wall = GameTest::makeBoxWall(30, 10, 20, 5);
+      state->terrain->walls.push_back(wall);
+      state->terrain->rebuildCells(zone, state);
+      EXPECT_TRUE(wall->cells.empty()) << zone.point.x << " " << zone.extent.x;
+      Vector<ObjectBase*> found;
+      state->terrain->grid->gatherAtPoint(Point2F(35, 12), found, nullptr, CF_Walls);
+      state->terrain->grid->gatherInRect(RectF(0, 0, 100, 100), found, nullptr, CF_Walls);
+      EXPECT_TRUE(found.empty()) << zone.point.x << " " << zone.extent.x;
+   }
+}
+
 TEST_F(Terrain, WallOutlinesAndBuilds)
 {
    WallBase wall;

@@ -5,10 +5,10 @@
 
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
-#include "game/gameVariables.h"
-#include "gfx/sim/debugDrawer.h"
+#include "gameObjects/effects/forkParticleEmitterNode.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
+#include "gfx/sim/debugDrawer.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderParticleMgr.h"
 #include "renderBins/renderPassManager.h"
@@ -26,7 +26,10 @@ namespace
 class CatchingBin : public RenderBinManager
 {
 public:
-   void submitInstance(RenderInst* inst) override { caught.push_back(*static_cast<ParticleRenderInst*>(inst)); }
+   void submitInstance(RenderInst* inst) override
+   {
+      caught.push_back(*static_cast<ParticleRenderInst*>(inst));
+   }
    std::vector<ParticleRenderInst> caught;
 };
 
@@ -54,14 +57,15 @@ protected:
    }
 
    /// A started node of an effect with these emitter sections, stepped once by 'seconds'.
-   ForkParticleEmitterNode* node(const std::string& sections, F32 seconds = 1.0f, const std::string& fields = "")
+   ForkParticleEmitterNode* node(const std::string& sections, F32 seconds = 1.0f,
+                                 const std::string& fields = "")
    {
       static int count = 0;
       const std::string name = "fx" + std::to_string(count++);
       writeEffect(name, "psb 1\n" + sections);
       const std::string made = Con::evaluateScript(
-          ("return new ForkParticleEmitterNode() { startsActive = true; emissionGain = 0; effectName = \"" + name +
-           "\"; " + fields + " };")
+          ("return new ForkParticleEmitterNode() { startsActive = true; emissionGain = 0; effectName = \"" +
+           name + "\"; " + fields + " };")
               .c_str());
       auto* found = Sim::lookupObjectOf<ForkParticleEmitterNode>(made.c_str());
       EXPECT_NE(found, nullptr);
@@ -318,7 +322,8 @@ TEST_F(ForkRenderTest, AMissingTextureIsLoggedOncePerNode)
       ASSERT_EQ(submit(made).size(), 1u);
    U32 lines = 0;
    for (const std::string& line : capture.lines())
-      if (line.find("Failed to load texture core/art/ForkResourcesUni64/gone.png when creating fork effect") !=
+      if (line.find(
+              "Failed to load texture core/art/ForkResourcesUni64/gone.png when creating fork effect") !=
           std::string::npos)
          lines++;
    EXPECT_EQ(lines, 1u);

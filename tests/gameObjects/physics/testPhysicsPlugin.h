@@ -48,10 +48,32 @@ struct Collision : PhysicsCollision
       }
       primitives++;
    }
-   void addConvex(const Vector<Point3F>& points, const MatrixF& local) override
+   bool addConvex(const Vector<Point3F>& points, const MatrixF& local) override
    {
+      if (points.size() < 4)
+         return false;
       addTriangleMesh(points, Vector<U32>(), 0, local);
       convexPoints += points.size();
+      return true;
+   }
+   /// The field's box: blockSize - 1 squares along x and y, up to its highest sample not a hole.
+   void addHeightfield(const U16* heights, const bool* holes, U32 blockSize, F32 squareSize,
+                       const MatrixF& local) override
+   {
+      U16 highest = 0;
+      for (U32 i = 0; i < blockSize * blockSize; i++)
+         if (!holes[i] && heights[i] > highest)
+            highest = heights[i];
+      const F32 side = F32(blockSize - 1) * squareSize;
+      const Point3F corner = local.getPosition();
+      const Box3F field(corner, corner + Point3F(side, side, F32(highest)));
+      if (!sized)
+         bounds = field;
+      else
+         bounds.extend(field);
+      sized = true;
+      heightfieldSamples += blockSize * blockSize;
+      primitives++;
    }
    void addPlane(const PlaneF&) override
    {
@@ -60,6 +82,7 @@ struct Collision : PhysicsCollision
    }
    U32 convexPoints = 0;
    U32 planes = 0;
+   U32 heightfieldSamples = 0;
 };
 
 class World;
@@ -215,6 +238,24 @@ inline Body::~Body()
          world->bodies.erase(world->bodies.begin() + long(i));
 }
 
+/// A capsule that moves freely but never below the top of a world's body boxes it stands over.
+struct Player : PhysicsPlayer
+{
+   void init(F32 r, F32 h, SceneObject* o, PhysicsWorld* w) override;
+   void setTransform(const MatrixF& m) override { transform = m; }
+   void getTransform(MatrixF* out) override { *out = transform; }
+   Point3F move(const Point3F& displacement) override;
+   void setSimulationEnabled(bool on) override { enabled = on; }
+
+   F32 radius = 0.0f;
+   F32 height = 0.0f;
+   SceneObject* owner = nullptr;
+   World* world = nullptr;
+   MatrixF transform;
+   bool enabled = true;
+   bool initialised = false;
+};
+
 class Plugin : public PhysicsPlugin
 {
 public:
@@ -229,6 +270,11 @@ public:
       bodiesMade++;
       return new Body();
    }
+   PhysicsPlayer* createPlayer() override
+   {
+      playersMade++;
+      return new Player();
+   }
    PhysicsWorld* getWorld(const String& name) override
    {
       auto found = worlds.find(name.chars());
@@ -238,7 +284,32 @@ public:
 
    std::map<std::string, std::unique_ptr<World>> worlds;
    U32 bodiesMade = 0;
+   U32 playersMade = 0;
 };
+
+inline void Player::init(F32 r, F32 h, SceneObject* o, PhysicsWorld* w)
+{
+   radius = r;
+   height = h;
+   owner = o;
+   world = static_cast<World*>(w);
+   initialised = true;
+}
+
+inline Point3F Player::move(const Point3F& displacement)
+{
+   Point3F to = transform.getPosition() + (enabled ? displacement : Point3F(0.0f, 0.0f, 0.0f));
+   if (world)
+      for (Body* body : world->bodies)
+      {
+         const Box3F box = body->getWorldBounds();
+         if (to.x >= box.minExtents.x && to.x <= box.maxExtents.x && to.y >= box.minExtents.y &&
+             to.y <= box.maxExtents.y && to.z < box.maxExtents.z)
+            to.z = box.maxExtents.z;
+      }
+   transform.setPosition(to);
+   return to;
+}
 
 /// Installs a fresh test plug-in for its lifetime.
 class PluginScope

@@ -92,6 +92,9 @@ TEST_F(LightObjectsTest, ConstructionAndFields)
    };
    for (const auto& row : rows)
       EXPECT_STREQ(Con::evaluateScriptFormatted("return %s;", row.expression), row.value) << row.expression;
+   // Each applies its values to the light it owns.
+   EXPECT_EQ(point->getLightInfo()->mOwner, point);
+   EXPECT_EQ(spot->getLightInfo()->mOwner, spot);
    // Neither class shows a "scale" field.
    EXPECT_EQ(point->findField(gInternTable->intern("scale")), nullptr);
    EXPECT_EQ(spot->findField(gInternTable->intern("scale")), nullptr);

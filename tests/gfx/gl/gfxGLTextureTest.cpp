@@ -522,3 +522,143 @@ TEST_F(GLTexture, ImageMagickDXTFilesDecodeAsImageMagickDecodesThem)
                          << int(expected[2]);
    }
 }
+
+namespace
+{
+/// A 4 x 4 RGBA cube map DDS whose face i is filled with (40 * i, 255 - 40 * i, 100, 255).
+std::vector<U8> cubeDDSBytes()
+{
+   std::vector<U8> out = {'D', 'D', 'S', ' '};
+   auto put = [&out](U32 value)
+   {
+      for (U32 i = 0; i < 4; i++)
+         out.push_back(U8(value >> (8 * i)));
+   };
+   put(124);
+   for (U32 value : {0x100Fu, 4u, 4u, 16u, 0u, 1u})
+      put(value);
+   for (U32 i = 0; i < 11; i++)
+      put(0);
+   for (U32 value :
+        {32u, 0x41u, 0u, 32u, 0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u, 0x1008u, 0xFE00u, 0u, 0u, 0u})
+      put(value);
+   for (U32 face = 0; face < 6; face++)
+      for (U32 pixel = 0; pixel < 16; pixel++)
+         for (U8 channel : {U8(40 * face), U8(255 - 40 * face), U8(100), U8(255)})
+            out.push_back(channel);
+   return out;
+}
+
+/// The red and green of the first texel of each face of the cube map.
+std::vector<std::pair<U8, U8>> cubeFaceColours(GFXGLDevice* device, GFXCubemap* cube)
+{
+   std::vector<std::pair<U8, U8>> colours;
+   device->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, static_cast<GFXGLCubemap*>(cube)->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   for (U32 face = 0; face < 6; face++)
+   {
+      std::vector<U8> read(4 * 4 * 4);
+      gGL.glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+      colours.emplace_back(read[0], read[1]);
+   }
+   device->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, 0);
+   return colours;
+}
+} // namespace
+
+// A cube map made from a DDS, from a file through the texture manager or from one held in memory,
+// has its faces again after the device resets.
+TEST_F(GLTexture, ADDSCubeMapKeepsItsFacesOverADeviceReset)
+{
+   const std::vector<U8> bytes = cubeDDSBytes();
+   {
+      std::ofstream file(mGame->native("sky.dds"), std::ios::binary);
+      file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+   }
+   std::vector<std::pair<U8, U8>> expected;
+   for (U32 face = 0; face < 6; face++)
+      expected.emplace_back(U8(40 * face), U8(255 - 40 * face));
+
+   GFXCubemapRef fromFile = device()->getTextureManager()->createCubemap(Korvex::Path("game:/sky.dds"));
+   ASSERT_TRUE(fromFile);
+   Resource<DDSFile> loaded = DDSFile::load(Korvex::Path("game:/sky.dds"), 0);
+   ASSERT_FALSE(loaded.isNull());
+   std::unique_ptr<DDSFile> inMemory(new DDSFile(*loaded.getPointer()));
+   inMemory->mSourcePath = Korvex::Path();
+   loaded = Resource<DDSFile>();
+   GFXCubemapRef fromMemory = device()->newCubemap();
+   fromMemory->initStaticFromDDS(inMemory.get());
+   inMemory.reset();
+   for (GFXCubemap* cube : {fromFile.get(), fromMemory.get()})
+      EXPECT_EQ(cubeFaceColours(device(), cube), expected);
+
+   device()->releaseAllForReset();
+   EXPECT_EQ(static_cast<GFXGLCubemap*>(fromFile.get())->glName(), 0u);
+   device()->resurrectAll();
+   for (GFXCubemap* cube : {fromFile.get(), fromMemory.get()})
+   {
+      ASSERT_NE(static_cast<GFXGLCubemap*>(cube)->glName(), 0u);
+      EXPECT_EQ(cubeFaceColours(device(), cube), expected);
+   }
+   device()->bindCubemap(0, fromFile);
+   device()->applyPendingStates(false);
+}
+
+namespace
+{
+/// The bytes the texture's pixel-unpack buffer was last given (0 for none).
+GLint unpackBufferBytes(GFXTextureObject* texture)
+{
+   const GLuint buffer = static_cast<GFXGLTextureObject*>(texture)->glUnpackBuffer();
+   if (!buffer)
+      return 0;
+   GLint bytes = 0;
+   gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+   gGL.glGetBufferParameteriv(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &bytes);
+   gGL.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+   return bytes;
+}
+} // namespace
+
+// Four-byte bitmaps and locks reach the texture through its pixel-unpack buffer, which is unbound
+// again after, so that the next upload from memory is read from memory.
+TEST_F(GLTexture, FourBytePixelsGoThroughTheTexturesUnpackBuffer)
+{
+   // A 6 x 3 bitmap in its 8 x 4 texture: only its own pixels, row by row.
+   GFXTexHandle padded = GFXTexHandle::fromBitmap(gradient(6, 3, GFXFormatR8G8B8A8),
+                                                  &GFXDefaultPersistentProfile, true, "padded");
+   ASSERT_TRUE(padded);
+   EXPECT_EQ(padded->getWidth(), 8u);
+   EXPECT_EQ(unpackBufferBytes(padded), 6 * 3 * 4);
+   GLint bound = -1;
+   gGL.glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+   EXPECT_EQ(bound, 0);
+   GBitmap back(8, 4, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(padded->readIntoBitmap(&back));
+   for (U32 y = 0; y < 3; y++)
+      for (U32 x = 0; x < 6; x++)
+      {
+         EXPECT_EQ(back.getAddress(x, y)[0], x * 16) << x << " " << y;
+         EXPECT_EQ(back.getAddress(x, y)[1], y * 16) << x << " " << y;
+      }
+
+   // A lock hands its rectangle's pixels over the same way.
+   RectI corner(4, 0, 2, 2);
+   GFXLockedRect* locked = padded->lock(0, &corner);
+   ASSERT_NE(locked, nullptr);
+   memset(locked->bits, 77, 2 * 2 * 4);
+   padded->unlockLevel(0);
+   EXPECT_EQ(unpackBufferBytes(padded), 2 * 2 * 4);
+   gGL.glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+   EXPECT_EQ(bound, 0);
+   ASSERT_TRUE(padded->readIntoBitmap(&back));
+   EXPECT_EQ(back.getAddress(5, 1)[2], 77);
+   EXPECT_EQ(back.getAddress(3, 1)[0], 3 * 16) << "outside the rectangle";
+
+   // A one-byte bitmap goes straight from memory.
+   GBitmap* grey = new GBitmap(4, 4, false, GFXFormatA8);
+   memset(grey->getBits(0), 200, 16);
+   GFXTexHandle alpha = GFXTexHandle::fromBitmap(grey, &GFXDefaultPersistentProfile, true, "alpha");
+   ASSERT_TRUE(alpha);
+   EXPECT_EQ(unpackBufferBytes(alpha), 0);
+}

@@ -8,8 +8,8 @@
 #include "gui/3d/guiTSControl.h"
 
 #include "core/resource.h"
-#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/camera.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/primBuilder.h"
 #include "gui/core/guiOffscreenCanvas.h"

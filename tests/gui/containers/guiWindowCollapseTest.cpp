@@ -7,8 +7,8 @@
 
 #include "console/consoleTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/valueTicker.h"
 #include "gui/core/guiControlProfile.h"
+#include "util/valueTicker.h"
 
 #include "gui/guiBarAtlas.h"
 #include "gui/guiInputTestSupport.h"

@@ -8,10 +8,10 @@
 #include "console/simEvents.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
-#include "game/match/valueTicker.h"
 #include "gfx/gfxTextureObject.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiInputTestSupport.h"
+#include "util/valueTicker.h"
 
 #include <cmath>
 #include <sstream>

@@ -148,5 +148,20 @@ check(nameToID(DataBlockGroup) == %blocks, "DataBlockGroup's name back");
 check(%next.getId() > %goneId, "id " @ %next.getId() @ " after deleting " @ %goneId);
 %next.delete();
 
+// An index past the members and a random member of an empty set give no object: "", never an id
+// such as -1 that a script might take for one.
+%empty = new SimSet();
+echo("groups: past the end");
+%past = %empty.getObject(0);
+check(%past $= "", "getObject past the end gave " @ %past);
+%random = %empty.getRandom();
+check(%random $= "", "getRandom of an empty set gave " @ %random);
+check(%empty.getRandomAndRemove() $= "", "getRandomAndRemove of an empty set");
+%empty.add(%only = new SimObject());
+check(%empty.getRandom() == %only && %empty.getRandomAndRemove() == %only && %empty.getCount() == 0,
+      "the one member at random");
+%only.delete();
+%empty.delete();
+
 if (!$failed)
    quit();

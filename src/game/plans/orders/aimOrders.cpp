@@ -1,10 +1,10 @@
 #include "game/plans/orders/aimOrders.h"
 
 #include "core/stream/stream.h"
-#include "game/match/valueTicker.h"
 #include "game/plans/orders/orderRecord.h"
 #include "game/plans/plan.h"
 #include "game/world/angleGeometry.h"
+#include "util/valueTicker.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "game/plans/orders/engagementOrders.h"
 
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
 
 namespace
 {

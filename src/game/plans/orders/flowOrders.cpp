@@ -1,8 +1,9 @@
 #include "game/plans/orders/flowOrders.h"
 
 #include "console/consoleCalls.h"
+#include "game/displayHooks.h"
 #include "game/gameVariables.h"
-#include "game/match/valueTicker.h"
+#include "util/valueTicker.h"
 
 #include <cstdio>
 
@@ -33,6 +34,7 @@ void TAWOrder::copyOwnFrom(const TAWOrder& other)
    waits = other.waits;
    signal = other.signal;
    signalTexture = other.signalTexture;
+   signalTextureAsked = other.signalTextureAsked;
 }
 
 String TAWOrder::signalTexturePath() const
@@ -172,4 +174,9 @@ void WaitOrder::setTargetPoint(const Point2F& p)
       std::snprintf(text, sizeof(text), "%g", F64(waitTime));
       Con::executeFunction2("citStepCall", "OnAdjustedWaitTime", text);
    }
+}
+
+void TAWOrder::layoutIcon(const Point2F&, const Point2F& iconPosition, const PlanExecInfo*)
+{
+   callDisplay(smLayoutIconHook, *this, iconPosition);
 }

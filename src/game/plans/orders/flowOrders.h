@@ -50,18 +50,28 @@ public:
    void write(Stream& stream, S32 version) const override;
    TAWOrder* makeFresh() const { return new TAWOrder(signal, sends, waits); }
    void copyOwnFrom(const TAWOrder& other);
-   /// The picture of the signal: "art/images/signal%i" up to 9, "art/images/tawLink" above. The
-   /// display loads it when it first draws the order; building, reading and copying never do.
+   /// The picture of the signal: "art/images/signal%i" up to 9, "art/images/tawLink" above. Only
+   /// the link picture of signals above 9 is loaded, by the display when it first lays the order
+   /// out; building, reading and copying never load (the planner copies orders on its own thread).
    String signalTexturePath() const;
    /// Sends the signal for the unit's team; holds the plan while a waited-for signal is unsent.
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
    bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
+   /// Loads the link picture (signals above 9) once; for a signal of 0 to 8 while the match names
+   /// a unit of team 1 or 2 for the signal display, adds the icon position to the match's signal
+   /// positions of that signal and team: the display's body (game/display/flowOrderDisplay.cpp,
+   /// smLayoutIconHook), nothing without a display.
+   void layoutIcon(const Point2F& stackPoint, const Point2F& iconPosition, const PlanExecInfo* info) override;
+   static inline void (*smLayoutIconHook)(TAWOrder& order, const Point2F& iconPosition) = nullptr;
 
    bool sends = false;
    bool waits = false;
    S32 signal = 0;
-   /// The loaded picture, shared by copies; null until the order is first drawn.
+   /// The loaded picture, shared by copies and released with the last of them; null until the
+   /// order is first laid out, and for signals up to 9.
    StrongRefPtr<StrongRefBase> signalTexture;
+   /// The picture was asked for (a missing file is not looked for again at every frame).
+   bool signalTextureAsked = false;
 };
 
 /// Record: S32 spawnNumber, string datablockName, S32 team, bool spawnFlag, F32 minInterval, F32
