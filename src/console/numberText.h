@@ -176,6 +176,14 @@ inline F32 readFloat(const char* text, const char** end)
    const char* at = text;
    while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
       at++;
+   // A word (most texts read as numbers that are not numbers) reads as nothing, but for the
+   // infinities and NaNs the C library reads.
+   const char lower = char(*at | 0x20);
+   if (lower >= 'a' && lower <= 'z' && lower != 'i' && lower != 'n')
+   {
+      *end = text;
+      return 0.0f;
+   }
    const char* digits = at + (*at == '-' ? 1 : 0);
    const bool plainDecimal =
        (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||

@@ -106,39 +106,14 @@ TEST(NumberTextTest, FormatFloatWritesWhatPrintfWrites)
 
 TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
 {
-   std::vector<std::string> texts = {"1 2 3",
-                                     "  -0.5x",
-                                     "-0",
-                                     "0",
-                                     ".5",
-                                     "5.",
-                                     "-.25e2",
-                                     "1e",
-                                     "1e+",
-                                     "1e-3z",
-                                     "1.5E+3",
-                                     "0x1p3",
-                                     "+2",
-                                     "inf",
-                                     "-nan",
-                                     "nan(1)",
-                                     "1e40",
-                                     "1e-40",
-                                     "3.4028235e38",
-                                     "3.4028236e38",
-                                     "1.17549435e-38",
-                                     "0.000000000001",
-                                     "12345678901234567890123",
-                                     "16777217",
-                                     "16777216.5",
-                                     "0.1",
-                                     "\t\n 7",
-                                     "",
-                                     "-",
-                                     ".",
-                                     "e5",
-                                     "00012.500",
-                                     "9999999999999999999"};
+   std::vector<std::string> texts = {
+       // Words, which read as nothing, but for infinities and NaNs.
+       "def", "Zed", "xyz1", "INF", "Nan", "infinity", " nope", "_1", "@2",
+       // Doubles on a midpoint of two floats, read from texts just off it.
+       "16777217.000000001", "16777221.000000001", "1.000000059604644776", "1 2 3", "  -0.5x", "-0", "0",
+       ".5", "5.", "-.25e2", "1e", "1e+", "1e-3z", "1.5E+3", "0x1p3", "+2", "inf", "-nan", "nan(1)", "1e40",
+       "1e-40", "3.4028235e38", "3.4028236e38", "1.17549435e-38", "0.000000000001", "12345678901234567890123",
+       "16777217", "16777216.5", "0.1", "\t\n 7", "", "-", ".", "e5", "00012.500", "9999999999999999999"};
    for (const F64 value : floatCases())
    {
       char text[64];
