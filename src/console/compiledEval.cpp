@@ -1596,7 +1596,7 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
                bool equal)
 {
    bool holds = equal;
-   if (!holds && variable && CodeBlock::sCaseTestsTogether)
+   if (!holds && variable)
       ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
    return holds ? ip + 2 : code[ip + 1];
 }
@@ -2357,7 +2357,6 @@ using namespace ScriptMachine;
    }                                                                                                         \
    NEXT;
 
-bool CodeBlock::sCaseTestsTogether = true;
 U32 CodeBlock::sCaseTestsRunTogether = 0;
 
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
