@@ -71,6 +71,8 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
 /// tells them exactly, else by to_chars (whose general format with a precision is defined as
 /// printf's).
 U32 formatGeneral(char* buffer, F64 value, S32 precision);
+/// formatGeneral, and whether the text written reads back (readFloat) as F32(value).
+U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack);
 
 /// printf's "%.{precision}g": the length written before the terminator.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
@@ -79,6 +81,19 @@ inline U32 formatFloat(char* buffer, F64 value, S32 precision)
    if (printsAsInteger(value, precision, &integer))
       return formatInt(buffer, integer);
    return formatGeneral(buffer, value, precision);
+}
+
+/// formatFloat of a single-precision value, and whether its text reads back as that value (a whole
+/// number's always does).
+inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* readsBack)
+{
+   S32 integer;
+   if (printsAsInteger(F64(value), precision, &integer))
+   {
+      *readsBack = true;
+      return formatInt(buffer, integer);
+   }
+   return formatGeneralReadsBack(buffer, F64(value), precision, readsBack);
 }
 
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
