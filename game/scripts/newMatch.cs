@@ -14,8 +14,9 @@ function NewMatch::build()
       horizSizing = "width";
       vertSizing = "height";
    };
-   // Above the main menu's buttons, so that a double click on "New match" lands on none of these;
-   // "Back" at the foot, below every button of the main menu.
+   // Above the main menu's buttons, so that a double click on "New match" lands on none of these
+   // (the level file's field above the seed); "Back" at the foot, below every button of the main
+   // menu.
    %x = mFloor(%w / 2) - 160;
    %y = mFloor(%h / 2) - 190;
    %screen.add(Screens::label(NewMatchSeedLabel, "Seed", %x, %y, 80, 24));
@@ -30,11 +31,11 @@ function NewMatch::build()
                                "NewMatch::startFromScreen(\"player\");"));
    %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 106, 320,
                                "NewMatch::startFromScreen(\"aivsai\");"));
-   %screen.add(Screens::label(NewMatchLevelLabel, "Level file", %x, %y + 156, 80, 24));
+   %screen.add(Screens::label(NewMatchLevelLabel, "Level file", %x, %y - 40, 80, 24));
    %screen.add(new GuiTextEditCtrl(NewMatchLevel)
    {
       profile = GameEditProfile;
-      position = %x + 90 SPC %y + 156;
+      position = %x + 90 SPC %y - 40;
       extent = "230 24";
       text = $Game::LevelFile;
    });

@@ -171,6 +171,9 @@ void DedavudeZozoroz::installDisplayHooks()
    hooks.reloadSceneryPrefabTypes = [](DedavudeZozoroz& manager) { manager.reloadSceneryPrefabTypes(); };
    hooks.advanceDisplayEffects = advanceMatchDisplayEffects;
    hooks.advanceTime = [](DedavudeZozoroz& manager, F32 seconds) { manager.advanceFrame(seconds); };
+   hooks.outcomeStepsDue = [](const DedavudeZozoroz& manager) { return manager.outcomeStepsDue(); };
+   hooks.stepParticleSystems = [](DedavudeZozoroz& manager, F32 a, F32 b, F32 c)
+   { manager.stepParticleSystems(a, b, c); };
    hooks.deleteMatchFx = [](MatchFxDisplay* display) { delete display; };
 }
 

@@ -154,6 +154,11 @@ public:
       void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
       /// The frame advance (advanceFrame).
       void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
+      /// The match ticks a frame of playback takes to keep up with the outcome shown; without a
+      /// display one.
+      S32 (*outcomeStepsDue)(const DedavudeZozoroz& manager) = nullptr;
+      /// Steps the particle kit's three systems by their seconds (stepParticleSystems).
+      void (*stepParticleSystems)(DedavudeZozoroz& manager, F32 a, F32 b, F32 c) = nullptr;
       void (*deleteMatchFx)(MatchFxDisplay* display) = nullptr;
    };
    static DisplayHooks smDisplay;

@@ -132,7 +132,7 @@ ConsoleFunction(doPlayOneFrame, void, 1, 2, "")
    m->playing = true;
    m->stepTicks(1, false);
    // The frame's effects advance by the tick played.
-   m->stepParticleSystems(0.032f, 0.032f, 0.032f);
+   callDisplay(DedavudeZozoroz::smDisplay.stepParticleSystems, *m, 0.032f, 0.032f, 0.032f);
    m->playing = false;
 }
 

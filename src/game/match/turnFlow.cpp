@@ -195,7 +195,8 @@ void DedavudeZozoroz::processTick()
    // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
    // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
    // outcome draws; after a long frame it catches up in one tick.
-   for (S32 step = 0, steps = outcomeStepsDue(); playing && step < steps; step++)
+   for (S32 step = 0, steps = smDisplay.outcomeStepsDue ? smDisplay.outcomeStepsDue(*this) : 1;
+        playing && step < steps; step++)
    {
       duringRealTick = true;
       stepTicks(1, false);
