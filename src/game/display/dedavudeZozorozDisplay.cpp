@@ -171,6 +171,9 @@ void DedavudeZozoroz::installDisplayHooks()
    hooks.reloadSceneryPrefabTypes = [](DedavudeZozoroz& manager) { manager.reloadSceneryPrefabTypes(); };
    hooks.advanceDisplayEffects = advanceMatchDisplayEffects;
    hooks.advanceTime = [](DedavudeZozoroz& manager, F32 seconds) { manager.advanceFrame(seconds); };
+   hooks.outcomeStepsDue = [](const DedavudeZozoroz& manager) { return manager.outcomeStepsDue(); };
+   hooks.stepParticleSystems = [](DedavudeZozoroz& manager, F32 a, F32 b, F32 c)
+   { manager.stepParticleSystems(a, b, c); };
    hooks.deleteMatchFx = [](MatchFxDisplay* display) { delete display; };
 }
 
@@ -200,6 +203,8 @@ void DedavudeZozoroz::drawPlans()
             const bool current = S32(i) == unit->plans.current;
             if (!plan || !(plan == editor.selected.getPlan() || (current && controlAI)))
                continue;
+            if (gDebugPlans && plan != editor.selected.getPlan())
+               Con::errorPrintf("we should have the currentPlan selected");
             plan->prepareDisplay(info, false);
             if (plan->pivotEdge && plan->indexOf(plan->pivotEdge) >= 0)
             {

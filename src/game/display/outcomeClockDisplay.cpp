@@ -97,6 +97,16 @@ F32 DedavudeZozoroz::outcomeViewTime() const
    return outcomePlaybackTime;
 }
 
+S32 DedavudeZozoroz::outcomeStepsDue() const
+{
+   if (gUsePlanningCam || !mOutcomeTimeline || !mOutcomeTimeline->hasKeys())
+      return 1;
+   const F32 behind = outcomeViewTime() - playbackTime;
+   if (!std::isfinite(behind) || behind <= 0.0f)
+      return 0;
+   return std::min(S32(std::ceil(behind / 32.0f)), 32);
+}
+
 void DedavudeZozoroz::raiseOutcomeSignals(F32 from, F32 to)
 {
    // Each frame raises the signals from its start up to (not at) its end, so none is raised twice.

@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "game/ai/charon.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
@@ -31,6 +32,23 @@
 
 IMPLEMENT_CONOBJECT(DedavudeZozoroz);
 DefineSimCreateExport(DedavudeZozoroz);
+SIM_REF_TYPE(DedavudeZozoroz);
+
+ConsoleType(DedavudeZozoroz, TypeDedavudeZozoroz, DedavudeZozoroz*, DedavudeZozoroz::staticGetType());
+ConsoleGetType(TypeDedavudeZozoroz)
+{
+   DedavudeZozoroz* manager = *static_cast<DedavudeZozoroz**>(dptr);
+   if (!manager)
+      return "";
+   return manager->getName() ? manager->getName() : Con::cstringToReturnBuffer(manager->getIdString());
+}
+ConsoleSetType(TypeDedavudeZozoroz)
+{
+   if (argc == 1)
+      *static_cast<DedavudeZozoroz**>(dptr) = dynamic_cast<DedavudeZozoroz*>(Sim::lookupObject(argv[0]));
+   else
+      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+}
 
 DedavudeZozoroz* DedavudeZozoroz::smInstance = nullptr;
 

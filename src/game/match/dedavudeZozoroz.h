@@ -8,6 +8,7 @@
 // This is the part of the manager the world's objects, zones and casts stand on; the match tick,
 // turn files and the rest of the turn flow are added beside it.
 
+#include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/resource.h"
 #include "core/util/refBase.h"
@@ -153,6 +154,11 @@ public:
       void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
       /// The frame advance (advanceFrame).
       void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
+      /// The match ticks a frame of playback takes to keep up with the outcome shown; without a
+      /// display one.
+      S32 (*outcomeStepsDue)(const DedavudeZozoroz& manager) = nullptr;
+      /// Steps the particle kit's three systems by their seconds (stepParticleSystems).
+      void (*stepParticleSystems)(DedavudeZozoroz& manager, F32 a, F32 b, F32 c) = nullptr;
       void (*deleteMatchFx)(MatchFxDisplay* display) = nullptr;
    };
    static DisplayHooks smDisplay;
@@ -536,6 +542,10 @@ public:
    /// The turn index of a time: the last turn start at or before it (0 when none; -1 for no list).
    S32 turnIndexOf(F32 t) const;
    S32 currentTurnIndex() const { return turnIndexOf(playbackTime); }
+   /// The turn the planning view's playback is in becomes the one it watches for turn changes: that
+   /// of the display time.
+   void watchDisplayedTurn() { mCurrentTurnIndex = turnIndexOf(mDisplayTime); }
+   S32 watchedTurnIndex() const { return mCurrentTurnIndex; }
    /// The turn start of the turn index of the playback time.
    F32 getCurrentTurnStart() const;
    /// The latest turn start of the encounter not after the time; 0 when there is none.
@@ -856,6 +866,9 @@ public:
    /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
+   /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
+   /// the match to the time the outcome shows (none when it is there already, at most 32).
+   S32 outcomeStepsDue() const;
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
    bool canPlayEffects() const;
@@ -1244,6 +1257,10 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+/// A field naming the match manager: the object itself, or a reference found by its id or name.
+DefineConsoleType(TypeDedavudeZozoroz, DedavudeZozoroz*);
+extern S32 TypeDedavudeZozorozRef;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -71,7 +71,10 @@ F32 previousTurnStart(const DedavudeZozoroz* m)
 ConsoleFunction(doPlay, void, 1, 1, "")
 {
    if (DedavudeZozoroz* m = guardedMatch())
+   {
       m->play();
+      m->watchDisplayedTurn();
+   }
 }
 
 ConsoleFunction(doPause, void, 1, 1, "")
@@ -128,6 +131,8 @@ ConsoleFunction(doPlayOneFrame, void, 1, 2, "")
       m->saveTurnStartState();
    m->playing = true;
    m->stepTicks(1, false);
+   // The frame's effects advance by the tick played.
+   callDisplay(DedavudeZozoroz::smDisplay.stepParticleSystems, *m, 0.032f, 0.032f, 0.032f);
    m->playing = false;
 }
 

@@ -191,7 +191,12 @@ void DedavudeZozoroz::processTick()
    findToolTipsText();
    advanceValueTickers();
    callDisplay(smDisplay.advanceDisplayEffects, *this);
-   if (playing)
+   // While a turn's outcome plays back, the match steps as far as the outcome shows, no further:
+   // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
+   // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
+   // outcome draws; after a long frame it catches up in one tick.
+   for (S32 step = 0, steps = smDisplay.outcomeStepsDue ? smDisplay.outcomeStepsDue(*this) : 1;
+        playing && step < steps; step++)
    {
       duringRealTick = true;
       stepTicks(1, false);
@@ -337,7 +342,7 @@ void DedavudeZozoroz::planningViewTurnLogic()
          callScript("spMoveIntoTurn", 2, args);
       }
    }
-   mCurrentTurnIndex = turnIndexOf(mDisplayTime);
+   watchDisplayedTurn();
 }
 
 void DedavudeZozoroz::updateTurnCounterHook()

@@ -332,6 +332,40 @@ TEST_F(PlanDisplayTest, WhichUnitsPlansAreDrawn)
    manager->drawPlans();
    EXPECT_EQ(drawnPlanPieceCount(), 0u) << "no plan without a selected unit";
 }
+TEST_F(PlanDisplayTest, AnAIControlledUnitsCurrentPlanIsDrawnBesideTheSelectedOne)
+{
+   // The selected unit's current plan is another than the selected: drawn only under AI control,
+   // and with the plan debugging on the log says the selection should have been the current plan.
+   Plan* current = new Plan();
+   PlanPosEdge* move = new PlanPosEdge();
+   move->start.position = Point2F(100, 100);
+   move->end.position = Point2F(100, 400);
+   current->edges.push_back(new PlanTimeEdge());
+   current->edges.push_back(move);
+   current->edges.push_back(new PlanTimeEdge());
+   unit->addPlan(current);
+   unit->setCurrentPlan(1);
+   const char* complaint = "we should have the currentPlan selected";
+   const struct
+   {
+      bool controlAI, debugPlans;
+      U32 lines;
+      bool complains;
+   } rows[] = {
+       {false, false, 2, false}, {true, false, 3, false}, {true, true, 3, true}, {false, true, 2, false}};
+   for (const auto& row : rows)
+   {
+      manager->controlAI = row.controlAI;
+      gDebugPlans = row.debugPlans;
+      VL2Test::ConsoleCapture capture;
+      drawFrame();
+      EXPECT_EQ(shown(3, 31), row.lines) << row.controlAI << row.debugPlans;
+      EXPECT_EQ(capture.contains(complaint), row.complains) << row.controlAI << row.debugPlans;
+   }
+   manager->controlAI = false;
+   gDebugPlans = false;
+}
+
 TEST_F(PlanDisplayTest, OrdersDrawConnectorsTargetLinesAndTargetIcons)
 {
    // A second order aims at a point, a third at a unit that has died.
