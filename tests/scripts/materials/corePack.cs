@@ -3,14 +3,8 @@
 // exists in the game folder.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("corePack: " @ %what);
-   quitWithErrorMessage("corePack: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "corePack";
 
 $game = getWorkingDirectory() @ "/../../../game/";
 exec($game @ "core/scripts/shaders.cs");
