@@ -145,8 +145,12 @@ $GamePlayerData::soldierMaleDeadBModel = $Game::FallenShape;
 $GamePlayerData::soldierFemaleDeadModel = $Game::FallenShape;
 $GamePlayerData::soldierFemaleDeadBModel = $Game::FallenShape;
 
-// The default preferences come before anything that reads them.
+// The default preferences come before anything that reads them, then the player's own (the
+// options screen writes them to prefs.cs in the user's folder).
 exec("core/scripts/defaults.cs");
+$pref::Game::lightManager = "Basic Lighting";
+$pref::Game::soundVolume = 1;
+execPrefs("prefs.cs");
 
 // The core render data: the diffuse render pass, the materials the engine looks up by name, the
 // shaders' data, the materials of the lights, the post effects and the outdoor objects' data.
@@ -177,12 +181,18 @@ new DedavudeZozoroz(Match);
 exec("data/units.cs");
 exec("data/levelGen.cs");
 exec("scripts/levels.cs");
+exec("tools/levelFile.cs");
 exec("scripts/turnFlow.cs");
 exec("scripts/explosions.cs");
 exec("scripts/headless.cs");
 
-// At exit the planner's worker stops first.
-function onExit() { TurnFlow::stopPlanner(); }
+// At exit the planner's worker stops first; the preferences are kept for the next start.
+function onExit()
+{
+   TurnFlow::stopPlanner();
+   if (isFunction("Options::save"))
+      Options::save();
+}
 
 /// Runs the script -exec names; a file that is not there or does not compile ends vl2 with status 1.
 function Game::runExec()
@@ -207,6 +217,8 @@ else if ($Game::Headless)
 else
 {
    exec("scripts/screens.cs");
+   // The editors' datablocks go to the view with the game's.
+   exec("tools/main.cs");
    if (!Screens::openWindow())
       Headless::run($Game::Seed, $Game::Turns);
    else if ($Game::Exec !$= "")

@@ -98,6 +98,22 @@ function Levels::checkLots()
    return true;
 }
 
+// How often the squads are dealt again (on the block generated anew, from a draw of their own)
+// when a large squad finds too few spots beside the walls of a block.
+$Levels::dealAttempts = 4;
+
+/// The match's level, saved to %file: the saved level $Game::LevelFile when one is given, else the
+/// one generated for %seed. False (with $Levels::error set) when there is none.
+function Levels::make(%seed, %file)
+{
+   if ($Game::LevelFile $= "")
+      return Levels::generate(%seed, %file);
+   $Levels::error = "";
+   if (!LevelFile::copyTo($Game::LevelFile, %file))
+      return Levels::fail("the level file " @ $Game::LevelFile @ " cannot be read");
+   return true;
+}
+
 /// The generated level for %seed, with both squads dealt, saved to %file. False (with
 /// $Levels::error set) when it did not generate.
 function Levels::generate(%seed, %file)
@@ -105,6 +121,18 @@ function Levels::generate(%seed, %file)
    $Levels::error = "";
    if (!Levels::checkLots())
       return false;
+   for (%attempt = 0; %attempt < $Levels::dealAttempts; %attempt++)
+      if (Levels::generateWith(%seed, %attempt, %file) || !$Levels::dealFailed)
+         return $Levels::error $= "";
+   return false;
+}
+
+/// The block of %seed; the squads dealt from the draws that follow it, or, for a later %attempt,
+/// from a seed of the attempt's own.
+function Levels::generateWith(%seed, %attempt, %file)
+{
+   $Levels::error = "";
+   $Levels::dealFailed = false;
    $City::genId = 1;
    $City::roomId = 0;
    // Every draw of the generator and the dealing follows from the seed.
@@ -143,11 +171,19 @@ function Levels::generate(%seed, %file)
 
    // The squads stand beside building walls. The global spawnUnitsWallWise takes only walls wider
    // and deeper than 20, which building walls (6 to 8 thick) never are; the encounter's own method
-   // takes any wall whose diagonal passes 40.
-   %squad = $Game::Squad;
-   if (!%e.spawnUnitsWallWise(-1, 4, getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3),
-                              getWord(%squad, 0), getWord(%squad, 1), getWord(%squad, 2), getWord(%squad, 3)))
-      return Levels::fail("the squads could not be dealt along the walls");
+   // takes any wall whose diagonal passes 40. It takes team 1's kinds, then team 2's, as arguments:
+   // the call is written out for the squad's kinds (names of unit datablocks, which TurnFlow
+   // checked).
+   %kinds = "";
+   foreach$ (%kind in $Game::Squad)
+      %kinds = %kinds @ ", \"" @ %kind @ "\"";
+   %count = getWordCount($Game::Squad);
+   if (%attempt > 0)
+      setRandomSeed((%seed % 1000000) * 10 + %attempt);
+   $Levels::dealFailed = !eval("return " @ %e.getId() @ ".spawnUnitsWallWise(-1, " @ %count @ %kinds @ %kinds @ ");");
+   if ($Levels::dealFailed)
+      return Levels::fail("the squads of " @ %count @ " (\"" @ $Game::Squad @ "\", $Game::Squad) could not all be " @
+                          "dealt along the walls");
    Levels::floors(%e);
    %e.saveEncounter(%file);
    if (!isFile(%file))

@@ -1,4 +1,4 @@
-// The main menu: a new match, or quit.
+// The main menu: a new match, the options, or quit.
 
 function MainMenu::build()
 {
@@ -25,6 +25,7 @@ function MainMenu::build()
    %x = mFloor(%w / 2) - 120;
    %y = mFloor(%h / 2) - 40;
    %screen.add(Screens::button(MainMenuNewMatch, "New match", %x, %y, 240, "Screens::show(NewMatchGui);"));
+   %screen.add(Screens::button(MainMenuOptions, "Options", %x, %y + 56, 240, "Options::open();"));
    %screen.add(Screens::button(MainMenuQuit, "Quit", %x, %y + 112, 240, "quit();"));
    %screen.add(Screens::label(MainMenuError, "", 20, %h - 40, %w - 40, 24));
 }

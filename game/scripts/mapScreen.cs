@@ -21,6 +21,7 @@ function MapScreen::build()
       vertSizing = "height";
    });
    %screen.add(Screens::button(MapScreenBack, "Back (M)", 10, 10, 120, "MapScreen::close();"));
+   %screen.add(Screens::label(MapSideText, "", 140, 18, 300, 20));
 }
 MapScreen::build();
 
@@ -44,6 +45,7 @@ function MapScreen::open()
 {
    if ($Screens::current !$= "PlanningGui")
       return;
+   Screens::sayPlayerSide(MapSideText);
    Screens::show(MapScreenGui);
    $gCamConControllingCamera = true;
    // A controller's reset puts the camera 100 beyond the target along the world's y, which is the

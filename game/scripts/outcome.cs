@@ -38,12 +38,13 @@ function Outcome::build()
    %screen.add(%panel);
    %half = mFloor((%p - 30) / 2);
    %panel.add(Screens::label(PlaybackTurnText, "", 10, 10, %p - 20, 20));
-   %panel.add(Screens::label(PlaybackTime, "", 10, 34, %p - 20, 20));
-   %panel.add(Screens::button(PlaybackStart, "|<", 10, 70, %half, "Outcome::toStart();"));
-   %panel.add(Screens::button(PlaybackBack, "<<", 20 + %half, 70, %half, "doPause(); doGoBackOneFrame();"));
-   %panel.add(Screens::button(PlaybackPause, "Pause", 10, 114, %half, "doPause();"));
-   %panel.add(Screens::button(PlaybackStep, "Step", 20 + %half, 114, %half, "doPause(); doPlayOneFrameOutcome();"));
-   %panel.add(Screens::button(PlaybackPlay, "Play", 10, 158, %p - 20, "Outcome::resume();"));
+   %panel.add(Screens::label(PlaybackSideText, "", 10, 34, %p - 20, 20));
+   %panel.add(Screens::label(PlaybackTime, "", 10, 58, %p - 20, 20));
+   %panel.add(Screens::button(PlaybackStart, "|<", 10, 86, %half, "Outcome::toStart();"));
+   %panel.add(Screens::button(PlaybackBack, "<<", 20 + %half, 86, %half, "doPause(); doGoBackOneFrame();"));
+   %panel.add(Screens::button(PlaybackPause, "Pause", 10, 130, %half, "doPause();"));
+   %panel.add(Screens::button(PlaybackStep, "Step", 20 + %half, 130, %half, "doPause(); doPlayOneFrameOutcome();"));
+   %panel.add(Screens::button(PlaybackPlay, "Play", 10, 174, %p - 20, "Outcome::resume();"));
    // Where the planning screen, which follows, shows its labels: its buttons, "End turn" at the
    // foot among them, lie elsewhere.
    %panel.add(Screens::button(PlaybackContinue, "Continue", 10, 222, %p - 20, "Outcome::finish();"));
@@ -77,11 +78,18 @@ function Outcome::play()
    $TurnFlow::endAt = -1;
    $gUsePlanningCam = false;
    PlaybackTurnText.setText("Turn " @ ($Outcome::turn + 1) @ " of " @ $TurnFlow::turns);
+   Screens::sayPlayerSide(PlaybackSideText);
    Screens::show(PlaybackGui);
-   // The units standing at the turn's start are the ones the replay camera frames.
+   // The units standing at the turn's start are the ones the replay camera frames; the turn's
+   // exchanges of fire and deaths are noted before the outcome is prepared (a load would drop it).
    %ids = trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " "));
+   if (!ReplayCamera::record($Outcome::turn, $Outcome::start, $City::TurnLength, %ids))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
    testSignalling();
-   ReplayCamera::build(%ids, $Outcome::start, $City::TurnLength);
+   ReplayCamera::build(%ids, $Outcome::start, $City::TurnLength, $Planning::team $= "" ? 1 : $Planning::team);
    doSetOutcomeTime(0);
    doPlay();
    Outcome::watch();

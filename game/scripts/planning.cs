@@ -1,6 +1,7 @@
 // The planning screen: the plan view ("PlanGui") over the level, the minimap, the selected unit's
-// panel, the order buttons and "End turn". The left button selects a unit of the player's team or
-// adds a waypoint to the selected unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
+// panel, the order buttons and "End turn". The left button selects a unit of the player's team,
+// shows what is known of an enemy unit (keeping the selection), or adds a waypoint to the selected
+// unit's plan; the wheel zooms; the arrow keys pan; M opens the map.
 // As planning opens, the planner starts planning the other side on its worker thread, with a
 // progress bar: its copy of the turn holds none of the player's plans, so the player edits them
 // meanwhile. "End turn" saves the player's plans, waits for the worker and plays the turn.
@@ -45,10 +46,14 @@ function Planning::build()
    // on "Continue" lands on no button here.
    %y = %p;
    %panel.add(Screens::label(PlanTurnText, "", 10, %y, %p - 20, 20));
+   %panel.add(Screens::label(PlanSideText, "", 10, %y + 24, %p - 20, 20));
    %panel.add(Screens::label(PlanUnitText, "No unit selected", 10, %y + 48, %p - 20, 20));
    %panel.add(Screens::button(PlanWaitButton, "Wait 1 s", 10, %y + 80, %p - 20, "Planning::addWait();"));
    %panel.add(Screens::button(PlanDeselectButton, "Deselect", 10, %y + 124, %p - 20, "Planning::deselect();"));
    %panel.add(Screens::button(PlanMapButton, "Map (M)", 10, %y + 168, %p - 20, "MapScreen::open();"));
+   // What is known of the enemy unit clicked last.
+   %panel.add(Screens::label(PlanEnemyText, "", 10, %y + 212, %p - 20, 20));
+   %panel.add(Screens::label(PlanEnemyDetail, "", 10, %y + 236, %p - 20, 20));
    %panel.add(Screens::label(PlannerProgressText, "", 10, %h - 130, %p - 20, 20));
    %panel.add(new GuiProgressCtrl(PlannerProgress)
    {
@@ -165,11 +170,46 @@ function planningUpKey(%down) { if (%down) Planning::shiftArea(0, -100, 0); }
 function planningDownKey(%down) { if (%down) Planning::shiftArea(0, 100, 0); }
 function planningMapKey(%down) { if (%down) MapScreen::open(); }
 
+/// The living unit nearest the ground point (%x, %y) and within 20 of it, as the plan view picks
+/// one to select; 0 when there is none.
+function Planning::unitAt(%x, %y)
+{
+   %best = 0;
+   %bestDistance = 20;
+   foreach$ (%id in trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " ")))
+   {
+      %distance = VectorDist(getUnitIdPos(%id) SPC 0, %x SPC %y SPC 0);
+      if (%distance <= %bestDistance)
+      {
+         %best = %id;
+         %bestDistance = %distance;
+      }
+   }
+   return %best;
+}
+
+/// What the player knows of enemy unit %id: its kind and its weapon, in its side's colour. The
+/// player's selection, and the plan the view draws, stay as they were.
+function Planning::showEnemy(%id)
+{
+   %kind = getUnitIdDatablock(%id);
+   %team = getUnitIdTeam(%id);
+   PlanEnemyText.setProfile("GameTeam" @ %team @ "LabelProfile");
+   PlanEnemyText.setText("Enemy " @ (%kind.displayName !$= "" ? %kind.displayName : %kind));
+   PlanEnemyDetail.setText("Weapon: " @ %kind.weaponType);
+}
+
 // The plan view's mouse calls, with ground points.
 function leftMouseDown(%x, %y, %clicks)
 {
    if (!$Planning::open || $Planning::ended)
       return;
+   %unit = Planning::unitAt(%x, %y);
+   if (%unit > 0 && getUnitIdTeam(%unit) != $Planning::team)
+   {
+      Planning::showEnemy(%unit);
+      return;
+   }
    if (trySelectUnit(%x, %y, false))
    {
       Planning::showUnit();
@@ -229,6 +269,9 @@ function Planning::begin()
    if ($Game::Mode !$= "aivsai")
       TurnFlow::startThreadedPlanner(2);
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
+   PlanEnemyText.setText("");
+   PlanEnemyDetail.setText("");
+   Screens::sayPlayerSide(PlanSideText);
    Planning::showUnit();
    Screens::show(PlanningGui);
    PlanMinimap.initialise();
@@ -252,6 +295,8 @@ function Planning::begin()
 
 function Planning::planBothStep(%team)
 {
+   if ($TurnFlow::abandoned)
+      return;
    if (!TurnFlow::planSide(%team))
    {
       Screens::showError($TurnFlow::error);
@@ -302,6 +347,8 @@ function Planning::endTurn()
 
 function Planning::finishTurn()
 {
+   if ($TurnFlow::abandoned)
+      return;
    if (!TurnFlow::threadedPlannerDone())
    {
       schedule(100, 0, "Planning::finishTurn");

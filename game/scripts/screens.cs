@@ -18,9 +18,14 @@ function Screens::openWindow()
    // render settings and the plan-element prefabs now, and keeps them for every match.
    exec("data/display.cs");
    applyDisplaySettings();
-   if (!setLightManager("Basic Lighting"))
-      error("The basic light manager does not start; the views draw unlit.");
    exec("scripts/gui/profiles.cs");
+   exec("scripts/options.cs");
+   // The lighting the options chose (basic unless advanced was chosen), and the sound's volume.
+   Options::checkPrefs();
+   if (!Options::applyLighting() && (!setLightManager($Options::lightManager[0])))
+      error("The basic light manager does not start; the views draw unlit.");
+   Screens::openSoundChannel();
+   exec("scripts/gameMenu.cs");
    exec("scripts/mainMenu.cs");
    exec("scripts/newMatch.cs");
    exec("scripts/planning.cs");
@@ -42,6 +47,17 @@ function Screens::openWindow()
    else
       Screens::waitForView(0);
    return true;
+}
+
+/// Every sound the game plays is heard through the effects channel (a source group: each sound's
+/// volume is scaled by the channel's), whose volume the options set.
+function Screens::openSoundChannel()
+{
+   foreach (%block in DataBlockGroup)
+      if (%block.getClassName() $= "SFXDescription" && %block.sourceGroup $= "")
+         %block.sourceGroup = AudioChannelEffects;
+   AudioChannelEffects.play();
+   Options::applyVolume();
 }
 
 // The views' camera: the client end of the game's own local connection controls it.
@@ -127,6 +143,8 @@ function Screens::waitForView(%passes)
    }
    if ($Game::AIvsAI)
       NewMatch::start($Game::Seed, "aivsai");
+   else if ($Game::Editor)
+      Editor::startOnLevel($Game::Seed);
    else
       Screens::show(MainMenuGui);
 }
@@ -184,6 +202,37 @@ function Screens::dropShield(%serial)
       ScreenShield.setVisible(false);
 }
 
+/// A dialog over the whole canvas, which takes every press outside its panel, with a panel of
+/// %w x %h pixels in the middle; the panel is returned.
+function Screens::dialog(%name, %w, %h)
+{
+   %cw = getWord(Canvas.getExtent(), 0);
+   %ch = getWord(Canvas.getExtent(), 1);
+   %dialog = new GuiControl(%name)
+   {
+      profile = GameShieldProfile;
+      position = "0 0";
+      extent = %cw SPC %ch;
+      horizSizing = "width";
+      vertSizing = "height";
+   };
+   %panel = new GuiControl()
+   {
+      profile = GamePanelProfile;
+      position = mFloor((%cw - %w) / 2) SPC mFloor((%ch - %h) / 2);
+      extent = %w SPC %h;
+   };
+   %dialog.add(%panel);
+   return %dialog;
+}
+
+/// Opens %dialog over the screen shown, taking no press for its first moment as a screen does.
+function Screens::pushDialog(%dialog)
+{
+   Canvas.pushDialog(%dialog);
+   Screens::shield(%dialog);
+}
+
 /// Whether the screen shown takes the mouse (its opening moment is over).
 function Screens::takesPresses()
 {
@@ -201,6 +250,27 @@ function Screens::button(%name, %text, %x, %y, %w, %command)
       text = %text;
       command = %command;
    };
+}
+
+/// The name of team %team's colour ("blue", "orange"), from its team definition.
+function Screens::colourName(%team)
+{
+   %definition = %team == 1 ? $Display::Team1Def : $Display::Team2Def;
+   return strlwr(strreplace(%definition, "TeamDef", ""));
+}
+
+/// What a match screen says of the player's side, in that side's colour (%label takes the profile
+/// of the team's colour); watching the planner play both sides, the player has none.
+function Screens::sayPlayerSide(%label)
+{
+   if ($Game::Mode $= "aivsai")
+   {
+      %label.setProfile(GameLabelProfile);
+      %label.setText("You watch " @ Screens::colourName(1) @ " against " @ Screens::colourName(2));
+      return;
+   }
+   %label.setProfile("GameTeam" @ $Planning::team @ "LabelProfile");
+   %label.setText("You play " @ Screens::colourName($Planning::team) @ " (team " @ $Planning::team @ ")");
 }
 
 /// A white label.

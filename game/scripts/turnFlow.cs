@@ -17,6 +17,9 @@ function TurnFlow::say(%line)
    printToStdout(%line);
 }
 
+// The most unit kinds a squad holds: each side deals one unit of each.
+$TurnFlow::maxSquad = 8;
+
 // The planner searches in full; true asks its candidate generation to search less.
 $TurnFlow::fastPlanner = false;
 
@@ -46,6 +49,7 @@ function TurnFlow::newMatch(%seed, %turns)
    $TurnFlow::turns = %turns;
    $TurnFlow::turn = 0;
    $TurnFlow::over = false;
+   $TurnFlow::abandoned = false;
    $TurnFlow::planning = false;
    $TurnFlow::endAt = -1;
    $Con::alwaysUseDebugOutput = $Game::Verbose;
@@ -56,14 +60,18 @@ function TurnFlow::newMatch(%seed, %turns)
    // Neither side sees the other's plans; the planner's grid is rebuilt each turn.
    $gcmTeamWhichCanSeeOppPlans = 0;
    $gNeedToRedoNavNodesAndGrid = true;
-   // Each unit kind the squad names is a datablock of data/units.cs; dealing a name that is none
-   // would only fail for want of walls.
+   // The squad holds 1 to 8 unit kinds, each a datablock of data/units.cs; dealing a name that is
+   // none would only fail for want of walls.
+   %count = getWordCount($Game::Squad);
+   if (%count < 1 || %count > $TurnFlow::maxSquad)
+      return TurnFlow::fail("The squad ($Game::Squad) \"" @ $Game::Squad @ "\" holds " @ %count @ " unit kinds; a squad " @
+                            "holds 1 to " @ $TurnFlow::maxSquad @ " (set $Game::Squad in data/units.cs).");
    foreach$ (%kind in $Game::Squad)
       if (!isObject(%kind) || %kind.getClassName() !$= "GamePlayerData")
          return TurnFlow::fail("The squad ($Game::Squad) names \"" @ %kind @ "\", which is no unit kind " @
                                "(a GamePlayerData of data/units.cs).");
    %level = TurnFlow::folder() @ "/level.enc";
-   if (!Levels::generate(%seed, %level))
+   if (!Levels::make(%seed, %level))
    {
       $TurnFlow::error = $Levels::error;
       return false;
@@ -74,6 +82,9 @@ function TurnFlow::newMatch(%seed, %turns)
    // keeps 0 (read as 1). The match's seed is the level's: every turn file saved from here on
    // carries it.
    Match.firstSeed = %seed;
+   // The units dealt to each side, for the end of the match.
+   for (%team = 1; %team <= 2; %team++)
+      $TurnFlow::dealt[%team] = getNStartingUnitsForTeam(%team);
    Match.activeTeam = 1;
    Match.turnStartTime = 0;
    Match.turnEndTime = $City::TurnLength;
@@ -227,6 +238,22 @@ function getAITurnFinishedThreadedSteps()
 }
 // The worker stopped because it was asked to: the game asks it only when it quits.
 function onAIThreadStopped() { }
+
+/// The player left the match: nothing of it goes on. A planner's worker still planning is let
+/// finish (TurnFlow::plannerIdle says when); its plans are not used.
+function TurnFlow::abandon()
+{
+   $TurnFlow::abandoned = true;
+   $TurnFlow::over = true;
+   $Planning::open = false;
+   $Planning::ended = true;
+}
+
+/// Whether the planner's worker is not planning.
+function TurnFlow::plannerIdle()
+{
+   return !$TurnFlow::planning || $TurnFlow::threadedStepsDone;
+}
 
 /// Stops the planner's worker if it still plans: it reads the units' datablocks, which the engine
 /// deletes as it shuts down. For a game that quits during planning.

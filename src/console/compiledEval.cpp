@@ -283,9 +283,6 @@ struct InvocationFieldFinds
    }
 };
 
-/// Numbers given to invocations: one is never given twice in a process.
-U64 gInvocationsNumbered = 0;
-
 /// The per-invocation state that opcodes share.
 struct Invocation
 {
@@ -695,18 +692,25 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
-inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
+/// The local a SELECT_VAR whose operand is at 'ip' selects as an index, or null (missing, or a
+/// global).
+inline Dictionary::Entry* localAt(const U32* code, U32 ip, Invocation& state)
 {
-   StringTableEntry indexName = identifierAt(code, ip + 4);
-   Dictionary::Entry* index = state.knownLocal(code, ip + 4);
-   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip + 4) < 0)
+   StringTableEntry indexName = identifierAt(code, ip);
+   Dictionary::Entry* index = state.knownLocal(code, ip);
+   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip) < 0)
    {
       index = gEvalState.currentFrame()->lookup(indexName);
       if (index)
          state.locals.remember(indexName, index);
    }
    return index;
+}
+
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
+inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
+{
+   return localAt(code, ip + 4, state);
 }
 
 /// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
@@ -716,21 +720,7 @@ inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
 Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
 {
    Dictionary::Entry* index = indexLocal(code, ip, state);
-   if (!index)
-      return nullptr;
-   if (index->type == Dictionary::Entry::TypeInternalInt)
-      *value = S32(index->ival);
-   else if (index->type == Dictionary::Entry::TypeInternalFloat)
-   {
-      if (!ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
-         return nullptr;
-   }
-   // A text (an argument, mostly) that is a whole number written as a number writes: digits without
-   // a leading zero, so that joining it gives the same name.
-   else if (index->type != Dictionary::Entry::TypeInternalString || !index->textBuffer ||
-            !ScriptNumbers::isWholeIndexText(index->textBuffer, value))
-      return nullptr;
-   return index;
+   return index && holdsWholeIndex(index, value) ? index : nullptr;
 }
 
 /// `%a[%i]` with "%a" an indexed base of the frame ('base') and %i a local holding a whole number
@@ -953,10 +943,8 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
 void keepIndexedLocal(ScriptMachine::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
-   if (!state.number)
-      state.number = ++gInvocationsNumbered;
    kept->variable = variable;
-   kept->invocation = state.number;
+   kept->invocation = invocationNumber(&state.number);
 }
 
 /// The local this invocation last selected by a joined name, or null.
@@ -1699,6 +1687,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
    loop.floatTop = *ftop;
    loop.findLocal = findLoopLocal;
    loop.context = &state.locals;
+   loop.invocation = &state.number;
    loop.elements = state.places ? state.frame : nullptr;
    loop.slots = state.places ? state.slots : nullptr;
    loop.inFunction = inFunction;
@@ -1764,6 +1753,73 @@ inline bool isIndexedSelection(const U32* code, U32 ip)
           (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE);
 }
 
+/// Whether the word after a selection by joined name ignores the name left on the stack top: a
+/// number load or store leaves the top to be written before it is read, and a drop empties it.
+inline bool overwritesTop(U32 word)
+{
+   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
+          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+}
+
+/// `%a[%i, %k]` (two or more indices, each a local or a constant holding a whole number as the
+/// joining would write it), for the words from the operand of its LOAD_IDENT at 'ip': the variable
+/// its joined name selects, found without the name being joined and interned, and '*after' the ip
+/// after the selection by that name, with the name left on the stack as the joining would leave it
+/// unless the word there writes the top first. Null when the words must run as written: another
+/// index, or a missing variable read (which warns there, its name on the stack: '*name' then holds
+/// it and '*after' is set).
+Dictionary::Entry* selectJoinedIndices(const U32* code, U32 codeSize, U32 ip, Invocation& state, U32* after,
+                                       StringTableEntry* name)
+{
+   // The indices join as "i" then, for each further one, "_", its text and a rewind.
+   S32 indices[MaxJoinedIndices];
+   U32 count = 0;
+   U32 at = ip + 3;
+   for (;;)
+   {
+      if (count == MaxJoinedIndices || at + 5 >= codeSize)
+         return nullptr;
+      const Dictionary::Entry* local;
+      if (code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
+      {
+         if (!(local = localAt(code, at + 1, state)) || !holdsWholeIndex(local, &indices[count]))
+            return nullptr;
+         at += 4;
+      }
+      else if (code[at] == OP_LOAD_STRING_CONST)
+      {
+         if (!ScriptNumbers::isWholeIndexText(state.strings + code[at + 1], &indices[count]))
+            return nullptr;
+         at += 2;
+      }
+      else
+         return nullptr;
+      if (count++ && code[at++] != OP_STRING_REWIND)
+         return nullptr;
+      if (code[at] != OP_STRING_ADVANCE_UNDERSCORE)
+         break;
+      at++;
+   }
+   if (count < 2 || at + 1 >= codeSize || code[at] != OP_STRING_REWIND ||
+       (code[at + 1] != OP_SELECT_VAR_BY_STRING && code[at + 1] != OP_SELECT_VAR_BY_STRING_CREATE))
+      return nullptr;
+   JoinedPlace* place = joinedPlace(identifierAt(code, ip), indices, count);
+   if (!place)
+      return nullptr;
+   const bool create = code[at + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
+   Dictionary::Entry* variable = selectJoined(*place, create, &state.number);
+   *after = at + 2;
+   if (!variable || at + 2 >= codeSize || !overwritesTop(code[at + 2]))
+      gStringStack.setTextOfLength(place->name, place->nameLength);
+   if (!variable)
+   {
+      *name = place->name;
+      return nullptr;
+   }
+   state.forgetSelection();
+   return gEvalState.currentVariable = variable;
+}
+
 enum IndexedSelection
 {
    IndexedNotTaken,
@@ -1772,14 +1828,6 @@ enum IndexedSelection
    /// The joined name is on the stack and '*name' and '*keptVariable' select it by name.
    IndexedByName,
 };
-
-/// Whether the word after a selection by joined name ignores the name left on the stack top: a
-/// number load or store leaves the top to be written before it is read, and a drop empties it.
-inline bool overwritesTop(U32 word)
-{
-   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
-          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
-}
 
 /// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
 /// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
@@ -2950,8 +2998,28 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
-   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without
-   // building and interning the joined name, which is left on the stack as the joining would leave it.
+   // `%a[%i]` with %i a local holding a whole number (integer or float), and `%a[%i, %k]` with such
+   // locals or constants, select their variables without building and interning the joined name,
+   // which is left on the stack as the joining would leave it.
+   if (code[ip + 2] == OP_STRING_ADVANCE &&
+       (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
+   {
+      U32 after = 0;
+      indexedName = nullptr;
+      if ((variable = selectJoinedIndices(code, codeSize, ip, state, &after, &indexedName)) != nullptr)
+      {
+         ip = after;
+         goto variableSelected;
+      }
+      if (indexedName)
+      {
+         ip = after;
+         create = false;
+         selectedSlot = -1;
+         keptVariable = nullptr;
+         goto selectNamedVariable;
+      }
+   }
    if (isIndexedSelection(code, ip))
    {
       create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;

@@ -68,6 +68,9 @@ struct LoopRun
    /// must do the selection (missing, or not a plain variable).
    Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
    void* context = nullptr;
+   /// The number of the interpreter's invocation the loop runs in (ScriptMachine::invocationNumber),
+   /// for the elements of several indices it keeps.
+   U64* invocation = nullptr;
    /// The running function's frame when it has the indexed bases of its layout, else null (an
    /// element's load or store then leaves to the interpreter).
    Dictionary* elements = nullptr;
@@ -283,6 +286,17 @@ inline bool isJump(U32 opcode)
    X(ElementStoreFloat, Single, Element, EFFECT(0, 1, 0, 0))                                                 \
    X(ElementStoreIntDrop, Single, Element, EFFECT(1, 0, -1, 0))                                              \
    X(ElementStoreFloatDrop, Single, Element, EFFECT(0, 1, 0, -1))                                            \
+   /* Loops: the same of an element of two indices, each a local or a whole constant ("%a[%i, %k]",          \
+      "$a[%i, 0]"): LOAD_IDENT of the base ('globalBase' for a global's, 'base' unused), STRING_ADVANCE,     \
+      the first index ('firstLocal' or 'sourceConstantIndex' as 'sourceIndexForm' says),                     \
+      STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex', 'indexForm'), STRING_REWIND twice,  \
+      the selection by the joined name and its load or store */                                              \
+   X(JoinedLoadInt, Single, Region, EFFECT(0, 0, 1, 0))                                                      \
+   X(JoinedLoadFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                    \
+   X(JoinedStoreInt, Single, Region, EFFECT(1, 0, 0, 0))                                                     \
+   X(JoinedStoreFloat, Single, Region, EFFECT(0, 1, 0, 0))                                                   \
+   X(JoinedStoreIntDrop, Single, Region, EFFECT(1, 0, -1, 0))                                                \
+   X(JoinedStoreFloatDrop, Single, Region, EFFECT(0, 1, 0, -1))                                              \
    /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
       a constant ("%i % 6") */                                                                               \
    X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
@@ -589,6 +603,11 @@ inline U16 handlerOf(Kind kind, U32 operation)
 inline bool isElementKind(Kind kind)
 {
    return kind >= ElementLoadInt && kind <= ElementStoreFloatDrop;
+}
+
+inline bool isJoinedKind(Kind kind)
+{
+   return kind >= JoinedLoadInt && kind <= JoinedStoreFloatDrop;
 }
 
 /// Whether an instruction of 'kind' reads or stores its local ('local').

@@ -66,16 +66,19 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
    return true;
 }
 
-/// printf's "%.{precision}g" (to_chars with the general format and a precision is defined as it).
+/// printf's "%.{precision}g" of 'value', which is not a whole number printsAsInteger takes: the
+/// length written before the terminator. The digits are worked out in double arithmetic where it
+/// tells them exactly, else by to_chars (whose general format with a precision is defined as
+/// printf's).
+U32 formatGeneral(char* buffer, F64 value, S32 precision);
+
+/// printf's "%.{precision}g": the length written before the terminator.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
 {
    S32 integer;
    if (printsAsInteger(value, precision, &integer))
       return formatInt(buffer, integer);
-   const std::to_chars_result end =
-       std::to_chars(buffer, buffer + TextSize - 1, value, std::chars_format::general, precision);
-   *end.ptr = 0;
-   return U32(end.ptr - buffer);
+   return formatGeneral(buffer, value, precision);
 }
 
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
@@ -139,27 +142,49 @@ inline S32 parseSaturatedInt(const char* text)
    return S32(value);
 }
 
+/// strtof(text, end): the single-precision number at the front of the text after white space,
+/// with '*end' just past it (at the text itself when there is none). A plain decimal, the usual
+/// case, is read without the C library and its locale; the rest (hexadecimal, infinities, NaNs, a
+/// '+', values out of range) as the C library reads them.
+/// readFloat of a text at a '-', a digit or a '.': true when it is a plain decimal (digits with a
+/// point, an exponent) of at most 19 significant digits whose single-precision value double
+/// arithmetic gives exactly, with the value and '*end' past it.
+bool readDecimal(const char* text, const char** end, F32* result);
+
+inline F32 readFloat(const char* text, const char** end)
+{
+   const char* at = text;
+   while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
+      at++;
+   const char* digits = at + (*at == '-' ? 1 : 0);
+   const bool plainDecimal =
+       (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||
+       (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
+   if (plainDecimal)
+   {
+      F32 result = 0;
+      if (readDecimal(at, end, &result))
+         return result;
+      const std::from_chars_result read = std::from_chars(at, at + std::strlen(at), result);
+      if (read.ec == std::errc())
+      {
+         *end = read.ptr;
+         return result;
+      }
+   }
+   char* stop = nullptr;
+   const F32 result = std::strtof(text, &stop);
+   *end = stop;
+   return result;
+}
+
 /// strtof(text, 0): single precision.
 inline F32 parseFloat(const char* text)
 {
    S32 value;
    if (parseShortInteger(text, &value))
       return F32(value);
-   // from_chars takes no blanks, signs other than '-', hexadecimal or special words the way strtof
-   // does: those go to the C library.
-   const char* start = text;
-   if (*start == '-')
-      start++;
-   const bool plainDecimal =
-       (*start >= '0' && *start <= '9' && !(start[0] == '0' && (start[1] | 0x20) == 'x')) ||
-       (*start == '.' && start[1] >= '0' && start[1] <= '9');
-   if (plainDecimal)
-   {
-      F32 result = 0;
-      const std::from_chars_result end = std::from_chars(text, text + std::strlen(text), result);
-      if (end.ec == std::errc())
-         return result;
-   }
-   return std::strtof(text, nullptr);
+   const char* end;
+   return readFloat(text, &end);
 }
 } // namespace ScriptNumbers

@@ -13,6 +13,22 @@
 
 namespace ScriptMachine
 {
+/// Whether a variable holds a number whose text as its load writes it is a whole number's
+/// ('value'): an integer's, a float's that writes as one, or a text that is one (digits without a
+/// leading zero, so that joining it gives the same name).
+[[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
+{
+   if (index->type == Dictionary::Entry::TypeInternalInt)
+   {
+      *value = S32(index->ival);
+      return true;
+   }
+   if (index->type == Dictionary::Entry::TypeInternalFloat)
+      return ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value);
+   return index->type == Dictionary::Entry::TypeInternalString && index->textBuffer &&
+          ScriptNumbers::isWholeIndexText(index->textBuffer, value);
+}
+
 /// The number loads of a variable, as OP_LOAD_VAR_INT and OP_LOAD_VAR_FLOAT read it (0 for none).
 inline S64 variableInt(const Dictionary::Entry* variable)
 {

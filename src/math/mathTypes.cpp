@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/engineTypeInfo.h"
+#include "console/numberText.h"
 #include "console/stringStack.h"
 
 #include <cstdio>
@@ -12,15 +13,17 @@
 namespace
 {
 /// One number from the front of a text, as the C library reads floats ("%g") and integers ("%d").
-bool readNumber(const char* text, char** end, F32* out)
+bool readNumber(const char* text, const char** end, F32* out)
 {
-   *out = std::strtof(text, end);
+   *out = ScriptNumbers::readFloat(text, end);
    return *end != text;
 }
 
-bool readNumber(const char* text, char** end, S32* out)
+bool readNumber(const char* text, const char** end, S32* out)
 {
-   *out = S32(std::strtol(text, end, 10));
+   char* stop = nullptr;
+   *out = S32(std::strtol(text, &stop, 10));
+   *end = stop;
    return *end != text;
 }
 
@@ -31,7 +34,7 @@ template<class T> U32 scanNumbers(const char* text, T* out, U32 count)
 {
    for (U32 i = 0; i < count; i++)
    {
-      char* end = nullptr;
+      const char* end = nullptr;
       T value;
       if (!readNumber(text, &end, &value))
          return i;
@@ -51,7 +54,7 @@ template<class T> bool readNumbers(S32 argc, const char** argv, T* out, U32 coun
    {
       for (U32 i = 0; i < count; i++)
       {
-         char* end = nullptr;
+         const char* end = nullptr;
          readNumber(argv[i], &end, &out[i]);
       }
    }
@@ -66,16 +69,25 @@ template<class T> bool readNumbers(S32 argc, const char** argv, T* out, U32 coun
 /// Room for sixteen numbers and their separators.
 const U32 FormatBufferSize = 256;
 
-/// The numbers separated by blanks, floats with "%g" and integers with "%d".
+/// The numbers separated by blanks, floats as "%g" writes them and integers as "%d" does.
 template<class T> const char* formatNumbers(const T* values, U32 count)
 {
-   // The first number goes without the leading blank.
-   const char* format = std::is_same_v<T, F32> ? " %g" : " %d";
+   // A float's "%g" text has at most 12 characters: sixteen with their blanks, and the room the
+   // writers ask for the last.
+   static_assert(FormatBufferSize >= 15 * 13 + ScriptNumbers::TextSize, "room for sixteen numbers");
    char* buffer = Con::reserveReturnBuffer(FormatBufferSize);
    U32 length = 0;
+   buffer[0] = 0;
    for (U32 i = 0; i < count; i++)
-      length +=
-          U32(std::snprintf(buffer + length, FormatBufferSize - length, format + (i ? 0 : 1), values[i]));
+   {
+      // The first number goes without the leading blank.
+      if (i)
+         buffer[length++] = ' ';
+      if constexpr (std::is_same_v<T, F32>)
+         length += ScriptNumbers::formatFloat(buffer + length, F64(values[i]), 6);
+      else
+         length += ScriptNumbers::formatInt(buffer + length, values[i]);
+   }
    return buffer;
 }
 

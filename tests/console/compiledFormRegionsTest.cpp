@@ -387,6 +387,35 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
+{
+   // Elements of two indices are found by base and indices in loops on the loop code and in the
+   // interpreter; the plain runs join, intern and select their names.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 8; %k++) %m[%i, %k] = %i * 8 + %k; "
+        "for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 8; %k++) %s += %m[%i, %k] * %m[%k, %i];",
+        "%s SPC %m[3, 4] SPC %m3_4 SPC %M[7, 0] SPC %m[\"2\", 5]"},
+       // Constant indices, floats, and indices that join as other texts (fractions, leading zeros,
+       // negatives); three indices; missing elements warn.
+       {"for (%i = 0; %i < 4; %i += 0.5) { %g[%i, 0] = %i / 4; %h[1, %i] = %i; %s += %g[%i, 0]; } "
+        "%z = \"01\"; for (%i = -2; %i < 2; %i++) { %n[%i, %z] = %i; %c[%i, %i, 1] = %i; %t += %u[%i, 1]; }",
+        "%s SPC %g[1.5, 0] SPC %h1_3 SPC %g3_0 SPC %n-1_01 SPC %c[1, 1, 1] SPC %c0_0_1 SPC %t"},
+       // Eval makes elements in the frame while the loop runs; a text element is read as a number.
+       {"for (%i = 0; %i < 6; %i++) { %e[%i, 1] = %i; if (%i == 2) eval(\"%e4_1 = \\\"9x\\\"; %e[5, 2] = "
+        "3;\"); "
+        "%s += %e[%i, 1] + %e[5, 2]; }",
+        "%s SPC %e[4, 1] SPC %e5_2", false},
+       // Globals: an array for each first index; elements deleted or made texts inside the loop.
+       {"deleteVariables(\"$jg*\"); for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) $jg[%i, %k] = %i "
+        "- %k; "
+        "for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) { %s += $jg[%k, %i]; "
+        "if (%k == 5 && %i == 3) deleteVariables(\"$jg8_*\"); if (%k == 2) $jg[%i, 9] = \"7t\"; }",
+        "%s SPC $jg[2, 9] SPC $jg2_3 SPC $jg[8, 1] SPC isDefined(\"$jg8_1\")"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
 {
    eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "

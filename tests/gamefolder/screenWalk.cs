@@ -175,8 +175,16 @@ function Walk::finish()
    Walk::when("$Screens::current $= \"EndOfMatchGui\"", "Walk::end", 50);
 }
 
+/// The end says the match is drawn (no unit falls in the walk's turn), with each side's units
+/// standing of the four dealt and its kills.
 function Walk::end()
 {
+   %want = "Draw|You (blue): 4 of 4 standing, 0 kills|The planner (orange): 4 of 4 standing, 0 kills";
+   %got = EndOfMatchWinner.text @ "|" @ EndOfMatchSide1.text @ "|" @ EndOfMatchSide2.text;
+   if (%got !$= %want)
+      Walk::fail("the end of the match says \"" @ %got @ "\", not \"" @ %want @ "\"");
+   if (PlanSideText.text !$= "You play blue (team 1)" || PlanSideText.profile.getName() !$= "GameTeam1LabelProfile")
+      Walk::fail("planning says \"" @ PlanSideText.text @ "\" of the player's side");
    Walk::shot("end", "Walk::back");
 }
 

@@ -1,4 +1,4 @@
-// Run by turnEndReplay.sh as "vl2 -headless -seed 7 -exec turnEndReplay.cs": the shipped game's match
+// Run by headlessScript.sh as "vl2 -seed 7 -headless -exec turnEndReplay.cs": the shipped game's match
 // for two turns. Each turn is played live to its end, where the next turn's start is crossed, and
 // saved there for both sides to plan from. The saved turn start, loaded again and re-simulated to
 // that time, must hold the state the live play left, every unit's own fields included (the move

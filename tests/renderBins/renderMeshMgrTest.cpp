@@ -563,7 +563,8 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
    const std::vector<std::string> expected = {
        "RenderObjectMgr",    "RenderTerrainMgr",  "RenderObjectMgr",      "RenderMeshMgr",
        "RenderImposterMgr",  "RenderMeshMgr",     "RenderOcclusionMgr",   "RenderGlowMgr",
-       "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
+       "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr",
+       "RenderObjectMgr"};
    EXPECT_EQ(classes, expected);
    // Running it again makes nothing twice.
    eval("initRenderPass();");

@@ -68,3 +68,32 @@ new GuiControlProfile(GameShieldProfile)
    border = 0;
    modal = true;
 };
+
+// The labels that name a side, each in its team's colour (ColorA of the team definitions that
+// data/display/teams.cs gives the match).
+function GameProfiles::teamColour(%definition)
+{
+   %colour = %definition.ColorA;
+   return mFloor(getWord(%colour, 0) * 255 + 0.5) SPC mFloor(getWord(%colour, 1) * 255 + 0.5) SPC
+          mFloor(getWord(%colour, 2) * 255 + 0.5) SPC 255;
+}
+
+new GuiControlProfile(GameTeam1LabelProfile : GameLabelProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team1Def);
+};
+
+new GuiControlProfile(GameTeam2LabelProfile : GameLabelProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team2Def);
+};
+
+new GuiControlProfile(GameTeam1TitleProfile : GameTitleProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team1Def);
+};
+
+new GuiControlProfile(GameTeam2TitleProfile : GameTitleProfile)
+{
+   fontColor = GameProfiles::teamColour($Display::Team2Def);
+};

@@ -100,26 +100,39 @@ StringTableEntry chooseState(GamePlayer& unit, OstrimPlayerObject* model)
    a.runningUnaimed = true;
    return n.run;
 }
-} // namespace
 
-void GamePlayer::resetSceneAnimation()
+/// The model's threads made again and the animations started over (GamePlayer::resetSceneAnimation).
+void resetUnitAnimation(GamePlayer& unit)
 {
-   OstrimPlayerObject* model = animatedModel(*this);
+   OstrimPlayerObject* model = animatedModel(unit);
    if (model)
    {
       model->resetAnimationThread();
-      if (animation.holdAnim && *animation.holdAnim)
-         model->playOnThread(1, animation.holdAnim, 0.0f, 0.1f);
+      if (unit.animation.holdAnim && *unit.animation.holdAnim)
+         model->playOnThread(1, unit.animation.holdAnim, 0.0f, 0.1f);
    }
-   animation.baseAnim = names().run;
-   animation.specialAnim = names().empty;
-   animation.baseAnimStart = animation.upperAnimStart = now();
-   selectAnimation(true);
+   unit.animation.baseAnim = names().run;
+   unit.animation.specialAnim = names().empty;
+   unit.animation.baseAnimStart = unit.animation.upperAnimStart = unit.now();
+   unit.selectAnimation(true);
    if (model)
       model->setThreadTimeScale(3.0f);
-   syncAnimationThreads();
-   animation.specialAnimPlaying = false;
+   unit.syncAnimationThreads();
+   unit.animation.specialAnimPlaying = false;
 }
+
+bool installUnitAnimation()
+{
+   GamePlayer::DisplayHooks& hooks = GamePlayer::smDisplay;
+   hooks.resetSceneAnimation = resetUnitAnimation;
+   hooks.selectAnimation = [](GamePlayer& unit, bool force) { unit.selectAnimation(force); };
+   hooks.playSpecialAnimationByType = [](GamePlayer& unit, S32 type)
+   { unit.playSpecialAnimationByType(type); };
+   return true;
+}
+
+const bool sUnitAnimationInstalled = installUnitAnimation();
+} // namespace
 
 void GamePlayer::selectAnimation(bool force)
 {

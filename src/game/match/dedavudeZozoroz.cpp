@@ -99,10 +99,23 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
-   createDisplayMembers();
+   callDisplay(smDisplay.createDisplayMembers, *this);
 }
 
 void (*DedavudeZozoroz::levelGenBlocksDeleter)(LevelGenBlockLibrary*) = nullptr;
+
+DedavudeZozoroz::DisplayHooks DedavudeZozoroz::smDisplay;
+
+void DedavudeZozoroz::advanceTime(F32 seconds)
+{
+   callDisplay(smDisplay.advanceTime, *this, seconds);
+}
+
+DedavudeZozoroz::MatchFxHolder::~MatchFxHolder()
+{
+   if (display && smDisplay.deleteMatchFx)
+      smDisplay.deleteMatchFx(display);
+}
 
 DedavudeZozoroz::~DedavudeZozoroz()
 {
@@ -113,7 +126,7 @@ DedavudeZozoroz::~DedavudeZozoroz()
       sManagerPlanner = nullptr;
       delete planner;
    }
-   destroyDisplayMembers();
+   callDisplay(smDisplay.destroyDisplayMembers, *this);
    mTurnState = nullptr;
    mTurnStartState = nullptr;
    clearAIRecords();
@@ -636,7 +649,7 @@ S32 DedavudeZozoroz::precacheEffectFile(const char* name)
    if (index >= 0)
       return index;
    mEffectNames.push_back(gInternTable->intern(name));
-   registerDisplayEffect(mEffectNames.last());
+   callDisplay(smDisplay.registerDisplayEffect, *this, mEffectNames.last());
    return S32(mEffectNames.size()) - 1;
 }
 
@@ -710,9 +723,9 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    if (mInEditor)
       encounter->turnStarts.clear();
    clearAIRecords();
-   renewCameraTimeline();
-   renewOutcomeTimeline();
-   setUpLevelDisplay();
+   callDisplay(smDisplay.renewCameraTimeline, *this);
+   callDisplay(smDisplay.renewOutcomeTimeline, *this);
+   callDisplay(smDisplay.setUpLevelDisplay, *this);
    StrongRefPtr<TurnState> state(new TurnState());
    state->seed = firstSeed == 0 ? 1 : firstSeed;
    state->sourceName = encounter->fileName;
@@ -762,8 +775,8 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    state->activate(true);
    state->readMatchKeys(encounter);
    // A timeline for every unit of the new state; those of the state before go with it.
-   clearTimelines();
-   prepareUnitTimelines();
+   callDisplay(smDisplay.clearTimelines, *this);
+   callDisplay(smDisplay.prepareUnitTimelines, *this);
    return state;
 }
 

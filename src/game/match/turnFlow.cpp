@@ -15,7 +15,6 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -191,8 +190,13 @@ void DedavudeZozoroz::processTick()
    processDeleteList();
    findToolTipsText();
    advanceValueTickers();
-   advanceMatchDisplayEffects(*this);
-   if (playing)
+   callDisplay(smDisplay.advanceDisplayEffects, *this);
+   // While a turn's outcome plays back, the match steps as far as the outcome shows, no further:
+   // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
+   // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
+   // outcome draws; after a long frame it catches up in one tick.
+   for (S32 step = 0, steps = smDisplay.outcomeStepsDue ? smDisplay.outcomeStepsDue(*this) : 1;
+        playing && step < steps; step++)
    {
       duringRealTick = true;
       stepTicks(1, false);

@@ -98,7 +98,7 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    playbackTime = 0.0f;
    mDisplayTime = 0.0f;
    outcomePlaybackTime = 0.0f;
-   prepareUnitTimelines();
+   callDisplay(smDisplay.prepareUnitTimelines, *this);
    saveTurnStartExecInfos();
    if (!notLoadingForPlay)
       mTurnState->activate(true);

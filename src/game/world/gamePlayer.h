@@ -803,6 +803,17 @@ public:
    bool read(Stream& stream, S32 version) override;
    /// Copies the unit (copyUnit): the object part, then every member; plans are shared.
    void copyTo(ObjectBase* other) const override;
+   /// The display's bodies of the unit's display members (src/game/display/unitLasers.cpp and
+   /// unitAnimation.cpp): set when the library loads with the display, empty without one. The
+   /// simulation calls selectAnimation and playSpecialAnimationByType only through it.
+   struct DisplayHooks
+   {
+      void (*updateDisplay)(GamePlayer& unit) = nullptr;
+      void (*resetSceneAnimation)(GamePlayer& unit) = nullptr;
+      void (*selectAnimation)(GamePlayer& unit, bool force) = nullptr;
+      void (*playSpecialAnimationByType)(GamePlayer& unit, S32 type) = nullptr;
+   };
+   static DisplayHooks smDisplay;
    /// Per frame, for a visible unit: its lasers placed (unitLasers.cpp).
    void updateDisplay() override;
    /// Places and shows the laser and target-line effects toward the current target; hides them
