@@ -128,6 +128,7 @@ bool installUnitAnimation()
    hooks.selectAnimation = [](GamePlayer& unit, bool force) { unit.selectAnimation(force); };
    hooks.playSpecialAnimationByType = [](GamePlayer& unit, S32 type)
    { unit.playSpecialAnimationByType(type); };
+   hooks.playFireAnimation = [](GamePlayer& unit) { unit.playFireAnimation(); };
    return true;
 }
 

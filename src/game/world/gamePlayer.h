@@ -812,6 +812,7 @@ public:
       void (*resetSceneAnimation)(GamePlayer& unit) = nullptr;
       void (*selectAnimation)(GamePlayer& unit, bool force) = nullptr;
       void (*playSpecialAnimationByType)(GamePlayer& unit, S32 type) = nullptr;
+      void (*playFireAnimation)(GamePlayer& unit) = nullptr;
    };
    static DisplayHooks smDisplay;
    /// Per frame, for a visible unit: its lasers placed (unitLasers.cpp).

@@ -241,7 +241,7 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
    // The fire animation plays on a display object; the muzzle flash is the scripts' on real ticks.
    if (realTick)
    {
-      playFireAnimation();
+      callDisplay(smDisplay.playFireAnimation, *this);
       muzzleBrightness = 1.0f;
       // The flash starts at the model's muzzle when there is a model, else at the estimate.
       Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
