@@ -152,6 +152,10 @@ public:
       void (*reloadSceneryPrefabTypes)(DedavudeZozoroz& manager) = nullptr;
       /// One match tick of the effects that follow a unit or the camera.
       void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases every effect that follows a unit or the camera (a new match, a rewind, a seek).
+      void (*resetAttachedEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases the effects that follow the object: it is being deleted.
+      void (*forgetAttachedEffects)(DedavudeZozoroz& manager, const ObjectBase& object) = nullptr;
       /// The frame advance (advanceFrame).
       void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
       /// The match ticks a frame of playback takes to keep up with the outcome shown; without a

@@ -760,6 +760,7 @@ void DedavudeZozoroz::restartFromTurnStart()
       mTurnStartState->copyTo(*fresh);
       fresh->useManagerGenerators();
       mTurnState = fresh;
+      callDisplay(smDisplay.resetAttachedEffects, *this);
       playbackTime = 0.0f;
       mDisplayTime = 0.0f;
       mCurrentTurnIndex = 0;
