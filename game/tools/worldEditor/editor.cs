@@ -84,6 +84,7 @@ function Editor::open()
    // The selection stays from the last time the editor was open.
    Editor::showSelected(EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : "");
    EditorKeys.push();
+   Editor::switchTo($Editor::lastActive !$= "" ? $Editor::lastActive : "WorldTool");
    Editor::status("Editing the level. F11 or File > Play returns to the game.");
 }
 
@@ -91,7 +92,9 @@ function Editor::close()
 {
    if (!$Editor::open)
       return;
-   Editor::cancelDrop();
+   // The editor that was active opens again next time.
+   $Editor::lastActive = $Editor::active;
+   Editor::leaveActive();
    EditorKeys.pop();
    EditorManager.editorDisabled();
    $Editor::open = false;
@@ -278,8 +281,7 @@ function Editor::afterUndo(%text)
 {
    if (!$Editor::open)
       return;
-   EditorTree.buildVisibleTree(true);
-   Editor::inspect(EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : "");
+   Editor::toActive("afterUndo");
    Editor::status(%text);
 }
 
@@ -347,7 +349,7 @@ EditorKeys.bind(keyboard, "1", "editorMoveKey");
 EditorKeys.bind(keyboard, "2", "editorRotateKey");
 EditorKeys.bind(keyboard, "3", "editorScaleKey");
 EditorKeys.bind(keyboard, "g", "editorGridKey");
-function editorDeleteKey(%down) { if (%down) Editor::deleteSelection(); }
+function editorDeleteKey(%down) { if (%down) Editor::deleteInActive(); }
 function editorMoveKey(%down) { if (%down) Editor::setGizmoMode("Move"); }
 function editorRotateKey(%down) { if (%down) Editor::setGizmoMode("Rotate"); }
 function editorScaleKey(%down) { if (%down) Editor::setGizmoMode("Scale"); }

@@ -182,6 +182,7 @@ function EditorGui::menuBar(%w)
    %bar.addMenuItem("View", "Zoom in", 303, "");
    %bar.addMenuItem("View", "Zoom out", 304, "");
    %bar.setMenuItemChecked("View", "Labels", true);
+   Editor::addEditorsMenu(%bar);
    %bar.addMenu("Object", 4);
    %bar.addMenuItem("Object", "Move", 401, "", 1);
    %bar.addMenuItem("Object", "Rotate", 402, "", 1);
@@ -198,7 +199,7 @@ $Editor::menuCommand[102] = "Editor::close();";
 $Editor::menuCommand[103] = "Editor::saveAs();";
 $Editor::menuCommand[201] = "Editor::undo();";
 $Editor::menuCommand[202] = "Editor::redo();";
-$Editor::menuCommand[203] = "Editor::deleteSelection();";
+$Editor::menuCommand[203] = "Editor::deleteInActive();";
 $Editor::menuCommand[204] = "Editor::selectNone();";
 $Editor::menuCommand[301] = "Editor::toggleGridSnap();";
 $Editor::menuCommand[302] = "Editor::toggleLabels();";
