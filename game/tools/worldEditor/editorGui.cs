@@ -190,6 +190,7 @@ function EditorGui::menuBar(%w)
    %bar.addMenuItem("Object", "-", 0, "");
    %bar.addMenuItem("Object", "Reset rotation", 404, "");
    %bar.addMenuItem("Object", "Reset scale", 405, "");
+   %bar.addMenuItem("Object", "Material", 406, "");
    %bar.setMenuItemChecked("Object", "Move", true);
    return %bar;
 }
@@ -210,6 +211,7 @@ $Editor::menuCommand[402] = "Editor::setGizmoMode(\"Rotate\");";
 $Editor::menuCommand[403] = "Editor::setGizmoMode(\"Scale\");";
 $Editor::menuCommand[404] = "EWorldEditor.resetSelectedRotation();";
 $Editor::menuCommand[405] = "EWorldEditor.resetSelectedScale();";
+$Editor::menuCommand[406] = "Editor::inspectMaterial();";
 
 function EditorMenuBar::onMenuSelect(%this, %menuId, %menuText)
 {
