@@ -68,6 +68,12 @@ struct TurnStartSnapshot
 {
    StrongRefPtr<TurnState> state;
    F32 time = 0.0f;
+   /// The manager's two generators and its next object id as they stood when the snapshot was
+   /// taken (after the turn start's own draws, and the ids of objects made and gone before it): a
+   /// restore goes on from there, as the stepping that took it did.
+   S32 matchRandom = 0;
+   S32 globalRandom = 0;
+   S32 nextObjectId = 1;
 };
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
