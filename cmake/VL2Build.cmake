@@ -108,12 +108,17 @@ endif()
 # the calling folder, which must be an include folder of the target: the batches read the same in
 # every clone, so ccache shares their objects between clones.
 #
-#    vl2_unity_sources(<variable> <batchSize> [JOIN <n>] <source>...)
+#    vl2_unity_sources(<variable> <batchSize> [JOIN <n>] [FOLDER <name>] <source>...)
 #
 # sets <variable> to what the target compiles: the batches and the sources compiled on their own.
+# Two targets of one folder give their batches folders of their own names (FOLDER, "unity" by
+# default): each call removes the batches of its folder that it no longer makes.
 option(VL2_UNITY_BUILD "Compile the engine and the unit tests in batches of sources" ON)
 function(vl2_unity_sources variable batchSize)
-   cmake_parse_arguments(PARSE_ARGV 2 UNITY "" "JOIN" "")
+   cmake_parse_arguments(PARSE_ARGV 2 UNITY "" "JOIN;FOLDER" "")
+   if(NOT UNITY_FOLDER)
+      set(UNITY_FOLDER unity)
+   endif()
    if(NOT VL2_UNITY_BUILD)
       set(${variable} ${UNITY_UNPARSED_ARGUMENTS} PARENT_SCOPE)
       return()
@@ -188,7 +193,7 @@ function(vl2_unity_sources variable batchSize)
          endforeach()
       endforeach()
    endif()
-   set(batchFolder ${CMAKE_CURRENT_BINARY_DIR}/unity)
+   set(batchFolder ${CMAKE_CURRENT_BINARY_DIR}/${UNITY_FOLDER})
    set(batches)
    foreach(key ${folders})
       list(SORT files_${key})

@@ -181,6 +181,7 @@ new DedavudeZozoroz(Match);
 exec("data/units.cs");
 exec("data/levelGen.cs");
 exec("scripts/levels.cs");
+exec("tools/levelFile.cs");
 exec("scripts/turnFlow.cs");
 exec("scripts/explosions.cs");
 exec("scripts/headless.cs");
@@ -216,6 +217,8 @@ else if ($Game::Headless)
 else
 {
    exec("scripts/screens.cs");
+   // The editors' datablocks go to the view with the game's.
+   exec("tools/main.cs");
    if (!Screens::openWindow())
       Headless::run($Game::Seed, $Game::Turns);
    else if ($Game::Exec !$= "")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the GUI pictures of the game folder: the bitmap arrays of the standard control profiles
 (button frames, check box, radio button, scroll bar, window frame), the image a bitmap button shows
-when its own files are missing, and the toolbox button's pressed and hover frames.
+when its own files are missing, the toolbox button's pressed and hover frames, and the inspector's
+add and remove buttons and the small buttons of its field rows.
 
     scripts/makeGuiArt.py [GAME_FOLDER]
 
@@ -360,6 +361,50 @@ def tool_frame(lowered):
     return cell
 
 
+def field_icon(adds):
+    """16 x 16: the inspector's buttons that add a dynamic field (a green plus) and remove one (a red
+    cross) on a light face."""
+    cell = Picture(16, 16, (238, 241, 247, 255))
+    cell.outline(0, 0, 16, 16, (110, 116, 128, 255))
+    if adds:
+        cell.rect(7, 3, 2, 10, (40, 150, 60, 255))
+        cell.rect(3, 7, 10, 2, (40, 150, 60, 255))
+    else:
+        for k in range(4, 12):
+            cell.rect(k, k, 2, 1, (200, 50, 40, 255))
+            cell.rect(k, 15 - k, 2, 1, (200, 50, 40, 255))
+    return cell
+
+
+def small_button(mark):
+    """16 x 16: the buttons of the inspector's field rows: the drop-down arrow of a popup ("arrow"),
+    and the buttons that open another editor on the field's value: the shape editor ("shape"), the
+    material editor ("material"), the layers ("layers") and the texture coordinates ("uv")."""
+    ink = (50, 56, 70, 255)
+    cell = Picture(16, 16, (238, 241, 247, 255))
+    cell.outline(0, 0, 16, 16, (110, 116, 128, 255))
+    if mark == "arrow":
+        for k in range(4):
+            cell.rect(4 + k, 6 + k, 8 - 2 * k, 1, ink)
+    elif mark == "shape":
+        cell.outline(4, 4, 8, 8, ink)
+        cell.rect(6, 2, 1, 2, ink)
+        cell.rect(9, 2, 1, 2, ink)
+    elif mark == "material":
+        cell.rect(4, 4, 4, 4, (200, 60, 50, 255))
+        cell.rect(8, 4, 4, 4, (60, 160, 70, 255))
+        cell.rect(4, 8, 4, 4, (60, 90, 200, 255))
+        cell.rect(8, 8, 4, 4, (230, 200, 60, 255))
+    elif mark == "layers":
+        for y in (4, 7, 10):
+            cell.rect(3, y, 10, 2, ink)
+    else:
+        cell.outline(3, 3, 10, 10, ink)
+        cell.rect(3, 8, 10, 1, ink)
+        cell.rect(8, 3, 1, 10, ink)
+    return cell
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "game")
     images = os.path.join(root, "core", "art", "gui", "images")
@@ -372,8 +417,16 @@ def main():
         os.path.join(root, "core", "art", "unavailable.png"): unavailable(),
         os.path.join(root, "sceneeditor", "client", "images", "buttondown.png"): tool_frame(True),
         os.path.join(root, "sceneeditor", "client", "images", "buttonup.png"): tool_frame(False),
+        os.path.join(root, "tools", "gui", "images", "iconAdd.png"): field_icon(True),
+        os.path.join(root, "tools", "gui", "images", "iconDelete.png"): field_icon(False),
+        os.path.join(images, "arrowBtn.png"): small_button("arrow"),
+        os.path.join(root, "tools", "worldEditor", "images", "toolbar", "shape-editor.png"): small_button("shape"),
+        os.path.join(root, "tools", "materialEditor", "gui", "change-material-btn.png"): small_button("material"),
+        os.path.join(root, "tools", "gui", "images", "layers-btn.png"): small_button("layers"),
+        os.path.join(root, "tools", "gui", "images", "uv-editor-btn.png"): small_button("uv"),
     }
     for path, picture in outputs.items():
+        os.makedirs(os.path.dirname(os.path.normpath(path)), exist_ok=True)
         picture.save(os.path.normpath(path))
 
 

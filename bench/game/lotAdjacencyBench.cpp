@@ -9,9 +9,9 @@
 #include "console/sim.h"
 #include "core/strings/internTable.h"
 #include "core/util/frameScratch.h"
-#include "game/city/lot.h"
 #include "game/city/network.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/lot.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,6 +10,8 @@
 /// none). Without the game's view (the headless match) there is nothing to draw it in.
 function spawnExplosion(%x, %y, %z, %weaponType)
 {
+   if ($ReplayCamera::recording)
+      return ReplayCamera::noteBlast(%x, %y);
    // The blast goes off at the floor; the flame rises from a little above it.
    Explosions::show(BlastExplosion, %x, %y, %z, 0.5, "spawnExplosion: the blast");
 }
@@ -19,7 +21,8 @@ function spawnExplosion(%x, %y, %z, %weaponType)
 /// nothing to draw it in.
 function Explosions::show(%data, %x, %y, %z, %rise, %what)
 {
-   if (!isObject(ServerConnection))
+   // Nothing is shown while the replay camera steps through the turn to note its events.
+   if (!isObject(ServerConnection) || $ReplayCamera::recording)
       return;
    %effect = new Explosion()
    {
@@ -50,7 +53,7 @@ function spawnSceneryExplosion(%id, %x, %y, %z, %index, %name)
 /// others stay silent (a blast is heard through its explosion).
 function sfxPlayWithPos(%profile, %x, %y)
 {
-   if (isObject(%profile))
+   if (isObject(%profile) && !$ReplayCamera::recording)
       sfxPlayOnce(%profile, %x, %y, 0);
 }
 
@@ -79,5 +82,7 @@ function scriptGrenadeBounceHook() { }
 /// throw and bounces are heard through sfxPlayWithPos).
 function spawnGrenadeTrail(%id, %x, %y, %heading)
 {
+   if ($ReplayCamera::recording)
+      return ReplayCamera::noteThrow(%id);
    Explosions::show(GrenadePuffExplosion, %x, %y, 0, 1, "spawnGrenadeTrail: the puff");
 }

@@ -102,6 +102,18 @@ function Levels::checkLots()
 // when a large squad finds too few spots beside the walls of a block.
 $Levels::dealAttempts = 4;
 
+/// The match's level, saved to %file: the saved level $Game::LevelFile when one is given, else the
+/// one generated for %seed. False (with $Levels::error set) when there is none.
+function Levels::make(%seed, %file)
+{
+   if ($Game::LevelFile $= "")
+      return Levels::generate(%seed, %file);
+   $Levels::error = "";
+   if (!LevelFile::copyTo($Game::LevelFile, %file))
+      return Levels::fail("the level file " @ $Game::LevelFile @ " cannot be read");
+   return true;
+}
+
 /// The generated level for %seed, with both squads dealt, saved to %file. False (with
 /// $Levels::error set) when it did not generate.
 function Levels::generate(%seed, %file)

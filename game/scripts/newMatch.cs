@@ -1,5 +1,6 @@
 // A new match: the seed (the level and every draw follow from it) and the mode, the player against
-// the planner or the planner against itself.
+// the planner or the planner against itself; with a level file named, its saved level is played in
+// place of the generated one.
 
 function NewMatch::build()
 {
@@ -13,8 +14,9 @@ function NewMatch::build()
       horizSizing = "width";
       vertSizing = "height";
    };
-   // Above the main menu's buttons, so that a double click on "New match" lands on none of these;
-   // "Back" at the foot, below every button of the main menu.
+   // Above the main menu's buttons, so that a double click on "New match" lands on none of these
+   // (the level file's field above the seed); "Back" at the foot, below every button of the main
+   // menu.
    %x = mFloor(%w / 2) - 160;
    %y = mFloor(%h / 2) - 190;
    %screen.add(Screens::label(NewMatchSeedLabel, "Seed", %x, %y, 80, 24));
@@ -26,13 +28,28 @@ function NewMatch::build()
       text = $Game::Seed;
    });
    %screen.add(Screens::button(NewMatchPlayer, "Play against the planner", %x, %y + 60, 320,
-                               "NewMatch::start(NewMatchSeed.getText(), \"player\");"));
+                               "NewMatch::startFromScreen(\"player\");"));
    %screen.add(Screens::button(NewMatchWatch, "Watch planner against planner", %x, %y + 106, 320,
-                               "NewMatch::start(NewMatchSeed.getText(), \"aivsai\");"));
+                               "NewMatch::startFromScreen(\"aivsai\");"));
+   %screen.add(Screens::label(NewMatchLevelLabel, "Level file", %x, %y - 40, 80, 24));
+   %screen.add(new GuiTextEditCtrl(NewMatchLevel)
+   {
+      profile = GameEditProfile;
+      position = %x + 90 SPC %y - 40;
+      extent = "230 24";
+      text = $Game::LevelFile;
+   });
    %screen.add(Screens::button(NewMatchBack, "Back", %x, %h - 70, 320, "Screens::show(MainMenuGui);"));
    %screen.add(Screens::label(NewMatchError, "", %x, %y + 30, 320, 24));
 }
 NewMatch::build();
+
+/// The screen's buttons: the seed and the level file as typed (an empty one generates the level).
+function NewMatch::startFromScreen(%mode)
+{
+   $Game::LevelFile = trim(NewMatchLevel.getText());
+   NewMatch::start(NewMatchSeed.getText(), %mode);
+}
 
 /// Generates the level for %seed and opens the first turn's planning.
 function NewMatch::start(%seed, %mode)
@@ -59,6 +76,8 @@ function NewMatch::start(%seed, %mode)
       new SimGroup(MissionGroup);
    if (!isObject(EncounterGroup))
       new SimGroup(EncounterGroup);
+   if ($Game::LevelFile !$= "")
+      LevelFile::loadObjects($Game::LevelFile);
    Match.beginReplicateK3DObjects();
    // The match is loaded: from here the plan view draws the plans, with rings round the waypoints.
    Match.loadingPhaseFinished = true;

@@ -73,10 +73,16 @@ function Outcome::play()
    PlaybackTurnText.setText("Turn " @ ($Outcome::turn + 1) @ " of " @ $TurnFlow::turns);
    Screens::sayPlayerSide(PlaybackSideText);
    Screens::show(PlaybackGui);
-   // The units standing at the turn's start are the ones the replay camera frames.
+   // The units standing at the turn's start are the ones the replay camera frames; the turn's
+   // exchanges of fire and deaths are noted before the outcome is prepared (a load would drop it).
    %ids = trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " "));
+   if (!ReplayCamera::record($Outcome::turn, $Outcome::start, $City::TurnLength, %ids))
+   {
+      Screens::showError($TurnFlow::error);
+      return;
+   }
    testSignalling();
-   ReplayCamera::build(%ids, $Outcome::start, $City::TurnLength);
+   ReplayCamera::build(%ids, $Outcome::start, $City::TurnLength, $Planning::team $= "" ? 1 : $Planning::team);
    doSetOutcomeTime(0);
    doPlay();
    Outcome::watch();

@@ -37,10 +37,12 @@ function Planning::build()
       vertSizing = "height";
    };
    %screen.add(%panel);
+   // The minimap's frame round the planning camera's view may reach 20 pixels beyond the
+   // minimap: the minimap stands that far inside the panel, so the frame stays on it.
    %panel.add(new GuiMinimapCtrl(PlanMinimap)
    {
-      position = "10 10";
-      extent = %p - 20 SPC %p - 20;
+      position = "22 22";
+      extent = %p - 44 SPC %p - 44;
    });
    // The labels stand where the playback's "Continue" is, the buttons below them: a double click
    // on "Continue" lands on no button here.

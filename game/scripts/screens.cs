@@ -143,6 +143,8 @@ function Screens::waitForView(%passes)
    }
    if ($Game::AIvsAI)
       NewMatch::start($Game::Seed, "aivsai");
+   else if ($Game::Editor)
+      Editor::startOnLevel($Game::Seed);
    else
       Screens::show(MainMenuGui);
 }

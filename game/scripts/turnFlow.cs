@@ -73,7 +73,7 @@ function TurnFlow::newMatch(%seed, %turns)
          return TurnFlow::fail("The squad ($Game::Squad) names \"" @ %kind @ "\", which is no unit kind " @
                                "(a GamePlayerData of data/units.cs).");
    %level = TurnFlow::folder() @ "/level.enc";
-   if (!Levels::generate(%seed, %level))
+   if (!Levels::make(%seed, %level))
    {
       $TurnFlow::error = $Levels::error;
       return false;

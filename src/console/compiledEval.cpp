@@ -14,6 +14,7 @@
 #include "console/frameLayout.h"
 #include "console/globalArrays.h"
 #include "console/joinedNames.h"
+#include "console/nativeCalls.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
@@ -282,9 +283,6 @@ struct InvocationFieldFinds
       filled |= 1u << slot;
    }
 };
-
-/// Numbers given to invocations: one is never given twice in a process.
-U64 gInvocationsNumbered = 0;
 
 /// The per-invocation state that opcodes share.
 struct Invocation
@@ -695,18 +693,25 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
-inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
+/// The local a SELECT_VAR whose operand is at 'ip' selects as an index, or null (missing, or a
+/// global).
+inline Dictionary::Entry* localAt(const U32* code, U32 ip, Invocation& state)
 {
-   StringTableEntry indexName = identifierAt(code, ip + 4);
-   Dictionary::Entry* index = state.knownLocal(code, ip + 4);
-   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip + 4) < 0)
+   StringTableEntry indexName = identifierAt(code, ip);
+   Dictionary::Entry* index = state.knownLocal(code, ip);
+   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip) < 0)
    {
       index = gEvalState.currentFrame()->lookup(indexName);
       if (index)
          state.locals.remember(indexName, index);
    }
    return index;
+}
+
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', or null.
+inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
+{
+   return localAt(code, ip + 4, state);
 }
 
 /// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
@@ -716,21 +721,7 @@ inline Dictionary::Entry* indexLocal(const U32* code, U32 ip, Invocation& state)
 Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
 {
    Dictionary::Entry* index = indexLocal(code, ip, state);
-   if (!index)
-      return nullptr;
-   if (index->type == Dictionary::Entry::TypeInternalInt)
-      *value = S32(index->ival);
-   else if (index->type == Dictionary::Entry::TypeInternalFloat)
-   {
-      if (!ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
-         return nullptr;
-   }
-   // A text (an argument, mostly) that is a whole number written as a number writes: digits without
-   // a leading zero, so that joining it gives the same name.
-   else if (index->type != Dictionary::Entry::TypeInternalString || !index->textBuffer ||
-            !ScriptNumbers::isWholeIndexText(index->textBuffer, value))
-      return nullptr;
-   return index;
+   return index && holdsWholeIndex(index, value) ? index : nullptr;
 }
 
 /// `%a[%i]` with "%a" an indexed base of the frame ('base') and %i a local holding a whole number
@@ -953,10 +944,8 @@ __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
 void keepIndexedLocal(ScriptMachine::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
-   if (!state.number)
-      state.number = ++gInvocationsNumbered;
    kept->variable = variable;
-   kept->invocation = state.number;
+   kept->invocation = invocationNumber(&state.number);
 }
 
 /// The local this invocation last selected by a joined name, or null.
@@ -1062,6 +1051,17 @@ CallSiteLookup& callSiteSlot(const U32* code, U32 ip)
 {
    const uintptr_t key = reinterpret_cast<uintptr_t>(code + ip);
    return sCallSites[((key >> 2) ^ (key >> 12)) & (CallSiteSlots - 1)];
+}
+
+/// The finds of plain globals by the place of their selection's operand: the site only picks the
+/// slot, which holds the find of one name (findGlobal checks it).
+const U32 GlobalSiteSlots = 2048;
+GlobalFind sGlobalSites[GlobalSiteSlots];
+
+GlobalFind& globalSiteSlot(const U32* code, U32 ip)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(code + ip);
+   return sGlobalSites[((key >> 2) ^ (key >> 13)) & (GlobalSiteSlots - 1)];
 }
 
 /// The lookup entryAtSite makes when the site's slot does not hold it; out of line, so that a hit
@@ -1338,81 +1338,52 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const bool recorded = nativeCall.mask != 0;
    const StringStack::NativeCall outerCall =
        recorded ? StringStack::enterNativeCall(nativeCall) : StringStack::NativeCall();
-   switch (entry->mType)
+   const NativeResult result = callNative(*entry, object, count, callArgv);
+   gStringStack.popFrame();
+   switch (result.kind)
    {
-   case NamespaceEntry::StringCallbackType:
+   case NativeResult::Text:
    {
-      const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
       // An object's id that is the object of a method call (`%set.getObject(%i).step()`) goes as
       // the whole number it is, as a constant does: the call finds its object and binds it without
       // reading a text.
       S32 whole;
       if (nextOpcode == OP_PUSH_ARG && code[ip + 1] == OP_CALL && code[ip + 6] == CallMethod &&
-          gStringStack.startStackSize() == gStringStack.frameBase() && returned &&
-          ScriptMachine::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
+          gStringStack.startStackSize() == gStringStack.frameBase() &&
+          ScriptMachine::writesAsInteger(result.text) &&
+          ScriptNumbers::parseShortInteger(result.text, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
          break;
       }
-      gStringStack.setText(returned);
+      gStringStack.setText(result.text);
       break;
    }
-   case NamespaceEntry::IntCallbackType:
-   case NamespaceEntry::BoolCallbackType:
-   {
-      const S32 returned = entry->mType == NamespaceEntry::IntCallbackType
-                               ? entry->cb.mIntCallbackFunc(object, count, callArgv)
-                               : (entry->cb.mBoolCallbackFunc(object, count, callArgv) ? 1 : 0);
-      gStringStack.popFrame();
+   case NativeResult::Integer:
+   case NativeResult::Float:
       if (nextOpcode == OP_STRING_TO_INT)
       {
          ip++;
-         room = pushIntResult(S64(U32(returned)));
+         room = pushIntResult(nativeAsInt(result));
       }
       else if (nextOpcode == OP_STRING_TO_FLOAT)
       {
          ip++;
-         room = pushFloatResult(F64(returned));
+         room = pushFloatResult(nativeAsFloat(result));
       }
       else if (nextOpcode == OP_STRING_TO_NONE)
          ip++;
+      else if (result.kind == NativeResult::Integer)
+         gStringStack.setInt(result.integer);
       else
-         gStringStack.setInt(returned);
+         gStringStack.setFloat(result.number);
       break;
-   }
-   case NamespaceEntry::FloatCallbackType:
-   {
-      const F64 returned = entry->cb.mFloatCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
-      if (nextOpcode == OP_STRING_TO_INT)
-      {
-         ip++;
-         room = pushIntResult(ScriptMachine::floatToInt(returned));
-      }
-      else if (nextOpcode == OP_STRING_TO_FLOAT)
-      {
-         ip++;
-         room = pushFloatResult(returned);
-      }
-      else if (nextOpcode == OP_STRING_TO_NONE)
-         ip++;
-      else
-         gStringStack.setFloat(returned);
-      break;
-   }
-   case NamespaceEntry::VoidCallbackType:
-      entry->cb.mVoidCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
+   case NativeResult::Nothing:
       gStringStack.setText("");
       if (nextOpcode != OP_STRING_TO_NONE && Con::readBoolVariable("$Con::warnVoidAssignment", true))
          Con::warnPrintf("%s: Call to %s in %s uses result of void function call.",
                          block->describeLocation(callIp), nonNull(calledName), nonNull(functionName));
-      break;
-   default:
-      gStringStack.popFrame();
-      gStringStack.setText("");
       break;
    }
    if (recorded)
@@ -1625,7 +1596,7 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
                bool equal)
 {
    bool holds = equal;
-   if (!holds && variable && CodeBlock::sCaseTestsTogether)
+   if (!holds && variable)
       ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
    return holds ? ip + 2 : code[ip + 1];
 }
@@ -1699,6 +1670,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
    loop.floatTop = *ftop;
    loop.findLocal = findLoopLocal;
    loop.context = &state.locals;
+   loop.invocation = &state.number;
    loop.elements = state.places ? state.frame : nullptr;
    loop.slots = state.places ? state.slots : nullptr;
    loop.inFunction = inFunction;
@@ -1764,6 +1736,73 @@ inline bool isIndexedSelection(const U32* code, U32 ip)
           (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE);
 }
 
+/// Whether the word after a selection by joined name ignores the name left on the stack top: a
+/// number load or store leaves the top to be written before it is read, and a drop empties it.
+inline bool overwritesTop(U32 word)
+{
+   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
+          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
+}
+
+/// `%a[%i, %k]` (two or more indices, each a local or a constant holding a whole number as the
+/// joining would write it), for the words from the operand of its LOAD_IDENT at 'ip': the variable
+/// its joined name selects, found without the name being joined and interned, and '*after' the ip
+/// after the selection by that name, with the name left on the stack as the joining would leave it
+/// unless the word there writes the top first. Null when the words must run as written: another
+/// index, or a missing variable read (which warns there, its name on the stack: '*name' then holds
+/// it and '*after' is set).
+Dictionary::Entry* selectJoinedIndices(const U32* code, U32 codeSize, U32 ip, Invocation& state, U32* after,
+                                       StringTableEntry* name)
+{
+   // The indices join as "i" then, for each further one, "_", its text and a rewind.
+   S32 indices[MaxJoinedIndices];
+   U32 count = 0;
+   U32 at = ip + 3;
+   for (;;)
+   {
+      if (count == MaxJoinedIndices || at + 5 >= codeSize)
+         return nullptr;
+      const Dictionary::Entry* local;
+      if (code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
+      {
+         if (!(local = localAt(code, at + 1, state)) || !holdsWholeIndex(local, &indices[count]))
+            return nullptr;
+         at += 4;
+      }
+      else if (code[at] == OP_LOAD_STRING_CONST)
+      {
+         if (!ScriptNumbers::isWholeIndexText(state.strings + code[at + 1], &indices[count]))
+            return nullptr;
+         at += 2;
+      }
+      else
+         return nullptr;
+      if (count++ && code[at++] != OP_STRING_REWIND)
+         return nullptr;
+      if (code[at] != OP_STRING_ADVANCE_UNDERSCORE)
+         break;
+      at++;
+   }
+   if (count < 2 || at + 1 >= codeSize || code[at] != OP_STRING_REWIND ||
+       (code[at + 1] != OP_SELECT_VAR_BY_STRING && code[at + 1] != OP_SELECT_VAR_BY_STRING_CREATE))
+      return nullptr;
+   JoinedPlace* place = joinedPlace(identifierAt(code, ip), indices, count);
+   if (!place)
+      return nullptr;
+   const bool create = code[at + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
+   Dictionary::Entry* variable = selectJoined(*place, create, &state.number);
+   *after = at + 2;
+   if (!variable || at + 2 >= codeSize || !overwritesTop(code[at + 2]))
+      gStringStack.setTextOfLength(place->name, place->nameLength);
+   if (!variable)
+   {
+      *name = place->name;
+      return nullptr;
+   }
+   state.forgetSelection();
+   return gEvalState.currentVariable = variable;
+}
+
 enum IndexedSelection
 {
    IndexedNotTaken,
@@ -1772,14 +1811,6 @@ enum IndexedSelection
    /// The joined name is on the stack and '*name' and '*keptVariable' select it by name.
    IndexedByName,
 };
-
-/// Whether the word after a selection by joined name ignores the name left on the stack top: a
-/// number load or store leaves the top to be written before it is read, and a drop empties it.
-inline bool overwritesTop(U32 word)
-{
-   return word == OP_LOAD_VAR_INT || word == OP_LOAD_VAR_FLOAT || word == OP_LOAD_VAR_STRING ||
-          word == OP_STORE_VAR_INT || word == OP_STORE_VAR_FLOAT || word == OP_STRING_DROP_REWIND;
-}
 
 /// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
 /// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
@@ -2326,7 +2357,6 @@ using namespace ScriptMachine;
    }                                                                                                         \
    NEXT;
 
-bool CodeBlock::sCaseTestsTogether = true;
 U32 CodeBlock::sCaseTestsRunTogether = 0;
 
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
@@ -2549,6 +2579,19 @@ selectVariable:
    {
       indexedName = identifierAt(code, ip);
       selectedSlot = state.slotAt(ip);
+      // A plain global is found through the site's last find.
+      if (indexedName && indexedName[0] == '$')
+      {
+         SYNC_OUT;
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = findGlobal(indexedName, create, globalSiteSlot(code, ip));
+         if (!variable && Con::warnUndefinedVariables)
+            Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                                  indexedName);
+         selectedSlot = -1;
+         ip += 2;
+         goto variableSelected;
+      }
       ip += 2;
    }
    else if (Dictionary::Entry* found = selectByJoinedName(state, create, &indexedName, &keptVariable))
@@ -2950,8 +2993,28 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
-   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without
-   // building and interning the joined name, which is left on the stack as the joining would leave it.
+   // `%a[%i]` with %i a local holding a whole number (integer or float), and `%a[%i, %k]` with such
+   // locals or constants, select their variables without building and interning the joined name,
+   // which is left on the stack as the joining would leave it.
+   if (code[ip + 2] == OP_STRING_ADVANCE &&
+       (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
+   {
+      U32 after = 0;
+      indexedName = nullptr;
+      if ((variable = selectJoinedIndices(code, codeSize, ip, state, &after, &indexedName)) != nullptr)
+      {
+         ip = after;
+         goto variableSelected;
+      }
+      if (indexedName)
+      {
+         ip = after;
+         create = false;
+         selectedSlot = -1;
+         keptVariable = nullptr;
+         goto selectNamedVariable;
+      }
+   }
    if (isIndexedSelection(code, ip))
    {
       create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;

@@ -33,8 +33,6 @@ enum
 {
    /// Longer code is left to the interpreter: the translation is bounded.
    MaxWords = 4096,
-   /// Arguments a call hands over (the string stack's argument vector holds the name and these).
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Cases a TextSwitch compares (a longer chain goes on with the tests after them).
    MaxTextCases = 64,
 };
@@ -58,6 +56,7 @@ constexpr U32 sTaken[] = {
     OP_INT_TO_FLOAT,
     OP_FLOAT_TO_NONE,
     OP_INT_TO_NONE,
+    OP_STRING_ADVANCE_UNDERSCORE,
     OP_STRING_ADVANCE,
     OP_LOAD_VAR_STRING,
     OP_CALL,
@@ -552,7 +551,8 @@ private:
       S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
       effect(*instruction, &needInts, &needFloats, &ints, &floats);
       if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
-          instruction->kind == Leave || mCallInts < needInts || mCallFloats < needFloats)
+          isJoinedKind(instruction->kind) || instruction->kind == Leave || mCallInts < needInts ||
+          mCallFloats < needFloats)
          mBroken = true;
       instruction->inCall = true;
       instruction->ip = mCallStart;
@@ -1037,6 +1037,8 @@ private:
    /// conversion to text finishes the element (translateComputedElement).
    U32 translateElement(U32 ip)
    {
+      if (const U32 size = translateJoined(ip))
+         return size;
       Instruction made{Leave};
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
       const StringTableEntry name = mReader.identAt(ip + 1);
@@ -1066,6 +1068,55 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// An index of an element of two indices at 'ip': a local's selection and text load, or a whole
+   /// constant; its form, local and constant set through the pointers. The words taken, 0 when the
+   /// index is something else.
+   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant)
+   {
+      if (follows(ip, OP_SELECT_VAR) && follows(ip + 3, OP_LOAD_VAR_STRING))
+      {
+         Instruction selection{Leave};
+         if (!selectionAt(ip, &selection))
+            return 0;
+         *form = IndexLocal;
+         *local = selection.local;
+         return 4;
+      }
+      S32 whole;
+      if (follows(ip, OP_LOAD_STRING_CONST) && isWholeConstant(mStrings + mReader.word(ip + 1), &whole))
+      {
+         *form = IndexConstant;
+         *constant = U32(whole);
+         return 2;
+      }
+      return 0;
+   }
+
+   /// A region's element of two indices (`%a[%i, %k]`), with its load or number store: the words
+   /// taken, 0 when they are not that.
+   U32 translateJoined(U32 ip)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (mMode != Region || !mOpenCalls.empty() || !name || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      Instruction made{Leave};
+      made.globalBase = name;
+      U32 at = ip + 4;
+      U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex);
+      if (!size || !follows(at += size, OP_STRING_ADVANCE_UNDERSCORE))
+         return 0;
+      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex);
+      if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
+         return 0;
+      const U32 used = translateElementUse(ip, at + 2, made);
+      if (used)
+      {
+         Instruction& element = mCode.code.back();
+         element.kind = Kind(JoinedLoadInt + (element.kind - ElementLoadInt));
+      }
+      return used;
    }
 
    /// Whether a plain global's name names no array's element (as "$a12" names one).

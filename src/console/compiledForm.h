@@ -45,8 +45,12 @@ namespace ScriptMachine
 {
 struct Instruction;
 
-/// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
-extern bool sLoops;
+/// Arguments a call hands over (the string stack's argument vector holds the name and these).
+constexpr U32 MaxArguments = StringStack::MaxArgs - 1;
+
+/// Loops and whole functions run on the compiled form ("$Con::compiledForm"); off, the interpreter
+/// runs every instruction.
+extern bool sCompiledForm;
 /// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):
 /// tests check that their loops ran on an internal code.
 extern U32 sLoopRuns;
@@ -65,6 +69,9 @@ struct LoopRun
    /// must do the selection (missing, or not a plain variable).
    Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
    void* context = nullptr;
+   /// The number of the interpreter's invocation the loop runs in (ScriptMachine::invocationNumber),
+   /// for the elements of several indices it keeps.
+   U64* invocation = nullptr;
    /// The running function's frame when it has the indexed bases of its layout, else null (an
    /// element's load or store then leaves to the interpreter).
    Dictionary* elements = nullptr;
@@ -105,7 +112,7 @@ void destroyLoops(LoopTable* table);
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
-/// Whole functions run on the internal code (when sLoops too); tests turn it off
+/// Whole functions run on the internal code (when sCompiledForm too); tests turn it off
 /// to run loops on the loop code alone.
 extern bool sWholeFunctions;
 
@@ -280,6 +287,17 @@ inline bool isJump(U32 opcode)
    X(ElementStoreFloat, Single, Element, EFFECT(0, 1, 0, 0))                                                 \
    X(ElementStoreIntDrop, Single, Element, EFFECT(1, 0, -1, 0))                                              \
    X(ElementStoreFloatDrop, Single, Element, EFFECT(0, 1, 0, -1))                                            \
+   /* Loops: the same of an element of two indices, each a local or a whole constant ("%a[%i, %k]",          \
+      "$a[%i, 0]"): LOAD_IDENT of the base ('globalBase' for a global's, 'base' unused), STRING_ADVANCE,     \
+      the first index ('firstLocal' or 'sourceConstantIndex' as 'sourceIndexForm' says),                     \
+      STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex', 'indexForm'), STRING_REWIND twice,  \
+      the selection by the joined name and its load or store */                                              \
+   X(JoinedLoadInt, Single, Region, EFFECT(0, 0, 1, 0))                                                      \
+   X(JoinedLoadFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                    \
+   X(JoinedStoreInt, Single, Region, EFFECT(1, 0, 0, 0))                                                     \
+   X(JoinedStoreFloat, Single, Region, EFFECT(0, 1, 0, 0))                                                   \
+   X(JoinedStoreIntDrop, Single, Region, EFFECT(1, 0, -1, 0))                                                \
+   X(JoinedStoreFloatDrop, Single, Region, EFFECT(0, 1, 0, -1))                                              \
    /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
       a constant ("%i % 6") */                                                                               \
    X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
@@ -588,6 +606,11 @@ inline bool isElementKind(Kind kind)
    return kind >= ElementLoadInt && kind <= ElementStoreFloatDrop;
 }
 
+inline bool isJoinedKind(Kind kind)
+{
+   return kind >= JoinedLoadInt && kind <= JoinedStoreFloatDrop;
+}
+
 /// Whether an instruction of 'kind' reads or stores its local ('local').
 inline bool selectsLocal(Kind kind)
 {
@@ -719,6 +742,8 @@ struct Instruction
    F64 limit = 0;
    /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// A plain global's last find (the GlobalVar kinds).
+   mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
    /// TextCopy: 'sourceBase' names a plain global, not an array.

@@ -14,6 +14,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/globalArrays.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
@@ -53,7 +54,6 @@ namespace
 
 enum
 {
-   MaxArguments = StringStack::MaxArgs - 1,
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
 };
@@ -1306,15 +1306,20 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
+/// A function's plain global, as the interpreter's selection finds it (globalNamed), through the
+/// instruction's last find.
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   return globalNamed(at.globalBase, create, at.plainName);
+   Dictionary::Entry* variable = findGlobal(at.globalBase, create, at.globalFind);
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", at.globalBase);
+   return variable;
 }
 /// A region's plain global: found as the interpreter's selection finds it, without its warning (a
 /// region hands back before the read of a missing one, and the interpreter warns).
 __attribute__((noinline)) Dictionary::Entry* regionGlobal(const Instruction& at, bool create)
 {
-   return create ? gEvalState.globalVars.add(at.globalBase) : gEvalState.globalVars.lookup(at.globalBase);
+   return findGlobal(at.globalBase, create, at.globalFind);
 }
 /// The instruction's operation on a plain global and 'constant' (its own constant, or the operand
 /// on the stack) stored back, as the interpreter's load, operation and store leave it: the value
@@ -1881,6 +1886,19 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
+/// An index of a JoinedLoad or JoinedStore instruction: its constant, or its local's whole number as
+/// the joining writes it; false for any other value.
+[[gnu::always_inline]] inline bool joinedIndex(IndexForm form, const Dictionary::Entry* local, U32 constant,
+                                               S32* index)
+{
+   if (form == IndexConstant)
+   {
+      *index = S32(constant);
+      return true;
+   }
+   return holdsWholeIndex(local, index);
+}
+
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
              const void* leave, const Dictionary* elements, const void* globalHandler)
 {
@@ -1922,6 +1940,17 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       const bool readsLocal = !instruction.text && !instruction.sourceBase;
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
       if (!instruction.entry || (readsLocal && !instruction.firstEntry))
+         instruction.address = leave;
+      return;
+   }
+   if (isJoinedKind(instruction.kind))
+   {
+      // The locals the indices read are there.
+      const bool firstLocal = instruction.sourceIndexForm == IndexLocal;
+      const bool secondLocal = instruction.indexForm == IndexLocal;
+      instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
+      instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
+      if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry))
          instruction.address = leave;
       return;
    }
@@ -2094,6 +2123,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // it (its indexed base or global base).
    S32 lastElement = -1;
    const Instruction* lastAt = nullptr;
+   // Regions: an element of several indices selected last (lastElement is then -2), whose name
+   // is left on the string stack likewise.
+   StringTableEntry lastJoined = nullptr;
+   U32 lastJoinedLength = 0;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -2396,6 +2429,39 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       slowly(*at, ElementIndex::of(*at, frame, indexNumber), value);                                         \
       NEXT_INSTRUCTION;                                                                                      \
    }
+// A region's element of two indices, as the selection of its joined name selects it (made when
+// missing for a store): the loop leaves before the instruction for an index that is not a whole
+// number, a missing element read, and a store into one that is not a plain variable.
+#define JOINED_SELECT(create, usable)                                                                        \
+   {                                                                                                         \
+      S32 indices[2];                                                                                        \
+      JoinedPlace* place;                                                                                    \
+      if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &indices[0]) ||         \
+          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]) ||                          \
+          !(place = joinedPlace(at->globalBase, indices, 2)) ||                                              \
+          !(variable = selectJoined(*place, create, run->invocation)) || !(usable))                          \
+         goto Leave;                                                                                         \
+      lastElement = -2;                                                                                      \
+      lastJoined = place->name;                                                                              \
+      lastJoinedLength = place->nameLength;                                                                  \
+      selected = variable;                                                                                   \
+   }
+#define JOINED_LOAD(label, load)                                                                             \
+   label:                                                                                                    \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      JOINED_SELECT(false, true);                                                                            \
+      load;                                                                                                  \
+   }                                                                                                         \
+   NEXT_INSTRUCTION;
+#define JOINED_STORE(label, store)                                                                           \
+   label:                                                                                                    \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      JOINED_SELECT(true, isPlainNumberVariable(variable));                                                  \
+      store;                                                                                                 \
+   }                                                                                                         \
+   NEXT_INSTRUCTION;
 // A region's plain global, the interpreter's selection from then on: it hands back before the read
 // of a missing one and a store into one that is not a plain variable (a constant, a watched or
 // bound one), which the interpreter makes with its messages.
@@ -2562,6 +2628,12 @@ ElementLoadFloat:
    GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
                 storeGlobalFloat)
+   JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable))
+   JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable))
+   JOINED_STORE(JoinedStoreInt, storeIntPlain(variable, S32(ints[itop])))
+   JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
+   JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
+   JOINED_STORE(JoinedStoreFloatDrop, storeFloatPlain(variable, F32(floats[ftop--])))
 Leave:
    if constexpr (mode == Region)
    {
@@ -2586,6 +2658,8 @@ Leave:
          if (!selected)
             selected = elements->elementEntry(base, U32(lastElement));
       }
+      else if (lastElement == -2)
+         gStringStack.setTextOfLength(lastJoined, lastJoinedLength);
       else if (loop->emptied)
          gStringStack.setEmpty();
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.
@@ -2994,8 +3068,8 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
 
 bool runWhole(WholeCall& call)
 {
-   if (!sLoops || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn || sRunning ||
-       !call.depthLeft)
+   if (!sCompiledForm || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
+       sRunning || !call.depthLeft)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
@@ -3102,7 +3176,8 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
 /// does not make.
 inline bool runsAllowed()
 {
-   return sLoops && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn && !sRunning;
+   return sCompiledForm && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn &&
+          !sRunning;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/engineTypeInfo.h"
+#include "console/numberText.h"
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/str.h"
@@ -31,8 +32,8 @@ const char* intText(S32 value)
 
 const char* floatText(F32 value)
 {
-   char* buffer = Con::reserveReturnBuffer(32);
-   std::snprintf(buffer, 32, "%g", value);
+   char* buffer = Con::reserveReturnBuffer(ScriptNumbers::TextSize);
+   ScriptNumbers::formatFloat(buffer, F64(value), 6);
    return buffer;
 }
 
@@ -119,9 +120,22 @@ template<> struct VectorRule<S32>
 template<> struct VectorRule<F32>
 {
    static constexpr const char* Name = "F32";
-   static bool scan(const char* text, F32& out) { return std::sscanf(text, "%g", &out) == 1; }
-   static F32 fromText(const char* text) { return std::strtof(text, nullptr); }
-   static S32 format(char* out, U32 size, F32 value) { return std::snprintf(out, size, "%g", value); }
+   static bool scan(const char* text, F32& out)
+   {
+      const char* end;
+      const F32 read = ScriptNumbers::readFloat(text, &end);
+      if (end == text)
+         return false;
+      out = read;
+      return true;
+   }
+   static F32 fromText(const char* text) { return ScriptNumbers::parseFloat(text); }
+   static S32 format(char* out, U32 size, F32 value)
+   {
+      if (size < ScriptNumbers::TextSize)
+         return std::snprintf(out, size, "%g", value);
+      return S32(ScriptNumbers::formatFloat(out, F64(value), 6));
+   }
 };
 template<> struct VectorRule<bool>
 {
@@ -436,7 +450,7 @@ ConsoleGetType(TypeF32)
 ConsoleSetType(TypeF32)
 {
    if (singleArgument(argc, "(TypeF32) Cannot set multiple args to a single F32."))
-      *static_cast<F32*>(dptr) = std::strtof(argv[0], nullptr);
+      *static_cast<F32*>(dptr) = ScriptNumbers::parseFloat(argv[0]);
 }
 
 ConsoleType(bool, TypeBool, bool, engineTypeBool());

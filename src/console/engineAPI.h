@@ -15,6 +15,7 @@
 
 #include "console/consoleConstructor.h"
 #include "console/engineTypeInfo.h"
+#include "console/numberText.h"
 #include "core/util/str.h"
 #include "math/mColor.h"
 
@@ -307,7 +308,7 @@ template<class T> T engineValueFromText(const char* text)
          return T(std::strtoul(text, nullptr, 10));
    }
    else if constexpr (std::is_same_v<T, F32>)
-      return std::strtof(text, nullptr);
+      return ScriptNumbers::parseFloat(text);
    else if constexpr (std::is_floating_point_v<T>)
       return T(std::strtod(text, nullptr));
    else if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>)

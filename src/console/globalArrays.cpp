@@ -593,6 +593,7 @@ StringTableEntry GlobalArrays::completeName(TabCompletionChooser& chooser) const
 
 void GlobalArrays::clear()
 {
+   mGeneration++;
    for (U32 i = 0; i < mWindowsMade; i++)
    {
       Window& window = mBlocks[i / WindowBlock][i % WindowBlock];

@@ -158,6 +158,8 @@ public:
    U32 count() const { return mLive; }
    /// Empties every array; lent entries are forgotten.
    void clear();
+   /// Counts the clearings: an Array found under one count stays while the count does.
+   U32 generation() const { return mGeneration; }
 
 private:
    struct Window
@@ -211,6 +213,7 @@ private:
    Array** mTable = nullptr;
    U32 mTableSize = 0;
    U32 mSerial = 0;
+   U32 mGeneration = 0;
    U32 mLive = 0;
    /// The index in mArrays of the array selectSpelt found last.
    U32 mLastSpelt = 0;

@@ -1,10 +1,22 @@
 #include "console/joinedNames.h"
 
+#include "console/globalArrays.h"
 #include "console/numberText.h"
 #include "core/strings/internTableSerial.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace ScriptMachine
+{
+JoinedPlace* gJoinedPlaces = nullptr;
+U32 gJoinedCapacity = 0;
+U32 gJoinedSerial = 0;
+} // namespace ScriptMachine
+
+using ScriptMachine::gJoinedCapacity;
+using ScriptMachine::gJoinedPlaces;
+using ScriptMachine::gJoinedSerial;
 
 namespace
 {
@@ -17,6 +29,9 @@ enum
    IndexedPlaces = 1u << 17,
    /// Longest base joined through that table.
    MaxIndexedBase = 128,
+   /// The table of names joined from several indices grows to this many places (a power of
+   /// two); a table that fills up is emptied and fills again.
+   MaxJoinedPlaces = 1u << 20,
 };
 
 struct Slot
@@ -30,8 +45,6 @@ struct Slot
 Slot* sSlots = nullptr;
 U32 sCapacity = 0;
 U32 sCount = 0;
-/// The intern table the names came from: another table may reuse their addresses.
-U32 sSerial = 0;
 
 U32 hashBytes(const char* text, U32 length)
 {
@@ -46,6 +59,7 @@ using ScriptMachine::IndexedPlace;
 
 /// Made at first use and emptied with the index.
 IndexedPlace* sIndexed = nullptr;
+U32 sJoinedCount = 0;
 
 U32 placeOf(StringTableEntry base, S32 index)
 {
@@ -54,10 +68,51 @@ U32 placeOf(StringTableEntry base, S32 index)
    return (start + U32(index)) & (IndexedPlaces - 1);
 }
 
+bool sameJoined(const ScriptMachine::JoinedPlace& place, StringTableEntry base, const S32* indices, U32 count)
+{
+   return place.base == base && place.count == count &&
+          std::memcmp(place.indices, indices, count * sizeof(S32)) == 0;
+}
+
+/// Room for one more place: the table grows at half full, and starts again past its limit.
+bool joinedRoom()
+{
+   if (2 * (sJoinedCount + 1) <= gJoinedCapacity)
+      return true;
+   const U32 capacity = gJoinedCapacity ? gJoinedCapacity * 2 : 4096u;
+   if (capacity > MaxJoinedPlaces)
+   {
+      std::memset(static_cast<void*>(gJoinedPlaces), 0, gJoinedCapacity * sizeof(ScriptMachine::JoinedPlace));
+      sJoinedCount = 0;
+      return true;
+   }
+   auto* places =
+       static_cast<ScriptMachine::JoinedPlace*>(std::calloc(capacity, sizeof(ScriptMachine::JoinedPlace)));
+   if (!places)
+      return false;
+   for (U32 i = 0; i < gJoinedCapacity; i++)
+   {
+      const ScriptMachine::JoinedPlace& place = gJoinedPlaces[i];
+      if (!place.base)
+         continue;
+      U32 at = ScriptMachine::joinedHash(place.base, place.indices, place.count) & (capacity - 1);
+      while (places[at].base)
+         at = (at + 1) & (capacity - 1);
+      places[at] = place;
+   }
+   std::free(gJoinedPlaces);
+   gJoinedPlaces = places;
+   gJoinedCapacity = capacity;
+   return true;
+}
+
 void clear()
 {
    std::free(sIndexed);
    sIndexed = nullptr;
+   std::free(gJoinedPlaces);
+   gJoinedPlaces = nullptr;
+   gJoinedCapacity = sJoinedCount = 0;
    std::free(sSlots);
    sSlots = nullptr;
    sCapacity = sCount = 0;
@@ -86,10 +141,10 @@ bool grow()
 /// Forgets every name when the intern table they came from is gone.
 void checkTable()
 {
-   if (sSerial != internTableSerial())
+   if (gJoinedSerial != internTableSerial())
    {
       clear();
-      sSerial = internTableSerial();
+      gJoinedSerial = internTableSerial();
    }
 }
 } // namespace
@@ -159,6 +214,101 @@ IndexedPlace* ScriptMachine::indexedPlace(StringTableEntry base, S32 index)
       return nullptr;
    place = IndexedPlace{base, name, index, length, {nullptr, 0}};
    return &place;
+}
+
+ScriptMachine::JoinedPlace* ScriptMachine::joinedPlaceMade(StringTableEntry base, const S32* indices,
+                                                           U32 count)
+{
+   checkTable();
+   if (!base || count < 2 || count > MaxJoinedIndices)
+      return nullptr;
+   const U32 hash = ScriptMachine::joinedHash(base, indices, count);
+   U32 at = 0;
+   if (gJoinedCapacity)
+      for (at = hash & (gJoinedCapacity - 1); gJoinedPlaces[at].base; at = (at + 1) & (gJoinedCapacity - 1))
+         if (sameJoined(gJoinedPlaces[at], base, indices, count))
+            return gJoinedPlaces[at].name ? &gJoinedPlaces[at] : nullptr;
+
+   const U32 baseLength = U32(std::strlen(base));
+   if (baseLength > MaxIndexedBase)
+      return nullptr;
+   char text[MaxIndexedBase + MaxJoinedIndices * ScriptNumbers::TextSize];
+   std::memcpy(text, base, baseLength);
+   U32 length = baseLength;
+   U32 prefixLength = 0;
+   for (U32 i = 0; i < count; i++)
+   {
+      if (i)
+         text[length++] = '_';
+      prefixLength = length;
+      length += ScriptNumbers::formatInt(text + length, indices[i]);
+   }
+   StringTableEntry name = gInternTable->internBytes(text, length);
+   if (!joinedRoom())
+      return nullptr;
+   for (at = hash & (gJoinedCapacity - 1); gJoinedPlaces[at].base; at = (at + 1) & (gJoinedCapacity - 1))
+   {
+   }
+   sJoinedCount++;
+   JoinedPlace& place = gJoinedPlaces[at];
+   place = JoinedPlace{};
+   place.base = base;
+   std::memcpy(place.indices, indices, count * sizeof(S32));
+   place.count = count;
+   // A case variant of a name interned before is kept without a name: its joined text differs.
+   if (std::memcmp(name, text, length) != 0 || name[length] != 0)
+      return nullptr;
+   place.name = name;
+   place.nameLength = length;
+   // A global's array: its base is the name before the last index, when that index is an array's.
+   const S32 last = indices[count - 1];
+   if (base[0] == '$' && last >= 0 && last < Dictionary::MaxElementIndex)
+   {
+      place.prefix = gInternTable->internBytes(text, prefixLength);
+      place.last = U32(last);
+   }
+   return &place;
+}
+
+U64 ScriptMachine::invocationNumber(U64* number)
+{
+   static U64 sNumbered = 0;
+   if (!*number)
+      *number = ++sNumbered;
+   return *number;
+}
+
+Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool create, U64* invocation)
+{
+   if (place.base[0] != '$')
+   {
+      Dictionary* frame = gEvalState.currentFrame();
+      Dictionary::Entry* variable = create ? frame->add(place.name) : frame->lookup(place.name);
+      if (variable)
+         place.kept = KeptVariable{variable, invocationNumber(invocation)};
+      return variable;
+   }
+   Dictionary& globals = gEvalState.globalVars;
+   if (!place.prefix)
+      return create ? globals.add(place.name) : globals.lookup(place.name);
+   GlobalArrays* arrays = globals.globalArrays();
+   auto* array = static_cast<GlobalArrays::Array*>(place.array);
+   if (!array || place.generation != arrays->generation())
+   {
+      array = arrays->arrayOf(place.prefix);
+      if (!array)
+      {
+         U32 baseLength;
+         Dictionary::Entry* made =
+             create ? arrays->select(place.prefix, place.last, true, &baseLength) : nullptr;
+         array = arrays->arrayOf(place.prefix);
+         if (!array)
+            return made;
+      }
+      place.array = array;
+      place.generation = arrays->generation();
+   }
+   return arrays->selectIn(array, place.last, create);
 }
 
 U32 ScriptMachine::joinedNameCount()

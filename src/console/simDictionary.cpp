@@ -73,10 +73,8 @@ BucketFind* keptBucketFinds()
 
 // --- SimIdIndex --------------------------------------------------------------------------------------------
 
-SimIdIndex::SimIdIndex()
+SimIdIndex::SimIdIndex() : mChains(new SimObject*[BucketCount]())
 {
-   for (SimObject*& bucket : mBuckets)
-      bucket = nullptr;
    for (std::atomic<U32>& changes : mBucketChanges)
       changes.store(0, std::memory_order_relaxed);
 }
@@ -84,24 +82,53 @@ SimIdIndex::SimIdIndex()
 SimIdIndex::~SimIdIndex()
 {
    noteWholeIndexChange();
+   delete[] mChains;
 }
 
 void SimIdIndex::insert(SimObject* object)
 {
    IndexLock lock(&mMutex);
-   SimObject*& bucket = mBuckets[object->mId & BucketMask];
-   object->mNextInIds = bucket;
-   bucket = object;
+   if (++mCount > mChainMask + 1)
+      grow();
+   SimObject*& chain = mChains[object->mId & mChainMask];
+   object->mNextInIds = chain;
+   chain = object;
    noteBucketChange(object->mId);
+}
+
+void SimIdIndex::grow()
+{
+   // Each chain splits in two by the next bit of the id, keeping its order: the newest of equal
+   // ids stays ahead.
+   const U32 oldCount = mChainMask + 1;
+   SimObject** chains = new SimObject*[2 * oldCount]();
+   for (U32 i = 0; i < oldCount; i++)
+   {
+      SimObject** tails[2] = {&chains[i], &chains[i + oldCount]};
+      for (SimObject* walk = mChains[i]; walk;)
+      {
+         SimObject* next = walk->mNextInIds;
+         SimObject**& tail = tails[(walk->mId & oldCount) ? 1 : 0];
+         *tail = walk;
+         tail = &walk->mNextInIds;
+         walk = next;
+      }
+      *tails[0] = nullptr;
+      *tails[1] = nullptr;
+   }
+   delete[] mChains;
+   mChains = chains;
+   mChainMask = 2 * oldCount - 1;
 }
 
 void SimIdIndex::remove(SimObject* object)
 {
    IndexLock lock(&mMutex);
-   for (SimObject** walk = &mBuckets[object->mId & BucketMask]; *walk; walk = &(*walk)->mNextInIds)
+   for (SimObject** walk = &mChains[object->mId & mChainMask]; *walk; walk = &(*walk)->mNextInIds)
       if (*walk == object)
       {
          *walk = object->mNextInIds;
+         mCount--;
          noteBucketChange(object->mId);
          return;
       }
@@ -156,7 +183,7 @@ SimObject* SimIdIndex::keepLocked(SimObjectId id, KeptFind& kept)
 
 SimObject* SimIdIndex::findLocked(SimObjectId id)
 {
-   for (SimObject* walk = mBuckets[id & BucketMask]; walk; walk = walk->mNextInIds)
+   for (SimObject* walk = mChains[id & mChainMask]; walk; walk = walk->mNextInIds)
       if (walk->mId == id)
          return walk;
    return nullptr;

@@ -80,6 +80,9 @@ inline const RememberedFind* remembered(const SimIdIndex* index, SimObjectId id)
 class SimIdIndex
 {
 public:
+   /// Finds are kept by bucket of the id's low bits (KeptFind): each bucket counts its changes.
+   /// The chains that hold the objects start as many and double whenever the objects outnumber
+   /// them, so that a find or a removal walks a chain of one or two whatever the count.
    enum
    {
       BucketCount = 4096,
@@ -133,7 +136,12 @@ private:
    /// An insertion or removal in the bucket of 'id'.
    void noteBucketChange(SimObjectId id);
 
-   SimObject* mBuckets[BucketCount];
+   /// Doubles the chains.
+   void grow();
+
+   SimObject** mChains;
+   U32 mChainMask = BucketMask;
+   U32 mCount = 0;
    /// The insertions and removals of each bucket so far: a find by bucket holds while its bucket's
    /// count stays.
    std::atomic<U32> mBucketChanges[BucketCount];

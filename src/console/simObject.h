@@ -237,6 +237,7 @@ private:
    friend class SimIdIndex;
    friend class SimGroup;
    friend class SimSet;
+   friend class SimObjectList;
 
    struct NotifyEntry;
    enum NotifyKind : U32
@@ -274,6 +275,8 @@ private:
    U32 mFlags = DefaultFlags;
    SimObjectId mId = 0;
    S32 mDeclarationLine = -1;
+   /// Where the group's member list keeps this object (SimObjectList).
+   U32 mListTicket = 0;
    StringTableEntry mFileName = nullptr;
    NotifyEntry* mNotifyList = nullptr;
    StringTableEntry mInternalName = nullptr;

@@ -140,25 +140,25 @@ void SimSet::appendObject(SimObject* object)
       addObject(object);
 }
 
-void SimSet::removeAt(U32 index)
+void SimSet::released(SimObject* object)
 {
-   SimObject* object = mObjectList[index];
-   mObjectList.erase(index);
    removeDeletionWatch(this, object);
    announce(SimSetChange::Removed, object);
 }
 
 void SimSet::dropObject(SimObject* object)
 {
-   S32 index = indexOf(object);
-   if (index >= 0)
-      removeAt(U32(index));
+   if (mObjectList.remove(object))
+      released(object);
 }
 
 void SimSet::removeLast()
 {
-   if (!empty())
-      removeAt(size() - 1);
+   if (empty())
+      return;
+   SimObject* object = last();
+   mObjectList.pop_back();
+   released(object);
 }
 
 void SimSet::removeAllObjects()
@@ -423,6 +423,12 @@ bool SimSet::saveAll(const char* fileName)
 // --- SimGroup
 // --------------------------------------------------------------------------------------------------------
 
+SimGroup::SimGroup()
+{
+   // An object belongs to one group at a time, so the group's list may keep its place in it.
+   mObjectList.keepSlotsInMembers();
+}
+
 SimGroup::~SimGroup()
 {
    // A group destroyed with members (it was never registered): they no longer belong to it.
@@ -471,12 +477,11 @@ void SimGroup::addObject(SimObject* object)
    announce(SimSetChange::Added, object);
 }
 
-void SimGroup::detach(SimObject* object, S32 index)
+void SimGroup::detach(SimObject* object)
 {
    object->onGroupRemove();
    mNameIndex.remove(object);
-   if (index >= 0)
-      mObjectList.erase(U32(index));
+   mObjectList.remove(object);
    object->mGroup = nullptr;
 }
 
@@ -486,7 +491,7 @@ void SimGroup::dropObject(SimObject* object)
       return;
    SimObjectPtr<SimObject> alive(object);
    // deleteAllObjects takes members off the list before deleting them; they still leave here.
-   detach(object, indexOf(object));
+   detach(object);
    announce(SimSetChange::Removed, object);
    if (alive)
       object->decRefCount();
@@ -497,7 +502,7 @@ void SimGroup::removeLast()
    if (empty())
       return;
    SimObject* object = last();
-   detach(object, S32(size() - 1));
+   detach(object);
    SimObjectPtr<SimObject> alive(object);
    removeDeletionWatch(this, object);
    announce(SimSetChange::Removed, object);
@@ -511,7 +516,7 @@ void SimGroup::removeAllObjects()
    while (!empty())
    {
       SimObject* object = last();
-      detach(object, S32(size() - 1));
+      detach(object);
       SimObjectPtr<SimObject> alive(object);
       announce(SimSetChange::Removed, object);
       if (!alive)

@@ -51,7 +51,7 @@ public:
    SimObject* first() const { return mObjectList.first(); }
    SimObject* last() const { return mObjectList.last(); }
    bool isMember(SimObject* object) const { return mObjectList.contains(object); }
-   S32 indexOf(SimObject* object) const { return mObjectList.find_next(object); }
+   S32 indexOf(SimObject* object) const { return mObjectList.indexOf(object); }
    const SimObjectList& objectList() const { return mObjectList; }
    SetChangedSignal& setChangedSignal() { return mSetChangedSignal; }
    /// Whether anything outside the set sees members come and go: a subscriber of the change
@@ -84,10 +84,10 @@ public:
 
 protected:
    /// addObject for an object the caller knows is not a member (a set keeping its own index of
-   /// members): the list is not searched, so many adds are not quadratic.
+   /// members).
    void addNewObject(SimObject* object);
-   /// Takes the member at 'index' off the list, drops the set's watch on it, signals and calls back.
-   void removeAt(U32 index);
+   /// For a member just taken off the list: drops the set's watch on it, signals and calls back.
+   void released(SimObject* object);
    /// Signals the change and, when the object is registered, calls onObjectAdded or onObjectRemoved.
    void announce(SimSetChange change, SimObject* object);
    /// The first path segment of 'path' as an interned name (null when it was never interned) and the
@@ -107,6 +107,7 @@ class SimGroup : public SimSet
 public:
    DECLARE_CONOBJECT(SimGroup);
 
+   SimGroup();
    ~SimGroup() override;
 
    void addObject(SimObject* object) override;
@@ -125,9 +126,9 @@ public:
 
 private:
    friend class SimObject;
-   /// Takes the member out of the group: off the list at 'index' (unless negative: taken off
-   /// already) and out of the name index.
-   void detach(SimObject* object, S32 index);
+   /// Takes the member out of the group: off the list (unless taken off already) and out of the
+   /// name index.
+   void detach(SimObject* object);
 
    SimGroupNameIndex mNameIndex;
 };

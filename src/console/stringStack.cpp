@@ -5,8 +5,10 @@
 #include "core/strings/stringFunctions.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
+#include "platform/platform.h"
 #include "platform/platformAssert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,11 +75,22 @@ StringStack::~StringStack()
 
 void StringStack::growTo(U32 size, U32 slack)
 {
-   if (size_t(size) + slack > TextBufferReservation)
-      Platform::outOfMemory();
+   // Past the reservation no memory is missing: the text is beyond what the stack can ever hold,
+   // and the message says so with both sizes. The slack is room to spare, cut at the reservation.
+   const size_t limit = TextBufferReservation;
+   if (size > limit)
+   {
+      char message[256];
+      std::snprintf(message, sizeof(message),
+                    "StringStack::growTo - a script text needs %u bytes of the string stack, beyond its "
+                    "limit of %zu bytes. Shutting down.\n",
+                    size, limit);
+      Platform::showInfoAlert("Korvex Script Error", message);
+      Platform::exitProcess(-1);
+   }
    if (!mBuffer)
       mBuffer = reserveTextBuffer();
-   mBufferSize = size + slack;
+   mBufferSize = U32(std::min(size_t(size) + slack, limit));
 }
 
 void StringStack::setText(const char* text)

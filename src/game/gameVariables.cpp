@@ -46,6 +46,12 @@ bool gDebugLights = false;
 bool gDisableShadows = false;
 bool gRejectBackfacingLightSurfaces = true;
 ColorF gPlanDarkOverlapColor = ColorF(0.1f, 0.1f, 0.1f, 1.0f);
+// The order display's aim-icon scroll and throw colours: scripts read and set them.
+F32 gAimIconTextrureScrollStartDist = 2.0f;
+F32 gAimIconTextrureScrollEndDist = 20.0f;
+F32 gAimIconTextrureScrollLimit = -0.48f;
+ColorF gValidThrowColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+ColorF gInvalidThrowColor = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
 F32 gPlanMouseoverIconScale = 3.0f;
 F32 gPlanOtherMouseoverIconScale = 3.0f;
 Point3F sPlayerIconRenderOffset = Point3F(2.0f, 2.0f, 0.0f);
@@ -232,6 +238,11 @@ void registerGameVariables()
    Con::bindTypedVariable("gDisableShadows", TypeBool, &gDisableShadows);
    Con::bindTypedVariable("gRejectBackfacingLightSurfaces", TypeBool, &gRejectBackfacingLightSurfaces);
    Con::bindTypedVariable("Plan::DarkOverlapColor", TypeColorF, &gPlanDarkOverlapColor);
+   Con::bindTypedVariable("gAimIconTextrureScrollStartDist", TypeF32, &gAimIconTextrureScrollStartDist);
+   Con::bindTypedVariable("gAimIconTextrureScrollEndDist", TypeF32, &gAimIconTextrureScrollEndDist);
+   Con::bindTypedVariable("gAimIconTextrureScrollLimit", TypeF32, &gAimIconTextrureScrollLimit);
+   Con::bindTypedVariable("gValidThrowColor", TypeColorF, &gValidThrowColor);
+   Con::bindTypedVariable("gInvalidThrowColor", TypeColorF, &gInvalidThrowColor);
    Con::bindTypedVariable("Plan::MouseoverIconScale", TypeF32, &gPlanMouseoverIconScale);
    Con::bindTypedVariable("Plan::OtherMouseoverIconScale", TypeF32, &gPlanOtherMouseoverIconScale);
    Con::bindTypedVariable("sPlayerIconRenderOffset", TypePoint3F, &sPlayerIconRenderOffset);

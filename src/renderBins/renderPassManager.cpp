@@ -224,8 +224,7 @@ bool RenderPassManager::binPrecedes(const RenderBinManager* a, const RenderBinMa
 
 void RenderPassManager::sortMembers()
 {
-   std::stable_sort(
-       mObjectList.begin(), mObjectList.end(),
+   mObjectList.sortStable(
        [](SimObject* a, SimObject* b)
        { return binPrecedes(static_cast<RenderBinManager*>(a), static_cast<RenderBinManager*>(b)); });
 }

@@ -124,15 +124,15 @@ void Path::updatePath()
    if (mPathId == -1)
       mPathId = S32(manager->allocatePathId());
 
-   std::stable_sort(mObjectList.begin(), mObjectList.end(),
-                    [](SimObject* a, SimObject* b)
-                    {
-                       const Marker* ma = dynamic_cast<const Marker*>(a);
-                       const Marker* mb = dynamic_cast<const Marker*>(b);
-                       if (!ma || !mb)
-                          return !ma && mb;
-                       return ma->seqNum < mb->seqNum;
-                    });
+   mObjectList.sortStable(
+       [](SimObject* a, SimObject* b)
+       {
+          const Marker* ma = dynamic_cast<const Marker*>(a);
+          const Marker* mb = dynamic_cast<const Marker*>(b);
+          if (!ma || !mb)
+             return !ma && mb;
+          return ma->seqNum < mb->seqNum;
+       });
 
    Vector<Point3F> positions;
    Vector<RotationQuatF> rotations;

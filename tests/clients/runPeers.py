@@ -7,19 +7,29 @@ With --run-folder each script runs from a run folder of its own: a copy of vl2 b
 built libraries and the game folder's core content, shaders and fonts, with the files of the
 script's folder copied in; the game volume, and so every relative name, is that folder.
 
-An ARG "{port}" stands for one free UDP port, the same in every peer. Each peer is a vl2 process running SCRIPT with the ARGs, all started together (the first one is
-the server: it is given a moment's head start by waiting for its "LISTENING" line). OUT (may be
-"-") holds lines that must appear in that order in the peer's output; other lines may come
-between. Every peer must exit 0 by itself within the time limit, LIMIT_SECONDS for the whole run
-(below CTest's TIMEOUT, so a run that never ends is stopped here and its logs shown). The peers'
-scripts wait for the events they need without limits of their own, so a loaded machine only makes
-a run longer; once a peer fails the others are stopped, their wait being moot.
+An ARG "{port}" stands for one free UDP port, the same in every peer. Each peer is a vl2 process
+running SCRIPT with the ARGs, all started together (the first one is the server: it is given a
+moment's head start by waiting for its "LISTENING" line). Every peer must exit 0 by itself within
+the time limit, LIMIT_SECONDS for the whole run (below CTest's TIMEOUT, so a run that never ends is
+stopped here and its logs shown). The peers' scripts wait for the events they need without limits
+of their own, so a loaded machine only makes a run longer; once a peer fails the others are
+stopped, their wait being moot.
+
+A peer's whole output (its standard error, where every console line goes, then its standard
+output) must equal OUT line for line, compared as the script tests compare theirs
+(tests/support/scriptOutput.sh): OUT's stem with ".vary" holds glob patterns of the lines that
+differ from run to run, "{run}" stands for the folder of vl2, "{script}" for the script's path and
+"{temp}" for the peer's temporary folder; VL2_UPDATE_SCRIPT_OUTPUT=1 writes OUT anew. A line that
+holds "error" in any case fails the run unless OUT holds that very line. OUT "-" checks nothing but
+the error lines.
 
 A peer may print "PIXEL <png> <x> <y> <r> <g> <b> <tolerance> <what>": the PNG file it wrote
 must hold that colour at that point (each channel within the tolerance); "PIXELNOT ..." the same
 with a colour the point must not have (some channel further than the tolerance).
 """
+import fnmatch
 import os
+import re
 import shutil
 import socket
 import struct
@@ -110,20 +120,41 @@ def check_pixels(output, folder, failures):
                 what, x, y, path, got, "wanted" if words[0] == "PIXEL" else "must not be", (r, g, b)))
 
 
-def expected_in_order(output, out_file, failures, name):
+# Lines that depend on the machine, not on the run: whether it routes IPv6 multicast.
+MACHINE_LINES = ("Unable to multicast UDP - error ",)
+SCRIPT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "scriptOutput.sh")
+
+
+def compare_output(output_file, out_file, run, script, temp, failures, name):
+    """The script tests' comparison of the whole output, and the error lines OUT does not hold."""
+    expected, patterns = [], []
+    stem = out_file[:-len(".out")] if out_file.endswith(".out") else out_file
+    if out_file != "-" and os.path.exists(out_file):
+        with open(out_file) as f:
+            expected = [line.rstrip("\n").replace("{run}", run).replace("{script}", script) for line in f]
+    if out_file != "-" and os.path.exists(stem + ".vary"):
+        with open(stem + ".vary") as f:
+            patterns = [line.rstrip("\n") for line in f if line.strip()]
+    with open(output_file, errors="replace") as f:
+        lines = [line for line in f.read().splitlines() if not line.startswith(MACHINE_LINES)]
+    compared = output_file + ".compared"
+    with open(compared, "w") as f:
+        f.writelines(line + "\n" for line in lines)
+    for line in lines:
+        if "error" not in line.lower():
+            continue
+        line = re.sub(re.escape(temp) + "/korvex-[A-Za-z0-9]{6}", "{temp}", line)
+        shown = next((p for p in patterns if fnmatch.fnmatchcase(line, p)), line)
+        if shown not in expected:
+            failures.append("%s printed an error line: %s" % (name, line))
     if out_file == "-":
         return
-    with open(out_file) as f:
-        wanted = [line.rstrip("\n") for line in f if line.strip()]
-    lines = output.splitlines()
-    position = 0
-    for want in wanted:
-        while position < len(lines) and lines[position] != want:
-            position += 1
-        if position == len(lines):
-            failures.append("%s never printed, in order: %s" % (name, want))
-            return
-        position += 1
+    compare = subprocess.run(
+        ["bash", "-c", 'source "$1"; compareOutput runPeers "$2" "$3" "$4" "$5" "$6"', "-", SCRIPT_OUTPUT,
+         compared, out_file, stem + ".vary", run, script],
+        env=dict(os.environ, TMPDIR=temp), capture_output=True, text=True, errors="replace")
+    if compare.returncode != 0:
+        failures.append("%s's output differs from %s:\n%s" % (name, out_file, compare.stderr[-6000:]))
 
 
 def main():
@@ -151,10 +182,13 @@ def main():
         if own_folder:
             program, script = make_run_folder(vl2, script, os.path.join(folder, "run%d" % index))
         log = os.path.join(folder, "peer%d.log" % index)
-        handle = open(log, "w")
-        process = subprocess.Popen([program, script, *arguments], stdout=handle, stderr=subprocess.STDOUT,
-                                   cwd=os.path.dirname(script))
-        running.append((script, out_file, log, process))
+        # Each peer's own temporary folder, as the script tests give each run.
+        temp = os.path.join(folder, "tmp%d" % index)
+        os.makedirs(temp)
+        process = subprocess.Popen([program, script, *arguments], stdout=open(log + ".stdout", "w"),
+                                   stderr=open(log, "w"), cwd=os.path.dirname(script),
+                                   env=dict(os.environ, TMPDIR=temp))
+        running.append((script, out_file, log, process, program, temp))
         if index == 0 and len(peers) > 1:
             # The clients start once the server listens.
             while "LISTENING" not in open(log).read():
@@ -165,15 +199,15 @@ def main():
     stopped = set()
     started = time.monotonic()
     ended = {}
-    while any(process.poll() is None for _, _, _, process in running):
-        for script, _, _, process in running:
+    while any(process.poll() is None for _, _, _, process, _, _ in running):
+        for script, _, _, process, _, _ in running:
             if process.returncode is not None and script not in ended:
                 ended[script] = time.monotonic() - started
-        failed = any(process.returncode not in (None, 0) for _, _, _, process in running)
+        failed = any(process.returncode not in (None, 0) for _, _, _, process, _, _ in running)
         late = time.monotonic() > deadline
         if failed or late:
             why = "did not stop within %d s" % LIMIT_SECONDS if late else "was stopped: another peer failed"
-            for script, out_file, log, process in running:
+            for script, out_file, log, process, program, temp in running:
                 if process.poll() is None:
                     process.kill()
                     process.wait()
@@ -181,22 +215,25 @@ def main():
                     failures.append("%s %s" % (os.path.basename(script), why))
             break
         time.sleep(0.05)
-    for script, _, _, process in running:
+    for script, _, _, process, _, _ in running:
         ended.setdefault(script, time.monotonic() - started)
-    for script, out_file, log, process in running:
-        output = open(log).read()
+    for script, out_file, log, process, program, temp in running:
+        # Standard error, then standard output, as the script tests take them.
+        with open(log, "a") as whole, open(log + ".stdout") as rest:
+            whole.write(rest.read())
+        output = open(log, errors="replace").read()
         name = os.path.basename(script)
         if script in stopped:
             continue
         if process.returncode != 0:
             failures.append("%s exited with status %d" % (name, process.returncode))
-        expected_in_order(output, out_file, failures, name)
+        compare_output(log, out_file, os.path.dirname(program), script, temp, failures, name)
         try:
             check_pixels(output, os.path.dirname(script), failures)
         except (OSError, ValueError) as error:
             failures.append("%s: %s" % (name, error))
     if failures:
-        for script, out_file, log, process in running:
+        for script, out_file, log, process, program, temp in running:
             how = "stopped" if script in stopped else "ended"
             sys.stderr.write("--- %s (%s after %.1f s)\n%s" % (os.path.basename(script), how, ended[script],
                                                                open(log).read()))

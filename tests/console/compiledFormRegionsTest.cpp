@@ -52,7 +52,7 @@ class ScriptLoopCodeTest : public ScriptFixture
 protected:
    void TearDown() override
    {
-      ScriptMachine::sLoops = true;
+      ScriptMachine::sCompiledForm = true;
       FrameLayouts::sEnabled = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
@@ -67,7 +67,7 @@ protected:
 
    Outcome runCase(bool internalCode)
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       if (mPlainFrames)
          FrameLayouts::sEnabled = internalCode;
       takeLines();
@@ -279,7 +279,7 @@ TEST_F(ScriptLoopCodeTest, TopLevelLoopsAndTheSelectionAfterTheLoop)
    // variable selected by the loop being forgotten correctly.
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("%v = \"1 2 3\"; for (%i = 0; %i < 4; %i++) %n += %i; %v.y = %n; return %v SPC %i;"),
                 "1 6 3 4")
           << internalCode;
@@ -303,7 +303,7 @@ TEST_F(ScriptLoopCodeTest, ALoopThatLeavesAValueOnTheStackEachTurnRunsAsBefore)
    std::vector<std::string> results;
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       std::vector<U8> bytes(image);
       MemStream reader(U32(bytes.size()), bytes.data(), true, false);
       U32 version = 0;
@@ -387,6 +387,35 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
+{
+   // Elements of two indices are found by base and indices in loops on the loop code and in the
+   // interpreter; the plain runs join, intern and select their names.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 8; %k++) %m[%i, %k] = %i * 8 + %k; "
+        "for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 8; %k++) %s += %m[%i, %k] * %m[%k, %i];",
+        "%s SPC %m[3, 4] SPC %m3_4 SPC %M[7, 0] SPC %m[\"2\", 5]"},
+       // Constant indices, floats, and indices that join as other texts (fractions, leading zeros,
+       // negatives); three indices; missing elements warn.
+       {"for (%i = 0; %i < 4; %i += 0.5) { %g[%i, 0] = %i / 4; %h[1, %i] = %i; %s += %g[%i, 0]; } "
+        "%z = \"01\"; for (%i = -2; %i < 2; %i++) { %n[%i, %z] = %i; %c[%i, %i, 1] = %i; %t += %u[%i, 1]; }",
+        "%s SPC %g[1.5, 0] SPC %h1_3 SPC %g3_0 SPC %n-1_01 SPC %c[1, 1, 1] SPC %c0_0_1 SPC %t"},
+       // Eval makes elements in the frame while the loop runs; a text element is read as a number.
+       {"for (%i = 0; %i < 6; %i++) { %e[%i, 1] = %i; if (%i == 2) eval(\"%e4_1 = \\\"9x\\\"; %e[5, 2] = "
+        "3;\"); "
+        "%s += %e[%i, 1] + %e[5, 2]; }",
+        "%s SPC %e[4, 1] SPC %e5_2", false},
+       // Globals: an array for each first index; elements deleted or made texts inside the loop.
+       {"deleteVariables(\"$jg*\"); for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) $jg[%i, %k] = %i "
+        "- %k; "
+        "for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) { %s += $jg[%k, %i]; "
+        "if (%k == 5 && %i == 3) deleteVariables(\"$jg8_*\"); if (%k == 2) $jg[%i, 9] = \"7t\"; }",
+        "%s SPC $jg[2, 9] SPC $jg2_3 SPC $jg[8, 1] SPC isDefined(\"$jg8_1\")"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
 {
    eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "
@@ -394,7 +423,7 @@ TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
         "function otherBase() { return %b[0] @ \"|\" @ %a[0]; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       FrameLayouts::sEnabled = internalCode;
       EXPECT_EQ(eval("return arrayDepth(3);"), "32 34 22 24 12 14 2 4 ") << internalCode;
       // A frame taken again by a function with other bases starts empty.
@@ -542,7 +571,7 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
         "\"LcCounter\"; count = 9; }; } } %q.delete(); %n.delete(); return %r; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lcHeld();"), "120") << internalCode;
    }
 }
@@ -696,7 +725,7 @@ TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpr
         "return %s SPC %i; } return \"none\" SPC %s; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lcFind(37) SPC lcFind(200) SPC lcFind(0);"), "703 37 none 4950 0 0");
    }
 }
@@ -789,7 +818,7 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
        "%r = %r + %i + 1; } return %r; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lcAgain(3);"), "240") << internalCode;
    }
 }

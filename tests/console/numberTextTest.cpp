@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -38,6 +41,140 @@ TEST(NumberTextTest, FormatIntAndTheSmallWriterWriteWhatPrintfWrites)
          EXPECT_EQ(format(buffer, value), std::strlen(expected)) << value;
          EXPECT_STREQ(buffer, expected) << value;
       }
+   }
+}
+} // namespace
+
+namespace
+{
+/// Values of every kind a script meets and the C library's hard cases: random bit patterns, floats,
+/// short decimals, halves and ties at each precision, powers of ten and their neighbours.
+std::vector<F64> floatCases()
+{
+   std::vector<F64> values = {
+       0.5,     1.5,      2.5,       0.1,      1e-5,  1e-4,    9.5e-5,  123456.5,
+       1234565, 999999.5, 9999995,   99999995, 1e100, -1e-100, 5e-324,  1.7976931348623157e308,
+       1e22,    1e23,     0.0001234, 100000.0, 1e6,   -0.25,   3.0e-39, 1.1754943508222875e-38};
+   U64 state = 88172645463325252ull;
+   const auto next = [&state]()
+   {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return state;
+   };
+   for (int i = 0; i < 200000; i++)
+   {
+      const U64 bits = next();
+      F64 value;
+      std::memcpy(&value, &bits, sizeof(value));
+      if (std::isfinite(value))
+         values.push_back(value);
+      U32 single = U32(next());
+      F32 narrow;
+      std::memcpy(&narrow, &single, sizeof(narrow));
+      if (std::isfinite(narrow))
+         values.push_back(F64(narrow));
+      // A decimal of a few digits, as scripts write them, and its single-precision value.
+      const F64 decimal = F64(S64(next() % 2000001) - 1000000) / std::pow(10.0, F64(next() % 12));
+      values.push_back(decimal);
+      values.push_back(F64(F32(decimal)));
+      // Halves at the precisions' last digit, and the neighbours of a power of ten.
+      const F64 half = (F64(next() % 1000000000) + 0.5) * std::pow(10.0, F64(S32(next() % 40) - 20));
+      values.push_back(half);
+      const F64 power = std::pow(10.0, F64(S32(next() % 60) - 30));
+      values.push_back(std::nextafter(power, 0.0));
+      values.push_back(std::nextafter(power, 1e300));
+   }
+   return values;
+}
+
+TEST(NumberTextTest, FormatFloatWritesWhatPrintfWrites)
+{
+   for (const F64 value : floatCases())
+      for (const S32 precision : {6, 9})
+      {
+         char expected[64];
+         std::snprintf(expected, sizeof(expected), "%.*g", precision, value);
+         char buffer[ScriptNumbers::TextSize];
+         std::memset(buffer, 'x', sizeof(buffer));
+         const U32 length = ScriptNumbers::formatFloat(buffer, value, precision);
+         ASSERT_STREQ(buffer, expected) << value << " at " << precision;
+         ASSERT_EQ(length, std::strlen(expected)) << value;
+      }
+}
+
+TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
+{
+   std::vector<std::string> texts = {
+       // Words, which read as nothing, but for infinities and NaNs.
+       "def", "Zed", "xyz1", "INF", "Nan", "infinity", " nope", "_1", "@2",
+       // Doubles on a midpoint of two floats, read from texts just off it.
+       "16777217.000000001", "16777221.000000001", "1.000000059604644776", "1 2 3", "  -0.5x", "-0", "0",
+       ".5", "5.", "-.25e2", "1e", "1e+", "1e-3z", "1.5E+3", "0x1p3", "+2", "inf", "-nan", "nan(1)", "1e40",
+       "1e-40", "3.4028235e38", "3.4028236e38", "1.17549435e-38", "0.000000000001", "12345678901234567890123",
+       "16777217", "16777216.5", "0.1", "\t\n 7", "", "-", ".", "e5", "00012.500", "9999999999999999999"};
+   for (const F64 value : floatCases())
+   {
+      char text[64];
+      std::snprintf(text, sizeof(text), "%.*g", int(value) % 2 ? 9 : 17, value);
+      texts.push_back(text);
+      std::snprintf(text, sizeof(text), "%.6f", value);
+      if (std::strlen(text) < 40)
+         texts.push_back(text);
+   }
+   for (const std::string& text : texts)
+   {
+      char* expectedEnd = nullptr;
+      const F32 expected = std::strtof(text.c_str(), &expectedEnd);
+      const char* end = nullptr;
+      const F32 read = ScriptNumbers::readFloat(text.c_str(), &end);
+      ASSERT_EQ(end, expectedEnd) << text;
+      if (std::isnan(expected))
+         ASSERT_TRUE(std::isnan(read)) << text;
+      else
+      {
+         ASSERT_EQ(read, expected) << text;
+         ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+      }
+      const F32 parsed = ScriptNumbers::parseFloat(text.c_str());
+      ASSERT_EQ(std::memcmp(&parsed, &read, sizeof(read)), 0) << text;
+   }
+}
+} // namespace
+
+namespace
+{
+TEST(NumberTextTest, IntegerPrefixesReadAsStrtollReadsThem)
+{
+   const char* texts[] = {"12",
+                          "-12",
+                          "+7",
+                          "  42x",
+                          "\t-0",
+                          "999:x:4:3",
+                          "x12",
+                          "",
+                          "-",
+                          "+",
+                          "- 5",
+                          "0012",
+                          "1e5",
+                          "4294967296",
+                          "-2147483649",
+                          "123456789012345678",
+                          "1234567890123456789",
+                          "99999999999999999999",
+                          "-99999999999999999999",
+                          "2147483648",
+                          "\n\v\f\r 3"};
+   for (const char* text : texts)
+   {
+      const long long expected = std::strtoll(text, nullptr, 10);
+      EXPECT_EQ(ScriptNumbers::parseLongPrefix(text), S64(expected)) << text;
+      EXPECT_EQ(ScriptNumbers::parseInt(text), S32(expected)) << text;
+      const S32 saturated = expected > INT_MAX ? INT_MAX : expected < INT_MIN ? INT_MIN : S32(expected);
+      EXPECT_EQ(ScriptNumbers::parseSaturatedInt(text), saturated) << text;
    }
 }
 } // namespace

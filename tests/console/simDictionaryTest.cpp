@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <future>
 #include <new>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,35 @@ TEST_F(SimLookupTest, TheNewestOfTwoEqualIdsIsFound)
    first->deleteObject();
 }
 
+// 20,000 objects double the id index's chains twice; equal ids keep the newest ahead through the
+// splits, and removals in any order leave the others found.
+TEST_F(SimLookupTest, TheIdIndexGrowsAndFindsEveryObject)
+{
+   Sim::forceNextObjectId(900000);
+   SimObject* older = make();
+   Sim::forceNextObjectId(900000);
+   SimObject* newer = make();
+   std::vector<SimObject*> objects;
+   for (U32 i = 0; i < 20000; i++)
+      objects.push_back(make());
+   EXPECT_EQ(Sim::objectById(900000), newer);
+   for (SimObject* object : objects)
+      ASSERT_EQ(Sim::objectById(object->getId()), object);
+   std::mt19937 random(3);
+   std::shuffle(objects.begin(), objects.end(), random);
+   const size_t kept = objects.size() / 2;
+   for (size_t i = kept; i < objects.size(); i++)
+      objects[i]->deleteObject();
+   objects.resize(kept);
+   for (SimObject* object : objects)
+      ASSERT_EQ(Sim::objectById(object->getId()), object);
+   newer->deleteObject();
+   EXPECT_EQ(Sim::objectById(900000), older);
+   older->deleteObject();
+   for (SimObject* object : objects)
+      object->deleteObject();
+}
+
 // Finds by id are remembered per thread; each step checks that a change shows in the very next find
 // after the previous find of the same id.
 TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
@@ -178,11 +208,8 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
 // each, whichever was found before.
 TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
 {
-   const SimObjectId ids[] = {20000,
-                              20000 + SimIdIndex::BucketCount,
-                              20000 + 2 * SimIdIndex::BucketCount,
-                              20000 + SimIdIndex::BucketFindCount,
-                              20000 + SimIdFinds::RememberedFindCount};
+   const SimObjectId ids[] = {20000, 20000 + SimIdIndex::BucketCount, 20000 + 2 * SimIdIndex::BucketCount,
+                              20000 + SimIdIndex::BucketFindCount, 20000 + SimIdFinds::RememberedFindCount};
    std::vector<SimObject*> made;
    for (SimObjectId id : {ids[0], ids[1], ids[3], ids[4]})
    {

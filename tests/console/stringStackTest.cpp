@@ -203,6 +203,19 @@ TEST(StringStack, NumbersAndGrowth)
    EXPECT_GE(stack.bufferSize(), 50002u);
 }
 
+TEST(StringStackDeathTest, ATextBeyondTheStacksLimitNamesItsSizeAndTheLimit)
+{
+   // The size is refused before the text is read, so the stack is never filled.
+   static const char text[] = "x";
+   EXPECT_EXIT(
+       {
+          StringStack stack;
+          stack.setTextOfLength(text, StringStack::TextBufferReservation);
+       },
+       testing::ExitedWithCode(255),
+       "a script text needs 1073741826 bytes of the string stack, beyond its limit of 1073741824 bytes");
+}
+
 TEST(StringStack, ReturnBufferAndArgumentBuffer)
 {
    EXPECT_STREQ("text", Con::cstringToReturnBuffer("text"));

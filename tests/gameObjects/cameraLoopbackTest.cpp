@@ -339,3 +339,44 @@ TEST_F(CameraLoopback, AFloatThatIsNoNumberDropsTheClient)
    }
 }
 } // namespace CameraLoopbackTest
+
+namespace CameraLoopbackTest
+{
+// Two clients of one server fly their cameras apart, one east and one west, towards markers that
+// start out of sight: each connection is scoped from the camera its own client moved, so each
+// client comes to hold the marker it flew to and never the other.
+TEST_F(CameraLoopback, EachClientIsScopedFromTheCameraItMoved)
+{
+   const std::string portArgument = "port=" + std::to_string(port);
+   ASSERT_TRUE(launchServer("scopeServer.cs", {portArgument}).isAlive());
+   ASSERT_TRUE(launchClient("scopeClient.cs", {portArgument, "direction=east"}).isAlive());
+   ASSERT_TRUE(launchClient("scopeClient.cs", {portArgument, "direction=west"}).isAlive());
+   runUntilClientsDone(12000);
+   if (HasFatalFailure())
+      return;
+   const struct
+   {
+      const char* direction;
+      const char* marker;
+      const char* other;
+      const char* held;
+   } rows[] = {{"east", "100", "-100", "CLIENT holds at 10"}, {"west", "-100", "100", "CLIENT holds at -10"}};
+   for (size_t i = 0; i < 2; i++)
+   {
+      const Peer& client = *clients[i];
+      SCOPED_TRACE(rows[i].direction);
+      EXPECT_TRUE(client.linesWith("CLIENT error").empty()) << logs();
+      ASSERT_EQ(client.linesWith(rows[i].held).size(), 1u) << logs();
+      const std::vector<std::string> seen = textsAfter(client, "CLIENT sees ");
+      ASSERT_FALSE(seen.empty()) << logs();
+      EXPECT_EQ(seen.front(), "none") << "both markers start out of sight\n" << logs();
+      EXPECT_EQ(seen.back(), rows[i].marker) << logs();
+      for (const std::string& markers : seen)
+         EXPECT_EQ((" " + markers + " ").find(std::string(" ") + rows[i].other + " "), std::string::npos)
+             << "the other client's marker reached this one: " << markers << "\n"
+             << logs();
+   }
+   EXPECT_FALSE(server->linesWith("SERVER camera 10").empty()) << logs();
+   EXPECT_FALSE(server->linesWith("SERVER camera -10").empty()) << logs();
+}
+} // namespace CameraLoopbackTest

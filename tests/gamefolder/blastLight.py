@@ -4,9 +4,9 @@
     blastLight.py DURING AFTER X Y
 
 DURING and AFTER are shots of the paused view while the blast burns and once it is over, (X, Y)
-the blast's point on the screen. In a ring 10 to 40 pixels from the point (clear of the flame), of
-the pixels that show the warm wood floor after the blast, many must be brighter during it and none
-darker. Prints the counts and exits 1 when they fall short."""
+the blast's point on the screen. In a ring 10 to 60 pixels from the point (clear of the flame,
+and wide enough for the replay camera's close shots), of the pixels that show the warm wood floor
+after the blast, many must be brighter during it and none darker. Prints the counts and exits 1 when they fall short."""
 import os
 import sys
 
@@ -19,9 +19,9 @@ def main():
     cx, cy = int(sys.argv[3]), int(sys.argv[4])
     width, height = after[0], after[1]
     floor = brighter = darker = 0
-    for y in range(max(cy - 40, 0), min(cy + 41, height)):
-        for x in range(max(cx - 40, 0), min(cx + 41, width)):
-            if not 10 ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= 40 ** 2:
+    for y in range(max(cy - 60, 0), min(cy + 61, height)):
+        for x in range(max(cx - 60, 0), min(cx + 61, width)):
+            if not 10 ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= 60 ** 2:
                 continue
             lit = during[3][y][x * during[2]:x * during[2] + 3]
             unlit = after[3][y][x * after[2]:x * after[2] + 3]

@@ -7,6 +7,10 @@ Each line of TABLE (after '#' comments): SHOT KIND X1 Y1 [X2 Y2] R G B [TOLERANC
   at    the pixel (X1, Y1) has the colour (within TOLERANCE a channel, 8 by default)
   has   some pixel of the rectangle (X1, Y1)-(X2, Y2) has the colour
   lacks no pixel of the rectangle has the colour
+Or SHOT KIND OTHER X1 Y1 X2 Y2 [TOLERANCE], comparing the rectangle with the same one of the shot
+OTHER:
+  same    every pixel is within TOLERANCE a channel (8 by default) of OTHER's
+  differs some pixel is farther than that from OTHER's
 Prints each failed line and exits 1 when one failed."""
 import struct
 import sys
@@ -61,17 +65,39 @@ def read_png(path):
 def main():
     folder, table = sys.argv[1], sys.argv[2]
     images, failed = {}, 0
+    def load(shot):
+        if shot not in images:
+            images[shot] = read_png('%s/%s.png' % (folder, shot))
+        return images[shot]
+
     for number, text in enumerate(open(table), 1):
         text = text.split('#')[0].split()
         if not text:
             continue
-        shot, kind, numbers = text[0], text[1], [int(v) for v in text[2:]]
-        if shot not in images:
-            images[shot] = read_png('%s/%s.png' % (folder, shot))
-        width, height, step, rows = images[shot]
+        shot, kind = text[0], text[1]
+        width, height, step, rows = load(shot)
 
-        def colour(x, y):
+        def colour(x, y, rows=rows, step=step):
             return tuple(rows[y][x * step:x * step + 3])
+
+        if kind in ('same', 'differs'):
+            other = load(text[2])
+            numbers = [int(v) for v in text[3:]]
+            x1, y1, x2, y2 = numbers[:4]
+            tolerance = numbers[4] if len(numbers) > 4 else 8
+            points = [(x, y) for y in range(y1, y2 + 1) for x in range(x1, x2 + 1)
+                      if 0 <= x < min(width, other[0]) and 0 <= y < min(height, other[1])]
+            apart = [(x, y) for x, y in points
+                     if any(abs(a - b) > tolerance
+                            for a, b in zip(colour(x, y), colour(x, y, other[3], other[2])))]
+            good = bool(points) and (not apart if kind == 'same' else bool(apart))
+            if not good:
+                failed += 1
+                seen = '%s against %s at %s' % (colour(*apart[0]), colour(*apart[0], other[3], other[2]),
+                                                apart[0]) if apart else 'no pixel apart'
+                print('%s:%d: %s: %s (%s)' % (table, number, shot, ' '.join(text[1:]), seen))
+            continue
+        numbers = [int(v) for v in text[2:]]
 
         if kind == 'at':
             x1, y1, x2, y2 = numbers[0], numbers[1], numbers[0], numbers[1]

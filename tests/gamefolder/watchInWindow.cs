@@ -103,6 +103,26 @@ function Watch::shootFallen()
    }
    $Watch::fallen = %id;
    $Watch::fallenFile = getUserDataDirectory() @ "/fallen.png";
+   // The replay camera frames the turn's action, which need not be where the unit fell: the camera
+   // is put on the fallen unit with the game's near group shot, looking at it.
+   %at = getUnitIdPos(%id);
+   %shot = new ScriptCamLine();
+   %shot.importCamDataFromFile("art/cameras/shotNear.dae");
+   %shot.camImportCenterAroundPoint(getWord(%at, 0), getWord(%at, 1));
+   %shot.camFinishImport(0, $City::TurnLength, 0, 0);
+   %shot.delete();
+   camClearCamTargetFrames(0, $City::TurnLength, false, false);
+   camAddTargetFrame(0, getWords(%at, 0, 1));
+   camAddTargetFrame($City::TurnLength, getWords(%at, 0, 1));
+   camClearFOVProgram(0, $City::TurnLength);
+   camAddFovFrame(0, 40);
+   camAddFovFrame($City::TurnLength, 40);
+   // Captured once frames have placed the camera there.
+   schedule(400, 0, "Watch::captureFallen");
+}
+
+function Watch::captureFallen()
+{
    Canvas.repaint();
    screenShot($Watch::fallenFile, "PNG");
    Watch::whenShot(100);

@@ -5,6 +5,7 @@ include lines, and the table below says which of them the check must refuse."""
 import io
 import os
 import sys
+import tempfile
 import unittest
 from contextlib import redirect_stdout
 from unittest import mock
@@ -32,25 +33,29 @@ CASES = [
     ("core/stream.cpp", [(1, "core", "console", [])]),
     # Same layer and downward includes pass; every area may use a stand-in.
     ("sim/netInterface.cpp", []),
+    ("sim/netHooks.h", []),
     ("gui/guiCanvas.cpp", []),
     ("platformPOSIX/dinputDevice.cpp", []),
     # A stand-in includes nothing of the engine.
     ("standins/kit/kit.h", [(1, "standins/kit", "platform", ["stand-in"])]),
-    # The allowed upward edges, each from an area its entry names.
+    # The allowed upward edges, each from an area its entry names (a folder stands for its subfolders).
     ("gfx/gl/gfxGLDevice.cpp", []),
+    ("windowManager/platformWindow.h", []),
+    ("platform/menus/popupMenu.cpp", []),
+    # An allowed header reached from an area its entry does not name, and a header no entry names.
+    ("util/videoMode.cpp", [(1, "util", "gfx", ["only windowManager/ may reach it"])]),
+    ("gfx/gfxDevice.cpp", [(2, "gfx", "materials", ["ALLOWED"])]),
+    # Materials, lighting and the scene are one layer: they include each other both ways.
     ("materials/processedMaterial.cpp", []),
     ("lighting/lightManager.cpp", []),
-    ("windowManager/platformWindow.h", []),
-    ("game/match/textureAtlas.cpp", []),
-    ("game/encounter/cityTicker.cpp", []),
-    ("platform/menus/popupMenu.cpp", []),
-    # An allowed header reached from an area its entry does not name.
-    ("gfx/gfxDevice.cpp", [(2, "gfx", "materials", ["gfx/D3D9/", "gfx/gl/"])]),
-    ("game/plans/plan.cpp", [(1, "game/plans", "scene", ["game/encounter/"])]),
+    ("game/plans/plan.cpp", [(1, "game/plans", "scene", [])]),
     ("platform/menus/menuBar.cpp", [(1, "platform", "util", ["popupMenu"])]),
-    # The game's simulation draws nothing; its *Display.cpp bodies and the display folders may.
-    ("game/world/unit.cpp", [(1, "game/world", "gfx", ["*Display.cpp"])]),
-    ("game/world/unitDisplay.cpp", []),
+    # The game's simulation draws nothing, reads no image and touches no material or scene object,
+    # whatever its file is called: what it shows lives in the display folders, which may.
+    ("game/world/unit.cpp", [(1, "game/world", "gfx", ["src/game/display/", "hook"])]),
+    ("game/world/unitDisplay.cpp", [(1, "game/world", "gfx", []), (2, "game/world", "gui", [])]),
+    ("game/match/textureAtlas.cpp", [(1, "game/match", "gfx", ["src/game/display/"])]),
+    ("game/encounter/cityTicker.cpp", [(1, "game/encounter", "materials", []), (2, "game/encounter", "scene", [])]),
     ("game/display/unitShape.cpp", []),
     # A file belongs to the longest area that holds it: the world editor's folder sits above terrain,
     # and the rest of gui may not reach into it.
@@ -62,6 +67,10 @@ CASES = [
     # No engine file includes the game, though its layer lies above the game's or it is a script face.
     ("gui/matchView.cpp", [(2, "gui", "game/world", ["gameInterface.h", "hook"])]),
     ("platform/matchFunctions.cpp", [(2, "platform", "game/world", ["gameInterface.h"])]),
+    # Under game/ too a deeper folder is an area of its own: the level generator is simulation, its
+    # editor tools are not.
+    ("game/levelgen/editors/wallTool.h", []),
+    ("game/levelgen/zones.cpp", [(1, "game/levelgen", "game/levelgen/editors", [])]),
     # A folder missing from the layers fails until it is placed, at the top level and under game/.
     ("mystery/thing.cpp", [(1, "mystery", None, ["no place", "LAYERS"])]),
     ("game/mystery/thing.cpp", [(1, "game/mystery", None, ["no place"])]),
@@ -71,7 +80,8 @@ CASES = [
 class CheckLayersTest(unittest.TestCase):
     def setUp(self):
         self.findings = {}
-        for finding in checkLayers.check(FIXTURE):
+        # The fixture takes only some of the real table's crossings.
+        for finding in checkLayers.check(FIXTURE, reportUnused=False):
             self.findings.setdefault(finding.path, []).append(finding)
 
     def testEachIncludeOfTheTableGetsItsVerdict(self):
@@ -96,6 +106,51 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("src/platform/upward.cpp:3: platform (layer foundation) includes gfx/gfxDevice.h of gfx "
                       "(layer gfx), a higher layer", output.getvalue())
+
+    def testACrossingNoIncludeTakesIsAFinding(self):
+        unused = (["sim/"], ["terrain/terrainBlock.h"], "nothing in the fixture needs it")
+        with mock.patch.object(checkLayers, "ALLOWED", checkLayers.ALLOWED + [unused]):
+            found = [f for f in checkLayers.check(FIXTURE) if "taken by no include" in f.message]
+        self.assertTrue(any("sim/ to terrain/terrainBlock.h (nothing in the fixture needs it)" in f.message
+                            for f in found), [str(f) for f in found])
+        # A crossing the fixture takes is not reported.
+        self.assertFalse(any("windowManager/ to gfx/gfxStructs.h" in f.message for f in found))
+
+    def testAHookIsListedWhenAnotherAreaSetsIt(self):
+        tree = checkLayers.Tree(FIXTURE)
+        # gLocalHook is set in its own area only (the canvas's reset to nothing sets nothing); the typedef
+        # declares no hook; a class's static member is known by its class, so the other class's member of
+        # the same name is set nowhere.
+        self.assertEqual(checkLayers.hooks(tree), [("NetHooks::smConnectHook", "sim/netHooks.h", ["gui"], []),
+                                                   ("gPacketHook", "sim/netHooks.h", ["gui"], ["sim"])])
+
+    def testTheDocumentDrawsTheLayersAndListsCrossingsFacesAndHooks(self):
+        doc = checkLayers.architecture(FIXTURE)
+        lines = doc.splitlines()
+        # Top layer first, the bottom last.
+        names = [line.split("|")[0].strip() for line in lines if " | " in line and not line.startswith("|")]
+        self.assertEqual(names, [name for name, _ in reversed(checkLayers.LAYERS)])
+        self.assertIn("  - `gfx/gfxDevice.cpp` includes `shaderGeneration/shaderGen.h`", lines)
+        self.assertIn("- `platform/inputFunctions.cpp` → `console`, `sim`", lines)
+        self.assertIn("| `gPacketHook` | `sim/netHooks.h` | `gui` | `sim` |", lines)
+
+    def testTheDocumentCheckFindsADocumentThatDrifted(self):
+        with tempfile.TemporaryDirectory() as folder:
+            doc = os.path.join(folder, "architecture.md")
+            with open(doc, "w", encoding="utf-8") as out:
+                out.write("# Architecture\n\nBy hand.\n\n%s\n\n## The layers\n\nstale\n" % checkLayers.DOC_MARKER)
+            with redirect_stdout(io.StringIO()) as printed:
+                self.assertEqual(checkLayers.main(["--check-doc", doc, FIXTURE]), 1)
+            self.assertIn("--write-doc", printed.getvalue())
+            self.assertEqual(checkLayers.main(["--write-doc", doc, FIXTURE]), 0)
+            with redirect_stdout(io.StringIO()):
+                self.assertEqual(checkLayers.main(["--check-doc", doc, FIXTURE]), 0)
+            with open(doc, encoding="utf-8") as written:
+                self.assertTrue(written.read().startswith("# Architecture\n\nBy hand.\n"))
+            with open(doc, "w", encoding="utf-8") as out:
+                out.write("# Architecture\n")
+            with mock.patch("sys.stderr", io.StringIO()):
+                self.assertEqual(checkLayers.main(["--check-doc", doc, FIXTURE]), 1)
 
     def testAMissingFolderIsAnError(self):
         with redirect_stdout(io.StringIO()), mock.patch("sys.stderr", io.StringIO()):

@@ -563,8 +563,11 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
    const std::vector<std::string> expected = {
        "RenderObjectMgr",    "RenderTerrainMgr",  "RenderObjectMgr",      "RenderMeshMgr",
        "RenderImposterMgr",  "RenderMeshMgr",     "RenderOcclusionMgr",   "RenderGlowMgr",
-       "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
+       "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr",
+       "RenderObjectMgr"};
    EXPECT_EQ(classes, expected);
+   // The last bin takes the editors' drawing.
+   EXPECT_STREQ(diffuse->getManager(diffuse->getManagerCount() - 1)->getBinType().chars(), "Editor");
    // Running it again makes nothing twice.
    eval("initRenderPass();");
    EXPECT_EQ(diffuse->getManagerCount(), S32(expected.size()));

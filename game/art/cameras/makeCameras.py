@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Writes the replay camera's shots as COLLADA documents, into the folder given (default: this
-file's). Each shot is an animated node "Camera" (looking along its local -Z, its local Y up) that
-circles a subject standing at the origin, seen from the south and above; the game moves the shot
-onto the units of the turn it replays and fits its length to the turn (game/scripts/replayCamera.cs).
+file's). Each shot is an animated node "Camera" (looking along its local -Z, its local Y up) about a
+subject standing at the origin; the game moves a shot onto the units a part of the turn shows, turns
+it to the direction of the action and fits its length to that part (game/scripts/replayCamera.cs),
+and aims the camera at the units itself.
 
-- shotNear.dae, shotMid.dae, shotFar.dae: the same swing at three distances from the subject, for
-  squads standing close together, apart, or over the whole block.
+- shotNear.dae, shotMid.dae, shotFar.dae: a group of units seen from the south and above, the
+  camera turning a little about them, at three distances (units close together, apart, or spread
+  over a building).
+- beatNear.dae, beatMid.dae, beatFar.dae: an exchange of fire seen from behind the shooter's
+  shoulder, the shooter at the origin facing the target along +y, the camera closing in a little,
+  for a target near, at a room's length or across a building.
 
     python3 makeCameras.py [FOLDER]
 
@@ -15,21 +20,23 @@ import math
 import os
 import sys
 
-# Shot name, distance from the subject, height angle above the ground (degrees).
-SHOTS = [("shotNear", 45.0, 60.0), ("shotMid", 85.0, 62.0), ("shotFar", 150.0, 65.0)]
-# The swing: the camera turns from SWING_FROM to SWING_TO degrees about the subject over LENGTH
-# seconds, keyed KEYS times.
-SWING_FROM, SWING_TO = -10.0, 10.0
+# Group shots: name, distance from the subject, height angle above the ground (degrees). The camera
+# turns from SWING_FROM to SWING_TO degrees about the subject over LENGTH seconds.
+SHOTS = [("shotNear", 30.0, 58.0), ("shotMid", 55.0, 60.0), ("shotFar", 95.0, 62.0)]
+SWING_FROM, SWING_TO = -6.0, 6.0
+# Exchange shots: name, distance behind the shooter, height, offset beside the shooter's right
+# shoulder. The camera moves from PUSH_FROM to PUSH_TO times its place over LENGTH seconds.
+BEATS = [("beatNear", 16.0, 12.0, 3.0), ("beatMid", 22.0, 16.0, 4.0), ("beatFar", 27.0, 20.0, 5.0)]
+PUSH_FROM, PUSH_TO = 1.1, 0.95
 LENGTH = 5.0
 KEYS = 11
 
 
-def camera_matrix(distance, height_angle, turn):
-    """The camera's transform (rows of a 4 x 4 matrix) at 'turn' degrees round the subject."""
-    e, h = math.radians(height_angle), math.radians(turn)
-    eye = (distance * math.cos(e) * math.sin(h), -distance * math.cos(e) * math.cos(h), distance * math.sin(e))
-    length = math.sqrt(sum(c * c for c in eye))
-    forward = tuple(-c / length for c in eye)
+def look_matrix(eye, at):
+    """The camera's transform (rows of a 4 x 4 matrix) at 'eye' looking at 'at', without roll."""
+    d = tuple(a - e for a, e in zip(at, eye))
+    length = math.sqrt(sum(c * c for c in d))
+    forward = tuple(c / length for c in d)
     right = (forward[1], -forward[0], 0.0)
     r = math.sqrt(right[0] ** 2 + right[1] ** 2)
     right = (right[0] / r, right[1] / r, 0.0)
@@ -40,15 +47,32 @@ def camera_matrix(distance, height_angle, turn):
     return [columns[c][row] for row in range(3) for c in range(4)] + [0.0, 0.0, 0.0, 1.0]
 
 
-def shot(distance, height_angle):
-    times = [LENGTH * i / (KEYS - 1) for i in range(KEYS)]
+def group_eye(distance, height_angle, turn):
+    e, h = math.radians(height_angle), math.radians(turn)
+    return (distance * math.cos(e) * math.sin(h), -distance * math.cos(e) * math.cos(h), distance * math.sin(e))
+
+
+def group_shot(distance, height_angle):
     turns = [SWING_FROM + (SWING_TO - SWING_FROM) * i / (KEYS - 1) for i in range(KEYS)]
-    matrices = [camera_matrix(distance, height_angle, t) for t in turns]
+    return shot([look_matrix(group_eye(distance, height_angle, t), (0.0, 0.0, 0.0)) for t in turns])
+
+
+def beat_shot(back, height, side):
+    matrices = []
+    for i in range(KEYS):
+        k = PUSH_FROM + (PUSH_TO - PUSH_FROM) * i / (KEYS - 1)
+        eye = (side, -back * k, height * k)
+        matrices.append(look_matrix(eye, (0.0, back, 0.0)))
+    return shot(matrices)
+
+
+def shot(matrices):
+    times = [LENGTH * i / (KEYS - 1) for i in range(KEYS)]
     values = " ".join("%.6g" % v for m in matrices for v in m)
     first = " ".join("%.6g" % v for v in matrices[0])
     return """<?xml version="1.0" encoding="utf-8"?>
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <asset><unit meter="1" name="meter"/><up_axis>Z_UP</up_axis></asset>
+  <asset><created>2026-12-31T00:00:00Z</created><modified>2026-12-31T00:00:00Z</modified><unit meter="1" name="meter"/><up_axis>Z_UP</up_axis></asset>
   <library_animations>
     <animation id="Camera-transform">
       <source id="Camera-in"><float_array id="Camera-in-a" count="{n}">{t}</float_array>
@@ -72,9 +96,11 @@ def shot(distance, height_angle):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    for name, distance, height_angle in SHOTS:
+    shots = [(name, group_shot(distance, angle)) for name, distance, angle in SHOTS]
+    shots += [(name, beat_shot(back, height, side)) for name, back, height, side in BEATS]
+    for name, text in shots:
         with open(os.path.join(folder, name + ".dae"), "w") as f:
-            f.write(shot(distance, height_angle))
+            f.write(text)
 
 
 if __name__ == "__main__":

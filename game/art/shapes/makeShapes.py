@@ -128,26 +128,29 @@ def node(name, place, children, geometry=()):
                                                                      c="".join(children)))
 
 
+# The dates every document carries, as the COLLADA 1.4.1 schema asks: fixed, so that the documents
+# written again are the same bytes.
+DATES = "<created>2026-12-31T00:00:00Z</created><modified>2026-12-31T00:00:00Z</modified>"
+
+
+def library(name, items):
+    """A library element, left out when it would hold nothing (the schema wants one item at least)."""
+    return "  <{n}>\n{i}  </{n}>\n".format(n=name, i=items) if items else ""
+
+
 def document(effects, materials, geometries, anims, clips, tree, unit=1):
     return """<?xml version="1.0" encoding="utf-8"?>
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <asset><unit meter="{unit:g}" name="meter"/><up_axis>Z_UP</up_axis></asset>
-  <library_effects>
-{fx}  </library_effects>
-  <library_materials>
-{mat}  </library_materials>
-  <library_geometries>
-{geo}  </library_geometries>
-  <library_animations>
-{anim}  </library_animations>
-  <library_animation_clips>
-{clips}  </library_animation_clips>
-  <library_visual_scenes>
+  <asset>{dates}<unit meter="{unit:g}" name="meter"/><up_axis>Z_UP</up_axis></asset>
+{fx}{mat}{geo}{anim}{clips}  <library_visual_scenes>
     <visual_scene id="scene">{tree}</visual_scene>
   </library_visual_scenes>
   <scene><instance_visual_scene url="#scene"/></scene>
 </COLLADA>
-""".format(unit=unit, fx=effects, mat=materials, geo=geometries, anim=anims, clips=clips, tree=tree)
+""".format(dates=DATES, unit=unit, fx=library("library_effects", effects),
+           mat=library("library_materials", materials), geo=library("library_geometries", geometries),
+           anim=library("library_animations", anims), clips=library("library_animation_clips", clips),
+           tree=tree)
 
 
 def material_libraries(colours):

@@ -1,8 +1,9 @@
 // The diffuse render pass and its bins, in the order they draw: sky, terrain, objects (with the
 // foliage, lightning and precipitation drawn through delegates as "Foliage"), meshes and
 // imposters, decals, occlusion queries, the glow, lens-flare and velocity targets read by their post
-// effects, particles, then translucent geometry back to front and overlays on top. The advanced
-// light manager adds its pre-pass and light bins in front; the particle bin then moves behind them.
+// effects, particles, then translucent geometry back to front, overlays, and the editors' drawing on
+// top. The advanced light manager adds its pre-pass and light bins in front; the particle bin then
+// moves behind them.
 // The velocity bin joins only once the motion-blur effects exist (run after postFx.cs).
 
 function initRenderPass()
@@ -25,6 +26,8 @@ function initRenderPass()
    DiffuseRenderPassManager.addManager(new RenderParticleMgr(ParticleBin) { renderOrder = 1.4; processAddOrder = 1.4; });
    DiffuseRenderPassManager.addManager(new RenderTranslucentMgr(TranslucentBin) { otherBinTypes = "ObjectTranslucent Particle"; renderOrder = 1.5; processAddOrder = 1.5; });
    DiffuseRenderPassManager.addManager(new RenderTranslucentOverlayMgr(OverlayBin) { renderOrder = 1.6; processAddOrder = 1.6; });
+   // What the editors draw over the scene: a level tool's overlay, a selected light's reach.
+   DiffuseRenderPassManager.addManager(new RenderObjectMgr(EditorBin) { binType = "Editor"; renderOrder = 1.7; processAddOrder = 1.7; });
 }
 
 // The pass a basic-lighting projected shadow draws its caster into: the caster's meshes and objects.

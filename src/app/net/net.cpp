@@ -184,18 +184,19 @@ namespace
 const U32 kSentTextLength = 255;
 
 /// Posts a command (argv[0] the tagged name) on a connection; 'function' names the caller in its
-/// lines.
-void sendRemoteCommand(const char* function, NetConnection* connection, S32 argc, const char** argv)
+/// lines. False when the command was refused and will not reach the peer.
+bool sendRemoteCommand(const char* function, NetConnection* connection, S32 argc, const char** argv)
 {
    if (argv[0][0] != ScriptTags::TagByte)
    {
       Con::errorPrintf("Remote Command Error - command must be a tag.");
-      return;
+      return false;
    }
    while (argc > 1 && argv[argc - 1][0] == 0)
       argc--;
    // A peer that is sent more commands than it confirms would make the queue grow without end:
-   // past the limit a command is refused, reported once until the queue has drained to half.
+   // past the limit a command is refused, reported once until the queue has drained to half, and
+   // the script told each time by the false result.
    const S32 pending = connection->orderedEventsPending();
    if (pending < NetConnection::CommandQueueLimit / 2)
       connection->setCommandRefusalReported(false);
@@ -206,7 +207,7 @@ void sendRemoteCommand(const char* function, NetConnection* connection, S32 argc
                           "refused until they have gone.",
                           pending, connection->getIdString());
       connection->setCommandRefusalReported(true);
-      return;
+      return false;
    }
    // The peer gets only the first characters of a longer text: the sender is told.
    for (S32 i = 1; i < argc; i++)
@@ -219,24 +220,28 @@ void sendRemoteCommand(const char* function, NetConnection* connection, S32 argc
    // The peer must have every tagged text before the command that uses it.
    for (S32 i = 0; i < argc; i++)
       connection->announceTaggedString(argv[i]);
-   if (!connection->queueNetEvent(new RemoteCommandEvent(connection, argc, argv)) &&
-       connection->isSendingEvents())
+   if (connection->queueNetEvent(new RemoteCommandEvent(connection, argc, argv)))
+      return true;
+   if (connection->isSendingEvents())
       Con::errorPrintf("Remote Command Error - command too long.");
+   return false;
 }
 } // namespace
 
 // --- console functions --------------------------------------------------------------------------
 
-ConsoleFunction(commandToServer, void, 2, 21, "")
+// Both answer whether the command is on its way: false without a connection, and for a command
+// refused (not a tag, too long, or beyond the connection's queue limit), so that a script can tell.
+ConsoleFunction(commandToServer, bool, 2, 21, "")
 {
-   if (NetConnection* connection = NetConnection::connectionToServer())
-      sendRemoteCommand("commandToServer", connection, argc - 1, argv + 1);
+   NetConnection* connection = NetConnection::connectionToServer();
+   return connection && sendRemoteCommand("commandToServer", connection, argc - 1, argv + 1);
 }
 
-ConsoleFunction(commandToClient, void, 3, 22, "")
+ConsoleFunction(commandToClient, bool, 3, 22, "")
 {
-   if (NetConnection* connection = Sim::lookupObjectOf<NetConnection>(argv[1]))
-      sendRemoteCommand("commandToClient", connection, argc - 2, argv + 2);
+   NetConnection* connection = Sim::lookupObjectOf<NetConnection>(argv[1]);
+   return connection && sendRemoteCommand("commandToClient", connection, argc - 2, argv + 2);
 }
 
 ConsoleFunction(addTaggedString, const char*, 2, 2, "")

@@ -3,9 +3,9 @@
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
-#include "game/city/lot.h"
 #include "game/city/network.h"
 #include "game/encounter/levelPreparation.h"
+#include "game/levelgen/lot.h"
 #include "math/mRandom.h"
 
 #include <algorithm>

@@ -8,9 +8,9 @@
 #include "console/sim.h"
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
-#include "game/city/lot.h"
 #include "game/city/network.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/levelgen/lot.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonSet.h"
 

@@ -3,10 +3,10 @@
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
-#include "game/city/lot.h"
 #include "game/city/network.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPreparation.h"
+#include "game/levelgen/lot.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "console/simObjectTypes.h"
 #include "core/util/consoleSeam.h"
 #include "game/city/cityObjectType.h"
-#include "game/city/lot.h"
 #include "game/encounter/levelPreparation.h"
+#include "game/levelgen/lot.h"
 #include "math/mathTypes.h"
 
 #include <cstring>

@@ -50,7 +50,7 @@ ColorF pick(const ColorF& override, const ColorF& fallback)
    return override.red >= 0.0f ? override : fallback;
 }
 
-Point4F asPoint(const ColorF& colour)
+Point4F colourAsPoint(const ColorF& colour)
 {
    return Point4F(colour.red, colour.green, colour.blue, colour.alpha);
 }
@@ -669,10 +669,12 @@ void OstrimPlayerObject::applyTintConstants()
       MaterialOverrideUniform* uniform = entry.uniform.get();
       if (!uniform)
          continue;
-      uniform->float4Entry(tint1).value = asPoint(pick(ovrALMTex1, faded(definition->ALMTint1, fade, alpha)));
-      uniform->float4Entry(tint2).value = asPoint(pick(ovrALMTex2, faded(definition->ALMTint2, fade, alpha)));
+      uniform->float4Entry(tint1).value =
+          colourAsPoint(pick(ovrALMTex1, faded(definition->ALMTint1, fade, alpha)));
+      uniform->float4Entry(tint2).value =
+          colourAsPoint(pick(ovrALMTex2, faded(definition->ALMTint2, fade, alpha)));
       uniform->float4Entry(teamColor).value =
-          asPoint(pick(ovrTeamColor, faded(definition->ColorC, fade, alpha)));
+          colourAsPoint(pick(ovrTeamColor, faded(definition->ColorC, fade, alpha)));
       uniform->floatEntry(visibility).value = ovrVisibility >= 0.0f ? ovrVisibility : alpha;
       Point4F& gain = uniform->float4Entry(emission).value;
       F32* elements[4] = {&gain.x, &gain.y, &gain.z, &gain.w};

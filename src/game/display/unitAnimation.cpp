@@ -9,6 +9,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "platform/threads/thread.h"
 
 #include <cmath>
@@ -99,26 +100,40 @@ StringTableEntry chooseState(GamePlayer& unit, OstrimPlayerObject* model)
    a.runningUnaimed = true;
    return n.run;
 }
-} // namespace
 
-void GamePlayer::resetSceneAnimation()
+/// The model's threads made again and the animations started over (GamePlayer::resetSceneAnimation).
+void resetUnitAnimation(GamePlayer& unit)
 {
-   OstrimPlayerObject* model = animatedModel(*this);
+   OstrimPlayerObject* model = animatedModel(unit);
    if (model)
    {
       model->resetAnimationThread();
-      if (animation.holdAnim && *animation.holdAnim)
-         model->playOnThread(1, animation.holdAnim, 0.0f, 0.1f);
+      if (unit.animation.holdAnim && *unit.animation.holdAnim)
+         model->playOnThread(1, unit.animation.holdAnim, 0.0f, 0.1f);
    }
-   animation.baseAnim = names().run;
-   animation.specialAnim = names().empty;
-   animation.baseAnimStart = animation.upperAnimStart = now();
-   selectAnimation(true);
+   unit.animation.baseAnim = names().run;
+   unit.animation.specialAnim = names().empty;
+   unit.animation.baseAnimStart = unit.animation.upperAnimStart = unit.now();
+   unit.selectAnimation(true);
    if (model)
       model->setThreadTimeScale(3.0f);
-   syncAnimationThreads();
-   animation.specialAnimPlaying = false;
+   unit.syncAnimationThreads();
+   unit.animation.specialAnimPlaying = false;
 }
+
+bool installUnitAnimation()
+{
+   GamePlayer::DisplayHooks& hooks = GamePlayer::smDisplay;
+   hooks.resetSceneAnimation = resetUnitAnimation;
+   hooks.selectAnimation = [](GamePlayer& unit, bool force) { unit.selectAnimation(force); };
+   hooks.playSpecialAnimationByType = [](GamePlayer& unit, S32 type)
+   { unit.playSpecialAnimationByType(type); };
+   hooks.playFireAnimation = [](GamePlayer& unit) { unit.playFireAnimation(); };
+   return true;
+}
+
+const bool sUnitAnimationInstalled = installUnitAnimation();
+} // namespace
 
 void GamePlayer::selectAnimation(bool force)
 {
@@ -239,4 +254,24 @@ void GamePlayer::syncAnimationThreads()
    model->setThreadTime(0, start < 0.0f ? 0.0f : (time - start) * 0.001f);
    const F32 upper = animation.upperAnimStart;
    model->setThreadTime(2, upper < 0.0f ? -1.0f : (time - upper) * 0.001f);
+}
+
+void GamePlayer::playFireAnimation()
+{
+   OstrimPlayerObject* model = animatedModel(*this);
+   if (!model || !dataBlock)
+      return;
+   const char* sequence = "fire";
+   if (dataBlock->projectileType == GPPT_Melee)
+   {
+      model->playOnThread(2, "", 0.0f, 0.0f);
+      sequence = "meleeAttack01";
+   }
+   else if (dataBlock->weaponTypeValue == GPWT_Minigun || dataBlock->weaponTypeValue == GPWT_Turret)
+      return;
+   if (model->threadIsPlaying(2, sequence))
+      return;
+   model->playOnThread(2, sequence, 0.0f, 0.25f);
+   animation.upperAnimStart = now();
+   syncAnimationThreads();
 }

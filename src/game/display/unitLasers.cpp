@@ -71,11 +71,15 @@ MatrixF targetLineTransform(const Point3F& from, const Point3F& to, F32 width)
    return transform;
 }
 
-void GamePlayer::updateDisplay()
-{
-   if (visible)
-      updateLasers();
-}
+/// Per frame, for a visible unit: its lasers placed (GamePlayer::updateDisplay).
+const bool sUnitDisplayInstalled = (
+    GamePlayer::smDisplay.updateDisplay =
+        [](GamePlayer& unit)
+    {
+       if (unit.visible)
+          unit.updateLasers();
+    },
+    true);
 
 void GamePlayer::updateLasers()
 {

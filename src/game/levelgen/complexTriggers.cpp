@@ -4,12 +4,12 @@
 
 #include "console/console.h"
 #include "console/sim.h"
-#include "game/city/lot.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenFrame.h"
+#include "game/levelgen/lot.h"
 #include "game/match/simFloatEnvironment.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"

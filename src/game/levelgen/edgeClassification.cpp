@@ -4,12 +4,12 @@
 
 #include "game/levelgen/buildingAssembly.h"
 
-#include "game/city/lot.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenSettings.h"
+#include "game/levelgen/lot.h"
 #include "game/world/angleGeometry.h"
 #include "platform/platform.h"
 

@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "game/ai/charon.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
@@ -31,6 +32,23 @@
 
 IMPLEMENT_CONOBJECT(DedavudeZozoroz);
 DefineSimCreateExport(DedavudeZozoroz);
+SIM_REF_TYPE(DedavudeZozoroz);
+
+ConsoleType(DedavudeZozoroz, TypeDedavudeZozoroz, DedavudeZozoroz*, DedavudeZozoroz::staticGetType());
+ConsoleGetType(TypeDedavudeZozoroz)
+{
+   DedavudeZozoroz* manager = *static_cast<DedavudeZozoroz**>(dptr);
+   if (!manager)
+      return "";
+   return manager->getName() ? manager->getName() : Con::cstringToReturnBuffer(manager->getIdString());
+}
+ConsoleSetType(TypeDedavudeZozoroz)
+{
+   if (argc == 1)
+      *static_cast<DedavudeZozoroz**>(dptr) = dynamic_cast<DedavudeZozoroz*>(Sim::lookupObject(argv[0]));
+   else
+      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+}
 
 DedavudeZozoroz* DedavudeZozoroz::smInstance = nullptr;
 
@@ -81,10 +99,23 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
-   createDisplayMembers();
+   callDisplay(smDisplay.createDisplayMembers, *this);
 }
 
 void (*DedavudeZozoroz::levelGenBlocksDeleter)(LevelGenBlockLibrary*) = nullptr;
+
+DedavudeZozoroz::DisplayHooks DedavudeZozoroz::smDisplay;
+
+void DedavudeZozoroz::advanceTime(F32 seconds)
+{
+   callDisplay(smDisplay.advanceTime, *this, seconds);
+}
+
+DedavudeZozoroz::MatchFxHolder::~MatchFxHolder()
+{
+   if (display && smDisplay.deleteMatchFx)
+      smDisplay.deleteMatchFx(display);
+}
 
 DedavudeZozoroz::~DedavudeZozoroz()
 {
@@ -95,7 +126,7 @@ DedavudeZozoroz::~DedavudeZozoroz()
       sManagerPlanner = nullptr;
       delete planner;
    }
-   destroyDisplayMembers();
+   callDisplay(smDisplay.destroyDisplayMembers, *this);
    mTurnState = nullptr;
    mTurnStartState = nullptr;
    clearAIRecords();
@@ -463,6 +494,7 @@ void DedavudeZozoroz::processDeleteList()
          Con::errorPrintf("Error: attempting to delete null object");
          continue;
       }
+      callDisplay(smDisplay.forgetAttachedEffects, *this, *object);
       if (mTurnState)
       {
          if (object->isUnit)
@@ -618,7 +650,7 @@ S32 DedavudeZozoroz::precacheEffectFile(const char* name)
    if (index >= 0)
       return index;
    mEffectNames.push_back(gInternTable->intern(name));
-   registerDisplayEffect(mEffectNames.last());
+   callDisplay(smDisplay.registerDisplayEffect, *this, mEffectNames.last());
    return S32(mEffectNames.size()) - 1;
 }
 
@@ -692,9 +724,9 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    if (mInEditor)
       encounter->turnStarts.clear();
    clearAIRecords();
-   renewCameraTimeline();
-   renewOutcomeTimeline();
-   setUpLevelDisplay();
+   callDisplay(smDisplay.renewCameraTimeline, *this);
+   callDisplay(smDisplay.renewOutcomeTimeline, *this);
+   callDisplay(smDisplay.setUpLevelDisplay, *this);
    StrongRefPtr<TurnState> state(new TurnState());
    state->seed = firstSeed == 0 ? 1 : firstSeed;
    state->sourceName = encounter->fileName;
@@ -744,8 +776,8 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    state->activate(true);
    state->readMatchKeys(encounter);
    // A timeline for every unit of the new state; those of the state before go with it.
-   clearTimelines();
-   prepareUnitTimelines();
+   callDisplay(smDisplay.clearTimelines, *this);
+   callDisplay(smDisplay.prepareUnitTimelines, *this);
    return state;
 }
 

@@ -8,11 +8,13 @@
 // This is the part of the manager the world's objects, zones and casts stand on; the match tick,
 // turn files and the rest of the turn flow are added beside it.
 
+#include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/resource.h"
 #include "core/util/refBase.h"
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
+#include "game/displayHooks.h"
 #include "game/match/encounterRenderCache.h"
 #include "game/match/sceneryDatabase.h"
 #include "game/match/wallRenderTables.h"
@@ -132,6 +134,46 @@ public:
    /// The class's size and the places of members on both sides of the public fields, as the
    /// compiler of the file that asks lays them out (see checkMatchManagerLayout).
    static constexpr U64 layoutKey();
+
+   // --- the display's side ------------------------------------------------------------------------------
+   // The members marked display below have their bodies in the display layer (src/game/display/).
+   // The simulation calls them only through this table, which the display fills when the library
+   // loads (installDisplayHooks); without a display every entry stays empty and the calls do
+   // nothing, as in a headless match.
+   struct DisplayHooks
+   {
+      void (*createDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
+      void (*destroyDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
+      void (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
+      void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
+      void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
+      void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;
+      void (*clearTimelines)(DedavudeZozoroz& manager) = nullptr;
+      void (*prepareUnitTimelines)(DedavudeZozoroz& manager) = nullptr;
+      void (*addUnitTimeline)(DedavudeZozoroz& manager, const GamePlayer& unit) = nullptr;
+      void (*queueForDisplay)(DedavudeZozoroz& manager, ObjectBase* object) = nullptr;
+      void (*forgetReplicated)(DedavudeZozoroz& manager, ObjectBase* object) = nullptr;
+      void (*rebuildReplicationLists)(DedavudeZozoroz& manager, TurnState& state) = nullptr;
+      void (*syncReplicatedObjects)(DedavudeZozoroz& manager) = nullptr;
+      void (*reloadSceneryPrefabTypes)(DedavudeZozoroz& manager) = nullptr;
+      /// One match tick of the effects that follow a unit or the camera.
+      void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases every effect that follows a unit or the camera (a new match, a rewind, a seek).
+      void (*resetAttachedEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases the effects that follow the object: it is being deleted.
+      void (*forgetAttachedEffects)(DedavudeZozoroz& manager, const ObjectBase& object) = nullptr;
+      /// The frame advance (advanceFrame).
+      void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
+      /// The match ticks a frame of playback takes to keep up with the outcome shown; without a
+      /// display one.
+      S32 (*outcomeStepsDue)(const DedavudeZozoroz& manager) = nullptr;
+      /// Steps the particle kit's three systems by their seconds (stepParticleSystems).
+      void (*stepParticleSystems)(DedavudeZozoroz& manager, F32 a, F32 b, F32 c) = nullptr;
+      void (*deleteMatchFx)(MatchFxDisplay* display) = nullptr;
+   };
+   static DisplayHooks smDisplay;
+   /// Fills smDisplay with the display's bodies; defined with them.
+   static void installDisplayHooks();
 
    // --- lookups -----------------------------------------------------------------------------------------
    GamePlayerData* findPlayerData(const char* name) const;
@@ -435,6 +477,8 @@ public:
    /// clock (playing) or the view rewind and the start-of-turn hold (paused), the replicated
    /// objects, the camera and the highlights. Nothing of the simulation moves here.
    void advanceTime(F32 seconds) override;
+   /// The frame advance's body (display); advanceTime calls it through smDisplay.
+   void advanceFrame(F32 seconds);
 
    // --- the outcome clock (outcomeClockDisplay.cpp, turnFlow.cpp) ---------------------------------------
    // The clock the player watches: mDisplayTime with the planning camera, otherwise
@@ -508,6 +552,10 @@ public:
    /// The turn index of a time: the last turn start at or before it (0 when none; -1 for no list).
    S32 turnIndexOf(F32 t) const;
    S32 currentTurnIndex() const { return turnIndexOf(playbackTime); }
+   /// The turn the planning view's playback is in becomes the one it watches for turn changes: that
+   /// of the display time.
+   void watchDisplayedTurn() { mCurrentTurnIndex = turnIndexOf(mDisplayTime); }
+   S32 watchedTurnIndex() const { return mCurrentTurnIndex; }
    /// The turn start of the turn index of the playback time.
    F32 getCurrentTurnStart() const;
    /// The latest turn start of the encounter not after the time; 0 when there is none.
@@ -828,6 +876,12 @@ public:
    /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
+   /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
+   /// the match to the time the outcome shows, or to the turn's end once the outcome has reached
+   /// its end (none when it is there already, at most 32).
+   S32 outcomeStepsDue() const;
+   /// The fixed tick's real steps of the match (outcomeStepsDue of them) while it plays.
+   void stepRealTicks();
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
    bool canPlayEffects() const;
@@ -1216,6 +1270,10 @@ private:
    /// and every snapshot.
    void giveSideUnitPlanningPlan(GamePlayer& unit);
 };
+
+/// A field naming the match manager: the object itself, or a reference found by its id or name.
+DefineConsoleType(TypeDedavudeZozoroz, DedavudeZozoroz*);
+extern S32 TypeDedavudeZozorozRef;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

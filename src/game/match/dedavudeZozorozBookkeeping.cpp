@@ -43,10 +43,10 @@ GamePlayer* DedavudeZozoroz::addPlayer(const Point2F& point, S32 team, const cha
    if (seekToStart)
    {
       saveTurnStartState();
-      queueForDisplay(unit);
+      callDisplay(smDisplay.queueForDisplay, *this, unit);
    }
-   addUnitTimeline(*unit);
-   prepareUnitTimelines();
+   callDisplay(smDisplay.addUnitTimeline, *this, *unit);
+   callDisplay(smDisplay.prepareUnitTimelines, *this);
    saveTurnStartExecInfos();
    return unit;
 }

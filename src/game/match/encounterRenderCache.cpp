@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+void (*gBuildEncounterRenderGeometryHook)(EncounterRenderGeometry& geometry, DedavudeZozoroz& manager,
+                                          GameTerrain& terrain) = nullptr;
+
 void EncounterRenderGeometry::clear()
 {
    wallVertices.clear();
@@ -117,7 +120,8 @@ EncounterRenderCacheEntry& DedavudeZozoroz::findOrBuildRenderGeometry(StringTabl
    static U32 sSerial = 0;
    entry.serial = ++sSerial;
    renderCache.push_back(entry);
-   buildEncounterRenderGeometry(*entry.geometry, *this, terrain);
+   if (gBuildEncounterRenderGeometryHook)
+      gBuildEncounterRenderGeometryHook(*entry.geometry, *this, terrain);
    return renderCache.last();
 }
 

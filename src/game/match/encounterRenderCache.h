@@ -66,6 +66,7 @@ S32 renderCacheSecond(F32 playbackTime);
 
 /// Fills a fresh geometry from the terrain: the walls through the calling thread's wall clipper
 /// with the manager's normal wall render table, the terrain's outline edges from the result, then
-/// every light's fan. Display side.
-void buildEncounterRenderGeometry(EncounterRenderGeometry& geometry, DedavudeZozoroz& manager,
-                                  GameTerrain& terrain);
+/// every light's fan. The display sets it (game/display/encounterRenderCacheDisplay.cpp); without
+/// one a cached geometry stays empty.
+extern void (*gBuildEncounterRenderGeometryHook)(EncounterRenderGeometry& geometry, DedavudeZozoroz& manager,
+                                                 GameTerrain& terrain);

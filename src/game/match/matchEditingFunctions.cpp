@@ -322,6 +322,7 @@ ConsoleFunction(explodeHere, void, 4, 4, "")
        new GameExplosion(*state, centre, radius, radius * 0.6f, 1000.0f, nullptr, nullptr);
    state->explosions.remove(explosion);
    delete explosion;
+   manager->rebuildLightsNear(centre);
    state->terrainChanged = true;
 }
 

@@ -73,7 +73,7 @@ void DedavudeZozoroz::updateActiveScenery(bool reloadPrefabs)
       Con::warnPrintf("Encounter uses too many unique scenery objects, not all scenery will be visible");
    sceneryDatabase.assignPrefabTypes(used);
    if (reloadPrefabs)
-      reloadSceneryPrefabTypes();
+      callDisplay(smDisplay.reloadSceneryPrefabTypes, *this);
 }
 
 void DedavudeZozoroz::rebuildSceneryCollision(S32 index)

@@ -136,8 +136,10 @@ ConsoleFunction(deleteTriggerHere, void, 3, 3, "")
       return;
    GameTrigger* trigger = encounter->triggers[U32(chosen)];
    if (!manager->mInEditor && trigger->team != manager->activeTeam)
-      return;
-   if (manager->mInEditor || trigger->creationTag == manager->turnStartTime)
+   {
+      // Another side's trigger stays; the lists are made again all the same.
+   }
+   else if (manager->mInEditor || trigger->creationTag == manager->turnStartTime)
    {
       encounter->removeTriggerAt(U32(chosen));
       delete trigger;
@@ -145,6 +147,8 @@ ConsoleFunction(deleteTriggerHere, void, 3, 3, "")
    else
       Con::evaluateScript("MessageBoxOK(\"Cannot delete trigger\", \"You cannot delete a trigger you created "
                           "in a previous turn\");");
+   // The interface's trigger list and the manager's lists follow the encounter's triggers.
+   manager->rebuildTriggerLists();
 }
 
 ConsoleFunction(getFirstTriggerWithPrefix, const char*, 2, 3, "")

@@ -3,6 +3,7 @@
 // checks its guard (most do nothing while disablePlaying is set) and hands a target time to the
 // manager's clock.
 
+#include "game/match/playbackFunctions.h"
 #include "console/console.h"
 #include "console/engineAPI.h"
 #include "game/encounter/encounter.h"
@@ -16,15 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-/// The manager when the guarded function may run: null without one or while playing is disabled.
-DedavudeZozoroz* guarded()
+DedavudeZozoroz* guardedMatch()
 {
    DedavudeZozoroz* m = DedavudeZozoroz::instance();
    return m && !m->disablePlaying ? m : nullptr;
 }
 
+namespace
+{
 bool flagArgument(const char* text)
 {
    return Con::textToBool(text);
@@ -55,12 +55,6 @@ F32 clampedTurnStart(const DedavudeZozoroz* m, S32 turn)
    return F32((*starts)[turn]);
 }
 
-F32 previousTurnStart(const DedavudeZozoroz* m)
-{
-   const S32 n = turnCount(m);
-   return clampedTurnStart(m, n - 2 > 0 ? n - 2 : 0);
-}
-
 /// The turn length L as a whole number; 0 or less when the turn times are not in order.
 S32 turnLength(const DedavudeZozoroz* m)
 {
@@ -68,21 +62,30 @@ S32 turnLength(const DedavudeZozoroz* m)
 }
 } // namespace
 
+F32 previousTurnStart(const DedavudeZozoroz* m)
+{
+   const S32 n = turnCount(m);
+   return clampedTurnStart(m, n - 2 > 0 ? n - 2 : 0);
+}
+
 ConsoleFunction(doPlay, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
+   {
       m->play();
+      m->watchDisplayedTurn();
+   }
 }
 
 ConsoleFunction(doPause, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->pause();
 }
 
 ConsoleFunction(togglePlayState, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (!m || m->igcEditor)
       return;
    if (m->playing)
@@ -99,7 +102,7 @@ ConsoleFunction(playPsychoff, void, 1, 1, "")
 
 ConsoleFunction(doTick, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->stepTicks(1, false);
 }
 
@@ -128,6 +131,8 @@ ConsoleFunction(doPlayOneFrame, void, 1, 2, "")
       m->saveTurnStartState();
    m->playing = true;
    m->stepTicks(1, false);
+   // The frame's effects advance by the tick played.
+   callDisplay(DedavudeZozoroz::smDisplay.stepParticleSystems, *m, 0.032f, 0.032f, 0.032f);
    m->playing = false;
 }
 
@@ -139,13 +144,13 @@ ConsoleFunction(doServerRunThrough, void, 1, 1, "")
 
 ConsoleFunction(doFastForward, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->setPlaybackTime(m->playbackTime + 0.5f);
 }
 
 ConsoleFunction(doRewind, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (!m)
       return;
    const F32 back = m->playbackTime - 0.5f;
@@ -166,87 +171,9 @@ ConsoleFunction(setTimelinePlaybackTime, void, 2, 2, "")
 
 // --- the outcome clock -----------------------------------------------------------------------------------
 
-ConsoleFunction(doPlayOneFrameOutcome, void, 1, 2, "")
-{
-   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
-      m->stepOneFrame(false, 0.0f);
-}
-
-ConsoleFunction(doGoBackOneFrame, void, 1, 1, "")
-{
-   if (DedavudeZozoroz* m = guarded())
-      m->stepOutcomeClock(false);
-}
-
-ConsoleFunction(doSetOutcomeTime, void, 2, 2, "")
-{
-   DedavudeZozoroz* m = DedavudeZozoroz::instance();
-   if (!m)
-      return;
-   const F32 time = F32(std::atof(argv[1]));
-   if (!std::isfinite(time))
-   {
-      Con::errorPrintf("doSetOutcomeTime: %s is not a time", argv[1]);
-      return;
-   }
-   m->outcomeClock() = time;
-   m->followReplication();
-   m->stepPlaybackSideEffects(-1.0f);
-}
-
-/// The outcome view paused at the time, its display brought up to date.
-static void pauseOutcomeAt(DedavudeZozoroz* m, F32 time)
-{
-   m->pause();
-   m->setDisplayTime(time);
-   m->stepPlaybackSideEffects(0.0f);
-}
-
-ConsoleFunction(doGoToBeginningOutcome, void, 1, 1, "")
-{
-   if (DedavudeZozoroz* m = guarded())
-      pauseOutcomeAt(m, 0.0f);
-}
-
-ConsoleFunction(doGoToStartOfTurnOutcome, void, 1, 1, "")
-{
-   DedavudeZozoroz* m = guarded();
-   if (!m)
-      return;
-   pauseOutcomeAt(m, m->turnStartTime);
-   Con::errorPrintf("onMovedBackToStartOfTurnOutcome");
-}
-
-ConsoleFunction(goToStartOfPrevTurnOutcome, void, 1, 1, "")
-{
-   if (DedavudeZozoroz* m = guarded())
-      pauseOutcomeAt(m, previousTurnStart(m));
-}
-
-ConsoleFunction(updatePlayerAnimationNoAdvance, void, 1, 1, "")
-{
-   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
-   {
-      m->followReplication();
-      m->stepPlaybackSideEffects(0.0f);
-   }
-}
-
-ConsoleFunction(prepOutcome, void, 1, 1, "")
-{
-   if (DedavudeZozoroz* m = DedavudeZozoroz::instance())
-      m->prepareOutcomePlayback();
-}
-
 ConsoleFunction(playing3DOutcome, bool, 1, 1, "")
 {
    return !gUsePlanningCam;
-}
-
-ConsoleFunction(getDilatedOutcomeTime, F32, 1, 1, "")
-{
-   DedavudeZozoroz* m = DedavudeZozoroz::instance();
-   return m ? m->getDilatedOutcomeTime() : 0.0f;
 }
 
 ConsoleFunction(getBasicDilatedTimeFor, F32, 2, 2, "")
@@ -262,45 +189,39 @@ ConsoleFunction(getCurrentOutcomeSimSpeed, F32, 1, 1, "")
    return m ? m->measuredPlaybackRate() : 0.0f;
 }
 
-ConsoleFunction(getNonDilatedWeirdOutcomeTime, F32, 1, 1, "")
-{
-   DedavudeZozoroz* m = DedavudeZozoroz::instance();
-   return m ? m->outcomeViewTime() : 0.0f;
-}
-
 ConsoleFunction(doGoToTime, void, 2, 2, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->setPlaybackTime(F32(std::atof(argv[1])));
 }
 
 ConsoleFunction(doGoToBeginning, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->setPlaybackTime(0.0f);
 }
 
 ConsoleFunction(forceGoToBeginning, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->restartFromTurnStart();
 }
 
 ConsoleFunction(doGoToStartOfTurn, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->setPlaybackTime(m->turnStartTime);
 }
 
 ConsoleFunction(doGoToEndOfTurn, void, 1, 1, "")
 {
-   if (DedavudeZozoroz* m = guarded())
+   if (DedavudeZozoroz* m = guardedMatch())
       m->setPlaybackTime(m->turnEndTime);
 }
 
 ConsoleFunction(doGoToStartOfTurnX, void, 2, 2, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (!m)
       return;
    // The selected unit is let go before the jump; its selection is kept for a later reselect.
@@ -311,7 +232,7 @@ ConsoleFunction(doGoToStartOfTurnX, void, 2, 2, "")
 
 ConsoleFunction(doGoToStartOfTurnXRewind, void, 2, 2, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (!m)
       return;
    // The animated rewind of goToTurnStart, aimed at the chosen turn.
@@ -322,14 +243,14 @@ ConsoleFunction(doGoToStartOfTurnXRewind, void, 2, 2, "")
 
 ConsoleFunction(goToStartOfPrevTurn, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (m && turnCount(m) > 0)
       m->setPlaybackTime(previousTurnStart(m));
 }
 
 ConsoleFunction(doNextTurn, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (!m)
       return;
    const S32 length = turnLength(m);
@@ -345,7 +266,7 @@ ConsoleFunction(doNextTurn, void, 1, 1, "")
 
 ConsoleFunction(doPrevTurn, void, 1, 1, "")
 {
-   DedavudeZozoroz* m = guarded();
+   DedavudeZozoroz* m = guardedMatch();
    if (!m)
       return;
    const S32 length = turnLength(m);

@@ -50,13 +50,16 @@ bool isStraightMoveClear(TurnState& state, const Point2F& a, const Point2F& b)
    return corridorClear(state, a, b);
 }
 
+bool isCorridorClear(TurnState& state, const Point2F& a, const Point2F& b)
+{
+   return a != b && corridorClear(state, a, b);
+}
+
 bool isStraightMoveClearInCurrentTurn(const Point2F& a, const Point2F& b)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;
-   if (!state || a == b)
-      return false;
-   return corridorClear(*state, a, b);
+   return state && isCorridorClear(*state, a, b);
 }
 
 Point2F findFreeUnitSpotNear(TurnState& state, const Point2F& p, const GameTrigger* zone)

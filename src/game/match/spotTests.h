@@ -18,8 +18,16 @@ bool isUnitSpotFreeInGameZone(const Point2F& point);
 /// Whether a corridor 16 units wide from start to end is free of walls and scenery (only its two
 /// side lines are tested).
 bool isStraightMoveClear(TurnState& state, const Point2F& start, const Point2F& end);
+/// Whether the two lines 8 units to either side of the segment pass the wall and scenery test, as
+/// isStraightMoveClear's corridor; false for equal points.
+bool isCorridorClear(TurnState& state, const Point2F& start, const Point2F& end);
 /// The corridor test on the manager's current turn state; false for equal points or no state.
 bool isStraightMoveClearInCurrentTurn(const Point2F& start, const Point2F& end);
+/// The same test under the name the plan view's drag repair knows it by.
+inline bool isCorridorClear(const Point2F& start, const Point2F& end)
+{
+   return isStraightMoveClearInCurrentTurn(start, end);
+}
 /// The first free spot on rings of 10, 20, ... units around the point (eight directions each); the
 /// point itself when none is free.
 Point2F findFreeUnitSpotNear(TurnState& state, const Point2F& point, const GameTrigger* zone);

@@ -27,7 +27,7 @@ bool holdsWireOf(const TurnState& state, const GameTrigger* zone)
 void syncDisplayAfterActivation(DedavudeZozoroz* manager)
 {
    if (manager && manager->isReplicating() && !manager->replicationSuspended())
-      manager->syncReplicatedObjects();
+      callDisplay(DedavudeZozoroz::smDisplay.syncReplicatedObjects, *manager);
 }
 } // namespace
 
@@ -37,7 +37,7 @@ void TurnState::activate(bool tripWires)
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    // The replication queue takes this state's units and objects; a headless match shows nothing.
    if (manager && manager->isReplicating())
-      manager->rebuildReplicationLists(*this);
+      callDisplay(DedavudeZozoroz::smDisplay.rebuildReplicationLists, *manager, *this);
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
    if (!encounter)
    {

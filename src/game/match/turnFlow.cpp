@@ -15,7 +15,6 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -180,19 +179,14 @@ U64 DedavudeZozoroz::matchHash() const
 
 // --- the fixed tick ----------------------------------------------------------------------------------------
 
-void DedavudeZozoroz::processTick()
+void DedavudeZozoroz::stepRealTicks()
 {
-   if (recordingYT)
-      return;
-   cameraShake *= 0.8f;
-   runDelayedScriptCalls();
-   if (!grandServer)
-      trackMouseIdle();
-   processDeleteList();
-   findToolTipsText();
-   advanceValueTickers();
-   advanceMatchDisplayEffects(*this);
-   if (playing)
+   // While a turn's outcome plays back, the match steps as far as the outcome shows, no further:
+   // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
+   // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
+   // outcome draws; after a long frame it catches up in one tick.
+   for (S32 step = 0, steps = smDisplay.outcomeStepsDue ? smDisplay.outcomeStepsDue(*this) : 1;
+        playing && step < steps; step++)
    {
       duringRealTick = true;
       stepTicks(1, false);
@@ -205,6 +199,22 @@ void DedavudeZozoroz::processTick()
       if (mReplayCheck)
          runReplayCheck();
    }
+}
+
+void DedavudeZozoroz::processTick()
+{
+   if (recordingYT)
+      return;
+   cameraShake *= 0.8f;
+   runDelayedScriptCalls();
+   if (!grandServer)
+      trackMouseIdle();
+   processDeleteList();
+   findToolTipsText();
+   advanceValueTickers();
+   callDisplay(smDisplay.advanceDisplayEffects, *this);
+   if (playing)
+      stepRealTicks();
    if (aiProcess || DisablePsychoffTicking)
       return;
    if (gPlanningCameraPanHook)
@@ -338,7 +348,7 @@ void DedavudeZozoroz::planningViewTurnLogic()
          callScript("spMoveIntoTurn", 2, args);
       }
    }
-   mCurrentTurnIndex = turnIndexOf(mDisplayTime);
+   watchDisplayedTurn();
 }
 
 void DedavudeZozoroz::updateTurnCounterHook()
@@ -755,6 +765,7 @@ void DedavudeZozoroz::restartFromTurnStart()
       mTurnStartState->copyTo(*fresh);
       fresh->useManagerGenerators();
       mTurnState = fresh;
+      callDisplay(smDisplay.resetAttachedEffects, *this);
       playbackTime = 0.0f;
       mDisplayTime = 0.0f;
       mCurrentTurnIndex = 0;

@@ -50,6 +50,9 @@ ConsoleFunction(determinismSwitchTS, void, 1, 1, "")
 
 ConsoleFunction(startEditor, void, 1, 1, "")
 {
+   // Entering the editor throws the match's clock away: the log says which script asked.
+   Con::normalPrintf("startEditor");
+   Con::printScriptBacktrace();
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       manager->startEditor();
 }

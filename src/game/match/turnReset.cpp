@@ -44,6 +44,7 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    // The selection names units and plans of the states released here.
    PlanEditor::get().reset();
    mTurnState = nullptr;
+   callDisplay(smDisplay.resetAttachedEffects, *this);
    placeholderPlans.clear();
    if (mTurnStartState.get() != state)
       mTurnStartState = nullptr;
@@ -98,7 +99,7 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    playbackTime = 0.0f;
    mDisplayTime = 0.0f;
    outcomePlaybackTime = 0.0f;
-   prepareUnitTimelines();
+   callDisplay(smDisplay.prepareUnitTimelines, *this);
    saveTurnStartExecInfos();
    if (!notLoadingForPlay)
       mTurnState->activate(true);
@@ -168,4 +169,5 @@ void DedavudeZozoroz::resetGame()
    mEditorTurnState = nullptr;
    mTurnState->seed = firstSeed;
    mTurnStartState->seed = firstSeed;
+   callDisplay(smDisplay.resetAttachedEffects, *this);
 }

@@ -1069,7 +1069,7 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropWaypoint(const GuiInputEvent& event, co
       if (state && U32(index + 2) < plan->edges.size())
       {
          const Point2F next = plan->edges[U32(index + 2)]->start.position;
-         if (!isStraightMoveClear(*state, position, next))
+         if (!isCorridorClear(*state, position, next))
          {
             Vector<Point2F> route;
             if (!pather || !pather->findPath(position, next, route))

@@ -280,8 +280,9 @@ void drawBoxedLink(const Point2F& from, const Point2F& to, const ColorF& colour)
 
 /// The boxed labels of the order's kind at its laid-out icon position, with what those kinds add
 /// (links to their enemy or point, rings, a simple aim's heading handle); nothing for kinds that
-/// have none. 'stackPoint' is where the order's stack sits on the plan (orderLabelDisplay.cpp).
-void layoutOrderLabels(Order& order, const Point2F& stackPoint);
+/// have none. 'stackPoint' is where the order's stack sits on the plan. The display sets it
+/// (game/display/orderLabelDisplay.cpp); without one the orders have no labels.
+extern void (*gLayoutOrderLabelsHook)(Order& order, const Point2F& stackPoint);
 
 /// The stored form of a point in order records: F32 x, F32 y.
 void writeOrderPoint(Stream& stream, const Point2F& point);

@@ -25,6 +25,8 @@
 F32 orderMarkerMetrics[6] = {12.0f, 18.0f, 18.0f, 12.0f, 14.0f, 5.0f};
 ColorF gPlanReferenceColour;
 
+void (*gLayoutOrderLabelsHook)(Order& order, const Point2F& stackPoint) = nullptr;
+
 namespace
 {
 U32 sPlanFrameClock = 0;
@@ -479,7 +481,8 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
              RectF(centre.x - targetSize * 0.5f, centre.y - targetSize * 0.5f, targetSize, targetSize);
       }
       // Kinds shown by a word or a value draw it here, where it is drawn, and are picked by its box.
-      layoutOrderLabels(*order, stackPoint);
+      if (gLayoutOrderLabelsHook)
+         gLayoutOrderLabelsHook(*order, stackPoint);
       order->layoutIcon(stackPoint, icon.position, info);
       icons.push_back(icon);
    }

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "core/util/consoleSeam.h"
+#include "game/displayHooks.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -167,7 +168,7 @@ void PlanEditor::selectPlayer(GamePlayer* unit)
       else if (!plan->edges.empty())
          selected.edge = plan->edges[0];
    }
-   updateSelectionEffect(selected);
+   callDisplay(smUpdateSelectionEffectHook, *this, selected);
    if (!manager)
       return;
    if (manager->inTutorial)
@@ -265,7 +266,7 @@ void PlanEditor::deselect()
    selected.edge = nullptr;
    selected.stack = nullptr;
    selected.order = nullptr;
-   updateSelectionEffect(selected);
+   callDisplay(smUpdateSelectionEffectHook, *this, selected);
 }
 
 void PlanEditor::deselectPendReselect()

@@ -83,7 +83,11 @@ public:
    /// With a unit selected: starts the selected-waypoint effect on a waypoint with no order or aim
    /// handle picked (while "gEnableWaypointWalls" is set) and makes it the match's selection effect,
    /// which stops the one before.
+   /// Display (game/display/planEditorDisplay.cpp): the simulation calls it only through
+   /// smUpdateSelectionEffectHook, which the display sets.
    void updateSelectionEffect(const PlanSelection& selection);
+   static inline void (*smUpdateSelectionEffectHook)(PlanEditor& editor,
+                                                     const PlanSelection& selection) = nullptr;
    /// Registers "WaypointOnSelectedFX" and keeps its index; the match does so with its effects.
    void registerSelectionEffect(PFXEffectRegistry& registry);
    /// Whether the player may select the unit now (the selectable-unit test).

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/stream.h"
+#include "game/displayHooks.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameVariables.h"
@@ -637,4 +638,18 @@ StringTableEntry GamePlayer::getIconName() const
        dataBlock->weaponTypeValue < first + count)
       icon = kIcons[dataBlock->weaponTypeValue - first];
    return gInternTable->intern(icon);
+}
+
+// --- the display's members ---------------------------------------------------------------------------
+
+GamePlayer::DisplayHooks GamePlayer::smDisplay;
+
+void GamePlayer::updateDisplay()
+{
+   callDisplay(smDisplay.updateDisplay, *this);
+}
+
+void GamePlayer::resetSceneAnimation()
+{
+   callDisplay(smDisplay.resetSceneAnimation, *this);
 }

@@ -803,6 +803,18 @@ public:
    bool read(Stream& stream, S32 version) override;
    /// Copies the unit (copyUnit): the object part, then every member; plans are shared.
    void copyTo(ObjectBase* other) const override;
+   /// The display's bodies of the unit's display members (src/game/display/unitLasers.cpp and
+   /// unitAnimation.cpp): set when the library loads with the display, empty without one. The
+   /// simulation calls selectAnimation and playSpecialAnimationByType only through it.
+   struct DisplayHooks
+   {
+      void (*updateDisplay)(GamePlayer& unit) = nullptr;
+      void (*resetSceneAnimation)(GamePlayer& unit) = nullptr;
+      void (*selectAnimation)(GamePlayer& unit, bool force) = nullptr;
+      void (*playSpecialAnimationByType)(GamePlayer& unit, S32 type) = nullptr;
+      void (*playFireAnimation)(GamePlayer& unit) = nullptr;
+   };
+   static DisplayHooks smDisplay;
    /// Per frame, for a visible unit: its lasers placed (unitLasers.cpp).
    void updateDisplay() override;
    /// Places and shows the laser and target-line effects toward the current target; hides them
@@ -844,6 +856,10 @@ public:
    void playBaseAnimation(StringTableEntry name, bool force);
    /// Thread 0 at the seconds since its animation began, thread 2 at those since the upper-body one.
    void syncAnimationThreads();
+   /// A shot's upper-body animation on thread 2: "meleeAttack01" for a knife (after the thread is
+   /// emptied), none for a minigun or a turret, else "fire"; started with a quarter-second blend
+   /// unless it is already playing there.
+   void playFireAnimation();
 
 private:
    void makeSideUnit();

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "core/util/tickable.h"
+#include "game/displayHooks.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -269,7 +270,7 @@ void GamePlayer::tick()
    // 8: a unit standing in fog after the turn start only animates.
    if (gcmFogOfWarEnabled && inFogZone && manager && manager->isAtOrPastTurnStart())
    {
-      selectAnimation(false);
+      callDisplay(smDisplay.selectAnimation, *this, false);
       return;
    }
 
@@ -287,7 +288,7 @@ void GamePlayer::tick()
    sniperTrails.update();
    if (!alive)
    {
-      selectAnimation(false);
+      callDisplay(smDisplay.selectAnimation, *this, false);
       return;
    }
 
@@ -413,7 +414,7 @@ void GamePlayer::tick()
       aimWithoutTarget = true;
 
    // 32: what the model plays (display state, outside the turn state).
-   selectAnimation(false);
+   callDisplay(smDisplay.selectAnimation, *this, false);
    // 33: a minigun or flame volume kills what it reaches until its time is up.
    if (meleeActive)
    {

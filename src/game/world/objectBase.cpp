@@ -1,6 +1,7 @@
 #include "game/world/objectBase.h"
 
 #include "core/stream/stream.h"
+#include "game/displayHooks.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -36,13 +37,18 @@ void ObjectBase::releaseSceneObject()
    displayLink = nullptr;
 }
 
+void ObjectBase::resetSceneAnimation()
+{
+   callDisplay(smResetSceneAnimationHook, *this);
+}
+
 void ObjectBase::destroySceneObject()
 {
    // The object leaves the manager's replication lists and its display object loses its link to
    // it. The lists are the main thread's; objects of the planner's copies are never in them.
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       if (!inPlannerCopy && isMainThread())
-         manager->forgetReplicated(this);
+         callDisplay(DedavudeZozoroz::smDisplay.forgetReplicated, *manager, this);
    displayLink = nullptr;
 }
 
@@ -320,7 +326,7 @@ void ObjectBase::registerForDisplay()
    // has no encounter view and queues nothing.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && manager->isReplicating() && !inPlannerCopy && isMainThread())
-      manager->queueForDisplay(this);
+      callDisplay(DedavudeZozoroz::smDisplay.queueForDisplay, *manager, this);
 }
 
 void ObjectBase::queueDelete()

@@ -65,7 +65,10 @@ public:
    // --- display (no display object exists in a headless match) ------------------------------------------
    virtual void createSceneInstance();
    virtual void releaseSceneObject();
+   /// Makes the display object's animation thread again (its body is the display's,
+   /// smResetSceneAnimationHook; nothing without a display).
    virtual void resetSceneAnimation();
+   static inline void (*smResetSceneAnimationHook)(ObjectBase& object) = nullptr;
    virtual void destroySceneObject();
    virtual void deleteSelf();
    virtual void emptyHook();

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/stream/stream.h"
+#include "game/displayHooks.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <cmath>
@@ -120,7 +121,7 @@ SimpleParticle::SimpleParticle()
 }
 
 SimpleParticle::SimpleParticle(SimpleParticleEmitter* owner, const Point2F& position, F32 particleLife)
-   : life(particleLife), fade(1.0f), emitter(owner)
+    : life(particleLife), fade(1.0f), emitter(owner)
 {
    objectType = OT_SimpleParticle;
    setPosition(position);
@@ -228,4 +229,9 @@ void SimpleParticleEmitter::copyTo(ObjectBase* other) const
    emitter->particleLife = particleLife;
    emitter->interval = interval;
    emitter->counter = counter;
+}
+
+void DoorObject::updateDisplay()
+{
+   callDisplay(smUpdateDisplayHook, *this);
 }

@@ -38,8 +38,10 @@ public:
    void setRotation(F32 degrees) override;
    void setScale(const Point2F& value) override;
    /// Places the door effect's leaf and edges over the rectangle (again once the geometry changed),
-   /// slides the leaf to the open amount and outlines the door for the debug drawer.
+   /// slides the leaf to the open amount and outlines the door for the debug drawer: the display's
+   /// body (smUpdateDisplayHook), nothing without a display.
    void updateDisplay() override;
+   static inline void (*smUpdateDisplayHook)(DoorObject& door) = nullptr;
    void write(Stream& stream) const override;
    /// Refuses a record whose state is not one of the four or whose amount or speed is not finite.
    bool read(Stream& stream, S32 version) override;

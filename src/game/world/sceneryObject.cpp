@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "core/stream/stream.h"
+#include "game/displayHooks.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/sceneryDatabase.h"
@@ -186,4 +187,9 @@ void SceneryObject::buildCollisionFrom(const Vector<Point2F>& localOutline)
    worldRect =
        RectF(outlinePolygons.minX(), outlinePolygons.minY(), outlinePolygons.maxX() - outlinePolygons.minX(),
              outlinePolygons.maxY() - outlinePolygons.minY());
+}
+
+void SceneryObject::updateDisplay()
+{
+   callDisplay(smUpdateDisplayHook, *this);
 }

@@ -25,8 +25,10 @@ public:
    void rebuildGeometry() override { rebuildCollision(); }
    void copyTo(ObjectBase* other) const override;
    /// Places this frame's instance of the entry's prefab type at the object; nothing for a
-   /// destroyed object, nor for one in fog outside the editor.
+   /// destroyed object, nor for one in fog outside the editor: the display's body
+   /// (smUpdateDisplayHook), nothing without a display.
    void updateDisplay() override;
+   static inline void (*smUpdateDisplayHook)(SceneryObject& object) = nullptr;
    void renderMinimap() override { updateDisplay(); }
    void getOutlinePoints(Vector<Point2F>& points) override;
    bool usesBaseSegmentTest() const override { return false; }

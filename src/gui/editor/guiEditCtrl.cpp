@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
-#include "console/sim.h"
 #include "console/scriptEval.h"
+#include "console/sim.h"
 #include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/strings/internTable.h"
@@ -469,13 +469,26 @@ void GuiEditCtrl::justifySelection(S32 mode)
       const Point2I& e = control->getExtent();
       switch (mode)
       {
-      case 0: control->setLeft(minLeft); break;
-      case 1: control->setLeft(minLeft + ((maxRight - minLeft - e.x) >> 1)); break;
-      case 2: control->setLeft(maxRight - e.x); break;
-      case 3: control->setTop(minTop); break;
-      case 4: control->setTop(maxBottom - e.y); break;
-      case 7: control->setTop(minTop + ((maxBottom - minTop - e.y) >> 1)); break;
-      default: return;
+      case 0:
+         control->setLeft(minLeft);
+         break;
+      case 1:
+         control->setLeft(minLeft + ((maxRight - minLeft - e.x) >> 1));
+         break;
+      case 2:
+         control->setLeft(maxRight - e.x);
+         break;
+      case 3:
+         control->setTop(minTop);
+         break;
+      case 4:
+         control->setTop(maxBottom - e.y);
+         break;
+      case 7:
+         control->setTop(minTop + ((maxBottom - minTop - e.y) >> 1));
+         break;
+      default:
+         return;
       }
    }
 }
@@ -659,7 +672,8 @@ void GuiEditCtrl::loadSelection(const char* fileName)
    const bool fromFile = fileName && fileName[0];
    const String clipboardText = fromFile ? String() : Platform::getClipboard();
    // Only the text this run copied is run from the clipboard: other programs' text is not script.
-   const bool runnable = fromFile || (!(clipboardText.byteLength() == 0) && clipboardText == ownClipboardText());
+   const bool runnable =
+       fromFile || (!(clipboardText.byteLength() == 0) && clipboardText == ownClipboardText());
    if (runnable)
    {
       const String behavior = Con::readVariable("$Con::redefineBehavior");
@@ -684,7 +698,7 @@ void GuiEditCtrl::loadSelection(const char* fileName)
       clearSelection();
       Vector<SimObjectPtr<GuiControl>> pasted;
       GuiControl* addSet = getCurrentAddSet();
-      for (SimObject* member : Vector<SimObject*>(clipboard->objectList()))
+      for (SimObject* member : clipboard->objectList().members())
       {
          GuiControl* control = dynamic_cast<GuiControl*>(member);
          if (!control)

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(RemoteCommandTest, AServerCommandGetsTheClientFirstAndNoTrailingEmptyArguments)
 {
-   eval("commandToServer('TestRecord', \"1\", \"\", \"\");");
+   EXPECT_EQ(eval("return commandToServer('TestRecord', \"1\", \"\", \"\");"), "1");
    passes(3);
    EXPECT_EQ(gRecorded, (std::vector<std::string>{"serverCmdTestRecord", pair.server->getIdString(), "1"}));
 }
@@ -77,18 +77,19 @@ TEST_F(RemoteCommandTest, AServerCommandGetsTheClientFirstAndNoTrailingEmptyArgu
 TEST_F(RemoteCommandTest, AClientCommandGetsItsArgumentsAlone)
 {
    Con::writeVariable("$server", pair.server->getIdString());
-   eval("commandToClient($server, 'TestRecord', \"a\", 7);");
+   EXPECT_EQ(eval("return commandToClient($server, 'TestRecord', \"a\", 7);"), "1");
    passes(3);
    EXPECT_EQ(gRecorded, (std::vector<std::string>{"clientCmdTestRecord", "a", "7"}));
 }
 
 TEST_F(RemoteCommandTest, CommandsWithoutAConnectionOrATagGoNowhere)
 {
-   eval("commandToClient(\"nothing\", 'TestRecord');");
-   eval("commandToServer(\"Record\");");
+   // Each answers false, so a script can tell.
+   EXPECT_EQ(eval("return commandToClient(\"nothing\", 'TestRecord');"), "0");
+   EXPECT_EQ(eval("return commandToServer(\"Record\");"), "0");
    EXPECT_TRUE(printed("Remote Command Error - command must be a tag."));
    pair.client->deleteObject();
-   eval("commandToServer('TestRecord');");
+   EXPECT_EQ(eval("return commandToServer('TestRecord');"), "0");
    passes(3);
    EXPECT_TRUE(gRecorded.empty());
 }
@@ -176,9 +177,11 @@ TEST_F(RemoteCommandTest, AFloodIsBoundedKeepsWhatWasAcceptedAndNeverHoldsUpTheC
 {
    eval("$got = \"\"; $gotCount = 0;"
         "function serverCmdTestCount(%client, %n) { $got = $got SPC %n; $gotCount++; }");
-   // Far more commands than a connection sends in a pass, all at once.
-   eval("for (%i = 0; %i < 30000; %i++) commandToServer('TestCount', %i);");
+   // Far more commands than a connection sends in a pass, all at once: each refused one answers
+   // false, every one before the limit true.
+   eval("$sent = 0; for (%i = 0; %i < 30000; %i++) $sent += commandToServer('TestCount', %i);");
    EXPECT_EQ(pair.client->orderedEventsPending(), NetConnection::CommandQueueLimit);
+   EXPECT_EQ(Con::readIntVariable("$sent", 0), NetConnection::CommandQueueLimit - 1);
    const std::vector<std::string> lines = takeLines();
    const std::string refusal = "Remote Command Error - 1024 commands wait on connection " +
                                std::string(pair.client->getIdString()) +

@@ -4,8 +4,8 @@
 // and lots that enter them in the network's arrays.
 
 #include "console/simTestSupport.h"
-#include "game/city/lot.h"
 #include "game/city/network.h"
+#include "game/levelgen/lot.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "game/display/pfxEffectPool.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
+#include "game/display/matchDisplayEffects.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/teamPlanElement.h"
 #include "game/gameVariables.h"
-#include "game/match/matchDisplayEffects.h"
 #include "support/testSupport.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // Zones built vertex by vertex from a script, and the working-room picks.
 
 #include "console/sim.h"
-#include "game/city/lot.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/complexRecurse.h"
+#include "game/levelgen/lot.h"
 
 #include <gtest/gtest.h>
 

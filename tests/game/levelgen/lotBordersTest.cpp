@@ -1,10 +1,10 @@
 // Lot borders: opening counts and places on the 1000 square, split entries, the mission lot's zones,
 // wall types, refused arguments, and breach points along edges without borders.
 
-#include "game/city/lot.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenFrame.h"
+#include "game/levelgen/lot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Zone lookups by name and prefix from a level script, and the operations that make zones from
 // zones: edge strips, halves, copies, a pulled-in outline and a random placement.
 
-#include "game/city/lot.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/encounter/levelPreparation.h"
+#include "game/levelgen/lot.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,8 @@ TEST_F(ZoneCreation, FailureLinesLeaveTheEncounterAsItWas)
        {"prep.pointInTrigger(500, 500, \"bxo\");", "1", "No trigger named: bxo"},
        {"prep.createTriggerOnEdgeOfOtherTrigger(\"bo\", 0, 0, 0, 1, 10, 0, \"strip\");", "",
         "createTriggerOnEdgeOfOtherTrigger: couldn't find trigger with name bo"},
-       {"prep.bisectTriggerIntoTwo(\"none\", \"a\", \"b\");", "", "bisectTriggerIntoTwo: couldn't find zone none"},
+       {"prep.bisectTriggerIntoTwo(\"none\", \"a\", \"b\");", "",
+        "bisectTriggerIntoTwo: couldn't find zone none"},
        {"prep.createTriggerInRandomPlaceInZone(\"none\", \"r\", 5, 5, 1);", "",
         "createTriggerInRandomPlaceInZone: couldn't find zone none"},
        {"prep.duplicateTrigger(\"bo\", \"copy\");", "", "duplicateTrigger: couldn't find trigger: bo"},
@@ -63,7 +64,8 @@ TEST_F(ZoneCreation, FailureLinesLeaveTheEncounterAsItWas)
        // Global forms without a current encounter (the manager's is dropped below).
        {"getMissionPosFromTriggerRelativePos(1, 2, \"box\");", "",
         "getMissionPosFromTriggerRelativePos: no current encounter"},
-       {"getPosRelativeToTriggerCenter(1, 2, \"box\");", "", "getPosRelativeToTriggerCenter: no current encounter"},
+       {"getPosRelativeToTriggerCenter(1, 2, \"box\");", "",
+        "getPosRelativeToTriggerCenter: no current encounter"},
        {"pointInTrigger(1, 2, \"box\");", "1", "pointInTrigger: no current encounter"},
    };
    manager->setEncounter(nullptr);
@@ -247,7 +249,9 @@ TEST_F(ZoneCreation, RandomPlacementThatNeverFitsGivesUpSilently)
       Platform::setRandomSeed(77);
       VL2Test::ConsoleCapture capture;
       Con::evaluateScript(
-          (std::string("prep.createTriggerInRandomPlaceInZone(\"yard\", \"crate\", 60, 10, ") + row.avoid + ");").c_str());
+          (std::string("prep.createTriggerInRandomPlaceInZone(\"yard\", \"crate\", 60, 10, ") + row.avoid +
+           ");")
+              .c_str());
       EXPECT_TRUE(capture.lines().empty()) << row.avoid;
       EXPECT_EQ(encounter->triggers.size(), 1u);
       // Two draws per try and not one more.

@@ -341,7 +341,17 @@ TEST_F(EditingFunctions, LightsUnitDisplaysAndADebugExplosion)
    EXPECT_EQ(gRefreshedUnits, 2);
    gRefreshUnitDisplayHook = nullptr;
 
+   // The lights whose reach holds the blast's centre are rebuilt; a light out of reach is not.
+   EncounterLight* reaching = new EncounterLight(ColorF(1, 1, 1, 1), 50.0f, false);
+   reaching->setPosition(Point2F(540, 500));
+   EncounterLight* outOfReach = new EncounterLight(ColorF(1, 1, 1, 1), 50.0f, false);
+   outOfReach->setPosition(Point2F(600, 500));
+   state->terrain->lights.push_back(reaching);
+   state->terrain->lights.push_back(outOfReach);
+   reaching->dirty = outOfReach->dirty = false;
    run("explodeHere(505, 500, 100);");
+   EXPECT_TRUE(reaching->dirty);
+   EXPECT_FALSE(outOfReach->dirty);
    EXPECT_FALSE(near->alive);
    EXPECT_TRUE(far->alive);
    EXPECT_TRUE(state->explosions.empty());

@@ -1,8 +1,11 @@
 #include "console/scriptObjectTestSupport.h"
+#include "console/scriptObjects.h"
+#include "console/simObjectTypes.h"
 #include "game/match/matchFixture.h"
 #include "support/testSupport.h"
 
 #include <string>
+#include <vector>
 
 using GameTest::MatchLevelFixture;
 
@@ -86,6 +89,37 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnDedavudeZozoroz_create"), "DedavudeZozoroz* create()");
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnDedavudeZozoroz_staticGetType"),
                 "const EngineTypeInfo* staticGetType()");
+}
+
+TEST_F(Registration, ConsoleTypesNameTheManagerOnly)
+{
+   manager->assignName("Match");
+   ScriptObject* other = SimTest::make<ScriptObject>("NotAMatch");
+   const auto setAndRead = [](const char* typeName, void* value, std::vector<const char*> argv)
+   {
+      const ConsoleBaseType* type = ConsoleBaseType::lookupByName(typeName);
+      EXPECT_NE(type, nullptr) << typeName;
+      if (!type)
+         return std::string();
+      Con::parseTypedValue(type->typeId(), value, 0, S32(argv.size()), argv.data(), nullptr, 0);
+      return std::string(Con::formatTypedValue(type->typeId(), value, 0, nullptr, 0));
+   };
+
+   DedavudeZozoroz* pointer = nullptr;
+   EXPECT_EQ(setAndRead("TypeDedavudeZozoroz", &pointer, {manager->getIdString()}), "Match");
+   EXPECT_EQ(pointer, manager);
+   EXPECT_EQ(setAndRead("TypeDedavudeZozoroz", &pointer, {"NotAMatch"}), "");
+   EXPECT_EQ(pointer, nullptr);
+   pointer = manager;
+   VL2Test::ConsoleCapture capture;
+   setAndRead("TypeDedavudeZozoroz", &pointer, {"Match", "Match"});
+   EXPECT_TRUE(capture.contains("Cannot set multiple args to a single ConsoleObject*."));
+   EXPECT_EQ(pointer, manager);
+
+   SimObjectRef ref;
+   EXPECT_EQ(setAndRead("TypeDedavudeZozorozRef", &ref, {manager->getIdString()}), "Match");
+   EXPECT_EQ(setAndRead("TypeDedavudeZozorozRef", &ref, {"NotAMatch"}), "");
+   other->deleteObject();
 }
 
 TEST_F(Registration, RemovingATriggerByName)

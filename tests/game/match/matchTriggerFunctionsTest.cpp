@@ -61,10 +61,14 @@ TEST_F(TriggerFunctions, DeletingTheTriggerUnderAPoint)
    owned("theirs", RectF(400, 0, 100, 100), 2, 3000.0f);
    owned("nested", RectF(0, 0, 400, 400), 1, 3000.0f);
    run("$box = \"\"; function MessageBoxOK(%title, %text) { $box = %title @ \"|\" @ %text; }");
+   // The interface's list of the active team's triggers is made again after each call.
+   run("function clearTriggerList() { $listed = \"\"; }"
+       "function addTriggerToList(%name) { $listed = trim($listed SPC %name); }");
 
    run("deleteTriggerHere(50, 50);"); // the nearer centre of two
    EXPECT_FALSE(has("mineNow"));
    EXPECT_TRUE(has("nested"));
+   EXPECT_EQ(eval("$listed;"), "mineBefore nested");
 
    run("deleteTriggerHere(250, 50);");
    EXPECT_TRUE(has("mineBefore"));

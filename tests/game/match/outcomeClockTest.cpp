@@ -299,3 +299,31 @@ TEST_F(OutcomeClock, TheScriptHooksOfAPlaybackStep)
    SceneManager::setEditorEnabled(false);
    EXPECT_EQ(eval("return $editor;"), "148/296");
 }
+
+TEST_F(OutcomeClock, PlayWatchesTheTurnOfTheDisplayTime)
+{
+   // A second turn from 5000 shown in the planning view at 6000: play takes that turn as the one
+   // it watches, so the first tick played does not stop as if the turn had just changed.
+   startMatch({0, 5000});
+   gUsePlanningCam = true;
+   eval("function isDeadPlay() { return 0; }");
+   manager->loadingPhaseFinished = true;
+   manager->turnStartTime = 5000.0f;
+   manager->turnEndTime = 10000.0f;
+   manager->playbackTime = 6000.0f;
+   manager->setDisplayTime(6000.0f);
+   ASSERT_EQ(manager->watchedTurnIndex(), 0);
+   eval("doPlay();");
+   EXPECT_EQ(manager->watchedTurnIndex(), 1);
+   ASSERT_TRUE(manager->playing);
+   manager->processTick();
+   EXPECT_TRUE(manager->playing) << "still playing after the first tick";
+   // While playing is disabled the call changes nothing.
+   manager->pause();
+   manager->disablePlaying = true;
+   manager->setDisplayTime(100.0f);
+   eval("doPlay();");
+   manager->disablePlaying = false;
+   EXPECT_FALSE(manager->playing);
+   EXPECT_EQ(manager->watchedTurnIndex(), 1);
+}

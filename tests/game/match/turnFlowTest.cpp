@@ -510,6 +510,31 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    EXPECT_FALSE(manager->canAddOrderAtSelection());
 }
 
+TEST_F(TurnFlowTests, TheEditingGuardLeavesAPlaceholdersSelectionWhereItIs)
+{
+   // A selection before the unit's execution point moves there and behind the turn boundary; one on
+   // a placeholder (a substitute position and plan) stays where it is.
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   PlanSelection& selection = PlanEditor::get().selected;
+   for (const bool placeholder : {false, true})
+   {
+      GamePlayer* unit = manager->findUnit(3);
+      ASSERT_NE(unit, nullptr);
+      Plan* plan = unit->plans.getCurrentPlan();
+      selection.unitId = 3;
+      selection.setPlan(plan);
+      selection.edge = plan->edges.last();
+      manager->canAddOrderAtSelection();
+      unit->placeholder = placeholder;
+      selection.edge = plan->edges[0];
+      EXPECT_TRUE(manager->canAddOrderAtSelection()) << placeholder;
+      EXPECT_EQ(selection.edge == plan->edges[0], placeholder) << placeholder;
+      unit->placeholder = false;
+   }
+}
+
 TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
 {
    startMatch({0}, 5000.0f);

@@ -208,6 +208,36 @@ TEST_F(Casts, SpotTests)
    EXPECT_FALSE(isStraightMoveClear(state, Point2F(50, 250), Point2F(300, 250)));
    EXPECT_EQ(isStraightMoveClear(state, Point2F(450, 50), Point2F(450, 50)), true);
 
+   // The corridor test looks at the lines 8 units to either side, not at the centre line, and
+   // says no for a corridor of no length.
+   const struct
+   {
+      const char* what;
+      Point2F a, b;
+      bool clear;
+   } corridors[] = {
+       {"open ground", Point2F(450, 50), Point2F(450, 550), true},
+       {"through a wall", Point2F(50, 250), Point2F(300, 250), false},
+       {"through the middle of the door", Point2F(250, 350), Point2F(250, 450), true},
+       {"the door's post inside the left line", Point2F(226, 350), Point2F(226, 450), false},
+       {"the post 9 units off the centre", Point2F(229, 350), Point2F(229, 450), true},
+       {"into turned scenery", Point2F(700, 250), Point2F(800, 250), false},
+       {"no length", Point2F(450, 50), Point2F(450, 50), false},
+   };
+   for (const auto& c : corridors)
+   {
+      EXPECT_EQ(isCorridorClear(state, c.a, c.b), c.clear) << c.what;
+      EXPECT_EQ(isCorridorClear(state, c.b, c.a), c.clear) << c.what << ", the other way";
+   }
+   StrongRefPtr<TurnState> before(manager->getTurnState());
+   manager->setTurnState(&state);
+   EXPECT_TRUE(isCorridorClear(Point2F(450, 50), Point2F(450, 550))) << "on the current turn";
+   EXPECT_FALSE(isCorridorClear(Point2F(50, 250), Point2F(300, 250)));
+   EXPECT_FALSE(isStraightMoveClearInCurrentTurn(Point2F(450, 50), Point2F(450, 50))) << "no length";
+   manager->setTurnState(nullptr);
+   EXPECT_FALSE(isCorridorClear(Point2F(450, 50), Point2F(450, 550))) << "without a turn";
+   manager->setTurnState(before);
+
    Point2F near = findFreeUnitSpotNear(state, Point2F(105, 250), nullptr);
    EXPECT_TRUE(isUnitSpotFree(state, near, nullptr));
    EXPECT_NE(near, Point2F(105, 250));

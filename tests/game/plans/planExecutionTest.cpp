@@ -8,7 +8,7 @@ class PlanExecution : public PlanFixture
 {
 };
 
-const char* const kStart = "debugScriptPlanTickStart ";
+const char* const kPlanTickStart = "debugScriptPlanTickStart ";
 const char* const kEnd = "debugScriptFinishedPlanTick ";
 
 TEST_F(PlanExecution, AnEmptyPlanCallsOnlyTheStartAndEndHooks)
@@ -17,7 +17,7 @@ TEST_F(PlanExecution, AnEmptyPlanCallsOnlyTheStartAndEndHooks)
    givePlan(unit, {});
    recordHooks();
    step();
-   EXPECT_EQ(takeHooks(), std::string(kStart) + kEnd);
+   EXPECT_EQ(takeHooks(), std::string(kPlanTickStart) + kEnd);
    EXPECT_FALSE(unit->plans.getCurrentExecInfo()->finishedPlan);
 }
 
@@ -36,7 +36,7 @@ TEST_F(PlanExecution, EdgesFinishInOneTickAndAFinishedPlanSaysSo)
    recordHooks();
    step();
    EXPECT_EQ(runLog, (std::vector<std::string>{"a", "b", "c", "d"}));
-   EXPECT_EQ(takeHooks(), std::string(kStart) +
+   EXPECT_EQ(takeHooks(), std::string(kPlanTickStart) +
                               "debugScriptEdgeFinished debugScriptStartPosEdge debugScriptEdgeFinished "
                               "debugScriptStartTimeEdge debugScriptEdgeFinished " +
                               kEnd);
@@ -44,7 +44,7 @@ TEST_F(PlanExecution, EdgesFinishInOneTickAndAFinishedPlanSaysSo)
    EXPECT_TRUE(info->finishedPlan);
    EXPECT_EQ(info->currentEdgeID, 2);
    step();
-   EXPECT_EQ(takeHooks(), std::string(kStart) + "debugScriptPlanAlreadyFinished " + kEnd);
+   EXPECT_EQ(takeHooks(), std::string(kPlanTickStart) + "debugScriptPlanAlreadyFinished " + kEnd);
    EXPECT_EQ(runLog.size(), 4u);
 }
 

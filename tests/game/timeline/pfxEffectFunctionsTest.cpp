@@ -33,9 +33,9 @@ TEST_F(OutcomeEffectFunctions, RegisteringReadsTheFlagAsScriptsWriteIt)
    {
       const char* call;
       bool flag;
-   } cases[] = {{"registerPFXEffect(a0)", false},         {"registerPFXEffect(a1, TRUE)", true},
-                {"registerPFXEffect(a2, 1)", true},        {"registerPFXEffect(a3, 0.5)", true},
-                {"registerPFXEffect(a4, 0)", false},       {"registerPFXEffect(a5, false)", false}};
+   } cases[] = {{"registerPFXEffect(a0)", false},    {"registerPFXEffect(a1, TRUE)", true},
+                {"registerPFXEffect(a2, 1)", true},  {"registerPFXEffect(a3, 0.5)", true},
+                {"registerPFXEffect(a4, 0)", false}, {"registerPFXEffect(a5, false)", false}};
    for (U32 i = 0; i < 6; i++)
    {
       EXPECT_EQ(eval(std::string("return ") + cases[i].call + ";"), std::to_string(i));
@@ -65,7 +65,8 @@ TEST_F(OutcomeEffectFunctions, EffectsStartAtAPointOrAtAnObject)
    marker->setTransform(at);
    eval("activatePFXEffectFromObPos(" + index + ", EffectMarker, \"1 1 1\");");
    ASSERT_EQ(registry.timed().size(), 2u);
-   EXPECT_EQ(registry.timed().last().instance->emitters[0]->transformRef().getPosition(), Point3F(11, 21, 31));
+   EXPECT_EQ(registry.timed().last().instance->emitters[0]->transformRef().getPosition(),
+             Point3F(11, 21, 31));
    // An object argument naming nothing starts the effect at the offset.
    eval("activatePFXEffectFromObPos(" + index + ", NoSuchObject, \"4 5 6\");");
    ASSERT_EQ(registry.timed().size(), 3u);
@@ -73,6 +74,21 @@ TEST_F(OutcomeEffectFunctions, EffectsStartAtAPointOrAtAnObject)
    // Indices that name no effect start nothing.
    eval("activatePFXEffect(-1, \"0 0 0\"); activatePFXEffect(99, \"0 0 0\");");
    EXPECT_EQ(registry.timed().size(), 3u);
+}
+
+TEST_F(OutcomeEffectFunctions, AFramePlayedByHandAdvancesTheEffectsByATick)
+{
+   // Effects of 20 and 40 ms: the frame's 32 ms ends the first only.
+   writeEffect("short", "psb 1\nrate 0\nduration 0.02\n");
+   writeEffect("long", "psb 1\nrate 0\nduration 0.04\n");
+   PFXEffectRegistry& registry = *manager->effectRegistry();
+   for (const char* effect : {"short", "long"})
+      eval(std::string("activatePFXEffect(registerPFXEffect(") + effect + "), \"0 0 0\");");
+   ASSERT_EQ(registry.timed().size(), 2u);
+   eval("doPlayOneFrame();");
+   ASSERT_EQ(registry.timed().size(), 1u);
+   EXPECT_FLOAT_EQ(registry.timed()[0].elapsed, 0.032f);
+   EXPECT_FALSE(manager->playing);
 }
 
 namespace

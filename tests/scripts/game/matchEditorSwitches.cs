@@ -3,13 +3,8 @@
 // walls do nothing.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   quitWithErrorMessage("matchEditorSwitches: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "matchEditorSwitches";
 
 function clearTriggerList()
 {
@@ -17,6 +12,13 @@ function clearTriggerList()
 }
 
 new DedavudeZozoroz(Match);
+// The order display's variables come with the match, at their defaults, and take what scripts set.
+check($gAimIconTextrureScrollStartDist == 2 && $gAimIconTextrureScrollEndDist == 20 &&
+      $gAimIconTextrureScrollLimit == -0.48, "aim icon scroll defaults");
+check($gValidThrowColor $= "1 1 1 1" && $gInvalidThrowColor $= "1 0 0 1",
+      "throw colours: " @ $gValidThrowColor @ " / " @ $gInvalidThrowColor);
+$gInvalidThrowColor = "0.5 0 0 1";
+check($gInvalidThrowColor $= "0.5 0 0 1", "a throw colour set by a script");
 check(toggleViewAllSplits() && !toggleViewAllSplits(), "view-all-splits switch");
 check(tutFlipSelTimeHandle() && !tutFlipSelTimeHandle(), "time-handle flip");
 redoScriptLists();
@@ -36,5 +38,12 @@ deformBox(0, 0, 10, 10);
 addLight(5, 5);
 addSceneryObject(0, 1, 2, 0, 0);
 crash2();
+// Entering the editor says so in the log with the script calls that asked.
+function enterTheEditor()
+{
+   startEditor();
+}
+enterTheEditor();
+stopEditor();
 if (!$failed)
    quit();

@@ -7,14 +7,8 @@
 // camera's script calls run as their camera time is played.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("outcomePlayback: " @ %what);
-   quitWithErrorMessage("outcomePlayback: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "outcomePlayback";
 
 $dir = getTemporaryDirectory() @ "/outcomePlayback";
 createPath($dir @ "/");
@@ -181,7 +175,8 @@ function watchPlayback()
       $startedAt = getOutcomePlaybackTime();
       Match.playing = true;
    }
-   if (getOutcomePlaybackTime() < 300 && $frames < 2000)
+   // The match steps behind the outcome, so it has run on once a fixed tick followed it.
+   if ((getOutcomePlaybackTime() < 300 || Match.playbackTime <= $turnLength) && $frames < 2000)
    {
       schedule(16, 0, watchPlayback);
       return;
@@ -191,6 +186,9 @@ function watchPlayback()
    check(getCurrentOutcomeSimSpeed() > 0, "and measured its speed: " @ getCurrentOutcomeSimSpeed());
    check($cameraCalls $= "abcde ", "the camera's call at 100 ran once: " @ $cameraCalls);
    check(Match.playbackTime > $turnLength, "the match ran on from its turn start: " @ Match.playbackTime);
+   // No further than the outcome shows (within one step): its shots and blasts come with the models.
+   check(Match.playbackTime <= getNonDilatedWeirdOutcomeTime() + 32,
+         "and no further than the outcome shows: " @ Match.playbackTime @ " at " @ getNonDilatedWeirdOutcomeTime());
    // Back a little (no seek), then a seek of more than 1800 dilated ms: the effects reset on the
    // next frame, once.
    doSetOutcomeTime(100);

@@ -3,14 +3,8 @@
 // exists in the game folder.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("corePack: " @ %what);
-   quitWithErrorMessage("corePack: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "corePack";
 
 $game = getWorkingDirectory() @ "/../../../game/";
 exec($game @ "core/scripts/shaders.cs");
@@ -61,8 +55,10 @@ for (%i = 0; %i < DiffuseRenderPassManager.getManagerCount(); %i++)
    %bins = %bins SPC DiffuseRenderPassManager.getManager(%i).getClassName();
 %wanted = " RenderObjectMgr RenderTerrainMgr RenderObjectMgr RenderMeshMgr RenderImposterMgr RenderMeshMgr"
           @ " RenderOcclusionMgr RenderGlowMgr RenderLensFlareMgr RenderMotionBlurMgr RenderParticleMgr"
-          @ " RenderTranslucentMgr RenderTranslucentOverlayMgr";
+          @ " RenderTranslucentMgr RenderTranslucentOverlayMgr RenderObjectMgr";
 check(%bins $= %wanted, "diffuse bins:" @ %bins);
+// The editors' drawing comes last, over everything.
+check(EditorBin.getBinType() $= "Editor", "the last bin draws the \"" @ EditorBin.getBinType() @ "\" instances");
 check(MotionBlurMgr.getMotionBlurType() $= "Camera", "the velocity bin blurs by the camera");
 // Foliage replicators, lightning and precipitation submit object instances of the type "Foliage".
 check(ObjectBin.otherBinTypes $= "Foliage", "the object bin draws the \"Foliage\" instances");
@@ -72,7 +68,7 @@ for (%i = 0; %i < BL_ProjectedShadowRPM.getManagerCount(); %i++)
 check(%bins $= " Mesh Interior Object", "shadow pass bins:" @ %bins);
 initRenderPass();
 initProjectedShadowPass();
-check(DiffuseRenderPassManager.getManagerCount() == 13 && BL_ProjectedShadowRPM.getManagerCount() == 3,
+check(DiffuseRenderPassManager.getManagerCount() == 14 && BL_ProjectedShadowRPM.getManagerCount() == 3,
       "running the set-up again adds nothing");
 
 // Each effect that can be switched on allows it; the on-demand shadow filter stays off.

@@ -12,6 +12,13 @@
 //                                        as "none" or "<class> x y z"
 //    cameraTestGhost()                   on a client, the first camera ghost of the connection to
 //                                        the server; 0 when there is none
+//    cameraTestScene(%distance)          makes the scene, whose container then holds every scene
+//                                        object, with the visible distance that scoping reads
+//    cameraTestTicks(%on)                whether the passes tick the process lists, so that the
+//                                        client sends its moves and the server's objects take them
+//    cameraTestGhostsSeen()              on a client, the x of each scene-object ghost other than
+//                                        the control object, in whole units, ascending; "none"
+//                                        when there is none
 
 #include "console/consoleConstructor.h"
 #include "console/engineAPI.h"
@@ -21,12 +28,17 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "sim/netConnection.h"
 #include "sim/netGhost.h"
+#include "sim/netpeer/networkPass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -149,4 +161,38 @@ ConsoleFunction(cameraTestGhost, S32, 1, 1, "()")
       if (Camera* camera = dynamic_cast<Camera*>(connection->localGhostAt(i)))
          return S32(camera->getId());
    return 0;
+}
+
+ConsoleFunction(cameraTestScene, void, 2, 2, "(visibleDistance)")
+{
+   if (!SceneManager::global())
+      SceneManager::createGlobal();
+   SceneManager::global()->setVisibleDistance(F32(std::atof(argv[1])));
+}
+
+ConsoleFunction(cameraTestTicks, void, 2, 2, "(on)")
+{
+   NetPeerTest::setPassTicksProcessLists(std::atoi(argv[1]) != 0);
+}
+
+ConsoleFunction(cameraTestGhostsSeen, const char*, 1, 1, "()")
+{
+   GameConnection* connection = dynamic_cast<GameConnection*>(NetConnection::connectionToServer());
+   std::vector<S32> seen;
+   if (connection)
+      for (S32 i = 0; i < S32(GhostCount); i++)
+         if (SceneObject* object = dynamic_cast<SceneObject*>(connection->localGhostAt(i)))
+            if (object != connection->getControlObject())
+               seen.push_back(S32(std::lround(object->transformRef().getPosition().x)));
+   std::sort(seen.begin(), seen.end());
+   std::string text;
+   for (S32 x : seen)
+   {
+      if (!text.empty())
+         text += ' ';
+      text += std::to_string(x);
+   }
+   if (text.empty())
+      text = "none";
+   return Con::cstringToReturnBuffer(text.c_str());
 }

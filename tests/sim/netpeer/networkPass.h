@@ -9,4 +9,8 @@
 namespace NetPeerTest
 {
 void runNetworkPass(U32 milliseconds);
+/// Whether the passes also tick the server's and the client's process lists as the main loop does
+/// (the server's objects step with their connections' moves, the client collects and sends its
+/// moves); off unless a test's script turns it on.
+void setPassTicksProcessLists(bool on);
 } // namespace NetPeerTest

@@ -7,6 +7,7 @@
 #include "materials/material.h"
 #include "support/machineRootMount.h"
 #include "support/outsideReaders.h"
+#include "support/testPaths.h"
 #include "support/testSupport.h"
 #include "ts/collada/colladaLargeDocuments.h"
 #include "ts/collada/colladaShapeLoader.h"
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -295,20 +297,19 @@ TEST(ColladaExportTest, UnwritableDestinationIsReported)
    EXPECT_EQ(VL2Test::readFileText(folder.file("taken/file")), "x");
 }
 
-TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
+/// The COLLADA 1.4.1 schema Debian's opencollada-tools installs, copied into the folder so that
+/// xmllint validates offline: the schema imports the XML namespace's own schema from the web for its
+/// one use, xml:base, and the copy names a local declaration of that attribute instead. The copy's
+/// path, or empty after a failure.
+std::string offlineColladaSchema(VL2Test::TempFolder& folder)
 {
-   // The schema Debian's opencollada-tools installs; xmllint validates against it offline.
    const std::string schema = "/usr/lib/opencollada/collada_schema_1_4_1.xsd";
-   VL2_REQUIRE_PEER(access(schema.c_str(), R_OK) == 0, "the COLLADA 1.4.1 schema (opencollada-tools)");
-   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
-   VL2Test::MachineRootMount mount;
-   VL2Test::TempFolder folder;
-   // The schema imports the XML namespace's own schema from the web for its one use, xml:base; a
-   // copy of it names a local declaration of that attribute instead, so nothing is fetched.
    std::string schemaText = VL2Test::readFileText(schema);
    const std::string remote = "schemaLocation=\"http://www.w3.org/2001/03/xml.xsd\"";
    const size_t remoteAt = schemaText.find(remote);
-   ASSERT_NE(remoteAt, std::string::npos);
+   EXPECT_NE(remoteAt, std::string::npos);
+   if (remoteAt == std::string::npos)
+      return std::string();
    schemaText.replace(remoteAt, remote.size(), "schemaLocation=\"xml.xsd\"");
    folder.write("schema/collada.xsd", schemaText);
    folder.write("schema/xml.xsd", "<?xml version=\"1.0\"?>\n"
@@ -316,7 +317,21 @@ TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
                                   "           targetNamespace=\"http://www.w3.org/XML/1998/namespace\">\n"
                                   "  <xs:attribute name=\"base\" type=\"xs:anyURI\"/>\n"
                                   "</xs:schema>\n");
-   const std::string localSchema = folder.file("schema/collada.xsd");
+   return folder.file("schema/collada.xsd");
+}
+
+#define VL2_REQUIRE_COLLADA_SCHEMA()                                                                         \
+   VL2_REQUIRE_PEER(access("/usr/lib/opencollada/collada_schema_1_4_1.xsd", R_OK) == 0,                      \
+                    "the COLLADA 1.4.1 schema (opencollada-tools)")
+
+TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
+{
+   VL2_REQUIRE_COLLADA_SCHEMA();
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   const std::string localSchema = offlineColladaSchema(folder);
+   ASSERT_FALSE(localSchema.empty());
    Material wood;
    wood.assignName("WoodFloor");
    wood.mDiffuseMapFilename[0] = "wood";
@@ -351,4 +366,28 @@ TEST(ColladaExportTest, ExportsValidateAgainstTheSchema)
           << c.name << "\n"
           << output;
    }
+}
+
+TEST(ColladaExportTest, TheGamesOwnArtValidatesAgainstTheSchema)
+{
+   // Other tools read what the game ships: every COLLADA document under the game's art folder.
+   VL2_REQUIRE_COLLADA_SCHEMA();
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   VL2Test::TempFolder folder;
+   const std::string localSchema = offlineColladaSchema(folder);
+   ASSERT_FALSE(localSchema.empty());
+   U32 documents = 0;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(VL2Test::sourcePath("/game/art")))
+   {
+      if (entry.path().extension() != ".dae")
+         continue;
+      documents++;
+      std::string output;
+      EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout", "--nonet", "--schema", localSchema},
+                                         entry.path().string(), output))
+          << entry.path() << "\n"
+          << output;
+   }
+   // The soldier, the fallen soldier, four plan elements and three camera shots.
+   EXPECT_GE(documents, 9u);
 }

@@ -62,12 +62,21 @@ void splitComponents(const String& path, Vector<String>& components)
    }
 }
 
-/// The one message for archives that only zip64 could describe.
-void reportZip64(const char* operation, const char* archive)
+/// The message for archives that only zip64 could describe, with what showed it.
+void reportZip64(const char* operation, const char* archive, const char* why)
 {
    Con::errorPrintf("ZipArchive::%s - %s: the archive needs zip64 (more than 65,535 members or 4 GiB), "
-                    "which is not supported",
-                    operation, archive);
+                    "which is not supported: %s",
+                    operation, archive, why);
+}
+
+/// A member as messages name it: by its name, or by its place in the central directory (from 1)
+/// when it has none.
+String memberName(const CentralDir& record, U32 index, U32 count)
+{
+   if (record.filename.hasNoChars())
+      return String::formatted("number %u of %u (no name)", index + 1, count);
+   return record.filename;
 }
 
 /// The size of a file on disk, 0 when it cannot be found.
@@ -124,7 +133,7 @@ bool ZipArchive::openArchive(const char* filename, AccessMode mode)
    // Streams count in 32 bits: a larger file is a zip64 archive or none.
    if (mode != Write && fileByteSize(filename) >= Zip64Marker32)
    {
-      reportZip64("openArchive", filename);
+      reportZip64("openArchive", filename, "the file is 4 GiB or larger");
       return false;
    }
    // A new archive is written beside the old one, which stays whole until the new one is done.
@@ -230,11 +239,32 @@ bool ZipArchive::readCentralDirectory()
    if (!mEndRecordFound)
       return false;
    // Some writers add zip64 records although the plain record holds every value (Info-ZIP does
-   // when it writes from a stream): only values at their markers need the zip64 records.
-   if (mEndRecord.hasZip64Markers() || (mEndRecord.hasCountMarkers() && hasZip64Locator(endRecordOffset)))
+   // when it writes from a stream): only values at their markers need the zip64 records. Markers
+   // with no zip64 record to defer to, or a locator that leads to none, are damage, not zip64.
+   const char* marked = mEndRecord.zip64MarkedField();
+   if (marked || mEndRecord.hasCountMarkers())
    {
-      reportZip64("openArchive", displayName());
-      return false;
+      const Zip64Record record = zip64RecordBefore(endRecordOffset);
+      if (record == Zip64Record::Found)
+      {
+         reportZip64("openArchive", displayName(), "its end record defers to a zip64 end record");
+         return false;
+      }
+      if (record == Zip64Record::Damaged)
+      {
+         Con::errorPrintf("ZipArchive::openArchive - %s: its zip64 locator leads to no zip64 end record; the "
+                          "archive is damaged",
+                          displayName());
+         return false;
+      }
+      if (marked)
+      {
+         Con::errorPrintf(
+             "ZipArchive::openArchive - %s: its end record holds the zip64 marker in its %s, but "
+             "no zip64 end record precedes it; the archive is damaged",
+             displayName(), marked);
+         return false;
+      }
    }
    if (mEndRecord.diskNumber != mEndRecord.centralDirDiskNumber ||
        mEndRecord.totalRecords != mEndRecord.recordsOnDisk)
@@ -254,10 +284,28 @@ bool ZipArchive::readCentralDirectory()
                        displayName());
          return false;
       }
-      if (entry->record.needsZip64())
+      const U32 count = mEndRecord.recordsOnDisk;
+      if (const char* field = entry->record.zip64MarkedField())
       {
-         reportZip64("openArchive", displayName());
+         const String name = memberName(entry->record, i, count);
+         if (entry->record.hasZip64Extra)
+            reportZip64(
+                "openArchive", displayName(),
+                String::formatted("member %s keeps its %s in a zip64 extra field", name.chars(), field)
+                    .chars());
+         else
+            Con::errorPrintf(
+                "ZipArchive::openArchive - %s: member %s holds the zip64 marker in its %s, but no "
+                "zip64 extra field; the archive is damaged",
+                displayName(), name.chars(), field);
          return false;
+      }
+      // A member without a name has no place in the tree: it is left out, and said so.
+      if (entry->record.filename.hasNoChars())
+      {
+         Con::warnPrintf("ZipArchive::openArchive - %s: member %s is left out", displayName(),
+                         memberName(entry->record, i, count).chars());
+         continue;
       }
       entry->inArchive = true;
       insertEntry(entry);
@@ -267,17 +315,29 @@ bool ZipArchive::readCentralDirectory()
    if (U64(mStream->tell()) + 4 <= mStream->totalSize() && mStream->readU32(next) &&
        next == CentralDirSignature)
    {
-      reportZip64("openArchive", displayName());
+      reportZip64(
+          "openArchive", displayName(),
+          "its central directory holds more members than its end record counts, a count that wrapped");
       return false;
    }
    return true;
 }
 
-bool ZipArchive::hasZip64Locator(U32 endRecordOffset)
+ZipArchive::Zip64Record ZipArchive::zip64RecordBefore(U32 endRecordOffset)
 {
    U32 signature = 0;
-   return endRecordOffset >= Zip64LocatorSize && mStream->seek(endRecordOffset - Zip64LocatorSize) &&
-          mStream->readU32(signature) && signature == Zip64LocatorSignature;
+   if (endRecordOffset < Zip64LocatorSize || !mStream->seek(endRecordOffset - Zip64LocatorSize) ||
+       !mStream->readU32(signature) || signature != Zip64LocatorSignature)
+      return Zip64Record::None;
+   // The locator: the disk of the zip64 end record, its 64-bit offset, the disk count. The record
+   // lies before the locator, and starts with its own signature.
+   U32 disk = 0, low = 0, high = 0, recordSignature = 0;
+   const U32 locatorAt = endRecordOffset - Zip64LocatorSize;
+   if (!mStream->readU32(disk) || !mStream->readU32(low) || !mStream->readU32(high) || high != 0 ||
+       low >= locatorAt || !mStream->seek(low) || !mStream->readU32(recordSignature) ||
+       recordSignature != Zip64EndSignature)
+      return Zip64Record::Damaged;
+   return Zip64Record::Found;
 }
 
 void ZipArchive::insertEntry(ZipEntry* entry)
@@ -560,7 +620,9 @@ void ZipArchive::closeFile(Stream* stream)
    }
    // An incomplete member is left out rather than stored broken.
    if (tooLarge)
-      reportZip64("closeFile", displayName());
+      reportZip64(
+          "closeFile", displayName(),
+          String::formatted("member %s would be 4 GiB or larger", temp->record()->filename.chars()).chars());
    else
       Con::errorPrintf("ZipArchive::closeFile - %s: Could not write file %s, it is left out of the archive",
                        displayName(), temp->record()->filename.chars());
@@ -668,7 +730,7 @@ bool ZipArchive::rebuildArchive()
 {
    if (!fitsWithoutZip64())
    {
-      reportZip64("closeArchive", displayName());
+      reportZip64("closeArchive", displayName(), "it would hold more than 65,535 members or pass 4 GiB");
       if (mMode == Write)
          discardNewFile();
       return false;

@@ -143,7 +143,15 @@ private:
    /// Whether the rewritten archive fits the 32-bit records: at most 65,535 members, every offset
    /// and size below 4 GiB.
    bool fitsWithoutZip64() const;
-   bool hasZip64Locator(U32 endRecordOffset);
+   /// What lies before the end record at that offset: no zip64 locator, a locator leading to a zip64
+   /// end record, or one leading to none.
+   enum class Zip64Record
+   {
+      None,
+      Found,
+      Damaged,
+   };
+   Zip64Record zip64RecordBefore(U32 endRecordOffset);
    bool rebuildInPlace();
    bool writeArchiveTo(Stream* destination);
    bool copyUnchangedEntry(Stream* destination, ZipEntry* entry);

@@ -40,6 +40,27 @@ bool skipBytes(Stream* stream, U32 length)
    return hasRoom(stream, length) && (length == 0 || stream->seek(stream->tell() + length));
 }
 
+/// Reads past an extra field of 'length' bytes, noting whether one of its blocks is the zip64
+/// block (header id 1). A block that runs past the field ends the walk.
+bool readZip64Mark(Stream* stream, U32 length, bool& zip64)
+{
+   zip64 = false;
+   const U32 end = stream->tell() + length;
+   if (!hasRoom(stream, length))
+      return false;
+   for (U32 at = stream->tell(); at + 4 <= end;)
+   {
+      U16 id = 0, size = 0;
+      if (!stream->readU16(id) || !stream->readU16(size))
+         return false;
+      zip64 = zip64 || id == 1;
+      at += 4 + size;
+      if (at > end || !stream->seek(at))
+         break;
+   }
+   return stream->seek(end);
+}
+
 U16 readLE16(const U8* bytes)
 {
    return U16(bytes[0] | (bytes[1] << 8));
@@ -135,7 +156,7 @@ bool CentralDir::read(Stream* stream)
        !stream->readU16(diskNumberStart) || !stream->readU16(internalAttributes) ||
        !stream->readU32(externalAttributes) || !stream->readU32(localHeaderOffset))
       return false;
-   if (!readText(stream, nameLength, filename) || !skipBytes(stream, extraLength) ||
+   if (!readText(stream, nameLength, filename) || !readZip64Mark(stream, extraLength, hasZip64Extra) ||
        !readText(stream, commentLength, comment))
       return false;
 
@@ -174,8 +195,18 @@ void CentralDir::prepareForWriting()
 
 bool CentralDir::needsZip64() const
 {
-   return compressedSize == Zip64Marker32 || uncompressedSize == Zip64Marker32 ||
-          localHeaderOffset == Zip64Marker32 || diskNumberStart == Zip64Marker16;
+   return zip64MarkedField() != nullptr;
+}
+
+const char* CentralDir::zip64MarkedField() const
+{
+   if (compressedSize == Zip64Marker32)
+      return "compressed size";
+   if (uncompressedSize == Zip64Marker32)
+      return "uncompressed size";
+   if (localHeaderOffset == Zip64Marker32)
+      return "local header offset";
+   return diskNumberStart == Zip64Marker16 ? "disk number" : nullptr;
 }
 
 U32 CentralDir::dataSize() const
@@ -246,8 +277,18 @@ bool EndOfCentralDir::write(Stream* stream)
 bool EndOfCentralDir::hasZip64Markers() const
 {
    // A count of 0xFFFF alone is no marker: writers store 65,535 members without zip64.
-   return diskNumber == Zip64Marker16 || centralDirDiskNumber == Zip64Marker16 ||
-          centralDirSize == Zip64Marker32 || centralDirOffset == Zip64Marker32;
+   return zip64MarkedField() != nullptr;
+}
+
+const char* EndOfCentralDir::zip64MarkedField() const
+{
+   if (diskNumber == Zip64Marker16)
+      return "disk number";
+   if (centralDirDiskNumber == Zip64Marker16)
+      return "directory disk number";
+   if (centralDirSize == Zip64Marker32)
+      return "directory size";
+   return centralDirOffset == Zip64Marker32 ? "directory offset" : nullptr;
 }
 
 bool EndOfCentralDir::hasCountMarkers() const

@@ -36,6 +36,8 @@ enum : U32
    DataDescriptorSignature = 0x08074B50,
    /// The zip64 end-of-central-directory locator, which lies just before the end record.
    Zip64LocatorSignature = 0x07064B50,
+   /// The zip64 end-of-central-directory record the locator points at.
+   Zip64EndSignature = 0x06064B50,
 };
 
 /// Fields that hold these values tell that the real value lies in a zip64 record.
@@ -133,6 +135,8 @@ public:
    /// Whether a field holds a zip64 marker, so the member's real sizes or offset lie in a zip64
    /// extra field.
    bool needsZip64() const;
+   /// The first field that holds a zip64 marker ("compressed size", ...), or null.
+   const char* zip64MarkedField() const;
    /// Bytes of member data after the encryption header, if any.
    U32 dataSize() const;
    /// The byte an encryption header must end with when the password is right.
@@ -145,6 +149,8 @@ public:
    U32 localHeaderOffset = 0;
    U16 versionMadeBy = 0;
    U32 internalFlags = 0;
+   /// Whether the record's extra field holds a zip64 block (header id 1), as read.
+   bool hasZip64Extra = false;
 };
 
 class EndOfCentralDir
@@ -169,6 +175,8 @@ public:
    virtual void setComment(const char* text);
    /// Whether a disk number, the directory size or its offset holds a zip64 marker.
    bool hasZip64Markers() const;
+   /// The first of those fields that holds a zip64 marker ("directory offset", ...), or null.
+   const char* zip64MarkedField() const;
    /// Whether a record count holds 0xFFFF, which is a zip64 marker only when zip64 records follow.
    bool hasCountMarkers() const;
 

@@ -24,13 +24,14 @@
 #include "scene/sceneRenderState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
+using Colours::kBlue;
+using Colours::kGreen;
 using Colours::kRed;
 using Colours::kWhite;
-using Colours::kGreen;
-using Colours::kBlue;
 const ColorF kGrey(0.502f, 0.502f, 0.502f, 1.0f);
 const ColorF kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 const ColorF kTeal(0.0f, 0.502f, 0.502f, 1.0f);
@@ -139,10 +140,12 @@ void WallBaseEditor::render(ObjectRenderInst*, SceneRenderState* state, MatInsta
    if (!manager || !turn)
       return;
    GFXDevice* device = GFXDevice::get();
-   GFXMatrixStateGuard guard;
+   // The guard keeps the device's matrices from its making and puts them back as it goes, once: a
+   // second save would leave one world matrix more on the device's stack at every frame.
+   std::optional<GFXMatrixStateGuard> guard;
    if (device)
    {
-      guard.save();
+      guard.emplace();
       if (state)
       {
          MatrixF view = state->getCameraTransform();
@@ -249,8 +252,6 @@ void WallBaseEditor::render(ObjectRenderInst*, SceneRenderState* state, MatInsta
          drawObjectModeOverlay();
       }
    }
-   if (device)
-      guard.restore();
 }
 
 void WallBaseEditor::drawObjectModeOverlay()

@@ -1,6 +1,7 @@
 #include "game/plans/orders/flowOrders.h"
 
 #include "console/consoleCalls.h"
+#include "game/displayHooks.h"
 #include "game/gameVariables.h"
 #include "util/valueTicker.h"
 
@@ -173,4 +174,9 @@ void WaitOrder::setTargetPoint(const Point2F& p)
       std::snprintf(text, sizeof(text), "%g", F64(waitTime));
       Con::executeFunction2("citStepCall", "OnAdjustedWaitTime", text);
    }
+}
+
+void TAWOrder::layoutIcon(const Point2F&, const Point2F& iconPosition, const PlanExecInfo*)
+{
+   callDisplay(smLayoutIconHook, *this, iconPosition);
 }

@@ -59,8 +59,10 @@ public:
    bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
    /// Loads the link picture (signals above 9) once; for a signal of 0 to 8 while the match names
    /// a unit of team 1 or 2 for the signal display, adds the icon position to the match's signal
-   /// positions of that signal and team (flowOrderDisplay.cpp).
+   /// positions of that signal and team: the display's body (game/display/flowOrderDisplay.cpp,
+   /// smLayoutIconHook), nothing without a display.
    void layoutIcon(const Point2F& stackPoint, const Point2F& iconPosition, const PlanExecInfo* info) override;
+   static inline void (*smLayoutIconHook)(TAWOrder& order, const Point2F& iconPosition) = nullptr;
 
    bool sends = false;
    bool waits = false;

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
+#include "game/displayHooks.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/flowOrders.h"
@@ -149,7 +150,7 @@ void AnimateOrder::execute(PlanExecInfo&, GamePlayer* unit)
       return;
    unit->specialAnim = gInternTable->intern(kAnimations[animation]);
    unit->upperAnimStart = unit->now();
-   unit->playSpecialAnimationByType(animation);
+   callDisplay(GamePlayer::smDisplay.playSpecialAnimationByType, *unit, animation);
 }
 
 void UnitAIOrder::execute(PlanExecInfo&, GamePlayer* unit)

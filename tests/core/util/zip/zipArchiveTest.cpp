@@ -472,8 +472,9 @@ void patchField(std::string& bytes, size_t offset, U32 value, U32 width)
       bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-/// Opens the archive in both reading modes and expects each refusal to print the one zip64 line.
-void expectZip64Refusal(const std::string& path)
+/// Opens the archive in both reading modes and expects each refusal to print one line: the zip64
+/// refusal with its reason, or the damage found.
+void expectZip64Refusal(const std::string& path, const std::string& why)
 {
    const U64 sizeBefore = std::filesystem::file_size(path);
    const auto timeBefore = std::filesystem::last_write_time(path);
@@ -483,9 +484,7 @@ void expectZip64Refusal(const std::string& path)
       ZipArchive archive;
       EXPECT_FALSE(archive.openArchive(path.c_str(), mode));
       ASSERT_EQ(console.lines().size(), 1u);
-      EXPECT_NE(console.lines()[0].find("ZipArchive::openArchive - " + path + ": the archive needs zip64"),
-                std::string::npos)
-          << console.lines()[0];
+      EXPECT_EQ(console.lines()[0], "ZipArchive::openArchive - " + path + ": " + why);
    }
    EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
    EXPECT_EQ(std::filesystem::last_write_time(path), timeBefore);
@@ -500,7 +499,18 @@ TEST_F(ZipArchiveTest, ArchivesThatNeedZip64AreRefusedWhenRead)
                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                    "   for i in range(70000): z.writestr('m%d' % i, b'')\n",
                    {many});
-   expectZip64Refusal(many);
+   const std::string needs =
+       "the archive needs zip64 (more than 65,535 members or 4 GiB), which is not supported: ";
+   expectZip64Refusal(many, needs + "its end record defers to a zip64 end record");
+
+   // The same zip64 end record moved: the locator leads to none.
+   std::string moved = ZipTest::readFile(many);
+   const size_t record = moved.rfind(std::string("PK\x06\x06", 4));
+   ASSERT_NE(record, std::string::npos);
+   moved[record + 2] = 'x';
+   mFolder.write("moved.zip", moved);
+   expectZip64Refusal(mFolder.file("moved.zip"),
+                      "its zip64 locator leads to no zip64 end record; the archive is damaged");
 
    // The same directory from a writer that let the count wrap and wrote no zip64 records.
    std::string bytes = ZipTest::readFile(many);
@@ -512,7 +522,10 @@ TEST_F(ZipArchiveTest, ArchivesThatNeedZip64AreRefusedWhenRead)
    patchField(bytes, end + 8, 70000 & 0xFFFF, 2);
    patchField(bytes, end + 10, 70000 & 0xFFFF, 2);
    mFolder.write("wrapped.zip", bytes);
-   expectZip64Refusal(mFolder.file("wrapped.zip"));
+   expectZip64Refusal(mFolder.file("wrapped.zip"),
+                      needs +
+                          "its central directory holds more members than its end record counts, a count that "
+                          "wrapped");
 
    // Markers in a small archive: the directory offset, and a member's size.
    std::string small = mFolder.file("small.zip");
@@ -521,15 +534,48 @@ TEST_F(ZipArchiveTest, ArchivesThatNeedZip64AreRefusedWhenRead)
    bytes = whole;
    patchField(bytes, bytes.rfind(std::string("PK\x05\x06", 4)) + 16, 0xFFFFFFFF, 4);
    mFolder.write("offset.zip", bytes);
-   expectZip64Refusal(mFolder.file("offset.zip"));
+   expectZip64Refusal(mFolder.file("offset.zip"),
+                      "its end record holds the zip64 marker in its directory offset, "
+                      "but no zip64 end record precedes it; the archive is damaged");
    bytes = whole;
-   patchField(bytes, bytes.rfind(std::string("PK\x01\x02", 4)) + 24, 0xFFFFFFFF, 4);
+   const size_t last = bytes.rfind(std::string("PK\x01\x02", 4));
+   patchField(bytes, last + 24, 0xFFFFFFFF, 4);
    mFolder.write("size.zip", bytes);
-   expectZip64Refusal(mFolder.file("size.zip"));
+   expectZip64Refusal(mFolder.file("size.zip"),
+                      "member a.txt holds the zip64 marker in its uncompressed size, but "
+                      "no zip64 extra field; the archive is damaged");
+   // The same marker with a zip64 extra field of the member's real sizes: a zip64 member.
+   const std::string extra("\x01\x00\x08\x00\x05\x00\x00\x00\x00\x00\x00\x00", 12);
+   const size_t nameEnd = last + 46 + 5;
+   bytes.insert(nameEnd, extra);
+   patchField(bytes, last + 30, 12, 2);
+   const size_t endRecord = bytes.rfind(std::string("PK\x05\x06", 4));
+   patchField(bytes, endRecord + 12, U32(endRecord - bytes.find(std::string("PK\x01\x02", 4))), 4);
+   mFolder.write("zip64member.zip", bytes);
+   expectZip64Refusal(mFolder.file("zip64member.zip"),
+                      needs + "member a.txt keeps its uncompressed size in a zip64 extra field");
 
    // A file of 4 GiB or more (sparse here) cannot be addressed by the 32-bit records.
    std::filesystem::resize_file(small, 5ull << 30);
-   expectZip64Refusal(small);
+   expectZip64Refusal(small, needs + "the file is 4 GiB or larger");
+}
+
+TEST_F(ZipArchiveTest, AMemberWithoutANameIsLeftOutAndNamedByItsPlace)
+{
+   const std::string path = mFolder.file("nameless.zip");
+   ZipTest::python("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "   z.writestr('a.txt', 'alpha')\n"
+                   "   z.writestr(zipfile.ZipInfo(''), 'nameless')\n"
+                   "   z.writestr('b.txt', 'bravo')\n",
+                   {path});
+   VL2Test::ConsoleCapture console;
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   EXPECT_EQ(console.lines(), std::vector<std::string>{"ZipArchive::openArchive - " + path +
+                                                       ": member number 2 of 3 (no name) is left out"});
+   EXPECT_EQ(readMember(archive, "a.txt"), "alpha");
+   EXPECT_EQ(readMember(archive, "b.txt"), "bravo");
 }
 
 TEST_F(ZipArchiveTest, MembersThatCannotBeReadSayWhy)

@@ -1,13 +1,16 @@
 // The level editor tools' overlay on the OpenGL device (SDL's offscreen driver on Mesa): the level
-// display hands the active tool its "Editor" instance in the main pass only, and the light editor's
-// rings, radius lines and knob land on the pixels their game positions give.
+// display hands the active tool its "Editor" instance in the main pass only, the light editor's
+// rings, radius lines and knob land on the pixels their game positions give, and every tool leaves
+// the device's matrices as it found them, frame after frame.
 
 #include "console/console.h"
 #include "core/gameVolume.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/levelgen/editors/levelCollisionCheckEditor.h"
 #include "game/levelgen/editors/levelLightEditor.h"
+#include "game/levelgen/editors/wallBaseEditor.h"
 #include "game/match/turnState.h"
 #include "game/world/encounterLight.h"
 #include "game/world/gameTerrain.h"
@@ -231,6 +234,33 @@ TEST_F(EditorOverlayGL, LightRingsLinesAndTheKnobLandOnTheirPixels)
        {screenOfGame(selected->position + Point2F(selected->radius * 0.5f, 0)), black, "inside ring"});
    marks.push_back({Point2F(4, 124), black, "corner of the frame"});
    expectMarks(frame.get(), marks);
+   display->deleteObject();
+   display = nullptr;
+}
+// The device's world matrices are a stack of a few dozen: a tool that kept one more each frame ran
+// past its end within a second of being active, and the frame's debug drawing then read beyond it.
+TEST_F(EditorOverlayGL, EachToolLeavesTheMatrixStackAsItFoundIt)
+{
+   display = SimTest::make<OstrimEncounterObject>("EditorDisplay");
+   WallBaseEditor* walls = makeEditor<WallBaseEditor>("StackWalls");
+   LevelLightEditor* lights = makeEditor<LevelLightEditor>("StackLights");
+   LevelCollisionCheckEditor* check = makeEditor<LevelCollisionCheckEditor>("StackCheck");
+   lookDownFromAbove();
+   const U32 top = mDevice->worldStackTop();
+   const MatrixF world = mDevice->worldMatrix();
+   for (LevelElementEditor* tool : std::vector<LevelElementEditor*>{walls, lights, check})
+   {
+      SCOPED_TRACE(tool->getName());
+      LevelElementEditor::setActiveEditor(tool);
+      if (tool == walls)
+         walls->createNewBlock(-50, 60, 40, 8);
+      else if (tool == lights)
+         lights->createNewLight(-50, 60, 40, 40);
+      for (S32 frame = 0; frame < 40; frame++)
+         renderPass(SPT_Diffuse);
+      EXPECT_EQ(mDevice->worldStackTop(), top);
+      EXPECT_EQ(mDevice->worldMatrix(), world);
+   }
    display->deleteObject();
    display = nullptr;
 }

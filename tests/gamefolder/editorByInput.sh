@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# A level editor driven with xdotool in a window on Xvfb: vl2 runs with ARGS and the driver NAME.cs
+# beside this script, whose input lines byInput.sh acts on; the driver checks what each input did.
+#
+#    editorByInput.sh VL2 NAME ARGS...
+#
+# Without xvfb-run or xdotool the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+set -u
+vl2=$1
+name=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/byInput.sh"
+needInput "$name"
+if [ -z "${BY_INPUT_DISPLAY:-}" ]; then
+   exec xvfb-run -a -s "-screen 0 1280x1024x24" env BY_INPUT_DISPLAY=1 "$0" "$vl2" "$name" "$@"
+fi
+. "$here/inWindow.sh"
+inWindow "$name"
+playByInput "$name" "$here/$name.cs" "$@"

@@ -1,0 +1,165 @@
+// The replay camera of the shipped game, as a player watching planner against planner sees it,
+// started by replayCamera.sh with "-seed N -turns T -exec" this file. Every shot fired in a turn's
+// playback is noted as its flash is spawned; once the turn has played, the camera's field of view
+// is sampled every 250 ms of the turn (it must stay below its widest, so the framing keeps its
+// margin), and for each shot the playback is paused at the shot's time and the shooter's feet and
+// head and the target are projected through the playback view: all three must lie inside the view,
+// and the shooter must stand at least 24 pixels tall. "camera: ..." lines report each turn and
+// shot; "camera: fault ..." lines are what replayCamera.sh fails on.
+
+package ReplayCameraShots
+{
+   function spawnMuzzleflash(%id, %x, %y, %z, %heading, %dataBlock)
+   {
+      Parent::spawnMuzzleflash(%id, %x, %y, %z, %heading, %dataBlock);
+      if ($Screens::current $= "PlaybackGui" && !$ReplayCheck::sampling && !$ReplayCamera::recording)
+      {
+         $ReplayCheck::shot[$ReplayCheck::shots] = %id SPC getUnitTargetId("", %id) SPC (Match.playbackTime - $Outcome::start);
+         $ReplayCheck::shots++;
+      }
+   }
+};
+activatePackage(ReplayCameraShots);
+$ReplayCheck::shots = 0;
+
+function ReplayCheck::fail(%what)
+{
+   error("camera: " @ %what);
+   quitWithErrorMessage("camera: " @ %what);
+}
+
+/// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
+function ReplayCheck::when(%condition, %step, %tries)
+{
+   if (eval("return " @ %condition @ ";"))
+   {
+      schedule(300, 0, %step);
+      return;
+   }
+   if (%tries <= 0)
+      ReplayCheck::fail("never came: " @ %condition);
+   else
+      schedule(100, 0, "ReplayCheck::when", %condition, %step, %tries - 1);
+}
+
+function ReplayCheck::start()
+{
+   MainMenuNewMatch.performClick();
+   ReplayCheck::when("$Screens::current $= \"NewMatchGui\"", "ReplayCheck::newMatch", 20);
+}
+
+function ReplayCheck::newMatch()
+{
+   NewMatchWatch.performClick();
+   ReplayCheck::when("$Screens::current $= \"PlaybackGui\"", "ReplayCheck::playing", 1200);
+}
+
+function ReplayCheck::playing()
+{
+   ReplayCheck::when("$Outcome::reachedEnd", "ReplayCheck::sample", 3000);
+}
+
+function ReplayCheck::sample()
+{
+   %turn = $Outcome::turn + 1;
+   %capped = 0;
+   %widest = 0;
+   for (%t = 0; %t <= $City::TurnLength; %t += 250)
+   {
+      %fov = camGetFOVForTime(%t);
+      if (%fov >= $ReplayCamera::widest - 0.01)
+         %capped++;
+      %widest = %fov > %widest ? %fov : %widest;
+   }
+   TurnFlow::say("camera: turn " @ %turn @ ", " @ $ReplayCheck::shots @ " shots, widest field of view " @ mRound(%widest));
+   if (%capped > 0)
+      TurnFlow::say("camera: fault turn " @ %turn @ ": " @ %capped @ " samples at the widest field of view");
+   $ReplayCheck::sampling = true;
+   $ReplayCheck::next = 0;
+   ReplayCheck::nextShot();
+}
+
+function ReplayCheck::nextShot()
+{
+   if ($ReplayCheck::next >= $ReplayCheck::shots)
+   {
+      $ReplayCheck::sampling = false;
+      ReplayCheck::nextTurn();
+      return;
+   }
+   doPause();
+   doSetOutcomeTime(getWord($ReplayCheck::shot[$ReplayCheck::next], 2));
+   // Measured once frames have drawn the camera at that time.
+   schedule(400, 0, "ReplayCheck::measure");
+}
+
+/// The screen point "x y depth" of unit %id's game position %z game units above the floor.
+function ReplayCheck::screenPoint(%id, %z)
+{
+   %at = camGetPlayerPos(%id, $Outcome::start + getWord($ReplayCheck::shot[$ReplayCheck::next], 2));
+   %screen = PlaybackView.project(ostrimCoordToKorvexCoord(getWord(%at, 0) SPC getWord(%at, 1) SPC %z));
+   return mFloor(getWord(%screen, 0)) SPC mFloor(getWord(%screen, 1)) SPC getWord(%screen, 2);
+}
+
+function ReplayCheck::inView(%point)
+{
+   %w = getWord(PlaybackView.getExtent(), 0);
+   %h = getWord(PlaybackView.getExtent(), 1);
+   %x = getWord(%point, 0);
+   %y = getWord(%point, 1);
+   %z = getWord(%point, 2);
+   return %x >= 0 && %x < %w && %y >= 0 && %y < %h && %z > 0 && %z < 1;
+}
+
+function ReplayCheck::measure()
+{
+   %shot = $ReplayCheck::shot[$ReplayCheck::next];
+   %shooter = getWord(%shot, 0);
+   %target = getWord(%shot, 1);
+   %feet = ReplayCheck::screenPoint(%shooter, 0);
+   // The soldier stands 31 game units tall (game/art/shapes/makeShapes.py).
+   %head = ReplayCheck::screenPoint(%shooter, 31);
+   %tall = getWord(%feet, 1) - getWord(%head, 1);
+   %line = "camera: turn " @ ($Outcome::turn + 1) @ " shot at " @ getWord(%shot, 2) @ " ms: shooter " @ %tall @
+           " pixels tall";
+   %fault = "";
+   if (!ReplayCheck::inView(%feet) || !ReplayCheck::inView(%head))
+      %fault = %fault @ " the shooter is out of view (" @ %feet @ ", " @ %head @ ")";
+   if (%tall < 24)
+      %fault = %fault @ " the shooter is under 24 pixels tall";
+   if (%target >= 0)
+   {
+      %at = ReplayCheck::screenPoint(%target, 10);
+      if (!ReplayCheck::inView(%at))
+         %fault = %fault @ " the target " @ %target @ " is out of view (" @ %at @ ")";
+   }
+   TurnFlow::say(%line);
+   if (%fault !$= "")
+      TurnFlow::say("camera: fault turn " @ ($Outcome::turn + 1) @ " shot at " @ getWord(%shot, 2) @ ":" @ %fault);
+   $ReplayCheck::next++;
+   ReplayCheck::nextShot();
+}
+
+function ReplayCheck::nextTurn()
+{
+   if ($Outcome::turn + 1 >= $TurnFlow::turns)
+   {
+      quit();
+      return;
+   }
+   %turn = $Outcome::turn;
+   $ReplayCheck::shots = 0;
+   PlaybackContinue.performClick();
+   ReplayCheck::when("$Screens::current $= \"EndOfMatchGui\" || ($Screens::current $= \"PlaybackGui\" && $Outcome::turn > " @
+                %turn @ ")", "ReplayCheck::next", 3000);
+}
+
+function ReplayCheck::next()
+{
+   if ($Screens::current $= "EndOfMatchGui")
+      quit();
+   else
+      ReplayCheck::playing();
+}
+
+ReplayCheck::when("$Screens::current $= \"MainMenuGui\"", "ReplayCheck::start", 50);
