@@ -522,11 +522,15 @@ TEST_F(TurnFlowTests, TheEditingGuardLeavesAPlaceholdersSelectionWhereItIs)
    {
       GamePlayer* unit = manager->findUnit(3);
       ASSERT_NE(unit, nullptr);
-      Plan* plan = unit->plans.getCurrentPlan();
       selection.unitId = 3;
-      selection.setPlan(plan);
-      selection.edge = plan->edges.last();
+      selection.setPlan(unit->plans.getCurrentPlan());
+      selection.edge = unit->plans.getCurrentPlan()->edges.last();
+      // The first call goes back to the turn start, which makes the turn's units anew.
       manager->canAddOrderAtSelection();
+      unit = manager->findUnit(3);
+      ASSERT_NE(unit, nullptr);
+      Plan* plan = unit->plans.getCurrentPlan();
+      selection.setPlan(plan);
       unit->placeholder = placeholder;
       selection.edge = plan->edges[0];
       EXPECT_TRUE(manager->canAddOrderAtSelection()) << placeholder;
