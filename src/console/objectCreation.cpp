@@ -56,6 +56,25 @@ StatementArguments takeArguments()
    return arguments;
 }
 
+/// Where a declaration stands in its script, for its error lines: written out only when one is
+/// printed, since most declarations print none.
+class StatementLocation
+{
+public:
+   StatementLocation(CodeBlock* block, U32 ip) : mBlock(block), mIp(ip) {}
+   const char* c_str() const
+   {
+      if (mText.empty())
+         mText = mBlock->describeLocation(mIp);
+      return mText.c_str();
+   }
+
+private:
+   CodeBlock* mBlock;
+   U32 mIp;
+   mutable std::string mText;
+};
+
 /// The name an object re-declared under a taken name gets, as $Con::redefineBehavior says; false
 /// (after the error line) when the statement fails.
 enum class Redefinition
@@ -65,12 +84,12 @@ enum class Redefinition
    UpdateExisting,
 };
 
-Redefinition redefine(const char* location, SimObject* existing, std::string* name)
+Redefinition redefine(const StatementLocation& location, SimObject* existing, std::string* name)
 {
    const char* behavior = Con::readVariable("$Con::redefineBehavior");
    if (compareTextNoCase(behavior, "replaceExisting") == 0)
    {
-      Con::errorPrintf("%s: replacing existing object [%s].", location, name->c_str());
+      Con::errorPrintf("%s: replacing existing object [%s].", location.c_str(), name->c_str());
       existing->deleteObject();
       return Redefinition::CreateNew;
    }
@@ -96,7 +115,8 @@ Redefinition redefine(const char* location, SimObject* existing, std::string* na
       std::string candidate = *name + Con::readVariable("$Con::redefineBehaviorPostfix");
       if (Sim::lookupObject(candidate.c_str()))
       {
-         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location, candidate.c_str());
+         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location.c_str(),
+                          candidate.c_str());
          return Redefinition::Fail;
       }
       *name = candidate;
@@ -104,7 +124,7 @@ Redefinition redefine(const char* location, SimObject* existing, std::string* na
    }
    if (compareTextNoCase(behavior, "updateExisting") == 0)
       return Redefinition::UpdateExisting;
-   Con::errorPrintf("%s: Cannot re-declare object [%s].", location, name->c_str());
+   Con::errorPrintf("%s: Cannot re-declare object [%s].", location.c_str(), name->c_str());
    return Redefinition::Fail;
 }
 
@@ -129,15 +149,15 @@ void deleteUnregistered(ConsoleObject* object)
 }
 
 /// Creates the statement's new object; null (after the error line) when the statement fails.
-SimObject* createObject(const char* location, const StatementArguments& arguments, const std::string& name,
-                        CodeBlock* block, StringTableEntry parentName, bool isDatablock, bool isInternal,
-                        U32 line)
+SimObject* createObject(const StatementLocation& location, const StatementArguments& arguments,
+                        const std::string& name, CodeBlock* block, StringTableEntry parentName,
+                        bool isDatablock, bool isInternal, U32 line)
 {
    const char* className = arguments.className();
    ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
    if (!made)
    {
-      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location, className);
+      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location.c_str(), className);
       return nullptr;
    }
    if (isDatablock)
@@ -146,7 +166,8 @@ SimObject* createObject(const char* location, const StatementArguments& argument
       if (!dataBlock || !dataBlock->assignDataBlockId())
       {
          if (!dataBlock)
-            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location, className);
+            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location.c_str(),
+                             className);
          deleteUnregistered(made);
          return nullptr;
       }
@@ -154,7 +175,7 @@ SimObject* createObject(const char* location, const StatementArguments& argument
    SimObject* object = dynamic_cast<SimObject*>(made);
    if (!object)
    {
-      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location, className);
+      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location.c_str(), className);
       delete made;
       return nullptr;
    }
@@ -167,7 +188,8 @@ SimObject* createObject(const char* location, const StatementArguments& argument
       if (!parent)
       {
          if (Con::objectCopyFailures == -1)
-            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location, parentName, className);
+            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location.c_str(), parentName,
+                             className);
          else
             Con::objectCopyFailures++;
          object->deleteObject();
@@ -305,7 +327,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    StatementArguments arguments = takeArguments();
    if (noCalls)
       return failTarget;
-   const std::string location = block->describeLocation(ip - 1);
+   const StatementLocation location{block, ip - 1};
    const char* className = arguments.className();
    std::string name = arguments.objectName();
 
@@ -342,7 +364,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
             }
          }
          else
-            redefinition = redefine(location.c_str(), existing, &name);
+            redefinition = redefine(location, existing, &name);
          if (redefinition == Redefinition::Fail)
             return failTarget;
          if (redefinition == Redefinition::UpdateExisting)
@@ -354,8 +376,8 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       }
    }
 
-   *newObject = heldForStatement(stack, createObject(location.c_str(), arguments, name, block, parentName,
-                                                     isDatablock, isInternal, line));
+   *newObject = heldForStatement(
+       stack, createObject(location, arguments, name, block, parentName, isDatablock, isInternal, line));
    return *newObject ? ip + 7 : failTarget;
 }
 
@@ -367,7 +389,7 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
    // Well-formed code reaches this only once after a creation that made or took an object.
    if (!object || !takeHold(stack, object))
       return ObjectCreationDamaged;
-   const std::string location = block->describeLocation(ip - 1);
+   const StatementLocation location{block, ip - 1};
    // Registration and placement run onAdd and the groups' callbacks, which may delete the object.
    // This hold takes over from the one the statement took when it began.
    SimObjectHold hold(object);
