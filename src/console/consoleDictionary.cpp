@@ -973,6 +973,7 @@ void Dictionary::unlinkAndFree(Entry* entry)
    if (!*link)
       return;
    *link = entry->nextEntry;
+   mRemovals++;
    entry->release();
    entry->nextEntry = hashTable->freeList;
    hashTable->freeList = entry;
@@ -1222,6 +1223,7 @@ void Dictionary::emptySlots()
 
 void Dictionary::reset()
 {
+   mRemovals++;
    if (mGlobalArrays)
       mGlobalArrays->clear();
    if (hashTable != &ownHashTable)

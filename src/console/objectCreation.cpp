@@ -56,25 +56,6 @@ StatementArguments takeArguments()
    return arguments;
 }
 
-/// Where a declaration stands in its script, for its error lines: written out only when one is
-/// printed, since most declarations print none.
-class StatementLocation
-{
-public:
-   StatementLocation(CodeBlock* block, U32 ip) : mBlock(block), mIp(ip) {}
-   const char* c_str() const
-   {
-      if (mText.empty())
-         mText = mBlock->describeLocation(mIp);
-      return mText.c_str();
-   }
-
-private:
-   CodeBlock* mBlock;
-   U32 mIp;
-   mutable std::string mText;
-};
-
 /// The name an object re-declared under a taken name gets, as $Con::redefineBehavior says; false
 /// (after the error line) when the statement fails.
 enum class Redefinition
@@ -84,12 +65,35 @@ enum class Redefinition
    UpdateExisting,
 };
 
-Redefinition redefine(const StatementLocation& location, SimObject* existing, std::string* name)
+/// "file (line)" of the statement, written when a message first needs it: most statements print
+/// none.
+class StatementLocation
+{
+public:
+   StatementLocation(const CodeBlock* block, U32 ip) : mBlock(block), mIp(ip) {}
+   const char* text()
+   {
+      if (!mMade)
+      {
+         mText = mBlock->describeLocation(mIp);
+         mMade = true;
+      }
+      return mText.c_str();
+   }
+
+private:
+   const CodeBlock* mBlock;
+   U32 mIp;
+   bool mMade = false;
+   std::string mText;
+};
+
+Redefinition redefine(StatementLocation& location, SimObject* existing, std::string* name)
 {
    const char* behavior = Con::readVariable("$Con::redefineBehavior");
    if (compareTextNoCase(behavior, "replaceExisting") == 0)
    {
-      Con::errorPrintf("%s: replacing existing object [%s].", location.c_str(), name->c_str());
+      Con::errorPrintf("%s: replacing existing object [%s].", location.text(), name->c_str());
       existing->deleteObject();
       return Redefinition::CreateNew;
    }
@@ -115,7 +119,7 @@ Redefinition redefine(const StatementLocation& location, SimObject* existing, st
       std::string candidate = *name + Con::readVariable("$Con::redefineBehaviorPostfix");
       if (Sim::lookupObject(candidate.c_str()))
       {
-         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location.c_str(),
+         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location.text(),
                           candidate.c_str());
          return Redefinition::Fail;
       }
@@ -124,7 +128,7 @@ Redefinition redefine(const StatementLocation& location, SimObject* existing, st
    }
    if (compareTextNoCase(behavior, "updateExisting") == 0)
       return Redefinition::UpdateExisting;
-   Con::errorPrintf("%s: Cannot re-declare object [%s].", location.c_str(), name->c_str());
+   Con::errorPrintf("%s: Cannot re-declare object [%s].", location.text(), name->c_str());
    return Redefinition::Fail;
 }
 
@@ -149,7 +153,7 @@ void deleteUnregistered(ConsoleObject* object)
 }
 
 /// Creates the statement's new object; null (after the error line) when the statement fails.
-SimObject* createObject(const StatementLocation& location, const StatementArguments& arguments,
+SimObject* createObject(StatementLocation& location, const StatementArguments& arguments,
                         const std::string& name, CodeBlock* block, StringTableEntry parentName,
                         bool isDatablock, bool isInternal, U32 line)
 {
@@ -157,7 +161,7 @@ SimObject* createObject(const StatementLocation& location, const StatementArgume
    ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
    if (!made)
    {
-      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location.c_str(), className);
+      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location.text(), className);
       return nullptr;
    }
    if (isDatablock)
@@ -166,8 +170,7 @@ SimObject* createObject(const StatementLocation& location, const StatementArgume
       if (!dataBlock || !dataBlock->assignDataBlockId())
       {
          if (!dataBlock)
-            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location.c_str(),
-                             className);
+            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location.text(), className);
          deleteUnregistered(made);
          return nullptr;
       }
@@ -175,7 +178,7 @@ SimObject* createObject(const StatementLocation& location, const StatementArgume
    SimObject* object = dynamic_cast<SimObject*>(made);
    if (!object)
    {
-      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location.c_str(), className);
+      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location.text(), className);
       delete made;
       return nullptr;
    }
@@ -188,7 +191,7 @@ SimObject* createObject(const StatementLocation& location, const StatementArgume
       if (!parent)
       {
          if (Con::objectCopyFailures == -1)
-            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location.c_str(), parentName,
+            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location.text(), parentName,
                              className);
          else
             Con::objectCopyFailures++;
@@ -327,7 +330,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    StatementArguments arguments = takeArguments();
    if (noCalls)
       return failTarget;
-   const StatementLocation location{block, ip - 1};
+   StatementLocation location(block, ip - 1);
    const char* className = arguments.className();
    std::string name = arguments.objectName();
 
@@ -341,7 +344,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       {
          if (compareTextNoCase(existing->getClassName(), className) != 0)
          {
-            Con::errorPrintf("%s: Cannot re-declare data block %s with a different class.", location.c_str(),
+            Con::errorPrintf("%s: Cannot re-declare data block %s with a different class.", location.text(),
                              name.c_str());
             return failTarget;
          }
@@ -359,7 +362,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
             if (compareTextNoCase(existing->getClassName(), className) != 0)
             {
                Con::errorPrintf("%s: Cannot re-declare object [%s] with a different class [%s] - was [%s].",
-                                location.c_str(), name.c_str(), className, existing->getClassName());
+                                location.text(), name.c_str(), className, existing->getClassName());
                return failTarget;
             }
          }
@@ -389,14 +392,14 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
    // Well-formed code reaches this only once after a creation that made or took an object.
    if (!object || !takeHold(stack, object))
       return ObjectCreationDamaged;
-   const StatementLocation location{block, ip - 1};
+   StatementLocation location(block, ip - 1);
    // Registration and placement run onAdd and the groups' callbacks, which may delete the object.
    // This hold takes over from the one the statement took when it began.
    SimObjectHold hold(object);
    object->releaseHold();
    if (object->isDeleted())
    {
-      Con::warnPrintf("%s: object %s was deleted while its declaration ran.", location.c_str(),
+      Con::warnPrintf("%s: object %s was deleted while its declaration ran.", location.text(),
                       object->getIdString());
       *newObject = nullptr;
       return failIp;
@@ -409,13 +412,13 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       {
          registered = registerMessage(object);
          if (!registered)
-            Con::errorPrintf("%s: No more object IDs available for messages", location.c_str());
+            Con::errorPrintf("%s: No more object IDs available for messages", location.text());
       }
       else
          registered = object->registerWithSim();
       if (!registered)
       {
-         Con::warnPrintf("%s: Register object failed for object %s of class %s.", location.c_str(),
+         Con::warnPrintf("%s: Register object failed for object %s of class %s.", location.text(),
                          object->getName() ? object->getName() : "", object->getClassName());
          object->deleteObject();
          *newObject = nullptr;
@@ -428,7 +431,7 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       String errorText;
       if (!dataBlock->preload(true, errorText))
       {
-         Con::errorPrintf("%s: preload failed for %s: %s.", location.c_str(),
+         Con::errorPrintf("%s: preload failed for %s: %s.", location.text(),
                           object->getName() ? object->getName() : "", errorText.chars());
          object->deleteObject();
          *newObject = nullptr;

@@ -942,14 +942,14 @@ inline Outcome runProgram(const std::string& program, bool compiledForm)
    Outcome outcome;
    gEvalState.globalVars.deleteVariables("$rp_*");
    Sim::startUp();
-   const bool wasEnabled = ScriptMachine::sLoops;
-   ScriptMachine::sLoops = compiledForm;
+   const bool wasEnabled = ScriptMachine::sCompiledForm;
+   ScriptMachine::sCompiledForm = compiledForm;
    Detail::capturedLines() = &outcome.lines;
    Con::attachLineListener(Detail::captureLine);
    Con::evaluateScript(program.c_str(), false, "randomProgram.cs");
    Con::detachLineListener(Detail::captureLine);
    Detail::capturedLines() = nullptr;
-   ScriptMachine::sLoops = wasEnabled;
+   ScriptMachine::sCompiledForm = wasEnabled;
    Vector<String> names, values;
    gEvalState.globalVars.exportVariablesToLists("$rp_*", &names, &values);
    for (U32 i = 0; i < names.size(); i++)
