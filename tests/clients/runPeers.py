@@ -87,10 +87,20 @@ def read_png(path):
     return width, height, channels, rows
 
 
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
 def make_run_folder(vl2, script, run):
     """A run folder for the script: vl2, links to what it reads of the built run folder, the files
-    of the script's folder. Returns the paths of vl2 and of the script copies."""
+    of the script's folder. Returns the paths of vl2 and of the script copies. The folder sits where
+    the script's folder sits under tests/, beside a link to the script tests' shared scripts
+    (scripts/support/), which the script execs by the name it has in the tree."""
     built = os.path.dirname(os.path.abspath(vl2))
+    place = os.path.relpath(os.path.dirname(script), TESTS)
+    if not place.startswith(".."):
+        os.makedirs(os.path.join(run, "scripts"))
+        os.symlink(os.path.join(TESTS, "scripts", "support"), os.path.join(run, "scripts", "support"))
+        run = os.path.join(run, place)
     shutil.copytree(os.path.dirname(script), run)
     shutil.copy2(vl2, os.path.join(run, "vl2"))
     for name in ("lib", "core", "shaders", "fonts", "art"):
