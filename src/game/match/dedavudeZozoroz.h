@@ -70,6 +70,12 @@ struct TurnStartSnapshot
 {
    StrongRefPtr<TurnState> state;
    F32 time = 0.0f;
+   /// The manager's two generators and its next object id as they stood when the snapshot was
+   /// taken (after the turn start's own draws, and the ids of objects made and gone before it): a
+   /// restore goes on from there, as the stepping that took it did.
+   S32 matchRandom = 0;
+   S32 globalRandom = 0;
+   S32 nextObjectId = 1;
 };
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
@@ -152,6 +158,10 @@ public:
       void (*reloadSceneryPrefabTypes)(DedavudeZozoroz& manager) = nullptr;
       /// One match tick of the effects that follow a unit or the camera.
       void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases every effect that follows a unit or the camera (a new match, a rewind, a seek).
+      void (*resetAttachedEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases the effects that follow the object: it is being deleted.
+      void (*forgetAttachedEffects)(DedavudeZozoroz& manager, const ObjectBase& object) = nullptr;
       /// The frame advance (advanceFrame).
       void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
       /// The match ticks a frame of playback takes to keep up with the outcome shown; without a
@@ -867,8 +877,11 @@ public:
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
    /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
-   /// the match to the time the outcome shows (none when it is there already, at most 32).
+   /// the match to the time the outcome shows, or to the turn's end once the outcome has reached
+   /// its end (none when it is there already, at most 32).
    S32 outcomeStepsDue() const;
+   /// The fixed tick's real steps of the match (outcomeStepsDue of them) while it plays.
+   void stepRealTicks();
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
    bool canPlayEffects() const;

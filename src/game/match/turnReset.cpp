@@ -44,6 +44,7 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    // The selection names units and plans of the states released here.
    PlanEditor::get().reset();
    mTurnState = nullptr;
+   callDisplay(smDisplay.resetAttachedEffects, *this);
    placeholderPlans.clear();
    if (mTurnStartState.get() != state)
       mTurnStartState = nullptr;
@@ -168,4 +169,5 @@ void DedavudeZozoroz::resetGame()
    mEditorTurnState = nullptr;
    mTurnState->seed = firstSeed;
    mTurnStartState->seed = firstSeed;
+   callDisplay(smDisplay.resetAttachedEffects, *this);
 }

@@ -14,6 +14,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "math/mRandom.h"
 #include "support/testSupport.h"
 
 #include <algorithm>
@@ -262,6 +263,27 @@ TEST_F(TurnFlowTests, ReplaysEqualTheLiveMatchTickByTick)
    EXPECT_EQ(manager->matchHash(), live[320 / 32 - 1]);
 }
 
+TEST_F(TurnFlowTests, ASnapshotRestoreGoesOnAsTheSteppingThatTookItDid)
+{
+   // Before the snapshot is taken the turn start made its draws and an object came and went (a
+   // bullet takes an id): going back to the snapshot and on must give what going on gave.
+   startMatch({0, 1600, 3200}, 1600.0f);
+   manager->turnStartTime = 4800.0f;
+   manager->turnEndTime = 6400.0f;
+   manager->stepTicks(50, false);
+   manager->nextObjectId();
+   manager->random().next31();
+   globalRandomGenerator.next31();
+   StrongRefPtr<TurnState> copy(new TurnState());
+   manager->getTurnState()->copyTo(*copy);
+   manager->addTurnStartSnapshot(copy, manager->playbackTime);
+   const U64 atSnapshot = manager->matchHash();
+   const std::vector<U64> onward = stepAndHash(20);
+   manager->setPlaybackTime(1600.0f);
+   EXPECT_EQ(manager->matchHash(), atSnapshot);
+   EXPECT_EQ(stepAndHash(20), onward);
+}
+
 TEST_F(TurnFlowTests, PlayingStopsExactlyOnTheTurnStart)
 {
    startMatch({0}, 1600.0f);
@@ -486,6 +508,31 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    ASSERT_NE(unit, nullptr);
    selection.setPlan(unit->plans.getCurrentPlan());
    EXPECT_FALSE(manager->canAddOrderAtSelection());
+}
+
+TEST_F(TurnFlowTests, TheEditingGuardLeavesAPlaceholdersSelectionWhereItIs)
+{
+   // A selection before the unit's execution point moves there and behind the turn boundary; one on
+   // a placeholder (a substitute position and plan) stays where it is.
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   PlanSelection& selection = PlanEditor::get().selected;
+   for (const bool placeholder : {false, true})
+   {
+      GamePlayer* unit = manager->findUnit(3);
+      ASSERT_NE(unit, nullptr);
+      Plan* plan = unit->plans.getCurrentPlan();
+      selection.unitId = 3;
+      selection.setPlan(plan);
+      selection.edge = plan->edges.last();
+      manager->canAddOrderAtSelection();
+      unit->placeholder = placeholder;
+      selection.edge = plan->edges[0];
+      EXPECT_TRUE(manager->canAddOrderAtSelection()) << placeholder;
+      EXPECT_EQ(selection.edge == plan->edges[0], placeholder) << placeholder;
+      unit->placeholder = false;
+   }
 }
 
 TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)

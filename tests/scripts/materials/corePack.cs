@@ -57,6 +57,8 @@ for (%i = 0; %i < DiffuseRenderPassManager.getManagerCount(); %i++)
           @ " RenderOcclusionMgr RenderGlowMgr RenderLensFlareMgr RenderMotionBlurMgr RenderParticleMgr"
           @ " RenderTranslucentMgr RenderTranslucentOverlayMgr RenderObjectMgr";
 check(%bins $= %wanted, "diffuse bins:" @ %bins);
+// The editors' drawing comes last, over everything.
+check(EditorBin.getBinType() $= "Editor", "the last bin draws the \"" @ EditorBin.getBinType() @ "\" instances");
 check(MotionBlurMgr.getMotionBlurType() $= "Camera", "the velocity bin blurs by the camera");
 // Foliage replicators, lightning and precipitation submit object instances of the type "Foliage".
 check(ObjectBin.otherBinTypes $= "Foliage", "the object bin draws the \"Foliage\" instances");
