@@ -148,6 +148,38 @@ TEST_F(TurnFlowTests, AResetLetsTheSelectionGoAndGivesEveryUnitOfTheNewStateATim
    EXPECT_NE(manager->getTimelineById(3), nullptr);
 }
 
+// A level a script builds and loads starts the match from itself: it becomes the turn-start state
+// beside a working copy, so going back to the beginning returns to it and not to a state of the
+// level before; the load leaves the generator the script seeded alone.
+TEST_F(TurnFlowTests, ALevelAScriptLoadsIsTheTurnStartOfTheMatch)
+{
+   evalInTurnFlow("$level = new ScriptEncounter(); $level.newEncounter();"
+                  "$level.addTrigger(0, 0, 2000, 2000, \"gameZone\");"
+                  "for ($y = 400; $y <= 1600; $y += 400) $level.addWall(100, $y, 1800, 40, false);"
+                  "setRandomSeed(5); $level.spawnUnitsWallWise(-1, 1, turnFlowWalker, turnFlowWalker);"
+                  "setRandomSeed(11); $level.actuallyLoad(); $afterLoad = getRandom();"
+                  "setRandomSeed(11); $seeded = getRandom();");
+   EXPECT_EQ(evalInTurnFlow("return $afterLoad;"), evalInTurnFlow("return $seeded;"));
+   TurnState* start = manager->getTurnStartState();
+   TurnState* running = manager->getTurnState();
+   ASSERT_NE(start, nullptr);
+   ASSERT_NE(running, nullptr);
+   EXPECT_NE(start, running) << "the running state is a copy";
+   EXPECT_EQ(start->units.size(), 2u);
+   EXPECT_EQ(running->units.size(), 2u);
+   ASSERT_FALSE(running->units.empty());
+   const Point2F standing = running->units[0]->getPosition();
+
+   running->units[0]->setPosition(standing + Point2F(50, 50));
+   manager->stepTicks(3, false);
+   evalInTurnFlow("forceGoToBeginning();");
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+   ASSERT_EQ(manager->getTurnState()->units.size(), 2u);
+   EXPECT_EQ(manager->getTurnState()->units[0]->getPosition(), standing);
+   evalInTurnFlow("$level.delete();");
+   manager->setGameZoneTrigger(gameZone.get());
+}
+
 TEST_F(TurnFlowTests, ASeedOutsideTheIntegersReadsAsOne)
 {
    for (F32 seed : {0.0f, std::numeric_limits<F32>::quiet_NaN(), 3.0e9f, -1.0e12f})
