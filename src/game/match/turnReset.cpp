@@ -73,7 +73,7 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    mTurnStartSnapshots.clear();
    mReplayCheckState = nullptr;
    mReplayCheckTicks = 0;
-   mPendingEndTime = 0;
+   mPendingEndTime = -1;
    mPauseRequested = false;
    mRewinding = false;
    mCurrentTurnIndex = 0;

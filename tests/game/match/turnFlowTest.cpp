@@ -234,6 +234,31 @@ TEST_F(TurnFlowTests, EndConditionsEndTheTurn)
    }
 }
 
+// End code 5 takes the time code 4 remembered; before any code 4, in a new manager or after a
+// reset, there is none and the turn goes on.
+TEST_F(TurnFlowTests, EndCodeFiveWithoutARememberedTimeEndsNothing)
+{
+   EXPECT_EQ(manager->pendingEndTime(), -1);
+   EXPECT_EQ(manager->watchedTurnIndex(), -1);
+   evalInTurnFlow("function testEndConditions(%left, %only) { return 5; }");
+   addUnit(3, 1, Point2F(100, 100));
+   manager->checkEndCons = true;
+   for (const char* when : {"a new manager", "after a reset"})
+   {
+      if (std::strcmp(when, "after a reset") == 0)
+      {
+         manager->resetMatch(true, state);
+         state = manager->getTurnState();
+         EXPECT_EQ(manager->pendingEndTime(), -1);
+      }
+      const F32 start = manager->turnStartTime;
+      manager->playing = true;
+      manager->stepTicks(3, false);
+      EXPECT_TRUE(manager->playing) << when;
+      EXPECT_EQ(manager->turnStartTime, start) << when;
+   }
+}
+
 TEST_F(TurnFlowTests, SnapshotsAreTakenAtEachTurnStart)
 {
    startMatch({0, 3200, 6400}, 3200.0f);
