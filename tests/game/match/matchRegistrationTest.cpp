@@ -95,7 +95,8 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
 // The match's functions carry no usage text of their own: a wrong call shows the console's.
 TEST_F(Registration, MatchFunctionsHaveEmptyUsageTexts)
 {
-   for (const char* name : {"pmSchedule", "doGoToBeginning", "forceGoToBeginning", "resetPFX"})
+   for (const char* name :
+        {"pmSchedule", "doGoToBeginning", "forceGoToBeginning", "resetPFX", "preloadMaterialsWithHooks"})
    {
       Namespace::Entry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
       ASSERT_NE(entry, nullptr) << name;
