@@ -18,6 +18,10 @@ new RoomLightProfile(CityCornerLights)
 {
    chance = 0.5;
    isOutsideCornerLight = true;
+   // As the rooms' lights: a brightness of hundreds (the profile's default) spreads the image's
+   // bright centre over the whole range, a flat disc with a hard rim.
+   minLightBrightness = 1;
+   maxLightBrightness = 1.2;
 };
 
 new LevelGenSettings(CitySettings)

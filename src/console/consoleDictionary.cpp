@@ -971,6 +971,7 @@ void Dictionary::unlinkAndFree(Entry* entry)
    if (!*link)
       return;
    *link = entry->nextEntry;
+   mRemovals++;
    entry->release();
    entry->nextEntry = hashTable->freeList;
    hashTable->freeList = entry;
@@ -1166,8 +1167,9 @@ void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* nam
          names->push_back(String(entry->name));
       if (!values)
          continue;
+      // A whole number as scripts read it (and export writes it): signed.
       if (entry->type == Entry::TypeInternalInt)
-         values->push_back(String::formatted("%u", entry->ival));
+         values->push_back(String::formatted("%d", S32(entry->ival)));
       else if (entry->type == Entry::TypeInternalFloat)
          values->push_back(String::formatted("%g", entry->fval));
       else
@@ -1219,6 +1221,7 @@ void Dictionary::emptySlots()
 
 void Dictionary::reset()
 {
+   mRemovals++;
    if (mGlobalArrays)
       mGlobalArrays->clear();
    if (hashTable != &ownHashTable)

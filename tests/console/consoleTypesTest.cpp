@@ -172,7 +172,9 @@ TEST_F(ConsoleTypes, PersistentIdTypesRefuseBadTextsAndArgumentCounts)
          anyError = anyError || line.level == ConsoleLogLevelError;
       EXPECT_EQ(row.error != nullptr, anyError) << row.text;
       if (row.error)
+      {
          EXPECT_TRUE(capture.has(ConsoleLogLevelError, row.error));
+      }
       if (value != holder)
          type->deleteValue(value);
    }

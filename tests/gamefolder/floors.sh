@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The level's floors in the shipped game's planning view, in a window on Xvfb: floors.cs starts a
 # match and captures the view, in the shipped level and (floorsYards.cs) in one with yards;
-# pixels.py checks the captures against floors.pixels; any console error line of either run fails
-# the test.
+# pixels.py checks the captures against floors.pixels and foyerLight.py the lights over the foyers'
+# tiles in the shipped level's; any console error line of either run fails the test.
 #
 #    floors.sh VL2
 #
@@ -28,6 +28,10 @@ for exec in floors.cs floorsYards.cs; do
 done
 failed=0
 python3 "$here/pixels.py" "$(dirname "$shot")" "$here/floors.pixels" | sed 's/^/floors: /' >&2
+[ "${PIPESTATUS[0]}" = 0 ] || failed=1
+# The room lights over the foyers fall off from their centres (the plan view is the window less the
+# 200-pixel panel).
+python3 "$here/foyerLight.py" "$(dirname "$shot")/planning.png" 1080 | sed 's/^/floors: /' >&2
 [ "${PIPESTATUS[0]}" = 0 ] || failed=1
 # No console error line in either run (a level that does not load among them).
 . "$here/consoleErrors.sh"

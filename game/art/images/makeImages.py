@@ -9,7 +9,11 @@ minimapFrame.png the minimap's frame round the planning camera's view: a bitmap 
                 4 x 4 amber pieces (corners and edges, three rows of three without the centre),
                 each bordered by the magenta that separates the pieces of an array.
 tawLink.png     the picture of a team signal numbered above 9: two white rings linked side by
-                side on clear, 32 x 32."""
+                side on clear, 32 x 32.
+../../core/art/VL2_Minimap/VL2_Minimap_Unit*.png
+                the minimap's unit dots, 10 x 10 discs with a dark rim: the player's side
+                ("Green") in its blue and the others ("Red") in their orange, the colours the
+                views draw the teams in (data/display/teams.cs), and a side unit ("NoTint") grey."""
 import os
 import struct
 import zlib
@@ -83,8 +87,22 @@ def taw_link():
     write_png("tawLink.png", 32, 32, colour_at)
 
 
+def minimap_units():
+    rim, clear = (20, 20, 30, 255), (0, 0, 0, 0)
+    # The teams' colours of data/display/teams.cs (BlueTeamDef, OrangeTeamDef) in 0-255.
+    for name, face in (("Green", (38, 102, 255, 255)), ("Red", (255, 128, 13, 255)), ("NoTint", (200, 200, 200, 255))):
+
+        def colour_at(x, y, face=face):
+            d = ((x + 0.5 - 5) ** 2 + (y + 0.5 - 5) ** 2) ** 0.5
+            return face if d <= 3.6 else rim if d <= 5 else clear
+
+        write_png(os.path.join("..", "..", "core", "art", "VL2_Minimap", "VL2_Minimap_Unit%s.png" % name), 10, 10,
+                  colour_at)
+
+
 if __name__ == "__main__":
     order_icons()
     time_box()
     minimap_frame()
     taw_link()
+    minimap_units()

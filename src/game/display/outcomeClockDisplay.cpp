@@ -44,6 +44,8 @@ void DedavudeZozoroz::advanceFrame(F32 seconds)
       if (!gUsePlanningCam && mOutcomeTimeline && mOutcomeTimeline->hasKeys() &&
           outcomePlaybackTime >= mOutcomeTimeline->lastKeyTime())
       {
+         // The match is at the turn's end with the outcome (a script pauses here).
+         stepRealTicks();
          const char* args[] = {"0", "1"};
          callScriptFunction("eventOnReachEndOfOutcomePlayback", 2, args);
       }
@@ -101,7 +103,10 @@ S32 DedavudeZozoroz::outcomeStepsDue() const
 {
    if (gUsePlanningCam || !mOutcomeTimeline || !mOutcomeTimeline->hasKeys())
       return 1;
-   const F32 behind = outcomeViewTime() - playbackTime;
+   F32 shown = outcomeViewTime();
+   if (outcomePlaybackTime >= mOutcomeTimeline->lastKeyTime())
+      shown = std::max(shown, turnEndTime);
+   const F32 behind = shown - playbackTime;
    if (!std::isfinite(behind) || behind <= 0.0f)
       return 0;
    return std::min(S32(std::ceil(behind / 32.0f)), 32);

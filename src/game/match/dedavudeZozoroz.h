@@ -70,6 +70,12 @@ struct TurnStartSnapshot
 {
    StrongRefPtr<TurnState> state;
    F32 time = 0.0f;
+   /// The manager's two generators and its next object id as they stood when the snapshot was
+   /// taken (after the turn start's own draws, and the ids of objects made and gone before it): a
+   /// restore goes on from there, as the stepping that took it did.
+   S32 matchRandom = 0;
+   S32 globalRandom = 0;
+   S32 nextObjectId = 1;
 };
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
@@ -871,8 +877,11 @@ public:
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
    /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
-   /// the match to the time the outcome shows (none when it is there already, at most 32).
+   /// the match to the time the outcome shows, or to the turn's end once the outcome has reached
+   /// its end (none when it is there already, at most 32).
    S32 outcomeStepsDue() const;
+   /// The fixed tick's real steps of the match (outcomeStepsDue of them) while it plays.
+   void stepRealTicks();
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
    bool canPlayEffects() const;

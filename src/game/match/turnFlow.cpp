@@ -179,18 +179,8 @@ U64 DedavudeZozoroz::matchHash() const
 
 // --- the fixed tick ----------------------------------------------------------------------------------------
 
-void DedavudeZozoroz::processTick()
+void DedavudeZozoroz::stepRealTicks()
 {
-   if (recordingYT)
-      return;
-   cameraShake *= 0.8f;
-   runDelayedScriptCalls();
-   if (!grandServer)
-      trackMouseIdle();
-   processDeleteList();
-   findToolTipsText();
-   advanceValueTickers();
-   callDisplay(smDisplay.advanceDisplayEffects, *this);
    // While a turn's outcome plays back, the match steps as far as the outcome shows, no further:
    // the outcome runs slower than the fixed tick (and slower still in slow motion), and a match
    // that ran ahead would flash its shots, sparks and blasts before, and away from, the models the
@@ -209,6 +199,22 @@ void DedavudeZozoroz::processTick()
       if (mReplayCheck)
          runReplayCheck();
    }
+}
+
+void DedavudeZozoroz::processTick()
+{
+   if (recordingYT)
+      return;
+   cameraShake *= 0.8f;
+   runDelayedScriptCalls();
+   if (!grandServer)
+      trackMouseIdle();
+   processDeleteList();
+   findToolTipsText();
+   advanceValueTickers();
+   callDisplay(smDisplay.advanceDisplayEffects, *this);
+   if (playing)
+      stepRealTicks();
    if (aiProcess || DisablePsychoffTicking)
       return;
    if (gPlanningCameraPanHook)
@@ -633,10 +639,15 @@ void DedavudeZozoroz::restoreSnapshot(const TurnStartSnapshot& snapshot)
    fresh->activated = false;
    fresh->activate(false);
    playbackTime = snapshot.time;
-   reseedForTime(snapshot.time);
+   // Reseeded for the turn start, the generators would stand before the draws the turn start made
+   // on the way that took the snapshot, and an id worked out from the objects there would hand out
+   // again the ids of objects made and gone before it: playing on from here would then differ from
+   // playing on from there.
+   mRandom.reseed(snapshot.matchRandom);
+   globalRandomGenerator.reseed(snapshot.globalRandom);
    if (snapshot.time >= turnStartTime)
       onStartOfTurn(false);
-   recomputeNextObjectId();
+   mNextObjectId = snapshot.nextObjectId;
 }
 
 void DedavudeZozoroz::resumeCopyOf(const TurnState& state, F32 t)
@@ -888,5 +899,8 @@ void DedavudeZozoroz::addTurnStartSnapshot(TurnState* state, F32 time)
    TurnStartSnapshot entry;
    entry.state = state;
    entry.time = time;
+   entry.matchRandom = mRandom.getSeed();
+   entry.globalRandom = globalRandomGenerator.getSeed();
+   entry.nextObjectId = mNextObjectId;
    mTurnStartSnapshots.push_back(entry);
 }

@@ -14,6 +14,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "math/mRandom.h"
 #include "support/testSupport.h"
 
 #include <algorithm>
@@ -317,6 +318,27 @@ TEST_F(TurnFlowTests, ReplaysEqualTheLiveMatchTickByTick)
    EXPECT_EQ(manager->matchHash(), live[2240 / 32 - 1]);
    manager->setPlaybackTime(320.0f);
    EXPECT_EQ(manager->matchHash(), live[320 / 32 - 1]);
+}
+
+TEST_F(TurnFlowTests, ASnapshotRestoreGoesOnAsTheSteppingThatTookItDid)
+{
+   // Before the snapshot is taken the turn start made its draws and an object came and went (a
+   // bullet takes an id): going back to the snapshot and on must give what going on gave.
+   startMatch({0, 1600, 3200}, 1600.0f);
+   manager->turnStartTime = 4800.0f;
+   manager->turnEndTime = 6400.0f;
+   manager->stepTicks(50, false);
+   manager->nextObjectId();
+   manager->random().next31();
+   globalRandomGenerator.next31();
+   StrongRefPtr<TurnState> copy(new TurnState());
+   manager->getTurnState()->copyTo(*copy);
+   manager->addTurnStartSnapshot(copy, manager->playbackTime);
+   const U64 atSnapshot = manager->matchHash();
+   const std::vector<U64> onward = stepAndHash(20);
+   manager->setPlaybackTime(1600.0f);
+   EXPECT_EQ(manager->matchHash(), atSnapshot);
+   EXPECT_EQ(stepAndHash(20), onward);
 }
 
 TEST_F(TurnFlowTests, PlayingStopsExactlyOnTheTurnStart)

@@ -49,8 +49,8 @@ function shoot()
    echo("PIXEL minimap.png 192 40 255 0 0 0 the locked fog zone");
    echo("PIXEL minimap.png 128 128 140 140 153 12 the wall's middle");
    echo("PIXEL minimap.png 40 128 140 140 153 12 the wall's west end");
-   echo("PIXEL minimap.png 74 74 60 220 60 30 the active team's unit icon");
-   echo("PIXEL minimap.png 174 174 230 40 40 30 the other side's unit icon");
+   echo("PIXEL minimap.png 74 74 38 102 255 30 the active team's unit icon, in team 1's blue of the views");
+   echo("PIXEL minimap.png 174 174 255 128 13 30 the other side's unit icon, in team 2's orange");
    echo("PIXEL minimap.png 258 100 255 200 0 0 the view frame's right edge");
    echo("PIXEL minimap.png 100 258 255 200 0 0 the view frame's bottom edge");
    echo("PIXEL minimap.png 128 200 0 0 0 0 the floor away from the wall");

@@ -2,13 +2,8 @@
 // wall render settings, and calls with the wrong number of arguments are turned away.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   quitWithErrorMessage("matchQueries: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "matchQueries";
 
 new DedavudeZozoroz(Match);
 check(getNUnits() == 0, "no units without a turn: " @ getNUnits());
