@@ -1243,8 +1243,9 @@ private:
    F32 mDisplayTime = 0.0f;
    /// The time the playback was last sent to (setPlaybackTime).
    F32 mLastSeekTime = 0.0f;
-   S32 mCurrentTurnIndex = 0;
-   S32 mPendingEndTime = 0;
+   /// -1 until a turn is watched and until end code 4 remembers a time (an end at -1 is refused).
+   S32 mCurrentTurnIndex = -1;
+   S32 mPendingEndTime = -1;
    /// How many stepTicks calls are running (a hook may step again).
    S32 mSteppingDepth = 0;
    S32 mStartOfTurnHold = 0;

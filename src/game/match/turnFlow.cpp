@@ -509,7 +509,8 @@ bool DedavudeZozoroz::checkEndConditions(S32 stepsLeft)
    }
    if (code == 5)
    {
-      if (onlyEndOnGameEnd)
+      // Without a time remembered by code 4 there is no end to take.
+      if (onlyEndOnGameEnd || mPendingEndTime < 0)
          return false;
       return endTurnAt(mPendingEndTime);
    }
