@@ -5,29 +5,13 @@
 
 function MissionAreaTool::build()
 {
-   %view = Editor::viewRect();
-   EditorGui.add(new GuiMissionAreaEditorCtrl(EMissionAreaEditor)
+   Editor::placeView(new GuiMissionAreaEditorCtrl(EMissionAreaEditor)
    {
       profile = EditorViewProfile;
-      position = getWords(%view, 0, 1);
-      extent = getWords(%view, 2, 3);
-      horizSizing = "width";
-      vertSizing = "height";
-      visible = false;
       gizmoProfile = EGizmoProfile;
    });
-   %panel = Editor::panelRect();
-   %w = getWord(%panel, 2);
-   %palette = new GuiControl(MissionAreaPalette)
-   {
-      profile = EditorPanelProfile;
-      position = getWords(%panel, 0, 1);
-      extent = getWords(%panel, 2, 3);
-      horizSizing = "left";
-      vertSizing = "height";
-      visible = false;
-   };
-   %palette.add(Screens::label(MissionAreaTitle, "Mission area (Ctrl+3)", 6, 4, %w - 12, 20));
+   %palette = Editor::addPalette(MissionAreaPalette, "Mission area (Ctrl+3)");
+   %w = getWord(%palette.getExtent(), 0);
    %palette.add(Screens::label(MissionAreaHint, "Drag the area, or its edges and corners", 6, 26, %w - 12, 20));
    %palette.add(new GuiMissionAreaCtrl(EMissionAreaMap)
    {
@@ -40,7 +24,6 @@ function MissionAreaTool::build()
       cameraColor = "255 128 0 255";
    });
    %palette.add(Screens::label(MissionAreaBounds, "", 6, %w - 12 + 58, %w - 12, 20));
-   EditorGui.add(%palette);
 }
 
 function MissionAreaTool::view()

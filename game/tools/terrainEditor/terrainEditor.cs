@@ -48,15 +48,9 @@ new Material(EditorTerrainGrassSurface)
 
 function TerrainTool::build()
 {
-   %view = Editor::viewRect();
-   EditorGui.add(new TerrainEditor(ETerrainEditor)
+   Editor::placeView(new TerrainEditor(ETerrainEditor)
    {
       profile = EditorViewProfile;
-      position = getWords(%view, 0, 1);
-      extent = getWords(%view, 2, 3);
-      horizSizing = "width";
-      vertSizing = "height";
-      visible = false;
       gizmoProfile = EGizmoProfile;
       renderBorder = false;
       renderSolidBrush = false;
@@ -64,20 +58,8 @@ function TerrainTool::build()
       setHeightVal = 20;
       smoothFactor = 0.5;
    });
-   %panel = Editor::panelRect();
-   %x = getWord(%panel, 0);
-   %y = getWord(%panel, 1);
-   %w = getWord(%panel, 2);
-   %palette = new GuiControl(TerrainPalette)
-   {
-      profile = EditorPanelProfile;
-      position = %x SPC %y;
-      extent = getWords(%panel, 2, 3);
-      horizSizing = "left";
-      vertSizing = "height";
-      visible = false;
-   };
-   %palette.add(Screens::label(TerrainPaletteTitle, "Terrain (Ctrl+2)", 6, 4, %w - 12, 20));
+   %palette = Editor::addPalette(TerrainPalette, "Terrain (Ctrl+2)");
+   %w = getWord(%palette.getExtent(), 0);
    for (%i = 0; %i < $TerrainTool::actionCount; %i++)
    {
       %button = Screens::button("TerrainAction" @ %i, $TerrainTool::actionText[%i], 6 + (%i % 2) * mFloor((%w - 6) / 2),
@@ -100,7 +82,6 @@ function TerrainTool::build()
       position = 6 SPC %row + 132;
       extent = %w - 12 SPC %w - 12;
    });
-   EditorGui.add(%palette);
    ETerrainEditor.setBrushSize(9, 9);
    ETerrainEditor.setBrushPressure(0.5);
    ETerrainEditor.setBrushSoftness(1);
