@@ -9,7 +9,7 @@ exec("tools/worldEditor/editor.cs");
 exec("tools/worldEditor/editors.cs");
 exec("tools/terrainEditor/terrainEditor.cs");
 exec("tools/missionAreaEditor/missionAreaEditor.cs");
-exec("tools/roadEditor/roadEditor.cs");
+exec("tools/splineEditors/splineEditors.cs");
 exec("tools/worldEditor/creator.cs");
 exec("tools/worldEditor/save.cs");
 exec("tools/levelTools/levelTools.cs");
