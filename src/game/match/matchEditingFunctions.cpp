@@ -296,7 +296,7 @@ ConsoleFunction(addTerrain, void, 7, 7, "")
    state->terrain->walls.push_back(
        newRectWall(x, y, w, h, Con::textToBool(argv[5]), U8(std::strtol(argv[6], nullptr, 10))));
    regrid(*state->terrain, state);
-   state->terrain->rebuildWallGeometry();
+   state->terrain->refreshWallMeshes();
 }
 
 ConsoleFunction(generateTerrain, void, 1, 1, "")
@@ -306,7 +306,7 @@ ConsoleFunction(generateTerrain, void, 1, 1, "")
    if (!state || !state->terrain)
       return;
    state->terrain->clearWalls();
-   state->terrain->rebuildWallGeometry();
+   state->terrain->refreshWallMeshes();
 }
 
 ConsoleFunction(explodeHere, void, 4, 4, "")

@@ -96,7 +96,7 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    if (!state)
       return;
    if (state->terrain)
-      state->terrain->rebuildWallGeometry();
+      state->terrain->refreshWallMeshes();
    mTurnStartState = state;
    Encounter* encounter = getEncounter();
    state->seed = encounter ? encounterSeed(encounter) : (firstSeed == 0 ? 1 : firstSeed);

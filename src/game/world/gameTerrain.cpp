@@ -486,7 +486,7 @@ void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, Tu
    }
 }
 
-void GameTerrain::rebuildWallGeometry()
+void GameTerrain::refreshWallMeshes()
 {
    // The display builds the merged mesh from the wall clipper on the main thread when it meets a
    // revision it has not built. The display values are drawn from a generator of their own, one
@@ -597,7 +597,7 @@ bool GameTerrain::cutRect(const RectF& rect)
       }
    }
    if (cut)
-      rebuildWallGeometry();
+      refreshWallMeshes();
    return cut;
 }
 

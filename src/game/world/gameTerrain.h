@@ -86,7 +86,7 @@ public:
    void copyFrom(const GameTerrain& source, TurnState* sourceState, TurnState* destinationState);
    /// Has the merged wall geometry rebuilt: a new revision, which the display meets and rebuilds
    /// the mesh through the wall clipper, and a new random display value for every wall.
-   void rebuildWallGeometry();
+   void refreshWallMeshes();
    /// Cuts the rectangle out of every cuttable wall it overlaps (walls in fog zones are spared while
    /// gcmNoBlowingUpFog is set): each cut wall is replaced by the pieces left outside the
    /// rectangle, pieces of 1 or less across are dropped, and the grid follows. True when a wall was
