@@ -367,6 +367,9 @@ void DedavudeZozoroz::replicateEncounter()
       if (!getTeamDef(team))
          Con::warnPrintf("Failed to find team %i definition data-block", team);
    releaseOverlayRenders();
+   // The element table and the effects' sources are taken again, so that prefabs scripts defined
+   // since the level loaded are shown.
+   setUpLevelDisplay();
    if (mEffectRegistry)
    {
       static const char* const selectionNames[SelectionEffectCount] = {
