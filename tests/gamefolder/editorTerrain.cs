@@ -1,9 +1,10 @@
 // The terrain editor with real input, driven by editorByInput.sh with "-editor -seed 3" and this file:
 // File > New Terrain, its dialog filled in by typing, adds a terrain block and switches to the
 // terrain editor; a drag with the Raise brush lifts the ground under it (seen in the height under
-// the brush, the status bar and on screen); Ctrl+1 and Ctrl+2 switch away and back; the saved level
-// names the terrain and its terrain file is written again with the raised heights; Ctrl+Z takes the stroke back, then
-// the terrain.
+// the brush, the status bar and on screen); Ctrl+1 and Ctrl+2 switch away and back; the palette's
+// Larger and Lower buttons give an 11-sample brush that sinks the ground with a second drag; the
+// saved level names the terrain and its terrain file is written again with the edited heights;
+// Ctrl+Z takes back the lowering, the raising, then the terrain.
 
 $Input::name = "editorTerrain";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -86,7 +87,39 @@ function Terrain::away()
 function Terrain::back()
 {
    Input::say("key ctrl+2");
-   Input::when("$Editor::active $= \"TerrainTool\" && ETerrainEditor.isVisible() && TerrainPalette.isVisible()", "Terrain::save", 50);
+   Input::when("$Editor::active $= \"TerrainTool\" && ETerrainEditor.isVisible() && TerrainPalette.isVisible()", "Terrain::larger", 50);
+}
+
+// --- the palette: a larger brush, then Lower -------------------------------------------------------------
+
+function Terrain::larger()
+{
+   Input::clickControl(TerrainBrushLarger);
+   Input::say("move " @ $Terrain::centre);
+   // A box brush of 11 by 11 samples.
+   Input::when("getWord(ETerrainEditor.getBrushSize(), 0) == 11 && getWord($TerrainTool::readout, 0) == 121", "Terrain::chooseLower", 50);
+}
+
+function Terrain::chooseLower()
+{
+   $Terrain::beforeLower = Terrain::top();
+   Input::clickControl(TerrainAction1);
+   Input::when("ETerrainEditor.getCurrentAction() $= \"lowerHeight\"", "Terrain::lower", 50);
+}
+
+function Terrain::lower()
+{
+   %x = getWord($Terrain::centre, 0);
+   %y = getWord($Terrain::centre, 1);
+   Input::drag(%x - 30 SPC %y, %x + 30 SPC %y);
+   Input::when("EUndoManager.getUndoCount() == " @ $Terrain::base + 3, "Terrain::lowered", 100);
+}
+
+function Terrain::lowered()
+{
+   Input::check(Terrain::top() < $Terrain::beforeLower - 0.5, "the ground under the brush sank from " @ $Terrain::beforeLower @
+                " to " @ Terrain::top() @ " only");
+   Terrain::save();
 }
 
 function Terrain::save()
@@ -106,12 +139,14 @@ function Terrain::saved()
    Terrain::undo();
 }
 
-/// Ctrl+Z, newest first: the stroke, the new terrain.
-$Terrain::undone[0] = "EUndoManager.getUndoCount() == $Terrain::base + 1 && Terrain::top() == $Terrain::flat";
-$Terrain::undone[1] = "EUndoManager.getUndoCount() == $Terrain::base && EdTerrain.getGroup() != LevelObjects.getId()";
+/// Ctrl+Z, newest first: the lowering, the raising (the larger brush reads the flat ground's height
+/// over the raised band's edge then), the new terrain.
+$Terrain::undone[0] = "EUndoManager.getUndoCount() == $Terrain::base + 2 && Terrain::top() == $Terrain::beforeLower";
+$Terrain::undone[1] = "EUndoManager.getUndoCount() == $Terrain::base + 1 && Terrain::top() == $Terrain::flat";
+$Terrain::undone[2] = "EUndoManager.getUndoCount() == $Terrain::base && EdTerrain.getGroup() != LevelObjects.getId()";
 function Terrain::undo()
 {
-   if ($Terrain::undos == 2)
+   if ($Terrain::undos == 3)
       return Input::done();
    Input::say("key ctrl+z");
    Input::when($Terrain::undone[$Terrain::undos], "Terrain::undo", 50);
