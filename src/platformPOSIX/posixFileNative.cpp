@@ -385,6 +385,20 @@ bool answerFromIndex(const std::string& folder, const FolderStamp& stamp, const 
    return true;
 }
 
+/// Whether the index of 'folder', current or not, holds 'name' spelled so: a guess of whether the
+/// entry is there, which only chooses the order of the look-ups.
+bool indexHoldsExactly(const std::string& folder, const std::string& name)
+{
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   auto& indexes = folderIndexes();
+   auto entry = indexes.find(folderKey(folder));
+   if (entry == indexes.end())
+      return false;
+   auto match = entry->second.names.find(FolderIndex::folded(name));
+   return match != entry->second.names.end() &&
+          std::find(match->second.begin(), match->second.end(), name) != match->second.end();
+}
+
 bool hasIndex(const std::string& folder)
 {
    std::lock_guard<std::mutex> guard(gIndexLock);
@@ -647,8 +661,11 @@ bool lookUpEntry(const std::string& path, std::string& resolved, EntryInfo& info
       fillInfo(*known, info);
       return true;
    }
+   // A name the folder's index holds as spelled is most likely there, and one look-up of its own
+   // answers for it; another is answered from the index with no look-up of its own.
    bool exists = false;
-   if (resolveFromIndex(path, exists, resolved))
+   const bool likelyThere = indexHoldsExactly(parentOf(path), lastComponent(path));
+   if (!likelyThere && resolveFromIndex(path, exists, resolved))
       return exists && queryEntry(resolved, info);
    // One look-up answers for an entry spelled as asked, unless it is a link to follow.
    struct stat st;
@@ -662,6 +679,8 @@ bool lookUpEntry(const std::string& path, std::string& resolved, EntryInfo& info
       fillInfo(st, info);
       return true;
    }
+   if (likelyThere && resolveFromIndex(path, exists, resolved))
+      return exists && queryEntry(resolved, info);
    return resolveComponents(path, false, resolved) && queryEntry(resolved, info);
 }
 

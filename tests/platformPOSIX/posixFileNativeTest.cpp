@@ -146,10 +146,11 @@ bool saveSafely(const std::string& name)
 TEST(NativeFileIndexTest, CreatingOrSavingAFileLooksUpItsFolderAFewTimes)
 {
    // A folder where files were made before, as where a game writes its saves, with a file that
-   // the last rows write again by another spelling.
+   // the last rows write again by another spelling. Its folder was asked by another spelling too,
+   // so the folder above has a name index as well.
    GameVolume game(false);
    game.folder().write("saves/Kept.txt", "old");
-   ASSERT_TRUE(writePlain("game:/saves/first.txt"));
+   ASSERT_TRUE(writePlain("game:/SAVES/first.txt"));
    struct Row
    {
       const char* what;
