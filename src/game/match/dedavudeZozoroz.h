@@ -90,13 +90,14 @@ extern void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time);
 /// headless. Only the main thread calls it.
 extern void (*gSignalTickHook)(F32 time);
 /// The stepping of STSStep asks, before it steps (Stepping), whether its ticks are signalled as an
-/// outcome's run from 0 would be, and tells when it has taken a snapshot (SnapshotTaken); set by the
-/// play timeline, which keeps what the ticks recorded with each snapshot. Only the main thread
-/// calls it.
+/// outcome's run from 0 would be, and tells when it has taken a snapshot (SnapshotTaken, or
+/// LastSnapshotTaken for the last one before the planning time); set by the play timeline, which
+/// keeps what the ticks recorded with the last snapshot. Only the main thread calls it.
 enum class ReplayStage
 {
    Stepping,
-   SnapshotTaken
+   SnapshotTaken,
+   LastSnapshotTaken
 };
 extern bool (*gReplayRecordHook)(ReplayStage stage);
 /// Where the fog display flags the walls of the state for redrawing; null without a display.

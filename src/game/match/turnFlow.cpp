@@ -890,7 +890,13 @@ bool DedavudeZozoroz::STSStep()
    }
    addTurnStartSnapshot(copy, playbackTime);
    if (recorded)
-      gReplayRecordHook(ReplayStage::SnapshotTaken);
+   {
+      bool last = true;
+      for (S32 start : *starts)
+         if (F32(start) > playbackTime && F32(start) < turnStartTime)
+            last = false;
+      gReplayRecordHook(last ? ReplayStage::LastSnapshotTaken : ReplayStage::SnapshotTaken);
+   }
    return false;
 }
 

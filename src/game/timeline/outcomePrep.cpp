@@ -161,9 +161,10 @@ F32 signalRunLength(const DedavudeZozoroz& manager)
 }
 
 /// The re-simulation of a load, which steps from 0 to each turn start in turn, records as a
-/// signalling run from 0 does, and keeps the record with each snapshot it takes: the outcome
-/// prepared after the load then goes on from the played turn's start. The recording stops once the
-/// match is anywhere but where the last step left it.
+/// signalling run from 0 does, and keeps the record with the last snapshot it takes before the
+/// planning time (earlier ones would be copies the outcome does not start from): the outcome
+/// prepared after the load then goes on from the played turn's start. The recording stops once
+/// the match is anywhere but where the last step left it.
 struct LoadRecording
 {
    const DedavudeZozoroz* manager = nullptr;
@@ -197,7 +198,8 @@ bool recordLoadStepping(ReplayStage stage)
       return false;
    if (TurnStartSnapshot* snapshot = manager->snapshotAt(manager->playbackTime))
    {
-      keepRunRecord(*manager, *snapshot);
+      if (stage == ReplayStage::LastSnapshotTaken)
+         keepRunRecord(*manager, *snapshot);
       sLoadRecording.reached = manager->playbackTime;
    }
    else
