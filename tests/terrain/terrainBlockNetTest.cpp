@@ -323,7 +323,9 @@ TEST_F(TerrainBlockNetTest, ANameRelativeToTheGameFolderLoadsOnTheClient)
    TerrainBlock* ghost = ghostOf(server, client, block);
    EXPECT_NE(nullptr, ghost);
    if (ghost)
+   {
       EXPECT_NE(nullptr, ghost->file());
+   }
    block->deleteObject();
    server->deleteObject();
    client->deleteObject();
