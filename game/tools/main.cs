@@ -8,4 +8,6 @@ exec("tools/worldEditor/editorGui.cs");
 exec("tools/worldEditor/editor.cs");
 exec("tools/worldEditor/creator.cs");
 exec("tools/worldEditor/save.cs");
+exec("tools/worldEditor/views.cs");
+exec("tools/convexEditor/convexEditor.cs");
 exec("tools/levelTools/levelTools.cs");

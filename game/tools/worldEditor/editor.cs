@@ -92,6 +92,7 @@ function Editor::close()
    if (!$Editor::open)
       return;
    Editor::cancelDrop();
+   Editor::switchTo("");
    EditorKeys.pop();
    EditorManager.editorDisabled();
    $Editor::open = false;
@@ -131,6 +132,8 @@ function Editor::worldOfGame(%ground)
 
 function Editor::zoom(%factor)
 {
+   if ($Editor::view !$= "" && isMethod($Editor::view, "zoom"))
+      return eval($Editor::view @ "::zoom(" @ %factor @ ");");
    %fov = EWorldEditor.getOrthoFOV() * %factor;
    if (%fov >= 2 && %fov <= 1000)
       EWorldEditor.setOrthoFOV(%fov);
@@ -149,7 +152,10 @@ function Editor::status(%text)
 /// of the inspector typed into before.
 function EWorldEditor::onSelect(%this, %object)
 {
-   %this.makeFirstResponder(true);
+   // Another editor's view in its place selects here too (the convex editor keeps the selection
+   // in step): the keys stay with that view.
+   if (%this.isVisible())
+      %this.makeFirstResponder(true);
    Editor::showSelected(%object);
 }
 
@@ -293,6 +299,8 @@ function EWorldEditor::onWorldEditorUndo(%this)
 
 function Editor::deleteSelection()
 {
+   if ($Editor::view !$= "" && isMethod($Editor::view, "deleteSelection"))
+      return eval($Editor::view @ "::deleteSelection();");
    %count = EWorldEditor.getSelectionSize();
    if (%count == 0)
       return Editor::status("Nothing is selected.");
