@@ -252,12 +252,13 @@ function Planning::deselect()
    Planning::showUnit();
 }
 
-/// Opens the turn's planning: the turn start is saved, the planner starts on the other side on its
+/// Opens the turn's planning: the turn boundary is applied and the turn start saved, the planner
+/// starts on the other side on its
 /// worker thread and the player plans; or, planner against planner, the planner plans both sides
 /// in turn, each on its worker, and the turn is played.
 function Planning::begin()
 {
-   if (!TurnFlow::saveTurnStart())
+   if (!TurnFlow::beginTurn())
    {
       Screens::showError($TurnFlow::error);
       return;

@@ -2248,15 +2248,11 @@ using namespace ScriptMachine;
 #define NEED_FLOATS(n)                                                                                       \
    if (__builtin_expect(ftop < floatBase + (n), 0))                                                          \
       goto damaged;
-// The stack room an opcode's effect needs (opcodes.h): what it takes must be there, and what it
-// leaves beyond that must fit.
+// What an opcode takes off the number stacks (opcodes.h) must be there; what it pushes beyond that
+// is checked by PUSH_INT and PUSH_FLOAT.
 #define NEED_STACKS(name)                                                                                    \
    NEED_INTS(stackEffect(OP_##name).intsTaken);                                                              \
-   NEED_FLOATS(stackEffect(OP_##name).floatsTaken);                                                          \
-   if (stackEffect(OP_##name).intsLeft > stackEffect(OP_##name).intsTaken)                                   \
-      ROOM_INT;                                                                                              \
-   if (stackEffect(OP_##name).floatsLeft > stackEffect(OP_##name).floatsTaken)                               \
-      ROOM_FLOAT;
+   NEED_FLOATS(stackEffect(OP_##name).floatsTaken);
 #define ROOM_INT                                                                                             \
    if (__builtin_expect(itop + 1 >= ValueStackSize, 0))                                                      \
       goto damaged;
@@ -2996,8 +2992,23 @@ op_LOAD_IDENT:
    // `%a[%i]` with %i a local holding a whole number (integer or float), and `%a[%i, %k]` with such
    // locals or constants, select their variables without building and interning the joined name,
    // which is left on the stack as the joining would leave it.
-   if (code[ip + 2] == OP_STRING_ADVANCE &&
-       (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
+   if (isIndexedSelection(code, ip))
+   {
+      create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
+      switch (selectIndexed(code, ip, state, create, &variable, &indexedName, &keptVariable))
+      {
+      case IndexedSelected:
+         ip += 9;
+         goto variableSelected;
+      case IndexedByName:
+         ip += 9;
+         goto selectNamedVariable;
+      default:
+         break;
+      }
+   }
+   else if (code[ip + 2] == OP_STRING_ADVANCE &&
+            (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
    {
       U32 after = 0;
       indexedName = nullptr;
@@ -3013,21 +3024,6 @@ op_LOAD_IDENT:
          selectedSlot = -1;
          keptVariable = nullptr;
          goto selectNamedVariable;
-      }
-   }
-   if (isIndexedSelection(code, ip))
-   {
-      create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
-      switch (selectIndexed(code, ip, state, create, &variable, &indexedName, &keptVariable))
-      {
-      case IndexedSelected:
-         ip += 9;
-         goto variableSelected;
-      case IndexedByName:
-         ip += 9;
-         goto selectNamedVariable;
-      default:
-         break;
       }
    }
    gStringStack.setText(identifierAt(code, ip));

@@ -2611,7 +2611,7 @@ ElementLoadFloat:
    if (element->kind == Dictionary::Element::Variable)
       floats[++ftop] = F64(variable->fval);
    else if (element->kind == Dictionary::Element::Integer)
-      floats[++ftop] = F64(F32(element->bits));
+      floats[++ftop] = F64(F32(S32(element->bits)));
    else
       floats[++ftop] = F64(elementFloat(element));
    NEXT_INSTRUCTION;
@@ -2621,7 +2621,7 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    GLOBAL_LOAD(GlobalElementLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
                S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), globalElementInt)
-   GLOBAL_LOAD(GlobalElementLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+   GLOBAL_LOAD(GlobalElementLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(S32(bare->bits))),
                F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
    GLOBAL_STORE(GlobalElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)

@@ -419,7 +419,9 @@ void Dictionary::Entry::storeInt(S32 value)
    char text[32] = "";
    if (type >= 0)
       std::snprintf(text, sizeof(text), "%d", value);
-   storeNumber(TypeInternalInt, U32(value), F32(U32(value)), text);
+   // The float is the number itself: read as its bits unsigned, -4 became 4294967292 in the
+   // float arithmetic after it.
+   storeNumber(TypeInternalInt, U32(value), F32(value), text);
 }
 
 void Dictionary::Entry::storeFloat(F32 value)

@@ -78,7 +78,7 @@ inline F64 variableFloat(const Dictionary::Entry* variable)
 [[gnu::always_inline]] inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
 {
    entry->ival = U32(value);
-   entry->fval = F32(U32(value));
+   entry->fval = F32(value);
    entry->type = Dictionary::Entry::TypeInternalInt;
 }
 

@@ -117,7 +117,8 @@ TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
    for (const F64 value : floatCases())
    {
       char text[64];
-      std::snprintf(text, sizeof(text), "%.*g", int(value) % 2 ? 9 : 17, value);
+      // Odd whole parts at nine digits, the others at seventeen (a value past int is no int).
+      std::snprintf(text, sizeof(text), "%.*g", std::fmod(std::fabs(value), 2.0) >= 1.0 ? 9 : 17, value);
       texts.push_back(text);
       std::snprintf(text, sizeof(text), "%.6f", value);
       if (std::strlen(text) < 40)

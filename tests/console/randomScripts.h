@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -915,6 +916,25 @@ inline void captureLine(U32, const char* line)
 }
 } // namespace Detail
 
+/// Takes the functions and methods programs define out of their namespaces, their code released:
+/// each run starts from none, and none is left behind.
+inline void removeProgramFunctions()
+{
+   auto removeFrom = [](Namespace* ns, bool all)
+   {
+      std::vector<NamespaceEntry*> defined;
+      for (NamespaceEntry* entry = ns->mEntryList; entry; entry = entry->mNext)
+         if (entry->mType == NamespaceEntry::ConsoleFunctionType &&
+             (all || std::strncmp(entry->mFunctionName, "rp_", 3) == 0))
+            defined.push_back(entry);
+      for (NamespaceEntry* entry : defined)
+         ns->removeFunction(entry);
+   };
+   removeFrom(Namespace::global(), false);
+   if (Namespace* methods = Namespace::findExisting(gInternTable->intern("RPThing")))
+      removeFrom(methods, true);
+}
+
 /// Runs the program in a sim started for it (the console must be up, the sim not running), with
 /// the compiled form on or off.
 inline Outcome runProgram(const std::string& program, bool compiledForm)
@@ -937,6 +957,7 @@ inline Outcome runProgram(const std::string& program, bool compiledForm)
    std::sort(outcome.globals.begin(), outcome.globals.end());
    gEvalState.globalVars.deleteVariables("$rp_*");
    Sim::shutDown();
+   removeProgramFunctions();
    Con::clearLog();
    return outcome;
 }

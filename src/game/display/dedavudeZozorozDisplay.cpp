@@ -49,8 +49,8 @@ void DedavudeZozoroz::reinitObjectMaterials(SimGroup* group)
    preloadStaticMaterials(group);
 }
 
-ConsoleFunction(preloadMaterialsWithHooks, void, 1, 1,
-                "Gives the materials of every static shape in MissionGroup the renderer hooks they need.")
+// Gives the materials of every static shape in MissionGroup the renderer hooks they need.
+ConsoleFunction(preloadMaterialsWithHooks, void, 1, 1, "")
 {
    if (SimGroup* group = Sim::lookupObjectOf<SimGroup>("MissionGroup"))
       DedavudeZozoroz::preloadStaticMaterials(group);
