@@ -10,4 +10,5 @@ exec("tools/worldEditor/creator.cs");
 exec("tools/worldEditor/save.cs");
 exec("tools/worldEditor/views.cs");
 exec("tools/convexEditor/convexEditor.cs");
+exec("tools/shapePreview/shapePreview.cs");
 exec("tools/levelTools/levelTools.cs");
