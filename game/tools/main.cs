@@ -11,4 +11,5 @@ exec("tools/worldEditor/save.cs");
 exec("tools/worldEditor/views.cs");
 exec("tools/convexEditor/convexEditor.cs");
 exec("tools/shapePreview/shapePreview.cs");
+exec("tools/guiEditor/guiEditor.cs");
 exec("tools/levelTools/levelTools.cs");
