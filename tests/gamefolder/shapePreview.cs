@@ -1,6 +1,6 @@
 // The shape preview with real input, driven by editorByInput.sh with "-editor -seed 3" and this file.
 // A soldier dropped from the creator and selected, F9 shows it alone in the preview, its first
-// sequence playing on one thread. Pause holds it still; a drag with the right button turns the
+// sequence playing on one thread, drawn on the timeline. Pause holds it still; a drag with the right button turns the
 // camera round it and the wheel brings it nearer, both seen on screen. The sequence button plays
 // the next sequence, Add thread a second one beside it. Nodes and Bounds draw the skeleton and the
 // box; a click on the hand's node selects it and Mount hangs another shape there. Export writes
@@ -72,8 +72,13 @@ function Preview::paused()
    Input::sync("Preview::shotFront");
 }
 
+/// The timeline drew the frames the thread played, in its orange.
 function Preview::shotFront()
 {
+   %at = ShapePreviewTimeline.getGlobalPosition();
+   %size = ShapePreviewTimeline.getExtent();
+   Input::expect("front", "has", getWord(%at, 0) + 1, getWord(%at, 1) + 1, getWord(%at, 0) + getWord(%size, 0) - 2,
+                 getWord(%at, 1) + getWord(%size, 1) - 2, "255 127 0", 12);
    $Preview::side = EShapePreview.project("0.5 0 0.9");
    Input::shot("front", "Preview::orbit");
 }

@@ -1,10 +1,17 @@
 // The shape preview (F9 in the world editor with a shape selected, F9 again back): the selected
 // shape alone in the view's place, lit by its own sun. The right button drags the camera round the
 // shape, the middle button pans, the wheel (or + and -) zooms. The palette plays the shape's
-// sequences on one or more threads, shows its nodes (a click on one selects it) and its bounds,
-// mounts another of the game's shapes on the selected node and exports the shape with what is
-// mounted on it to a COLLADA file in the user's "shapes" folder. The preview changes nothing in
-// the level.
+// sequences on one or more threads (the timeline at the bottom left follows the active one), shows
+// its nodes (a click on one selects it) and its bounds, mounts another of the game's shapes on the
+// selected node and exports the shape with what is mounted on it to a COLLADA file in the user's
+// "shapes" folder. The preview changes nothing in the level.
+
+new GuiControlProfile(ShapePreviewTimelineProfile)
+{
+   border = 1;
+   borderColor = "60 64 72 255";
+   category = "Editor";
+};
 
 function ShapePreview::build()
 {
@@ -28,6 +35,20 @@ function ShapePreview::build()
    EditorGui::paletteGap(%palette);
    EditorGui::paletteButton(%palette, ShapePreviewMount, "Mount", 48, "ShapePreview::mountNext();");
    EditorGui::paletteButton(%palette, ShapePreviewExport, "Export", 50, "ShapePreview::export();");
+   // The timeline: the active thread's place in its sequence, frame by frame, over the view's
+   // bottom left corner.
+   %view = EShapePreview.getPosition();
+   %timeline = new GuiGraphCtrl(ShapePreviewTimeline)
+   {
+      profile = ShapePreviewTimelineProfile;
+      position = getWord(%view, 0) + 8 SPC getWord(%view, 1) + getWord(EShapePreview.getExtent(), 1) - 56;
+      extent = "200 48";
+      vertSizing = "top";
+      visible = false;
+   };
+   %timeline.setPlotColour(0, 1, 0.5, 0);
+   EditorGui.add(%timeline);
+   EditorGui.pushToBack(EditorMenuBar);
 }
 
 /// F9: the selected shape in the preview, or back to the world editor.
@@ -65,6 +86,7 @@ function ShapePreview::enter()
    ShapePreview::showThread();
    EShapePreview.setVisible(true);
    ShapePreviewPalette.setVisible(true);
+   ShapePreviewTimeline.setVisible(true);
    EShapePreview.makeFirstResponder(true);
    Editor::status("Previewing " @ fileBase($ShapePreview::file) @ " (F9 returns). Right button: turn, middle: pan, wheel: zoom.");
 }
@@ -73,6 +95,7 @@ function ShapePreview::leave()
 {
    EShapePreview.setVisible(false);
    ShapePreviewPalette.setVisible(false);
+   ShapePreviewTimeline.setVisible(false);
 }
 
 /// The shape's sequences and nodes by name, from its shape constructor (made for it when the game
@@ -112,6 +135,7 @@ function ShapePreview::playSequence(%index)
    $ShapePreview::playing[EShapePreview.activeThread] = %index;
    EShapePreview.setThreadSequence($ShapePreview::sequence[%index], 0, 0, false);
    EShapePreview.threadDirection = 1;
+   ShapePreviewTimeline.clear();
    ShapePreview::showThread();
 }
 
@@ -140,6 +164,7 @@ function ShapePreview::addThread()
 function ShapePreview::nextThread()
 {
    EShapePreview.activeThread = (EShapePreview.activeThread + 1) % EShapePreview.getThreadCount();
+   ShapePreviewTimeline.clear();
    ShapePreview::showThread();
 }
 
@@ -155,6 +180,9 @@ function ShapePreview::showThread()
 function EShapePreview::onThreadPosChanged(%this, %pos, %inTransition)
 {
    $ShapePreview::threadPos = %pos;
+   $ShapePreview::frames++;
+   ShapePreviewTimeline.addDatum(0, $ShapePreview::frames, %pos);
+   ShapePreviewTimeline.setPlotMaxesAndMins($ShapePreview::frames, $ShapePreview::frames - 200, 1, 0);
    if (!$ShapePreview::fitted)
    {
       $ShapePreview::fitted = true;
