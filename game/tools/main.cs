@@ -6,6 +6,7 @@
 exec("tools/worldEditor/profiles.cs");
 exec("tools/worldEditor/editorGui.cs");
 exec("tools/worldEditor/editor.cs");
+exec("tools/worldEditor/editors.cs");
 exec("tools/worldEditor/creator.cs");
 exec("tools/worldEditor/save.cs");
 exec("tools/worldEditor/views.cs");

@@ -51,7 +51,7 @@ function Convex::start()
 {
    $Convex::undoBase = EUndoManager.getUndoCount();
    Input::say("key F8");
-   Input::when("$Editor::view $= \"ConvexEditor\" && EConvexEditor.isVisible() && Convex::cameraPlaced()", "Convex::opened", 50);
+   Input::when("$Editor::active $= \"ConvexEditor\" && EConvexEditor.isVisible() && Convex::cameraPlaced()", "Convex::opened", 50);
 }
 
 function Convex::opened()
@@ -348,7 +348,7 @@ function Convex::redone()
                 EUndoManager.getUndoCount() - $Convex::undoBase @ " steps of " @ $Convex::steps);
    Input::check(Convex::state() $= $Convex::end, "redoing every step left\n" @ Convex::state() @ "\nnot\n" @ $Convex::end);
    Input::say("key F8");
-   Input::when("$Editor::view $= \"\" && EWorldEditor.isVisible()", "Convex::back", 50);
+   Input::when("$Editor::active $= \"WorldTool\" && EWorldEditor.isVisible()", "Convex::back", 50);
 }
 
 function Convex::back()

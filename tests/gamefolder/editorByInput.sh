@@ -19,5 +19,8 @@ if [ -z "${BY_INPUT_DISPLAY:-}" ]; then
 fi
 [ -f "$here/$name.allowed" ] && allowedErrors=$(grep -v '^#' "$here/$name.allowed")
 . "$here/inWindow.sh"
+# A material's stages have rows of one caption each, so their edit boxes share a name: the console
+# says so when the inspector shows a material.
+[ "$name" = editorFields ] && allowedErrors='ALERT!!! Too many objects are named IE_*_Field, any deletion *'
 inWindow "$name"
 playByInput "$name" "$here/$name.cs" "$@"

@@ -33,7 +33,7 @@ function Preview::noShape()
 
 function Preview::select()
 {
-   Input::check($Editor::view $= "", "F9 without a shape opened " @ $Editor::view);
+   Input::check($Editor::active $= "WorldTool", "F9 without a shape opened " @ $Editor::active);
    Input::click(Input::viewPointOf(Steps::boxCentreOf($Preview::soldier)));
    Input::when("EWorldEditor.getSelectionSize() == 1 && EWorldEditor.getSelectedObject(0) == " @
                $Preview::soldier.getId(), "Preview::open", 50);
@@ -44,7 +44,7 @@ function Preview::open()
    $Preview::undos = EUndoManager.getUndoCount();
    $Preview::objects = Steps::describeObjects();
    Input::say("key F9");
-   Input::when("$Editor::view $= \"ShapePreview\" && EShapePreview.isVisible()", "Preview::opened", 50);
+   Input::when("$Editor::active $= \"ShapePreview\" && EShapePreview.isVisible()", "Preview::opened", 50);
 }
 
 /// The first sequence plays: the thread's place moves on from frame to frame.
@@ -234,7 +234,7 @@ function Preview::exported()
    }
    %back.delete();
    Input::say("key F9");
-   Input::when("$Editor::view $= \"\" && EWorldEditor.isVisible()", "Preview::back", 50);
+   Input::when("$Editor::active $= \"WorldTool\" && EWorldEditor.isVisible()", "Preview::back", 50);
 }
 
 /// The preview changed nothing in the level.

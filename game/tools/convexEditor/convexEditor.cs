@@ -76,10 +76,8 @@ function ConvexEditor::build()
    EditorGui.add(%status);
 }
 
-function ConvexEditor::enter()
+function ConvexEditor::activate()
 {
-   if (!isObject(EConvexEditor))
-      ConvexEditor::build();
    $ConvexEditor::shape = "";
    $ConvexEditor::face = -1;
    $ConvexEditor::camera = GameCamera.getTransform();
@@ -88,15 +86,18 @@ function ConvexEditor::enter()
    EConvexEditor.setVisible(true);
    ConvexEditorPalette.setVisible(true);
    EditorGuiStatusBar.setVisible(true);
+   // The scene tree and the inspector show the brushes as they are drawn and cut.
+   EditorPanel.setVisible(true);
    EConvexEditor.makeFirstResponder(true);
 }
 
-/// Back to the world editor: its camera as it was.
-function ConvexEditor::leave()
+/// Another editor takes over: the world editor's camera as it was.
+function ConvexEditor::deactivate()
 {
    EConvexEditor.setVisible(false);
    ConvexEditorPalette.setVisible(false);
    EditorGuiStatusBar.setVisible(false);
+   EditorPanel.setVisible(false);
    GameCamera.setTransform($ConvexEditor::camera);
 }
 
@@ -200,9 +201,17 @@ function ConvexEditor::deleteSelection()
    EditorTree.buildVisibleTree(true);
 }
 
+/// An undo or redo may have added or removed brushes.
+function ConvexEditor::afterUndo()
+{
+   WorldTool::afterUndo();
+}
+
+// F8 switches to the convex editor and, from it, back to the world editor.
+Editor::addEditor("ConvexEditor", "Convex shapes", "f8");
 EditorKeys.bind(keyboard, "f8", "convexEditorKey");
 function convexEditorKey(%down)
 {
    if (%down)
-      Editor::toggleView("ConvexEditor");
+      Editor::switchTo($Editor::active $= "ConvexEditor" ? "WorldTool" : "ConvexEditor");
 }

@@ -56,22 +56,38 @@ function ShapePreview::toggle()
 {
    if (!$Editor::open)
       return;
-   if ($Editor::view $= "ShapePreview")
-      return Editor::switchTo("");
-   %object = EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : 0;
-   if (!isObject(%object) || !%object.isMemberOfClass("TSStatic"))
+   if ($Editor::active $= "ShapePreview")
+      return Editor::switchTo("WorldTool");
+   if (ShapePreview::selectedShape() $= "")
       return Editor::status("Select a shape to preview it (F9).");
-   if (!isObject(EShapePreview))
-      ShapePreview::build();
-   if (!EShapePreview.setModel(%object.shapeName))
-      return Editor::status("ShapePreview::open - the shape " @ %object.shapeName @ " does not load.");
-   $ShapePreview::file = %object.shapeName;
    Editor::switchTo("ShapePreview");
 }
 
-function ShapePreview::enter()
+/// The shape file of the object selected in the world editor, "" when that is no shape.
+function ShapePreview::selectedShape()
 {
-   ShapePreview::readSequences($ShapePreview::file);
+   %object = EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : 0;
+   return isObject(%object) && %object.isMemberOfClass("TSStatic") ? %object.shapeName : "";
+}
+
+/// The shape selected in the world editor, or (opened from View > Editors with none selected) the
+/// one shown last.
+function ShapePreview::activate()
+{
+   EShapePreview.setVisible(true);
+   ShapePreviewPalette.setVisible(true);
+   ShapePreviewTimeline.setVisible(true);
+   EditorPanel.setVisible(true);
+   EShapePreview.makeFirstResponder(true);
+   %file = ShapePreview::selectedShape();
+   if (%file $= "")
+      %file = $ShapePreview::file;
+   if (%file $= "")
+      return Editor::status("Select a shape in the world editor to preview it (F9).");
+   if (!EShapePreview.setModel(%file))
+      return Editor::status("ShapePreview::activate - the shape " @ %file @ " does not load.");
+   $ShapePreview::file = %file;
+   ShapePreview::readSequences(%file);
    $ShapePreview::mounted = "";
    EShapePreview.selectedNode = -1;
    EShapePreview.setDisplayType(6);
@@ -84,18 +100,15 @@ function ShapePreview::enter()
    if ($ShapePreview::sequences == 0)
       EShapePreview.schedule(100, "fitToShape");
    ShapePreview::showThread();
-   EShapePreview.setVisible(true);
-   ShapePreviewPalette.setVisible(true);
-   ShapePreviewTimeline.setVisible(true);
-   EShapePreview.makeFirstResponder(true);
-   Editor::status("Previewing " @ fileBase($ShapePreview::file) @ " (F9 returns). Right button: turn, middle: pan, wheel: zoom.");
+   Editor::status("Previewing " @ fileBase(%file) @ " (F9 returns). Right button: turn, middle: pan, wheel: zoom.");
 }
 
-function ShapePreview::leave()
+function ShapePreview::deactivate()
 {
    EShapePreview.setVisible(false);
    ShapePreviewPalette.setVisible(false);
    ShapePreviewTimeline.setVisible(false);
+   EditorPanel.setVisible(false);
 }
 
 /// The shape's sequences and nodes by name, from its shape constructor (made for it when the game
@@ -258,6 +271,7 @@ function ShapePreview::zoom(%factor)
    EShapePreview.orbitDist *= %factor;
 }
 
+Editor::addEditor("ShapePreview", "Shape preview", "f9");
 EditorKeys.bind(keyboard, "f9", "shapePreviewKey");
 function shapePreviewKey(%down)
 {

@@ -1,8 +1,6 @@
-// The world editor's other views: an editor such as the convex shape editor or the shape preview
-// takes the world editor view's place in the editor screen (the same rectangle, over the same
-// level and camera), with its tool palette along the view's top. Each editor is a namespace with
-// enter() and leave(); Editor::switchTo hands the screen from one to the next, "" being the world
-// editor itself.
+// The views and palettes of the editors that take the world editor view's place (the convex shape
+// editor, the shape preview; editors.cs switches between them): a view in the same rectangle over
+// the same level and camera, with a tool palette along the view's top.
 
 // The palettes' looks: a light strip, small buttons and check boxes, grooves between groups.
 new GuiControlProfile(EditorPaletteProfile)
@@ -30,34 +28,6 @@ new GuiControlProfile(EditorSeparatorProfile)
    borderColorHL = "255 255 255 255";
    category = "Editor";
 };
-
-$Editor::view = "";
-
-/// Shows the editor %editor ("" the world editor) in the view's place.
-function Editor::switchTo(%editor)
-{
-   if (%editor $= $Editor::view)
-      return;
-   if ($Editor::view !$= "")
-      eval($Editor::view @ "::leave();");
-   $Editor::view = %editor;
-   EWorldEditor.setVisible(%editor $= "");
-   if (%editor $= "")
-   {
-      EWorldEditor.makeFirstResponder(true);
-      Editor::status("Editing the level. F11 or File > Play returns to the game.");
-      return;
-   }
-   eval(%editor @ "::enter();");
-}
-
-/// The same key again goes back to the world editor.
-function Editor::toggleView(%editor)
-{
-   if (!$Editor::open)
-      return;
-   Editor::switchTo($Editor::view $= %editor ? "" : %editor);
-}
 
 /// A view of an editor in the world editor view's rectangle, added to the editor screen hidden.
 function EditorGui::addView(%view)
