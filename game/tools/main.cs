@@ -10,6 +10,7 @@ exec("tools/worldEditor/editors.cs");
 exec("tools/worldEditor/creator.cs");
 exec("tools/worldEditor/save.cs");
 exec("tools/worldEditor/views.cs");
+exec("tools/worldEditor/easeDialog.cs");
 exec("tools/convexEditor/convexEditor.cs");
 exec("tools/shapePreview/shapePreview.cs");
 exec("tools/guiEditor/guiEditor.cs");

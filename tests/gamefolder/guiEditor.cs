@@ -2,7 +2,7 @@
 // the editor on its controls; a click selects the Options button, a drag moves it, a drag of its
 // bottom-right handle widens it. A guide dragged out of the top ruler catches the New match button's
 // top edge dragged near it. A click on the class list adds a button, whose text is typed into the
-// inspector. Ctrl+S saves the screen; every step undone gives the menu as it was, on screen too, and
+// inspector, and a fading picture, whose fade-in curve the ease dialog sets. Ctrl+S saves the screen; every step undone gives the menu as it was, on screen too, and
 // redone the edited one; F10 shows the edited menu in the game. guiEditor.sh then starts vl2 again,
 // which must show the menu as saved (and, with the file broken, the game's own menu).
 
@@ -165,6 +165,90 @@ function Gui::typed()
 {
    Input::check(GuiEditorUndo.getNextUndoName() $= "Change text", "the typed text is undone as " @
                 GuiEditorUndo.getNextUndoName());
+   // A fading picture from the list's last row, whose fade-in curve the ease dialog sets.
+   $Gui::count = MainMenuGui.getCount();
+   %list = GuiEditorClassList.getGlobalPosition();
+   Input::click(getWord(%list, 0) + 30 SPC getWord(%list, 1) + ($GuiEditor::classCount - 1) * 16 + 8);
+   Input::when("MainMenuGui.getCount() == $Gui::count + 1", "Gui::fadeAdded", 50);
+}
+
+function Gui::fadeAdded()
+{
+   $Gui::fade = MainMenuGui.getObject(MainMenuGui.getCount() - 1);
+   Input::check($Gui::fade.getClassName() $= "GuiFadeinBitmapCtrl", "the list's last row added a " @
+                $Gui::fade.getClassName());
+   $Gui::wheels = 0;
+   Gui::easeButtonInView();
+}
+
+/// The button beside the inspector's fadeInEase field, scrolled into the inspector's view with the
+/// wheel (at most 40 turns).
+function Gui::easeButtonInView()
+{
+   %field = Steps::findField(GuiEditorInspector, "fadeInEase");
+   %button = %field ? Gui::findButton(%field) : 0;
+   if (!Input::check(isObject(%button), "the inspector has no button beside fadeInEase"))
+      return;
+   %bottom = getWord(GuiEditorInspectorScroll.getGlobalPosition(), 1) + getWord(GuiEditorInspectorScroll.getExtent(), 1) - 20;
+   if (getWord(%button.getGlobalCenter(), 1) > %bottom && $Gui::wheels < 40)
+   {
+      $Gui::wheels++;
+      Input::click(GuiEditorInspectorScroll.getGlobalCenter(), 5);
+      Input::sync("Gui::easeButtonInView");
+      return;
+   }
+   $Gui::easeBefore = $Gui::fade.fadeInEase;
+   Input::click(%button.getGlobalCenter());
+   Input::when("isObject(EaseDialog) && EaseDialog.isAwake()", "Gui::easeOpen", 50);
+}
+
+function Gui::findButton(%control)
+{
+   for (%i = 0; %i < %control.getCount(); %i++)
+   {
+      %child = %control.getObject(%i);
+      if (%child.isMemberOfClass("GuiButtonCtrl"))
+         return %child;
+      %found = Gui::findButton(%child);
+      if (%found)
+         return %found;
+   }
+   return 0;
+}
+
+/// The dialog draws the field's curve; its type button steps to the next type, OK gives it to the
+/// field.
+function Gui::easeOpen()
+{
+   Input::check(EaseDialogView.ease $= $Gui::easeBefore, "the dialog shows " @ EaseDialogView.ease @ ", the field holds " @
+                $Gui::easeBefore);
+   %at = EaseDialogView.getGlobalPosition();
+   %size = EaseDialogView.getExtent();
+   Input::expect("ease", "has", getWord(%at, 0) + 2, getWord(%at, 1) + 2, getWord(%at, 0) + getWord(%size, 0) - 3,
+                 getWord(%at, 1) + getWord(%size, 1) - 3, "255 127 0", 12);
+   Input::shot("ease", "Gui::easeType");
+}
+
+function Gui::easeType()
+{
+   $Gui::type = EaseDialogType.getText();
+   Input::clickControl(EaseDialogType);
+   Input::when("EaseDialogType.getText() !$= $Gui::type", "Gui::easeOk", 50);
+}
+
+function Gui::easeOk()
+{
+   $Gui::easeAfter = EaseDialogView.ease;
+   Input::check(getWord($Gui::easeAfter, 1) != getWord($Gui::easeBefore, 1), "the type button left the curve " @
+                $Gui::easeAfter);
+   Input::clickControl(EaseDialogOk);
+   Input::when("!EaseDialog.isAwake() && $Gui::fade.fadeInEase $= $Gui::easeAfter", "Gui::eased", 50);
+}
+
+function Gui::eased()
+{
+   Input::check(GuiEditorUndo.getNextUndoName() $= "Change fadeInEase", "the curve is undone as " @
+                GuiEditorUndo.getNextUndoName());
    $Gui::edited = GuiScreenText::of(MainMenuGui);
    $Gui::steps = GuiEditorUndo.getUndoCount();
    $Gui::file = Screens::editedFile("MainMenuGui");
@@ -177,6 +261,7 @@ function Gui::saved()
 {
    %text = Steps::readLines($Gui::file);
    Input::check(strstr(%text, "text = \"Credits\";") > 0, "the saved file lacks the typed text");
+   Input::check(strstr(%text, "fadeInEase = \"" @ $Gui::easeAfter @ "\";") > 0, "the saved file lacks the fade's curve");
    Input::check(strstr(%text, "position = \"" @ MainMenuOptions.getPosition() @ "\";") > 0,
                 "the saved file lacks the moved button's place " @ MainMenuOptions.getPosition());
    Input::check(strstr(%text, "ScreenShield") < 0, "the saved file holds the screen's shield");

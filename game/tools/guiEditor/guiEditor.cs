@@ -33,6 +33,7 @@ GuiEditor::addClass("GuiTextEditCtrl", "profile = GuiTextEditProfile; extent = \
 GuiEditor::addClass("GuiBitmapCtrl", "extent = \"64 64\";");
 GuiEditor::addClass("GuiControl", "profile = GamePanelProfile; extent = \"200 120\";");
 GuiEditor::addClass("GuiSeparatorCtrl", "profile = EditorSeparatorProfile; extent = \"200 8\";");
+GuiEditor::addClass("GuiFadeinBitmapCtrl", "extent = \"128 64\"; fadeInTime = 500; fadeOutTime = 500;");
 
 function GuiEditor::build()
 {
