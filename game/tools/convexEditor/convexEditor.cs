@@ -26,7 +26,7 @@ $ConvexEditor::distance = 1.6;
 
 function ConvexEditor::build()
 {
-   EditorGui::addView(new GuiConvexEditorCtrl(EConvexEditor)
+   Editor::placeView(new GuiConvexEditorCtrl(EConvexEditor)
    {
       profile = EditorViewProfile;
       gizmoProfile = EGizmoProfile;

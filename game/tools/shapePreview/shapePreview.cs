@@ -15,7 +15,7 @@ new GuiControlProfile(ShapePreviewTimelineProfile)
 
 function ShapePreview::build()
 {
-   EditorGui::addView(new GuiShapeEdPreview(EShapePreview)
+   Editor::placeView(new GuiShapeEdPreview(EShapePreview)
    {
       profile = EditorViewProfile;
       gizmoProfile = EGizmoProfile;

@@ -170,6 +170,8 @@ function EditorGui::menuBar(%w)
    %bar.addMenuItem("File", "Save", 101, "ctrl s");
    %bar.addMenuItem("File", "Save as", 103, "");
    %bar.addMenuItem("File", "Play", 102, "");
+   %bar.addMenuItem("File", "-", 0, "");
+   %bar.addMenuItem("File", "New Terrain", 104, "");
    %bar.addMenu("Edit", 2);
    %bar.addMenuItem("Edit", "Undo", 201, "ctrl z");
    %bar.addMenuItem("Edit", "Redo", 202, "ctrl y");
@@ -198,6 +200,7 @@ function EditorGui::menuBar(%w)
 $Editor::menuCommand[101] = "Editor::save();";
 $Editor::menuCommand[102] = "Editor::close();";
 $Editor::menuCommand[103] = "Editor::saveAs();";
+$Editor::menuCommand[104] = "TerrainTool::newTerrain();";
 $Editor::menuCommand[201] = "Editor::undo();";
 $Editor::menuCommand[202] = "Editor::redo();";
 $Editor::menuCommand[203] = "Editor::deleteInActive();";

@@ -108,6 +108,36 @@ function Editor::panelRect()
    return EditorPanel.getPosition() SPC EditorPanel.getExtent();
 }
 
+/// Puts an editor's view %view (made with its profile and gizmo profile) on the editor screen in the
+/// world editor's place, hidden until the editor is activated.
+function Editor::placeView(%view)
+{
+   %rect = Editor::viewRect();
+   %view.horizSizing = "width";
+   %view.vertSizing = "height";
+   %view.setVisible(false);
+   EditorGui.add(%view);
+   %view.resize(getWord(%rect, 0), getWord(%rect, 1), getWord(%rect, 2), getWord(%rect, 3));
+   return %view;
+}
+
+/// An editor's palette %name in the right panel's place, hidden, with %title along its top.
+function Editor::addPalette(%name, %title)
+{
+   %rect = Editor::panelRect();
+   %palette = new GuiControl(%name)
+   {
+      profile = EditorPanelProfile;
+      horizSizing = "left";
+      vertSizing = "height";
+      visible = false;
+   };
+   EditorGui.add(%palette);
+   %palette.resize(getWord(%rect, 0), getWord(%rect, 1), getWord(%rect, 2), getWord(%rect, 3));
+   %palette.add(Screens::label(%name @ "Title", %title, 6, 4, getWord(%rect, 2) - 12, 20));
+   return %palette;
+}
+
 /// Adds View > Editors to the menu bar %bar: an item for each editor, the active one marked.
 function Editor::addEditorsMenu(%bar)
 {

@@ -26,6 +26,12 @@ function Editor::saveTo(%file)
 {
    LevelTools::commit();
    createPath(filePath(%file) @ "/");
+   // The terrains' files first: the level names them.
+   if (!TerrainTool::saveTerrains())
+   {
+      Editor::status("Not saved: a terrain file cannot be written.");
+      return false;
+   }
    if (!LevelFile::save(%file))
    {
       Editor::status("Not saved: " @ $LevelFile::error @ ".");

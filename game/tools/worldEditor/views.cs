@@ -29,22 +29,9 @@ new GuiControlProfile(EditorSeparatorProfile)
    category = "Editor";
 };
 
-/// A view of an editor in the world editor view's rectangle, added to the editor screen hidden.
-function EditorGui::addView(%view)
-{
-   %view.position = EWorldEditor.position;
-   %view.extent = EWorldEditor.extent;
-   %view.horizSizing = "width";
-   %view.vertSizing = "height";
-   %view.visible = false;
-   // Before the menu bar, whose lists open over the view.
-   EditorGui.add(%view);
-   EditorGui.pushToBack(EditorMenuBar);
-   return %view;
-}
-
-/// A tool palette: a strip along the top of the view that holds an editor's buttons, added from
-/// left to right with EditorGui::paletteButton and EditorGui::paletteGap.
+/// A tool palette: a strip along the top of the view (Editor::placeView puts the view) that holds
+/// an editor's buttons, added from left to right with EditorGui::paletteButton and
+/// EditorGui::paletteGap. It goes before the menu bar, whose lists open over the view.
 function EditorGui::palette(%name)
 {
    %palette = new GuiControl(%name)
