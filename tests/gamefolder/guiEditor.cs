@@ -1,10 +1,12 @@
 // The GUI editor with real input, driven by guiEditor.sh with this file. On the main menu F10 opens
 // the editor on its controls; a click selects the Options button, a drag moves it, a drag of its
-// bottom-right handle widens it. A guide dragged out of the top ruler catches the New match button's
-// top edge dragged near it. A click on the class list adds a button, whose text is typed into the
-// inspector, and a fading picture, whose fade-in curve the ease dialog sets. Ctrl+S saves the screen; every step undone gives the menu as it was, on screen too, and
-// redone the edited one; F10 shows the edited menu in the game. guiEditor.sh then starts vl2 again,
-// which must show the menu as saved (and, with the file broken, the game's own menu).
+// bottom-right handle widens it. A guide dragged out of the top ruler catches the New match
+// button's top edge dragged near it. A click on the class list adds a button, whose text is typed
+// into the inspector, and a fading picture, whose fade-in curve the ease dialog sets. Ctrl+S saves
+// the screen; every step undone gives the menu as it was, on screen too, and redone the edited one;
+// F10 shows the edited menu in the game, and a screen the game moves on to while the editor is open
+// is the one F10 edits next. guiEditor.sh then starts vl2 again, which must show the menu as saved
+// (and, with the file broken, the game's own menu).
 
 $Input::name = "guiEditor";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -335,7 +337,30 @@ function Gui::clickInGame()
                "Canvas.getCount() > 1", "Gui::optionsOpen", 50);
 }
 
+/// The editor opened again, and the game moves on to another screen meanwhile: F10 then edits
+/// the screen shown, and F10 once more shows it.
 function Gui::optionsOpen()
+{
+   $Gui::shown = Canvas.getContent();
+   Input::say("key F10");
+   Input::when("Canvas.getContent() == GuiEditorGui.getId()", "Gui::movedOn", 50);
+}
+
+function Gui::movedOn()
+{
+   Screens::show(NewMatchGui);
+   Input::say("key F10");
+   Input::when("Canvas.getContent() == GuiEditorGui.getId() && GuiEditorCtrl.getContentControl() == NewMatchGui.getId()",
+               "Gui::editsNewMatch", 50);
+}
+
+function Gui::editsNewMatch()
+{
+   Input::say("key F10");
+   Input::when("Canvas.getContent() == NewMatchGui.getId()", "Gui::finished", 50);
+}
+
+function Gui::finished()
 {
    Input::done();
 }

@@ -155,8 +155,11 @@ function GuiEditor::build()
 /// F10: the screen shown goes into the editor, or back onto the canvas as edited.
 function GuiEditor::toggle()
 {
-   if ($GuiEditor::open)
+   if ($GuiEditor::open && Canvas.getContent() == GuiEditorGui.getId())
       return GuiEditor::close();
+   // The game moved on to another screen while the editor was open: that one is edited now.
+   if ($GuiEditor::open)
+      GuiEditor::forget();
    %screen = Canvas.getContent();
    if (!isObject(%screen) || %screen.getName() $= "GuiEditorGui")
       return;
@@ -188,13 +191,21 @@ function GuiEditor::toggle()
 
 function GuiEditor::close()
 {
+   %screen = $GuiEditor::screen;
+   GuiEditor::forget();
+   if (isObject(%screen))
+      Canvas.setContent(%screen);
+}
+
+/// The editor lets go of the screen it edited (its guides kept on the screen).
+function GuiEditor::forget()
+{
    GuiEditorCtrl.clearSelection();
    GuiEditorInspector.inspect(0);
    GuiEditorKeys.pop();
    $GuiEditor::open = false;
-   %screen = $GuiEditor::screen;
-   GuiEditorCtrl.writeGuides(%screen);
-   Canvas.setContent(%screen);
+   if (isObject($GuiEditor::screen))
+      GuiEditorCtrl.writeGuides($GuiEditor::screen);
 }
 
 function GuiEditor::status(%text)
