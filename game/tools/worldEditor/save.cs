@@ -37,6 +37,8 @@ function Editor::saveTo(%file)
       Editor::status("Not saved: " @ $LevelFile::error @ ".");
       return false;
    }
+   // The decals beside it (written whole or not at all).
+   decalManagerSave(DecalTool::decalsFile(%file));
    $Editor::levelFile = %file;
    EWorldEditor.isDirty = false;
    Editor::status("Saved " @ %file @ ".");
