@@ -228,6 +228,10 @@ function Convex::inFile()
 function Convex::saved()
 {
    Input::check(Convex::inFile() $= "1 6", "the saved level holds brushes and surfaces " @ Convex::inFile());
+   // The extrusion below starts from the selected face: saving keeps the selection.
+   Input::check($ConvexEditor::shape == $Convex::brush.getId() && $ConvexEditor::face == $Convex::topFace,
+                "after saving the selection is " @ $ConvexEditor::shape SPC $ConvexEditor::face @ ", not face " @
+                $Convex::topFace @ " of brush " @ $Convex::brush.getId());
    Convex::extrude();
 }
 
