@@ -134,6 +134,9 @@ function Editor::worldOfGame(%ground)
 
 function Editor::zoom(%factor)
 {
+   // An editor with a camera of its own zooms it.
+   if ($Editor::active !$= "" && isMethod($Editor::active, "zoom"))
+      return eval($Editor::active @ "::zoom(" @ %factor @ ");");
    %fov = EWorldEditor.getOrthoFOV() * %factor;
    if (%fov >= 2 && %fov <= 1000)
       EWorldEditor.setOrthoFOV(%fov);
@@ -152,7 +155,10 @@ function Editor::status(%text)
 /// of the inspector typed into before.
 function EWorldEditor::onSelect(%this, %object)
 {
-   %this.makeFirstResponder(true);
+   // Another editor's view in its place selects here too (the convex editor keeps the selection
+   // in step): the keys stay with that view.
+   if (%this.isVisible())
+      %this.makeFirstResponder(true);
    Editor::showSelected(%object);
 }
 

@@ -65,9 +65,10 @@ function Editor::switchTo(%tool)
       %view.setDisplayType(EWorldEditor.getDisplayType());
       %view.setOrthoFOV(EWorldEditor.getOrthoFOV());
    }
+   // The title first: the editor's activate may say more in the status line.
+   Editor::status($Editor::editorTitle[%index] @ ".");
    eval(%tool @ "::activate();");
    EditorMenuBar.setSubmenuItemChecked("View", "Editors", $Editor::editorTitle[%index], true);
-   Editor::status($Editor::editorTitle[%index] @ ".");
 }
 
 /// The active editor leaves (the screen closes, or another editor takes over).
