@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Checks the captures of fightInPlayback.cs, whose "fight: ..." lines are read from standard input.
+
+    fightPixels.py < OUTPUT
+
+At the shot: the shooter's and the target's bodies show their teams' colours, the muzzle, held at least
+0.4 of the shooter's height above its feet, shows the flash (a near-white flare); paused 0.7 s later the flash still stands there; the units whose move programs take them
+on between the playback's start and the shot were drawn where those programs had them. Prints each failed check and exits
+1 when one failed."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pixels import read_png  # noqa: E402
+
+TEAM = {1: lambda p: p[2] > 170 and p[0] < 120, 2: lambda p: p[0] > 190 and 60 < p[1] < 190 and p[2] < 90}
+
+
+def flare(p):
+    return p[0] > 235 and p[1] > 215 and p[2] > 150
+
+
+def pixel(image, x, y):
+    _, _, step, rows = image
+    return tuple(rows[y][x * step:x * step + 3])
+
+
+def area(image, x, y, r):
+    width, height = image[0], image[1]
+    return [pixel(image, i, j) for j in range(max(0, y - r), min(height, y + r + 1))
+            for i in range(max(0, x - r), min(width, x + r + 1))]
+
+
+def main():
+    shots, points, faults = {}, {}, []
+    for line in sys.stdin:
+        words = line.split()
+        if line.startswith("fight: shot "):
+            shots[words[2]] = read_png(words[3])
+        elif line.startswith("fight: point "):
+            points[words[2]] = (int(words[3]), int(words[4]), int(words[5]))
+        elif line.startswith("fight: moved "):
+            moved, moving = int(words[2]), int(words[4])
+            if moving < 1 or moved < moving:
+                faults.append("%d of the %d units whose programs move them moved on screen" % (moved, moving))
+        elif line.startswith("fight: fault "):
+            faults.append(line.strip())
+    for name in ("flash", "paused"):
+        if name not in shots:
+            faults.append("no %s capture" % name)
+    if not faults:
+        for who in ("shooter", "target"):
+            x, y, team = points[who]
+            if not any(TEAM[team](p) for p in area(shots["flash"], x, y, 6)):
+                faults.append("the %s's body at %d %d lacks its team's colour" % (who, x, y))
+        x, y, _ = points["muzzle"]
+        feet, head = points["feet"][1], points["head"][1]
+        if not feet - y >= 0.4 * (feet - head):
+            faults.append("the muzzle %d %d is not held up: the shooter stands from %d to %d" % (x, y, feet, head))
+        for name in ("flash", "paused"):
+            if not any(flare(p) for p in area(shots[name], x, y, 4)):
+                faults.append("no flash at the muzzle %d %d in %s" % (x, y, name))
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
