@@ -1,10 +1,12 @@
 // The fight as a player watching planner against planner sees it, started by fightInPlayback.sh
-// with "-seed N -turns 1 -exec" this file, N a match whose first turn has a shot. The playback is
-// paused at the first shot (as its flash is spawned) and the view captured twice, a moment apart,
-// paused still. Printed, for fightPixels.py to check the pixels of:
-//    "fight: shot NAME FILE" (the view's captures: flash and paused),
-//    "fight: point NAME X Y TEAM" (a point of the view at the shot: the shooter's and the target's
-//        bodies, the muzzle, and the shooter's feet and the top of its head),
+// with "-seed N -turns 1 -exec" this file, N a match whose first turn has a shot and a death. The
+// playback is paused at the first shot (as its flash is spawned) and the view captured twice, a
+// moment apart, paused still; then it plays on to half a second after the first death and is
+// captured again. Printed, for fightPixels.py to check the pixels of:
+//    "fight: shot NAME FILE" (the view's captures: flash, paused and fallen),
+//    "fight: point NAME X Y TEAM" (a point of the view: at the shot the shooter's and the target's
+//        bodies, the muzzle, and the shooter's feet and the top of its head; after the death the
+//        fallen unit's feet and where its head would be if it stood),
 //    "fight: moved N of M" (units whose move program takes them 2 world units or more from where
 //        they stood at the playback's start to where they stand at the shot, and of those, whose
 //        models were drawn there),
@@ -115,10 +117,33 @@ function Fight::atShot()
    schedule(700, 0, "Fight::paused");
 }
 
-/// Still paused: the flash stands as it stood.
+/// Still paused: the flash stands as it stood. Then on to half a second after the turn's first
+/// death, when the fall has laid the unit down.
 function Fight::paused()
 {
    Fight::shot("paused");
+   if ($ReplayCamera::deaths < 1)
+      return Fight::fault("nobody dies in the turn");
+   $Fight::dead = getWord($ReplayCamera::death[0], 0);
+   doPlay();
+   Fight::when("getOutcomePlaybackTime() >= " @ (getWord($ReplayCamera::death[0], 1) + 500), "Fight::fallen", 4000);
+}
+
+function Fight::fallen()
+{
+   doPause();
+   schedule(300, 0, "Fight::fallenShot");
+}
+
+function Fight::fallenShot()
+{
+   %at = Fight::model($Fight::dead);
+   if (%at $= "")
+      return Fight::fault("no model for the fallen unit " @ $Fight::dead);
+   Fight::shot("fallen");
+   %team = getUnitIdTeam($Fight::dead);
+   Fight::point("fallenFeet", %at, %team);
+   Fight::point("fallenHead", VectorAdd(%at, "0 0 3.1"), %team);
    schedule(300, 0, "quit");
 }
 

@@ -5,7 +5,9 @@
 
 At the shot: the shooter's and the target's bodies show their teams' colours, the muzzle, held at least
 0.4 of the shooter's height above its feet, shows the flash (a near-white flare); paused 0.7 s later the flash still stands there; the units whose move programs take them
-on between the playback's start and the shot were drawn where those programs had them. Prints each failed check and exits
+on between the playback's start and the shot were drawn where those programs had them. Half a
+second after a death the fallen unit's colour lies near its feet and not where its head would
+stand. Prints each failed check and exits
 1 when one failed."""
 import os
 import sys
@@ -45,7 +47,7 @@ def main():
                 faults.append("%d of the %d units whose programs move them moved on screen" % (moved, moving))
         elif line.startswith("fight: fault "):
             faults.append(line.strip())
-    for name in ("flash", "paused"):
+    for name in ("flash", "paused", "fallen"):
         if name not in shots:
             faults.append("no %s capture" % name)
     if not faults:
@@ -60,6 +62,14 @@ def main():
         for name in ("flash", "paused"):
             if not any(flare(p) for p in area(shots[name], x, y, 4)):
                 faults.append("no flash at the muzzle %d %d in %s" % (x, y, name))
+        # The fallen unit's colour lies within reach of its feet, and none stands at its head.
+        fx, fy, team = points["fallenFeet"]
+        hx, hy, _ = points["fallenHead"]
+        reach = max(8, fy - hy)
+        if sum(1 for p in area(shots["fallen"], fx, fy, reach) if TEAM[team](p)) < 10:
+            faults.append("the fallen unit is not drawn near its feet %d %d" % (fx, fy))
+        if any(TEAM[team](p) for p in area(shots["fallen"], hx, hy, 3)):
+            faults.append("the fallen unit still stands: its colour at its head's height %d %d" % (hx, hy))
     for fault in faults:
         print(fault)
     return 1 if faults else 0
