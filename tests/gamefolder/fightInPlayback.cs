@@ -1,12 +1,13 @@
 // The fight as a player watching planner against planner sees it, started by fightInPlayback.sh
 // with "-seed N -turns 1 -exec" this file, N a match whose first turn has a shot and a death. The
 // playback is paused at the first shot (as its flash is spawned) and the view captured twice, a
-// moment apart, paused still; then it plays on to half a second after the first death and is
-// captured again. Printed, for fightPixels.py to check the pixels of:
-//    "fight: shot NAME FILE" (the view's captures: flash, paused and fallen),
+// moment apart, paused still, and once more a frame later; then it plays on to half a second after
+// the first death and is captured again. Printed, for fightPixels.py to check the pixels of:
+//    "fight: shot NAME FILE" (the view's captures: flash, paused, tracer and fallen),
 //    "fight: point NAME X Y TEAM" (a point of the view: at the shot the shooter's and the target's
-//        bodies, the muzzle, and the shooter's feet and the top of its head; after the death the
-//        fallen unit's feet and where its head would be if it stood),
+//        bodies, the muzzle, and the shooter's feet and the top of its head; a frame later the
+//        muzzle and the target's body; after the death the fallen unit's feet and where its head
+//        would be if it stood),
 //    "fight: moved N of M" (units whose move program takes them 2 world units or more from where
 //        they stood at the playback's start to where they stand at the shot, and of those, whose
 //        models were drawn there),
@@ -85,6 +86,17 @@ function Fight::playing()
    $Fight::startTime = $Outcome::start + getOutcomePlaybackTime();
    foreach$ (%id in $Fight::ids)
       $Fight::startAt[%id] = Fight::model(%id);
+   Fight::watch();
+}
+
+/// A turn played to its end without a shot has nothing to show.
+function Fight::watch()
+{
+   if ($Fight::shooter !$= "")
+      return;
+   if ($Outcome::reachedEnd)
+      return Fight::fault("no shot in the turn");
+   schedule(100, 0, "Fight::watch");
 }
 
 function Fight::atShot()
@@ -122,6 +134,17 @@ function Fight::atShot()
 function Fight::paused()
 {
    Fight::shot("paused");
+   // One frame on, the bullet has left the muzzle: its tracer runs from the muzzle towards the
+   // target.
+   doPlayOneFrameOutcome();
+   schedule(300, 0, "Fight::tracer");
+}
+
+function Fight::tracer()
+{
+   Fight::shot("tracer");
+   Fight::point("tracerFrom", ostrimCoordToKorvexCoord($Fight::muzzle), 0);
+   Fight::point("tracerTo", VectorAdd(Fight::model($Fight::target), "0 0 2"), 0);
    if ($ReplayCamera::deaths < 1)
       return Fight::fault("nobody dies in the turn");
    $Fight::dead = getWord($ReplayCamera::death[0], 0);

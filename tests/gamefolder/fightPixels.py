@@ -4,7 +4,8 @@
     fightPixels.py < OUTPUT
 
 At the shot: the shooter's and the target's bodies show their teams' colours, the muzzle, held at least
-0.4 of the shooter's height above its feet, shows the flash (a near-white flare); paused 0.7 s later the flash still stands there; the units whose move programs take them
+0.4 of the shooter's height above its feet, shows the flash (a near-white flare); paused 0.7 s later the flash still stands there; a
+frame later the tracer's pale streak runs from the muzzle towards the target; the units whose move programs take them
 on between the playback's start and the shot were drawn where those programs had them. Half a
 second after a death the fallen unit's colour lies near its feet and not where its head would
 stand. Prints each failed check and exits
@@ -27,6 +28,10 @@ def pixel(image, x, y):
     return tuple(rows[y][x * step:x * step + 3])
 
 
+def streak(p):
+    return p[0] > 220 and p[1] > 200 and 120 < p[2] < 235 and p[0] - p[2] > 20
+
+
 def area(image, x, y, r):
     width, height = image[0], image[1]
     return [pixel(image, i, j) for j in range(max(0, y - r), min(height, y + r + 1))
@@ -47,7 +52,7 @@ def main():
                 faults.append("%d of the %d units whose programs move them moved on screen" % (moved, moving))
         elif line.startswith("fight: fault "):
             faults.append(line.strip())
-    for name in ("flash", "paused", "fallen"):
+    for name in ("flash", "paused", "tracer", "fallen"):
         if name not in shots:
             faults.append("no %s capture" % name)
     if not faults:
@@ -62,6 +67,14 @@ def main():
         for name in ("flash", "paused"):
             if not any(flare(p) for p in area(shots[name], x, y, 4)):
                 faults.append("no flash at the muzzle %d %d in %s" % (x, y, name))
+        # A frame after the shot the tracer's pale streak crosses the way from the muzzle to the
+        # target, clear of the flash: some pixel of it near each of the points a quarter, a third
+        # and two fifths of the way.
+        (ax, ay, _), (bx, by, _) = points["tracerFrom"], points["tracerTo"]
+        for f in (0.25, 0.33, 0.4):
+            x, y = int(ax + (bx - ax) * f), int(ay + (by - ay) * f)
+            if not any(streak(p) for p in area(shots["tracer"], x, y, 10)):
+                faults.append("no tracer near %d %d, %g of the way from the muzzle to the target" % (x, y, f))
         # The fallen unit's colour lies within reach of its feet, and none stands at its head.
         fx, fy, team = points["fallenFeet"]
         hx, hy, _ = points["fallenHead"]

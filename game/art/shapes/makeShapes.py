@@ -9,8 +9,9 @@
   on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
   or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x -1.5 to 1.5, 0.6 wide,
-  "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring") and
-  planIcon.dae (an icon: a 0.3 square, "plan_icon").
+  "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring"),
+  planIcon.dae (an icon: a 0.3 square, "plan_icon") and planTracer.dae (a bullet's tracer: a unit
+  square about the origin, stretched along +y over the shot, "weapon_tracer").
 
     python3 makeShapes.py [FOLDER]
 
@@ -171,6 +172,7 @@ FLAT_SHAPES = [
     ("planLine", "plan_line", (0.0, 0.0, 0.02), (1.5, 0.3, 0.02)),
     ("planRing", "plan_ring", (0.0, 0.0, 0.01), (0.5, 0.5, 0.01)),
     ("planIcon", "plan_icon", (0.0, 0.0, 0.05), (0.15, 0.15, 0.02)),
+    ("planTracer", "weapon_tracer", (0.0, 0.0, 0.0), (0.5, 0.5, 0.02)),
 ]
 
 

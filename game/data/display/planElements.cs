@@ -1,7 +1,7 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
-// from one of eight placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
+// from one of nine placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
 // points), an order icon (a cell of the order icon atlas), a path piece (edges, lines, passes), a
-// ring (unit radii, the view range, the waypoints of a plan), a zone (zones and volumes: a volume
+// ring (unit radii, the view range, the waypoints of a plan), a tracer (a bullet's streak), a zone (zones and volumes: a volume
 // display the game fills with the outline, the gambit view's cells among them), a floor (a city
 // polygon the game fills with a textured zone's outline), the walkable ground (a volume display's
 // floor, art/prefabs/ground.cs) and an icon (unit, item and weapon icons and effects; the waypoint
@@ -32,8 +32,9 @@ $Display::PlanElements[line] =
    "PlanPosEdge " @
    "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
    "TimeHandleLineSelectionMouseOver ThrowAimLine ThrowPass ThrowPassBroken FwdLine " @
-   "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1 WeaponFXTracer " @
-   "WeaponFXSniperTracer";
+   "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1";
+// A bullet's tracer, stretched from the muzzle to the bullet.
+$Display::PlanElements[tracer] = "WeaponFXTracer WeaponFXSniperTracer";
 $Display::PlanElements[ring] =
    "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected " @
    "UnitRadiusNormal UnitRadiusNormalSelected UnitRadiusEnemy UnitRadiusEnemySelected " @
@@ -74,7 +75,7 @@ $Display::PlanElements[icon] =
 // match exists, and it runs here at once when the canvas already does.
 function makePlanElementPrefabs()
 {
-   foreach$ (%look in "marker order line ring zone floor ground icon")
+   foreach$ (%look in "marker order line ring zone floor ground icon tracer")
    {
       %names = $Display::PlanElements[%look];
       for (%i = 0; %i < getWordCount(%names); %i++)

@@ -34,6 +34,7 @@
 #include "game/plans/planEditor.h"
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
@@ -291,7 +292,8 @@ struct UnitMoment
    bool fallen = false;
    F32 sinceDeath = 0.0f; ///< seconds
    bool aiming = false;
-   F32 sinceShot = 0.0f; ///< seconds
+   F32 aimHeading = 0.0f; ///< towards the target, the way the shots go
+   F32 sinceShot = 0.0f;  ///< seconds
 };
 
 UnitMoment unitMoment(const DedavudeZozoroz& manager, const GamePlayer& unit)
@@ -305,7 +307,12 @@ UnitMoment unitMoment(const DedavudeZozoroz& manager, const GamePlayer& unit)
       return moment;
    }
    const bool inStep = std::fabs(shown - manager.playbackTime) <= 64.0f;
-   moment.aiming = inStep && unit.getTargetUnit() != nullptr;
+   const GamePlayer* target = unit.getTargetUnit();
+   moment.aiming = inStep && target;
+   // The body may face elsewhere (a unit side-steps or backs away while it aims): the model turns
+   // to the target, along which its shots go.
+   if (moment.aiming)
+      moment.aimHeading = GameMath::headingOf(target->getPosition() - unit.getPosition());
    moment.sinceShot = unit.msSinceShot * 0.001f;
    return moment;
 }
@@ -341,15 +348,19 @@ void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
    if (timeline)
    {
       position = replicatedUnitPosition(*timeline, t, unit->getPosition());
-      // A unit aiming faces its target as the match turns it; otherwise the way its timeline goes.
-      if (!timeline->rotProgram.empty() && !moment.aiming)
+      // A unit aiming faces its target; otherwise the way its timeline goes.
+      if (moment.aiming)
+         facing = moment.aimHeading;
+      else if (!timeline->rotProgram.empty())
          facing = timeline->sampleRotProgram(t);
    }
    OstrimPlayerObject* model = unitModelOf(unit);
    if (!model)
       return;
    const Point3F world = gameToWorldCoordFrom2D(position, true);
-   MatrixF transform(EulerAnglesF(0.0f, 0.0f, -facing * 3.14159265f / 180.0f), world);
+   // A heading turns clockwise seen from above, as the matrices turn by a positive angle about z
+   // (ObjectBase::getWorldTransform): the figure, modelled facing +y, then faces its heading.
+   MatrixF transform(EulerAnglesF(0.0f, 0.0f, facing * 3.14159265f / 180.0f), world);
    model->setTransform(transform);
    model->standAt(position);
    if (timeline)

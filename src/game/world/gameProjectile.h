@@ -57,6 +57,8 @@ public:
    void tick() override;
    void destroySceneObject() override;
    void copyTo(ObjectBase* other) const override;
+   /// Per frame: the tracer drawn while it follows the bullet.
+   void updateDisplay() override;
    /// One tick of free flight: the cast to where the bullet will be, each hit handed on, nearest first.
    void move();
    /// Handles one hit of the flight cast; false stops the flight.
