@@ -1,13 +1,13 @@
 // The fight as a player watching planner against planner sees it, started by fightInPlayback.sh
 // with "-seed N -turns 1 -exec" this file, N a match whose first turn has a shot and a death. The
 // playback is paused at the first shot (as its flash is spawned) and the view captured twice, a
-// moment apart, paused still, and once more a frame later; then it plays on to half a second after
-// the first death and is captured again. Printed, for fightPixels.py to check the pixels of:
-//    "fight: shot NAME FILE" (the view's captures: flash, paused, tracer and fallen),
+// moment apart, paused still, and once more a frame later; then it plays on to the first death,
+// paused and captured 50 ms and 500 ms after it. Printed, for fightPixels.py to check the pixels of:
+//    "fight: shot NAME FILE" (the view's captures: flash, paused, tracer, hit and fallen),
 //    "fight: point NAME X Y TEAM" (a point of the view: at the shot the shooter's and the target's
 //        bodies, the muzzle, and the shooter's feet and the top of its head; a frame later the
-//        muzzle and the target's body; after the death the fallen unit's feet and where its head
-//        would be if it stood),
+//        muzzle and the target's body; just after the death the dying unit's body; later the
+//        fallen unit's feet and where its head would be if it stood),
 //    "fight: moved N of M" (units whose move program takes them 2 world units or more from where
 //        they stood at the playback's start to where they stand at the shot, and of those, whose
 //        models were drawn there),
@@ -148,8 +148,24 @@ function Fight::tracer()
    if ($ReplayCamera::deaths < 1)
       return Fight::fault("nobody dies in the turn");
    $Fight::dead = getWord($ReplayCamera::death[0], 0);
+   $Fight::deathAt = getWord($ReplayCamera::death[0], 1);
    doPlay();
-   Fight::when("getOutcomePlaybackTime() >= " @ (getWord($ReplayCamera::death[0], 1) + 500), "Fight::fallen", 4000);
+   Fight::when("getOutcomePlaybackTime() >= " @ ($Fight::deathAt + 50), "Fight::hit", 4000);
+}
+
+/// Just after the killing hit: the unit bleeds.
+function Fight::hit()
+{
+   doPause();
+   schedule(300, 0, "Fight::hitShot");
+}
+
+function Fight::hitShot()
+{
+   Fight::shot("hit");
+   Fight::point("hitBody", VectorAdd(Fight::model($Fight::dead), "0 0 2"), getUnitIdTeam($Fight::dead));
+   doPlay();
+   Fight::when("getOutcomePlaybackTime() >= " @ ($Fight::deathAt + 500), "Fight::fallen", 4000);
 }
 
 function Fight::fallen()

@@ -6,8 +6,8 @@
 At the shot: the shooter's and the target's bodies show their teams' colours, the muzzle, held at least
 0.4 of the shooter's height above its feet, shows the flash (a near-white flare); paused 0.7 s later the flash still stands there; a
 frame later the tracer's pale streak runs from the muzzle towards the target; the units whose move programs take them
-on between the playback's start and the shot were drawn where those programs had them. Half a
-second after a death the fallen unit's colour lies near its feet and not where its head would
+on between the playback's start and the shot were drawn where those programs had them. Just
+after the turn's first death its blood's red lies round the unit's body; half a second after it the fallen unit's colour lies near its feet and not where its head would
 stand. Prints each failed check and exits
 1 when one failed."""
 import os
@@ -32,6 +32,10 @@ def streak(p):
     return p[0] > 220 and p[1] > 200 and 120 < p[2] < 235 and p[0] - p[2] > 20
 
 
+def blood(p):
+    return p[0] > 150 and p[1] < 70 and p[2] < 70
+
+
 def area(image, x, y, r):
     width, height = image[0], image[1]
     return [pixel(image, i, j) for j in range(max(0, y - r), min(height, y + r + 1))
@@ -52,7 +56,7 @@ def main():
                 faults.append("%d of the %d units whose programs move them moved on screen" % (moved, moving))
         elif line.startswith("fight: fault "):
             faults.append(line.strip())
-    for name in ("flash", "paused", "tracer", "fallen"):
+    for name in ("flash", "paused", "tracer", "hit", "fallen"):
         if name not in shots:
             faults.append("no %s capture" % name)
     if not faults:
@@ -75,6 +79,10 @@ def main():
             x, y = int(ax + (bx - ax) * f), int(ay + (by - ay) * f)
             if not any(streak(p) for p in area(shots["tracer"], x, y, 10)):
                 faults.append("no tracer near %d %d, %g of the way from the muzzle to the target" % (x, y, f))
+        # Just after the killing hit the unit bleeds: the blood's red round its body.
+        x, y, _ = points["hitBody"]
+        if sum(1 for p in area(shots["hit"], x, y, 40) if blood(p)) < 5:
+            faults.append("no blood round the hit unit's body %d %d" % (x, y))
         # The fallen unit's colour lies within reach of its feet, and none stands at its head.
         fx, fy, team = points["fallenFeet"]
         hx, hy, _ = points["fallenHead"]

@@ -138,7 +138,8 @@ public:
    {
       void (*createDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
       void (*destroyDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
-      void (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
+      /// The effect's index in the display's effect registry, registered when new; -1 without one.
+      S32 (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
       void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
       void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
       void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;
@@ -1192,8 +1193,8 @@ private:
    /// A level was set up: the plan-element registry fills its rows and the effect pools take their
    /// sources again (main thread only).
    void setUpLevelDisplay();
-   /// The effect registry takes the name at the same index as the name table.
-   void registerDisplayEffect(StringTableEntry name);
+   /// The effect's index in the effect registry, registered there when new (-1 off the main thread).
+   S32 registerDisplayEffect(StringTableEntry name);
    /// Shapes kept loaded for the match, by path as given.
    Vector<StringTableEntry> mShapeCachePaths;
    Vector<ResourceBase> mShapeCache;

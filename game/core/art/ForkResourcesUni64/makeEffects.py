@@ -66,9 +66,10 @@ EFFECTS = {
     "impactSparks": "# A bullet's sparks where it stops.\npsb 1\ntexture flare.png\n" +
                     emitter("flash", (1, 0.9, 0.6, 1), 0.9, 0.08, 200, 0.04) +
                     spray("spark", (1, 0.75, 0.3, 1), 0.35, 0.25, 80, 0.08, 6, 3, 6),
+    # Additive like every particle effect: red alone, so that it reddens the floor it lies on.
     "bloodSpray": "# The blood a hit unit sheds.\npsb 1\ntexture flare.png\n" +
-                  emitter("burst", (0.7, 0.02, 0.02, 1), 0.35, 0.3, 100, 0.08) +
-                  spray("drop", (0.6, 0.02, 0.02, 1), 0.2, 0.4, 60, 0.12, 2, 1, 6),
+                  emitter("burst", (0.5, 0, 0, 0.6), 0.5, 0.5, 40, 0.3) +
+                  spray("drop", (0.6, 0, 0, 0.8), 0.25, 0.5, 30, 0.3, 2, 1, 6),
 }
 
 
