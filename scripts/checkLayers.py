@@ -16,10 +16,12 @@ The rules are the tables below, lowest layer first. The architecture document dr
 tables, with every crossing the includes take and every hook a higher area sets in a lower one.
 """
 
-import difflib
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generatedDoc  # noqa: E402
 
 # --- The rules ---------------------------------------------------------------------------------------------
 
@@ -484,41 +486,6 @@ def architecture(root):
     return "\n".join(out) + "\n"
 
 
-def docParts(path):
-    """(the hand-written part up to and with the marker, the generated part) of the document."""
-    with open(path, encoding="utf-8") as doc:
-        text = doc.read()
-    at = text.find(DOC_MARKER)
-    if at < 0:
-        return None, None
-    head = text[:at + len(DOC_MARKER)]
-    return head, text[len(head):].lstrip("\n")
-
-
-def checkDoc(path, root):
-    head, generated = docParts(path)
-    if head is None:
-        print("checkLayers - %s has no line \"%s\"" % (path, DOC_MARKER), file=sys.stderr)
-        return 1
-    fresh = architecture(root)
-    if generated == fresh:
-        return 0
-    for line in difflib.unified_diff(generated.splitlines(), fresh.splitlines(), path, "the tree", lineterm=""):
-        print(line)
-    print("%s differs from the tree: run scripts/checkLayers.py --write-doc %s" % (path, path))
-    return 1
-
-
-def writeDoc(path, root):
-    head, _ = docParts(path)
-    if head is None:
-        print("checkLayers - %s has no line \"%s\"" % (path, DOC_MARKER), file=sys.stderr)
-        return 1
-    with open(path, "w", encoding="utf-8") as doc:
-        doc.write(head + "\n\n" + architecture(root))
-    return 0
-
-
 def main(arguments):
     here = os.path.dirname(os.path.abspath(__file__))
     mode, doc = None, None
@@ -534,9 +501,10 @@ def main(arguments):
         sys.stdout.write(architecture(root))
         return 0
     if mode == "check-doc":
-        return checkDoc(doc, root)
+        return generatedDoc.check(doc, DOC_MARKER, architecture(root), "checkLayers", "the tree",
+                                  "scripts/checkLayers.py --write-doc")
     if mode == "write-doc":
-        return writeDoc(doc, root)
+        return generatedDoc.write(doc, DOC_MARKER, architecture(root), "checkLayers")
     findings = check(root)
     for finding in findings:
         print(finding)

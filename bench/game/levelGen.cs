@@ -13,21 +13,7 @@ $dir = getTemporaryDirectory() @ "/levelGenBench";
 createPath($dir @ "/");
 $file = $dir @ "/block.enc";
 
-/// The middle of five numbers given as words.
-function median5(%times)
-{
-   for (%i = 0; %i < 5; %i++)
-      %t[%i] = getWord(%times, %i);
-   for (%i = 0; %i < 5; %i++)
-      for (%j = %i + 1; %j < 5; %j++)
-         if (%t[%j] < %t[%i])
-         {
-            %swap = %t[%i];
-            %t[%i] = %t[%j];
-            %t[%j] = %swap;
-         }
-   return %t[2];
-}
+exec(filePath(makeFullPath($Con::File)) @ "/median5.cs");
 
 $generationsPerRun = 10;
 $loadsPerRun = 50;

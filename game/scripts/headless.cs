@@ -7,7 +7,7 @@ function Headless::run(%seed, %turns)
       return Headless::stop(1);
    while (!$TurnFlow::over)
    {
-      if (!TurnFlow::saveTurnStart() || !TurnFlow::planSide(2) || !TurnFlow::planSide(1) || !TurnFlow::playTurn())
+      if (!TurnFlow::beginTurn() || !TurnFlow::planSide(2) || !TurnFlow::planSide(1) || !TurnFlow::playTurn())
          return Headless::stop(1);
       TurnFlow::say(TurnFlow::turnLine());
       TurnFlow::checkOver();

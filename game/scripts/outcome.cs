@@ -1,7 +1,7 @@
-// The turn's outcome: the turn is played (the match's state is what TurnFlow::playTurn makes, as in
-// the headless match), then played back from its file on screen under the replay camera, with
-// pause, play, frame step, back and start-of-turn controls. "Continue" goes on to the next turn's
-// planning, or to the end of the match.
+// The turn's outcome: the turn's file is loaded (the match stands at the turn's start, as in the
+// headless match), its outcome prepared and played back on screen under the replay camera, with
+// pause, play, frame step, back and start-of-turn controls. "Continue" plays the turn to its end as
+// the headless match does and goes on to the next turn's planning, or to the end of the match.
 
 function Outcome::build()
 {
@@ -51,30 +51,23 @@ function Outcome::build()
 }
 Outcome::build();
 
-/// Plays the turn planned by both sides and shows its playback: the turn's file replayed to the
+/// Shows the playback of the turn planned by both sides: the turn's file loaded, the match at the
 /// turn's start, its outcome prepared from there and played from outcome time 0 under the replay
 /// camera.
 function Outcome::play()
 {
-   if (!TurnFlow::playTurn())
+   if (!TurnFlow::loadTurn())
    {
       Screens::showError($TurnFlow::error);
       return;
    }
-   // The line the headless match prints, for the same seed the same.
-   TurnFlow::say(TurnFlow::turnLine());
-   $Outcome::turn = $TurnFlow::turn - 1;
+   $Outcome::turn = $TurnFlow::turn;
    $Outcome::start = $TurnFlow::planningTime;
    $Outcome::end = $TurnFlow::planningTime + $City::TurnLength;
    $Outcome::reachedEnd = false;
-   if (!TurnFlow::replayTo($Outcome::turn, $Outcome::start))
-   {
-      Screens::showError($TurnFlow::error);
-      return;
-   }
    // The match runs on under the playback (it plays while the outcome plays) but never ends the
    // turn there: the outcome's time runs slower than the match's, so a turn ended by the match
-   // would stop the playback short of its end. Outcome::finish replays the turn to its end.
+   // would stop the playback short of its end. Outcome::finish plays the turn to its end.
    $TurnFlow::endAt = -1;
    $gUsePlanningCam = false;
    PlaybackTurnText.setText("Turn " @ ($Outcome::turn + 1) @ " of " @ $TurnFlow::turns);
@@ -141,11 +134,14 @@ function Outcome::watch()
    schedule(100, 0, "Outcome::watch");
 }
 
-/// Leaves the playback with the match as the turn's play left it.
+/// Leaves the playback: the turn is played from its start (its snapshot) to its end, as the
+/// headless match plays it.
 function Outcome::finish()
 {
    doPause();
-   TurnFlow::replayTo($Outcome::turn, $Outcome::end);
+   TurnFlow::finishTurn();
+   // The line the headless match prints, for the same seed the same.
+   TurnFlow::say(TurnFlow::turnLine());
    if (TurnFlow::checkOver())
       EndOfMatch::open();
    else

@@ -252,12 +252,13 @@ function Planning::deselect()
    Planning::showUnit();
 }
 
-/// Opens the turn's planning: the turn start is saved, the planner starts on the other side on its
-/// worker thread and the player plans; or, planner against planner, both sides are planned and the
-/// turn played.
+/// Opens the turn's planning: the turn boundary is applied and the turn start saved, the planner
+/// starts on the other side on its
+/// worker thread and the player plans; or, planner against planner, the planner plans both sides
+/// in turn, each on its worker, and the turn is played.
 function Planning::begin()
 {
-   if (!TurnFlow::saveTurnStart())
+   if (!TurnFlow::beginTurn())
    {
       Screens::showError($TurnFlow::error);
       return;
@@ -268,8 +269,8 @@ function Planning::begin()
    $Planning::waypoints = "";
    // The planner's first step loads the turn start into the match, so it runs before the screen
    // shows the match's units.
-   if ($Game::Mode !$= "aivsai")
-      TurnFlow::startThreadedPlanner(2);
+   %watching = $Game::Mode $= "aivsai";
+   Planning::startPlanner(2, %watching ? "0 0.5" : "0 1");
    PlanTurnText.setText("Turn " @ ($TurnFlow::turn + 1) @ " of " @ $TurnFlow::turns);
    PlanEnemyText.setText("");
    PlanEnemyDetail.setText("");
@@ -279,88 +280,98 @@ function Planning::begin()
    PlanMinimap.initialise();
    // The plan view is drawn from the planning camera, which the match manager moves each frame.
    $gUsePlanningCam = true;
-   if ($Game::Mode $= "aivsai")
+   if (%watching)
    {
       centerCameraOnLivingVisibleUnits();
-      // Both sides in turn on this thread, as the headless match plans them; the screen is drawn
-      // between the passes.
-      PlannerProgressText.setText("Planning team 2");
-      PlannerProgress.setValue(0.25);
-      schedule(50, 0, "Planning::planBothStep", 2);
+      Planning::stepPlanner("Planning::watchedTeam2");
       return;
    }
    Planning::frameTeam(1);
-   PlannerProgressText.setText("The planner plans team 2");
-   PlannerProgress.setValue(0);
-   Planning::watchPlanner();
+   Planning::stepPlanner("Planning::playTurn");
 }
 
-function Planning::planBothStep(%team)
+/// Starts the planner on %team's side on its worker; its progress fills the part %range ("from to",
+/// in 0 to 1) of the bar.
+function Planning::startPlanner(%team, %range)
+{
+   $Planning::plannerTeam = %team;
+   $Planning::progressRange = %range;
+   $Planning::postSteps = false;
+   PlannerProgressText.setText("The planner plans " @ Screens::colourName(%team));
+   Planning::showProgress(0);
+   TurnFlow::startThreadedPlanner(%team);
+}
+
+function Planning::showProgress(%fraction)
+{
+   %from = getWord($Planning::progressRange, 0);
+   PlannerProgress.setValue(%from + (getWord($Planning::progressRange, 1) - %from) * mClamp(%fraction, 0, 1));
+}
+
+/// Follows the planner once a frame, so the window keeps drawing: its progress while the worker
+/// plans, then (once the player ended the turn, or at once when the player watches) the planner's
+/// last steps on this thread, one a frame. %then runs once the side's plans are written.
+function Planning::stepPlanner(%then)
 {
    if ($TurnFlow::abandoned)
       return;
-   if (!TurnFlow::planSide(%team))
+   %team = $Planning::plannerTeam;
+   if (!TurnFlow::threadedPlannerDone() || (!$Planning::ended && $Game::Mode !$= "aivsai"))
+   {
+      Planning::showProgress($TurnFlow::aiProgressStep / 11);
+      if (TurnFlow::threadedPlannerDone())
+         PlannerProgressText.setText("The planner is ready");
+      Screens::afterFrame("Planning::stepPlanner", %then);
+      return;
+   }
+   if (!$Planning::postSteps)
+   {
+      $Planning::postSteps = true;
+      TurnFlow::beginPostThreadSteps(%team);
+      Screens::afterFrame("Planning::stepPlanner", %then);
+      return;
+   }
+   %step = TurnFlow::plannerStep(%team);
+   if (%step $= "")
+   {
+      Screens::afterFrame("Planning::stepPlanner", %then);
+      return;
+   }
+   if (%step $= "failed")
    {
       Screens::showError($TurnFlow::error);
       return;
    }
-   if (%team == 2)
-   {
-      PlannerProgressText.setText("Planning team 1");
-      PlannerProgress.setValue(0.75);
-      schedule(50, 0, "Planning::planBothStep", 1);
-      return;
-   }
-   PlannerProgress.setValue(1);
+   Planning::showProgress(1);
+   eval(%then @ "();");
+}
+
+/// Watching: team 2 is planned; team 1 next.
+function Planning::watchedTeam2()
+{
+   Planning::startPlanner(1, "0.5 1");
+   Planning::stepPlanner("Planning::playTurn");
+}
+
+/// Both sides are planned: the turn plays.
+function Planning::playTurn()
+{
    $Planning::open = false;
    Outcome::play();
 }
 
-/// Shows the planner's progress while its worker runs.
-function Planning::watchPlanner()
-{
-   if (!$Planning::open)
-      return;
-   PlannerProgress.setValue(mClamp($TurnFlow::aiProgressStep / 11, 0, 1));
-   if ($TurnFlow::threadedStepsDone)
-   {
-      PlannerProgress.setValue(1);
-      PlannerProgressText.setText("The planner is ready");
-   }
-   schedule(100, 0, "Planning::watchPlanner");
-}
-
-/// Ends the player's turn: the player's plans are saved and the turn is played once the planner's
-/// worker is done (its progress still shown).
+/// Ends the player's turn: the player's plans are saved and the turn is played once the planner is
+/// done (its progress still shown).
 function Planning::endTurn()
 {
    if (!$Planning::open || $Planning::ended)
       return;
-   $Planning::ended = true;
    if (!TurnFlow::savePlayerSide($Planning::team))
    {
       Screens::showError($TurnFlow::error);
       return;
    }
+   $Planning::ended = true;
    if (!TurnFlow::threadedPlannerDone())
       PlannerProgressText.setText("Waiting for the planner");
-   Planning::finishTurn();
-}
-
-function Planning::finishTurn()
-{
-   if ($TurnFlow::abandoned)
-      return;
-   if (!TurnFlow::threadedPlannerDone())
-   {
-      schedule(100, 0, "Planning::finishTurn");
-      return;
-   }
-   $Planning::open = false;
-   if (!TurnFlow::finishThreadedPlanner(2))
-   {
-      Screens::showError($TurnFlow::error);
-      return;
-   }
-   Outcome::play();
 }

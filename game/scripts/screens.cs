@@ -226,6 +226,25 @@ function Screens::dialog(%name, %w, %h)
    return %dialog;
 }
 
+/// Calls %function with %argument once the window has drawn a frame since this call (or, should
+/// none be drawn, a quarter of a second later), so that work cut into steps takes one step a frame
+/// and the window keeps drawing between them. A timer alone would not do: one pass of the main
+/// loop runs every timer its time step covers, up to a second's worth.
+function Screens::afterFrame(%function, %argument)
+{
+   schedule(16, 0, "Screens::whenFramed", $TSControl::frameCount, getSimTime(), %function, %argument);
+}
+
+function Screens::whenFramed(%frame, %since, %function, %argument)
+{
+   if ($TSControl::frameCount == %frame && getSimTime() - %since < 250)
+   {
+      schedule(16, 0, "Screens::whenFramed", %frame, %since, %function, %argument);
+      return;
+   }
+   eval(%function @ "(%argument);");
+}
+
 /// Opens %dialog over the screen shown, taking no press for its first moment as a screen does.
 function Screens::pushDialog(%dialog)
 {

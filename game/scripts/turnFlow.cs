@@ -1,9 +1,11 @@
-// One match, from its generated level to its end, as every screen and the headless mode play it.
-// Each turn: the turn start is saved; each side's plans are made (by the planner, or by the player
-// on the planning screen) from that start and saved as the side's turn file; the two files are
-// collated into the turn's file, which is loaded, re-simulated to the turn start and played one turn
-// length on. A seed is a match: the level, the match's generator (firstSeed) and every planner pass
-// are seeded from it, never from the clock.
+// One match, from its generated level to its end, as every screen and the headless mode play it,
+// in the match manager's turn flow. Each turn: the turn boundary prepares every unit's plan for the
+// next planning phase (turnBoundaryStuff, from the second turn on) and the turn start is saved;
+// each side's plans are made (by the planner, or by the player on the planning screen) from that
+// start and saved as the side's turn file; the two files are collated into the turn's file, which
+// is loaded and re-simulated turn by turn to the turn's start (STSStep, one snapshot a turn start:
+// seeks back go to a snapshot), then played one turn length on. A seed is a match: the level, the
+// match's generator (firstSeed) and every planner pass are seeded from it, never from the clock.
 
 /// Prints a line of the match on standard output, where a program reading the match finds it
 /// alone, and in the console's log. The planner and the match log a great deal: only errors reach
@@ -76,8 +78,8 @@ function TurnFlow::newMatch(%seed, %turns)
       $TurnFlow::error = $Levels::error;
       return false;
    }
-   if (!loadEncounter(%level))
-      return TurnFlow::fail("The level file " @ %level @ " does not load.");
+   if (!TurnFlow::load(%level))
+      return false;
    // Loading takes the match's generator seed (firstSeed) from the file, where a generated level
    // keeps 0 (read as 1). The match's seed is the level's: every turn file saved from here on
    // carries it.
@@ -90,6 +92,27 @@ function TurnFlow::newMatch(%seed, %turns)
    Match.turnEndTime = $City::TurnLength;
    Match.checkEndCons = true;
    return true;
+}
+
+/// Loads the turn file %file into the match and re-simulates it to the turn it plays: every turn
+/// start of the file is reached in turn and keeps a snapshot.
+function TurnFlow::load(%file)
+{
+   if (!loadEncounter(%file))
+      return TurnFlow::fail("The turn file " @ %file @ " does not load.");
+   for (%i = 0; %i < 100000 && !Match.stsStep(); %i++)
+   {
+   }
+   return true;
+}
+
+/// Opens the turn's planning: after a turn played, the turn boundary prepares every unit's plan for
+/// the next planning phase; the turn start is saved.
+function TurnFlow::beginTurn()
+{
+   if ($TurnFlow::turn > 0)
+      turnBoundaryStuff();
+   return TurnFlow::saveTurnStart();
 }
 
 /// Saves the running turn start, which both sides plan from.
@@ -147,44 +170,75 @@ function TurnFlow::savePlayerSide(%team)
    return true;
 }
 
-/// The planner's steps after its worker, on this thread: its plans go to the side's file.
-function TurnFlow::finishThreadedPlanner(%team)
+/// The planner's steps after its worker, on this thread, begin: the turn start is loaded again for
+/// its test runs. TurnFlow::plannerStep runs them.
+function TurnFlow::beginPostThreadSteps(%team)
 {
    Match.activeTeam = 3 - %team;
    charonInitPostThreadSteps(TurnFlow::startFile($TurnFlow::turn));
-   return TurnFlow::stepPlannerToEnd(%team);
 }
 
-/// The turn %turn played again from its file, up to %time: the state the turn's play made.
-function TurnFlow::replayTo(%turn, %time)
+/// One of the planner's steps on this thread: "" while it plans on, "done" once it has written
+/// %team's side file, "failed" (with $TurnFlow::error set) when it wrote none.
+function TurnFlow::plannerStep(%team)
 {
-   if (!loadEncounter(TurnFlow::turnFile(%turn)))
-      return TurnFlow::fail("The turn file " @ TurnFlow::turnFile(%turn) @ " does not load.");
-   Match.checkEndCons = true;
-   $TurnFlow::endAt = %time;
-   while (Match.playbackTime < %time)
-      doTick();
-   $TurnFlow::endAt = -1;
-   return true;
+   Match.activeTeam = 3 - %team;
+   if (!calcAIStep($TurnFlow::fastPlanner))
+      return "";
+   return TurnFlow::plannerFinished(%team) ? "done" : "failed";
 }
 
-/// Collates both sides' files into the turn's file and plays it: re-simulated to the turn start,
-/// then one turn length on.
-function TurnFlow::playTurn()
+
+/// Collates both sides' files into the turn's file and loads it: the match stands at the turn's
+/// start, and the turn is to be played one turn length on (TurnFlow::finishTurn).
+function TurnFlow::loadTurn()
 {
    %turn = $TurnFlow::turn;
    Match.activeTeam = 1;
    %file = TurnFlow::turnFile(%turn);
    if (!collateTurnFiles(TurnFlow::sideFile(%turn, 1), TurnFlow::sideFile(%turn, 2), %file, 1))
       return TurnFlow::fail("The turn files of turn " @ %turn @ " do not collate.");
-   if (!loadEncounter(%file))
-      return TurnFlow::fail("The turn file " @ %file @ " does not load.");
+   return TurnFlow::load(%file);
+}
+
+/// Plays the loaded turn from its start (a snapshot, when the match stands elsewhere) one turn
+/// length on, where the turn ends.
+function TurnFlow::finishTurn()
+{
+   %start = $TurnFlow::planningTime;
+   if (Match.playbackTime != %start)
+   {
+      // A seek under the end conditions would re-simulate from the first turn start.
+      Match.checkEndCons = false;
+      doGoToTime(%start);
+   }
    Match.checkEndCons = true;
-   $TurnFlow::endAt = $TurnFlow::planningTime + $City::TurnLength;
+   $TurnFlow::endAt = %start + $City::TurnLength;
    while (Match.playbackTime < $TurnFlow::endAt)
       doTick();
    $TurnFlow::endAt = -1;
    $TurnFlow::turn++;
+}
+
+/// Plays the turn planned by both sides: its file loaded, then played one turn length on.
+function TurnFlow::playTurn()
+{
+   if (!TurnFlow::loadTurn())
+      return false;
+   TurnFlow::finishTurn();
+   return true;
+}
+
+/// The turn %turn played again from its file, up to %time: the state the turn's play made.
+function TurnFlow::replayTo(%turn, %time)
+{
+   if (!TurnFlow::load(TurnFlow::turnFile(%turn)))
+      return false;
+   Match.checkEndCons = true;
+   $TurnFlow::endAt = %time;
+   while (Match.playbackTime < %time)
+      doTick();
+   $TurnFlow::endAt = -1;
    return true;
 }
 
@@ -269,6 +323,12 @@ function TurnFlow::stepPlannerToEnd(%team)
    %finished = false;
    for (%i = 0; %i < 100000 && !%finished; %i++)
       %finished = calcAIStep($TurnFlow::fastPlanner);
+   return TurnFlow::plannerFinished(%team);
+}
+
+/// The planner is done with %team's side: false (with $TurnFlow::error set) when it wrote no plans.
+function TurnFlow::plannerFinished(%team)
+{
    $TurnFlow::planning = false;
    Match.activeTeam = 1;
    if (!isFile(TurnFlow::sideFile($TurnFlow::turn, %team)))

@@ -148,9 +148,7 @@ public:
    static U32 breakpointArmings() { return sBreakpointArmings; }
 
    /// The case tests after a failing one that test the same local (each case of a switch$) run one
-   /// after another without a dispatch each; tests turn it off to compare with the plain run and
-   /// read the count of tests run so.
-   static bool sCaseTestsTogether;
+   /// after another without a dispatch each: the count of tests run so (for tests).
    static U32 sCaseTestsRunTogether;
 
    /// True when some jump goes backward, so the code may loop (damaged code can loop for ever).

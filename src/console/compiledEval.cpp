@@ -14,6 +14,7 @@
 #include "console/frameLayout.h"
 #include "console/globalArrays.h"
 #include "console/joinedNames.h"
+#include "console/nativeCalls.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
@@ -1052,6 +1053,17 @@ CallSiteLookup& callSiteSlot(const U32* code, U32 ip)
    return sCallSites[((key >> 2) ^ (key >> 12)) & (CallSiteSlots - 1)];
 }
 
+/// The finds of plain globals by the place of their selection's operand: the site only picks the
+/// slot, which holds the find of one name (findGlobal checks it).
+const U32 GlobalSiteSlots = 2048;
+GlobalFind sGlobalSites[GlobalSiteSlots];
+
+GlobalFind& globalSiteSlot(const U32* code, U32 ip)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(code + ip);
+   return sGlobalSites[((key >> 2) ^ (key >> 13)) & (GlobalSiteSlots - 1)];
+}
+
 /// The lookup entryAtSite makes when the site's slot does not hold it; out of line, so that a hit
 /// saves no registers.
 __attribute__((noinline)) NamespaceEntry* lookUpAtSite(CallSiteLookup& slot, U32 changeCount, U32 kind,
@@ -1326,81 +1338,52 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const bool recorded = nativeCall.mask != 0;
    const StringStack::NativeCall outerCall =
        recorded ? StringStack::enterNativeCall(nativeCall) : StringStack::NativeCall();
-   switch (entry->mType)
+   const NativeResult result = callNative(*entry, object, count, callArgv);
+   gStringStack.popFrame();
+   switch (result.kind)
    {
-   case NamespaceEntry::StringCallbackType:
+   case NativeResult::Text:
    {
-      const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
       // An object's id that is the object of a method call (`%set.getObject(%i).step()`) goes as
       // the whole number it is, as a constant does: the call finds its object and binds it without
       // reading a text.
       S32 whole;
       if (nextOpcode == OP_PUSH_ARG && code[ip + 1] == OP_CALL && code[ip + 6] == CallMethod &&
-          gStringStack.startStackSize() == gStringStack.frameBase() && returned &&
-          ScriptMachine::writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole))
+          gStringStack.startStackSize() == gStringStack.frameBase() &&
+          ScriptMachine::writesAsInteger(result.text) &&
+          ScriptNumbers::parseShortInteger(result.text, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
          break;
       }
-      gStringStack.setText(returned);
+      gStringStack.setText(result.text);
       break;
    }
-   case NamespaceEntry::IntCallbackType:
-   case NamespaceEntry::BoolCallbackType:
-   {
-      const S32 returned = entry->mType == NamespaceEntry::IntCallbackType
-                               ? entry->cb.mIntCallbackFunc(object, count, callArgv)
-                               : (entry->cb.mBoolCallbackFunc(object, count, callArgv) ? 1 : 0);
-      gStringStack.popFrame();
+   case NativeResult::Integer:
+   case NativeResult::Float:
       if (nextOpcode == OP_STRING_TO_INT)
       {
          ip++;
-         room = pushIntResult(S64(U32(returned)));
+         room = pushIntResult(nativeAsInt(result));
       }
       else if (nextOpcode == OP_STRING_TO_FLOAT)
       {
          ip++;
-         room = pushFloatResult(F64(returned));
+         room = pushFloatResult(nativeAsFloat(result));
       }
       else if (nextOpcode == OP_STRING_TO_NONE)
          ip++;
+      else if (result.kind == NativeResult::Integer)
+         gStringStack.setInt(result.integer);
       else
-         gStringStack.setInt(returned);
+         gStringStack.setFloat(result.number);
       break;
-   }
-   case NamespaceEntry::FloatCallbackType:
-   {
-      const F64 returned = entry->cb.mFloatCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
-      if (nextOpcode == OP_STRING_TO_INT)
-      {
-         ip++;
-         room = pushIntResult(ScriptMachine::floatToInt(returned));
-      }
-      else if (nextOpcode == OP_STRING_TO_FLOAT)
-      {
-         ip++;
-         room = pushFloatResult(returned);
-      }
-      else if (nextOpcode == OP_STRING_TO_NONE)
-         ip++;
-      else
-         gStringStack.setFloat(returned);
-      break;
-   }
-   case NamespaceEntry::VoidCallbackType:
-      entry->cb.mVoidCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
+   case NativeResult::Nothing:
       gStringStack.setText("");
       if (nextOpcode != OP_STRING_TO_NONE && Con::readBoolVariable("$Con::warnVoidAssignment", true))
          Con::warnPrintf("%s: Call to %s in %s uses result of void function call.",
                          block->describeLocation(callIp), nonNull(calledName), nonNull(functionName));
-      break;
-   default:
-      gStringStack.popFrame();
-      gStringStack.setText("");
       break;
    }
    if (recorded)
@@ -1613,7 +1596,7 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
                bool equal)
 {
    bool holds = equal;
-   if (!holds && variable && CodeBlock::sCaseTestsTogether)
+   if (!holds && variable)
       ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
    return holds ? ip + 2 : code[ip + 1];
 }
@@ -2265,15 +2248,11 @@ using namespace ScriptMachine;
 #define NEED_FLOATS(n)                                                                                       \
    if (__builtin_expect(ftop < floatBase + (n), 0))                                                          \
       goto damaged;
-// The stack room an opcode's effect needs (opcodes.h): what it takes must be there, and what it
-// leaves beyond that must fit.
+// What an opcode takes off the number stacks (opcodes.h) must be there; what it pushes beyond that
+// is checked by PUSH_INT and PUSH_FLOAT.
 #define NEED_STACKS(name)                                                                                    \
    NEED_INTS(stackEffect(OP_##name).intsTaken);                                                              \
-   NEED_FLOATS(stackEffect(OP_##name).floatsTaken);                                                          \
-   if (stackEffect(OP_##name).intsLeft > stackEffect(OP_##name).intsTaken)                                   \
-      ROOM_INT;                                                                                              \
-   if (stackEffect(OP_##name).floatsLeft > stackEffect(OP_##name).floatsTaken)                               \
-      ROOM_FLOAT;
+   NEED_FLOATS(stackEffect(OP_##name).floatsTaken);
 #define ROOM_INT                                                                                             \
    if (__builtin_expect(itop + 1 >= ValueStackSize, 0))                                                      \
       goto damaged;
@@ -2374,7 +2353,6 @@ using namespace ScriptMachine;
    }                                                                                                         \
    NEXT;
 
-bool CodeBlock::sCaseTestsTogether = true;
 U32 CodeBlock::sCaseTestsRunTogether = 0;
 
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
@@ -2597,6 +2575,19 @@ selectVariable:
    {
       indexedName = identifierAt(code, ip);
       selectedSlot = state.slotAt(ip);
+      // A plain global is found through the site's last find.
+      if (indexedName && indexedName[0] == '$')
+      {
+         SYNC_OUT;
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = findGlobal(indexedName, create, globalSiteSlot(code, ip));
+         if (!variable && Con::warnUndefinedVariables)
+            Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                                  indexedName);
+         selectedSlot = -1;
+         ip += 2;
+         goto variableSelected;
+      }
       ip += 2;
    }
    else if (Dictionary::Entry* found = selectByJoinedName(state, create, &indexedName, &keptVariable))
@@ -3001,8 +2992,23 @@ op_LOAD_IDENT:
    // `%a[%i]` with %i a local holding a whole number (integer or float), and `%a[%i, %k]` with such
    // locals or constants, select their variables without building and interning the joined name,
    // which is left on the stack as the joining would leave it.
-   if (code[ip + 2] == OP_STRING_ADVANCE &&
-       (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
+   if (isIndexedSelection(code, ip))
+   {
+      create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
+      switch (selectIndexed(code, ip, state, create, &variable, &indexedName, &keptVariable))
+      {
+      case IndexedSelected:
+         ip += 9;
+         goto variableSelected;
+      case IndexedByName:
+         ip += 9;
+         goto selectNamedVariable;
+      default:
+         break;
+      }
+   }
+   else if (code[ip + 2] == OP_STRING_ADVANCE &&
+            (code[ip + 7] == OP_STRING_ADVANCE_UNDERSCORE || code[ip + 5] == OP_STRING_ADVANCE_UNDERSCORE))
    {
       U32 after = 0;
       indexedName = nullptr;
@@ -3018,21 +3024,6 @@ op_LOAD_IDENT:
          selectedSlot = -1;
          keptVariable = nullptr;
          goto selectNamedVariable;
-      }
-   }
-   if (isIndexedSelection(code, ip))
-   {
-      create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
-      switch (selectIndexed(code, ip, state, create, &variable, &indexedName, &keptVariable))
-      {
-      case IndexedSelected:
-         ip += 9;
-         goto variableSelected;
-      case IndexedByName:
-         ip += 9;
-         goto selectNamedVariable;
-      default:
-         break;
       }
    }
    gStringStack.setText(identifierAt(code, ip));

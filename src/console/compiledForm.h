@@ -48,8 +48,9 @@ struct Instruction;
 /// Arguments a call hands over (the string stack's argument vector holds the name and these).
 constexpr U32 MaxArguments = StringStack::MaxArgs - 1;
 
-/// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
-extern bool sLoops;
+/// Loops and whole functions run on the compiled form ("$Con::compiledForm"); off, the interpreter
+/// runs every instruction.
+extern bool sCompiledForm;
 /// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):
 /// tests check that their loops ran on an internal code.
 extern U32 sLoopRuns;
@@ -111,7 +112,7 @@ void destroyLoops(LoopTable* table);
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
-/// Whole functions run on the internal code (when sLoops too); tests turn it off
+/// Whole functions run on the internal code (when sCompiledForm too); tests turn it off
 /// to run loops on the loop code alone.
 extern bool sWholeFunctions;
 
@@ -741,6 +742,8 @@ struct Instruction
    F64 limit = 0;
    /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// A plain global's last find (the GlobalVar kinds).
+   mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
    /// TextCopy: 'sourceBase' names a plain global, not an array.

@@ -1306,15 +1306,20 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
+/// A function's plain global, as the interpreter's selection finds it (globalNamed), through the
+/// instruction's last find.
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   return globalNamed(at.globalBase, create, at.plainName);
+   Dictionary::Entry* variable = findGlobal(at.globalBase, create, at.globalFind);
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", at.globalBase);
+   return variable;
 }
 /// A region's plain global: found as the interpreter's selection finds it, without its warning (a
 /// region hands back before the read of a missing one, and the interpreter warns).
 __attribute__((noinline)) Dictionary::Entry* regionGlobal(const Instruction& at, bool create)
 {
-   return create ? gEvalState.globalVars.add(at.globalBase) : gEvalState.globalVars.lookup(at.globalBase);
+   return findGlobal(at.globalBase, create, at.globalFind);
 }
 /// The instruction's operation on a plain global and 'constant' (its own constant, or the operand
 /// on the stack) stored back, as the interpreter's load, operation and store leave it: the value
@@ -2606,7 +2611,7 @@ ElementLoadFloat:
    if (element->kind == Dictionary::Element::Variable)
       floats[++ftop] = F64(variable->fval);
    else if (element->kind == Dictionary::Element::Integer)
-      floats[++ftop] = F64(F32(element->bits));
+      floats[++ftop] = F64(F32(S32(element->bits)));
    else
       floats[++ftop] = F64(elementFloat(element));
    NEXT_INSTRUCTION;
@@ -2616,7 +2621,7 @@ ElementLoadFloat:
    ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
    GLOBAL_LOAD(GlobalElementLoadInt, ints[++itop], S64(S32(variable->ival)), S64(S32(bare->bits)),
                S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), globalElementInt)
-   GLOBAL_LOAD(GlobalElementLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(bare->bits)),
+   GLOBAL_LOAD(GlobalElementLoadFloat, floats[++ftop], F64(variable->fval), F64(F32(S32(bare->bits))),
                F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))), globalElementFloat)
    GLOBAL_STORE(GlobalElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]), storeGlobalFloat)
@@ -3063,8 +3068,8 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
 
 bool runWhole(WholeCall& call)
 {
-   if (!sLoops || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn || sRunning ||
-       !call.depthLeft)
+   if (!sCompiledForm || !sWholeFunctions || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
+       sRunning || !call.depthLeft)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
@@ -3171,7 +3176,8 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
 /// does not make.
 inline bool runsAllowed()
 {
-   return sLoops && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn && !sRunning;
+   return sCompiledForm && sWholeFunctions && !TelnetDebugger::observesScripts() && !gEvalState.traceOn &&
+          !sRunning;
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
+#include "console/nativeCalls.h"
 #include "console/scriptFieldAccess.h"
 #include "console/simIdFinds.h"
 #include "console/simObject.h"
@@ -158,49 +159,23 @@ inline bool idTextValue(const char* text, S32* value)
 bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
                   const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
 {
+   const NativeResult result = callNative(*entry, object, S32(argc), argv);
+   if (result.kind == NativeResult::Nothing)
+      return true;
+   if (at.conversion == ToInt)
+   {
+      ints[++*itop] = nativeAsInt(result);
+      return true;
+   }
+   if (at.conversion == ToFloat)
+   {
+      floats[++*ftop] = nativeAsFloat(result);
+      return true;
+   }
+   if (at.conversion != ToLocal && at.conversion != ToArgument)
+      return true;
    char text[ScriptNumbers::TextSize];
-   const S32 count = S32(argc);
-   const char* returned = nullptr;
-   switch (entry->mType)
-   {
-   case NamespaceEntry::StringCallbackType:
-      returned = entry->cb.mStringCallbackFunc(object, count, argv);
-      if (!returned)
-         returned = "";
-      break;
-   case NamespaceEntry::IntCallbackType:
-   case NamespaceEntry::BoolCallbackType:
-   {
-      const S32 value = entry->mType == NamespaceEntry::IntCallbackType
-                            ? entry->cb.mIntCallbackFunc(object, count, argv)
-                            : (entry->cb.mBoolCallbackFunc(object, count, argv) ? 1 : 0);
-      if (at.conversion == ToInt)
-         ints[++*itop] = S64(U32(value));
-      else if (at.conversion == ToFloat)
-         floats[++*ftop] = F64(value);
-      else if (at.conversion == ToLocal)
-         ScriptNumbers::formatInt(text, value);
-      returned = text;
-      break;
-   }
-   case NamespaceEntry::FloatCallbackType:
-   {
-      const F64 value = entry->cb.mFloatCallbackFunc(object, count, argv);
-      if (at.conversion == ToInt)
-         ints[++*itop] = floatToInt(value);
-      else if (at.conversion == ToFloat)
-         floats[++*ftop] = value;
-      else if (at.conversion == ToLocal)
-         ScriptNumbers::formatFloat(text, value, 9);
-      returned = text;
-      break;
-   }
-   default:
-      entry->cb.mVoidCallbackFunc(object, count, argv);
-      return true;
-   }
-   if (at.conversion != ToLocal && entry->mType != NamespaceEntry::StringCallbackType)
-      return true;
+   const char* returned = nativeText(result, text);
    if (at.conversion == ToArgument)
    {
       // As the interpreter hands an id on to the method call around the call: a whole number.
@@ -215,13 +190,7 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       at.callState->texts[0].assign(returned);
       return false;
    }
-   // A text result is read as the conversions after the call read the text.
-   if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToInt)
-      ints[++*itop] = stringToInt(returned);
-   else if (entry->mType == NamespaceEntry::StringCallbackType && at.conversion == ToFloat)
-      floats[++*ftop] = stringToFloat(returned);
-   else if (at.conversion == ToLocal)
-      at.entry->setStringValue(returned);
+   at.entry->setStringValue(returned);
    return true;
 }
 
@@ -444,7 +413,7 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
                                *ftop - at.floatArguments, itop, ftop, run);
 }
 
-bool sLoops = true;
+bool sCompiledForm = true;
 U32 sLoopRuns = 0;
 
 namespace
@@ -489,7 +458,7 @@ void destroyLoops(LoopTable* table)
 
 bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run)
 {
-   if (!sLoops)
+   if (!sCompiledForm)
       return false;
    LoopTable*& table = block->compiled.loops;
    if (!table)

@@ -419,7 +419,9 @@ void Dictionary::Entry::storeInt(S32 value)
    char text[32] = "";
    if (type >= 0)
       std::snprintf(text, sizeof(text), "%d", value);
-   storeNumber(TypeInternalInt, U32(value), F32(U32(value)), text);
+   // The float is the number itself: read as its bits unsigned, -4 became 4294967292 in the
+   // float arithmetic after it.
+   storeNumber(TypeInternalInt, U32(value), F32(value), text);
 }
 
 void Dictionary::Entry::storeFloat(F32 value)
@@ -971,6 +973,7 @@ void Dictionary::unlinkAndFree(Entry* entry)
    if (!*link)
       return;
    *link = entry->nextEntry;
+   mRemovals++;
    entry->release();
    entry->nextEntry = hashTable->freeList;
    hashTable->freeList = entry;
@@ -1166,8 +1169,9 @@ void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* nam
          names->push_back(String(entry->name));
       if (!values)
          continue;
+      // A whole number as scripts read it (and export writes it): signed.
       if (entry->type == Entry::TypeInternalInt)
-         values->push_back(String::formatted("%u", entry->ival));
+         values->push_back(String::formatted("%d", S32(entry->ival)));
       else if (entry->type == Entry::TypeInternalFloat)
          values->push_back(String::formatted("%g", entry->fval));
       else
@@ -1219,6 +1223,7 @@ void Dictionary::emptySlots()
 
 void Dictionary::reset()
 {
+   mRemovals++;
    if (mGlobalArrays)
       mGlobalArrays->clear();
    if (hashTable != &ownHashTable)

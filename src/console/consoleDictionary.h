@@ -184,6 +184,9 @@ public:
       return hashTable->count + hashTable->liveSlots + hashTable->liveElements + globalElementCount();
    }
    U32 bucketCount() const { return hashTable->size; }
+   /// Counts the entries taken out of the table (removed, deleted, reset): an entry found while the
+   /// count stays is still there, as entries never move.
+   U32 removals() const { return mRemovals; }
    /// Visits every entry; 'visit' gets each Entry*. Global array elements that hold a plain value
    /// have none (see globalArrays.h) and are not visited.
    template<class Visit> void forEachEntry(Visit&& visit) const
@@ -453,6 +456,7 @@ private:
    HashTableData ownHashTable;
    ExprEvalState* exprState;
    GlobalArrays* mGlobalArrays = nullptr;
+   U32 mRemovals = 0;
 };
 
 /// A variable's value as the store of its text into another variable takes it, taken before that

@@ -17,8 +17,8 @@ void bindCompiledFormSetting()
 {
    const char* setting = std::getenv("VL2_COMPILED_FORM");
    if (setting && std::strcmp(setting, "0") == 0)
-      ScriptMachine::sLoops = false;
-   Con::bindTypedVariable("$Con::compiledForm", TypeBool, &ScriptMachine::sLoops,
+      ScriptMachine::sCompiledForm = false;
+   Con::bindTypedVariable("$Con::compiledForm", TypeBool, &ScriptMachine::sCompiledForm,
                           "Whether loops and whole functions may run on the compiled form (true by "
                           "default); false runs every script on the interpreter alone.");
 }

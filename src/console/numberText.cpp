@@ -89,16 +89,38 @@ constexpr SmallWholeTexts sSmallWholeTexts = makeSmallWholeTexts();
 
 U32 formatGeneral(char* buffer, F64 value, S32 precision)
 {
+   bool readsBack;
+   return formatGeneralReadsBack(buffer, value, precision, &readsBack);
+}
+
+U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack)
+{
    U32 digits;
    S32 exponent;
+   *readsBack = false;
    const F64 magnitude = std::fabs(value);
    if (precision < 1 || precision > 9 || !(magnitude > 0 && magnitude <= 1.7976931348623157e308) ||
        !significantDigits(magnitude, precision, &digits, &exponent))
    {
+      if (std::isnan(value))
+      {
+         std::memcpy(buffer, "nan", 4);
+         return 3;
+      }
       const std::to_chars_result end =
           std::to_chars(buffer, buffer + TextSize - 1, value, std::chars_format::general, precision);
       *end.ptr = 0;
       return U32(end.ptr - buffer);
+   }
+   // The text's value is 'digits' times ten to this power: read back with one exact rounding, it
+   // gives the float the value is when it is not on a midpoint of two floats (as readDecimal finds).
+   F64 decimal;
+   if (scaled(F64(digits), exponent - (precision - 1), &decimal) && decimal >= 1.1754943508222875e-38 &&
+       decimal < 3.4028234663852886e38)
+   {
+      U64 bits;
+      std::memcpy(&bits, &decimal, sizeof(bits));
+      *readsBack = (bits & ((U64(1) << 29) - 1)) != (U64(1) << 28) && F32(decimal) == F32(magnitude);
    }
    char* out = buffer;
    if (value < 0)

@@ -69,16 +69,32 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
 /// printf's "%.{precision}g" of 'value', which is not a whole number printsAsInteger takes: the
 /// length written before the terminator. The digits are worked out in double arithmetic where it
 /// tells them exactly, else by to_chars (whose general format with a precision is defined as
-/// printf's).
+/// printf's). Every NaN writes "nan": which operand's NaN an operation of two passes on, and so
+/// its sign, follows the order the compiler gave the operands, not anything the script did.
 U32 formatGeneral(char* buffer, F64 value, S32 precision);
+/// formatGeneral, and whether the text written reads back (readFloat) as F32(value).
+U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack);
 
-/// printf's "%.{precision}g": the length written before the terminator.
+/// printf's "%.{precision}g" (a NaN as "nan"): the length written before the terminator.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
 {
    S32 integer;
    if (printsAsInteger(value, precision, &integer))
       return formatInt(buffer, integer);
    return formatGeneral(buffer, value, precision);
+}
+
+/// formatFloat of a single-precision value, and whether its text reads back as that value (a whole
+/// number's always does).
+inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* readsBack)
+{
+   S32 integer;
+   if (printsAsInteger(F64(value), precision, &integer))
+   {
+      *readsBack = true;
+      return formatInt(buffer, integer);
+   }
+   return formatGeneralReadsBack(buffer, F64(value), precision, readsBack);
 }
 
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
@@ -117,14 +133,34 @@ inline bool isWholeIndexText(const char* text, S32* value)
    return !(text[text[0] == '-'] == '0' && text[1]) && parseShortInteger(text, value);
 }
 
+/// strtoll(text, 0, 10): the base-10 integer at the front of the text after white space and a
+/// sign, 0 without one. Up to 18 digits are read here, longer numbers (which may saturate) by the
+/// C library.
+inline S64 parseLongPrefix(const char* text)
+{
+   const char* at = text;
+   while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
+      at++;
+   const bool negative = *at == '-';
+   if (*at == '-' || *at == '+')
+      at++;
+   S64 value = 0;
+   for (U32 digits = 0; *at >= '0' && *at <= '9'; at++, digits++)
+   {
+      if (digits == 18)
+         return std::strtoll(text, nullptr, 10);
+      value = value * 10 + (*at - '0');
+   }
+   return negative ? -value : value;
+}
+
 /// strtol(text, 0, 10) cut to 32 bits, as the console reads integer texts.
 inline S32 parseInt(const char* text)
 {
    S32 value;
    if (parseShortInteger(text, &value))
       return value;
-   const long long parsed = std::strtoll(text, nullptr, 10);
-   return S32(parsed);
+   return S32(parseLongPrefix(text));
 }
 
 /// The base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond
@@ -134,7 +170,7 @@ inline S32 parseSaturatedInt(const char* text)
    S32 shortValue;
    if (parseShortInteger(text, &shortValue))
       return shortValue;
-   const long long value = std::strtoll(text, nullptr, 10);
+   const S64 value = parseLongPrefix(text);
    if (value > INT_MAX)
       return INT_MAX;
    if (value < INT_MIN)
@@ -156,6 +192,14 @@ inline F32 readFloat(const char* text, const char** end)
    const char* at = text;
    while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
       at++;
+   // A word (most texts read as numbers that are not numbers) reads as nothing, but for the
+   // infinities and NaNs the C library reads.
+   const char lower = char(*at | 0x20);
+   if (lower >= 'a' && lower <= 'z' && lower != 'i' && lower != 'n')
+   {
+      *end = text;
+      return 0.0f;
+   }
    const char* digits = at + (*at == '-' ? 1 : 0);
    const bool plainDecimal =
        (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||

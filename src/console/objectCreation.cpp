@@ -65,12 +65,35 @@ enum class Redefinition
    UpdateExisting,
 };
 
-Redefinition redefine(const char* location, SimObject* existing, std::string* name)
+/// "file (line)" of the statement, written when a message first needs it: most statements print
+/// none.
+class StatementLocation
+{
+public:
+   StatementLocation(const CodeBlock* block, U32 ip) : mBlock(block), mIp(ip) {}
+   const char* text()
+   {
+      if (!mMade)
+      {
+         mText = mBlock->describeLocation(mIp);
+         mMade = true;
+      }
+      return mText.c_str();
+   }
+
+private:
+   const CodeBlock* mBlock;
+   U32 mIp;
+   bool mMade = false;
+   std::string mText;
+};
+
+Redefinition redefine(StatementLocation& location, SimObject* existing, std::string* name)
 {
    const char* behavior = Con::readVariable("$Con::redefineBehavior");
    if (compareTextNoCase(behavior, "replaceExisting") == 0)
    {
-      Con::errorPrintf("%s: replacing existing object [%s].", location, name->c_str());
+      Con::errorPrintf("%s: replacing existing object [%s].", location.text(), name->c_str());
       existing->deleteObject();
       return Redefinition::CreateNew;
    }
@@ -96,7 +119,8 @@ Redefinition redefine(const char* location, SimObject* existing, std::string* na
       std::string candidate = *name + Con::readVariable("$Con::redefineBehaviorPostfix");
       if (Sim::lookupObject(candidate.c_str()))
       {
-         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location, candidate.c_str());
+         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location.text(),
+                          candidate.c_str());
          return Redefinition::Fail;
       }
       *name = candidate;
@@ -104,7 +128,7 @@ Redefinition redefine(const char* location, SimObject* existing, std::string* na
    }
    if (compareTextNoCase(behavior, "updateExisting") == 0)
       return Redefinition::UpdateExisting;
-   Con::errorPrintf("%s: Cannot re-declare object [%s].", location, name->c_str());
+   Con::errorPrintf("%s: Cannot re-declare object [%s].", location.text(), name->c_str());
    return Redefinition::Fail;
 }
 
@@ -129,15 +153,15 @@ void deleteUnregistered(ConsoleObject* object)
 }
 
 /// Creates the statement's new object; null (after the error line) when the statement fails.
-SimObject* createObject(const char* location, const StatementArguments& arguments, const std::string& name,
-                        CodeBlock* block, StringTableEntry parentName, bool isDatablock, bool isInternal,
-                        U32 line)
+SimObject* createObject(StatementLocation& location, const StatementArguments& arguments,
+                        const std::string& name, CodeBlock* block, StringTableEntry parentName,
+                        bool isDatablock, bool isInternal, U32 line)
 {
    const char* className = arguments.className();
    ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
    if (!made)
    {
-      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location, className);
+      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location.text(), className);
       return nullptr;
    }
    if (isDatablock)
@@ -146,7 +170,7 @@ SimObject* createObject(const char* location, const StatementArguments& argument
       if (!dataBlock || !dataBlock->assignDataBlockId())
       {
          if (!dataBlock)
-            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location, className);
+            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location.text(), className);
          deleteUnregistered(made);
          return nullptr;
       }
@@ -154,7 +178,7 @@ SimObject* createObject(const char* location, const StatementArguments& argument
    SimObject* object = dynamic_cast<SimObject*>(made);
    if (!object)
    {
-      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location, className);
+      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location.text(), className);
       delete made;
       return nullptr;
    }
@@ -167,7 +191,8 @@ SimObject* createObject(const char* location, const StatementArguments& argument
       if (!parent)
       {
          if (Con::objectCopyFailures == -1)
-            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location, parentName, className);
+            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location.text(), parentName,
+                             className);
          else
             Con::objectCopyFailures++;
          object->deleteObject();
@@ -305,7 +330,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    StatementArguments arguments = takeArguments();
    if (noCalls)
       return failTarget;
-   const std::string location = block->describeLocation(ip - 1);
+   StatementLocation location(block, ip - 1);
    const char* className = arguments.className();
    std::string name = arguments.objectName();
 
@@ -319,7 +344,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       {
          if (compareTextNoCase(existing->getClassName(), className) != 0)
          {
-            Con::errorPrintf("%s: Cannot re-declare data block %s with a different class.", location.c_str(),
+            Con::errorPrintf("%s: Cannot re-declare data block %s with a different class.", location.text(),
                              name.c_str());
             return failTarget;
          }
@@ -337,12 +362,12 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
             if (compareTextNoCase(existing->getClassName(), className) != 0)
             {
                Con::errorPrintf("%s: Cannot re-declare object [%s] with a different class [%s] - was [%s].",
-                                location.c_str(), name.c_str(), className, existing->getClassName());
+                                location.text(), name.c_str(), className, existing->getClassName());
                return failTarget;
             }
          }
          else
-            redefinition = redefine(location.c_str(), existing, &name);
+            redefinition = redefine(location, existing, &name);
          if (redefinition == Redefinition::Fail)
             return failTarget;
          if (redefinition == Redefinition::UpdateExisting)
@@ -354,8 +379,8 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       }
    }
 
-   *newObject = heldForStatement(stack, createObject(location.c_str(), arguments, name, block, parentName,
-                                                     isDatablock, isInternal, line));
+   *newObject = heldForStatement(
+       stack, createObject(location, arguments, name, block, parentName, isDatablock, isInternal, line));
    return *newObject ? ip + 7 : failTarget;
 }
 
@@ -367,14 +392,14 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
    // Well-formed code reaches this only once after a creation that made or took an object.
    if (!object || !takeHold(stack, object))
       return ObjectCreationDamaged;
-   const std::string location = block->describeLocation(ip - 1);
+   StatementLocation location(block, ip - 1);
    // Registration and placement run onAdd and the groups' callbacks, which may delete the object.
    // This hold takes over from the one the statement took when it began.
    SimObjectHold hold(object);
    object->releaseHold();
    if (object->isDeleted())
    {
-      Con::warnPrintf("%s: object %s was deleted while its declaration ran.", location.c_str(),
+      Con::warnPrintf("%s: object %s was deleted while its declaration ran.", location.text(),
                       object->getIdString());
       *newObject = nullptr;
       return failIp;
@@ -387,13 +412,13 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       {
          registered = registerMessage(object);
          if (!registered)
-            Con::errorPrintf("%s: No more object IDs available for messages", location.c_str());
+            Con::errorPrintf("%s: No more object IDs available for messages", location.text());
       }
       else
          registered = object->registerWithSim();
       if (!registered)
       {
-         Con::warnPrintf("%s: Register object failed for object %s of class %s.", location.c_str(),
+         Con::warnPrintf("%s: Register object failed for object %s of class %s.", location.text(),
                          object->getName() ? object->getName() : "", object->getClassName());
          object->deleteObject();
          *newObject = nullptr;
@@ -406,7 +431,7 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       String errorText;
       if (!dataBlock->preload(true, errorText))
       {
-         Con::errorPrintf("%s: preload failed for %s: %s.", location.c_str(),
+         Con::errorPrintf("%s: preload failed for %s: %s.", location.text(),
                           object->getName() ? object->getName() : "", errorText.chars());
          object->deleteObject();
          *newObject = nullptr;

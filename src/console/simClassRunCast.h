@@ -1,13 +1,15 @@
 #pragma once
 
 // SimClassRunCast: dynamic_cast for walks over many objects of few classes (a level's members, a
-// selection). It remembers the class of the last object it tested, so the search of the class tree
-// runs once for each run of objects of one class rather than once an object. T must derive from
-// SimObject without virtual inheritance.
+// selection, the objects script callbacks are raised on). It remembers the last two classes it
+// tested, so the search of the class tree runs once for each run of objects of one class, and once
+// in all where objects of two classes take turns (an object and the group it joins) rather than
+// once an object. T must derive from SimObject without virtual inheritance.
 
 #include "console/simObject.h"
 
 #include <typeinfo>
+#include <utility>
 
 template<class T> class SimClassRunCast
 {
@@ -18,15 +20,25 @@ public:
       if (!object)
          return nullptr;
       const std::type_info* objectClass = &typeid(*object);
-      if (objectClass != mLastClass)
+      if (objectClass != mLast.type)
       {
-         mLastClass = objectClass;
-         mLastIsT = dynamic_cast<T*>(object) != nullptr;
+         if (objectClass == mBefore.type)
+            std::swap(mLast, mBefore);
+         else
+         {
+            mBefore = mLast;
+            mLast = Known{objectClass, dynamic_cast<T*>(object) != nullptr};
+         }
       }
-      return mLastIsT ? static_cast<T*>(object) : nullptr;
+      return mLast.isT ? static_cast<T*>(object) : nullptr;
    }
 
 private:
-   const std::type_info* mLastClass = nullptr;
-   bool mLastIsT = false;
+   struct Known
+   {
+      const std::type_info* type = nullptr;
+      bool isT = false;
+   };
+   Known mLast;
+   Known mBefore;
 };

@@ -12,6 +12,7 @@
 #include "core/util/dataChunker.h"
 #include "platform/moduleApi.h"
 
+#include <charconv>
 #include <cstdio>
 #include <unordered_map>
 
@@ -90,7 +91,8 @@ void SimObject::setFlag(U32 flag, bool on)
 
 void SimObject::writeIdText()
 {
-   std::snprintf(mIdText, sizeof(mIdText), "%u", mId);
+   // Every registration writes it: digits without printf's parsing of a format.
+   *std::to_chars(mIdText, mIdText + sizeof(mIdText) - 1, mId).ptr = 0;
 }
 
 // --- registration and deletion ---------------------------------------------------------------------------

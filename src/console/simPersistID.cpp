@@ -48,10 +48,19 @@ public:
    {
       if (argc != 1)
       {
-         Con::errorPrintf("(%s) Cannot set multiple args to a single persistent id.", mClassName);
+         Con::normalPrintf("(%s) Cannot set multiple args to a single %s.", typeName(), mClassName);
          return;
       }
-      holdIdentity(static_cast<SimPersistID**>(dptr), SimPersistID::fromText(argv[0], mCreate));
+      // The empty text is no identity; any other text must be a UUID.
+      SimPersistID* identity = nullptr;
+      if (argv[0] && argv[0][0])
+      {
+         identity = SimPersistID::fromText(argv[0], mCreate);
+         Korvex::UUID uuid;
+         if (!identity && !uuid.fromString(argv[0]))
+            Con::errorPrintf("Error parsing UUID in PID: '%s'", argv[0]);
+      }
+      holdIdentity(static_cast<SimPersistID**>(dptr), identity);
    }
    const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
    {

@@ -460,12 +460,15 @@ void SimGroup::addObject(SimObject* object)
             return;
          }
 
-   SimObjectPtr<SimObject> alive(object);
    object->incRefCount();
    if (object->mGroup)
+   {
+      // The old group's callbacks may delete the object: the hold keeps its memory to look.
+      SimObjectHold hold(object);
       object->mGroup->dropObject(object);
-   if (!alive)
-      return;
+      if (object->isDeleted())
+         return;
+   }
    if (!mObjectList.pushBack(object))
    {
       object->decRefCount();
@@ -489,11 +492,12 @@ void SimGroup::dropObject(SimObject* object)
 {
    if (object->mGroup != this)
       return;
-   SimObjectPtr<SimObject> alive(object);
+   // The callbacks may delete the object (or it is being deleted): the hold keeps its memory to look.
+   SimObjectHold hold(object);
    // deleteAllObjects takes members off the list before deleting them; they still leave here.
    detach(object);
    announce(SimSetChange::Removed, object);
-   if (alive)
+   if (!object->isDeleted())
       object->decRefCount();
 }
 
@@ -503,10 +507,10 @@ void SimGroup::removeLast()
       return;
    SimObject* object = last();
    detach(object);
-   SimObjectPtr<SimObject> alive(object);
+   SimObjectHold hold(object);
    removeDeletionWatch(this, object);
    announce(SimSetChange::Removed, object);
-   if (alive)
+   if (!object->isDeleted())
       object->decRefCount();
 }
 
@@ -517,9 +521,9 @@ void SimGroup::removeAllObjects()
    {
       SimObject* object = last();
       detach(object);
-      SimObjectPtr<SimObject> alive(object);
+      SimObjectHold hold(object);
       announce(SimSetChange::Removed, object);
-      if (!alive)
+      if (object->isDeleted())
          continue;
       // A group this deep that has members of its own is deleted once the outermost deletion is
       // done; it is out of this group already and stays registered until then.

@@ -9,6 +9,7 @@
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/stringStack.h"
+#include "core/strings/internTableSerial.h"
 #include "platform/types.h"
 
 namespace ScriptMachine
@@ -27,6 +28,32 @@ namespace ScriptMachine
       return ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value);
    return index->type == Dictionary::Entry::TypeInternalString && index->textBuffer &&
           ScriptNumbers::isWholeIndexText(index->textBuffer, value);
+}
+
+/// A plain global's entry as the selection at one place of the code found it last: it holds while
+/// the globals' dictionary has taken no entry out since and the intern table is the same.
+struct GlobalFind
+{
+   StringTableEntry name = nullptr;
+   Dictionary::Entry* entry = nullptr;
+   U32 removals = 0;
+   U32 serial = 0;
+};
+
+/// The global 'name' as a selection by that name finds it (made when missing and 'create'), through
+/// the place's last find. A name that is an array's element ("$a12") is not kept: its entry is lent.
+[[gnu::always_inline]] inline Dictionary::Entry* findGlobal(StringTableEntry name, bool create,
+                                                            GlobalFind& find)
+{
+   Dictionary& globals = gEvalState.globalVars;
+   if (find.name == name && find.entry && find.removals == globals.removals() &&
+       find.serial == internTableSerial())
+      return find.entry;
+   Dictionary::Entry* entry = create ? globals.add(name) : globals.lookup(name);
+   U32 prefix, index;
+   if (entry && !Dictionary::splitElementName(name, &prefix, &index))
+      find = GlobalFind{name, entry, globals.removals(), internTableSerial()};
+   return entry;
 }
 
 /// The number loads of a variable, as OP_LOAD_VAR_INT and OP_LOAD_VAR_FLOAT read it (0 for none).
@@ -51,7 +78,7 @@ inline F64 variableFloat(const Dictionary::Entry* variable)
 [[gnu::always_inline]] inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
 {
    entry->ival = U32(value);
-   entry->fval = F32(U32(value));
+   entry->fval = F32(value);
    entry->type = Dictionary::Entry::TypeInternalInt;
 }
 

@@ -580,17 +580,19 @@ void GFXDevice::applyViewport(const RectI& rect)
    flushQueuedDraws();
    // Without a bound target there is nothing to clip against yet: the rectangle is kept as given
    // and clipped when a target is bound. A rectangle wholly outside the target has no extent.
-   const S32 left = std::max(rect.point.x, 0);
-   const S32 top = std::max(rect.point.y, 0);
-   S32 right = rect.point.x + rect.extent.x - 1;
-   S32 bottom = rect.point.y + rect.extent.y - 1;
+   // The far edges in 64 bits: a view placed or sized at the integer limits must not wrap.
+   const S64 left = std::max(rect.point.x, 0);
+   const S64 top = std::max(rect.point.y, 0);
+   S64 right = S64(rect.point.x) + rect.extent.x - 1;
+   S64 bottom = S64(rect.point.y) + rect.extent.y - 1;
    if (mActiveTarget.get())
    {
       const Point2I size = mActiveTarget->targetSize();
-      right = std::min(size.x - 1, right);
-      bottom = std::min(size.y - 1, bottom);
+      right = std::min<S64>(size.x - 1, right);
+      bottom = std::min<S64>(size.y - 1, bottom);
    }
-   const RectI clipped(left, top, std::max(right - left + 1, 0), std::max(bottom - top + 1, 0));
+   const RectI clipped(S32(left), S32(top), RectMath::clampToS32(std::max<S64>(right - left + 1, 0)),
+                       RectMath::clampToS32(std::max<S64>(bottom - top + 1, 0)));
    if (clipped == mViewport)
       return;
    // The state stays clean: the next flush of the render target sets the viewport.

@@ -54,6 +54,25 @@ struct RectF
 
 namespace RectMath
 {
+/// How far past the update rectangle drawing reaches: beyond every border piece, and small enough
+/// that float vertices stay exact.
+constexpr S32 DrawReach = 1 << 20;
+
+/// A coordinate summed in 64 bits, held to the 32-bit range: sums of the corners and extents of
+/// controls placed or sized at the integer limits.
+inline S32 clampToS32(S64 value)
+{
+   return S32(std::clamp<S64>(value, S32_MIN, S32_MAX));
+}
+
+/// A number held to the 32-bit range before it becomes an integer; not a number gives 0.
+inline S32 floatToS32(F64 value)
+{
+   if (!(value == value))
+      return 0;
+   return S32(std::clamp(value, F64(S32_MIN), F64(S32_MAX)));
+}
+
 /// The rectangle at (x, y) of w by h, computed in 64 bits, held within `margin` pixels of `area`:
 /// edges further out move to that margin. Drawing keeps every edge that shows, and sums of its
 /// corner and extent no longer overflow for controls placed or sized at the integer limits.

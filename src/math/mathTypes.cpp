@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <pthread.h>
 #include <type_traits>
 
 namespace
@@ -27,11 +29,116 @@ bool readNumber(const char* text, const char** end, S32* out)
    return *end != text;
 }
 
+/// The float texts of up to four numbers read or written lately, each with the values reading it
+/// gives: a vector a function wrote, or one read before, is read again without being parsed. One
+/// thread keeps them (the first to use them: scripts run on one thread).
+class KnownTexts
+{
+public:
+   enum
+   {
+      MaxLength = 47,
+      MaxNumbers = 4,
+   };
+
+   /// The values of 'text' when it is known with 'count' numbers.
+   bool find(const char* text, U32 length, F32* out, U32 count)
+   {
+      if (length > MaxLength || !owned())
+         return false;
+      const U64 hash = hashOf(text, length);
+      const Known& known = mKnown[hash & (Count - 1)];
+      if (known.hash != hash || known.length != length || known.count != count ||
+          std::memcmp(known.text, text, length) != 0)
+         return false;
+      std::memcpy(out, known.values, count * sizeof(F32));
+      return true;
+   }
+
+   /// Keeps 'text' as reading to 'values'.
+   void keep(const char* text, U32 length, const F32* values, U32 count)
+   {
+      if (length > MaxLength || count > MaxNumbers || !owned())
+         return;
+      const U64 hash = hashOf(text, length);
+      Known& known = mKnown[hash & (Count - 1)];
+      known.hash = hash;
+      known.length = U8(length);
+      known.count = U8(count);
+      std::memcpy(known.text, text, length);
+      std::memcpy(known.values, values, count * sizeof(F32));
+   }
+
+private:
+   enum
+   {
+      Count = 256,
+   };
+   struct Known
+   {
+      U64 hash;
+      U8 length;
+      U8 count;
+      char text[MaxLength];
+      F32 values[MaxNumbers];
+   };
+
+   bool owned()
+   {
+      const pthread_t self = pthread_self();
+      if (!mOwned)
+      {
+         mOwner = self;
+         mOwned = true;
+      }
+      return pthread_equal(mOwner, self) != 0;
+   }
+
+   static U64 hashOf(const char* text, U32 length)
+   {
+      U64 hash = length * 0x9E3779B97F4A7C15ull;
+      for (U32 at = 0; at < length; at += 8)
+      {
+         U64 word = 0;
+         std::memcpy(&word, text + at, length - at < 8 ? length - at : 8);
+         hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+      }
+      return hash ^ (hash >> 29);
+   }
+
+   Known mKnown[Count] = {};
+   pthread_t mOwner = {};
+   bool mOwned = false;
+};
+KnownTexts sKnownTexts;
+
 /// Reads up to 'count' numbers separated by white space, as sscanf with "%g %g ..." or "%d %d ..."
 /// does: reading stops at the first text that is not a number. Unread entries keep their values;
 /// returns how many were read.
 template<class T> U32 scanNumbers(const char* text, T* out, U32 count)
 {
+   if constexpr (std::is_same_v<T, F32>)
+      if (count <= KnownTexts::MaxNumbers)
+      {
+         const U32 length = U32(std::strlen(text));
+         if (sKnownTexts.find(text, length, out, count))
+            return count;
+         F32 values[KnownTexts::MaxNumbers];
+         const char* at = text;
+         for (U32 i = 0; i < count; i++)
+         {
+            const char* end = nullptr;
+            if (!readNumber(at, &end, &values[i]))
+            {
+               std::memcpy(out, values, i * sizeof(F32));
+               return i;
+            }
+            at = end;
+         }
+         std::memcpy(out, values, count * sizeof(F32));
+         sKnownTexts.keep(text, length, values, count);
+         return count;
+      }
    for (U32 i = 0; i < count; i++)
    {
       const char* end = nullptr;
@@ -78,16 +185,25 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
    char* buffer = Con::reserveReturnBuffer(FormatBufferSize);
    U32 length = 0;
    buffer[0] = 0;
+   [[maybe_unused]] bool allReadBack = true;
    for (U32 i = 0; i < count; i++)
    {
       // The first number goes without the leading blank.
       if (i)
          buffer[length++] = ' ';
       if constexpr (std::is_same_v<T, F32>)
-         length += ScriptNumbers::formatFloat(buffer + length, F64(values[i]), 6);
+      {
+         bool readsBack;
+         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &readsBack);
+         allReadBack = allReadBack && readsBack;
+      }
       else
          length += ScriptNumbers::formatInt(buffer + length, values[i]);
    }
+   // A vector whose every number reads back as it is: the text is known to read as these values.
+   if constexpr (std::is_same_v<T, F32>)
+      if (allReadBack && count <= KnownTexts::MaxNumbers)
+         sKnownTexts.keep(buffer, length, values, count);
    return buffer;
 }
 

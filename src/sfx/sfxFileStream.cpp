@@ -5,6 +5,10 @@
 #include "core/util/vector.h"
 #include "core/volume.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 namespace
 {
 // Two lists in step, in registration order; changed only at start-up and shutdown.
@@ -50,6 +54,30 @@ void SFXFileStream::unregisterExtension(const String& extension)
       }
 }
 
+namespace
+{
+/// The reason the last header read on this thread was refused for, if a reader gave one.
+thread_local String tRefusal;
+
+/// Prints a file's refusal the first time only: a sound is opened again for each of its uses.
+void reportRefusalOnce(const String& name, const String& reason)
+{
+   static std::mutex lock;
+   static std::set<std::string> reported;
+   {
+      std::lock_guard<std::mutex> guard(lock);
+      if (!reported.insert(std::string(name.chars())).second)
+         return;
+   }
+   Con::errorPrintf("SFXFileStream::create - %s: %s", name.chars(), reason.chars());
+}
+} // namespace
+
+void SFXFileStream::noteRefusal(const String& reason)
+{
+   tRefusal = reason;
+}
+
 SFXFileStream* SFXFileStream::create(const String& path)
 {
    String base = baseNameOf(path);
@@ -59,8 +87,11 @@ SFXFileStream* SFXFileStream::create(const String& path)
       Stream* source = FileStream::openNew(name.chars(), Korvex::FS::File::Read);
       if (!source)
          continue;
+      tRefusal = String();
       if (SFXFileStream* stream = createFns()[i](source))
          return stream;
+      if (!tRefusal.hasNoChars())
+         reportRefusalOnce(name, tRefusal);
    }
    return nullptr;
 }

@@ -41,6 +41,10 @@ public:
    U32 getDuration() const override { return mFormat.getDuration(mSampleCount); }
    bool isEOS() const override;
 
+   /// Says why the header being read cannot be served (a format no reader plays, named): create
+   /// prints it with the file's name when no candidate opens. Per thread.
+   static void noteRefusal(const String& reason);
+
    /// Formats and sizes a stream can serve: whole bytes per frame, a sane rate, at least two
    /// sample frames and data that fits 32 bits.
    static constexpr U32 MaxSampleRate = 768000;

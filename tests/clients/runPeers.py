@@ -89,8 +89,14 @@ def read_png(path):
 
 def make_run_folder(vl2, script, run):
     """A run folder for the script: vl2, links to what it reads of the built run folder, the files
-    of the script's folder. Returns the paths of vl2 and of the script copies."""
+    of the script's folder. Returns the paths of vl2 and of the script copies. The run folder lies
+    two levels below a link to the script tests' folder, as the fixtures lie below it in the tree,
+    so that the scripts' "../../scripts/support/" reaches the shared test helpers either way."""
     built = os.path.dirname(os.path.abspath(vl2))
+    tests = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(script))))
+    top = os.path.dirname(os.path.dirname(run))
+    if not os.path.exists(os.path.join(top, "scripts")):
+        os.symlink(os.path.join(tests, "scripts"), os.path.join(top, "scripts"))
     shutil.copytree(os.path.dirname(script), run)
     shutil.copy2(vl2, os.path.join(run, "vl2"))
     for name in ("lib", "core", "shaders", "fonts", "art"):
@@ -180,7 +186,7 @@ def main():
         script = os.path.abspath(script)
         program = vl2
         if own_folder:
-            program, script = make_run_folder(vl2, script, os.path.join(folder, "run%d" % index))
+            program, script = make_run_folder(vl2, script, os.path.join(folder, "peers", "run%d" % index))
         log = os.path.join(folder, "peer%d.log" % index)
         # Each peer's own temporary folder, as the script tests give each run.
         temp = os.path.join(folder, "tmp%d" % index)

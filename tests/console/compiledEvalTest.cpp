@@ -231,6 +231,8 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
       const char* call;
       const char* result;
       bool together;
+      /// The warnings of reads before assignment the run prints.
+      size_t warnings = 0;
    };
    const CaseRun runs[] = {
        {"caseOf(\"add\")", "1", false},
@@ -245,7 +247,7 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
        {"caseNested(\"q\") @ caseNested(\"p\") @ caseNested(\"r\")", "QP-", true},
        {"caseGlobal()", "2", false},
        {"caseElement(1) @ caseElement(0)", "87", false},
-       {"caseUnset()", "3", false},
+       {"caseUnset()", "3", false, 2},
        {"caseWidth(\"ABCDEFG\") @ caseWidth(\"abcdefgh\") @ caseWidth(\"ABCDEFGx\") @ "
         "caseWidth(\"twelve-CHARS\") @ caseWidth(\"\")",
         "789125", true},
@@ -268,18 +270,13 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
    {
       SCOPED_TRACE(run.call);
       const std::string text = std::string("return ") + run.call + ";";
-      CodeBlock::sCaseTestsTogether = false;
-      const std::string plain = eval(text.c_str());
-      const Lines plainLines = takeLines();
-      CodeBlock::sCaseTestsTogether = true;
       const U32 before = CodeBlock::sCaseTestsRunTogether;
       // The second run finds the tests after each failing one as the first run kept them.
       for (int pass = 0; pass < 2; pass++)
       {
-         EXPECT_EQ(eval(text.c_str()), plain);
-         EXPECT_EQ(takeLines(), plainLines);
+         EXPECT_EQ(eval(text.c_str()), run.result);
+         EXPECT_EQ(takeLines().size(), run.warnings);
       }
-      EXPECT_EQ(plain, run.result);
       EXPECT_EQ(CodeBlock::sCaseTestsRunTogether != before, run.together);
    }
    Con::warnUndefinedVariables = warned;
@@ -689,4 +686,23 @@ TEST_F(ScriptFixture, TextComparisonsOfVariablesCompareTheirTexts)
       EXPECT_EQ(eval("return cmpProbe();"), c.result);
    }
    EXPECT_TRUE(takeLines().empty());
+}
+
+TEST_F(ScriptFixture, GlobalsDeletedAndMadeAgainAreFoundAgainAtEachSelection)
+{
+   // Each selection of a plain global keeps its find; a deletion between two runs of the same words
+   // must not leave a find of the entry that went (it is freed and taken for the next variable).
+   eval("function readGlobal() { return $gfOne @ \"|\" @ $gfTwo; }"
+        "function sumGlobal() { %s = 0; for (%i = 0; %i < 4; %i++) %s += $gfOne; return %s; }"
+        "function setGlobal(%v) { $gfOne = %v; }");
+   EXPECT_EQ(eval("$gfOne = 5; $gfTwo = \"two\"; return readGlobal() SPC sumGlobal();"), "5|two 20");
+   EXPECT_EQ(
+       eval("deleteVariables(\"$gfOne\"); return readGlobal() SPC sumGlobal() SPC isDefined(\"$gfOne\");"),
+       "|two 0 0");
+   EXPECT_EQ(
+       eval("$gfThree = 3; deleteVariables(\"$gfTwo\"); setGlobal(7); return readGlobal() SPC sumGlobal();"),
+       "7| 28");
+   EXPECT_EQ(eval("deleteVariables(\"$gf*\"); setGlobal(\"x\"); $gfTwo = 9; return readGlobal() SPC $gfThree "
+                  "@ \".\";"),
+             "x|9 .");
 }

@@ -31,7 +31,7 @@ class ScriptNumericCallsTest : public ScriptFixture
 protected:
    void TearDown() override
    {
-      ScriptMachine::sLoops = true;
+      ScriptMachine::sCompiledForm = true;
       ScriptMachine::sWholeFunctions = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
@@ -46,7 +46,7 @@ protected:
 
    Outcome run(const char* calls, bool internalCode)
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       takeLines();
       const U32 before = ScriptMachine::sWholeRuns;
       Outcome outcome;

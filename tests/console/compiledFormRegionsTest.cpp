@@ -52,7 +52,7 @@ class ScriptLoopCodeTest : public ScriptFixture
 protected:
    void TearDown() override
    {
-      ScriptMachine::sLoops = true;
+      ScriptMachine::sCompiledForm = true;
       FrameLayouts::sEnabled = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
@@ -67,7 +67,7 @@ protected:
 
    Outcome runCase(bool internalCode)
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       if (mPlainFrames)
          FrameLayouts::sEnabled = internalCode;
       takeLines();
@@ -279,7 +279,7 @@ TEST_F(ScriptLoopCodeTest, TopLevelLoopsAndTheSelectionAfterTheLoop)
    // variable selected by the loop being forgotten correctly.
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("%v = \"1 2 3\"; for (%i = 0; %i < 4; %i++) %n += %i; %v.y = %n; return %v SPC %i;"),
                 "1 6 3 4")
           << internalCode;
@@ -303,7 +303,7 @@ TEST_F(ScriptLoopCodeTest, ALoopThatLeavesAValueOnTheStackEachTurnRunsAsBefore)
    std::vector<std::string> results;
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       std::vector<U8> bytes(image);
       MemStream reader(U32(bytes.size()), bytes.data(), true, false);
       U32 version = 0;
@@ -423,7 +423,7 @@ TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
         "function otherBase() { return %b[0] @ \"|\" @ %a[0]; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       FrameLayouts::sEnabled = internalCode;
       EXPECT_EQ(eval("return arrayDepth(3);"), "32 34 22 24 12 14 2 4 ") << internalCode;
       // A frame taken again by a function with other bases starts empty.
@@ -571,7 +571,7 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
         "\"LcCounter\"; count = 9; }; } } %q.delete(); %n.delete(); return %r; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lcHeld();"), "120") << internalCode;
    }
 }
@@ -725,7 +725,7 @@ TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpr
         "return %s SPC %i; } return \"none\" SPC %s; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lcFind(37) SPC lcFind(200) SPC lcFind(0);"), "703 37 none 4950 0 0");
    }
 }
@@ -818,7 +818,7 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
        "%r = %r + %i + 1; } return %r; }");
    for (const bool internalCode : {false, true})
    {
-      ScriptMachine::sLoops = internalCode;
+      ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lcAgain(3);"), "240") << internalCode;
    }
 }

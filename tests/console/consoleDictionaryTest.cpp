@@ -214,6 +214,13 @@ TEST_F(ConsoleVariables, ExportToTheConsoleAndToAFile)
    ASSERT_EQ(1u, names.size());
    EXPECT_STREQ("$pref::ExportTest::count", names[0].chars());
    EXPECT_STREQ("3", values[0].chars());
+   // A negative whole number lists as scripts read it, not as its bits unsigned.
+   gEvalState.globalVars.add(intern("$pref::ExportTest::count"))->storeInt(-4);
+   names.clear();
+   values.clear();
+   gEvalState.globalVars.exportVariablesToLists("$pref::ExportTest::c*", &names, &values);
+   ASSERT_EQ(1u, values.size());
+   EXPECT_STREQ("-4", values[0].chars());
 
    gEvalState.globalVars.deleteVariables("$pref::ExportTest::*");
    EXPECT_FALSE(Con::removeVariable("$pref::ExportTest::A"));

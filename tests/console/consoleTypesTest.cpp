@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/engineTypeInfo.h"
+#include "console/simPersistID.h"
 #include "consoleTestSupport.h"
 #include "core/util/uuid.h"
 #include "math/mColor.h"
@@ -134,6 +135,61 @@ TEST_F(ConsoleTypes, BadUUIDBecomesNullWithAnError)
    ConsoleTest::LevelCapture capture;
    EXPECT_EQ("00000000-0000-0000-0000-000000000000", roundTrip(TypeUUID, {"not-a-uuid"}));
    EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Error parsing UUID: 'not-a-uuid'"));
+}
+
+TEST_F(ConsoleTypes, PersistentIdTypesRefuseBadTextsAndArgumentCounts)
+{
+   // TypePID makes the identity of a new UUID; TypeSimPersistId takes only one that exists.
+   const char* fresh = "0123abcd-9999-1111-2222-333344445555";
+   const struct
+   {
+      S32* type;
+      const char* text;
+      const char* expected;
+      const char* error;
+   } rows[] = {
+       {&TypeSimPersistId, fresh, "", nullptr},
+       {&TypePID, fresh, fresh, nullptr},
+       {&TypeSimPersistId, fresh, fresh, nullptr},
+       {&TypePID, "", "", nullptr},
+       {&TypePID, "not-a-uuid", "", "Error parsing UUID in PID: 'not-a-uuid'"},
+       {&TypeSimPersistId, "zz", "", "Error parsing UUID in PID: 'zz'"},
+   };
+   // The identity made by the TypePID row lives while a value holds it.
+   ConsoleBaseType* pid = ConsoleBaseType::lookupById(TypePID);
+   void* holder = pid->newValue();
+   for (const auto& row : rows)
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleBaseType* type = ConsoleBaseType::lookupById(*row.type);
+      void* value = row.type == &TypePID && row.text == fresh ? holder : type->newValue();
+      const char* texts[] = {row.text};
+      Con::parseTypedValue(*row.type, value, 0, 1, texts, nullptr, 0);
+      EXPECT_STREQ(row.expected, Con::formatTypedValue(*row.type, value, 0, nullptr, 0))
+          << type->typeName() << " " << row.text;
+      bool anyError = false;
+      for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+         anyError = anyError || line.level == ConsoleLogLevelError;
+      EXPECT_EQ(row.error != nullptr, anyError) << row.text;
+      if (row.error)
+      {
+         EXPECT_TRUE(capture.has(ConsoleLogLevelError, row.error));
+      }
+      if (value != holder)
+         type->deleteValue(value);
+   }
+   ConsoleTest::LevelCapture capture;
+   const char* two[] = {fresh, fresh};
+   Con::parseTypedValue(TypePID, holder, 0, 2, two, nullptr, 0);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "(TypePID) Cannot set multiple args to a single pid."));
+   void* other = ConsoleBaseType::lookupById(TypeSimPersistId)->newValue();
+   Con::parseTypedValue(TypeSimPersistId, other, 0, 2, two, nullptr, 0);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal,
+                           "(TypeSimPersistId) Cannot set multiple args to a single SimPersistId."));
+   ConsoleBaseType::lookupById(TypeSimPersistId)->deleteValue(other);
+   EXPECT_STREQ(fresh, Con::formatTypedValue(TypePID, holder, 0, nullptr, 0))
+       << "a refused count keeps the value";
+   pid->deleteValue(holder);
 }
 
 TEST_F(ConsoleTypes, ElementsOfArrays)

@@ -266,7 +266,7 @@ TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
                      .c_str());
             for (const bool internalCode : {false, true})
             {
-               ScriptMachine::sLoops = internalCode;
+               ScriptMachine::sCompiledForm = internalCode;
                const std::string v = std::to_string(++value);
                EXPECT_EQ(eval(("return " + function + "(2, 12, \"2\", 3456789, 5, " + v + ");").c_str()), v);
                const std::string top = std::to_string(++value);
@@ -278,7 +278,7 @@ TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
                             .c_str()),
                    loop);
             }
-            ScriptMachine::sLoops = true;
+            ScriptMachine::sCompiledForm = true;
          }
    EXPECT_GT(ScriptMachine::sWholeRuns, runsBefore);
 

@@ -106,43 +106,19 @@ TEST(NumberTextTest, FormatFloatWritesWhatPrintfWrites)
 
 TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
 {
-   std::vector<std::string> texts = {"1 2 3",
-                                     "  -0.5x",
-                                     "-0",
-                                     "0",
-                                     ".5",
-                                     "5.",
-                                     "-.25e2",
-                                     "1e",
-                                     "1e+",
-                                     "1e-3z",
-                                     "1.5E+3",
-                                     "0x1p3",
-                                     "+2",
-                                     "inf",
-                                     "-nan",
-                                     "nan(1)",
-                                     "1e40",
-                                     "1e-40",
-                                     "3.4028235e38",
-                                     "3.4028236e38",
-                                     "1.17549435e-38",
-                                     "0.000000000001",
-                                     "12345678901234567890123",
-                                     "16777217",
-                                     "16777216.5",
-                                     "0.1",
-                                     "\t\n 7",
-                                     "",
-                                     "-",
-                                     ".",
-                                     "e5",
-                                     "00012.500",
-                                     "9999999999999999999"};
+   std::vector<std::string> texts = {
+       // Words, which read as nothing, but for infinities and NaNs.
+       "def", "Zed", "xyz1", "INF", "Nan", "infinity", " nope", "_1", "@2",
+       // Doubles on a midpoint of two floats, read from texts just off it.
+       "16777217.000000001", "16777221.000000001", "1.000000059604644776", "1 2 3", "  -0.5x", "-0", "0",
+       ".5", "5.", "-.25e2", "1e", "1e+", "1e-3z", "1.5E+3", "0x1p3", "+2", "inf", "-nan", "nan(1)", "1e40",
+       "1e-40", "3.4028235e38", "3.4028236e38", "1.17549435e-38", "0.000000000001", "12345678901234567890123",
+       "16777217", "16777216.5", "0.1", "\t\n 7", "", "-", ".", "e5", "00012.500", "9999999999999999999"};
    for (const F64 value : floatCases())
    {
       char text[64];
-      std::snprintf(text, sizeof(text), "%.*g", int(value) % 2 ? 9 : 17, value);
+      // Odd whole parts at nine digits, the others at seventeen (a value past int is no int).
+      std::snprintf(text, sizeof(text), "%.*g", std::fmod(std::fabs(value), 2.0) >= 1.0 ? 9 : 17, value);
       texts.push_back(text);
       std::snprintf(text, sizeof(text), "%.6f", value);
       if (std::strlen(text) < 40)
@@ -164,6 +140,42 @@ TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
       }
       const F32 parsed = ScriptNumbers::parseFloat(text.c_str());
       ASSERT_EQ(std::memcmp(&parsed, &read, sizeof(read)), 0) << text;
+   }
+}
+} // namespace
+
+namespace
+{
+TEST(NumberTextTest, IntegerPrefixesReadAsStrtollReadsThem)
+{
+   const char* texts[] = {"12",
+                          "-12",
+                          "+7",
+                          "  42x",
+                          "\t-0",
+                          "999:x:4:3",
+                          "x12",
+                          "",
+                          "-",
+                          "+",
+                          "- 5",
+                          "0012",
+                          "1e5",
+                          "4294967296",
+                          "-2147483649",
+                          "123456789012345678",
+                          "1234567890123456789",
+                          "99999999999999999999",
+                          "-99999999999999999999",
+                          "2147483648",
+                          "\n\v\f\r 3"};
+   for (const char* text : texts)
+   {
+      const long long expected = std::strtoll(text, nullptr, 10);
+      EXPECT_EQ(ScriptNumbers::parseLongPrefix(text), S64(expected)) << text;
+      EXPECT_EQ(ScriptNumbers::parseInt(text), S32(expected)) << text;
+      const S32 saturated = expected > INT_MAX ? INT_MAX : expected < INT_MIN ? INT_MIN : S32(expected);
+      EXPECT_EQ(ScriptNumbers::parseSaturatedInt(text), saturated) << text;
    }
 }
 } // namespace

@@ -26,12 +26,14 @@ TEST_F(ScriptFixture, FieldSelectionsLeaveWhatTheInstructionsAfterThemRead)
         "%r = %o.v1 SPC %o.v4 SPC %o.v2 SPC %o.v[%o.v[1] - 3]; %o.delete(); return %r;",
         "4 5 3 4"},
        // Read as an integer, a float and text, inside a concatenation.
-       {"%o = new ScriptObject(); %o.f = 6; %r = (%o.f | 1) SPC (%o.f * 0.5) SPC %o.f @ \"x\" SPC \"a\" @ %o.f "
+       {"%o = new ScriptObject(); %o.f = 6; %r = (%o.f | 1) SPC (%o.f * 0.5) SPC %o.f @ \"x\" SPC \"a\" @ "
+        "%o.f "
         "@ \"b\"; %o.delete(); return %r;",
         "7 3 6x a6b"},
        // Stores whose values are used: chained, as an operand and as a call's argument.
        {"%o = new ScriptObject(); %q = new ScriptObject(); %o.a = %q.b = 3;"
-        "%r = %o.a SPC %q.b SPC (%o.c = \"w\") SPC strlen(%q.d = \"abcd\") SPC %q.d; %o.delete(); %q.delete();"
+        "%r = %o.a SPC %q.b SPC (%o.c = \"w\") SPC strlen(%q.d = \"abcd\") SPC %q.d; %o.delete(); "
+        "%q.delete();"
         "return %r;",
         "3 3 w 4 abcd"},
        // A field holding an object id selects that object; its fields' components read and write.
@@ -40,11 +42,13 @@ TEST_F(ScriptFixture, FieldSelectionsLeaveWhatTheInstructionsAfterThemRead)
         "%r;",
         "5 5 8 1 8"},
        // An id whose object is gone reads nothing and keeps its variable.
-       {"%o = new ScriptObject(); %p = %o; %o.f = 2; %o.delete(); %p.f = 3; return %p.f SPC %p.f + 1 SPC (%p == "
+       {"%o = new ScriptObject(); %p = %o; %o.f = 2; %o.delete(); %p.f = 3; return %p.f SPC %p.f + 1 SPC (%p "
+        "== "
         "%o);",
         " 1 1"},
        // Variables without objects: components of their texts.
-       {"%v = \"4 5 6\"; %w = 12; %w.y = %v.z; %r = %w SPC %v.x; %v.y = %w.x; return %r SPC %v;", "12 6 4 4 12 6"},
+       {"%v = \"4 5 6\"; %w = 12; %w.y = %v.z; %r = %w SPC %v.x; %v.y = %w.x; return %r SPC %v;",
+        "12 6 4 4 12 6"},
        // An object named by text.
        {"%n = \"FieldStepNamed\"; new ScriptObject(FieldStepNamed); %n.f = 1; %n.f += 2;"
         "%r = %n.f SPC FieldStepNamed.f; FieldStepNamed.delete(); return %r;",
@@ -68,7 +72,9 @@ TEST_F(ScriptFixture, FieldSelectionsLeaveWhatTheInstructionsAfterThemRead)
    // An object passed in as an argument (text) or as its id (number), read and stored in turn.
    eval("function stepsCount(%this) { %this.count = %this.count + 1; %this.count += 2;"
         "return %this.count SPC %this.count.x; }");
-   EXPECT_EQ(eval("function stepsCounts() { %t = new ScriptObject(); %t.count = 4; %r = stepsCount(%t) @ \"|\" @ "
-                  "stepsCount(%t.getId()) @ \"|\" @ stepsCount(%t); %t.delete(); return %r; } return stepsCounts();"),
-             "7 7|10 10|13 13");
+   EXPECT_EQ(
+       eval("function stepsCounts() { %t = new ScriptObject(); %t.count = 4; %r = stepsCount(%t) @ \"|\" @ "
+            "stepsCount(%t.getId()) @ \"|\" @ stepsCount(%t); %t.delete(); return %r; } return "
+            "stepsCounts();"),
+       "7 7|10 10|13 13");
 }

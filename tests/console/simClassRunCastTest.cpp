@@ -22,6 +22,15 @@ TEST(SimClassRunCastTest, AnswersAsDynamicCastAlongAWalkOfMixedClasses)
       SimObject* object = walk[i];
       EXPECT_EQ(asSet(object), dynamic_cast<SimSet*>(object)) << "step " << i;
    }
+   // Two classes taking turns, and a third breaking in: both remembered answers stay right.
+   SimObject* classes[] = {plain.get(), group.get(), set.get()};
+   U32 state = 7;
+   for (int i = 0; i < 300; i++)
+   {
+      state = state * 1103515245u + 12345u;
+      SimObject* object = i % 7 == 6 ? classes[2] : classes[(state >> 16) % 2];
+      EXPECT_EQ(asSet(object), dynamic_cast<SimSet*>(object)) << "turn " << i;
+   }
    // A derived class's answer is the derived object's own address as its base.
    SimClassRunCast<SimGroup> asGroup;
    EXPECT_EQ(asGroup(set.get()), nullptr);

@@ -241,7 +241,8 @@ TEST(VariableValues, StoredNumbersKeepTheirQuirks)
    Dictionary::Entry* entry = variables.add(ConsoleTest::intern("%value"));
    entry->storeInt(-1);
    EXPECT_STREQ("-1", entry->textValue());
-   EXPECT_FLOAT_EQ(4294967296.0f, entry->floatValue());
+   // A negative integer's float is the number, not its bits read unsigned (4294967296).
+   EXPECT_FLOAT_EQ(-1.0f, entry->floatValue());
 
    entry->storeFloat(2.9f);
    EXPECT_EQ(2, entry->intValue());

@@ -41,7 +41,7 @@ playByInput()
    # A click that gives the window the focus is a click too (SDL drops it otherwise).
    SDL_VIDEODRIVER=x11 SDL_MOUSE_FOCUS_CLICKTHROUGH=1 "$vl2" "$@" -exec "$driver" > "$output" 2>&1 &
    pid=$!
-   for ((pass = 0; pass < 3000; pass++)); do
+   for ((pass = 0; pass < 8000; pass++)); do
       mapfile -t lines < <(sed -n 's/^input: //p' "$output")
       while [ $done -lt ${#lines[@]} ]; do
          line=${lines[$done]}

@@ -48,8 +48,16 @@ function Input::sync(%step)
    Input::when("$Input::syncs >= " @ $Input::syncsAsked, %step, 100);
 }
 
-/// Runs %step once %condition holds, asking every 100 ms, at most %tries times.
+/// Runs %step once %condition holds, asking every 100 ms, at most %tries times as many times as
+/// $Input::patience says (4: the sanitizer's build draws and plans several times slower; a wait
+/// ends as soon as its condition holds, so a long one costs nothing when all goes well).
+$Input::patience = 4;
 function Input::when(%condition, %step, %tries)
+{
+   Input::waitFor(%condition, %step, %tries * $Input::patience);
+}
+
+function Input::waitFor(%condition, %step, %tries)
 {
    if (eval("return " @ %condition @ ";"))
    {
@@ -59,7 +67,7 @@ function Input::when(%condition, %step, %tries)
    if (%tries <= 0)
       Input::fail("never came: " @ %condition);
    else
-      schedule(100, 0, "Input::when", %condition, %step, %tries - 1);
+      schedule(100, 0, "Input::waitFor", %condition, %step, %tries - 1);
 }
 
 function Input::done()

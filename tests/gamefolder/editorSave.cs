@@ -70,7 +70,7 @@ function Save::openFile()
 function Save::saveAs()
 {
    Input::click(Steps::menuRowPoint(4, 1));
-   Input::when("isObject(EditorSaveDialog) && EditorSaveDialog.isAwake()", "Save::typeName", 50);
+   Input::when("isObject(EditorSaveDialog) && EditorSaveDialog.isVisible()", "Save::typeName", 50);
 }
 
 function Save::typeName()

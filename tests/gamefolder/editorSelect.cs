@@ -4,7 +4,9 @@
 // inspector, a click on the light's row in the tree selects it in the view; a drag of the gizmo's x
 // axis moves the soldier along x; its scale typed into the inspector makes it cover ground beside
 // it on screen;
-// Ctrl+Z and Ctrl+Y take the scale back and again.
+// Ctrl+Z and Ctrl+Y take the scale back and again; with G the grid snaps a dropped light onto whole
+// units, and Delete removes it; the soldier's shape file and the light's colour typed into their
+// field editors change what is drawn, and Ctrl+Z takes them back.
 
 $Input::name = "editorSelect";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -114,7 +116,100 @@ function Select::undoScale()
 function Select::redoScale()
 {
    Input::say("key ctrl+y");
-   Input::when("$Select::soldier.scale $= \"3 3 3\"", "Input::done", 50);
+   Input::when("$Select::soldier.scale $= \"3 3 3\"", "Select::snapOn", 50);
+}
+
+/// G snaps to the grid: a light dropped then stands on whole grid units; Delete removes it.
+function Select::snapOn()
+{
+   Input::say("key g");
+   Input::when("EWorldEditor.gridSnap", "Select::dropSnapped", 50);
+}
+
+function Select::dropSnapped()
+{
+   Steps::dropFromCreator("Lights", "Point light", Steps::viewPoint(333, -97), "Select::snapped");
+}
+
+function Select::snapped()
+{
+   $Select::snapped = LevelObjects.getObject(LevelObjects.getCount() - 1);
+   %at = $Select::snapped.position;
+   %size = EWorldEditor.gridSize;
+   Input::check(mFloor(getWord(%at, 0) / %size) * %size == getWord(%at, 0) &&
+                mFloor(getWord(%at, 1) / %size) * %size == getWord(%at, 1),
+                "the light dropped with the grid on stands at " @ %at @ ", off the grid of " @ %size);
+   Input::check(EWorldEditor.getSelectionSize() == 1 && EWorldEditor.getSelectedObject(0) == $Select::snapped.getId(),
+                "the light just dropped is not the selection alone");
+   Input::say("key Delete");
+   Input::when("!isObject(" @ $Select::snapped.getId() @ ")", "Select::pickSoldier", 50);
+}
+
+/// The field editors of a file name and a colour: the soldier's shape typed into its shape file's
+/// box draws the fallen soldier in its place, the light's colour typed into its colour box turns
+/// the disc of its reach blue; Ctrl+Z twice takes both back.
+function Select::pickSoldier()
+{
+   Input::click(Steps::treeRowOf($Select::soldier));
+   Input::when("Steps::inspects($Select::soldier)", "Select::standing", 50);
+}
+
+function Select::standing()
+{
+   Input::shot("standing", "Select::typeShape");
+}
+
+function Select::typeShape()
+{
+   Steps::typeIntoField("shapeName", "art/shapes/soldierFallen.dts",
+                        "strstr($Select::soldier.shapeName, \"soldierFallen\") >= 0", "Select::fallen");
+}
+
+function Select::fallen()
+{
+   %box = $Select::soldier.getWorldBox();
+   %a = Input::viewPointOf(getWords(%box, 0, 2));
+   %b = Input::viewPointOf(getWords(%box, 3, 5));
+   %x1 = getWord(%a, 0) < getWord(%b, 0) ? getWord(%a, 0) : getWord(%b, 0);
+   %y1 = getWord(%a, 1) < getWord(%b, 1) ? getWord(%a, 1) : getWord(%b, 1);
+   Input::say("pixels fallen differs standing " @ %x1 SPC %y1 SPC %x1 + mAbs(getWord(%b, 0) - getWord(%a, 0)) SPC
+              %y1 + mAbs(getWord(%b, 1) - getWord(%a, 1)) SPC 12);
+   Input::shot("fallen", "Select::pickLight");
+}
+
+function Select::pickLight()
+{
+   Input::click(Steps::treeRowOf($Select::light));
+   Input::when("Steps::inspects($Select::light)", "Select::warm", 50);
+}
+
+function Select::warm()
+{
+   Input::shot("warm", "Select::typeColour");
+}
+
+function Select::typeColour()
+{
+   Steps::typeIntoField("color", "0 0 1 1", "$Select::light.color $= \"0 0 1 1\"", "Select::blue");
+}
+
+/// The disc of the light's reach, left of its middle.
+function Select::blue()
+{
+   %at = Input::viewPointOf($Select::light.position);
+   Input::say("pixels blue differs warm " @ getWord(%at, 0) - 25 SPC getWord(%at, 1) - 28 SPC getWord(%at, 0) - 15 SPC
+              getWord(%at, 1) - 20 SPC 2);
+   Input::shot("blue", "Select::undoFields");
+}
+
+/// The keys go to the view again (a box of the inspector keeps Ctrl+Z for its own text).
+function Select::undoFields()
+{
+   Input::click(Steps::viewPoint(300, -40));
+   Input::say("key ctrl+z");
+   Input::say("key ctrl+z");
+   Input::when("$Select::light.color !$= \"0 0 1 1\" && strstr($Select::soldier.shapeName, \"soldierFallen\") < 0",
+               "Input::done", 50);
 }
 
 Input::when("$Editor::open && $Screens::current $= \"EditorGui\" && Screens::takesPresses()", "Select::start", 300);

@@ -94,6 +94,12 @@ function Steps::treeRowOf(%object)
    return getWord(%at, 0) + 60 SPC getWord(%at, 1) + %row * EditorTree.itemHeight + mFloor(EditorTree.itemHeight / 2);
 }
 
+/// Whether the inspector shows %object.
+function Steps::inspects(%object)
+{
+   return EditorInspector.getNumInspectObjects() > 0 && EditorInspector.getInspectObject() == %object.getId();
+}
+
 /// The view's selection shown in the tree and the inspector: %object alone.
 function Steps::checkShown(%object)
 {

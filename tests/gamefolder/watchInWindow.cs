@@ -5,7 +5,8 @@
 // the second turn's playback the view is captured with the unit of team 1 that fell in the first
 // turn lying where it fell: "watch: fallen SHOT X Y" names the capture and the unit's point in it.
 // "watch: a shot heard" says that a gun's shot sound played in a playback, "watch: a hit heard" that
-// a bullet's hit did.
+// a bullet's hit did. "watch: longest frame gap in planning N ms" gives the longest time the window
+// went without drawing while the planner planned (both sides, on its worker and then here).
 
 new ConsoleLogger(WatchErrors, getUserDataDirectory() @ "/watchErrors.log", false);
 WatchErrors.level = "warning";
@@ -21,6 +22,27 @@ function Watch::checkCallbacks()
          error("watch: the game defines no " @ %name);
 }
 Watch::checkCallbacks();
+
+// The longest time between two frames drawn while the planner plans (in real milliseconds): the
+// window must keep drawing. Each look sees whether the plan view drew a frame since the one before;
+// the time between two looks counts only while planning is open at both (the playback's view counts
+// its frames apart).
+$Watch::longestGap = 0;
+function Watch::frames()
+{
+   %now = getRealTime();
+   if ($Screens::current !$= "PlanningGui" || !$Planning::open)
+      $Watch::frameTime = "";
+   else if ($TSControl::frameCount != $Watch::frame || $Watch::frameTime $= "")
+   {
+      if ($Watch::frameTime !$= "")
+         $Watch::longestGap = getMax($Watch::longestGap, %now - $Watch::frameTime);
+      $Watch::frameTime = %now;
+   }
+   $Watch::frame = $TSControl::frameCount;
+   schedule(5, 0, "Watch::frames");
+}
+Watch::frames();
 
 function Watch::poll()
 {
@@ -49,6 +71,7 @@ function Watch::poll()
       PlaybackContinue.performClick();
    else if ($Screens::current $= "EndOfMatchGui")
    {
+      TurnFlow::say("watch: longest frame gap in planning " @ $Watch::longestGap @ " ms");
       WatchErrors.detach();
       quit();
       return;

@@ -5,7 +5,8 @@
 #
 # GOLDEN is the headless match's golden; its first TURNS turn lines must be printed, the unit of
 # team 1 that falls in turn 1 must lie drawn at its point in turn 2, a gun's shot must be heard in a
-# playback, and no console error or warning line but those awaitedErrors.txt lets pass. Without
+# playback, the window must draw at least every 200 ms while the planner plans, and no console
+# error or warning line but those awaitedErrors.txt lets pass. Without
 # xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
@@ -25,6 +26,15 @@ if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
    exit 1
 fi
+# The window keeps drawing while the planner plans both sides: no gap of 200 ms or more between two
+# frames.
+gap=$(sed -n 's/^watch: longest frame gap in planning \([0-9]*\) ms$/\1/p' "$work/output")
+if [ -z "$gap" ] || [ "$gap" -ge 200 ]; then
+   cat "$work/output" >&2
+   echo "watchInWindow: the window went ${gap:-?} ms without a frame while the planner planned" >&2
+   exit 1
+fi
+echo "watchInWindow: the longest frame gap in planning was $gap ms"
 # The unit of team 1 that fell in the first turn lies at its point as the second turn's playback
 # starts: the fallen figure drawn there (team 1's blue faded to a tenth, as a dead unit fades), and
 # not in the blue team 1's standing units are drawn with. At this distance the figure spans a few

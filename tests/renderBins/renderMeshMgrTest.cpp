@@ -566,6 +566,8 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
        "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr",
        "RenderObjectMgr"};
    EXPECT_EQ(classes, expected);
+   // The last bin takes the editors' drawing.
+   EXPECT_STREQ(diffuse->getManager(diffuse->getManagerCount() - 1)->getBinType().chars(), "Editor");
    // Running it again makes nothing twice.
    eval("initRenderPass();");
    EXPECT_EQ(diffuse->getManagerCount(), S32(expected.size()));

@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace SFXTestMedia;
 
@@ -162,4 +162,65 @@ TEST_F(SFXFileStreamTest, ClonesMadeWhileAnotherThreadReadsStartWhereTheReaderSt
       EXPECT_EQ(bad, 0u) << "of " << clones << " clones";
       EXPECT_TRUE(readByThread == c.samples) << readByThread.size() << " bytes read of " << c.samples.size();
    }
+}
+
+TEST_F(SFXFileStreamTest, AWaveFormatThatDoesNotPlayIsNamedOnceAndWiderPcmPlays)
+{
+   const std::string samples = pcmBytes(100, 2, 32);
+   // An extensible format chunk: the plain 16 bytes, the extension's size, valid bits, channel
+   // mask and the sub-format, whose first two bytes are its tag.
+   Chunk extensible = formatChunk(0xFFFE, 2, 44100, 24);
+   const std::string extension("\x16\x00\x18\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00\x00\x10\x00"
+                               "\x80\x00\x00\xaa\x00\x38\x9b\x71",
+                               24);
+   extensible.data += extension;
+   const struct
+   {
+      const char* name;
+      std::string file;
+      const char* held;
+   } refused[] = {
+       {"float32", riffFile({formatChunk(3, 2, 44100, 32), dataChunk(samples)}), "32-bit IEEE float (tag 3)"},
+       {"float64", riffFile({formatChunk(3, 1, 44100, 64), dataChunk(samples)}), "64-bit IEEE float (tag 3)"},
+       {"adpcm", riffFile({formatChunk(2, 1, 22050, 4), dataChunk(samples)}),
+        "4-bit Microsoft ADPCM (tag 2)"},
+       {"pcm12", riffFile({formatChunk(1, 2, 44100, 12), dataChunk(samples)}), "12-bit PCM (tag 1)"},
+       {"extensible", riffFile({extensible, dataChunk(samples)}),
+        "WAVE_FORMAT_EXTENSIBLE (tag 0xFFFE) holding 24-bit PCM (tag 1)"},
+   };
+   for (const auto& c : refused)
+   {
+      SCOPED_TRACE(c.name);
+      const std::string path = mFolder.file(std::string(c.name) + ".wav");
+      writeFile(path, c.file);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(openedBy(path), "none");
+      // A sound opens again for each use: the reason is said the first time.
+      EXPECT_EQ(openedBy(path), "none");
+      EXPECT_EQ(console.lines(),
+                std::vector<std::string>{"SFXFileStream::create - " + path + ": the sound is " + c.held +
+                                         "; only plain PCM (tag 1) of 8, 16, 24 or 32 bits plays"});
+   }
+   // 24- and 32-bit PCM open, and say nothing.
+   for (U32 bits : {24u, 32u})
+   {
+      const std::string path = mFolder.file("pcm" + std::to_string(bits) + ".wav");
+      writeFile(path, wavFile(2, 44100, bits, 100));
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(openedBy(path), "wav") << bits;
+      EXPECT_TRUE(console.lines().empty()) << bits;
+   }
+}
+
+TEST_F(SFXFileStreamTest, AChainedOggStreamOfPartsInOtherFormatsIsRefusedAndSaysWhy)
+{
+   // One format serves the whole stream: a part of other channels or another rate cannot play.
+   const std::string path = mFolder.file("chain.ogg");
+   writeFile(path, oggFile(1, 22050, 5000, 0.3f, 11) + oggFile(2, 44100, 5000, 0.3f, 12));
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(openedBy(path), "none");
+   EXPECT_EQ(console.lines(),
+             std::vector<std::string>{"SFXFileStream::create - " + path +
+                                      ": part 2 of the chained stream has 2 channels at 44100 "
+                                      "Hz, part 1 has 1 at 22050 Hz; every part must match"});
 }

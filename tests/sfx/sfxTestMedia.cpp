@@ -138,7 +138,7 @@ std::string wavFile(U32 channels, U32 sampleRate, U32 bitsPerChannel, U32 frames
    return riffFile({formatChunk(1, U16(channels), sampleRate, U16(bitsPerChannel)), dataChunk(data)});
 }
 
-std::string oggFile(U32 channels, U32 sampleRate, U32 frames, F32 quality)
+std::string oggFile(U32 channels, U32 sampleRate, U32 frames, F32 quality, int serial)
 {
    vorbis_info info;
    vorbis_info_init(&info);
@@ -154,7 +154,7 @@ std::string oggFile(U32 channels, U32 sampleRate, U32 frames, F32 quality)
    vorbis_block block;
    vorbis_block_init(&dsp, &block);
    ogg_stream_state stream;
-   ogg_stream_init(&stream, 7);
+   ogg_stream_init(&stream, serial);
 
    std::string out;
    ogg_packet header, headerComment, headerCode;

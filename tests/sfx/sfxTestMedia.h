@@ -34,8 +34,10 @@ std::string riffFile(const std::vector<Chunk>& chunks, const U32* riffSize = nul
 std::string wavFile(U32 channels, U32 sampleRate, U32 bitsPerChannel, U32 frames,
                     std::string* samples = nullptr);
 
-/// An Ogg Vorbis file of 'frames' frames of a test signal (tones and a little noise per channel).
-std::string oggFile(U32 channels, U32 sampleRate, U32 frames, F32 quality = 0.3f);
+/// An Ogg Vorbis file of 'frames' frames of a test signal (tones and a little noise per channel),
+/// its logical stream numbered 'serial' (files joined end to end make a chained stream when their
+/// serials differ).
+std::string oggFile(U32 channels, U32 sampleRate, U32 frames, F32 quality = 0.3f, int serial = 7);
 /// Every byte libvorbisfile decodes from the file as 16-bit signed little-endian samples; empty
 /// when it does not open.
 std::string decodeOgg(const std::string& file);

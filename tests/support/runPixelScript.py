@@ -129,7 +129,14 @@ def main():
     vl2, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     stem = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.splitext(script)[0]
     game = os.path.dirname(vl2)
-    scratch = tempfile.mkdtemp(prefix="vl2display")
+    # The scratch folder lies in a folder of its own, named as the script's, beside a link to the
+    # script tests' shared scripts (support/): a script execs them by the name it has in the tree.
+    base = tempfile.mkdtemp(prefix="vl2display")
+    scratch = os.path.join(base, os.path.basename(os.path.dirname(script)))
+    os.makedirs(scratch)
+    shared = os.path.join(os.path.dirname(os.path.dirname(script)), "support")
+    if os.path.isdir(shared):
+        os.symlink(shared, os.path.join(base, "support"))
     temp = os.path.join(scratch, "tmp")
     try:
         for entry in os.listdir(game):
@@ -214,7 +221,7 @@ def main():
         print("runPixelScript: %d pixels as expected" % checks)
         return 0
     finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+        shutil.rmtree(base, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -67,7 +67,9 @@ function Editor::cancelDrop()
    EditorDropLayer.setVisible(false);
 }
 
-function EditorDropLayer::onMouseDown(%this, %modifier, %point, %clicks)
+/// The drop is made at the release, so that the view under the layer takes neither half of the
+/// click (a release alone would select what its last press picked).
+function EditorDropLayer::onMouseUp(%this, %modifier, %point, %clicks)
 {
    %declaration = $Editor::armed;
    Editor::cancelDrop();

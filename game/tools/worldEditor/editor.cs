@@ -145,8 +145,11 @@ function Editor::status(%text)
 
 // --- selection, both ways between the view and the scene tree -----------------------------------------
 
+/// An object selected in the view: the view takes the keys (Delete, the gizmo's modes) from a box
+/// of the inspector typed into before.
 function EWorldEditor::onSelect(%this, %object)
 {
+   %this.makeFirstResponder(true);
    Editor::showSelected(%object);
 }
 
@@ -220,16 +223,20 @@ function Editor::selectNone()
 
 function EditorInspector::onInspectorFieldModified(%this, %object, %field, %index, %old, %new)
 {
-   Editor::recordFieldChange(%object, %field, %index, %old);
+   Editor::recordFieldChange(%object, %field, %index, %old, %new);
 }
 
 function EditorInspector::onInspectorDynamicFieldModified(%this, %object, %field, %old, %new)
 {
-   Editor::recordFieldChange(%object, %field, "(null)", %old);
+   Editor::recordFieldChange(%object, %field, "(null)", %old, %new);
 }
 
-function Editor::recordFieldChange(%object, %field, %index, %old)
+/// One undo step for a field the inspector changed; a box that applies its text again when it
+/// loses the keys changes nothing and records nothing.
+function Editor::recordFieldChange(%object, %field, %index, %old, %new)
 {
+   if (%old $= %new)
+      return;
    %action = new InspectorFieldUndoAction()
    {
       actionName = "Change " @ %field;

@@ -42,18 +42,20 @@ function Editor::askFileName()
    if (!isObject(EditorSaveDialog))
       Editor::buildSaveDialog();
    EditorSaveName.setText($Editor::levelFile !$= "" ? $Editor::levelFile : Editor::defaultLevelFile());
-   EditorGui.add(EditorSaveDialog);
    EditorGui.pushToBack(EditorSaveDialog);
+   EditorSaveDialog.setVisible(true);
    EditorSaveName.makeFirstResponder(true);
 }
 
+/// The dialog stays in the editor's screen, hidden between saves.
 function Editor::buildSaveDialog()
 {
    %w = getWord(EditorGui.getExtent(), 0);
    %h = getWord(EditorGui.getExtent(), 1);
-   new GuiControl(EditorSaveDialog)
+   EditorGui.add(new GuiControl(EditorSaveDialog)
    {
       profile = GamePanelProfile;
+      visible = false;
       position = mFloor(%w / 2) - 250 SPC mFloor(%h / 2) - 60;
       extent = "500 120";
       new GuiTextCtrl(EditorSaveLabel)
@@ -70,7 +72,7 @@ function Editor::buildSaveDialog()
          extent = "480 24";
          altCommand = "Editor::saveDialogDone(true);";
       };
-   };
+   });
    EditorSaveDialog.add(Screens::button(EditorSaveOk, "Save", 280, 72, 100, "Editor::saveDialogDone(true);"));
    EditorSaveDialog.add(Screens::button(EditorSaveCancel, "Cancel", 390, 72, 100, "Editor::saveDialogDone(false);"));
 }
@@ -78,7 +80,7 @@ function Editor::buildSaveDialog()
 function Editor::saveDialogDone(%save)
 {
    %file = trim(EditorSaveName.getText());
-   EditorGui.remove(EditorSaveDialog);
+   EditorSaveDialog.setVisible(false);
    if (%save && %file !$= "")
       Editor::saveTo(%file);
 }

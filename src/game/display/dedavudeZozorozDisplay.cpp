@@ -49,8 +49,8 @@ void DedavudeZozoroz::reinitObjectMaterials(SimGroup* group)
    preloadStaticMaterials(group);
 }
 
-ConsoleFunction(preloadMaterialsWithHooks, void, 1, 1,
-                "Gives the materials of every static shape in MissionGroup the renderer hooks they need.")
+// Gives the materials of every static shape in MissionGroup the renderer hooks they need.
+ConsoleFunction(preloadMaterialsWithHooks, void, 1, 1, "")
 {
    if (SimGroup* group = Sim::lookupObjectOf<SimGroup>("MissionGroup"))
       DedavudeZozoroz::preloadStaticMaterials(group);
@@ -170,6 +170,16 @@ void DedavudeZozoroz::installDisplayHooks()
    hooks.syncReplicatedObjects = [](DedavudeZozoroz& manager) { manager.syncReplicatedObjects(); };
    hooks.reloadSceneryPrefabTypes = [](DedavudeZozoroz& manager) { manager.reloadSceneryPrefabTypes(); };
    hooks.advanceDisplayEffects = advanceMatchDisplayEffects;
+   hooks.resetAttachedEffects = [](DedavudeZozoroz& manager)
+   {
+      if (MatchFxDisplay* fx = manager.matchFxDisplay())
+         fx->effects.tracked.reset();
+   };
+   hooks.forgetAttachedEffects = [](DedavudeZozoroz& manager, const ObjectBase& object)
+   {
+      if (MatchFxDisplay* fx = manager.matchFxDisplay(); fx && object.isUnit)
+         fx->effects.tracked.forgetUnit(object.id);
+   };
    hooks.advanceTime = [](DedavudeZozoroz& manager, F32 seconds) { manager.advanceFrame(seconds); };
    hooks.outcomeStepsDue = [](const DedavudeZozoroz& manager) { return manager.outcomeStepsDue(); };
    hooks.stepParticleSystems = [](DedavudeZozoroz& manager, F32 a, F32 b, F32 c)
@@ -501,6 +511,9 @@ ConsoleFunction(preloadPrefabs, void, 1, 1, "")
 ConsoleFunction(resetPFX, void, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (manager && manager->effectRegistry())
+   if (!manager)
+      return;
+   callDisplay(DedavudeZozoroz::smDisplay.resetAttachedEffects, *manager);
+   if (manager->effectRegistry())
       manager->effectRegistry()->reset(-1);
 }

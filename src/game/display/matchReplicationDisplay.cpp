@@ -704,6 +704,7 @@ void DedavudeZozoroz::advanceFrameEffects(F32 seconds)
    if (std::fabs(t - mLastEffectTime) > 1800.0f)
    {
       Con::normalPrintf("PFX Reset due to time (%f)", double(t - mLastEffectTime));
+      callDisplay(smDisplay.resetAttachedEffects, *this);
       if (mEffectRegistry)
          mEffectRegistry->reset(-1);
    }

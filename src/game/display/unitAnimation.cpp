@@ -9,6 +9,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "platform/threads/thread.h"
 
 #include <cmath>
@@ -127,6 +128,7 @@ bool installUnitAnimation()
    hooks.selectAnimation = [](GamePlayer& unit, bool force) { unit.selectAnimation(force); };
    hooks.playSpecialAnimationByType = [](GamePlayer& unit, S32 type)
    { unit.playSpecialAnimationByType(type); };
+   hooks.playFireAnimation = [](GamePlayer& unit) { unit.playFireAnimation(); };
    return true;
 }
 
@@ -252,4 +254,24 @@ void GamePlayer::syncAnimationThreads()
    model->setThreadTime(0, start < 0.0f ? 0.0f : (time - start) * 0.001f);
    const F32 upper = animation.upperAnimStart;
    model->setThreadTime(2, upper < 0.0f ? -1.0f : (time - upper) * 0.001f);
+}
+
+void GamePlayer::playFireAnimation()
+{
+   OstrimPlayerObject* model = animatedModel(*this);
+   if (!model || !dataBlock)
+      return;
+   const char* sequence = "fire";
+   if (dataBlock->projectileType == GPPT_Melee)
+   {
+      model->playOnThread(2, "", 0.0f, 0.0f);
+      sequence = "meleeAttack01";
+   }
+   else if (dataBlock->weaponTypeValue == GPWT_Minigun || dataBlock->weaponTypeValue == GPWT_Turret)
+      return;
+   if (model->threadIsPlaying(2, sequence))
+      return;
+   model->playOnThread(2, sequence, 0.0f, 0.25f);
+   animation.upperAnimStart = now();
+   syncAnimationThreads();
 }

@@ -494,6 +494,7 @@ void DedavudeZozoroz::processDeleteList()
          Con::errorPrintf("Error: attempting to delete null object");
          continue;
       }
+      callDisplay(smDisplay.forgetAttachedEffects, *this, *object);
       if (mTurnState)
       {
          if (object->isUnit)

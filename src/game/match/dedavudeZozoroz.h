@@ -70,6 +70,12 @@ struct TurnStartSnapshot
 {
    StrongRefPtr<TurnState> state;
    F32 time = 0.0f;
+   /// The manager's two generators and its next object id as they stood when the snapshot was
+   /// taken (after the turn start's own draws, and the ids of objects made and gone before it): a
+   /// restore goes on from there, as the stepping that took it did.
+   S32 matchRandom = 0;
+   S32 globalRandom = 0;
+   S32 nextObjectId = 1;
 };
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
@@ -153,6 +159,10 @@ public:
       void (*reloadSceneryPrefabTypes)(DedavudeZozoroz& manager) = nullptr;
       /// One match tick of the effects that follow a unit or the camera.
       void (*advanceDisplayEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases every effect that follows a unit or the camera (a new match, a rewind, a seek).
+      void (*resetAttachedEffects)(DedavudeZozoroz& manager) = nullptr;
+      /// Releases the effects that follow the object: it is being deleted.
+      void (*forgetAttachedEffects)(DedavudeZozoroz& manager, const ObjectBase& object) = nullptr;
       /// The frame advance (advanceFrame).
       void (*advanceTime)(DedavudeZozoroz& manager, F32 seconds) = nullptr;
       /// The match ticks a frame of playback takes to keep up with the outcome shown; without a
@@ -1234,8 +1244,9 @@ private:
    F32 mDisplayTime = 0.0f;
    /// The time the playback was last sent to (setPlaybackTime).
    F32 mLastSeekTime = 0.0f;
-   S32 mCurrentTurnIndex = 0;
-   S32 mPendingEndTime = 0;
+   /// -1 until a turn is watched and until end code 4 remembers a time (an end at -1 is refused).
+   S32 mCurrentTurnIndex = -1;
+   S32 mPendingEndTime = -1;
    /// How many stepTicks calls are running (a hook may step again).
    S32 mSteppingDepth = 0;
    S32 mStartOfTurnHold = 0;

@@ -228,7 +228,9 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
    }
    const bool pastBoundary =
        editor.confineToAfterBoundary && plan && selection.edge == plan->turnBoundary.edge;
-   if (!pastBoundary && plan)
+   // A placeholder stands at a substitute position with a substitute plan: its selection is not
+   // moved to an execution point or a turn boundary of that plan.
+   if (!pastBoundary && plan && !(unit && unit->placeholder))
    {
       if (unit)
       {

@@ -129,16 +129,13 @@ TeamDef* teamDefNamed(StringTableEntry name)
    return Sim::lookupObjectOf<TeamDef>("BlueTeamDef");
 }
 
+/// A component of the team's colour: its definition's main colour, else the fallbacks.
 F32 teamColourPart(S32 kind, S32 part)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (!manager)
       return 0.0f;
-   ColorF colour = kind == 1 ? ColorF(0.05f, 0.95f, 0.05f, 1.0f) : ColorF(1.0f, 0.0f, 0.0f, 1.0f);
-   if (TeamDef* definition = manager->getTeamDef(kind))
-      colour = definition->ColorA;
-   else if (manager->colourBlind)
-      colour = kind == 1 ? manager->team1Colour : manager->team2Colour;
+   const ColorF colour = manager->getTeamColour(kind);
    return part == 0 ? colour.red : part == 1 ? colour.green : colour.blue;
 }
 } // namespace

@@ -509,7 +509,8 @@ bool DedavudeZozoroz::checkEndConditions(S32 stepsLeft)
    }
    if (code == 5)
    {
-      if (onlyEndOnGameEnd)
+      // Without a time remembered by code 4 there is no end to take.
+      if (onlyEndOnGameEnd || mPendingEndTime < 0)
          return false;
       return endTurnAt(mPendingEndTime);
    }
@@ -638,10 +639,15 @@ void DedavudeZozoroz::restoreSnapshot(const TurnStartSnapshot& snapshot)
    fresh->activated = false;
    fresh->activate(false);
    playbackTime = snapshot.time;
-   reseedForTime(snapshot.time);
+   // Reseeded for the turn start, the generators would stand before the draws the turn start made
+   // on the way that took the snapshot, and an id worked out from the objects there would hand out
+   // again the ids of objects made and gone before it: playing on from here would then differ from
+   // playing on from there.
+   mRandom.reseed(snapshot.matchRandom);
+   globalRandomGenerator.reseed(snapshot.globalRandom);
    if (snapshot.time >= turnStartTime)
       onStartOfTurn(false);
-   recomputeNextObjectId();
+   mNextObjectId = snapshot.nextObjectId;
 }
 
 void DedavudeZozoroz::resumeCopyOf(const TurnState& state, F32 t)
@@ -760,6 +766,7 @@ void DedavudeZozoroz::restartFromTurnStart()
       mTurnStartState->copyTo(*fresh);
       fresh->useManagerGenerators();
       mTurnState = fresh;
+      callDisplay(smDisplay.resetAttachedEffects, *this);
       playbackTime = 0.0f;
       mDisplayTime = 0.0f;
       mCurrentTurnIndex = 0;
@@ -892,5 +899,8 @@ void DedavudeZozoroz::addTurnStartSnapshot(TurnState* state, F32 time)
    TurnStartSnapshot entry;
    entry.state = state;
    entry.time = time;
+   entry.matchRandom = mRandom.getSeed();
+   entry.globalRandom = globalRandomGenerator.getSeed();
+   entry.nextObjectId = mNextObjectId;
    mTurnStartSnapshots.push_back(entry);
 }

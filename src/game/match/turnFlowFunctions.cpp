@@ -63,7 +63,7 @@ ConsoleFunction(stopEditor, void, 1, 1, "")
       manager->stopEditor();
 }
 
-ConsoleFunction(pmSchedule, void, 3, 3, "(delay, functionName)")
+ConsoleFunction(pmSchedule, void, 3, 3, "")
 {
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       manager->scheduleScriptCall(argv[2], S32(std::strtol(argv[1], nullptr, 10)));

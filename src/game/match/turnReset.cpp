@@ -44,6 +44,7 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    // The selection names units and plans of the states released here.
    PlanEditor::get().reset();
    mTurnState = nullptr;
+   callDisplay(smDisplay.resetAttachedEffects, *this);
    placeholderPlans.clear();
    if (mTurnStartState.get() != state)
       mTurnStartState = nullptr;
@@ -72,7 +73,7 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    mTurnStartSnapshots.clear();
    mReplayCheckState = nullptr;
    mReplayCheckTicks = 0;
-   mPendingEndTime = 0;
+   mPendingEndTime = -1;
    mPauseRequested = false;
    mRewinding = false;
    mCurrentTurnIndex = 0;
@@ -80,8 +81,13 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    playbackTime = 0.0f;
    mDisplayTime = 0.0f;
    outcomePlaybackTime = 0.0f;
+   // A match played from its start draws from the start's seed; a level a script loads leaves the
+   // generator to the script that seeded it for the level's own draws.
    if (setUp && state)
+   {
       setUpTurnState(state);
+      reseedForTime(0.0f);
+   }
 }
 
 void DedavudeZozoroz::setUpTurnState(TurnState* state)
@@ -103,7 +109,6 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    if (!notLoadingForPlay)
       mTurnState->activate(true);
    recomputeNextObjectId();
-   reseedForTime(0.0f);
 }
 
 void DedavudeZozoroz::resetToTurnStart()
@@ -115,12 +120,14 @@ void DedavudeZozoroz::resetToTurnStart()
       mTurnState->deactivate();
    StrongRefPtr<TurnState> start = mTurnStartState;
    setUpTurnState(start);
+   reseedForTime(0.0f);
 }
 
 void DedavudeZozoroz::loadFromEncounter(Encounter* encounter)
 {
+   // The loaded state starts the match: it becomes the turn-start state with a working copy.
    if (encounter)
-      setTurnState(loadTurnStateFromEncounter(encounter));
+      setUpTurnState(StrongRefPtr<TurnState>(loadTurnStateFromEncounter(encounter)));
 }
 
 void DedavudeZozoroz::startEditor()
@@ -168,4 +175,5 @@ void DedavudeZozoroz::resetGame()
    mEditorTurnState = nullptr;
    mTurnState->seed = firstSeed;
    mTurnStartState->seed = firstSeed;
+   callDisplay(smDisplay.resetAttachedEffects, *this);
 }

@@ -277,8 +277,13 @@ void TurnState::startTurnForUnits(F32 turnStart)
 
 bool TurnState::placeAtTurnBoundary(GamePlayer& unit, F32 turnStart)
 {
+   // The newest plan with a boundary at this turn start is the one the turn was planned with: the
+   // turn boundary splits the unit's plan at the time before planning, and the planner's turn plan
+   // (added after it, and current from then on in play) holds a boundary at the same time. Taken
+   // first in list order, the split would win every reload of the turn file and the planner's plan
+   // never run.
    UnitPlanList& list = unit.plans;
-   for (U32 p = 0; p < list.plans.size(); p++)
+   for (U32 p = list.plans.size(); p-- > 0;)
    {
       Plan* plan = list.plans[p].get();
       if (!plan || p >= list.execInfos.size())

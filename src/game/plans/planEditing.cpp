@@ -527,7 +527,8 @@ void Plan::selectFirstPosition(PlanSelection& selection)
    if (selection.edge && !selection.edge->stacks.empty() &&
        selection.edge->placeOf(selection.edge->stacks[0]) == 0.0f)
    {
-      selection.stack = selection.edge->stacks.last();
+      // The stack at time 0 itself: a later stack of the edge is not the plan's start.
+      selection.stack = selection.edge->stacks[0];
       selection.order = selection.stack->orders.empty() ? nullptr : selection.stack->orders.last();
    }
 }

@@ -99,8 +99,9 @@ S32 PFXTrackedEffects::spawnOnUnit(const GamePlayer* unit, PFXSpawnRequest& requ
 {
    if (!mRegistry || request.effect < 0)
       return -1;
-   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kTrackedOutcomeEffectKind, false, 0,
-                                                     computeTransform(unit, request), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
+   PFXInstance* instance =
+       mRegistry->activateEffect(U32(request.effect), kTrackedOutcomeEffectKind, false, 0,
+                                 computeTransform(unit, request), Point3F(1.0f, 1.0f, 1.0f), -1.0f);
    if (!instance)
       return -1;
    if (request.emissionGain >= 0.0f || request.lifetime >= 0.0f)
@@ -115,8 +116,8 @@ void PFXTrackedEffects::spawnAt(const MatrixF& transform, PFXSpawnRequest& reque
 {
    if (!mRegistry || request.effect < 0)
       return;
-   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kTrackedOutcomeEffectKind, false, 0, transform,
-                                                     request.scale, request.lifetime);
+   PFXInstance* instance = mRegistry->activateEffect(U32(request.effect), kTrackedOutcomeEffectKind, false, 0,
+                                                     transform, request.scale, request.lifetime);
    request.unitSlot = -1;
    if (!instance)
       return;
@@ -166,4 +167,27 @@ void PFXTrackedEffects::advance()
    for (Entry& entry : mEntries)
       if (PFXInstance* instance = PFXInstance::resolve(entry.handle))
          instance->advanceAnimations(kTickSeconds);
+}
+
+void PFXTrackedEffects::reset()
+{
+   for (Entry& entry : mEntries)
+      if (PFXInstance* instance = mRegistry ? PFXInstance::resolve(entry.handle) : nullptr)
+         mRegistry->deactivate(instance);
+   mEntries.clear();
+   mUnitIds.clear();
+}
+
+void PFXTrackedEffects::forgetUnit(S32 unitId)
+{
+   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
+   {
+      Entry& entry = mEntries[U32(i)];
+      const S32 slot = entry.request.unitSlot;
+      if (slot < 0 || U32(slot) >= mUnitIds.size() || mUnitIds[U32(slot)] != unitId)
+         continue;
+      if (PFXInstance* instance = mRegistry ? PFXInstance::resolve(entry.handle) : nullptr)
+         mRegistry->deactivate(instance);
+      mEntries.erase(U32(i));
+   }
 }

@@ -60,6 +60,11 @@ public:
    void updateTransforms();
    /// Advances every live tracked effect by one match tick (0.032 s).
    void advance();
+   /// Releases every tracked instance and forgets every entry and unit: a new match, a rewind to
+   /// the turn start, a seek the effects no longer belong to.
+   void reset();
+   /// Releases the instances that follow the unit of that id: it was deleted.
+   void forgetUnit(S32 unitId);
 
    /// The outcome camera that camera-relative effects are carried through.
    void setCameraMatrix(const MatrixF& camera) { mCamera = camera; }

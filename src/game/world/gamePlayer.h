@@ -812,6 +812,7 @@ public:
       void (*resetSceneAnimation)(GamePlayer& unit) = nullptr;
       void (*selectAnimation)(GamePlayer& unit, bool force) = nullptr;
       void (*playSpecialAnimationByType)(GamePlayer& unit, S32 type) = nullptr;
+      void (*playFireAnimation)(GamePlayer& unit) = nullptr;
    };
    static DisplayHooks smDisplay;
    /// Per frame, for a visible unit: its lasers placed (unitLasers.cpp).
@@ -855,6 +856,10 @@ public:
    void playBaseAnimation(StringTableEntry name, bool force);
    /// Thread 0 at the seconds since its animation began, thread 2 at those since the upper-body one.
    void syncAnimationThreads();
+   /// A shot's upper-body animation on thread 2: "meleeAttack01" for a knife (after the thread is
+   /// emptied), none for a minigun or a turret, else "fire"; started with a quarter-second blend
+   /// unless it is already playing there.
+   void playFireAnimation();
 
 private:
    void makeSideUnit();

@@ -238,9 +238,10 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
    else
       fireGunShot(target, heading);
 
-   // The fire animation needs a display object; the muzzle flash is the scripts' on real ticks.
+   // The fire animation plays on a display object; the muzzle flash is the scripts' on real ticks.
    if (realTick)
    {
+      callDisplay(smDisplay.playFireAnimation, *this);
       muzzleBrightness = 1.0f;
       // The flash starts at the model's muzzle when there is a model, else at the estimate.
       Point3F muzzle = getEstimatedMuzzleTransform().getPosition();

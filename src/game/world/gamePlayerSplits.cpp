@@ -76,11 +76,15 @@ void GamePlayer::calcDynamicMoveTargetPath(const Point2F& target)
    planFlags.hasPathTarget = true;
    planFlags.pathTarget = target;
    dynamicPath.clear();
+   // The route runs over the match's navigation graph (the planner's own on its thread), searched
+   // in a copy bound to the state this unit ticks in.
+   const Pather* graph = DedavudeZozoroz::isOffMainThread() ? Pather::aiPather() : Pather::mainPather();
+   Pather pather;
+   pather.copyFrom(*graph);
    if (gDebugPlanForUnit && gDebugPlanForUnitId == id)
       Con::normalPrintf(
           "    %.1f  Hello I am calculating a dynamic path target:  (%.1f, %.1f)  -  there are %i navnodes",
-          playbackTime(), F64(target.x), F64(target.y), 0);
-   Pather pather;
+          playbackTime(), F64(target.x), F64(target.y), S32(pather.getNodes().size()));
    pather.turnState = tickState();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    pather.gameZone = manager ? manager->gameZoneTrigger() : nullptr;

@@ -262,15 +262,14 @@ RectI GuiTSCtrl::computeViewportRect(const Point2I& offset) const
    // The offset is the control's origin on the canvas already (the render walk adds the position);
    // adding the position again would draw the scene displaced from the control and from what
    // project and unproject answer.
-   RectI rect(offset, mExtent);
    GFXDevice* device = GFXDevice::get();
    GFXTarget* target = device ? device->activeRenderTarget() : nullptr;
    const F32 scale = target ? target->scale() : 1.0f;
    const F32 inverse = scale != 0.0f ? 1.0f / scale : 1.0f;
-   rect.point.x = S32(F32(rect.point.x) * inverse);
-   rect.point.y = S32(F32(rect.point.y) * inverse);
-   rect.extent.x = S32(F32(rect.extent.x) * inverse);
-   rect.extent.y = S32(F32(rect.extent.y) * inverse);
+   // Scaled in single precision, as always, and held to the integer range: a control at the integer
+   // limits (whose corner rounds up to 2^31 in single precision) converts within it.
+   const auto scaled = [inverse](S32 value) { return RectMath::floatToS32(F64(F32(value) * inverse)); };
+   RectI rect(scaled(offset.x), scaled(offset.y), scaled(mExtent.x), scaled(mExtent.y));
    if (device && device->adapterKind() == OpenGL)
    {
       // GL counts rows from the bottom: of the window the canvas draws into, or, without a window
@@ -278,7 +277,7 @@ RectI GuiTSCtrl::computeViewportRect(const Point2I& offset) const
       GuiCanvas* root = getRoot();
       PlatformWindow* window = root ? root->platformWindow() : nullptr;
       const S32 targetHeight = window ? window->clientExtent().y : (target ? target->targetSize().y : 0);
-      rect.point.y = targetHeight - rect.extent.y - rect.point.y;
+      rect.point.y = RectMath::clampToS32(S64(targetHeight) - rect.extent.y - rect.point.y);
    }
    return rect;
 }

@@ -49,9 +49,17 @@ void GuiTSCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiTSCtrl);
    beginFieldGroup("Camera");
-   registerField("cameraZRot", TypeF32, Offset(mCameraZRot, GuiTSCtrl), "Z rotation angle of camera.");
-   registerField("forceFOV", TypeF32, Offset(mForceFOV, GuiTSCtrl),
-                 "The vertical field of view in degrees or zero to use the normal camera FOV.");
+   // An angle that is not finite would make every matrix of the view not a number.
+   registerFieldWithAccessors(
+       "cameraZRot", TypeF32, Offset(mCameraZRot, GuiTSCtrl),
+       [](void* object, void*, const char*, const char* value)
+       { return finiteNumbersOrRefused(object, "cameraZRot", value); },
+       nullptr, "Z rotation angle of camera.");
+   registerFieldWithAccessors(
+       "forceFOV", TypeF32, Offset(mForceFOV, GuiTSCtrl),
+       [](void* object, void*, const char*, const char* value)
+       { return finiteNumbersOrRefused(object, "forceFOV", value); },
+       nullptr, "The vertical field of view in degrees or zero to use the normal camera FOV.");
    registerField("disableOverride", TypeBool, Offset(mDisableOverride, GuiTSCtrl),
                  "Disable manager override");
    registerField("renderChildGui", TypeBool, Offset(mRenderChildGui, GuiTSCtrl), "Render child guis");

@@ -57,20 +57,23 @@ Point2I titleBarSize(GuiControlProfile* profile)
    return size;
 }
 
-/// The three-part bar of images 2 to 4 from 'left' to 'right' with its middle stretched.
-void drawBar(GuiControlProfile* profile, S32 left, S32 right, S32 top)
+using RectMath::clampToS32;
+
+/// The three-part bar of images 2 to 4 from 'left' to 'right' with its middle stretched, the
+/// middle drawn only near the update rectangle.
+void drawBar(GuiControlProfile* profile, S64 left, S64 right, S64 top, const RectI& updateRect)
 {
    GFXDrawUtil* draw = drawUtil();
    GFXTextureObject* texture = profile->texture();
    if (!draw || !texture)
       return;
    const RectI start = profile->bitmapArrayRect(2), middle = profile->bitmapArrayRect(3);
-   draw->drawTexturePartAt(texture, Point2I(left, top), start);
-   const S32 x2 = left + start.extent.x;
-   const S32 width = right - x2;
+   draw->drawTexturePartAt(texture, Point2I(clampToS32(left), clampToS32(top)), start);
+   const S64 x2 = left + start.extent.x;
+   const S64 width = right - x2;
    if (width > 0)
       draw->drawTexturePartStretched(
-          texture, RectI(x2, top, width, middle.extent.y),
+          texture, RectMath::withinReach(x2, top, width, middle.extent.y, updateRect, RectMath::DrawReach),
           RectI(middle.point.x + 1, middle.point.y, middle.extent.x - 2, middle.extent.y));
 }
 } // namespace
@@ -204,8 +207,8 @@ bool GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
    if (!Parent::resize(newPosition, newExtent) || isDeleted() || !mAwake || !mProfile ||
        mProfile->constructBitmapArray() < 1)
       return false;
-   const S32 available = mExtent.x - mProfile->bitmapArrayRect(4).extent.x - mThumbSize.x;
-   const S32 textWidth = S32(measureText(mCaption.chars()));
+   const S64 available = S64(mExtent.x) - mProfile->bitmapArrayRect(4).extent.x - mThumbSize.x;
+   const S64 textWidth = measureText(mCaption.chars());
    if (available < textWidth)
    {
       mUseSmallCaption = true;
@@ -218,7 +221,7 @@ bool GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
             continue;
          String candidate(text, U32(n));
          candidate += "...";
-         if (S32(measureText(candidate.chars())) < available)
+         if (S64(measureText(candidate.chars())) < available)
          {
             mSmallCaption = candidate;
             break;
@@ -236,8 +239,10 @@ void GuiFormCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    GFXDrawUtil* draw = drawUtil();
    if (!draw || !mProfile)
       return;
-   const S32 w = mExtent.x, h = mExtent.y;
-   const RectI content(offset.x, offset.y + mThumbSize.y, w, h - mThumbSize.y);
+   // In 64 bits, the content drawn only near the update rectangle: a form at the integer limits.
+   const S64 w = mExtent.x, h = mExtent.y;
+   const RectI content = RectMath::withinReach(offset.x, S64(offset.y) + mThumbSize.y, w, h - mThumbSize.y,
+                                               updateRect, RectMath::DrawReach);
    if (mProfile->mOpaque)
       draw->drawFilledRect(content, mProfile->mFillColor);
    if (mProfile->mBorder != 0)
@@ -252,15 +257,16 @@ void GuiFormCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       draw->resetModulationColor();
       const RectI start = mProfile->bitmapArrayRect(2), middle = mProfile->bitmapArrayRect(3),
                   end = mProfile->bitmapArrayRect(4);
-      const S32 barTop = mThumbSize.y / 2 - middle.extent.y / 2 + offset.y;
-      const S32 x2 = offset.x + start.extent.x;
-      const S32 middleWidth = w - start.extent.x - end.extent.x + 1;
-      drawBar(mProfile, offset.x, x2 + middleWidth, barTop);
+      const S64 barTop = mThumbSize.y / 2 - middle.extent.y / 2 + S64(offset.y);
+      const S64 x2 = S64(offset.x) + start.extent.x;
+      const S64 middleWidth = w - start.extent.x - end.extent.x + 1;
+      drawBar(mProfile, offset.x, x2 + middleWidth, barTop, updateRect);
       if (mProfile->texture())
-         draw->drawTexturePartAt(mProfile->texture(), Point2I(x2 + middleWidth, barTop), end);
+         draw->drawTexturePartAt(mProfile->texture(),
+                                 Point2I(clampToS32(x2 + middleWidth), clampToS32(barTop)), end);
       draw->setModulationColor(mTitle.mouseOver ? mProfile->mFontColors[1] : mProfile->fontColor());
-      drawAlignedText(Point2I(offset.x + mThumbSize.x, offset.y),
-                      Point2I(w - end.extent.x - mThumbSize.x, mThumbSize.y),
+      drawAlignedText(Point2I(clampToS32(S64(offset.x) + mThumbSize.x), offset.y),
+                      Point2I(clampToS32(w - end.extent.x - mThumbSize.x), mThumbSize.y),
                       (mUseSmallCaption ? mSmallCaption : mCaption).chars(), false);
    }
    renderChildren(offset, updateRect);
@@ -453,7 +459,8 @@ void GuiPaneControl::onRender(const Point2I& offset, const RectI& updateRect)
       draw->drawTexturePartAt(texture, offset, mProfile->bitmapArrayRect(mCollapsed ? 0 : 1));
    }
    GFont* font = mProfile->font();
-   const Point2I textAt(offset.x + mThumbSize.x, offset.y);
+   // Sums in 64 bits, held to the integer range: a pane at the integer limits must not wrap.
+   const Point2I textAt(clampToS32(S64(offset.x) + mThumbSize.x), offset.y);
    auto drawCaption = [&]() -> S32
    {
       draw->setModulationColor(mTitle.mouseOver ? mProfile->mFontColors[1] : mProfile->fontColor());
@@ -461,17 +468,17 @@ void GuiPaneControl::onRender(const Point2I& offset, const RectI& updateRect)
          return textAt.x;
       return S32(draw->drawTextString(font, textAt, mCaption.chars(), mProfile->mFontColors));
    };
-   S32 textEnd = offset.x + mThumbSize.x;
+   S64 textEnd = textAt.x;
    if (!mBarBehindText)
       textEnd = drawCaption();
    if (images >= 5 && texture)
    {
       draw->resetModulationColor();
       const RectI middle = mProfile->bitmapArrayRect(3), end = mProfile->bitmapArrayRect(4);
-      const S32 barTop = mThumbSize.y / 2 - middle.extent.y / 2 + offset.y;
-      const S32 right = offset.x + mExtent.x - end.extent.x;
-      drawBar(mProfile, textEnd, right, barTop);
-      draw->drawTexturePartAt(texture, Point2I(right, barTop), end);
+      const S64 barTop = mThumbSize.y / 2 - middle.extent.y / 2 + S64(offset.y);
+      const S64 right = S64(offset.x) + mExtent.x - end.extent.x;
+      drawBar(mProfile, textEnd, right, barTop, updateRect);
+      draw->drawTexturePartAt(texture, Point2I(clampToS32(right), clampToS32(barTop)), end);
    }
    if (mBarBehindText)
       drawCaption();

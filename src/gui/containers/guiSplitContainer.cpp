@@ -10,6 +10,7 @@
 #include "gui/containers/guiPanel.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlProfile.h"
+#include "math/mRect.h"
 #include "math/mathTypes.h"
 
 #include <algorithm>
@@ -69,11 +70,14 @@ const EngineTypeInfo* engineTypeGuiSplitFixedPanel()
    return &type;
 }
 
-/// At most 'high', then at least 'low': the lower bound wins when they cross.
-S32 limit(S32 value, S32 low, S32 high)
+/// At most 'high', then at least 'low': the lower bound wins when they cross. In 64 bits and held
+/// to the integer range: the bounds are sums of extents, which may lie at the integer limits.
+S32 limit(S64 value, S64 low, S64 high)
 {
-   return std::max(std::min(value, high), low);
+   return RectMath::clampToS32(std::max(std::min(value, high), low));
 }
+
+using RectMath::clampToS32;
 } // namespace
 
 S32 TypeGuiSplitOrientation = -1;
@@ -126,31 +130,31 @@ void GuiSplitContainer::constrainSplitPoint(Point2I p, GuiContainer* first, GuiC
 {
    if (!first || !second)
       return;
-   const S32 w = mExtent.x, h = mExtent.y;
+   const S64 w = mExtent.x, h = mExtent.y;
    if (mOrientation == splitHorizontal)
    {
-      const S32 half = S32(F32(mSplitRect.extent.y) * 0.5f);
+      const S64 half = S64(F32(mSplitRect.extent.y) * 0.5f);
       if (mFixedPanel == splitFixedSecond && !second->isVisible())
-         p = Point2I(mSplitPoint.x, h - half);
+         p = Point2I(mSplitPoint.x, clampToS32(h - half));
       else if (mFixedPanel == splitFixedFirst && !first->isVisible())
-         p = Point2I(mSplitPoint.x, half);
+         p = Point2I(mSplitPoint.x, clampToS32(half));
       else
          p = Point2I(mSplitPoint.x,
                      limit(p.y, first->getMinExtent().y + half, h - second->getMinExtent().y - half));
    }
    else
    {
-      const S32 half = S32(F32(mSplitRect.extent.x) * 0.5f);
+      const S64 half = S64(F32(mSplitRect.extent.x) * 0.5f);
       if (mFixedPanel == splitFixedSecond && !second->isVisible())
-         p = Point2I(w - half, mSplitPoint.y);
+         p = Point2I(clampToS32(w - half), mSplitPoint.y);
       else if (mFixedPanel == splitFixedFirst && !first->isVisible())
-         p = Point2I(half, mSplitPoint.y);
+         p = Point2I(clampToS32(half), mSplitPoint.y);
       else
          p = Point2I(limit(p.x, first->getMinExtent().x + half, w - second->getMinExtent().x - half),
                      mSplitPoint.y);
    }
-   p.x = limit(p.x, client.point.x, client.point.x + client.extent.x);
-   p.y = limit(p.y, client.point.y, client.point.y + client.extent.y);
+   p.x = limit(p.x, client.point.x, S64(client.point.x) + client.extent.x);
+   p.y = limit(p.y, client.point.y, S64(client.point.y) + client.extent.y);
    mSplitPoint = p;
 }
 
@@ -164,21 +168,24 @@ bool GuiSplitContainer::relayoutChildren(RectI& clientRect)
    GuiContainer* second = panel(1);
    constrainSplitPoint(currentSplitPoint(), first, second, clientRect);
    const Point2I sp = currentSplitPoint();
-   const S32 s = mSplitterSize;
-   const S32 cx = clientRect.point.x, cy = clientRect.point.y, cw = clientRect.extent.x,
+   // The rectangles in 64 bits, held to the integer range.
+   const S64 s = mSplitterSize;
+   const S64 cx = clientRect.point.x, cy = clientRect.point.y, cw = clientRect.extent.x,
              ch = clientRect.extent.y;
+   const auto rect = [](S64 x, S64 y, S64 width, S64 height)
+   { return RectI(clampToS32(x), clampToS32(y), clampToS32(width), clampToS32(height)); };
    RectI firstRect, secondRect;
    if (mOrientation == splitHorizontal)
    {
-      firstRect = RectI(cx, cy, cw, sp.y - s);
-      mSplitRect = RectI(cx, sp.y - s, cw, 2 * s);
-      secondRect = RectI(cx, sp.y + s, cw, ch - sp.y - s);
+      firstRect = rect(cx, cy, cw, sp.y - s);
+      mSplitRect = rect(cx, sp.y - s, cw, 2 * s);
+      secondRect = rect(cx, sp.y + s, cw, ch - sp.y - s);
    }
    else
    {
-      firstRect = RectI(cx, cy, sp.x - s, ch);
-      mSplitRect = RectI(sp.x - s, cy, 2 * s, ch);
-      secondRect = RectI(sp.x + s, cy, cw - sp.x - s, ch);
+      firstRect = rect(cx, cy, sp.x - s, ch);
+      mSplitRect = rect(sp.x - s, cy, 2 * s, ch);
+      secondRect = rect(sp.x + s, cy, cw - sp.x - s, ch);
    }
    SimObjectHold hold(this);
    if (first && !(mFixedPanel == splitFixedFirst && !first->isVisible()))
@@ -199,8 +206,8 @@ Point2I GuiSplitContainer::getMinExtent() const
       return Parent::getMinExtent();
    const Point2I m1 = first->getMinExtent(), m2 = second->getMinExtent();
    if (mOrientation == splitHorizontal)
-      return Point2I(std::max(m1.x, m2.x), m1.y + m2.y + 2 * mSplitterSize);
-   return Point2I(m1.x + m2.x + 2 * mSplitterSize, std::max(m1.y, m2.y));
+      return Point2I(std::max(m1.x, m2.x), clampToS32(S64(m1.y) + m2.y + 2 * S64(mSplitterSize)));
+   return Point2I(clampToS32(S64(m1.x) + m2.x + 2 * S64(mSplitterSize)), std::max(m1.y, m2.y));
 }
 
 bool GuiSplitContainer::resize(const Point2I& newPosition, const Point2I& newExtent)
@@ -211,9 +218,9 @@ bool GuiSplitContainer::resize(const Point2I& newPosition, const Point2I& newExt
    if (mFixedPanel == splitFixedSecond)
    {
       if (mOrientation == splitHorizontal)
-         mSplitPoint.y += mExtent.y - before.y;
+         mSplitPoint.y = clampToS32(S64(mSplitPoint.y) + mExtent.y - before.y);
       else
-         mSplitPoint.x += mExtent.x - before.x;
+         mSplitPoint.x = clampToS32(S64(mSplitPoint.x) + mExtent.x - before.x);
    }
    return true;
 }
@@ -270,8 +277,9 @@ bool GuiSplitContainer::onWake()
       }
       else if (mFixedPanel == splitFixedSecond)
       {
-         mFixedSize = horizontal ? mExtent.y - second->getExtent().y : mExtent.x - second->getExtent().x;
-         mSplitPoint.set(mExtent.x - mFixedSize, mExtent.y - mFixedSize);
+         mFixedSize = clampToS32(horizontal ? S64(mExtent.y) - second->getExtent().y
+                                            : S64(mExtent.x) - second->getExtent().x);
+         mSplitPoint.set(clampToS32(S64(mExtent.x) - mFixedSize), clampToS32(S64(mExtent.y) - mFixedSize));
       }
    }
    mPendingLayout |= relayoutSelf;
@@ -308,7 +316,8 @@ void GuiSplitContainer::onMouseUp(const GuiInputEvent&)
       if (mFixedPanel == splitFixedFirst)
          mFixedSize = horizontal ? mSplitPoint.y : mSplitPoint.x;
       else
-         mFixedSize = horizontal ? mExtent.y - mSplitPoint.y : mExtent.x - mSplitPoint.x;
+         mFixedSize =
+             clampToS32(horizontal ? S64(mExtent.y) - mSplitPoint.y : S64(mExtent.x) - mSplitPoint.x);
       mPendingLayout |= relayoutSelf;
    }
    mDragging = false;
@@ -343,16 +352,21 @@ void GuiSplitContainer::onRender(const Point2I& offset, const RectI& updateRect)
       const Point2I rectGlobal = toGlobalPoint(mSplitRect.point);
       RectI bar(splitGlobal, mSplitRect.extent);
       if (mOrientation == splitHorizontal)
-         bar.point = Point2I(rectGlobal.x, splitGlobal.y - mSplitterSize);
+         bar.point = Point2I(rectGlobal.x, clampToS32(S64(splitGlobal.y) - mSplitterSize));
       else
-         bar.point = Point2I(splitGlobal.x - mSplitterSize, rectGlobal.y);
+         bar.point = Point2I(clampToS32(S64(splitGlobal.x) - mSplitterSize), rectGlobal.y);
       RectI client = clientArea();
       client.point = toGlobalPoint(client.point);
       const RectI saved = device->currentClipRect();
       device->applyClipRect(client);
-      draw->drawFilledRect(bar, mProfile->mFillColorHL);
+      draw->drawFilledRect(RectMath::withinReach(bar.point.x, bar.point.y, bar.extent.x, bar.extent.y,
+                                                 updateRect, RectMath::DrawReach),
+                           mProfile->mFillColorHL);
       device->applyClipRect(saved);
    }
    else
-      draw->drawFilledRect(RectI(mSplitRect.point + offset, mSplitRect.extent), mProfile->mFillColor);
+      draw->drawFilledRect(RectMath::withinReach(S64(mSplitRect.point.x) + offset.x,
+                                                 S64(mSplitRect.point.y) + offset.y, mSplitRect.extent.x,
+                                                 mSplitRect.extent.y, updateRect, RectMath::DrawReach),
+                           mProfile->mFillColor);
 }

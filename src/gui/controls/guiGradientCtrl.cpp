@@ -145,11 +145,12 @@ void GuiGradientSwatchCtrl::onMouseDragged(const GuiInputEvent& event)
    GuiGradientCtrl* parent = gradient();
    if (!parent)
       return;
-   const S32 x = mDragStartBounds.point.x + event.mousePoint.x - mDragStartMouse.x;
-   const S32 f = parent->swatchFactor();
+   // In 64 bits: a swatch, a drag or a factor at the integer limits must not wrap.
+   const S64 x = S64(mDragStartBounds.point.x) + event.mousePoint.x - mDragStartMouse.x;
+   const S64 f = parent->swatchFactor();
    if (x + f < parent->rangeBoxMin().x || x + f > parent->rangeBoxMax().x)
       return;
-   setPosition(Point2I(x, mDragStartBounds.point.y));
+   setPosition(Point2I(RectMath::clampToS32(x), mDragStartBounds.point.y));
    parent->sortColorRange();
 }
 
@@ -212,20 +213,20 @@ bool GuiGradientCtrl::onAdd()
    Parent::onAdd();
    // The box in the control's own coordinates, as every render stores it, so that the default stops
    // sit where the first frame draws them wherever the control is placed.
-   const S32 f = mSwatchFactor;
-   mRangeBox[0] = Point2I(f, 0);
-   mRangeBox[1] = Point2I(mExtent.x - f, mExtent.y - f);
-   const S32 left = mRangeBox[0].x, right = mRangeBox[1].x;
+   // In 64 bits, held to the integer range: the extent or the factor may lie at the integer limits.
+   const S64 f = mSwatchFactor;
+   setRangeBox(mExtent);
+   const S64 left = mRangeBox[0].x, right = mRangeBox[1].x;
    mAlphaRange.clear();
    mColorRange.clear();
    ColorRange stop;
-   stop.pos = left - f;
+   stop.pos = RectMath::clampToS32(left - f);
    stop.color = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    mAlphaRange.push_back(stop);
-   stop.pos = right - f;
+   stop.pos = RectMath::clampToS32(right - f);
    stop.color = ColorF(0.0f, 0.0f, 0.0f, 1.0f);
    mAlphaRange.push_back(stop);
-   stop.pos = left - f;
+   stop.pos = RectMath::clampToS32(left - f);
    stop.color = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
    mColorRange.push_back(stop);
    reInitSwatches(mDisplayMode);
@@ -259,7 +260,7 @@ void GuiGradientCtrl::reInitSwatches(S32 mode)
          stop.swatch = nullptr;
          swatch->deleteObject();
       }
-   const S32 y = mRangeBox[1].y - mSwatchFactor;
+   const S32 y = RectMath::clampToS32(S64(mRangeBox[1].y) - mSwatchFactor);
    Vector<ColorRange>* range =
        mode == pHorizColorRange ? &mColorRange : (mode == pHorizAlphaRange ? &mAlphaRange : nullptr);
    if (!range)
@@ -277,10 +278,11 @@ void GuiGradientCtrl::inspectPostApply()
 
 void GuiGradientCtrl::addColorRange(const Point2I& point, const ColorF& color)
 {
-   const S32 f = mSwatchFactor;
+   const S64 f = mSwatchFactor;
    if (point.x + f < mRangeBox[0].x || point.x + f > mRangeBox[1].x)
       return;
-   GuiGradientSwatchCtrl* swatch = makeSwatch(Point2I(point.x - f, mRangeBox[1].y - f), color);
+   const S32 x = RectMath::clampToS32(point.x - f);
+   GuiGradientSwatchCtrl* swatch = makeSwatch(Point2I(x, RectMath::clampToS32(mRangeBox[1].y - f)), color);
    if (!swatch)
       return;
    Vector<ColorRange>* range = currentRange();
@@ -288,7 +290,7 @@ void GuiGradientCtrl::addColorRange(const Point2I& point, const ColorF& color)
       return;
    ColorRange stop;
    stop.swatch = swatch;
-   stop.pos = point.x - f;
+   stop.pos = x;
    stop.color = color;
    range->push_back(stop);
    sortColorRange();
@@ -369,6 +371,13 @@ void GuiGradientCtrl::onMouseLeave(const GuiInputEvent&)
 
 // --- drawing ---------------------------------------------------------------------------------------------
 
+void GuiGradientCtrl::setRangeBox(const Point2I& extent)
+{
+   const S64 f = mSwatchFactor;
+   mRangeBox[0] = Point2I(mSwatchFactor, 0);
+   mRangeBox[1] = Point2I(RectMath::clampToS32(extent.x - f), RectMath::clampToS32(extent.y - f));
+}
+
 void GuiGradientCtrl::drawGradient(const RectI& bounds, const RectI& updateRect,
                                    const Vector<ColorRange>& range)
 {
@@ -383,9 +392,7 @@ void GuiGradientCtrl::drawGradient(const RectI& bounds, const RectI& updateRect,
       device->drawUtilOnDemand()->drawRectOutline(
           RectMath::withinReach(l, t, r - l + 1, b - t + 1, updateRect, kDrawReach), mProfile->mBorderColor);
    // The box in the control's own coordinates, as a new control sets it.
-   const auto local = [](S64 v) { return S32(std::clamp<S64>(v, S32_MIN, S32_MAX)); };
-   mRangeBox[0] = Point2I(local(f), 0);
-   mRangeBox[1] = Point2I(local(S64(bounds.extent.x) - f), local(S64(bounds.extent.y) - f));
+   setRangeBox(bounds.extent);
    const U32 n = range.size();
    if (n == 0)
       return;

@@ -77,6 +77,8 @@ public:
    const Point2I& rangeBoxMin() const { return mRangeBox[0]; }
    const Point2I& rangeBoxMax() const { return mRangeBox[1]; }
    S32 swatchFactor() const { return mSwatchFactor; }
+   /// The box the stops move in, in the control's own coordinates, for a control of that extent.
+   void setRangeBox(const Point2I& extent);
    S32 displayMode() const { return mDisplayMode; }
 
    // --- GuiControl --------------------------------------------------------------------------------------

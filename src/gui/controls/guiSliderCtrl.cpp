@@ -61,8 +61,8 @@ void GuiSliderCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiSliderCtrl);
    beginFieldGroup("Slider");
-   registerField("range", TypePoint2F, Offset(mRange, GuiSliderCtrl),
-                 "Min and max values corresponding to left and right slider position.");
+   registerFieldWithAccessors("range", TypePoint2F, Offset(mRange, GuiSliderCtrl), setRangeField, nullptr,
+                              "Min and max values corresponding to left and right slider position.");
    registerField("ticks", TypeS32, Offset(mTicks, GuiSliderCtrl),
                  "Spacing between tick marks in pixels. 0=off.");
    registerField("snap", TypeBool, Offset(mSnap, GuiSliderCtrl), "Whether to snap the slider to tick marks.");
@@ -73,18 +73,27 @@ void GuiSliderCtrl::initPersistFields()
    Parent::initPersistFields();
 }
 
+bool GuiSliderCtrl::setRangeField(void* object, void*, const char*, const char* value)
+{
+   return finiteNumbersOrRefused(object, "range", value);
+}
+
 bool GuiSliderCtrl::setValueField(void* object, void*, const char*, const char* value)
 {
    GuiSliderCtrl* slider = static_cast<GuiSliderCtrl*>(object);
+   // A value that is not finite is held to the range (not a number: its minimum), as setValue does.
+   if (value && !std::isfinite(std::strtod(value, nullptr)))
+      Con::warnPrintf("GuiSliderCtrl::value - \"%s\" is not a finite number: held to the range", value);
    slider->applyValue(value ? F32(std::strtod(value, nullptr)) : 0.0f, slider->mSnap, false, false);
    return false;
 }
 
 U32 GuiSliderCtrl::tickCount() const
 {
-   // Used as a count of vertices: held to what the track can show.
-   const S32 track = std::max(mExtent.x - mShiftExtent, 0);
-   return U32(std::clamp(mTicks, 0, track));
+   // Used as a count of vertices: held to what the track can show, and to 65,536 on a track as long
+   // as the integer range, whose every tick would take a frame seconds to draw.
+   const S64 track = std::max<S64>(S64(mExtent.x) - mShiftExtent, 0);
+   return U32(std::clamp<S64>(mTicks, 0, std::min<S64>(track, 65536)));
 }
 
 F32 GuiSliderCtrl::snapped(F32 value, U32 ticks) const
@@ -122,7 +131,7 @@ void GuiSliderCtrl::layoutThumb()
    const S32 w = mExtent.x, h = mExtent.y;
    const F32 span = mRange.y - mRange.x;
    const bool empty = span == 0.0f || !std::isfinite(span);
-   const S32 length = w - (mShiftExtent + mThumbSize.x) / 2;
+   const S32 length = RectMath::clampToS32(S64(w) - (S64(mShiftExtent) + mThumbSize.x) / 2);
    const auto position = [&](S32 track)
    {
       if (empty)
@@ -322,10 +331,11 @@ bool GuiSliderCtrl::onMouseWheelDown(const GuiInputEvent& event)
 void GuiSliderCtrl::renderTextured(const Point2I& offset, S32 elapsed, Transition* transition)
 {
    GFXDrawUtil* draw = drawUtil();
-   const S32 ox = offset.x, oy = offset.y, w = mExtent.x;
-   const S32 track = w - mShiftExtent;
-   const S32 tx = ox + mShiftPoint;
-   const S32 my = oy + mExtent.y / 2;
+   // Sums in 64 bits: a slider placed or sized at the integer limits must not wrap.
+   const S64 ox = offset.x, oy = offset.y, w = mExtent.x;
+   const S64 track = w - mShiftExtent;
+   const S64 tx = ox + mShiftPoint;
+   const S64 my = oy + mExtent.y / 2;
    const U32 ticks = tickCount();
    if (ticks > 0)
    {
@@ -339,9 +349,9 @@ void GuiSliderCtrl::renderTextured(const Point2I& offset, S32 elapsed, Transitio
          ImmediatePrim::start(GFXLineList, 2 * ticks + 4);
          for (U32 i = 0; i <= ticks + 1; i++)
          {
-            const F32 x = F32(S32(spacing * F32(i)) + tx + 1 + S32(pass));
-            const F32 top = F32(my + mShiftPoint + S32(pass));
-            const F32 bottom = F32(my + 2 * mShiftPoint + 2 + 2 * S32(pass));
+            const F32 x = F32(S64(spacing * F32(i)) + tx + 1 + pass);
+            const F32 top = F32(my + mShiftPoint + pass);
+            const F32 bottom = F32(my + 2 * S64(mShiftPoint) + 2 + 2 * pass);
             addLine(x, top, x, bottom);
          }
          ImmediatePrim::finish();
@@ -355,32 +365,36 @@ void GuiSliderCtrl::renderTextured(const Point2I& offset, S32 elapsed, Transitio
    if (!texture)
       return;
    const RectI* b = mBitmapBounds;
-   draw->drawTexturePartAt(texture, Point2I(ox, oy), b[0]);
-   draw->drawTexturePartAt(texture, Point2I(ox + w - b[2].extent.x, oy), b[2]);
+   const auto at = [](S64 x, S64 y) { return Point2I(RectMath::clampToS32(x), RectMath::clampToS32(y)); };
+   draw->drawTexturePartAt(texture, at(ox, oy), b[0]);
+   draw->drawTexturePartAt(texture, at(ox + w - b[2].extent.x, oy), b[2]);
    const RectI source(b[1].point.x + 1, b[1].point.y, b[1].extent.x - 2, b[1].extent.y);
    draw->drawTexturePartStretched(
-       texture, RectI(ox + b[0].extent.x, oy, w - b[2].extent.x - b[0].extent.x, b[1].extent.y), source);
+       texture,
+       RectI(at(ox + b[0].extent.x, oy),
+             Point2I(RectMath::clampToS32(w - b[2].extent.x - b[0].extent.x), b[1].extent.y)),
+       source);
    if (transition)
       draw->setModulationColorF(ColorF(1.0f, 1.0f, 1.0f, transition->sample(9, elapsed, 1.0f)));
-   draw->drawTexturePartAt(texture, Point2I(mThumb.point.x + tx, oy), mMouseOver ? b[4] : b[3]);
+   draw->drawTexturePartAt(texture, at(mThumb.point.x + tx, oy), mMouseOver ? b[4] : b[3]);
 }
 
 void GuiSliderCtrl::renderLines(const Point2I& offset, Transition* transition)
 {
-   const S32 ox = offset.x, oy = offset.y, w = mExtent.x, h = mExtent.y;
-   const S32 track = w - mShiftExtent;
-   const S32 tx = ox + mShiftPoint;
+   // Sums in 64 bits: a track as long as the integer range must not wrap.
+   const S64 ox = offset.x, oy = offset.y, w = mExtent.x, h = mExtent.y;
+   const S64 track = w - mShiftExtent;
+   const S64 tx = ox + mShiftPoint;
    const U32 ticks = tickCount();
    if (w >= h)
    {
-      const S32 ty = oy + (mDisplayValue ? mThumbSize.y / 2 : h / 2);
+      const S64 ty = oy + (mDisplayValue ? mThumbSize.y / 2 : h / 2);
       const F32 alpha =
           transition ? transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f) : 1.0f;
       ImmediatePrim::setColor4f(0.0f, 0.0f, 0.0f, std::clamp(alpha, 0.0f, 1.0f));
       ImmediatePrim::start(GFXLineList, 2 * ticks + 6);
-      // Sums in 64 bits: a track as long as the integer range must not wrap.
-      addLine(F32(tx), F32(ty), F32(S64(tx) + track), F32(ty));
-      const F32 spacing = F32(F64(S64(track) - 1) / F64(ticks + 1));
+      addLine(F32(tx), F32(ty), F32(tx + track), F32(ty));
+      const F32 spacing = F32(F64(track - 1) / F64(ticks + 1));
       for (U32 i = 0; i <= ticks + 1; i++)
       {
          const F32 x = F32(S64(spacing * F32(i)) + tx);
@@ -396,8 +410,8 @@ void GuiSliderCtrl::renderLines(const Point2I& offset, Transition* transition)
    const F32 spacing = F32(h - 1) / F32(ticks + 1);
    for (U32 i = 0; i <= ticks + 1; i++)
    {
-      const F32 y = F32(S32(spacing * F32(i)) + oy);
-      addLine(F32(ox + track / 2), y, F32(ox + track / 2 + 2 * mShiftPoint), y);
+      const F32 y = F32(S64(spacing * F32(i)) + oy);
+      addLine(F32(ox + track / 2), y, F32(ox + track / 2 + 2 * S64(mShiftPoint)), y);
    }
    ImmediatePrim::finish();
    // A vertical slider never shows its value.
@@ -422,7 +436,10 @@ void GuiSliderCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    else
       renderLines(offset, transition);
 
-   const RectI thumb(mThumb.point + Point2I(offset.x + mShiftPoint, offset.y), mThumb.extent);
+   // The thumb's corner and the text's place in 64 bits, held to the integer range.
+   const S64 thumbX = S64(mThumb.point.x) + offset.x + mShiftPoint, thumbY = S64(mThumb.point.y) + offset.y;
+   const RectI thumb(RectMath::clampToS32(thumbX), RectMath::clampToS32(thumbY), mThumb.extent.x,
+                     mThumb.extent.y);
    if (!mHasTexture)
       drawRaisedBox(thumb, mProfile);
 
@@ -431,13 +448,13 @@ void GuiSliderCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    {
       char text[20];
       std::snprintf(text, sizeof(text), "%0.3f", F64(mValue));
-      const S32 width = S32(font->textWidth(text));
-      Point2I at(thumb.point.x + S32(F32(thumb.extent.x) * 0.5f) - width / 2,
-                 thumb.point.y + thumb.extent.y - 2);
-      if (at.x < offset.x)
-         at.x = offset.x;
-      else if (at.x + width > offset.x + mExtent.x)
-         at.x = offset.x + mExtent.x - width;
+      const S64 width = font->textWidth(text);
+      S64 x = thumbX + S64(F32(thumb.extent.x) * 0.5f) - width / 2;
+      if (x < offset.x)
+         x = offset.x;
+      else if (x + width > S64(offset.x) + mExtent.x)
+         x = S64(offset.x) + mExtent.x - width;
+      const Point2I at(RectMath::clampToS32(x), RectMath::clampToS32(thumbY + thumb.extent.y - 2));
       draw->setModulationColor(mProfile->fontColor());
       if (transition)
          transition->drawText(this, font, at, text, mProfile->mFontColors, 9, 0.0f);

@@ -78,5 +78,6 @@ protected:
    bool mDisableClicking = false;
 
 private:
+   static bool setRangeField(void* object, void* address, const char* index, const char* value);
    static bool setValueField(void* object, void* address, const char* index, const char* value);
 };

@@ -73,6 +73,11 @@ public:
    /// tree is shown): an add that would make a tree deeper is refused with a message.
    static constexpr U32 MaxTreeDepth = 1000;
 
+   /// For the setters of number fields: true when every number of the text is finite; otherwise
+   /// prints a line naming the control's class and the field and answers false, so that the field
+   /// keeps its value.
+   static bool finiteNumbersOrRefused(void* object, const char* field, const char* text);
+
    GuiControl();
    ~GuiControl() override;
 

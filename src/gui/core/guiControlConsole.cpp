@@ -14,6 +14,7 @@
 #include "gui/utility/transition.h"
 #include "math/mathTypes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,6 +49,25 @@ bool GuiControl::setTooltipProfileField(void* object, void*, const char*, const 
    if (GuiControlProfile* profile = Sim::lookupObjectOf<GuiControlProfile>(value))
       static_cast<GuiControl*>(object)->setTooltipProfile(profile);
    return false;
+}
+
+bool GuiControl::finiteNumbersOrRefused(void* object, const char* field, const char* text)
+{
+   // Each word read as a number, as the field's type reads it; a word that is no number reads 0.
+   const char* at = text ? text : "";
+   while (*at)
+   {
+      char* end = nullptr;
+      const F64 number = std::strtod(at, &end);
+      if (!std::isfinite(number))
+      {
+         Con::errorPrintf("%s::%s - \"%s\" is refused: the field takes finite numbers only",
+                          static_cast<SimObject*>(object)->getClassName(), field, text);
+         return false;
+      }
+      at = end == at ? at + 1 : end;
+   }
+   return true;
 }
 
 const char* GuiControl::profileFieldText(GuiControlProfile* profile)

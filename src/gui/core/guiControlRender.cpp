@@ -153,33 +153,35 @@ void GuiControl::drawAlignedText(const Point2I& offset, const Point2I& extent, c
    const U32 w = font->textWidthPrecise(text);
    const U32 h = font->getHeight();
 
-   S32 dx = 0;
-   if (extent.x >= S32(w))
+   // In 64 bits, the place held to the integer range: a rectangle at the integer limits must not
+   // wrap the text to the far side.
+   S64 dx = 0;
+   if (extent.x >= S64(w))
       switch (mProfile->mAlignment)
       {
       case RightJustify:
-         dx = extent.x - S32(w);
+         dx = S64(extent.x) - w;
          break;
       case CenterJustify:
       case TopJustify:
       case BottomJustify:
-         dx = (extent.x - S32(w)) / 2;
+         dx = (S64(extent.x) - w) / 2;
          break;
       default:
          break;
       }
-   S32 dy;
+   S64 dy;
    // The comparison and the halving are unsigned, as the text is placed over the rectangle.
    if (h > U32(extent.y))
-      dy = -S32((h - U32(extent.y)) >> 1);
+      dy = -S64((h - U32(extent.y)) >> 1);
    else if (mProfile->mAlignment == TopJustify)
       dy = 0;
    else if (mProfile->mAlignment == BottomJustify)
-      dy = extent.y - S32(h) - 1;
+      dy = S64(extent.y) - h - 1;
    else
-      dy = S32((U32(extent.y) - h) >> 1);
+      dy = S64((U32(extent.y) - h) >> 1);
 
-   const Point2I point(offset.x + dx, offset.y + dy);
+   const Point2I point(RectMath::clampToS32(offset.x + dx), RectMath::clampToS32(offset.y + dy));
    Transition* transition = currentTransition();
    if (!plain && transition)
       transition->drawText(this, font, point, text, mProfile->mFontColors, 9, 0.0f);

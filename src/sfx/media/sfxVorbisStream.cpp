@@ -20,7 +20,8 @@ namespace
    X(ov_pcm_seek_page)                                                                                       \
    X(ov_pcm_tell)                                                                                            \
    X(ov_pcm_total)                                                                                           \
-   X(ov_read)
+   X(ov_read)                                                                                                \
+   X(ov_streams)
 
 KORVEX_LIBRARY_TABLE(VorbisFileLibrary, KORVEX_VORBISFILE_FUNCTIONS)
 KORVEX_REQUIRED_LIBRARY(VorbisFileLibrary, KORVEX_VORBISFILE_FUNCTIONS, vorbisFile, "libvorbisfile.so.3")
@@ -48,7 +49,7 @@ int seekCallback(void* dataSource, ogg_int64_t offset, int whence)
    if (whence == SEEK_CUR)
       target = offset + S64(source->tell());
    else if (whence == SEEK_END)
-      target = S64(source->totalSize()) - offset;
+      target = S64(source->totalSize()) + offset;
    else
       target = offset;
    if (target < 0 || target > S64(U32_MAX))
@@ -121,6 +122,29 @@ bool SFXVorbisStream::openDecoder()
    {
       closeFormat();
       return false;
+   }
+   // A chained stream (files joined end to end) plays every part in one format, so every part
+   // must have the first one's; just opened, the decoder stands at the second part, so it goes
+   // back to the first.
+   const long parts = vorbisFile().ov_streams(mDecoder);
+   if (parts > 1)
+   {
+      vorbis_info* first = vorbisFile().ov_info(mDecoder, 0);
+      for (long part = 1; first && part < parts; part++)
+      {
+         vorbis_info* other = vorbisFile().ov_info(mDecoder, int(part));
+         if (other && (other->channels != first->channels || other->rate != first->rate))
+         {
+            noteRefusal(
+                String::formatted("part %ld of the chained stream has %d channels at %ld Hz, part 1 has "
+                                  "%d at %ld Hz; every part must match",
+                                  part + 1, other->channels, other->rate, first->channels, first->rate));
+            closeFormat();
+            return false;
+         }
+      }
+      info = first;
+      vorbisFile().ov_pcm_seek(mDecoder, 0);
    }
    mFormat = SFXFormat(U8(info->channels), U8(info->channels * 16), U32(info->rate));
    mSampleCount = U32(total);

@@ -12,6 +12,43 @@
 namespace
 {
 const U16 FormatTagPCM = 1;
+const U16 FormatTagExtensible = 0xFFFE;
+
+/// The name of a WAVE format tag, for the refusal of a format that does not play.
+const char* formatTagName(U16 tag)
+{
+   switch (tag)
+   {
+   case 1:
+      return "PCM";
+   case 2:
+      return "Microsoft ADPCM";
+   case 3:
+      return "IEEE float";
+   case 6:
+      return "A-law";
+   case 7:
+      return "mu-law";
+   case 0x11:
+      return "IMA ADPCM";
+   case 0x55:
+      return "MPEG layer 3";
+   default:
+      return "an unknown format";
+   }
+}
+
+/// Says which format the file holds and what plays instead.
+void refuseFormat(U16 tag, U16 subTag, U16 bitsPerChannel)
+{
+   const String held =
+       tag == FormatTagExtensible
+           ? String::formatted("WAVE_FORMAT_EXTENSIBLE (tag 0xFFFE) holding %u-bit %s (tag %u)",
+                               bitsPerChannel, formatTagName(subTag), subTag)
+           : String::formatted("%u-bit %s (tag %u)", bitsPerChannel, formatTagName(tag), tag);
+   SFXFileStream::noteRefusal(String::formatted(
+       "the sound is %s; only plain PCM (tag 1) of 8, 16, 24 or 32 bits plays", held.chars()));
+}
 
 bool readChunkHeader(Stream* source, char id[4], U32& size)
 {
@@ -81,8 +118,24 @@ bool SFXWavStream::readHeader()
          if (formatTag == FormatTagPCM)
          {
             if (!isValidPCM(channels, sampleRate, bitsPerChannel))
+            {
+               if (bitsPerChannel % 8 != 0 || bitsPerChannel == 0 || bitsPerChannel > 32)
+                  refuseFormat(formatTag, 0, bitsPerChannel);
                return false;
+            }
             mFormat = SFXFormat(U8(channels), U8(channels * bitsPerChannel), sampleRate);
+            SFXFileStream::noteRefusal(String());
+         }
+         else
+         {
+            // The extensible form names its real format in the first two bytes of its sub-format.
+            U16 extensionSize = 0, validBits = 0, subTag = 0;
+            U32 channelMask = 0;
+            if (formatTag == FormatTagExtensible && size >= 26 &&
+                !(mSource->readU16(extensionSize) && mSource->readU16(validBits) &&
+                  mSource->readU32(channelMask) && mSource->readU16(subTag)))
+               break;
+            refuseFormat(formatTag, subTag, bitsPerChannel);
          }
       }
       else if (std::memcmp(id, "data", 4) == 0 && lastFormatTag == FormatTagPCM)

@@ -786,8 +786,17 @@ bool decodeVorbis(const std::vector<unsigned char>& bytes, FMOD_SOUND& sound)
    OggVorbis_File vorbis;
    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
       return false;
-   vorbis_info* info = ov_info(&vorbis, -1);
+   // A chained stream (files joined end to end) decodes every part, in order, in the first part's
+   // format: a part of another fails the file. Just opened, the decoder stands at the second part.
+   vorbis_info* info = ov_info(&vorbis, 0);
    bool ok = info && info->channels > 0 && info->rate > 0;
+   for (long part = 1; ok && part < ov_streams(&vorbis); part++)
+   {
+      const vorbis_info* other = ov_info(&vorbis, int(part));
+      ok = other && other->channels == info->channels && other->rate == info->rate;
+   }
+   if (ok && ov_streams(&vorbis) > 1)
+      ok = ov_pcm_seek(&vorbis, 0) == 0;
    if (ok)
    {
       sound.channels = info->channels;

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -165,7 +166,8 @@ TEST_F(MatchEffectsTest, LineEffectsStretchAlongTheirSegment)
    for (const Row& row : rows)
    {
       SCOPED_TRACE(row.end);
-      eval((std::string("spawnLineFx(\"spark\", \"") + row.start + "\", \"" + row.end + "\", -1, -1, 4);").c_str());
+      eval((std::string("spawnLineFx(\"spark\", \"") + row.start + "\", \"" + row.end + "\", -1, -1, 4);")
+               .c_str());
       EXPECT_NEAR(last().scale.x, 4.0f, 1e-6f);
       EXPECT_NEAR(last().scale.y, row.length, 1e-4f);
       EXPECT_EQ(last().scale.z, 1.0f);
@@ -176,7 +178,8 @@ TEST_F(MatchEffectsTest, LineEffectsStretchAlongTheirSegment)
       EXPECT_TRUE(effects().hasLastLine);
    }
    // The middle of the segment, in world coordinates.
-   const Point3F a = gameToWorldCoord(Point3F(0, 0, 0), false), b = gameToWorldCoord(Point3F(30, 0, 0), false);
+   const Point3F a = gameToWorldCoord(Point3F(0, 0, 0), false),
+                 b = gameToWorldCoord(Point3F(30, 0, 0), false);
    EXPECT_NEAR((last().transform.getPosition() - (a + b) * 0.5f).len(), 0.0f, 1e-4f);
 }
 
@@ -242,6 +245,77 @@ TEST_F(MatchEffectsTest, UnitAndObjectEffectsNeedSomethingWithTheirId)
    EXPECT_TRUE(last().cameraRelative);
    EXPECT_EQ(last().cameraOffset, Point3F(1, 2, 3));
    EXPECT_EQ(last().targetId, -1);
+}
+
+// The effects that follow a unit or the camera end with what they belong to: a new match, the
+// script's reset of every effect, a rewind to the turn start and a seek release them all; deleting
+// a unit releases only its own.
+TEST_F(MatchEffectsTest, TrackedEffectsEndWithTheMatchTheSeekAndTheirUnit)
+{
+   StrongRefPtr<TurnState> start = new TurnState();
+   state->copyTo(*start);
+   const struct
+   {
+      const char* what;
+      std::function<void()> act;
+      U32 left;
+   } cases[] = {
+       {"resetPFX", [] { eval("resetPFX();"); }, 0},
+       {"resetGame", [&] { manager->resetGame(); }, 0},
+       {"resetMatch", [&] { manager->resetMatch(true, start); }, 0},
+       {"rewind to the turn start",
+        [&]
+        {
+           manager->setTurnStartState(start);
+           manager->playbackTime = 320.0f;
+           manager->restartFromTurnStart();
+        },
+        0},
+       {"a seek of more than 1800 ms",
+        [&]
+        {
+           gUsePlanningCam = true;
+           manager->advanceTime(0.0f);
+           manager->setDisplayTime(2000.0f);
+           manager->advanceTime(0.0f);
+           gUsePlanningCam = false;
+        },
+        0},
+       {"the unit deleted",
+        [&]
+        {
+           ASSERT_TRUE(manager->queueDelete(unit));
+           manager->processDeleteList();
+        },
+        1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      // Every case starts from the running state with unit 7 in it.
+      StrongRefPtr<TurnState> fresh = new TurnState();
+      start->copyTo(*fresh);
+      manager->setTurnState(fresh);
+      unit = fresh->findUnit(7);
+      ASSERT_NE(unit, nullptr);
+      eval("spawnTrackedParticleFx(\"spark\", 7, \"\");");
+      eval("spawnMuzzleParticleFx(\"spark\", 7);");
+      eval("spawnTrackedCameraFx(\"spark\", -1, -1, 1, \"1 2 3\");");
+      ASSERT_EQ(effects().tracked.entries().size(), 3u);
+      Vector<PFXInstanceHandle> handles;
+      for (const PFXTrackedEffects::Entry& entry : effects().tracked.entries())
+         handles.push_back(entry.handle);
+      c.act();
+      EXPECT_EQ(effects().tracked.entries().size(), c.left);
+      U32 live = 0;
+      for (PFXInstanceHandle& handle : handles)
+         live += PFXInstance::resolve(handle) ? 1 : 0;
+      EXPECT_EQ(live, c.left) << "the released instances go back to their pools";
+      if (c.left)
+         EXPECT_TRUE(effects().tracked.entries()[0].request.followCamera);
+      effects().tracked.reset();
+      manager->effectRegistry()->reset(-1);
+   }
 }
 
 // Each frame of the match places the tracked effects again: one on a unit follows the unit, one on

@@ -34,7 +34,7 @@ std::string animatedShapeBytes()
    s.subShapeNodeCount.push_back(2);
    for (const char* name :
         {"idle", "crouchIdle", "run", "crouchWalk", "back", "crouchBack", "side", "crouchSide", "runLookLeft",
-         "runLookRight", "cower", "deathComplete", "holdRocket", "fire"})
+         "runLookRight", "cower", "deathComplete", "holdRocket", "fire", "meleeAttack01"})
       TimelineTest::addSequence(s, name, 1.0f, 3, {1},
                                 {{Point3F(0, 0, 0), Point3F(0.1f, 0, 0), Point3F(0.2f, 0, 0)}});
    for (TSShape::Sequence& sequence : s.sequences())
@@ -215,6 +215,49 @@ TEST_F(UnitAnimationTest, TheDeadTakeTheirDeathPoseOnceAfterTheDeathAnimation)
    manager->playbackTime = 4800.0f;
    unit->selectAnimation(false);
    EXPECT_FLOAT_EQ(unit->animation.deathAnimStart, 3600.0f) << "the pose plays once";
+}
+
+TEST_F(UnitAnimationTest, AShotPlaysItsUpperBodyAnimationOnRealTicks)
+{
+   // A shield fires nothing, so the shot is the animation and the flash alone.
+   const struct
+   {
+      S32 projectileType;
+      S32 weaponType;
+      bool realTick;
+      const char* expected;
+      /// A knife's thread is emptied before each strike, so every strike starts over.
+      bool restarts;
+   } rows[] = {
+       {GPPT_Shield, GPWT_None, true, "fire", false},
+       {GPPT_Melee, GPWT_Melee, true, "meleeAttack01", true},
+       {GPPT_Shield, GPWT_Minigun, true, nullptr, false},
+       {GPPT_Shield, GPWT_Turret, true, nullptr, false},
+       {GPPT_Shield, GPWT_None, false, nullptr, false},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.projectileType * 100 + row.weaponType);
+      model->removeAllThreads();
+      unit->animation.upperAnimStart = -1.0f;
+      data.projectileType = row.projectileType;
+      data.weaponTypeValue = row.weaponType;
+      manager->duringRealTick = row.realTick;
+      manager->playbackTime = 2000.0f;
+      unit->fire(false, Point2F(0.0f, 0.0f));
+      if (!row.expected)
+      {
+         EXPECT_TRUE(model->threadIsEmpty(2));
+         EXPECT_FLOAT_EQ(unit->animation.upperAnimStart, -1.0f);
+         continue;
+      }
+      EXPECT_TRUE(model->threadIsPlaying(2, row.expected)) << model->threadSequenceName(2);
+      EXPECT_FLOAT_EQ(unit->animation.upperAnimStart, 2000.0f);
+      // A second shot while the animation still plays does not start it again.
+      manager->playbackTime = 2320.0f;
+      unit->fire(false, Point2F(0.0f, 0.0f));
+      EXPECT_FLOAT_EQ(unit->animation.upperAnimStart, row.restarts ? 2320.0f : 2000.0f);
+   }
 }
 
 TEST_F(UnitAnimationTest, WhatTheModelPlaysLeavesTheTurnStateAndItsHashAlone)

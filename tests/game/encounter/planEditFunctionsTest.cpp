@@ -163,6 +163,31 @@ TEST_F(PlanEditFunctionsTests, OrdersAreMadeByNameWithTheirArgumentCount)
    }
 }
 
+// An order added at the start of a plan joins the stack at time 0 of its first stay, not a later
+// stack of that stay.
+TEST_F(PlanEditFunctionsTests, AnOrderAtTheStartJoinsTheStackAtTimeZero)
+{
+   script->getEncounter()->findUnitEntry(unitId)->plans[0] =
+       GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(300, 100));
+   Plan* plan = encounterPlan(unitId);
+   PlanEdge* stay = plan->edges[0];
+   ASSERT_TRUE(stay->isTimeEdge());
+   static_cast<PlanTimeEdge*>(stay)->duration = 1000.0f;
+   onUnit("planAddOrderAtStart", {"0", "DuckOrder"});
+   PlanSelection later;
+   later.setPlan(plan);
+   later.edge = stay;
+   later.time = 800.0f;
+   plan->insertOrder(new WaitOrder(100.0f), later);
+   ASSERT_EQ(stay->stacks.size(), 2u);
+   onUnit("planAddOrderAtStart", {"0", "StandOrder"});
+   ASSERT_EQ(stay->stacks.size(), 2u);
+   ASSERT_EQ(stay->stacks[0]->orders.size(), 2u);
+   EXPECT_EQ(stay->stacks[0]->orders[0]->type, OT_DuckOrder);
+   EXPECT_EQ(stay->stacks[0]->orders[1]->type, OT_StandOrder);
+   EXPECT_EQ(stay->stacks[1]->orders.size(), 1u) << "the stack at 800 ms keeps only its wait";
+}
+
 TEST_F(PlanEditFunctionsTests, MissingUnitsAreReportedByEachCommand)
 {
    const struct

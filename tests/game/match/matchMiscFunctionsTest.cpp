@@ -51,8 +51,10 @@ TEST_F(MiscFunctions, TeamDefinitionsAndColours)
    TeamDef* blue = SimTest::make<TeamDef>("BlueTeamDef");
    TeamDef* red = SimTest::make<TeamDef>("RedDef");
    TeamDef* three = SimTest::make<TeamDef>("KindThree");
-   blue->ColorA = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
-   red->ColorA = ColorF(0.9f, 0.8f, 0.7f, 1.0f);
+   // A team's colour is its definition's main colour (ColorC); the texture tint ColorA is not it.
+   blue->ColorC = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+   red->ColorC = ColorF(0.9f, 0.8f, 0.7f, 1.0f);
+   blue->ColorA = red->ColorA = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
    ASSERT_TRUE(blue && red);
 
    EXPECT_EQ(std::stof(eval("getT1CGreen();")), 0.95f);

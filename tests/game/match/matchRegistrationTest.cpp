@@ -1,3 +1,4 @@
+#include "console/consoleInternal.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptObjects.h"
 #include "console/simObjectTypes.h"
@@ -89,6 +90,18 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnDedavudeZozoroz_create"), "DedavudeZozoroz* create()");
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnDedavudeZozoroz_staticGetType"),
                 "const EngineTypeInfo* staticGetType()");
+}
+
+// The match's functions carry no usage text of their own: a wrong call shows the console's.
+TEST_F(Registration, MatchFunctionsHaveEmptyUsageTexts)
+{
+   for (const char* name :
+        {"pmSchedule", "doGoToBeginning", "forceGoToBeginning", "resetPFX", "preloadMaterialsWithHooks"})
+   {
+      Namespace::Entry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
+      ASSERT_NE(entry, nullptr) << name;
+      EXPECT_STREQ(entry->mUsage ? entry->mUsage : "", "") << name;
+   }
 }
 
 TEST_F(Registration, ConsoleTypesNameTheManagerOnly)

@@ -1,6 +1,10 @@
 #include "console/consoleTestSupport.h"
+#include "game/ai/pather.h"
+#include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
+#include "game/match/turnState.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
 using namespace PlanTest;
@@ -99,5 +103,24 @@ TEST_F(PlanSplits, TwoSplitsToOneStartComputeOnePath)
    unit->splitTo("nowhere");
    EXPECT_TRUE(capture.contains("Split couldn't find split: " + ConsoleTest::spelling("nowhere")));
    EXPECT_EQ(unit->plans.current, 2);
+}
+
+// A split whose start lies behind a wall is walked to over the match's navigation graph.
+TEST_F(PlanSplits, ASplitBehindAWallIsReachedOverTheMatchsGraph)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(190, 20, 20, 160));
+   Pather* graph = Pather::mainPather();
+   graph->clearNodes();
+   graph->addNode(Point2F(200, 230));
+   gDebugPlanForUnit = true;
+   gDebugPlanForUnitId = unit->id;
+   VL2Test::ConsoleCapture capture;
+   unit->setCurrentSplit(1);
+   gDebugPlanForUnit = false;
+   gDebugPlanForUnitId = -1;
+   graph->clearNodes();
+   EXPECT_TRUE(capture.contains("there are 1 navnodes"));
+   EXPECT_FALSE(capture.contains("did not find a route"));
+   EXPECT_EQ(unit->dynamicPath, (Vector<Point2F>{Point2F(200, 230), Point2F(300, 100)}));
 }
 } // namespace

@@ -304,6 +304,26 @@ TEST_F(TurnFilter, UnseenEnemyObjectsGoUnlessTheyAreFixturesOfTheLevel)
       EXPECT_EQ(GameTest::isListed(state.get(), c.object), c.kept) << c.name;
 }
 
+// A hidden enemy that was walking to a split is put at its substitute start and stops walking:
+// left walking it would "arrive" at once where it now stands and give up its side status.
+TEST_F(TurnFilter, APlaceholderStopsTheWalkItWasOn)
+{
+   manager->visMode = 3;
+   GamePlayer* enemy = addEnemy(2, Point2F(1500, 1500));
+   enemy->sideStatus = 1;
+   enemy->hasDynamicMoveTarget = true;
+   enemy->dynamicMoveKind = 0;
+   enemy->onDynamicPath = true;
+   enemy->dynamicMoveTarget = Point2F(1800, 1500);
+   state->applyTurnVisibility(1);
+   ASSERT_TRUE(enemy->placeholder);
+   EXPECT_FALSE(enemy->hasDynamicMoveTarget);
+   EXPECT_FALSE(enemy->onDynamicPath);
+   EXPECT_EQ(enemy->dynamicMoveTarget, enemy->getPosition());
+   step();
+   EXPECT_EQ(enemy->sideStatus, 1) << "still a side unit after a tick";
+}
+
 TEST_F(TurnFilter, APlaceholderBeginsItsTurnWithoutLookingForABoundary)
 {
    manager->visMode = 3;

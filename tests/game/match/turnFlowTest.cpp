@@ -14,6 +14,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "math/mRandom.h"
 #include "support/testSupport.h"
 
 #include <algorithm>
@@ -148,6 +149,38 @@ TEST_F(TurnFlowTests, AResetLetsTheSelectionGoAndGivesEveryUnitOfTheNewStateATim
    EXPECT_NE(manager->getTimelineById(3), nullptr);
 }
 
+// A level a script builds and loads starts the match from itself: it becomes the turn-start state
+// beside a working copy, so going back to the beginning returns to it and not to a state of the
+// level before; the load leaves the generator the script seeded alone.
+TEST_F(TurnFlowTests, ALevelAScriptLoadsIsTheTurnStartOfTheMatch)
+{
+   evalInTurnFlow("$level = new ScriptEncounter(); $level.newEncounter();"
+                  "$level.addTrigger(0, 0, 2000, 2000, \"gameZone\");"
+                  "for ($y = 400; $y <= 1600; $y += 400) $level.addWall(100, $y, 1800, 40, false);"
+                  "setRandomSeed(5); $level.spawnUnitsWallWise(-1, 1, turnFlowWalker, turnFlowWalker);"
+                  "setRandomSeed(11); $level.actuallyLoad(); $afterLoad = getRandom();"
+                  "setRandomSeed(11); $seeded = getRandom();");
+   EXPECT_EQ(evalInTurnFlow("return $afterLoad;"), evalInTurnFlow("return $seeded;"));
+   TurnState* start = manager->getTurnStartState();
+   TurnState* running = manager->getTurnState();
+   ASSERT_NE(start, nullptr);
+   ASSERT_NE(running, nullptr);
+   EXPECT_NE(start, running) << "the running state is a copy";
+   EXPECT_EQ(start->units.size(), 2u);
+   EXPECT_EQ(running->units.size(), 2u);
+   ASSERT_FALSE(running->units.empty());
+   const Point2F standing = running->units[0]->getPosition();
+
+   running->units[0]->setPosition(standing + Point2F(50, 50));
+   manager->stepTicks(3, false);
+   evalInTurnFlow("forceGoToBeginning();");
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+   ASSERT_EQ(manager->getTurnState()->units.size(), 2u);
+   EXPECT_EQ(manager->getTurnState()->units[0]->getPosition(), standing);
+   evalInTurnFlow("$level.delete();");
+   manager->setGameZoneTrigger(gameZone.get());
+}
+
 TEST_F(TurnFlowTests, ASeedOutsideTheIntegersReadsAsOne)
 {
    for (F32 seed : {0.0f, std::numeric_limits<F32>::quiet_NaN(), 3.0e9f, -1.0e12f})
@@ -199,6 +232,31 @@ TEST_F(TurnFlowTests, EndConditionsEndTheTurn)
       }
       state = new TurnState();
       manager->setTurnState(state);
+   }
+}
+
+// End code 5 takes the time code 4 remembered; before any code 4, in a new manager or after a
+// reset, there is none and the turn goes on.
+TEST_F(TurnFlowTests, EndCodeFiveWithoutARememberedTimeEndsNothing)
+{
+   EXPECT_EQ(manager->pendingEndTime(), -1);
+   EXPECT_EQ(manager->watchedTurnIndex(), -1);
+   evalInTurnFlow("function testEndConditions(%left, %only) { return 5; }");
+   addUnit(3, 1, Point2F(100, 100));
+   manager->checkEndCons = true;
+   for (const char* when : {"a new manager", "after a reset"})
+   {
+      if (std::strcmp(when, "after a reset") == 0)
+      {
+         manager->resetMatch(true, state);
+         state = manager->getTurnState();
+         EXPECT_EQ(manager->pendingEndTime(), -1);
+      }
+      const F32 start = manager->turnStartTime;
+      manager->playing = true;
+      manager->stepTicks(3, false);
+      EXPECT_TRUE(manager->playing) << when;
+      EXPECT_EQ(manager->turnStartTime, start) << when;
    }
 }
 
@@ -260,6 +318,27 @@ TEST_F(TurnFlowTests, ReplaysEqualTheLiveMatchTickByTick)
    EXPECT_EQ(manager->matchHash(), live[2240 / 32 - 1]);
    manager->setPlaybackTime(320.0f);
    EXPECT_EQ(manager->matchHash(), live[320 / 32 - 1]);
+}
+
+TEST_F(TurnFlowTests, ASnapshotRestoreGoesOnAsTheSteppingThatTookItDid)
+{
+   // Before the snapshot is taken the turn start made its draws and an object came and went (a
+   // bullet takes an id): going back to the snapshot and on must give what going on gave.
+   startMatch({0, 1600, 3200}, 1600.0f);
+   manager->turnStartTime = 4800.0f;
+   manager->turnEndTime = 6400.0f;
+   manager->stepTicks(50, false);
+   manager->nextObjectId();
+   manager->random().next31();
+   globalRandomGenerator.next31();
+   StrongRefPtr<TurnState> copy(new TurnState());
+   manager->getTurnState()->copyTo(*copy);
+   manager->addTurnStartSnapshot(copy, manager->playbackTime);
+   const U64 atSnapshot = manager->matchHash();
+   const std::vector<U64> onward = stepAndHash(20);
+   manager->setPlaybackTime(1600.0f);
+   EXPECT_EQ(manager->matchHash(), atSnapshot);
+   EXPECT_EQ(stepAndHash(20), onward);
 }
 
 TEST_F(TurnFlowTests, PlayingStopsExactlyOnTheTurnStart)
@@ -486,6 +565,35 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    ASSERT_NE(unit, nullptr);
    selection.setPlan(unit->plans.getCurrentPlan());
    EXPECT_FALSE(manager->canAddOrderAtSelection());
+}
+
+TEST_F(TurnFlowTests, TheEditingGuardLeavesAPlaceholdersSelectionWhereItIs)
+{
+   // A selection before the unit's execution point moves there and behind the turn boundary; one on
+   // a placeholder (a substitute position and plan) stays where it is.
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   PlanSelection& selection = PlanEditor::get().selected;
+   for (const bool placeholder : {false, true})
+   {
+      GamePlayer* unit = manager->findUnit(3);
+      ASSERT_NE(unit, nullptr);
+      selection.unitId = 3;
+      selection.setPlan(unit->plans.getCurrentPlan());
+      selection.edge = unit->plans.getCurrentPlan()->edges.last();
+      // The first call goes back to the turn start, which makes the turn's units anew.
+      manager->canAddOrderAtSelection();
+      unit = manager->findUnit(3);
+      ASSERT_NE(unit, nullptr);
+      Plan* plan = unit->plans.getCurrentPlan();
+      selection.setPlan(plan);
+      unit->placeholder = placeholder;
+      selection.edge = plan->edges[0];
+      EXPECT_TRUE(manager->canAddOrderAtSelection()) << placeholder;
+      EXPECT_EQ(selection.edge == plan->edges[0], placeholder) << placeholder;
+      unit->placeholder = false;
+   }
 }
 
 TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)

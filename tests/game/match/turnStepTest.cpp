@@ -223,6 +223,35 @@ TEST_F(TurnStep, ATurnStartPlacesExecutionAtTheBoundaryOfThatTime)
    }
 }
 
+TEST_F(TurnStep, ATurnStartTakesTheNewestPlanWithABoundaryAtItsTime)
+{
+   // The unit's plan split at the turn boundary before planning, then the planner's turn plan with
+   // a boundary at the same time: the turn runs the planner's plan, as play after planning does.
+   // A later plan with a boundary of another turn does not count.
+   GamePlayer* unit = addUnit(1, 1, Point2F(10, 10));
+   PlanTimeEdge* split = timeEdge(Point2F(10, 10), 100000.0f);
+   addStack(split, 300.0f, {new TurnBoundaryOrder(5000.0f)});
+   givePlan(unit, {split});
+   PlanTimeEdge* planned = timeEdge(Point2F(10, 10), 0.0f);
+   addStack(planned, 0.0f, {new TurnBoundaryOrder(5000.0f)});
+   givePlan(unit, {planned, posEdge(Point2F(10, 10), Point2F(90, 10)), timeEdge(Point2F(90, 10), 0.0f)});
+   PlanTimeEdge* otherTurn = timeEdge(Point2F(10, 10), 0.0f);
+   addStack(otherTurn, 0.0f, {new TurnBoundaryOrder(10000.0f)});
+   givePlan(unit, {otherTurn});
+   unit->setCurrentPlan(0);
+   state->startTurnForUnits(5000.0f);
+   EXPECT_EQ(unit->plans.current, 1);
+   // A plan whose execution already holds at the boundary is passed over: the split is taken.
+   unit->setCurrentPlan(0);
+   PlanExecInfo& held = unit->plans.execInfos[1];
+   held.inDuringOrder = true;
+   held.duringOrder = planned->stacks[0]->orders[0];
+   state->startTurnForUnits(5000.0f);
+   EXPECT_EQ(unit->plans.current, 0);
+   held.inDuringOrder = false;
+   held.duringOrder = nullptr;
+}
+
 TEST_F(TurnStep, ATurnStartBeginsTheTurnOfEveryUnitTheFilterLetsThrough)
 {
    // Unit 1 finds its boundary, unit 2 has none, unit 3 has no plan at all.

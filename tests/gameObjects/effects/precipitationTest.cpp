@@ -231,6 +231,13 @@ TEST_F(PrecipitationTest, SplashesExpireFromEitherEndOfTheList)
    PrecipitationDrop* a = ghost->firstDrop();
    PrecipitationDrop* b = a->next;
    PrecipitationDrop* c = b->next;
+   // Held still as splashing drops are: a drop that fell out of the box would be respawned with a
+   // new animation start, whatever list it was on.
+   for (PrecipitationDrop* drop : {a, b, c})
+   {
+      drop->speed = 0.0f;
+      drop->falling = false;
+   }
    const U32 now = Platform::virtualMillis();
    // Both ends expire in the same tick: the list is empty.
    ghost->startSplash(a);

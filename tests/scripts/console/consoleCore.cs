@@ -3,14 +3,8 @@
 // packages, console types through native fields and classes created by name.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("consoleCore: " @ %what);
-   quitWithErrorMessage("consoleCore: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "consoleCore";
 
 $dir = getTemporaryDirectory() @ "/consoleCore";
 $NL = "\n";

@@ -2,14 +2,8 @@
 // sound database leaves the open one, and its file on disk, as they were, and says why.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("sqliteLoads: " @ %what);
-   quitWithErrorMessage("sqliteLoads: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "sqliteLoads";
 
 function writeText(%path, %text)
 {

@@ -1,13 +1,8 @@
 // A few names scripts call on their own: the clipboard's text, the inspector lookup by object, and
 // the match manager's reload of its dynamic prefab types as a method.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("surfaceCalls: " @ %what);
-   quitWithErrorMessage("surfaceCalls: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "surfaceCalls";
 
 check(setClipboard("copied text"), "the clipboard takes a text");
 check(getClipboard() $= "copied text", "the clipboard gives it back: " @ getClipboard());

@@ -2,14 +2,8 @@
 // lines whatever their ends, peeking, writing and appending, compressing, and the typed strings.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("fileObjects: " @ %what);
-   quitWithErrorMessage("fileObjects: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "fileObjects";
 
 $dir = getTemporaryDirectory() @ "/fileObjects";
 %file = new FileObject();

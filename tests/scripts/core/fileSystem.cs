@@ -2,14 +2,8 @@
 // copying, deleting, sizes, checksums and the text functions.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("fileSystem: " @ %what);
-   quitWithErrorMessage("fileSystem: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "fileSystem";
 
 function writeFile(%path, %text)
 {

@@ -2,14 +2,8 @@
 // through streams, reading them back, listing, deleting and extracting.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("zipObject: " @ %what);
-   quitWithErrorMessage("zipObject: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "zipObject";
 
 $dir = getTemporaryDirectory() @ "/zipObject";
 %file = new FileObject();

@@ -4,15 +4,8 @@
 // wall render settings without a complaint (the runner fails on any console error line).
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   if (!$failed)
-      quitWithErrorMessage("content: " @ %what);
-   $failed = true;
-   error("content: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "content";
 
 $pref::Video::displayDevice = "OpenGL";
 $pref::Video::mode = "64 48 false 32 60 0";

@@ -29,13 +29,8 @@ exec("scripts/levels.cs");
 exec("scripts/turnFlow.cs");
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   quitWithErrorMessage("outcome: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "outcome";
 
 // --- the level: the game's city block with a Rifleman and a Grenadier a side -----------------------
 // The game deals four a side; this turn needs two.

@@ -3,14 +3,8 @@
 // ignored, and the field itself reads as empty.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("nodeLines: " @ %what);
-   quitWithErrorMessage("nodeLines: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "nodeLines";
 
 /// Every line of a file that holds "Node =", joined by "|".
 function nodeLinesOf(%path)

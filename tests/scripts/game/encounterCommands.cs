@@ -1,14 +1,8 @@
 // The encounter commands from a script: loading and saving encounter files (in this fresh process),
 // headers, queries, the multiplayer command list, team operations, file rewrites and editing.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("encounterCommands: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("encounterCommands: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "encounterCommands";
 
 $fixtures = getWorkingDirectory() @ "/../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/encounterCommands";

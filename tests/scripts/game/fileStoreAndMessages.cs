@@ -1,13 +1,7 @@
 // Files kept in the SQLite store, communication messages as JSON, and the small script utilities.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("fileStoreAndMessages: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("fileStoreAndMessages: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "fileStoreAndMessages";
 
 $dir = getTemporaryDirectory() @ "/fileStore";
 function writeBytes(%path, %count, %text)

@@ -1,14 +1,8 @@
 // The game's math console functions from a script: sums in single precision, angle distances and
 // blends through the wrap, nearest points on segments.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("gameMath: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("gameMath: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "gameMath";
 
 check(MathAdd("16777217", "0") $= "16777216.000000", "MathAdd rounds to single precision: " @ MathAdd("16777217", "0"));
 check(MathSub("1.5", "0.25") $= "1.250000", "MathSub: " @ MathSub("1.5", "0.25"));

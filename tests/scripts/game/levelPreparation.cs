@@ -1,14 +1,8 @@
 // Preparing a generated level from a script: the recursion bands of a baked block, units spawned
 // along walls (the same seeds give the same spots), cast limits, escape routes and box picks.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("levelPreparation: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("levelPreparation: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "levelPreparation";
 
 function advCsRecurse(%x, %y, %w, %h, %id)
 {

@@ -3,13 +3,8 @@
 // walls do nothing.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   quitWithErrorMessage("matchEditorSwitches: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "matchEditorSwitches";
 
 function clearTriggerList()
 {

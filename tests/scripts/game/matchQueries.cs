@@ -2,13 +2,8 @@
 // wall render settings, and calls with the wrong number of arguments are turned away.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   quitWithErrorMessage("matchQueries: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "matchQueries";
 
 new DedavudeZozoroz(Match);
 check(getNUnits() == 0, "no units without a turn: " @ getNUnits());
@@ -21,6 +16,12 @@ check(getThirdDownScore() == -1, "third down without zones");
 check(frameReplicate("ab", 3) $= "ab ab", "frameReplicate: " @ frameReplicate("ab", 3));
 check(getFrameStringFor(0, 1, 0.25) $= "0.00 0.25 0.50 0.75 1", "getFrameStringFor: " @ getFrameStringFor(0, 1, 0.25));
 check(getT2CRed() == 1, "team 2's fallback colour");
+// A team's colour is its definition's main colour, ColorC, not the texture tint ColorA.
+new TeamDef(QueryTeamOne) { ColorA = "0.1 0.2 0.3 1"; ColorC = "0.25 0.5 0.75 1"; };
+setTeamDefs(QueryTeamOne, QueryTeamOne);
+check(getT1CRed() == 0.25 && getT1CGreen() == 0.5 && getT1CBlue() == 0.75,
+      "team 1's defined colour: " @ getT1CRed() SPC getT1CGreen() SPC getT1CBlue());
+check(getT2CBlue() == 0.75, "team 2's defined colour: " @ getT2CBlue());
 check(getTeamUnitIdString(1) $= "", "a call with too few arguments is refused");
 setWallRenderInfo(3, true, "top", "edge", "wall", 0, 10, 1, "5", true);
 check(getTimeOfNamedTurnBreak("never") == -1, "an unknown turn break");

@@ -3,13 +3,8 @@
 
 // The first failed check ends the run with an error; a later quit() must not turn it into success.
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   quitWithErrorMessage("matchSetup: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "matchSetup";
 
 check($gMaxLongTurnLength == 20000, "gMaxLongTurnLength: " @ $gMaxLongTurnLength);
 check(!$gUsePlanningCam, "gUsePlanningCam starts false");

@@ -7,14 +7,8 @@
 // camera's script calls run as their camera time is played.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("outcomePlayback: " @ %what);
-   quitWithErrorMessage("outcomePlayback: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "outcomePlayback";
 
 $dir = getTemporaryDirectory() @ "/outcomePlayback";
 createPath($dir @ "/");

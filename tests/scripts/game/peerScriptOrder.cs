@@ -3,14 +3,8 @@
 // the scripts, nothing quits and the match plays its turn to the end; played alone, the same
 // file runs the order (so the order is reached), which is checked last as it asks to quit.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("peerScriptOrder: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("peerScriptOrder: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "peerScriptOrder";
 
 $fixtures = getWorkingDirectory() @ "/../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/peerScriptOrder";

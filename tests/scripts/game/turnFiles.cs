@@ -2,14 +2,8 @@
 // result is loaded with the peer's command handed to the scripts once, the match is re-simulated
 // to its turn start, and a saved and reloaded match saves again byte for byte.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("turnFiles: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("turnFiles: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "turnFiles";
 
 $fixtures = getWorkingDirectory() @ "/../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/turnFiles";

@@ -6,14 +6,8 @@
 // tick, turn starts included, with the same hashes and hooks.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("twoSidedMatch: " @ %what);
-   quitWithErrorMessage("twoSidedMatch: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "twoSidedMatch";
 
 // twoSidedPeerMatch.cs sets $twoSidedAgainstPeer and runs this script as a match against a peer.
 $dir = getTemporaryDirectory() @ "/twoSidedMatch" @ ($twoSidedAgainstPeer ? "Peer" : "");

@@ -3,14 +3,8 @@
 // CTest runs it after that test, in that test's user data folder, where the file and hashes are.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("twoSidedMatchReload: " @ %what);
-   quitWithErrorMessage("twoSidedMatchReload: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "twoSidedMatchReload";
 
 $dir = getUserDataDirectory() @ "/twoSidedMatchFinal";
 $turns = 5;

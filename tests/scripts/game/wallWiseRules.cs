@@ -3,14 +3,8 @@
 // and deeper than 20, so it refuses a level of thin walls with its "not enough walls" line and deals
 // nobody.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("wallWiseRules: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("wallWiseRules: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "wallWiseRules";
 
 new DedavudeZozoroz(TestManager);
 new GamePlayerData(thinWallGuard);

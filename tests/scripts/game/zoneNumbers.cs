@@ -3,14 +3,8 @@
 // tree runs this too); a negative zero is zero.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("zoneNumbers: " @ %what);
-   quitWithErrorMessage("zoneNumbers: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "zoneNumbers";
 
 new DedavudeZozoroz(TestManager);
 %e = new ScriptEncounter(Enc);

@@ -4,14 +4,8 @@
 // aiConnection.out holds the refused call's line.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("aiConnection: " @ %what);
-   quitWithErrorMessage("aiConnection: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "aiConnection";
 
 function near(%a, %b)
 {

@@ -3,14 +3,8 @@
 // postApply. brushes.out holds the refusal and reset lines in order.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("brushes: " @ %what);
-   quitWithErrorMessage("brushes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "brushes";
 
 // --- ConvexShape ----------------------------------------------------------------------------------------
 new ConvexShape(Brush) { surface = "0 0 0 1 0 0 2"; surface = "0 1 0 0 0 0 -2"; };

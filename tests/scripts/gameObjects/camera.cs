@@ -4,14 +4,8 @@
 // movement-speed global. camera.out holds the warning lines in their order.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("camera: " @ %what);
-   quitWithErrorMessage("camera: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "camera";
 
 datablock CameraData(ScriptCameraData) {};
 datablock ShapeBaseData(ScriptTargetData) {};

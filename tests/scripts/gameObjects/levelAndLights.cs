@@ -3,14 +3,8 @@
 // levelAndLights.out holds the refused name's line.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("levelAndLights: " @ %what);
-   quitWithErrorMessage("levelAndLights: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "levelAndLights";
 
 // --- LevelInfo --------------------------------------------------------------------------------------
 new LevelInfo(TheLevel);

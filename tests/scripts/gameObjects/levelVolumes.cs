@@ -4,14 +4,8 @@
 // be printed, in order.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("levelVolumes: " @ %what);
-   quitWithErrorMessage("levelVolumes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "levelVolumes";
 
 // --- Trigger ----------------------------------------------------------------------------------------
 datablock TriggerData(ScriptTrigger) { tickPeriodMS = 50; };

@@ -5,14 +5,8 @@
 // in their order.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("particleMethods: " @ %what);
-   quitWithErrorMessage("particleMethods: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "particleMethods";
 
 foreach$ (%class in "ParticleData ParticleEmitter ParticleEmitterData ParticleEmitterNode ParticleEmitterNodeData Precipitation PrecipitationData Splash SplashData")
    check(isClass(%class), "the class " @ %class);

@@ -4,14 +4,8 @@
 // server. soundVolumes.out holds the lines that must be printed, in order.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("soundVolumes: " @ %what);
-   quitWithErrorMessage("soundVolumes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "soundVolumes";
 
 // --- Zone -------------------------------------------------------------------------------------------
 datablock SFXAmbience(HallAmbience) {};

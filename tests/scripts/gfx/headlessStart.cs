@@ -1,14 +1,8 @@
 // Resource listings on a headless start: counts after flagging, and the type filter of the
 // resource descriptions (nullDevice.cs covers the start-up and profiler reports).
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("headlessStart: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("headlessStart: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "headlessStart";
 
 GFXInit::createNullDevice();
 check(getDisplayDeviceInformation() $= "(no device)", "the null device is no display device");

@@ -2,14 +2,8 @@
 // errors, and GFXInit::createNullDevice makes the device once, whose card profiler reports itself
 // and looks for its four profile scripts. nullDevice.out holds the lines in their order.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("nullDevice: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("nullDevice: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "nullDevice";
 
 check(GFXInit::getAdapterCount() == 1, "one adapter");
 check(GFXInit::getAdapterName(0) $= "GFX Null Device", "adapter name");

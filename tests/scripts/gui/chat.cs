@@ -4,14 +4,8 @@
 // table without files.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("chat: " @ %what);
-   quitWithErrorMessage("chat: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "chat";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

@@ -3,14 +3,8 @@
 // convexEditor.out holds the editor's "onSelectionChanged" calls in order.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("convexEditor: " @ %what);
-   quitWithErrorMessage("convexEditor: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "convexEditor";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

@@ -3,14 +3,8 @@
 // decalEditor.out holds the one "paletteSync" call: setMode from script never makes one.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("decalEditor: " @ %what);
-   quitWithErrorMessage("decalEditor: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "decalEditor";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

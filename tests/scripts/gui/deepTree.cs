@@ -3,14 +3,8 @@
 // tree ran the stack out); an add that would make a tree deeper is refused with a message.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("deepTree: " @ %what);
-   quitWithErrorMessage("deepTree: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "deepTree";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

@@ -3,14 +3,8 @@
 // methods, and an OK button whose command closes and deletes the dialog it sits in.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("dialog: " @ %what);
-   quitWithErrorMessage("dialog: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "dialog";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

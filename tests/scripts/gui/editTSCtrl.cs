@@ -4,14 +4,8 @@
 // doing nothing, and the profile's fields and flag constants.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("editTSCtrl: " @ %what);
-   quitWithErrorMessage("editTSCtrl: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "editTSCtrl";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

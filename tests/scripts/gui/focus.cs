@@ -4,14 +4,8 @@
 // (The tab key itself arrives as window input; the canvas's input tests drive it.)
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("focus: " @ %what);
-   quitWithErrorMessage("focus: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "focus";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

@@ -9,14 +9,8 @@
 // support/runWithReloads.sh runs the first, then the second for every file.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("guiFiles: " @ %what);
-   quitWithErrorMessage("guiFiles: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "guiFiles";
 
 $dir = $Game::argv[2];
 $reload = $Game::argv[3];

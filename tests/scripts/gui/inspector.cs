@@ -4,14 +4,8 @@
 // variable inspector showing and setting matching globals.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("inspector: " @ %what);
-   quitWithErrorMessage("inspector: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "inspector";
 
 function EditorInspector::onInspectorFieldModified(%this, %object, %field, %index, %old, %new)
 {

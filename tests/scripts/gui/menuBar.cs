@@ -4,14 +4,8 @@
 // clearing, and clearMenus refused without its two ignored arguments.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("menuBar: " @ %what);
-   quitWithErrorMessage("menuBar: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "menuBar";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

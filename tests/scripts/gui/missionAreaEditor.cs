@@ -4,14 +4,8 @@
 // area reading as none.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("missionAreaEditor: " @ %what);
-   quitWithErrorMessage("missionAreaEditor: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "missionAreaEditor";
 
 function AreaView::onMissionAreaSelected(%this, %area)
 {

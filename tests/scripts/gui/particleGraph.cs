@@ -4,14 +4,8 @@
 // selection by script; and the console's messages for invalid plots, samples and points.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("particleGraph: " @ %what);
-   quitWithErrorMessage("particleGraph: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "particleGraph";
 
 $heard = "";
 function Graph::onPlotPointInserted(%this, %plot, %point) { $heard = $heard @ "inserted " @ %plot @ " " @ %point @ ";"; }

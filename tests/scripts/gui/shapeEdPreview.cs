@@ -3,14 +3,8 @@
 // detail callbacks of a frame, mounted shapes, the camera methods and an export to COLLADA.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("shapeEdPreview: " @ %what);
-   quitWithErrorMessage("shapeEdPreview: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "shapeEdPreview";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

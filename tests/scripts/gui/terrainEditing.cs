@@ -3,14 +3,8 @@
 // stored points and its refusal to exist without the terrain editor.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("terrainEditing: " @ %what);
-   quitWithErrorMessage("terrainEditing: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "terrainEditing";
 
 $Client::MissionFile = getTemporaryDirectory() @ "/terrainEditing/levels/smoothing.mis";
 new SimGroup(MissionGroup);

@@ -4,14 +4,8 @@
 // edited with undo, the readouts of a frame and a block deleted behind the editor.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("terrainEditor: " @ %what);
-   quitWithErrorMessage("terrainEditor: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "terrainEditor";
 
 function ETerrainEditor::onGuiUpdate(%this, %text)
 {

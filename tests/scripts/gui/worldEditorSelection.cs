@@ -4,14 +4,8 @@
 // manager bringing objects back under the same ids, with their fields and in their groups.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("worldEditorSelection: " @ %what);
-   quitWithErrorMessage("worldEditorSelection: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "worldEditorSelection";
 
 GFXInit::createNullDevice();
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/guiProfiles.cs");

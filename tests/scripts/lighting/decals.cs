@@ -3,14 +3,8 @@
 // loading a file that is not a decal file.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("decals: " @ %what);
-   quitWithErrorMessage("decals: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "decals";
 
 $dir = getTemporaryDirectory() @ "/decalsScript";
 $Client::MissionFile = $dir @ "/a.mis";

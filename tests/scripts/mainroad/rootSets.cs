@@ -1,13 +1,8 @@
 // After start-up the sim's root group and named sets exist with their fixed ids, and the global
 // action map is on the action-map stack.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   quitWithErrorMessage("rootSets: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "rootSets";
 
 check(isObject(RootGroup), "RootGroup exists");
 // The RootGroup's id has every bit set: 4294967295, which getId reports as a signed -1.

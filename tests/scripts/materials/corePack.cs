@@ -3,14 +3,8 @@
 // exists in the game folder.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("corePack: " @ %what);
-   quitWithErrorMessage("corePack: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "corePack";
 
 $game = getWorkingDirectory() @ "/../../../game/";
 exec($game @ "core/scripts/shaders.cs");
@@ -63,6 +57,8 @@ for (%i = 0; %i < DiffuseRenderPassManager.getManagerCount(); %i++)
           @ " RenderOcclusionMgr RenderGlowMgr RenderLensFlareMgr RenderMotionBlurMgr RenderParticleMgr"
           @ " RenderTranslucentMgr RenderTranslucentOverlayMgr RenderObjectMgr";
 check(%bins $= %wanted, "diffuse bins:" @ %bins);
+// The editors' drawing comes last, over everything.
+check(EditorBin.getBinType() $= "Editor", "the last bin draws the \"" @ EditorBin.getBinType() @ "\" instances");
 check(MotionBlurMgr.getMotionBlurType() $= "Camera", "the velocity bin blurs by the camera");
 // Foliage replicators, lightning and precipitation submit object instances of the type "Foliage".
 check(ObjectBin.otherBinTypes $= "Foliage", "the object bin draws the \"Foliage\" instances");

@@ -2,14 +2,8 @@
 // their methods, the texture mapping functions and the light-manager functions.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("materialFace: " @ %what);
-   quitWithErrorMessage("materialFace: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "materialFace";
 
 // Texture mapping: a never mapped name gives nothing; names match in any letter case.
 check(getMapEntry("neverMapped") $= "", "an unmapped texture has no material");

@@ -3,14 +3,8 @@
 // bins and the zone functions of a running engine.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("renderPass: " @ %what);
-   quitWithErrorMessage("renderPass: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "renderPass";
 
 check($Scene::maxOccludersPerZone == 4, "occluders per zone: " @ $Scene::maxOccludersPerZone);
 check($Scene::occluderMinWidthPercentage == 0.1, "minimum width: " @ $Scene::occluderMinWidthPercentage);

@@ -2,14 +2,8 @@
 // Sprite's place in the class tree and the container functions' answers with nothing to find.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("sceneObject: " @ %what);
-   quitWithErrorMessage("sceneObject: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "sceneObject";
 
 %a = new SceneObject(SceneA) { position = "1 2 3"; scale = "2 2 2"; };
 %b = new SceneObject() { position = "5 0 0"; };

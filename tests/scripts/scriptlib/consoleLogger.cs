@@ -2,14 +2,8 @@
 // ended by CR LF; it appends or rewrites the file, and a deleted logger writes no more.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("consoleLogger: " @ %what);
-   quitWithErrorMessage("consoleLogger: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "consoleLogger";
 
 /// The lines of a file joined with "|"; empty when any line does not end in CR LF.
 function linesOf(%path)

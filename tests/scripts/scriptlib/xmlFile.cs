@@ -3,14 +3,8 @@
 // is checked; missing files and folders fail with an error description.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("xmlFile: " @ %what);
-   quitWithErrorMessage("xmlFile: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "xmlFile";
 
 // XML files bypass the engine's file system, which would make missing folders: stay in the
 // temporary folder itself.

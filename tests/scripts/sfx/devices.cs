@@ -2,13 +2,8 @@
 // texts, the source dump of a group and a sound, and the statistics. devices.out holds the console
 // lines in their order.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("devices: " @ %what);
-   quitWithErrorMessage("devices: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "devices";
 
 /// The dump with every play time written as "*": a sound plays on from its start while the script
 /// runs on, by as much as the machine took between the lines.

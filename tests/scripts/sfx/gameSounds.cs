@@ -3,13 +3,8 @@
 // class and the classes' defaults; a profile that names no description gets "AudioEffects";
 // the edit fields' denied sound is a profile of its own.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("gameSounds: " @ %what);
-   quitWithErrorMessage("gameSounds: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "gameSounds";
 
 check(sfxCreateDevice("null", "sfx null device", 0, 4) == 1, "the null device");
 exec(getWorkingDirectory() @ "/../../../game/core/scripts/audio.cs");

@@ -1,13 +1,8 @@
 // Play lists from script on the null device: the enumeration fields by name, the controller that
 // plays a list, its slot methods and its line in the source dump.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("playlists: " @ %what);
-   quitWithErrorMessage("playlists: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "playlists";
 
 function pad5(%id)
 {

@@ -3,14 +3,8 @@
 // deleteDataBlocks starts the ids again. dataBlocks.out holds the refusal's console line.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("dataBlocks: " @ %what);
-   quitWithErrorMessage("dataBlocks: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "dataBlocks";
 
 /// The first line of a saved file that is not a comment.
 function headerOf(%path)

@@ -4,14 +4,8 @@
 // of an object deleted before its time never runs; "Ns::fn" names call the namespace function.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("events: " @ %what);
-   quitWithErrorMessage("events: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "events";
 
 $timeAdvance = 50;
 $order = "";

@@ -3,14 +3,8 @@
 // names of the root sets, and ids never given twice. groups.out holds the refused rename's line.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("groups: " @ %what);
-   quitWithErrorMessage("groups: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "groups";
 
 function record(%what)
 {

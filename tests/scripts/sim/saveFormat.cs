@@ -4,14 +4,8 @@
 // the object back with the same fields. saveAll replaces only the text between the markers.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("saveFormat: " @ %what);
-   quitWithErrorMessage("saveFormat: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "saveFormat";
 
 /// The lines of a file joined with "|"; empty when any line does not end in CR LF.
 function linesOf(%path)

@@ -3,14 +3,8 @@
 // run.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("scheduleZero: " @ %what);
-   quitWithErrorMessage("scheduleZero: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "scheduleZero";
 
 $timeAdvance = 10;
 $ticks = 0;

@@ -9,14 +9,8 @@
 // the field count with name, type and value per field, and for a set its member count and members.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("binaryObjects: " @ %what);
-   quitWithErrorMessage("binaryObjects: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "binaryObjects";
 
 $dir = getTemporaryDirectory() @ "/binaryObjects";
 $fixtures = getWorkingDirectory() @ "/../../fixtures/console/serialize";

@@ -3,14 +3,8 @@
 // with subscriptions, custom methods, removal during delivery and case rules.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("messaging: " @ %what);
-   quitWithErrorMessage("messaging: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "messaging";
 
 function log(%what)
 {

@@ -4,14 +4,8 @@
 // objects load picks them up on resolvePersistentIds. persistIds.out holds the refusals' lines.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("persistIds: " @ %what);
-   quitWithErrorMessage("persistIds: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "persistIds";
 
 $uuidA = "6f1c2a40-1d2b-11ee-8000-0a1b2c3d4e5f";
 $dir = getTemporaryDirectory() @ "/persistIds";

@@ -3,14 +3,8 @@
 // keeps defaults, "a//b" reads back as "a/b", and searches go shallow or deep.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("settings: " @ %what);
-   quitWithErrorMessage("settings: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "settings";
 
 // Settings files are XML documents, which make no folders: stay in the temporary folder itself.
 $path = getTemporaryDirectory() @ "/settings.xml";

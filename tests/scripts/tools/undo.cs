@@ -3,14 +3,8 @@
 // trimmed action outliving its deleted manager.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("undo: " @ %what);
-   quitWithErrorMessage("undo: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "undo";
 
 function UndoTestAction::undo(%this)
 {

@@ -1,13 +1,8 @@
 // COLLADA documents through the shape resource loader: the first load writes the converted cache,
 // compileKorvexShape writes a shape file and no cache, and the formats are listed for file dialogs.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("colladaImport: " @ %what);
-   quitWithErrorMessage("colladaImport: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "colladaImport";
 
 check(strstr(getFormatExtensions(), "*.dae\t") >= 0, "dae listed: " @ getFormatExtensions());
 check(strstr(getFormatFilters(), "Collada|*.dae|Google Earth|*.kmz|") >= 0, "filters: " @ getFormatFilters());

@@ -1,14 +1,8 @@
 // Editing a shape from script through its TSShapeConstructor: tables of edits and their answers,
 // the change set written into the shape's script file, and the replay when the shape loads again.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("shapeEdit: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("shapeEdit: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "shapeEdit";
 
 function readWhole(%path)
 {

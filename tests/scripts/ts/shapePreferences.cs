@@ -3,14 +3,8 @@
 // tsUpdateImposterImages answering without a graphics device.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   $failed = true;
-   error("shapePreferences: " @ %what);
-   quitWithErrorMessage("shapePreferences: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "shapePreferences";
 
 check($pref::TS::detailAdjust == 1, "detailAdjust starts at 1: " @ $pref::TS::detailAdjust);
 check($pref::TS::skipLoadDLs $= "0", "skipLoadDLs starts at 0: " @ $pref::TS::skipLoadDLs);

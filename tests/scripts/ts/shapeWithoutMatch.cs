@@ -1,13 +1,8 @@
 // A shape script's constructor binds to its shape in a process without a match: a shape file and a
 // COLLADA document loaded by a static shape both reach their constructors.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("shapeWithoutMatch: " @ %what);
-   quitWithErrorMessage("shapeWithoutMatch: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "shapeWithoutMatch";
 
 $fixtures = getWorkingDirectory() @ "/../../fixtures";
 $dir = getTemporaryDirectory() @ "/shapeWithoutMatch";

@@ -108,6 +108,29 @@ TEST(SFXVorbisStreamTest, DecodesExactlyAsLibvorbisfile)
    }
 }
 
+TEST(SFXVorbisStreamTest, AChainedStreamPlaysEveryPartInOrder)
+{
+   // Three files joined end to end, each its own logical stream: the parts play one after the
+   // other, each as it plays alone, from the start and again after a reset. (libvorbisfile, just
+   // opened on such a stream, would begin with the second part.)
+   const std::string first = oggFile(1, 22050, 5000, 0.3f, 11);
+   const std::string second = oggFile(1, 22050, 9000, 0.5f, 12);
+   const std::string third = oggFile(1, 22050, 3000, 0.3f, 13);
+   const std::string expected = decodeOgg(first) + decodeOgg(second) + decodeOgg(third);
+   auto stream = openOgg(first + second + third);
+   ASSERT_TRUE(stream);
+   EXPECT_EQ(stream->getSampleCount(), 17000u);
+   EXPECT_EQ(stream->getDataLength(), expected.size());
+   for (const char* pass : {"from the start", "after a reset"})
+   {
+      SCOPED_TRACE(pass);
+      const std::string decoded = readAll(stream.get(), 4096);
+      EXPECT_EQ(decoded.size(), expected.size());
+      EXPECT_TRUE(decoded == expected);
+      stream->reset();
+   }
+}
+
 TEST(SFXVorbisStreamTest, ResetPositionsAndClonesFollowTheDecodedData)
 {
    const std::string& file = testFile(2);

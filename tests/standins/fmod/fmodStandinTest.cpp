@@ -332,6 +332,36 @@ TEST_F(FmodStandin, VorbisFilesDecodeAsLibvorbisfileDoes)
    }
 }
 
+TEST_F(FmodStandin, AChainedVorbisFilePlaysEveryPartInOrder)
+{
+   init();
+   // Two files joined end to end, each its own logical stream; with a part of another format the
+   // file is no sound.
+   const std::string first = SFXTestMedia::oggFile(2, 48000, 5000, 0.3f, 11);
+   const std::string second = SFXTestMedia::oggFile(2, 48000, 7000, 0.5f, 12);
+   folder.write("chain.ogg", first + second);
+   folder.write("mixed.ogg", first + SFXTestMedia::oggFile(1, 22050, 3000, 0.3f, 13));
+   FMOD_SOUND* sound = nullptr;
+   EXPECT_NE(fmod.FMOD_System_CreateSound(system, folder.file("mixed.ogg").c_str(), FMOD_2D, nullptr, &sound),
+             FMOD_OK);
+   ASSERT_EQ(fmod.FMOD_System_CreateSound(system, folder.file("chain.ogg").c_str(), FMOD_2D, nullptr, &sound),
+             FMOD_OK);
+   const std::string decoded = SFXTestMedia::decodeOgg(first) + SFXTestMedia::decodeOgg(second);
+   unsigned bytes = 0;
+   fmod.FMOD_Sound_GetLength(sound, &bytes, FMOD_TIMEUNIT_PCMBYTES);
+   EXPECT_EQ(bytes, decoded.size());
+   // Played at its own rate and full volume, the mix is the two decodes one after the other.
+   FMOD_CHANNEL* channel = play(sound);
+   ASSERT_TRUE(channel);
+   std::vector<float> mix = fmod.mix(12000);
+   ASSERT_EQ(decoded.size(), mix.size() * 2);
+   for (size_t i = 0; i < mix.size(); ++i)
+   {
+      const S16 expected = S16(U16(U8(decoded[i * 2]) | (U8(decoded[i * 2 + 1]) << 8)));
+      ASSERT_NEAR(mix[i], expected / 32768.0f, 1e-6f) << i;
+   }
+}
+
 TEST_F(FmodStandin, MixHasTheVolumeAndPitchOfTheChannel)
 {
    init();
@@ -382,7 +412,8 @@ TEST_F(FmodStandin, SixteenBitFramesMixExactlyToTheirSides)
       info.defaultfrequency = 48000;
       info.format = FMOD_SOUND_FORMAT_PCM16;
       FMOD_SOUND* sound = nullptr;
-      ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &sound), FMOD_OK);
+      ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &sound),
+                FMOD_OK);
       void *first = nullptr, *second = nullptr;
       unsigned a = 0, b = 0;
       ASSERT_EQ(fmod.FMOD_Sound_Lock(sound, 0, info.length, &first, &second, &a, &b), FMOD_OK);
@@ -422,7 +453,8 @@ TEST_F(FmodStandin, ARingMadeWhereAReleasedOneWasStartsSilent)
       ASSERT_EQ(fmod.FMOD_Sound_Release(loud), FMOD_OK);
       FMOD_CREATESOUNDEXINFO info = pcm16MonoInfo(frames);
       FMOD_SOUND* fresh = nullptr;
-      ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &fresh), FMOD_OK);
+      ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &fresh),
+                FMOD_OK);
       void *first = nullptr, *second = nullptr;
       unsigned a = 0, b = 0;
       ASSERT_EQ(fmod.FMOD_Sound_Lock(fresh, 0, info.length, &first, &second, &a, &b), FMOD_OK);

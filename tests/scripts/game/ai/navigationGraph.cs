@@ -1,14 +1,8 @@
 // The navigation graph from a script: building the main pather's nodes for the match's level,
 // test queries around a wall, the copy to the AI pather, and a rebuild that is switched off.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("navigationGraph: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("navigationGraph: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "navigationGraph";
 
 $fixtures = getWorkingDirectory() @ "/../../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/navigationGraph";

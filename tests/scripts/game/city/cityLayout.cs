@@ -2,14 +2,8 @@
 // tree's placements, polygon methods, and the two dumps written to a temporary folder.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("cityLayout: " @ %what);
-   quitWithErrorMessage("cityLayout: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "cityLayout";
 
 $fixtures = getWorkingDirectory() @ "/../../../fixtures/game/city";
 $dir = getTemporaryDirectory() @ "/cityLayout";

@@ -9,14 +9,8 @@
 // support/runWithReloads.sh runs the first, then the second for every save.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("cityNetworkSave: " @ %what);
-   quitWithErrorMessage("cityNetworkSave: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "cityNetworkSave";
 
 $dir = $Game::argv[2];
 $reload = $Game::argv[3];

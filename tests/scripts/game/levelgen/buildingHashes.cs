@@ -3,14 +3,8 @@
 // lights, the walkable ground and a lot border. The saved level's checksum for each seed must match
 // the checked-in lines; seed 1 again, after other objects have taken the heap, gives the same.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("buildingHashes: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("buildingHashes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "buildingHashes";
 
 exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/cityBlock.cs");
 new DedavudeZozoroz(TestManager);

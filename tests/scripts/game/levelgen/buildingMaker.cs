@@ -2,14 +2,8 @@
 // made a building, the walkable ground joined, lot borders raised; then it hands out the rooms and
 // grows a zone around a generated building.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("buildingMaker: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("buildingMaker: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "buildingMaker";
 
 $genId = 1;
 function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }

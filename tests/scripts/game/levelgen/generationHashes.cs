@@ -5,14 +5,8 @@
 // printed and must match the checked-in lines; seed 1 run again
 // after the others gives the same.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("generationHashes: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("generationHashes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "generationHashes";
 
 function initLevelGen()
 {

@@ -2,14 +2,8 @@
 // loading block files into the match manager's library, what the fill pass calls and draws, the
 // failure lines, and a level left as it was after each failure.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("levelBlocks: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("levelBlocks: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "levelBlocks";
 
 function initLevelGen()
 {

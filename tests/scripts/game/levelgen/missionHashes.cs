@@ -6,14 +6,8 @@
 // back and saves the same bytes each time after, and seed 1 run again after other objects have taken
 // the heap gives the same.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("missionHashes: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("missionHashes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "missionHashes";
 
 exec(getWorkingDirectory() @ "/../../../fixtures/game/levelgen/cityBlock.cs");
 // Open doorways: door looks and mine points see through them.

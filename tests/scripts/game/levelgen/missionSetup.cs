@@ -4,14 +4,8 @@
 // methods.
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("missionSetup: " @ %what);
-   quitWithErrorMessage("missionSetup: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "missionSetup";
 
 function registerMMZone(%enc, %name, %group, %one) { $registered = $registered @ %name @ " "; }
 

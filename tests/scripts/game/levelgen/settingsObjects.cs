@@ -1,13 +1,7 @@
 // The building generator's settings and the room light profiles as scripts make and read them.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("settingsObjects: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("settingsObjects: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "settingsObjects";
 
 %s = new LevelGenSettings(TownSettings);
 check(%s.getClassName() $= "LevelGenSettings", "class name");

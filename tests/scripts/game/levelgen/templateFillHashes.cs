@@ -4,14 +4,8 @@
 // file's checksum must match the checked-in lines, and seed 1 run again after the others gives the
 // same. The refusals print their lines.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("templateFillHashes: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("templateFillHashes: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "templateFillHashes";
 
 function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }
 function fillSubGenZone(%enc, %name) { }

@@ -1,13 +1,8 @@
 // The wall editor's console checks on a block and two zones made through the editor: a wall's
 // points, winding and area, its edges and box, a zone's vertices and whether a zone holds a wall.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("wallBaseEditorDebug: " @ %what);
-   quitWithErrorMessage("wallBaseEditorDebug: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "wallBaseEditorDebug";
 
 new DedavudeZozoroz(TestManager);
 $dir = getTemporaryDirectory() @ "/wallBaseEditorDebug";

@@ -1,14 +1,8 @@
 // Finding zones by prefix and making zones from zones from a script: results, the failure lines
 // and a level left as it was after each failure.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("zoneCreation: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("zoneCreation: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "zoneCreation";
 
 new DedavudeZozoroz(TestManager);
 %e = new ScriptEncounter();

@@ -1,14 +1,8 @@
 // Zone reads and edits of the level generator from a script: failure lines, lookups by exact name
 // and by prefix, edge queries and walls from zones.
 
-function check(%condition, %what)
-{
-   if (%condition)
-      return;
-   error("zoneQueries: " @ %what);
-   $failed = true;
-   quitWithErrorMessage("zoneQueries: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "zoneQueries";
 
 new DedavudeZozoroz(TestManager);
 %e = new ScriptEncounter();

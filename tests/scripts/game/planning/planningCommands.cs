@@ -7,14 +7,8 @@
 // "name(args)".
 
 $failed = false;
-function check(%condition, %what)
-{
-   if (%condition || $failed)
-      return;
-   $failed = true;
-   error("planningCommands: " @ %what);
-   quitWithErrorMessage("planningCommands: " @ %what);
-}
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "planningCommands";
 
 $log = "";
 function stub(%name, %args) { $log = $log @ %name @ "(" @ %args @ ") "; }

@@ -1,0 +1,964 @@
+#pragma once
+
+// Random script programs, for holding the interpreter and the compiled form against each other: a
+// program is made from a stream of choices (a seeded generator, or a fuzz input's bytes), then run
+// once with the compiled form on and once with it off, each in a freshly started sim (object ids
+// come out the same), and the two runs must print the same lines and leave the same global
+// variables.
+//
+// A program is a few functions and methods of the class RPThing, each calling only those made
+// before it (no recursion), and a main function. They do arithmetic on numbers and texts, string
+// functions, locals, globals, arrays with one and two indices, fields (with and without an index),
+// calls of up to eight arguments, bounded loops (for, while, do, foreach over a set and over words),
+// switches on numbers and texts, and make, group and delete ScriptObjects. Each loop runs a fixed
+// number of turns on a counter nothing else writes, and the work a call brings in is counted, so
+// every program ends soon.
+
+#include "console/compiledForm.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace RandomScripts
+{
+/// The choices a program is made from. Once a fuzz input's bytes are used up every choice is 0,
+/// which is always the simplest alternative and ends every list.
+class Choices
+{
+public:
+   explicit Choices(uint32_t seed) : mRandom(seed) {}
+   Choices(const uint8_t* data, size_t size) : mData(data), mSize(size), mFromBytes(true) {}
+
+   /// A number below n.
+   uint32_t below(uint32_t n)
+   {
+      if (n <= 1)
+         return 0;
+      if (!mFromBytes)
+         return uint32_t(mRandom() % n);
+      if (mUsed >= mSize)
+         return 0;
+      uint32_t value = mData[mUsed++];
+      if (n > 256 && mUsed < mSize)
+         value = value << 8 | mData[mUsed++];
+      return value % n;
+   }
+   /// True 'percent' times in a hundred; false once a fuzz input is used up.
+   bool maybe(uint32_t percent) { return below(100) >= 100 - percent; }
+   template<class T> const T& pick(const std::vector<T>& items)
+   {
+      return items[below(uint32_t(items.size()))];
+   }
+
+private:
+   std::mt19937 mRandom;
+   const uint8_t* mData = nullptr;
+   size_t mSize = 0;
+   size_t mUsed = 0;
+   bool mFromBytes = false;
+};
+
+class ProgramMaker
+{
+public:
+   explicit ProgramMaker(Choices& choices) : c(choices) {}
+
+   std::string make()
+   {
+      std::string text;
+      const uint32_t entities = 1 + c.below(5);
+      for (uint32_t k = 0; k < entities; k++)
+         text += entity(k);
+      text += mainFunction();
+      text += "rp_main();\n";
+      return text;
+   }
+
+private:
+   struct Callable
+   {
+      std::string name;
+      bool method;
+      uint32_t parameters;
+      long cost;
+      /// Whether a call may add members to the set (and so must not run in a walk over it).
+      bool growsSet;
+      /// Made of number work alone, as the compiled form takes whole; its first parameter is an
+      /// object then when 'objectFirst'.
+      bool numeric;
+      bool objectFirst;
+   };
+
+   /// What the code being made may use here.
+   struct Place
+   {
+      uint32_t depth = 0;
+      long turns = 1;
+      bool inLoop = false;
+      /// Inside a walk over the set: the set must not grow.
+      bool walkingSet = false;
+      std::vector<std::string> counters;
+   };
+
+   static constexpr long Budget = 4000;
+   static constexpr uint32_t MaxDepth = 3;
+
+   Choices& c;
+   std::vector<Callable> mCallables;
+   uint32_t mParameters = 0;
+   bool mInMethod = false;
+   /// The function being made does number work alone (numericStatement).
+   bool mNumeric = false;
+   bool mObjectFirst = false;
+   long mCost = 0;
+   bool mGrowsSet = false;
+   uint32_t mCounter = 0;
+   std::string mIndent;
+
+   // --- words ----------------------------------------------------------------------------------------
+
+   std::string intLiteral()
+   {
+      static const std::vector<std::string> values = {"0",  "1",   "2",    "3",         "7",   "10", "-1",
+                                                      "-5", "100", "1000", "123456789", "255", "31", "65536"};
+      // Now and then one at the edge of 32 bits or past it.
+      static const std::vector<std::string> edges = {"2147483647", "2147483648", "4294967295", "4294967296",
+                                                     "999999999",  "1000000000", "16777217",   "1e10"};
+      return c.maybe(8) ? c.pick(edges) : c.pick(values);
+   }
+   std::string shiftCount()
+   {
+      static const std::vector<std::string> values = {"0",  "1",  "2",  "3",  "5",  "8",
+                                                      "31", "32", "33", "63", "64", "-1"};
+      return c.pick(values);
+   }
+   std::string floatLiteral()
+   {
+      static const std::vector<std::string> values = {"0.5", "1.5", "-2.25",  "3.75",
+                                                      "0.1", "1e3", "2.5e-2", "100.0"};
+      return c.pick(values);
+   }
+   std::string textLiteral()
+   {
+      static const std::vector<std::string> values = {"\"\"",           "\"alpha\"",
+                                                      "\"Beta gamma\"", "\"12\"",
+                                                      "\"3.5\"",        "\"-4\"",
+                                                      "\"x_y\"",        "\"a\\tb\"",
+                                                      "\"10 20 30\"",   "\"0.5 -1 2\"",
+                                                      "\" lead\"",      "\"trail \"",
+                                                      "\"k\"",          "\"one two three four\"",
+                                                      "\"1e2\"",        "\"0x10\"",
+                                                      "\"A\\nB\"",      "\"7abc\""};
+      // Texts that read as numbers in the C library's ways, and letters in other cases.
+      static const std::vector<std::string> numeric = {"\"0x1F\"",   "\" 12\"", "\"12 \"", "\"1e400\"",
+                                                       "\"-1e400\"", "\"inf\"", "\"nan\"", "\"ALPHA\"",
+                                                       "\"+5\"",     "\".5\"",  "\"5.\"",  "\"--3\""};
+      return c.maybe(10) ? c.pick(numeric) : c.pick(values);
+   }
+   std::string numberLocal() { return "%n" + std::to_string(c.below(4)); }
+   std::string textLocal() { return "%s" + std::to_string(c.below(3)); }
+   std::string objectLocal()
+   {
+      return mInMethod && c.maybe(40) ? "%this" : "%o" + std::to_string(c.below(2));
+   }
+   std::string global()
+   {
+      static const std::vector<std::string> names = {"$rp_n0", "$rp_n1", "$rp_n2", "$rp_t0", "$rp_t1"};
+      return c.pick(names);
+   }
+   std::string field() { return "f" + std::to_string(c.below(3)); }
+
+   std::string index(const Place& place)
+   {
+      switch (c.below(5))
+      {
+      case 0:
+         return std::to_string(c.below(4));
+      case 1:
+         if (!place.counters.empty())
+            return c.pick(place.counters);
+         return "1";
+      case 2:
+         return c.maybe(50) ? textLiteral() : oddIndex();
+      case 3:
+         return place.counters.empty() ? "2" : "(" + c.pick(place.counters) + " + 1)";
+      default:
+         return numberExpression(place, 2);
+      }
+   }
+   /// Indices whose texts are not a whole number's as "%d" writes it, or that join into the
+   /// names other indices make ("1_2" and [1, 2]).
+   std::string oddIndex()
+   {
+      static const std::vector<std::string> values = {"\"01\"",     "\"1.0\"",     "1.5",     "-1",
+                                                      "\"-0\"",     "\" 1\"",      "\"1e0\"", "\"1_2\"",
+                                                      "2147483647", "-2147483648", "\"\""};
+      return c.pick(values);
+   }
+   /// A word's or a letter's place: small, now and then beyond the text or below it.
+   std::string wordIndex(const Place& place)
+   {
+      static const std::vector<std::string> values = {"0", "1", "2", "3", "5", "-1", "40"};
+      if (!place.counters.empty() && c.maybe(30))
+         return c.pick(place.counters);
+      return c.pick(values);
+   }
+
+   std::string arrayElement(const Place& place)
+   {
+      // An element named directly: the variable its base and index join into.
+      if (c.maybe(10))
+      {
+         static const std::vector<std::string> names = {"%a0",      "%a1",    "%ak",    "%m0_1",
+                                                        "%m1_0",    "$rp_a1", "$rp_a2", "$rp_m1_2",
+                                                        "$rp_m0_1", "%a01",   "%m1_2"};
+         return c.pick(names);
+      }
+      switch (c.below(4))
+      {
+      case 0:
+         return "%a[" + index(place) + "]";
+      case 1:
+         return "$rp_a[" + index(place) + "]";
+      case 2:
+         return "%m[" + index(place) + ", " + index(place) + "]";
+      default:
+         return "$rp_m[" + index(place) + ", " + index(place) + "]";
+      }
+   }
+   std::string fieldAccess(const Place& place)
+   {
+      std::string access = objectLocal() + "." + field();
+      if (c.maybe(30))
+         access += "[" + index(place) + "]";
+      else if (c.maybe(10))
+         access += std::to_string(c.below(3));
+      return access;
+   }
+   /// A variable holding a number, as number work reads it: a local, a parameter, a counter, a
+   /// plain global, an element indexed by a counter, a field of the object parameter.
+   std::string numberVariable(const Place& place, bool assigned = false)
+   {
+      switch (c.below(7))
+      {
+      case 0:
+         return numberLocal();
+      case 1:
+         if (mParameters > (mObjectFirst ? 1u : 0u))
+            return "%p" +
+                   std::to_string((mObjectFirst ? 1 : 0) + c.below(mParameters - (mObjectFirst ? 1 : 0)));
+         return numberLocal();
+      case 2:
+         // A loop's counter is read, never written.
+         if (!place.counters.empty() && !assigned)
+            return c.pick(place.counters);
+         return numberLocal();
+      case 3:
+         return "$rp_n" + std::to_string(c.below(3));
+      case 4:
+      {
+         const std::string at = place.counters.empty() ? std::to_string(c.below(4)) : c.pick(place.counters);
+         return c.maybe(50) ? "$rp_a[" + at + "]" : "%a[" + at + "]";
+      }
+      case 5:
+         if (mObjectFirst)
+            return "%p0." + field();
+         if (mInMethod)
+            return "%this." + field();
+         return numberLocal();
+      default:
+         if (!place.counters.empty() && c.maybe(50))
+            return "$rp_m[" + c.pick(place.counters) + ", " + std::to_string(c.below(3)) + "]";
+         return numberLocal();
+      }
+   }
+
+   std::string variable(const Place& place)
+   {
+      if (mNumeric)
+         return numberVariable(place);
+      switch (c.below(6))
+      {
+      case 0:
+         return numberLocal();
+      case 1:
+         return textLocal();
+      case 2:
+         return global();
+      case 3:
+         if (mParameters)
+            return "%p" + std::to_string(c.below(mParameters));
+         return numberLocal();
+      case 4:
+         if (!place.counters.empty())
+            return c.pick(place.counters);
+         return numberLocal();
+      default:
+         return arrayElement(place);
+      }
+   }
+
+   // --- expressions ----------------------------------------------------------------------------------
+
+   std::string numberExpression(const Place& place, uint32_t depth)
+   {
+      if (depth == 0 && mNumeric)
+         return c.maybe(60) ? numberVariable(place) : (c.maybe(80) ? intLiteral() : floatLiteral());
+      if (depth == 0)
+         return c.maybe(50) ? variable(place) : intLiteral();
+      // Number work alone keeps to what the compiled form takes: no text functions, vectors, the
+      // set, or fields of objects other than its own.
+      static const std::vector<uint32_t> numeric = {0, 1, 2, 3, 4, 4, 5, 6, 7, 8, 11, 12, 17};
+      const uint32_t kind = mNumeric ? c.pick(numeric) : c.below(18);
+      switch (kind)
+      {
+      case 0:
+         return intLiteral();
+      case 1:
+         return floatLiteral();
+      case 2:
+      case 3:
+         return variable(place);
+      case 4:
+      {
+         static const std::vector<std::string> ops = {"+", "-", "*", "/", "%"};
+         return "(" + numberExpression(place, depth - 1) + " " + c.pick(ops) + " " +
+                numberExpression(place, depth - 1) + ")";
+      }
+      case 5:
+      {
+         static const std::vector<std::string> ops = {"<", ">", "<=", ">=", "==", "!="};
+         return "(" + numberExpression(place, depth - 1) + " " + c.pick(ops) + " " +
+                numberExpression(place, depth - 1) + ")";
+      }
+      case 6:
+      {
+         static const std::vector<std::string> ops = {"&&", "||", "&", "|", "^", "<<", ">>"};
+         const std::string op = c.pick(ops);
+         const std::string right =
+             op == "<<" || op == ">>" ? shiftCount() : numberExpression(place, depth - 1);
+         return "(" + numberExpression(place, depth - 1) + " " + op + " " + right + ")";
+      }
+      case 7:
+      {
+         static const std::vector<std::string> ops = {"-", "!", "~"};
+         return "(" + c.pick(ops) + " " + numberExpression(place, depth - 1) + ")";
+      }
+      case 8:
+         return "(" + condition(place, depth - 1) + " ? " + numberExpression(place, depth - 1) + " : " +
+                anyExpression(place, depth - 1) + ")";
+      case 9:
+      {
+         static const std::vector<std::string> calls = {"strlen", "getWordCount", "getFieldCount"};
+         return c.pick(calls) + "(" + textExpression(place, depth - 1) + ")";
+      }
+      case 10:
+      {
+         static const std::vector<std::string> calls = {"strstr", "strcmp", "stricmp", "strpos"};
+         return c.pick(calls) + "(" + textExpression(place, depth - 1) + ", " +
+                textExpression(place, depth - 1) + ")";
+      }
+      case 11:
+      {
+         // A native call keeps a function from running whole on the compiled form: rarely there.
+         if (mNumeric && !c.maybe(30))
+            return numberExpression(place, depth - 1);
+         static const std::vector<std::string> calls = {"mAbs", "mFloor", "mCeil", "mSqrt"};
+         const std::string call = c.pick(calls);
+         const std::string argument = numberExpression(place, depth - 1);
+         return call == "mSqrt" ? "mSqrt(mAbs(" + argument + "))" : call + "(" + argument + ")";
+      }
+      case 12:
+         // Number work tests a local's text against a constant.
+         if (mNumeric)
+            return "(" + textLocal() + (c.maybe(50) ? " $= " : " !$= ") + textLiteral() + ")";
+         return "(" + anyExpression(place, depth - 1) + (c.maybe(50) ? " $= " : " !$= ") +
+                anyExpression(place, depth - 1) + ")";
+      case 13:
+         return fieldAccess(place);
+      case 14:
+         return "$rp_set.getCount()";
+      case 15:
+         return "VectorDot(" + vectorExpression(place, depth - 1) + ", " +
+                vectorExpression(place, depth - 1) + ")";
+      default:
+         return call(place, depth - 1);
+      }
+   }
+
+   std::string vectorExpression(const Place& place, uint32_t depth)
+   {
+      switch (depth == 0 ? 0 : c.below(4))
+      {
+      case 0:
+      {
+         static const std::vector<std::string> values = {"\"1 2 3\"", "\"0.5 -1 2\"", "\"0 0 1\"",
+                                                         "\"10 20 30\""};
+         return c.pick(values);
+      }
+      case 1:
+         return "VectorAdd(" + vectorExpression(place, depth - 1) + ", " +
+                vectorExpression(place, depth - 1) + ")";
+      case 2:
+         return "VectorScale(" + vectorExpression(place, depth - 1) + ", " +
+                numberExpression(place, depth - 1) + ")";
+      default:
+         return "(" + numberExpression(place, depth - 1) + " SPC " + numberExpression(place, depth - 1) +
+                " SPC " + numberExpression(place, depth - 1) + ")";
+      }
+   }
+
+   std::string textExpression(const Place& place, uint32_t depth)
+   {
+      if (depth == 0)
+         return c.maybe(50) ? variable(place) : textLiteral();
+      switch (c.below(15))
+      {
+      case 0:
+         return textLiteral();
+      case 1:
+      case 2:
+         return variable(place);
+      case 3:
+      {
+         static const std::vector<std::string> joins = {"@", "SPC", "TAB", "NL"};
+         return "(" + anyExpression(place, depth - 1) + " " + c.pick(joins) + " " +
+                anyExpression(place, depth - 1) + ")";
+      }
+      case 4:
+         return "getSubStr(" + textExpression(place, depth - 1) + ", " + wordIndex(place) + ", " +
+                wordIndex(place) + ")";
+      case 5:
+      {
+         static const std::vector<std::string> calls = {"strupr",    "strlwr", "firstWord",
+                                                        "restWords", "trim",   "ltrim"};
+         return c.pick(calls) + "(" + textExpression(place, depth - 1) + ")";
+      }
+      case 6:
+         return "getWord(" + textExpression(place, depth - 1) + ", " + wordIndex(place) + ")";
+      case 7:
+         return "strreplace(" + textExpression(place, depth - 1) + ", " + textLiteral() + ", " +
+                textLiteral() + ")";
+      case 8:
+         return "setWord(" + textExpression(place, depth - 1) + ", " + wordIndex(place) + ", " +
+                textLiteral() + ")";
+      case 9:
+         return "mFloatLength(" + numberExpression(place, depth - 1) + ", " + std::to_string(c.below(4)) +
+                ")";
+      case 10:
+         return vectorExpression(place, depth - 1);
+      case 11:
+         return fieldAccess(place);
+      case 12:
+         return "(" + condition(place, depth - 1) + " ? " + textExpression(place, depth - 1) + " : " +
+                anyExpression(place, depth - 1) + ")";
+      case 13:
+         return textLocal() + "{" + wordIndex(place) + "}";
+      default:
+         return call(place, depth - 1);
+      }
+   }
+
+   std::string anyExpression(const Place& place, uint32_t depth)
+   {
+      if (mNumeric)
+         return c.maybe(85) ? numberExpression(place, depth) : (c.maybe(50) ? textLiteral() : textLocal());
+      return c.maybe(50) ? numberExpression(place, depth) : textExpression(place, depth);
+   }
+
+   std::string condition(const Place& place, uint32_t depth)
+   {
+      if (mNumeric)
+         return numberExpression(place, depth);
+      if (c.maybe(20))
+         return "isObject(" + objectLocal() + ")";
+      return c.maybe(70) ? numberExpression(place, depth) : anyExpression(place, depth);
+   }
+
+   /// A call of a function or method made before, when the work it brings in fits; else a
+   /// literal.
+   std::string call(const Place& place, uint32_t depth)
+   {
+      if (mCallables.empty())
+         return intLiteral();
+      const Callable& callee = mCallables[c.below(uint32_t(mCallables.size()))];
+      const long added = callee.cost * place.turns;
+      if (mCost + added > Budget || (callee.growsSet && place.walkingSet) || (mNumeric && !callee.numeric))
+         return intLiteral();
+      mCost += added;
+      mGrowsSet = mGrowsSet || callee.growsSet;
+      // A number function's object parameter is given the object this function has there.
+      const std::string object =
+          mNumeric ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0")) : objectLocal();
+      std::string text = callee.method ? object + "." + callee.name + "(" : callee.name + "(";
+      // Now and then fewer arguments than parameters: the rest read empty.
+      const uint32_t count = c.maybe(10) && !mNumeric ? c.below(callee.parameters + 1) : callee.parameters;
+      for (uint32_t i = 0; i < count; i++)
+      {
+         const bool objectHere = i == 0 && callee.objectFirst;
+         text += (i ? ", " : "") + (objectHere ? object : anyExpression(place, std::min(depth, 1u)));
+      }
+      return text + ")";
+   }
+
+   // --- statements -----------------------------------------------------------------------------------
+
+   std::string line(const std::string& text) { return mIndent + text + "\n"; }
+
+   /// A call whose result is dropped; a call that does not fit becomes an assignment of the
+   /// literal (a literal alone is no statement).
+   std::string callStatement(const Place& place)
+   {
+      const std::string text = call(place, 2);
+      return line((text.find('(') == std::string::npos ? numberLocal() + " = " : "") + text + ";");
+   }
+
+   std::string block(Place place, uint32_t count)
+   {
+      const std::string outer = mIndent;
+      mIndent += "   ";
+      place.depth++;
+      std::string text;
+      for (uint32_t i = 0; i < count; i++)
+         text += statement(place);
+      mIndent = outer;
+      return text;
+   }
+
+   /// One statement's work, counted against the budget; false when it would not fit.
+   bool charge(const Place& place, long turns = 1)
+   {
+      const long added = place.turns * turns;
+      if (mCost + added > Budget)
+         return false;
+      mCost += added;
+      return true;
+   }
+
+   std::string assignment(const Place& place)
+   {
+      static const std::vector<std::string> ops = {
+          "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
+      std::string target;
+      switch (c.below(6))
+      {
+      case 0:
+         target = numberLocal();
+         break;
+      case 1:
+         target = textLocal();
+         break;
+      case 2:
+         target = global();
+         break;
+      case 3:
+         target = arrayElement(place);
+         break;
+      case 4:
+         target = fieldAccess(place);
+         break;
+      default:
+         if (c.maybe(50))
+            return line(textLocal() + "{" + wordIndex(place) + "} = " + textLiteral() + ";");
+         target = numberLocal();
+      }
+      switch (c.below(5))
+      {
+      case 0:
+         return line(target + (c.maybe(50) ? "++;" : "--;"));
+      case 1:
+      {
+         const std::string op = c.pick(ops);
+         const std::string value = op == "<<=" || op == ">>=" ? shiftCount() : numberExpression(place, 2);
+         return line(target + " " + op + " " + value + ";");
+      }
+      case 2:
+         // An assignment's value is the value assigned.
+         return line(target + " = " + numberLocal() + " = " + anyExpression(place, 1) + ";");
+      default:
+         return line(target + " = " + anyExpression(place, 3) + ";");
+      }
+   }
+
+   std::string anyAssignment(const Place& place)
+   {
+      return mNumeric ? numericAssignment(place) : assignment(place);
+   }
+
+   /// The place inside a loop of 'turns' turns; false when the loop is too deep or its work does
+   /// not fit.
+   bool enterLoop(const Place& place, uint32_t turns, Place* inner)
+   {
+      if (place.depth >= MaxDepth || !charge(place, turns))
+         return false;
+      *inner = place;
+      inner->turns *= turns;
+      inner->inLoop = true;
+      return true;
+   }
+
+   std::string forLoop(const Place& place)
+   {
+      const uint32_t turns = 1 + c.below(6);
+      Place inner;
+      if (!enterLoop(place, turns, &inner))
+         return anyAssignment(place);
+      const std::string counter = "%i" + std::to_string(mCounter++);
+      inner.counters.push_back(counter);
+      const std::string start = std::to_string(c.below(3));
+      const std::string end = std::to_string(c.below(3) + turns);
+      return line("for (" + counter + " = " + start + "; " + counter + " < " + end + "; " + counter + "++)") +
+             line("{") + block(inner, 1 + c.below(4)) + line("}");
+   }
+
+   std::string whileLoop(const Place& place)
+   {
+      const uint32_t turns = 1 + c.below(6);
+      Place inner;
+      if (!enterLoop(place, turns, &inner))
+         return anyAssignment(place);
+      const std::string counter = "%w" + std::to_string(mCounter++);
+      // The counter moves first, so that a continue cannot hold it.
+      const std::string step = mIndent + "   " + counter + "++;\n";
+      if (c.maybe(30))
+         return line(counter + " = 0;") + line("do") + line("{") + step + block(inner, 1 + c.below(3)) +
+                line("}") + line("while (" + counter + " < " + std::to_string(turns) + ")");
+      const std::string head =
+          line(counter + " = 0;") + line("while (" + counter + " < " + std::to_string(turns) + ")");
+      return head + line("{") + step + block(inner, 1 + c.below(3)) + line("}");
+   }
+
+   std::string walk(const Place& place)
+   {
+      Place inner;
+      if (!enterLoop(place, 8, &inner))
+         return assignment(place);
+      const std::string variable = "%e" + std::to_string(mCounter++);
+      if (c.maybe(50))
+      {
+         inner.walkingSet = true;
+         inner.counters.push_back(variable + ".f0");
+         return line("foreach (" + variable + " in $rp_set)") + line("{") + block(inner, 1 + c.below(3)) +
+                line("}");
+      }
+      inner.counters.push_back(variable);
+      return line("foreach$ (" + variable + " in " + textExpression(place, 2) + ")") + line("{") +
+             block(inner, 1 + c.below(3)) + line("}");
+   }
+
+   std::string ifStatement(const Place& place)
+   {
+      if (place.depth >= MaxDepth)
+         return anyAssignment(place);
+      std::string text =
+          line("if (" + condition(place, 2) + ")") + line("{") + block(place, 1 + c.below(3)) + line("}");
+      if (c.maybe(40))
+         text += line("else") + line("{") + block(place, 1 + c.below(3)) + line("}");
+      return text;
+   }
+
+   std::string switchStatement(const Place& place)
+   {
+      if (place.depth >= MaxDepth)
+         return anyAssignment(place);
+      const bool onText = c.maybe(40);
+      const std::string value = !onText    ? numberExpression(place, 2)
+                                : mNumeric ? textLocal()
+                                           : textExpression(place, 2);
+      std::string text = line(std::string(onText ? "switch$ (" : "switch (") + value + ")") + line("{");
+      const uint32_t cases = 1 + c.below(4);
+      for (uint32_t i = 0; i < cases; i++)
+      {
+         std::string values = onText ? textLiteral() : intLiteral();
+         while (c.maybe(25))
+            values += " or " + (onText ? textLiteral() : intLiteral());
+         text += line("case " + values + ":") + block(place, c.below(3));
+      }
+      if (c.maybe(50))
+         text += line("default:") + block(place, 1 + c.below(2));
+      return text + line("}");
+   }
+
+   /// Both objects made afresh, in the set now and then.
+   std::string makeObjects(const Place& place)
+   {
+      std::string text;
+      for (int i = 0; i < 2; i++)
+      {
+         const std::string object = "%o" + std::to_string(i);
+         text += line("   " + object + " = new ScriptObject() { class = \"RPThing\"; f0 = " + intLiteral() +
+                      "; f1 = " + textLiteral() + "; };");
+         if (c.maybe(50))
+            text += "   " + add(object);
+      }
+      return text;
+   }
+
+   std::string add(const std::string& object)
+   {
+      mGrowsSet = true;
+      return line("$rp_set.add(" + object + ");");
+   }
+
+   std::string objectStatement(const Place& place)
+   {
+      const std::string object = "%o" + std::to_string(c.below(2));
+      switch (c.below(5))
+      {
+      case 0:
+      case 1:
+      {
+         std::string text = line(object + " = new ScriptObject()") + line("{");
+         text += line("   class = \"RPThing\";");
+         for (uint32_t i = 0; i < 3; i++)
+            if (c.maybe(60))
+               text += line("   f" + std::to_string(i) + " = " + anyExpression(place, 1) + ";");
+         if (c.maybe(30))
+            text += line("   f1[" + std::to_string(c.below(3)) + "] = " + anyExpression(place, 1) + ";");
+         text += line("};");
+         if (!place.walkingSet && c.maybe(50))
+            text += add(object);
+         return text;
+      }
+      case 2:
+         return line(c.maybe(50) ? "if (isObject(" + object + "))" : "if (1)") +
+                line("   " + object + ".delete();");
+      case 3:
+         if (place.walkingSet)
+            return line("echo(\"walk\" SPC $rp_set.getCount());");
+         return c.maybe(50) ? add(object) : line("$rp_set.remove(" + object + ");");
+      default:
+         return line("echo(\"members\" SPC $rp_set.getCount() SPC $rp_set.isMember(" + object + "));");
+      }
+   }
+
+   std::string numericAssignment(const Place& place)
+   {
+      static const std::vector<std::string> ops = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
+      std::string target = numberVariable(place, true);
+      if (c.maybe(15))
+         return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
+      switch (c.below(4))
+      {
+      case 0:
+         return line(target + (c.maybe(50) ? "++;" : "--;"));
+      case 1:
+         return line(target + " " + c.pick(ops) + " " + numberExpression(place, 2) + ";");
+      default:
+         return line(target + " = " + numberExpression(place, 3) + ";");
+      }
+   }
+
+   /// A break or a continue under a condition.
+   std::string loopExit(const Place& place)
+   {
+      return line("if (" + condition(place, 1) + ")") + line(c.maybe(50) ? "   break;" : "   continue;");
+   }
+
+   /// A return under a condition, before the body's end.
+   std::string earlyReturn(const Place& place)
+   {
+      return line("if (" + condition(place, 1) + ")") + line("   return " + anyExpression(place, 1) + ";");
+   }
+
+   std::string statement(const Place& place)
+   {
+      if (!charge(place))
+         return "";
+      // Number work alone: assignments, conditions, loops, switches, calls, exits.
+      static const std::vector<uint32_t> numeric = {0, 0, 0, 0, 5, 5, 6, 6, 7, 8, 13, 14};
+      switch (mNumeric ? c.pick(numeric) : c.below(16))
+      {
+      case 0:
+      case 1:
+      case 2:
+         return anyAssignment(place);
+      case 3:
+      case 4:
+         return line("echo(" + anyExpression(place, 3) + ");");
+      case 5:
+         return ifStatement(place);
+      case 6:
+         return forLoop(place);
+      case 7:
+         return whileLoop(place);
+      case 8:
+         return switchStatement(place);
+      case 9:
+      case 10:
+         return objectStatement(place);
+      case 11:
+         return walk(place);
+      case 12:
+         return callStatement(place);
+      case 13:
+         return place.inLoop ? loopExit(place) : mNumeric ? callStatement(place) : assignment(place);
+      case 14:
+         if (place.depth > 0 && c.maybe(30))
+            return earlyReturn(place);
+         return anyAssignment(place);
+      default:
+         return line("echo(\"line\" SPC " + variable(place) + " SPC " + variable(place) + ");");
+      }
+   }
+
+   // --- functions ------------------------------------------------------------------------------------
+
+   std::string entity(uint32_t k)
+   {
+      const bool method = c.maybe(40);
+      const std::string name = method ? "m" + std::to_string(k) : "rp_f" + std::to_string(k);
+      mParameters = c.maybe(20) ? 6 + c.below(3) : c.below(4);
+      mInMethod = method;
+      mNumeric = c.maybe(60);
+      mObjectFirst = mNumeric && !method && mParameters > 0 && c.maybe(50);
+      mCost = 0;
+      mGrowsSet = false;
+      mCounter = 0;
+      std::string text = "function " + std::string(method ? "RPThing::" : "") + name + "(";
+      if (method)
+         text += "%this";
+      for (uint32_t i = 0; i < mParameters; i++)
+         text += (i || method ? ", " : "") + std::string("%p") + std::to_string(i);
+      text += ")\n{\n";
+      mIndent = "";
+      if (!mNumeric && c.maybe(50))
+         text += makeObjects(Place());
+      text += block(Place(), 1 + c.below(6));
+      text += "   return " + anyExpression(Place(), 2) + ";\n}\n\n";
+      mCallables.push_back(
+          Callable{name, method, mParameters, std::max(mCost, 1L), mGrowsSet, mNumeric, mObjectFirst});
+      return text;
+   }
+
+   std::string mainFunction()
+   {
+      mParameters = 0;
+      mInMethod = false;
+      mNumeric = false;
+      mObjectFirst = false;
+      mCost = 0;
+      mCounter = 0;
+      mIndent = "";
+      std::string text = "function rp_main()\n{\n   $rp_set = new SimSet();\n";
+      text += makeObjects(Place());
+      // Everything made before is called at least once, some of it from a loop.
+      for (const Callable& callee : std::vector<Callable>(mCallables))
+      {
+         text += block(Place(), c.below(3));
+         Place place;
+         std::string head;
+         if (c.maybe(40))
+         {
+            const uint32_t turns = 2 + c.below(3);
+            place.turns = turns;
+            place.counters.push_back("%j" + std::to_string(mCounter));
+            head = "   for (%j" + std::to_string(mCounter) + " = 0; %j" + std::to_string(mCounter) + " < " +
+                   std::to_string(turns) + "; %j" + std::to_string(mCounter) + "++)\n   ";
+            mCounter++;
+         }
+         std::string arguments;
+         for (uint32_t i = 0; i < callee.parameters; i++)
+            arguments += (i ? ", " : "") + (i == 0 && callee.objectFirst ? "%o" + std::to_string(c.below(2))
+                                                                         : anyExpression(place, 1));
+         const std::string target = callee.method ? "%o" + std::to_string(c.below(2)) + "." : "";
+         text += head + "   echo(\"call " + callee.name + "\" SPC " + target + callee.name + "(" + arguments +
+                 "));\n";
+      }
+      text += block(Place(), 2 + c.below(8));
+      // What main leaves behind, printed: its locals and its objects' fields.
+      text += "   echo(\"locals\" SPC %n0 SPC %n1 SPC %n2 SPC %n3 SPC \"|\" SPC %s0 SPC \"|\" SPC %s1 SPC "
+              "\"|\" SPC %s2);\n";
+      text += "   echo(\"arrays\" SPC %a[0] SPC %a[1] SPC %a[\"k\"] SPC %m[0, 1] SPC %m[1, 0]);\n";
+      for (int i = 0; i < 2; i++)
+      {
+         const std::string o = "%o" + std::to_string(i);
+         text += "   if (isObject(" + o + "))\n      echo(\"" + o + "\" SPC " + o + ".f0 SPC " + o +
+                 ".f1 SPC " + o + ".f2 SPC " + o + ".f1[0] SPC " + o + ".f1[1]);\n";
+      }
+      text += "   echo(\"set\" SPC $rp_set.getCount());\n}\n\n";
+      return text;
+   }
+};
+
+inline std::string makeProgram(Choices& choices)
+{
+   return ProgramMaker(choices).make();
+}
+
+/// What one run printed and the program's global variables after it ("name=value", by name).
+struct Outcome
+{
+   std::vector<std::string> lines;
+   std::vector<std::string> globals;
+   bool operator==(const Outcome& other) const { return lines == other.lines && globals == other.globals; }
+};
+
+namespace Detail
+{
+inline std::vector<std::string>*& capturedLines()
+{
+   static std::vector<std::string>* lines = nullptr;
+   return lines;
+}
+inline void captureLine(U32, const char* line)
+{
+   if (capturedLines())
+      capturedLines()->push_back(line);
+}
+} // namespace Detail
+
+/// Takes the functions and methods programs define out of their namespaces, their code released:
+/// each run starts from none, and none is left behind.
+inline void removeProgramFunctions()
+{
+   auto removeFrom = [](Namespace* ns, bool all)
+   {
+      std::vector<NamespaceEntry*> defined;
+      for (NamespaceEntry* entry = ns->mEntryList; entry; entry = entry->mNext)
+         if (entry->mType == NamespaceEntry::ConsoleFunctionType &&
+             (all || std::strncmp(entry->mFunctionName, "rp_", 3) == 0))
+            defined.push_back(entry);
+      for (NamespaceEntry* entry : defined)
+         ns->removeFunction(entry);
+   };
+   removeFrom(Namespace::global(), false);
+   if (Namespace* methods = Namespace::findExisting(gInternTable->intern("RPThing")))
+      removeFrom(methods, true);
+}
+
+/// Runs the program in a sim started for it (the console must be up, the sim not running), with
+/// the compiled form on or off.
+inline Outcome runProgram(const std::string& program, bool compiledForm)
+{
+   Outcome outcome;
+   gEvalState.globalVars.deleteVariables("$rp_*");
+   Sim::startUp();
+   const bool wasEnabled = ScriptMachine::sCompiledForm;
+   ScriptMachine::sCompiledForm = compiledForm;
+   Detail::capturedLines() = &outcome.lines;
+   Con::attachLineListener(Detail::captureLine);
+   Con::evaluateScript(program.c_str(), false, "randomProgram.cs");
+   Con::detachLineListener(Detail::captureLine);
+   Detail::capturedLines() = nullptr;
+   ScriptMachine::sCompiledForm = wasEnabled;
+   Vector<String> names, values;
+   gEvalState.globalVars.exportVariablesToLists("$rp_*", &names, &values);
+   for (U32 i = 0; i < names.size(); i++)
+      outcome.globals.push_back(std::string(names[i].chars()) + "=" + values[i].chars());
+   std::sort(outcome.globals.begin(), outcome.globals.end());
+   gEvalState.globalVars.deleteVariables("$rp_*");
+   Sim::shutDown();
+   removeProgramFunctions();
+   Con::clearLog();
+   return outcome;
+}
+} // namespace RandomScripts
