@@ -11,7 +11,9 @@
   or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x -1.5 to 1.5, 0.6 wide,
   "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring"),
   planIcon.dae (an icon: a 0.3 square, "plan_icon") and planTracer.dae (a bullet's tracer: a unit
-  square about the origin, stretched along +y over the shot, "weapon_tracer").
+  square about the origin, stretched along +y over the shot, "weapon_tracer"); planGrenade.dae (a
+  thrown grenade: a 0.8 cube standing on its point, "weapon_grenade", drawn twice its size as the
+  soldier is) is no flat shape.
 
     python3 makeShapes.py [FOLDER]
 
@@ -173,6 +175,7 @@ FLAT_SHAPES = [
     ("planRing", "plan_ring", (0.0, 0.0, 0.01), (0.5, 0.5, 0.01)),
     ("planIcon", "plan_icon", (0.0, 0.0, 0.05), (0.15, 0.15, 0.02)),
     ("planTracer", "weapon_tracer", (0.0, 0.0, 0.0), (0.5, 0.5, 0.02)),
+    ("planGrenade", "weapon_grenade", (0.0, 0.0, 0.4), (0.4, 0.4, 0.4)),
 ]
 
 

@@ -1,11 +1,12 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
-// from one of nine placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
+// from one of ten placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
 // points), an order icon (a cell of the order icon atlas), a path piece (edges, lines, passes), a
-// ring (unit radii, the view range, the waypoints of a plan), a tracer (a bullet's streak), a zone (zones and volumes: a volume
-// display the game fills with the outline, the gambit view's cells among them), a floor (a city
-// polygon the game fills with a textured zone's outline), the walkable ground (a volume display's
-// floor, art/prefabs/ground.cs) and an icon (unit, item and weapon icons and effects; the waypoint
-// effects use the marker). Their materials are team tinted (teams.cs).
+// ring (unit radii, the view range, the waypoints of a plan), a tracer (a bullet's streak), a
+// grenade (one in flight), a zone (zones and volumes: a volume display the game fills with the
+// outline, the gambit view's cells among them), a floor (a city polygon the game fills with a
+// textured zone's outline), the walkable ground (a volume display's floor, art/prefabs/ground.cs)
+// and an icon (unit, item and weapon icons and effects; the waypoint effects use the marker).
+// Their materials are team tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
 $Display::PlanElements[marker] =
@@ -35,6 +36,9 @@ $Display::PlanElements[line] =
    "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1";
 // A bullet's tracer, stretched from the muzzle to the bullet.
 $Display::PlanElements[tracer] = "WeaponFXTracer WeaponFXSniperTracer";
+// A thrown grenade in flight.
+$Display::PlanElements[grenade] =
+   "WeaponGrenade WeaponSmokeGrenade WeaponToxicGrenade WeaponFlashbang WeaponThrownMine";
 $Display::PlanElements[ring] =
    "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected " @
    "UnitRadiusNormal UnitRadiusNormalSelected UnitRadiusEnemy UnitRadiusEnemySelected " @
@@ -61,8 +65,7 @@ $Display::PlanElements[icon] =
    "UnitIconSmokeGrenade UnitIconMineLauncher UnitIconToxicGas UnitIconCount ItemIconItem " @
    "ItemIconMoney ItemIconRelic WeaponFXBullet WeaponFXShotgunBullet WeaponFXSniperBullet " @
    "WeaponFXPistolBullet WeaponFXMeleeBullet WeaponFXMinigunBullet WeaponFXTurretBullet " @
-   "WeaponFXFlame WeaponRocket WeaponGrenade WeaponSmokeGrenade WeaponToxicGrenade WeaponMine " @
-   "WeaponFlashbang WeaponThrownMine PlayerWeaponRocket PlayerWeaponGrenade PlayerWeaponSniper " @
+   "WeaponFXFlame WeaponRocket WeaponMine PlayerWeaponRocket PlayerWeaponGrenade PlayerWeaponSniper " @
    "PlayerWeaponShotgun PlayerWeaponShield PlayerWeaponShieldHit PlayerWeaponShieldGlow " @
    "PlayerWeaponAssault PlayerWeaponPistol PlayerWeaponMachineGun PlayerWeaponFlameThrower " @
    "PlayerWeaponMiniGun PlayerWeaponRail PlayerWeaponTurret PlayerWeaponMelee PlayerWeaponUzi " @
@@ -75,7 +78,7 @@ $Display::PlanElements[icon] =
 // match exists, and it runs here at once when the canvas already does.
 function makePlanElementPrefabs()
 {
-   foreach$ (%look in "marker order line ring zone floor ground icon tracer")
+   foreach$ (%look in "marker order line ring zone floor ground icon tracer grenade")
    {
       %names = $Display::PlanElements[%look];
       for (%i = 0; %i < getWordCount(%names); %i++)

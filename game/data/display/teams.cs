@@ -109,6 +109,15 @@ if (!isObject(WeaponTracerMaterial))
       doubleSided = true;
       castShadows = false;
    };
+// A thrown grenade (art/prefabs/grenade.cs): dark olive, lit a little of its own so that it shows
+// over a dark floor.
+if (!isObject(WeaponGrenadeMaterial))
+   new Material(WeaponGrenadeMaterial) {
+      mapTo = "weapon_grenade";
+      diffuseColor[0] = "0.35 0.45 0.2 1";
+      emissive[0] = true;
+      castShadows = false;
+   };
 
 // Hands the match manager the team definitions and the wall render settings, and makes the
 // plan-element prefabs; the game calls it once the match manager and the canvas exist (the
