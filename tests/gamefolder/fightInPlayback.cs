@@ -11,6 +11,8 @@
 //    "fight: moved N of M" (units whose move program takes them 2 world units or more from where
 //        they stood at the playback's start to where they stand at the shot, and of those, whose
 //        models were drawn there),
+//    "fight: slow P O" (the playback ms P the fall took from just after the death to half a
+//        second after it, and the outcome ms O it showed meanwhile: the playback slows there),
 //    "fight: fault ..." for what cannot be measured.
 
 package FightShots
@@ -83,7 +85,7 @@ function Fight::newMatch()
 function Fight::playing()
 {
    $Fight::ids = trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " "));
-   $Fight::startTime = $Outcome::start + getOutcomePlaybackTime();
+   $Fight::startTime = $Outcome::start + Outcome::time();
    foreach$ (%id in $Fight::ids)
       $Fight::startAt[%id] = Fight::model(%id);
    Fight::watch();
@@ -118,7 +120,7 @@ function Fight::atShot()
    {
       // Game units: ten to a world unit.
       %a = camGetPlayerPos(%id, $Fight::startTime);
-      %b = camGetPlayerPos(%id, $Outcome::start + getOutcomePlaybackTime());
+      %b = camGetPlayerPos(%id, $Outcome::start + Outcome::time());
       if (%a $= "-1 -1" || VectorDist(%a SPC 0, %b SPC 0) < 20)
          continue;
       %moving++;
@@ -150,7 +152,7 @@ function Fight::tracer()
    $Fight::dead = getWord($ReplayCamera::death[0], 0);
    $Fight::deathAt = getWord($ReplayCamera::death[0], 1);
    doPlay();
-   Fight::when("getOutcomePlaybackTime() >= " @ ($Fight::deathAt + 50), "Fight::hit", 4000);
+   Fight::when("Outcome::time() >= " @ ($Fight::deathAt + 50), "Fight::hit", 4000);
 }
 
 /// Just after the killing hit: the unit bleeds.
@@ -163,9 +165,10 @@ function Fight::hit()
 function Fight::hitShot()
 {
    Fight::shot("hit");
+   $Fight::slowFrom = getOutcomePlaybackTime() SPC Outcome::time();
    Fight::point("hitBody", VectorAdd(Fight::model($Fight::dead), "0 0 2"), getUnitIdTeam($Fight::dead));
    doPlay();
-   Fight::when("getOutcomePlaybackTime() >= " @ ($Fight::deathAt + 500), "Fight::fallen", 4000);
+   Fight::when("Outcome::time() >= " @ ($Fight::deathAt + 500), "Fight::fallen", 4000);
 }
 
 function Fight::fallen()
@@ -180,6 +183,8 @@ function Fight::fallenShot()
    if (%at $= "")
       return Fight::fault("no model for the fallen unit " @ $Fight::dead);
    Fight::shot("fallen");
+   TurnFlow::say("fight: slow " @ mRound(getOutcomePlaybackTime() - getWord($Fight::slowFrom, 0)) SPC
+                 mRound(Outcome::time() - getWord($Fight::slowFrom, 1)));
    %team = getUnitIdTeam($Fight::dead);
    Fight::point("fallenFeet", %at, %team);
    Fight::point("fallenHead", VectorAdd(%at, "0 0 3.1"), %team);

@@ -8,7 +8,8 @@ At the shot: the shooter's and the target's bodies show their teams' colours, th
 frame later the tracer's pale streak runs from the muzzle towards the target; the units whose move programs take them
 on between the playback's start and the shot were drawn where those programs had them. Just
 after the turn's first death its blood's red lies round the unit's body; half a second after it the fallen unit's colour lies near its feet and not where its head would
-stand. Prints each failed check and exits
+stand, and the playback ran at less than half the outcome's speed over that fall. Prints each
+failed check and exits
 1 when one failed."""
 import os
 import sys
@@ -43,7 +44,7 @@ def area(image, x, y, r):
 
 
 def main():
-    shots, points, faults = {}, {}, []
+    shots, points, faults, slowed = {}, {}, [], False
     for line in sys.stdin:
         words = line.split()
         if line.startswith("fight: shot "):
@@ -54,8 +55,15 @@ def main():
             moved, moving = int(words[2]), int(words[4])
             if moving < 1 or moved < moving:
                 faults.append("%d of the %d units whose programs move them moved on screen" % (moved, moving))
+        elif line.startswith("fight: slow "):
+            playback, outcome, slowed = int(words[2]), int(words[3]), True
+            if outcome <= 0 or playback < 2 * outcome:
+                faults.append("no slow motion at the death: %d ms of playback showed %d ms of the outcome"
+                              % (playback, outcome))
         elif line.startswith("fight: fault "):
             faults.append(line.strip())
+    if not slowed:
+        faults.append("the fall's playback and outcome times were not measured")
     for name in ("flash", "paused", "tracer", "hit", "fallen"):
         if name not in shots:
             faults.append("no %s capture" % name)

@@ -487,9 +487,13 @@ public:
    /// The outcome time scale: dilated = time x multiplier / divisor.
    F32 dilateTime(F32 t) const { return t * mOutcomeTimeMultiplier / mOutcomeTimeDivisor; }
    F32 undilateTime(F32 t) const { return t * mOutcomeTimeDivisor / mOutcomeTimeMultiplier; }
+   /// The outcome time the playback shows: outcomePlaybackTime through the camera timeline's
+   /// simTimeProgram when the replay scripts wrote one, else outcomePlaybackTime itself. The
+   /// playback ends when it reaches the outcome timeline's last key.
+   F32 outcomeTimeShown() const;
    /// The match time the view shows: mDisplayTime with the planning camera, otherwise the outcome
-   /// timeline's mapping of outcomePlaybackTime (0 without a timeline; the playback time itself
-   /// while the timeline has no keys).
+   /// timeline's mapping of outcomeTimeShown (0 without a timeline; the outcome time itself while
+   /// the timeline has no keys).
    F32 outcomeViewTime() const;
    F32 getDilatedOutcomeTime() const { return dilateTime(outcomeViewTime()); }
    /// The outcome clock's own member: mDisplayTime with the planning camera, else outcomePlaybackTime.
