@@ -29,6 +29,24 @@ $Display::PlanElements[order] =
    "UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget UnitOrderCancelMoveAim " @
    "UnitOrderAimArrow OrderEOSAndStop OrderWait OrderPickUpItem OrderDropItem OrderExit " @
    "UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone";
+// The order icons' pictures by kind of order (art/prefabs/order<Kind>.cs, cells of the order icon
+// atlas art/images/orderIcons.png); an order named in none shows the outlined square of order.cs.
+$Display::OrderIcons[Wait] = "OrderWait UnitOrderWaitUntilSeeEnemy";
+$Display::OrderIcons[Duck] = "UnitOrderDuck";
+$Display::OrderIcons[Stand] = "UnitOrderStand";
+$Display::OrderIcons[Target] =
+   "UnitOrderTargetEnemy UnitOrderIndirectFire UnitOrderIndirectFireTarget UnitOrderCheckTarget " @
+   "UnitOrderCheckTargetFocus UnitOrderMoveAimTargetFocus UnitOrderMoveAimTargetTarget " @
+   "UnitOrderAddTargetZone";
+$Display::OrderIcons[Ignore] =
+   "UnitOrderIgnoreEnemy UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderCancelMoveAim";
+$Display::OrderIcons[Look] =
+   "UnitOrderNormalFOV UnitOrder180FOV UnitOrder270FOV UnitOrder360FOV UnitOrderCheckLocation " @
+   "UnitOrderCheckLocation2 UnitOrderCheckLocation3 UnitOrderMoveAimFocus UnitOrderMoveAim " @
+   "UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget UnitOrderAimArrow";
+$Display::OrderIcons[Item] = "OrderPickUpItem OrderDropItem";
+$Display::OrderIcons[Exit] = "OrderExit";
+
 $Display::PlanElements[line] =
    "PlanPosEdge " @
    "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
@@ -73,6 +91,19 @@ $Display::PlanElements[icon] =
    "PlanPlayerUnawareMarker FailedBidPrefab LightRoomPrefab UnitStatusIconCover " @
    "UnitStatusIconFocus PlanDoorBasic";
 
+/// The prefab file (in art/prefabs/, without ".cs") of plan element %name of look %look: an order
+/// shows the picture of its kind.
+function planElementLook(%look, %name)
+{
+   if (%look !$= "order")
+      return %look;
+   foreach$ (%kind in "Wait Duck Stand Target Ignore Look Item Exit")
+      foreach$ (%order in $Display::OrderIcons[%kind])
+         if (%order $= %name)
+            return "order" @ %kind;
+   return %look;
+}
+
 // Makes the prefabs that do not exist yet. Their volume displays take their materials when they
 // are made, which needs the graphics device: applyDisplaySettings (teams.cs) calls this once the
 // match exists, and it runs here at once when the canvas already does.
@@ -85,7 +116,7 @@ function makePlanElementPrefabs()
       {
          %name = getWord(%names, %i);
          if (!isObject(%name))
-            new Prefab(%name) { filename = "art/prefabs/" @ %look @ ".cs"; };
+            new Prefab(%name) { filename = "art/prefabs/" @ planElementLook(%look, %name) @ ".cs"; };
       }
    }
 }
