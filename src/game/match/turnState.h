@@ -62,6 +62,9 @@ public:
    /// A 64-bit hash of everything the simulation reads from this state, in list order; equal for a
    /// copy and its source, and the same across processes and heap layouts.
    U64 stateHash() const;
+   /// The same hash with the given seed in place of the state's own (a snapshot keeps a seed of its
+   /// own, and is otherwise the state it was taken from).
+   U64 stateHashSeeded(S32 asSeed) const;
    /// One 32 ms step: time in the bid zones, every unit's plan and own tick, every object,
    /// explosion and debris piece, the spawners, and the bid zones again.
    void tick();
@@ -136,6 +139,12 @@ public:
    /// Civilians with a panic type within the radius (seeing the point, when asked) schedule their
    /// panic; below a chance of 1 each one only when the manager's draw for now is within it.
    void alertCivilians(const Point2F& point, F32 radius, bool needsSight, F32 chance);
+   /// An aim point for the shooter's indirect fire: of eleven points across each living enemy
+   /// (100 to either side, 20 apart), the one whose line from the shooter first meets a wall or
+   /// scenery that sight passes at a spot beyond the blast radius and clear of the shooter's team,
+   /// nearest to its enemy (a spot that does not see the enemy counts as 1 / 0.6 as far). False,
+   /// with (-1, -1), when no point qualifies.
+   bool findIndirectFirePoint(const GamePlayer& shooter, Point2F& point);
 
    /// Lists the unit and maps its id (a negative id is listed but not mapped; a unit with an id
    /// already mapped takes the map entry over).
