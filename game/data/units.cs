@@ -21,6 +21,16 @@ new PlayerAnimData(standardAnimDB)
    animList_ISS_Shallow_Skid_Turn_In[0] = "0 3 0 -1 60 0 0 runTurn";
 };
 
+// The soldier shape carries its gun in its own boxes: the gun's attach node is its muzzle, so a
+// shot's flash starts at the muzzle of the model as it stands, aims and recoils.
+// Where the muzzle is held while the unit aims, ahead of the unit and above the floor in game
+// units: the shots' tracers start there.
+foreach$ (%weapon in "MachineGun Sniper Shotgun Grenade")
+{
+   setWeaponTypeMountNode(%weapon, "U_B_Muzzle");
+   setEstimatedWeaponMuzzleOffset(%weapon, "0 19 24");
+}
+
 // The planner's test runs give every unit this AI (looked up by name), and the planner's attack
 // searches follow its class.
 new UnitAIType(DefaultUnitAI)

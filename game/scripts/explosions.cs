@@ -2,9 +2,14 @@
 // only (never while the planner looks ahead or a turn is replayed), so they touch nothing the
 // match's state depends on. A blast is drawn as a BlastExplosion (data/display/effects.cs): a burst
 // of flame, a flash of light and the blast's sound, all from the one explosion object. A gunshot
-// plays its profile's sound and flashes at the muzzle, a bullet's end throws sparks and a thrown
-// grenade leaves a puff of smoke (placeholders of the same kind); the bullets and the sniper's trail
-// are drawn by the engine itself.
+// plays its profile's sound and flashes at the shooter's muzzle, a bullet's end throws sparks, a hit
+// unit sheds blood and a thrown grenade leaves a puff of smoke; the flash, the sparks and the blood
+// are the particle effects of core/art/ForkResourcesUni64 (made by makeEffects.py there), which run
+// on the match's particle time and so stand still while the playback is paused. The bullets, their
+// tracers and the marksman's trail are drawn by the engine itself.
+
+// Every blood drop of a hit and every gib of a death sprays this effect.
+setDefaultPlayerBloodEffect("bloodSpray");
 
 /// A blast at (%x, %y, %z) in game coordinates, thrown by a unit armed with %weaponType ("" for
 /// none). Without the game's view (the headless match) there is nothing to draw it in.
@@ -58,17 +63,19 @@ function sfxPlayWithPos(%profile, %x, %y)
 }
 
 /// A unit (%id, of datablock %dataBlock) fired from the muzzle point (%x, %y, %z) facing %heading:
-/// a flash there; the shot is heard (sfxPlayWithPos) and its bullets drawn.
+/// a flash on the unit's muzzle; the shot is heard (sfxPlayWithPos) and its bullets drawn.
 function spawnMuzzleflash(%id, %x, %y, %z, %heading, %dataBlock)
 {
-   Explosions::show(MuzzleFlashExplosion, %x, %y, %z, 0, "spawnMuzzleflash: the flash");
+   if (isObject(ServerConnection) && !$ReplayCamera::recording)
+      setPlayerMuzzleEffect(%id, "muzzleFlash");
 }
 
-/// A bullet of kind %kind ended at (%x, %y, %z) against a wall or a unit: a spray of sparks there
-/// (the hit is heard through sfxPlayWithPos).
+/// A bullet of kind %kind ended at (%x, %y, %z) against a wall or a unit: a spray of sparks there,
+/// about chest high (the hit is heard through sfxPlayWithPos).
 function spawnSmallSparks(%x, %y, %z, %kind)
 {
-   Explosions::show(SparksExplosion, %x, %y, %z, 1, "spawnSmallSparks: the sparks");
+   if (isObject(ServerConnection) && !$ReplayCamera::recording)
+      spawnParticleFx("impactSparks", %x SPC %y SPC %z + 12);
 }
 
 /// A marksman's, a breacher's and a grenadier's shot, and a grenade bouncing off a wall: the match

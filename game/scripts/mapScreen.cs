@@ -1,5 +1,6 @@
 // The map screen: the whole block from above ("MapScreenGui" with its view "MapScreenTSCtrl"),
-// opened with M from planning and closed with M or "Back".
+// opened with M from planning and closed with M or "Back". A marker stands over each living unit,
+// its team's dot (the minimap's); a click on a marker of the player's squad selects the unit.
 
 function MapScreen::build()
 {
@@ -59,6 +60,56 @@ function MapScreen::open()
    MapCamera.tiltCameraMove(0, 200);
    %centre = MapScreen::blockCentre();
    MapCamera.lookAt2DPos(getWord(%centre, 0), getWord(%centre, 1));
+   // The markers go where the view shows the units once it has drawn from the map's camera.
+   cancel($MapScreen::markerSchedule);
+   $MapScreen::markerSchedule = schedule(250, 0, "MapScreen::placeMarkers");
+}
+
+/// Puts a marker over each living unit at its point on the map: a 14-pixel dot of its team's colour
+/// (team 1's blue, the others' orange, as on the minimap), a button that selects the unit when it
+/// is one of the player's.
+function MapScreen::placeMarkers()
+{
+   MapScreen::clearMarkers();
+   if ($Screens::current !$= "MapScreenGui")
+      return;
+   $MapScreen::markers = "";
+   foreach$ (%id in trim(getTeamUnitIdString(1, " ") SPC getTeamUnitIdString(2, " ")))
+   {
+      if (!getUnitIdIsAlive(%id))
+         continue;
+      %pos = getUnitIdPos(%id);
+      %screen = MapScreenTSCtrl.project(ostrimCoordToKorvexCoord(getWord(%pos, 0) SPC getWord(%pos, 1) SPC 0));
+      %depth = getWord(%screen, 2);
+      if (%depth <= 0 || %depth >= 1)
+         continue;
+      %face = getUnitIdTeam(%id) == 1 ? "Green" : "Red";
+      %marker = new GuiBitmapButtonCtrl("MapMarker" @ %id)
+      {
+         position = (mFloor(getWord(%screen, 0)) - 7) SPC (mFloor(getWord(%screen, 1)) - 7);
+         extent = "14 14";
+         bitmap = "core/art/VL2_Minimap/VL2_Minimap_Unit" @ %face;
+         useStates = false;
+         command = "MapScreen::pickUnit(" @ %id @ ");";
+      };
+      MapScreenGui.add(%marker);
+      $MapScreen::markers = trim($MapScreen::markers SPC %id);
+   }
+}
+
+function MapScreen::clearMarkers()
+{
+   foreach$ (%id in $MapScreen::markers)
+      if (isObject("MapMarker" @ %id))
+         ("MapMarker" @ %id).delete();
+   $MapScreen::markers = "";
+}
+
+/// A click on unit %id's marker: one of the player's squad becomes the selected unit.
+function MapScreen::pickUnit(%id)
+{
+   if (getUnitIdTeam(%id) == $Planning::team)
+      selectPlayerById(%id);
 }
 
 /// The middle of the game zone in the world, where the view draws it: a tenth of the ground's units,
@@ -76,6 +127,8 @@ function MapScreen::close()
    if ($Screens::current !$= "MapScreenGui")
       return;
    // The planning camera takes the view back.
+   cancel($MapScreen::markerSchedule);
+   MapScreen::clearMarkers();
    $gCamConControllingCamera = false;
    Screens::show(PlanningGui);
 }

@@ -124,12 +124,19 @@ function Outcome::resume()
    doPlay();
 }
 
+/// The outcome time the playback shows, in ms from the turn's start: the playback's own time
+/// (getOutcomePlaybackTime) runs slower than it where the replay camera slows down at a death.
+function Outcome::time()
+{
+   return getNonDilatedWeirdOutcomeTime() - $Outcome::start;
+}
+
 function Outcome::watch()
 {
    if ($Screens::current !$= "PlaybackGui")
       return;
    // The outcome's clock stops at the first frame past the turn's end: the turn's time ends there.
-   %time = mClamp(mFloor(getOutcomePlaybackTime()), 0, $City::TurnLength);
+   %time = mClamp(mFloor(Outcome::time()), 0, $City::TurnLength);
    PlaybackTime.setText("Time " @ %time @ " of " @ $City::TurnLength @ " ms");
    schedule(100, 0, "Outcome::watch");
 }

@@ -9,7 +9,8 @@
 // makeCameras.py), turned to the action, moved onto it and fitted to its length; the camera moves
 // from one framing to the next (a swing about the action where it can, else a straight blend),
 // looks at the middle of the framing's units and opens its field of view over them. Camera time
-// is the outcome's time from the turn's start.
+// is the outcome's time from the turn's start. At each death the playback slows down
+// (ReplayCamera::slowAtDeaths): the fall plays at a third of its speed, the camera with it.
 
 // Group shots, nearest first, with the largest spread of units (game units) each frames well.
 $ReplayCamera::groupShots = "art/cameras/shotNear.dae 120 art/cameras/shotMid.dae 260 art/cameras/shotFar.dae 100000";
@@ -29,6 +30,12 @@ $ReplayCamera::moveAfter = 450;
 $ReplayCamera::step = 100;
 $ReplayCamera::widest = 100;
 $ReplayCamera::narrowest = 35;
+// Slow motion at a death: the playback eases down to this speed over slowEase ms of the outcome
+// from slowBefore ms before the death, holds it until slowAfter ms after, and eases back up.
+$ReplayCamera::slowSpeed = 0.35;
+$ReplayCamera::slowBefore = 200;
+$ReplayCamera::slowAfter = 700;
+$ReplayCamera::slowEase = 150;
 
 /// The game position ("x y") of unit %id at outcome time %time: where the outcome's move program
 /// has it, or where it stood at the turn's start for a unit whose program has no moves.
@@ -454,5 +461,52 @@ function ReplayCamera::build(%ids, %start, %length, %team)
       if (%fov < $ReplayCamera::narrowest)
          camAddFovFrame(%t, $ReplayCamera::narrowest);
    }
+   ReplayCamera::slowAtDeaths(%length);
    return true;
+}
+
+/// Writes the playback's time program from a speed program that slows down at each death noted
+/// by ReplayCamera::record (deaths close together share one slow stretch) and runs at the
+/// outcome's own speed elsewhere, over the turn's %length ms and a little past its end; the
+/// camera's time follows the outcome's, so that each framing stays on its action. Answers the
+/// playback time at which the turn's outcome ends.
+function ReplayCamera::slowAtDeaths(%length)
+{
+   // A program of an earlier playback of the turn goes first.
+   camClearTimeProgramFrames(-1, 1000000, false, false);
+   camClearCamTimeProgramFrames(-1, 1000000, false, false);
+   camStartTimeProgram();
+   camAddTimeProgramEntry(0, 1);
+   %slow = 0;
+   %last = 0;
+   for (%i = 0; %i < $ReplayCamera::deaths; %i++)
+   {
+      %t = getWord($ReplayCamera::death[%i], 1);
+      %from = %t - $ReplayCamera::slowBefore;
+      if (%from < $ReplayCamera::slowEase)
+         %from = $ReplayCamera::slowEase;
+      if (%slow > 0 && %from - $ReplayCamera::slowEase <= %last)
+      {
+         // Within the last slow stretch: that stretch lasts on to this death's fall.
+         %until[%slow - 1] = %t + $ReplayCamera::slowAfter;
+         %last = %until[%slow - 1] + $ReplayCamera::slowEase;
+         continue;
+      }
+      %start[%slow] = %from;
+      %until[%slow] = %t + $ReplayCamera::slowAfter;
+      %last = %until[%slow] + $ReplayCamera::slowEase;
+      %slow++;
+   }
+   for (%i = 0; %i < %slow; %i++)
+   {
+      camAddTimeProgramEntry(%start[%i] - $ReplayCamera::slowEase, 1);
+      camAddTimeProgramEntry(%start[%i], $ReplayCamera::slowSpeed);
+      camAddTimeProgramEntry(%until[%i], $ReplayCamera::slowSpeed);
+      camAddTimeProgramEntry(%until[%i] + $ReplayCamera::slowEase, 1);
+   }
+   // Past the end, so that the outcome reaches it.
+   camAddTimeProgramEntry(%length + 100, 1);
+   %end = camEndTimeProgram(0);
+   camCopyTimeProgToCamTimeProg(0, %end, 0, %length + 100, 0, %length + 100);
+   return %end;
 }

@@ -139,10 +139,7 @@ PrePassMatInstance* RenderPrePassMgr::prePassMaterialFor(MatInstance* material, 
 
 bool RenderPrePassMgr::resizeTarget(const Point2I& size)
 {
-   const bool resized = Parent::resizeTarget(size);
-   if (GFXDevice* device = GFXDevice::get())
-      mTargetViewport = device->viewport();
-   return resized;
+   return resizeTargetToDeviceViewport(size);
 }
 
 bool RenderPrePassMgr::_updateTargets()

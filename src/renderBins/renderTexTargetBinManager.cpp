@@ -92,6 +92,14 @@ bool RenderTexTargetBinManager::resizeTarget(const Point2I& requested)
    return _updateTargets();
 }
 
+bool RenderTexTargetBinManager::resizeTargetToDeviceViewport(const Point2I& size)
+{
+   const bool resized = RenderTexTargetBinManager::resizeTarget(size);
+   if (GFXDevice* device = GFXDevice::get())
+      mTargetViewport = device->viewport();
+   return resized;
+}
+
 GFXTextureObject* RenderTexTargetBinManager::targetTextureAt(U32 slot, S32 entry)
 {
    const U32 index = entry < 0 ? mTargetChainIdx : U32(entry);

@@ -71,6 +71,11 @@ public:
    void setConditioner(ConditionerFeature* conditioner) { mTargetConditioner = conditioner; }
 
 protected:
+   /// resizeTarget, then the viewport becomes the device's current one: the bins whose targets
+   /// follow the view drawn into them (the pre-pass and the light buffer) share this body, so
+   /// that a view smaller than its window is laid out alike in both.
+   bool resizeTargetToDeviceViewport(const Point2I& size);
+
    /// How a bin draws its mesh elements pass by pass.
    struct PassMajorDraw
    {

@@ -6,8 +6,11 @@
 // "blast: sound SOURCES" (the sound system's sources, one " | " between two), "blast: shot FILE X Y"
 // (the view 150 ms into the blast and once it is over, with the blast's point on the screen),
 // "blast: gone yes|no"
-// and "blast: none in the playback" when the turn played without a blast. Every console error and
-// warning line goes to blastErrors.log.
+// and "blast: none in the playback" when the turn played without a blast. Before the blast, a
+// quarter second after the grenade leaves the hand, the playback is paused and the view captured
+// with the flying grenade's point: "blast: flight FILE X Y HEIGHT" (HEIGHT its world height), or
+// "blast: flight none" when no grenade is drawn then. Every console error and warning line goes to
+// blastErrors.log.
 
 new ConsoleLogger(BlastErrors, getUserDataDirectory() @ "/blastErrors.log", false);
 BlastErrors.level = "warning";
@@ -25,6 +28,61 @@ function Blast::find()
          return %object;
    }
    return 0;
+}
+
+package BlastFlight
+{
+   function spawnGrenadeTrail(%id, %x, %y, %heading)
+   {
+      Parent::spawnGrenadeTrail(%id, %x, %y, %heading);
+      if ($Screens::current $= "PlaybackGui" && !$ReplayCamera::recording && !$Blast::thrown)
+      {
+         $Blast::thrown = true;
+         $Blast::throwAt = Match.playbackTime;
+         Blast::whenFlying();
+      }
+   }
+};
+activatePackage(BlastFlight);
+
+/// The grenade drawn in flight: a shown instance of the grenade prefab among the plan elements, or 0.
+function Blast::flyingGrenade()
+{
+   if (!isObject(PlanElementHolder))
+      return 0;
+   for (%i = 0; %i < PlanElementHolder.getCount(); %i++)
+   {
+      %object = PlanElementHolder.getObject(%i);
+      if (%object.getClassName() $= "TSStatic" && %object.isRenderEnabled
+          && strstr(%object.shapeName, "planGrenade") >= 0)
+         return %object;
+   }
+   return 0;
+}
+
+/// A quarter second of playback after the throw, the flying grenade captured, paused.
+function Blast::whenFlying()
+{
+   if (Match.playbackTime < $Blast::throwAt + 250)
+      return schedule(20, 0, "Blast::whenFlying");
+   doPause();
+   schedule(150, 0, "Blast::flight");
+}
+
+function Blast::flight()
+{
+   %grenade = Blast::flyingGrenade();
+   if (!%grenade)
+      TurnFlow::say("blast: flight none");
+   else
+   {
+      %file = getUserDataDirectory() @ "/flight.png";
+      %at = %grenade.getPosition();
+      %screen = PlaybackView.project(%at);
+      screenShot(%file, "PNG");
+      TurnFlow::say("blast: flight " @ %file SPC mFloor(getWord(%screen, 0)) SPC mFloor(getWord(%screen, 1)) SPC getWord(%at, 2));
+   }
+   doPlay();
 }
 
 function Blast::poll()

@@ -3,7 +3,7 @@
 # blast: an explosion object of the blast's datablock in the game's view, on the floor where the
 # match put the blast, its flame drawn at that point of the screen, its flash brightening the floor
 # round it, and the blast's sound playing; the explosion and its flame are gone once its life is
-# over.
+# over. Before the blast, the grenade is drawn where it flies, in its own olive colour.
 #
 #    blastInPlayback.sh VL2 SEED
 #
@@ -70,6 +70,20 @@ else
       python3 "$here/blastLight.py" "$during" "$after" "$px" "$py" | sed 's/^/blastInPlayback: /' >&2
       [ "${PIPESTATUS[0]}" = 0 ] || failed=1
    fi
+fi
+# A quarter second into its flight the grenade (game/data/display/teams.cs, a 0.8 cube lit of its
+# own) covers its point on the screen, off the floor it flies over.
+read -r flight fx fy fz <<< "$(sed -n 's/^blast: flight //p' "$work/output")"
+if [ -z "${flight:-}" ] || [ "$flight" = none ]; then
+   fail "no grenade drawn in flight: ${flight:-the grenade was never thrown}"
+else
+   # Flat over the floor: the grenade does not leave the ground it flies over.
+   [ "$fz" = 0 ] || fail "the grenade flies at height $fz"
+   printf 'flight has %s %s %s %s 89 115 51 12
+' $((fx - 4)) $((fy - 8)) $((fx + 4)) $((fy + 1)) \
+      > "$work/flight.pixels"
+   python3 "$here/pixels.py" "$(dirname "$flight")" "$work/flight.pixels" | sed 's/^/blastInPlayback: /' >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || failed=1
 fi
 . "$here/consoleErrors.sh"
 checkConsole blastInPlayback "$work/data/blastErrors.log" "$work/output" || failed=1

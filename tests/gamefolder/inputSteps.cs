@@ -74,3 +74,17 @@ function Input::selectUnit(%next, %tries)
    Input::say("click " @ $Input::at);
    Input::when("getSelectedPlayerId() == " @ $Input::unit, %next, 100);
 }
+
+/// Clicks "New match" in the main menu, then the player's match, and runs Input::planning once
+/// the planning screen shows (600 ms on, so that the plan view has drawn its units).
+function Input::menu()
+{
+   Input::clickControl(MainMenuNewMatch);
+   Input::when("$Screens::current $= \"NewMatchGui\"", "Input::newMatch", 100);
+}
+
+function Input::newMatch()
+{
+   Input::clickControl(NewMatchPlayer);
+   Input::when("$Screens::current $= \"PlanningGui\"", "Input::planning", 200, 600);
+}

@@ -10,18 +10,6 @@ InputErrors.level = "warning";
 exec(filePath($Game::Exec) @ "/inputSteps.cs");
 $Input::name = "planningUnits";
 
-function Input::menu()
-{
-   Input::clickControl(MainMenuNewMatch);
-   Input::when("$Screens::current $= \"NewMatchGui\"", "Input::newMatch", 100);
-}
-
-function Input::newMatch()
-{
-   Input::clickControl(NewMatchPlayer);
-   Input::when("$Screens::current $= \"PlanningGui\"", "Input::planning", 200, 600);
-}
-
 /// The units of team 1 the view shows, and the capture of it.
 function Input::planning()
 {

@@ -14,7 +14,9 @@ package ReplayCameraShots
       Parent::spawnMuzzleflash(%id, %x, %y, %z, %heading, %dataBlock);
       if ($Screens::current $= "PlaybackGui" && !$ReplayCheck::sampling && !$ReplayCamera::recording)
       {
-         $ReplayCheck::shot[$ReplayCheck::shots] = %id SPC getUnitTargetId("", %id) SPC (Match.playbackTime - $Outcome::start);
+         // The shot's outcome time and the playback's own (slower where the playback slows down).
+         $ReplayCheck::shot[$ReplayCheck::shots] = %id SPC getUnitTargetId("", %id) SPC
+                                                   (Match.playbackTime - $Outcome::start) SPC getOutcomePlaybackTime();
          $ReplayCheck::shots++;
       }
    }
@@ -88,7 +90,7 @@ function ReplayCheck::nextShot()
       return;
    }
    doPause();
-   doSetOutcomeTime(getWord($ReplayCheck::shot[$ReplayCheck::next], 2));
+   doSetOutcomeTime(getWord($ReplayCheck::shot[$ReplayCheck::next], 3));
    // Measured once frames have drawn the camera at that time.
    schedule(400, 0, "ReplayCheck::measure");
 }

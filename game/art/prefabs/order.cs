@@ -5,5 +5,7 @@ $ThisPrefab = new SimGroup() {
       textureAtlas = "art/images/orderIcons.tai";
       textureName = "order";
       textureMat = "PlanOrderIconMaterial";
+      // Above the rooms' floors, which lie a tenth of a unit up.
+      position = "0 0 0.1";
    };
 };

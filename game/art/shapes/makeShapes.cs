@@ -5,7 +5,7 @@
 GFXInit::createNullDevice();
 // Loading a shape resource goes through the match manager's shape hooks.
 new DedavudeZozoroz(ShapeMakerManager);
-$shapes = "soldier soldierFallen planMarker planLine planRing planIcon";
+$shapes = "soldier soldierFallen planMarker planLine planRing planIcon planTracer planGrenade";
 for (%s = 0; %s < getWordCount($shapes); %s++)
 {
    %name = getWord($shapes, %s);

@@ -2,14 +2,18 @@
 """Writes the game's shapes as COLLADA documents, into the folder given (default: this file's):
 
 - soldier.dae, the unit figure: a body, a head and a rifle as boxes on a node tree the unit display
-  animates, with the clips idle, walk, run, runStart, runStop, runTurn, stand, aim, fire, crouch
-  and death (runTurn and stand are poses of no length). The body and head use the
-  material "soldier_team" (the game tints it with the team's colour), the rifle "soldier_gear". The
-  figure stands about 3.1 world units high on the origin, facing +y.
+  animates (U_B_Muzzle stands at the rifle's muzzle), with the clips idle, walk, run, runStart,
+  runStop, runTurn, stand, aim, fire, crouch, deathComplete and deathCompleteB (runTurn and stand
+  are poses of no length). The body and head use the material "soldier_team" (the game tints it
+  with the team's colour), the rifle "soldier_gear". The figure stands about 3.1 world units high
+  on the origin, facing +y.
 - the plan elements' shapes, flat on the ground and one material each: planMarker.dae (a waypoint
   or an order: a 0.4 square, "plan_marker"), planLine.dae (a path piece from x -1.5 to 1.5, 0.6 wide,
-  "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring") and
-  planIcon.dae (an icon: a 0.3 square, "plan_icon").
+  "plan_line"), planRing.dae (a unit's radius or a zone: a unit square, "plan_ring"),
+  planIcon.dae (an icon: a 0.3 square, "plan_icon") and planTracer.dae (a bullet's tracer: a unit
+  square about the origin, stretched along +y over the shot, "weapon_tracer"); planGrenade.dae (a
+  thrown grenade: a 0.8 cube standing on its point, "weapon_grenade", drawn twice its size as the
+  soldier is) is no flat shape.
 
     python3 makeShapes.py [FOLDER]
 
@@ -54,9 +58,11 @@ def clip_keys():
                                                     (0.3, (0.15, 0.2, 1.2), 0)]}))
     # Crouching: the body sinks.
     clips.append(("crouch", False, {"U_B_Body": [(0, (0, 0, 0.45), 0), (0.4, (0, 0, 0.1), 20)]}))
-    # Death: the body falls on its back.
-    clips.append(("death", False, {"U_B_Body": [(0, (0, 0, 0.45), 0), (0.6, (0, -0.3, 0.2), -60),
-                                                (1.0, (0, -0.6, 0.15), -90)]}))
+    # Death: the body falls on its back and lies as soldierFallen.dae lies (both of the unit's
+    # death variants fall alike).
+    fall = {"U_B_Body": [(0, (0, 0, 0.45), 0), (0.6, (0, -0.3, 0.2), -60), (1.0, (0, -0.6, 0.15), -90)]}
+    clips.append(("deathComplete", False, fall))
+    clips.append(("deathCompleteB", False, fall))
     return clips
 
 
@@ -168,6 +174,8 @@ FLAT_SHAPES = [
     ("planLine", "plan_line", (0.0, 0.0, 0.02), (1.5, 0.3, 0.02)),
     ("planRing", "plan_ring", (0.0, 0.0, 0.01), (0.5, 0.5, 0.01)),
     ("planIcon", "plan_icon", (0.0, 0.0, 0.05), (0.15, 0.15, 0.02)),
+    ("planTracer", "weapon_tracer", (0.0, 0.0, 0.0), (0.5, 0.5, 0.02)),
+    ("planGrenade", "weapon_grenade", (0.0, 0.0, 0.4), (0.4, 0.4, 0.4)),
 ]
 
 
@@ -184,7 +192,10 @@ def soldier():
     by_parent = {}
     for n, parent, m, _, _ in BOXES:
         by_parent.setdefault(parent, []).append((n, m))
-    hand = node("U_B_Handpos_R", (0.2, 0.1, 0.8), [], by_parent.get("U_B_Handpos_R", ()))
+    # The rifle's muzzle, at the far end of its barrel: the weapon's attach node, where the flash
+    # of a shot starts (game/data/units.cs names it for each weapon).
+    muzzle = node("U_B_Muzzle", (0.0, 0.75, 0.0), [])
+    hand = node("U_B_Handpos_R", (0.2, 0.1, 0.8), [muzzle], by_parent.get("U_B_Handpos_R", ()))
     # The body node stands at 0.45 above the locomotion node, which the clips leave at -0.45: the
     # boxes are placed about the figure's feet.
     body = node("U_B_Body", (0, 0, 0.45), [], by_parent.get("U_B_Body", ()))

@@ -91,77 +91,9 @@ datablock SFXProfile(vl2Audio_level_sniper_fire : vl2Audio_level_mg_fire) {};
 
 datablock SFXProfile(vl2Audio_level_shotgun_fire : vl2Audio_level_mg_fire) {};
 
-// Placeholders for the smaller effects of a firefight, made from the same sprite and sounds as the
-// blast: a gun's muzzle flash (a short yellow flare and a flicker of light), the sparks of a bullet
-// that stops against a wall or a unit, and the puff of smoke a thrown grenade leaves. Each is an
-// explosion object placed by scripts/explosions.cs where the match says it happens.
-datablock ParticleData(MuzzleFlashParticle : BlastFlameParticle)
-{
-   lifetimeMS = 90;
-   lifetimeVarianceMS = 30;
-   colors[0] = "1 0.95 0.6 1";
-   colors[1] = "1 0.8 0.3 0.8";
-   colors[2] = "1 0.6 0.2 0.4";
-   colors[3] = "1 0.5 0.1 0";
-   sizes[0] = 0.6;
-   sizes[1] = 0.8;
-   sizes[2] = 0.7;
-   sizes[3] = 0.4;
-   gravityCoefficient = 0;
-};
-
-datablock ParticleEmitterData(MuzzleFlashEmitter : BlastFlameEmitter)
-{
-   particles = "MuzzleFlashParticle";
-   ejectionVelocity = 1;
-   velocityVariance = 0.5;
-};
-
-datablock ExplosionData(MuzzleFlashExplosion)
-{
-   particleEmitter = MuzzleFlashEmitter;
-   particleDensity = 6;
-   particleRadius = 0.2;
-   lifetimeMS = 120;
-   lightStartRadius = 4;
-   lightEndRadius = 0;
-   lightStartColor = "1 0.85 0.5";
-   lightEndColor = "1 0.6 0.2";
-   lightStartBrightness = 2;
-   lightEndBrightness = 0;
-};
-
-datablock ParticleData(SparkParticle : BlastFlameParticle)
-{
-   lifetimeMS = 250;
-   lifetimeVarianceMS = 80;
-   colors[0] = "1 1 0.8 1";
-   colors[1] = "1 0.8 0.4 0.9";
-   colors[2] = "1 0.5 0.1 0.5";
-   colors[3] = "0.5 0.2 0 0";
-   sizes[0] = 0.15;
-   sizes[1] = 0.12;
-   sizes[2] = 0.1;
-   sizes[3] = 0.05;
-   dragCoefficient = 1;
-   gravityCoefficient = 1;
-};
-
-datablock ParticleEmitterData(SparkEmitter : BlastFlameEmitter)
-{
-   particles = "SparkParticle";
-   ejectionVelocity = 4;
-   velocityVariance = 2;
-};
-
-datablock ExplosionData(SparksExplosion)
-{
-   particleEmitter = SparkEmitter;
-   particleDensity = 12;
-   particleRadius = 0.1;
-   lifetimeMS = 300;
-};
-
+// The puff of smoke a thrown grenade leaves where it leaves the hand, made from the same sprite as
+// the blast: an explosion object placed by scripts/explosions.cs. (A gun's flash, a bullet's
+// sparks and the blood of a hit are particle effects, core/art/ForkResourcesUni64.)
 datablock ParticleData(GrenadePuffParticle : BlastFlameParticle)
 {
    lifetimeMS = 600;

@@ -1,11 +1,12 @@
 // The plan-element prefabs: every name the plan-element registry looks up, each a Prefab made
-// from one of eight placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
+// from one of ten placeholder looks in art/prefabs/: a flat marker (waypoints, aim and target
 // points), an order icon (a cell of the order icon atlas), a path piece (edges, lines, passes), a
-// ring (unit radii, the view range, the waypoints of a plan), a zone (zones and volumes: a volume
-// display the game fills with the outline, the gambit view's cells among them), a floor (a city
-// polygon the game fills with a textured zone's outline), the walkable ground (a volume display's
-// floor, art/prefabs/ground.cs) and an icon (unit, item and weapon icons and effects; the waypoint
-// effects use the marker). Their materials are team tinted (teams.cs).
+// ring (unit radii, the view range, the waypoints of a plan), a tracer (a bullet's streak), a
+// grenade (one in flight), a zone (zones and volumes: a volume display the game fills with the
+// outline, the gambit view's cells among them), a floor (a city polygon the game fills with a
+// textured zone's outline), the walkable ground (a volume display's floor, art/prefabs/ground.cs)
+// and an icon (unit, item and weapon icons and effects; the waypoint effects use the marker).
+// Their materials are team tinted (teams.cs).
 
 // Name lists by look; the game scripts may read them.
 $Display::PlanElements[marker] =
@@ -28,12 +29,34 @@ $Display::PlanElements[order] =
    "UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget UnitOrderCancelMoveAim " @
    "UnitOrderAimArrow OrderEOSAndStop OrderWait OrderPickUpItem OrderDropItem OrderExit " @
    "UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderAddTargetZone";
+// The order icons' pictures by kind of order (art/prefabs/order<Kind>.cs, cells of the order icon
+// atlas art/images/orderIcons.png); an order named in none shows the outlined square of order.cs.
+$Display::OrderIcons[Wait] = "OrderWait UnitOrderWaitUntilSeeEnemy";
+$Display::OrderIcons[Duck] = "UnitOrderDuck";
+$Display::OrderIcons[Stand] = "UnitOrderStand";
+$Display::OrderIcons[Target] =
+   "UnitOrderTargetEnemy UnitOrderIndirectFire UnitOrderIndirectFireTarget UnitOrderCheckTarget " @
+   "UnitOrderCheckTargetFocus UnitOrderMoveAimTargetFocus UnitOrderMoveAimTargetTarget " @
+   "UnitOrderAddTargetZone";
+$Display::OrderIcons[Ignore] =
+   "UnitOrderIgnoreEnemy UnitOrderIgnoreZone UnitOrderClearIgnoreZone UnitOrderCancelMoveAim";
+$Display::OrderIcons[Look] =
+   "UnitOrderNormalFOV UnitOrder180FOV UnitOrder270FOV UnitOrder360FOV UnitOrderCheckLocation " @
+   "UnitOrderCheckLocation2 UnitOrderCheckLocation3 UnitOrderMoveAimFocus UnitOrderMoveAim " @
+   "UnitOrderMoveAimDirection UnitOrderMoveAimDirectionTarget UnitOrderAimArrow";
+$Display::OrderIcons[Item] = "OrderPickUpItem OrderDropItem";
+$Display::OrderIcons[Exit] = "OrderExit";
+
 $Display::PlanElements[line] =
    "PlanPosEdge " @
    "PlanPosEdgeTeamSelected PlanPosEdgeSelected TimeHandleLine TimeHandleLineSelection " @
    "TimeHandleLineSelectionMouseOver ThrowAimLine ThrowPass ThrowPassBroken FwdLine " @
-   "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1 WeaponFXTracer " @
-   "WeaponFXSniperTracer";
+   "PlanDottedLine PlanTargetLine PlanIgnoreLine PlanDiagonalLine PlanLine1";
+// A bullet's tracer, stretched from the muzzle to the bullet.
+$Display::PlanElements[tracer] = "WeaponFXTracer WeaponFXSniperTracer";
+// A thrown grenade in flight.
+$Display::PlanElements[grenade] =
+   "WeaponGrenade WeaponSmokeGrenade WeaponToxicGrenade WeaponFlashbang WeaponThrownMine";
 $Display::PlanElements[ring] =
    "PlanTimeEdge PlanTimeEdgeTeamSelected PlanTimeEdgeSelected " @
    "UnitRadiusNormal UnitRadiusNormalSelected UnitRadiusEnemy UnitRadiusEnemySelected " @
@@ -60,8 +83,7 @@ $Display::PlanElements[icon] =
    "UnitIconSmokeGrenade UnitIconMineLauncher UnitIconToxicGas UnitIconCount ItemIconItem " @
    "ItemIconMoney ItemIconRelic WeaponFXBullet WeaponFXShotgunBullet WeaponFXSniperBullet " @
    "WeaponFXPistolBullet WeaponFXMeleeBullet WeaponFXMinigunBullet WeaponFXTurretBullet " @
-   "WeaponFXFlame WeaponRocket WeaponGrenade WeaponSmokeGrenade WeaponToxicGrenade WeaponMine " @
-   "WeaponFlashbang WeaponThrownMine PlayerWeaponRocket PlayerWeaponGrenade PlayerWeaponSniper " @
+   "WeaponFXFlame WeaponRocket WeaponMine PlayerWeaponRocket PlayerWeaponGrenade PlayerWeaponSniper " @
    "PlayerWeaponShotgun PlayerWeaponShield PlayerWeaponShieldHit PlayerWeaponShieldGlow " @
    "PlayerWeaponAssault PlayerWeaponPistol PlayerWeaponMachineGun PlayerWeaponFlameThrower " @
    "PlayerWeaponMiniGun PlayerWeaponRail PlayerWeaponTurret PlayerWeaponMelee PlayerWeaponUzi " @
@@ -69,19 +91,32 @@ $Display::PlanElements[icon] =
    "PlanPlayerUnawareMarker FailedBidPrefab LightRoomPrefab UnitStatusIconCover " @
    "UnitStatusIconFocus PlanDoorBasic";
 
+/// The prefab file (in art/prefabs/, without ".cs") of plan element %name of look %look: an order
+/// shows the picture of its kind.
+function planElementLook(%look, %name)
+{
+   if (%look !$= "order")
+      return %look;
+   foreach$ (%kind in "Wait Duck Stand Target Ignore Look Item Exit")
+      foreach$ (%order in $Display::OrderIcons[%kind])
+         if (%order $= %name)
+            return "order" @ %kind;
+   return %look;
+}
+
 // Makes the prefabs that do not exist yet. Their volume displays take their materials when they
 // are made, which needs the graphics device: applyDisplaySettings (teams.cs) calls this once the
 // match exists, and it runs here at once when the canvas already does.
 function makePlanElementPrefabs()
 {
-   foreach$ (%look in "marker order line ring zone floor ground icon")
+   foreach$ (%look in "marker order line ring zone floor ground icon tracer grenade")
    {
       %names = $Display::PlanElements[%look];
       for (%i = 0; %i < getWordCount(%names); %i++)
       {
          %name = getWord(%names, %i);
          if (!isObject(%name))
-            new Prefab(%name) { filename = "art/prefabs/" @ %look @ ".cs"; };
+            new Prefab(%name) { filename = "art/prefabs/" @ planElementLook(%look, %name) @ ".cs"; };
       }
    }
 }

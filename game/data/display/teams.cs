@@ -99,6 +99,25 @@ if (!isObject(PlanOrderIconMaterial))
       doubleSided = true;
       castShadows = false;
    };
+// A bullet's tracer (art/prefabs/tracer.cs): a pale streak that glows whatever the light, the same
+// for both sides.
+if (!isObject(WeaponTracerMaterial))
+   new Material(WeaponTracerMaterial) {
+      mapTo = "weapon_tracer";
+      diffuseColor[0] = "1 0.95 0.7 1";
+      emissive[0] = true;
+      doubleSided = true;
+      castShadows = false;
+   };
+// A thrown grenade (art/prefabs/grenade.cs): dark olive, lit a little of its own so that it shows
+// over a dark floor.
+if (!isObject(WeaponGrenadeMaterial))
+   new Material(WeaponGrenadeMaterial) {
+      mapTo = "weapon_grenade";
+      diffuseColor[0] = "0.35 0.45 0.2 1";
+      emissive[0] = true;
+      castShadows = false;
+   };
 
 // Hands the match manager the team definitions and the wall render settings, and makes the
 // plan-element prefabs; the game calls it once the match manager and the canvas exist (the

@@ -153,7 +153,7 @@ void DedavudeZozoroz::installDisplayHooks()
    hooks.createDisplayMembers = [](DedavudeZozoroz& manager) { manager.createDisplayMembers(); };
    hooks.destroyDisplayMembers = [](DedavudeZozoroz& manager) { manager.destroyDisplayMembers(); };
    hooks.registerDisplayEffect = [](DedavudeZozoroz& manager, StringTableEntry name)
-   { manager.registerDisplayEffect(name); };
+   { return manager.registerDisplayEffect(name); };
    hooks.setUpLevelDisplay = [](DedavudeZozoroz& manager) { manager.setUpLevelDisplay(); };
    hooks.renewCameraTimeline = [](DedavudeZozoroz& manager) { manager.renewCameraTimeline(); };
    hooks.renewOutcomeTimeline = [](DedavudeZozoroz& manager) { manager.renewOutcomeTimeline(); };
@@ -399,10 +399,14 @@ void DedavudeZozoroz::releaseOverlayRenders()
       mOverlayRenders->releaseAll();
 }
 
-void DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)
+S32 DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)
 {
-   if (mEffectRegistry && isMainThread())
-      mEffectRegistry->registerEffect(name, false);
+   if (!mEffectRegistry || !isMainThread())
+      return -1;
+   U32 index = mEffectRegistry->findEffect(name);
+   if (index == PFXEffectRegistry::NoEffect)
+      index = mEffectRegistry->registerEffect(name, false);
+   return S32(index);
 }
 
 void advanceMatchDisplayEffects(DedavudeZozoroz& manager)

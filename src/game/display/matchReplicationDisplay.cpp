@@ -34,6 +34,7 @@
 #include "game/plans/planEditor.h"
 #include "game/timeline/outcomePrep.h"
 #include "game/timeline/timeline.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
@@ -45,6 +46,7 @@
 #include "scene/sceneManager.h"
 #include "ts/tsShapeInstance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -280,25 +282,101 @@ void poseUnitModel(OstrimPlayerObject& model, const Timeline& timeline, F32 t)
    model.setThreadTime(0, event->animTimeAt(info, t - event->time, source, 0.0f, false) * 0.001f);
 }
 
+/// What the unit does at the moment the outcome shows that its timeline does not hold: aiming at
+/// its target, firing and falling. The match steps only as far as the outcome shows, so while the
+/// two stand within a tick of each other the unit's own state is that moment's; a view moved back
+/// from there (the playback's start, a step back) shows the timeline alone until the match is
+/// there again. A unit is drawn fallen from its death on, whenever the view stands past it.
+struct UnitMoment
+{
+   bool fallen = false;
+   F32 sinceDeath = 0.0f; ///< seconds
+   bool aiming = false;
+   F32 aimHeading = 0.0f; ///< towards the target, the way the shots go
+   F32 sinceShot = 0.0f;  ///< seconds
+};
+
+UnitMoment unitMoment(const DedavudeZozoroz& manager, const GamePlayer& unit)
+{
+   UnitMoment moment;
+   const F32 shown = manager.outcomeViewTime();
+   if (!unit.alive)
+   {
+      moment.fallen = unit.deathTime <= shown;
+      moment.sinceDeath = std::max(0.0f, shown - unit.deathTime) * 0.001f;
+      return moment;
+   }
+   const bool inStep = std::fabs(shown - manager.playbackTime) <= 64.0f;
+   const GamePlayer* target = unit.getTargetUnit();
+   moment.aiming = inStep && target;
+   // The body may face elsewhere (a unit side-steps or backs away while it aims): the model turns
+   // to the target, along which its shots go.
+   if (moment.aiming)
+      moment.aimHeading = GameMath::headingOf(target->getPosition() - unit.getPosition());
+   moment.sinceShot = unit.msSinceShot * 0.001f;
+   return moment;
+}
+
+/// The upper body (thread 2): the gun raised while the unit aims, its recoil just after a shot, and
+/// nothing otherwise (the body's own animation on thread 0 holds the gun low).
+void poseUpperBody(OstrimPlayerObject& model, const UnitMoment& moment)
+{
+   static const StringTableEntry aim = gInternTable->intern("aim");
+   static const StringTableEntry fire = gInternTable->intern("fire");
+   if (moment.fallen || !moment.aiming)
+   {
+      if (!model.threadIsEmpty(2))
+         model.playOnThread(2, "", 0.0f, 0.0f);
+      return;
+   }
+   const bool firing = model.hasSequence(fire) && moment.sinceShot < 0.3f;
+   const StringTableEntry name = firing ? fire : aim;
+   if (!model.hasSequence(name))
+      return;
+   if (!model.threadIsPlaying(2, name))
+      model.playOnThread(2, name, 0.0f, 0.0f);
+   // Aiming holds the raised pose at the end of its clip.
+   model.setThreadTime(2, firing ? moment.sinceShot : 1000.0f);
+}
+
 void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
 {
    Point2F position = unit->getPosition();
    F32 facing = unit->getRotation();
-   if (const Timeline* timeline = manager.getTimelineById(unit->id))
+   const Timeline* timeline = manager.getTimelineById(unit->id);
+   const UnitMoment moment = timeline ? unitMoment(manager, *unit) : UnitMoment();
+   if (timeline)
    {
       position = replicatedUnitPosition(*timeline, t, unit->getPosition());
-      if (!timeline->rotProgram.empty())
+      // A unit aiming faces its target; otherwise the way its timeline goes.
+      if (moment.aiming)
+         facing = moment.aimHeading;
+      else if (!timeline->rotProgram.empty())
          facing = timeline->sampleRotProgram(t);
    }
    OstrimPlayerObject* model = unitModelOf(unit);
    if (!model)
       return;
    const Point3F world = gameToWorldCoordFrom2D(position, true);
-   MatrixF transform(EulerAnglesF(0.0f, 0.0f, -facing * 3.14159265f / 180.0f), world);
+   // A heading turns clockwise seen from above, as the matrices turn by a positive angle about z
+   // (ObjectBase::getWorldTransform): the figure, modelled facing +y, then faces its heading.
+   MatrixF transform(EulerAnglesF(0.0f, 0.0f, facing * 3.14159265f / 180.0f), world);
    model->setTransform(transform);
    model->standAt(position);
-   if (const Timeline* timeline = manager.getTimelineById(unit->id))
-      poseUnitModel(*model, *timeline, t);
+   if (timeline)
+   {
+      static const StringTableEntry death = gInternTable->intern("deathComplete");
+      if (moment.fallen && model->hasSequence(death))
+      {
+         // The fall plays once from the death and the body then lies as its last frame leaves it.
+         if (!model->threadIsPlaying(0, death))
+            model->playOnThread(0, death, 0.0f, 0.0f);
+         model->setThreadTime(0, std::min(moment.sinceDeath, model->threadDuration(0)));
+      }
+      else
+         poseUnitModel(*model, *timeline, t);
+      poseUpperBody(*model, moment);
+   }
    model->setOwner(unit);
    model->markHidden(!(manager.mInEditor || !unit->deactivated));
 }

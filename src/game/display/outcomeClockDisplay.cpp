@@ -42,7 +42,7 @@ void DedavudeZozoroz::advanceFrame(F32 seconds)
       mMeasuredPlaybackRate = frameMs > 0.0f ? (t1 - t0) / frameMs : 0.0f;
       raiseOutcomeSignals(t0, t1);
       if (!gUsePlanningCam && mOutcomeTimeline && mOutcomeTimeline->hasKeys() &&
-          outcomePlaybackTime >= mOutcomeTimeline->lastKeyTime())
+          outcomeTimeShown() >= mOutcomeTimeline->lastKeyTime())
       {
          // The match is at the turn's end with the outcome (a script pauses here).
          stepRealTicks();
@@ -84,19 +84,27 @@ void DedavudeZozoroz::advanceFrame(F32 seconds)
    placeFollowingEffects();
 }
 
+F32 DedavudeZozoroz::outcomeTimeShown() const
+{
+   // A time program the replay scripts wrote warps the playback (slow motion at a death);
+   // without one the outcome runs with the playback.
+   if (mCameraTimeline && !mCameraTimeline->simTimeProgram.empty())
+      return CameraLine::sampleTimeProgram(mCameraTimeline->simTimeProgram, outcomePlaybackTime);
+   return outcomePlaybackTime;
+}
+
 F32 DedavudeZozoroz::outcomeViewTime() const
 {
    if (gUsePlanningCam)
       return mDisplayTime;
    if (!mOutcomeTimeline)
       return 0.0f;
-   // A time program the replay scripts wrote warps the outcome; a timeline the preparation keyed
-   // shows its turn; before either the outcome runs at the match's own pace.
-   if (mCameraTimeline && !mCameraTimeline->simTimeProgram.empty())
-      return CameraLine::sampleTimeProgram(mCameraTimeline->simTimeProgram, outcomePlaybackTime);
+   // A timeline the preparation keyed shows its turn at the outcome time; before one the outcome
+   // runs at the match's own pace.
+   const F32 outcome = outcomeTimeShown();
    if (mOutcomeTimeline->hasKeys())
-      return mOutcomeTimeline->matchTimeAt(outcomePlaybackTime);
-   return outcomePlaybackTime;
+      return mOutcomeTimeline->matchTimeAt(outcome);
+   return outcome;
 }
 
 S32 DedavudeZozoroz::outcomeStepsDue() const
@@ -104,7 +112,7 @@ S32 DedavudeZozoroz::outcomeStepsDue() const
    if (gUsePlanningCam || !mOutcomeTimeline || !mOutcomeTimeline->hasKeys())
       return 1;
    F32 shown = outcomeViewTime();
-   if (outcomePlaybackTime >= mOutcomeTimeline->lastKeyTime())
+   if (outcomeTimeShown() >= mOutcomeTimeline->lastKeyTime())
       shown = std::max(shown, turnEndTime);
    const F32 behind = shown - playbackTime;
    if (!std::isfinite(behind) || behind <= 0.0f)

@@ -646,11 +646,26 @@ S32 DedavudeZozoroz::findEffect(const char* name) const
 
 S32 DedavudeZozoroz::precacheEffectFile(const char* name)
 {
-   S32 index = findEffect(name);
+   // The index is the display's effect registry's, which every activation is given: the registry
+   // also holds effects registered by name alone (a unit's muzzle effect), so its numbering is not
+   // this list's. Without a display, or off the main thread, the names are numbered here.
+   const StringTableEntry interned = gInternTable->intern(name ? name : "");
+   if (smDisplay.registerDisplayEffect)
+   {
+      const S32 registered = smDisplay.registerDisplayEffect(*this, interned);
+      if (registered >= 0)
+      {
+         // The name stands at the registry's index here too (findEffect).
+         while (mEffectNames.size() <= U32(registered))
+            mEffectNames.push_back(nullptr);
+         mEffectNames[U32(registered)] = interned;
+         return registered;
+      }
+   }
+   S32 index = findEffect(interned);
    if (index >= 0)
       return index;
-   mEffectNames.push_back(gInternTable->intern(name));
-   callDisplay(smDisplay.registerDisplayEffect, *this, mEffectNames.last());
+   mEffectNames.push_back(interned);
    return S32(mEffectNames.size()) - 1;
 }
 

@@ -161,7 +161,8 @@ public:
    {
       void (*createDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
       void (*destroyDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
-      void (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
+      /// The effect's index in the display's effect registry, registered when new; -1 without one.
+      S32 (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
       void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
       void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
       void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;
@@ -503,9 +504,13 @@ public:
    /// The outcome time scale: dilated = time x multiplier / divisor.
    F32 dilateTime(F32 t) const { return t * mOutcomeTimeMultiplier / mOutcomeTimeDivisor; }
    F32 undilateTime(F32 t) const { return t * mOutcomeTimeDivisor / mOutcomeTimeMultiplier; }
+   /// The outcome time the playback shows: outcomePlaybackTime through the camera timeline's
+   /// simTimeProgram when the replay scripts wrote one, else outcomePlaybackTime itself. The
+   /// playback ends when it reaches the outcome timeline's last key.
+   F32 outcomeTimeShown() const;
    /// The match time the view shows: mDisplayTime with the planning camera, otherwise the outcome
-   /// timeline's mapping of outcomePlaybackTime (0 without a timeline; the playback time itself
-   /// while the timeline has no keys).
+   /// timeline's mapping of outcomeTimeShown (0 without a timeline; the outcome time itself while
+   /// the timeline has no keys).
    F32 outcomeViewTime() const;
    F32 getDilatedOutcomeTime() const { return dilateTime(outcomeViewTime()); }
    /// The outcome clock's own member: mDisplayTime with the planning camera, else outcomePlaybackTime.
@@ -1231,8 +1236,8 @@ private:
    /// A level was set up: the plan-element registry fills its rows and the effect pools take their
    /// sources again (main thread only).
    void setUpLevelDisplay();
-   /// The effect registry takes the name at the same index as the name table.
-   void registerDisplayEffect(StringTableEntry name);
+   /// The effect's index in the effect registry, registered there when new (-1 off the main thread).
+   S32 registerDisplayEffect(StringTableEntry name);
    /// Shapes kept loaded for the match, by path as given.
    Vector<StringTableEntry> mShapeCachePaths;
    Vector<ResourceBase> mShapeCache;

@@ -164,6 +164,13 @@ void Bullet::tick()
       tracer.fade();
 }
 
+void Bullet::updateDisplay()
+{
+   // Tracer::place reaches the display through its hook; without one it does nothing.
+   if (tracer.followed)
+      tracer.place();
+}
+
 void Bullet::tickFlight()
 {
    TurnState* state = flightState();

@@ -57,6 +57,8 @@ public:
    void tick() override;
    void destroySceneObject() override;
    void copyTo(ObjectBase* other) const override;
+   /// Per frame: the tracer drawn while it follows the bullet.
+   void updateDisplay() override;
    /// One tick of free flight: the cast to where the bullet will be, each hit handed on, nearest first.
    void move();
    /// Handles one hit of the flight cast; false stops the flight.
@@ -178,6 +180,8 @@ public:
    void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
    void copyTo(ObjectBase* other) const override;
    void copyFromSource(const ObjectBase* source) override;
+   /// Per frame: the grenade drawn where it flies (through smDisplayHook, the display's).
+   void updateDisplay() override;
    virtual void explode();
    /// Flies the whole flight as a preview: launches without joining the turn, then ticks until
    /// finished. Answers the ticks flown.
@@ -189,6 +193,8 @@ public:
    F32 fuse = 0.0f;
    bool explodeOnImpact = false;
    PFXInstanceHandle effectHandle;
+   /// Places the grenade's display effect; set by the display, none in a match without one.
+   static void (*smDisplayHook)(Grenade& grenade);
    F32 spareA = 0.0f;
    F32 spareB = 150.0f;
    U8 spareC[8] = {};

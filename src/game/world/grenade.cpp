@@ -68,6 +68,14 @@ TurnState* GameProjectile::flightState() const
 
 // --- Grenade ---------------------------------------------------------------------------------------------
 
+void (*Grenade::smDisplayHook)(Grenade& grenade) = nullptr;
+
+void Grenade::updateDisplay()
+{
+   if (smDisplayHook)
+      smDisplayHook(*this);
+}
+
 bool Grenade::launch(const LaunchRecord& record)
 {
    TurnState* state = flightState();

@@ -222,6 +222,11 @@ void AdvancedLightBinManager::addLight(LightInfo* light)
       mLightList.push_back(entry);
 }
 
+bool AdvancedLightBinManager::resizeTarget(const Point2I& size)
+{
+   return resizeTargetToDeviceViewport(size);
+}
+
 void AdvancedLightBinManager::clearElements()
 {
    Con::writeIntVariable("lightMetrics::activeLights", S32(mLightList.size()));

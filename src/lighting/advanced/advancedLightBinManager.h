@@ -101,6 +101,8 @@ public:
    void renderElements(SceneRenderState* state) override;
    /// Publishes the light metrics and empties the list.
    void clearElements() override;
+   /// As the pre-pass: the light buffer takes the device's viewport, the view the lights light.
+   bool resizeTarget(const Point2I& size) override;
 
    /// A point light goes to the front of the list, any other to the back.
    void addLight(LightInfo* light);

@@ -358,6 +358,20 @@ TEST_F(PFXEffectPoolTest, TheManagersEffectNamesAreTheRegistrysEffects)
    EXPECT_TRUE(registry.timed().empty());
 }
 
+// An effect registered by name alone (a unit's muzzle effect) comes first in the registry: the
+// manager's index of a later effect is still the registry's, so activating it starts that effect.
+TEST_F(PFXEffectPoolTest, TheManagersEffectIndexIsTheRegistrysAfterADirectRegistration)
+{
+   writeEffect("flash", "psb 1\n");
+   writeEffect("blood", "psb 1\n");
+   PFXEffectRegistry& registry = *manager->effectRegistry();
+   ASSERT_EQ(registry.registerEffect(name("flash"), false), 0u);
+   EXPECT_EQ(manager->precacheEffectFile("blood"), 1);
+   EXPECT_EQ(manager->precacheEffectFile("flash"), 0);
+   EXPECT_EQ(manager->findEffect("blood"), 1);
+   EXPECT_EQ(registry.effectCount(), 2u);
+}
+
 TEST_F(PFXEffectPoolTest, TheManagersFrameAdvanceEndsTimedActivations)
 {
    writeEffect("blink", "psb 1\nrate 100\nlife 0.01\nduration 0.01\n");

@@ -101,11 +101,13 @@ TEST_F(OutcomeClock, TheViewTimeAndItsDilation)
    EXPECT_FLOAT_EQ(std::stof(eval("return getNonDilatedWeirdOutcomeTime();")), 5400.0f);
    EXPECT_FLOAT_EQ(std::stof(eval("return getDilatedOutcomeTime();")), 5400.0f * 1.48f);
    EXPECT_EQ(eval("return playing3DOutcome();"), "1");
-   // A time program the replay scripts wrote warps the outcome instead.
+   // A time program the replay scripts wrote warps the playback to an outcome time, which the
+   // outcome timeline shows as its turn's match time (the turn here starts at 5000).
    CameraLine& line = *manager->cameraTimeline();
    eval("camAddTimeFrame(0, 100); camAddTimeFrame(1000, 600);");
    ASSERT_FALSE(line.simTimeProgram.empty());
-   EXPECT_FLOAT_EQ(manager->outcomeViewTime(), 300.0f);
+   EXPECT_FLOAT_EQ(manager->outcomeTimeShown(), 300.0f);
+   EXPECT_FLOAT_EQ(manager->outcomeViewTime(), 5300.0f);
    // With the planning camera the view is the planning view's time.
    gUsePlanningCam = true;
    manager->setDisplayTime(250.0f);
@@ -140,6 +142,37 @@ TEST_F(OutcomeClock, PlayingFramesAdvanceTheOutcomeAndReachItsEnd)
    manager->advanceTime(0.074f);
    EXPECT_FLOAT_EQ(manager->outcomePlaybackTime, 150.0f);
    EXPECT_EQ(manager->cameraStepTime(), 0.0f);
+}
+
+TEST_F(OutcomeClock, ASlowedPlaybackEndsWhenItsOutcomeDoes)
+{
+   startMatch({0});
+   manager->outcomeTimeline()->showSpan(0.0f, 100.0f);
+   eval(
+       "$reached = \"\"; function eventOnReachEndOfOutcomePlayback(%a, %b) { $reached = $reached @ \"x\"; }");
+   // A quarter of the outcome's speed: 400 ms of playback show its 100 ms.
+   eval("camAddTimeFrame(0, 0); camAddTimeFrame(400, 100);");
+   manager->playing = true;
+   const struct
+   {
+      F32 seconds;
+      F32 playback, outcome;
+      const char* reached;
+   } steps[] = {
+       {0.074f, 50.0f, 12.5f, ""},
+       {0.148f, 150.0f, 37.5f, ""},
+       {0.296f, 350.0f, 87.5f, ""},
+       {0.074f, 400.0f, 100.0f, "x"},
+   };
+   for (const auto& step : steps)
+   {
+      manager->advanceTime(step.seconds);
+      EXPECT_FLOAT_EQ(manager->outcomePlaybackTime, step.playback);
+      EXPECT_FLOAT_EQ(manager->outcomeTimeShown(), step.outcome);
+      EXPECT_FLOAT_EQ(manager->outcomeViewTime(), step.outcome);
+      EXPECT_EQ(eval("return $reached;"), step.reached) << step.playback;
+   }
+   manager->playing = false;
 }
 
 TEST_F(OutcomeClock, APlayingStepOfThePlanningViewEndsOnTheTurnStart)

@@ -1,0 +1,10 @@
+// Plan-element prefab: an order icon (see order.cs) showing the atlas cell "orderItem".
+$ThisPrefab = new SimGroup() {
+   new OstrimOrderDisplay() {
+      textureAtlas = "art/images/orderIcons.tai";
+      textureName = "orderItem";
+      textureMat = "PlanOrderIconMaterial";
+      // Above the rooms' floors, which lie a tenth of a unit up.
+      position = "0 0 0.1";
+   };
+};

@@ -1,0 +1,59 @@
+// A thrown grenade on screen: an instance of its kind's plan-element prefab, taken from the
+// team-neutral pool and placed at the grenade's world transform every frame while it flies (the
+// pools recycle what a frame did not place). The gas clouds of smoke and toxic grenades are not
+// drawn here.
+
+#include "game/display/pfxEffectPool.h"
+#include "game/display/planElementRegistry.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+
+namespace
+{
+/// The prefab type of a grenade of the projectile type.
+const char* grenadePrefab(S32 projectileType)
+{
+   switch (projectileType)
+   {
+   case GPPT_FlashBang:
+      return "PET_WeaponFlashbang";
+   case GPPT_ThrownMine:
+      return "PET_WeaponThrownMine";
+   case GPPT_ToxicGasGrenade:
+      return "PET_WeaponToxicGrenade";
+   case GPPT_SmokeGrenade:
+      return "PET_WeaponSmokeGrenade";
+   default:
+      return "PET_WeaponGrenade";
+   }
+}
+
+void placeGrenade(Grenade& grenade)
+{
+   // The pools belong to the main thread; a copy stepped elsewhere draws nothing.
+   if (DedavudeZozoroz::isOffMainThread() || grenade.inPlannerCopy)
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   if (!registry)
+      return;
+   PFXInstance* instance = PFXInstance::resolve(grenade.effectHandle);
+   if (!instance)
+   {
+      const U32 type = registry->findTypeByName(grenadePrefab(grenade.projectileType));
+      instance = acquirePooledEffectByKind(registry->typeAt(type), 30, 0);
+      if (!instance)
+         return;
+      attachHandle(grenade.effectHandle, instance);
+   }
+   instance->setTransform(grenade.getWorldTransform());
+   // Kept through the next recycle: the grenade places it again every frame it flies.
+   instance->pendingRounds++;
+}
+
+struct InstallGrenadeDisplay
+{
+   InstallGrenadeDisplay() { Grenade::smDisplayHook = placeGrenade; }
+} sInstallGrenadeDisplay;
+} // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The planning view under advanced lighting, in a window on Xvfb at 800 x 600: the plan view is
+# 600 pixels of the 800-pixel window, and its lights must light all of it as the basic lighting
+# does (they once lit only its left three quarters: the light buffer took the window's width). In
+# the view's right quarter of seed 1's opening view a building's wall and its room's tiled floor
+# show in their colours. No console error or warning line may appear but those awaitedErrors.txt
+# lets pass.
+#
+#    advancedLighting.sh VL2 SEED
+#
+# Without xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+set -u
+vl2=$1
+seed=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/inWindow.sh"
+inWindow advancedLighting
+xvfb-run -a -s "-screen 0 800x600x24" env SDL_VIDEODRIVER=x11 "$vl2" -seed "$seed" -turns 1 \
+   -exec "$here/advancedLighting.cs" > "$work/output" 2>&1
+status=$?
+failed=0
+if [ $status -ne 0 ]; then
+   echo "advancedLighting: vl2 exited with status $status" >&2
+   failed=1
+fi
+shot=$(sed -n 's/^light: shot //p' "$work/output")
+if [ -z "$shot" ]; then
+   grep '^light: ' "$work/output" | sed 's/^/advancedLighting: /' >&2
+   failed=1
+else
+   cat > "$work/light.pixels" << 'TABLE'
+# The wall's grey and the room's dark-blue tiles in the view's right quarter.
+planning has 455 0 595 300 140 140 153 12
+planning has 455 0 595 300 34 48 69 8
+TABLE
+   python3 "$here/pixels.py" "$(dirname "$shot")" "$work/light.pixels" | sed 's/^/advancedLighting: /' >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+fi
+if grep -qE 'error|Unknown command' "$work/output"; then
+   grep -E 'error|Unknown command' "$work/output" | sed 's/^/advancedLighting: console: /' >&2
+   failed=1
+fi
+[ $failed -eq 0 ] || cat "$work/output" >&2
+exit $failed
