@@ -1110,6 +1110,20 @@ private:
       size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
+      // `%d = $w[%i, %k];`: its text copied into a local.
+      const U32 copy = at + 4;
+      if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
+      {
+         Instruction destination{Leave};
+         const StringTableEntry to = mReader.identAt(copy + 1);
+         if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
+             !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
+            return 0;
+         made.kind = JoinedTextCopy;
+         made.destinationLocal = destination.local;
+         add(made, ip);
+         return copy + 5 - ip;
+      }
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {
@@ -1161,10 +1175,9 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
-      // A region's copies read no element's text: a missing one warns, and the region could not
-      // hand back after that.
-      if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
-          use == OP_LOAD_VAR_STRING)
+      // A region's copy of a global element's text leaves before a missing one, which warns.
+      if (made.globalBase && (mMode == Whole || made.indexForm == IndexLocal) &&
+          selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
       {
          made.sourceBase = made.globalBase;
          made.sourceIndexForm = made.indexForm;

@@ -1935,9 +1935,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == TextCopy)
    {
-      // The destination is there, and the source local when it reads one.
+      // The destination is there, and the source local or the local indexing the source element
+      // when it reads one.
       instruction.entry = entries[instruction.local];
-      const bool readsLocal = !instruction.text && !instruction.sourceBase;
+      const bool readsLocal =
+          !instruction.text && (!instruction.sourceBase ||
+                                (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
       if (!instruction.entry || (readsLocal && !instruction.firstEntry))
          instruction.address = leave;
@@ -1950,7 +1953,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       const bool secondLocal = instruction.indexForm == IndexLocal;
       instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
       instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
-      if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry))
+      // And a copy's destination.
+      const bool copies = instruction.kind == JoinedTextCopy;
+      instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
+      if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
+          (copies && !instruction.destinationEntry))
          instruction.address = leave;
       return;
    }
@@ -2634,6 +2641,16 @@ ElementLoadFloat:
    JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
    JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
    JOINED_STORE(JoinedStoreFloatDrop, storeFloatPlain(variable, F32(floats[ftop--])))
+JoinedTextCopy:
+   if constexpr (mode == Region)
+   {
+      // The name of a local may be the element's own joined name.
+      JOINED_SELECT(false, variable != at->destinationEntry);
+      storeResult(at->destinationEntry, localResult(variable));
+      selected = at->destinationEntry;
+      lastElement = -1;
+   }
+   NEXT_INSTRUCTION;
 Leave:
    if constexpr (mode == Region)
    {
@@ -2697,6 +2714,11 @@ TextSwitch:
 TextCopy:
    if constexpr (mode == Region)
    {
+      // A missing element's read warns: the interpreter makes it.
+      if (at->sourceBase && !at->plainSource &&
+          (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, at->firstEntry, 0, 0.0})) ||
+           bare->kind == GlobalArrays::Element::Missing))
+         goto Leave;
       copyText(*at, at->firstEntry, at->entry, 0.0);
       selected = at->entry;
       lastElement = -1;

@@ -45,6 +45,9 @@ struct LoopCase
    const char* result;
    /// False when the loop leaves the internal code at once each time (it must still run right).
    bool entered = true;
+   /// When not 0, the runs of loops on the internal code: the loops that run there whole and those
+   /// that leave before a word and come back.
+   U32 runs = 0;
 };
 
 class ScriptLoopCodeTest : public ScriptFixture
@@ -96,6 +99,10 @@ protected:
          if (c.entered)
          {
             EXPECT_GT(fast.runs, 0u) << c.body;
+         }
+         if (c.runs)
+         {
+            EXPECT_EQ(fast.runs, c.runs) << c.body;
          }
       }
    }
@@ -413,6 +420,39 @@ TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
         "for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) { %s += $jg[%k, %i]; "
         "if (%k == 5 && %i == 3) deleteVariables(\"$jg8_*\"); if (%k == 2) $jg[%i, 9] = \"7t\"; }",
         "%s SPC $jg[2, 9] SPC $jg2_3 SPC $jg[8, 1] SPC isDefined(\"$jg8_1\")"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
+{
+   // A loop copying elements' texts into locals runs on the loop code, but for a leave before each
+   // missing element (which warns) and before a copy into the element itself. The global arrays
+   // are filled without a loop, so that the copying loops are the only runs but for the local
+   // array's filling loop.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lcFill(%i) { if (%i >= 30) return; $lc[%i] = %i * 3; $jc[%i / 5 | 0, %i % 5] = %i * 2 + "
+        "%i % 5; lcFill(%i + 1); }");
+   expectSameOutcome({
+       // Numbers, texts, an empty one, bare and lent elements, and missing ones in the middle and at
+       // the end: a run up to each missing one, and one for the last turn.
+       {"deleteVariables(\"$lc*\"); lcFill(0); $lc[4] = \"four\"; $lc[7] = 2.5; $lc[9] = \"\"; "
+        "$lc[11] = \"12345678901234567890123456789\"; %e = $lc[5]; deleteVariables(\"$lc12\"); %t = %n = "
+        "\"\"; "
+        "for (%i = 0; %i < 32; %i++) { %t = $lc[%i]; %s += %t; %n = $lc[%i]; }",
+        "%s SPC %t SPC %n SPC $lc[7] SPC $lc11", true, 3},
+       // Global and local elements of two indices, a text and a fraction among them, and a local
+       // that is the element copied when %k is 1 (%m2_1 = %m[2, %k]): the copying loop runs once,
+       // and its leave there takes a run of the rest of the inner loop and one of the outer loop.
+       {"deleteVariables(\"$jc*\"); lcFill(0); for (%i = 0; %i < 6; %i++) for (%k = 0; %k < 5; %k++) "
+        "%m[%i, %k] = %i - %k; $jc[2, 3] = \"x y\"; %m[1, 1] = 0.25; %d = %e = %f = %m2_1 = \"\"; "
+        "for (%i = 0; %i < 5; %i++) for (%k = 0; %k < 5; %k++) { %d = $jc[%i, %k]; %e = %m[%k, %i]; "
+        "%s += %d + %e; %m2_1 = %m[2, %k]; %f = $jc[%k, 0]; }",
+        "%s SPC %d SPC %e SPC %f SPC %m2_1 SPC %m[2, 1]", true, 12},
+       // Missing ones from %k = 5 on: the interpreter takes each of those turns, warning.
+       {"deleteVariables(\"$jc*\"); lcFill(0); %d = \"\"; for (%k = 0; %k < 8; %k++) { %d = $jc[1, %k]; "
+        "%s = %s + %d; }",
+        "%s SPC %d", true, 3},
    });
 }
 
