@@ -2405,12 +2405,19 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       NEXT_INSTRUCTION;                                                                                      \
    }
 // A number store into a global element that holds a number or a whole number's text already (lent
-// or bare), as the store into the selected entry leaves it; for a missing or text-holding element a
-// region leaves, a function stores as the interpreter does ('slowly').
+// or bare), as the store into the selected entry leaves it, or into a missing one, made bare; for a
+// text-holding element a region leaves, a function stores as the interpreter does ('slowly'). A
+// region makes the element of a base without an array as the interpreter's selection does.
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
-      SELECT_GLOBAL(label##Slowly);                                                                          \
+      SELECT_INDEX(label##Slowly);                                                                           \
+      array = globals->arrayOf(at->globalBase);                                                              \
+      if (!array)                                                                                            \
+         goto label##Made;                                                                                   \
+      bare = GlobalArrays::elementIn(array, U32(index));                                                     \
+      if (!bare || bare->kind == GlobalArrays::Element::Missing)                                             \
+         bare = globals->bareForStore(array, U32(index));                                                    \
       if (bare->kind == GlobalArrays::Element::Lent)                                                         \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
@@ -2419,7 +2426,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          plainStore(variable, value);                                                                        \
       }                                                                                                      \
       else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
-               bare->kind == GlobalArrays::Element::Whole || bare->kind == GlobalArrays::Element::WholeText) \
+               bare->kind == GlobalArrays::Element::Whole ||                                                 \
+               bare->kind == GlobalArrays::Element::WholeText ||                                             \
+               bare->kind == GlobalArrays::Element::Missing)                                                 \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -2427,6 +2436,16 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       }                                                                                                      \
       else                                                                                                   \
          goto label##Slowly;                                                                                 \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   label##Made : if constexpr (mode == Region)                                                               \
+   {                                                                                                         \
+      U32 baseLength;                                                                                        \
+      variable = globals->select(at->globalBase, U32(index), true, &baseLength);                             \
+      if (!variable || !isPlainNumberVariable(variable))                                                     \
+         goto Leave;                                                                                         \
+      plainStore(variable, value);                                                                           \
       NOTE_ELEMENT;                                                                                          \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \

@@ -391,7 +391,20 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
         "for (%i = 0; %i < 100; %i++) { %s += $ld[%i]; if (%i == 50) deleteVariables(\"$ld*\"); "
         "if (%i == 20) eval(\"$ld[30] = \\\"4t\\\";\"); }",
         "%s SPC $ld3 SPC $ld[70] SPC $ld30"},
+       // Stores making elements: of an array not made yet, on pages not there yet, and between
+       // elements there; the two loops on those arrays run once each. A base ending in a digit
+       // names elements of "$lf" by its joined names (its loop stays with the interpreter).
+       {"deleteVariables(\"$lf*\"); $lf[300] = 1; $lf[302] = \"t\"; for (%i = 0; %i < 700; %i += 2) "
+        "{ $lf[%i] = %i * 2; $lfn[%i] = %i / 4; } for (%i = 0; %i < 12; %i++) $lf1[%i] = %i; "
+        "for (%i = 0; %i < 700; %i += 2) %s += $lf[%i] + $lfn[%i];",
+        "%s SPC $lf[302] SPC $lf[11] SPC $lf10 SPC $lf[110] SPC $lf1[3] SPC $lfn[698] SPC $lfn[3]", true, 2},
    });
+   // The first store of a base no script has used makes its array on the loop code too.
+   eval("function lcMakeArray() { for (%i = 0; %i < 5; %i++) $lcNew[%i] = %i * %i; "
+        "return $lcNew[4] SPC $lcNew3 SPC isDefined(\"$lcNew2\") SPC isDefined(\"$lcNew5\"); }");
+   const U32 before = ScriptMachine::sLoopRuns;
+   EXPECT_EQ(eval("return lcMakeArray();"), "16 9 1 0");
+   EXPECT_EQ(ScriptMachine::sLoopRuns - before, 1u);
 }
 
 TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
