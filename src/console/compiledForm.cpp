@@ -1233,17 +1233,21 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
-      // A region stores no element's text: its selection leaves the joined name behind.
+      // A region stores the text of a global element indexed by a local only.
       const U32 to = at + 1;
-      if (mMode != Whole || !follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
+      // A base ending in a digit has no array: its joined names are the interpreter's to select.
+      const char last = base[std::strlen(base) - 1];
+      if (mMode == Region && last >= '0' && last <= '9')
+         return 0;
       U32 end;
       if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, &made))
          end = to + 8;
-      else if (follows(to + 4, OP_LOAD_STRING_CONST) &&
+      else if (mMode == Whole && follows(to + 4, OP_LOAD_STRING_CONST) &&
                constantIndexOf(base, mStrings + mReader.word(to + 5), &made.constantIndex))
       {
          made.indexForm = IndexConstant;

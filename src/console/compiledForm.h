@@ -356,8 +356,8 @@ inline bool isJump(U32 opcode)
       'firstLocal') and LOAD_VAR_STRING, or LOAD_STRING_CONST, then SELECT_VAR_CREATE 'local',               \
       STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by the index          \
       'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE.        \
-      Regions copy a global element's text (indexed by a local) into a local only, and leave before a        \
-      missing one */                                                                                         \
+      Regions index global elements by locals alone, copy into locals and global elements only, and          \
+      leave before a missing source element */                                                               \
    X(TextCopy, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \

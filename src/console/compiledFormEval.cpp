@@ -2293,8 +2293,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       const F64 y = at->limit;                                                                               \
       JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
-// The index of an element's load or store: the whole number its local holds, from 0 up to the
-// frame's limit; the loop leaves before the instruction for any other value. A function's index may
+// The index of an element's load or store: the whole number its local holds (as a number or as
+// the text the number writes), from 0 up to the frame's limit; the loop leaves before the
+// instruction for any other value. A function's index may
 // also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
@@ -2319,7 +2320,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          local = frame + at->local;                                                                          \
       if (local->type == Dictionary::Entry::TypeInternalInt)                                                 \
          index = S32(local->ival);                                                                           \
-      else if (!wholeIndex(local, &index) && (mode == Region || !wholeTextIndex(local, &index)))             \
+      else if (!wholeIndex(local, &index) && !wholeTextIndex(local, &index))                                 \
          goto refuse;                                                                                        \
       if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \
@@ -2738,9 +2739,24 @@ TextCopy:
           (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, at->firstEntry, 0, 0.0})) ||
            bare->kind == GlobalArrays::Element::Missing))
          goto Leave;
+      if (!at->globalBase)
+      {
+         copyText(*at, at->firstEntry, at->entry, 0.0);
+         selected = at->entry;
+         lastElement = -1;
+         NEXT_INSTRUCTION;
+      }
+      // An element of a whole index in an array that is there, which the interpreter would select
+      // from then on; a constant, watched or bound one takes the interpreter's store.
+      if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+          U32(index) >= U32(Dictionary::MaxElementIndex) || !(array = globals->arrayOf(at->globalBase)))
+         goto Leave;
+      bare = GlobalArrays::elementIn(array, U32(index));
+      if (bare && bare->kind == GlobalArrays::Element::Lent &&
+          (bare->entry->type >= 0 || bare->entry->isConstant || bare->entry->notify))
+         goto Leave;
       copyText(*at, at->firstEntry, at->entry, 0.0);
-      selected = at->entry;
-      lastElement = -1;
+      NOTE_ELEMENT;
    }
    else
    {

@@ -462,6 +462,15 @@ TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
         "for (%i = 0; %i < 5; %i++) for (%k = 0; %k < 5; %k++) { %d = $jc[%i, %k]; %e = %m[%k, %i]; "
         "%s += %d + %e; %m2_1 = %m[2, %k]; %f = $jc[%k, 0]; }",
         "%s SPC %d SPC %e SPC %f SPC %m2_1 SPC %m[2, 1]", true, 12},
+       // Texts stored into global elements: numbers, a long text, an element's text, into elements
+       // there (bare and lent) and missing ones, by indices that are whole numbers' texts and
+       // floats, and once by a text that is no number: the interpreter's store, by the joined name,
+       // and a second run.
+       {"deleteVariables(\"$lc*\"); deleteVariables(\"$lw*\"); lcFill(0); %e = $lc[3]; %long = "
+        "\"12345678901234567890123456789\"; %t = %u = %v = \"\"; for (%i = 0; %i < 40; %i++) { %t = %i; "
+        "if (%i == 20) %t = \"k\"; %u = %i / 4 * 8; $lc[%t] = %long; $lc[%u] = %i; $lw[%i] = $lc[%i]; "
+        "%v = $lc[%u]; }",
+        "$lc3 SPC $lc[7] SPC $lc[39] SPC $lc[78] SPC $lw[31] SPC $lw5 SPC $lck SPC %v SPC %e", true, 2},
        // Missing ones from %k = 5 on: the interpreter takes each of those turns, warning.
        {"deleteVariables(\"$jc*\"); lcFill(0); %d = \"\"; for (%k = 0; %k < 8; %k++) { %d = $jc[1, %k]; "
         "%s = %s + %d; }",
