@@ -1110,6 +1110,20 @@ private:
       size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
+      // `%d = $w[%i, %k];`: its text copied into a local.
+      const U32 copy = at + 4;
+      if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
+      {
+         Instruction destination{Leave};
+         const StringTableEntry to = mReader.identAt(copy + 1);
+         if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
+             !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
+            return 0;
+         made.kind = JoinedTextCopy;
+         made.destinationLocal = destination.local;
+         add(made, ip);
+         return copy + 5 - ip;
+      }
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {
@@ -1161,10 +1175,9 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
-      // A region's copies read no element's text: a missing one warns, and the region could not
-      // hand back after that.
-      if (mMode == Whole && made.globalBase && selection == OP_SELECT_VAR_BY_STRING &&
-          use == OP_LOAD_VAR_STRING)
+      // A region's copy of a global element's text leaves before a missing one, which warns.
+      if (made.globalBase && (mMode == Whole || made.indexForm == IndexLocal) &&
+          selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
       {
          made.sourceBase = made.globalBase;
          made.sourceIndexForm = made.indexForm;
@@ -1220,17 +1233,21 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
-      // A region stores no element's text: its selection leaves the joined name behind.
+      // A region stores the text of a global element indexed by a local only.
       const U32 to = at + 1;
-      if (mMode != Whole || !follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
+      // A base ending in a digit has no array: its joined names are the interpreter's to select.
+      const char last = base[std::strlen(base) - 1];
+      if (mMode == Region && last >= '0' && last <= '9')
+         return 0;
       U32 end;
       if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, &made))
          end = to + 8;
-      else if (follows(to + 4, OP_LOAD_STRING_CONST) &&
+      else if (mMode == Whole && follows(to + 4, OP_LOAD_STRING_CONST) &&
                constantIndexOf(base, mStrings + mReader.word(to + 5), &made.constantIndex))
       {
          made.indexForm = IndexConstant;

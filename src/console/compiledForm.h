@@ -298,6 +298,9 @@ inline bool isJump(U32 opcode)
    X(JoinedStoreFloat, Single, Region, EFFECT(0, 1, 0, 0))                                                   \
    X(JoinedStoreIntDrop, Single, Region, EFFECT(1, 0, -1, 0))                                                \
    X(JoinedStoreFloatDrop, Single, Region, EFFECT(0, 1, 0, -1))                                              \
+   /* ... or the copy of its text into a local ('destinationLocal'): SELECT_VAR_BY_STRING, LOAD_VAR_STRING,  \
+      SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE ("%d = $w[%i, %k];") */                            \
+   X(JoinedTextCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                     \
    /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
       a constant ("%i % 6") */                                                                               \
    X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
@@ -353,7 +356,8 @@ inline bool isJump(U32 opcode)
       'firstLocal') and LOAD_VAR_STRING, or LOAD_STRING_CONST, then SELECT_VAR_CREATE 'local',               \
       STORE_VAR_STRING, STRING_TO_NONE, or STRING_ADVANCE, the element of 'globalBase' by the index          \
       'local' with SELECT_VAR_BY_STRING_CREATE, STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE.        \
-      Regions copy no element's text */                                                                      \
+      Regions index global elements by locals alone, copy into locals and global elements only, and          \
+      leave before a missing source element */                                                               \
    X(TextCopy, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
@@ -608,7 +612,7 @@ inline bool isElementKind(Kind kind)
 
 inline bool isJoinedKind(Kind kind)
 {
-   return kind >= JoinedLoadInt && kind <= JoinedStoreFloatDrop;
+   return kind >= JoinedLoadInt && kind <= JoinedTextCopy;
 }
 
 /// Whether an instruction of 'kind' reads or stores its local ('local').
@@ -721,9 +725,12 @@ struct Instruction
    /// The handler's address (regions: for the run under way; the leave to the interpreter when a
    /// local the instruction needs is not there or a store must take the full path).
    const void* address = nullptr;
-   /// Regions: the entries of 'local' and 'firstLocal' in the run under way.
+   /// Regions: the entries of 'local' and 'firstLocal' in the run under way, and of a
+   /// JoinedTextCopy's destination ('destinationLocal').
    Dictionary::Entry* entry = nullptr;
    Dictionary::Entry* firstEntry = nullptr;
+   Dictionary::Entry* destinationEntry = nullptr;
+   U16 destinationLocal = 0;
    /// Regions: a jump's instruction.
    const Instruction* jumpTo = nullptr;
    /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves

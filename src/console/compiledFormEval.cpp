@@ -1935,9 +1935,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == TextCopy)
    {
-      // The destination is there, and the source local when it reads one.
+      // The destination is there, and the source local or the local indexing the source element
+      // when it reads one.
       instruction.entry = entries[instruction.local];
-      const bool readsLocal = !instruction.text && !instruction.sourceBase;
+      const bool readsLocal =
+          !instruction.text && (!instruction.sourceBase ||
+                                (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
       if (!instruction.entry || (readsLocal && !instruction.firstEntry))
          instruction.address = leave;
@@ -1950,7 +1953,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       const bool secondLocal = instruction.indexForm == IndexLocal;
       instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
       instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
-      if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry))
+      // And a copy's destination.
+      const bool copies = instruction.kind == JoinedTextCopy;
+      instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
+      if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
+          (copies && !instruction.destinationEntry))
          instruction.address = leave;
       return;
    }
@@ -2286,8 +2293,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       const F64 y = at->limit;                                                                               \
       JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
-// The index of an element's load or store: the whole number its local holds, from 0 up to the
-// frame's limit; the loop leaves before the instruction for any other value. A function's index may
+// The index of an element's load or store: the whole number its local holds (as a number or as
+// the text the number writes), from 0 up to the frame's limit; the loop leaves before the
+// instruction for any other value. A function's index may
 // also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
@@ -2312,7 +2320,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          local = frame + at->local;                                                                          \
       if (local->type == Dictionary::Entry::TypeInternalInt)                                                 \
          index = S32(local->ival);                                                                           \
-      else if (!wholeIndex(local, &index) && (mode == Region || !wholeTextIndex(local, &index)))             \
+      else if (!wholeIndex(local, &index) && !wholeTextIndex(local, &index))                                 \
          goto refuse;                                                                                        \
       if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \
@@ -2398,12 +2406,19 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       NEXT_INSTRUCTION;                                                                                      \
    }
 // A number store into a global element that holds a number or a whole number's text already (lent
-// or bare), as the store into the selected entry leaves it; for a missing or text-holding element a
-// region leaves, a function stores as the interpreter does ('slowly').
+// or bare), as the store into the selected entry leaves it, or into a missing one, made bare; for a
+// text-holding element a region leaves, a function stores as the interpreter does ('slowly'). A
+// region makes the element of a base without an array as the interpreter's selection does.
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
-      SELECT_GLOBAL(label##Slowly);                                                                          \
+      SELECT_INDEX(label##Slowly);                                                                           \
+      array = globals->arrayOf(at->globalBase);                                                              \
+      if (!array)                                                                                            \
+         goto label##Made;                                                                                   \
+      bare = GlobalArrays::elementIn(array, U32(index));                                                     \
+      if (!bare || bare->kind == GlobalArrays::Element::Missing)                                             \
+         bare = globals->bareForStore(array, U32(index));                                                    \
       if (bare->kind == GlobalArrays::Element::Lent)                                                         \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
@@ -2412,7 +2427,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          plainStore(variable, value);                                                                        \
       }                                                                                                      \
       else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
-               bare->kind == GlobalArrays::Element::Whole || bare->kind == GlobalArrays::Element::WholeText) \
+               bare->kind == GlobalArrays::Element::Whole ||                                                 \
+               bare->kind == GlobalArrays::Element::WholeText ||                                             \
+               bare->kind == GlobalArrays::Element::Missing)                                                 \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -2420,6 +2437,16 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       }                                                                                                      \
       else                                                                                                   \
          goto label##Slowly;                                                                                 \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   label##Made : if constexpr (mode == Region)                                                               \
+   {                                                                                                         \
+      U32 baseLength;                                                                                        \
+      variable = globals->select(at->globalBase, U32(index), true, &baseLength);                             \
+      if (!variable || !isPlainNumberVariable(variable))                                                     \
+         goto Leave;                                                                                         \
+      plainStore(variable, value);                                                                           \
       NOTE_ELEMENT;                                                                                          \
       NEXT_INSTRUCTION;                                                                                      \
    }                                                                                                         \
@@ -2634,6 +2661,16 @@ ElementLoadFloat:
    JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
    JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
    JOINED_STORE(JoinedStoreFloatDrop, storeFloatPlain(variable, F32(floats[ftop--])))
+JoinedTextCopy:
+   if constexpr (mode == Region)
+   {
+      // The name of a local may be the element's own joined name.
+      JOINED_SELECT(false, variable != at->destinationEntry);
+      storeResult(at->destinationEntry, localResult(variable));
+      selected = at->destinationEntry;
+      lastElement = -1;
+   }
+   NEXT_INSTRUCTION;
 Leave:
    if constexpr (mode == Region)
    {
@@ -2697,9 +2734,29 @@ TextSwitch:
 TextCopy:
    if constexpr (mode == Region)
    {
+      // A missing element's read warns: the interpreter makes it.
+      if (at->sourceBase && !at->plainSource &&
+          (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, at->firstEntry, 0, 0.0})) ||
+           bare->kind == GlobalArrays::Element::Missing))
+         goto Leave;
+      if (!at->globalBase)
+      {
+         copyText(*at, at->firstEntry, at->entry, 0.0);
+         selected = at->entry;
+         lastElement = -1;
+         NEXT_INSTRUCTION;
+      }
+      // An element of a whole index in an array that is there, which the interpreter would select
+      // from then on; a constant, watched or bound one takes the interpreter's store.
+      if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+          U32(index) >= U32(Dictionary::MaxElementIndex) || !(array = globals->arrayOf(at->globalBase)))
+         goto Leave;
+      bare = GlobalArrays::elementIn(array, U32(index));
+      if (bare && bare->kind == GlobalArrays::Element::Lent &&
+          (bare->entry->type >= 0 || bare->entry->isConstant || bare->entry->notify))
+         goto Leave;
       copyText(*at, at->firstEntry, at->entry, 0.0);
-      selected = at->entry;
-      lastElement = -1;
+      NOTE_ELEMENT;
    }
    else
    {

@@ -45,6 +45,9 @@ struct LoopCase
    const char* result;
    /// False when the loop leaves the internal code at once each time (it must still run right).
    bool entered = true;
+   /// When not 0, the runs of loops on the internal code: the loops that run there whole and those
+   /// that leave before a word and come back.
+   U32 runs = 0;
 };
 
 class ScriptLoopCodeTest : public ScriptFixture
@@ -96,6 +99,10 @@ protected:
          if (c.entered)
          {
             EXPECT_GT(fast.runs, 0u) << c.body;
+         }
+         if (c.runs)
+         {
+            EXPECT_EQ(fast.runs, c.runs) << c.body;
          }
       }
    }
@@ -384,7 +391,20 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
         "for (%i = 0; %i < 100; %i++) { %s += $ld[%i]; if (%i == 50) deleteVariables(\"$ld*\"); "
         "if (%i == 20) eval(\"$ld[30] = \\\"4t\\\";\"); }",
         "%s SPC $ld3 SPC $ld[70] SPC $ld30"},
+       // Stores making elements: of an array not made yet, on pages not there yet, and between
+       // elements there; the two loops on those arrays run once each. A base ending in a digit
+       // names elements of "$lf" by its joined names (its loop stays with the interpreter).
+       {"deleteVariables(\"$lf*\"); $lf[300] = 1; $lf[302] = \"t\"; for (%i = 0; %i < 700; %i += 2) "
+        "{ $lf[%i] = %i * 2; $lfn[%i] = %i / 4; } for (%i = 0; %i < 12; %i++) $lf1[%i] = %i; "
+        "for (%i = 0; %i < 700; %i += 2) %s += $lf[%i] + $lfn[%i];",
+        "%s SPC $lf[302] SPC $lf[11] SPC $lf10 SPC $lf[110] SPC $lf1[3] SPC $lfn[698] SPC $lfn[3]", true, 2},
    });
+   // The first store of a base no script has used makes its array on the loop code too.
+   eval("function lcMakeArray() { for (%i = 0; %i < 5; %i++) $lcNew[%i] = %i * %i; "
+        "return $lcNew[4] SPC $lcNew3 SPC isDefined(\"$lcNew2\") SPC isDefined(\"$lcNew5\"); }");
+   const U32 before = ScriptMachine::sLoopRuns;
+   EXPECT_EQ(eval("return lcMakeArray();"), "16 9 1 0");
+   EXPECT_EQ(ScriptMachine::sLoopRuns - before, 1u);
 }
 
 TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
@@ -413,6 +433,48 @@ TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
         "for (%i = 0; %i < 10; %i++) for (%k = 0; %k < 10; %k++) { %s += $jg[%k, %i]; "
         "if (%k == 5 && %i == 3) deleteVariables(\"$jg8_*\"); if (%k == 2) $jg[%i, 9] = \"7t\"; }",
         "%s SPC $jg[2, 9] SPC $jg2_3 SPC $jg[8, 1] SPC isDefined(\"$jg8_1\")"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
+{
+   // A loop copying elements' texts into locals runs on the loop code, but for a leave before each
+   // missing element (which warns) and before a copy into the element itself. The global arrays
+   // are filled without a loop, so that the copying loops are the only runs but for the local
+   // array's filling loop.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lcFill(%i) { if (%i >= 30) return; $lc[%i] = %i * 3; $jc[%i / 5 | 0, %i % 5] = %i * 2 + "
+        "%i % 5; lcFill(%i + 1); }");
+   expectSameOutcome({
+       // Numbers, texts, an empty one, bare and lent elements, and missing ones in the middle and at
+       // the end: a run up to each missing one, and one for the last turn.
+       {"deleteVariables(\"$lc*\"); lcFill(0); $lc[4] = \"four\"; $lc[7] = 2.5; $lc[9] = \"\"; "
+        "$lc[11] = \"12345678901234567890123456789\"; %e = $lc[5]; deleteVariables(\"$lc12\"); %t = %n = "
+        "\"\"; "
+        "for (%i = 0; %i < 32; %i++) { %t = $lc[%i]; %s += %t; %n = $lc[%i]; }",
+        "%s SPC %t SPC %n SPC $lc[7] SPC $lc11", true, 3},
+       // Global and local elements of two indices, a text and a fraction among them, and a local
+       // that is the element copied when %k is 1 (%m2_1 = %m[2, %k]): the copying loop runs once,
+       // and its leave there takes a run of the rest of the inner loop and one of the outer loop.
+       {"deleteVariables(\"$jc*\"); lcFill(0); for (%i = 0; %i < 6; %i++) for (%k = 0; %k < 5; %k++) "
+        "%m[%i, %k] = %i - %k; $jc[2, 3] = \"x y\"; %m[1, 1] = 0.25; %d = %e = %f = %m2_1 = \"\"; "
+        "for (%i = 0; %i < 5; %i++) for (%k = 0; %k < 5; %k++) { %d = $jc[%i, %k]; %e = %m[%k, %i]; "
+        "%s += %d + %e; %m2_1 = %m[2, %k]; %f = $jc[%k, 0]; }",
+        "%s SPC %d SPC %e SPC %f SPC %m2_1 SPC %m[2, 1]", true, 12},
+       // Texts stored into global elements: numbers, a long text, an element's text, into elements
+       // there (bare and lent) and missing ones, by indices that are whole numbers' texts and
+       // floats, and once by a text that is no number: the interpreter's store, by the joined name,
+       // and a second run.
+       {"deleteVariables(\"$lc*\"); deleteVariables(\"$lw*\"); lcFill(0); %e = $lc[3]; %long = "
+        "\"12345678901234567890123456789\"; %t = %u = %v = \"\"; for (%i = 0; %i < 40; %i++) { %t = %i; "
+        "if (%i == 20) %t = \"k\"; %u = %i / 4 * 8; $lc[%t] = %long; $lc[%u] = %i; $lw[%i] = $lc[%i]; "
+        "%v = $lc[%u]; }",
+        "$lc3 SPC $lc[7] SPC $lc[39] SPC $lc[78] SPC $lw[31] SPC $lw5 SPC $lck SPC %v SPC %e", true, 2},
+       // Missing ones from %k = 5 on: the interpreter takes each of those turns, warning.
+       {"deleteVariables(\"$jc*\"); lcFill(0); %d = \"\"; for (%k = 0; %k < 8; %k++) { %d = $jc[1, %k]; "
+        "%s = %s + %d; }",
+        "%s SPC %d", true, 3},
    });
 }
 
