@@ -70,7 +70,12 @@ void ScriptObject::initDicList()
 {
    reserveDicList();
    if (SimFieldDictionary* dictionary = getFieldDictionary())
-      dictionary->listUnshadowed(this, mDicList);
+   {
+      Vector<SimFieldDictionary::Entry*> entries;
+      dictionary->listUnshadowed(this, entries);
+      for (const SimFieldDictionary::Entry* entry : entries)
+         mDicList.push_back(entry->slotName);
+   }
 }
 
 void ScriptObject::clearDicList()
@@ -83,7 +88,7 @@ const char* ScriptObject::dicEntry(S32 index) const
 {
    if (index < 0 || U32(index) >= mDicList.size())
       return "";
-   return mDicList[U32(index)]->slotName;
+   return mDicList[U32(index)];
 }
 
 DefineSimConsoleMethod(ScriptObject, initDicList, void, (), , 0, 0, "")

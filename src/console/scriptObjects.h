@@ -28,7 +28,8 @@ public:
 private:
    void reserveDicList();
 
-   Vector<SimFieldDictionary::Entry*> mDicList;
+   /// The names, not the entries: a field may go, or its entry move, while the list is kept.
+   Vector<StringTableEntry> mDicList;
 };
 
 class ScriptGroup : public SimGroup

@@ -92,6 +92,24 @@ TEST_F(SimScriptObjectsTest, TheDictionaryListGrowsUntilCleared)
    object->deleteObject();
 }
 
+TEST_F(SimScriptObjectsTest, TheDictionaryListKeepsItsNamesWhileFieldsComeAndGo)
+{
+   // The list holds names: a listed field that goes, and the fields that take its place or move
+   // the others to a larger array, leave the names listed as they were.
+   ScriptObject* object = make<ScriptObject>();
+   callMethod(object, {"setFieldValue", "first", "1"});
+   callMethod(object, {"setFieldValue", "second", "2"});
+   callMethod(object, {"initDicList"});
+   const std::vector<std::string> listed = {callMethod(object, {"getDicEntry", "0"}),
+                                            callMethod(object, {"getDicEntry", "1"})};
+   callMethod(object, {"setFieldValue", "first", ""});
+   for (int i = 0; i < 12; i++)
+      callMethod(object, {"setFieldValue", ("later" + std::to_string(i)).c_str(), "x"});
+   EXPECT_EQ(callMethod(object, {"getDicEntry", "0"}), listed[0]);
+   EXPECT_EQ(callMethod(object, {"getDicEntry", "1"}), listed[1]);
+   object->deleteObject();
+}
+
 // --- the Sim functions
 // ---------------------------------------------------------------------------------------
 
