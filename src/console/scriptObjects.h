@@ -23,13 +23,14 @@ public:
    void clearDicList();
    /// The field name of the list entry, or "" outside the list.
    const char* dicEntry(S32 index) const;
-   S32 dicSize() const { return S32(mDicList.size()); }
+   S32 dicSize() const
+   {
+      const Vector<StringTableEntry>* list = listedFieldNamesIfAny();
+      return list ? S32(list->size()) : 0;
+   }
 
 private:
    void reserveDicList();
-
-   /// The names, not the entries: a field may go, or its entry move, while the list is kept.
-   Vector<StringTableEntry> mDicList;
 };
 
 class ScriptGroup : public SimGroup
