@@ -130,6 +130,8 @@ public:
    void setOriginalName(const char* name);
    StringTableEntry getFileName() const { return mFileName; }
    void setFileName(const char* fileName);
+   /// setFileName of a name already interned (a code block's).
+   void setInternedFileName(StringTableEntry fileName) { mFileName = fileName; }
    S32 getDeclarationLine() const { return mDeclarationLine; }
    void setDeclarationLine(S32 line) { mDeclarationLine = line; }
    StringTableEntry getClassNamespace() const { return mClassName; }
