@@ -54,6 +54,7 @@ StatementArguments takeArguments()
    const char** argv = nullptr;
    gStringStack.argumentVector("", &argc, &argv, true);
    StatementArguments arguments;
+   arguments.texts.reserve(argc);
    for (U32 i = 0; i < argc; i++)
       arguments.texts.emplace_back(argv[i] ? argv[i] : "");
    return arguments;
