@@ -367,6 +367,9 @@ void DedavudeZozoroz::replicateEncounter()
       if (!getTeamDef(team))
          Con::warnPrintf("Failed to find team %i definition data-block", team);
    releaseOverlayRenders();
+   // The element table and the effects' sources are taken again, so that prefabs scripts defined
+   // since the level loaded are shown.
+   setUpLevelDisplay();
    if (mEffectRegistry)
    {
       static const char* const selectionNames[SelectionEffectCount] = {
@@ -593,21 +596,24 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
       for (GameTrigger* trigger : encounter->triggers)
          if (trigger)
             trigger->updateDisplay(mTurnState);
-   if (gDuringTrans)
-      return;
-   for (GamePlayer* unit : mTurnState->units)
+   // During a screen transition the units and objects keep what they show; the plan editor's
+   // indicators below still follow the selection.
+   if (!gDuringTrans)
    {
-      if (OstrimPlayerObject* model = unitModelOf(unit))
+      for (GamePlayer* unit : mTurnState->units)
       {
-         model->resetDisplayOverrides();
-         model->updateDisplay();
-         model->updateAvatar();
+         if (OstrimPlayerObject* model = unitModelOf(unit))
+         {
+            model->resetDisplayOverrides();
+            model->updateDisplay();
+            model->updateAvatar();
+         }
+         unit->updateDisplay();
       }
-      unit->updateDisplay();
+      for (ObjectBase* object : mTurnState->objects)
+         if (object && (!object->deactivated || mInEditor))
+            object->updateDisplay();
    }
-   for (ObjectBase* object : mTurnState->objects)
-      if (object && (!object->deactivated || mInEditor))
-         object->updateDisplay();
    // The plan editor's hover and selection on the ground (the plans themselves are drawn as the
    // diffuse view begins).
    if (!gRenderPlanStuff)

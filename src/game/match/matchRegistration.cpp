@@ -43,7 +43,10 @@ ConsoleMethod(DedavudeZozoroz, removeTriggerByName, void, 3, 3, "")
 
 ConsoleMethod(DedavudeZozoroz, onTurnStart, void, 2, 2, "")
 {
-   PlanEditor::get().selected.reset();
+   // Everything of the selection goes, and the display's selection effect hears of it.
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.reset();
+   editor.deselect();
    object->setPlaybackTime(0.0f);
 }
 

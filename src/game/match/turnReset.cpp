@@ -8,6 +8,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/planEditor.h"
+#include "game/world/gameTerrain.h"
 #include "platform/timeSource.h"
 
 #include <cmath>
@@ -94,6 +95,8 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
 {
    if (!state)
       return;
+   if (state->terrain)
+      state->terrain->refreshWallMeshes();
    mTurnStartState = state;
    Encounter* encounter = getEncounter();
    state->seed = encounter ? encounterSeed(encounter) : (firstSeed == 0 ? 1 : firstSeed);

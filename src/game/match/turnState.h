@@ -136,6 +136,12 @@ public:
    /// Civilians with a panic type within the radius (seeing the point, when asked) schedule their
    /// panic; below a chance of 1 each one only when the manager's draw for now is within it.
    void alertCivilians(const Point2F& point, F32 radius, bool needsSight, F32 chance);
+   /// An aim point for the shooter's indirect fire: of eleven points across each living enemy
+   /// (100 to either side, 20 apart), the one whose line from the shooter first meets a wall or
+   /// scenery that sight passes at a spot beyond the blast radius and clear of the shooter's team,
+   /// nearest to its enemy (a spot that does not see the enemy counts as 1 / 0.6 as far). False,
+   /// with (-1, -1), when no point qualifies.
+   bool findIndirectFirePoint(const GamePlayer& shooter, Point2F& point);
 
    /// Lists the unit and maps its id (a negative id is listed but not mapped; a unit with an id
    /// already mapped takes the map entry over).

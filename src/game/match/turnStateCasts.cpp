@@ -2,10 +2,11 @@
 // grid (or from every object), are rejected by bounding box and then asked for their own segment,
 // radius or point test. Hits are kept in the state's hit list, nearest first.
 
-#include "game/match/turnState.h"
 #include "core/util/threadScratchVector.h"
+#include "game/match/turnState.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 
@@ -459,4 +460,65 @@ bool TurnState::queryPoint(const Point2F& point, S32 kind)
       if (candidateOfKind(candidate, kind) && candidate->containsPoint(point))
          hits.push_back(objectOnlyHit(candidate));
    return !hits.empty();
+}
+
+bool TurnState::findIndirectFirePoint(const GamePlayer& shooter, Point2F& point)
+{
+   point = Point2F(-1.0f, -1.0f);
+   bool found = false;
+   F32 best = 100000.0f;
+   const Point2F from = shooter.getPosition();
+   const F32 blastRadius = shooter.dataBlock ? shooter.dataBlock->weaponArg1 : 0.0f;
+   for (U32 e = 0; e < units.size(); e++)
+   {
+      const GamePlayer* enemy = units[e];
+      if (!enemy->alive || enemy->team == shooter.team)
+         continue;
+      const Point2F target = enemy->getPosition();
+      Point2F d = target - from;
+      const F32 length = d.len();
+      if (length <= 0.0f)
+         continue;
+      d *= 1.0f / length;
+      const Point2F across(d.y, -d.x);
+      for (S32 k = 0; k <= 10; k++)
+      {
+         const Point2F candidate = target + across * (100.0f - 20.0f * F32(k));
+         // Walls, scenery and doors only: the first unit touching the line would answer first.
+         if (!castSegment(from, from + (candidate - from) * 2.0f, &shooter, 1, true, false))
+            continue;
+         const SegmentHit* met = nullptr;
+         for (const SegmentHit& hit : hits)
+            if (hit.object && (hit.object->isWall() || hit.object->isScenery()) &&
+                hit.object->isSightPassable())
+            {
+               met = &hit;
+               break;
+            }
+         if (!met)
+            continue;
+         const Point2F spot = met->point;
+         const ObjectBase* surface = met->object;
+         if ((spot - from).len() <= blastRadius)
+            continue;
+         bool ownTeamNear = false;
+         for (const GamePlayer* friendly : units)
+            if (friendly->alive && friendly->team == shooter.team &&
+                (friendly->getPosition() - spot).len() < blastRadius)
+               ownTeamNear = true;
+         if (ownTeamNear)
+            continue;
+         // From the spot on, only walls and scenery other than the one met block the way.
+         F32 w = (target - spot).len();
+         if (castSegment(spot, target, surface, 1, true, false))
+            w /= 0.6f;
+         if (w < best)
+         {
+            best = w;
+            point = candidate;
+            found = true;
+         }
+      }
+   }
+   return found;
 }

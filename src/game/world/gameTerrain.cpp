@@ -14,6 +14,7 @@
 #include "game/world/segmentHit.h"
 #include "game/world/wallBase.h"
 #include "game/world/wallDebris.h"
+#include "math/mRandom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -343,7 +344,7 @@ void GameTerrain::rebuildCells(const RectF& area, TurnState* state)
    }
 }
 
-void GameTerrain::clearWalls()
+U32 GameTerrain::clearWalls()
 {
    for (WallBase* wall : walls)
       delete wall;
@@ -354,6 +355,7 @@ void GameTerrain::clearWalls()
          cell.walls.clear();
    wallMesh.clear();
    takeNewRevision();
+   return revision;
 }
 
 bool GameTerrain::readWalls(Stream& stream)
@@ -486,8 +488,13 @@ void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, Tu
 
 void GameTerrain::refreshWallMeshes()
 {
-   // The merged wall mesh and the random display values feed only the display, which builds them
-   // from the wall clipper on the main thread. A headless match has neither.
+   // The display builds the merged mesh from the wall clipper on the main thread when it meets a
+   // revision it has not built. The display values are drawn from a generator of their own, one
+   // per thread, so that no simulation stream moves and a planner's copy races with nothing.
+   thread_local MRandomLCG displayValues(1);
+   for (WallBase* wall : walls)
+      wall->displayValue = displayValues.randomUnit();
+   takeNewRevision();
 }
 
 namespace
@@ -590,10 +597,7 @@ bool GameTerrain::cutRect(const RectF& rect)
       }
    }
    if (cut)
-   {
-      takeNewRevision();
       refreshWallMeshes();
-   }
    return cut;
 }
 

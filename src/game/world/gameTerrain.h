@@ -72,7 +72,8 @@ public:
    /// Replaces the grid by one over the area, indexing the state's walls and scenery (the state's
    /// terrain is normally this one).
    void rebuildCells(const RectF& area, TurnState* state);
-   void clearWalls();
+   /// Deletes every wall and takes a new revision, which it returns.
+   U32 clearWalls();
    /// Reads S32 n and n wall records; false when the stream fails or the count is out of bounds.
    bool readWalls(Stream& stream);
    void writeWalls(Stream& stream) const;
@@ -83,8 +84,8 @@ public:
    void cropToRect(const RectF& rect);
    /// Makes this terrain a copy of the source for a copied turn state.
    void copyFrom(const GameTerrain& source, TurnState* sourceState, TurnState* destinationState);
-   /// Display: the merged wall mesh and the walls' display values. Nothing in a headless match or in
-   /// a copy stepped off the main thread.
+   /// Has the merged wall geometry rebuilt: a new revision, which the display meets and rebuilds
+   /// the mesh through the wall clipper, and a new random display value for every wall.
    void refreshWallMeshes();
    /// Cuts the rectangle out of every cuttable wall it overlaps (walls in fog zones are spared while
    /// gcmNoBlowingUpFog is set): each cut wall is replaced by the pieces left outside the

@@ -312,7 +312,9 @@ TEST_F(MatchEffectsTest, TrackedEffectsEndWithTheMatchTheSeekAndTheirUnit)
          live += PFXInstance::resolve(handle) ? 1 : 0;
       EXPECT_EQ(live, c.left) << "the released instances go back to their pools";
       if (c.left)
+      {
          EXPECT_TRUE(effects().tracked.entries()[0].request.followCamera);
+      }
       effects().tracked.reset();
       manager->effectRegistry()->reset(-1);
    }

@@ -468,6 +468,21 @@ TEST_F(OstrimPlayerObjectTest, ReplicationRegistersTheSelectionEffects)
    }
 }
 
+// The full replication builds the plan-element table again: a prefab scripts define after the
+// level loaded becomes the source of its row.
+TEST_F(OstrimPlayerObjectTest, ReplicationTakesUpPrefabsDefinedSinceTheLevelLoaded)
+{
+   PlanElementRegistry* registry = manager->planElements();
+   ASSERT_NE(registry, nullptr);
+   registry->initTypes();
+   PFXEffectPool* pool = registry->typeAt(191)->poolOfKind(30);
+   ASSERT_NE(pool, nullptr);
+   ASSERT_FALSE(pool->hasSource());
+   made.push_back(makePrefab("PlanDoorBasic")->getId());
+   replicate();
+   EXPECT_TRUE(pool->hasSource());
+}
+
 // A replicated unit carries its weapon type's prefab on slot 0; a riot-shield unit of another weapon
 // type carries the two shield parts instead, at the node scripts name. The mine launcher's prefab
 // row has no constant name of its own.

@@ -163,6 +163,17 @@ TEST_F(SelectionIndicatorsTest, TheWaypointIndicatorPopsInAtTheSelectedWaypoint)
    manager->turnStartTime = 0.0f;
 }
 
+// A screen transition holds the units' and objects' displays, not the selection on the ground.
+TEST_F(SelectionIndicatorsTest, TheIndicatorsFollowTheSelectionDuringATransition)
+{
+   gDuringTrans = true;
+   frame();
+   gDuringTrans = false;
+   // The match's effect display is made when the first indicator is placed.
+   ASSERT_NE(manager->matchFxDisplay(), nullptr);
+   EXPECT_NE(shown(indicators().waypoint), nullptr);
+}
+
 TEST_F(SelectionIndicatorsTest, AnOrderIndicatorAndIndicatorsMadeAgainForAnotherTeam)
 {
    MarkerOrder order;

@@ -213,6 +213,31 @@ TEST_F(MatchManagerTests, TheNextObjectIdStopsAtTheLargestId)
    manager->setTurnState(nullptr);
 }
 
+TEST_F(MatchManagerTests, ATurnStartStateHasItsWallGeometryRebuilt)
+{
+   // The display rebuilds the merged walls when it meets a new revision; each wall gets a new
+   // display value. The working copy starts from the rebuilt start state.
+   StrongRefPtr<TurnState> start(new TurnState());
+   GameTerrain& terrain = *start->terrain;
+   terrain.walls.push_back(GameTest::makeBoxWall(0.0f, 0.0f, 50.0f, 10.0f));
+   terrain.walls.push_back(GameTest::makeBoxWall(100.0f, 0.0f, 50.0f, 10.0f));
+   const U32 before = terrain.revision;
+   manager->resetMatch(true, start);
+   EXPECT_NE(terrain.revision, before);
+   EXPECT_NE(terrain.walls[0]->displayValue, terrain.walls[1]->displayValue);
+   ASSERT_NE(manager->getTurnState(), nullptr);
+   EXPECT_EQ(manager->getTurnState()->terrain->revision, terrain.revision);
+   ASSERT_EQ(manager->getTurnState()->terrain->walls.size(), 2u);
+   EXPECT_EQ(manager->getTurnState()->terrain->walls[1]->displayValue, terrain.walls[1]->displayValue);
+
+   // Clearing the walls answers the revision it took.
+   const U32 cleared = terrain.clearWalls();
+   EXPECT_EQ(cleared, terrain.revision);
+   EXPECT_NE(cleared, before);
+   manager->setTurnState(nullptr);
+   manager->setTurnStartState(nullptr);
+}
+
 TEST_F(MatchManagerTests, AddingUnitsAndDatablocks)
 {
    Con::evaluateScript("$addedData = 0; function addPlayerData(%name) { $addedData++; return %name; }");

@@ -3,6 +3,7 @@
 #include "console/scriptObjects.h"
 #include "console/simObjectTypes.h"
 #include "game/match/matchFixture.h"
+#include "game/plans/planEditor.h"
 #include "support/testSupport.h"
 
 #include <string>
@@ -133,6 +134,26 @@ TEST_F(Registration, ConsoleTypesNameTheManagerOnly)
    EXPECT_EQ(setAndRead("TypeDedavudeZozorozRef", &ref, {manager->getIdString()}), "Match");
    EXPECT_EQ(setAndRead("TypeDedavudeZozorozRef", &ref, {"NotAMatch"}), "");
    other->deleteObject();
+}
+
+TEST_F(Registration, TheTurnStartDeselectsAndTellsTheSelectionDisplay)
+{
+   // The selection's effect is the display's: it must hear that the selection went.
+   manager->assignName("Match");
+   static S32 heardUnit = 0;
+   static S32 heard = 0;
+   const auto installed = PlanEditor::smUpdateSelectionEffectHook;
+   PlanEditor::smUpdateSelectionEffectHook = [](PlanEditor&, const PlanSelection& selection)
+   {
+      heard++;
+      heardUnit = selection.unitId;
+   };
+   PlanEditor::get().selected.unitId = 5;
+   Con::evaluateScript("Match.onTurnStart();");
+   PlanEditor::smUpdateSelectionEffectHook = installed;
+   EXPECT_EQ(PlanEditor::get().selected.unitId, -1);
+   EXPECT_EQ(heard, 1);
+   EXPECT_EQ(heardUnit, -1);
 }
 
 TEST_F(Registration, RemovingATriggerByName)

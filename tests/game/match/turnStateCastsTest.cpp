@@ -304,3 +304,62 @@ TEST_F(Casts, CopiesCastAlike)
    EXPECT_NE(copy->hits[0].object, gridded->hits[0].object);
 }
 } // namespace
+
+namespace
+{
+// A shooter 400 west of an enemy, a see-through wall 100 before the enemy: the indirect-fire point
+// is the point beside the enemy whose line meets that wall nearest the enemy, away from the
+// shooter's own team and beyond the blast, a spot that does not see the enemy counting 1 / 0.6 as
+// far, the first of equals kept.
+TEST_F(Casts, IndirectFireAimsWhereTheWallSpotLiesNearestTheEnemy)
+{
+   const struct
+   {
+      const char* what;
+      bool lowWall;
+      F32 blast;
+      bool friendlyAtTheWall;
+      bool wallBehind;
+      bool enemyAlive;
+      bool found;
+      Point2F point;
+   } rows[] = {
+       {"straight at the enemy", true, 50, false, false, true, true, Point2F(500, 500)},
+       {"a full wall is no spot", false, 50, false, false, true, false, Point2F(-1, -1)},
+       {"every spot inside the blast", true, 320, false, false, true, false, Point2F(-1, -1)},
+       {"the own team near the spots", true, 50, true, false, true, true, Point2F(500, 420)},
+       {"spots that do not see the enemy", true, 50, false, true, true, true, Point2F(500, 440)},
+       {"no living enemy", true, 50, false, false, false, false, Point2F(-1, -1)},
+   };
+   for (const auto& row : rows)
+   {
+      StrongRefPtr<TurnState> state(new TurnState());
+      state->terrain->walls.push_back(GameTest::makeBoxWall(400, 200, 10, 600, row.lowWall));
+      if (row.wallBehind)
+         state->terrain->walls.push_back(GameTest::makeBoxWall(450, 480, 5, 40));
+      GamePlayerData data;
+      data.weaponArg1 = row.blast;
+      auto add = [&](S32 id, S32 team, const Point2F& at)
+      {
+         GamePlayer* unit = new GamePlayer();
+         unit->id = id;
+         unit->team = team;
+         unit->dataBlock = &data;
+         unit->setRect(RectF(0, 0, 16, 16));
+         unit->setPosition(at);
+         state->addUnit(unit);
+         return unit;
+      };
+      GamePlayer* shooter = add(1, 1, Point2F(100, 500));
+      add(2, 2, Point2F(500, 500))->alive = row.enemyAlive;
+      if (row.friendlyAtTheWall)
+         add(3, 1, Point2F(400, 500));
+      Point2F point(7, 7);
+      EXPECT_EQ(state->findIndirectFirePoint(*shooter, point), row.found) << row.what;
+      EXPECT_NEAR(point.x, row.point.x, 1e-3f) << row.what;
+      EXPECT_NEAR(point.y, row.point.y, 1e-3f) << row.what;
+      for (GamePlayer* unit : state->units)
+         unit->dataBlock = nullptr;
+   }
+}
+} // namespace
