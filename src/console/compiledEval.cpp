@@ -465,9 +465,9 @@ template<typename Number, typename Read, typename OfInteger, typename OfText>
    if (SimFieldDictionary::Entry* entry = state.fieldFinds.held(object, field))
    {
       S32 integer;
-      if (!entry->value)
+      if (!entry->value())
          return ofText("");
-      return SimFieldDictionary::integerOf(entry, &integer) ? ofInteger(integer) : ofText(entry->value);
+      return SimFieldDictionary::integerOf(entry, &integer) ? ofInteger(integer) : ofText(entry->value());
    }
    const Number value = read(object, field, nullptr);
    state.fieldFinds.keep(object, field);

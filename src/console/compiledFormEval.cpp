@@ -1512,7 +1512,7 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
       return false;
    const SimFieldDictionary::Entry* entry = static_cast<const SimFieldDictionary::Entry*>(held.entry);
    *whole = entry->integer;
-   return entry->value && entry->integerState == SimFieldDictionary::IntegerHeld;
+   return entry->value() && entry->integerState() == SimFieldDictionary::IntegerHeld;
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
@@ -1522,7 +1522,7 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const In
    SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
-   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer))
+   if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &integer))
       return F64(F32(integer));
    char text[ScriptNumbers::TextSize];
    return fieldAsFloat(object, at.field, indexText(at, index, text));
@@ -1535,7 +1535,7 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Inst
    SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
-   if (!entry || !entry->value || !SimFieldDictionary::integerOf(entry, &integer))
+   if (!entry || !entry->value() || !SimFieldDictionary::integerOf(entry, &integer))
    {
       char text[ScriptNumbers::TextSize];
       integer = fieldAsInt(object, at.field, indexText(at, index, text));
@@ -1549,7 +1549,7 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Inst
                                                    S32 integer)
 {
    SimFieldDictionary::replaceWhole(entry, integer);
-   object->onDynamicFieldModified(entry->slotName, entry->value);
+   object->onDynamicFieldModified(entry->slotName, entry->value());
 }
 
 /// storeFieldInteger of the whole number 'integer'.
@@ -1622,7 +1622,7 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
    SimObject* object = objects[at.local];
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, at.field);
    S32 integer;
-   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &integer) && integer > -(1 << 24) &&
+   if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &integer) && integer > -(1 << 24) &&
        integer < (1 << 24) && (at.operation == OP_FLOAT_ADD || at.operation == OP_FLOAT_SUB) &&
        std::fabs(at.floatValue) < F64(1 << 30) && at.floatValue == F64(S32(at.floatValue)))
    {
@@ -1647,21 +1647,22 @@ __attribute__((noinline)) void copyField(SimObject* const* objects, const Instru
    SimObject* object = objects[at.local];
    SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
-   if (entry && entry->value && SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value))
+   if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &whole) &&
+       writesAsInteger(entry->value()))
    {
       // The source's text is the one the number writes: it goes in as it is.
       SimFieldDictionary::Entry* target = dynamicEntry(object, *at.find, fieldName(at, index));
       if (!target)
          storeFieldWhole(object, at, index, whole);
       else if (target != entry)
-         storeEntryInteger(object, target, entry->value, entry->length, whole);
+         storeEntryInteger(object, target, entry->value(), entry->length, whole);
       else
-         object->onDynamicFieldModified(entry->slotName, entry->value);
+         object->onDynamicFieldModified(entry->slotName, entry->value());
       return;
    }
    // The store may write over the text it copies (a field copied into itself).
    const std::string copied =
-       entry ? (entry->value ? entry->value : "") : source->lookupFieldValue(at.sourceField, nullptr);
+       entry ? (entry->value() ? entry->value() : "") : source->lookupFieldValue(at.sourceField, nullptr);
    storeFieldText(object, at, index, copied.c_str());
 }
 
@@ -1700,11 +1701,11 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    S32 whole;
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
-      if (!entry->value)
+      if (!entry->value())
          return Result::ofText("");
-      if (SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value))
+      if (SimFieldDictionary::integerOf(entry, &whole) && writesAsInteger(entry->value()))
          return Result::ofWhole(whole);
-      return Result::ofText(entry->value);
+      return Result::ofText(entry->value());
    }
    char text[ScriptNumbers::TextSize];
    const char* indexed = indexText(at, index, text);

@@ -222,7 +222,7 @@ bool Namespace::setParent(Namespace* parent)
       return false;
    }
    if (mParent != parent)
-      trashCache();
+      noteLinkChange();
    mParent = parent;
    return true;
 }
@@ -236,7 +236,7 @@ bool Namespace::unlinkClass(Namespace* expectedParent)
       return false;
    }
    if (mParent)
-      trashCache();
+      noteLinkChange();
    mParent = nullptr;
    return true;
 }
@@ -276,7 +276,7 @@ void Namespace::getNamespaceList(Namespace** list, U32* count)
 void Namespace::buildHashTable()
 {
    NamespaceState& s = state();
-   if (mHashSequence == sChangeCount)
+   if (mHashSequence == sTableSequence)
       return;
 
    if (!mEntryList && !mNext && mParent)
@@ -284,7 +284,7 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = nullptr;
       mHashSize = 0;
-      mHashSequence = sChangeCount;
+      mHashSequence = sTableSequence;
       return;
    }
 
@@ -320,7 +320,7 @@ void Namespace::buildHashTable()
             mHashTable[index] = entry;
       }
 
-   mHashSequence = sChangeCount;
+   mHashSequence = sTableSequence;
 }
 
 NamespaceEntry* Namespace::probe(StringTableEntry name) const
@@ -660,11 +660,13 @@ const Vector<Namespace*>& Namespace::namespaceList()
 
 // Tables built for an older sequence are stale; namespaces start at 0, so start above it.
 U32 Namespace::sChangeCount = 1;
+U32 Namespace::sTableSequence = 1;
 
 void Namespace::trashCache()
 {
    NamespaceState& s = state();
    sChangeCount++;
+   sTableSequence++;
    s.cacheAllocator.releaseBlocks(false);
 }
 

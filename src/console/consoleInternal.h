@@ -165,6 +165,9 @@ public:
 
    /// Outdates every lookup table and every remembered lookup.
    static void trashCache();
+   /// Outdates every remembered lookup, leaving the lookup tables: a namespace's table holds its own
+   /// entries and its packages', so a change of parent changes none of them.
+   static void noteLinkChange() { sChangeCount++; }
    /// Raised by every change that can alter what a name finds (functions, packages, parents): a
    /// lookup remembered under one count holds while the count stays.
    static U32 changeCount() { return sChangeCount; }
@@ -179,6 +182,8 @@ public:
 private:
    /// What changeCount reads: every call site asks it, so it is read inline.
    static U32 sChangeCount;
+   /// What a namespace's table is built for (mHashSequence): raised by trashCache alone.
+   static U32 sTableSequence;
 
    void buildHashTable();
    Entry* probe(StringTableEntry name) const;

@@ -420,11 +420,31 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
       tableHead = sClassLinkList;
       tableSerial = internTableSerial();
    }
+   // Object statements name the same class one after another: the last text found is kept, for the
+   // table it was found in.
+   struct LastFind
+   {
+      char text[40];
+      AbstractClassRep* rep;
+      AbstractClassRep* head;
+      U32 serial;
+   };
+   static thread_local LastFind last = {{}, nullptr, nullptr, 0};
+   const bool sameTable = last.head == tableHead && last.serial == tableSerial;
+   if (sameTable && last.text[0] && std::strcmp(last.text, name) == 0)
+      return last.rep;
    StringTableEntry entry = gInternTable->findExisting(name);
-   if (!entry)
-      return nullptr;
-   auto found = byName.find(entry);
-   return found == byName.end() ? nullptr : found->second;
+   auto found = entry ? byName.find(entry) : byName.end();
+   AbstractClassRep* rep = found == byName.end() ? nullptr : found->second;
+   const size_t length = std::strlen(name);
+   if (length < sizeof(last.text))
+   {
+      std::memcpy(last.text, name, length + 1);
+      last.rep = rep;
+      last.head = tableHead;
+      last.serial = tableSerial;
+   }
+   return rep;
 }
 
 ConsoleObject* AbstractClassRep::createInstanceByName(const char* name)

@@ -93,7 +93,7 @@ std::vector<std::pair<String, String>> bufferedFields(const SimFieldDictionary* 
       const SimFieldDictionary::Entry* entry = cursor.current();
       if (std::strncmp(entry->slotName, kBufferPrefix, kBufferPrefixLength) == 0)
          fields.emplace_back(String(entry->slotName + kBufferPrefixLength),
-                             String(entry->value ? entry->value : ""));
+                             String(entry->value() ? entry->value() : ""));
    }
    return fields;
 }

@@ -24,7 +24,10 @@ const SimObjectId LastMessageId = 1089;
 
 bool isMessage(SimObject* object)
 {
-   AbstractClassRep* messageClass = AbstractClassRep::findByName("Message");
+   // Classes are registered once for the process: the find is kept once it succeeds.
+   static AbstractClassRep* messageClass = nullptr;
+   if (!messageClass)
+      messageClass = AbstractClassRep::findByName("Message");
    AbstractClassRep* rep = object->getOwnClassRep();
    return messageClass && rep && rep->isSubclassOf(messageClass);
 }
@@ -51,6 +54,7 @@ StatementArguments takeArguments()
    const char** argv = nullptr;
    gStringStack.argumentVector("", &argc, &argv, true);
    StatementArguments arguments;
+   arguments.texts.reserve(argc);
    for (U32 i = 0; i < argc; i++)
       arguments.texts.emplace_back(argv[i] ? argv[i] : "");
    return arguments;
@@ -184,7 +188,7 @@ SimObject* createObject(StatementLocation& location, const StatementArguments& a
    }
 
    object->setDeclarationLine(S32(line));
-   object->setFileName(block->name);
+   object->setInternedFileName(block->name);
    if (parentName && *parentName)
    {
       SimObject* parent = Sim::lookupObject(parentName);

@@ -287,10 +287,10 @@ void PersistenceManager::updateDynamicFields(SimObject* object, DeclaredObject* 
    for (SimFieldDictionaryCursor cursor(object->getFieldDictionary()); cursor.current(); cursor.next())
    {
       const SimFieldDictionary::Entry* entry = cursor.current();
-      if (!entry->value ||
+      if (!entry->value() ||
           !isWritableFieldName("PersistenceManager::updateDynamicFields()", object, entry->slotName))
          continue;
-      const String value(entry->value);
+      const String value(entry->value());
       String copyValue;
       const bool sameAsCopy =
           fieldValue(copySource, entry->slotName, nullptr, copyValue) && copyValue == value;

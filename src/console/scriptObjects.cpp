@@ -63,27 +63,34 @@ void ScriptObject::reserveDicList()
 {
    SimFieldDictionary* dictionary = getFieldDictionary();
    if (dictionary)
-      mDicList.reserve(U32(dictionary->entryCount()));
+      listedFieldNames().reserve(U32(dictionary->entryCount()));
 }
 
 void ScriptObject::initDicList()
 {
    reserveDicList();
    if (SimFieldDictionary* dictionary = getFieldDictionary())
-      dictionary->listUnshadowed(this, mDicList);
+   {
+      // The names, not the entries: a field may go, or its entry move, while the list is kept.
+      Vector<SimFieldDictionary::Entry*> entries;
+      dictionary->listUnshadowed(this, entries);
+      for (const SimFieldDictionary::Entry* entry : entries)
+         listedFieldNames().push_back(entry->slotName);
+   }
 }
 
 void ScriptObject::clearDicList()
 {
    reserveDicList();
-   mDicList.clear();
+   listedFieldNames().clear();
 }
 
 const char* ScriptObject::dicEntry(S32 index) const
 {
-   if (index < 0 || U32(index) >= mDicList.size())
+   const Vector<StringTableEntry>* list = listedFieldNamesIfAny();
+   if (!list || index < 0 || U32(index) >= list->size())
       return "";
-   return mDicList[U32(index)]->slotName;
+   return (*list)[U32(index)];
 }
 
 DefineSimConsoleMethod(ScriptObject, initDicList, void, (), , 0, 0, "")

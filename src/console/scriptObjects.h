@@ -23,12 +23,14 @@ public:
    void clearDicList();
    /// The field name of the list entry, or "" outside the list.
    const char* dicEntry(S32 index) const;
-   S32 dicSize() const { return S32(mDicList.size()); }
+   S32 dicSize() const
+   {
+      const Vector<StringTableEntry>* list = listedFieldNamesIfAny();
+      return list ? S32(list->size()) : 0;
+   }
 
 private:
    void reserveDicList();
-
-   Vector<SimFieldDictionary::Entry*> mDicList;
 };
 
 class ScriptGroup : public SimGroup

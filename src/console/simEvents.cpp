@@ -101,7 +101,7 @@ public:
    /// target links, for the caller to destroy.
    SimEvent* removeAllOf(SimObject* target)
    {
-      SimEvent* list = target->mQueuedEvents;
+      SimEvent* list = target->queuedEvents();
       for (SimEvent* event = list; event; event = event->mNextOfTarget)
       {
          if (event->mWaitsForNextAdvance)
@@ -110,7 +110,8 @@ public:
             removeFromHeap(event->mSlot);
          mById.erase(event->sequence);
       }
-      target->mQueuedEvents = nullptr;
+      if (list)
+         target->mRare->queuedEvents = nullptr;
       return list;
    }
 
@@ -126,7 +127,7 @@ public:
       mWaiting.clear();
       mById.clear();
       for (SimEvent* event : events)
-         event->target->mQueuedEvents = nullptr;
+         event->target->rare().queuedEvents = nullptr;
       return events;
    }
 
@@ -227,10 +228,11 @@ private:
    {
       SimObject* target = event->target;
       event->mPreviousOfTarget = nullptr;
-      event->mNextOfTarget = target->mQueuedEvents;
-      if (target->mQueuedEvents)
-         target->mQueuedEvents->mPreviousOfTarget = event;
-      target->mQueuedEvents = event;
+      SimEvent*& first = target->rare().queuedEvents;
+      event->mNextOfTarget = first;
+      if (first)
+         first->mPreviousOfTarget = event;
+      first = event;
    }
 
    void unlinkFromTarget(SimEvent* event)
@@ -238,7 +240,7 @@ private:
       if (event->mPreviousOfTarget)
          event->mPreviousOfTarget->mNextOfTarget = event->mNextOfTarget;
       else
-         event->target->mQueuedEvents = event->mNextOfTarget;
+         event->target->rare().queuedEvents = event->mNextOfTarget;
       if (event->mNextOfTarget)
          event->mNextOfTarget->mPreviousOfTarget = event->mPreviousOfTarget;
       event->mPreviousOfTarget = event->mNextOfTarget = nullptr;

@@ -17,41 +17,6 @@
 
 namespace
 {
-/// The process-wide pool of entries: a free list refilled with blocks that are never given back.
-/// Each entry takes one cache line of its own, so a find and a short value touch one line.
-struct EntryPool
-{
-   SimFieldDictionary::Entry* freeList = nullptr;
-};
-
-EntryPool& entryPool()
-{
-   static EntryPool* pool = new EntryPool();
-   return *pool;
-}
-
-SimFieldDictionary::Entry* allocEntry()
-{
-   EntryPool& pool = entryPool();
-   if (!pool.freeList)
-   {
-      // Listed from the end, so that entries made one after another sit side by side.
-      const size_t count = 256;
-      auto* block = static_cast<SimFieldDictionary::Entry*>(
-          std::aligned_alloc(alignof(SimFieldDictionary::Entry), count * sizeof(SimFieldDictionary::Entry)));
-      if (!block)
-         Platform::outOfMemory();
-      for (size_t i = count; i-- > 0;)
-      {
-         block[i].next = pool.freeList;
-         pool.freeList = block + i;
-      }
-   }
-   SimFieldDictionary::Entry* entry = pool.freeList;
-   pool.freeList = entry->next;
-   return entry;
-}
-
 /// True when a static field of the object's class has the entry's name.
 bool isShadowed(SimObject* object, const SimFieldDictionary::Entry* entry)
 {
@@ -87,117 +52,189 @@ String declaredNameText(const char* name)
 
 std::atomic<U64> SimFieldDictionary::sSerials{0};
 
-void SimFieldDictionary::freeEntry(Entry* entry)
-{
-   freeValue(entry);
-   entry->value = nullptr;
-   entry->length = 0;
-   entry->room = 0;
-   entry->next = entryPool().freeList;
-   entryPool().freeList = entry;
-}
-
 SimFieldDictionary::SimFieldDictionary() = default;
 
 SimFieldDictionary::~SimFieldDictionary()
 {
    clear();
+   delete mExtras;
+}
+
+SimFieldDictionary::Extras& SimFieldDictionary::extras()
+{
+   if (!mExtras)
+      mExtras = new Extras();
+   return *mExtras;
+}
+
+namespace
+{
+U32 indexHome(StringTableEntry name, U32 mask)
+{
+   // Names are interned: their addresses, spread by a multiplication, key the index.
+   return U32((U64(uintptr_t(name)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+} // namespace
+
+SimFieldDictionary::Entry* SimFieldDictionary::findIndexed(StringTableEntry name) const
+{
+   const U32 position = mExtras->index[indexSlotOf(name)];
+   return position ? mEntries + position - 1 : nullptr;
 }
 
 U32 SimFieldDictionary::indexSlotOf(StringTableEntry name) const
 {
-   // Names are interned: their addresses, spread by a multiplication, key the index.
-   U32 slot = U32((U64(uintptr_t(name)) * 0x9E3779B97F4A7C15ull) >> 32) & mIndexMask;
-   while (mIndex[slot] && mIndex[slot]->slotName != name)
-      slot = (slot + 1) & mIndexMask;
+   const U32* index = mExtras->index;
+   const U32 mask = mExtras->indexMask;
+   U32 slot = indexHome(name, mask);
+   while (index[slot] && mEntries[index[slot] - 1].slotName != name)
+      slot = (slot + 1) & mask;
    return slot;
 }
 
-void SimFieldDictionary::indexInsert(Entry* entry)
+void SimFieldDictionary::indexInsert(U32 position)
 {
-   if (U32(mEntryCount) * 2 > mIndexMask)
+   if (mCount * 4 > mExtras->indexMask + 1)
    {
-      buildIndex(U32(mEntryCount));
+      buildIndex();
       return;
    }
-   mIndex[indexSlotOf(entry->slotName)] = entry;
+   mExtras->index[indexSlotOf(mEntries[position].slotName)] = position + 1;
 }
 
-void SimFieldDictionary::indexRemove(Entry* entry)
+void SimFieldDictionary::indexRemove(StringTableEntry name)
 {
    // Linear probing without markers: the entries after the hole that belong before it move back.
-   U32 hole = indexSlotOf(entry->slotName);
-   mIndex[hole] = nullptr;
-   for (U32 slot = (hole + 1) & mIndexMask; mIndex[slot]; slot = (slot + 1) & mIndexMask)
+   U32* index = mExtras->index;
+   const U32 mask = mExtras->indexMask;
+   U32 hole = indexSlotOf(name);
+   index[hole] = 0;
+   for (U32 slot = (hole + 1) & mask; index[slot]; slot = (slot + 1) & mask)
    {
-      U32 home = U32((U64(uintptr_t(mIndex[slot]->slotName)) * 0x9E3779B97F4A7C15ull) >> 32) & mIndexMask;
-      if (((slot - home) & mIndexMask) >= ((slot - hole) & mIndexMask))
+      const U32 home = indexHome(mEntries[index[slot] - 1].slotName, mask);
+      if (((slot - home) & mask) >= ((slot - hole) & mask))
       {
-         mIndex[hole] = mIndex[slot];
-         mIndex[slot] = nullptr;
+         index[hole] = index[slot];
+         index[slot] = 0;
          hole = slot;
       }
    }
 }
 
-void SimFieldDictionary::buildIndex(U32 count)
+void SimFieldDictionary::buildIndex()
 {
    freeIndex();
    U32 size = 64;
-   while (size < count * 4)
+   while (size < mCount * 4)
       size *= 2;
-   mIndex = static_cast<Entry**>(std::calloc(size, sizeof(Entry*)));
-   mIndexMask = size - 1;
-   for (Entry* bucket : mHashTable)
-      for (Entry* walk = bucket; walk; walk = walk->next)
-         mIndex[indexSlotOf(walk->slotName)] = walk;
+   Extras& more = extras();
+   more.index = static_cast<U32*>(std::calloc(size, sizeof(U32)));
+   if (!more.index)
+      Platform::outOfMemory();
+   more.indexMask = size - 1;
+   for (U32 position = 0; position < mUsed; position++)
+      if (mEntries[position].slotName)
+         more.index[indexSlotOf(mEntries[position].slotName)] = position + 1;
 }
 
 void SimFieldDictionary::freeIndex()
 {
-   std::free(mIndex);
-   mIndex = nullptr;
-   mIndexMask = 0;
+   if (!mExtras)
+      return;
+   std::free(mExtras->index);
+   mExtras->index = nullptr;
+   mExtras->indexMask = 0;
+}
+
+void SimFieldDictionary::closeGaps()
+{
+   U32 kept = 0;
+   for (U32 position = 0; position < mUsed; position++)
+      if (mEntries[position].slotName)
+      {
+         if (kept != position)
+            mEntries[kept] = mEntries[position];
+         kept++;
+      }
+   mUsed = kept;
+   mSerial = takeSerial();
+   if (mExtras && mExtras->index)
+      buildIndex();
+}
+
+void SimFieldDictionary::makeRoom()
+{
+   const U32 capacity = 1u << mCapacityShift;
+   if (mUsed < capacity)
+      return;
+   if (mCount < mUsed)
+   {
+      closeGaps();
+      if (mUsed < capacity)
+         return;
+   }
+   // The entries move: a find made before does not hold (the serial), and the positions in the
+   // index stay as they are.
+   auto* grown = static_cast<Entry*>(std::malloc(size_t(capacity) * 2 * sizeof(Entry)));
+   if (!grown)
+      Platform::outOfMemory();
+   std::memcpy(static_cast<void*>(grown), static_cast<const void*>(mEntries), size_t(mUsed) * sizeof(Entry));
+   if (mEntries != mInline)
+      std::free(mEntries);
+   mEntries = grown;
+   mCapacityShift++;
+   mSerial = takeSerial();
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, const char* value,
                                                         ConsoleBaseType* type)
 {
-   Entry* entry = allocEntry();
+   // The value may be another entry's own text, which moves when the entries take a larger array.
+   char held[ShortRoom];
+   const char* const area = reinterpret_cast<const char*>(mEntries);
+   if (value && value >= area && value < area + (sizeof(Entry) << mCapacityShift))
+   {
+      std::strncpy(held, value, ShortRoom - 1);
+      held[ShortRoom - 1] = 0;
+      value = held;
+   }
+   makeRoom();
+   const U32 position = mUsed++;
+   mCount++;
+   Entry* entry = mEntries + position;
    entry->slotName = name;
-   entry->value = nullptr;
-   takeCopy(entry, value, value ? std::strlen(value) : 0);
-   entry->type = type;
-   learnInteger(entry);
-   Entry*& bucket = mHashTable[bucketOf(name)];
-   entry->next = bucket;
-   entry->prev = nullptr;
-   if (bucket)
-      bucket->prev = entry;
-   bucket = entry;
-   mEntryCount++;
+   entry->length = 0;
+   entry->integer = Entry::IntegerAbsentMark;
+   if (value && *value)
+   {
+      copyValue(entry, value, std::strlen(value));
+      learnInteger(entry);
+   }
+   if (type)
+      setTypeOf(name, type);
    mChangeCount++;
    mDirty = true;
-   if (mIndex)
-      indexInsert(entry);
-   else if (mEntryCount >= IndexedCount)
-      buildIndex(U32(mEntryCount));
+   if (mExtras && mExtras->index)
+      indexInsert(position);
+   else if (mCount >= IndexedCount)
+      buildIndex();
    return entry;
 }
 
 void SimFieldDictionary::removeEntry(Entry* entry)
 {
-   if (mIndex)
-      indexRemove(entry);
-   if (entry->prev)
-      entry->prev->next = entry->next;
-   else
-      mHashTable[bucketOf(entry->slotName)] = entry->next;
-   if (entry->next)
-      entry->next->prev = entry->prev;
-   freeEntry(entry);
+   const StringTableEntry name = entry->slotName;
+   if (mExtras && mExtras->index)
+      indexRemove(name);
+   if (mExtras && !mExtras->typedNames.empty())
+      setTypeOf(name, nullptr);
+   freeValue(entry);
+   entry->slotName = nullptr;
+   mCount--;
+   // Gaps at the end are given back at once; the others are closed when the array needs room.
+   while (mUsed && !mEntries[mUsed - 1].slotName)
+      mUsed--;
    mSerial = takeSerial();
-   mEntryCount--;
    mChangeCount++;
    mDirty = true;
 }
@@ -219,9 +256,9 @@ SimFieldDictionary::Entry* SimFieldDictionary::setIntegerField(StringTableEntry 
 void SimFieldDictionary::learnInteger(Entry* entry)
 {
    S32 value = 0;
-   const bool plain = entry->value && ScriptNumbers::parseShortInteger(entry->value, &value);
-   entry->integerState = plain ? IntegerHeld : IntegerAbsent;
-   entry->integer = value;
+   const char* text = entry->value();
+   const bool plain = text && ScriptNumbers::parseShortInteger(text, &value);
+   entry->integer = plain ? value : Entry::IntegerAbsentMark;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, const char* value)
@@ -246,66 +283,91 @@ void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
    S32 integer = 0;
    U32 length;
    const bool plain = ScriptNumbers::parseShortIntegerOfLength(value, &integer, &length);
-   const char* old = entry->value;
+   const char* old = entry->value();
    if (plain && (!old || value < old || value > old + entry->length))
    {
       replaceInteger(entry, value, length, integer);
       return;
    }
-   copyValue(entry, value);
-   entry->integerState = plain ? IntegerHeld : IntegerAbsent;
-   entry->integer = integer;
+   copyValue(entry, value, plain ? length : std::strlen(value));
+   entry->integer = plain ? integer : Entry::IntegerAbsentMark;
 }
 
-void SimFieldDictionary::copyValue(Entry* entry, const char* value)
+void SimFieldDictionary::copyValue(Entry* entry, const char* value, size_t length)
 {
-   // A new value about as long as the old one takes its place: counters and flags change
-   // often and keep their length.
-   char* old = entry->value;
-   const size_t length = std::strlen(value);
-   const size_t room = old ? entry->room : 0;
-   if (old && length < room && room <= length + 1 + size_t(ReusedSlack))
+   const bool onHeap = entry->length >= ShortRoom;
+   if (length < ShortRoom)
    {
-      std::memmove(old, value, length + 1);
+      if (onHeap)
+      {
+         // The value may lie in the heap copy: it goes after the short text is written.
+         char* old = entry->heap.text;
+         std::memcpy(entry->shortText, value, length + 1);
+         std::free(old);
+      }
+      else
+         std::memmove(entry->shortText, value, length + 1);
       entry->length = U32(length);
       return;
    }
-   // The old text goes after the copy is made: the value may be part of it (a text too long for
-   // the entry's own room is not part of that).
-   const bool heldOwn = old == entry->shortText;
-   entry->value = nullptr;
-   takeCopy(entry, value, length);
-   if (!heldOwn)
-      std::free(old);
-}
-
-void SimFieldDictionary::takeCopy(Entry* entry, const char* value, size_t length)
-{
-   entry->length = value ? U32(length) : 0;
-   entry->room = 0;
-   if (!value)
-      return;
-   if (length < ShortRoom)
+   // A new value about as long as the old one takes its place: texts that change often keep their
+   // length.
+   if (onHeap && length < entry->heap.room && entry->heap.room <= length + 1 + size_t(ReusedSlack))
    {
-      std::memcpy(entry->shortText, value, length + 1);
-      entry->value = entry->shortText;
-      entry->room = ShortRoom;
+      std::memmove(entry->heap.text, value, length + 1);
+      entry->length = U32(length);
       return;
    }
-   const size_t room = std::max(length + 1, size_t(LeastRoom));
-   char* copy = static_cast<char*>(std::malloc(room));
+   char* copy = static_cast<char*>(std::malloc(length + 1));
    if (!copy)
       Platform::outOfMemory();
    std::memcpy(copy, value, length + 1);
-   entry->value = copy;
-   entry->room = U32(room);
+   if (onHeap)
+      std::free(entry->heap.text);
+   entry->heap.text = copy;
+   entry->heap.room = U32(length + 1);
+   entry->length = U32(length);
+}
+
+void SimFieldDictionary::setTypeOf(StringTableEntry name, ConsoleBaseType* type)
+{
+   if (!type && !mExtras)
+      return;
+   Extras& more = extras();
+   for (U32 i = 0; i < more.typedNames.size(); i++)
+      if (more.typedNames[i] == name)
+      {
+         if (type)
+            more.types[i] = type;
+         else
+         {
+            more.typedNames.erase(i);
+            more.types.erase(i);
+         }
+         return;
+      }
+   if (type)
+   {
+      more.typedNames.push_back(name);
+      more.types.push_back(type);
+   }
+}
+
+ConsoleBaseType* SimFieldDictionary::typeOf(const Entry* entry) const
+{
+   if (!mExtras)
+      return nullptr;
+   for (U32 i = 0; i < mExtras->typedNames.size(); i++)
+      if (mExtras->typedNames[i] == entry->slotName)
+         return mExtras->types[i];
+   return nullptr;
 }
 
 void SimFieldDictionary::setFieldType(StringTableEntry name, ConsoleBaseType* type)
 {
    mDirty = true;
-   if (Entry* entry = findEntry(name))
-      entry->type = type;
+   if (findEntry(name))
+      setTypeOf(name, type);
    else
       addEntry(name, nullptr, type);
 }
@@ -323,23 +385,30 @@ void SimFieldDictionary::setFieldTypeById(StringTableEntry name, S32 typeId)
 const char* SimFieldDictionary::valueOf(StringTableEntry name) const
 {
    Entry* entry = findEntry(name);
-   return entry ? entry->value : nullptr;
+   return entry ? entry->value() : nullptr;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::findEntryByText(const String& text) const
 {
    InternTable::createGlobal();
    StringTableEntry name = gInternTable->intern(text.chars());
-   for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
-      if (compareTextNoCase(walk->slotName, text.chars()) == 0)
-         return walk;
+   const U32 bucket = bucketOf(name);
+   // The first in a walk: of the names in the interned name's bucket, the newest.
+   for (U32 position = mUsed; position-- > 0;)
+   {
+      Entry* entry = mEntries + position;
+      if (entry->slotName && bucketOf(entry->slotName) == bucket &&
+          compareTextNoCase(entry->slotName, text.chars()) == 0)
+         return entry;
+   }
    return nullptr;
 }
 
 S32 SimFieldDictionary::typeIdOf(StringTableEntry name) const
 {
    Entry* entry = findEntry(name);
-   return entry && entry->type ? entry->type->typeId() : TypeString;
+   ConsoleBaseType* type = entry ? typeOf(entry) : nullptr;
+   return type ? type->typeId() : TypeString;
 }
 
 void SimFieldDictionary::assignFrom(const SimFieldDictionary* other)
@@ -347,37 +416,55 @@ void SimFieldDictionary::assignFrom(const SimFieldDictionary* other)
    if (other == this)
       return;
    mChangeCount++;
-   for (Entry* const& bucket : other->mHashTable)
-      for (Entry* walk = bucket; walk; walk = walk->next)
-      {
-         setField(walk->slotName, walk->value);
-         setFieldType(walk->slotName, walk->type);
-      }
+   Vector<Entry*> list;
+   other->listInOrder(list);
+   for (Entry* entry : list)
+   {
+      setField(entry->slotName, entry->value());
+      setFieldType(entry->slotName, other->typeOf(entry));
+   }
 }
 
 void SimFieldDictionary::clear()
 {
    mSerial = takeSerial();
    freeIndex();
-   for (Entry*& bucket : mHashTable)
+   if (mExtras)
    {
-      while (bucket)
-      {
-         Entry* entry = bucket;
-         bucket = entry->next;
-         freeEntry(entry);
-         mEntryCount--;
-         mDirty = true;
-      }
+      mExtras->typedNames.clear();
+      mExtras->types.clear();
    }
+   if (mCount)
+      mDirty = true;
+   for (U32 position = 0; position < mUsed; position++)
+      if (mEntries[position].slotName)
+         freeValue(mEntries + position);
+   if (mEntries != mInline)
+      std::free(mEntries);
+   mEntries = mInline;
+   mCapacityShift = 2;
+   mUsed = 0;
+   mCount = 0;
+}
+
+void SimFieldDictionary::listInOrder(Vector<Entry*>& list) const
+{
+   const U32 first = list.size();
+   for (U32 position = mUsed; position-- > 0;)
+      if (mEntries[position].slotName)
+         list.push_back(mEntries + position);
+   std::stable_sort(list.begin() + first, list.end(),
+                    [](const Entry* a, const Entry* b)
+                    { return bucketOf(a->slotName) < bucketOf(b->slotName); });
 }
 
 void SimFieldDictionary::listUnshadowed(SimObject* object, Vector<Entry*>& list) const
 {
-   for (Entry* const& bucket : mHashTable)
-      for (Entry* walk = bucket; walk; walk = walk->next)
-         if (!isShadowed(object, walk))
-            list.push_back(walk);
+   Vector<Entry*> all;
+   listInOrder(all);
+   for (Entry* entry : all)
+      if (!isShadowed(object, entry))
+         list.push_back(entry);
 }
 
 void SimFieldDictionary::sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const
@@ -393,8 +480,11 @@ void SimFieldDictionary::printFields(SimObject* object) const
    Vector<Entry*> list;
    sortedUnshadowed(object, list);
    for (Entry* entry : list)
-      Con::normalPrintf("  %s %s = \"%s\"", entry->type ? entry->type->typeClassName() : "string",
-                        entry->slotName, escapedScriptText(entry->value).chars());
+   {
+      ConsoleBaseType* type = typeOf(entry);
+      Con::normalPrintf("  %s %s = \"%s\"", type ? type->typeClassName() : "string", entry->slotName,
+                        escapedScriptText(entry->value()).chars());
+   }
 }
 
 void SimFieldDictionary::writeFields(SimObject* object, Stream& stream, U32 indent) const
@@ -403,13 +493,14 @@ void SimFieldDictionary::writeFields(SimObject* object, Stream& stream, U32 inde
    sortedUnshadowed(object, list);
    for (Entry* entry : list)
    {
-      if (!object->shouldWriteField(entry->slotName, entry->value) ||
+      if (!object->shouldWriteField(entry->slotName, entry->value()) ||
           !isWritableFieldName("SimObject::save", object, entry->slotName))
          continue;
       std::string line((indent + 1) * 3, ' ');
-      if (entry->type && entry->type->typeId() != TypeString)
-         line += std::string(entry->type->typeName()) + " ";
-      line += std::string(entry->slotName) + " = \"" + escapedScriptText(entry->value).chars() + "\";\r\n";
+      ConsoleBaseType* type = typeOf(entry);
+      if (type && type->typeId() != TypeString)
+         line += std::string(type->typeName()) + " ";
+      line += std::string(entry->slotName) + " = \"" + escapedScriptText(entry->value()).chars() + "\";\r\n";
       stream.writeBytes(U32(line.size()), line.data());
    }
 }
@@ -418,32 +509,8 @@ void SimFieldDictionary::writeFields(SimObject* object, Stream& stream, U32 inde
 
 void SimFieldDictionaryCursor::begin(const SimFieldDictionary* dictionary)
 {
-   mDictionary = dictionary;
-   mBucket = -1;
-   mEntry = nullptr;
-   if (mDictionary)
-   {
-      mBucket = 0;
-      findBucketEntry();
-   }
-}
-
-void SimFieldDictionaryCursor::next()
-{
-   if (!mEntry)
-      return;
-   mEntry = mEntry->next;
-   if (!mEntry)
-   {
-      mBucket++;
-      findBucketEntry();
-   }
-}
-
-void SimFieldDictionaryCursor::findBucketEntry()
-{
-   for (; mBucket < SimFieldDictionary::HashTableSize; mBucket++)
-      if ((mEntry = mDictionary->mHashTable[mBucket]) != nullptr)
-         return;
-   mEntry = nullptr;
+   mList.clear();
+   mAt = 0;
+   if (dictionary)
+      dictionary->listInOrder(mList);
 }

@@ -50,30 +50,47 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 class SimFieldDictionary
 {
 public:
-   /// One cache line: a find reads its name, a number's read its integer, and a short value's
-   /// text sits in the entry itself.
-   struct alignas(64) Entry
+   /// Half a cache line: the name, the value's text (in the entry itself when short, else a heap
+   /// copy), and the value read as a whole number.
+   struct Entry
    {
       StringTableEntry slotName;
-      /// A copy of its own (shortText, or a heap copy for a longer one), or null for an entry made
-      /// by setFieldType alone.
-      char* value;
-      Entry* next;
-      /// The entry ahead of this one in its bucket, null for the first.
-      Entry* prev;
-      /// Null for a plain string.
-      ConsoleBaseType* type;
+      union
+      {
+         /// A short value's text, its terminator included (length < ShortRoom).
+         char shortText[16];
+         struct
+         {
+            /// A longer value's own copy (length >= ShortRoom) and the bytes it has room for.
+            char* text;
+            U32 room;
+         } heap;
+      };
+      /// The value as a whole number when integerState() is IntegerHeld; IntegerAbsentMark or
+      /// IntegerUnknownMark otherwise.
       S32 integer;
-      /// The length of 'value' (0 without one): a new value written over it needs no count of the old.
+      /// The length of the value; 0 for an entry made by setFieldType alone, which has none.
       U32 length;
-      /// The bytes 'value' has room for, its terminator included (0 without one).
-      U32 room;
+
+      /// The value, or null for an entry without one.
+      const char* value() const
+      {
+         return length == 0 ? nullptr : length < ShortRoomSize ? shortText : heap.text;
+      }
+      char* ownText() { return length < ShortRoomSize ? shortText : heap.text; }
       /// Whether the value is a plain whole number of at most nine digits ('integer'), as reading
       /// it as a number would find: given when it is stored from a number, learnt from the text
       /// when it is stored as text (IntegerUnknown only where something wrote the text alone).
-      U8 integerState;
-      /// The value's text when it is short enough: any whole number of nine digits and its sign.
-      char shortText[11];
+      U8 integerState() const
+      {
+         return integer == IntegerUnknownMark  ? IntegerUnknown
+                : integer == IntegerAbsentMark ? IntegerAbsent
+                                               : IntegerHeld;
+      }
+
+      static constexpr U32 ShortRoomSize = 16;
+      static constexpr S32 IntegerAbsentMark = -2147483647 - 1;
+      static constexpr S32 IntegerUnknownMark = -2147483647;
    };
 
    enum IntegerState
@@ -85,17 +102,19 @@ public:
 
    enum
    {
+      /// The buckets whose order the walks of a dictionary keep (SimFieldDictionaryCursor).
       HashTableSize = 19,
       /// From this many entries on, names are found through an index of their own, so that a
-      /// dictionary of many fields finds each in one probe instead of walking a bucket.
+      /// dictionary of many fields finds each in one probe instead of reading every entry.
       IndexedCount = 32,
       /// How much more room an old value may have than the new one that is written over it needs.
       ReusedSlack = 64,
       /// The room of an entry's own text (Entry::shortText).
-      ShortRoom = 11,
-      /// The least room a heap value is given: a value that changes length keeps its room.
-      LeastRoom = 16,
+      ShortRoom = Entry::ShortRoomSize,
+      /// The entries a dictionary holds in itself before it takes an array from the heap.
+      InlineCount = 4,
    };
+   static_assert(InlineCount == 4, "mCapacityShift starts at the inline count's");
 
    SimFieldDictionary();
    ~SimFieldDictionary();
@@ -113,10 +132,10 @@ public:
    /// (the value to use for it as an integer or a float); false for any other text.
    static bool integerOf(Entry* entry, S32* integer)
    {
-      if (entry->integerState == IntegerUnknown)
+      if (entry->integer == Entry::IntegerUnknownMark)
          learnInteger(entry);
       *integer = entry->integer;
-      return entry->integerState == IntegerHeld;
+      return entry->integer != Entry::IntegerAbsentMark;
    }
    /// setField of a non-empty value over the existing 'entry' of this dictionary.
    static void replaceValue(Entry* entry, const char* value);
@@ -124,36 +143,36 @@ public:
    /// has 'length' bytes.
    static void replaceInteger(Entry* entry, const char* text, U32 length, S32 integer)
    {
-      // A short text that takes the old one's place (see copyValue) is copied here, with its
-      // terminator, as two words that may overlap: a number's text has at most 11 bytes.
-      char* old = entry->value;
-      const U32 size = length + 1;
-      if (old && size <= 16 && size <= entry->room && entry->room <= size + ReusedSlack)
+      if (length < ShortRoom && entry->length < ShortRoom)
       {
+         // A number's text takes the old short one's place, copied with its terminator as two
+         // words that may overlap: a number's text has at most 11 bytes.
+         char* own = entry->shortText;
+         const U32 size = length + 1;
          if (size >= 8)
          {
-            std::memcpy(old, text, 8);
-            std::memcpy(old + size - 8, text + size - 8, 8);
+            std::memcpy(own, text, 8);
+            std::memcpy(own + size - 8, text + size - 8, 8);
          }
          else if (size >= 4)
          {
-            std::memcpy(old, text, 4);
-            std::memcpy(old + size - 4, text + size - 4, 4);
+            std::memcpy(own, text, 4);
+            std::memcpy(own + size - 4, text + size - 4, 4);
          }
          else
             for (U32 i = 0; i < size; i++)
-               old[i] = text[i];
+               own[i] = text[i];
          entry->length = length;
       }
       else
-         copyValue(entry, text);
+         copyValue(entry, text, length);
       holdInteger(entry, integer);
    }
    /// replaceInteger of a whole number of at most nine digits, written straight into the entry's own
    /// text when the entry keeps its value there (a short value's).
    [[gnu::always_inline]] static void replaceWhole(Entry* entry, S32 integer)
    {
-      if (entry->value == entry->shortText)
+      if (entry->length < ShortRoom)
       {
          if (U32(integer) < ScriptNumbers::SmallWholeCount)
             entry->length = ScriptNumbers::writeSmallWhole(entry->shortText, U32(integer));
@@ -171,29 +190,32 @@ public:
       replaceInteger(entry, text, ScriptNumbers::formatInt(text, integer), integer);
    }
    /// A number no other dictionary of the process has had, renewed whenever one of its entries is
-   /// given back. An entry found earlier is still this dictionary's entry of that name while the
-   /// number stays the same: entries never move.
+   /// given back or its entries move. An entry found earlier is still this dictionary's entry of
+   /// that name, at the same place, while the number stays the same.
    U64 serial() const { return mSerial; }
    /// Gives the field a type, creating it without a value when missing.
    void setFieldType(StringTableEntry name, ConsoleBaseType* type);
    void setFieldTypeByName(StringTableEntry name, const char* typeName);
    void setFieldTypeById(StringTableEntry name, S32 typeId);
+   /// The type of the entry of this dictionary; null for a plain string.
+   ConsoleBaseType* typeOf(const Entry* entry) const;
    /// The value, or null.
    const char* valueOf(StringTableEntry name) const;
-   Entry* findEntry(StringTableEntry name) const { return findEntry(name, bucketOf(name)); }
-   /// findEntry of a name whose bucketOf is 'bucket'.
-   Entry* findEntry(StringTableEntry name, U32 bucket) const
+   Entry* findEntry(StringTableEntry name) const
    {
       // Kept inline: the field reads and stores of the script code find their entries here.
-      if (mIndex)
-         return mIndex[indexSlotOf(name)];
-      for (Entry* walk = mHashTable[bucket]; walk; walk = walk->next)
+      if (mExtras && mExtras->index)
+         return findIndexed(name);
+      Entry* const end = mEntries + mUsed;
+      for (Entry* walk = mEntries; walk != end; walk++)
          if (walk->slotName == name)
             return walk;
       return nullptr;
    }
-   /// The bucket of the name's entry. Names are interned: the address keys it (shifted as
-   /// hashInternedString does).
+   /// findEntry of a name whose bucketOf is 'bucket' (kept for callers that work the bucket out once).
+   Entry* findEntry(StringTableEntry name, U32 bucket) const { return findEntry(name); }
+   /// The bucket of a name, which orders the walks of a dictionary. Names are interned: the address
+   /// keys it (shifted as hashInternedString does).
    static U32 bucketOf(StringTableEntry name) { return U32(uintptr_t(name) >> 2) % HashTableSize; }
    /// The entry whose name equals the text ignoring case.
    Entry* findEntryByText(const String& text) const;
@@ -207,47 +229,63 @@ public:
    /// Writes the unshadowed fields the object wants saved, sorted by name, one level deeper than
    /// 'indent'.
    void writeFields(SimObject* object, Stream& stream, U32 indent) const;
-   /// Appends every unshadowed entry.
+   /// Appends every unshadowed entry, in the order of a walk.
    void listUnshadowed(SimObject* object, Vector<Entry*>& list) const;
+   /// Appends every entry in the order of a walk: by bucket, and within a bucket the newest first.
+   void listInOrder(Vector<Entry*>& list) const;
 
-   S32 entryCount() const { return mEntryCount; }
+   S32 entryCount() const { return S32(mCount); }
    S32 changeCount() const { return mChangeCount; }
    bool isDirty() const { return mDirty; }
    void setDirty(bool dirty) { mDirty = dirty; }
 
 private:
-   friend class SimFieldDictionaryCursor;
+   /// What only a large or typed dictionary needs, kept apart so that a small one stays small.
+   struct Extras
+   {
+      /// Positions + 1 of the entries by name (0: an empty slot): open addressing over a
+      /// power-of-two number of slots, at most a quarter full; null below IndexedCount entries.
+      U32* index = nullptr;
+      U32 indexMask = 0;
+      /// The types of typed fields, by name.
+      Vector<StringTableEntry> typedNames;
+      Vector<ConsoleBaseType*> types;
+   };
 
    /// Reads the entry's text as a plain whole number once, for integerOf.
    static void learnInteger(Entry* entry);
-   /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.
-   static void copyValue(Entry* entry, const char* value);
-   /// Gives the entry a buffer of its own holding the 'length' bytes of 'value' (null for none).
-   static void takeCopy(Entry* entry, const char* value, size_t length);
+   /// Puts a copy of the non-empty 'value' of 'length' bytes in the entry, reusing its room where it
+   /// fits; 'value' may be the entry's own text or part of it.
+   static void copyValue(Entry* entry, const char* value, size_t length);
    static void holdInteger(Entry* entry, S32 integer)
    {
-      entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
-      entry->integer = integer;
+      entry->integer = integer > -1000000000 && integer < 1000000000 ? integer : Entry::IntegerAbsentMark;
    }
-   static void freeEntry(Entry* entry);
-   /// Gives back a heap copy of the entry's value (its own text needs none).
+   /// Gives back a heap copy of the entry's value (its own text needs none) and leaves it without one.
    static void freeValue(Entry* entry)
    {
-      if (entry->value != entry->shortText)
-         std::free(entry->value);
+      if (entry->length >= ShortRoom)
+         std::free(entry->heap.text);
+      entry->length = 0;
    }
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// setField's work: the entry now holding the text, or null when the value removed it.
    Entry* storeText(StringTableEntry name, const char* value);
    void removeEntry(Entry* entry);
+   /// Room for one more entry at the end: the entries move to a larger array when they fill theirs.
+   void makeRoom();
+   /// Moves the entries left by removals down over the gaps.
+   void closeGaps();
+   void setTypeOf(StringTableEntry name, ConsoleBaseType* type);
+   Extras& extras();
 
-   // The index by name: open addressing over a power-of-two number of slots, at most half full.
-   /// The slot holding the entry of that name, or the empty slot where it would go.
+   Entry* findIndexed(StringTableEntry name) const;
+   /// The index slot holding the entry of that name, or the empty slot where it would go.
    U32 indexSlotOf(StringTableEntry name) const;
-   void indexInsert(Entry* entry);
-   void indexRemove(Entry* entry);
-   /// Makes the index over the entries held, with room for twice 'count'.
-   void buildIndex(U32 count);
+   void indexInsert(U32 position);
+   void indexRemove(StringTableEntry name);
+   /// Makes the index over the entries held.
+   void buildIndex();
    void freeIndex();
    /// The unshadowed entries sorted by name ignoring case.
    void sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const;
@@ -255,34 +293,40 @@ private:
    static U64 takeSerial() { return sSerials.fetch_add(1, std::memory_order_relaxed) + 1; }
    /// The serials handed out so far (dictionaries are made on worker threads too).
    static std::atomic<U64> sSerials;
-   // A find reads the serial, the index and a bucket: the first two share the first cache line.
    U64 mSerial = takeSerial();
-   Entry** mIndex = nullptr;
-   Entry* mHashTable[HashTableSize] = {};
-   U32 mIndexMask = 0;
-   S32 mEntryCount = 0;
+   /// The entries in the order they were made, mUsed of them; a removed one leaves a gap (a null
+   /// name) until the gaps are closed. mInline until they outgrow it.
+   Entry* mEntries = mInline;
+   Extras* mExtras = nullptr;
+   U32 mUsed = 0;
+   U32 mCount = 0;
    S32 mChangeCount = 0;
+   /// The array has room for 1 << mCapacityShift entries.
+   U8 mCapacityShift = 2;
    bool mDirty = false;
+   Entry mInline[InlineCount];
 };
 
-static_assert(sizeof(SimFieldDictionary::Entry) == 64, "an entry is one cache line");
+static_assert(sizeof(SimFieldDictionary::Entry) == 32, "an entry is half a cache line");
 static_assert(ScriptNumbers::SmallWholeSize <= SimFieldDictionary::ShortRoom,
               "a small number's padded text fits an entry's own text");
 
-/// Walks a dictionary's entries bucket by bucket; a null dictionary gives an empty walk.
+/// Walks a dictionary's entries bucket by bucket, the newest first within a bucket; a null dictionary
+/// gives an empty walk. The walk lists the entries when it begins: the dictionary may not gain or
+/// lose entries during it.
 class SimFieldDictionaryCursor
 {
 public:
    explicit SimFieldDictionaryCursor(const SimFieldDictionary* dictionary) { begin(dictionary); }
    void begin(const SimFieldDictionary* dictionary);
-   void next();
-   SimFieldDictionary::Entry* current() const { return mEntry; }
+   void next()
+   {
+      if (mAt < mList.size())
+         mAt++;
+   }
+   SimFieldDictionary::Entry* current() const { return mAt < mList.size() ? mList[mAt] : nullptr; }
 
 private:
-   /// Moves to the first entry of the first non-empty bucket from mBucket on.
-   void findBucketEntry();
-
-   const SimFieldDictionary* mDictionary = nullptr;
-   S32 mBucket = -1;
-   SimFieldDictionary::Entry* mEntry = nullptr;
+   Vector<SimFieldDictionary::Entry*> mList;
+   U32 mAt = 0;
 };

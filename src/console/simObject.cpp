@@ -77,8 +77,8 @@ SimObject::~SimObject()
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
    releasePersistentId();
-   if (mCopySource)
-      mCopySource->unregisterReference(&mCopySource);
+   if (mRare && mRare->copySource)
+      mRare->copySource->unregisterReference(&mRare->copySource);
 }
 
 void SimObject::setFlag(U32 flag, bool on)
@@ -318,7 +318,8 @@ void SimObject::assignInternalName(const char* name)
 
 void SimObject::setOriginalName(const char* name)
 {
-   mOriginalName = intern(name);
+   if (name || mRare)
+      rare().originalName = intern(name);
 }
 
 void SimObject::setFileName(const char* fileName)
@@ -351,11 +352,14 @@ void SimObject::setForceLinkName(bool force)
 
 void SimObject::setCopySource(SimObject* source)
 {
-   if (mCopySource)
-      mCopySource->unregisterReference(&mCopySource);
-   mCopySource = source;
-   if (mCopySource)
-      mCopySource->registerReference(&mCopySource);
+   if (!source && !mRare)
+      return;
+   SimObject*& copySource = rare().copySource;
+   if (copySource)
+      copySource->unregisterReference(&copySource);
+   copySource = source;
+   if (copySource)
+      copySource->registerReference(&copySource);
 }
 
 StringTableEntry SimObject::getClassNameInterned() const
@@ -469,11 +473,12 @@ void SimObject::freeNotify(NotifyEntry* entry)
 SimObject::NotifyEntry* SimObject::pushNotify(NotifyKind kind, void* pointer)
 {
    NotifyEntry* entry = allocNotify(kind, pointer);
-   entry->next = mNotifyList;
-   entry->link = &mNotifyList;
-   if (mNotifyList)
-      mNotifyList->link = &entry->next;
-   mNotifyList = entry;
+   NotifyEntry*& head = rare().notifyList;
+   entry->next = head;
+   entry->link = &head;
+   if (head)
+      head->link = &entry->next;
+   head = entry;
    return entry;
 }
 
@@ -489,7 +494,7 @@ void SimObject::unlinkEntry(NotifyEntry* entry)
 
 SimObject::NotifyEntry* SimObject::unlinkNotify(NotifyKind kind, void* pointer)
 {
-   for (NotifyEntry* entry = mNotifyList; entry; entry = entry->next)
+   for (NotifyEntry* entry = notifyHead(); entry; entry = entry->next)
       if (entry->kind == kind && entry->pointer == pointer)
       {
          unlinkEntry(entry);
@@ -524,8 +529,8 @@ void SimObject::removeDeletionWatch(SimObject* watcher, SimObject* watched)
    // its set's list of thousands, the set in the member's list of a few), and a list ending without
    // it means there is none, as each entry has its counterpart in the other list. Entries of a pair
    // are pushed together, so the first of either list is the pair of the latest such watch.
-   NotifyEntry* inWatched = watched->mNotifyList;
-   NotifyEntry* inWatcher = watcher->mNotifyList;
+   NotifyEntry* inWatched = watched->notifyHead();
+   NotifyEntry* inWatcher = watcher->notifyHead();
    while (inWatched && inWatcher)
    {
       if (inWatched->kind == WatchedBy && inWatched->pointer == watcher)
@@ -539,7 +544,7 @@ void SimObject::removeDeletionWatch(SimObject* watcher, SimObject* watched)
 
 void SimObject::dropAllWatches()
 {
-   NotifyEntry* entry = mNotifyList;
+   NotifyEntry* entry = notifyHead();
    while (entry)
    {
       NotifyEntry* next = entry->next;
@@ -556,7 +561,7 @@ void SimObject::dropAllWatches()
 
 void SimObject::notifyWatchersOfDeletion()
 {
-   while (NotifyEntry* entry = mNotifyList)
+   while (NotifyEntry* entry = notifyHead())
    {
       unlinkEntry(entry);
       NotifyEntry* counterpart = entry->counterpart;
@@ -598,7 +603,7 @@ void SimObject::unregisterReference(SimObject** slot)
    freeNotify(entry);
    if (!isFlagSet(autoDelete))
       return;
-   for (NotifyEntry* walk = mNotifyList; walk; walk = walk->next)
+   for (NotifyEntry* walk = notifyHead(); walk; walk = walk->next)
       if (walk->kind == Reference)
          return;
    deleteObject();
@@ -660,8 +665,8 @@ String SimObject::describeForDebug() const
       append("%s|nspace: %s", mNamespace->displayName());
    if (mGroup)
       append("%s|group: %s", textOrEmpty(mGroup->getName()));
-   if (mCopySource)
-      append("%s|copy: %s", textOrEmpty(mCopySource->getName()));
+   if (SimObject* copySource = getCopySource())
+      append("%s|copy: %s", textOrEmpty(copySource->getName()));
    if (mPersistentId)
       append("%s|pid: %s", mPersistentId->getUUID().toString().chars());
    return text;

@@ -92,6 +92,17 @@ public:
       if (--mHolds == 0 && mFreeWhenReleased)
          freeUnlessKept();
    }
+
+protected:
+   /// A list of field names that a class may keep for its scripts (ScriptObject's dictionary list),
+   /// made on first use.
+   Vector<StringTableEntry>& listedFieldNames() { return rare().listedFields; }
+   const Vector<StringTableEntry>* listedFieldNamesIfAny() const
+   {
+      return mRare ? &mRare->listedFields : nullptr;
+   }
+
+public:
    /// A deleted object nothing holds: freed now, or when the step that keeps it ends
    /// (SimObjectStepGuard).
    void freeUnlessKept();
@@ -115,16 +126,18 @@ public:
    void assignName(const char* name);
    StringTableEntry getInternalName() const { return mInternalName; }
    void assignInternalName(const char* name);
-   StringTableEntry getOriginalName() const { return mOriginalName; }
+   StringTableEntry getOriginalName() const { return mRare ? mRare->originalName : nullptr; }
    void setOriginalName(const char* name);
    StringTableEntry getFileName() const { return mFileName; }
    void setFileName(const char* fileName);
+   /// setFileName of a name already interned (a code block's).
+   void setInternedFileName(StringTableEntry fileName) { mFileName = fileName; }
    S32 getDeclarationLine() const { return mDeclarationLine; }
    void setDeclarationLine(S32 line) { mDeclarationLine = line; }
    StringTableEntry getClassNamespace() const { return mClassName; }
    void setClassName(const char* className);
    void setForceLinkName(bool force);
-   SimObject* getCopySource() const { return mCopySource; }
+   SimObject* getCopySource() const { return mRare ? mRare->copySource : nullptr; }
    void setCopySource(SimObject* source);
    SimGroup* getGroup() const { return mGroup; }
    SimFieldDictionary* getFieldDictionary() const { return mFieldDictionary; }
@@ -263,14 +276,46 @@ private:
    /// The "persistentId" field's set accessor (simPersistID.cpp).
    static bool setPersistentIdField(void* object, void* address, const char* index, const char* value);
 
+   /// What few objects have, kept apart so that every object is smaller: made on first use, freed
+   /// with the object.
+   struct Rare
+   {
+      StringTableEntry originalName = nullptr;
+      /// The object this one's fields were copied from; a reference that reads null once it goes.
+      SimObject* copySource = nullptr;
+      /// Deletion watches and references of and on the object.
+      NotifyEntry* notifyList = nullptr;
+      /// The first of the object's queued events (the event queue keeps the list).
+      SimEvent* queuedEvents = nullptr;
+      Vector<StringTableEntry> listedFields;
+   };
+   /// Owns the extras; a copy of an object starts without any (they name the original's links).
+   struct RarePointer
+   {
+      Rare* rare = nullptr;
+      RarePointer() = default;
+      RarePointer(const RarePointer&) {}
+      RarePointer& operator=(const RarePointer&) { return *this; }
+      ~RarePointer() { delete rare; }
+      Rare* operator->() const { return rare; }
+      explicit operator bool() const { return rare != nullptr; }
+   };
+   Rare& rare()
+   {
+      if (!mRare)
+         mRare.rare = new Rare();
+      return *mRare.rare;
+   }
+   NotifyEntry* notifyHead() const { return mRare ? mRare->notifyList : nullptr; }
+   SimEvent* queuedEvents() const { return mRare ? mRare->queuedEvents : nullptr; }
+
    StringTableEntry mName = nullptr;
-   StringTableEntry mOriginalName = nullptr;
    SimObject* mNextInGroupNames;
    SimObject* mNextInGlobalNames;
    SimObject* mNextInIds = nullptr;
    SimGroup* mGroup = nullptr;
-   SimObject* mCopySource = nullptr;
    SimFieldDictionary* mFieldDictionary = nullptr;
+   RarePointer mRare;
    char mIdText[11] = {};
    U32 mFlags = DefaultFlags;
    SimObjectId mId = 0;
@@ -278,13 +323,10 @@ private:
    /// Where the group's member list keeps this object (SimObjectList).
    U32 mListTicket = 0;
    StringTableEntry mFileName = nullptr;
-   NotifyEntry* mNotifyList = nullptr;
    StringTableEntry mInternalName = nullptr;
    SimPersistID* mPersistentId = nullptr;
    Namespace* mNamespace = nullptr;
    StringTableEntry mClassName = nullptr;
-   /// The first of the object's queued events (the event queue keeps the list).
-   SimEvent* mQueuedEvents = nullptr;
    /// Holds on the object (SimObjectHold); a deleted object is freed when the last one ends.
    U32 mHolds = 0;
    /// Deleted and unregistered: the memory goes with the last hold.

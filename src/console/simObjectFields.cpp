@@ -522,9 +522,9 @@ searchField(SimObject* object, StringTableEntry fieldName, const char* index, co
 /// A dynamic field's entry (null for none) read as lookupFieldInteger reads it.
 inline bool entryInteger(SimFieldDictionary::Entry* entry, S32* integer, const char** text)
 {
-   if (!entry || !entry->value)
+   if (!entry || !entry->value())
       return false;
-   *text = entry->value;
+   *text = entry->value();
    return SimFieldDictionary::integerOf(entry, integer);
 }
 
@@ -536,7 +536,7 @@ __attribute__((noinline)) const char* searchFieldValue(SimObject* object, String
    SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
    if (field)
       return staticFieldValue(object, field, index);
-   return entry && entry->value ? entry->value : "";
+   return entry && entry->value() ? entry->value() : "";
 }
 
 /// lookupFieldInteger of a field no remembered find answers.
@@ -557,7 +557,7 @@ __attribute__((noinline)) bool searchFieldInteger(SimObject* object, StringTable
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
    if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
-      return entry->value ? entry->value : "";
+      return entry->value() ? entry->value() : "";
    return searchFieldValue(this, fieldName, index);
 }
 

@@ -432,7 +432,7 @@ DefineSimConsoleMethod(SimObject, getDynamicField, const char*, ( S32 index ), ,
       return "";
    }
    char* result = Con::reserveReturnBuffer(256);
-   formatText(result, 256, "%s\t%s", entry->slotName, entry->value ? entry->value : "");
+   formatText(result, 256, "%s\t%s", entry->slotName, entry->value() ? entry->value() : "");
    return result;
 }
 

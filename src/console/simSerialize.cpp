@@ -213,7 +213,7 @@ bool SimObject::writeToStream(Stream& stream)
       for (SimFieldDictionaryCursor cursor(mFieldDictionary); cursor.current(); cursor.next())
       {
          const SimFieldDictionary::Entry* entry = cursor.current();
-         writeField(stream, entry->slotName, 0, entry->value ? entry->value : "");
+         writeField(stream, entry->slotName, 0, entry->value() ? entry->value() : "");
          count++;
       }
 

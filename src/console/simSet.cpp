@@ -451,14 +451,13 @@ void SimGroup::addObject(SimObject* object)
       return;
    // A group holding this one (directly or further up) would leave both out of the tree, each
    // owning the other.
-   if (SimGroup* objectAsGroup = dynamic_cast<SimGroup*>(object); objectAsGroup && !objectAsGroup->empty())
-      for (SimGroup* above = mGroup; above; above = above->mGroup)
-         if (above == object)
-         {
-            Con::errorPrintf("SimGroup::addObject - (%s) can't add its own group (%s)!", getIdString(),
-                             object->getIdString());
-            return;
-         }
+   for (SimGroup* above = mGroup; above; above = above->mGroup)
+      if (above == object && !above->empty())
+      {
+         Con::errorPrintf("SimGroup::addObject - (%s) can't add its own group (%s)!", getIdString(),
+                          object->getIdString());
+         return;
+      }
 
    object->incRefCount();
    if (object->mGroup)

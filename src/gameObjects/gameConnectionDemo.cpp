@@ -75,7 +75,7 @@ void GameConnection::saveDemoStartState(BitStream* stream)
          continue;
       stream->putFlag(true);
       stream->writePackedString(entry->slotName + 4, 255);
-      stream->writePackedString(entry->value ? entry->value : "", 255);
+      stream->writePackedString(entry->value() ? entry->value() : "", 255);
    }
    stream->putFlag(false);
 

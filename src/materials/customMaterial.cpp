@@ -95,7 +95,7 @@ bool CustomMaterial::readSamplerDeclarations()
          return false;
       }
       mSamplerNames[mSamplerCount] = String("$") + (entry->slotName + prefixLength);
-      mSamplerTextures[mSamplerCount] = entry->value ? entry->value : "";
+      mSamplerTextures[mSamplerCount] = entry->value() ? entry->value() : "";
       mSamplerCount++;
    }
    return true;

@@ -219,9 +219,9 @@ void ProcessedCustomMaterial::applyFieldConstants(PassData& pass)
       if (desc.name.byteLength() < 2)
          continue;
       const SimFieldDictionary::Entry* entry = fields->findEntryByText(String(desc.name.chars() + 1));
-      if (!entry || !entry->value)
+      if (!entry || !entry->value())
          continue;
-      const char* text = entry->value;
+      const char* text = entry->value();
       GFXShaderConstHandle* handle = pass.shader->handleByName(desc.name);
       F32 floats[16];
       S32 ints[4];

@@ -175,7 +175,7 @@ U32 NetObject::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
       {
          stream->putFlag(true);
          stream->writePackedString(cursor.current()->slotName, 255);
-         const char* value = cursor.current()->value;
+         const char* value = cursor.current()->value();
          stream->writePackedString(value ? value : "", 255);
       }
       fields->setDirty(false);

@@ -31,12 +31,12 @@ U32 SimObjectEnumerator::next(const char** name, const char** value, U32 token)
    for (SimFieldDictionaryCursor cursor(mObject->getFieldDictionary()); cursor.current(); cursor.next())
    {
       SimFieldDictionary::Entry* entry = cursor.current();
-      if (!entry->value)
+      if (!entry->value())
          continue;
       if (index++ < token)
          continue;
       *name = entry->slotName;
-      *value = entry->value;
+      *value = entry->value();
       return token + 1;
    }
    return 0;

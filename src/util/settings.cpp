@@ -274,7 +274,7 @@ bool Settings::writeFile()
    {
       const SimFieldDictionary::Entry* field = cursor.current();
       if (!std::strstr(field->slotName, "_default") && !std::strstr(field->slotName, "_type") &&
-          !root.add(field->slotName, field->value ? field->value : ""))
+          !root.add(field->slotName, field->value() ? field->value() : ""))
       {
          Con::errorPrintf("Settings::write - %.64s... nests more than %u groups deep; nothing was written",
                           field->slotName, XMLText::MaxDepth - 2);

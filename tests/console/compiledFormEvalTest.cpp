@@ -114,9 +114,9 @@ protected:
          const SimFieldDictionary::Entry* plainEntry = plainFields->findEntry(field);
          const SimFieldDictionary::Entry* fastEntry = fastFields->findEntry(field);
          ASSERT_TRUE(plainEntry && fastEntry) << name << context;
-         EXPECT_STREQ(fastEntry->value, plainEntry->value) << name << context;
-         EXPECT_EQ(fastEntry->integerState, plainEntry->integerState) << name << context;
-         if (plainEntry->integerState == SimFieldDictionary::IntegerHeld)
+         EXPECT_STREQ(fastEntry->value(), plainEntry->value()) << name << context;
+         EXPECT_EQ(fastEntry->integerState(), plainEntry->integerState()) << name << context;
+         if (plainEntry->integerState() == SimFieldDictionary::IntegerHeld)
          {
             EXPECT_EQ(fastEntry->integer, plainEntry->integer) << name << context;
          }

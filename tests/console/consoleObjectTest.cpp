@@ -454,6 +454,26 @@ TEST_F(ConsoleClasses, CreationByName)
    EXPECT_EQ(nullptr, AbstractClassRep::createInstanceByName("NoSuchConsoleClass"));
 }
 
+TEST_F(ConsoleClasses, FindsByNameInTurnAnswerEachForItsOwnText)
+{
+   // The last text found is kept: texts asked in turn, again and in other spellings, each get their
+   // own class, and one too long to keep is found all the same.
+   AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
+   AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();
+   const std::string longName(60, 'x');
+   const struct
+   {
+      const char* text;
+      AbstractClassRep* rep;
+   } cases[] = {
+       {"ConsoleTestGadget", gadget}, {"ConsoleTestGadget", gadget},   {"CONSOLETESTGADGET", gadget},
+       {"ConsoleTestWidget", widget}, {"NoSuchConsoleClass", nullptr}, {"NoSuchConsoleClass", nullptr},
+       {"ConsoleTestGadget", gadget}, {longName.c_str(), nullptr},     {"", nullptr},
+       {"ConsoleTestWidget", widget}};
+   for (const auto& c : cases)
+      EXPECT_EQ(AbstractClassRep::findByName(c.text), c.rep) << c.text;
+}
+
 TEST_F(ConsoleClasses, NetClassIdsFollowNaturalNameOrder)
 {
    EXPECT_EQ(0, ConsoleTestNet1::getStaticClassRep()->mClassId[3]);

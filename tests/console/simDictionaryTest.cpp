@@ -441,6 +441,111 @@ TEST_F(SimFieldDictionaryTest, ManyFieldsStayFoundThroughRemovalsAndKeepTheirWal
    EXPECT_STREQ(dictionary.valueOf(name("many1")), "back");
 }
 
+TEST_F(SimFieldDictionaryTest, ValuesSurviveTheEntriesMovingAndChangingForm)
+{
+   // A dictionary keeps its first entries in itself and moves them to the heap as it grows, and a
+   // value lives in its entry when short and on the heap when long. Each step below checks every
+   // field against what was stored, the walk order against the one scripts see (by bucket, newest
+   // first), and that a move of the entries renews the serial.
+   SimFieldDictionary dictionary;
+   std::vector<std::pair<std::string, std::string>> model; // in the order made
+   const std::string longText(40, 'L');
+   auto store = [&](const std::string& field, const char* value)
+   {
+      dictionary.setField(name(field.c_str()), value);
+      auto found =
+          std::find_if(model.begin(), model.end(), [&](const auto& pair) { return pair.first == field; });
+      if (!value || !*value)
+      {
+         if (found != model.end())
+            model.erase(found);
+      }
+      else if (found != model.end())
+         found->second = value;
+      else
+         model.emplace_back(field, value);
+   };
+   auto check = [&](const char* step)
+   {
+      ASSERT_EQ(dictionary.entryCount(), S32(model.size())) << step;
+      std::vector<std::pair<U32, size_t>> order;
+      for (size_t i = 0; i < model.size(); i++)
+      {
+         EXPECT_STREQ(dictionary.valueOf(name(model[i].first.c_str())), model[i].second.c_str())
+             << step << ": " << model[i].first;
+         order.emplace_back(SimFieldDictionary::bucketOf(name(model[i].first.c_str())), model.size() - i);
+      }
+      std::sort(order.begin(), order.end());
+      std::vector<std::string> expected, walked;
+      for (const auto& [bucket, newest] : order)
+         expected.push_back(ConsoleTest::spelling(model[model.size() - newest].first.c_str()));
+      for (SimFieldDictionaryCursor walk(&dictionary); walk.current(); walk.next())
+         walked.push_back(walk.current()->slotName);
+      EXPECT_EQ(walked, expected) << step;
+   };
+
+   store("a", "alpha");
+   store("b", longText.c_str());
+   store("c", "7");
+   store("d", "delta");
+   check("four in the dictionary itself");
+
+   // The fifth field's value is the first one's own text, which moves with the entries.
+   const U64 before = dictionary.serial();
+   SimFieldDictionary::Entry* first = dictionary.findEntry(name("a"));
+   dictionary.setField(name("e"), first->value());
+   model.emplace_back("e", "alpha");
+   EXPECT_NE(dictionary.serial(), before) << "the entries moved";
+   check("grown onto the heap");
+   // And again from one heap array to the next, which is given back.
+   store("f", "foxtrot");
+   store("g", "golf");
+   store("h", "hotel");
+   dictionary.setField(name("i"), dictionary.findEntry(name("a"))->value());
+   model.emplace_back("i", "alpha");
+   check("grown again");
+
+   // A long value becomes short and a short one long; a value written from its own tail.
+   store("b", "short again");
+   store("d", (longText + "D").c_str());
+   SimFieldDictionary::Entry* delta = dictionary.findEntry(name("d"));
+   std::string tail = std::string(delta->value() + 30);
+   dictionary.setField(name("d"), delta->value() + 30);
+   model[3].second = tail;
+   SimFieldDictionary::Entry* alpha = dictionary.findEntry(name("a"));
+   std::string own = std::string(alpha->value() + 2);
+   dictionary.setField(name("a"), alpha->value() + 2);
+   model[0].second = own;
+   check("values changing form");
+
+   // Removals leave gaps that later fields close; an index takes over past a few dozen fields.
+   store("c", "");
+   store("a", "");
+   for (int i = 0; i < 40; i++)
+      store("g" + std::to_string(i), (i % 2 ? longText : std::to_string(i)).c_str());
+   check("gaps closed and indexed");
+   for (int i = 0; i < 40; i += 2)
+      store("g" + std::to_string(i), "");
+   store("a", "back");
+   check("indexed with removals");
+
+   S32 whole = 0;
+   EXPECT_TRUE(SimFieldDictionary::integerOf(dictionary.findEntry(name("g1")), &whole) == false);
+   store("g3", "-42");
+   EXPECT_TRUE(SimFieldDictionary::integerOf(dictionary.findEntry(name("g3")), &whole));
+   EXPECT_EQ(whole, -42);
+   SimFieldDictionary::replaceWhole(dictionary.findEntry(name("g5")), 123456789);
+   model[std::find_if(model.begin(), model.end(), [](const auto& pair) { return pair.first == "g5"; }) -
+         model.begin()]
+       .second = "123456789";
+   check("whole numbers over long texts");
+
+   dictionary.clear();
+   model.clear();
+   store("z", "after clearing");
+   check("cleared");
+}
+
 TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)
 {
    SimObject* object = make();

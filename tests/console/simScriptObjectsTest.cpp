@@ -92,6 +92,53 @@ TEST_F(SimScriptObjectsTest, TheDictionaryListGrowsUntilCleared)
    object->deleteObject();
 }
 
+TEST_F(SimScriptObjectsTest, MethodCallsFollowTheNamesNamespaceAsItIsLinkedAgain)
+{
+   // A named object links its name's namespace under its class's; deleting it unlinks it, and the
+   // next object of that name may link it under another class. Calls of the same method through
+   // the name, remembered between calls, follow each link, as do the name's own methods.
+   static const auto answerA = [](SimObject*, S32, const char**) -> const char* { return "A"; };
+   static const auto answerB = [](SimObject*, S32, const char**) -> const char* { return "B"; };
+   static const auto answerOwn = [](SimObject*, S32, const char**) -> const char* { return "own"; };
+   Con::addStringCommand("SimTestLinkA", "greet", answerA, "", 2, 2);
+   Con::addStringCommand("SimTestLinkB", "greet", answerB, "", 2, 2);
+   Con::addStringCommand("SimTestLinked", "own", answerOwn, "", 2, 2);
+   const struct
+   {
+      const char* className;
+      const char* greeting;
+   } cases[] = {{"SimTestLinkA", "A"}, {"SimTestLinkB", "B"}, {"SimTestLinkA", "A"}, {"ScriptObject", ""}};
+   for (const auto& c : cases)
+   {
+      auto* object = new ScriptObject();
+      object->setClassName(c.className);
+      object->assignName("SimTestLinked");
+      ASSERT_TRUE(object->registerWithSim());
+      EXPECT_EQ(callMethod(object, {"greet"}), c.greeting) << c.className;
+      EXPECT_EQ(callMethod(object, {"greet"}), c.greeting) << c.className << ", again";
+      EXPECT_EQ(callMethod(object, {"own"}), "own") << c.className;
+      object->deleteObject();
+   }
+}
+
+TEST_F(SimScriptObjectsTest, TheDictionaryListKeepsItsNamesWhileFieldsComeAndGo)
+{
+   // The list holds names: a listed field that goes, and the fields that take its place or move
+   // the others to a larger array, leave the names listed as they were.
+   ScriptObject* object = make<ScriptObject>();
+   callMethod(object, {"setFieldValue", "first", "1"});
+   callMethod(object, {"setFieldValue", "second", "2"});
+   callMethod(object, {"initDicList"});
+   const std::vector<std::string> listed = {callMethod(object, {"getDicEntry", "0"}),
+                                            callMethod(object, {"getDicEntry", "1"})};
+   callMethod(object, {"setFieldValue", "first", ""});
+   for (int i = 0; i < 12; i++)
+      callMethod(object, {"setFieldValue", ("later" + std::to_string(i)).c_str(), "x"});
+   EXPECT_EQ(callMethod(object, {"getDicEntry", "0"}), listed[0]);
+   EXPECT_EQ(callMethod(object, {"getDicEntry", "1"}), listed[1]);
+   object->deleteObject();
+}
+
 // --- the Sim functions
 // ---------------------------------------------------------------------------------------
 

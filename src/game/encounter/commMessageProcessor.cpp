@@ -279,7 +279,7 @@ bool CommMessageProcessor::saveFieldsToItem(S32 index)
       const SimFieldDictionary::Entry* entry = cursor.current();
       if (!entry->slotName || strncasecmp(entry->slotName, "data", 4) != 0)
          continue;
-      const char* value = entry->value ? entry->value : "";
+      const char* value = entry->value() ? entry->value() : "";
       // A value JSON cannot hold is refused before its key goes in: the pairs never shift.
       if (!isValidUtf8(value, U32(std::strlen(value))))
       {

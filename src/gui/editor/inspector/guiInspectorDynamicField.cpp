@@ -95,7 +95,9 @@ void GuiInspectorDynamicField::notifyFieldSelected()
    SimFieldDictionary::Entry* entry = findEntry();
    if (!entry)
       return;
-   const char* type = entry->type ? entry->type->typeName() : "TypeDynamicField";
+   SimObject* first = mInspector->getInspectObject(0);
+   ConsoleBaseType* fieldType = first->getFieldDictionary()->typeOf(entry);
+   const char* type = fieldType ? fieldType->typeName() : "TypeDynamicField";
    callOn(mInspector, "onFieldSelected", {mFieldName, type});
 }
 
