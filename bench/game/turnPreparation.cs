@@ -3,8 +3,9 @@
 // the turn's start (one snapshot a turn start), and its outcome prepared (testSignalling, whose
 // signalling run goes over the whole match). Seed 7 is played ten turns by the planner on both
 // sides; each turn's preparation is repeated five times and the median taken (the clock counts
-// whole milliseconds). Prints each turn's median, its two parts, and turn 10 over turn 1 (the goal
-// is at most 1.3).
+// whole milliseconds). Prints each turn's median, its two parts and the load's re-simulation to
+// the turn's start, turn 10 over turn 1 (the goal is at most 1.3), and the same ratio with the
+// re-simulation taken out (what a load that stepped no earlier turn again would reach).
 //
 //   build/run/vl2 -headless -exec $PWD/bench/game/turnPreparation.cs
 
@@ -16,6 +17,8 @@ function Bench::prepare()
    %loads = "";
    %outcomes = "";
    %totals = "";
+   %steps = "";
+   %rest = "";
    for (%run = 0; %run < 5; %run++)
    {
       %start = getRealTime();
@@ -27,8 +30,10 @@ function Bench::prepare()
       %loads = trim(%loads SPC %loaded - %start);
       %outcomes = trim(%outcomes SPC %done - %loaded);
       %totals = trim(%totals SPC %done - %start);
+      %steps = trim(%steps SPC $TurnFlow::steppingTime);
+      %rest = trim(%rest SPC %done - %start - $TurnFlow::steppingTime);
    }
-   return median5(%totals) SPC median5(%loads) SPC median5(%outcomes);
+   return median5(%totals) SPC median5(%loads) SPC median5(%outcomes) SPC median5(%steps) SPC median5(%rest);
 }
 
 $Bench::turns = 10;
@@ -42,8 +47,9 @@ for (%turn = 1; %turn <= $Bench::turns && !$TurnFlow::over; %turn++)
    if (%times $= "")
       quitWithErrorMessage("turnPreparation: " @ $TurnFlow::error);
    $Bench::time[%turn] = getWord(%times, 0);
+   $Bench::unstepped[%turn] = getWord(%times, 4);
    TurnFlow::say("turn " @ %turn @ ": preparation " @ getWord(%times, 0) @ " ms (load " @ getWord(%times, 1) @
-                 " ms, outcome " @ getWord(%times, 2) @ " ms)");
+                 " ms of which re-simulation " @ getWord(%times, 3) @ " ms, outcome " @ getWord(%times, 2) @ " ms)");
    TurnFlow::finishTurn();
    TurnFlow::checkOver();
 }
@@ -51,4 +57,6 @@ if ($Bench::time[$Bench::turns] $= "")
    quitWithErrorMessage("turnPreparation: the match ended before turn " @ $Bench::turns);
 TurnFlow::say("turn " @ $Bench::turns @ " over turn 1: " @ mFloatLength($Bench::time[$Bench::turns] / $Bench::time[1], 2) @
               " (goal at most 1.3)");
+TurnFlow::say("turn " @ $Bench::turns @ " over turn 1 without the re-simulation: " @
+              mFloatLength($Bench::unstepped[$Bench::turns] / $Bench::unstepped[1], 2));
 quit();

@@ -100,9 +100,12 @@ function TurnFlow::load(%file)
 {
    if (!loadEncounter(%file))
       return TurnFlow::fail("The turn file " @ %file @ " does not load.");
+   // The re-simulation's milliseconds are kept for the preparation benchmark.
+   %start = getRealTime();
    for (%i = 0; %i < 100000 && !Match.stsStep(); %i++)
    {
    }
+   $TurnFlow::steppingTime = getRealTime() - %start;
    return true;
 }
 
