@@ -145,6 +145,9 @@ public:
       void (*createDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
       void (*destroyDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
       void (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
+      /// Plays the named particle effect once at the world point, in the plan display style.
+      void (*playEffectAt)(DedavudeZozoroz& manager, StringTableEntry name, S32 style,
+                           const Point3F& at) = nullptr;
       void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
       void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
       void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;
