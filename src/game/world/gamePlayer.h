@@ -675,7 +675,9 @@ public:
    void primeTeamSeeEnemy(const GamePlayer* seen);
    /// The unit becomes generally aware (nothing when it already is); 'cause' may be null.
    void primeBecomeAware(const GamePlayer* cause);
-   void primeFogZoneUnlocked(StringTableEntry fogName);
+   /// The fog was unlocked for the target: reactions waiting on it without a zone, on one of its fog
+   /// zones, or on one of its unlock zones for that target are primed.
+   void primeFogZoneUnlocked(StringTableEntry fogName, StringTableEntry target);
    /// Another unit died: the unit-dies reactions that watch it.
    void primeUnitDies(const GamePlayer* dead);
    /// Whether the trigger of a reaction that is not primed holds now.
