@@ -22,6 +22,7 @@
 #include "game/world/weaponTrails.h"
 
 class GamePlayerData;
+class Grenade;
 class MissionItem;
 class PFXInstance;
 struct LaunchRecord;
@@ -377,7 +378,10 @@ struct GamePlayerState
    bool highlight = false;
    bool uncity = false;
    bool cantDeploy = false;
+   /// An object thrown at the unit this tick (noticeThrownObject); the flag is cleared every tick.
    bool grenadeNoticed = false;
+   /// The noticed grenade's id; -1 for none.
+   S32 noticedGrenadeId = -1;
 
    // --- what the planning screen keeps on the unit ---------------------------------------------------
    /// Set by the overlap search on units standing on the selected one; such a unit is not selectable.
@@ -628,6 +632,10 @@ public:
    void becomeAwareOf(S32 enemyId, bool broadcast);
    /// Makes every unaware team mate aware of the enemy.
    void broadcastAwareness(const GamePlayer* enemy);
+   /// Something was thrown at the unit by the object: unless the unit already knows the thrower it
+   /// notes the grenade, the thrower's id and the value; a civilian who panics and is not panicking
+   /// yet gets its panic scheduled either way.
+   void noticeThrownObject(const ObjectBase* object, Grenade* grenade, U8 value);
 
    bool shouldIgnore(const GamePlayer* enemy) const;
    bool gambitRuleIgnores(const GamePlayer* enemy) const;

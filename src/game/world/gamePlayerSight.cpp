@@ -284,6 +284,24 @@ void GamePlayer::broadcastAwareness(const GamePlayer* enemy)
    }
 }
 
+void GamePlayer::noticeThrownObject(const ObjectBase* object, Grenade* grenade, U8 value)
+{
+   bool known = false;
+   if (object)
+      for (S32 id : awareOfIds)
+         if (id == object->id)
+            known = true;
+   if (!known)
+   {
+      grenadeNoticed = true;
+      noticedGrenadeId = grenade ? grenade->id : -1;
+      noticedObjectId = object ? object->id : 0;
+      noticedValue = value;
+   }
+   if ((panicType == 1 || panicType == 2) && !panicking)
+      schedulePanic();
+}
+
 // --- whom to leave alone -----------------------------------------------------------------------------------
 
 bool GamePlayer::gambitAreasContain(const Point2F& point) const
