@@ -613,6 +613,9 @@ public:
    /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
    /// scan range for an unaware side unit, then canSee without range and cone.
    bool canSeeObject(const ObjectBase* object) const;
+   /// Detection of an object: the zone and scan-range rules of canSeeObject; then a datablock with
+   /// radar detects within its radar range (unless 'skipRadar'); else canSee with range and cone.
+   bool canDetect(const ObjectBase* object, bool ignoreShields, bool skipRadar, bool ignoreSmoke) const;
    bool inVisionRangeAndCone(const ObjectBase* object) const;
    /// The obstacle test of sight for any segment (shots and projectiles).
    bool isClearForShot(const Point2F& start, const Point2F& end, bool passLowObstacles,

@@ -191,6 +191,27 @@ TEST_F(Panic, AFlameVolumeKillsWhatItReachesUntilItsTimeIsUp)
    step();
    EXPECT_TRUE(far->alive);
 }
+TEST_F(Panic, AFlameReachesOnlyWhatItsUnitNotices)
+{
+   datablock->projectileType = GPPT_Flame;
+   datablock->weaponArg1 = 200.0f;
+   datablock->weaponArg2 = 40.0f;
+   datablock->weaponArg3 = 320.0f;
+   datablock->enemyScanRange = 100.0f;
+   // An unaware side unit notices no enemy beyond its scan range, so its flames pass over it.
+   GamePlayer* flamer = addUnit(1, 1, Point2F(500, 1000));
+   flamer->rotation = 90.0f;
+   flamer->visionAngle = 360.0f;
+   flamer->sideStatus = 1;
+   flamer->aware = false;
+   GamePlayer* near = addUnit(2, 2, Point2F(580, 1000));
+   GamePlayer* beyond = addUnit(3, 2, Point2F(650, 1000));
+   EXPECT_TRUE(flamer->meleeCanHit(near));
+   EXPECT_FALSE(flamer->meleeCanHit(beyond));
+   flamer->aware = true;
+   EXPECT_TRUE(flamer->meleeCanHit(beyond));
+}
+
 /// Panic plans in the match: the encounter's exit zones of sides 0, 1 and 30 in three corners.
 class PanicPlans : public Panic
 {
