@@ -162,6 +162,9 @@ FileNodeRef MountSystem::findFileNode(const Path& path)
 bool MountSystem::isDirectory(const Path& path, FileSystem* fileSystem)
 {
    FileNodeRef node = fileSystem ? fileSystem->resolvePath(path) : findFileNode(path);
+   // A file node is never a folder: only a folder node is asked for its attributes.
+   if (dynamic_cast<File*>(node.get()))
+      return false;
    return hasFlag(node, FileNode::DirectoryFlag);
 }
 
@@ -180,20 +183,35 @@ bool MountSystem::createPath(const Path& path)
 {
    if (path.directoryPart().hasNoChars())
       return true;
+   FileOperationScope operation;
    // Completed first, so the directories checked are the ones that would be created.
    Path normalized = normalizePath(path);
-   Path directory = directoryOf(normalized);
    FileSystemRef fileSystem = fileSystemFor(normalized);
-   if (isDirectory(directory, fileSystem))
-      return true;
-
-   directory.setDirectoryPart(normalized.isAbsolute() ? String("/") : String());
-   for (U32 i = 0; i < normalized.directoryCount(); i++)
+   const U32 count = normalized.directoryCount();
+   // The folder at 'depth' components of the path, the root at 0.
+   auto folderAt = [&](U32 depth)
    {
-      Path component;
-      component.setDirectoryPart(normalized.directoryAt(i));
-      directory.appendPath(component);
-      if (!isDirectory(directory, fileSystem) && !createDirectory(directory, fileSystem))
+      Path folder;
+      folder.setRootPart(normalized.rootPart());
+      folder.setDirectoryPart(normalized.isAbsolute() ? String("/") : String());
+      for (U32 i = 0; i < depth; i++)
+      {
+         Path component;
+         component.setDirectoryPart(normalized.directoryAt(i));
+         folder.appendPath(component);
+      }
+      return folder;
+   };
+   if (isDirectory(directoryOf(normalized), fileSystem))
+      return true;
+   // From the deepest folder that exists, the missing ones below it are made.
+   U32 existing = count > 0 ? count - 1 : 0;
+   while (existing > 0 && !isDirectory(folderAt(existing), fileSystem))
+      existing--;
+   for (U32 depth = existing + 1; depth <= count; depth++)
+   {
+      const Path folder = folderAt(depth);
+      if (!createDirectory(folder, fileSystem) && !isDirectory(folder, fileSystem))
          return false;
    }
    return true;
@@ -440,6 +458,35 @@ S32 MountSystem::findByPattern(const Path& base, const String& pattern, bool rec
    return S32(out.size());
 }
 
+// --- file operations --------------------------------------------------------------------------------
+
+namespace
+{
+thread_local U32 tOperationDepth = 0;
+thread_local U32 tOperation = 0;
+thread_local U32 tOperationsBegun = 0;
+} // namespace
+
+FileOperationScope::FileOperationScope()
+{
+   if (tOperationDepth++ > 0)
+      return;
+   if (++tOperationsBegun == 0)
+      tOperationsBegun = 1;
+   tOperation = tOperationsBegun;
+}
+
+FileOperationScope::~FileOperationScope()
+{
+   if (--tOperationDepth == 0)
+      tOperation = 0;
+}
+
+U32 FileOperationScope::current()
+{
+   return tOperation;
+}
+
 // --- the engine's mount system ----------------------------------------------------------------------
 
 KORVEX_MODULE_API bool mount(const String& root, FileSystem* fileSystem)
@@ -521,6 +568,7 @@ bool renamePath(const Path& from, const Path& to)
 
 bool replaceFile(const Path& replacement, const Path& target)
 {
+   FileOperationScope operation;
    if (mountSystem().replacePath(replacement, target))
       return true;
    removePath(replacement);

@@ -283,6 +283,21 @@ protected:
    FileSystemRef mPatternSearchFileSystem;
 };
 
+/// One file operation of this thread: an open, a safe save, a replace. While it lasts a volume may
+/// take what it read of a folder as still true, apart from the changes it makes itself, so the steps
+/// of the operation (does the folder exist, is the name taken, which spelling does it have) ask the
+/// disk once. It lasts microseconds and spans no caller's code; scopes nest, the outermost counts.
+class FileOperationScope
+{
+public:
+   FileOperationScope();
+   ~FileOperationScope();
+   FileOperationScope(const FileOperationScope&) = delete;
+   FileOperationScope& operator=(const FileOperationScope&) = delete;
+   /// A number for this thread's operation in progress, new for each one; 0 when none runs.
+   static U32 current();
+};
+
 /// The engine's one mount system (a VirtualMountSystem).
 MountSystem& mountSystem();
 

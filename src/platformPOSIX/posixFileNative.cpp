@@ -1,6 +1,9 @@
 #include "platformPOSIX/posixFileNative.h"
 
+#include "core/volume.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -32,16 +35,171 @@ std::string joined(const std::string& folder, const std::string& name)
    return folder + "/" + name;
 }
 
+std::atomic<U64> gStatCalls{0};
+
+int countedStat(const std::string& path, struct stat& st)
+{
+   gStatCalls.fetch_add(1, std::memory_order_relaxed);
+   return stat(path.c_str(), &st);
+}
+
+int countedLstat(const std::string& path, struct stat& st)
+{
+   gStatCalls.fetch_add(1, std::memory_order_relaxed);
+   return lstat(path.c_str(), &st);
+}
+
 bool entryExists(const std::string& path)
 {
    struct stat st;
-   return lstat(path.c_str(), &st) == 0;
+   return countedLstat(path, st) == 0;
 }
 
 bool isFolder(const std::string& path)
 {
    struct stat st;
-   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+   return countedStat(path, st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/// A folder's text as the kept answers name it: without a '/' at the end, "." for none.
+std::string memoKey(const std::string& folder)
+{
+   if (folder.empty())
+      return ".";
+   if (folder.size() > 1 && folder.back() == '/')
+      return folder.substr(0, folder.size() - 1);
+   return folder;
+}
+
+/// What this thread's file operation in progress read of folders (FS::FileOperationScope): each
+/// folder's stat, as read or as this thread's own last change left it.
+struct FolderMemo
+{
+   struct Folder
+   {
+      std::string key;
+      bool present = false; ///< else no entry is spelled so
+      struct stat st = {};
+   };
+   U32 operation = 0;
+   std::vector<Folder> folders;
+};
+thread_local FolderMemo tMemo;
+
+/// The memo of the operation in progress, emptied when a new one began; null when none runs.
+FolderMemo* currentMemo()
+{
+   const U32 operation = Korvex::FS::FileOperationScope::current();
+   if (operation == 0)
+      return nullptr;
+   if (tMemo.operation != operation)
+   {
+      tMemo.operation = operation;
+      tMemo.folders.clear();
+   }
+   return &tMemo;
+}
+
+/// What the operation read of 'folder', or null when it did not.
+const FolderMemo::Folder* memoEntry(const std::string& folder)
+{
+   FolderMemo* memo = currentMemo();
+   if (!memo)
+      return nullptr;
+   const std::string key = memoKey(folder);
+   for (const FolderMemo::Folder& each : memo->folders)
+      if (each.key == key)
+         return &each;
+   return nullptr;
+}
+
+/// Whether the operation found no folder spelled as 'path' (nothing, or a link to nothing).
+bool knownMissing(const std::string& path)
+{
+   const FolderMemo::Folder* known = memoEntry(path);
+   return known && !known->present;
+}
+
+/// The stat of 'folder' as the operation read it, or null.
+const struct stat* memoized(const std::string& folder)
+{
+   const FolderMemo::Folder* known = memoEntry(folder);
+   return known && known->present ? &known->st : nullptr;
+}
+
+void forgetMemo(const std::string& folder)
+{
+   FolderMemo* memo = currentMemo();
+   if (!memo)
+      return;
+   const std::string key = memoKey(folder);
+   memo->folders.erase(std::remove_if(memo->folders.begin(), memo->folders.end(),
+                                      [&](const FolderMemo::Folder& each) { return each.key == key; }),
+                       memo->folders.end());
+}
+
+/// Keeps for the rest of the operation what was read of 'folder': its stat when 'st' is given,
+/// else that nothing is spelled so.
+void remember(const std::string& folder, const struct stat* st)
+{
+   FolderMemo* memo = currentMemo();
+   if (!memo)
+      return;
+   if (st && !S_ISDIR(st->st_mode))
+   {
+      forgetMemo(folder);
+      return;
+   }
+   FolderMemo::Folder known;
+   known.key = memoKey(folder);
+   known.present = st != nullptr;
+   if (st)
+      known.st = *st;
+   for (FolderMemo::Folder& each : memo->folders)
+      if (each.key == known.key)
+      {
+         each = known;
+         return;
+      }
+   // An operation touches a folder or two; a walk through many keeps the last few.
+   if (memo->folders.size() >= 8)
+      memo->folders.erase(memo->folders.begin());
+   memo->folders.push_back(known);
+}
+
+void remember(const std::string& folder, const struct stat& st)
+{
+   remember(folder, &st);
+}
+
+/// stat(2) of a folder, or what the operation in progress already read of it.
+bool folderStat(const std::string& folder, struct stat& st)
+{
+   if (const FolderMemo::Folder* known = memoEntry(folder))
+   {
+      st = known->st;
+      return known->present;
+   }
+   if (countedStat(folder, st) != 0)
+   {
+      if (errno == ENOENT || errno == ENOTDIR)
+         remember(folder, nullptr);
+      return false;
+   }
+   remember(folder, st);
+   return true;
+}
+
+void fillInfo(const struct stat& st, EntryInfo& info)
+{
+   info = EntryInfo();
+   info.isFile = S_ISREG(st.st_mode);
+   info.isDirectory = S_ISDIR(st.st_mode);
+   info.readOnly = (st.st_mode & S_IWUSR) == 0;
+   info.mode = U32(st.st_mode & 07777);
+   info.size = U64(st.st_size);
+   info.modified = st.st_mtim;
+   info.accessed = st.st_atim;
 }
 
 std::vector<std::string> componentsOf(const std::string& path)
@@ -81,11 +239,10 @@ bool operator==(const FolderStamp& a, const FolderStamp& b)
           sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
 }
 
-FolderStamp stampOf(const std::string& folder)
+FolderStamp stampFrom(const struct stat& st)
 {
    FolderStamp stamp;
-   struct stat st;
-   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+   if (S_ISDIR(st.st_mode))
    {
       stamp.device = st.st_dev;
       stamp.inode = st.st_ino;
@@ -94,6 +251,26 @@ FolderStamp stampOf(const std::string& folder)
       stamp.valid = true;
    }
    return stamp;
+}
+
+/// The folder's stamp; within a file operation, as the operation last saw it.
+FolderStamp stampOf(const std::string& folder)
+{
+   struct stat st;
+   return folderStat(folder, st) ? stampFrom(st) : FolderStamp();
+}
+
+/// The folder's stamp read now, after a change this thread made; the operation keeps it.
+FolderStamp freshStampOf(const std::string& folder)
+{
+   struct stat st;
+   if (countedStat(folder, st) != 0)
+   {
+      forgetMemo(folder);
+      return FolderStamp();
+   }
+   remember(folder, st);
+   return stampFrom(st);
 }
 
 /// The names of one folder by their letters folded to lower case; each folded name has its
@@ -184,10 +361,85 @@ bool findNoCase(const std::string& folder, const std::string& name, std::string&
    return findNoCase(folder, stampOf(folderKey(folder)), name, found);
 }
 
+/// Answers from the index of 'folder' when it is current for 'stamp': whether an entry named
+/// 'name' in any letter case exists, and its spelling (the name itself when spelled so, else the
+/// first in sorted order). False when the folder has no current index.
+bool answerFromIndex(const std::string& folder, const FolderStamp& stamp, const std::string& name,
+                     bool& exists, std::string& spelling)
+{
+   if (!stamp.valid)
+      return false;
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   auto& indexes = folderIndexes();
+   auto entry = indexes.find(folderKey(folder));
+   if (entry == indexes.end() || !(entry->second.stamp == stamp))
+      return false;
+   auto match = entry->second.names.find(FolderIndex::folded(name));
+   exists = match != entry->second.names.end();
+   if (exists)
+   {
+      const std::vector<std::string>& spellings = match->second;
+      spelling =
+          std::find(spellings.begin(), spellings.end(), name) != spellings.end() ? name : spellings.front();
+   }
+   return true;
+}
+
+/// Whether the index of 'folder', current or not, holds 'name' spelled so: a guess of whether the
+/// entry is there, which only chooses the order of the look-ups.
+bool indexHoldsExactly(const std::string& folder, const std::string& name)
+{
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   auto& indexes = folderIndexes();
+   auto entry = indexes.find(folderKey(folder));
+   if (entry == indexes.end())
+      return false;
+   auto match = entry->second.names.find(FolderIndex::folded(name));
+   return match != entry->second.names.end() &&
+          std::find(match->second.begin(), match->second.end(), name) != match->second.end();
+}
+
+bool hasIndex(const std::string& folder)
+{
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   return folderIndexes().count(folderKey(folder)) != 0;
+}
+
 std::string lastComponent(const std::string& path)
 {
    const size_t slash = path.find_last_of('/');
    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// Within a file operation, the entry 'path' names as its folder's current index tells, with the
+/// folder's stamp as the operation saw it: no look-up of the name itself. False outside an
+/// operation, for a path without a plain last component and where the folder has no current
+/// index; the caller then looks the name up as usual.
+bool resolveFromIndex(const std::string& path, bool& exists, std::string& resolved)
+{
+   if (Korvex::FS::FileOperationScope::current() == 0)
+      return false;
+   const size_t slash = path.find_last_of('/');
+   if (slash == std::string::npos || slash + 1 >= path.size())
+      return false;
+   const std::string last = path.substr(slash + 1);
+   if (last == "." || last == "..")
+      return false;
+   const std::string folder = parentOf(path);
+   if (!hasIndex(folder))
+      return false;
+   std::string spelling;
+   if (!answerFromIndex(folder, stampOf(folderKey(folder)), last, exists, spelling))
+      return false;
+   resolved = exists ? joined(folder, spelling) : path;
+   return true;
+}
+
+/// The stamp of a folder this thread is about to change, where an index of it is to be kept up to
+/// date; no look-up where the folder has no index.
+FolderStamp stampBeforeChange(const std::string& folder)
+{
+   return hasIndex(folder) ? stampOf(folderKey(folder)) : FolderStamp();
 }
 
 /// After this process changed 'folder', whose stamp was 'before' just ahead of the change: when
@@ -196,7 +448,14 @@ std::string lastComponent(const std::string& path)
 template<class Change> void noteChange(const std::string& folder, const FolderStamp& before, Change change)
 {
    const std::string key = folderKey(folder);
-   const FolderStamp after = stampOf(key);
+   // Without an index, nothing is to be kept up to date; what the operation saw of the folder is
+   // out of date.
+   if (!hasIndex(folder))
+   {
+      forgetMemo(key);
+      return;
+   }
+   const FolderStamp after = freshStampOf(key);
    std::lock_guard<std::mutex> guard(gIndexLock);
    auto& indexes = folderIndexes();
    auto entry = indexes.find(key);
@@ -215,6 +474,7 @@ template<class Change> void noteChange(const std::string& folder, const FolderSt
 /// the file-system clock, and an open of an existing file moves nothing.)
 void noteCreated(const std::string& path, const FolderStamp& before)
 {
+   forgetMemo(path);
    noteChange(parentOf(path), before, [&](FolderIndex& index) { index.add(lastComponent(path)); });
 }
 
@@ -244,13 +504,32 @@ bool resolveComponents(const std::string& path, bool allowMissingLast, std::stri
       }
    }
 
-   std::string current = path[0] == '/' ? "/" : "";
-   for (size_t i = 0; i < parts.size(); i++)
+   // The folders above the deepest one that exists as spelled need no look-up of their own: the
+   // walk starts there.
+   const std::string start = path[0] == '/' ? "/" : "";
+   std::string current = start;
+   size_t first = 0;
+   for (size_t depth = parts.size() >= 2 ? parts.size() - 2 : 0; depth > 0; depth--)
+   {
+      std::string prefix = start;
+      for (size_t i = 0; i < depth; i++)
+         prefix = joined(prefix, parts[i]);
+      struct stat st;
+      if (folderStat(prefix, st) && S_ISDIR(st.st_mode))
+      {
+         current = prefix;
+         first = depth;
+         break;
+      }
+   }
+   for (size_t i = first; i < parts.size(); i++)
    {
       std::string candidate = joined(current, parts[i]);
       bool special = parts[i] == "." || parts[i] == "..";
       std::string match;
-      if (special || entryExists(candidate))
+      // A name the operation found missing is looked for only without regard to case; that
+      // search finds it where a link to nothing is spelled so.
+      if (special || (!knownMissing(candidate) && entryExists(candidate)))
          current = candidate;
       else if (findNoCase(current, parts[i], match))
          current = joined(current, match);
@@ -338,6 +617,9 @@ bool resolveExisting(const std::string& path, std::string& resolved)
 {
    if (path.empty())
       return false;
+   bool exists = false;
+   if (resolveFromIndex(path, exists, resolved))
+      return exists;
    if (entryExists(path))
    {
       resolved = path;
@@ -349,6 +631,9 @@ bool resolveExisting(const std::string& path, std::string& resolved)
 std::string resolveForCreate(const std::string& path)
 {
    std::string resolved;
+   bool exists = false;
+   if (!path.empty() && resolveFromIndex(path, exists, resolved))
+      return resolved;
    if (path.empty() || entryExists(path) || !resolveComponents(path, true, resolved))
       return path;
    return resolved;
@@ -365,11 +650,61 @@ std::string resolveParent(const std::string& path)
    return joined(folder, path.substr(slash + 1));
 }
 
+bool lookUpEntry(const std::string& path, std::string& resolved, EntryInfo& info)
+{
+   if (path.empty())
+      return false;
+   // A folder the operation in progress already read.
+   if (const struct stat* known = memoized(path))
+   {
+      resolved = path;
+      fillInfo(*known, info);
+      return true;
+   }
+   // A name the folder's index holds as spelled is most likely there, and one look-up of its own
+   // answers for it; another is answered from the index with no look-up of its own.
+   bool exists = false;
+   const bool likelyThere = indexHoldsExactly(parentOf(path), lastComponent(path));
+   if (!likelyThere && resolveFromIndex(path, exists, resolved))
+      return exists && queryEntry(resolved, info);
+   // One look-up answers for an entry spelled as asked, unless it is a link to follow.
+   struct stat st;
+   if (!knownMissing(path) && countedLstat(path, st) == 0)
+   {
+      resolved = path;
+      if (S_ISLNK(st.st_mode))
+         return queryEntry(path, info);
+      if (S_ISDIR(st.st_mode))
+         remember(path, st);
+      fillInfo(st, info);
+      return true;
+   }
+   if (likelyThere && resolveFromIndex(path, exists, resolved))
+      return exists && queryEntry(resolved, info);
+   return resolveComponents(path, false, resolved) && queryEntry(resolved, info);
+}
+
+bool statPath(const std::string& path, struct stat& st)
+{
+   return countedStat(path, st) == 0;
+}
+
+bool statOpenFile(int descriptor, struct stat& st)
+{
+   gStatCalls.fetch_add(1, std::memory_order_relaxed);
+   return fstat(descriptor, &st) == 0;
+}
+
+U64 statCalls()
+{
+   return gStatCalls.load(std::memory_order_relaxed);
+}
+
 int openFile(const std::string& path, int flags)
 {
    if (!(flags & O_CREAT))
       return open(path.c_str(), flags | O_CLOEXEC);
-   const FolderStamp before = stampOf(folderKey(parentOf(path)));
+   const FolderStamp before = stampBeforeChange(parentOf(path));
    int descriptor = open(path.c_str(), flags | O_CLOEXEC, 0666);
    if (descriptor >= 0)
       noteCreated(path, before);
@@ -378,7 +713,7 @@ int openFile(const std::string& path, int flags)
 
 bool makeFolder(const std::string& path)
 {
-   const FolderStamp before = stampOf(folderKey(parentOf(path)));
+   const FolderStamp before = stampBeforeChange(parentOf(path));
    if (mkdir(path.c_str(), 0777) != 0)
       return false;
    noteCreated(path, before);
@@ -389,12 +724,16 @@ bool renameEntry(const std::string& from, const std::string& to, bool replace)
 {
    const std::string fromFolder = parentOf(from);
    const std::string toFolder = parentOf(to);
-   const FolderStamp fromBefore = stampOf(folderKey(fromFolder));
-   const FolderStamp toBefore = stampOf(folderKey(toFolder));
+   const FolderStamp fromBefore = stampBeforeChange(fromFolder);
+   const FolderStamp toBefore =
+       folderKey(fromFolder) == folderKey(toFolder) ? fromBefore : stampBeforeChange(toFolder);
    const int result = replace ? rename(from.c_str(), to.c_str())
                               : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
    if (result != 0)
       return false;
+   // A folder moved or replaced is no longer what the operation read under either name.
+   forgetMemo(from);
+   forgetMemo(to);
    const std::string fromName = lastComponent(from);
    const std::string toName = lastComponent(to);
    if (folderKey(fromFolder) == folderKey(toFolder))
@@ -414,9 +753,10 @@ bool renameEntry(const std::string& from, const std::string& to, bool replace)
 
 bool removeEntry(const std::string& path, bool folder)
 {
-   const FolderStamp before = stampOf(folderKey(parentOf(path)));
+   const FolderStamp before = stampBeforeChange(parentOf(path));
    if ((folder ? rmdir(path.c_str()) : unlink(path.c_str())) != 0)
       return false;
+   forgetMemo(path);
    noteChange(parentOf(path), before, [&](FolderIndex& index) { index.remove(lastComponent(path)); });
    return true;
 }
@@ -429,6 +769,8 @@ U32 folderIndexBuilds()
 
 void forgetFolderOf(const std::string& path)
 {
+   forgetMemo(folderKey(parentOf(path)));
+   forgetMemo(path);
    std::lock_guard<std::mutex> guard(gIndexLock);
    folderIndexes().erase(folderKey(parentOf(path)));
 }
@@ -436,27 +778,26 @@ void forgetFolderOf(const std::string& path)
 bool queryEntry(const std::string& path, EntryInfo& info)
 {
    struct stat st;
-   if (stat(path.c_str(), &st) != 0)
+   if (countedStat(path, st) != 0)
    {
       struct stat link;
-      if (lstat(path.c_str(), &link) != 0)
+      if (countedLstat(path, link) != 0)
          return false;
       // A dangling link exists but is neither a file nor a folder.
       info = EntryInfo();
+      info.dangling = true;
       return true;
    }
-   info.isFile = S_ISREG(st.st_mode);
-   info.isDirectory = S_ISDIR(st.st_mode);
-   info.readOnly = (st.st_mode & S_IWUSR) == 0;
-   info.size = U64(st.st_size);
-   info.modified = st.st_mtim;
-   info.accessed = st.st_atim;
+   if (S_ISDIR(st.st_mode))
+      remember(path, st);
+   fillInfo(st, info);
    return true;
 }
 
 timespec createdTime(const std::string& path, const EntryInfo& info)
 {
    struct statx extended;
+   gStatCalls.fetch_add(1, std::memory_order_relaxed);
    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &extended) == 0 && (extended.stx_mask & STATX_BTIME))
       return timespec{time_t(extended.stx_btime.tv_sec), long(extended.stx_btime.tv_nsec)};
    return info.modified;
@@ -494,7 +835,7 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
    if (source < 0)
       return false;
    struct stat st;
-   if (fstat(source, &st) != 0 || !S_ISREG(st.st_mode))
+   if (!statOpenFile(source, st) || !S_ISREG(st.st_mode))
    {
       close(source);
       return false;

@@ -76,11 +76,24 @@ struct EntryInfo
    bool isFile = false;      ///< a regular file
    bool isDirectory = false; ///< a folder
    bool readOnly = false;    ///< the owner may not write it
+   bool dangling = false;    ///< a link to nothing
+   U32 mode = 0;             ///< the permission bits
    U64 size = 0;
    timespec modified = {};
    timespec accessed = {};
    timespec created = {}; ///< filled by createdTime only
 };
+/// resolveExisting and queryEntry in one: an entry spelled as asked that is not a link takes one
+/// look-up, and a folder the file operation in progress read takes none.
+bool lookUpEntry(const std::string& path, std::string& resolved, EntryInfo& info);
+/// stat(2), counted with the file layer's other look-ups.
+bool statPath(const std::string& path, struct stat& st);
+/// fstat(2) of an open descriptor, counted with the file layer's other look-ups.
+bool statOpenFile(int descriptor, struct stat& st);
+/// How many stat, lstat, fstat and statx calls the file layer made since the start (the listing
+/// of a folder for its index aside): what a test holds creating a file to.
+U64 statCalls();
+
 /// Fills 'info' for an entry that exists (after resolveExisting). Entries that are neither files
 /// nor folders (devices, sockets, dangling links) count as system entries: both flags false.
 bool queryEntry(const std::string& path, EntryInfo& info);

@@ -47,7 +47,7 @@ void fillAttributes(const EntryInfo& info, const String& name, FileNode::Attribu
 
 bool lookUp(const std::string& native, std::string& resolved, EntryInfo& info)
 {
-   return NativeFile::resolveExisting(native, resolved) && NativeFile::queryEntry(resolved, info);
+   return NativeFile::lookUpEntry(native, resolved, info);
 }
 
 FileNode::NodeStatus fileStatusFor(U32 windowsError)
@@ -228,20 +228,24 @@ bool realPathOf(const std::string& native, std::string& real)
 
 bool Win32FileSystem::replacePath(const Path& from, const Path& to)
 {
+   // The look-ups of both names share what they read of the folder.
+   FS::FileOperationScope operation;
    std::string source;
    if (!NativeFile::resolveExisting(nativeTextOf(from), source))
       return false;
-   const std::string target = NativeFile::resolveForCreate(nativeTextOf(to));
-   struct stat targetInfo;
-   const bool targetExists = stat(target.c_str(), &targetInfo) == 0;
-   if (targetExists && !S_ISREG(targetInfo.st_mode))
+   std::string target;
+   EntryInfo targetInfo;
+   const bool targetExists = lookUp(nativeTextOf(to), target, targetInfo) && !targetInfo.dangling;
+   if (!targetExists)
+      target = NativeFile::resolveForCreate(nativeTextOf(to));
+   if (targetExists && !targetInfo.isFile)
       return false;
    // A rename that reaches the disk before the bytes it names would leave an empty file after a
    // crash; a write error the file system only reports now also ends the replace here.
    if (!syncToDisk(source, O_RDONLY))
       return false;
    if (targetExists)
-      chmod(source.c_str(), targetInfo.st_mode & 07777);
+      chmod(source.c_str(), targetInfo.mode);
    if (!NativeFile::renameEntry(source, target, true))
       return false;
    syncToDisk(folderOf(target), O_RDONLY | O_DIRECTORY);
@@ -308,7 +312,7 @@ U64 Win32File::byteSize()
    if (mStatus != Open)
       return FS::File::byteSize();
    struct stat st;
-   return fstat(mHandle, &st) == 0 ? U64(st.st_size) : 0;
+   return NativeFile::statOpenFile(mHandle, st) ? U64(st.st_size) : 0;
 }
 
 U32 Win32File::computeChecksum()
@@ -381,18 +385,19 @@ bool Win32File::openWith(AccessMode mode)
       setStatusFromError(errno);
       return false;
    }
-   struct stat st;
-   // A folder is not a file to read or write.
-   bool known = fstat(mHandle, &st) == 0;
-   bool isFolder = known && S_ISDIR(st.st_mode);
-   if (isFolder || (reading && !(known && S_ISREG(st.st_mode))))
-   {
-      closeHandle();
-      mStatus = AccessDenied;
-      return false;
-   }
+   // A folder is not a file to read or write: a write open of one fails by itself (EISDIR), and
+   // a read is of regular files only.
    if (reading)
+   {
+      struct stat st;
+      if (!NativeFile::statOpenFile(mHandle, st) || !S_ISREG(st.st_mode))
+      {
+         closeHandle();
+         mStatus = AccessDenied;
+         return false;
+      }
       fcntl(mHandle, F_SETFL, fcntl(mHandle, F_GETFL) & ~O_NONBLOCK);
+   }
    mNativePath = target;
    mStatus = Open;
    return true;

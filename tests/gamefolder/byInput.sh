@@ -3,6 +3,7 @@
 # prints as "input: ...":
 #    click X Y [BUTTON]           a click at the window point (button 1 by default, 3 the right one)
 #    drag X1 Y1 X2 Y2 [BUTTON]    press at the first point, move in steps to the second, release
+#    move X Y                     the pointer moved to the window point, no button pressed
 #    key NAME                     a key (xdotool's names: f11, ctrl+z, Return)
 #    type TEXT                    the text typed into the window
 #    sync                         F12, which the driver counts: the window takes its input in order,
@@ -55,6 +56,10 @@ playByInput()
                read -r _ x y button <<< "$line"
                xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 mousedown "${button:-1}" sleep 0.1 \
                   mouseup "${button:-1}"
+               ;;
+            move\ *)
+               read -r _ x y <<< "$line"
+               xdotool mousemove --window "$window" "$x" "$y"
                ;;
             drag\ *)
                read -r _ x1 y1 x2 y2 button <<< "$line"

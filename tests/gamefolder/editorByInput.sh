@@ -16,5 +16,8 @@ if [ -z "${BY_INPUT_DISPLAY:-}" ]; then
    exec xvfb-run -a -s "-screen 0 1280x1024x24" env BY_INPUT_DISPLAY=1 "$0" "$vl2" "$name" "$@"
 fi
 . "$here/inWindow.sh"
+# A material's stages have rows of one caption each, so their edit boxes share a name: the console
+# says so when the inspector shows a material.
+[ "$name" = editorFields ] && allowedErrors='ALERT!!! Too many objects are named IE_*_Field, any deletion *'
 inWindow "$name"
 playByInput "$name" "$here/$name.cs" "$@"

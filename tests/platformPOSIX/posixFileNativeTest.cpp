@@ -125,3 +125,66 @@ TEST(NativeFileIndexTest, CreatingManyFilesReadsTheFolderOnce)
       delete stream;
    }
 }
+
+namespace
+{
+bool writePlain(const std::string& name)
+{
+   FileStream* stream = FileStream::openNew(name.c_str(), Korvex::FS::File::Write);
+   const bool written = stream && stream->writeBytes(3, "new");
+   delete stream;
+   return written;
+}
+
+bool saveSafely(const std::string& name)
+{
+   ReplacementFileStream stream;
+   return stream.openReplacing(name.c_str()) && stream.writeBytes(3, "new") && stream.commit();
+}
+} // namespace
+
+TEST(NativeFileIndexTest, CreatingOrSavingAFileLooksUpItsFolderAFewTimes)
+{
+   // A folder where files were made before, as where a game writes its saves, with a file that
+   // the last rows write again by another spelling. Its folder was asked by another spelling too,
+   // so the folder above has a name index as well.
+   GameVolume game(false);
+   game.folder().write("saves/Kept.txt", "old");
+   ASSERT_TRUE(writePlain("game:/SAVES/first.txt"));
+   struct Row
+   {
+      const char* what;
+      bool safely;
+      const char* name;
+      U64 bound;
+   } rows[] = {
+       {"a new file written", false, "game:/saves/plain.txt", 2},
+       {"a new file saved safely", true, "game:/saves/safe.txt", 4},
+       {"a file saved again safely", true, "game:/saves/safe.txt", 6},
+       {"a file written again by another spelling", false, "game:/saves/KEPT.TXT", 3},
+       {"a file saved again safely by another spelling", true, "game:/saves/kept.TXT", 6},
+       {"the first file written in new folders", false, "game:/new/deeper/plain.txt", 10},
+       {"the first file saved safely in new folders", true, "game:/other/deeper/safe.txt", 14},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      const U64 before = NativeFile::statCalls();
+      ASSERT_TRUE(row.safely ? saveSafely(row.name) : writePlain(row.name));
+      const U64 calls = NativeFile::statCalls() - before;
+      EXPECT_LE(calls, row.bound);
+   }
+   // A file another program made between two saves is what the next save by another spelling
+   // replaces: what one save read of the folder is not taken into the next.
+   game.folder().write("saves/Theirs.txt", "theirs");
+   timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+   utimensat(AT_FDCWD, game.native("saves").c_str(), times, 0);
+   ASSERT_TRUE(saveSafely("game:/saves/THEIRS.txt"));
+   // The letter case of the files the folder held is kept, and nothing is left beside them.
+   std::vector<std::string> names;
+   ASSERT_TRUE(NativeFile::listFolder(game.native("saves"), names));
+   EXPECT_EQ(names,
+             (std::vector<std::string>{"first.txt", "Kept.txt", "plain.txt", "safe.txt", "Theirs.txt"}));
+   EXPECT_EQ(VL2Test::readFileText(game.native("saves/Kept.txt")), "new");
+   EXPECT_EQ(VL2Test::readFileText(game.native("saves/Theirs.txt")), "new");
+}

@@ -92,6 +92,8 @@ void FileStream::takeFileStatus()
 bool FileStream::openPath(const char* path, File::AccessMode mode)
 {
    clearBuffer();
+   // Making the folders and opening share what they read of them.
+   Korvex::FS::FileOperationScope operation;
    Korvex::Path parsed(path);
    if (mode != File::Read)
       Korvex::FS::createPath(parsed);

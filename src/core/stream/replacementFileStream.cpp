@@ -29,6 +29,8 @@ bool ReplacementFileStream::openReplacing(const char* target, bool keepContents)
    if (!target || !*target)
       return false;
    mTarget = target;
+   // The checks of the target and the free name, and the open, share what they read of the folder.
+   Korvex::FS::FileOperationScope operation;
    const Korvex::Path targetPath(mTarget);
    // A folder is never replaced by a file.
    if (Korvex::FS::isDirectory(targetPath))
