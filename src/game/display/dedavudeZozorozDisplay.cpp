@@ -154,6 +154,18 @@ void DedavudeZozoroz::installDisplayHooks()
    hooks.destroyDisplayMembers = [](DedavudeZozoroz& manager) { manager.destroyDisplayMembers(); };
    hooks.registerDisplayEffect = [](DedavudeZozoroz& manager, StringTableEntry name)
    { return manager.registerDisplayEffect(name); };
+   hooks.playEffectAt = [](DedavudeZozoroz& manager, StringTableEntry name, S32 style, const Point3F& at)
+   {
+      PFXEffectRegistry* registry = manager.effectRegistry();
+      if (!registry || !isMainThread())
+         return;
+      U32 index = registry->findEffect(name);
+      if (index == PFXEffectRegistry::NoEffect)
+         index = registry->registerEffect(name, false);
+      MatrixF transform;
+      transform.setPosition(at);
+      registry->activateEffect(index, style, false, 0, transform, Point3F(1.0f, 1.0f, 1.0f), 1.0f);
+   };
    hooks.setUpLevelDisplay = [](DedavudeZozoroz& manager) { manager.setUpLevelDisplay(); };
    hooks.renewCameraTimeline = [](DedavudeZozoroz& manager) { manager.renewCameraTimeline(); };
    hooks.renewOutcomeTimeline = [](DedavudeZozoroz& manager) { manager.renewOutcomeTimeline(); };

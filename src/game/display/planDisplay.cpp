@@ -798,18 +798,6 @@ U32 drawnPlanPieceCount()
    return drawnPieces().size();
 }
 
-S32 Plan::displayStyle(const GamePlayer* unit, const Plan* plan, S32 passKind)
-{
-   if (!unit)
-      return -1;
-   const S32 team = unit->team == 3 ? 2 : unit->team;
-   const PlanEditor& editor = PlanEditor::get();
-   const GamePlayer* selected = editor.selected.getUnit();
-   if (unit != selected || plan != editor.selected.getPlan())
-      return (!selected || selected->team != unit->team) ? team + 10 : team + 20;
-   return passKind == 1 ? team + 20 : team;
-}
-
 void Plan::render(bool drawExtras, const PlanExecInfo* info, F32 frameTime, bool keepStart, GamePlayer* unit,
                   S32 passKind)
 {

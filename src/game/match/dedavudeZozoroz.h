@@ -163,6 +163,9 @@ public:
       void (*destroyDisplayMembers)(DedavudeZozoroz& manager) = nullptr;
       /// The effect's index in the display's effect registry, registered when new; -1 without one.
       S32 (*registerDisplayEffect)(DedavudeZozoroz& manager, StringTableEntry name) = nullptr;
+      /// Plays the named particle effect once at the world point, in the plan display style.
+      void (*playEffectAt)(DedavudeZozoroz& manager, StringTableEntry name, S32 style,
+                           const Point3F& at) = nullptr;
       void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
       void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
       void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;

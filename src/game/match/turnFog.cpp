@@ -171,7 +171,7 @@ bool TurnState::isFogPending(StringTableEntry fogName) const
    return gcmFogOfWarEnabled && indexOfFog(secondaryFogZoneNames, fogName) >= 0;
 }
 
-void TurnState::unlockFog(StringTableEntry fogName, bool relock, bool sameTurn, StringTableEntry)
+void TurnState::unlockFog(StringTableEntry fogName, bool relock, bool sameTurn, StringTableEntry target)
 {
    if (!fogName)
       fogName = gInternTable->emptyEntry();
@@ -195,7 +195,7 @@ void TurnState::unlockFog(StringTableEntry fogName, bool relock, bool sameTurn, 
       unlockedFogZones.push_back(fogName);
       unlockedFogZoneTurns.push_back(from);
       for (GamePlayer* unit : units)
-         unit->primeFogZoneUnlocked(fogName);
+         unit->primeFogZoneUnlocked(fogName, target);
       doFogVisibility();
       if (duringRealTick())
          callScript("onFogZoneUnlocked", fogName);

@@ -1,6 +1,7 @@
 #include "game/plans/plan.h"
 
 #include "game/plans/order.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 
 PlanElementBase::~PlanElementBase()
@@ -166,6 +167,19 @@ void Plan::translate(const Point2F& offset)
       edge->setStartPosition(from);
       edge->setEndPosition(to);
    }
+}
+
+// Both the plan drawing and the effects of plan edits colour by it.
+S32 Plan::displayStyle(const GamePlayer* unit, const Plan* plan, S32 passKind)
+{
+   if (!unit)
+      return -1;
+   const S32 team = unit->team == 3 ? 2 : unit->team;
+   const PlanEditor& editor = PlanEditor::get();
+   const GamePlayer* selected = editor.selected.getUnit();
+   if (unit != selected || plan != editor.selected.getPlan())
+      return (!selected || selected->team != unit->team) ? team + 10 : team + 20;
+   return passKind == 1 ? team + 20 : team;
 }
 
 // --- execution records -------------------------------------------------------------------------------------

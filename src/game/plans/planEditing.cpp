@@ -2,6 +2,7 @@
 // for orders of one type and the selection positions the editor and the turn flow use.
 
 #include "console/console.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/order.h"
@@ -290,11 +291,19 @@ void Plan::addWaypoint(const Point2F& point, F32 duration)
    stay->start.position = point;
    stay->duration = duration;
    edges.push_back(stay);
-   if (editor)
-   {
-      editor->selected.setPlan(this);
-      editor->selected.setEdge(stay);
-   }
+   if (!editor)
+      return;
+   editor->selected.setPlan(this);
+   editor->selected.setEdge(stay);
+   // The new waypoint flashes where it was made, in the colours of its unit's plan.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   GamePlayer* unit = manager && unitId != -1 ? manager->findUnit(unitId) : nullptr;
+   if (!unit)
+      return;
+   Point3F at = gameToWorldCoordFrom2D(point, true);
+   at.z += 0.01f;
+   callDisplay(DedavudeZozoroz::smDisplay.playEffectAt, *manager, gInternTable->intern("WaypointCreatedFX"),
+               displayStyle(unit, this, 0), at);
 }
 
 void Plan::insertWaypointInEdge(S32 edgeIndex, const Point2F& point)

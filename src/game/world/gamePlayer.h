@@ -22,6 +22,7 @@
 #include "game/world/weaponTrails.h"
 
 class GamePlayerData;
+class Grenade;
 class MissionItem;
 class PFXInstance;
 struct LaunchRecord;
@@ -377,7 +378,10 @@ struct GamePlayerState
    bool highlight = false;
    bool uncity = false;
    bool cantDeploy = false;
+   /// An object thrown at the unit this tick (noticeThrownObject); the flag is cleared every tick.
    bool grenadeNoticed = false;
+   /// The noticed grenade's id; -1 for none.
+   S32 noticedGrenadeId = -1;
 
    // --- what the planning screen keeps on the unit ---------------------------------------------------
    /// Set by the overlap search on units standing on the selected one; such a unit is not selectable.
@@ -609,6 +613,9 @@ public:
    /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
    /// scan range for an unaware side unit, then canSee without range and cone.
    bool canSeeObject(const ObjectBase* object) const;
+   /// Detection of an object: the zone and scan-range rules of canSeeObject; then a datablock with
+   /// radar detects within its radar range (unless 'skipRadar'); else canSee with range and cone.
+   bool canDetect(const ObjectBase* object, bool ignoreShields, bool skipRadar, bool ignoreSmoke) const;
    bool inVisionRangeAndCone(const ObjectBase* object) const;
    /// The obstacle test of sight for any segment (shots and projectiles).
    bool isClearForShot(const Point2F& start, const Point2F& end, bool passLowObstacles,
@@ -628,6 +635,10 @@ public:
    void becomeAwareOf(S32 enemyId, bool broadcast);
    /// Makes every unaware team mate aware of the enemy.
    void broadcastAwareness(const GamePlayer* enemy);
+   /// Something was thrown at the unit by the object: unless the unit already knows the thrower it
+   /// notes the grenade, the thrower's id and the value; a civilian who panics and is not panicking
+   /// yet gets its panic scheduled either way.
+   void noticeThrownObject(const ObjectBase* object, Grenade* grenade, U8 value);
 
    bool shouldIgnore(const GamePlayer* enemy) const;
    bool gambitRuleIgnores(const GamePlayer* enemy) const;
@@ -675,7 +686,9 @@ public:
    void primeTeamSeeEnemy(const GamePlayer* seen);
    /// The unit becomes generally aware (nothing when it already is); 'cause' may be null.
    void primeBecomeAware(const GamePlayer* cause);
-   void primeFogZoneUnlocked(StringTableEntry fogName);
+   /// The fog was unlocked for the target: reactions waiting on it without a zone, on one of its fog
+   /// zones, or on one of its unlock zones for that target are primed.
+   void primeFogZoneUnlocked(StringTableEntry fogName, StringTableEntry target);
    /// Another unit died: the unit-dies reactions that watch it.
    void primeUnitDies(const GamePlayer* dead);
    /// Whether the trigger of a reaction that is not primed holds now.

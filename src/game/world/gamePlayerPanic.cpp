@@ -41,7 +41,7 @@ bool GamePlayer::meleeCanHit(const GamePlayer* victim) const
    const Point2F offset = victim->getPosition() - getPosition();
    if (offset.len() > dataBlock->weaponArg1)
       return false;
-   if (!dataBlock->penetrates && !canSee(victim->getPosition(), victim, false, false, false, true))
+   if (!dataBlock->penetrates && !canDetect(victim, false, true, true))
       return false;
    if (stance == 1)
    {

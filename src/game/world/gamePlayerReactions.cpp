@@ -283,14 +283,19 @@ void GamePlayer::primeBecomeAware(const GamePlayer* cause)
    }
 }
 
-void GamePlayer::primeFogZoneUnlocked(StringTableEntry fogName)
+void GamePlayer::primeFogZoneUnlocked(StringTableEntry fogName, StringTableEntry target)
 {
+   // An unlock zone names the target it opens the fog for; a missing target reads as the empty one.
+   auto sameTarget = [](StringTableEntry a, StringTableEntry b)
+   { return strcasecmp(a ? a : "", b ? b : "") == 0; };
    for (UnitReaction& reaction : reactions)
    {
       if (reaction.fired || reaction.data.trigger != RT_MyFogZoneUnlocked)
          continue;
       const GameTrigger* zone = reactionZone(reaction.data);
-      if (!zone || ((zone->isFogZone || zone->isFogUnlockZone) && fogNameMatches(zone->fogName, fogName)))
+      if (!zone || (zone->isFogZone && fogNameMatches(zone->fogName, fogName)) ||
+          (zone->isFogUnlockZone && fogNameMatches(zone->fogName, fogName) &&
+           sameTarget(zone->fogUnlockTarget, target)))
          reaction.primed = true;
    }
 }

@@ -223,19 +223,39 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
    return obstaclesLetThrough(state->hits, from, point, overLowObstacles, stance == 1, target);
 }
 
-bool GamePlayer::canSeeObject(const ObjectBase* object) const
+namespace
 {
-   if (!object || object->deactivated || !dataBlock)
-      return false;
+/// What keeps the unit from noticing the object at all: outside the game zone, or an enemy beyond
+/// the scan range of an unaware side unit.
+bool outOfNotice(const GamePlayer& viewer, const ObjectBase& object)
+{
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    GameTrigger* zone = manager ? manager->gameZoneTrigger() : nullptr;
-   if (zone && !zone->containsPoint(object->getPosition()))
+   if (zone && !zone->containsPoint(object.getPosition()))
+      return true;
+   const GamePlayer* unit = object.isUnit ? static_cast<const GamePlayer*>(&object) : nullptr;
+   return unit && unit->team != viewer.team && viewer.sideStatus != 0 && !viewer.aware &&
+          (unit->getPosition() - viewer.getPosition()).len() > viewer.dataBlock->enemyScanRange;
+}
+} // namespace
+
+bool GamePlayer::canSeeObject(const ObjectBase* object) const
+{
+   if (!object || object->deactivated || !dataBlock || outOfNotice(*this, *object))
       return false;
    const GamePlayer* unit = object->isUnit ? static_cast<const GamePlayer*>(object) : nullptr;
-   if (unit && unit->team != team && sideStatus != 0 && !aware &&
-       (unit->getPosition() - getPosition()).len() > dataBlock->enemyScanRange)
-      return false;
    return canSee(object->getPosition(), unit, true, false, false);
+}
+
+bool GamePlayer::canDetect(const ObjectBase* object, bool ignoreShields, bool skipRadar,
+                           bool ignoreSmoke) const
+{
+   if (!object || !dataBlock || outOfNotice(*this, *object))
+      return false;
+   if (!skipRadar && dataBlock->radar)
+      return (object->getPosition() - getPosition()).len() <= dataBlock->radarRange;
+   const GamePlayer* unit = object->isUnit ? static_cast<const GamePlayer*>(object) : nullptr;
+   return canSee(object->getPosition(), unit, false, false, ignoreShields, ignoreSmoke);
 }
 
 bool GamePlayer::isClearForShot(const Point2F& start, const Point2F& end, bool passLowObstacles,
@@ -282,6 +302,24 @@ void GamePlayer::broadcastAwareness(const GamePlayer* enemy)
              F64(mate->now()), enemy->id, F64(enemy->getPosition().x), F64(enemy->getPosition().y), id);
       mate->becomeAwareOf(enemy->id, false);
    }
+}
+
+void GamePlayer::noticeThrownObject(const ObjectBase* object, Grenade* grenade, U8 value)
+{
+   bool known = false;
+   if (object)
+      for (S32 id : awareOfIds)
+         if (id == object->id)
+            known = true;
+   if (!known)
+   {
+      grenadeNoticed = true;
+      noticedGrenadeId = grenade ? grenade->id : -1;
+      noticedObjectId = object ? object->id : 0;
+      noticedValue = value;
+   }
+   if ((panicType == 1 || panicType == 2) && !panicking)
+      schedulePanic();
 }
 
 // --- whom to leave alone -----------------------------------------------------------------------------------

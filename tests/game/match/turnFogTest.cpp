@@ -10,8 +10,10 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
+#include "game/world/unitReaction.h"
 #include "support/testSupport.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -135,6 +137,38 @@ TEST_F(Fog, AFogUnlocksOnceAndTellsTheUnitsAndScripts)
    EXPECT_EQ(std::string(Con::readVariable("$fogHeard")), "house;");
    EXPECT_EQ(std::string(Con::readVariable("$countersUpdated")), "2");
    manager->duringRealTick = false;
+}
+
+TEST_F(Fog, AnUnlockPrimesTheReactionsWaitingOnItsFogAndTarget)
+{
+   zone("fogUnlockZone*house*window", 1500, 1100, 150, 150);
+   zone("fogZone*shed", 2000, 2000, 200, 200);
+   GamePlayer* guard = walker(5, 2, Point2F(100, 100));
+   // Each reaction waits on a zone: the fog itself, its unlock zones for two targets, and another
+   // fog (one without a zone is primed as soon as it is registered).
+   const struct
+   {
+      const char* zoneName;
+      bool primed;
+   } cases[] = {{"fogZone*house", true},
+                {"fogUnlockZone*house*door", true},
+                {"fogUnlockZone*house*window", false},
+                {"fogZone*shed", false}};
+   for (const auto& c : cases)
+   {
+      ReactionData data;
+      data.trigger = RT_MyFogZoneUnlocked;
+      data.zoneName = gInternTable->intern(c.zoneName);
+      PlanExecInfo info(guard->id, nullptr);
+      ASSERT_TRUE(guard->addReaction(data, info)) << c.zoneName;
+   }
+   for (const UnitReaction& reaction : guard->reactions)
+      ASSERT_FALSE(reaction.primed) << reaction.data.zoneName;
+   manager->playbackTime = 320.0f;
+   state->unlockFog(fog->fogName, false, true, gInternTable->intern("DOOR"));
+   ASSERT_EQ(guard->reactions.size(), std::size(cases));
+   for (U32 i = 0; i < std::size(cases); i++)
+      EXPECT_EQ(guard->reactions[i].primed, cases[i].primed) << cases[i].zoneName;
 }
 
 TEST_F(Fog, AnUnlockZoneCountsOnTheThirteenthCheckInARow)

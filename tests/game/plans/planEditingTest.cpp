@@ -1,5 +1,7 @@
 #include "console/scriptEval.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
@@ -58,6 +60,69 @@ TEST_F(PlanEditing, WaypointsAppendMovesAndStays)
    plan->removeLastWaypoint();
    EXPECT_EQ(plan->edges.size(), 1u);
    EXPECT_TRUE(plan->edges[0]->stacks.empty());
+}
+
+namespace
+{
+struct PlayedEffect
+{
+   std::string name;
+   S32 style;
+   Point3F at;
+};
+std::vector<PlayedEffect>* gPlayedEffects = nullptr;
+
+/// Records the effects the simulation asks the display to play, while it lives.
+struct RecordPlayedEffects
+{
+   explicit RecordPlayedEffects(std::vector<PlayedEffect>& played)
+       : saved(DedavudeZozoroz::smDisplay.playEffectAt)
+   {
+      gPlayedEffects = &played;
+      DedavudeZozoroz::smDisplay.playEffectAt = [](DedavudeZozoroz&, StringTableEntry name, S32 style,
+                                                   const Point3F& at) {
+         gPlayedEffects->push_back({name, style, at});
+      };
+   }
+   ~RecordPlayedEffects()
+   {
+      DedavudeZozoroz::smDisplay.playEffectAt = saved;
+      gPlayedEffects = nullptr;
+   }
+   decltype(DedavudeZozoroz::smDisplay.playEffectAt) saved;
+};
+} // namespace
+
+TEST_F(PlanEditing, NewWaypointOfAUnitInTheTurnFlashesItsEffect)
+{
+   std::vector<PlayedEffect> played;
+   RecordPlayedEffects recording(played);
+
+   GamePlayer* unit = addUnit(7, 2, Point2F(10, 10));
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->unitId = unit->id;
+   plan->team = unit->team;
+   // The first waypoint is where the unit starts: nothing was made there.
+   plan->addWaypoint(Point2F(10, 10), 0.0f);
+   EXPECT_TRUE(played.empty());
+   plan->addWaypoint(Point2F(50, 20), 0.0f);
+   ASSERT_EQ(played.size(), 1u);
+   EXPECT_EQ(played[0].name, "WaypointCreatedFX");
+   EXPECT_EQ(played[0].style, Plan::displayStyle(unit, plan.get(), 0));
+   const Point3F ground = gameToWorldCoordFrom2D(Point2F(50, 20), true);
+   EXPECT_FLOAT_EQ(played[0].at.x, ground.x);
+   EXPECT_FLOAT_EQ(played[0].at.y, ground.y);
+   EXPECT_FLOAT_EQ(played[0].at.z, ground.z + 0.01f);
+   // Where the plan already ends nothing is made, so nothing flashes.
+   plan->addWaypoint(Point2F(50, 20), 0.0f);
+   EXPECT_EQ(played.size(), 1u);
+
+   // A plan whose unit is not in the running turn adds its waypoints without an effect.
+   StrongRefPtr<Plan> stray = new Plan();
+   stray->unitId = 99;
+   stray->addWaypoint(Point2F(0, 0), 0.0f);
+   stray->addWaypoint(Point2F(30, 0), 0.0f);
+   EXPECT_EQ(played.size(), 1u);
 }
 
 TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)

@@ -4,6 +4,7 @@
 #include "game/plans/order.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/gameTerrain.h"
 
 #include <cmath>
@@ -110,6 +111,51 @@ TEST_F(Panic, TheFirstScheduledTimeStaysAndThePanicStartsThen)
    EXPECT_NE(other->panicStartTime, -1.0f);
 }
 
+TEST_F(Panic, AThrownObjectIsNotedUnlessItsThrowerIsKnownAndScaresCivilians)
+{
+   manager->playbackTime = 64.0f;
+   GamePlayer* thrower = addUnit(20, 1, Point2F(100, 100));
+   Grenade grenade;
+   grenade.id = 21;
+   const struct
+   {
+      const char* who;
+      S32 panicType;
+      bool knowsThrower;
+      bool noted;
+      bool panics;
+   } cases[] = {
+       {"a civilian who panics, thrower unknown", 1, false, true, true},
+       {"a civilian who panics, thrower known", 2, true, false, true},
+       {"a calm unit, thrower unknown", 0, false, true, false},
+       {"a calm unit, thrower known", 0, true, false, false},
+   };
+   S32 id = 30;
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = civilian(id++, Point2F(500, 1000), c.panicType);
+      if (c.knowsThrower)
+         unit->awareOfIds.push_back(thrower->id);
+      unit->noticeThrownObject(thrower, &grenade, 3);
+      EXPECT_EQ(unit->grenadeNoticed, c.noted) << c.who;
+      EXPECT_EQ(unit->noticedObjectId, c.noted ? thrower->id : 0) << c.who;
+      EXPECT_EQ(unit->noticedValue, c.noted ? 3 : 0) << c.who;
+      EXPECT_EQ(unit->noticedGrenadeId, c.noted ? grenade.id : -1) << c.who;
+      EXPECT_EQ(unit->panicStartTime != -1.0f, c.panics) << c.who;
+   }
+   // A civilian already panicking is not scheduled again.
+   GamePlayer* running = civilian(id++, Point2F(500, 1000), 1);
+   running->panicking = true;
+   running->noticeThrownObject(thrower, nullptr, 1);
+   EXPECT_EQ(running->panicStartTime, -1.0f);
+   // The note lasts the tick it was made in.
+   GamePlayer* noted = civilian(id++, Point2F(500, 1000), 0);
+   noted->noticeThrownObject(thrower, nullptr, 1);
+   ASSERT_TRUE(noted->grenadeNoticed);
+   step();
+   EXPECT_FALSE(noted->grenadeNoticed);
+}
+
 TEST_F(Panic, AFlameVolumeKillsWhatItReachesUntilItsTimeIsUp)
 {
    datablock->projectileType = GPPT_Flame;
@@ -145,6 +191,27 @@ TEST_F(Panic, AFlameVolumeKillsWhatItReachesUntilItsTimeIsUp)
    step();
    EXPECT_TRUE(far->alive);
 }
+TEST_F(Panic, AFlameReachesOnlyWhatItsUnitNotices)
+{
+   datablock->projectileType = GPPT_Flame;
+   datablock->weaponArg1 = 200.0f;
+   datablock->weaponArg2 = 40.0f;
+   datablock->weaponArg3 = 320.0f;
+   datablock->enemyScanRange = 100.0f;
+   // An unaware side unit notices no enemy beyond its scan range, so its flames pass over it.
+   GamePlayer* flamer = addUnit(1, 1, Point2F(500, 1000));
+   flamer->rotation = 90.0f;
+   flamer->visionAngle = 360.0f;
+   flamer->sideStatus = 1;
+   flamer->aware = false;
+   GamePlayer* near = addUnit(2, 2, Point2F(580, 1000));
+   GamePlayer* beyond = addUnit(3, 2, Point2F(650, 1000));
+   EXPECT_TRUE(flamer->meleeCanHit(near));
+   EXPECT_FALSE(flamer->meleeCanHit(beyond));
+   flamer->aware = true;
+   EXPECT_TRUE(flamer->meleeCanHit(beyond));
+}
+
 /// Panic plans in the match: the encounter's exit zones of sides 0, 1 and 30 in three corners.
 class PanicPlans : public Panic
 {

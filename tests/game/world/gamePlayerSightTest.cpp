@@ -103,6 +103,48 @@ TEST_F(Sight, TheScanSeesOnlyEnemiesInConeRangeZoneAndScanRange)
    manager->setGameZoneTrigger(nullptr);
 }
 
+// Detection, which melee reach asks: the notice rules first, then radar or sight.
+TEST_F(Sight, DetectionByRadarOrSight)
+{
+   const struct
+   {
+      const char* name;
+      Point2F at;
+      bool smallZone;
+      bool sideUnaware;
+      F32 radarRange;
+      bool skipRadar;
+      bool detected;
+   } cases[] = {
+       {"ahead", Point2F(300, 500), false, false, -1.0f, false, true},
+       {"behind", Point2F(0, 500), false, false, -1.0f, false, false},
+       {"behind, within the radar", Point2F(0, 500), false, false, 150.0f, false, true},
+       {"ahead, beyond the radar", Point2F(300, 500), false, false, 150.0f, false, false},
+       {"behind, radar skipped", Point2F(0, 500), false, false, 150.0f, true, false},
+       {"outside the game zone", Point2F(400, 500), true, false, -1.0f, false, false},
+       {"beyond the scan range of an unaware side unit", Point2F(700, 500), false, true, -1.0f, false, false},
+       {"the same, radar in reach", Point2F(700, 500), false, true, 1000.0f, false, false},
+   };
+   GameTrigger wholeMap("gameZone", RectF(0, 0, 8000, 1000));
+   GameTrigger smallZone("gameZone", RectF(0, 0, 350, 1000));
+   GamePlayer* enemy = addUnit(2, 2, Point2F(0, 0));
+   viewer->setFieldOfView(90.0f);
+   for (const auto& c : cases)
+   {
+      manager->setGameZoneTrigger(c.smallZone ? &smallZone : &wholeMap);
+      enemy->setPosition(c.at);
+      viewer->sideStatus = c.sideUnaware ? 1 : 0;
+      viewer->aware = !c.sideUnaware;
+      datablock->radar = c.radarRange > 0.0f;
+      datablock->radarRange = c.radarRange;
+      EXPECT_EQ(viewer->canDetect(enemy, false, c.skipRadar, false), c.detected) << c.name;
+   }
+   datablock->radar = false;
+   viewer->sideStatus = 0;
+   viewer->aware = true;
+   manager->setGameZoneTrigger(nullptr);
+}
+
 TEST_F(Sight, LowWallsAndTheStanceRule)
 {
    // The viewer stands 200 from the near face of a low wall 10 thick; the enemy is beyond it.
