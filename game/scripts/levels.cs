@@ -180,7 +180,11 @@ function Levels::generateWith(%seed, %attempt, %file)
    %count = getWordCount($Game::Squad);
    if (%attempt > 0)
       setRandomSeed((%seed % 1000000) * 10 + %attempt);
+   // A deal that will be tried again keeps its errors in the console's log; the last attempt (or
+   // -verbose) shows them.
+   %quiet = setErrorsDiagnostic(%attempt + 1 < $Levels::dealAttempts && !$Game::Verbose);
    $Levels::dealFailed = !eval("return " @ %e.getId() @ ".spawnUnitsWallWise(-1, " @ %count @ %kinds @ %kinds @ ");");
+   setErrorsDiagnostic(%quiet);
    if ($Levels::dealFailed)
       return Levels::fail("the squads of " @ %count @ " (\"" @ $Game::Squad @ "\", $Game::Squad) could not all be " @
                           "dealt along the walls");

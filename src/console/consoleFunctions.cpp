@@ -636,6 +636,13 @@ ConsoleFunction(error, void, 2, 0, "")
    Con::errorPrintf("%s", joinArguments(argc, argv).c_str());
 }
 
+// While set, this thread's error lines stay in the console and its log but leave the terminal be;
+// returns the setting replaced.
+DefineConsoleFunction(setErrorsDiagnostic, bool, (bool on), , "")
+{
+   return Con::setErrorsDiagnostic(on);
+}
+
 DefineConsoleFunction(trace, void, (bool enable), (true),
                       "Enable or disable tracing in the script code VM.\n"
                       "@param enable New setting for script trace execution, on by default.")

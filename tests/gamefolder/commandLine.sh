@@ -29,7 +29,22 @@ $ending
 SCRIPT
 done
 
-# status | lines | arguments (shell words)
+# A squad of eight kinds on seed 5: the first deal finds too few spots and the next one deals them
+# all. Its errors stay off the terminal unless the last attempt fails too (one attempt here) or
+# -verbose asks for everything.
+for attempts in 4 1; do
+   cat > "$work/deal$attempts.cs" <<SCRIPT
+\$Game::Squad = "Rifleman Marksman Breacher Grenadier Rifleman Marksman Breacher Grenadier";
+\$Levels::dealAttempts = $attempts;
+if (TurnFlow::newMatch(5, 1))
+   TurnFlow::say("dealt " @ getNStartingUnitsForTeam(1) @ " and " @ getNStartingUnitsForTeam(2));
+else
+   TurnFlow::say("refused: " @ \$TurnFlow::error);
+quit();
+SCRIPT
+done
+
+# status | lines ("noerr:" and "noout:" lines must not stand there) | arguments (shell words)
 rows=(
    "2|err:vl2: -seed takes a whole number, not \"abc\"|-headless -seed abc"
    "2|err:vl2: -seed takes a whole number, not \"\"|-headless -seed ''"
@@ -51,6 +66,9 @@ rows=(
    "0|out:result: |-headless -seed 0007 -turns 1 -verbose"
    "0|err:temp: written 1|-headless -exec $work/quits.cs"
    "255|err:temp: written 1^err:temp: an error|-headless -exec $work/fails.cs"
+   "0|out:dealt 8 and 8^noerr:could not deal^noerr:Not enought spawn locations|-headless -exec $work/deal4.cs"
+   "0|out:dealt 8 and 8^err:SpawnUnitsWallWise: could not deal all units|-headless -verbose -exec $work/deal4.cs"
+   "0|out:refused: ^err:SpawnUnitsWallWise: could not deal all units|-headless -exec $work/deal1.cs"
    "0|err:vl2: no display was found^out:result: |nodisplay -turns 1"
 )
 
@@ -82,7 +100,12 @@ for row in "${rows[@]}"; do
    [ "$got" = "$status" ] || fail "status $got, not $status"
    IFS='^' read -r -a lines <<< "$expected"
    for entry in "${lines[@]}"; do
-      grep -qF -- "${entry#*:}" "$work/${entry%%:*}" || fail "no line \"${entry#*:}\" on std${entry%%:*}"
+      stream=${entry%%:*}
+      if [ "${stream#no}" != "$stream" ]; then
+         ! grep -qF -- "${entry#*:}" "$work/${stream#no}" || fail "a line \"${entry#*:}\" on std${stream#no}"
+      else
+         grep -qF -- "${entry#*:}" "$work/$stream" || fail "no line \"${entry#*:}\" on std$stream"
+      fi
    done
    if [ "$status" = 2 ]; then
       grep -q '^usage: vl2 ' "$work/err" || fail "no usage"

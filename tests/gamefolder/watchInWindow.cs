@@ -44,6 +44,43 @@ function Watch::frames()
 }
 Watch::frames();
 
+// From the moment both sides' plans are made (the player's "End turn" in watch mode) to the first
+// frame of the turn's playback, and the longest gap between frames in the playback's first three
+// seconds, each turn: "watch: turn N first playback frame after M ms, longest gap G ms". The
+// window draws a frame on each pass of the main loop, after its timers: a look every 5 ms finds the
+// loop's passes, and the time between two looks is the longest the loop (and the window) stood.
+package WatchPlayback
+{
+   function Planning::playTurn()
+   {
+      $Watch::plansDone = getRealTime();
+      $Watch::playbackFirst = "";
+      Parent::playTurn();
+   }
+};
+activatePackage(WatchPlayback);
+
+function Watch::playbackFrames()
+{
+   %now = getRealTime();
+   if ($Watch::plansDone !$= "" && $Watch::playbackFirst $= "")
+   {
+      $Watch::playbackFirst = %now;
+      $Watch::playbackGap = 0;
+   }
+   else if ($Watch::plansDone !$= "")
+      $Watch::playbackGap = getMax($Watch::playbackGap, %now - $Watch::playbackLast);
+   $Watch::playbackLast = %now;
+   if ($Watch::plansDone !$= "" && (%now - $Watch::playbackFirst >= 3000 || $Screens::current !$= "PlaybackGui"))
+   {
+      TurnFlow::say("watch: turn " @ $Outcome::turn + 1 @ " first playback frame after " @
+                    $Watch::playbackFirst - $Watch::plansDone @ " ms, longest gap " @ $Watch::playbackGap @ " ms");
+      $Watch::plansDone = "";
+   }
+   schedule(5, 0, "Watch::playbackFrames");
+}
+Watch::playbackFrames();
+
 function Watch::poll()
 {
    // The first turn's shots are heard: a gun's shot sound plays while its playback runs.

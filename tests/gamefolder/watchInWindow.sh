@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # The headless match's seed watched in the window (-aivsai, on Xvfb) prints the same turn lines:
 #
-#    watchInWindow.sh VL2 SEED TURNS GOLDEN
+#    watchInWindow.sh VL2 SEED TURNS timed|untimed GOLDEN
 #
-# GOLDEN is the headless match's golden; its first TURNS turn lines must be printed, the unit of
-# team 1 that falls in turn 1 must lie drawn at its point in turn 2, a gun's shot must be heard in a
-# playback, the window must draw at least every 200 ms while the planner plans, and no console
-# error or warning line but those awaitedErrors.txt lets pass. Without
-# xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
+# GOLDEN is the headless match's golden; its first TURNS turn lines (as many as it holds) must be
+# printed, the unit of team 1 that falls in turn 1 must lie drawn at its point in turn 2, a gun's
+# shot must be heard in a playback, the window must draw at least every 200 ms while the planner
+# plans, and no console error or warning line but those awaitedErrors.txt lets pass. When timed,
+# each turn's playback must also show its first frame within 1 s of both sides' plans and draw at
+# least every 200 ms in its first seconds. Without xvfb-run the test is skipped (exit 77), or fails
+# when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
 seed=$2
 turns=$3
-golden=$4
+timed=$4
+golden=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/inWindow.sh"
 inWindow watchInWindow
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 "$vl2" -aivsai -seed "$seed" -turns "$turns" \
    -exec "$here/watchInWindow.cs" > "$work/output" 2>&1
 status=$?
-grep -E '^turn [0-9]+: ' "$work/output" > "$work/turns"
 grep -E '^turn [0-9]+: ' "$golden" | head -n "$turns" > "$work/expected"
+grep -E '^turn [0-9]+: ' "$work/output" | head -n "$(wc -l < "$work/expected")" > "$work/turns"
 if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    cat "$work/output" >&2
    echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
@@ -35,6 +38,22 @@ if [ -z "$gap" ] || [ "$gap" -ge 200 ]; then
    exit 1
 fi
 echo "watchInWindow: the longest frame gap in planning was $gap ms"
+# Each turn's playback shows its first frame within 1 s of both sides' plans (the player's "End
+# turn"), at turn 10 as at turn 1, and then draws at least every 200 ms.
+playbacks=$(grep -c '^watch: turn [0-9]* first playback frame after ' "$work/output")
+if [ "$playbacks" -ne "$turns" ]; then
+   cat "$work/output" >&2
+   echo "watchInWindow: $playbacks playbacks timed, not $turns" >&2
+   exit 1
+fi
+slow=$(sed -n 's/^watch: turn \([0-9]*\) first playback frame after \([0-9]*\) ms, longest gap \([0-9]*\) ms$/\1 \2 \3/p' \
+   "$work/output" | awk -v timed="$timed" 'timed == "timed" && ($2 >= 1000 || $3 >= 200)')
+if [ -n "$slow" ]; then
+   cat "$work/output" >&2
+   echo "watchInWindow: playbacks slow to start or to draw (turn, ms to the first frame, longest gap): $slow" >&2
+   exit 1
+fi
+grep -E "^watch: turn (1|$turns) first playback frame" "$work/output" | sed 's/^watch: /watchInWindow: /'
 # The unit of team 1 that fell in the first turn lies at its point as the second turn's playback
 # starts: the fallen figure drawn there (team 1's blue faded to a tenth, as a dead unit fades), and
 # not in the blue team 1's standing units are drawn with. At this distance the figure spans a few

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -313,6 +314,24 @@ TEST_F(WinConsoleTest, DebugOutputTakesErrorsOrEveryLine)
       EXPECT_EQ(text, always ? "plain line\nerror line\ndiagnostic line\nsecond error\n"
                              : "error line\nsecond error\n");
    }
+   Con::alwaysUseDebugOutput = saved;
+}
+
+TEST_F(WinConsoleTest, ErrorsSetToDiagnoseStayOffTheDebugOutputOfTheirThreadOnly)
+{
+   VL2Test::ConsoleCapture printer;
+   bool saved = Con::alwaysUseDebugOutput;
+   Con::alwaysUseDebugOutput = false;
+   DebugOutputCapture debug;
+   EXPECT_FALSE(Con::setErrorsDiagnostic(true));
+   Con::errorPrintf("kept in the log");
+   // Another thread's errors meanwhile still reach the debug output.
+   std::thread other([] { Con::errorPrintf("from another thread"); });
+   other.join();
+   EXPECT_TRUE(Con::setErrorsDiagnostic(false));
+   Con::errorPrintf("shown again");
+   EXPECT_EQ(debug.take(), "from another thread\nshown again\n");
+   EXPECT_TRUE(printer.contains("kept in the log"));
    Con::alwaysUseDebugOutput = saved;
 }
 

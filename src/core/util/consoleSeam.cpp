@@ -191,7 +191,8 @@ KORVEX_MODULE_API void errorPrintf(const char* format, ...)
 namespace
 {
 thread_local bool tPrintingDiagnostic = false;
-}
+thread_local bool tErrorsDiagnostic = false;
+} // namespace
 
 void diagnosticErrorPrintf(const char* format, ...)
 {
@@ -205,7 +206,14 @@ void diagnosticErrorPrintf(const char* format, ...)
 
 bool isPrintingDiagnostic()
 {
-   return tPrintingDiagnostic;
+   return tPrintingDiagnostic || tErrorsDiagnostic;
+}
+
+bool setErrorsDiagnostic(bool on)
+{
+   const bool was = tErrorsDiagnostic;
+   tErrorsDiagnostic = on;
+   return was;
 }
 
 void warnPrintfOfKind(ConsoleLogKind kind, const char* format, ...)

@@ -50,6 +50,9 @@ void errorPrintf(const char* format, ...) KORVEX_PRINTF(1, 2);
 void diagnosticErrorPrintf(const char* format, ...) KORVEX_PRINTF(1, 2);
 /// True on the thread that is printing a diagnostic error line, while the listeners see it.
 bool isPrintingDiagnostic();
+/// On the calling thread, every error line only diagnoses while 'on' holds (work that will be tried
+/// again keeps its errors in the log); returns the setting it replaces.
+bool setErrorsDiagnostic(bool on);
 void warnPrintfOfKind(ConsoleLogKind kind, const char* format, ...) KORVEX_PRINTF(2, 3);
 void errorPrintfOfKind(ConsoleLogKind kind, const char* format, ...) KORVEX_PRINTF(2, 3);
 

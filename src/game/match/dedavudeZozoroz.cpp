@@ -948,7 +948,7 @@ bool DedavudeZozoroz::isScriptPlanChangingTime() const
    return onLoadRunThrough && playbackTime > turnStartTime - (turnEndTime - turnStartTime);
 }
 
-bool DedavudeZozoroz::isAtOrPastTurnStart() const
+bool DedavudeZozoroz::isAtOrPastTurnStartAt(F32 t) const
 {
-   return mInEditor || (loadingPhaseFinished && playbackTime >= turnStartTime);
+   return mInEditor || (loadingPhaseFinished && t >= turnStartTime);
 }

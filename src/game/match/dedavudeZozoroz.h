@@ -76,6 +76,9 @@ struct TurnStartSnapshot
    S32 matchRandom = 0;
    S32 globalRandom = 0;
    S32 nextObjectId = 1;
+   /// What an outcome's signalling run from time 0 had recorded when it passed this snapshot, kept
+   /// by the play timelines so that a later run can go on from here; null until a run has.
+   StrongRefPtr<StrongRefBase> signalRecord;
 };
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
@@ -83,6 +86,20 @@ extern void (*gRefreshUnitDisplayHook)(GamePlayer* unit);
 /// A unit of the running state starts a movement (true) or time edge of its plan while the manager
 /// is signalling; set by the play timeline, empty headless. Only the main thread calls it.
 extern void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time);
+/// The end of each tick of a signalling run, at the tick's time; set by the play timeline, empty
+/// headless. Only the main thread calls it.
+extern void (*gSignalTickHook)(F32 time);
+/// The stepping of STSStep asks, before it steps (Stepping), whether its ticks are signalled as an
+/// outcome's run from 0 would be, and tells when it has taken a snapshot (SnapshotTaken, or
+/// LastSnapshotTaken for the last one before the planning time); set by the play timeline, which
+/// keeps what the ticks recorded with the last snapshot. Only the main thread calls it.
+enum class ReplayStage
+{
+   Stepping,
+   SnapshotTaken,
+   LastSnapshotTaken
+};
+extern bool (*gReplayRecordHook)(ReplayStage stage);
 /// Where the fog display flags the walls of the state for redrawing; null without a display.
 extern void (*gRefreshFogDisplayHook)(TurnState* state);
 
@@ -530,6 +547,9 @@ public:
    TurnState* steppedState() const;
    /// Moves the simulation to time t: forward by stepping, back through a snapshot or a restart.
    void setPlaybackTime(F32 t);
+   /// Whether a rule runs with every tick of play besides the end conditions (mission events, the
+   /// wall-clip check, the snap camera): a seek then steps every tick from 0 and skips the snapshots.
+   bool rulesGuardPlay() const { return missionEventsRunThrough || wallClipCheck || mSnapcam; }
    /// setPlaybackTime to the turn start; with animate the view rewinds there from where it stood.
    void goToTurnStart(bool animate);
    /// The view rewinds from the time to where it now stands, in 330 ms of frames of 32 ms.
@@ -599,6 +619,13 @@ public:
    TurnState* getThisTurnsSTS() const;
    void addTurnStartSnapshot(TurnState* state, F32 time);
    const Vector<TurnStartSnapshot>& turnStartSnapshots() const { return mTurnStartSnapshots; }
+   /// The snapshot taken at the time; null when none was.
+   TurnStartSnapshot* snapshotAt(F32 time);
+   /// Whether the running match is the one the snapshot keeps: its time, its state (the snapshot's
+   /// own seed aside), both generators and the next object id.
+   bool standsAt(const TurnStartSnapshot& snapshot) const;
+   /// Puts the running match where the snapshot was taken, as a seek to its time does.
+   void resumeAtSnapshot(const TurnStartSnapshot& snapshot) { restoreSnapshot(snapshot); }
 
    // --- match reset and the editor (turnReset.cpp) ------------------------------------------------------
    /// Clears the turn bookkeeping and reads the turn times from the encounter; with setUp the state
@@ -883,7 +910,9 @@ public:
    /// The fixed tick's real steps of the match (outcomeStepsDue of them) while it plays.
    void stepRealTicks();
    bool isPastTurnStart() const;
-   bool isAtOrPastTurnStart() const;
+   bool isAtOrPastTurnStart() const { return isAtOrPastTurnStartAt(playbackTime); }
+   /// Whether the match would stand at or past the turn start with its clock at t.
+   bool isAtOrPastTurnStartAt(F32 t) const;
    bool canPlayEffects() const;
    bool isScriptPlanChangingTime() const;
    bool inEditorDumb() const { return mEditorDumb; }

@@ -94,6 +94,8 @@ const char* DedavudeZozoroz::callScriptFunction(const char* name, S32 argc, cons
 
 void (*gRefreshUnitDisplayHook)(GamePlayer* unit) = nullptr;
 void (*gSignalEdgeStartHook)(GamePlayer* unit, bool movement, F32 time) = nullptr;
+void (*gSignalTickHook)(F32 time) = nullptr;
+bool (*gReplayRecordHook)(ReplayStage stage) = nullptr;
 void (*gPlanningCameraPanHook)(F32 milliseconds) = nullptr;
 void (*gStaticAnimationHook)(U32 milliseconds) = nullptr;
 
@@ -619,6 +621,8 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
             callScript("spMoveIntoTurn", 2, args);
          }
       }
+      if (signalling && gSignalTickHook && !isOffMainThread())
+         gSignalTickHook(playbackTime);
    }
    if (!updateEachStep && mTurnState)
       mTurnState->updateVisibility(activeTeam);
@@ -700,7 +704,7 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
    {
       if (t == 0.0f)
          restartFromTurnStart();
-      else if (checkEndCons || missionEventsRunThrough || wallClipCheck || mSnapcam)
+      else if (checkEndCons || rulesGuardPlay())
       {
          // Rule-guarded play skips the snapshots: a seek back takes the way forward from 0, every
          // tick with its checks, so the state is the one play reached at t, not the later one.
@@ -870,7 +874,11 @@ bool DedavudeZozoroz::STSStep()
       }
    if (next < 0)
       return true;
+   // The ticks to the turn start may be signalled as an outcome's run is: signalling only records.
+   const bool recorded = gReplayRecordHook && !isOffMainThread() && gReplayRecordHook(ReplayStage::Stepping);
+   signalling = recorded;
    stepTicks(S32((F32((*starts)[next]) - playbackTime) / 32.0f), true);
+   signalling = false;
    mTurnState->updateVisibility(activeTeam);
    StrongRefPtr<TurnState> copy(new TurnState());
    mTurnState->copyTo(*copy);
@@ -881,6 +889,14 @@ bool DedavudeZozoroz::STSStep()
       onStartOfTurn(false);
    }
    addTurnStartSnapshot(copy, playbackTime);
+   if (recorded)
+   {
+      bool last = true;
+      for (S32 start : *starts)
+         if (F32(start) > playbackTime && F32(start) < turnStartTime)
+            last = false;
+      gReplayRecordHook(last ? ReplayStage::LastSnapshotTaken : ReplayStage::SnapshotTaken);
+   }
    return false;
 }
 
@@ -892,6 +908,23 @@ TurnState* DedavudeZozoroz::getThisTurnsSTS() const
       return nullptr;
    }
    return mTurnStartSnapshots.empty() ? nullptr : mTurnStartSnapshots.last().state.get();
+}
+
+TurnStartSnapshot* DedavudeZozoroz::snapshotAt(F32 time)
+{
+   for (TurnStartSnapshot& snapshot : mTurnStartSnapshots)
+      if (snapshot.time == time && snapshot.state)
+         return &snapshot;
+   return nullptr;
+}
+
+bool DedavudeZozoroz::standsAt(const TurnStartSnapshot& snapshot) const
+{
+   return mTurnState && snapshot.state && playbackTime == snapshot.time &&
+          mRandom.getSeed() == snapshot.matchRandom &&
+          globalRandomGenerator.getSeed() == snapshot.globalRandom &&
+          mNextObjectId == snapshot.nextObjectId &&
+          snapshot.state->stateHashSeeded(mTurnState->seed) == mTurnState->stateHash();
 }
 
 void DedavudeZozoroz::addTurnStartSnapshot(TurnState* state, F32 time)

@@ -62,6 +62,9 @@ public:
    /// A 64-bit hash of everything the simulation reads from this state, in list order; equal for a
    /// copy and its source, and the same across processes and heap layouts.
    U64 stateHash() const;
+   /// The same hash with the given seed in place of the state's own (a snapshot keeps a seed of its
+   /// own, and is otherwise the state it was taken from).
+   U64 stateHashSeeded(S32 asSeed) const;
    /// One 32 ms step: time in the bid zones, every unit's plan and own tick, every object,
    /// explosion and debris piece, the spawners, and the bid zones again.
    void tick();

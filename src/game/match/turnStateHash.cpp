@@ -659,9 +659,14 @@ void addWall(Bytes& h, const WallBase& wall)
 
 U64 TurnState::stateHash() const
 {
+   return stateHashSeeded(seed);
+}
+
+U64 TurnState::stateHashSeeded(S32 asSeed) const
+{
    Bytes h;
    h.reserve(4096);
-   add(h, seed);
+   add(h, asSeed);
    add(h, units.size());
    for (const GamePlayer* unit : units)
       hashUnit(h, *unit);

@@ -59,11 +59,208 @@ void signalEdgeStart(GamePlayer* unit, bool movement, F32 time)
       timeline->signalTimeEdgeStart(*unit, time);
 }
 
-/// The timeline layer answers the simulation's edge signals.
+/// Empties what a signalling run records and seeds it as a run from 0 to 'length' starts: the
+/// camera line's play start, each timeline's first keys, the ball's first frame.
+void startRunRecords(DedavudeZozoroz& manager, F32 length)
+{
+   if (!manager.cameraTimeline())
+      manager.renewCameraTimeline();
+   CameraLine* camera = manager.cameraTimeline();
+   camera->reset();
+   camera->signalEvents.clear();
+   CameraSignalEvent playStart;
+   playStart.type = CST_PlayStart;
+   playStart.x = -1.0f;
+   playStart.y = -1.0f;
+   camera->signalEvents.push_back(playStart);
+   for (Timeline* timeline : manager.timelines())
+      timeline->resetForRun(0.0f, length);
+   if (Timeline* ball = manager.ballTimeline())
+   {
+      ball->resetForRun(0.0f, length);
+      BallKeyframe first;
+      first.held = 1;
+      first.holder = -1;
+      first.interstateId = -2;
+      first.kept = 1;
+      first.takePositionFromNext = 1;
+      first.name = gInternTable->intern("start signalling first ball frame NO BALL");
+      BallKeyTrack::insertSorted(ball->ballKeys, first);
+   }
+}
+
+/// What a signalling run from time 0 had recorded when it stood at a turn-start snapshot: every
+/// timeline's run record, the camera line's signals and programs, and the two id counters. A later
+/// run restores the snapshot and this, and goes on as the run from 0 would.
+struct SignalRecord : StrongRefBase
+{
+   Vector<S32> unitIds;
+   Vector<Timeline::RunRecord> units;
+   bool hasBall = false;
+   Timeline::RunRecord ball;
+   CameraLine camera;
+   S32 nextEventId = 0;
+   S32 nextInterstateId = 0;
+};
+
+/// The camera line as a run leaves it, its preloaded shapes (kept by the line, not by runs) aside.
+void copyCameraRun(const CameraLine& from, CameraLine& to)
+{
+   Vector<ResourceBase> kept = to.preloadedShapes;
+   to = from;
+   to.preloadedShapes = kept;
+}
+
+/// What the run has recorded so far is kept with the snapshot the match stands at (once).
+void keepRunRecord(DedavudeZozoroz& manager, TurnStartSnapshot& snapshot)
+{
+   if (snapshot.signalRecord || !manager.standsAt(snapshot))
+      return;
+   StrongRefPtr<SignalRecord> record(new SignalRecord());
+   for (const Timeline* timeline : manager.timelines())
+   {
+      record->unitIds.push_back(timeline->unitId);
+      record->units.increment();
+      timeline->takeRunRecord(record->units.last());
+   }
+   if (const Timeline* ball = manager.ballTimeline())
+   {
+      record->hasBall = true;
+      ball->takeRunRecord(record->ball);
+   }
+   if (const CameraLine* camera = manager.cameraTimeline())
+      copyCameraRun(*camera, record->camera);
+   record->camera.preloadedShapes.clear();
+   record->nextEventId = peekTimelineEventId();
+   record->nextInterstateId = peekInterstateId();
+   snapshot.signalRecord = record.get();
+}
+
+/// A run ticks at a time a turn-start snapshot was taken, and stands where the snapshot does (which
+/// a run from 0 does).
+void signalTick(F32 time)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (TurnStartSnapshot* snapshot = manager ? manager->snapshotAt(time) : nullptr)
+      keepRunRecord(*manager, *snapshot);
+}
+
+/// Whether the scripts follow a signalling run (a start or per-tick stage): what they keep of it is
+/// theirs, so a run of theirs always starts at 0.
+bool scriptsFollowRuns()
+{
+   return Con::functionExists("startSignallingRun") || Con::functionExists("signalTimelineTick");
+}
+
+/// How long a signalling run from 0 goes: past the turn's end once the turn is final, five seconds
+/// past the planning time otherwise.
+F32 signalRunLength(const DedavudeZozoroz& manager)
+{
+   return manager.isAtOrPastTurnStartAt(0.0f) ? manager.turnEndTime * kSimTimeScale
+                                              : manager.turnStartTime * kSimTimeScale + 5000.0f;
+}
+
+/// The re-simulation of a load, which steps from 0 to each turn start in turn, records as a
+/// signalling run from 0 does, and keeps the record with the last snapshot it takes before the
+/// planning time (earlier ones would be copies the outcome does not start from): the outcome
+/// prepared after the load then goes on from the played turn's start. The recording stops once
+/// the match is anywhere but where the last step left it.
+struct LoadRecording
+{
+   const DedavudeZozoroz* manager = nullptr;
+   F32 reached = -1.0f;
+} sLoadRecording;
+
+bool recordLoadStepping(ReplayStage stage)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+      return false;
+   if (stage == ReplayStage::Stepping)
+   {
+      if (manager->playbackTime == 0.0f)
+      {
+         sLoadRecording = LoadRecording();
+         if (Con::readBoolVariable("$Match::signalFromTimeZero", false) || manager->rulesGuardPlay() ||
+             scriptsFollowRuns() || DedavudeZozoroz::isOffMainThread())
+            return false;
+         manager->prepareUnitTimelines();
+         startRunRecords(*manager, signalRunLength(*manager));
+         resetTimelineEventIds(0);
+         resetInterstateIds(0);
+         sLoadRecording.manager = manager;
+         sLoadRecording.reached = 0.0f;
+         return true;
+      }
+      return sLoadRecording.manager == manager && sLoadRecording.reached == manager->playbackTime;
+   }
+   if (sLoadRecording.manager != manager)
+      return false;
+   if (TurnStartSnapshot* snapshot = manager->snapshotAt(manager->playbackTime))
+   {
+      if (stage == ReplayStage::LastSnapshotTaken)
+         keepRunRecord(*manager, *snapshot);
+      sLoadRecording.reached = manager->playbackTime;
+   }
+   else
+      sLoadRecording = LoadRecording();
+   return true;
+}
+
+/// The timeline layer answers the simulation's edge signals and the ticks of a signalling run.
 struct SignalHookInstaller
 {
-   SignalHookInstaller() { gSignalEdgeStartHook = signalEdgeStart; }
+   SignalHookInstaller()
+   {
+      gSignalEdgeStartHook = signalEdgeStart;
+      gSignalTickHook = signalTick;
+      gReplayRecordHook = recordLoadStepping;
+   }
 } gSignalHookInstaller;
+
+/// The newest snapshot at or before t that keeps a run's record the running timelines can take
+/// (the same units in the same order); null when there is none, or when the scripts follow runs.
+TurnStartSnapshot* recordedSnapshotBefore(DedavudeZozoroz& manager, F32 t)
+{
+   if (scriptsFollowRuns())
+      return nullptr;
+   TurnStartSnapshot* found = nullptr;
+   for (const TurnStartSnapshot& entry : manager.turnStartSnapshots())
+      if (entry.time > 0.0f && entry.time <= t && entry.signalRecord)
+         found = manager.snapshotAt(entry.time);
+   const SignalRecord* record = found ? static_cast<const SignalRecord*>(found->signalRecord.get()) : nullptr;
+   if (!record)
+      return nullptr;
+   const Vector<Timeline*> timelines = manager.timelines();
+   if (timelines.size() != record->unitIds.size() || record->hasBall != (manager.ballTimeline() != nullptr))
+      return nullptr;
+   for (U32 i = 0; i < timelines.size(); i++)
+      if (timelines[i]->unitId != record->unitIds[i])
+         return nullptr;
+   return found;
+}
+
+/// Puts a run's record back into the running timelines, each as a run from 0 to 'length' holds it.
+void putSignalRecord(DedavudeZozoroz& manager, const SignalRecord& record, F32 length)
+{
+   const Vector<Timeline*> timelines = manager.timelines();
+   for (U32 i = 0; i < timelines.size(); i++)
+   {
+      timelines[i]->putRunRecord(record.units[i]);
+      timelines[i]->startTime = 0.0f;
+      timelines[i]->endTime = length;
+   }
+   if (Timeline* ball = manager.ballTimeline())
+   {
+      ball->putRunRecord(record.ball);
+      ball->startTime = 0.0f;
+      ball->endTime = length;
+   }
+   if (CameraLine* camera = manager.cameraTimeline())
+      copyCameraRun(record.camera, *camera);
+   resetTimelineEventIds(record.nextEventId);
+   resetInterstateIds(record.nextInterstateId);
+}
 
 /// The ball timeline's own keys as they go into the finished track: engine units, y flipped, and
 /// playback time.
@@ -211,6 +408,53 @@ void Timeline::resetForRun(F32 start, F32 end)
    throwTime = -1.0f;
 }
 
+namespace
+{
+/// What a signalling run fills, from a timeline or a record into the other.
+template<typename From, typename To> void copyRunRecord(const From& from, To& to)
+{
+   to.signalState = from.signalState;
+   to.moveProgram = from.moveProgram;
+   to.eventMoveProgram = from.eventMoveProgram;
+   to.rotProgram = from.rotProgram;
+   to.tripleKeys = from.tripleKeys;
+   to.headLookKeys = from.headLookKeys;
+   to.ballKeys = from.ballKeys;
+   to.ballKeyFlag = from.ballKeyFlag;
+   for (S32 i = 0; i < 3; i++)
+      to.curves[i] = from.curves[i];
+   for (S32 i = 0; i < 2; i++)
+   {
+      to.stepKeys[i] = from.stepKeys[i];
+      to.stepFlags[i] = from.stepFlags[i];
+   }
+   to.startTime = from.startTime;
+   to.endTime = from.endTime;
+   to.dazedAtTurnEnd = from.dazedAtTurnEnd;
+   to.turnAfterAttainBallByTackle = from.turnAfterAttainBallByTackle;
+   to.nonSimExact = from.nonSimExact;
+   to.nonSimExactSecond = from.nonSimExactSecond;
+   to.events = from.events;
+   to.idleSpans = from.idleSpans;
+   to.waitingForBall = from.waitingForBall;
+   to.hasCatch = from.hasCatch;
+   to.hasThrow = from.hasThrow;
+   to.waitingForBallTime = from.waitingForBallTime;
+   to.catchTime = from.catchTime;
+   to.throwTime = from.throwTime;
+}
+} // namespace
+
+void Timeline::takeRunRecord(RunRecord& record) const
+{
+   copyRunRecord(*this, record);
+}
+
+void Timeline::putRunRecord(const RunRecord& record)
+{
+   copyRunRecord(record, *this);
+}
+
 void Timeline::prepareForBuild()
 {
    for (TimelineEvent& event : events)
@@ -322,6 +566,8 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
    // A display pass: the match ends where it stood, clock, state and generators alike.
    const bool wasPlaying = manager.playing;
    const F32 standing = manager.playbackTime;
+   // This run rewrites the timelines: a load's stepping no longer records into them.
+   sLoadRecording = LoadRecording();
    manager.prepareUnitTimelines();
    // A match standing at 0 has not done its turn-start work yet (a restart to 0 does it): it is put
    // back as a copy of itself.
@@ -331,42 +577,42 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
       standingState = new TurnState();
       state->copyTo(*standingState);
    }
-   manager.setPlaybackTime(0.0f);
+   // The run starts at time 0. A match standing at a turn-start snapshot goes on instead from the
+   // newest snapshot a run from 0 has passed, with what that run had recorded there, and is put
+   // back from its own snapshot: the records and the match end as a run from 0 leaves them, without
+   // simulating the turns before again. $Match::signalFromTimeZero always runs from 0.
+   const bool fromZeroOnly = Con::readBoolVariable("$Match::signalFromTimeZero", false) ||
+                             manager.rulesGuardPlay() || !manager.snapshotAt(standing) ||
+                             manager.isAtOrPastTurnStartAt(standing);
+   const F32 length = signalRunLength(manager);
+   const S32 tickCount = S32(length * (1.0f / 32.0f));
+   const TurnStartSnapshot* resumeAt = fromZeroOnly ? nullptr : recordedSnapshotBefore(manager, standing);
+   const F32 resumeTime = resumeAt ? resumeAt->time : 0.0f;
+   const S32 ticksDone = S32(resumeTime / 32.0f);
+   StrongRefPtr<StrongRefBase> resumeRecord;
+   if (resumeAt && F32(ticksDone) * 32.0f == resumeTime && ticksDone <= tickCount)
+      resumeRecord = resumeAt->signalRecord;
+   const bool endConditions = manager.checkEndCons;
+   if (resumeRecord)
+   {
+      manager.checkEndCons = false;
+      manager.setPlaybackTime(resumeTime);
+      manager.checkEndCons = endConditions;
+   }
+   else
+      manager.setPlaybackTime(0.0f);
    resetTimelineEventIds(0);
-   const F32 length = manager.isAtOrPastTurnStart() ? finalLength : openLength;
-   const F32 tickCount = length * (1.0f / 32.0f);
-
-   if (!manager.cameraTimeline())
-      manager.renewCameraTimeline();
-   CameraLine* camera = manager.cameraTimeline();
-   camera->reset();
-   camera->signalEvents.clear();
-   CameraSignalEvent playStart;
-   playStart.type = CST_PlayStart;
-   playStart.x = -1.0f;
-   playStart.y = -1.0f;
-   camera->signalEvents.push_back(playStart);
+   Con::writeFloatVariable("$Match::signalRunStart", resumeRecord ? resumeTime : 0.0f);
 
    manager.signalling = true;
-   for (Timeline* timeline : manager.timelines())
-      timeline->resetForRun(0.0f, length);
-   if (Timeline* ball = manager.ballTimeline())
-   {
-      ball->resetForRun(0.0f, length);
-      BallKeyframe first;
-      first.held = 1;
-      first.holder = -1;
-      first.interstateId = -2;
-      first.kept = 1;
-      first.takePositionFromNext = 1;
-      first.name = gInternTable->intern("start signalling first ball frame NO BALL");
-      BallKeyTrack::insertSorted(ball->ballKeys, first);
-   }
-   callStage("startSignallingRun");
+   startRunRecords(manager, length);
+   if (resumeRecord)
+      putSignalRecord(manager, *static_cast<const SignalRecord*>(resumeRecord.get()), length);
+   else
+      callStage("startSignallingRun");
    // The run goes past the turn's end; turns are ended by the match, never by a display pass.
-   const bool endConditions = manager.checkEndCons;
    manager.checkEndCons = false;
-   manager.stepTicks(S32(tickCount));
+   manager.stepTicks(resumeRecord ? tickCount - ticksDone : tickCount);
    manager.checkEndCons = endConditions;
    resetInterstateIds(0);
    manager.signalling = false;
@@ -398,6 +644,13 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager)
 
    if (standingState)
       manager.resumeCopyOf(*standingState, standing);
+   else if (!fromZeroOnly)
+   {
+      // From the snapshot taken at the standing time, as a seek back to it goes.
+      manager.checkEndCons = false;
+      manager.setPlaybackTime(standing);
+      manager.checkEndCons = endConditions;
+   }
    else
       manager.setPlaybackTime(standing);
    manager.playing = wasPlaying;

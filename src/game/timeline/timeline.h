@@ -247,6 +247,38 @@ public:
    /// Empties everything a signalling run fills and seeds the unit's first move and rotate keys
    /// from where the unit stands in the current turn state.
    void resetForRun(F32 start, F32 end);
+   /// The part of a timeline a signalling run fills: the fields resetForRun empties or sets.
+   struct RunRecord
+   {
+      S32 signalState = 0;
+      Vector<MoveKeyframe> moveProgram;
+      Vector<MoveKeyframe> eventMoveProgram;
+      Vector<RotKeyframe> rotProgram;
+      Vector<TripleKey> tripleKeys;
+      Vector<TripleKey> headLookKeys;
+      Vector<BallKeyframe> ballKeys;
+      U8 ballKeyFlag = 0;
+      FloatCurve curves[3];
+      Vector<StepKey> stepKeys[2];
+      U8 stepFlags[2] = {0, 0};
+      F32 startTime = 0.0f;
+      F32 endTime = 0.0f;
+      U8 dazedAtTurnEnd = 0;
+      U8 turnAfterAttainBallByTackle = 0;
+      U8 nonSimExact = 0;
+      U8 nonSimExactSecond = 0;
+      Vector<TimelineEvent> events;
+      Vector<IdleSpan> idleSpans;
+      U8 waitingForBall = 0;
+      U8 hasCatch = 0;
+      U8 hasThrow = 0;
+      F32 waitingForBallTime = -1.0f;
+      F32 catchTime = -1.0f;
+      F32 throwTime = -1.0f;
+   };
+   /// What a run has recorded so far, to go on from later (putRunRecord).
+   void takeRunRecord(RunRecord& record) const;
+   void putRunRecord(const RunRecord& record);
    /// Event times become playback times (once) and the animation program is emptied; a unit's
    /// shape nodes and animation data are looked up.
    void prepareForBuild();

@@ -169,6 +169,11 @@ S32 takeTimelineEventId()
    return sNextEventId++;
 }
 
+S32 peekTimelineEventId()
+{
+   return sNextEventId;
+}
+
 void resetTimelineEventIds(S32 next)
 {
    sNextEventId = next;

@@ -367,6 +367,8 @@ void insertRotKeySorted(Vector<RotKeyframe>& keys, const RotKeyframe& key);
 /// The play's event counter: each new event takes the next number. The match manager restarts it
 /// when it sets up a play.
 S32 takeTimelineEventId();
+/// The number the next event takes.
+S32 peekTimelineEventId();
 void resetTimelineEventIds(S32 next = 0);
 
 /// The interstate id counter: ids are unique across the units of a play and keep growing across
