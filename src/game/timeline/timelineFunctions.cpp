@@ -326,6 +326,14 @@ ConsoleFunction(pmGetPlayerRotJustBeforeHere, F32, 3, 3, "")
    for (S32 i = integer(argv[2]) - 1; i >= 0; i--)
    {
       const TimelineEvent& event = timeline->events[U32(i)];
+      if (event.type == TET_Direct_ISS)
+      {
+         // A direct event faces where its latest interstate with an end angle ends.
+         for (S32 k = event.directCount - 1; k >= 0; k--)
+            if (const Interstate* state = event.directInterstates[k]; state && state->endAngle != -1.0f)
+               return state->endAngle;
+         continue;
+      }
       if (event.overrideFacing)
          return event.facingOverride;
       if (event.secondRotation != -1.0f)

@@ -199,3 +199,38 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    object->deleteObject();
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
 }
+
+TEST_F(TimelineConsole, TheFacingBeforeAnEventReadsADirectEventsInterstatesFromTheLast)
+{
+   Timeline& unit = timeline(1);
+   TimelineEvent start, stop, direct, anchorsOnly, end;
+   start.type = TET_Start;
+   stop.type = TET_Stop;
+   stop.position = Point2F(0, 10);
+   direct.type = TET_Direct_ISS;
+   direct.toRotation = 70.0f; // a direct event's own angles do not count
+   ASSERT_TRUE(direct.addDirect(Interstate::ofKind(ISS_Idle, 10.0f, 30.0f), false, false));
+   ASSERT_TRUE(direct.addDirect(Interstate::anchor(Point2F(0, 10), 500.0f), false, false));
+   anchorsOnly.type = TET_Direct_ISS;
+   anchorsOnly.toRotation = 80.0f;
+   ASSERT_TRUE(anchorsOnly.addDirect(Interstate::anchor(Point2F(0, 10), 600.0f), false, false));
+   end.type = TET_EndTurn;
+   for (const TimelineEvent* event : {&start, &stop, &direct, &anchorsOnly, &end})
+      unit.appendEvent(*event);
+   const std::string stopHeading = eval("return pmGetRotOfVecBetween(\"0 0\", \"0 10\");");
+   const struct
+   {
+      const char* event;
+      std::string facing;
+   } cases[] = {
+       {"1", "0"},         // nothing before the start
+       {"2", stopHeading}, // a stop faces along the leg into it
+       {"3", "30"},        // the latest interstate that has an end angle
+       {"4", "30"},        // a direct event without one passes to the event before
+       {"4.9", "30"},      // the index is truncated
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(eval((std::string("return pmGetPlayerRotJustBeforeHere(1, ") + c.event + ");").c_str()),
+                c.facing)
+          << c.event;
+}
