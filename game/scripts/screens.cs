@@ -33,6 +33,7 @@ function Screens::openWindow()
    exec("scripts/outcome.cs");
    exec("scripts/mapScreen.cs");
    exec("scripts/endOfMatch.cs");
+   Screens::useEdited();
    // The sets native code looks up by name.
    if (!isObject(SquadIconSet))
       new SimSet(SquadIconSet);
@@ -166,6 +167,70 @@ function Screens::openCityText()
                            "priority INTEGER, text TEXT)", 0));
    DB.clearResult(DB.query("CREATE TABLE IF NOT EXISTS cityTextLocationTable(location TEXT, wasShownLastRedo INTEGER, " @
                            "hasOffset INTEGER, offsetX INTEGER, offsetY INTEGER)", 0));
+}
+
+/// Where the GUI editor saves the screen %name as edited: "gui/NAME.gui" in the user's data folder.
+function Screens::editedFile(%name)
+{
+   return getUserDataDirectory() @ "/gui/" @ %name @ ".gui";
+}
+
+/// Each screen saved from the GUI editor replaces the one its script built. A file that does not
+/// make the screen again leaves the built one in place, and says so.
+function Screens::useEdited()
+{
+   if (!IsDirectory(getUserDataDirectory() @ "/gui"))
+      return;
+   %pattern = getUserDataDirectory() @ "/gui/*.gui";
+   for (%file = findFirstFile(%pattern); %file !$= ""; %file = findNextFile(%pattern))
+      $Screens::editedList = $Screens::editedList TAB %file;
+   %count = getFieldCount($Screens::editedList);
+   for (%i = 1; %i < %count; %i++)
+      Screens::useEditedFile(getField($Screens::editedList, %i));
+   $Screens::editedList = "";
+}
+
+function Screens::useEditedFile(%file)
+{
+   %name = fileBase(%file);
+   %built = nameToID(%name);
+   if (%built == -1 || !%built.isMemberOfClass("GuiControl"))
+      return;
+   // The file names the screen's controls as the script did: the built ones give their names up
+   // while it runs, and take them back should it fail.
+   $Screens::unnamed = "";
+   Screens::unname(%built);
+   exec(%file);
+   %made = nameToID(%name);
+   if (%made != -1 && %made.isMemberOfClass("GuiControl"))
+   {
+      $Screens::unnamed = "";
+      return %built.delete();
+   }
+   if (%made != -1)
+      %made.delete();
+   %count = getFieldCount($Screens::unnamed);
+   for (%i = 1; %i < %count; %i++)
+   {
+      %entry = getField($Screens::unnamed, %i);
+      if (isObject(getWord(%entry, 1)))
+         nameToID(getWord(%entry, 1)).delete();
+      getWord(%entry, 0).setName(getWord(%entry, 1));
+   }
+   $Screens::unnamed = "";
+   error("Screens::useEdited - " @ %file @ " does not make the screen " @ %name @ "; the game's own is shown");
+}
+
+/// Takes the names off %control and the controls in it, noting each in $Screens::unnamed.
+function Screens::unname(%control)
+{
+   if (%control.getName() !$= "")
+   {
+      $Screens::unnamed = $Screens::unnamed TAB %control.getId() SPC %control.getName();
+      %control.setName("");
+   }
+   for (%i = 0; %i < %control.getCount(); %i++)
+      Screens::unname(%control.getObject(%i));
 }
 
 function Screens::show(%screen)

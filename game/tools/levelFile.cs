@@ -82,7 +82,7 @@ function LevelFile::copyTo(%file, %to)
 }
 
 /// Makes the level's mission objects of the saved level %file in MissionGroup (none when it has no
-/// objects file).
+/// objects file), and its decals.
 function LevelFile::loadObjects(%file)
 {
    if (isObject(LevelObjects))
@@ -94,4 +94,7 @@ function LevelFile::loadObjects(%file)
       new SimGroup(LevelObjects);
    if (isObject(MissionGroup))
       MissionGroup.add(LevelObjects);
+   // The decals the decal editor placed, saved beside the level.
+   if (isFile(%file @ ".decals"))
+      decalManagerLoad(%file @ ".decals");
 }

@@ -6,6 +6,16 @@
 exec("tools/worldEditor/profiles.cs");
 exec("tools/worldEditor/editorGui.cs");
 exec("tools/worldEditor/editor.cs");
+exec("tools/worldEditor/editors.cs");
+exec("tools/terrainEditor/terrainEditor.cs");
+exec("tools/missionAreaEditor/missionAreaEditor.cs");
+exec("tools/splineEditors/splineEditors.cs");
+exec("tools/decalEditor/decalEditor.cs");
 exec("tools/worldEditor/creator.cs");
 exec("tools/worldEditor/save.cs");
+exec("tools/worldEditor/views.cs");
+exec("tools/worldEditor/easeDialog.cs");
+exec("tools/convexEditor/convexEditor.cs");
+exec("tools/shapePreview/shapePreview.cs");
+exec("tools/guiEditor/guiEditor.cs");
 exec("tools/levelTools/levelTools.cs");

@@ -78,7 +78,11 @@ bool insideGameFolder(const String& name)
    String folder(main);
    if (main[std::strlen(main) - 1] != '/')
       folder += '/';
-   return Korvex::FS::resolvesWithin(Korvex::Path(name), Korvex::FS::pathForNativeName(folder.chars()));
+   // A relative name (as levels write them, "art/terrains/...") is read from the game folder.
+   const char* text = name.chars();
+   const bool relative = text[0] && text[0] != '/' && !std::strchr(text, ':');
+   const String full = relative ? folder + name : name;
+   return Korvex::FS::resolvesWithin(Korvex::Path(full), Korvex::FS::pathForNativeName(folder.chars()));
 }
 } // namespace
 

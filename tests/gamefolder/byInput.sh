@@ -3,7 +3,10 @@
 # prints as "input: ...":
 #    click X Y [BUTTON]           a click at the window point (button 1 by default, 3 the right one)
 #    drag X1 Y1 X2 Y2 [BUTTON]    press at the first point, move in steps to the second, release
+#    move X Y                     the pointer moved to the window point, no button pressed
 #    key NAME                     a key (xdotool's names: f11, ctrl+z, Return)
+#    keydown NAME | keyup NAME    a key pressed and held, or let go (alt, shift, ctrl)
+#    move X Y                     the mouse moved to the window point, no button held
 #    type TEXT                    the text typed into the window
 #    sync                         F12, which the driver counts: the window takes its input in order,
 #                                 so once the driver has counted it, every input before it is in
@@ -56,6 +59,10 @@ playByInput()
                xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 mousedown "${button:-1}" sleep 0.1 \
                   mouseup "${button:-1}"
                ;;
+            move\ *)
+               read -r _ x y <<< "$line"
+               xdotool mousemove --window "$window" "$x" "$y"
+               ;;
             drag\ *)
                read -r _ x1 y1 x2 y2 button <<< "$line"
                xdotool mousemove --window "$window" "$x1" "$y1" sleep 0.1 mousedown "${button:-1}" sleep 0.1
@@ -67,6 +74,16 @@ playByInput()
                ;;
             key\ *)
                xdotool windowfocus --sync "$window" key "${line#key }"
+               ;;
+            keydown\ *)
+               xdotool windowfocus --sync "$window" keydown "${line#keydown }"
+               ;;
+            keyup\ *)
+               xdotool windowfocus --sync "$window" keyup "${line#keyup }"
+               ;;
+            move\ *)
+               read -r _ x y <<< "$line"
+               xdotool mousemove --window "$window" "$x" "$y" sleep 0.1
                ;;
             type\ *)
                xdotool windowfocus --sync "$window" type --delay 40 "${line#type }"

@@ -34,6 +34,9 @@ function Input::check(%condition, %what)
 $Input::syncs = 0;
 $Input::syncsAsked = 0;
 GlobalActionMap.bind(keyboard, "f12", "inputSyncKey");
+// With a modifier held down ("keydown ctrl") the sync comes with it.
+GlobalActionMap.bind(keyboard, "ctrl f12", "inputSyncKey");
+GlobalActionMap.bind(keyboard, "shift f12", "inputSyncKey");
 function inputSyncKey(%down)
 {
    if (%down)

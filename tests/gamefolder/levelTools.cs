@@ -4,7 +4,8 @@
 // it is dragged onto the probe's middle; the light tool (F6) makes a light and brightens it. The
 // probe dragged again now hits the wall (its green hit box is drawn there). After End turn the next
 // turn's planning still has the wall in the probe's way and the light as bright; each edit was one
-// undo step.
+// undo step. There the wall tool selects the wall with a click and its Delete button removes it: the
+// probe crosses open ground again.
 
 $Input::name = "levelTools";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -178,6 +179,67 @@ function Tools::lightKept()
    Input::check(LightTool.getSelectedLightBrightness() == $Tools::brighter, "the light's brightness is " @
                 LightTool.getSelectedLightBrightness() @ " in the next turn, not " @ $Tools::brighter);
    Input::say("key F6");
+   Input::when("$LevelTools::active $= \"\"", "Tools::removeWall", 50);
+}
+
+// --- the wall removed ----------------------------------------------------------------------------------
+
+function Tools::removeWall()
+{
+   Input::say("key F5");
+   Input::when("$LevelTools::active $= \"WallTool\"", "Tools::pickWall", 50);
+}
+
+/// A click on the wall selects it: the clicks step down the probe's line, 4 pixels apart (the wall
+/// is thicker than that), until one lands on the wall. The tool picks walls alone meanwhile, so that
+/// a click beside the wall selects no scenery around it.
+function Tools::pickWall()
+{
+   $Tools::mask = WallTool.getSelectionMask();
+   WallTool.setSelectionMask(1);
+   $Tools::pickY = getWord($Tools::probeFrom, 1);
+   Tools::clickDown();
+}
+
+function Tools::clickDown()
+{
+   if (WallTool.getSelectedWall() >= 0)
+      return Tools::deleteWall();
+   if (!Input::check($Tools::pickY <= getWord($Tools::probeTo, 1), "no click on the probe's line selects the wall"))
+      return;
+   Input::click(getWord($Tools::cross, 0) SPC $Tools::pickY);
+   $Tools::pickY += 4;
+   Input::sync("Tools::clickDown");
+}
+
+function Tools::deleteWall()
+{
+   WallTool.setSelectionMask($Tools::mask);
+   Input::check(WallTool.getSelectedWall() == $Tools::wall, "the click selected wall " @ WallTool.getSelectedWall() @
+                ", not the new wall " @ $Tools::wall);
+   $Tools::undos = EUndoManager.getUndoCount();
+   Input::clickControl(LevelToolDelete);
+   Input::when("WallTool.getSelectedWall() < 0", "Tools::wallDeleted", 50);
+}
+
+function Tools::wallDeleted()
+{
+   Input::check(EUndoManager.getUndoCount() == $Tools::undos + 1, "removing the wall made " @
+                EUndoManager.getUndoCount() - $Tools::undos @ " undo steps");
+   Input::say("key F7");
+   $Tools::next = "Tools::probedRemoved";
+   Input::when("$LevelTools::active $= \"CollisionTool\"", "Tools::probe", 50);
+}
+
+function Tools::probedRemoved()
+{
+   Tools::expectProbe("removed", "lacks");
+   Input::shot("removed", "Tools::leaveCheck");
+}
+
+function Tools::leaveCheck()
+{
+   Input::say("key F7");
    Input::when("$LevelTools::active $= \"\"", "Input::done", 50);
 }
 

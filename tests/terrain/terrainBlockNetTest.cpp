@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
 
 using NetTest::PacketBuffer;
 using TerrainTest::CurrentFile;
@@ -266,6 +267,7 @@ TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
        {"checksum", false, "Your terrain file doesn't match the version that is running on the server."},
        {"missing", true, "You are missing a file needed to play this mission: "},
        {"outside", true, "You are missing a file needed to play this mission: "},
+       {"outsideRelative", true, "You are missing a file needed to play this mission: "},
        {"unnamed", true, "You are missing a file needed to play this mission: "},
    };
    for (const Row& row : rows)
@@ -282,6 +284,13 @@ TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
          mOutside.write("elsewhere.ter", CurrentFile(4).bytes());
          gSent.name = mOutside.file("elsewhere.ter");
       }
+      // So does a relative name that climbs out of the game folder.
+      if (std::string(row.what) == "outsideRelative")
+      {
+         mOutside.write("elsewhere.ter", CurrentFile(4).bytes());
+         const std::string outside = mOutside.path();
+         gSent.name = "../" + outside.substr(outside.find_last_of('/') + 1) + "/elsewhere.ter";
+      }
       // A block sent with no file name makes no file of its own on the client.
       if (std::string(row.what) == "unnamed")
          gSent.name = "";
@@ -295,6 +304,32 @@ TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
       server->deleteObject();
       client->deleteObject();
    }
+}
+
+// Levels name their terrain relative to the game folder ("art/terrains/..."): such a name is inside.
+TEST_F(TerrainBlockNetTest, ANameRelativeToTheGameFolderLoadsOnTheClient)
+{
+   char saved[4096];
+   ASSERT_NE(nullptr, getcwd(saved, sizeof(saved)));
+   ASSERT_EQ(0, chdir(mFolder.path().c_str()));
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   TerrainBlock* block = serverBlock<TerrainBlock>("Relative", CurrentFile(4));
+   gSent.name = "Relative.ter";
+   gSent.checksum = block->getFileChecksum();
+   server->markInScope(block);
+   exchange(server, client);
+   EXPECT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   EXPECT_NE(nullptr, ghost);
+   if (ghost)
+   {
+      EXPECT_NE(nullptr, ghost->file());
+   }
+   block->deleteObject();
+   server->deleteObject();
+   client->deleteObject();
+   ASSERT_EQ(0, chdir(saved));
 }
 
 TEST_F(TerrainBlockNetTest, ValuesAClientCannotUseKeepTheOldOnes)

@@ -84,6 +84,7 @@ function Editor::open()
    // The selection stays from the last time the editor was open.
    Editor::showSelected(EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : "");
    EditorKeys.push();
+   Editor::switchTo($Editor::lastActive !$= "" ? $Editor::lastActive : "WorldTool");
    Editor::status("Editing the level. F11 or File > Play returns to the game.");
 }
 
@@ -91,7 +92,9 @@ function Editor::close()
 {
    if (!$Editor::open)
       return;
-   Editor::cancelDrop();
+   // The editor that was active opens again next time.
+   $Editor::lastActive = $Editor::active;
+   Editor::leaveActive();
    EditorKeys.pop();
    EditorManager.editorDisabled();
    $Editor::open = false;
@@ -131,6 +134,9 @@ function Editor::worldOfGame(%ground)
 
 function Editor::zoom(%factor)
 {
+   // An editor with a camera of its own zooms it.
+   if ($Editor::active !$= "" && isMethod($Editor::active, "zoom"))
+      return eval($Editor::active @ "::zoom(" @ %factor @ ");");
    %fov = EWorldEditor.getOrthoFOV() * %factor;
    if (%fov >= 2 && %fov <= 1000)
       EWorldEditor.setOrthoFOV(%fov);
@@ -149,7 +155,10 @@ function Editor::status(%text)
 /// of the inspector typed into before.
 function EWorldEditor::onSelect(%this, %object)
 {
-   %this.makeFirstResponder(true);
+   // Another editor's view in its place selects here too (the convex editor keeps the selection
+   // in step): the keys stay with that view.
+   if (%this.isVisible())
+      %this.makeFirstResponder(true);
    Editor::showSelected(%object);
 }
 
@@ -214,6 +223,20 @@ function Editor::inspect(%object)
    EditorInspector.inspect(isObject(%object) ? %object : "");
 }
 
+/// Object > Material: the inspector shows the material of the selected shape's first surface; a
+/// selection in the view or the tree shows the object again.
+function Editor::inspectMaterial()
+{
+   %object = EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : "";
+   if (!isObject(%object) || !%object.isMethod("getTargetCount") || %object.getTargetCount() == 0)
+      return Editor::status("Select a shape to see its material.");
+   %material = getMaterialMapping(%object.getTargetName(0));
+   if (!isObject(%material))
+      return Editor::status("The shape's surface " @ %object.getTargetName(0) @ " has no material.");
+   EditorInspector.inspect(%material);
+   Editor::status("The material " @ %material.getName() @ " of " @ %object.getClassName() @ " " @ %object.getId() @ ".");
+}
+
 function Editor::selectNone()
 {
    EWorldEditor.clearSelection();
@@ -221,14 +244,58 @@ function Editor::selectNone()
 
 // --- the inspector's changes, undoable ------------------------------------------------------------------
 
-function EditorInspector::onInspectorFieldModified(%this, %object, %field, %index, %old, %new)
+/// A field row changed a field. A declared field's row names its array index ("(null)" for none)
+/// before the old and new values; a dynamic field's row passes the two values alone.
+function EditorInspector::onInspectorFieldModified(%this, %object, %field, %a, %b, %c)
 {
-   Editor::recordFieldChange(%object, %field, %index, %old, %new);
+   if (Editor::isDeclaredField(%object, %field))
+      Editor::recordFieldChange(%object, %field, %a, %b, %c);
+   else
+      Editor::recordFieldChange(%object, %field, "(null)", %a, %b);
 }
 
-function EditorInspector::onInspectorDynamicFieldModified(%this, %object, %field, %old, %new)
+/// Whether %field is one of the fields %object's class declares (not one of its dynamic fields).
+function Editor::isDeclaredField(%object, %field)
 {
-   Editor::recordFieldChange(%object, %field, "(null)", %old, %new);
+   %count = %object.getFieldCount();
+   for (%i = 0; %i < %count; %i++)
+      if (%object.getField(%i) $= %field)
+         return true;
+   return false;
+}
+
+// The dynamic fields' rows: a field added, removed or renamed is one undo step each. A field set to
+// nothing is a field no more, so the undo of an addition stores "" and that of a removal its value.
+function EditorInspector::onFieldAdded(%this, %object, %field)
+{
+   Editor::recordFieldChange(%object, %field, "(null)", "", %object.getFieldValue(%field));
+}
+
+function EditorInspector::onFieldRemoved(%this, %object, %field)
+{
+   Editor::recordFieldChange(%object, %field, "(null)", %object.getFieldValue(%field), "");
+}
+
+/// A rename moved the value from %old to %new: its undo puts it back and empties %new.
+function EditorInspector::onFieldRenamed(%this, %object, %old, %new)
+{
+   %value = %object.getFieldValue(%new);
+   %rename = new CompoundUndoAction() { actionName = "Rename " @ %old; };
+   %rename.addAction(Editor::fieldAction(%object, %old, "(null)", %value));
+   %rename.addAction(Editor::fieldAction(%object, %new, "(null)", ""));
+   %rename.addToManager(EUndoManager);
+   EWorldEditor.isDirty = true;
+}
+
+// A change the inspector makes to several objects at once is one undo step.
+function EditorInspector::beginCompoundUndo(%this)
+{
+   EUndoManager.pushCompound("Change fields");
+}
+
+function EditorInspector::endCompoundUndo(%this)
+{
+   EUndoManager.popCompound();
 }
 
 /// One undo step for a field the inspector changed; a box that applies its text again when it
@@ -237,17 +304,23 @@ function Editor::recordFieldChange(%object, %field, %index, %old, %new)
 {
    if (%old $= %new)
       return;
-   %action = new InspectorFieldUndoAction()
+   Editor::fieldAction(%object, %field, %index, %old).addToManager(EUndoManager);
+   EWorldEditor.isDirty = true;
+}
+
+/// An action that gives %object's field %field (at %index) the value %value when it runs, and keeps
+/// the value it replaced for the next run.
+function Editor::fieldAction(%object, %field, %index, %value)
+{
+   return new InspectorFieldUndoAction()
    {
       actionName = "Change " @ %field;
       inspectorGui = EditorInspector;
       objectId = %object;
       fieldName = %field;
-      fieldValue = %old;
+      fieldValue = %value;
       arrayIndex = %index;
    };
-   %action.addToManager(EUndoManager);
-   EWorldEditor.isDirty = true;
 }
 
 // --- undo and redo --------------------------------------------------------------------------------------
@@ -278,8 +351,7 @@ function Editor::afterUndo(%text)
 {
    if (!$Editor::open)
       return;
-   EditorTree.buildVisibleTree(true);
-   Editor::inspect(EWorldEditor.getSelectionSize() > 0 ? EWorldEditor.getSelectedObject(0) : "");
+   Editor::toActive("afterUndo");
    Editor::status(%text);
 }
 
@@ -347,7 +419,7 @@ EditorKeys.bind(keyboard, "1", "editorMoveKey");
 EditorKeys.bind(keyboard, "2", "editorRotateKey");
 EditorKeys.bind(keyboard, "3", "editorScaleKey");
 EditorKeys.bind(keyboard, "g", "editorGridKey");
-function editorDeleteKey(%down) { if (%down) Editor::deleteSelection(); }
+function editorDeleteKey(%down) { if (%down) Editor::deleteInActive(); }
 function editorMoveKey(%down) { if (%down) Editor::setGizmoMode("Move"); }
 function editorRotateKey(%down) { if (%down) Editor::setGizmoMode("Rotate"); }
 function editorScaleKey(%down) { if (%down) Editor::setGizmoMode("Scale"); }

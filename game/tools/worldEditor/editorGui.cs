@@ -170,6 +170,8 @@ function EditorGui::menuBar(%w)
    %bar.addMenuItem("File", "Save", 101, "ctrl s");
    %bar.addMenuItem("File", "Save as", 103, "");
    %bar.addMenuItem("File", "Play", 102, "");
+   %bar.addMenuItem("File", "-", 0, "");
+   %bar.addMenuItem("File", "New Terrain", 104, "");
    %bar.addMenu("Edit", 2);
    %bar.addMenuItem("Edit", "Undo", 201, "ctrl z");
    %bar.addMenuItem("Edit", "Redo", 202, "ctrl y");
@@ -182,6 +184,7 @@ function EditorGui::menuBar(%w)
    %bar.addMenuItem("View", "Zoom in", 303, "");
    %bar.addMenuItem("View", "Zoom out", 304, "");
    %bar.setMenuItemChecked("View", "Labels", true);
+   Editor::addEditorsMenu(%bar);
    %bar.addMenu("Object", 4);
    %bar.addMenuItem("Object", "Move", 401, "", 1);
    %bar.addMenuItem("Object", "Rotate", 402, "", 1);
@@ -189,6 +192,7 @@ function EditorGui::menuBar(%w)
    %bar.addMenuItem("Object", "-", 0, "");
    %bar.addMenuItem("Object", "Reset rotation", 404, "");
    %bar.addMenuItem("Object", "Reset scale", 405, "");
+   %bar.addMenuItem("Object", "Material", 406, "");
    %bar.setMenuItemChecked("Object", "Move", true);
    return %bar;
 }
@@ -196,9 +200,10 @@ function EditorGui::menuBar(%w)
 $Editor::menuCommand[101] = "Editor::save();";
 $Editor::menuCommand[102] = "Editor::close();";
 $Editor::menuCommand[103] = "Editor::saveAs();";
+$Editor::menuCommand[104] = "TerrainTool::newTerrain();";
 $Editor::menuCommand[201] = "Editor::undo();";
 $Editor::menuCommand[202] = "Editor::redo();";
-$Editor::menuCommand[203] = "Editor::deleteSelection();";
+$Editor::menuCommand[203] = "Editor::deleteInActive();";
 $Editor::menuCommand[204] = "Editor::selectNone();";
 $Editor::menuCommand[301] = "Editor::toggleGridSnap();";
 $Editor::menuCommand[302] = "Editor::toggleLabels();";
@@ -209,6 +214,7 @@ $Editor::menuCommand[402] = "Editor::setGizmoMode(\"Rotate\");";
 $Editor::menuCommand[403] = "Editor::setGizmoMode(\"Scale\");";
 $Editor::menuCommand[404] = "EWorldEditor.resetSelectedRotation();";
 $Editor::menuCommand[405] = "EWorldEditor.resetSelectedScale();";
+$Editor::menuCommand[406] = "Editor::inspectMaterial();";
 
 function EditorMenuBar::onMenuSelect(%this, %menuId, %menuText)
 {

@@ -84,7 +84,6 @@ new GuiControlProfile(GuiInspectorFieldProfile : GuiTextProfile)
 };
 new GuiControlProfile(GuiInspectorMultiFieldProfile : GuiInspectorFieldProfile) { };
 new GuiControlProfile(GuiInspectorMultiFieldDifferentProfile : GuiInspectorFieldProfile) { };
-new GuiControlProfile(GuiInspectorDynamicFieldProfile : GuiInspectorFieldProfile) { };
 new GuiControlProfile(GuiInspectorTextEditProfile : GuiTextProfile)
 {
    opaque = true;
@@ -98,6 +97,8 @@ new GuiControlProfile(GuiInspectorTextEditProfile : GuiTextProfile)
    category = "Editor";
 };
 new GuiControlProfile(GuiInspectorTextEditRightProfile : GuiInspectorTextEditProfile) { justify = "right"; };
+// A dynamic field's name is typed into its box, as its value is.
+new GuiControlProfile(GuiInspectorDynamicFieldProfile : GuiInspectorTextEditProfile) { };
 new GuiControlProfile(InspectorTypeCheckboxProfile : GuiCheckBoxProfile) { };
 new GuiControlProfile(GuiInspectorGroupProfile : GuiTextProfile)
 {

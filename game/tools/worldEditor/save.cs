@@ -26,11 +26,19 @@ function Editor::saveTo(%file)
 {
    LevelTools::commit();
    createPath(filePath(%file) @ "/");
+   // The terrains' files first: the level names them.
+   if (!TerrainTool::saveTerrains())
+   {
+      Editor::status("Not saved: a terrain file cannot be written.");
+      return false;
+   }
    if (!LevelFile::save(%file))
    {
       Editor::status("Not saved: " @ $LevelFile::error @ ".");
       return false;
    }
+   // The decals beside it (written whole or not at all).
+   decalManagerSave(DecalTool::decalsFile(%file));
    $Editor::levelFile = %file;
    EWorldEditor.isDirty = false;
    Editor::status("Saved " @ %file @ ".");

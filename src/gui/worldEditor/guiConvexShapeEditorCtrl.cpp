@@ -757,6 +757,11 @@ void GuiConvexEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
          activeTool->toolMouseDown(event);
       return;
    }
+   // While a tool is active its release ends the press (the click that finishes a sketch): given
+   // to the gizmo, the press would start a drag that no release ends, and the gizmo would stay
+   // where it was.
+   if (activeTool)
+      return;
    ConvexShape* shape = selectedShape;
    if (shape && hullIsValid(shape))
       lastValidSurfaces = shape->surfaces();

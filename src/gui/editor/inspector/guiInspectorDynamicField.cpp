@@ -321,11 +321,13 @@ bool GuiInspectorDynamicGroup::createContent()
    add->storeFieldValue(field("horizSizing"), nullptr, "left");
    add->storeFieldValue(field("vertSizing"), nullptr, "center");
    add->resize(Point2I(getExtent().x - 20, 2), Point2I(16, 16));
+   // The row takes the group's width before the button joins it: resized later, the row would move
+   // its right-aligned button on by the whole growth, out of the row.
+   row->resize(Point2I(0, 0), Point2I(getExtent().x, 28));
    if (add->registerWithSimNamed("zAddButton"))
       row->addObject(add);
    else
       delete add;
-   row->resize(Point2I(0, 0), Point2I(getExtent().x, 28));
    mAddRow = row;
    mStack->addObject(row);
    return true;

@@ -154,7 +154,10 @@ TEST_F(GuiInspectorRowsTest, DynamicFieldsCommonToEveryObjectAreListedInNaturalO
    ASSERT_NE(group->getAddRow(), nullptr);
    GuiStackControl* stack = group->getStack();
    EXPECT_EQ(stack->at(stack->size() - 1), group->getAddRow());
-   EXPECT_NE(Sim::lookupObject("zAddButton"), nullptr);
+   // The add button at the row's right end, inside the row.
+   GuiControl* add = dynamic_cast<GuiControl*>(Sim::lookupObject("zAddButton"));
+   ASSERT_NE(add, nullptr);
+   EXPECT_EQ(add->getPosition().x + 20, group->getAddRow()->getExtent().x);
 }
 
 TEST_F(GuiInspectorRowsTest, AddingPicksTheFirstFreeGeneratedNameOnEveryObject)

@@ -155,6 +155,10 @@ TEST_F(ConvexEditorInputTest, AnAltDragSketchFinishedByAClickMakesABox)
    EXPECT_EQ(view->selectedShape.get(), sketched);
    ASSERT_EQ(undo()->undoStack().size(), 1u);
    EXPECT_EQ(undo()->undoStack()[0]->actionName(), String("Create ConvexShape"));
+   // The finishing click ended with the tool: the gizmo takes no drag from it and stands on the box.
+   Gizmo* gizmo = view->getGizmo();
+   EXPECT_FALSE(gizmo->dragging);
+   expectNear(gizmo->transform.getPosition(), sketched->transformRef().getPosition());
 }
 
 TEST_F(ConvexEditorInputTest, ClicksSelectShapesAndFaces)
