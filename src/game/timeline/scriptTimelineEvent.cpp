@@ -21,11 +21,13 @@ namespace
 {
 const F32 kUnsetAngle = -1111.0f;
 
-/// The length of the first animation of a type's first variant in the timeline's database; 0.
-F32 firstEntryLength(const Timeline* timeline, S32 type)
+/// The length of the first animation of an interstate's requested variant (the first variant when
+/// it asks for none) in the timeline's database; 0 without one.
+F32 firstEntryLength(const Timeline* timeline, const Interstate& state)
 {
    const AnimDatabase* database = timeline ? animDatabaseOf(timeline->animData) : nullptr;
-   const AnimVariantRecord* record = database ? database->variant(type, 0) : nullptr;
+   const S32 variant = state.variant == -1 ? 0 : state.variant;
+   const AnimVariantRecord* record = database ? database->variant(state.type, variant) : nullptr;
    return record && !record->entries.empty() ? record->entries[0].length : 0.0f;
 }
 
@@ -76,17 +78,18 @@ ConsoleMethod(ScriptTimelineEvent, addAnchorISStateToFitTime, void, 5, 5, "")
    const TimelineEvent& event = object->event;
    if (event.directCount >= 3)
    {
-      // From the last earlier anchor, the states after it take their first animations' lengths.
+      // From the last anchor before the newest state, the states after it (the newest one too)
+      // take their first animations' lengths.
       const Timeline* timeline = TimelineScript::timelineAt(argv[4], nullptr);
       S32 anchor = -1;
-      for (S32 i = event.directCount - 1; i >= 0 && anchor < 0; i--)
+      for (S32 i = event.directCount - 2; i >= 0 && anchor < 0; i--)
          if (event.directInterstates[i]->isAnchor())
             anchor = i;
       if (anchor >= 0)
       {
          F32 fit = event.directInterstates[anchor]->definedTime;
          for (S32 i = anchor + 1; i < event.directCount; i++)
-            fit += firstEntryLength(timeline, event.directInterstates[i]->type);
+            fit += firstEntryLength(timeline, *event.directInterstates[i]);
          if (fit < time)
             time = fit;
       }

@@ -131,7 +131,7 @@ const AnimEntry* variantEntry(const char* const* argv, const char* operation)
    return &record->entries[U32(entry)];
 }
 
-const char* const kDashes = "----------------------------------------------------------";
+const char* const kDashes = "-------------";
 } // namespace
 
 // --- counts and lookups
@@ -326,6 +326,14 @@ ConsoleFunction(pmGetPlayerRotJustBeforeHere, F32, 3, 3, "")
    for (S32 i = integer(argv[2]) - 1; i >= 0; i--)
    {
       const TimelineEvent& event = timeline->events[U32(i)];
+      if (event.type == TET_Direct_ISS)
+      {
+         // A direct event faces where its latest interstate with an end angle ends.
+         for (S32 k = event.directCount - 1; k >= 0; k--)
+            if (const Interstate* state = event.directInterstates[k]; state && state->endAngle != -1.0f)
+               return state->endAngle;
+         continue;
+      }
       if (event.overrideFacing)
          return event.facingOverride;
       if (event.secondRotation != -1.0f)
@@ -461,8 +469,12 @@ ConsoleFunction(pmGetClosestDistLinePoint, F32, 4, 4, "")
 
 namespace
 {
-Timeline* printedTimeline(const char* id)
+/// The printout's head (dashes, "-- <command>", dashes) and the unit's timeline; a unit without one
+/// prints the head alone.
+Timeline* printedTimeline(const char* command, const char* id)
 {
+   Con::normalPrintf("%s", kDashes);
+   Con::normalPrintf("-- %s", command);
    Con::normalPrintf("%s", kDashes);
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager ? manager->getTimelineById(integer(id)) : nullptr;
@@ -471,7 +483,7 @@ Timeline* printedTimeline(const char* id)
 
 ConsoleFunction(pmPrintPlayerAnimProgram, void, 2, 2, "")
 {
-   Timeline* timeline = printedTimeline(argv[1]);
+   Timeline* timeline = printedTimeline("pmPrintPlayerAnimProgram", argv[1]);
    if (!timeline)
       return;
    const Vector<AnimProgramEvent>& program = timeline->animProgram;
@@ -482,15 +494,15 @@ ConsoleFunction(pmPrintPlayerAnimProgram, void, 2, 2, "")
       Con::normalPrintf(
           "Anim event: %s,   %f ms,      (duration: %f ms),    contPrev:  %i,   %f ms of blend; "
           "speed: %f",
-          getInterstateName(event.interstate), double(event.time), double(duration), S32(event.contPrev),
-          double(event.transitionTime), double(event.speed));
+          event.firstSource().name ? event.firstSource().name : "", double(event.time), double(duration),
+          S32(event.contPrev), double(event.transitionTime), double(event.speed));
    }
    Con::normalPrintf("%s", kDashes);
 }
 
 ConsoleFunction(pmPrintPlayerMoveProgram, void, 2, 2, "")
 {
-   Timeline* timeline = printedTimeline(argv[1]);
+   Timeline* timeline = printedTimeline("pmPrintPlayerMoveProgram", argv[1]);
    if (!timeline)
       return;
    for (const MoveKeyframe& key : timeline->moveProgram)
@@ -501,7 +513,7 @@ ConsoleFunction(pmPrintPlayerMoveProgram, void, 2, 2, "")
 
 ConsoleFunction(pmPrintPlayerRotProgram, void, 2, 2, "")
 {
-   Timeline* timeline = printedTimeline(argv[1]);
+   Timeline* timeline = printedTimeline("pmPrintPlayerRotProgram", argv[1]);
    if (!timeline)
       return;
    for (const RotKeyframe& key : timeline->rotProgram)
@@ -512,12 +524,26 @@ ConsoleFunction(pmPrintPlayerRotProgram, void, 2, 2, "")
 
 ConsoleFunction(pmPrintPlayerSignals, void, 2, 2, "")
 {
-   Timeline* timeline = printedTimeline(argv[1]);
+   Timeline* timeline = printedTimeline("pmPrintPlayerSignals", argv[1]);
    if (!timeline)
       return;
    for (const TimelineEvent& event : timeline->events)
-      Con::normalPrintf("Signal: %s,   %f ms,   %f %f", getTimelineEventTypeName(event.type),
-                        double(event.time), double(event.position.x), double(event.position.y));
+   {
+      Con::normalPrintf(
+          "signal: %s,   time: %f,   pos: (%f, %f),  to rot: %f,  out angle: %f,  target:  (%f, %f)",
+          getTimelineEventTypeName(event.type), double(event.time), double(event.position.x),
+          double(event.position.y), double(event.toRotation),
+          double(event.overrideFacing ? event.facingOverride : -1.0f), double(event.target.x),
+          double(event.target.y));
+      if (event.type != TET_Direct_ISS)
+         continue;
+      for (S32 k = 0; k < event.directCount; k++)
+         if (const Interstate* state = event.directInterstates[k])
+            Con::normalPrintf("    iss: %s,   time: %f,   pos: (%f, %f),  startAngle: %f,  endAngle: %f",
+                              getInterstateName(state->type), double(state->definedTime),
+                              double(state->definedPos.x), double(state->definedPos.y),
+                              double(state->startAngle), double(state->endAngle));
+   }
    Con::normalPrintf("%s", kDashes);
 }
 

@@ -282,6 +282,10 @@ protected:
    void selectByPress(const GuiInputEvent& event, TreeItem* item, U32 zones);
    /// The set an item's objects belong to: its own object, else its nearest object ancestor's.
    SimSet* containingSet(const TreeItem* item) const;
+   /// A line of the drag trace, printed with debugOutput only.
+   void debugLine(const char* line) const;
+   /// The object's name for an object item, else the item's text.
+   static const char* debugName(const TreeItem* item);
    void unlinkItem(TreeItem* item);
    void linkFirstChild(TreeItem* item, TreeItem* parent);
    void linkAfter(TreeItem* item, TreeItem* sibling);

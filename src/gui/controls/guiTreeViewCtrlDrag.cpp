@@ -36,6 +36,22 @@ void detachFromSet(SimObject* object, SimSet* set)
 }
 } // namespace
 
+void GuiTreeViewCtrl::debugLine(const char* line) const
+{
+   if (mDebug)
+      Con::normalPrintf("%s", line);
+}
+
+const char* GuiTreeViewCtrl::debugName(const TreeItem* item)
+{
+   if (item->isInspectorData())
+   {
+      const SimObject* object = item->object.get();
+      return object && object->getName() ? object->getName() : "";
+   }
+   return item->getText();
+}
+
 SimSet* GuiTreeViewCtrl::containingSet(const TreeItem* item) const
 {
    for (const TreeItem* at = item; at; at = at->parent)
@@ -223,7 +239,11 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
          if (at == dragged)
          {
             if (mDebug)
+            {
                Con::normalPrintf("grandpa check");
+               Con::normalPrintf("temp's name: %s", debugName(at));
+               Con::normalPrintf("grandpa's name: %s", debugName(dragged));
+            }
             mDragMidPoint = 0;
             return;
          }
@@ -260,6 +280,12 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
       TreeItem* newParent = nullptr;
       if (mDragMidPoint == 0)
       {
+         if (mDebug)
+         {
+            Con::normalPrintf("Item: %i", target->id);
+            Con::normalPrintf("Parent: %i", target->parent ? target->parent->id : 0);
+            Con::normalPrintf("dragged onto an item");
+         }
          if (isDropTarget(target))
             newParent = target;
          else if (target->parent && isParentItem(target->parent))
@@ -274,19 +300,23 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
             continue;
          }
          unlinkItem(item);
+         debugLine(newParent->firstChild ? "not the first child" : "first child");
          linkFirstChild(item, newParent);
          shown = newParent;
       }
       else if (mDragMidPoint == 1)
       {
+         debugLine("adding item above mDragMidPoint");
          unlinkItem(item);
          if (target->previous)
          {
+            debugLine("treating as if below an item that isn't expanded");
             linkAfter(item, target->previous);
             shown = target->previous;
          }
          else
          {
+            debugLine("treating as if adding below the parent of the item");
             linkFirstChild(item, target->parent);
             shown = target;
          }
@@ -296,11 +326,20 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
       {
          unlinkItem(item);
          if (isParentItem(target) && isItemExpanded(target))
+         {
+            debugLine("adding item to an expanded parent below the mDragMidPoint");
             linkFirstChild(item, target);
+         }
          else if (!target->next && target->parent && target->parent->parent)
+         {
+            debugLine("adding below a tree");
             linkAfter(item, target->parent);
+         }
          else
+         {
+            debugLine("adding item below the mDragMidPoint of an item");
             linkAfter(item, target);
+         }
          newParent = item->parent;
          shown = target;
       }
@@ -310,8 +349,17 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
       SimObject* object = item->isInspectorData() ? item->object.get() : nullptr;
       const bool parentChanged = newParent != oldParent;
       if (object && oldSet && parentChanged)
+      {
+         debugLine("removing item from old parentset");
          detachFromSet(object, oldSet);
+      }
+      debugLine(newParent && !newParent->isInspectorData() ? "oh nos my parent is script!"
+                                                           : "getting a new parent set");
       SimSet* newSet = newParent ? containingSet(newParent) : nullptr;
+      if (!newSet)
+         debugLine(object ? "simobject and no new parent set" : "no simobject and no new parent set");
+      else
+         debugLine(object ? "simobj and new ParentSet" : "no simobj but new parentSet");
       if (object && newSet)
       {
          if (parentChanged)
@@ -502,8 +550,8 @@ void GuiTreeViewCtrl::moveByKey(TreeItem* p, U32 keyCode)
       if (!isItemExpanded(q))
          setItemExpanded(q->id, true);
       SimSet* newSet = containingSet(q);
-      if (mDebug && !q->isInspectorData())
-         Con::normalPrintf("oh nos my parent is script!");
+      if (!q->isInspectorData())
+         debugLine("oh nos my parent is script!");
       if (object)
       {
          detachFromSet(object, oldSet);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,9 +69,41 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(eval("return pmGetSmallAngle(270);"), "-90");
    EXPECT_EQ(eval("return pmGetClosestDistLinePoint(\"0 0\", \"10 0\", \"5 3\");"), "3");
 
+   // A direct event lists its interstates under it; its out angle is the facing it was given.
+   TimelineEvent direct;
+   direct.type = TET_Direct_ISS;
+   direct.time = 950.0f;
+   direct.position = Point2F(1, 2);
+   direct.overrideFacing = 1;
+   direct.facingOverride = 30.0f;
+   Interstate idle = Interstate::ofKind(ISS_Idle, 10.0f, 20.0f);
+   idle.definedTime = 960.0f;
+   idle.definedPos = Point2F(3, 4);
+   ASSERT_TRUE(direct.addDirect(idle, false, false));
+   timeline(0).appendEvent(direct);
    VL2Test::ConsoleCapture capture;
+   capture.clear();
    eval("pmPrintPlayerSignals(7); pmPrintPlayerSignals(1234);");
-   EXPECT_TRUE(capture.contains("Signal: TET_EndTurn,   900.000000 ms,   9.000000 9.000000"));
+   const std::vector<std::string> printed = {
+       "-------------",
+       "-- pmPrintPlayerSignals",
+       "-------------",
+       "signal: TET_EndTurn,   time: 900.000000,   pos: (9.000000, 9.000000),  to rot: -1.000000,  out "
+       "angle: "
+       "-1.000000,  target:  (0.000000, 0.000000)",
+       "signal: TET_Direct_ISS,   time: 950.000000,   pos: (1.000000, 2.000000),  to rot: -1.000000,  out "
+       "angle: "
+       "30.000000,  target:  (0.000000, 0.000000)",
+       "    iss: ISS_Idle,   time: 960.000000,   pos: (3.000000, 4.000000),  startAngle: 10.000000,  "
+       "endAngle: "
+       "20.000000",
+       "-------------",
+       // A unit without a timeline prints the head alone.
+       "-------------",
+       "-- pmPrintPlayerSignals",
+       "-------------",
+   };
+   EXPECT_EQ(capture.lines(), printed);
    eval("clearTimelines();");
    EXPECT_EQ(eval("return pmGetNTimelines();"), "0");
 }
@@ -165,4 +198,39 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    eval("TestDirectEvent.addToTimeline(8, 0);");
    object->deleteObject();
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
+}
+
+TEST_F(TimelineConsole, TheFacingBeforeAnEventReadsADirectEventsInterstatesFromTheLast)
+{
+   Timeline& unit = timeline(1);
+   TimelineEvent start, stop, direct, anchorsOnly, end;
+   start.type = TET_Start;
+   stop.type = TET_Stop;
+   stop.position = Point2F(0, 10);
+   direct.type = TET_Direct_ISS;
+   direct.toRotation = 70.0f; // a direct event's own angles do not count
+   ASSERT_TRUE(direct.addDirect(Interstate::ofKind(ISS_Idle, 10.0f, 30.0f), false, false));
+   ASSERT_TRUE(direct.addDirect(Interstate::anchor(Point2F(0, 10), 500.0f), false, false));
+   anchorsOnly.type = TET_Direct_ISS;
+   anchorsOnly.toRotation = 80.0f;
+   ASSERT_TRUE(anchorsOnly.addDirect(Interstate::anchor(Point2F(0, 10), 600.0f), false, false));
+   end.type = TET_EndTurn;
+   for (const TimelineEvent* event : {&start, &stop, &direct, &anchorsOnly, &end})
+      unit.appendEvent(*event);
+   const std::string stopHeading = eval("return pmGetRotOfVecBetween(\"0 0\", \"0 10\");");
+   const struct
+   {
+      const char* event;
+      std::string facing;
+   } cases[] = {
+       {"1", "0"},         // nothing before the start
+       {"2", stopHeading}, // a stop faces along the leg into it
+       {"3", "30"},        // the latest interstate that has an end angle
+       {"4", "30"},        // a direct event without one passes to the event before
+       {"4.9", "30"},      // the index is truncated
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(eval((std::string("return pmGetPlayerRotJustBeforeHere(1, ") + c.event + ");").c_str()),
+                c.facing)
+          << c.event;
 }

@@ -3,7 +3,9 @@
 
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/programAssembly.h"
+#include "game/timeline/scriptTimelineEvent.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineEventFixture.h"
 #include "game/timeline/unitShapeFixture.h"
@@ -170,4 +172,48 @@ TEST_F(TimelinePrinters, ThePlaySetUpNotesBallEventsAndStartsTheTrackAtATackle)
    EXPECT_EQ(ball.ballKeys[0].position.x, 7.0f);
    for (const BallKeyframe& key : ball.ballKeys)
       EXPECT_NE(key.holder, 4) << key.time;
+}
+
+// A script's anchor that fits its time: at most the last anchor before the newest state plus the
+// lengths of the states after it, each from its own requested variant.
+TEST_F(TimelinePrinters, AnAnchorFitsItsTimeFromTheStatesRequestedVariants)
+{
+   data.animList[ISS_Idle][1] = gInternTable->intern("0 3 0 -1 0 0 0 run_slow");
+   GamePlayer* player = new GamePlayer();
+   player->id = 4;
+   state->addUnit(player);
+   Timeline* unit = manager->addUnitTimeline(*player);
+   unit->shape = shape.get();
+   unit->animData = &data;
+   parseAnimationData(data, *unit);
+   Con::evaluateScript("new ScriptTimelineEvent(FitEvent);");
+   auto* event = Sim::lookupObjectOf<ScriptTimelineEvent>("FitEvent");
+   ASSERT_NE(event, nullptr);
+   const std::string idle = std::to_string(ISS_Idle);
+   const struct
+   {
+      const char* call;
+      F32 defined;
+   } steps[] = {
+       {"FitEvent.addAnchorISState(1000, \"0 0\");", 1000.0f},
+       {nullptr, 0.0f}, // an idle of the first variant (300 ms)
+       {nullptr, 0.0f}, // an idle of variant 1 (1000 ms)
+       {"FitEvent.addAnchorISStateToFitTime(5000, \"0 0\", 0);", 2300.0f},
+       {"FitEvent.addAnchorISStateToFitTime(1500, \"0 0\", 0);", 1500.0f},
+       // The newest state is itself an anchor: the fit counts from the one before it.
+       {"FitEvent.addAnchorISStateToFitTime(9000, \"0 0\", 0);", 2300.0f},
+   };
+   for (S32 i = 0; i < S32(sizeof(steps) / sizeof(steps[0])); i++)
+   {
+      if (steps[i].call)
+         Con::evaluateScript(steps[i].call);
+      else
+         Con::evaluateScript(
+             ("FitEvent.addISState(" + idle + ", 0, 0, false, " + (i == 1 ? "-1" : "1") + ", -1);").c_str());
+      ASSERT_EQ(event->event.directCount, i + 1);
+      if (steps[i].call)
+         EXPECT_EQ(event->event.directInterstates[i]->definedTime, steps[i].defined)
+             << steps[i].call << " " << i;
+   }
+   event->deleteObject();
 }

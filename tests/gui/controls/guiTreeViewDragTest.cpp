@@ -132,6 +132,61 @@ TEST_F(GuiTreeViewDragTest, DropsMoveObjectsBetweenTheirSets)
    }
 }
 
+TEST_F(GuiTreeViewDragTest, WithDebugOutputADropTracesWhereEachItemWent)
+{
+   // Each drop's lines after the separator: where the item was linked and which set took it.
+   struct Case
+   {
+      const char* what;
+      bool groupExpanded;
+      S32 from, to, dy;
+      const char* trace;
+   } cases[] = {
+       {"onto a group", true, 1, 3, 0,
+        "Item: 4|Parent: 1|dragged onto an item|not the first child|removing item from old parentset|"
+        "getting a new parent set|simobj and new ParentSet|"},
+       {"below an expanded group", true, 1, 3, 6,
+        "adding item to an expanded parent below the mDragMidPoint|removing item from old parentset|"
+        "getting a new parent set|simobj and new ParentSet|"},
+       {"below a collapsed group", false, 1, 3, 6,
+        "adding item below the mDragMidPoint of an item|getting a new parent set|simobj and new ParentSet|"},
+       {"below a group's last child", true, 1, 5, 6,
+        "adding below a tree|getting a new parent set|simobj and new ParentSet|"},
+       {"above a group's first child", true, 1, 4, -6,
+        "adding item above mDragMidPoint|treating as if adding below the parent of the item|"
+        "removing item from old parentset|getting a new parent set|simobj and new ParentSet|"},
+       {"above a sibling", true, 5, 2, -6,
+        "adding item above mDragMidPoint|treating as if below an item that isn't expanded|"
+        "removing item from old parentset|getting a new parent set|simobj and new ParentSet|"},
+       {"a group into its own child", true, 3, 4, 0, "grandpa check|temp's name: G|grandpa's name: G|"},
+   };
+   for (const Case& c : cases)
+   {
+      makeScene(c.groupExpanded);
+      eval("Tree.setDebug(true);");
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      drag(c.from, c.to, c.dy);
+      // The drop's own lines: from the item's separator (or the refusal) to the scroll at the end,
+      // without the drop-target test's lines, which name object ids.
+      std::string trace;
+      bool dropping = false;
+      for (const std::string& line : console.lines())
+      {
+         const bool step = line == "----------------------------";
+         if (step || line == "grandpa check")
+            dropping = true;
+         if (line.rfind("GuiTreeViewCtrl::scrollVisible", 0) == 0)
+            dropping = false;
+         if (dropping && !step && line.rfind("Checking ", 0) != 0)
+            trace += line + "|";
+      }
+      // Names intern without case: another test may have spelled them first.
+      EXPECT_EQ(VL2Test::lowerCase(trace), VL2Test::lowerCase(c.trace)) << c.what;
+      dropScene();
+   }
+}
+
 TEST_F(GuiTreeViewDragTest, MovesByScriptAndByAltWithTheArrows)
 {
    makeScene();
