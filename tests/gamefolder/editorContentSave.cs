@@ -8,7 +8,7 @@ exec(filePath($Game::Exec) @ "/editorSteps.cs");
 
 function Content::start()
 {
-   TerrainTool::create("ContentTerrain", 256, 9000);
+   TerrainTool::create("ContentTerrain", 256, 0);
    Input::say("key ctrl+3");
    Input::when("$Editor::active $= \"MissionAreaTool\" && isObject(getMissionAreaServerObject())", "Content::roads", 100);
 }

@@ -9,9 +9,9 @@ exec(filePath($Game::Exec) @ "/editorSteps.cs");
 
 function Decals::start()
 {
-   // The ground the decal lies on, made as File > New Terrain makes it, within the decal editor's
-   // reach (3000 units) of the top view's camera, which stands near 10000.
-   TerrainTool::create("DecalTerrain", 256, 9000);
+   // The ground the decal lies on, made as File > New Terrain makes it at the dialog's height, 0:
+   // within the decal editor's reach (3000 units) of the top view's camera over the level.
+   TerrainTool::create("DecalTerrain", 256, 0);
    $Decals::base = EUndoManager.getUndoCount();
    Input::say("key ctrl+7");
    Input::when("$Editor::active $= \"DecalTool\" && EDecalEditor.isVisible() && EDecalEditor.getMode() $= \"AddDecalMode\"",

@@ -27,8 +27,18 @@ function Select::soldierDropped()
 {
    $Select::soldier = LevelObjects.getObject(LevelObjects.getCount() - 1);
    Input::check($Select::soldier.getClassName() $= "TSStatic", "the creator made a " @ $Select::soldier.getClassName());
-   // Empty ground: nothing selected, the tree and the inspector empty.
-   Input::click(Steps::viewPoint(300, -40));
+   // Empty ground, clear of every object's box (the world editor picks by box): nothing selected, the
+   // tree and the inspector empty.
+   %box = $Select::light.getWorldBox();
+   %ground = (getWord(%box, 0) + getWord(%box, 3)) / 2 SPC getWord(%box, 4) + 10 SPC 0;
+   %point = Input::viewPointOf(%ground);
+   %at = EWorldEditor.getGlobalPosition();
+   %far = VectorAdd(%at, EWorldEditor.getExtent());
+   if (!Input::check(getWord(%point, 0) > getWord(%at, 0) && getWord(%point, 0) < getWord(%far, 0) &&
+                        getWord(%point, 1) > getWord(%at, 1) && getWord(%point, 1) < getWord(%far, 1),
+                     "the ground above the light, " @ %point @ ", lies outside the view"))
+      return;
+   Input::click(%point);
    Input::when("EWorldEditor.getSelectionSize() == 0", "Select::nothingSelected", 50);
 }
 

@@ -18,10 +18,10 @@ $Splines::tool[2] = "ctrl+6 ERiverEditor RiverEditorAddRiverMode getSelectedRive
 
 function Splines::start()
 {
-   // The terrain the objects lie on, made as File > New Terrain makes it, raised so that its ground
-   // lies within the mesh-road and river editors' reach (1000 units) of the top view's camera, which
-   // stands 500 units over the game's camera, near 10000.
-   TerrainTool::create("SplineTerrain", 256, 9000);
+   // The terrain the objects lie on, made as File > New Terrain makes it at the dialog's height, 0:
+   // within the mesh-road and river editors' reach (1000 units) of the top view's camera, which
+   // stands 500 units over the game's camera (the match's drawing hook stands lowered meanwhile).
+   TerrainTool::create("SplineTerrain", 256, 0);
    $Splines::base = EUndoManager.getUndoCount();
    $Splines::at = 0;
    Splines::open();

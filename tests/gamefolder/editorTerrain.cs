@@ -1,7 +1,8 @@
 // The terrain editor with real input, driven by editorByInput.sh with "-editor -seed 3" and this file:
 // File > New Terrain, its dialog filled in by typing, adds a terrain block and switches to the
 // terrain editor; a drag with the Raise brush lifts the ground under it (seen in the height under
-// the brush, the status bar and on screen); Ctrl+1 and Ctrl+2 switch away and back; the palette's
+// the brush, the status bar and on screen); Ctrl+1 switches to the world editor, where a shape dropped
+// from the creator stands on the raised ground (undone), and Ctrl+2 back; the palette's
 // Larger and Lower buttons give an 11-sample brush that sinks the ground with a second drag; the
 // saved level names the terrain and its terrain file is written again with the edited heights;
 // Ctrl+Z takes back the lowering, the raising, then the terrain.
@@ -81,7 +82,24 @@ function Terrain::raised()
 function Terrain::away()
 {
    Input::say("key ctrl+1");
-   Input::when("$Editor::active $= \"WorldTool\" && !ETerrainEditor.isVisible() && EWorldEditor.isVisible()", "Terrain::back", 50);
+   Input::when("$Editor::active $= \"WorldTool\" && !ETerrainEditor.isVisible() && EWorldEditor.isVisible()", "Terrain::drop", 50);
+}
+
+/// A shape dropped from the creator onto the raised ground stands on it, as the terrain's collision
+/// has it after the edit; Ctrl+Z takes it away again.
+function Terrain::drop()
+{
+   Steps::dropFromCreator("Shapes", "soldier", $Terrain::centre, "Terrain::stood");
+}
+
+function Terrain::stood()
+{
+   %shape = LevelObjects.getObject(LevelObjects.getCount() - 1);
+   %z = getWord(%shape.position, 2);
+   Input::check(%shape.getClassName() $= "TSStatic" && %z > $Terrain::flat + 0.5,
+                "the shape dropped on the raised ground stands at " @ %z @ ", the ground was " @ $Terrain::flat);
+   Input::say("key ctrl+z");
+   Input::when("EUndoManager.getUndoCount() == " @ $Terrain::base + 2, "Terrain::back", 50);
 }
 
 function Terrain::back()

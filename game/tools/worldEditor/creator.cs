@@ -83,13 +83,15 @@ function EditorDropLayer::onRightMouseDown(%this, %modifier, %point, %clicks)
    Editor::status("Placing cancelled.");
 }
 
-/// The ground point (z 0) under the canvas point %point of the editor's view, which looks straight
-/// down: every depth of the point lies above it.
+/// The ground point under the canvas point %point of the editor's view, which looks straight down:
+/// on a terrain there, as its collision has it after every edit; elsewhere at z 0.
 function Editor::groundUnder(%point)
 {
    %at = EWorldEditor.getGlobalPosition();
    %local = getWord(%point, 0) - getWord(%at, 0) SPC getWord(%point, 1) - getWord(%at, 1);
-   return getWords(EWorldEditor.unproject(%local SPC 0), 0, 1) SPC 0;
+   %xy = getWords(EWorldEditor.unproject(%local SPC 0), 0, 1);
+   %hit = containerRayCast(%xy SPC 10000, %xy SPC -10000, $TypeMasks::TerrainObjectType);
+   return %xy SPC (%hit $= "0" || %hit $= "" ? 0 : getWord(%hit, 3));
 }
 
 /// Makes the object of %declaration at %position in the level's objects, selects it alone, snaps it
@@ -103,7 +105,7 @@ function Editor::dropAt(%declaration, %position)
       return 0;
    }
    Editor::levelObjects().add(%object);
-   %object.position = getWord(%position, 0) SPC getWord(%position, 1) SPC 0;
+   %object.position = getWords(%position, 0, 2);
    EWorldEditor.clearSelection();
    EWorldEditor.selectObject(%object);
    EditorSelection.offset("0 0 0", EWorldEditor.gridSnap ? EWorldEditor.gridSize : 0);

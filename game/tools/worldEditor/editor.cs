@@ -75,6 +75,7 @@ function Editor::open()
    foreach$ (%class in $Editor::matchClasses)
       EWorldEditor.ignoreObjClass(%class);
    EWorldEditor.setDisplayType(0);
+   Editor::lowerDrawingHook();
    Editor::frameLevel();
    EditorManager.editorEnabled();
    Screens::show(EditorGui);
@@ -95,10 +96,35 @@ function Editor::close()
    // The editor that was active opens again next time.
    $Editor::lastActive = $Editor::active;
    Editor::leaveActive();
+   Editor::raiseDrawingHook();
    EditorKeys.pop();
    EditorManager.editorDisabled();
    $Editor::open = false;
    Screens::show($Editor::returnTo !$= "" ? $Editor::returnTo : PlanningGui);
+}
+
+/// The match's drawing hook is a scene object whose box reaches 10000 units each way, so the top view,
+/// which stands above every object's box, would stand near 10000 and the editors' rays (1000 units
+/// for mesh roads and rivers, 3000 for decals) would not reach the ground. While the editor is open
+/// the hook stands that far lower, its box topping out at the ground; it still draws in every pass.
+function Editor::lowerDrawingHook()
+{
+   if (!isObject(DebugRenderHookNodeInstance) || $Editor::hookTransform !$= "")
+      return;
+   $Editor::hookTransform = DebugRenderHookNodeInstance.getTransform();
+   %at = getWords($Editor::hookTransform, 0, 2);
+   DebugRenderHookNodeInstance.setTransform(getWord(%at, 0) SPC getWord(%at, 1) SPC getWord(%at, 2) - 10000 SPC
+                                            getWords($Editor::hookTransform, 3, 6));
+}
+
+/// Puts the drawing hook back where the match had it.
+function Editor::raiseDrawingHook()
+{
+   if ($Editor::hookTransform $= "")
+      return;
+   if (isObject(DebugRenderHookNodeInstance))
+      DebugRenderHookNodeInstance.setTransform($Editor::hookTransform);
+   $Editor::hookTransform = "";
 }
 
 /// The orthographic view over the planning camera's area (the team and the ground around it): the
