@@ -3,8 +3,8 @@
 # 600 pixels of the 800-pixel window, and its lights must light all of it as the basic lighting
 # does (they once lit only its left three quarters: the light buffer took the window's width). In
 # the view's right quarter of seed 1's opening view a building's wall and its room's tiled floor
-# show in their colours. No console error or warning line may appear but those awaitedErrors.txt
-# lets pass.
+# show in their colours, and the room's light stops at its bottom wall. No console error or
+# warning line may appear but those awaitedErrors.txt lets pass.
 #
 #    advancedLighting.sh VL2 SEED
 #
@@ -34,6 +34,10 @@ planning has 455 0 595 300 140 140 153 12
 planning has 455 0 595 300 34 48 69 8
 TABLE
    python3 "$here/pixels.py" "$(dirname "$shot")" "$work/light.pixels" | sed 's/^/advancedLighting: /' >&2
+   [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+   # The right-hand room's light lights the ground past its open right side, but none of the ground
+   # below its bottom wall, nearer to it than that (the ground's unlit 34, 36, 32).
+   python3 "$here/wallLight.py" "$shot" 275,418,485,500 515,250,540,350 34 36 32 | sed 's/^/advancedLighting: /' >&2
    [ "${PIPESTATUS[0]}" = 0 ] || failed=1
 fi
 if grep -qE 'error|Unknown command' "$work/output"; then

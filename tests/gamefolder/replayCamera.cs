@@ -90,9 +90,30 @@ function ReplayCheck::nextShot()
       return;
    }
    doPause();
-   doSetOutcomeTime(getWord($ReplayCheck::shot[$ReplayCheck::next], 3));
+   %shot = $ReplayCheck::shot[$ReplayCheck::next];
+   doSetOutcomeTime(ReplayCheck::playbackTimeOf($Outcome::start + getWord(%shot, 2), getWord(%shot, 3)));
    // Measured once frames have drawn the camera at that time.
    schedule(400, 0, "ReplayCheck::measure");
+}
+
+/// The playback time at which the outcome first shows match time %matchTime. The flash is noted in
+/// the frame that stepped the match to the shot, and that frame's playback time runs past the shot's
+/// by however long the frame took: pausing there would frame the shot a little later under load.
+/// Bisected from 0 to %after (the frame's time, at or past the shot's) on the outcome clock.
+function ReplayCheck::playbackTimeOf(%matchTime, %after)
+{
+   %low = 0;
+   %high = %after;
+   for (%i = 0; %i < 30; %i++)
+   {
+      %middle = (%low + %high) / 2;
+      doSetOutcomeTime(%middle);
+      if (getNonDilatedWeirdOutcomeTime() >= %matchTime)
+         %high = %middle;
+      else
+         %low = %middle;
+   }
+   return %high;
 }
 
 /// The screen point "x y depth" of unit %id's game position %z game units above the floor.
