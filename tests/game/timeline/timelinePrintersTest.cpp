@@ -212,8 +212,10 @@ TEST_F(TimelinePrinters, AnAnchorFitsItsTimeFromTheStatesRequestedVariants)
              ("FitEvent.addISState(" + idle + ", 0, 0, false, " + (i == 1 ? "-1" : "1") + ", -1);").c_str());
       ASSERT_EQ(event->event.directCount, i + 1);
       if (steps[i].call)
+      {
          EXPECT_EQ(event->event.directInterstates[i]->definedTime, steps[i].defined)
              << steps[i].call << " " << i;
+      }
    }
    event->deleteObject();
 }
