@@ -255,7 +255,9 @@ function Convex::extruded()
                 EUndoManager.getNextUndoName());
    Input::check($ConvexEditor::shape == $Convex::slab.getId(), "the extrusion is not selected");
    Input::check(getWord($Convex::slab.getWorldBox(), 2) > getWord($Convex::lifted, 5) - 0.01,
-                "the extrusion does not stand on the face: " @ $Convex::slab.getWorldBox());
+                "the extrusion does not stand on the face: " @ $Convex::slab.getWorldBox() @ " (slab at " @
+                   $Convex::slab.getTransform() @ ", brush at " @ $Convex::brush.getTransform() @ ", face top " @
+                   getWord($Convex::lifted, 5) @ ")");
    Input::check($Convex::brush.getWorldBox() $= $Convex::lifted, "the extrusion moved the brush it grew from");
    Input::clickControl(ConvexEditorSplit);
    Input::when("EUndoManager.getUndoCount() == " @ $Convex::undos + 2, "Convex::split", 50);
