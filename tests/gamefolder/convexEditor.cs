@@ -235,16 +235,34 @@ function Convex::saved()
    Convex::extrude();
 }
 
-/// Shift at the start of the face's drag: a new brush grows off the face and follows the drag.
+/// Shift at the start of the face's drag: a new brush grows off the face and follows the drag. The
+/// drag's first step makes the brush and the steps after it give it its height, so the driver waits
+/// for the brush before it moves on (on a loaded machine all of one drag's moves can reach a single
+/// frame, which would leave the new brush without height).
 function Convex::extrude()
 {
    %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
    $Convex::lifted = $Convex::brush.getWorldBox();
    $Convex::undos = EUndoManager.getUndoCount();
    Input::say("keydown shift");
-   Input::drag(Convex::alongAxis(%top, "0 0 1", 30), Convex::alongAxis(%top, "0 0 1", 60));
+   Convex::dragStep("press", Convex::alongAxis(%top, "0 0 1", 30));
+   Convex::dragStep("move", Convex::alongAxis(%top, "0 0 1", 35));
+   Input::when("Convex::count() == 2", "Convex::thicken", 50);
+}
+
+function Convex::dragStep(%input, %point)
+{
+   Input::say(%input SPC mFloor(getWord(%point, 0)) SPC mFloor(getWord(%point, 1)));
+}
+
+function Convex::thicken()
+{
+   %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
+   for (%pixels = 40; %pixels <= 60; %pixels += 5)
+      Convex::dragStep("move", Convex::alongAxis(%top, "0 0 1", %pixels));
+   Input::say("release");
    Input::say("keyup shift");
-   Input::when("Convex::count() == 2 && !EConvexEditor.isMouseLocked()", "Convex::extruded", 50);
+   Input::when("!EConvexEditor.isMouseLocked()", "Convex::extruded", 50);
 }
 
 function Convex::extruded()
@@ -258,6 +276,8 @@ function Convex::extruded()
                 "the extrusion does not stand on the face: " @ $Convex::slab.getWorldBox() @ " (slab at " @
                    $Convex::slab.getTransform() @ ", brush at " @ $Convex::brush.getTransform() @ ", face top " @
                    getWord($Convex::lifted, 5) @ ")");
+   Input::check(getWord($Convex::slab.getWorldBox(), 5) - getWord($Convex::slab.getWorldBox(), 2) > 0.5,
+                "the extrusion has no height: " @ $Convex::slab.getWorldBox());
    Input::check($Convex::brush.getWorldBox() $= $Convex::lifted, "the extrusion moved the brush it grew from");
    Input::clickControl(ConvexEditorSplit);
    Input::when("EUndoManager.getUndoCount() == " @ $Convex::undos + 2, "Convex::split", 50);
