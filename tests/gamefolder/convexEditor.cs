@@ -235,17 +235,35 @@ function Convex::saved()
    Convex::extrude();
 }
 
-/// Shift at the start of the face's drag: a new brush grows off the face and follows the drag. The
-/// drag's first step makes the brush and the steps after it give it its height, so the driver waits
-/// for the brush before it moves on (on a loaded machine all of one drag's moves can reach a single
-/// frame, which would leave the new brush without height).
+/// Shift at the start of the face's drag: a new brush grows off the face and follows the drag. Only
+/// the normal's handle raises the new brush, and from this camera the y axis's handle covers the
+/// same pixels, so the press comes as in the lift: Ctrl held, the mouse resting on the handle until
+/// the gizmo has tested it. The drag's first step makes the brush and the steps after it give it
+/// its height, so the driver waits for the brush before it moves on (on a loaded machine all of one
+/// drag's moves can reach a single frame).
 function Convex::extrude()
 {
    %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
    $Convex::lifted = $Convex::brush.getWorldBox();
    $Convex::undos = EUndoManager.getUndoCount();
+   // As for the lift: Ctrl takes the planes' handles away, the mouse rests on the normal's handle
+   // until the gizmo has tested it, and only then does the press come.
+   $Convex::grip = Convex::alongAxis(%top, "0 0 1", 30);
+   Input::say("keydown ctrl");
+   Input::when("(EGizmoProfile.flags & 4096) == 0", "Convex::hoverNormal", 50);
+}
+
+function Convex::hoverNormal()
+{
+   Convex::dragStep("move", $Convex::grip);
+   Input::sync("Convex::extrudeDrag");
+}
+
+function Convex::extrudeDrag()
+{
+   %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
    Input::say("keydown shift");
-   Convex::dragStep("press", Convex::alongAxis(%top, "0 0 1", 30));
+   Convex::dragStep("press", $Convex::grip);
    Convex::dragStep("move", Convex::alongAxis(%top, "0 0 1", 35));
    Input::when("Convex::count() == 2", "Convex::thicken", 50);
 }
@@ -262,6 +280,7 @@ function Convex::thicken()
       Convex::dragStep("move", Convex::alongAxis(%top, "0 0 1", %pixels));
    Input::say("release");
    Input::say("keyup shift");
+   Input::say("keyup ctrl");
    Input::when("!EConvexEditor.isMouseLocked()", "Convex::extruded", 50);
 }
 
