@@ -4,6 +4,8 @@
 #    click X Y [BUTTON]           a click at the window point (button 1 by default, 3 the right one)
 #    drag X1 Y1 X2 Y2 [BUTTON]    press at the first point, move in steps to the second, release
 #    move X Y                     the pointer moved to the window point, no button pressed
+#    press X Y [BUTTON]           the button pressed at the window point and held: moves then drag,
+#    release [BUTTON]             until it is let go (a drag the driver follows step by step)
 #    key NAME                     a key (xdotool's names: f11, ctrl+z, Return)
 #    keydown NAME | keyup NAME    a key pressed and held, or let go (alt, shift, ctrl)
 #    move X Y                     the mouse moved to the window point, no button held
@@ -62,6 +64,14 @@ playByInput()
             move\ *)
                read -r _ x y <<< "$line"
                xdotool mousemove --window "$window" "$x" "$y"
+               ;;
+            press\ *)
+               read -r _ x y button <<< "$line"
+               xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 mousedown "${button:-1}"
+               ;;
+            release*)
+               read -r _ button <<< "$line"
+               xdotool mouseup "${button:-1}"
                ;;
             drag\ *)
                read -r _ x1 y1 x2 y2 button <<< "$line"

@@ -235,16 +235,53 @@ function Convex::saved()
    Convex::extrude();
 }
 
-/// Shift at the start of the face's drag: a new brush grows off the face and follows the drag.
+/// Shift at the start of the face's drag: a new brush grows off the face and follows the drag. Only
+/// the normal's handle raises the new brush, and from this camera the y axis's handle covers the
+/// same pixels, so the press comes as in the lift: Ctrl held, the mouse resting on the handle until
+/// the gizmo has tested it. The drag's first step makes the brush and the steps after it give it
+/// its height, so the driver waits for the brush before it moves on (on a loaded machine all of one
+/// drag's moves can reach a single frame).
 function Convex::extrude()
 {
    %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
    $Convex::lifted = $Convex::brush.getWorldBox();
    $Convex::undos = EUndoManager.getUndoCount();
+   // As for the lift: Ctrl takes the planes' handles away, the mouse rests on the normal's handle
+   // until the gizmo has tested it, and only then does the press come.
+   $Convex::grip = Convex::alongAxis(%top, "0 0 1", 30);
+   Input::say("keydown ctrl");
+   Input::when("(EGizmoProfile.flags & 4096) == 0", "Convex::hoverNormal", 50);
+}
+
+function Convex::hoverNormal()
+{
+   Convex::dragStep("move", $Convex::grip);
+   Input::sync("Convex::extrudeDrag");
+}
+
+function Convex::extrudeDrag()
+{
+   %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
    Input::say("keydown shift");
-   Input::drag(Convex::alongAxis(%top, "0 0 1", 30), Convex::alongAxis(%top, "0 0 1", 60));
+   Convex::dragStep("press", $Convex::grip);
+   Convex::dragStep("move", Convex::alongAxis(%top, "0 0 1", 35));
+   Input::when("Convex::count() == 2", "Convex::thicken", 50);
+}
+
+function Convex::dragStep(%input, %point)
+{
+   Input::say(%input SPC mFloor(getWord(%point, 0)) SPC mFloor(getWord(%point, 1)));
+}
+
+function Convex::thicken()
+{
+   %top = Convex::at($Convex::brush, 0.5, 0.5, 1);
+   for (%pixels = 40; %pixels <= 60; %pixels += 5)
+      Convex::dragStep("move", Convex::alongAxis(%top, "0 0 1", %pixels));
+   Input::say("release");
    Input::say("keyup shift");
-   Input::when("Convex::count() == 2 && !EConvexEditor.isMouseLocked()", "Convex::extruded", 50);
+   Input::say("keyup ctrl");
+   Input::when("!EConvexEditor.isMouseLocked()", "Convex::extruded", 50);
 }
 
 function Convex::extruded()
@@ -255,7 +292,11 @@ function Convex::extruded()
                 EUndoManager.getNextUndoName());
    Input::check($ConvexEditor::shape == $Convex::slab.getId(), "the extrusion is not selected");
    Input::check(getWord($Convex::slab.getWorldBox(), 2) > getWord($Convex::lifted, 5) - 0.01,
-                "the extrusion does not stand on the face: " @ $Convex::slab.getWorldBox());
+                "the extrusion does not stand on the face: " @ $Convex::slab.getWorldBox() @ " (slab at " @
+                   $Convex::slab.getTransform() @ ", brush at " @ $Convex::brush.getTransform() @ ", face top " @
+                   getWord($Convex::lifted, 5) @ ")");
+   Input::check(getWord($Convex::slab.getWorldBox(), 5) - getWord($Convex::slab.getWorldBox(), 2) > 0.5,
+                "the extrusion has no height: " @ $Convex::slab.getWorldBox());
    Input::check($Convex::brush.getWorldBox() $= $Convex::lifted, "the extrusion moved the brush it grew from");
    Input::clickControl(ConvexEditorSplit);
    Input::when("EUndoManager.getUndoCount() == " @ $Convex::undos + 2, "Convex::split", 50);

@@ -427,6 +427,9 @@ void GuiConvexEditorCtrl::extrudeSelectedFace(const Gui3DMouseEvent& event)
    if (!extrusion)
       return;
    submitUndo(CreateShape, extrusion);
+   // The drag now edits the new brush: a step that leaves its hull invalid (the first, before it
+   // has any thickness) reverts to the new brush's own surfaces, not to the ones it grew from.
+   lastValidSurfaces = extrusion->surfaces();
    // The selection callback may delete this editor.
    SimObjectPtr<GuiConvexEditorCtrl> self(this);
    changeSelection(extrusion, 0);
@@ -449,6 +452,7 @@ void GuiConvexEditorCtrl::duplicateSelectedShape()
    copy->surfaces() = shape->surfaces();
    registerNewShape(copy);
    submitUndo(CreateShape, copy);
+   lastValidSurfaces = copy->surfaces();
    SimObjectPtr<GuiConvexEditorCtrl> self(this);
    changeSelection(copy, -1);
    if (!self)

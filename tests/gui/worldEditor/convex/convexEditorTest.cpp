@@ -651,6 +651,37 @@ TEST_F(ConvexEditorTest, AFaceDragThroughTheGizmoStopsAtTheLastValidHull)
    expectRoundTrip(before, level(), "face drag");
 }
 
+TEST_F(ConvexEditorTest, AnExtrusionsStepsThatLeaveItFlatKeepItOnItsFace)
+{
+   // Raised, so that the brush's own coordinates and the world's differ.
+   ConvexShape* box = cube("Box", Point3F(0.0f, 0.0f, 2.0f));
+   const S32 top = faceFacing(box, Point3F(0.0f, 0.0f, 1.0f));
+   editor->changeSelection(box, top);
+   editor->resetGizmoProfile();
+   editor->placeGizmo();
+   const Box3F before = hullBox(box);
+   camera.setPosition(Point3F(0.0f, -10.0f, before.maxExtents.z));
+   look();
+   editor->on3DMouseMove(at(200.0f, 140.0f));
+   ASSERT_EQ(editor->getGizmo()->getSelection(), Gizmo::AxisZ);
+   editor->on3DMouseDown(at(200.0f, 140.0f));
+   // The first step extrudes; the second has not moved yet, so the new brush is still flat (its
+   // hull invalid) and goes back to how it was made, not to the brush it grew from.
+   editor->on3DMouseDragged(at(200.0f, 140.0f, SI_LSHIFT));
+   editor->on3DMouseDragged(at(200.0f, 140.0f, SI_LSHIFT));
+   for (F32 y = 135.0f; y >= 120.0f; y -= 5.0f)
+      editor->on3DMouseDragged(at(200.0f, y, SI_LSHIFT));
+   editor->on3DMouseUp(at(200.0f, 120.0f));
+   ASSERT_EQ(group()->size(), 2u);
+   auto* slab = dynamic_cast<ConvexShape*>(group()->at(1));
+   ASSERT_NE(slab, nullptr);
+   const Box3F grown = hullBox(slab);
+   EXPECT_NEAR(grown.minExtents.z, before.maxExtents.z, 1e-3f);
+   EXPECT_NEAR(grown.maxExtents.z, before.maxExtents.z + 1.0f, 1e-3f);
+   expectNear(hullBox(box).minExtents, before.minExtents, 1e-4f);
+   expectNear(hullBox(box).maxExtents, before.maxExtents, 1e-4f);
+}
+
 TEST_F(ConvexEditorTest, ShiftAtTheStartOfAMoveDragMovesACopy)
 {
    ConvexShape* box = cube("Box");
