@@ -26,8 +26,8 @@ SHOTS = [("shotNear", 30.0, 58.0), ("shotMid", 55.0, 60.0), ("shotFar", 95.0, 62
 SWING_FROM, SWING_TO = -6.0, 6.0
 # Exchange shots: name, distance behind the shooter, height, offset beside the shooter's right
 # shoulder. The camera moves from PUSH_FROM to PUSH_TO times its place over LENGTH seconds.
-BEATS = [("beatNear", 16.0, 12.0, 3.0), ("beatMid", 22.0, 16.0, 4.0), ("beatFar", 27.0, 20.0, 5.0)]
-PUSH_FROM, PUSH_TO = 1.1, 0.95
+BEATS = [("beatNear", 14.0, 10.5, 3.0), ("beatMid", 18.0, 13.0, 4.0), ("beatFar", 21.0, 15.5, 5.0)]
+PUSH_FROM, PUSH_TO = 1.0, 0.9
 LENGTH = 5.0
 KEYS = 11
 
