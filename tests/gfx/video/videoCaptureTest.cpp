@@ -330,6 +330,47 @@ TEST_F(VideoCaptureTest, RecordingsTakeTheirAudioFromTheFileOrTheDevice)
    capture.setRecordAudio(false);
 }
 
+namespace
+{
+/// An encoder whose stream never opens.
+class RefusingEncoder : public TimingEncoder
+{
+public:
+   static VideoEncoder* make() { return new RefusingEncoder; }
+   bool begin() override { return false; }
+};
+} // namespace
+
+// An encoder that cannot begin leaves no recording, stops the audio it started and goes, so the next
+// start (with an encoder that can) records: kept, it refused every later start as a change of
+// encoder while capturing.
+TEST_F(VideoCaptureTest, AnEncoderThatCannotBeginLeavesTheNextStartFree)
+{
+   static const bool registered = VideoCapture::registerEncoder("refusing", &RefusingEncoder::make) &&
+                                  VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);
+   ASSERT_TRUE(registered);
+   capture.setRecordAudio(true);
+   VideoCapture::setDeviceAudioSource(&deviceGrabber);
+   const U32 starts = gDevice.starts;
+   const U32 stops = gDevice.stops;
+
+   capture.setEncoderName("refusing");
+   capture.beginRecording(&canvas);
+   EXPECT_FALSE(capture.isRecording());
+   EXPECT_EQ(gDevice.starts, starts + 1);
+   EXPECT_EQ(gDevice.stops, stops + 1) << "the audio started for the recording stops with it";
+
+   capture.setEncoderName("frametimes");
+   LevelCapture log;
+   capture.beginRecording(&canvas);
+   EXPECT_TRUE(capture.isRecording());
+   EXPECT_FALSE(
+       log.has(2, "VideoCapture:: cannot change video encoder while capturing! Stop the capture first!"));
+   capture.endRecording();
+   VideoCapture::setDeviceAudioSource(nullptr);
+   capture.setRecordAudio(false);
+}
+
 TEST_F(VideoCaptureTest, AnAudioFileLoopsToFillAChunkAndAMissingOneGivesNothing)
 {
    const std::string file = SFXTestMedia::oggFile(2, 44100, 1000);
