@@ -4,6 +4,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/stream/fileStream.h"
+#include "core/util/journal/journal.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/video/videoEncoder.h"
 #include "platform/platformTime.h"
@@ -422,12 +423,19 @@ TEST_F(VideoCaptureTest, AJournalPlayedToVideoWaitsForItsCanvas)
       else
          ConsoleTest::call({c.call[0], c.call[1]});
       EXPECT_STREQ(capture.filename().chars(), c.name);
-      EXPECT_TRUE(capture.isWaitingForCanvas());
-      // Without the file (or once a canvas exists) the journal refuses to play.
+      // Without the file (or once a canvas exists) the journal refuses to play, and no canvas is
+      // awaited: the next one drawn, the live one, would be recorded.
       EXPECT_TRUE(log.has(2, "Journal: Could not open journal file 'game:/runs/attack.jrn'") ||
                   log.has(2, "Journal::Play() - Cannot playback a journal after GuiCanvas or NetConnection "
                              "creation!"));
+      EXPECT_FALSE(capture.isWaitingForCanvas());
    }
+   // A journal that plays leaves the capture waiting for the canvas it will make.
+   volume.folder().write("runs/empty.jrn", std::string(4, '\0'));
+   ConsoleTest::call({"playJournalToVideo", "game:/runs/empty.jrn", "movies/clip.ogv", "png"});
+   ASSERT_TRUE(Journal::isPlaying());
+   EXPECT_TRUE(capture.isWaitingForCanvas());
+   Journal::stop();
    EXPECT_STREQ(
        ConsoleTest::exportPrototype("fnplayJournalToVideo"),
        "void playJournalToVideo( const char *journalFile, const char *videoFile, const char *encoder, "
