@@ -1276,6 +1276,11 @@ private:
    void updateTurnCounterHook();
    /// Makes a copy of the snapshot the running state and puts the clock at its time.
    void restoreSnapshot(const TurnStartSnapshot& snapshot);
+   /// After a load, before its first step: puts the match at the newest snapshot of the load before
+   /// that the new file leaves valid, with the file's plans; false (nothing changed) when none is.
+   /// The earlier load's leftovers are released either way.
+   bool resumeFromEarlierSnapshot();
+   void releaseEarlierSnapshots();
 
    F32 mDisplayTime = 0.0f;
    /// The time the playback was last sent to (setPlaybackTime).
@@ -1296,6 +1301,15 @@ private:
    S32 mReplayCheckTicks = 0;
    StrongRefPtr<TurnState> mReplayCheckState;
    Vector<TurnStartSnapshot> mTurnStartSnapshots;
+   /// What the last load that took snapshots left, kept through the resets of later loads (the
+   /// planner's among them) until the first step after one: its snapshots, its turn-start state
+   /// and its encounter. The step goes on from the newest
+   /// snapshot the new file leaves valid (turnStartCarry.cpp).
+   Vector<TurnStartSnapshot> mEarlierSnapshots;
+   StrongRefPtr<TurnState> mEarlierStart;
+   StrongRefPtr<Encounter> mEarlierEncounter;
+   /// The encounter a load replaced, until the reset that follows it.
+   StrongRefPtr<Encounter> mReplacedEncounter;
    StrongRefPtr<TurnState> mEditorTurnState;
    /// Delayed script calls: function names and milliseconds left, in parallel.
    Vector<StringTableEntry> mDelayedScriptNames;
