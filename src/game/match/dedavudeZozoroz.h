@@ -76,6 +76,9 @@ struct TurnStartSnapshot
    S32 matchRandom = 0;
    S32 globalRandom = 0;
    S32 nextObjectId = 1;
+   /// The manager's settings the stepping ran under (simulationSettings): a load goes on from the
+   /// snapshot only under the same.
+   U64 settings = 0;
    /// What an outcome's signalling run from time 0 had recorded when it passed this snapshot, kept
    /// by the play timelines so that a later run can go on from here; null until a run has.
    StrongRefPtr<StrongRefBase> signalRecord;
@@ -1280,6 +1283,8 @@ private:
    /// that the new file leaves valid, with the file's plans; false (nothing changed) when none is.
    /// The earlier load's leftovers are released either way.
    bool resumeFromEarlierSnapshot();
+   /// A hash of the manager's settings that the stepping of a match reads besides its state.
+   U64 simulationSettings() const;
    void releaseEarlierSnapshots();
 
    F32 mDisplayTime = 0.0f;

@@ -9,14 +9,17 @@
 // be written, the file's plan (the current one up to the edge after the one execution stands on).
 // The carried state then takes the file's plans, and whatever pointed into the earlier plans
 // (execution records, their during orders, reactions) and into the earlier encounter's zones (fog
-// and vision zones, trip wires) points at the same place in the new ones. Anything else found,
-// such as spawners, keeps the load stepping from 0. The stepping's record for the outcome goes on
-// from what the carried snapshot kept (outcomePrep.cpp).
+// and vision zones, trip wires) points at the same place in the new ones. Anything else found keeps
+// the load stepping from 0: spawners, a plan with a script order (whose text the stepping hands to
+// the scripts again), or manager settings other than those the snapshot was stepped under. The stepping's
+// record for the outcome goes on from what the carried snapshot kept (outcomePrep.cpp).
 
 #include "console/console.h"
 #include "core/stream/memStream.h"
+#include "core/util/hashFunction.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
@@ -28,34 +31,82 @@
 
 namespace
 {
-/// The bytes of the plan's header and of its edges first to 'lastEdge' (all of them for -1), as a
-/// turn file writes them.
-Vector<U8> carriedPlanBytes(const Plan& plan, S32 lastEdge)
+/// The bytes a turn file writes for one record: the plan's header (null edge) or one edge.
+bool sameRecordBytes(const Plan& a, const Plan& b, const PlanEdge* edgeA, const PlanEdge* edgeB)
 {
-   MemStream stream(1024, true, true);
-   stream.writeShortString(plan.name);
-   stream.writeU32(plan.team);
-   stream.writeF32(plan.turnStartTime);
-   const U32 count = lastEdge < 0 ? plan.edges.size() : std::min(plan.edges.size(), U32(lastEdge) + 1);
-   stream.writeU32(count);
-   for (U32 i = 0; i < count; i++)
+   MemStream one(256, true, true), other(256, true, true);
+   const auto write = [](Stream& stream, const Plan& plan, const PlanEdge* edge)
    {
-      stream.writeU32(plan.edges[i]->kind);
-      plan.edges[i]->write(stream, Encounter::kFileVersion);
-   }
-   Vector<U8> bytes;
-   bytes.setSize(stream.tell());
-   if (stream.tell())
-      std::memcpy(bytes.address(), stream.getBuffer(), stream.tell());
-   return bytes;
+      if (!edge)
+      {
+         stream.writeShortString(plan.name);
+         stream.writeU32(plan.team);
+         stream.writeF32(plan.turnStartTime);
+         return;
+      }
+      stream.writeU32(edge->kind);
+      edge->write(stream, Encounter::kFileVersion);
+   };
+   write(one, a, edgeA);
+   write(other, b, edgeB);
+   return one.tell() == other.tell() &&
+          (one.tell() == 0 || std::memcmp(one.getBuffer(), other.getBuffer(), one.tell()) == 0);
 }
 
-bool samePlanPart(const Plan& earlier, const Plan& loaded, S32 lastEdge)
+/// How far an earlier plan and the file's agree: the header, and how many edges from the first
+/// are written alike. Worked out once per pair, since every snapshot's units share the plans.
+struct PlanAgreement
 {
-   const Vector<U8> a = carriedPlanBytes(earlier, lastEdge);
-   const Vector<U8> b = carriedPlanBytes(loaded, lastEdge);
-   return a.size() == b.size() && (a.empty() || std::memcmp(a.address(), b.address(), a.size()) == 0);
+   const Plan* earlier = nullptr;
+   const Plan* loaded = nullptr;
+   bool header = false;
+   U32 sameEdges = 0;
+
+   /// Whether the two agree up to 'lastEdge' (all edges for -1), as a file writes them; never for
+   /// a plan with a script order.
+   bool agreesTo(S32 lastEdge) const
+   {
+      const U32 a = earlier->edges.size(), b = loaded->edges.size();
+      if (lastEdge < 0)
+         return header && a == b && sameEdges == a;
+      const U32 wanted = U32(lastEdge) + 1;
+      const U32 countA = a < wanted ? a : wanted, countB = b < wanted ? b : wanted;
+      return header && countA == countB && sameEdges >= countA;
+   }
+};
+
+bool handsScript(const Plan& plan)
+{
+   for (const PlanEdge* edge : plan.edges)
+      for (const OrderStack* stack : edge->stacks)
+         for (const Order* order : stack->orders)
+            if (order->type == OT_ScriptEvalOrder)
+               return true;
+   return false;
 }
+
+class PlanAgreements
+{
+public:
+   const PlanAgreement& of(const Plan& earlier, const Plan& loaded)
+   {
+      for (const PlanAgreement& known : mKnown)
+         if (known.earlier == &earlier && known.loaded == &loaded)
+            return known;
+      PlanAgreement pair;
+      pair.earlier = &earlier;
+      pair.loaded = &loaded;
+      pair.header = sameRecordBytes(earlier, loaded, nullptr, nullptr) && !handsScript(earlier);
+      while (pair.header && pair.sameEdges < earlier.edges.size() && pair.sameEdges < loaded.edges.size() &&
+             sameRecordBytes(earlier, loaded, earlier.edges[pair.sameEdges], loaded.edges[pair.sameEdges]))
+         pair.sameEdges++;
+      mKnown.push_back(pair);
+      return mKnown.last();
+   }
+
+private:
+   Vector<PlanAgreement> mKnown;
+};
 
 /// The index of the plan in the list; -1 when it holds none such.
 S32 indexOfPlan(const UnitPlanList& list, const Plan* plan)
@@ -125,7 +176,8 @@ struct ZoneMap
 
 /// Checks (apply false) or makes (apply true) the snapshot's units hold the loaded start's plans,
 /// and its zones the loaded encounter's. A check that passes guarantees the making succeeds.
-bool carryOver(TurnState& carried, const TurnState& start, const ZoneMap& zones, bool apply)
+bool carryOver(TurnState& carried, const TurnState& start, const ZoneMap& zones, PlanAgreements& plans,
+               bool apply)
 {
    if (!carried.spawners.empty())
       return false;
@@ -163,7 +215,7 @@ bool carryOver(TurnState& carried, const TurnState& start, const ZoneMap& zones,
             // The current plan is compared up to the edge after the one execution stands on; the
             // rest of it is the turns planned since.
             const S32 lastEdge = S32(i) == list.current ? list.execInfos[i].currentEdgeID + 1 : -1;
-            if (!samePlanPart(*earlier, *now, lastEdge))
+            if (!plans.of(*earlier, *now).agreesTo(lastEdge))
                return false;
          }
       // Every record keeps its place, now in the file's plan.
@@ -243,6 +295,7 @@ bool DedavudeZozoroz::resumeFromEarlierSnapshot()
       return false;
    // The snapshots kept are those up to the first the file leaves invalid, and at or before the
    // planning time.
+   PlanAgreements plans;
    U32 kept = 0;
    while (kept < earlier.size())
    {
@@ -250,8 +303,8 @@ bool DedavudeZozoroz::resumeFromEarlierSnapshot()
       if (!snapshot.state || snapshot.time <= 0.0f || snapshot.time > turnStartTime ||
           (kept > 0 && snapshot.time <= earlier[kept - 1].time) ||
           !sameStartsTo(earlierEncounter->turnStarts, encounter->turnStarts, snapshot.time) ||
-          !encounter->turnStarts.contains(S32(snapshot.time)) ||
-          !carryOver(*snapshot.state, *mTurnStartState, zones, false))
+          !encounter->turnStarts.contains(S32(snapshot.time)) || snapshot.settings != simulationSettings() ||
+          !carryOver(*snapshot.state, *mTurnStartState, zones, plans, false))
          break;
       kept++;
    }
@@ -260,7 +313,8 @@ bool DedavudeZozoroz::resumeFromEarlierSnapshot()
    mTurnState->deactivate();
    for (U32 i = 0; i < kept; i++)
    {
-      carryOver(*earlier[i].state, *mTurnStartState, zones, true);
+      carryOver(*earlier[i].state, *mTurnStartState, zones, plans, true);
+      earlier[i].state->sourceName = mTurnStartState->sourceName;
       mTurnStartSnapshots.push_back(earlier[i]);
    }
    restoreSnapshot(mTurnStartSnapshots.last());
@@ -268,4 +322,40 @@ bool DedavudeZozoroz::resumeFromEarlierSnapshot()
       mTurnState->turnVisApplied = false;
    mDisplayTime = playbackTime;
    return true;
+}
+
+U64 DedavudeZozoroz::simulationSettings() const
+{
+   const S32 values[] = {activeTeam,
+                         singlePlayer,
+                         sp,
+                         isEndplay,
+                         isNoHuddle,
+                         missionEventsRunThrough,
+                         onLoadRunThrough,
+                         onlyEndOnGameEnd,
+                         debugDisableHealth,
+                         disableOrders,
+                         dontDeleteOppPlans,
+                         inTutorial,
+                         gcmIsTutorial,
+                         runThrough,
+                         hostageCanMoveTime,
+                         dropBoxOnDeath,
+                         penetrationStartTime,
+                         biddingPhase,
+                         bidWinner,
+                         chargeMode,
+                         disableTurnVising,
+                         disableTurnPause,
+                         spActionTime,
+                         symetricalGen,
+                         debugOnlyTickOn,
+                         debugOnlyTickTeam,
+                         debugOnlyTickNumber,
+                         makeTeamAwareAtStart,
+                         makeTeamAwareTeam,
+                         firstSeed,
+                         notLoadingForPlay};
+   return computeJenkinsHash64(reinterpret_cast<const U8*>(values), sizeof(values), 0);
 }
