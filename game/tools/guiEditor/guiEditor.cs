@@ -160,7 +160,20 @@ function GuiEditor::toggle()
    // The game moved on to another screen while the editor was open: that one is edited now.
    if ($GuiEditor::open)
       GuiEditor::forget();
+   // A dialog open over the screen (the options over the main menu) is the one edited: the dialogs
+   // come off the canvas, which setting the editor as its content would drop, and go back with it.
    %screen = Canvas.getContent();
+   $GuiEditor::below = "";
+   $GuiEditor::dialogs = "";
+   %top = Canvas.getCount() > 1 ? Canvas.getObject(Canvas.getCount() - 1) : 0;
+   if (isObject(%top) && %top.isMemberOfClass("GuiControl") && %top.getName() !$= "" && isObject(%screen) &&
+       %screen.getName() !$= "GuiEditorGui")
+   {
+      $GuiEditor::below = %screen;
+      for (%i = 1; %i < Canvas.getCount() - 1; %i++)
+         $GuiEditor::dialogs = $GuiEditor::dialogs SPC Canvas.getObject(%i).getId();
+      %screen = %top;
+   }
    if (!isObject(%screen) || %screen.getName() $= "GuiEditorGui")
       return;
    if (%screen.getName() $= "")
@@ -193,8 +206,22 @@ function GuiEditor::close()
 {
    %screen = $GuiEditor::screen;
    GuiEditor::forget();
-   if (isObject(%screen))
+   if (!isObject(%screen))
+      return;
+   if (!isObject($GuiEditor::below))
+   {
       Canvas.setContent(%screen);
+      return;
+   }
+   // An edited dialog goes back over the screen it was open on, above the dialogs it was above.
+   Canvas.setContent($GuiEditor::below);
+   %count = getWordCount($GuiEditor::dialogs);
+   for (%i = 0; %i < %count; %i++)
+      if (isObject(getWord($GuiEditor::dialogs, %i)))
+         Canvas.pushDialog(getWord($GuiEditor::dialogs, %i));
+   Canvas.pushDialog(%screen);
+   $GuiEditor::below = "";
+   $GuiEditor::dialogs = "";
 }
 
 /// The editor lets go of the screen it edited (its guides kept on the screen).
