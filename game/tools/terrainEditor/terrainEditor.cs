@@ -140,9 +140,10 @@ function TerrainTool::pressure(%step)
    TerrainTool::showBrush();
 }
 
+/// Soft (the curve's full fall-off) or hard (the least softness the editor takes, 0.01).
 function TerrainTool::toggleSoft()
 {
-   ETerrainEditor.setBrushSoftness(ETerrainEditor.getBrushSoftness() > 0 ? 0 : 1);
+   ETerrainEditor.setBrushSoftness(TerrainTool::isSoft() ? 0.01 : 1);
    TerrainTool::showBrush();
 }
 
@@ -152,10 +153,15 @@ function TerrainTool::toggleShape()
    TerrainTool::showBrush();
 }
 
+function TerrainTool::isSoft()
+{
+   return ETerrainEditor.getBrushSoftness() > 0.5;
+}
+
 function TerrainTool::showBrush()
 {
    TerrainBrushLabel.setText("Brush " @ getWord(ETerrainEditor.getBrushSize(), 0) @ ", push " @
-                             ETerrainEditor.getBrushPressure() @ (ETerrainEditor.getBrushSoftness() > 0 ? ", soft" : ", hard") @
+                             ETerrainEditor.getBrushPressure() @ (TerrainTool::isSoft() ? ", soft" : ", hard") @
                              ", " @ ETerrainEditor.getBrushType());
 }
 
