@@ -4,7 +4,9 @@
 // height lifts it to the editor's height of 20, and Paint (at full push) lays the second material.
 // Each shows on screen where the brush stands. The level saved, its terrain file loaded into a
 // second block gives the same heights and the painted samples; Ctrl+Z then takes back each stroke,
-// newest first, to the heights (and materials) before it, and the terrain itself.
+// newest first, to the heights (and materials) before it. The soft brush's fall-off curve in the
+// palette, its middle point dragged to the bottom, gives the brush the new curve (its samples' dots
+// drawn lighter); then the terrain is undone too.
 
 $Input::name = "editorTerrainBrushes";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -285,6 +287,81 @@ function Brush::ridgeUndone()
    BrushTerrain.exportHeightMap(getUserDataDirectory() @ "/brushUndone.png", "png");
    Input::check(getFileCRC(getUserDataDirectory() @ "/brushUndone.png") $= $Brush::flatCrc,
                 "every stroke undone leaves other heights than the new terrain's");
+   Input::clickControl(TerrainSoftBrush);
+   Input::when("ETerrainEditor.getBrushSoftness() == 1", "Brush::soft", 50);
+}
+
+// --- the soft brush's fall-off curve ----------------------------------------------------------------------
+
+/// The brush soft again, resting on the view's middle.
+function Brush::soft()
+{
+   $Brush::was = ETerrainEditor.getBrushPos();
+   Input::say("move " @ $Brush::centre);
+   Input::when("ETerrainEditor.getBrushPos() !$= $Brush::was", "Brush::curveStart", 50);
+}
+
+function Brush::curveStart()
+{
+   $Brush::filter = ETerrainEditor.softSelectFilter;
+   Input::check(Brush::curveDiffersAt(TerrainBrushCurve.getValue(), $Brush::filter) $= "", "the palette's curve shows \"" @
+                TerrainBrushCurve.getValue() @ "\", the brush has \"" @ $Brush::filter @ "\"");
+   Input::sync("Brush::shotCurve");
+}
+
+/// The points (by index) at which the curves %a and %b (texts of values) differ by more than their
+/// texts' rounding.
+function Brush::curveDiffersAt(%a, %b)
+{
+   %points = "";
+   %count = getMax(getWordCount(%a), getWordCount(%b));
+   for (%i = 0; %i < %count; %i++)
+      if (getWord(%a, %i) $= "" || getWord(%b, %i) $= "" || mAbs(getWord(%a, %i) - getWord(%b, %i)) > 0.0001)
+         %points = %points SPC %i;
+   return trim(%points);
+}
+
+function Brush::shotCurve()
+{
+   Input::shot("curveBefore", "Brush::dragCurve");
+}
+
+/// The curve's middle point (of 7) dragged to the bottom: half way out the samples weigh nothing.
+function Brush::dragCurve()
+{
+   %at = TerrainBrushCurve.getGlobalPosition();
+   %size = TerrainBrushCurve.getExtent();
+   %x = getWord(%at, 0) + mFloor(3 * (getWord(%size, 0) - 4) / 6);
+   %y = getWord(%at, 1) + mFloor((1 - getWord($Brush::filter, 3)) * getWord(%size, 1));
+   Input::drag(%x SPC %y, %x SPC getWord(%at, 1) + getWord(%size, 1) + 10);
+   Input::when("getWord(ETerrainEditor.softSelectFilter, 3) < 0.05", "Brush::curved", 50);
+}
+
+function Brush::curved()
+{
+   Input::check(Brush::curveDiffersAt(ETerrainEditor.softSelectFilter, $Brush::filter) $= "3",
+                "the drag moved the curve's points " @ Brush::curveDiffersAt(ETerrainEditor.softSelectFilter, $Brush::filter) @
+                ": " @ ETerrainEditor.softSelectFilter);
+   // The brush where it stood, its samples' dots drawn as heavy as they weigh now.
+   Input::say("move " @ $Brush::centre);
+   Input::sync("Brush::shotCurved");
+}
+
+function Brush::shotCurved()
+{
+   %x = getWord($Brush::centre, 0);
+   %y = getWord($Brush::centre, 1);
+   Input::say("pixels curveAfter differs curveBefore " @ %x - 40 SPC %y - 40 SPC %x + 40 SPC %y + 40 SPC 6);
+   %at = TerrainBrushCurve.getGlobalPosition();
+   %size = TerrainBrushCurve.getExtent();
+   Input::say("pixels curveAfter differs curveBefore " @ getWord(%at, 0) SPC getWord(%at, 1) SPC getWord(%at, 0) +
+              getWord(%size, 0) - 1 SPC getWord(%at, 1) + getWord(%size, 1) - 1 SPC 24);
+   Input::shot("curveAfter", "Brush::lastUndo");
+}
+
+/// The terrain goes too.
+function Brush::lastUndo()
+{
    Input::say("key ctrl+z");
    Input::when("EUndoManager.getUndoCount() == $Brush::base && BrushTerrain.getGroup() != LevelObjects.getId()",
                "Brush::finished", 50);
