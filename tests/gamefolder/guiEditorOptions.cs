@@ -1,8 +1,8 @@
 // The GUI editor on a dialog of the game, driven by guiEditor.sh with this file. The options open
 // over the main menu; F10 edits the options (not the menu below). A drag moves the Back button
 // until its left edge comes 2 pixels off the labels' column, and it snaps onto it; its bottom-right
-// handle widens it; a label from the class list goes in beside it, its text typed into the
-// inspector. Ctrl+S saves the options; every step undone gives them as they were, redone the
+// handle widens it; Place moves it with the rectangle handles over a small picture of the
+// options (and, cancelled, puts it back); a label from the class list goes in beside it, its text typed into the inspector. Ctrl+S saves the options; every step undone gives them as they were, redone the
 // edited ones; F10 shows the edited options over the main menu again, and the moved Back button
 // closes them where it now stands. guiEditor.sh then starts vl2 again, which must show the options
 // as saved (and, with the file broken, the game's own).
@@ -115,8 +115,88 @@ function Gui::size()
    GuiSteps::widen(OptionsBack, 40, 2, "Gui::sized");
 }
 
-/// The list's second row, a label, goes where the selection is: beside the Back button.
+/// Place shows the options small with the Back button's box between handles: the box's middle
+/// dragged 20 pixels right and 30 up moves the button by as much at the picture's scale.
 function Gui::sized()
+{
+   $Gui::placed = OptionsBack.getPosition();
+   Input::clickControl(GuiEditorPlace);
+   Input::when("isObject(GuiPlaceDialog) && GuiPlaceDialog.isAwake()", "Gui::placeOpen", 50);
+}
+
+/// Where the dialog draws the middle of the Back button's box.
+function Gui::boxMiddle()
+{
+   %middle = VectorScale(VectorAdd(OptionsBack.getPosition() SPC 0, VectorScale(OptionsBack.getExtent() SPC 0, 0.5)), $Gui::scale);
+   return VectorAdd(GuiPlaceHandles.getGlobalPosition() SPC 0, mFloor(getWord(%middle, 0)) SPC mFloor(getWord(%middle, 1)) SPC 0);
+}
+
+function Gui::placeOpen()
+{
+   $Gui::scale = getWord(GuiPlaceHandles.getExtent(), 0) / getWord(OptionsGui.getExtent(), 0);
+   %from = Gui::boxMiddle();
+   Input::drag(%from, VectorAdd(%from, "20 -30 0"));
+   Input::when("OptionsBack.getPosition() !$= $Gui::placed", "Gui::placeDragged", 50);
+}
+
+function Gui::placeDragged()
+{
+   Input::sync("Gui::shotPlace");
+}
+
+function Gui::shotPlace()
+{
+   // The handles in the dialog's colour.
+   %at = GuiPlaceHandles.getGlobalPosition();
+   %size = GuiPlaceHandles.getExtent();
+   Input::expect("place", "has", getWord(%at, 0), getWord(%at, 1), getWord(%at, 0) + getWord(%size, 0) - 1,
+                 getWord(%at, 1) + getWord(%size, 1) - 1, "255 127 0", 12);
+   Input::shot("place", "Gui::placeDone");
+}
+
+function Gui::placeDone()
+{
+   Input::clickControl(GuiPlaceDone);
+   Input::when("!GuiPlaceDialog.isAwake() && GuiEditorUndo.getUndoCount() == 3", "Gui::placedDone", 50);
+}
+
+function Gui::placedDone()
+{
+   %dx = getWord(OptionsBack.getPosition(), 0) - getWord($Gui::placed, 0);
+   %dy = getWord(OptionsBack.getPosition(), 1) - getWord($Gui::placed, 1);
+   %want = 20 / $Gui::scale SPC -30 / $Gui::scale;
+   Input::check(mAbs(%dx - getWord(%want, 0)) <= 2 && mAbs(%dy - getWord(%want, 1)) <= 2, "Place moved the Back button by " @
+                %dx SPC %dy @ ", not " @ %want);
+   Input::check(GuiEditorUndo.getNextUndoName() $= "Place", "the placing is undone as " @ GuiEditorUndo.getNextUndoName());
+   // Once more, cancelled: the button goes back, and no step is made.
+   $Gui::placed = OptionsBack.getPosition();
+   Input::clickControl(GuiEditorPlace);
+   Input::when("GuiPlaceDialog.isAwake()", "Gui::placeAgain", 50);
+}
+
+function Gui::placeAgain()
+{
+   %from = Gui::boxMiddle();
+   Input::drag(%from, VectorAdd(%from, "-30 10 0"));
+   Input::when("OptionsBack.getPosition() !$= $Gui::placed", "Gui::placeCancel", 50);
+}
+
+function Gui::placeCancel()
+{
+   Input::clickControl(GuiPlaceCancel);
+   Input::when("!GuiPlaceDialog.isAwake()", "Gui::placeCancelled", 50);
+}
+
+function Gui::placeCancelled()
+{
+   Input::check(OptionsBack.getPosition() $= $Gui::placed, "Cancel left the Back button at " @ OptionsBack.getPosition() @
+                ", not " @ $Gui::placed);
+   Input::check(GuiEditorUndo.getUndoCount() == 3, "Cancel made an undo step");
+   Gui::addLabel();
+}
+
+/// The list's second row, a label, goes where the selection is: beside the Back button.
+function Gui::addLabel()
 {
    $Gui::panel = OptionsBack.getParent();
    GuiSteps::addFromList(1, $Gui::panel, "GuiTextCtrl", "Gui::added");

@@ -2,7 +2,8 @@
 // shows the screen as edited. A click selects a control (Ctrl adds to the selection, Shift + drag
 // selects in a rectangle), a drag moves it (Alt + drag moves a copy), the handles around it size it;
 // with Ctrl held the edges snap to other controls and to the guides dragged out of the rulers, and
-// Grid snaps to a 10 pixel grid. The list on the right adds a control of its class, the inspector
+// Grid snaps to a 10 pixel grid; Place (placeDialog.cs) moves and sizes the selected control within
+// its parent with rectangle handles. The list on the right adds a control of its class, the inspector
 // below it edits the selected control's fields. Every edit is a step of GuiEditorUndo (Ctrl+Z,
 // Ctrl+Y); Save (Ctrl+S) writes the screen to "gui/NAME.gui" in the user's data folder, which the
 // game loads in place of the screen it builds from then on.
@@ -67,6 +68,7 @@ function GuiEditor::build()
    EditorGui::paletteCheck(%palette, GuiEditorGrid, "Grid", 50, "GuiEditor::toggleGrid();");
    EditorGui::paletteButton(%palette, GuiEditorFront, "To front", 62, "GuiEditorCtrl.bringToFront();");
    EditorGui::paletteButton(%palette, GuiEditorBack, "To back", 58, "GuiEditorCtrl.pushToBack();");
+   EditorGui::paletteButton(%palette, GuiEditorPlace, "Place", 48, "GuiPlace::open();");
 
    %viewW = %w - %p - 18;
    %viewH = %h - 26 - 18 - 24;
