@@ -728,6 +728,12 @@ __attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const
    return textsEqualNoCase(loadedText(local, buffer), text);
 }
 
+/// localTextIs of a global, which a function reads as empty when it is missing (the read warned).
+inline bool variableTextIs(const Dictionary::Entry* variable, const char* text)
+{
+   return variable ? localTextIs(variable, text) : textsEqualNoCase("", text);
+}
+
 /// The eight bytes of 'word' with the letters among them lowered.
 inline U64 lowerWord(U64 word)
 {
@@ -2498,6 +2504,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    if (!variable || (create && !isPlainNumberVariable(variable)))                                            \
       goto Leave;                                                                                            \
    selected = variable;
+// After a text test a region's interpreter state has no element selected and the string stack's
+// top emptied.
+#define TEXT_TESTED                                                                                          \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      lastElement = -1;                                                                                      \
+      loop->emptied = true;                                                                                  \
+   }
 // A plain global, found as the interpreter finds it (REGION_GLOBAL in a region).
 #define GLOBAL_SELECTED(create)                                                                              \
    if constexpr (mode == Region)                                                                             \
@@ -2717,19 +2731,25 @@ Turn:
    // Text tests and copies, plain globals; then the fields and returns of functions.
 LocalTextCompareJump:
    SELECT_LOCAL;
-   if constexpr (mode == Region)
-   {
-      lastElement = -1;
-      loop->emptied = true;
-   }
+   TEXT_TESTED;
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
+LocalTextCompare:
+   SELECT_LOCAL;
+   TEXT_TESTED;
+   ints[++itop] = localTextIs(local, at->text);
+   NEXT_INSTRUCTION;
+GlobalTextCompareJump:
+   GLOBAL_SELECTED(false);
+   TEXT_TESTED;
+   JUMP_IF(variableTextIs(variable, at->text) == at->jumpWhen);
+GlobalTextCompare:
+   GLOBAL_SELECTED(false);
+   TEXT_TESTED;
+   ints[++itop] = variableTextIs(variable, at->text);
+   NEXT_INSTRUCTION;
 TextSwitch:
    SELECT_LOCAL;
-   if constexpr (mode == Region)
-   {
-      lastElement = -1;
-      loop->emptied = true;
-   }
+   TEXT_TESTED;
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
 TextCopy:
@@ -2949,6 +2969,7 @@ consume:
 #undef ELEMENT_STORE
 #undef REGION_GLOBAL
 #undef GLOBAL_SELECTED
+#undef TEXT_TESTED
 #undef GLOBAL_VARIABLE_STORE
 }
 #pragma GCC diagnostic pop

@@ -771,6 +771,32 @@ TEST_F(ScriptLoopCodeTest, TextTestsCopiesAndPlainGlobalsInLoopsMatchTheInterpre
    });
 }
 
+TEST_F(ScriptLoopCodeTest, TextTestsOfGlobalsAndGlobalsPassedToCallsInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lcFlip() { if ($lsMode $= \"on\") $lsMode = \"off\"; else $lsMode = \"on\"; }"
+        "function lcTwice(%x) { return %x @ %x; }");
+   expectSameOutcome({
+       // A scanner over a global text: native calls take the global, their results and the global
+       // itself are tested, `||` chains of local and global tests; a script call changes the global
+       // tested, and numbers held by globals are passed as their texts.
+       {"strlen(\"\"); $lsSrc = \"ab  cd eA\"; $lsMode = \"ON\"; $lsNum = 12.5; $lsInt = 7; "
+        "for (%i = 0; %i < strlen($lsSrc); %i++) { %c = getSubStr($lsSrc, %i, 1); if (%c $= \" \") %n++; "
+        "if (%c $= \"a\" || %c $= \"e\") %v++; if ($lsMode $= \"on\" || %c $= \"d\") %w++; "
+        "if ($lsMode !$= \"off\" && %c !$= \" \") %x++; if (%i % 3 == 0) lcFlip(); "
+        "%u = lcTwice($lsInt); %t += %u + strlen($lsNum); }",
+        "%n SPC %v SPC %w SPC %x SPC $lsMode SPC %t SPC %u"},
+       // Globals deleted or made numbers while the loop runs: a missing global tested or passed
+       // warns (the interpreter's); a name that is an array's element ("$ls3" is $ls[3]).
+       {"strlen(\"\"); $lsSrc = \"xyz\"; $lsMode = \"on\"; $ls[3] = \"q\"; for (%i = 0; %i < 6; %i++) { "
+        "if (%i == 2) deleteVariables(\"$lsMode\"); if (%i == 3) deleteVariables(\"$lsSrc\"); "
+        "if (%i == 4) { $lsMode = 1; $lsSrc = 4.25; } if ($lsMode $= \"on\") %a++; "
+        "if ($lsMode $= \"\" || $lsMode $= 1) %b++; %s += strlen($lsSrc); %c = getSubStr($ls3, 0, 1); "
+        "if ($ls3 $= \"Q\") %q++; }",
+        "%a SPC %b SPC %s SPC %q SPC %c"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
