@@ -2140,7 +2140,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // Regions: an element of several indices selected last (lastElement is then -2), whose name
    // is left on the string stack likewise.
    StringTableEntry lastJoined = nullptr;
-   U32 lastJoinedLength = 0;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -2469,15 +2468,25 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define JOINED_SELECT(create, usable)                                                                        \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      JoinedPlace* place;                                                                                    \
       if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &indices[0]) ||         \
-          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]) ||                          \
-          !(place = joinedPlace(at->globalBase, indices, 2)) ||                                              \
-          !(variable = selectJoined(*place, create, run->invocation)) || !(usable))                          \
+          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]))                            \
+         goto Leave;                                                                                         \
+      StringTableEntry joinedName;                                                                           \
+      if ((variable = gridVariable(at->globalBase, indices, *run->invocation)) != nullptr)                   \
+         joinedName = variable->name;                                                                        \
+      else                                                                                                   \
+      {                                                                                                      \
+         JoinedPlace* place;                                                                                 \
+         if (!(place = joinedPlace(at->globalBase, indices, 2)) ||                                           \
+             !(variable = selectJoined(*place, create, run->invocation)))                                    \
+            goto Leave;                                                                                      \
+         keepInGrid(*place, variable, *run->invocation);                                                     \
+         joinedName = place->name;                                                                           \
+      }                                                                                                      \
+      if (!(usable))                                                                                         \
          goto Leave;                                                                                         \
       lastElement = -2;                                                                                      \
-      lastJoined = place->name;                                                                              \
-      lastJoinedLength = place->nameLength;                                                                  \
+      lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
 #define JOINED_LOAD(label, load)                                                                             \
@@ -2711,7 +2720,7 @@ Leave:
             selected = elements->elementEntry(base, U32(lastElement));
       }
       else if (lastElement == -2)
-         gStringStack.setTextOfLength(lastJoined, lastJoinedLength);
+         gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (loop->emptied)
          gStringStack.setEmpty();
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.

@@ -436,6 +436,28 @@ TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesFoundAgainByTheirIndicesMatchTheInterpreter)
+{
+   // The loop code finds a local element of two indices it selected before by its indices: one
+   // that widens as the indices grow, indices past what it holds, a name made in another case
+   // (which the selection leaves as the code spells it), and recursive calls, each with its own
+   // elements under the same names.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lcGrid(%n, %depth) { for (%i = 0; %i < %n; %i++) for (%k = 0; %k < %n; %k++) "
+        "%g[%i, %k] = %i * 100 + %k + %depth; if (%depth > 0) %r = lcGrid(%n + 7, %depth - 1); "
+        "for (%i = 0; %i < %n; %i++) for (%k = 0; %k < %n; %k++) %s += %g[%k, %i] * 2 - %g[%i, %k]; "
+        "return %s SPC %g[%n - 1, 0] SPC %r; }");
+   expectSameOutcome({
+       {"eval(\"%G1_1 = 7;\"); for (%i = 0; %i < 20; %i++) for (%k = 0; %k < 20; %k++) { %p = %i * 13; "
+        "%q = %k * 17; %g[%i, %k] = %i * 100 + %k; %g[%p, %q] = %k; } "
+        "for (%r = 0; %r < 2; %r++) for (%i = 0; %i < 20; %i++) for (%k = 0; %k < 20; %k++) { %p = %i * 13; "
+        "%q = %k * 17; %s += %g[%k, %i] + %g[%p, %q]; %g[%i, %k] = %g[%i, %k] + 1; }",
+        "%s SPC %g[1, 1] SPC %g[19, 19] SPC %g[247, 323] SPC %g247_323 SPC %G1_1"},
+       {"%t = lcGrid(12, 3);", "%t"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
 {
    // A loop copying elements' texts into locals runs on the loop code, but for a leave before each
