@@ -2472,7 +2472,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
           !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]))                            \
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
-      if ((variable = gridVariable(at->globalBase, indices, *run->invocation)) != nullptr)                   \
+      const bool gridded = at->globalBase[0] != '$';                                                         \
+      if (gridded && (variable = gridVariable(at->globalBase, indices, *run->invocation)) != nullptr)        \
          joinedName = variable->name;                                                                        \
       else                                                                                                   \
       {                                                                                                      \
@@ -2480,7 +2481,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          if (!(place = joinedPlace(at->globalBase, indices, 2)) ||                                           \
              !(variable = selectJoined(*place, create, run->invocation)))                                    \
             goto Leave;                                                                                      \
-         keepInGrid(*place, variable, *run->invocation);                                                     \
+         if (gridded)                                                                                        \
+            keepInGrid(*place, variable, *run->invocation);                                                  \
          joinedName = place->name;                                                                           \
       }                                                                                                      \
       if (!(usable))                                                                                         \
