@@ -7,9 +7,12 @@
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
+#include "game/encounter/gambitArea.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
+#include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -71,13 +74,34 @@ MatrixF targetLineTransform(const Point3F& from, const Point3F& to, F32 width)
    return transform;
 }
 
-/// Per frame, for a visible unit: its lasers placed (GamePlayer::updateDisplay).
+namespace
+{
+/// The selected unit shows the gambit areas it holds, unless the selected order is a gambit order
+/// whose own areas are shown instead.
+void drawHeldGambitAreas(const GamePlayer& unit)
+{
+   if (!unit.gambitAreas || !(unit.ignoreGambitAreas || unit.focusGambitAreas))
+      return;
+   const PlanSelection& selected = PlanEditor::get().selected;
+   if (selected.getUnit() != &unit)
+      return;
+   if (selected.order &&
+       (selected.order->type == OT_IgnoreGambitOrder || selected.order->type == OT_FocusGambitOrder))
+      return;
+   unit.gambitAreas->draw();
+}
+} // namespace
+
+/// Per frame, for a visible unit: its lasers placed and, selected, its gambit areas shown
+/// (GamePlayer::updateDisplay).
 const bool sUnitDisplayInstalled = (
     GamePlayer::smDisplay.updateDisplay =
         [](GamePlayer& unit)
     {
-       if (unit.visible)
-          unit.updateLasers();
+       if (!unit.visible)
+          return;
+       unit.updateLasers();
+       drawHeldGambitAreas(unit);
     },
     true);
 
