@@ -38,15 +38,10 @@ void placeGrenade(Grenade& grenade)
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
    if (!registry)
       return;
-   PFXInstance* instance = PFXInstance::resolve(grenade.effectHandle);
+   PrefabType* row = registry->typeAt(registry->findTypeByName(grenadePrefab(grenade.projectileType)));
+   PFXInstance* instance = heldOrAcquired(grenade.effectHandle, row ? row->poolOfKind(30) : nullptr, 0);
    if (!instance)
-   {
-      const U32 type = registry->findTypeByName(grenadePrefab(grenade.projectileType));
-      instance = acquirePooledEffectByKind(registry->typeAt(type), 30, 0);
-      if (!instance)
-         return;
-      attachHandle(grenade.effectHandle, instance);
-   }
+      return;
    instance->setTransform(grenade.getWorldTransform());
    // Kept through the next recycle: the grenade places it again every frame it flies.
    instance->pendingRounds++;

@@ -295,6 +295,16 @@ PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSy
    return pool ? pool->acquire(particleSystem) : nullptr;
 }
 
+PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 particleSystem)
+{
+   if (PFXInstance* held = PFXInstance::resolve(handle))
+      return held;
+   PFXInstance* taken = pool ? pool->acquire(particleSystem) : nullptr;
+   if (taken)
+      attachHandle(handle, taken);
+   return taken;
+}
+
 void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight)
 {
    const Point3F a = gameToWorldCoordFrom2D(from, true), b = gameToWorldCoordFrom2D(to, true);

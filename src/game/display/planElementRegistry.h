@@ -29,6 +29,9 @@ struct PrefabType
 /// An instance from the row's pool of the kind code, acquired for the particle system; null for a
 /// null row, a code that selects no pool, or when the pool gives none.
 PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSystem);
+/// The instance the handle holds, else a fresh one from the pool for the particle system, then
+/// attached to the handle; null when the pool is null or gives none.
+PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 particleSystem);
 
 /// Lays a line piece between two game points: at the midpoint of their world points (at the world
 /// base height, raised by 0.01), turned about the vertical so its length (its y axis) runs along the

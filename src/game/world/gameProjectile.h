@@ -57,8 +57,12 @@ public:
    void tick() override;
    void destroySceneObject() override;
    void copyTo(ObjectBase* other) const override;
-   /// Per frame: the tracer drawn while it follows the bullet.
+   ~Bullet() override;
+   /// Per frame: the bullet's effect of its bullet type placed (through smDisplayHook, the
+   /// display's) and the tracer drawn while it follows the bullet.
    void updateDisplay() override;
+   /// Places the bullet's display effect; set by the display, none in a match without one.
+   static inline void (*smDisplayHook)(Bullet& bullet) = nullptr;
    /// One tick of free flight: the cast to where the bullet will be, each hit handed on, nearest first.
    void move();
    /// Handles one hit of the flight cast; false stops the flight.
@@ -101,6 +105,8 @@ public:
    bool shooterStance = false;
    /// The streak behind the bullet, from where it was fired to where it is (display only).
    Tracer tracer;
+   /// The bullet's display effect; a copy starts without one.
+   PFXInstanceHandle effectHandle;
 
 private:
    /// The tick's flight: free, or toward a lethal bullet's target.
