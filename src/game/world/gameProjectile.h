@@ -320,6 +320,10 @@ public:
    void setRotation(F32 degrees) override;
    void setScale(const Point2F& value) override;
    void copyTo(ObjectBase* other) const override;
+   /// Per frame: the mine's effect placed with its area as the effect's volume, and its debug
+   /// outlines while "gDebugPlans" is set (through smDisplayHook, the display's).
+   void updateDisplay() override;
+   static inline void (*smDisplayHook)(Mine& mine) = nullptr;
 
    /// The area seen from the mine within the blast radius (or the trigger radius).
    void buildArea(bool useBlastRadius);

@@ -1,11 +1,16 @@
-// Bullets on screen: each frame a flying bullet places the effect of its bullet type at its height,
-// turned to its heading and sized by its drawn height; the instance is kept from frame to frame,
-// and a copy of the bullet starts without one.
+// Bullets and mines on screen: each frame a flying bullet places the effect of its bullet type at
+// its height, turned to its heading and sized by its drawn height; the instance is kept from frame
+// to frame, and a copy of the bullet starts without one. A mine places its effect with its area as
+// the effect's volume, and shows its debug outlines while plans are debugged.
 
 #include "game/display/displayTestSupport.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/world/gameProjectile.h"
+#include "game/world/polygonBuilder.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,7 @@ protected:
       // The registry's own rows name these prefabs.
       for (const char* name : {"WeaponFXBullet", "WeaponFXPistolBullet", "WeaponFXFlame"})
          addChild<SceneObject>(makePrefab(name));
+      addChild<OstrimVolumeDisplay>(makePrefab("WeaponMine"))->assignInternalName("volume");
       manager->planElements()->initTypes();
    }
    U32 shown(U32 type) { return manager->planElements()->typeAt(type)->pools[0].inUse.size(); }
@@ -66,5 +72,62 @@ TEST_F(BulletDisplayTest, AFlyingBulletShowsTheEffectOfItsType)
       bullet.copyTo(&copy);
       EXPECT_FALSE(copy.effectHandle.isAttached());
    }
+}
+
+TEST_F(BulletDisplayTest, AMineShowsItsAreaAndItsDebugOutlines)
+{
+   auto buildArea = [](Mine& mine, F32 size)
+   {
+      PolygonBuilder builder;
+      builder.reset();
+      builder.addRect(RectF(100 - size, 100 - size, 2 * size, 2 * size), true, MatrixF());
+      ASSERT_TRUE(builder.buildPolygonSet(mine.area, false, false));
+   };
+   Mine mine;
+   mine.setPosition(Point2F(100, 100));
+   buildArea(mine, 30);
+   mine.updateDisplay();
+   PrefabType* row = manager->planElements()->typeAt(138);
+   ASSERT_EQ(row->poolOfKind(30)->inUse.size(), 1u);
+   PFXInstance* instance = row->poolOfKind(30)->inUse[0];
+   OstrimVolumeDisplay* volume = dynamic_cast<OstrimVolumeDisplay*>(instance->findMember("volume"));
+   ASSERT_NE(volume, nullptr);
+   EXPECT_TRUE(volume->isBuilt());
+   EXPECT_EQ(volume->builtStamp(), mine.area.buildStamp());
+   const Point3F at = gameToWorldCoordFrom2D(Point2F(100, 100), true);
+   EXPECT_NEAR(instance->objects[0]->transformRef().getPosition().x, 0.0f, 1e-4f)
+       << "the volume is placed in world coordinates by its area";
+
+   // An area built again is shown at the next frame, by the same instance.
+   buildArea(mine, 40);
+   mine.updateDisplay();
+   EXPECT_EQ(row->poolOfKind(30)->inUse.size(), 1u);
+   EXPECT_EQ(volume->builtStamp(), mine.area.buildStamp());
+
+   // While plans are debugged: the trigger radius as a ring, the rectangle and the area's edges.
+   for (bool debugging : {false, true})
+   {
+      SCOPED_TRACE(debugging);
+      gDebugPlans = debugging;
+      const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
+      mine.updateDisplay();
+      U32 rings = 0, lines = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p != before; p = p->next)
+      {
+         if (p->kind == DebugDrawer::Ring)
+         {
+            rings++;
+            EXPECT_NEAR(p->a.x, at.x, 1e-4f);
+            EXPECT_NEAR(p->a.y, at.y, 1e-4f);
+         }
+         lines += p->kind == DebugDrawer::Line ? 1 : 0;
+      }
+      EXPECT_EQ(rings, debugging ? 1u : 0u);
+      if (debugging)
+         EXPECT_GE(lines, 4u) << "the area's edges";
+      else
+         EXPECT_EQ(lines, 0u);
+   }
+   gDebugPlans = false;
 }
 } // namespace
