@@ -2,7 +2,6 @@
 // its "volume" part showing the mine's area (rebuilt when the area was built again), and, while
 // "gDebugPlans" is set, the trigger radius, the world rectangle and the area as debug outlines.
 
-#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
@@ -10,7 +9,6 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/gameProjectile.h"
 #include "gfx/sim/debugDrawer.h"
-#include "math/mMatrix.h"
 
 namespace
 {
@@ -40,12 +38,7 @@ void placeMine(Mine& mine)
       instance->setTransform(mine.getWorldTransform());
       // Kept through the next recycle: the mine places it again every frame.
       instance->pendingRounds++;
-      if (OstrimVolumeDisplay* volume = dynamic_cast<OstrimVolumeDisplay*>(instance->findMember("volume")))
-      {
-         volume->setTransform(MatrixF());
-         if (!volume->isBuilt() || volume->builtStamp() != mine.area.buildStamp())
-            volume->buildVolume(mine.area, 0.0f, 16.0f);
-      }
+      showAreaInVolumePart(*instance, mine.area);
    }
    if (gDebugPlans)
       drawMineDebug(mine);

@@ -4,6 +4,7 @@
 #include "console/consoleCalls.h"
 #include "console/sim.h"
 #include "core/strings/internTable.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/ringRenders.h"
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
@@ -303,6 +304,17 @@ PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 
    if (taken)
       attachHandle(handle, taken);
    return taken;
+}
+
+bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area)
+{
+   OstrimVolumeDisplay* volume = dynamic_cast<OstrimVolumeDisplay*>(instance.findMember("volume"));
+   if (!volume)
+      return false;
+   volume->setTransform(MatrixF());
+   if (!volume->isBuilt() || volume->builtStamp() != area.buildStamp())
+      volume->buildVolume(area, 0.0f, 16.0f);
+   return true;
 }
 
 void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight)

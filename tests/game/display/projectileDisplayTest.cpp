@@ -1,7 +1,8 @@
-// Bullets and mines on screen: each frame a flying bullet places the effect of its bullet type at
-// its height, turned to its heading and sized by its drawn height; the instance is kept from frame
-// to frame, and a copy of the bullet starts without one. A mine places its effect with its area as
-// the effect's volume, and shows its debug outlines while plans are debugged.
+// Bullets, mines and grenades on screen: each frame a flying bullet places the effect of its
+// bullet type at its height, turned to its heading and sized by its drawn height; the instance is
+// kept from frame to frame, and a copy of the bullet starts without one. A mine places its effect
+// with its area as the effect's volume and shows its debug outlines while plans are debugged; a
+// smoke or gas grenade shows its cloud the same way.
 
 #include "game/display/displayTestSupport.h"
 #include "game/display/ostrimVolumeDisplay.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-class BulletDisplayTest : public DisplayTest::DisplayFixture
+class ProjectileDisplayTest : public DisplayTest::DisplayFixture
 {
 protected:
    void SetUp() override
@@ -27,7 +28,10 @@ protected:
       // The registry's own rows name these prefabs.
       for (const char* name : {"WeaponFXBullet", "WeaponFXPistolBullet", "WeaponFXFlame"})
          addChild<SceneObject>(makePrefab(name));
-      addChild<OstrimVolumeDisplay>(makePrefab("WeaponMine"))->assignInternalName("volume");
+      for (const char* name : {"WeaponMine", "SmokeGrenadeGasVolume", "ToxicGasGrenadeVolume"})
+         addChild<OstrimVolumeDisplay>(makePrefab(name))->assignInternalName("volume");
+      for (const char* name : {"WeaponSmokeGrenade", "WeaponToxicGrenade"})
+         addChild<SceneObject>(makePrefab(name));
       manager->planElements()->initTypes();
    }
    U32 shown(U32 type) { return manager->planElements()->typeAt(type)->pools[0].inUse.size(); }
@@ -38,7 +42,7 @@ protected:
    }
 };
 
-TEST_F(BulletDisplayTest, AFlyingBulletShowsTheEffectOfItsType)
+TEST_F(ProjectileDisplayTest, AFlyingBulletShowsTheEffectOfItsType)
 {
    const struct
    {
@@ -74,7 +78,7 @@ TEST_F(BulletDisplayTest, AFlyingBulletShowsTheEffectOfItsType)
    }
 }
 
-TEST_F(BulletDisplayTest, AMineShowsItsAreaAndItsDebugOutlines)
+TEST_F(ProjectileDisplayTest, AMineShowsItsAreaAndItsDebugOutlines)
 {
    auto buildArea = [](Mine& mine, F32 size)
    {
@@ -129,5 +133,41 @@ TEST_F(BulletDisplayTest, AMineShowsItsAreaAndItsDebugOutlines)
          EXPECT_EQ(lines, 0u);
    }
    gDebugPlans = false;
+}
+
+TEST_F(ProjectileDisplayTest, SmokeAndGasGrenadesShowTheirClouds)
+{
+   SmokeGrenade smoke;
+   ToxicGasGrenade gas;
+   const struct
+   {
+      CloudGrenade* grenade;
+      U32 grenadeType;
+      U32 cloudType;
+   } rows[] = {{&smoke, 136, 143}, {&gas, 137, 142}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.cloudType);
+      PolygonBuilder builder;
+      builder.reset();
+      builder.addRect(RectF(0, 0, 80, 80), true, MatrixF());
+      ASSERT_TRUE(builder.buildPolygonSet(row.grenade->cloud, false, false));
+      gDebugWeaponFX = true;
+      const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
+      row.grenade->updateDisplay();
+      gDebugWeaponFX = false;
+      EXPECT_EQ(manager->planElements()->typeAt(row.grenadeType)->poolOfKind(30)->inUse.size(), 1u);
+      PFXEffectPool* clouds = manager->planElements()->typeAt(row.cloudType)->poolOfKind(30);
+      ASSERT_EQ(clouds->inUse.size(), 1u);
+      OstrimVolumeDisplay* volume =
+          dynamic_cast<OstrimVolumeDisplay*>(clouds->inUse[0]->findMember("volume"));
+      ASSERT_NE(volume, nullptr);
+      EXPECT_TRUE(volume->isBuilt());
+      EXPECT_EQ(volume->builtStamp(), row.grenade->cloud.buildStamp());
+      U32 lines = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p != before; p = p->next)
+         lines += p->kind == DebugDrawer::Line ? 1 : 0;
+      EXPECT_EQ(lines, 4u) << "the cloud's outline while weapon effects are debugged";
+   }
 }
 } // namespace
