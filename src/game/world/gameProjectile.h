@@ -149,6 +149,10 @@ public:
    bool launch(const LaunchRecord& record, F32 speed);
    void tick() override;
    void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
+   /// Per frame: the rocket's effect placed at the rocket, and its proximity radius as a red ring
+   /// when it explodes by proximity (through smDisplayHook, the display's).
+   void updateDisplay() override;
+   static inline void (*smDisplayHook)(Rocket& rocket) = nullptr;
    /// One flight step: shields, walls and scenery, continuous fire, else the move.
    void step();
    void explode();
@@ -165,6 +169,8 @@ public:
    F32 fuseTime = -1.0f;
    F32 launchTime = 0.0f;
    bool identifyFriendFoe = false;
+   /// The rocket's display effect; a copy starts without one.
+   PFXInstanceHandle effectHandle;
 };
 
 /// The scripts that hear of a projectile going off inside the encounter's node zones (only while

@@ -2,7 +2,8 @@
 // bullet type at its height, turned to its heading and sized by its drawn height; the instance is
 // kept from frame to frame, and a copy of the bullet starts without one. A mine places its effect
 // with its area as the effect's volume and shows its debug outlines while plans are debugged; a
-// smoke or gas grenade shows its cloud the same way.
+// smoke or gas grenade shows its cloud the same way. A rocket shows its effect and, exploding by
+// proximity, its proximity radius.
 
 #include "game/display/displayTestSupport.h"
 #include "game/display/ostrimVolumeDisplay.h"
@@ -30,7 +31,7 @@ protected:
          addChild<SceneObject>(makePrefab(name));
       for (const char* name : {"WeaponMine", "SmokeGrenadeGasVolume", "ToxicGasGrenadeVolume"})
          addChild<OstrimVolumeDisplay>(makePrefab(name))->assignInternalName("volume");
-      for (const char* name : {"WeaponSmokeGrenade", "WeaponToxicGrenade"})
+      for (const char* name : {"WeaponSmokeGrenade", "WeaponToxicGrenade", "WeaponRocket"})
          addChild<SceneObject>(makePrefab(name));
       manager->planElements()->initTypes();
    }
@@ -169,5 +170,33 @@ TEST_F(ProjectileDisplayTest, SmokeAndGasGrenadesShowTheirClouds)
          lines += p->kind == DebugDrawer::Line ? 1 : 0;
       EXPECT_EQ(lines, 4u) << "the cloud's outline while weapon effects are debugged";
    }
+}
+
+TEST_F(ProjectileDisplayTest, ARocketShowsItsEffectAndItsProximityRadius)
+{
+   Rocket rocket;
+   rocket.setPosition(Point2F(300, 400));
+   rocket.proxRadius = 120.0f;
+   PFXEffectPool* pool = manager->planElements()->typeAt(134)->poolOfKind(30);
+   for (bool proximity : {false, true})
+   {
+      SCOPED_TRACE(proximity);
+      rocket.proxExplode = proximity;
+      const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
+      rocket.updateDisplay();
+      ASSERT_EQ(pool->inUse.size(), 1u) << "one instance, kept from frame to frame";
+      const Point3F at = gameToWorldCoordFrom2D(Point2F(300, 400), true);
+      const Point3F placed = pool->inUse[0]->objects[0]->transformRef().getPosition();
+      EXPECT_NEAR(placed.x, at.x, 1e-4f);
+      EXPECT_NEAR(placed.y, at.y, 1e-4f);
+      U32 rings = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p != before; p = p->next)
+         if (p->kind == DebugDrawer::Ring && p->color == ColorF(1, 0, 0, 1))
+            rings++;
+      EXPECT_EQ(rings, proximity ? 1u : 0u);
+   }
+   Rocket copy;
+   rocket.copyTo(&copy);
+   EXPECT_FALSE(copy.effectHandle.isAttached());
 }
 } // namespace
