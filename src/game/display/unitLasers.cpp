@@ -9,6 +9,7 @@
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gambitArea.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
@@ -90,10 +91,31 @@ void drawHeldGambitAreas(const GamePlayer& unit)
       return;
    unit.gambitAreas->draw();
 }
+/// The selected unit, while it may be dragged to a new start or waits to be deployed, shows the
+/// invalid-position icon where it stands when it may not be deployed there.
+void markRefusedDeploySpot(GamePlayer& unit)
+{
+   PlanEditor& editor = PlanEditor::get();
+   if (editor.selected.getUnit() != &unit || !(editor.canMoveUnitStart(false) || gWaitingToDeployUnit) ||
+       editor.checkDeployPosition())
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   PrefabType* row =
+       registry ? registry->typeAt(registry->findTypeByName("PET_WaypointIconInvalidPos")) : nullptr;
+   if (PFXInstance* icon = heldOrAcquired(unit.invalidSpotIcon, row ? row->poolOfKind(30) : nullptr, -1))
+   {
+      MatrixF placed;
+      placed.setPosition(gameToWorldCoordFrom2D(unit.getPosition(), true));
+      icon->setTransform(placed);
+      // Kept through the next recycle: the unit places it again every frame it is refused.
+      icon->pendingRounds++;
+   }
+}
 } // namespace
 
-/// Per frame, for a visible unit: its lasers placed and, selected, its gambit areas shown
-/// (GamePlayer::updateDisplay).
+/// Per frame, for a visible unit: its lasers placed, a refused deployment spot marked and, selected,
+/// its gambit areas shown (GamePlayer::updateDisplay).
 const bool sUnitDisplayInstalled = (
     GamePlayer::smDisplay.updateDisplay =
         [](GamePlayer& unit)
@@ -101,6 +123,7 @@ const bool sUnitDisplayInstalled = (
        if (!unit.visible)
           return;
        unit.updateLasers();
+       markRefusedDeploySpot(unit);
        drawHeldGambitAreas(unit);
     },
     true);
