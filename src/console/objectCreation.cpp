@@ -11,9 +11,7 @@
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,11 +274,13 @@ SimObject* heldForStatement(ObjectCreationStack& stack, SimObject* object)
 /// object (damaged code registering twice).
 bool takeHold(ObjectCreationStack& stack, SimObject* object)
 {
-   auto found = std::find(stack.held.rbegin(), stack.held.rend(), object);
-   if (found == stack.held.rend())
-      return false;
-   stack.held.erase(std::next(found).base());
-   return true;
+   for (U32 i = stack.held.size(); i-- > 0;)
+      if (stack.held[i] == object)
+      {
+         stack.held.eraseAt(i);
+         return true;
+      }
+   return false;
 }
 
 void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)

@@ -11,6 +11,52 @@
 class CodeBlock;
 class SimObject;
 
+/// A list that keeps its first few elements in itself: an invocation rarely has more than one
+/// statement open, and every invocation that makes an object has a stack of its own, so the common
+/// case takes nothing from the heap.
+template<class T> class ObjectCreationList
+{
+public:
+   bool empty() const { return mCount == 0; }
+   U32 size() const { return mCount; }
+   T& operator[](U32 index) { return index < InlineCount ? mInline[index] : mMore[index - InlineCount]; }
+   T& back() { return (*this)[mCount - 1]; }
+   void push_back(const T& value)
+   {
+      if (mCount < InlineCount)
+         mInline[mCount] = value;
+      else
+         mMore.push_back(value);
+      mCount++;
+   }
+   void pop_back()
+   {
+      if (--mCount >= InlineCount)
+         mMore.pop_back();
+   }
+   /// Removes the element at 'index', the later ones moving down.
+   void eraseAt(U32 index)
+   {
+      for (U32 i = index; i + 1 < mCount; i++)
+         (*this)[i] = (*this)[i + 1];
+      pop_back();
+   }
+   void clear()
+   {
+      mCount = 0;
+      mMore.clear();
+   }
+
+private:
+   enum
+   {
+      InlineCount = 2,
+   };
+   T mInline[InlineCount];
+   std::vector<T> mMore;
+   U32 mCount = 0;
+};
+
 /// The enclosing statements; as deep as the parser lets statements nest.
 struct ObjectCreationStack
 {
@@ -20,10 +66,10 @@ struct ObjectCreationStack
       U32 failIp;
    };
 
-   std::vector<Record> records;
+   ObjectCreationList<Record> records;
    /// The objects made or taken over by statements that have not reached their registration yet;
    /// each has a hold taken for its statement.
-   std::vector<SimObject*> held;
+   ObjectCreationList<SimObject*> held;
 
    void push(SimObject* newObject, U32 failIp) { records.push_back(Record{newObject, failIp}); }
    bool pop(SimObject** newObject, U32* failIp);
