@@ -338,7 +338,8 @@ TEST_F(GuiEditCtrlTest, AnAddSetThatLeavesTheContentGivesWayToTheContent)
       const char* addSet;
       const char* script;
    };
-   // Moved out by a script (an undo of the control's addition does so), or out with its parent.
+   // Moved out by a script (an undo of the control's addition does so), or out with its parent. The
+   // names are compared in any letter case (a process running many suites keeps the first spelling).
    const Case cases[] = {
        {"Box", "Ed.getTrash().add(Box);"},
        {"Box", "Ed.add(Box);"},
@@ -349,16 +350,16 @@ TEST_F(GuiEditCtrlTest, AnAddSetThatLeavesTheContentGivesWayToTheContent)
       eval((std::string("Root.add(Box); Box.add(Inner); Ed.clearSelection(); Ed.setCurrentAddSet(") +
             c.addSet + ");")
                .c_str());
-      ASSERT_EQ(addSet(), c.addSet);
+      ASSERT_EQ(VL2Test::lowerCase(addSet()), VL2Test::lowerCase(c.addSet));
       eval(c.script);
       EXPECT_EQ(VL2Test::lowerCase(addSet()), "root") << c.script;
       eval("Ed.addNewCtrl(new GuiBitmapCtrl(Fresh));");
-      EXPECT_EQ(eval("return Fresh.getGroup().getName();"), "Root") << c.script;
+      EXPECT_EQ(VL2Test::lowerCase(eval("return Fresh.getGroup().getName();")), "root") << c.script;
       eval("Fresh.delete();");
    }
    // One still inside the content, however deep, stays.
    eval("Root.add(Box); Box.add(Inner); Ed.setCurrentAddSet(Inner);");
-   EXPECT_EQ(addSet(), "Inner");
+   EXPECT_EQ(VL2Test::lowerCase(addSet()), "inner");
 }
 
 TEST_F(GuiEditCtrlTest, AControlDeletedWhileSelectedLeavesTheSelectionSilently)
