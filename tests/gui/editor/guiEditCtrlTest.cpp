@@ -338,7 +338,8 @@ TEST_F(GuiEditCtrlTest, AnAddSetThatLeavesTheContentGivesWayToTheContent)
       const char* addSet;
       const char* script;
    };
-   // Moved out by a script (an undo of the control's addition does so), or out with its parent.
+   // Moved out by a script (an undo of the control's addition does so), or out with its parent. The
+   // names are compared in any letter case (a process running many suites keeps the first spelling).
    const Case cases[] = {
        {"Box", "Ed.getTrash().add(Box);"},
        {"Box", "Ed.add(Box);"},
@@ -349,7 +350,6 @@ TEST_F(GuiEditCtrlTest, AnAddSetThatLeavesTheContentGivesWayToTheContent)
       eval((std::string("Root.add(Box); Box.add(Inner); Ed.clearSelection(); Ed.setCurrentAddSet(") +
             c.addSet + ");")
                .c_str());
-      // Names come back in the case the string table first met them, which other suites may set.
       ASSERT_EQ(VL2Test::lowerCase(addSet()), VL2Test::lowerCase(c.addSet));
       eval(c.script);
       EXPECT_EQ(VL2Test::lowerCase(addSet()), "root") << c.script;
