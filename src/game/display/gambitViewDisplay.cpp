@@ -45,6 +45,19 @@ void GambitView::render()
       return;
    if (hasPending)
       drawArea(*registry, pending, PendingCellType);
-   for (const GambitArea& area : areas.areas)
-      drawArea(*registry, area, area.highlighted ? HighlightedAreaType : AreaType);
+   areas.draw();
 }
+
+/// An order's or a unit's areas, in the look of the view's areas (GambitAreaList::draw).
+const bool sGambitAreasInstalled = (
+    GambitAreaList::smDrawHook =
+        [](const GambitAreaList& list)
+    {
+       DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+       PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+       if (!registry)
+          return;
+       for (const GambitArea& area : list.areas)
+          drawArea(*registry, area, area.highlighted ? HighlightedAreaType : AreaType);
+    },
+    true);

@@ -37,6 +37,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/placedObjects.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/sim/debugDrawer.h"
@@ -687,10 +688,17 @@ void DedavudeZozoroz::prepareRender(U32 typeMask)
             model->updateAvatar();
          }
          unit->updateDisplay();
+         unit->updateEffects();
       }
       for (ObjectBase* object : mTurnState->objects)
          if (object && (!object->deactivated || mInEditor))
+         {
             object->updateDisplay();
+            object->updateEffects();
+         }
+      for (GameExplosion* explosion : mTurnState->explosions)
+         if (explosion)
+            explosion->updateEffects();
    }
    // The plan editor's hover and selection on the ground (the plans themselves are drawn as the
    // diffuse view begins).

@@ -4,6 +4,7 @@
 #include "console/consoleCalls.h"
 #include "console/sim.h"
 #include "core/strings/internTable.h"
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/ringRenders.h"
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
@@ -293,6 +294,27 @@ PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSy
 {
    PFXEffectPool* pool = row ? row->poolOfKind(kind) : nullptr;
    return pool ? pool->acquire(particleSystem) : nullptr;
+}
+
+PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 particleSystem)
+{
+   if (PFXInstance* held = PFXInstance::resolve(handle))
+      return held;
+   PFXInstance* taken = pool ? pool->acquire(particleSystem) : nullptr;
+   if (taken)
+      attachHandle(handle, taken);
+   return taken;
+}
+
+bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area)
+{
+   OstrimVolumeDisplay* volume = dynamic_cast<OstrimVolumeDisplay*>(instance.findMember("volume"));
+   if (!volume)
+      return false;
+   volume->setTransform(MatrixF());
+   if (!volume->isBuilt() || volume->builtStamp() != area.buildStamp())
+      volume->buildVolume(area, 0.0f, 16.0f);
+   return true;
 }
 
 void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight)

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+class PolygonSet;
 class SceneObject;
 class SceneRenderState;
 class WaypointRingRender;
@@ -29,6 +30,13 @@ struct PrefabType
 /// An instance from the row's pool of the kind code, acquired for the particle system; null for a
 /// null row, a code that selects no pool, or when the pool gives none.
 PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSystem);
+/// The instance the handle holds, else a fresh one from the pool for the particle system, then
+/// attached to the handle; null when the pool is null or gives none.
+PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 particleSystem);
+/// Shows the area in the instance's part named "volume" (an OstrimVolumeDisplay): the part gets the
+/// identity transform (the area is in game coordinates) and is built again from the area, between
+/// heights 0 and 16, when it was last built from another build of a set. False without such a part.
+bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area);
 
 /// Lays a line piece between two game points: at the midpoint of their world points (at the world
 /// base height, raised by 0.01), turned about the vertical so its length (its y axis) runs along the

@@ -7,9 +7,13 @@
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
+#include "game/encounter/gambitArea.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
+#include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -71,13 +75,56 @@ MatrixF targetLineTransform(const Point3F& from, const Point3F& to, F32 width)
    return transform;
 }
 
-/// Per frame, for a visible unit: its lasers placed (GamePlayer::updateDisplay).
+namespace
+{
+/// The selected unit shows the gambit areas it holds, unless the selected order is a gambit order
+/// whose own areas are shown instead.
+void drawHeldGambitAreas(const GamePlayer& unit)
+{
+   if (!unit.gambitAreas || !(unit.ignoreGambitAreas || unit.focusGambitAreas))
+      return;
+   const PlanSelection& selected = PlanEditor::get().selected;
+   if (selected.getUnit() != &unit)
+      return;
+   if (selected.order &&
+       (selected.order->type == OT_IgnoreGambitOrder || selected.order->type == OT_FocusGambitOrder))
+      return;
+   unit.gambitAreas->draw();
+}
+/// The selected unit, while it may be dragged to a new start or waits to be deployed, shows the
+/// invalid-position icon where it stands when it may not be deployed there.
+void markRefusedDeploySpot(GamePlayer& unit)
+{
+   PlanEditor& editor = PlanEditor::get();
+   if (editor.selected.getUnit() != &unit || !(editor.canMoveUnitStart(false) || gWaitingToDeployUnit) ||
+       editor.checkDeployPosition())
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   PrefabType* row =
+       registry ? registry->typeAt(registry->findTypeByName("PET_WaypointIconInvalidPos")) : nullptr;
+   if (PFXInstance* icon = heldOrAcquired(unit.invalidSpotIcon, row ? row->poolOfKind(30) : nullptr, -1))
+   {
+      MatrixF placed;
+      placed.setPosition(gameToWorldCoordFrom2D(unit.getPosition(), true));
+      icon->setTransform(placed);
+      // Kept through the next recycle: the unit places it again every frame it is refused.
+      icon->pendingRounds++;
+   }
+}
+} // namespace
+
+/// Per frame, for a visible unit: its lasers placed, a refused deployment spot marked and, selected,
+/// its gambit areas shown (GamePlayer::updateDisplay).
 const bool sUnitDisplayInstalled = (
     GamePlayer::smDisplay.updateDisplay =
         [](GamePlayer& unit)
     {
-       if (unit.visible)
-          unit.updateLasers();
+       if (!unit.visible)
+          return;
+       unit.updateLasers();
+       markRefusedDeploySpot(unit);
+       drawHeldGambitAreas(unit);
     },
     true);
 

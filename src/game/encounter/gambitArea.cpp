@@ -1,6 +1,7 @@
 #include "game/encounter/gambitArea.h"
 
 #include "core/stream/stream.h"
+#include "game/displayHooks.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/world/recordCounts.h"
 
@@ -16,6 +17,11 @@ void GambitArea::rebuildPolygons()
    GameTrigger zone;
    zone.setOutline(outline);
    polygons = zone.volume;
+}
+
+void GambitAreaList::draw() const
+{
+   callDisplay(smDrawHook, *this);
 }
 
 void GambitAreaList::write(Stream& stream) const

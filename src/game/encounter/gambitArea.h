@@ -34,6 +34,11 @@ struct GambitAreaList
    /// Reads the stored form, replacing the areas; false when the record is damaged (a count that does
    /// not fit, an area of more than 8 points, a coordinate that is not a number).
    bool read(Stream& stream);
+   /// Shows every area as a zone volume for this frame, as the gambit view shows its areas (a
+   /// highlighted one in its own look): the display's body (game/display/gambitViewDisplay.cpp,
+   /// smDrawHook), nothing without a display.
+   void draw() const;
+   static inline void (*smDrawHook)(const GambitAreaList& list) = nullptr;
 
    Vector<GambitArea> areas;
    /// A list the gambit view keeps with the areas: copied along with them, never stored.

@@ -3,6 +3,7 @@
 #include "console/sim.h"
 #include "console/simObject.h"
 #include "core/stream/stream.h"
+#include "game/displayHooks.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -65,6 +66,11 @@ void MissionItem::copyTo(ObjectBase* other) const
    item->defused = defused;
    item->armed = armed;
    item->showInFog = showInFog;
+}
+
+void MissionItem::updateDisplay()
+{
+   callDisplay(smDisplayHook, *this);
 }
 
 void MissionItem::resolveCityItem()

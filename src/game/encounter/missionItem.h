@@ -4,6 +4,7 @@
 // The bomb is armed by being dropped in a bomb zone and explodes after 25 s lying there; a defender
 // picking it up defuses it.
 
+#include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 
 class GamePlayer;
@@ -21,6 +22,9 @@ public:
    void tick() override;
    /// A carried item is where its carrier is, when the carrier is in the current turn.
    Point2F getPosition() const override;
+   /// Per frame: a lying item's icon and its shadow (through smDisplayHook, the display's).
+   void updateDisplay() override;
+   static inline void (*smDisplayHook)(MissionItem& item) = nullptr;
 
    /// Resolves the city item name; an item named "bomb" becomes the bomb unless a city item name
    /// names nothing.
@@ -46,4 +50,7 @@ public:
    bool defused = false;
    bool armed = false;
    bool showInFog = false;
+   /// The icon and its shadow on screen; a copy starts without them.
+   PFXInstanceHandle iconHandle;
+   PFXInstanceHandle shadowHandle;
 };

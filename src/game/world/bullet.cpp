@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "core/util/consoleSeam.h"
+#include "game/displayHooks.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -164,8 +165,14 @@ void Bullet::tick()
       tracer.fade();
 }
 
+Bullet::~Bullet()
+{
+   effectHandle.detach();
+}
+
 void Bullet::updateDisplay()
 {
+   callDisplay(smDisplayHook, *this);
    // Tracer::place reaches the display through its hook; without one it does nothing.
    if (tracer.followed)
       tracer.place();

@@ -610,6 +610,7 @@ void GamePlayer::copyTo(ObjectBase* other) const
       gib.display.detach();
    unit->laserEffect.detach();
    unit->targetLineEffect.detach();
+   unit->invalidSpotIcon.detach();
    if (unit->bloodPool)
       unit->bloodPool->display.detach();
    // The blood belongs to the source's display alone: copies (the planner's among them) have none.

@@ -425,6 +425,9 @@ struct GamePlayerState
    /// The laser shown while the unit aims at its target, and the line shown once it has aimed.
    PFXInstanceHandle laserEffect;
    PFXInstanceHandle targetLineEffect;
+   /// The invalid-position icon shown under the selected unit while it is deployed on a spot it may
+   /// not take.
+   PFXInstanceHandle invalidSpotIcon;
 
    // --- death effects (display records, made only with a display object; deathEffects.h) ----------
    /// -1 until the unit dies with a display object; at most 8.

@@ -57,8 +57,12 @@ public:
    void tick() override;
    void destroySceneObject() override;
    void copyTo(ObjectBase* other) const override;
-   /// Per frame: the tracer drawn while it follows the bullet.
+   ~Bullet() override;
+   /// Per frame: the bullet's effect of its bullet type placed (through smDisplayHook, the
+   /// display's) and the tracer drawn while it follows the bullet.
    void updateDisplay() override;
+   /// Places the bullet's display effect; set by the display, none in a match without one.
+   static inline void (*smDisplayHook)(Bullet& bullet) = nullptr;
    /// One tick of free flight: the cast to where the bullet will be, each hit handed on, nearest first.
    void move();
    /// Handles one hit of the flight cast; false stops the flight.
@@ -101,6 +105,8 @@ public:
    bool shooterStance = false;
    /// The streak behind the bullet, from where it was fired to where it is (display only).
    Tracer tracer;
+   /// The bullet's display effect; a copy starts without one.
+   PFXInstanceHandle effectHandle;
 
 private:
    /// The tick's flight: free, or toward a lethal bullet's target.
@@ -143,6 +149,10 @@ public:
    bool launch(const LaunchRecord& record, F32 speed);
    void tick() override;
    void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
+   /// Per frame: the rocket's effect placed at the rocket, and its proximity radius as a red ring
+   /// when it explodes by proximity (through smDisplayHook, the display's).
+   void updateDisplay() override;
+   static inline void (*smDisplayHook)(Rocket& rocket) = nullptr;
    /// One flight step: shields, walls and scenery, continuous fire, else the move.
    void step();
    void explode();
@@ -159,6 +169,8 @@ public:
    F32 fuseTime = -1.0f;
    F32 launchTime = 0.0f;
    bool identifyFriendFoe = false;
+   /// The rocket's display effect; a copy starts without one.
+   PFXInstanceHandle effectHandle;
 };
 
 /// The scripts that hear of a projectile going off inside the encounter's node zones (only while
@@ -314,6 +326,10 @@ public:
    void setRotation(F32 degrees) override;
    void setScale(const Point2F& value) override;
    void copyTo(ObjectBase* other) const override;
+   /// Per frame: the mine's effect placed with its area as the effect's volume, and its debug
+   /// outlines while "gDebugPlans" is set (through smDisplayHook, the display's).
+   void updateDisplay() override;
+   static inline void (*smDisplayHook)(Mine& mine) = nullptr;
 
    /// The area seen from the mine within the blast radius (or the trigger radius).
    void buildArea(bool useBlastRadius);

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/engineAPI.h"
+#include "game/displayHooks.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -168,6 +169,11 @@ void Mine::buildArea(bool useBlastRadius)
    if (manager && state && state->terrain)
       if (GameTrigger* zone = manager->gameZoneTrigger())
          state->terrain->rebuildCells(zone->rect, state);
+}
+
+void Mine::updateDisplay()
+{
+   callDisplay(smDisplayHook, *this);
 }
 
 void Mine::copyTo(ObjectBase* other) const

@@ -60,7 +60,10 @@ void ObjectBase::deleteSelf()
 void ObjectBase::emptyHook() {}
 void ObjectBase::tick() {}
 void ObjectBase::detonateByExplosion(GameExplosion*, SegmentHit*, TurnState*) {}
-void ObjectBase::updateEffects() {}
+void ObjectBase::updateEffects()
+{
+   callDisplay(smUpdateEffectsHook, *this);
+}
 
 void ObjectBase::setPosition(const Point2F& point)
 {

@@ -76,7 +76,10 @@ public:
    // --- simulation --------------------------------------------------------------------------------------
    virtual void tick();
    virtual void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state);
+   /// Per-frame extras of the display (debug drawing while "gDebugWeaponFX" is set): its body is
+   /// the display's (smUpdateEffectsHook), nothing without a display.
    virtual void updateEffects();
+   static inline void (*smUpdateEffectsHook)(ObjectBase& object) = nullptr;
    virtual void setPosition(const Point2F& point);
    virtual Point2F getPosition() const;
    /// Whether the object stands where the location type is a room.

@@ -7,6 +7,7 @@
 // process-wide build counter so that whoever derives something from a set can tell when to rebuild.
 
 #include "core/util/vector.h"
+#include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
 #include "platform/types.h"
@@ -87,6 +88,10 @@ public:
    F32 area(U32 parent = 0) const;
    /// Writes "HOLE" or "EDGE" and the vertices of every record with vertices, depth first.
    void printOutline(Stream& stream, const Contour* contour, S32* counter) const;
+   /// Queues a debug line for every edge of the record (null: the root) in the hole colour for a
+   /// hole, else the outline colour, and for the edges of its children, depth first, with holes in
+   /// red and outlines in blue (display only: its body is game/display/polygonSetDebugDisplay.cpp).
+   void debugDraw(const Contour* contour, const ColorI& holeColour, const ColorI& outlineColour) const;
 
 private:
    Vector<ListedContour> listContours(U32 limit, U32 thinnedUpTo) const;

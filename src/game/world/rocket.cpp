@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "core/util/tickable.h"
+#include "game/displayHooks.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -220,4 +221,9 @@ void Rocket::explode()
       gNeedToRedoNavNodesAndGrid = true;
    destroySceneObject();
    retire(state);
+}
+
+void Rocket::updateDisplay()
+{
+   callDisplay(smDisplayHook, *this);
 }

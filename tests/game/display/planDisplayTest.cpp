@@ -19,6 +19,7 @@
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
@@ -1592,5 +1593,86 @@ TEST_F(PlanDisplayTest, SignalOrdersGatherTheirPlacesForTheNamedUnitsTeam)
       EXPECT_EQ(gathered, 2u) << "signals above 8 and below 0 are not gathered";
    }
    manager->signalDisplayUnitId = -1;
+}
+TEST_F(PlanDisplayTest, TheSelectedGambitOrderAndTheSelectedUnitShowTheirAreas)
+{
+   for (const auto& row : {std::pair<U32, const char*>{25, "GambitAreaPiece"}, {26, "GambitHighlightPiece"}})
+   {
+      addChild<SceneObject>(makePrefab(row.second));
+      const StringTableEntry name = gInternTable->intern(row.second);
+      manager->planElements()->typeAt(row.first)->setNames(name, name, name);
+   }
+   GambitAreaList areas;
+   for (F32 x : {0.0f, 40.0f})
+   {
+      GambitArea area;
+      area.pointCount = 4;
+      area.points[0] = Point2F(x, 0);
+      area.points[1] = Point2F(x + 40, 0);
+      area.points[2] = Point2F(x + 40, 40);
+      area.points[3] = Point2F(x, 40);
+      area.committed = true;
+      area.rebuildPolygons();
+      areas.areas.push_back(area);
+   }
+   areas.areas[1].highlighted = true;
+   FocusGambitOrder* gambit = addToMiddleStack(new FocusGambitOrder(areas));
+   PlanEditor& editor = PlanEditor::get();
+   auto areasShown = [&]() { return std::make_pair(shown(25, 30), shown(26, 30)); };
+   // Area volumes are kept through one recycle of their pools, as the gambit view's are.
+   auto emptyPools = [&]()
+   {
+      manager->planElements()->recycleAll();
+      manager->planElements()->recycleAll();
+   };
+
+   const struct
+   {
+      const char* what;
+      Order* selected;
+      bool inView;
+      std::pair<U32, U32> areas;
+   } rows[] = {
+       {"an order not selected shows nothing", icon, false, {0u, 0u}},
+       {"the selected order shows each area in its look", gambit, false, {1u, 1u}},
+       {"the open gambit view shows the areas itself", gambit, true, {0u, 0u}},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.selected.order = row.selected;
+      gInGambitView = row.inView;
+      emptyPools();
+      drawFrame();
+      EXPECT_EQ(areasShown(), row.areas);
+   }
+   gInGambitView = false;
+
+   // The unit shows the areas a gambit order gave it while it is the selected unit, and leaves
+   // them to a selected gambit order.
+   gambit->execute(unit->plans.execInfos[0], unit);
+   unit->visible = true;
+   const struct
+   {
+      const char* what;
+      Order* selected;
+      S32 unitId;
+      std::pair<U32, U32> areas;
+   } units[] = {
+       {"the selected unit", icon, unit->id, {1u, 1u}},
+       {"a unit not selected", icon, -1, {0u, 0u}},
+       {"the selected gambit order's own areas are shown instead", gambit, unit->id, {0u, 0u}},
+   };
+   for (const auto& row : units)
+   {
+      SCOPED_TRACE(row.what);
+      editor.selected.order = row.selected;
+      editor.selected.unitId = row.unitId;
+      emptyPools();
+      unit->updateDisplay();
+      EXPECT_EQ(areasShown(), row.areas);
+   }
+   unit->clearTargetPriorities();
+   editor.selected.order = nullptr;
 }
 } // namespace

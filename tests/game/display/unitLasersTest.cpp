@@ -1,6 +1,7 @@
 // A unit's laser and target line chosen by "spawnPlayerTargetLine" and placed toward its target each
 // frame; the special animations scripts play on every unit with a model ("playAnim"); the test
-// effect on the first unit ("testPlayerPFX").
+// effect on the first unit ("testPlayerPFX"); the invalid-position icon under the selected unit
+// while it waits to be deployed on a spot it may not take.
 
 #include "game/display/unitLasers.h"
 #include "console/scriptObjectTestSupport.h"
@@ -10,7 +11,9 @@
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -35,6 +38,7 @@ protected:
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
       addChild<SceneObject>(makePrefab("LaserPrefab"));
       addChild<SceneObject>(makePrefab("LockedPrefab"));
+      addChild<SceneObject>(makePrefab("WaypointIconInvalidPos"));
       Prefab* twin = makePrefab("TwinLaserPrefab");
       for (const char* beam : {"leftLaser", "rightLaser"})
          addChild<ForkParticleEmitterNode>(twin)->assignInternalName(beam);
@@ -212,5 +216,51 @@ TEST_F(UnitLasersTest, SpecialAnimationsPlayOnUnitsWithModelsAndTheTestEffectOnT
    manager->setTurnState(nullptr);
    eval("testPlayerPFX();");
    EXPECT_EQ(effects.spawnCount(), before + 1) << "no turn, no unit";
+}
+
+TEST_F(UnitLasersTest, ARefusedDeploySpotIsMarkedUnderTheSelectedUnit)
+{
+   PFXEffectPool* icons = manager->planElements()->typeAt(113)->poolOfKind(30);
+   PlanEditor& editor = PlanEditor::get();
+   editor.reset();
+   shooter->visible = true;
+   auto iconsAfterFrame = [&]()
+   {
+      manager->planElements()->recycleAll();
+      manager->planElements()->recycleAll();
+      shooter->updateDisplay();
+      return icons->inUse.size();
+   };
+   const struct
+   {
+      const char* what;
+      S32 selected;
+      bool waiting;
+      bool editor;
+      U32 icons;
+   } rows[] = {
+       {"waiting to deploy where no zone allows it", 1, true, false, 1u},
+       {"not being deployed", 1, false, false, 0u},
+       {"another unit selected", 2, true, false, 0u},
+       {"the match editor allows every spot", 1, true, true, 0u},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.selected.unitId = row.selected;
+      gWaitingToDeployUnit = row.waiting;
+      manager->mInEditor = row.editor;
+      ASSERT_EQ(iconsAfterFrame(), row.icons);
+      if (row.icons)
+      {
+         const Point3F at = icons->inUse[0]->objects[0]->transformRef().getPosition();
+         const Point3F expected = gameToWorldCoordFrom2D(shooter->getPosition(), true);
+         EXPECT_NEAR(at.x, expected.x, 1e-4f);
+         EXPECT_NEAR(at.y, expected.y, 1e-4f);
+      }
+   }
+   gWaitingToDeployUnit = false;
+   manager->mInEditor = false;
+   editor.reset();
 }
 } // namespace

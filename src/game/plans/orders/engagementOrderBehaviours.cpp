@@ -1,8 +1,10 @@
 // What the engagement orders do: each sets one or two of the unit's combat settings when execution
 // reaches it and lets the plan go on; an attack order holds the plan until its enemy is gone.
 
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/engagementOrders.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
@@ -188,4 +190,10 @@ bool AttackEnemyOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
    // Looked up on every call in the unit's own state: the enemy may die or leave the turn.
    const GamePlayer* enemy = unit ? unit->lookupUnit(enemyId) : nullptr;
    return !enemy || !enemy->alive;
+}
+
+void drawSelectedGambitOrderAreas(const Order& order, const GambitAreaList& zones)
+{
+   if (!gInGambitView && PlanEditor::get().selected.order == &order)
+      zones.draw();
 }

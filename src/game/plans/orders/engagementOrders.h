@@ -283,11 +283,20 @@ public:
    F32 radius = 0.0f;
 };
 
+/// Shows the areas while the order is the plan editor's selected order and the gambit view is off
+/// (the view shows the areas it edits itself).
+void drawSelectedGambitOrderAreas(const Order& order, const GambitAreaList& zones);
+
 /// The gambit kinds hold a list of areas. Record: the gambit area list.
 template<class Derived, S32 kType> class GambitOrderKind : public OrderKind<Derived, kType>
 {
 public:
    void write(Stream& stream, S32) const override { zones.write(stream); }
+   /// No icon of its own beside the row's: the selected order shows its areas.
+   void layoutIcon(const Point2F&, const Point2F&, const PlanExecInfo*) override
+   {
+      drawSelectedGambitOrderAreas(*this, zones);
+   }
    Derived* makeFresh() const { return new Derived(zones); }
    void copyOwnFrom(const Derived& other) { zones = other.zones; }
 
