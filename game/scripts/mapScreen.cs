@@ -69,8 +69,9 @@ function MapScreen::open()
    $MapScreen::markerSchedule = schedule(50, 0, "MapScreen::settle", 100);
 }
 
-/// How fast the map camera comes down, world units a second.
-$MapScreen::zoomSpeed = 600;
+/// How fast the map camera comes down, world units a second: slow enough that a long frame takes it
+/// little below where it stops.
+$MapScreen::zoomSpeed = 200;
 
 /// The height above the ground from which the view, with the game camera's vertical field of view,
 /// shows the whole game zone with a twentieth to spare on each side.
