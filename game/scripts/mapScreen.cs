@@ -40,8 +40,10 @@ function MapScreenGui::onSleep(%this)
    MapScreenKeys.pop();
 }
 
-/// Opens the map over the block: the map camera controller takes the view's camera, 300 above the
-/// block's middle and 100 short of it, looking at it.
+/// Opens the map over the block: the map camera controller takes the view's camera straight above
+/// the middle of the game zone, looking down with the world's y up the screen as in the plan view
+/// and the minimap, and comes down until the zone fills the view with a margin (no lower than the
+/// controller's own zoom floor, 180 up).
 function MapScreen::open()
 {
    if ($Screens::current !$= "PlanningGui")
@@ -49,19 +51,55 @@ function MapScreen::open()
    Screens::sayPlayerSide(MapSideText);
    Screens::show(MapScreenGui);
    $gCamConControllingCamera = true;
-   // A controller's reset puts the camera 100 beyond the target along the world's y, which is the
-   // block's top (the road): seen from there the block would stand on its head. A new controller's
-   // basis has its up along the world's y, so a tilt of 200 takes the camera to 100 short of the
-   // target at the same distance, and the map shows the block as the plan view and the minimap do.
+   // The map has no city text: the controller's zoom frames leave it alone.
+   $cityTextDisabled = true;
+   // A controller's reset puts the camera 100 beyond the target along the world's y and 300 above
+   // it. A new controller's basis has its up along the world's y, so a tilt of 100 takes the camera
+   // straight above the target at the same distance, where the controller keeps its top-down basis.
    if (isObject(MapCamera))
       MapCamera.delete();
    new CamCon(MapCamera);
    MapCamera.reset();
-   MapCamera.tiltCameraMove(0, 200);
+   MapCamera.tiltCameraMove(0, 100);
    %centre = MapScreen::blockCentre();
    MapCamera.lookAt2DPos(getWord(%centre, 0), getWord(%centre, 1));
-   // The markers go where the view shows the units once it has drawn from the map's camera.
+   $MapScreen::height = MapScreen::zoneHeight();
+   MapCamera.setCamZVel($MapScreen::height < 300 ? -$MapScreen::zoomSpeed : 0);
    cancel($MapScreen::markerSchedule);
+   $MapScreen::markerSchedule = schedule(50, 0, "MapScreen::settle", 100);
+}
+
+/// How fast the map camera comes down, world units a second: slow enough that a long frame takes it
+/// little below where it stops.
+$MapScreen::zoomSpeed = 200;
+
+/// The height above the ground from which the view, with the game camera's vertical field of view,
+/// shows the whole game zone with a twentieth to spare on each side.
+function MapScreen::zoneHeight()
+{
+   %zone = getGameZoneArea();
+   %halfWidth = getWord(%zone, 2) * 0.1 / 2 * 1.1;
+   %halfHeight = getWord(%zone, 3) * 0.1 / 2 * 1.1;
+   %aspect = getWord(MapScreenTSCtrl.getExtent(), 0) / getWord(MapScreenTSCtrl.getExtent(), 1);
+   %half = %halfWidth / %aspect > %halfHeight ? %halfWidth / %aspect : %halfHeight;
+   %fov = mDegToRad(ServerConnection.getControlCameraFov());
+   return %half / mTan(%fov / 2);
+}
+
+/// Stops the camera at the zone's height (asking every 50 ms, at most %tries times), then puts the
+/// markers where the view shows the units once it has drawn from there.
+function MapScreen::settle(%tries)
+{
+   if ($Screens::current !$= "MapScreenGui")
+      return;
+   %camera = ServerConnection.getControlObject();
+   %z = isObject(%camera) ? getWord(%camera.getPosition(), 2) : 0;
+   if (%tries > 0 && %z > $MapScreen::height && %z >= 180)
+   {
+      $MapScreen::markerSchedule = schedule(50, 0, "MapScreen::settle", %tries - 1);
+      return;
+   }
+   MapCamera.setCamZVel(0);
    $MapScreen::markerSchedule = schedule(250, 0, "MapScreen::placeMarkers");
 }
 

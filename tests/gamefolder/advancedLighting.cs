@@ -3,7 +3,7 @@
 // against the planner started, and the planning view captured, then captured again with shadows
 // turned off: "light: shot FILE" and "light: unshadowed FILE" name the captures, "light: unit X Y"
 // the screen point of each unit of the player's squad the view shows, "light: fault ..." what went
-// wrong.
+// wrong. basicLighting.cs runs it under "Basic Lighting" ($Light::manager).
 
 function Light::when(%condition, %step, %tries)
 {
@@ -23,9 +23,9 @@ function Light::fault(%what)
 
 function Light::start()
 {
-   $pref::Game::lightManager = "Advanced Lighting";
+   $pref::Game::lightManager = $Light::manager $= "" ? "Advanced Lighting" : $Light::manager;
    if (!Options::applyLighting())
-      return Light::fault("advanced lighting does not start");
+      return Light::fault($pref::Game::lightManager @ " does not start");
    MainMenuNewMatch.performClick();
    Light::when("$Screens::current $= \"NewMatchGui\"", "Light::newMatch", 40);
 }

@@ -9,17 +9,21 @@
 # the floor on the sun's side is not. No console error or warning line may appear but those
 # awaitedErrors.txt lets pass.
 #
-#    advancedLighting.sh VL2 SEED
+#    advancedLighting.sh VL2 SEED [basic]
+#
+# With "basic" the same view is drawn under basic lighting (basicLighting.cs): the colours and the
+# room light's stop at its wall must be the same; basic lighting casts no shadows to look for.
 #
 # Without xvfb-run the test is skipped (exit 77), or fails when VL2_REQUIRE_PEERS=1.
 set -u
 vl2=$1
 seed=$2
+lighting=${3:-advanced}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/inWindow.sh"
 inWindow advancedLighting
 xvfb-run -a -s "-screen 0 800x600x24" env SDL_VIDEODRIVER=x11 "$vl2" -seed "$seed" -turns 1 \
-   -exec "$here/advancedLighting.cs" > "$work/output" 2>&1
+   -exec "$here/${lighting}Lighting.cs" > "$work/output" 2>&1
 status=$?
 failed=0
 if [ $status -ne 0 ]; then
@@ -44,7 +48,9 @@ TABLE
    [ "${PIPESTATUS[0]}" = 0 ] || failed=1
    unshadowed=$(sed -n 's/^light: unshadowed //p' "$work/output")
    units=$(sed -n 's/^light: unit \([0-9]*\) \([0-9]*\)$/\1,\2/p' "$work/output")
-   if [ -z "$unshadowed" ] || [ -z "$units" ]; then
+   if [ "$lighting" = basic ]; then
+      :
+   elif [ -z "$unshadowed" ] || [ -z "$units" ]; then
       echo "advancedLighting: no capture without shadows, or no unit in view" >&2
       failed=1
    else
