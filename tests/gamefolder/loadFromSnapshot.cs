@@ -1,5 +1,5 @@
-// Run by headlessScript.sh with "vl2 -headless -exec" this file. Two seeded matches are each played
-// five turns twice: each turn's file loaded going on from the turn-start snapshots of the load
+// Run by headlessScript.sh with "vl2 -seed N -headless -exec" this file (CTest runs it for two
+// seeds). The seed's match is played five turns twice: each turn's file loaded going on from the turn-start snapshots of the load
 // before, then (the second play) stepped from time 0 ($Match::loadFromTimeZero). Each turn's load,
 // outcome records and turn end must be the same both ways. Then a file whose earlier plans differ
 // from what the snapshots were stepped with is loaded: it is stepped from 0, as the load from 0 is.
@@ -47,17 +47,15 @@ function LoadFromSnapshot::compare(%a, %b)
    return %said $= "" ? "same" : trim(%said);
 }
 
-foreach$ (%seed in "7 11")
-{
-   %played = LoadFromSnapshot::play(%seed, "snapshot");
-   if (LoadFromSnapshot::play(%seed, "zero") != %played)
-      quitWithErrorMessage("loadFromSnapshot: the two plays of seed " @ %seed @ " lasted differently");
-   for (%turn = 1; %turn <= %played; %turn++)
-      TurnFlow::say("seed " @ %seed @ " turn " @ %turn @ ": stepped from " @ $LoadFromSnapshot::from[%seed, "snapshot", %turn] @
-                    " (from " @ $LoadFromSnapshot::from[%seed, "zero", %turn] @ "), " @
-                    LoadFromSnapshot::compare($LoadFromSnapshot::hashes[%seed, "snapshot", %turn],
-                                              $LoadFromSnapshot::hashes[%seed, "zero", %turn]));
-}
+%seed = $Game::Seed;
+%played = LoadFromSnapshot::play(%seed, "snapshot");
+if (LoadFromSnapshot::play(%seed, "zero") != %played)
+   quitWithErrorMessage("loadFromSnapshot: the two plays of seed " @ %seed @ " lasted differently");
+for (%turn = 1; %turn <= %played; %turn++)
+   TurnFlow::say("seed " @ %seed @ " turn " @ %turn @ ": stepped from " @ $LoadFromSnapshot::from[%seed, "snapshot", %turn] @
+                 " (from " @ $LoadFromSnapshot::from[%seed, "zero", %turn] @ "), " @
+                 LoadFromSnapshot::compare($LoadFromSnapshot::hashes[%seed, "snapshot", %turn],
+                                           $LoadFromSnapshot::hashes[%seed, "zero", %turn]));
 
 // The last turn's file again, after the plan a unit of team 1 runs has been renamed in the match: the
 // snapshots now hold a plan the file does not.

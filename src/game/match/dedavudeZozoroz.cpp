@@ -767,7 +767,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    for (ObjectBase* object : encounter->objects)
       state->objects.push_back(object);
    encounter->objects.clear();
-   // The encounter replaced zoned the match's snapshots: the reset that follows may keep them.
+   // The encounter replaced zoned the match's snapshots: the reset that follows keeps its zones.
    if (mEncounter.get() != encounter)
       mReplacedEncounter = mEncounter;
    mEncounter = encounter;

@@ -1286,6 +1286,8 @@ private:
    /// A hash of the manager's settings that the stepping of a match reads besides its state.
    U64 simulationSettings() const;
    void releaseEarlierSnapshots();
+   /// Keeps the match's snapshots for the first step after this load (the reset of a load).
+   void keepEarlierSnapshots(const Encounter& steppedIn);
 
    F32 mDisplayTime = 0.0f;
    /// The time the playback was last sent to (setPlaybackTime).
@@ -1307,12 +1309,16 @@ private:
    StrongRefPtr<TurnState> mReplayCheckState;
    Vector<TurnStartSnapshot> mTurnStartSnapshots;
    /// What the last load that took snapshots left, kept through the resets of later loads (the
-   /// planner's among them) until the first step after one: its snapshots, its turn-start state
-   /// and its encounter. The step goes on from the newest
+   /// planner's among them) until the first step after one: its snapshots, the hash of its
+   /// turn-start state without plan lists, and the zones of its encounter by place (the encounter
+   /// itself goes as before; its zones are only compared). The step goes on from the newest
    /// snapshot the new file leaves valid (turnStartCarry.cpp).
    Vector<TurnStartSnapshot> mEarlierSnapshots;
-   StrongRefPtr<TurnState> mEarlierStart;
-   StrongRefPtr<Encounter> mEarlierEncounter;
+   U64 mEarlierStartHash = 0;
+   F32 mEarlierTurnLength = 0.0f;
+   Vector<const GameTrigger*> mEarlierZones;
+   Vector<StringTableEntry> mEarlierZoneNames;
+   Vector<S32> mEarlierTurnStarts;
    /// The encounter a load replaced, until the reset that follows it.
    StrongRefPtr<Encounter> mReplacedEncounter;
    StrongRefPtr<TurnState> mEditorTurnState;

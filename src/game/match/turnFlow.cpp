@@ -867,13 +867,13 @@ bool DedavudeZozoroz::STSStep()
    // allows; $Match::loadSteppedFrom says where the stepping went on from (0 or a snapshot's time).
    if (playbackTime == 0.0f && mTurnStartSnapshots.empty())
    {
-      const bool resumed = (mEarlierEncounter || !mEarlierSnapshots.empty()) && resumeFromEarlierSnapshot();
+      const bool resumed = !mEarlierSnapshots.empty() && resumeFromEarlierSnapshot();
       Con::writeFloatVariable("$Match::loadSteppedFrom", resumed ? playbackTime : 0.0f);
       // The restore is this call's step: the next goes on from the snapshot.
       if (resumed)
          return false;
    }
-   else if (mEarlierEncounter || !mEarlierSnapshots.empty())
+   else if (!mEarlierSnapshots.empty())
       releaseEarlierSnapshots();
    if (turnStartTime == 0.0f || turnStartTime <= playbackTime || !starts || !mTurnState)
       return true;

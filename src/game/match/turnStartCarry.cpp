@@ -137,26 +137,29 @@ bool sameOrderIn(const Plan& from, const Order* order, const Plan& to, Order*& f
    return false;
 }
 
-/// The earlier encounter's zones against the new one's, by place in the lists.
+/// The earlier encounter's zones (by address and name, the encounter gone) against the new one's,
+/// by place in the lists.
 struct ZoneMap
 {
-   const Encounter* earlier = nullptr;
+   const Vector<const GameTrigger*>* earlier = nullptr;
+   const Vector<StringTableEntry>* earlierNames = nullptr;
    const Encounter* loaded = nullptr;
 
    bool matches() const
    {
-      if (!earlier || !loaded || earlier->triggers.size() != loaded->triggers.size())
+      if (!earlier || !earlierNames || !loaded || earlier->size() != loaded->triggers.size() ||
+          earlierNames->size() != earlier->size())
          return false;
-      for (U32 i = 0; i < earlier->triggers.size(); i++)
-         if (earlier->triggers[i]->name != loaded->triggers[i]->name)
+      for (U32 i = 0; i < earlier->size(); i++)
+         if ((*earlierNames)[i] != loaded->triggers[i]->name)
             return false;
       return true;
    }
    /// The zone at the same place; null when the earlier zone is not listed (or was null).
    GameTrigger* map(const GameTrigger* zone) const
    {
-      for (U32 i = 0; zone && i < earlier->triggers.size(); i++)
-         if (earlier->triggers[i] == zone)
+      for (U32 i = 0; zone && i < earlier->size(); i++)
+         if ((*earlier)[i] == zone)
             return loaded->triggers[i];
       return nullptr;
    }
@@ -267,29 +270,48 @@ bool sameStartsTo(const Vector<S32>& a, const Vector<S32>& b, F32 time)
 }
 } // namespace
 
+void DedavudeZozoroz::keepEarlierSnapshots(const Encounter& steppedIn)
+{
+   // Worked out while the encounter the snapshots were stepped in still stands: the start's hash
+   // reads its zones' names.
+   mEarlierSnapshots = mTurnStartSnapshots;
+   mEarlierStartHash = mTurnStartState ? mTurnStartState->stateHashWithoutPlanLists() : 0;
+   mEarlierTurnLength = steppedIn.turnLength;
+   mEarlierTurnStarts = steppedIn.turnStarts;
+   mEarlierZones.clear();
+   mEarlierZoneNames.clear();
+   for (const GameTrigger* zone : steppedIn.triggers)
+   {
+      mEarlierZones.push_back(zone);
+      mEarlierZoneNames.push_back(zone->name);
+   }
+}
+
 void DedavudeZozoroz::releaseEarlierSnapshots()
 {
    mEarlierSnapshots.clear();
-   mEarlierStart = nullptr;
-   mEarlierEncounter = nullptr;
+   mEarlierZones.clear();
+   mEarlierZoneNames.clear();
+   mEarlierTurnStarts.clear();
 }
 
 bool DedavudeZozoroz::resumeFromEarlierSnapshot()
 {
    Vector<TurnStartSnapshot> earlier = mEarlierSnapshots;
-   StrongRefPtr<TurnState> earlierStart = mEarlierStart;
-   StrongRefPtr<Encounter> earlierEncounter = mEarlierEncounter;
+   const Vector<const GameTrigger*> earlierZones = mEarlierZones;
+   const Vector<StringTableEntry> earlierZoneNames = mEarlierZoneNames;
+   const Vector<S32> earlierStarts = mEarlierTurnStarts;
    releaseEarlierSnapshots();
    Encounter* encounter = getEncounter();
    // $Match::loadFromTimeZero always steps from 0 (what a carried load is checked against).
-   if (Con::readBoolVariable("$Match::loadFromTimeZero", false) || earlier.empty() || !earlierStart ||
-       !earlierEncounter || !encounter || !mTurnStartState || !mTurnState || playbackTime != 0.0f ||
-       !mTurnStartSnapshots.empty() || turnStartTime <= 0.0f || earlierEncounter.get() == encounter ||
-       earlierEncounter->turnLength != encounter->turnLength ||
-       earlierStart->stateHashWithoutPlanLists() != mTurnStartState->stateHashWithoutPlanLists())
+   if (Con::readBoolVariable("$Match::loadFromTimeZero", false) || earlier.empty() || !encounter ||
+       !mTurnStartState || !mTurnState || playbackTime != 0.0f || !mTurnStartSnapshots.empty() ||
+       turnStartTime <= 0.0f || mEarlierTurnLength != encounter->turnLength ||
+       mEarlierStartHash != mTurnStartState->stateHashWithoutPlanLists())
       return false;
    ZoneMap zones;
-   zones.earlier = earlierEncounter;
+   zones.earlier = &earlierZones;
+   zones.earlierNames = &earlierZoneNames;
    zones.loaded = encounter;
    if (!zones.matches())
       return false;
@@ -302,7 +324,7 @@ bool DedavudeZozoroz::resumeFromEarlierSnapshot()
       const TurnStartSnapshot& snapshot = earlier[kept];
       if (!snapshot.state || snapshot.time <= 0.0f || snapshot.time > turnStartTime ||
           (kept > 0 && snapshot.time <= earlier[kept - 1].time) ||
-          !sameStartsTo(earlierEncounter->turnStarts, encounter->turnStarts, snapshot.time) ||
+          !sameStartsTo(earlierStarts, encounter->turnStarts, snapshot.time) ||
           !encounter->turnStarts.contains(S32(snapshot.time)) || snapshot.settings != simulationSettings() ||
           !carryOver(*snapshot.state, *mTurnStartState, zones, plans, false))
          break;

@@ -779,9 +779,13 @@ U64 TurnState::hashWith(S32 asSeed, bool planLists) const
    add(h, missionEventCallTimes);
    add(h, goDark);
    add(h, scrimmageCentre);
-   // The generator and clock the state is stepped with.
-   TurnState& self = const_cast<TurnState&>(*this);
-   add(h, self.random().getSeed());
-   add(h, now());
+   // The generator and clock the state is stepped with; a start state compared across loads
+   // leaves them out, since they are the match's at the time of asking.
+   if (planLists)
+   {
+      TurnState& self = const_cast<TurnState&>(*this);
+      add(h, self.random().getSeed());
+      add(h, now());
+   }
    return computeJenkinsHash64(h.address(), h.size(), 0);
 }
