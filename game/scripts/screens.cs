@@ -70,19 +70,54 @@ datablock CameraData(GameCameraData) {};
 // the walls' tops, while a room light or a blast's flash still brightens them well past it.
 $Screens::Ambient = "0.45 0.45 0.45 1";
 
-/// The view's sunlight: the ambient light alone. The sun itself is black, so that it lights no
-/// surface from any side and casts no shadow.
+/// The view's sunlight. Under basic lighting the ambient light alone: the sun itself is black, so
+/// that it lights no surface from any side and casts no shadow. Under advanced lighting the sun
+/// stands high and casts the units' shadows, and takes over part of the ambient light: a floor in
+/// the open gets the same light as under basic lighting, one in a unit's shadow the rest of the
+/// ambient alone.
+$Screens::SunElevation = 50;
+$Screens::SunAzimuth = 225;
+$Screens::ShadowAmbient = "0.25 0.25 0.25 1";
+
 function Screens::openSunlight()
 {
-   if (isObject(GameSun))
+   if (!isObject(GameSun))
+      new Sun(GameSun) {
+         brightness = 1;
+         coronaEnabled = false;
+      };
+   Screens::applySunlight();
+}
+
+/// Sets the sun for the light manager that draws the views.
+function Screens::applySunlight()
+{
+   if (!isObject(GameSun))
       return;
-   new Sun(GameSun) {
-      color = "0 0 0 1";
-      ambient = $Screens::Ambient;
-      brightness = 1;
-      castShadows = false;
-      coronaEnabled = false;
-   };
+   if (getActiveLightManager() $= "Advanced Lighting")
+   {
+      // A level floor takes the sun's colour times the sine of its elevation.
+      %share = getWord($Screens::Ambient, 0) - getWord($Screens::ShadowAmbient, 0);
+      %share = %share / mSin(mDegToRad($Screens::SunElevation));
+      GameSun.color = %share SPC %share SPC %share SPC 1;
+      GameSun.ambient = $Screens::ShadowAmbient;
+      GameSun.elevation = $Screens::SunElevation;
+      GameSun.azimuth = $Screens::SunAzimuth;
+      GameSun.castShadows = true;
+   }
+   else
+   {
+      GameSun.color = "0 0 0 1";
+      GameSun.ambient = $Screens::Ambient;
+      GameSun.castShadows = false;
+   }
+   GameSun.apply();
+}
+
+/// The options may change the light manager while a view is open: the sun follows it.
+function onLightManagerActivate(%name)
+{
+   Screens::applySunlight();
 }
 
 /// The game's view of its own match: a local server holds the level's objects, a local connection

@@ -18,4 +18,5 @@ exec("tools/worldEditor/easeDialog.cs");
 exec("tools/convexEditor/convexEditor.cs");
 exec("tools/shapePreview/shapePreview.cs");
 exec("tools/guiEditor/guiEditor.cs");
+exec("tools/guiEditor/placeDialog.cs");
 exec("tools/levelTools/levelTools.cs");

@@ -845,9 +845,30 @@ private:
    U32 translateGlobalVariable(U32 ip, Instruction made)
    {
       const StringTableEntry name = mReader.identAt(ip + 1);
-      if (!mOpenCalls.empty() || !name || name[0] != '$')
+      if (!name || name[0] != '$')
          return 0;
       const U32 use = opcodeFollowing(ip + 3);
+      // A region's call takes a global's text (`getSubStr($source, %i, 1)`) as a local's.
+      if (!mOpenCalls.empty())
+      {
+         Argument argument;
+         argument.form = Argument::Global;
+         argument.text = name;
+         argument.plain = namesNoElement(name);
+         if (mMode != Region || made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) ||
+             mElementBase || !addArgument(argument))
+            return 0;
+         addNothing(ip);
+         return 5;
+      }
+      // `$kind $= "num"`.
+      if (use == OP_LOAD_VAR_STRING && follows(ip + 4, OP_STRING_ADVANCE_NUL))
+      {
+         Instruction compared = made;
+         compared.globalBase = name;
+         compared.plainName = namesNoElement(name);
+         return translateTextComparison(ip, compared, GlobalTextCompareJump, GlobalTextCompare);
+      }
       // `%n = $size;` copies the global's text.
       if (!made.creates && use == OP_LOAD_VAR_STRING)
       {
@@ -1569,12 +1590,20 @@ private:
 
    /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
    /// where both stand. A local the selection would make is left to the interpreter.
-   U32 translateTextComparison(U32 ip, Instruction made)
+   U32 translateTextComparison(U32 ip, Instruction made, Kind jumping = LocalTextCompareJump,
+                               Kind pushing = LocalTextCompare)
    {
       if (made.creates || !follows(ip + 5, OP_LOAD_STRING_CONST) || !follows(ip + 7, OP_STRING_COMPARE))
          return 0;
       made.text = mStrings + mReader.word(ip + 6);
-      return addCompareJump(made, LocalTextCompareJump, ip, ip + 8);
+      if (const U32 size = addCompareJump(made, jumping, ip, ip + 8))
+         return size;
+      // Without its branch (a `||` or `&&` chain keeps the result for its jump), outside calls.
+      if (!mOpenCalls.empty())
+         return 0;
+      made.kind = pushing;
+      add(made, ip);
+      return 8;
    }
 
    /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,

@@ -319,6 +319,12 @@ inline bool isJump(U32 opcode)
    /* A chain of LocalTextCompareJump on one local, each failing test going to the next (the cases of a      \
       switch$): the local's text is read once and compared with the constants in order */                    \
    X(TextSwitch, Single, Both, EFFECT(0, 0, 0, 0))                                                           \
+   /* The same test of a local without its branch, its result pushed (`%v $= "a" || ...`) */                 \
+   X(LocalTextCompare, Single, Both, EFFECT(0, 0, 1, 0))                                                     \
+   /* The same tests of a plain global ('globalBase' names it): `$v $= "text"` with its branch, or its       \
+      result pushed */                                                                                       \
+   X(GlobalTextCompareJump, Single, Both, EFFECT(0, 0, 0, 0))                                                \
+   X(GlobalTextCompare, Single, Both, EFFECT(0, 0, 1, 0))                                                    \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
@@ -477,6 +483,8 @@ struct Argument
       Text,
       Called,
       Element,
+      /// A region's plain global's text ('text' names it), read when the call starts.
+      Global,
    };
    /// A region's local that is the result of the nested call before the call (Loop::called).
    static constexpr U16 CalledLocal = 0xffff;
@@ -487,6 +495,8 @@ struct Argument
    U16 depth = 0;
    S32 whole = 0;
    const char* text = nullptr;
+   /// A Global's name names no array's element.
+   bool plain = false;
 };
 
 /// Functions: what a FieldPut stores: a number made text (off the integer or the float stack), a
@@ -621,7 +631,8 @@ inline bool selectsLocal(Kind kind)
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
           kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
-          kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch;
+          kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
+          kind == LocalTextCompare;
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -641,7 +652,8 @@ inline bool isFieldKind(Kind kind)
 inline bool jumps(Kind kind)
 {
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
-          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalTextCompareJump;
+          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalTextCompareJump ||
+          kind == GlobalTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
@@ -1056,6 +1068,17 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       return true;
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
+   case Argument::Global:
+   {
+      // Found as the interpreter's selection finds it; a missing one is the interpreter's to warn of.
+      const Dictionary& globals = gEvalState.globalVars;
+      const Dictionary::Entry* variable =
+          argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
+      if (!variable)
+         return false;
+      variableArgument(variable, buffer, whole, text, held);
+      return true;
+   }
    default:
       // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;

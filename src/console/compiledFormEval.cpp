@@ -728,6 +728,12 @@ __attribute__((noinline)) bool localTextIs(const Dictionary::Entry* local, const
    return textsEqualNoCase(loadedText(local, buffer), text);
 }
 
+/// localTextIs of a global, which a function reads as empty when it is missing (the read warned).
+inline bool variableTextIs(const Dictionary::Entry* variable, const char* text)
+{
+   return variable ? localTextIs(variable, text) : textsEqualNoCase("", text);
+}
+
 /// The eight bytes of 'word' with the letters among them lowered.
 inline U64 lowerWord(U64 word)
 {
@@ -2134,7 +2140,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // Regions: an element of several indices selected last (lastElement is then -2), whose name
    // is left on the string stack likewise.
    StringTableEntry lastJoined = nullptr;
-   U32 lastJoinedLength = 0;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -2463,15 +2468,27 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define JOINED_SELECT(create, usable)                                                                        \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      JoinedPlace* place;                                                                                    \
       if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &indices[0]) ||         \
-          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]) ||                          \
-          !(place = joinedPlace(at->globalBase, indices, 2)) ||                                              \
-          !(variable = selectJoined(*place, create, run->invocation)) || !(usable))                          \
+          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]))                            \
+         goto Leave;                                                                                         \
+      StringTableEntry joinedName;                                                                           \
+      const bool gridded = at->globalBase[0] != '$';                                                         \
+      if (gridded && (variable = gridVariable(at->globalBase, indices, *run->invocation)) != nullptr)        \
+         joinedName = variable->name;                                                                        \
+      else                                                                                                   \
+      {                                                                                                      \
+         JoinedPlace* place;                                                                                 \
+         if (!(place = joinedPlace(at->globalBase, indices, 2)) ||                                           \
+             !(variable = selectJoined(*place, create, run->invocation)))                                    \
+            goto Leave;                                                                                      \
+         if (gridded)                                                                                        \
+            keepInGrid(*place, variable, *run->invocation);                                                  \
+         joinedName = place->name;                                                                           \
+      }                                                                                                      \
+      if (!(usable))                                                                                         \
          goto Leave;                                                                                         \
       lastElement = -2;                                                                                      \
-      lastJoined = place->name;                                                                              \
-      lastJoinedLength = place->nameLength;                                                                  \
+      lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
 #define JOINED_LOAD(label, load)                                                                             \
@@ -2498,6 +2515,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    if (!variable || (create && !isPlainNumberVariable(variable)))                                            \
       goto Leave;                                                                                            \
    selected = variable;
+// After a text test a region's interpreter state has no element selected and the string stack's
+// top emptied.
+#define TEXT_TESTED                                                                                          \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      lastElement = -1;                                                                                      \
+      loop->emptied = true;                                                                                  \
+   }
 // A plain global, found as the interpreter finds it (REGION_GLOBAL in a region).
 #define GLOBAL_SELECTED(create)                                                                              \
    if constexpr (mode == Region)                                                                             \
@@ -2697,7 +2722,7 @@ Leave:
             selected = elements->elementEntry(base, U32(lastElement));
       }
       else if (lastElement == -2)
-         gStringStack.setTextOfLength(lastJoined, lastJoinedLength);
+         gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (loop->emptied)
          gStringStack.setEmpty();
       // A run that hands back after few turns counts towards leaving the loop to the interpreter.
@@ -2717,19 +2742,25 @@ Turn:
    // Text tests and copies, plain globals; then the fields and returns of functions.
 LocalTextCompareJump:
    SELECT_LOCAL;
-   if constexpr (mode == Region)
-   {
-      lastElement = -1;
-      loop->emptied = true;
-   }
+   TEXT_TESTED;
    JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
+LocalTextCompare:
+   SELECT_LOCAL;
+   TEXT_TESTED;
+   ints[++itop] = localTextIs(local, at->text);
+   NEXT_INSTRUCTION;
+GlobalTextCompareJump:
+   GLOBAL_SELECTED(false);
+   TEXT_TESTED;
+   JUMP_IF(variableTextIs(variable, at->text) == at->jumpWhen);
+GlobalTextCompare:
+   GLOBAL_SELECTED(false);
+   TEXT_TESTED;
+   ints[++itop] = variableTextIs(variable, at->text);
+   NEXT_INSTRUCTION;
 TextSwitch:
    SELECT_LOCAL;
-   if constexpr (mode == Region)
-   {
-      lastElement = -1;
-      loop->emptied = true;
-   }
+   TEXT_TESTED;
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
 TextCopy:
@@ -2949,6 +2980,7 @@ consume:
 #undef ELEMENT_STORE
 #undef REGION_GLOBAL
 #undef GLOBAL_SELECTED
+#undef TEXT_TESTED
 #undef GLOBAL_VARIABLE_STORE
 }
 #pragma GCC diagnostic pop

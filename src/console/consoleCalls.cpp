@@ -16,6 +16,14 @@ namespace
 thread_local String tCrossThreadResult;
 
 Con::ComponentRouter gComponentRouter = nullptr;
+Con::ComponentClaim gComponentClaim = nullptr;
+
+/// Whether the router would hand a call on the object to components (when no claim test is
+/// installed, any object may be routed).
+bool routedToComponents(SimObject* object)
+{
+   return gComponentRouter && (!gComponentClaim || gComponentClaim(object));
+}
 
 /// A method lookup remembered for a namespace and a name text under one namespace change count.
 /// Engine code raises the same few callbacks on objects of few namespaces, most of them defined
@@ -91,9 +99,10 @@ const char* executeFunction(S32 argc, const char** argv)
    return entry->execute(argc, argv, &gEvalState);
 }
 
-void setComponentRouter(ComponentRouter router)
+void setComponentRouter(ComponentRouter router, ComponentClaim claim)
 {
    gComponentRouter = router;
+   gComponentClaim = claim;
 }
 
 bool routeToComponents(SimObject* object, S32 argc, const char** argv)
@@ -107,6 +116,12 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return "";
    if (!isMainThread())
       return callOnMainThread(object, argc, argv);
+   // Engine callbacks are raised on every object whether or not a script defines them: a method
+   // that neither the object's namespaces nor its components have ends the call before anything
+   // is held or routed.
+   if (Namespace* ns = object->getNamespace();
+       ns && (thisCallOnly || !routedToComponents(object)) && !methodNamed(ns, argv[0]))
+      return "";
    // The call may delete the object; its memory stays until the call returns.
    SimObjectHold hold(object);
    if (!thisCallOnly && !routeToComponents(object, argc, argv))
@@ -164,6 +179,25 @@ const char* executeMethod5(SimObject* object, const char* name, const char* a1, 
                            const char* a3, const char* a4, const char* a5)
 {
    return callMethod(object, name, a1, a2, a3, a4, a5);
+}
+
+const char* raiseMethod1(CallbackSite& site, SimObject* object, const char* name, const char* a1)
+{
+   if (object && isMainThread())
+      if (Namespace* ns = object->getNamespace())
+      {
+         const U32 changeCount = Namespace::changeCount();
+         if (site.scope != ns || site.changeCount != changeCount)
+         {
+            const bool defined = methodNamed(ns, name) != nullptr;
+            // Building the tables may raise the count: the answer is kept under the count it was
+            // found at.
+            site = CallbackSite{ns, Namespace::changeCount(), defined};
+         }
+         if (!site.defined && !routedToComponents(object))
+            return "";
+      }
+   return callMethod(object, name, a1);
 }
 
 const char* executeFunction2(const char* name, const char* a1, const char* a2)

@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 
+class Namespace;
 class SimObject;
 
 namespace Con
@@ -24,9 +25,10 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
 
 /// Hands a method call to the components of an object that routes methods to them (nothing for
 /// other objects); false when the routed methods deleted the object. The component classes install
-/// it.
+/// it, with the test of whether an object routes its calls at all (null: any object may).
 typedef bool (*ComponentRouter)(SimObject* object, S32 argc, const char** argv);
-void setComponentRouter(ComponentRouter router);
+typedef bool (*ComponentClaim)(SimObject* object);
+void setComponentRouter(ComponentRouter router, ComponentClaim claim = nullptr);
 bool routeToComponents(SimObject* object, S32 argc, const char** argv);
 
 const char* executeMethod0(SimObject* object, const char* name);
@@ -38,6 +40,18 @@ const char* executeMethod4(SimObject* object, const char* name, const char* a1, 
                            const char* a3, const char* a4);
 const char* executeMethod5(SimObject* object, const char* name, const char* a1, const char* a2,
                            const char* a3, const char* a4, const char* a5);
+/// One place in engine code that raises a callback by name on object after object: it remembers
+/// whether the namespace it last looked in defines the method, until the namespaces next change.
+struct CallbackSite
+{
+   Namespace* scope = nullptr;
+   U32 changeCount = 0;
+   bool defined = true;
+};
+/// executeMethod1, which returns "" at once where the site knows that neither the object's
+/// namespaces nor its components have the method (engine callbacks that no script defines).
+const char* raiseMethod1(CallbackSite& site, SimObject* object, const char* name, const char* a1);
+
 const char* executeFunction2(const char* name, const char* a1, const char* a2);
 const char* executeFunction3(const char* name, const char* a1, const char* a2, const char* a3);
 } // namespace Con

@@ -4,6 +4,7 @@
 #include "console/numberText.h"
 #include "core/strings/internTableSerial.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@ namespace ScriptMachine
 JoinedPlace* gJoinedPlaces = nullptr;
 U32 gJoinedCapacity = 0;
 U32 gJoinedSerial = 0;
+JoinedGrid gJoinedGrids[JoinedGridCount] = {};
 } // namespace ScriptMachine
 
 using ScriptMachine::gJoinedCapacity;
@@ -32,6 +34,8 @@ enum
    /// The table of names joined from several indices grows to this many places (a power of
    /// two); a table that fills up is emptied and fills again.
    MaxJoinedPlaces = 1u << 20,
+   /// The widest grid of joined locals: indices from this on are found in the table alone.
+   MaxGridSide = 256,
 };
 
 struct Slot
@@ -116,6 +120,11 @@ void clear()
    std::free(sSlots);
    sSlots = nullptr;
    sCapacity = sCount = 0;
+   for (ScriptMachine::JoinedGrid& grid : ScriptMachine::gJoinedGrids)
+   {
+      std::free(grid.cells);
+      grid = ScriptMachine::JoinedGrid{};
+   }
 }
 
 bool grow()
@@ -268,6 +277,68 @@ ScriptMachine::JoinedPlace* ScriptMachine::joinedPlaceMade(StringTableEntry base
       place.last = U32(last);
    }
    return &place;
+}
+
+void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* variable, U64 invocation)
+{
+   const U32 first = U32(place.indices[0]);
+   const U32 second = U32(place.indices[1]);
+   if (place.count != 2 || place.base[0] == '$' || !invocation || first >= MaxGridSide ||
+       second >= MaxGridSide || variable->name != place.name)
+      return;
+   const U32 serial = internTableSerial();
+   // The base's grid, else the first place of a grid of another invocation (or of none).
+   JoinedGrid* grid = nullptr;
+   JoinedGrid* room = nullptr;
+   const U32 start = joinedGridPlace(place.base);
+   for (U32 way = 0; way < JoinedGridWays && !grid; way++)
+   {
+      JoinedGrid& candidate = gJoinedGrids[(start + way) & (JoinedGridCount - 1)];
+      if (candidate.base == place.base && candidate.invocation == invocation && candidate.serial == serial)
+         grid = &candidate;
+      else if (!room && candidate.invocation != invocation)
+         room = &candidate;
+   }
+   if (grid && first < grid->rows && !(second >> grid->columnShift))
+   {
+      Dictionary::Entry*& cell = grid->cells[first << grid->columnShift | second];
+      grid->held += cell ? 0 : 1;
+      cell = variable;
+      return;
+   }
+   if (!grid && !room)
+      return;
+   // Made afresh, or widened to the powers of two that hold both indices (the variables kept so
+   // far move with it), while a quarter of the cells or more hold a variable.
+   U32 rows = grid ? grid->rows : 1;
+   U32 shift = grid ? grid->columnShift : 0;
+   while (rows <= first)
+      rows *= 2;
+   while (second >> shift)
+      shift++;
+   const U32 held = (grid ? grid->held : 0) + 1;
+   const U32 cellCount = rows << shift;
+   if (cellCount > 4 * held)
+      return;
+   JoinedGrid& made = grid ? *grid : *room;
+   Dictionary::Entry** cells = made.cells;
+   U32 capacity = made.capacity;
+   if (grid || capacity < cellCount)
+   {
+      capacity = std::max(capacity, cellCount);
+      cells = static_cast<Dictionary::Entry**>(std::calloc(capacity, sizeof(Dictionary::Entry*)));
+      if (!cells)
+         return;
+      if (grid)
+         for (U32 row = 0; row < grid->rows; row++)
+            std::memcpy(cells + (row << shift), grid->cells + (row << grid->columnShift),
+                        (size_t(1) << grid->columnShift) * sizeof(Dictionary::Entry*));
+      std::free(made.cells);
+   }
+   else
+      std::memset(static_cast<void*>(cells), 0, size_t(cellCount) * sizeof(Dictionary::Entry*));
+   made = JoinedGrid{place.base, invocation, serial, rows, shift, held, cells, capacity};
+   made.cells[first << shift | second] = variable;
 }
 
 U64 ScriptMachine::invocationNumber(U64* number)

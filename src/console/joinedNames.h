@@ -122,6 +122,59 @@ Dictionary::Entry* selectJoinedSlowly(JoinedPlace& place, bool create, U64* invo
    return selectJoinedSlowly(place, create, invocation);
 }
 
+/// The locals one invocation selected by names joined from a base and two whole indices, each
+/// at its indices in a dense grid: a loop over a matrix finds an element's variable with one read
+/// of the grid, which stays near in the cache, rather than a probe of the table of joined places
+/// and a read of the place there. A grid holds only variables whose name is exactly the joined
+/// text (the name the selection leaves), and grows only while a quarter of its cells or more hold
+/// one. A base's grid is in one of JoinedGridWays places from the one its name picks; a grid of
+/// another invocation makes room there, one of the same invocation stays.
+struct JoinedGrid
+{
+   StringTableEntry base;
+   U64 invocation;
+   U32 serial;
+   /// The indices held: the first below 'rows', the second below 1 << 'columnShift'.
+   U32 rows;
+   U32 columnShift;
+   /// The cells that hold a variable.
+   U32 held;
+   Dictionary::Entry** cells;
+   /// The cells allocated, which a grid made again in this place reuses.
+   U32 capacity;
+};
+const U32 JoinedGridCount = 16;
+const U32 JoinedGridWays = 4;
+extern JoinedGrid gJoinedGrids[JoinedGridCount];
+
+inline U32 joinedGridPlace(StringTableEntry base)
+{
+   return U32((uintptr_t(base) >> 4) * 2654435761u) >> 28;
+}
+
+/// The variable the invocation numbered 'invocation' (not 0) keeps at the indices of the local
+/// array 'base' (`%m[%i, %k]`), or null.
+[[gnu::always_inline]] inline Dictionary::Entry* gridVariable(StringTableEntry base, const S32* indices,
+                                                              U64 invocation)
+{
+   const U32 first = joinedGridPlace(base);
+   for (U32 way = 0; way < JoinedGridWays; way++)
+   {
+      const JoinedGrid& grid = gJoinedGrids[(first + way) & (JoinedGridCount - 1)];
+      if (grid.base != base || grid.invocation != invocation)
+         continue;
+      if (U32(indices[0]) >= grid.rows || U32(indices[1]) >> grid.columnShift ||
+          grid.serial != internTableSerial())
+         return nullptr;
+      return grid.cells[U32(indices[0]) << grid.columnShift | U32(indices[1])];
+   }
+   return nullptr;
+}
+
+/// Keeps 'variable', which the joined name of 'place' (a local's, of two indices) selected in the
+/// invocation numbered 'invocation', in its grid when it fits there.
+void keepInGrid(const JoinedPlace& place, Dictionary::Entry* variable, U64 invocation);
+
 /// The number of an invocation for its kept variables, given at its first use ('*number' is 0
 /// until then): never given twice in a process.
 U64 invocationNumber(U64* number);

@@ -192,10 +192,13 @@ inline F32 readFloat(const char* text, const char** end)
    const char* at = text;
    while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
       at++;
-   // A word (most texts read as numbers that are not numbers) reads as nothing, but for the
-   // infinities and NaNs the C library reads.
-   const char lower = char(*at | 0x20);
-   if (lower >= 'a' && lower <= 'z' && lower != 'i' && lower != 'n')
+   // A text that starts with no number (a word, punctuation, a sign before either: most texts
+   // read as numbers that are not numbers) reads as nothing, but for the infinities and NaNs the
+   // C library reads.
+   const char* sign = at + (*at == '-' || *at == '+' ? 1 : 0);
+   const char first = *sign;
+   const char lower = char(first | 0x20);
+   if (!((first >= '0' && first <= '9') || first == '.' || lower == 'i' || lower == 'n'))
    {
       *end = text;
       return 0.0f;

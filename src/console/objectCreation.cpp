@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleObject.h"
 #include "console/opcodes.h"
+#include "console/simClassRunCast.h"
 #include "console/simDataBlock.h"
 #include "console/simObject.h"
 #include "console/simSet.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,32 +35,53 @@ bool isMessage(SimObject* object)
 }
 
 /// The arguments of the statement's argument frame, copied: deleting an object may run scripts.
-struct StatementArguments
+/// A statement's few short texts fit in the record itself; longer ones take one block of the heap.
+class StatementArguments
 {
-   std::vector<std::string> texts;
-
-   const char* className() const { return texts.size() > 1 ? texts[1].c_str() : ""; }
-   const char* objectName() const { return texts.size() > 2 ? texts[2].c_str() : ""; }
-   std::vector<const char*> constructorArguments() const
+public:
+   StatementArguments(U32 argc, const char* const* argv)
    {
-      std::vector<const char*> arguments;
-      for (size_t i = 3; i < texts.size(); i++)
-         arguments.push_back(texts[i].c_str());
-      return arguments;
+      size_t bytes = 0;
+      for (U32 i = 0; i < argc; i++)
+         bytes += std::strlen(argv[i] ? argv[i] : "") + 1;
+      char* write =
+          bytes <= sizeof(mInlineBytes) ? mInlineBytes : (mHeapBytes = std::make_unique<char[]>(bytes)).get();
+      if (argc > InlineTexts)
+      {
+         mHeapTexts = std::make_unique<const char*[]>(argc);
+         mTexts = mHeapTexts.get();
+      }
+      for (U32 i = 0; i < argc; i++)
+      {
+         const char* text = argv[i] ? argv[i] : "";
+         const size_t length = std::strlen(text);
+         std::memcpy(write, text, length + 1);
+         mTexts[i] = write;
+         write += length + 1;
+      }
+      mCount = argc;
    }
-};
+   StatementArguments(const StatementArguments&) = delete;
+   StatementArguments& operator=(const StatementArguments&) = delete;
 
-StatementArguments takeArguments()
-{
-   U32 argc = 0;
-   const char** argv = nullptr;
-   gStringStack.argumentVector("", &argc, &argv, true);
-   StatementArguments arguments;
-   arguments.texts.reserve(argc);
-   for (U32 i = 0; i < argc; i++)
-      arguments.texts.emplace_back(argv[i] ? argv[i] : "");
-   return arguments;
-}
+   const char* className() const { return mCount > 1 ? mTexts[1] : ""; }
+   const char* objectName() const { return mCount > 2 ? mTexts[2] : ""; }
+   /// The texts after the class and the object's name.
+   U32 constructorArgumentCount() const { return mCount > 3 ? mCount - 3 : 0; }
+   const char** constructorArguments() const { return mTexts + (mCount > 3 ? 3 : mCount); }
+
+private:
+   enum
+   {
+      InlineTexts = 8,
+   };
+   char mInlineBytes[192];
+   const char* mInlineTexts[InlineTexts];
+   std::unique_ptr<char[]> mHeapBytes;
+   std::unique_ptr<const char*[]> mHeapTexts;
+   const char** mTexts = mInlineTexts;
+   U32 mCount = 0;
+};
 
 /// The name an object re-declared under a taken name gets, as $Con::redefineBehavior says; false
 /// (after the error line) when the statement fails.
@@ -179,7 +202,9 @@ SimObject* createObject(StatementLocation& location, const StatementArguments& a
          return nullptr;
       }
    }
-   SimObject* object = dynamic_cast<SimObject*>(made);
+   // Statements make objects of few classes in runs: the class's answer is remembered.
+   static SimClassRunCast<SimObject, ConsoleObject> asSimObject;
+   SimObject* object = asSimObject(made);
    if (!object)
    {
       Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location.text(), className);
@@ -214,8 +239,7 @@ SimObject* createObject(StatementLocation& location, const StatementArguments& a
       object->setOriginalName(name.c_str());
    }
 
-   std::vector<const char*> constructorArguments = arguments.constructorArguments();
-   if (!object->processArguments(S32(constructorArguments.size()), constructorArguments.data()))
+   if (!object->processArguments(S32(arguments.constructorArgumentCount()), arguments.constructorArguments()))
    {
       object->deleteObject();
       return nullptr;
@@ -331,7 +355,10 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    *failIp = failTarget;
    *newObject = nullptr;
 
-   StatementArguments arguments = takeArguments();
+   U32 argc = 0;
+   const char** argv = nullptr;
+   gStringStack.argumentVector("", &argc, &argv, true);
+   const StatementArguments arguments(argc, argv);
    if (noCalls)
       return failTarget;
    StatementLocation location(block, ip - 1);
@@ -430,7 +457,8 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       }
    }
 
-   if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+   static SimClassRunCast<SimDataBlock> asDataBlock;
+   if (SimDataBlock* dataBlock = asDataBlock(object))
    {
       String errorText;
       if (!dataBlock->preload(true, errorText))

@@ -29,13 +29,18 @@ DefineSimCallbackSlot(ScriptGroup, onRemove, ScriptCallbackHost, ( SimObjectId I
 namespace
 {
 /// The host's function when one is set, else the script method while the object is registered.
-void raiseCallback(ScriptCallbackHost host, SimObject* object, const char* name)
+void raiseCallback(ScriptCallbackHost host, SimObject* object, const char* name, Con::CallbackSite& site)
 {
    if (host)
       host(object, object->getId());
    else if (object->isProperlyAdded())
-      Con::executeMethod1(object, name, object->getIdString());
+      Con::raiseMethod1(site, object, name, object->getIdString());
 }
+
+Con::CallbackSite gScriptObjectAdded;
+Con::CallbackSite gScriptObjectRemoved;
+Con::CallbackSite gScriptGroupAdded;
+Con::CallbackSite gScriptGroupRemoved;
 } // namespace
 
 // --- ScriptObject ------------------------------------------------------------------------------------------
@@ -49,13 +54,13 @@ bool ScriptObject::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   raiseCallback(cbScriptObject_onAdd, this, "onAdd");
+   raiseCallback(cbScriptObject_onAdd, this, "onAdd", gScriptObjectAdded);
    return true;
 }
 
 void ScriptObject::onRemove()
 {
-   raiseCallback(cbScriptObject_onRemove, this, "onRemove");
+   raiseCallback(cbScriptObject_onRemove, this, "onRemove", gScriptObjectRemoved);
    Parent::onRemove();
 }
 
@@ -119,13 +124,13 @@ bool ScriptGroup::onAdd()
 {
    if (!SimObject::onAdd())
       return false;
-   raiseCallback(cbScriptGroup_onAdd, this, "onAdd");
+   raiseCallback(cbScriptGroup_onAdd, this, "onAdd", gScriptGroupAdded);
    return true;
 }
 
 void ScriptGroup::onRemove()
 {
-   raiseCallback(cbScriptGroup_onRemove, this, "onRemove");
+   raiseCallback(cbScriptGroup_onRemove, this, "onRemove", gScriptGroupRemoved);
    Parent::onRemove();
 }
 

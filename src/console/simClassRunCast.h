@@ -11,11 +11,11 @@
 #include <typeinfo>
 #include <utility>
 
-template<class T> class SimClassRunCast
+template<class T, class Base = SimObject> class SimClassRunCast
 {
 public:
    /// The object as a T, or null when it is not one (or is null).
-   T* operator()(SimObject* object)
+   T* operator()(Base* object)
    {
       if (!object)
          return nullptr;

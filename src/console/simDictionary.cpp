@@ -90,10 +90,18 @@ void SimIdIndex::insert(SimObject* object)
    IndexLock lock(&mMutex);
    if (++mCount > mChainMask + 1)
       grow();
-   SimObject*& chain = mChains[object->mId & mChainMask];
+   const SimObjectId id = object->mId;
+   SimObject*& chain = mChains[id & mChainMask];
    object->mNextInIds = chain;
    chain = object;
-   noteBucketChange(object->mId);
+   noteBucketChange(id);
+   // The thread that enters an object goes on to use it (a script fills the fields of the object
+   // it just made): the object is the newest of its id, so its first finds need no lock.
+   keptBucketFinds()[id & (BucketFindCount - 1)] =
+       BucketFind{SimIdFinds::gWholeChanges.load(std::memory_order_acquire), this, id,
+                  mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
+   SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)] =
+       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
 }
 
 void SimIdIndex::grow()

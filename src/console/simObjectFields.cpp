@@ -613,7 +613,9 @@ KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, co
       StringTableEntry name = dynamicFieldName(fieldName, index);
       SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
       rememberEntry(this, fieldName, index, entry);
-      onDynamicFieldModified(name, value);
+      // The value may have been another field's text, which moved when the entries took a larger
+      // array: the change is reported with the stored copy.
+      onDynamicFieldModified(name, entry ? entry->value() : value);
    }
    ();
 }
@@ -655,8 +657,10 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
       return;
    }
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   rememberEntry(object, fieldName, index, dictionary->setIntegerField(name, text, integer));
-   object->onDynamicFieldModified(name, text);
+   SimFieldDictionary::Entry* entry = dictionary->setIntegerField(name, text, integer);
+   rememberEntry(object, fieldName, index, entry);
+   // As storeFieldValue: the text may have moved with the entries.
+   object->onDynamicFieldModified(name, entry ? entry->value() : text);
 }
 
 SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name)

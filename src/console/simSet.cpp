@@ -74,13 +74,17 @@ Vector<SimObjectPtr<SimObject>> snapshotOf(const SimObjectList& list)
 }
 
 /// Calls the set's script callback unless a host replaced it.
-void raiseSetCallback(SimSetObjectCallback host, SimSet* set, const char* name, SimObject* object)
+void raiseSetCallback(SimSetObjectCallback host, SimSet* set, const char* name, SimObject* object,
+                      Con::CallbackSite& site)
 {
    if (host)
       host(set, object);
    else if (set->isProperlyAdded())
-      Con::executeMethod1(set, name, object ? object->getIdString() : "0");
+      Con::raiseMethod1(site, set, name, object ? object->getIdString() : "0");
 }
+
+Con::CallbackSite gObjectAddedSite;
+Con::CallbackSite gObjectRemovedSite;
 } // namespace
 
 // --- SimSet
@@ -92,12 +96,12 @@ SimSet::~SimSet() = default;
 
 void SimSet::onObjectAdded(SimObject* object)
 {
-   raiseSetCallback(cbSimSet_onObjectAdded, this, "onObjectAdded", object);
+   raiseSetCallback(cbSimSet_onObjectAdded, this, "onObjectAdded", object, gObjectAddedSite);
 }
 
 void SimSet::onObjectRemoved(SimObject* object)
 {
-   raiseSetCallback(cbSimSet_onObjectRemoved, this, "onObjectRemoved", object);
+   raiseSetCallback(cbSimSet_onObjectRemoved, this, "onObjectRemoved", object, gObjectRemovedSite);
 }
 
 void SimSet::announce(SimSetChange change, SimObject* object)

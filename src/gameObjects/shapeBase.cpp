@@ -106,6 +106,8 @@ void ShapeBase::onRemove()
 {
    clearConvexes();
    releaseReflector();
+   // A removed shape shakes the camera no longer, even while something still holds its memory.
+   releaseImageShake();
    Parent::onRemove();
    if (isClientObject())
       for (S32 i = 0; i < MaxSoundSlots; i++)

@@ -184,6 +184,12 @@ void SceneObject::registerForShadows(bool on)
    mShadowRegistered = on;
 }
 
+void SceneObject::refreshShadowRegistration()
+{
+   if (mSceneManager && isClientObject())
+      registerForShadows(isRenderEnabled() && needsShadowRegistration());
+}
+
 void SceneObject::setObjectFlagBit0(bool on)
 {
    if (on)

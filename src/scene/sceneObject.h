@@ -346,6 +346,9 @@ protected:
 
    /// Adds or removes the object from the shadow casters, keeping the mark.
    void registerForShadows(bool on);
+   /// Registers a client object in the scene as a shadow caster, or takes it out, by what it
+   /// draws now: for objects whose shape or materials change after they entered the scene.
+   void refreshShadowRegistration();
    /// Mounts on the object the mount persistent id names, when it is a scene object.
    void refreshMount();
    /// True when 'object' is this one or one of its mount ancestors.

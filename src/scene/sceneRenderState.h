@@ -52,6 +52,8 @@ public:
    void setCameraTransform(const MatrixF& transform) { mCameraTransform = transform; }
    const Point3F& getCameraPosition() const { return getFrustum().getPosition(); }
    const Point2F& getWorldToScreenScale() const { return mWorldToScreenScale; }
+   /// A shadow render sizes its shapes as the camera's view sees them, not as its light does.
+   void setWorldToScreenScale(const Point2F& scale) { mWorldToScreenScale = scale; }
    /// The viewport of the view, in the target's pixels.
    const RectI& getViewport() const { return mViewport; }
    const Box3F& getCullingBox() const { return mCullingBox; }

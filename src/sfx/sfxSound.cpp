@@ -272,7 +272,9 @@ void SFXSound::setPosition(U32 milliseconds)
 {
    if (SFXVoice* voice = mVoice.get())
       voice->setPosition(U32(U64(milliseconds) * sampleRate() / 1000));
-   else
+   // A timer that does not run would take the position for its start tick and run from there: the
+   // cursor of a stopped sound stays at 0, where its next play starts anyway.
+   else if (mPlayTimer.isStarted())
       mPlayTimer.setPosition(milliseconds);
 }
 

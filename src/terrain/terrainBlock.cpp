@@ -794,11 +794,13 @@ bool readPoint(S32 argc, const char** argv, U32 components, Point3F* point)
    return false;
 }
 
-/// The height below a world point over the block found there; 0 without a server block.
+/// The height below a world point over the server block found there; 0 without one. A local
+/// client's copy of a block shares the server's terrain file, so the two always tie and the search
+/// among server blocks alone keeps the copy, visited first, from hiding the height.
 F32 heightBelow(const Point3F& point)
 {
-   TerrainBlock* block = TerrainBlock::findTerrainBelow(point);
-   if (!block || block->isClientObject())
+   TerrainBlock* block = TerrainBlock::findTerrainBelow(point, true);
+   if (!block)
       return 0.0f;
    const Point3F origin = block->transformRef().getPosition();
    F32 height = 0.0f;

@@ -104,8 +104,9 @@ public:
    /// The ray test in object space; with holesCollide a hole counts as ground (except for
    /// vertical segments, which always pass through holes).
    bool castRayInObjectSpace(const Point3F& start, const Point3F& end, RayHitInfo* info, bool holesCollide);
-   /// The block below a world point (the earlier block wins a tie), server and client alike.
-   static TerrainBlock* findTerrainBelow(const Point3F& point);
+   /// The block below a world point (the earlier block wins a tie), server and client alike, or
+   /// with serverOnly server blocks alone.
+   static TerrainBlock* findTerrainBelow(const Point3F& point, bool serverOnly = false);
 
    // --- queries (object space) -------------------------------------------------------------------
    bool heightAtPosition(const Point2F& pos, F32* height) const;

@@ -559,22 +559,24 @@ bool TerrainBlock::castRayInObjectSpace(const Point3F& start, const Point3F& end
    return true;
 }
 
-TerrainBlock* TerrainBlock::findTerrainBelow(const Point3F& point)
+TerrainBlock* TerrainBlock::findTerrainBelow(const Point3F& point, bool serverOnly)
 {
    struct Search
    {
       Point3F point;
+      bool serverOnly;
       TerrainBlock* best = nullptr;
       F32 bestT = 1.0f;
    } search;
    search.point = point;
+   search.serverOnly = serverOnly;
    SceneContainer::global().visitAllOfType(
        TerrainObjectType,
        [](SceneObject* object, void* key)
        {
           Search* search = static_cast<Search*>(key);
           TerrainBlock* block = dynamic_cast<TerrainBlock*>(object);
-          if (!block)
+          if (!block || (search->serverOnly && block->isClientObject()))
              return;
           const Point3F start = block->getWorldTransform().mulP(search->point);
           const Point3F end = block->getWorldTransform().mulP(search->point - Point3F(0.0f, 0.0f, 10000.0f));

@@ -267,11 +267,12 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "echo(ncOp(\"sub\", 1, 1) SPC ncOp(\"\", 1, 1) SPC ncOp(5, 1, 1) SPC ncOp(2 + 3, 1, 1) SPC "
         "ncOp(\"5.0\", 1, 1) SPC ncOp(\"adds\", 1, 1) SPC ncOp(\"ad\", 1, 1));"
         "return ncOp(\"min\", \"b\", \"a\");"},
-       // `$=` branching either way, on locals holding whole numbers, floats and texts.
+       // `$=` and `!$=` branching either way, on locals holding whole numbers, floats and texts.
        {"function ncIs(%x, %t) { if (%x $= \"2.5\") return 1; if (%t $= \"yes\") return 2; return 0; }"
-        "function ncNot(%x) { %y = %x * 2; if (!(%y $= \"5\")) return %y; return \"five\"; }",
+        "function ncNot(%x) { %y = %x * 2; if (!(%y $= \"5\")) return %y; return \"five\"; }"
+        "function ncNotEq(%x) { if (%x !$= \"a\") return 1; return 0; }",
         "echo(ncIs(2.5, 0) SPC ncIs(\"2.50\", \"YES\") SPC ncIs(5 / 2, \"no\") SPC ncIs(\"\", \"yes\"));"
-        "echo(ncNot(2.5) SPC ncNot(3) SPC ncNot(\"x\"));"},
+        "echo(ncNot(2.5) SPC ncNot(3) SPC ncNot(\"x\") SPC ncNotEq(\"A\") SPC ncNotEq(\"b\"));"},
        // `%c ? %a : %b` returns the text of the local chosen, as it stands.
        {"function ncPick(%c, %a, %b) { return %c ? %a : %b; }"
         "function ncPickTwice(%c, %a) { %r = ncPick(%c, %a, 7); return %r + 1; }",
@@ -279,13 +280,31 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "echo(ncPick(\"\", 1, 1.5) SPC ncPickTwice(1, 4) SPC ncPickTwice(0, 4));"
         "return ncPick(0, 1, \"last\");"},
        // Comparisons and returns the internal code does not take stay with the interpreter.
-       {"function ncNotEq(%x) { if (%x !$= \"a\") return 1; return 0; }"
-        "function ncPickConst(%c, %a) { return %c ? %a : \"none\"; }"
+       {"function ncPickConst(%c, %a) { return %c ? %a : \"none\"; }"
         "function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
         "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
-        "echo(ncNotEq(\"a\") SPC ncNotEq(\"b\") SPC ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC "
-        "ncConstFirst(\"A\"));",
-        false},
+        "echo(ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, TextTestsOfGlobalsAndChainedTextTestsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // `$g $= "text"` branching either way on texts, numbers and a missing global (the read
+       // warns), and `||` / `&&` chains of tests of locals and globals.
+       {"function ncKindOf(%x) { if ($ncKind $= \"num\") return %x + 1; if ($ncKind !$= \"name\") "
+        "return -1; return %x * 2; }"
+        "function ncEither(%a) { if (%a $= \"+\" || %a $= \"-\") return 1; "
+        "if (($ncOp $= \"*\" || $ncOp $= \"%\") && %a !$= \"x\") return 2; return 0; }"
+        "function ncCountWhile(%n) { %k = 0; while ($ncTok $= \"a\" || $ncTok $= \"b\") { %k++; "
+        "if (%k >= %n) $ncTok = \"c\"; } return %k; }",
+        "$ncKind = \"num\"; echo(ncKindOf(3)); $ncKind = \"NAME\"; echo(ncKindOf(3)); $ncKind = 5;"
+        "echo(ncKindOf(3)); deleteVariables(\"$ncKind\"); echo(ncKindOf(3)); $ncOp = \"%\";"
+        "echo(ncEither(\"+\") SPC ncEither(\"x\") SPC ncEither(\"y\")); $ncOp = 2.5;"
+        "echo(ncEither(\"-\") SPC ncEither(\"y\")); deleteVariables(\"$ncOp\"); echo(ncEither(\"z\"));"
+        "$ncTok = \"A\"; echo(ncCountWhile(3) SPC $ncTok); $ncTok = \"c\"; echo(ncCountWhile(3));"
+        "return ncKindOf(1) SPC ncCountWhile(1);"},
    });
 }
 

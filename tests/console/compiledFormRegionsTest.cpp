@@ -436,6 +436,28 @@ TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesFoundAgainByTheirIndicesMatchTheInterpreter)
+{
+   // The loop code finds a local element of two indices it selected before by its indices: one
+   // that widens as the indices grow, indices past what it holds, a name made in another case
+   // (which the selection leaves as the code spells it), and recursive calls, each with its own
+   // elements under the same names.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lcGrid(%n, %depth) { for (%i = 0; %i < %n; %i++) for (%k = 0; %k < %n; %k++) "
+        "%g[%i, %k] = %i * 100 + %k + %depth; if (%depth > 0) %r = lcGrid(%n + 7, %depth - 1); "
+        "for (%i = 0; %i < %n; %i++) for (%k = 0; %k < %n; %k++) %s += %g[%k, %i] * 2 - %g[%i, %k]; "
+        "return %s SPC %g[%n - 1, 0] SPC %r; }");
+   expectSameOutcome({
+       {"eval(\"%G1_1 = 7;\"); for (%i = 0; %i < 20; %i++) for (%k = 0; %k < 20; %k++) { %p = %i * 13; "
+        "%q = %k * 17; %g[%i, %k] = %i * 100 + %k; %g[%p, %q] = %k; } "
+        "for (%r = 0; %r < 2; %r++) for (%i = 0; %i < 20; %i++) for (%k = 0; %k < 20; %k++) { %p = %i * 13; "
+        "%q = %k * 17; %s += %g[%k, %i] + %g[%p, %q]; %g[%i, %k] = %g[%i, %k] + 1; }",
+        "%s SPC %g[1, 1] SPC %g[19, 19] SPC %g[247, 323] SPC %g247_323 SPC %G1_1"},
+       {"%t = lcGrid(12, 3);", "%t"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
 {
    // A loop copying elements' texts into locals runs on the loop code, but for a leave before each
@@ -768,6 +790,32 @@ TEST_F(ScriptLoopCodeTest, TextTestsCopiesAndPlainGlobalsInLoopsMatchTheInterpre
        {"strlen(\"\"); $lcgLong = \"123456789012345678901234567890\"; for (%i = 0; %i < 4; %i++) "
         "$lcgLong = $lcgLong + 1;",
         "$lcgLong"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, TextTestsOfGlobalsAndGlobalsPassedToCallsInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lcFlip() { if ($lsMode $= \"on\") $lsMode = \"off\"; else $lsMode = \"on\"; }"
+        "function lcTwice(%x) { return %x @ %x; }");
+   expectSameOutcome({
+       // A scanner over a global text: native calls take the global, their results and the global
+       // itself are tested, `||` chains of local and global tests; a script call changes the global
+       // tested, and numbers held by globals are passed as their texts.
+       {"strlen(\"\"); $lsSrc = \"ab  cd eA\"; $lsMode = \"ON\"; $lsNum = 12.5; $lsInt = 7; "
+        "for (%i = 0; %i < strlen($lsSrc); %i++) { %c = getSubStr($lsSrc, %i, 1); if (%c $= \" \") %n++; "
+        "if (%c $= \"a\" || %c $= \"e\") %v++; if ($lsMode $= \"on\" || %c $= \"d\") %w++; "
+        "if ($lsMode !$= \"off\" && %c !$= \" \") %x++; if (%i % 3 == 0) lcFlip(); "
+        "%u = lcTwice($lsInt); %t += %u + strlen($lsNum); }",
+        "%n SPC %v SPC %w SPC %x SPC $lsMode SPC %t SPC %u"},
+       // Globals deleted or made numbers while the loop runs: a missing global tested or passed
+       // warns (the interpreter's); a name that is an array's element ("$ls3" is $ls[3]).
+       {"strlen(\"\"); $lsSrc = \"xyz\"; $lsMode = \"on\"; $ls[3] = \"q\"; for (%i = 0; %i < 6; %i++) { "
+        "if (%i == 2) deleteVariables(\"$lsMode\"); if (%i == 3) deleteVariables(\"$lsSrc\"); "
+        "if (%i == 4) { $lsMode = 1; $lsSrc = 4.25; } if ($lsMode $= \"on\") %a++; "
+        "if ($lsMode $= \"\" || $lsMode $= 1) %b++; %s += strlen($lsSrc); %c = getSubStr($ls3, 0, 1); "
+        "if ($ls3 $= \"Q\") %q++; }",
+        "%a SPC %b SPC %s SPC %q SPC %c"},
    });
 }
 

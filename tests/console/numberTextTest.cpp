@@ -109,6 +109,11 @@ TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
    std::vector<std::string> texts = {
        // Words, which read as nothing, but for infinities and NaNs.
        "def", "Zed", "xyz1", "INF", "Nan", "infinity", " nope", "_1", "@2",
+       // Punctuation and signs before no number, and signed infinities and NaNs.
+       "(", "*", "+", ";", " ", "-x", "+.", "-.", "+-1", "--1", "-(",
+       "\x80"
+       "1",
+       "+inf", "-Infinity", "+nan", "+.5e1",
        // Doubles on a midpoint of two floats, read from texts just off it.
        "16777217.000000001", "16777221.000000001", "1.000000059604644776", "1 2 3", "  -0.5x", "-0", "0",
        ".5", "5.", "-.25e2", "1e", "1e+", "1e-3z", "1.5E+3", "0x1p3", "+2", "inf", "-nan", "nan(1)", "1e40",

@@ -748,3 +748,52 @@ TEST_F(SimObjectFieldsTest, RememberedFindsDoNotOutliveTheirObjectOrEntry)
       fresh->deleteObject();
    }
 }
+
+namespace
+{
+std::vector<std::string> gLoggedChanges;
+
+const char* recordMapChange(SimObject*, S32, const char** argv)
+{
+   gLoggedChanges.push_back(std::string(argv[2]) + "=" + argv[3]);
+   return "";
+}
+} // namespace
+
+TEST_F(SimObjectFieldsTest, AValueTakenFromTheObjectsOwnFieldsIsStoredAndLoggedWhole)
+{
+   // A short value lives in its entry, and the entries move to a larger array when a field is
+   // added past their room: a value read from the object and stored into a new field of it is the
+   // text that was read, in the field and in the change log, however many fields it already has.
+   static bool added = false;
+   if (!added)
+      Con::addStringCommand(nullptr, "logMapChange", recordMapChange, "", 4, 4);
+   added = true;
+   Con::writeVariable("$gLogChangesToMap", "1");
+   struct Case
+   {
+      const char* what;
+      bool asInteger;
+   };
+   for (const Case& store : {Case{"text", false}, Case{"whole number", true}})
+      for (int before : {3, 4, 7, 8, 15, 16, 31, 32})
+      {
+         SCOPED_TRACE(std::string(store.what) + " after " + std::to_string(before) + " fields");
+         SimObject* object = make();
+         object->storeFieldValue(name("simTestSource"), nullptr, "4711");
+         for (int i = 1; i < before; i++)
+            object->storeFieldValue(name(("simTestFill" + std::to_string(i)).c_str()), nullptr, "x");
+         object->setFlag(SimObject::logChanges, true);
+         gLoggedChanges.clear();
+         const char* held = object->lookupFieldValue(name("simTestSource"), nullptr);
+         if (store.asInteger)
+            storeFieldInteger(object, name("simTestCopy"), nullptr, held, 4711);
+         else
+            object->storeFieldValue(name("simTestCopy"), nullptr, held);
+         EXPECT_STREQ(object->lookupFieldValue(name("simTestCopy"), nullptr), "4711");
+         EXPECT_EQ(gLoggedChanges, std::vector<std::string>{"simTestCopy=4711"});
+         object->setFlag(SimObject::logChanges, false);
+         object->deleteObject();
+      }
+   Con::writeVariable("$gLogChangesToMap", "0");
+}

@@ -128,6 +128,24 @@ TEST_F(ShapeBaseImageNetTest, EachFireEntryOfTheServerIsReplayedOnceWithLightAnd
    EXPECT_TRUE(shaking());
 }
 
+// A client shape that leaves the sim takes its shake out of the camera effects at once, not when its
+// memory goes: a hold (a script deleting it during its own step) keeps the memory a while.
+TEST_F(ShapeBaseImageNetTest, ARemovedShapeStopsShakingTheCameraWhileItIsStillHeld)
+{
+   shape->requestImageMount(image("RelayGun"), 0, true, 0);
+   passes(2);
+   shape->setImageTrigger(0, true);
+   passes(2);
+   ASSERT_TRUE(shaking());
+   {
+      SimObjectHold hold(ghost);
+      ghost->deleteObject();
+      EXPECT_EQ(CameraFXManager::get().size(), 0u);
+      EXPECT_EQ(ghost->imageShake, nullptr);
+   }
+   ghost = nullptr;
+}
+
 TEST_F(ShapeBaseImageNetTest, EachReplayedFireThrowsOneShellAlongTheExitDirection)
 {
    shape->requestImageMount(image("ShellGun"), 0, true, 0);

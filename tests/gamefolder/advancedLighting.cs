@@ -1,7 +1,9 @@
 // The planning view under advanced lighting, started by advancedLighting.sh with
 // "-seed N -turns 1 -exec" this file: the Options' choice "Advanced Lighting" is applied, a match
-// against the planner started, and the planning view captured: "light: shot FILE" names the
-// capture, "light: fault ..." what went wrong.
+// against the planner started, and the planning view captured, then captured again with shadows
+// turned off: "light: shot FILE" and "light: unshadowed FILE" name the captures, "light: unit X Y"
+// the screen point of each unit of the player's squad the view shows, "light: fault ..." what went
+// wrong.
 
 function Light::when(%condition, %step, %tries)
 {
@@ -39,6 +41,29 @@ function Light::planning()
    %file = getUserDataDirectory() @ "/planning.png";
    screenShot(%file, "PNG");
    TurnFlow::say("light: shot " @ %file);
+   foreach$ (%id in getTeamUnitIdString(1, " "))
+   {
+      %at = getCameraPosOfPlayerWithId(%id);
+      %x = mFloor(getWord(%at, 0));
+      %y = mFloor(getWord(%at, 1));
+      if (%x > 50 && %y > 50 && %x < getWord(PlanGui.getExtent(), 0) - 50 && %y < getWord(PlanGui.getExtent(), 1) - 50)
+         TurnFlow::say("light: unit " @ %x SPC %y);
+   }
+   Light::when("isFile(\"" @ %file @ "\")", "Light::unshadowed", 100);
+}
+
+/// The same view with the shadows turned off.
+function Light::unshadowed()
+{
+   $pref::Shadows::disable = true;
+   schedule(300, 0, "Light::unshadowedShot");
+}
+
+function Light::unshadowedShot()
+{
+   %file = getUserDataDirectory() @ "/unshadowed.png";
+   screenShot(%file, "PNG");
+   TurnFlow::say("light: unshadowed " @ %file);
    schedule(300, 0, "quit");
 }
 

@@ -3,8 +3,11 @@
 # 600 pixels of the 800-pixel window, and its lights must light all of it as the basic lighting
 # does (they once lit only its left three quarters: the light buffer took the window's width). In
 # the view's right quarter of seed 1's opening view a building's wall and its room's tiled floor
-# show in their colours, and the room's light stops at its bottom wall. No console error or
-# warning line may appear but those awaitedErrors.txt lets pass.
+# show in their colours, and the room's light stops at its bottom wall. The sun casts each unit's
+# shadow on the floor: beside every unit of the squad in view the floor on the side away from the
+# sun (up and right on the screen) is darker than in the same view captured with shadows off, and
+# the floor on the sun's side is not. No console error or warning line may appear but those
+# awaitedErrors.txt lets pass.
 #
 #    advancedLighting.sh VL2 SEED
 #
@@ -39,6 +42,16 @@ TABLE
    # below its bottom wall, nearer to it than that (the ground's unlit 34, 36, 32).
    python3 "$here/wallLight.py" "$shot" 275,418,485,500 515,250,540,350 34 36 32 | sed 's/^/advancedLighting: /' >&2
    [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+   unshadowed=$(sed -n 's/^light: unshadowed //p' "$work/output")
+   units=$(sed -n 's/^light: unit \([0-9]*\) \([0-9]*\)$/\1,\2/p' "$work/output")
+   if [ -z "$unshadowed" ] || [ -z "$units" ]; then
+      echo "advancedLighting: no capture without shadows, or no unit in view" >&2
+      failed=1
+   else
+      # shellcheck disable=SC2086
+      python3 "$here/unitShadow.py" "$shot" "$unshadowed" 1,-1 $units | sed 's/^/advancedLighting: /' >&2
+      [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+   fi
 fi
 if grep -qE 'error|Unknown command' "$work/output"; then
    grep -E 'error|Unknown command' "$work/output" | sed 's/^/advancedLighting: console: /' >&2

@@ -2,7 +2,8 @@
 // File > New Terrain, its dialog filled in by typing, adds a terrain block and switches to the
 // terrain editor; a drag with the Raise brush lifts the ground under it (seen in the height under
 // the brush, the status bar and on screen); Ctrl+1 switches to the world editor, where a shape dropped
-// from the creator stands on the raised ground (undone), and Ctrl+2 back; the palette's
+// from the creator stands on the raised ground, at the height getTerrainHeight reads there (undone),
+// and Ctrl+2 back; the palette's
 // Larger and Lower buttons give an 11-sample brush that sinks the ground with a second drag; the
 // saved level names the terrain and its terrain file is written again with the edited heights;
 // Ctrl+Z takes back the lowering, the raising, then the terrain.
@@ -98,6 +99,9 @@ function Terrain::stood()
    %z = getWord(%shape.position, 2);
    Input::check(%shape.getClassName() $= "TSStatic" && %z > $Terrain::flat + 0.5,
                 "the shape dropped on the raised ground stands at " @ %z @ ", the ground was " @ $Terrain::flat);
+   // The level's scripts read the same edited height there.
+   %height = getTerrainHeight(getWords(%shape.position, 0, 1));
+   Input::check(mAbs(%height - %z) < 0.01, "the terrain's height under the shape standing at " @ %z @ " reads " @ %height);
    Input::say("key ctrl+z");
    Input::when("EUndoManager.getUndoCount() == " @ $Terrain::base + 2, "Terrain::back", 50);
 }

@@ -12,6 +12,7 @@ $Input::name = "guiEditor";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
 exec(filePath($Game::Exec) @ "/editorSteps.cs");
 exec(filePath($Game::Exec) @ "/guiScreenText.cs");
+exec(filePath($Game::Exec) @ "/guiEditorSteps.cs");
 
 function Gui::start()
 {
@@ -29,8 +30,7 @@ function Gui::open()
 
 function Gui::opened()
 {
-   Input::check(GuiScreenText::of(MainMenuGui) $= $Gui::menu, "opening the editor changed the menu:\n" @
-                GuiScreenText::of(MainMenuGui));
+   GuiSteps::shows(MainMenuGui, $Gui::menu, "opening the editor");
    Input::check(GuiEditorUndo.getUndoCount() == 0, "the editor starts with undo steps");
    Input::sync("Gui::shotOpened");
 }
@@ -80,23 +80,13 @@ function Gui::shotMoved()
    Input::shot("moved", "Gui::size");
 }
 
-/// The bottom-right handle sits just outside the button's corner.
 function Gui::size()
 {
-   $Gui::extent = MainMenuOptions.getExtent();
-   %at = MainMenuOptions.getGlobalPosition();
-   %corner = VectorAdd(%at SPC 0, VectorSub(MainMenuOptions.getExtent() SPC 0, "1 1 0"));
-   %grip = VectorAdd(%corner, "3 3 0");
-   Input::drag(%grip, VectorAdd(%grip, "40 0 0"));
-   Input::when("GuiEditorUndo.getUndoCount() == 2", "Gui::sized", 50);
+   GuiSteps::widen(MainMenuOptions, 40, 2, "Gui::sized");
 }
 
 function Gui::sized()
 {
-   Input::check(MainMenuOptions.getExtent() $= (getWord($Gui::extent, 0) + 40 SPC getWord($Gui::extent, 1)),
-                "the handle's drag made the button " @ MainMenuOptions.getExtent() @ ", was " @ $Gui::extent);
-   Input::check(GuiEditorUndo.getNextUndoName() $= "Resize", "the handle's drag is undone as " @
-                GuiEditorUndo.getNextUndoName());
    // A guide out of the top ruler, let go 30 pixels above the New match button's top.
    %x = getWord(MainMenuNewMatch.getGlobalPosition(), 0) - 60;
    $Gui::guideY = getWord(MainMenuNewMatch.getGlobalPosition(), 1) - 30;
@@ -129,38 +119,13 @@ function Gui::snapped()
    %top = getWord(MainMenuNewMatch.getGlobalPosition(), 1);
    %guide = getWord(MainMenuGui.getGlobalPosition(), 1) + $Gui::guide;
    Input::check(%top == %guide, "the New match button's top is at " @ %top @ ", the guide at " @ %guide);
-   Input::click(getWord(GuiEditorClassList.getGlobalPosition(), 0) + 30 SPC getWord(GuiEditorClassList.getGlobalPosition(), 1) + 8);
-   $Gui::count = MainMenuGui.getCount();
-   Input::when("MainMenuGui.getCount() == $Gui::count + 1", "Gui::added", 50);
+   GuiSteps::addFromList(0, MainMenuGui, "GuiButtonCtrl", "Gui::added");
 }
 
 function Gui::added()
 {
-   $Gui::new = MainMenuGui.getObject(MainMenuGui.getCount() - 1);
-   Input::check($Gui::new.getClassName() $= "GuiButtonCtrl", "the list added a " @ $Gui::new.getClassName());
-   Input::check(GuiEditorUndo.getNextUndoName() $= "Add GuiButtonCtrl", "the addition is undone as " @
-                GuiEditorUndo.getNextUndoName());
-   Input::check(GuiEditorCtrl.getNumSelected() == 1 && GuiEditorCtrl.getSelection().getObject(0) == $Gui::new.getId(),
-                "the new button is not selected");
-   Gui::typeIntoField("text", "Credits", "$Gui::new.text $= \"Credits\"", "Gui::typed");
-}
-
-/// Types %text into the inspector's field %name (a click in its box, Ctrl+A, the text, Return) and
-/// runs %next once %condition holds.
-function Gui::typeIntoField(%name, %text, %condition, %next)
-{
-   %field = Steps::findField(GuiEditorInspector, %name);
-   %edit = %field ? Steps::findEdit(%field) : 0;
-   if (!Input::check(isObject(%edit), "the inspector has no " @ %name @ " field"))
-      return;
-   if (!Input::check(getWord(%edit.getGlobalCenter(), 1) < getWord(GuiEditorInspectorScroll.getGlobalPosition(), 1) +
-                     getWord(GuiEditorInspectorScroll.getExtent(), 1) - 16, "the " @ %name @ " field is out of sight"))
-      return;
-   Input::click(%edit.getGlobalCenter());
-   Input::say("key ctrl+a");
-   Input::say("type " @ %text);
-   Input::say("key Return");
-   Input::when(%condition, %next, 50);
+   $Gui::new = $GuiSteps::added;
+   GuiSteps::typeIntoField("text", "Credits", "$Gui::new.text $= \"Credits\"", "Gui::typed");
 }
 
 function Gui::typed()
@@ -168,17 +133,12 @@ function Gui::typed()
    Input::check(GuiEditorUndo.getNextUndoName() $= "Change text", "the typed text is undone as " @
                 GuiEditorUndo.getNextUndoName());
    // A fading picture from the list's last row, whose fade-in curve the ease dialog sets.
-   $Gui::count = MainMenuGui.getCount();
-   %list = GuiEditorClassList.getGlobalPosition();
-   Input::click(getWord(%list, 0) + 30 SPC getWord(%list, 1) + ($GuiEditor::classCount - 1) * 16 + 8);
-   Input::when("MainMenuGui.getCount() == $Gui::count + 1", "Gui::fadeAdded", 50);
+   GuiSteps::addFromList($GuiEditor::classCount - 1, MainMenuGui, "GuiFadeinBitmapCtrl", "Gui::fadeAdded");
 }
 
 function Gui::fadeAdded()
 {
-   $Gui::fade = MainMenuGui.getObject(MainMenuGui.getCount() - 1);
-   Input::check($Gui::fade.getClassName() $= "GuiFadeinBitmapCtrl", "the list's last row added a " @
-                $Gui::fade.getClassName());
+   $Gui::fade = $GuiSteps::added;
    $Gui::wheels = 0;
    Gui::easeButtonInView();
 }
@@ -268,22 +228,12 @@ function Gui::saved()
                 "the saved file lacks the moved button's place " @ MainMenuOptions.getPosition());
    Input::check(strstr(%text, "ScreenShield") < 0, "the saved file holds the screen's shield");
    Input::note("saved screen " @ $Gui::edited);
-   Gui::undoAll();
-}
-
-function Gui::undoAll()
-{
-   if (GuiEditorUndo.getUndoCount() == 0)
-      return Gui::undone();
-   %count = GuiEditorUndo.getUndoCount();
-   Input::say("key ctrl+z");
-   Input::when("GuiEditorUndo.getUndoCount() == " @ %count - 1, "Gui::undoAll", 50);
+   GuiSteps::undoAll("Gui::undone");
 }
 
 function Gui::undone()
 {
-   Input::check(GuiScreenText::of(MainMenuGui) $= $Gui::menu, "undoing every step left the menu as\n" @
-                GuiScreenText::of(MainMenuGui) @ "\nnot\n" @ $Gui::menu);
+   GuiSteps::shows(MainMenuGui, $Gui::menu, "undoing every step");
    Input::sync("Gui::shotUndone");
 }
 
@@ -301,19 +251,14 @@ function Gui::shotUndone()
 
 function Gui::redoAll()
 {
-   if (GuiEditorUndo.getRedoCount() == 0)
-      return Gui::redone();
-   %count = GuiEditorUndo.getRedoCount();
-   Input::say("key ctrl+y");
-   Input::when("GuiEditorUndo.getRedoCount() == " @ %count - 1, "Gui::redoAll", 50);
+   GuiSteps::redoAll("Gui::redone");
 }
 
 function Gui::redone()
 {
    Input::check(GuiEditorUndo.getUndoCount() == $Gui::steps, "redoing made " @ GuiEditorUndo.getUndoCount() @
                 " steps of " @ $Gui::steps);
-   Input::check(GuiScreenText::of(MainMenuGui) $= $Gui::edited, "redoing every step left the menu as\n" @
-                GuiScreenText::of(MainMenuGui) @ "\nnot\n" @ $Gui::edited);
+   GuiSteps::shows(MainMenuGui, $Gui::edited, "redoing every step");
    Input::say("key F10");
    Input::when("Canvas.getContent() == MainMenuGui.getId()", "Gui::back", 50);
 }

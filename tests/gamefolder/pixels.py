@@ -32,9 +32,9 @@ def read_png(path):
             chunks.append(body)
         pos += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError(path + ': only 8-bit RGB or RGBA without interlacing')
-    step = 3 if colour == 2 else 4
+    if depth != 8 or colour not in (0, 2, 4, 6) or interlace:
+        raise ValueError(path + ': only 8-bit grey, RGB or RGBA without interlacing')
+    step = {0: 1, 2: 3, 4: 2, 6: 4}[colour]
     raw = zlib.decompress(b''.join(chunks))
     stride = width * step
     rows, previous, at = [], bytearray(stride), 0
@@ -78,6 +78,9 @@ def main():
         width, height, step, rows = load(shot)
 
         def colour(x, y, rows=rows, step=step):
+            # A grey image's pixels read as grey RGB.
+            if step < 3:
+                return (rows[y][x * step],) * 3
             return tuple(rows[y][x * step:x * step + 3])
 
         if kind in ('same', 'differs'):

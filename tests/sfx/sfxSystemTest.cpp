@@ -149,6 +149,35 @@ TEST_F(SFXSystemTest, AVirtualSoundEndsOnItsTimer)
    EXPECT_TRUE(played->isStopped());
 }
 
+// The cursor of a sound without a voice is its play timer. A stopped sound's timer is not running, and
+// moving its cursor leaves it so: the timer would otherwise take the position for a start tick and
+// run from there, giving a time-varying cursor to a sound that does not play. A paused sound's
+// cursor moves and stays put.
+TEST_F(SFXSystemTest, MovingTheCursorOfASoundThatDoesNotPlayKeepsItStill)
+{
+   SFXProfile* track = profile(description(), 200);
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* stopped = sound(track);
+   ASSERT_NE(stopped, nullptr);
+   // Without a device the sound keeps no voice when it plays either: its timer is its cursor.
+   system->deleteDevice();
+   ASSERT_FALSE(stopped->hasVoice());
+   stopped->setPosition(50);
+   EXPECT_EQ(stopped->getPosition(), 0u);
+   advance(100);
+   EXPECT_EQ(stopped->getPosition(), 0u);
+   EXPECT_TRUE(stopped->isStopped());
+   // Playing from stopped starts at the beginning.
+   stopped->play();
+   advance(64);
+   EXPECT_EQ(stopped->getPosition(), 64u);
+
+   stopped->pause();
+   stopped->setPosition(30);
+   advance(100);
+   EXPECT_EQ(stopped->getPosition(), 30u);
+}
+
 TEST_F(SFXSystemTest, PlayOnceSourcesGoWhenStopped)
 {
    ASSERT_TRUE(createNullDevice());

@@ -255,6 +255,37 @@ TEST_F(TerrainBlockNetTest, ALayerEditInTheSharedFileReachesTheGhostWithKindFour
    EXPECT_STREQ("grassLayer", material);
 }
 
+TEST_F(TerrainBlockNetTest, TheHeightBelowAPointIsTheServerBlocksBesideItsGhost)
+{
+   // The ghost shares the server's file, so a ray finds both at once; the ghost, added last, is met
+   // first, and a client block gives no height: the search keeps to server blocks.
+   TerrainTest::OwnScene scene;
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   CurrentFile file(16);
+   std::fill(file.heights.begin(), file.heights.end(), U16(320));
+   TerrainBlock* block = serverBlock<TerrainBlock>("Beside", file);
+   server->markInScope(block);
+   exchange(server, client);
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   ASSERT_EQ(block->file(), ghost->file());
+
+   const Point3F above(3.0f, 3.0f, 5000.0f);
+   auto height = [](const char* call)
+   { return std::string(Con::evaluateScriptFormatted("return %s;", call)); };
+   EXPECT_EQ(ghost, TerrainBlock::findTerrainBelow(above));
+   EXPECT_EQ(block, TerrainBlock::findTerrainBelow(above, true));
+   EXPECT_EQ("10", height("getTerrainHeight(\"3 3\")"));
+   EXPECT_EQ("10", height("getTerrainHeightBelowPosition(3, 3, 50)"));
+
+   // An edit of the shared file, rebuilt on both, is the height read at once.
+   block->setGridHeight(Point2I(3, 3), 100.0f);
+   block->refreshGrid(Point2I(3, 3), Point2I(3, 3), true);
+   EXPECT_EQ("100", height("getTerrainHeight(\"3 3\")"));
+   EXPECT_EQ(block, TerrainBlock::findTerrainBelow(above, true));
+}
+
 TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
 {
    struct Row

@@ -308,21 +308,7 @@ TEST_F(TerrainCollisionTest, PolyListsTakeAtMost256ColumnsAndBoxesAbove2048)
 
 TEST_F(TerrainCollisionTest, TheBlockBelowAPointIsFoundThroughTheScene)
 {
-   // A global scene made here goes with the test: a later suite's view would draw what it holds.
-   struct OwnScene
-   {
-      bool made = !SceneManager::global();
-      OwnScene()
-      {
-         if (made)
-            SceneManager::createGlobal();
-      }
-      ~OwnScene()
-      {
-         if (made)
-            SceneManager::destroyGlobal();
-      }
-   } scene;
+   TerrainTest::OwnScene scene;
    CurrentFile file(8);
    std::fill(file.heights.begin(), file.heights.end(), U16(320));
    file.layers[2 + 2 * 8] = 255;

@@ -6,6 +6,7 @@
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "core/util/frameScratch.h"
+#include "scene/sceneManager.h"
 #include "support/testSupport.h"
 #include "terrain/terrainBlock.h"
 #include "terrain/terrainFileWriter.h"
@@ -14,6 +15,23 @@
 
 namespace TerrainTest
 {
+/// A global scene for the blocks a test declares, made when there is none and going with the
+/// test: a later suite's view would draw what it holds.
+struct OwnScene
+{
+   bool made = !SceneManager::global();
+   OwnScene()
+   {
+      if (made)
+         SceneManager::createGlobal();
+   }
+   ~OwnScene()
+   {
+      if (made)
+         SceneManager::destroyGlobal();
+   }
+};
+
 /// Writes the file and registers a block named 'name' on it; null when the block is refused.
 inline TerrainBlock* declareBlock(const VL2Test::TempFolder& folder, const std::string& name,
                                   const CurrentFile& file, F32 squareSize = 1.0f)

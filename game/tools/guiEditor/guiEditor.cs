@@ -2,7 +2,8 @@
 // shows the screen as edited. A click selects a control (Ctrl adds to the selection, Shift + drag
 // selects in a rectangle), a drag moves it (Alt + drag moves a copy), the handles around it size it;
 // with Ctrl held the edges snap to other controls and to the guides dragged out of the rulers, and
-// Grid snaps to a 10 pixel grid. The list on the right adds a control of its class, the inspector
+// Grid snaps to a 10 pixel grid; Place (placeDialog.cs) moves and sizes the selected control within
+// its parent with rectangle handles. The list on the right adds a control of its class, the inspector
 // below it edits the selected control's fields. Every edit is a step of GuiEditorUndo (Ctrl+Z,
 // Ctrl+Y); Save (Ctrl+S) writes the screen to "gui/NAME.gui" in the user's data folder, which the
 // game loads in place of the screen it builds from then on.
@@ -67,6 +68,7 @@ function GuiEditor::build()
    EditorGui::paletteCheck(%palette, GuiEditorGrid, "Grid", 50, "GuiEditor::toggleGrid();");
    EditorGui::paletteButton(%palette, GuiEditorFront, "To front", 62, "GuiEditorCtrl.bringToFront();");
    EditorGui::paletteButton(%palette, GuiEditorBack, "To back", 58, "GuiEditorCtrl.pushToBack();");
+   EditorGui::paletteButton(%palette, GuiEditorPlace, "Place", 48, "GuiPlace::open();");
 
    %viewW = %w - %p - 18;
    %viewH = %h - 26 - 18 - 24;
@@ -160,7 +162,20 @@ function GuiEditor::toggle()
    // The game moved on to another screen while the editor was open: that one is edited now.
    if ($GuiEditor::open)
       GuiEditor::forget();
+   // A dialog open over the screen (the options over the main menu) is the one edited: the dialogs
+   // come off the canvas, which setting the editor as its content would drop, and go back with it.
    %screen = Canvas.getContent();
+   $GuiEditor::below = "";
+   $GuiEditor::dialogs = "";
+   %top = Canvas.getCount() > 1 ? Canvas.getObject(Canvas.getCount() - 1) : 0;
+   if (isObject(%top) && %top.isMemberOfClass("GuiControl") && %top.getName() !$= "" && isObject(%screen) &&
+       %screen.getName() !$= "GuiEditorGui")
+   {
+      $GuiEditor::below = %screen;
+      for (%i = 1; %i < Canvas.getCount() - 1; %i++)
+         $GuiEditor::dialogs = $GuiEditor::dialogs SPC Canvas.getObject(%i).getId();
+      %screen = %top;
+   }
    if (!isObject(%screen) || %screen.getName() $= "GuiEditorGui")
       return;
    if (%screen.getName() $= "")
@@ -193,8 +208,22 @@ function GuiEditor::close()
 {
    %screen = $GuiEditor::screen;
    GuiEditor::forget();
-   if (isObject(%screen))
+   if (!isObject(%screen))
+      return;
+   if (!isObject($GuiEditor::below))
+   {
       Canvas.setContent(%screen);
+      return;
+   }
+   // An edited dialog goes back over the screen it was open on, above the dialogs it was above.
+   Canvas.setContent($GuiEditor::below);
+   %count = getWordCount($GuiEditor::dialogs);
+   for (%i = 0; %i < %count; %i++)
+      if (isObject(getWord($GuiEditor::dialogs, %i)))
+         Canvas.pushDialog(getWord($GuiEditor::dialogs, %i));
+   Canvas.pushDialog(%screen);
+   $GuiEditor::below = "";
+   $GuiEditor::dialogs = "";
 }
 
 /// The editor lets go of the screen it edited (its guides kept on the screen).

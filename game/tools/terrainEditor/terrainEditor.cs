@@ -1,8 +1,8 @@
 // The terrain editor (View > Editors, Ctrl+2): a view over the level and the editors' camera in which
 // the level's terrain block is sculpted and painted with a brush. Its palette picks the action
-// (raise, lower, flatten, smooth, set height, paint), the brush's size, pressure and softness; its
-// status bar reads the brush's heights; the terrain preview sits in its panel. Each stroke is one
-// undo step (the view records it in EUndoManager).
+// (raise, lower, flatten, smooth, set height, paint), the brush's size, pressure and softness and
+// the soft brush's fall-off curve; its status bar reads the brush's heights; the terrain preview
+// sits in its panel. Each stroke is one undo step (the view records it in EUndoManager).
 //
 // File > New Terrain adds a terrain block to the level: its size (grid samples a side) and height
 // come from a dialog; its terrain file is written under art/terrains/ and saved with the level.
@@ -75,12 +75,26 @@ function TerrainTool::build()
    %palette.add(Screens::button(TerrainPressureMore, "Harder push", 12 + %half, %row + 58, %half, "TerrainTool::pressure(0.25);"));
    %palette.add(Screens::button(TerrainSoftBrush, "Soft brush", 6, %row + 92, %half, "TerrainTool::toggleSoft();"));
    %palette.add(Screens::button(TerrainBoxBrush, "Box brush", 12 + %half, %row + 92, %half, "TerrainTool::toggleShape();"));
-   // The preview of the terrain under the camera.
+   // The soft brush's fall-off from its centre (left) to its rim (right): a point dragged up or
+   // down reshapes the weights of the brush's samples.
+   %palette.add(Screens::label(TerrainBrushCurveLabel, "Soft brush's fall-off", 6, %row + 128, %w - 12, 20));
+   %palette.add(new GuiFilterCtrl(TerrainBrushCurve)
+   {
+      profile = EditorViewProfile;
+      position = 6 SPC %row + 150;
+      extent = %w - 12 SPC 64;
+      controlPoints = 7;
+      command = "TerrainTool::curveChanged();";
+   });
+   TerrainBrushCurve.setValue(ETerrainEditor.softSelectFilter);
+   // The preview of the terrain under the camera, in what room is left.
+   %top = %row + 222;
+   %side = getMax(getMin(%w - 12, getWord(%palette.getExtent(), 1) - %top - 6), 32);
    %palette.add(new GuiTerrPreviewCtrl(TerrainPreview)
    {
       profile = EditorViewProfile;
-      position = 6 SPC %row + 132;
-      extent = %w - 12 SPC %w - 12;
+      position = 6 SPC %top;
+      extent = %side SPC %side;
    });
    ETerrainEditor.setBrushSize(9, 9);
    ETerrainEditor.setBrushPressure(0.5);
@@ -140,9 +154,10 @@ function TerrainTool::pressure(%step)
    TerrainTool::showBrush();
 }
 
+/// Soft (the curve's full fall-off) or hard (the least softness the editor takes, 0.01).
 function TerrainTool::toggleSoft()
 {
-   ETerrainEditor.setBrushSoftness(ETerrainEditor.getBrushSoftness() > 0 ? 0 : 1);
+   ETerrainEditor.setBrushSoftness(TerrainTool::isSoft() ? 0.01 : 1);
    TerrainTool::showBrush();
 }
 
@@ -152,10 +167,22 @@ function TerrainTool::toggleShape()
    TerrainTool::showBrush();
 }
 
+function TerrainTool::isSoft()
+{
+   return ETerrainEditor.getBrushSoftness() > 0.5;
+}
+
+/// The curve dragged: the brush takes it, and is made again with it where it stands.
+function TerrainTool::curveChanged()
+{
+   ETerrainEditor.softSelectFilter = trim(TerrainBrushCurve.getValue());
+   ETerrainEditor.setBrushPos(ETerrainEditor.getBrushPos());
+}
+
 function TerrainTool::showBrush()
 {
    TerrainBrushLabel.setText("Brush " @ getWord(ETerrainEditor.getBrushSize(), 0) @ ", push " @
-                             ETerrainEditor.getBrushPressure() @ (ETerrainEditor.getBrushSoftness() > 0 ? ", soft" : ", hard") @
+                             ETerrainEditor.getBrushPressure() @ (TerrainTool::isSoft() ? ", soft" : ", hard") @
                              ", " @ ETerrainEditor.getBrushType());
 }
 

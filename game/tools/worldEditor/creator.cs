@@ -17,6 +17,11 @@ function Editor::fillCreator()
    %lights = EditorCreator.addGroup(0, "Lights");
    EditorCreator.addItem(%lights, "Point light", "new PointLight() { radius = 10; brightness = 1; color = \"1 0.9 0.7 1\"; };");
    EditorCreator.addItem(%lights, "Spot light", "new SpotLight() { range = 20; brightness = 1; };");
+   // The culling volumes, which the editor alone draws (while selected, or while the class's
+   // $Zone::isRenderable or $Portal::isRenderable is set).
+   %volumes = EditorCreator.addGroup(0, "Volumes");
+   EditorCreator.addItem(%volumes, "Zone", "new Zone() { scale = \"12 12 6\"; };");
+   EditorCreator.addItem(%volumes, "Portal", "new Portal() { scale = \"12 1 6\"; };");
    %shapes = EditorCreator.addGroup(0, "Shapes");
    for (%file = findFirstFile("art/shapes/*.dts"); %file !$= ""; %file = findNextFile("art/shapes/*.dts"))
       EditorCreator.addItem(%shapes, fileBase(%file), "new TSStatic() { shapeName = \"" @ %file @ "\"; };");

@@ -158,6 +158,8 @@ bool OstrimSceneObject::createShape()
    mThread = nullptr;
    updateBounds(false);
    resetAnimationThread();
+   // A shape given after the object entered the scene casts its shadow from now on.
+   refreshShadowRegistration();
    return true;
 }
 
@@ -195,6 +197,7 @@ void OstrimSceneObject::destroyShape()
    delete mShapeInstance;
    mShapeInstance = nullptr;
    mThread = nullptr;
+   refreshShadowRegistration();
 }
 
 void OstrimSceneObject::clearAnimationTriggers()

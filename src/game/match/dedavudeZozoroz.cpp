@@ -767,6 +767,9 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    for (ObjectBase* object : encounter->objects)
       state->objects.push_back(object);
    encounter->objects.clear();
+   // The encounter replaced zoned the match's snapshots: the reset that follows may keep them.
+   if (mEncounter.get() != encounter)
+      mReplacedEncounter = mEncounter;
    mEncounter = encounter;
 
    // The state's terrain is a copy of the encounter's walls and lights, all to be relit.

@@ -76,6 +76,9 @@ struct TurnStartSnapshot
    S32 matchRandom = 0;
    S32 globalRandom = 0;
    S32 nextObjectId = 1;
+   /// The manager's settings the stepping ran under (simulationSettings): a load goes on from the
+   /// snapshot only under the same.
+   U64 settings = 0;
    /// What an outcome's signalling run from time 0 had recorded when it passed this snapshot, kept
    /// by the play timelines so that a later run can go on from here; null until a run has.
    StrongRefPtr<StrongRefBase> signalRecord;
@@ -1276,6 +1279,13 @@ private:
    void updateTurnCounterHook();
    /// Makes a copy of the snapshot the running state and puts the clock at its time.
    void restoreSnapshot(const TurnStartSnapshot& snapshot);
+   /// After a load, before its first step: puts the match at the newest snapshot of the load before
+   /// that the new file leaves valid, with the file's plans; false (nothing changed) when none is.
+   /// The earlier load's leftovers are released either way.
+   bool resumeFromEarlierSnapshot();
+   /// A hash of the manager's settings that the stepping of a match reads besides its state.
+   U64 simulationSettings() const;
+   void releaseEarlierSnapshots();
 
    F32 mDisplayTime = 0.0f;
    /// The time the playback was last sent to (setPlaybackTime).
@@ -1296,6 +1306,15 @@ private:
    S32 mReplayCheckTicks = 0;
    StrongRefPtr<TurnState> mReplayCheckState;
    Vector<TurnStartSnapshot> mTurnStartSnapshots;
+   /// What the last load that took snapshots left, kept through the resets of later loads (the
+   /// planner's among them) until the first step after one: its snapshots, its turn-start state
+   /// and its encounter. The step goes on from the newest
+   /// snapshot the new file leaves valid (turnStartCarry.cpp).
+   Vector<TurnStartSnapshot> mEarlierSnapshots;
+   StrongRefPtr<TurnState> mEarlierStart;
+   StrongRefPtr<Encounter> mEarlierEncounter;
+   /// The encounter a load replaced, until the reset that follows it.
+   StrongRefPtr<Encounter> mReplacedEncounter;
    StrongRefPtr<TurnState> mEditorTurnState;
    /// Delayed script calls: function names and milliseconds left, in parallel.
    Vector<StringTableEntry> mDelayedScriptNames;

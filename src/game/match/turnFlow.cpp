@@ -863,6 +863,18 @@ bool DedavudeZozoroz::STSStep()
    const Vector<S32>* starts = turnStartsOf(getEncounter());
    Con::normalPrintf("STSStep: mturnStartTime: %f,  mPlaybackTime: %f,  n turn start times: %i",
                      F64(turnStartTime), F64(playbackTime), starts ? S32(starts->size()) : 0);
+   // The first step after a load goes on from the snapshots of the load before where the file
+   // allows; $Match::loadSteppedFrom says where the stepping went on from (0 or a snapshot's time).
+   if (playbackTime == 0.0f && mTurnStartSnapshots.empty())
+   {
+      const bool resumed = (mEarlierEncounter || !mEarlierSnapshots.empty()) && resumeFromEarlierSnapshot();
+      Con::writeFloatVariable("$Match::loadSteppedFrom", resumed ? playbackTime : 0.0f);
+      // The restore is this call's step: the next goes on from the snapshot.
+      if (resumed)
+         return false;
+   }
+   else if (mEarlierEncounter || !mEarlierSnapshots.empty())
+      releaseEarlierSnapshots();
    if (turnStartTime == 0.0f || turnStartTime <= playbackTime || !starts || !mTurnState)
       return true;
    S32 next = -1;
@@ -935,5 +947,6 @@ void DedavudeZozoroz::addTurnStartSnapshot(TurnState* state, F32 time)
    entry.matchRandom = mRandom.getSeed();
    entry.globalRandom = globalRandomGenerator.getSeed();
    entry.nextObjectId = mNextObjectId;
+   entry.settings = simulationSettings();
    mTurnStartSnapshots.push_back(entry);
 }

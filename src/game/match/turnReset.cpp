@@ -47,6 +47,19 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
    mTurnState = nullptr;
    callDisplay(smDisplay.resetAttachedEffects, *this);
    placeholderPlans.clear();
+   // A load keeps the match's snapshots, start and encounter for the first step after a load
+   // (turnStartCarry.cpp); a load that took none since (the planner's) leaves those kept before.
+   // Every other reset drops them.
+   StrongRefPtr<Encounter> replaced = mReplacedEncounter;
+   mReplacedEncounter = nullptr;
+   if (!setUp || !state || !replaced || mInEditor)
+      releaseEarlierSnapshots();
+   else if (!mTurnStartSnapshots.empty() && mTurnStartState)
+   {
+      mEarlierSnapshots = mTurnStartSnapshots;
+      mEarlierStart = mTurnStartState;
+      mEarlierEncounter = replaced;
+   }
    if (mTurnStartState.get() != state)
       mTurnStartState = nullptr;
    if (Encounter* encounter = getEncounter())

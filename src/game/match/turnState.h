@@ -65,6 +65,9 @@ public:
    /// The same hash with the given seed in place of the state's own (a snapshot keeps a seed of its
    /// own, and is otherwise the state it was taken from).
    U64 stateHashSeeded(S32 asSeed) const;
+   /// The hash with each unit's plan list reduced to where execution stands in its current plan:
+   /// equal for two loads of one match whose files differ only in plans made later.
+   U64 stateHashWithoutPlanLists() const;
    /// One 32 ms step: time in the bid zones, every unit's plan and own tick, every object,
    /// explosion and debris piece, the spawners, and the bid zones again.
    void tick();
@@ -295,6 +298,7 @@ public:
 
 private:
    bool isLiveState() const;
+   U64 hashWith(S32 asSeed, bool planLists) const;
    /// Deletes the units, objects and explosions this state holds and empties the lists (debris goes
    /// with the terrain).
    void releaseContents();

@@ -311,7 +311,17 @@ void addObjectBase(Bytes& h, const ObjectBase& object)
    add(h, object.spareFlag);
 }
 
-void hashUnit(Bytes& h, const GamePlayer& unit)
+/// Where execution stands in the current plan, without the list of plans: states whose units
+/// hold other plan lists but stand alike.
+void addCurrentCursor(Bytes& h, const UnitPlanList& list)
+{
+   add(h, list.current);
+   add(h, U32(list.current) < list.execInfos.size());
+   if (U32(list.current) < list.execInfos.size())
+      add(h, list.execInfos[U32(list.current)]);
+}
+
+void hashUnit(Bytes& h, const GamePlayer& unit, bool planLists)
 {
    addObjectBase(h, unit);
    const GamePlayerState& s = unit;
@@ -334,7 +344,10 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.msFor20StandingDiagonal);
    add(h, s.msFor20DuckingDiagonal);
    add(h, s.engageOnAdvantage);
-   add(h, s.plans);
+   if (planLists)
+      add(h, s.plans);
+   else
+      addCurrentCursor(h, s.plans);
    add(h, s.planFlags);
    add(h, U32(s.reactions.size()));
    for (const UnitReaction& reaction : s.reactions)
@@ -664,12 +677,22 @@ U64 TurnState::stateHash() const
 
 U64 TurnState::stateHashSeeded(S32 asSeed) const
 {
+   return hashWith(asSeed, true);
+}
+
+U64 TurnState::stateHashWithoutPlanLists() const
+{
+   return hashWith(seed, false);
+}
+
+U64 TurnState::hashWith(S32 asSeed, bool planLists) const
+{
    Bytes h;
    h.reserve(4096);
    add(h, asSeed);
    add(h, units.size());
    for (const GamePlayer* unit : units)
-      hashUnit(h, *unit);
+      hashUnit(h, *unit, planLists);
    add(h, objects.size());
    for (const ObjectBase* object : objects)
       addObject(h, *object);

@@ -171,6 +171,9 @@ struct LoadRecording
    F32 reached = -1.0f;
 } sLoadRecording;
 
+TurnStartSnapshot* recordedSnapshotBefore(DedavudeZozoroz& manager, F32 t);
+void putSignalRecord(DedavudeZozoroz& manager, const SignalRecord& record, F32 length);
+
 bool recordLoadStepping(ReplayStage stage)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -178,21 +181,33 @@ bool recordLoadStepping(ReplayStage stage)
       return false;
    if (stage == ReplayStage::Stepping)
    {
-      if (manager->playbackTime == 0.0f)
-      {
-         sLoadRecording = LoadRecording();
-         if (Con::readBoolVariable("$Match::signalFromTimeZero", false) || manager->rulesGuardPlay() ||
-             scriptsFollowRuns() || DedavudeZozoroz::isOffMainThread())
-            return false;
-         manager->prepareUnitTimelines();
-         startRunRecords(*manager, signalRunLength(*manager));
-         resetTimelineEventIds(0);
-         resetInterstateIds(0);
-         sLoadRecording.manager = manager;
-         sLoadRecording.reached = 0.0f;
+      if (manager->playbackTime != 0.0f &&
+          (sLoadRecording.manager == manager && sLoadRecording.reached == manager->playbackTime))
          return true;
+      // From 0, or from a snapshot a load went on from (turnStartCarry.cpp) with what a run from 0
+      // had recorded there.
+      sLoadRecording = LoadRecording();
+      if (Con::readBoolVariable("$Match::signalFromTimeZero", false) || manager->rulesGuardPlay() ||
+          scriptsFollowRuns() || DedavudeZozoroz::isOffMainThread())
+         return false;
+      const F32 from = manager->playbackTime;
+      const TurnStartSnapshot* resumed = nullptr;
+      if (from != 0.0f)
+      {
+         resumed = recordedSnapshotBefore(*manager, from);
+         if (!resumed || resumed->time != from || !manager->standsAt(*resumed))
+            return false;
       }
-      return sLoadRecording.manager == manager && sLoadRecording.reached == manager->playbackTime;
+      manager->prepareUnitTimelines();
+      const F32 length = signalRunLength(*manager);
+      startRunRecords(*manager, length);
+      resetTimelineEventIds(0);
+      resetInterstateIds(0);
+      if (resumed)
+         putSignalRecord(*manager, *static_cast<const SignalRecord*>(resumed->signalRecord.get()), length);
+      sLoadRecording.manager = manager;
+      sLoadRecording.reached = from;
+      return true;
    }
    if (sLoadRecording.manager != manager)
       return false;

@@ -410,7 +410,6 @@ void GFXGLDevice::enumerateAdapters(Vector<GFXAdapter*>& adapters)
    adapter->createDevice = GFXAdapter::CreateDeviceDelegate(&GFXGLDevice::createInstance);
    collectVideoModes(adapter->videoModes, true);
    adapters.push_back(adapter);
-   Con::normalPrintf("   OpenGL device found");
 }
 
 void GFXGLDevice::enumerateVideoModes()

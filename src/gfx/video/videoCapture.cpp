@@ -183,7 +183,13 @@ void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
    {
       mRecording = true;
       mNextFramePosition = 0.0f;
+      return;
    }
+   // An encoder that cannot begin goes with its audio, so that a later start may try again: kept,
+   // it would refuse every start as a change of encoder while capturing, and no stop removes it.
+   releaseAudioGrabber();
+   delete mEncoder;
+   mEncoder = nullptr;
 }
 
 void VideoCapture::pushAudio()
@@ -309,14 +315,8 @@ void VideoCapture::recycleAudioBuffers()
    mAudioRecycleList.clear();
 }
 
-void VideoCapture::endRecording()
+void VideoCapture::releaseAudioGrabber()
 {
-   if (!mRecording)
-      return;
-   if (!mEncoder->end())
-      Con::errorPrintf("VideoCapture: an error has ocurred while closing the video stream");
-   recycleFrames();
-   recycleAudioBuffers();
    if (mAudioGrabber)
       mAudioGrabber->stop();
    if (mOwnsAudioGrabber)
@@ -325,6 +325,17 @@ void VideoCapture::endRecording()
       mAudioGrabber = nullptr;
       mOwnsAudioGrabber = false;
    }
+}
+
+void VideoCapture::endRecording()
+{
+   if (!mRecording)
+      return;
+   if (!mEncoder->end())
+      Con::errorPrintf("VideoCapture: an error has ocurred while closing the video stream");
+   recycleFrames();
+   recycleAudioBuffers();
+   releaseAudioGrabber();
    delete mEncoder;
    mEncoder = nullptr;
    mRecording = false;

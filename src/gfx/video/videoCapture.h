@@ -122,6 +122,8 @@ private:
    bool selectEncoder(const char* name);
    void pushAudio();
    void recycleFrames();
+   /// Stops the recording's audio grabber and deletes it when the recording made it.
+   void releaseAudioGrabber();
    void recycleAudioBuffers();
 
    F32 mCapturedPosition = -1.0f;

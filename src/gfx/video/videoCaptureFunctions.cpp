@@ -29,9 +29,13 @@ DefineEngineFunction(playJournalToVideo, void,
    VideoCapture& capture = VideoCapture::instance();
    capture.setFilename(Korvex::Path(videoFile ? videoFile : journalFile).fileNamePart());
    capture.applyRequest(encoder, framerate, resolution);
-   // The canvas the journal makes begins the recording with its first frame.
+   // The canvas the journal makes begins the recording with its first frame. A journal that does
+   // not play makes no canvas: left waiting, the capture would record the next canvas that draws,
+   // the live one among them, without being asked to.
    capture.setWaitingForCanvas(true);
    Journal::Play(journalFile);
+   if (!Journal::isPlaying())
+      capture.setWaitingForCanvas(false);
 }
 
 DefineEngineFunction(setVideoCaptureAudioSource, void, ( const char *filename ), ( "" ),

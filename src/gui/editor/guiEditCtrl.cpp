@@ -325,8 +325,14 @@ void GuiEditCtrl::setContentControl(GuiControl* control)
 
 GuiControl* GuiEditCtrl::getCurrentAddSet()
 {
-   if (!mCurrentAddSet.get())
-      mCurrentAddSet = mContentControl.get();
+   // A set that left the edited GUI (into the trash, by an undo of its addition or a script) would
+   // take new controls out of sight: the content is the add set again.
+   GuiControl* content = mContentControl.get();
+   GuiControl* addSet = mCurrentAddSet.get();
+   while (addSet && addSet != content)
+      addSet = addSet->getParent();
+   if (!addSet)
+      mCurrentAddSet = content;
    return mCurrentAddSet;
 }
 

@@ -353,6 +353,9 @@ void LightShadowMap::renderCasters(RenderPassManager* pass, const SceneRenderSta
    state.setMaterialOverride(this, &LightShadowMap::shadowMaterialFor);
    state.setRenderNonLightmappedMeshes(true);
    state.setRenderLightmappedMeshes(includesLightmapped());
+   // The casters pick their detail as the camera sees them.
+   state.setCameraTransform(camera->getCameraTransform());
+   state.setWorldToScreenScale(camera->getWorldToScreenScale());
    scene->renderSceneNoLights(&state, objectMask);
 }
 

@@ -20,11 +20,17 @@ namespace
 {
 /// The console's method calls route through here to a DynamicConsoleMethodComponent's children;
 /// false when the routed methods deleted the object.
+/// Every script method call asks: objects of one class come in runs, so the class is remembered.
+SimClassRunCast<DynamicConsoleMethodComponent> gAsComponent;
+
+bool routesToComponents(SimObject* object)
+{
+   return gAsComponent(object) != nullptr;
+}
+
 bool routeToComponents(SimObject* object, S32 argc, const char** argv)
 {
-   // Every script method call asks: objects of one class come in runs, so the class is remembered.
-   static SimClassRunCast<DynamicConsoleMethodComponent> asComponent;
-   DynamicConsoleMethodComponent* component = asComponent(object);
+   DynamicConsoleMethodComponent* component = gAsComponent(object);
    if (!component)
       return true;
    SimObjectPtr<SimObject> alive = object;
@@ -34,7 +40,7 @@ bool routeToComponents(SimObject* object, S32 argc, const char** argv)
 
 struct RouterInstaller
 {
-   RouterInstaller() { Con::setComponentRouter(routeToComponents); }
+   RouterInstaller() { Con::setComponentRouter(routeToComponents, routesToComponents); }
 } gRouterInstaller;
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/stream/fileStream.h"
+#include "core/util/journal/journal.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/video/videoEncoder.h"
 #include "platform/platformTime.h"
@@ -330,6 +331,47 @@ TEST_F(VideoCaptureTest, RecordingsTakeTheirAudioFromTheFileOrTheDevice)
    capture.setRecordAudio(false);
 }
 
+namespace
+{
+/// An encoder whose stream never opens.
+class RefusingEncoder : public TimingEncoder
+{
+public:
+   static VideoEncoder* make() { return new RefusingEncoder; }
+   bool begin() override { return false; }
+};
+} // namespace
+
+// An encoder that cannot begin leaves no recording, stops the audio it started and goes, so the next
+// start (with an encoder that can) records: kept, it refused every later start as a change of
+// encoder while capturing.
+TEST_F(VideoCaptureTest, AnEncoderThatCannotBeginLeavesTheNextStartFree)
+{
+   static const bool registered = VideoCapture::registerEncoder("refusing", &RefusingEncoder::make) &&
+                                  VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);
+   ASSERT_TRUE(registered);
+   capture.setRecordAudio(true);
+   VideoCapture::setDeviceAudioSource(&deviceGrabber);
+   const U32 starts = gDevice.starts;
+   const U32 stops = gDevice.stops;
+
+   capture.setEncoderName("refusing");
+   capture.beginRecording(&canvas);
+   EXPECT_FALSE(capture.isRecording());
+   EXPECT_EQ(gDevice.starts, starts + 1);
+   EXPECT_EQ(gDevice.stops, stops + 1) << "the audio started for the recording stops with it";
+
+   capture.setEncoderName("frametimes");
+   LevelCapture log;
+   capture.beginRecording(&canvas);
+   EXPECT_TRUE(capture.isRecording());
+   EXPECT_FALSE(
+       log.has(2, "VideoCapture:: cannot change video encoder while capturing! Stop the capture first!"));
+   capture.endRecording();
+   VideoCapture::setDeviceAudioSource(nullptr);
+   capture.setRecordAudio(false);
+}
+
 TEST_F(VideoCaptureTest, AnAudioFileLoopsToFillAChunkAndAMissingOneGivesNothing)
 {
    const std::string file = SFXTestMedia::oggFile(2, 44100, 1000);
@@ -381,12 +423,19 @@ TEST_F(VideoCaptureTest, AJournalPlayedToVideoWaitsForItsCanvas)
       else
          ConsoleTest::call({c.call[0], c.call[1]});
       EXPECT_STREQ(capture.filename().chars(), c.name);
-      EXPECT_TRUE(capture.isWaitingForCanvas());
-      // Without the file (or once a canvas exists) the journal refuses to play.
+      // Without the file (or once a canvas exists) the journal refuses to play, and no canvas is
+      // awaited: the next one drawn, the live one, would be recorded.
       EXPECT_TRUE(log.has(2, "Journal: Could not open journal file 'game:/runs/attack.jrn'") ||
                   log.has(2, "Journal::Play() - Cannot playback a journal after GuiCanvas or NetConnection "
                              "creation!"));
+      EXPECT_FALSE(capture.isWaitingForCanvas());
    }
+   // A journal that plays leaves the capture waiting for the canvas it will make.
+   volume.folder().write("runs/empty.jrn", std::string(4, '\0'));
+   ConsoleTest::call({"playJournalToVideo", "game:/runs/empty.jrn", "movies/clip.ogv", "png"});
+   ASSERT_TRUE(Journal::isPlaying());
+   EXPECT_TRUE(capture.isWaitingForCanvas());
+   Journal::stop();
    EXPECT_STREQ(
        ConsoleTest::exportPrototype("fnplayJournalToVideo"),
        "void playJournalToVideo( const char *journalFile, const char *videoFile, const char *encoder, "

@@ -331,6 +331,36 @@ TEST_F(GuiEditCtrlTest, DeletingMovesTheSelectionIntoTheTrash)
    EXPECT_EQ(selection(), "");
 }
 
+TEST_F(GuiEditCtrlTest, AnAddSetThatLeavesTheContentGivesWayToTheContent)
+{
+   struct Case
+   {
+      const char* addSet;
+      const char* script;
+   };
+   // Moved out by a script (an undo of the control's addition does so), or out with its parent.
+   const Case cases[] = {
+       {"Box", "Ed.getTrash().add(Box);"},
+       {"Box", "Ed.add(Box);"},
+       {"Inner", "Ed.getTrash().add(Box);"},
+   };
+   for (const Case& c : cases)
+   {
+      eval((std::string("Root.add(Box); Box.add(Inner); Ed.clearSelection(); Ed.setCurrentAddSet(") +
+            c.addSet + ");")
+               .c_str());
+      ASSERT_EQ(addSet(), c.addSet);
+      eval(c.script);
+      EXPECT_EQ(VL2Test::lowerCase(addSet()), "root") << c.script;
+      eval("Ed.addNewCtrl(new GuiBitmapCtrl(Fresh));");
+      EXPECT_EQ(eval("return Fresh.getGroup().getName();"), "Root") << c.script;
+      eval("Fresh.delete();");
+   }
+   // One still inside the content, however deep, stays.
+   eval("Root.add(Box); Box.add(Inner); Ed.setCurrentAddSet(Inner);");
+   EXPECT_EQ(addSet(), "Inner");
+}
+
 TEST_F(GuiEditCtrlTest, AControlDeletedWhileSelectedLeavesTheSelectionSilently)
 {
    eval("Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId()); Ed.addSelection(CtlC.getId());");
