@@ -18,6 +18,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/forkParticleEmitterNode.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +115,23 @@ void markRefusedDeploySpot(GamePlayer& unit)
 }
 } // namespace
 
-/// Per frame, for a visible unit: its lasers placed, a refused deployment spot marked and, selected,
-/// its gambit areas shown (GamePlayer::updateDisplay).
+namespace
+{
+/// While "gDebugRenderPlayerMuzzle" is set: a green box of 0.1 either way round the unit's muzzle
+/// point (the weapon mount of its model, in world coordinates).
+void drawMuzzleBox(GamePlayer& unit)
+{
+   OstrimPlayerObject* model = gDebugRenderPlayerMuzzle ? unitModelOf(&unit) : nullptr;
+   if (!model)
+      return;
+   const Point3F muzzle = model->mountTransformWorld(2, true).getPosition();
+   const Point3F half(0.1f, 0.1f, 0.1f);
+   DebugDrawer::instance()->drawBox(muzzle - half, muzzle + half, ColorF(0.0f, 1.0f, 0.0f, 1.0f));
+}
+} // namespace
+
+/// Per frame, for a visible unit: its lasers placed, its muzzle marked while debugging, a refused
+/// deployment spot marked and, selected, its gambit areas shown (GamePlayer::updateDisplay).
 const bool sUnitDisplayInstalled = (
     GamePlayer::smDisplay.updateDisplay =
         [](GamePlayer& unit)
@@ -123,6 +139,7 @@ const bool sUnitDisplayInstalled = (
        if (!unit.visible)
           return;
        unit.updateLasers();
+       drawMuzzleBox(unit);
        markRefusedDeploySpot(unit);
        drawHeldGambitAreas(unit);
     },

@@ -1,7 +1,8 @@
 // A unit's laser and target line chosen by "spawnPlayerTargetLine" and placed toward its target each
 // frame; the special animations scripts play on every unit with a model ("playAnim"); the test
 // effect on the first unit ("testPlayerPFX"); the invalid-position icon under the selected unit
-// while it waits to be deployed on a spot it may not take.
+// while it waits to be deployed on a spot it may not take; the green box round the muzzle while
+// muzzles are debugged.
 
 #include "game/display/unitLasers.h"
 #include "console/scriptObjectTestSupport.h"
@@ -18,6 +19,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gameObjects/effects/forkParticleEmitterNode.h"
+#include "gfx/sim/debugDrawer.h"
 #include "scene/sceneObject.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
@@ -262,5 +264,30 @@ TEST_F(UnitLasersTest, ARefusedDeploySpotIsMarkedUnderTheSelectedUnit)
    gWaitingToDeployUnit = false;
    manager->mInEditor = false;
    editor.reset();
+}
+
+TEST_F(UnitLasersTest, TheMuzzleIsBoxedInGreenWhileMuzzlesAreDebugged)
+{
+   shooter->visible = true;
+   OstrimPlayerObject* model = unitModelOf(shooter);
+   ASSERT_NE(model, nullptr);
+   const Point3F muzzle = model->mountTransformWorld(2, true).getPosition();
+   for (bool debugging : {false, true})
+   {
+      SCOPED_TRACE(debugging);
+      gDebugRenderPlayerMuzzle = debugging;
+      const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
+      shooter->updateDisplay();
+      U32 boxes = 0;
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p != before; p = p->next)
+         if (p->kind == DebugDrawer::Box && p->color == ColorF(0, 1, 0, 1))
+         {
+            boxes++;
+            EXPECT_NEAR((p->a.x + p->b.x) * 0.5f, muzzle.x, 1e-4f);
+            EXPECT_NEAR(p->b.x - p->a.x, 0.2f, 1e-4f);
+         }
+      EXPECT_EQ(boxes, debugging ? 1u : 0u);
+   }
+   gDebugRenderPlayerMuzzle = false;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/match/wallClipper.h"
+#include "core/gameVolume.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
@@ -127,6 +128,12 @@ TEST_F(WallClipperTests, TheFirstGroupsOutlineIsDumped)
    std::string text = GameTest::bytesOf([](Stream& s) { getWallClipper().writeFirstGroupLines(s); });
    EXPECT_EQ(text.rfind("EDGE\n", 0), 0u) << text;
    EXPECT_NE(text.find("20.000000 10.000000\n"), std::string::npos) << text;
+   // The dump goes to "lines-<first wall id>.txt" in the working folder, with the same text.
+   {
+      GameVolume game{false};
+      ASSERT_TRUE(getWallClipper().dumpLines());
+      EXPECT_EQ(VL2Test::readFileText(game.native("lines-42.txt")), text);
+   }
    getWallClipper().clear();
    EXPECT_FALSE(getWallClipper().dumpLines());
 }
