@@ -509,6 +509,9 @@ void Timeline::bindUnitShape()
    if (const OstrimPlayerObject* model = unitModelOf(unit))
       if (const TSShapeInstance* instance = model->shapeInstance())
       {
+         // The timeline holds the model's shape too: copies of the unit (the turn-start snapshots a
+         // load carries on) outlive the model, and its shape must not be freed under them.
+         shapeFile = instance->getShapeResource();
          shape = instance->getShape();
          shapeOfModel = true;
          return;

@@ -63,7 +63,7 @@ public:
    /// The idle stretches the build found, in build order.
    Vector<IdleSpan> idleSpans;
    const TSShape* shape = nullptr;
-   /// The unit's shape file, held while the timeline measures with it when the unit has no model.
+   /// Holds the shape the timeline measures with: its model's, or the file's when the unit has no model.
    Resource<TSShape> shapeFile;
    /// Set while the shape is the unit model's.
    bool shapeOfModel = false;
