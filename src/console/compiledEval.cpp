@@ -1786,11 +1786,25 @@ Dictionary::Entry* selectJoinedIndices(const U32* code, U32 codeSize, U32 ip, In
    if (count < 2 || at + 1 >= codeSize || code[at] != OP_STRING_REWIND ||
        (code[at + 1] != OP_SELECT_VAR_BY_STRING && code[at + 1] != OP_SELECT_VAR_BY_STRING_CREATE))
       return nullptr;
-   JoinedPlace* place = joinedPlace(identifierAt(code, ip), indices, count);
+   const StringTableEntry base = identifierAt(code, ip);
+   // A local the invocation selected by these indices before, in its grid.
+   const bool gridded = count == 2 && base && base[0] != '$' && state.number;
+   Dictionary::Entry* variable = gridded ? gridVariable(base, indices, state.number) : nullptr;
+   if (variable)
+   {
+      *after = at + 2;
+      if (at + 2 >= codeSize || !overwritesTop(code[at + 2]))
+         gStringStack.setTextOfLength(variable->name, U32(std::strlen(variable->name)));
+      state.forgetSelection();
+      return gEvalState.currentVariable = variable;
+   }
+   JoinedPlace* place = joinedPlace(base, indices, count);
    if (!place)
       return nullptr;
    const bool create = code[at + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
-   Dictionary::Entry* variable = selectJoined(*place, create, &state.number);
+   variable = selectJoined(*place, create, &state.number);
+   if (variable && count == 2 && base[0] != '$')
+      keepInGrid(*place, variable, state.number);
    *after = at + 2;
    if (!variable || at + 2 >= codeSize || !overwritesTop(code[at + 2]))
       gStringStack.setTextOfLength(place->name, place->nameLength);

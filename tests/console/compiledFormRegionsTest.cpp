@@ -458,6 +458,24 @@ TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesFoundAgainByTheirIndicesMatchTheI
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesFoundAgainHoldWhatWasStored)
+{
+   // The interpreter and the loop code both find such elements again by their indices: what they
+   // read is checked against the values themselves, and each recursive call has its own.
+   eval("function lcGridSum(%n) { for (%i = 0; %i < %n; %i++) for (%k = 0; %k < %n; %k++) "
+        "%g[%i, %k] = %i * 100 + %k; for (%i = 0; %i < %n; %i++) for (%k = 0; %k < %n; %k++) "
+        "%s += %g[%k, %i] * 2 - %g[%i, %k]; %g[3, 4] = %g[3, 4] + 0.5; "
+        "return %s SPC %g[3, 4] SPC %g3_4 SPC %g[19, 0]; }"
+        "function lcGridDepth(%d) { %g[0, 0] = %d; %g[1, 1] = %d * 2; if (%d > 0) %r = lcGridDepth(%d - 1); "
+        "return %g[0, 0] + %g[1, 1] SPC %r; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptMachine::sCompiledForm = internalCode;
+      EXPECT_EQ(eval("return lcGridSum(20);"), "383800 304.5 304.5 1900") << internalCode;
+      EXPECT_EQ(eval("return lcGridDepth(2);"), "6 3 0 ") << internalCode;
+   }
+}
+
 TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
 {
    // A loop copying elements' texts into locals runs on the loop code, but for a leave before each

@@ -564,8 +564,17 @@ void GuiRoadEditorCtrl::on3DMouseDragged(const Gui3DMouseEvent& event)
          mScaleStartMouseX = event.mousePoint.x;
          mScaleStartPoint = point;
       }
-      const F32 distance = (event.pos - mScaleStartPoint).len();
-      const F32 scale = worldToScreenScale().y;
+      // The screen scale is pixels per unit at unit distance. An orthographic view shows the same
+      // units per pixel at every distance, so there the drag goes by the span of one pixel.
+      F32 distance = (event.pos - mScaleStartPoint).len();
+      F32 scale = worldToScreenScale().y;
+      Point3F left, right;
+      if (lastViewQuery().ortho && unproject(Point3F(0.0f, 0.0f, 0.0f), &left) &&
+          unproject(Point3F(1.0f, 0.0f, 0.0f), &right))
+      {
+         distance = (right - left).len();
+         scale = 1.0f;
+      }
       // A view that has not rendered yet has no screen scale: the width stays.
       const F32 width =
           scale != 0.0f ? mScaleStartWidth + F32(event.mousePoint.x - mScaleStartMouseX) * distance / scale

@@ -349,16 +349,17 @@ TEST_F(GuiEditCtrlTest, AnAddSetThatLeavesTheContentGivesWayToTheContent)
       eval((std::string("Root.add(Box); Box.add(Inner); Ed.clearSelection(); Ed.setCurrentAddSet(") +
             c.addSet + ");")
                .c_str());
-      ASSERT_EQ(addSet(), c.addSet);
+      // Names come back in the case the string table first met them, which other suites may set.
+      ASSERT_EQ(VL2Test::lowerCase(addSet()), VL2Test::lowerCase(c.addSet));
       eval(c.script);
       EXPECT_EQ(VL2Test::lowerCase(addSet()), "root") << c.script;
       eval("Ed.addNewCtrl(new GuiBitmapCtrl(Fresh));");
-      EXPECT_EQ(eval("return Fresh.getGroup().getName();"), "Root") << c.script;
+      EXPECT_EQ(VL2Test::lowerCase(eval("return Fresh.getGroup().getName();")), "root") << c.script;
       eval("Fresh.delete();");
    }
    // One still inside the content, however deep, stays.
    eval("Root.add(Box); Box.add(Inner); Ed.setCurrentAddSet(Inner);");
-   EXPECT_EQ(addSet(), "Inner");
+   EXPECT_EQ(VL2Test::lowerCase(addSet()), "inner");
 }
 
 TEST_F(GuiEditCtrlTest, AControlDeletedWhileSelectedLeavesTheSelectionSilently)
