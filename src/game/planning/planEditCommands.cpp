@@ -61,6 +61,13 @@ ConsoleFunction(deleteCurrentSelection, void, 1, 1, "")
       editor.updatePlanLayers(plan);
       return;
    }
+   // A unit whose plan is its start alone has no waypoint to take: the unit itself goes (in the
+   // match editor only, as deleteSelectedUnit does).
+   if (selected.getUnit() && selected.getPlan()->edges.size() == 1)
+   {
+      editor.deleteSelectedUnit();
+      return;
+   }
    editor.deleteSelectedWaypoint();
 }
 

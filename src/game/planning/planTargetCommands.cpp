@@ -141,13 +141,16 @@ void insertAtSelection(Order* order, const PlanSelection& at, bool select)
       editor.selectLastAddedOrder();
 }
 
-bool selectionCanTakeOrder(bool respectDisabled)
+/// Whether the selection may take an order built here: a plan (and, unless 'planOnly', an edge)
+/// the match's guard agrees to, and with 'respectDisabled' most orders not switched off.
+bool selectionCanTakeOrder(bool respectDisabled, bool planOnly = false)
 {
    PlanEditor& editor = PlanEditor::get();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || !editor.selected.getPlan() || !editor.selected.edge)
+   auto selectionHolds = [&] { return editor.selected.getPlan() && (planOnly || editor.selected.edge); };
+   if (!manager || !selectionHolds())
       return false;
-   if (!manager->canAddOrderAtSelection() || !editor.selected.getPlan() || !editor.selected.edge)
+   if (!manager->canAddOrderAtSelection() || !selectionHolds())
       return false;
    return !(respectDisabled && manager->disableMostOrders);
 }
@@ -267,7 +270,8 @@ ConsoleFunction(tryAddIndirectFireOrder, bool, 3, 3, "")
 
 ConsoleFunction(tryHackPanelHere, bool, 3, 3, "")
 {
-   if (planEditRefused("tryHackPanelHere") || !selectionCanTakeOrder(true))
+   // The panel's waypoint is added after the plan's last one, so no edge need be selected.
+   if (planEditRefused("tryHackPanelHere") || !selectionCanTakeOrder(true, true))
       return false;
    Point2F point;
    if (!planPointArgs("tryHackPanelHere", argv[1], argv[2], point))

@@ -150,10 +150,7 @@ void callIfDefined(S32 argc, const char** argv)
 void CameraLine::importCameraShape(const char* path)
 {
    reset();
-   TimeProgramEntry start;
-   start.time = 0.0f;
-   start.value = 0.0f;
-   insertTimeEntry(simTimeProgram, start);
+   seedTimeProgram();
 
    const Korvex::Path file(path ? path : "");
    if (!path || !*path || !Korvex::FS::fileExists(file))
@@ -203,8 +200,7 @@ void CameraLine::importCameraShape(const char* path)
    end.time = kImportEndTime;
    end.value = last.value + (kImportEndTime - last.time);
    insertTimeEntry(simTimeProgram, end);
-   for (TimeProgramEntry& entry : simTimeProgram)
-      entry.time /= kImportTimeDivisor;
+   divideTimeProgram(kImportTimeDivisor);
 }
 
 bool CameraLine::preloadCameraShape(const char* path)

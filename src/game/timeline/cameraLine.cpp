@@ -217,6 +217,20 @@ void CameraLine::insertTimeEntry(Vector<TimeProgramEntry>& program, const TimePr
    KeyedList::insertSorted(program, entry);
 }
 
+void CameraLine::seedTimeProgram()
+{
+   TimeProgramEntry start;
+   start.time = 0.0f;
+   start.value = 0.0f;
+   insertTimeEntry(simTimeProgram, start);
+}
+
+void CameraLine::divideTimeProgram(F32 divisor)
+{
+   for (TimeProgramEntry& entry : simTimeProgram)
+      entry.time /= divisor;
+}
+
 void CameraLine::insertRollKey(const RollKey& key)
 {
    KeyedList::insertSorted(rollKeys, key);

@@ -139,6 +139,10 @@ public:
    void copyRange(const CameraLine& source, F32 from, F32 to, F32 at);
    /// Multiplies the time of every frame, curve, roll and enable key by k.
    void scaleTimes(F32 k);
+   /// Puts the key (0, 0) into the time program (an import's first key).
+   void seedTimeProgram();
+   /// Divides the time of every key of the time program by 'divisor' (values stay).
+   void divideTimeProgram(F32 divisor);
    /// Empties the programs and gives the depth-of-field curves their defaults; the signals, the speed
    /// curve and the section stay.
    void reset();

@@ -54,6 +54,12 @@ template<class Key> void removeKeysBetween(Vector<Key>& keys, F32 from, F32 to)
    KeyedList::eraseIf(keys, [&](const Key& key) { return key.time >= from && key.time <= to; });
 }
 
+/// The keys after 'from' up to and including 'to': a key at the range's start stays.
+template<class Key> void removeKeysAfterUpTo(Vector<Key>& keys, F32 from, F32 to)
+{
+   KeyedList::eraseIf(keys, [&](const Key& key) { return key.time > from && key.time <= to; });
+}
+
 void appendTimeEntry(Vector<TimeProgramEntry>& program, const char* const* argv)
 {
    TimeProgramEntry entry;
@@ -145,9 +151,9 @@ ConsoleFunction(camRemoveAllFramesBetween, void, 3, 3, "")
    CameraLine::clearFrameRange(line->targetProgram, from, to, true);
    for (FloatCurve& curve : line->curves)
       curve.clearRange(from, to, false);
-   removeKeysBetween(line->rollKeys, from, to);
-   removeKeysBetween(line->dofEnableKeys, from, to);
-   removeKeysBetween(line->motionBlurKeys, from, to);
+   removeKeysAfterUpTo(line->rollKeys, from, to);
+   removeKeysAfterUpTo(line->dofEnableKeys, from, to);
+   removeKeysAfterUpTo(line->motionBlurKeys, from, to);
 }
 
 ConsoleFunction(camAddFovFrame, void, 3, 3, "")

@@ -43,6 +43,10 @@ TEST_F(PlanSelectionCommands, StoredSelectionsComeBackWithTheirUnit)
 
    editor.mouseOverSelected.aimHandle = true;
    EXPECT_EQ(run("return aimHandleIsMouseOvered();"), "1");
+   run("clearMouseover();");
+   EXPECT_EQ(run("return aimHandleIsMouseOvered();"), "0");
+   EXPECT_EQ(editor.selected.getPlan(), plan) << "clearing the mouse-over keeps the selection";
+   editor.mouseOverSelected.aimHandle = true;
    run("deselectWithMouseover();");
    EXPECT_EQ(run("return aimHandleIsMouseOvered();"), "0");
    EXPECT_EQ(editor.selected.getPlan(), nullptr);

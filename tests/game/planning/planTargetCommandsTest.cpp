@@ -360,6 +360,56 @@ TEST_F(PlanTargetCommands, PreparingToShootGoesBackToWhereTheEnemyCannotSee)
    state->terrain->clearWalls();
 }
 
+TEST_F(PlanTargetCommands, ASignalTheSidePlannedByTheTurnStartIsRefused)
+{
+   // Snapshots: one at the turn start itself (not after it), the first after it, and a later one.
+   const struct
+   {
+      F32 time;
+      S32 ownSignal;
+      S32 otherSideSignal;
+   } snapshots[] = {{320.0f, 3, 0}, {640.0f, 5, 3}, {960.0f, 3, 0}};
+   for (const auto& taken : snapshots)
+   {
+      StrongRefPtr<TurnState> copy(new TurnState());
+      TurnSignalRecord own;
+      own.signal = taken.ownSignal;
+      copy->signalCounts[1].push_back(own);
+      TurnSignalRecord other;
+      other.signal = taken.otherSideSignal;
+      copy->signalCounts[2].push_back(other);
+      manager->addTurnStartSnapshot(copy, taken.time);
+   }
+   const struct
+   {
+      const char* what;
+      bool inEditor;
+      const char* command;
+      std::vector<S32> want;
+      const char* callbacks;
+   } rows[] = {
+       {"a signal only other snapshots or the other side hold",
+        false,
+        "addTAWOrder(3, 1, 0);",
+        {OT_TAWOrder},
+        ""},
+       {"the side planned it by the turn start", false, "addTAWOrder(5, 1, 0);", {}, "tawPPError() "},
+       {"the match editor does not ask", true, "addTAWOrder(5, 1, 0);", {OT_TAWOrder}, ""},
+   };
+   for (const auto& row : rows)
+   {
+      restoreSwitches();
+      clearPlan();
+      select();
+      manager->turnStartTime = 320.0f;
+      manager->setDisplayTime(320.0f);
+      manager->mInEditor = row.inEditor;
+      Con::evaluateScript(row.command);
+      EXPECT_EQ(types(), row.want) << row.what;
+      EXPECT_EQ(log(), row.callbacks) << row.what;
+   }
+}
+
 TEST_F(PlanTargetCommands, APanelWithinFortyUnitsIsHacked)
 {
    Panel* panel = new Panel();
@@ -373,6 +423,19 @@ TEST_F(PlanTargetCommands, APanelWithinFortyUnitsIsHacked)
    ASSERT_EQ(plan->edges.size(), 3u);
    EXPECT_EQ(plan->edges[2]->start.position, Point2F(400, 339));
    EXPECT_EQ(types(), (std::vector<S32>{OT_HackPanelOrder}));
+
+   // A unit's plan selected without a waypoint of it: the panel's waypoint ends the plan all the same.
+   clearPlan();
+   select();
+   PlanEditor::get().selected.edge = nullptr;
+   PlanEditor::get().selected.time = 1000.0f;
+   EXPECT_EQ(Con::evaluateScript("return tryHackPanelHere(410, 300);"), std::string("1"));
+   ASSERT_EQ(plan->edges.size(), 3u);
+   EXPECT_EQ(plan->edges[2]->start.position, Point2F(410, 300));
+   EXPECT_EQ(types(), (std::vector<S32>{OT_HackPanelOrder}));
+   manager->disableMostOrders = true;
+   EXPECT_EQ(Con::evaluateScript("return tryHackPanelHere(410, 300);"), std::string("0"))
+       << "refused while most orders are off";
 }
 
 TEST_F(PlanTargetCommands, UnitPicksAndTheirTies)

@@ -68,6 +68,37 @@ TEST_F(PlanUnits, UnitsAreAddedEditedAndDeletedInTheEditor)
    EXPECT_EQ(editor.selected.getPlan(), nullptr);
 }
 
+TEST_F(PlanUnits, DeletingTheSelectionTakesTheOrderThenTheUnitOfAStartOnlyPlan)
+{
+   manager->mInEditor = true;
+   Con::evaluateScript("addUnit(50, 60, 0, 1, \"planWalker\", \"\");");
+   GamePlayer* added = unitAt(Point2F(50, 60));
+   ASSERT_NE(added, nullptr);
+   const S32 id = added->id;
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectPlayer(added);
+   Con::evaluateScript("addDuckOrder();");
+   Plan* plan = added->plans.getCurrentPlan();
+   ASSERT_EQ(plan->edges.size(), 1u);
+   ASSERT_EQ(plan->edges[0]->stacks.size(), 1u);
+   ASSERT_NE(editor.selected.order, nullptr);
+
+   // The selected order goes first; the unit stays.
+   Con::evaluateScript("deleteCurrentSelection();");
+   EXPECT_TRUE(plan->edges[0]->stacks.empty() || plan->edges[0]->stacks[0]->orders.empty());
+   ASSERT_EQ(running()->findUnit(id), added);
+
+   // With no order selected the start-only plan's unit goes, in the match editor only.
+   manager->mInEditor = false;
+   Con::evaluateScript("deleteCurrentSelection();");
+   EXPECT_EQ(running()->findUnit(id), added) << "outside the editor the unit stays";
+   EXPECT_EQ(plan->edges.size(), 1u);
+   manager->mInEditor = true;
+   Con::evaluateScript("deleteCurrentSelection();");
+   EXPECT_EQ(running()->findUnit(id), nullptr);
+   EXPECT_EQ(editor.selected.unitId, -1);
+}
+
 TEST_F(PlanUnits, PanelsAreAddedInTheEditorOnly)
 {
    GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));

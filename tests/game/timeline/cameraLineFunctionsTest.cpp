@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -84,6 +85,36 @@ TEST_F(CameraConsole, FramesCurvesAndCalls)
    EXPECT_TRUE(capture.contains("     ** 0 : time: 0.000000,  pos: 0.000000 0.000000 0.000000"));
    eval("camReset();");
    EXPECT_TRUE(line().posProgram.empty() && line().scriptCalls.empty());
+}
+
+TEST_F(CameraConsole, RemovingFramesBetweenKeepsTheStartKeyOfEveryProgram)
+{
+   for (F32 t : {100.0f, 200.0f, 300.0f})
+   {
+      CameraFrame frame;
+      frame.time = t;
+      line().posProgram.push_back(frame);
+      line().targetProgram.push_back(frame);
+      line().fovCurve().addKey(t, 40.0f);
+      line().rollKeys.push_back(RollKey{t, 0.5f});
+      line().dofEnableKeys.push_back(StepKey{t, 1});
+      line().motionBlurKeys.push_back(StepKey{t, 1});
+   }
+   eval("camRemoveAllFramesBetween(100, 300);");
+   auto times = [](const auto& keys)
+   {
+      std::vector<F32> found;
+      for (const auto& key : keys)
+         found.push_back(key.time);
+      return found;
+   };
+   // Positions and targets keep both ends; the other programs keep the start only.
+   EXPECT_EQ(times(line().posProgram), (std::vector<F32>{100.0f, 300.0f}));
+   EXPECT_EQ(times(line().targetProgram), (std::vector<F32>{100.0f, 300.0f}));
+   EXPECT_EQ(times(line().fovCurve().keys), (std::vector<F32>{100.0f}));
+   EXPECT_EQ(times(line().rollKeys), (std::vector<F32>{100.0f})) << "roll";
+   EXPECT_EQ(times(line().dofEnableKeys), (std::vector<F32>{100.0f})) << "depth of field on";
+   EXPECT_EQ(times(line().motionBlurKeys), (std::vector<F32>{100.0f})) << "motion blur on";
 }
 
 TEST_F(CameraConsole, TimeProgramsAppendAndSectionsClear)

@@ -264,6 +264,21 @@ TEST(CameraLine, CopyRangeScaleAndReset)
    EXPECT_EQ(line.shotSectionId, 3);
 }
 
+TEST(CameraLine, TheTimeProgramIsSeededAndDivided)
+{
+   CameraLine line;
+   line.simTimeProgram.push_back(entryAt(100.0f, 1.0f));
+   line.simTimeProgram.push_back(entryAt(300.0f, 3.0f));
+   line.seedTimeProgram();
+   ASSERT_EQ(keyTimes(line.simTimeProgram), (std::vector<F32>{0, 100, 300}));
+   EXPECT_EQ(line.simTimeProgram[0].value, 0.0f);
+   line.camTimeProgram.push_back(entryAt(400.0f, 4.0f));
+   line.divideTimeProgram(4.0f);
+   EXPECT_EQ(keyTimes(line.simTimeProgram), (std::vector<F32>{0, 25, 75}));
+   EXPECT_EQ(line.simTimeProgram[2].value, 3.0f) << "values stay";
+   EXPECT_EQ(line.camTimeProgram[0].time, 400.0f) << "only the time program";
+}
+
 TEST(CameraLine, SignalWindowAndConversion)
 {
    CameraLine line;
