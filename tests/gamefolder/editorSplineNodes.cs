@@ -4,8 +4,9 @@
 // node there (selected), Remove and a click on it take it out again; Move, a click on the end node
 // and a drag of the gizmo's x axis carry the node on, Ctrl+Z puts it back; Width, a click on the node
 // and a drag of the scale gizmo's width handle widen it, Ctrl+Z narrows it again. Each step is one
-// undo step. (A node's depth is the scale gizmo's up axis, which points at the top view's camera:
-// no drag reaches it there.)
+// undo step. In the mesh-road and river editors the palette's Depth + makes the node a metre deeper:
+// the saved level holds the new depth, Ctrl+Z takes it back. (The scale gizmo's depth axis points at
+// the top view's camera, so the palette is the mouse's way to the depth.)
 
 $Input::name = "editorSplineNodes";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -156,16 +157,23 @@ function Nodes::drag()
                   getWord($Nodes::before, 0) + 3, "Nodes::moved", 50);
 }
 
-function Nodes::moved()
+/// Ctrl+Z takes the last edit back; the undo leaves no node selected, so once it is in a click on
+/// the end node's old place selects it again and %next runs.
+function Nodes::undoThen(%next)
 {
+   $Nodes::afterUndo = %next;
    Input::say("key ctrl+z");
-   Input::when("EUndoManager.getUndoCount() == " @ $Nodes::undos + 2, "Nodes::pickBack", 50);
+   Input::when("EUndoManager.getUndoCount() == " @ $Nodes::undos + 2, "Nodes::pickAfterUndo", 50);
 }
 
-/// The undo left no node selected: a click on the end node's old place finds it there again.
-function Nodes::pickBack()
+function Nodes::pickAfterUndo()
 {
-   Nodes::clickThen($Nodes::b, "Nodes::movedBack");
+   Nodes::clickThen($Nodes::b, $Nodes::afterUndo);
+}
+
+function Nodes::moved()
+{
+   Nodes::undoThen("Nodes::movedBack");
 }
 
 function Nodes::movedBack()
@@ -196,19 +204,69 @@ function Nodes::widened()
       Input::check($Nodes::view.getNodeWidth() - $Nodes::width <= 1.05 * %drag, "a drag across " @ %drag @
                    " units took the decal road from " @ $Nodes::width @ " to " @ $Nodes::view.getNodeWidth() @ " wide");
    }
-   Input::say("key ctrl+z");
-   Input::when("EUndoManager.getUndoCount() == " @ $Nodes::undos + 2, "Nodes::pickNarrowed", 50);
-}
-
-function Nodes::pickNarrowed()
-{
-   Nodes::clickThen($Nodes::b, "Nodes::narrowed");
+   Nodes::undoThen("Nodes::narrowed");
 }
 
 function Nodes::narrowed()
 {
    Input::check($Nodes::view.getNodeWidth() == $Nodes::width, Nodes::field(1) @ ": the undone node is " @ $Nodes::view.getNodeWidth() @
                 " wide, not " @ $Nodes::width);
+   if (Nodes::field(1) $= "ERoadEditor")
+      return Nodes::next();
+   $Nodes::depth = $Nodes::view.getNodeDepth();
+   Input::clickControl(Nodes::field(5) @ "DepthUp");
+   Input::when("EUndoManager.getUndoCount() == " @ $Nodes::undos + 3 @ " && $Nodes::view.getNodeDepth() == " @ $Nodes::depth + 1,
+               "Nodes::deepened", 50);
+}
+
+function Nodes::deepened()
+{
+   $Nodes::file = getUserDataDirectory() @ "/levels/depth" @ $Nodes::at @ ".enc";
+   Steps::saveAs($Nodes::file, "Nodes::depthSaved");
+}
+
+/// The depth the saved objects file gives the node standing where the selected node stands ("" when
+/// no saved node stands there with a depth).
+function Nodes::savedDepth(%file)
+{
+   %at = getWords($Nodes::view.getNodePosition(), 0, 1) SPC 0;
+   %depth = "";
+   %in = new FileObject();
+   if (%in.openForRead(%file))
+   {
+      while (!%in.isEOF())
+      {
+         %line = trim(%in.readLine());
+         if (getSubStr(%line, 0, 8) !$= "Node = \"")
+            continue;
+         %node = strreplace(strreplace(getSubStr(%line, 8, strlen(%line) - 8), "\"", ""), ";", "");
+         if (getWordCount(%node) > 4 && VectorDist(getWords(%node, 0, 1) SPC 0, %at) < 0.01 && getWord(%node, 4) == $Nodes::depth + 1)
+            %depth = getWord(%node, 4);
+      }
+      %in.close();
+   }
+   %in.delete();
+   return %depth;
+}
+
+function Nodes::depthSaved()
+{
+   %saved = Nodes::savedDepth(LevelFile::objectsFile($Nodes::file));
+   Input::note(Nodes::field(1) @ ": depth " @ $Nodes::depth @ " to " @ $Nodes::view.getNodeDepth() @ ", saved " @ %saved);
+   Input::check(%saved !$= "", Nodes::field(1) @ ": the saved level has no node at " @ $Nodes::view.getNodePosition() @ " with depth " @
+                $Nodes::depth + 1);
+   Nodes::undoThen("Nodes::shallow");
+}
+
+function Nodes::shallow()
+{
+   Input::check($Nodes::view.getNodeDepth() == $Nodes::depth, Nodes::field(1) @ ": the undone node is " @ $Nodes::view.getNodeDepth() @
+                " deep, not " @ $Nodes::depth);
+   Nodes::next();
+}
+
+function Nodes::next()
+{
    $Nodes::at++;
    Nodes::open();
 }

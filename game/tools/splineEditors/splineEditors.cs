@@ -3,8 +3,10 @@
 // collision) and the river editor (Ctrl+6, water along a bed). In Add a click on the ground starts one
 // and each further click adds a node; Return (or a double click) ends it. Insert puts a node into it,
 // Remove takes one out, Move drags a node, Width drags sideways to widen it; Delete removes the
-// selected node. Each change is one undo step (the view records it); new objects
-// join the level's objects and save with them.
+// selected node. The mesh-road and river palettes' Depth - and Depth + make the selected node a metre
+// shallower or deeper (the top view's camera looks down the depth axis, so no drag reaches it).
+// Each change is one undo step (the view records it); new objects join the level's objects and save
+// with them.
 //
 // A spline tool is described by globals under $Spline::<tool>: its view's class and name, the mode
 // names' prefix, the word for what it makes, whether its nodes have depth, and the method its view
@@ -57,6 +59,11 @@ function SplineTool::build(%tool)
       %palette.add(Screens::button(%tool @ "Mode" @ %i, $Spline::modeText[%i], 6 + (%i % 2) * (%half + 6), 30 + mFloor(%i / 2) * 34,
                                    %half, "SplineTool::setMode(" @ %tool @ ", " @ %i @ ");"));
    %row = 30 + mCeil($Spline::modeCount / 2) * 34 + 6;
+   if ($Spline::depth[%tool])
+   {
+      %palette.add(Screens::button(%tool @ "DepthDown", "Depth -", 6, %row, %half, "SplineTool::changeDepth(" @ %tool @ ", -1);"));
+      %palette.add(Screens::button(%tool @ "DepthUp", "Depth +", 12 + %half, %row, %half, "SplineTool::changeDepth(" @ %tool @ ", 1);"));
+   }
    %palette.add(Screens::label(%tool @ "Node", "", 6, %row + 40, %w - 12, 20));
    SplineTool::setMode(%tool, 1);
 }
@@ -98,6 +105,18 @@ function SplineTool::adopt(%tool)
       new SimGroup(LevelObjects);
    LevelObjects.add(%object);
    EWorldEditor.isDirty = true;
+}
+
+/// Makes the selected node %by metres deeper (the view clamps it and records the undo step).
+function SplineTool::changeDepth(%tool, %by)
+{
+   %view = $Spline::view[%tool];
+   %depth = %view.getNodeDepth();
+   if ($Spline::node[%tool] < 0 || %depth <= 0)
+      return Editor::status("Select a node to change its depth.");
+   %view.setNodeDepth(%depth + %by);
+   EWorldEditor.isDirty = true;
+   SplineTool::showNode(%tool);
 }
 
 function SplineTool::showNode(%tool)
