@@ -12,6 +12,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/match/wallClipper.h"
 #include "game/timeline/cameraCollision.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
@@ -86,6 +87,8 @@ U32 iconFor(const GamePlayer& unit, S32 activeTeam)
 
 const ColorF kDebugZoneBox(0.0f, 1.0f, 0.0f, 1.0f);
 const ColorF kDebugOutline(1.0f, 1.0f, 1.0f, 1.0f);
+// The walls' outlines over the image, in the colour of the default wall material.
+const ColorI kWallOutline(140, 140, 153, 255);
 
 /// A game point at ground height in world units.
 Point3F worldAtGround(const Point2F& game)
@@ -426,6 +429,7 @@ void GuiMinimapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       }
       mLastViewportExtent = viewport.extent;
       renderView(updateRect, viewport, frustum);
+      drawWallOutlines(size, hiddenWalls);
       device->popTargetStack();
       mDirty = false;
       mSeenRevision = terrainRevision();
@@ -466,6 +470,47 @@ void GuiMinimapCtrl::renderWorld(const RectI&)
    if (smDebugRender)
       queueDebugOutlines();
    renderMinimapView();
+}
+
+void GuiMinimapCtrl::drawWallOutlines(const Point2I& targetSize, const Vector<Point2F>& hiddenWalls)
+{
+   // A wall thinner than a pixel of the image may cover no pixel centre and drop out of it; each
+   // edge of its outline goes over the image as a band one pixel wide, which always covers one.
+   DedavudeZozoroz* match = manager();
+   TurnState* state = match ? match->getTurnState() : nullptr;
+   GFXDevice* device = GFXDevice::get();
+   if (!state || !state->terrain || !device || !gameZone() || !areaTrigger())
+      return;
+   const Vector<WallRenderRecord>& records = match->wallMinimapRenderTable;
+   device->bindRenderTarget(mTarget);
+   device->applyClipRect(RectI(Point2I(0, 0), targetSize));
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   Vector<Point2F> points;
+   for (WallBase* wall : state->terrain->walls)
+   {
+      if (!wall || isCameraHiddenWall(*wall, hiddenWalls) ||
+          !getWallRenderInfo(wallRenderInfoIndex(*wall, records), records))
+         continue;
+      points.clear();
+      wall->getEdgePoints(points);
+      for (U32 i = 0; i < points.size(); i++)
+      {
+         const Point2F a = gameToMinimap(points[i]);
+         const Point2F b = gameToMinimap(points[(i + 1) % points.size()]);
+         Point2F along = b - a;
+         const F32 length = along.len();
+         if (!(length > 0.0f))
+            continue;
+         along *= 0.5f / length;
+         const Point2F across(-along.y, along.x);
+         const Point2F p0 = a - along - across, p1 = a - along + across;
+         const Point2F p2 = b + along + across, p3 = b + along - across;
+         draw->drawFilledTriangle2F(p0, p1, p2, kWallOutline);
+         draw->drawFilledTriangle2F(p0, p2, p3, kWallOutline);
+      }
+   }
+   // The bands land in the image before its target is let go.
+   draw->flushQueuedDraws();
 }
 
 void GuiMinimapCtrl::queueDebugOutlines()

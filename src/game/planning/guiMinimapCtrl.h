@@ -89,6 +89,9 @@ private:
    /// With "GuiMinimapCtrl::debugRender": the camera, zone and blocking scenery outlines, and the
    /// box a click would give, queued for the world pass.
    void queueDebugOutlines();
+   /// Over the world image just rendered: every wall the minimap draws, its outline as bands one
+   /// pixel wide, so that a wall thinner than a pixel still shows.
+   void drawWallOutlines(const Point2I& targetSize, const Vector<Point2F>& hiddenWalls);
    void drawDebugText(const Point2I& offset);
    void drawUnits(const Point2I& offset);
    void drawFogZones(const Point2I& offset);
