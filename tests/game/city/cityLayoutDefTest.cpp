@@ -490,6 +490,8 @@ TEST_F(CityLayout, PolygonsSwitchLayoutsAndClone)
    skipping->deleteObject();
    EXPECT_EQ(clone->getLayout(), nullptr);
    EXPECT_EQ(eval("return " + cloneId + ".layout;"), "");
+   // No group owns the clone: it goes here, or it outlives the suites that share this process.
+   clone->deleteObject();
 }
 
 TEST_F(CityLayout, TheTestPolygonIsTheOnlyOneDrawn)
