@@ -348,6 +348,9 @@ void GamePlayer::setTarget(GamePlayer* target, bool force)
    const F32 time = now();
    GamePlayer* current = getTargetUnit();
 
+   // The lines toward the old target are let go; the scripts spawn new ones for the new target.
+   laserEffect.detach();
+   targetLineEffect.detach();
    if (realTick)
    {
       if (target)
