@@ -95,7 +95,7 @@ void GamePlayer::kill(ObjectBase* source, GamePlayer* killer)
    deathAnimStart = deathTime;
    if (TurnState* state = tickState())
       for (U32 i = 0; i < state->units.size(); i++)
-         state->units[i]->onUnitDied(this);
+         state->units[i]->forgetEnemy(this);
 }
 
 void GamePlayer::fire(bool indirect, const Point2F& point)
