@@ -405,6 +405,11 @@ daeElement* findInputSource(daeElement* input)
    if (!container)
       return nullptr;
    std::string id = input->getAttribute("source");
+   // A reference the document resolves (also one written with the document's own path before the
+   // '#') counts when it lies in the input's own container.
+   if (daeElement* resolved = ColladaUtils::resolveUrl(input, id.c_str()))
+      if (resolved->getParent() == container)
+         return resolved;
    if (!id.empty() && id[0] == '#')
       id.erase(0, 1);
    daeTArray<daeElementRef> children = container->getChildren();
