@@ -585,12 +585,10 @@ BasePrimitive::BasePrimitive(daeElement* element) : mElement(element)
    std::vector<std::vector<U64>> lists;
    for (daeElement* p : childrenNamed(element, "p"))
       lists.push_back(parseIndices(p));
-   if (hasName(element, "polygons"))
-   {
-      const U64 count = std::strtoull(element->getAttribute("count").c_str(), nullptr, 10);
-      if (lists.size() > count)
-         lists.resize(count);
-   }
+   // Polygons, fans and strips read as many <p> as their count says.
+   const U64 count = std::strtoull(element->getAttribute("count").c_str(), nullptr, 10);
+   if (lists.size() > count)
+      lists.resize(count);
    if (hasName(element, "tristrips"))
       readStrips(lists);
    else
