@@ -494,6 +494,55 @@ TEST_F(RenderPassManagerTest, AFormatTokenResolvesItsTargetWhenItCloses)
 }
 } // namespace
 
+namespace
+{
+/// Leaves the device as a careless bin would: another world matrix, another projection and
+/// textures on the first and last sampler stages.
+class CarelessBin : public RenderBinManager
+{
+public:
+   CarelessBin() : RenderBinManager("Mesh", 1.0f, 1.0f) {}
+   void renderElements(SceneRenderState*) override
+   {
+      GFXDevice* device = GFXDevice::get();
+      MatrixF moved;
+      moved.setPosition(Point3F(9.0f, 8.0f, 7.0f));
+      device->setWorldMatrix(moved);
+      device->setProjectionMatrix(moved);
+      device->bindTexture(0, texture);
+      device->bindTexture(device->samplerCount() - 1, texture);
+   }
+   GFXTextureObject* texture = nullptr;
+};
+
+TEST_F(RenderPassManagerTest, RenderingTheBinsLeavesTheDeviceTransformsAndSamplersAsFound)
+{
+   GFXTest::RecordingDevice device;
+   device.samplers = 4;
+   StrongRefPtr<GFXTest::RecordingTexture> texture = device.makeTexture("left");
+   MatrixF world;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   device.setWorldMatrix(world);
+   MatrixF projection;
+   projection.scale(Point3F(2.0f, 2.0f, 2.0f));
+   device.setProjectionMatrix(projection);
+   const U32 stackTop = device.worldStackTop();
+
+   CarelessBin* careless = new CarelessBin;
+   careless->texture = texture;
+   ASSERT_TRUE(careless->registerWithSim());
+   SimTest::inRoot(careless);
+   pass->addManager(careless);
+   pass->renderBins(nullptr);
+
+   EXPECT_EQ(stackTop, device.worldStackTop());
+   EXPECT_EQ(Point3F(1.0f, 2.0f, 3.0f), device.worldMatrix().getPosition());
+   EXPECT_EQ(projection, device.projectionMatrix());
+   for (U32 stage = 0; stage < device.samplers; stage++)
+      EXPECT_EQ(nullptr, device.pendingTexture(stage)) << stage;
+}
+} // namespace
+
 TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
 {
    for (const char* name : {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
