@@ -586,3 +586,45 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
    EXPECT_EQ(device().draws[0].state.cullMode, GFXCullNone);
    EXPECT_EQ(takeDraws(), std::vector<U32>({5}));
 }
+
+TEST_F(MeshBinTest, AForcedMaterialBinDrawsEveryMeshWithItsOneMaterialPerPass)
+{
+   eval("new ForcedMaterialMeshMgr(ForcedBin);");
+   ForcedMaterialMeshMgr* bin = dynamic_cast<ForcedMaterialMeshMgr*>(Sim::lookupObject("ForcedBin"));
+   ASSERT_NE(bin, nullptr);
+   pass->addManager(bin);
+   CountingInstance* own = makeMaterial("OwnMaterial", "diffuseColor[0] = \"0 0 1 1\";");
+   ASSERT_NE(own, nullptr);
+   // The forced material is made with the manager's default features, which the device's start-up
+   // fills.
+   manager().updateFeatureSets();
+   eval("new Material(ForcedTwoStage) { diffuseColor[0] = \"1 0 0 1\"; diffuseColor[1] = \"0 1 0 1\"; };");
+
+   // Without a material nothing is drawn.
+   EXPECT_EQ(eval("return ForcedBin.material;"), "0");
+   bin->submitInstance(makeInstance(own, 0));
+   render(*bin);
+   EXPECT_TRUE(takeDraws().empty());
+
+   eval("ForcedBin.material = ForcedTwoStage;");
+   EXPECT_EQ(eval("return ForcedBin.material;"), eval("return ForcedTwoStage.getId();"));
+   bin->submitInstance(makeInstance(own, 1));
+   bin->submitInstance(makeInstance(nullptr, 2)); // no material of its own: drawn all the same
+   MeshRenderInst* empty = makeInstance(own, 3);
+   empty->primitive->numVertices = 0; // nothing to draw
+   bin->submitInstance(empty);
+   // The mesh bin's filter holds: translucent instances are not kept.
+   bin->submitInstance(makeInstance(own, 4, RenderInstType::Translucent()));
+   EXPECT_EQ(bin->elements().size(), 3u);
+   render(*bin);
+   // Every drawable instance once per pass of the forced material, none with its own.
+   EXPECT_EQ(takeDraws(), std::vector<U32>({1, 2, 1, 2}));
+   EXPECT_TRUE(own->prepared.empty());
+
+   // Naming nothing drops the material: the bin draws nothing again.
+   eval("ForcedBin.material = \"\";");
+   EXPECT_EQ(eval("return ForcedBin.material;"), "0");
+   bin->submitInstance(makeInstance(own, 5));
+   render(*bin);
+   EXPECT_TRUE(takeDraws().empty());
+}
