@@ -543,6 +543,23 @@ TEST_F(RenderPassManagerTest, RenderingTheBinsLeavesTheDeviceTransformsAndSample
 }
 } // namespace
 
+TEST_F(RenderPassManagerTest, EveryStateTokenHasTheEnabledFieldOfItsKind)
+{
+   // The plain token cannot be enabled; the format token can. Both answer through the one field.
+   RenderPassStateToken* plain = SimTest::make<RenderPassStateToken>();
+   RenderFormatToken* format = SimTest::make<RenderFormatToken>();
+   for (RenderPassStateToken* token : {plain, static_cast<RenderPassStateToken*>(format)})
+   {
+      SCOPED_TRACE(token->getClassName());
+      EXPECT_EQ("1", SimTest::callMethod(token, {"isField", "enabled"}));
+      EXPECT_EQ("false", SimTest::callMethod(token, {"getFieldValue", "enabled"}));
+      SimTest::callMethod(token, {"setFieldValue", "enabled", "1"});
+      const std::string expected = token == format ? "true" : "false";
+      EXPECT_EQ(expected, SimTest::callMethod(token, {"getFieldValue", "enabled"}));
+      EXPECT_EQ(token == format, token->isEnabled());
+   }
+}
+
 TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
 {
    for (const char* name : {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
