@@ -4,6 +4,7 @@
 
 #include "renderBins/renderPassManager.h"
 #include "console/consoleTypes.h"
+#include "console/engineTypeInfo.h"
 #include "console/simTestSupport.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/recordingDevice.h"
@@ -565,4 +566,27 @@ TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
    for (const char* name : {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
                             "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef"})
       EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
+}
+
+TEST(RenderBinTypes, TargetSizeModesAreAnEnumerationScriptsName)
+{
+   const EngineTypeInfo* type = EngineTypeInfo::findTypeNamed("RenderTexTargetSize");
+   ASSERT_NE(type, nullptr);
+   EXPECT_EQ(ConsoleBaseType::lookupByName("TypeRenderTexTargetSize")->engineType(), type);
+   const EngineEnumTable* table = type->enumTable();
+   ASSERT_NE(table, nullptr);
+   const struct
+   {
+      const char* name;
+      S32 value;
+   } modes[] = {{"windowsize", RenderTexTargetBinManager::WindowSize},
+                {"WindowSizeScaled", RenderTexTargetBinManager::WindowSizeScaled},
+                {"fixedsize", RenderTexTargetBinManager::FixedSize}};
+   for (const auto& mode : modes)
+   {
+      const EngineEnumTable::Value* entry = table->findByName(mode.name);
+      ASSERT_NE(entry, nullptr) << mode.name;
+      EXPECT_EQ(entry->value, mode.value) << mode.name;
+   }
+   EXPECT_EQ(table->count, 3u);
 }
