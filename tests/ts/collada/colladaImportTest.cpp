@@ -182,6 +182,10 @@ TEST_F(ColladaImportTest, PrimitiveReaders)
        {"polygons", "<polygons count=\"2\">" + in + "<p>0 1 2 3</p><p>0 1</p></polygons>", 2},
        {"trifans", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p></trifans>", 2},
        {"tristrips", "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p></tristrips>", 2},
+       {"polygons past their count", "<polygons count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></polygons>", 2},
+       {"trifans past their count", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></trifans>", 2},
+       {"tristrips past their count",
+        "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p><p>0 1 2</p></tristrips>", 2},
        {"no inputs", "<triangles count=\"1\"><p>0 1 2</p></triangles>", 0},
        {"lines", "<lines count=\"1\">" + in + "<p>0 1</p></lines>", 0},
        {"a short p", "<triangles count=\"2\">" + in + "<p>0 1 2 0 2</p></triangles>", 1},
@@ -280,6 +284,42 @@ TEST_F(ColladaImportTest, WeldingByPositionAndValues)
    TSMesh* mesh = firstMesh(*shape);
    ASSERT_NE(mesh, nullptr);
    EXPECT_EQ(mesh->positions.size(), 7u);
+}
+
+TEST_F(ColladaImportTest, AnInputNamesItsSourceByIdOrByTheDocumentsOwnPath)
+{
+   // The same quad with its position input written three ways; a reference into another
+   // document, or to a source of another mesh, finds nothing.
+   const std::string path = folder.file("refs.dae");
+   const struct
+   {
+      std::string source;
+      bool readsP;
+   } rows[] = {{"#p", true}, {"file:" + path + "#p", true}, {"other.dae#p", false}, {"#q", false}};
+   const std::string foreign = "<library_geometries><geometry id=\"h\"><mesh>" +
+                               floatSource("q", "5 5 5 6 6 6 7 7 7", 3, 3, "XYZ") +
+                               "</mesh></geometry></library_geometries>";
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.source);
+      clearColladaDatabase();
+      const std::string body = kQuadPositions + "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"" +
+                               row.source + "\"/></vertices><triangles count=\"2\"><input semantic=\"VERTEX\" "
+                               "source=\"#v\" offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>";
+      std::string text = document(body, kNode);
+      text.insert(text.find("<library_visual_scenes>"), foreign);
+      std::unique_ptr<TSShape> shape = import("refs.dae", text);
+      const TSMesh* mesh = shape ? firstMesh(*shape) : nullptr;
+      ASSERT_NE(mesh, nullptr);
+      // Unread positions take the reader's default (1, 0, 0); no value of the other mesh appears.
+      bool readP = false;
+      for (const Point3F& point : mesh->positions)
+      {
+         readP = readP || point == Point3F(1, 1, 0);
+         EXPECT_NE(point.z, 5.0f);
+      }
+      EXPECT_EQ(readP, row.readsP);
+   }
 }
 
 TEST_F(ColladaImportTest, SixteenBitWindows)
