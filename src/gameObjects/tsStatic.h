@@ -110,6 +110,8 @@ protected:
    /// Loads the shape and makes its instance, collision and ambient thread (again); false with its
    /// console line when there is no shape.
    virtual bool createShape();
+   /// The class name that the shape errors begin with.
+   virtual const char* shapeErrorPrefix() const { return "TSStatic"; }
 
 private:
    void releaseShape();

@@ -108,6 +108,7 @@ public:
 
 protected:
    bool createShape() override;
+   const char* shapeErrorPrefix() const override { return "CityCheckpointObject"; }
 
 private:
    void saveNodeControlCamera(SceneRenderState* state);

@@ -254,6 +254,31 @@ TEST_F(CityCheckpointObjectTest, PolysoupAsksForTheVisibleMesh)
    }
 }
 
+TEST_F(CityCheckpointObjectTest, ShapeErrorsNameTheCheckpointClass)
+{
+   const struct
+   {
+      const char* fields;
+      const char* error;
+   } rows[] = {
+       {"", "CityCheckpointObject::_createShape() - No shape name!"},
+       {"shapeName = \"shapes/nothing.dts\";",
+        "CityCheckpointObject::_createShape() - Unable to load shape: "},
+   };
+   for (const auto& row : rows)
+   {
+      mCapture.clear();
+      eval((std::string("$icon = new CityCheckpointObject() { ") + row.fields + " };").c_str());
+      EXPECT_EQ(Sim::lookupObject(Con::readVariable("$icon")), nullptr) << row.error;
+      bool found = false;
+      for (const auto& line : mCapture.all())
+         found = found || (line.level == ConsoleLogLevelError && line.text.rfind(row.error, 0) == 0);
+      EXPECT_TRUE(found) << row.error;
+      EXPECT_TRUE(
+          mCapture.has(ConsoleLogLevelError, "CityCheckpointObject::onAdd() - Shape creation failed!"));
+   }
+}
+
 TEST_F(CityCheckpointObjectTest, AMaterialOverrideIsMadeOrTaken)
 {
    CityCheckpointObject* icon = make();
