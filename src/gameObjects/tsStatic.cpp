@@ -240,13 +240,13 @@ void TSStatic::advanceAmbient(F32 seconds)
 void TSStatic::tickStep(const Move*)
 {
    mMoveToTarget.advance(*this, TickMilliseconds);
-   if (!drivesSceneTime())
+   if (!ambientHeld())
       advanceAmbient(TickSeconds);
 }
 
 void TSStatic::advanceFrame(F32 seconds)
 {
-   if (!drivesSceneTime())
+   if (followsMatchClock() && !drivesSceneTime())
       advanceAmbient(seconds);
 }
 
