@@ -293,3 +293,35 @@ TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
    }
    EXPECT_TRUE(alive.isNull());
 }
+
+TEST_F(GameConnectionTest, TheBlackOutFadesOnTheSimClockAndJumpsWithoutADuration)
+{
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   struct Step
+   {
+      const char* script; // run first, when set
+      U32 advance;        // sim milliseconds passed before the update
+      F32 level;          // what the update gives
+   };
+   const Step steps[] = {
+       {"%c.setBlackOut(true, 400);", 0, 0.0f},
+       {nullptr, 100, 0.25f},
+       {nullptr, 200, 0.75f},
+       {nullptr, 100, 1.0f},
+       {nullptr, 1000, 1.0f},
+       {"%c.setBlackOut(false, 200);", 50, 0.75f},
+       {nullptr, 150, 0.0f},
+       {"%c.setBlackOut(true, 0);", 0, 1.0f},
+       {"%c.setBlackOut(false, -5);", 0, 0.0f},
+   };
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.script ? step.script : "time passes");
+      if (step.script)
+         eval(("%c = " + std::string(client->getIdString()) + "; " + step.script).c_str());
+      Sim::advanceTime(step.advance);
+      EXPECT_FLOAT_EQ(client->updateBlackOut(), step.level);
+   }
+   client->deleteObject();
+}
