@@ -649,7 +649,7 @@ TEST_F(MeshBinTest, TranslucentPassesDrawObjectsInPlaceAndSecondPassesLast)
       {
          drawnAt.push_back(device->draws.size());
       }
-   } drawer{&device()};
+   } drawer{&device(), {}};
    ObjectRenderInst* object = pass->allocInst<ObjectRenderInst>();
    object->clear();
    object->type = RenderInstType::ObjectTranslucent().key();

@@ -930,6 +930,9 @@ public:
    /// Whether the match keeps the animation time of the level's static shapes (not while the
    /// editor is on); they then step only through the match's frame advance.
    bool drivesSceneTime() const { return !mInEditor; }
+   /// Whether the city's checkpoint icons keep their ambient animation still: never while the editor
+   /// is active; otherwise outside the city view while the planning camera is off.
+   static bool holdsShapeAnimation();
    void setEditorDumb(bool on) { mEditorDumb = on; }
 
    // Persistent fields, in the order the field table registers them.

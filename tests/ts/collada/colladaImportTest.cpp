@@ -717,6 +717,47 @@ TEST_F(ColladaImportTest, ClipsBecomeSequences)
    EXPECT_NEAR(shape->keyTranslations()[lift.baseTranslation + lift.numKeyframes - 1].z, 1.0f, 1e-4f);
 }
 
+TEST_F(ColladaImportTest, AnAnimatedLookatAndAMadeVisibilityFollowTheirCurves)
+{
+   // One clip raises the whole look-at (eye and interest) by 5 and fades the node in from 0.25;
+   // the node has no visibility of its own, so the document's repair makes one.
+   auto sampler = [](const std::string& id, const std::string& values, U32 stride, const std::string& params)
+   {
+      return floatSource(id + "-in", "0 1", 2, 1, "T") + floatSource(id + "-out", values, 2, stride, params) +
+             "<sampler id=\"" + id + "\"><input semantic=\"INPUT\" source=\"#" + id +
+             "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/></sampler>";
+   };
+   const std::string animations =
+       "<library_animations><animation id=\"a\">" + sampler("eye", "0 0 0 0 1 0 0 0 1  0 0 5 0 1 5 0 0 1", 9, "ABCDEFGHI") +
+       sampler("fade", "0.25 1", 1, "V") +
+       "<channel source=\"#eye\" target=\"n/look\"/><channel source=\"#fade\" "
+       "target=\"n/visibility\"/></animation></library_animations><library_animation_clips>"
+       "<animation_clip id=\"c\" start=\"0\" end=\"1\"><instance_animation url=\"#a\"/>"
+       "</animation_clip></library_animation_clips>";
+   const std::string node = "<node id=\"n\" name=\"quad\"><lookat sid=\"look\">0 0 0 0 1 0 0 0 1</lookat>"
+                            "<instance_geometry url=\"#g\"/></node>";
+   std::string text = document(kQuadPositions + kVertices +
+                                   "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                   "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>",
+                               node);
+   text.insert(text.find("<library_visual_scenes>"), animations);
+   std::unique_ptr<TSShape> shape = import("look.dae", text);
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), 1u);
+   const TSShape::Sequence& clip = shape->sequences()[0];
+   const S32 quad = shape->findNode("quad");
+   ASSERT_GE(quad, 0);
+   ASSERT_TRUE(clip.translationMatters.test(quad));
+   const Point3F& end = shape->keyTranslations()[clip.baseTranslation + clip.numKeyframes - 1];
+   EXPECT_NEAR(end.z, 5.0f, 1e-4f);
+   EXPECT_NEAR(end.x, 0.0f, 1e-4f);
+   // The default pose shows the first key's visibility; the clip ends fully visible.
+   ASSERT_FALSE(shape->objectStates.empty());
+   EXPECT_NEAR(shape->objectStates[0].visibility, 0.25f, 1e-6f);
+   ASSERT_TRUE(clip.visMatters.test(0));
+   EXPECT_NEAR(shape->objectStates[clip.baseObjectState + clip.numKeyframes - 1].visibility, 1.0f, 1e-6f);
+}
+
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
 {
    std::unique_ptr<TSShape> shape = importFixture("placed.dae");
