@@ -325,3 +325,62 @@ TEST_F(GameConnectionTest, TheBlackOutFadesOnTheSimClockAndJumpsWithoutADuration
    }
    client->deleteObject();
 }
+
+extern "C"
+{
+   void set_cbGameConnection_onConnectionAccepted(void (*host)(SimObject* connection));
+   void set_cbGameConnection_onConnectionDropped(void (*host)(SimObject* connection, const char* text));
+   void set_cbGameConnection_setLagIcon(void (*host)(SimObject* connection, bool state));
+   void set_cbGameConnection_onDataBlocksDone(void (*host)(SimObject* connection, U32 value));
+}
+
+namespace
+{
+std::vector<std::string> gConnectionHostLog;
+void hostAccepted(SimObject* connection)
+{
+   gConnectionHostLog.push_back(std::string("accepted ") + connection->getIdString());
+}
+void hostDropped(SimObject* connection, const char* reason)
+{
+   gConnectionHostLog.push_back(std::string("dropped ") + connection->getIdString() + " " + reason);
+}
+void hostLag(SimObject* connection, bool state)
+{
+   gConnectionHostLog.push_back(std::string("lag ") + connection->getIdString() + (state ? " 1" : " 0"));
+}
+void hostDone(SimObject* connection, U32 sequence)
+{
+   gConnectionHostLog.push_back(std::string("done ") + connection->getIdString() + " " +
+                                std::to_string(sequence));
+}
+} // namespace
+
+TEST_F(GameConnectionTest, InstalledHostFunctionsHearTheConnectionInsteadOfScripts)
+{
+   eval("function GameConnection::onConnectionDropped(%this, %reason) { $log = $log @ \"dropped;\"; }"
+        "function GameConnection::onDataBlocksDone(%this, %sequence) { $log = $log @ \"done;\"; }");
+   gConnectionHostLog.clear();
+   set_cbGameConnection_onConnectionAccepted(&hostAccepted);
+   set_cbGameConnection_onConnectionDropped(&hostDropped);
+   set_cbGameConnection_setLagIcon(&hostLag);
+   set_cbGameConnection_onDataBlocksDone(&hostDone);
+   GameConnection* client = connectLocal("", {});
+   passes(2);
+   Con::writeVariable("$log", "");
+   client->onConnectionDropped("gone away");
+   client->setLagIcon(true);
+   client->onDataBlocksDone(9);
+   set_cbGameConnection_onConnectionAccepted(nullptr);
+   set_cbGameConnection_onConnectionDropped(nullptr);
+   set_cbGameConnection_setLagIcon(nullptr);
+   set_cbGameConnection_onDataBlocksDone(nullptr);
+
+   const std::string id = client->getIdString();
+   EXPECT_EQ(gConnectionHostLog, (std::vector<std::string>{"accepted " + id, "dropped " + id + " gone away",
+                                                           "lag " + id + " 1", "done " + id + " 9"}));
+   EXPECT_EQ(log(), "") << "no script heard them as well";
+   client->onDataBlocksDone(10);
+   EXPECT_EQ(log(), "done;");
+   client->deleteObject();
+}
