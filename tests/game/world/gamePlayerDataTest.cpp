@@ -1,4 +1,5 @@
 #include "game/world/gamePlayerData.h"
+#include "console/dynamicTypes.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
 #include "support/testPaths.h"
@@ -101,6 +102,44 @@ TEST_F(PlayerData, EnumerationsAndMountNodes)
    SimTest::callFunction({"setWeaponTypeMountNode", "Uzi", "LeftHand"});
    SimTest::callFunction({"setWeaponTypeMountNode", "uzi", "RightHandTwo"});
    EXPECT_STREQ(getWeaponTypeMountNode(GPWT_Uzi), "RightHandTwo");
+}
+
+// Scripts and the engine API reach the three enumerations as console types of their own, which
+// read and write the same tables as the datablock's fields.
+TEST_F(PlayerData, TheEnumerationsAreConsoleTypes)
+{
+   const struct
+   {
+      const char* typeName;
+      const char* doc;
+      const char* text;
+      S32 parsed;
+      S32 value;
+      const char* formatted;
+   } rows[] = {
+       {"TypeGamePlayerDataWeaponType", "Weapon type for players.\n\n@ingroup GamePlayer", "flamethrower",
+        GPWT_FlameThrower, GPWT_MachineGun, "MachineGun"},
+       {"TypeGamePlayerDataProjectileType", "Projectile type for players.\n\n@ingroup GamePlayer", "GRENADE",
+        2, 11, "Grenade"},
+       {"TypeGamePlayerDataPlayerType", "Player type for players.\n\n@ingroup GamePlayer", "female", 1, 3,
+        ""},
+       {"TypeGamePlayerDataPlayerType", "Player type for players.\n\n@ingroup GamePlayer", "robot", 0, 2,
+        "Male"},
+   };
+   for (const auto& row : rows)
+   {
+      ConsoleBaseType* type = ConsoleBaseType::lookupByName(row.typeName);
+      ASSERT_NE(type, nullptr) << row.typeName;
+      ASSERT_NE(type->engineType(), nullptr) << row.typeName;
+      EXPECT_STREQ(type->engineType()->docString(), row.doc) << row.typeName;
+      S32 value = -1;
+      const char* argv[] = {row.text};
+      Con::parseTypedValue(type->typeId(), &value, 0, 1, argv, nullptr, 0);
+      EXPECT_EQ(value, row.parsed) << row.typeName << " " << row.text;
+      S32 shown = row.value;
+      EXPECT_STREQ(Con::formatTypedValue(type->typeId(), &shown, 0, nullptr, 0), row.formatted)
+          << row.typeName << " " << row.value;
+   }
 }
 
 TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
