@@ -17,6 +17,7 @@
 #include "materials/processedMaterial.h"
 #include "materials/shaderData.h"
 #include "math/mathTypes.h"
+#include "postEffects/postEffect.h"
 #include "renderBins/renderMotionBlurMgr.h"
 #include "renderBins/renderPassManager.h"
 
@@ -686,6 +687,8 @@ ConsoleFunction(compileDefinedMaterials, void, 1, 1, "")
          material->precompile();
       else if (ShaderData* shader = dynamic_cast<ShaderData*>(object))
          shader->getShader();
+      else if (PostEffect* effect = dynamic_cast<PostEffect*>(object))
+         effect->_setupShader();
    }
 }
 
