@@ -73,7 +73,8 @@ function ReplayCheck::sample()
          %capped++;
       %widest = %fov > %widest ? %fov : %widest;
    }
-   TurnFlow::say("camera: turn " @ %turn @ ", " @ $ReplayCheck::shots @ " shots, widest field of view " @ mRound(%widest));
+   TurnFlow::say("camera: turn " @ %turn @ ", " @ $ReplayCheck::shots @ " shots, " @ $ReplayCamera::framings @
+                 " framings, widest field of view " @ mRound(%widest));
    if (%capped > 0)
       TurnFlow::say("camera: fault turn " @ %turn @ ": " @ %capped @ " samples at the widest field of view");
    // With the outcome at its end the match stands at the turn's end (the tick that crosses it): it
