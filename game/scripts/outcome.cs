@@ -95,7 +95,15 @@ function Outcome::play()
 function onMoveIntoCurrentTurn()
 {
    if ($Screens::current $= "PlaybackGui" && !$Outcome::reachedEnd)
-      schedule(0, 0, "doPlay");
+      schedule(0, 0, "Outcome::playOn");
+}
+
+/// Plays on after the match paused at the next turn's start, unless the outcome reached its end
+/// meanwhile (the crossing is the end's own last step): the match would play on into the next turn.
+function Outcome::playOn()
+{
+   if ($Screens::current $= "PlaybackGui" && !$Outcome::reachedEnd)
+      doPlay();
 }
 
 /// The outcome has played to its end: it stays there until the player goes on or back.

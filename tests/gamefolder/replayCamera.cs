@@ -73,9 +73,15 @@ function ReplayCheck::sample()
          %capped++;
       %widest = %fov > %widest ? %fov : %widest;
    }
-   TurnFlow::say("camera: turn " @ %turn @ ", " @ $ReplayCheck::shots @ " shots, widest field of view " @ mRound(%widest));
+   TurnFlow::say("camera: turn " @ %turn @ ", " @ $ReplayCheck::shots @ " shots, " @ $ReplayCamera::framings @
+                 " framings, widest field of view " @ mRound(%widest));
    if (%capped > 0)
       TurnFlow::say("camera: fault turn " @ %turn @ ": " @ %capped @ " samples at the widest field of view");
+   // With the outcome at its end the match stands at the turn's end (the tick that crosses it): it
+   // never plays on into the next turn, whose plans are not made yet.
+   if (Match.playbackTime > $Outcome::end + 32)
+      TurnFlow::say("camera: fault turn " @ %turn @ ": the match played " @ (Match.playbackTime - $Outcome::end) @
+                    " ms past the turn's end");
    $ReplayCheck::sampling = true;
    $ReplayCheck::next = 0;
    ReplayCheck::nextShot();
@@ -150,6 +156,8 @@ function ReplayCheck::measure()
       %fault = %fault @ " the shooter is out of view (" @ %feet @ ", " @ %head @ ")";
    if (%tall < 24)
       %fault = %fault @ " the shooter is under 24 pixels tall";
+   if (getWord(%shot, 2) > $City::TurnLength)
+      %fault = %fault @ " the shot lies past the turn's end";
    if (%target >= 0)
    {
       %at = ReplayCheck::screenPoint(%target, 10);

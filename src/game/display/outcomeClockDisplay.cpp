@@ -113,7 +113,14 @@ S32 DedavudeZozoroz::outcomeStepsDue() const
       return 1;
    F32 shown = outcomeViewTime();
    if (outcomeTimeShown() >= mOutcomeTimeline->lastKeyTime())
-      shown = std::max(shown, turnEndTime);
+   {
+      // The turn played back ends at the next planning time (a loaded turn file's turn start), or
+      // at the turn's end for an outcome of the turn being planned. Past that the next turn has no
+      // plans yet: a match that ran on would flash shots and falls the outcome never had, as far as
+      // however many ticks the frames took.
+      const F32 lastShown = mOutcomeTimeline->matchTimeAt(mOutcomeTimeline->lastKeyTime());
+      shown = std::max(shown, lastShown <= turnStartTime ? turnStartTime : turnEndTime);
+   }
    const F32 behind = shown - playbackTime;
    if (!std::isfinite(behind) || behind <= 0.0f)
       return 0;

@@ -915,8 +915,8 @@ public:
    S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
    /// The steps the fixed tick takes: one, or while a turn's outcome plays back, as many as bring
-   /// the match to the time the outcome shows, or to the turn's end once the outcome has reached
-   /// its end (none when it is there already, at most 32).
+   /// the match to the time the outcome shows, or to the end of the turn played back once the
+   /// outcome has reached its end (none when it is there already, at most 32).
    S32 outcomeStepsDue() const;
    /// The fixed tick's real steps of the match (outcomeStepsDue of them) while it plays.
    void stepRealTicks();

@@ -7,6 +7,7 @@
 #include "game/encounter/encounter.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/simFloatEnvironment.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
@@ -126,6 +127,9 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
    Con::normalPrintf("turnBoundaryStuff");
    if (!mTurnState)
       return;
+   // The plans are cut in the simulation's floating-point mode: the window's frames leave the main
+   // thread flushing denormals, and a boundary just past a unit's start is one.
+   SimFloatEnvironmentScope floatMode;
    // The boundary at a planning time it was applied at already (again after a save and a reload)
    // changes nothing: the units it reached are left as they are.
    Vector<GamePlayer*> done;
