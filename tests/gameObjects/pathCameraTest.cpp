@@ -133,6 +133,34 @@ TEST_F(PathCameraTest, TextsPickKnotTypesPathsAndStatesWithoutCase)
    }
 }
 
+extern "C" void set_cbPathCamera_onNode(void (*host)(SimObject* camera, const char* node));
+
+namespace
+{
+std::string gNodeHostLog;
+void hostNode(SimObject* camera, const char* node)
+{
+   gNodeHostLog += std::string(camera->getIdString()) + " " + node + ";";
+}
+} // namespace
+
+TEST_F(PathCameraTest, AnInstalledHostFunctionHearsTheKnotsInsteadOfTheScript)
+{
+   PathCamera* camera = makeStraightPath(6, 1.0f, 5.0f);
+   call(camera, "setPosition(2.9)");
+   clearLog();
+   gNodeHostLog.clear();
+   set_cbPathCamera_onNode(&hostNode);
+   camera->tickStep(nullptr);
+   set_cbPathCamera_onNode(nullptr);
+   EXPECT_EQ(gNodeHostLog, std::string(camera->getIdString()) + " 3;");
+   EXPECT_EQ(log(), "") << "the script is not called as well";
+   // Without it the script hears the next knot.
+   for (S32 tick = 0; tick < 7; tick++)
+      camera->tickStep(nullptr);
+   EXPECT_EQ(log(), "onNode 4;");
+}
+
 TEST_F(PathCameraTest, TheCameraTravelsByArcLengthAndNamesTheKnotsItPasses)
 {
    // Knots 1 apart at 5 units a second: 0.16 knots a tick.

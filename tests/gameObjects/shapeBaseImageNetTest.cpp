@@ -1,7 +1,7 @@
-// Mounted images over a local connection: clients mount what the server mounted, follow its
-// inputs and replay its fire, alternate-fire and reload entries from the serials (one an update,
-// none for a multiple of eight), join a firing image in its fire state, light, shake and throw a
-// shell on a fire, and refuse an image id that names no image datablock.
+// Mounted images over a local connection: clients mount what the server mounted (re-skinning it in
+// place), follow its inputs and replay its fire, alternate-fire and reload entries from the serials
+// (one an update, none for a multiple of eight), join a firing image in its fire state, light, shake
+// and throw a shell on a fire, and refuse an image id that names no image datablock.
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/effects/cameraFX.h"
@@ -79,6 +79,30 @@ TEST_F(ShapeBaseImageNetTest, TheClientMountsWhatTheServerMountedWithItsInputs)
    passes(2);
    EXPECT_EQ(ghost->mountedImage(2), nullptr);
    EXPECT_EQ(ghost->images[2].shapeInstances[0], nullptr);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+}
+
+// The client re-skins a mounted image in place, as the server does: the slot keeps its shape
+// instances and the state its own clock reached, rather than starting the image over in state 0.
+TEST_F(ShapeBaseImageNetTest, ANewSkinOfTheSameImageReskinsTheClientsSlotInPlace)
+{
+   NetStringRef blue;
+   blue.intern("blue");
+   NetStringRef red;
+   red.intern("red");
+   shape->requestImageMount(image("TraceGun"), 1, true, blue.handle());
+   passes(2);
+   ASSERT_EQ(stateOf(ghost, 1), "Activate");
+   ghost->stepImageState(1, 0.2f);
+   ASSERT_EQ(stateOf(ghost, 1), "Ready");
+   const TSShapeInstance* instance = ghost->images[1].shapeInstances[0];
+
+   shape->requestImageMount(image("TraceGun"), 1, true, red.handle());
+   passes(2);
+   EXPECT_STREQ(ghost->images[1].skinTag.text(), "red");
+   EXPECT_EQ(ghost->images[1].appliedSkin, "red");
+   EXPECT_EQ(stateOf(ghost, 1), "Ready");
+   EXPECT_EQ(ghost->images[1].shapeInstances[0], instance);
    EXPECT_FALSE(NetConnection::hasPacketError());
 }
 

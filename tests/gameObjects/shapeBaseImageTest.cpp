@@ -231,6 +231,50 @@ TEST_F(ShapeBaseImageTest, ADeletedImageDatablockEmptiesItsSlotsAndLeavesThePend
    EXPECT_EQ(shape->mountedImage(0), image("TraceGun"));
 }
 
+extern "C"
+{
+   void set_cbShapeBaseImageData_onMount(void (*host)(SimObject* data, SimObject* object, S32 slot, F32 dt));
+   void set_cbShapeBaseImageData_onUnmount(void (*host)(SimObject* data, SimObject* object, S32 slot,
+                                                        F32 dt));
+}
+
+namespace
+{
+std::vector<std::string> gImageHostLog;
+void hostImage(const char* what, SimObject* data, SimObject* object, S32 slot)
+{
+   gImageHostLog.push_back(std::string(what) + " " + data->getName() + " " + object->getIdString() + " " +
+                           std::to_string(slot));
+}
+void hostMount(SimObject* data, SimObject* object, S32 slot, F32)
+{
+   hostImage("mount", data, object, slot);
+}
+void hostUnmount(SimObject* data, SimObject* object, S32 slot, F32)
+{
+   hostImage("unmount", data, object, slot);
+}
+} // namespace
+
+TEST_F(ShapeBaseImageTest, InstalledHostFunctionsHearMountsInsteadOfTheScript)
+{
+   gImageHostLog.clear();
+   set_cbShapeBaseImageData_onMount(&hostMount);
+   set_cbShapeBaseImageData_onUnmount(&hostUnmount);
+   mount("TraceGun", 2);
+   EXPECT_EQ(log(), "Activate@0;") << "the image's states run, its script onMount does not";
+   clearLog();
+   shape->releaseImageSlot(2);
+   set_cbShapeBaseImageData_onMount(nullptr);
+   set_cbShapeBaseImageData_onUnmount(nullptr);
+   const std::string id = shape->getIdString();
+   EXPECT_EQ(gImageHostLog,
+             (std::vector<std::string>{"mount TraceGun " + id + " 2", "unmount TraceGun " + id + " 2"}));
+   EXPECT_EQ(log(), "") << "the script's onUnmount is not called as well";
+   mount("TraceGun", 1);
+   EXPECT_EQ(log(), "Activate@0;onMount 1 0;");
+}
+
 TEST_F(ShapeBaseImageTest, MountingCallsBackAndAddsTheMass)
 {
    const F32 base = shape->massTotal;

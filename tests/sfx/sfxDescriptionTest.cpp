@@ -7,8 +7,8 @@
 #include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
 #include "sfx/sfxSource.h"
-#include "support/testSupport.h"
 #include "sfx/sfxTypes.h"
+#include "support/testSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -198,6 +198,37 @@ TEST_F(SFXDescriptionTest, ClientsReadTheQuantisedValues)
    EXPECT_FALSE(sendToClient(flat)->mUseCustomReverb);
 }
 
+// A source group travels by name: a client without a source of that name says so, keeps the
+// description without the group and still reads every value after it.
+TEST_F(SFXDescriptionTest, ASourceGroupTheClientLacksIsReportedAndTheRestStillArrives)
+{
+   Con::evaluateScript("datablock SFXDescription(GroupOnlyDescription) {};"
+                       "new SFXSource(ServerOnlyGroup) { description = GroupOnlyDescription; };");
+   SFXSource* group = dynamic_cast<SFXSource*>(Sim::lookupObject("ServerOnlyGroup"));
+   ASSERT_NE(group, nullptr);
+   SFXDescription server;
+   server.mSourceGroup = group;
+   server.mIs3D = true;
+   server.mMinDistance = 2.5f;
+   server.mMaxDistance = 40.0f;
+   BitStream out(mBuffer, sizeof(mBuffer));
+   server.packData(&out);
+   server.mSourceGroup = nullptr;
+   group->deleteObject();
+
+   VL2Test::ConsoleCapture capture;
+   BitStream in(mBuffer, sizeof(mBuffer));
+   SFXDescription client;
+   client.unpackData(&in);
+   EXPECT_TRUE(
+       capture.contains("SFXDescription::unpackData: sfxReadAndResolve - no SFXSource 'ServerOnlyGroup'"));
+   EXPECT_EQ(client.mSourceGroup, nullptr);
+   EXPECT_TRUE(client.mIs3D);
+   EXPECT_FLOAT_EQ(client.mMinDistance, 2.5f);
+   EXPECT_FLOAT_EQ(client.mMaxDistance, 40.0f);
+   EXPECT_FALSE(in.hasError());
+}
+
 TEST_F(SFXDescriptionTest, ReferencesTravelByIdOrByName)
 {
    struct Case
@@ -353,7 +384,7 @@ TEST_F(SFXDescriptionTest, AnOlderChannelMapsToItsSourceGroupAndRunsNothingElse)
       const char* channel;
       bool resolved;
    };
-   const Row rows[] = {{"3", true}, {"-3", false}, {"8", false}, {"3 ); $ran = 1; ( 3", false},
+   const Row rows[] = {{"3", true},           {"-3", false}, {"8", false}, {"3 ); $ran = 1; ( 3", false},
                        {"1234567890", false}, {"", false}};
    for (const Row& row : rows)
    {
