@@ -132,6 +132,8 @@ public:
    }
 
    static SimEvent* nextOfTarget(SimEvent* event) { return event->mNextOfTarget; }
+   /// Whether events of the target may be queued, asked without the lock.
+   static bool mayHoldEventsOf(const SimObject* target) { return target->hasQueuedEventsUnlocked(); }
 
    /// Takes the queued cross-thread script calls out of the queue, whatever their time, in the
    /// order they were queued.
@@ -232,7 +234,8 @@ private:
       event->mNextOfTarget = first;
       if (first)
          first->mPreviousOfTarget = event;
-      first = event;
+      // Published whole for dropEventsOf, which looks before it takes the lock.
+      __atomic_store_n(&first, event, __ATOMIC_RELEASE);
    }
 
    void unlinkFromTarget(SimEvent* event)
@@ -486,6 +489,10 @@ void dropQueuedEvent(U32 id)
 
 void dropEventsOf(SimObject* object)
 {
+   // Most objects never had an event: they take no lock. An event another thread queues for the
+   // object that is not done before the deletion races with it whatever the lock does.
+   if (!SimEventQueue::mayHoldEventsOf(object))
+      return;
    QueueLock lock;
    SimEvent* event = queue().removeAllOf(object);
    while (event)

@@ -54,6 +54,79 @@ std::atomic<U64> SimFieldDictionary::sSerials{0};
 
 SimFieldDictionary::SimFieldDictionary() = default;
 
+namespace
+{
+/// The blocks of deleted dictionaries, chained through their first bytes. Dictionaries are made and
+/// deleted on worker threads too, so the list has a lock of its own; it is never destroyed, so that
+/// a dictionary deleted late in the process's exit still finds it.
+struct DictionaryPool
+{
+   std::atomic<bool> locked{false};
+   void* first = nullptr;
+   U32 count = 0;
+
+   void lock()
+   {
+      while (locked.exchange(true, std::memory_order_acquire))
+         while (locked.load(std::memory_order_relaxed))
+            ;
+   }
+   void unlock() { locked.store(false, std::memory_order_release); }
+};
+
+DictionaryPool& dictionaryPool()
+{
+   static DictionaryPool* pool = new DictionaryPool();
+   return *pool;
+}
+} // namespace
+
+void* SimFieldDictionary::operator new(size_t size)
+{
+   DictionaryPool& pool = dictionaryPool();
+   void* block = nullptr;
+   if (size == sizeof(SimFieldDictionary))
+   {
+      pool.lock();
+      if ((block = pool.first))
+      {
+         std::memcpy(&pool.first, block, sizeof(void*));
+         pool.count--;
+      }
+      pool.unlock();
+   }
+   return block ? block : ::operator new(size);
+}
+
+void SimFieldDictionary::operator delete(void* block, size_t size)
+{
+   DictionaryPool& pool = dictionaryPool();
+   if (size == sizeof(SimFieldDictionary))
+   {
+      pool.lock();
+      const bool kept = pool.count < PooledCount;
+      if (kept)
+      {
+         std::memcpy(block, &pool.first, sizeof(void*));
+         pool.first = block;
+         pool.count++;
+      }
+      pool.unlock();
+      if (kept)
+         return;
+   }
+   ::operator delete(block);
+}
+
+U32 SimFieldDictionary::pooledBlocks()
+{
+   DictionaryPool& pool = dictionaryPool();
+   pool.lock();
+   const U32 count = pool.count;
+   pool.unlock();
+   return count;
+}
+
 SimFieldDictionary::~SimFieldDictionary()
 {
    clear();

@@ -113,11 +113,19 @@ public:
       ShortRoom = Entry::ShortRoomSize,
       /// The entries a dictionary holds in itself before it takes an array from the heap.
       InlineCount = 4,
+      /// The most blocks of deleted dictionaries kept for new ones.
+      PooledCount = 4096,
    };
    static_assert(InlineCount == 4, "mCapacityShift starts at the inline count's");
 
    SimFieldDictionary();
    ~SimFieldDictionary();
+   /// Dictionaries given back are kept for the next ones (up to PooledCount of them), so that
+   /// objects with fields made and deleted by the thousand take no allocation for them.
+   static void* operator new(size_t size);
+   static void operator delete(void* block, size_t size);
+   /// The blocks kept for the next dictionaries.
+   static U32 pooledBlocks();
    SimFieldDictionary(const SimFieldDictionary&) = delete;
    SimFieldDictionary& operator=(const SimFieldDictionary&) = delete;
 

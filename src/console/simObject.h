@@ -302,12 +302,19 @@ private:
    };
    Rare& rare()
    {
+      // Published whole: the event queue reads the extras of an object without its lock.
       if (!mRare)
-         mRare.rare = new Rare();
+         __atomic_store_n(&mRare.rare, new Rare(), __ATOMIC_RELEASE);
       return *mRare.rare;
    }
    NotifyEntry* notifyHead() const { return mRare ? mRare->notifyList : nullptr; }
    SimEvent* queuedEvents() const { return mRare ? mRare->queuedEvents : nullptr; }
+   /// queuedEvents read without the event queue's lock (a queue link publishes itself).
+   bool hasQueuedEventsUnlocked() const
+   {
+      const Rare* extras = __atomic_load_n(&mRare.rare, __ATOMIC_ACQUIRE);
+      return extras && __atomic_load_n(&extras->queuedEvents, __ATOMIC_ACQUIRE);
+   }
 
    StringTableEntry mName = nullptr;
    SimObject* mNextInGroupNames;

@@ -583,6 +583,41 @@ TEST_F(SimFieldDictionaryTest, AssignFromCopiesValuesAndTypes)
    EXPECT_EQ(target.typeIdOf(name("a")), TypeS32);
 }
 
+TEST_F(SimFieldDictionaryTest, ADictionaryMadeWhereOneWasDeletedStartsEmptyAndKeepsNoMoreThanItsShare)
+{
+   // A dictionary with an inline field, a heap value, a moved array and a type, deleted: the next
+   // one takes its block and must hold none of it.
+   auto* first = new SimFieldDictionary();
+   for (int i = 0; i < 40; i++)
+      first->setField(name(("f" + std::to_string(i)).c_str()), std::string(40, 'x').c_str());
+   first->setFieldTypeById(name("f3"), TypeS32);
+   const U64 oldSerial = first->serial();
+   delete first;
+   const U32 pooled = SimFieldDictionary::pooledBlocks();
+   ASSERT_GE(pooled, 1u);
+   auto* second = new SimFieldDictionary();
+   EXPECT_EQ(SimFieldDictionary::pooledBlocks(), pooled - 1);
+   EXPECT_EQ(second->entryCount(), 0);
+   EXPECT_EQ(second->valueOf(name("f3")), nullptr);
+   EXPECT_EQ(second->typeIdOf(name("f3")), TypeString);
+   EXPECT_NE(second->serial(), oldSerial);
+   second->setField(name("f3"), "7");
+   EXPECT_STREQ(second->valueOf(name("f3")), "7");
+   EXPECT_EQ(second->entryCount(), 1);
+   delete second;
+
+   // Many deleted at once: the kept blocks stop at their limit and the rest go back to the system.
+   std::vector<SimFieldDictionary*> many;
+   for (U32 i = 0; i < SimFieldDictionary::PooledCount + 100; i++)
+   {
+      many.push_back(new SimFieldDictionary());
+      many.back()->setField(name("a"), "1");
+   }
+   for (SimFieldDictionary* dictionary : many)
+      delete dictionary;
+   EXPECT_EQ(SimFieldDictionary::pooledBlocks(), U32(SimFieldDictionary::PooledCount));
+}
+
 // --- object lists
 // ---------------------------------------------------------------------------------------------------
 

@@ -337,6 +337,32 @@ TEST_F(SimEventsTest, AScheduledMethodOfADeletedObjectNeverRuns)
    object->deleteObject();
 }
 
+TEST_F(SimEventsTest, AnObjectsEventsGoWithItWhoeverQueuedThemAndWhateverFiredBefore)
+{
+   // Events queued by another thread, one of an object whose earlier event fired, and one queued
+   // again after a cancel: each object's deletion takes its own and leaves the others.
+   SimObject* fromWorker = classed();
+   SimObject* firedBefore = classed();
+   SimObject* kept = classed();
+   Sim::queueEvent(firedBefore, new SimTestEvent("first"), 5);
+   Sim::advanceTime(5);
+   std::thread worker(
+       [&]
+       {
+          Sim::queueEvent(fromWorker, new SimTestEvent("worker"), 10);
+          Sim::queueEvent(kept, new SimTestEvent("kept"), 10);
+       });
+   worker.join();
+   Sim::queueEvent(firedBefore, new SimTestEvent("second"), 10);
+   const U32 cancelled = Sim::queueEvent(kept, new SimTestEvent("cancelled"), 10);
+   Sim::dropQueuedEvent(cancelled);
+   fromWorker->deleteObject();
+   firedBefore->deleteObject();
+   Sim::advanceTime(10);
+   EXPECT_EQ(gFired, (std::vector<std::string>{"first@5", "kept@10"}));
+   kept->deleteObject();
+}
+
 TEST_F(SimEventsTest, QueriesDescribePendingEventsAndZeroOtherwise)
 {
    Sim::advanceTime(40);
