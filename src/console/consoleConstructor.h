@@ -158,7 +158,7 @@ private:
    static returnType c##name(SimObject*, S32 argc, const char** argv)
 
 /// A ConsoleFunction that only reads its argument texts while it runs and runs no script: script may
-/// hand it a variable's own text instead of a copy.
+/// hand it a variable's own text instead of a copy, and whole script runs call it.
 #define ConsoleReadingFunction(name, returnType, minArgs, maxArgs, usage)                                    \
    static returnType c##name(SimObject*, S32, const char** argv);                                            \
    static ConsoleConstructor g##name##obj(nullptr, #name, c##name, usage, minArgs, maxArgs);                 \

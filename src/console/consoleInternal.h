@@ -46,7 +46,8 @@ public:
    S16 mMinArgs = 0;
    S16 mMaxArgs = 0;
    /// A native function that only reads its argument texts while it runs and runs no script: the
-   /// interpreter may hand it a variable's own text instead of a copy.
+   /// interpreter may hand it a variable's own text instead of a copy, and a whole run on the
+   /// compiled form may call it.
    bool mReadsTextsOnly = false;
    U32 mFunctionOffset = 0;
    U32 mFunctionLineNumber = 0;

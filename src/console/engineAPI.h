@@ -472,6 +472,16 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
                            KORVEX_FUNCTION_MAX(name));                                                       \
    static returnType _fn##name##impl args
 
+/// A DefineConsoleFunction that only reads its argument texts while it runs and runs no script (see
+/// NamespaceEntry::mReadsTextsOnly): script may hand it a variable's own text, and whole script runs
+/// call it.
+#define DefineReadingConsoleFunction(name, returnType, args, defaultArgs, usage)                             \
+   KORVEX_FUNCTION_COMMON(name, returnType, args, defaultArgs);                                              \
+   KORVEX_FUNCTION_CONSOLE(name, returnType, args, usage, false, KORVEX_FUNCTION_MIN(name),                  \
+                           KORVEX_FUNCTION_MAX(name));                                                       \
+   [[maybe_unused]] static const bool _fn##name##reads = (_fn##name##obj.readsTextsOnly = true);             \
+   static returnType _fn##name##impl args
+
 /// A console function callable only from tools scripts, with no C export.
 #define DefineConsoleToolFunction(name, returnType, args, defaultArgs, usage)                                \
    KORVEX_FUNCTION_COMMON(name, returnType, args, defaultArgs);                                              \

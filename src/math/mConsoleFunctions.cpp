@@ -43,150 +43,150 @@ const char* rootsText(U32 count, const F32* roots, U32 slots)
 
 // --- scalars ---
 
-DefineConsoleFunction(getMax, F32, ( F32 v1, F32 v2 ), ,
+DefineReadingConsoleFunction(getMax, F32, ( F32 v1, F32 v2 ), ,
    "@brief Returns the larger of two numbers.\n\n@ingroup Math")
 {
    return v1 > v2 ? v1 : v2;
 }
 
-DefineConsoleFunction(getMin, F32, ( F32 v1, F32 v2 ), ,
+DefineReadingConsoleFunction(getMin, F32, ( F32 v1, F32 v2 ), ,
    "@brief Returns the smaller of two numbers.\n\n@ingroup Math")
 {
    return v1 < v2 ? v1 : v2;
 }
 
-DefineConsoleFunction(mAbs, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mAbs, F32, ( F32 v ), ,
    "@brief Returns the absolute value of a number.\n\n@ingroup Math")
 {
    return std::fabs(v);
 }
 
-DefineConsoleFunction(mAcos, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mAcos, F32, ( F32 v ), ,
    "@brief Returns the arc cosine of a number, in radians.\n\n@ingroup Math")
 {
    return std::acos(v);
 }
 
-DefineConsoleFunction(mAsin, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mAsin, F32, ( F32 v ), ,
    "@brief Returns the arc sine of a number, in radians.\n\n@ingroup Math")
 {
    return std::asin(v);
 }
 
-DefineConsoleFunction(mCos, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mCos, F32, ( F32 v ), ,
    "@brief Returns the cosine of an angle in radians.\n\n@ingroup Math")
 {
    return std::cos(v);
 }
 
-DefineConsoleFunction(mSin, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mSin, F32, ( F32 v ), ,
    "@brief Returns the sine of an angle in radians.\n\n@ingroup Math")
 {
    return std::sin(v);
 }
 
-DefineConsoleFunction(mTan, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mTan, F32, ( F32 v ), ,
    "@brief Returns the tangent of an angle in radians.\n\n@ingroup Math")
 {
    return std::tan(v);
 }
 
-DefineConsoleFunction(mAtan, F32, ( F32 rise, F32 run ), ,
+DefineReadingConsoleFunction(mAtan, F32, ( F32 rise, F32 run ), ,
    "@brief Returns the angle in radians of the slope rise over run (atan2).\n\n@ingroup Math")
 {
    return std::atan2(rise, run);
 }
 
-DefineConsoleFunction(mCeil, S32, ( F32 v ), ,
+DefineReadingConsoleFunction(mCeil, S32, ( F32 v ), ,
    "@brief Rounds a number up to the next integer.\n\n@ingroup Math")
 {
    return floatToS32(std::ceil(v));
 }
 
-DefineConsoleFunction(mFloor, S32, ( F32 v ), ,
+DefineReadingConsoleFunction(mFloor, S32, ( F32 v ), ,
    "@brief Rounds a number down to the next integer.\n\n@ingroup Math")
 {
    return floatToS32(std::floor(v));
 }
 
-DefineConsoleFunction(mRound, S32, ( F32 v ), ,
+DefineReadingConsoleFunction(mRound, S32, ( F32 v ), ,
    "@brief Rounds a number to the nearest integer; halves round up (2.5 gives 3, -2.5 gives -2).\n\n"
    "@ingroup Math")
 {
    return floatToS32(std::floor(v + 0.5f));
 }
 
-DefineConsoleFunction(mClamp, F32, ( F32 v, F32 min, F32 max ), ,
+DefineReadingConsoleFunction(mClamp, F32, ( F32 v, F32 min, F32 max ), ,
    "@brief Limits a number to the range from min to max (min when min is above max).\n\n@ingroup Math")
 {
    F32 below = v < max ? v : max;
    return below > min ? below : min;
 }
 
-DefineConsoleFunction(mSaturate, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mSaturate, F32, ( F32 v ), ,
    "@brief Limits a number to the range from 0 to 1.\n\n@ingroup Math")
 {
    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-DefineConsoleFunction(mLerp, F32, ( F32 from, F32 to, F32 t ), ,
+DefineReadingConsoleFunction(mLerp, F32, ( F32 from, F32 to, F32 t ), ,
    "@brief Interpolates linearly: (1 - t) * from + t * to; t is not limited to 0..1.\n\n@ingroup Math")
 {
    return (1.0f - t) * from + t * to;
 }
 
-DefineConsoleFunction(mDegToRad, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mDegToRad, F32, ( F32 v ), ,
    "@brief Converts an angle in degrees to radians.\n\n@ingroup Math")
 {
    return mDegToRad(v);
 }
 
-DefineConsoleFunction(mRadToDeg, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mRadToDeg, F32, ( F32 v ), ,
    "@brief Converts an angle in radians to degrees.\n\n@ingroup Math")
 {
    return mRadToDeg(v);
 }
 
-DefineConsoleFunction(mExp, F32, ( F32 v ), , "@ingroup Math")
+DefineReadingConsoleFunction(mExp, F32, ( F32 v ), , "@ingroup Math")
 {
    return std::exp(v);
 }
 
-DefineConsoleFunction(mLog, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mLog, F32, ( F32 v ), ,
    "@brief Returns the natural logarithm of a number.\n\n@ingroup Math")
 {
    return std::log(v);
 }
 
-DefineConsoleFunction(mSqrt, F32, ( F32 v ), ,
+DefineReadingConsoleFunction(mSqrt, F32, ( F32 v ), ,
    "@brief Returns the square root of a number.\n\n@ingroup Math")
 {
    return std::sqrt(v);
 }
 
-DefineConsoleFunction(mPow, F32, ( F32 v, F32 p ), ,
+DefineReadingConsoleFunction(mPow, F32, ( F32 v, F32 p ), ,
    "@brief Returns v raised to the power p.\n\n@ingroup Math")
 {
    return std::pow(v, p);
 }
 
-DefineConsoleFunction(mFMod, F32, ( F32 v, F32 d ), ,
+DefineReadingConsoleFunction(mFMod, F32, ( F32 v, F32 d ), ,
    "@brief Returns the remainder of v divided by d, with the sign of v.\n\n@ingroup Math")
 {
    return std::fmod(v, d);
 }
 
-ConsoleFunction(mPi, F32, 0, 0, "@brief Returns pi.\n\n@ingroup Math")
+ConsoleReadingFunction(mPi, F32, 0, 0, "@brief Returns pi.\n\n@ingroup Math")
 {
    return M_PI_F;
 }
 
-ConsoleFunction(m2Pi, F32, 0, 0, "@brief Returns two pi.\n\n@ingroup Math")
+ConsoleReadingFunction(m2Pi, F32, 0, 0, "@brief Returns two pi.\n\n@ingroup Math")
 {
    return M_2PI_F;
 }
 
-DefineConsoleFunction(mIsPow2, bool, ( S32 v ), ,
+DefineReadingConsoleFunction(mIsPow2, bool, ( S32 v ), ,
    "@brief Tests whether an integer is a power of two.\n\n@ingroup Math")
 {
    // In unsigned arithmetic, so the most negative integer (a single set bit) needs no overflow.
@@ -194,7 +194,7 @@ DefineConsoleFunction(mIsPow2, bool, ( S32 v ), ,
    return bits != 0 && (bits & (bits - 1)) == 0;
 }
 
-DefineConsoleFunction(mFloatLength, const char*, ( F32 v, U32 precision ), ,
+DefineReadingConsoleFunction(mFloatLength, const char*, ( F32 v, U32 precision ), ,
    "@brief Formats a number with a fixed number of decimals.\n\n"
    "@param v The number.\n@param precision Decimals from 0 to 9; larger values give 9.\n"
    "@tsexample\nmFloatLength(3.14159, 2); // \"3.14\"\n@endtsexample\n@ingroup Math")
@@ -207,7 +207,7 @@ DefineConsoleFunction(mFloatLength, const char*, ( F32 v, U32 precision ), ,
    return buffer;
 }
 
-DefineConsoleFunction(mSolveQuadratic, const char*, ( F32 a, F32 b, F32 c ), ,
+DefineReadingConsoleFunction(mSolveQuadratic, const char*, ( F32 a, F32 b, F32 c ), ,
    "@brief Solves a*x^2 + b*x + c = 0.\n\n"
    "@return \"count x0 x1\": the number of real roots, then the roots in ascending order.\n@ingroup Math")
 {
@@ -215,7 +215,7 @@ DefineConsoleFunction(mSolveQuadratic, const char*, ( F32 a, F32 b, F32 c ), ,
    return rootsText(solveQuadratic(a, b, c, roots), roots, 2);
 }
 
-DefineConsoleFunction(mSolveCubic, const char*, ( F32 a, F32 b, F32 c, F32 d ), ,
+DefineReadingConsoleFunction(mSolveCubic, const char*, ( F32 a, F32 b, F32 c, F32 d ), ,
    "@brief Solves a*x^3 + b*x^2 + c*x + d = 0.\n\n"
    "@return \"count x0 x1 x2\": the number of real roots, then the roots in ascending order.\n"
    "@ingroup Math")
@@ -224,7 +224,7 @@ DefineConsoleFunction(mSolveCubic, const char*, ( F32 a, F32 b, F32 c, F32 d ), 
    return rootsText(solveCubic(a, b, c, d, roots), roots, 3);
 }
 
-DefineConsoleFunction(mSolveQuartic, const char*, ( F32 a, F32 b, F32 c, F32 d, F32 e ), ,
+DefineReadingConsoleFunction(mSolveQuartic, const char*, ( F32 a, F32 b, F32 c, F32 d, F32 e ), ,
    "@brief Solves a*x^4 + b*x^3 + c*x^2 + d*x + e = 0.\n\n"
    "@return \"count x0 x1 x2 x3\": the number of real roots, then the roots in ascending order.\n"
    "@ingroup Math")
@@ -233,7 +233,7 @@ DefineConsoleFunction(mSolveQuartic, const char*, ( F32 a, F32 b, F32 c, F32 d, 
    return rootsText(solveQuartic(a, b, c, d, e, roots), roots, 4);
 }
 
-DefineConsoleFunction(getBoxCenter, Point3F, ( Box3F box ), ,
+DefineReadingConsoleFunction(getBoxCenter, Point3F, ( Box3F box ), ,
    "@brief Returns the centre of a box given as \"xMin yMin zMin xMax yMax zMax\".\n\n@ingroup Math")
 {
    return box.getCenter();
@@ -241,56 +241,56 @@ DefineConsoleFunction(getBoxCenter, Point3F, ( Box3F box ), ,
 
 // --- vectors ---
 
-DefineConsoleFunction(VectorAdd, VectorF, ( VectorF a, VectorF b ), ,
+DefineReadingConsoleFunction(VectorAdd, VectorF, ( VectorF a, VectorF b ), ,
    "@brief Adds two vectors.\n\n"
    "@tsexample\nVectorAdd(\"1 2 3\", \"4 5 6\"); // \"5 7 9\"\n@endtsexample\n@ingroup Vectors")
 {
    return a + b;
 }
 
-DefineConsoleFunction(VectorSub, VectorF, ( VectorF a, VectorF b ), ,
+DefineReadingConsoleFunction(VectorSub, VectorF, ( VectorF a, VectorF b ), ,
    "@brief Subtracts vector b from vector a.\n\n"
    "@tsexample\nVectorSub(\"4 5 6\", \"1 2 3\"); // \"3 3 3\"\n@endtsexample\n@ingroup Vectors")
 {
    return a - b;
 }
 
-DefineConsoleFunction(VectorScale, VectorF, ( VectorF a, F32 scalar ), ,
+DefineReadingConsoleFunction(VectorScale, VectorF, ( VectorF a, F32 scalar ), ,
    "@brief Multiplies a vector by a number.\n\n"
    "@tsexample\nVectorScale(\"1 2 3\", 2); // \"2 4 6\"\n@endtsexample\n@ingroup Vectors")
 {
    return a * scalar;
 }
 
-DefineConsoleFunction(VectorCross, VectorF, ( VectorF a, VectorF b ), ,
+DefineReadingConsoleFunction(VectorCross, VectorF, ( VectorF a, VectorF b ), ,
    "@brief Returns the cross product of two vectors.\n\n"
    "@tsexample\nVectorCross(\"1 0 0\", \"0 1 0\"); // \"0 0 1\"\n@endtsexample\n@ingroup Vectors")
 {
    return mCross(a, b);
 }
 
-DefineConsoleFunction(VectorDot, F32, ( VectorF a, VectorF b ), ,
+DefineReadingConsoleFunction(VectorDot, F32, ( VectorF a, VectorF b ), ,
    "@brief Returns the dot product of two vectors.\n\n"
    "@tsexample\nVectorDot(\"1 2 3\", \"4 5 6\"); // 32 = 1*4 + 2*5 + 3*6\n@endtsexample\n@ingroup Vectors")
 {
    return mDot(a, b);
 }
 
-DefineConsoleFunction(VectorDist, F32, ( VectorF a, VectorF b ), ,
+DefineReadingConsoleFunction(VectorDist, F32, ( VectorF a, VectorF b ), ,
    "@brief Returns the distance between two points.\n\n"
    "@tsexample\nVectorDist(\"1 1 1\", \"4 5 1\"); // 5\n@endtsexample\n@ingroup Vectors")
 {
    return (b - a).len();
 }
 
-DefineConsoleFunction(VectorLen, F32, ( VectorF v ), ,
+DefineReadingConsoleFunction(VectorLen, F32, ( VectorF v ), ,
    "@brief Returns the length of a vector.\n\n"
    "@tsexample\nVectorLen(\"3 4 0\"); // 5\n@endtsexample\n@ingroup Vectors")
 {
    return v.len();
 }
 
-DefineConsoleFunction(VectorLenSafe, F32, ( VectorF v ), ,
+DefineReadingConsoleFunction(VectorLenSafe, F32, ( VectorF v ), ,
    "@brief Returns the length of a vector, or 0 when each component is at most 0.01 in size.\n\n"
    "@tsexample\nVectorLenSafe(\"0.005 0.005 0.005\"); // 0\n@endtsexample\n@ingroup Vectors")
 {
@@ -299,7 +299,7 @@ DefineConsoleFunction(VectorLenSafe, F32, ( VectorF v ), ,
    return v.len();
 }
 
-DefineConsoleFunction(VectorNormalize, VectorF, ( VectorF v ), ,
+DefineReadingConsoleFunction(VectorNormalize, VectorF, ( VectorF v ), ,
    "@brief Scales a vector to length 1; very short vectors come back unchanged.\n\n"
    "@tsexample\nVectorNormalize(\"3 0 4\"); // \"0.6 0 0.8\"\n@endtsexample\n@ingroup Vectors")
 {
@@ -307,7 +307,7 @@ DefineConsoleFunction(VectorNormalize, VectorF, ( VectorF v ), ,
    return v;
 }
 
-DefineConsoleFunction(VectorLerp, VectorF, ( VectorF a, VectorF b, F32 t ), ,
+DefineReadingConsoleFunction(VectorLerp, VectorF, ( VectorF a, VectorF b, F32 t ), ,
    "@brief Interpolates linearly between two vectors: a * (1 - t) + b * t.\n\n"
    "@tsexample\nVectorLerp(\"0 0 0\", \"2 4 6\", 0.5); // \"1 2 3\"\n@endtsexample\n@ingroup Vectors")
 {
@@ -316,12 +316,12 @@ DefineConsoleFunction(VectorLerp, VectorF, ( VectorF a, VectorF b, F32 t ), ,
    return result;
 }
 
-DefineConsoleFunction(VectorPerp, Point2F, ( VectorF v ), , "")
+DefineReadingConsoleFunction(VectorPerp, Point2F, ( VectorF v ), , "")
 {
    return Point2F(v.y, -v.x);
 }
 
-DefineConsoleFunction(VectorOrthoBasis, MatrixF, ( AngAxisF aaf ), ,
+DefineReadingConsoleFunction(VectorOrthoBasis, MatrixF, ( AngAxisF aaf ), ,
    "@brief Returns the three axes of a rotation given as \"x y z angle\" (angle in degrees), column by "
    "column.\n\n"
    "@tsexample\nVectorOrthoBasis(\"0 0 1 0\"); // \"1 0 0 0 1 0 0 0 1\"\n@endtsexample\n@ingroup Vectors")
@@ -331,26 +331,26 @@ DefineConsoleFunction(VectorOrthoBasis, MatrixF, ( AngAxisF aaf ), ,
    return basis;
 }
 
-DefineConsoleFunction(Vector2DAngle, F32, ( VectorF v ), , "")
+DefineReadingConsoleFunction(Vector2DAngle, F32, ( VectorF v ), , "")
 {
    return headingOf(Point2F(v.x, v.y));
 }
 
-DefineConsoleFunction(Vector2DAngleToHorizontal, F32, ( VectorF v ), , "")
+DefineReadingConsoleFunction(Vector2DAngleToHorizontal, F32, ( VectorF v ), , "")
 {
    return angleToHorizontalOf(Point2F(v.x, v.y));
 }
 
 // --- transforms ---
 
-DefineConsoleFunction(MatrixCreate, TransformF, ( VectorF position, AngAxisF orientation ), ,
+DefineReadingConsoleFunction(MatrixCreate, TransformF, ( VectorF position, AngAxisF orientation ), ,
    "@brief Makes a transform from a position and a rotation \"x y z angle\" with the angle in degrees.\n\n"
    "@return \"px py pz ax ay az angle\" with the angle in radians.\n@ingroup Matrices")
 {
    return TransformF(position, orientation, true);
 }
 
-DefineConsoleFunction(MatrixCreateFromEuler, TransformF, ( VectorF angles ), ,
+DefineReadingConsoleFunction(MatrixCreateFromEuler, TransformF, ( VectorF angles ), ,
    "@brief Makes a transform at the origin rotated by Euler angles in radians.\n\n@ingroup Matrices")
 {
    RotationQuatF q;
@@ -360,19 +360,19 @@ DefineConsoleFunction(MatrixCreateFromEuler, TransformF, ( VectorF angles ), ,
    return TransformF(Point3F::Zero, orientation, true);
 }
 
-DefineConsoleFunction(MatrixMulPoint, VectorF, ( TransformF transform, VectorF point ), ,
+DefineReadingConsoleFunction(MatrixMulPoint, VectorF, ( TransformF transform, VectorF point ), ,
    "@brief Moves a point by a transform: rotated, then translated.\n\n@ingroup Matrices")
 {
    return transform.getMatrix().mulP(point);
 }
 
-DefineConsoleFunction(MatrixMulVector, VectorF, ( TransformF transform, VectorF vector ), ,
+DefineReadingConsoleFunction(MatrixMulVector, VectorF, ( TransformF transform, VectorF vector ), ,
    "@brief Rotates a vector by the rotation of a transform.\n\n@ingroup Matrices")
 {
    return transform.getMatrix().mulV(vector);
 }
 
-DefineConsoleFunction(MatrixMultiply, TransformF, ( TransformF left, TransformF right ), ,
+DefineReadingConsoleFunction(MatrixMultiply, TransformF, ( TransformF left, TransformF right ), ,
    "@brief Combines two transforms: the result applies right first, then left.\n\n@ingroup Matrices")
 {
    MatrixF product = left.getMatrix() * right.getMatrix();

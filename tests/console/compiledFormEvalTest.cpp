@@ -416,6 +416,14 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
         "function ncTrim(%s) { %s = ltrim(%s); return %s; }",
         "echo(ncTrimmed(\"   lead and rest\") @ \"|\" @ ncTrim(\"   lead\") @ \"|\" @ ncTrimmed(\"a\"));"
         "return ncTrim(\"  x y\");"},
+       // Vectors kept as texts and numbers worked on by the math functions: text, float and
+       // integer results, a vector's text read back, and a vector given as three arguments.
+       {"function ncStep(%p, %v, %dt) { return VectorAdd(%p, VectorScale(%v, %dt)); }"
+        "function ncHeight(%p) { return mFloor(getWord(%p, 2) * 10) + mSqrt(VectorDot(%p, %p)); }"
+        "function ncFall(%p, %n) { for (%i = 0; %i < %n; %i++) %p = ncStep(%p, \"0.1 -0.2 0.3\", 0.5);"
+        " return VectorLen(%p) SPC ncHeight(%p); }",
+        "echo(ncFall(\"1 2 3\", 7) @ \"|\" @ ncStep(\"1e-7 -0 1e20\", \"0.1 2.5 -3\", 1.5));"
+        "return ncHeight(\"0.333333 1 -2\") SPC ncFall(\"\", 2);"},
        // A native's error message, printed at the same place.
        {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
         "echo(ncBadRange(\"abc\"));"},
