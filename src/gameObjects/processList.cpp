@@ -191,7 +191,8 @@ void ProcessList::advanceStaticAnimation(U32 ms)
    const F32 seconds = 2.0f * F32(ms) / 1000.0f;
    for (ProcessObject* object = mHead.nextInList(); object != &mHead; object = object->nextInList())
       if (TSStatic* shape = dynamic_cast<TSStatic*>(object->simObject()))
-         shape->advanceAmbient(seconds);
+         if (shape->followsMatchClock())
+            shape->advanceAmbient(seconds);
 }
 
 U32 ProcessList::nextOrderGUID()

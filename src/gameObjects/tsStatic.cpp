@@ -86,7 +86,7 @@ bool TSStatic::onAdd()
       return false;
    if (!createShape())
    {
-      Con::errorPrintf("TSStatic::onAdd() - Shape creation failed!");
+      Con::errorPrintf("%s::onAdd() - Shape creation failed!", shapeErrorPrefix());
       return false;
    }
    setTransform(mObjToWorld);
@@ -138,14 +138,14 @@ bool TSStatic::createShape()
    releaseShape();
    if (!mShapeName || !mShapeName[0])
    {
-      Con::errorPrintf("TSStatic::_createShape() - No shape name!");
+      Con::errorPrintf("%s::_createShape() - No shape name!", shapeErrorPrefix());
       return false;
    }
    mLoadedName = gInternTable->intern(mShapeName);
    mShape = ResourceManager::instance().loadResource(Korvex::Path(mShapeName));
    if (!mShape.getPointer())
    {
-      Con::errorPrintf("TSStatic::_createShape() - Unable to load shape: %s", mShapeName);
+      Con::errorPrintf("%s::_createShape() - Unable to load shape: %s", shapeErrorPrefix(), mShapeName);
       return false;
    }
    TSShape* shape = mShape.getPointer();
@@ -240,13 +240,13 @@ void TSStatic::advanceAmbient(F32 seconds)
 void TSStatic::tickStep(const Move*)
 {
    mMoveToTarget.advance(*this, TickMilliseconds);
-   if (!drivesSceneTime())
+   if (!ambientHeld())
       advanceAmbient(TickSeconds);
 }
 
 void TSStatic::advanceFrame(F32 seconds)
 {
-   if (!drivesSceneTime())
+   if (followsMatchClock() && !drivesSceneTime())
       advanceAmbient(seconds);
 }
 

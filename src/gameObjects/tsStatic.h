@@ -90,6 +90,8 @@ public:
    TSMeshType collisionType() const { return mCollisionType; }
    bool allowsPlayerStep() const { return mAllowPlayerStep; }
    const MoveToTargetComponent& moveToTarget() const { return mMoveToTarget; }
+   /// Whether the ambient thread also steps with the frames and with the match's clock.
+   virtual bool followsMatchClock() const { return true; }
    const char* shapeName() const { return mShapeName; }
 
    /// True when the match manager drives scene time: the object then steps its ambient animation
@@ -110,6 +112,10 @@ protected:
    /// Loads the shape and makes its instance, collision and ambient thread (again); false with its
    /// console line when there is no shape.
    virtual bool createShape();
+   /// Whether the ambient thread stands still in the tick: while the match drives the scene's time.
+   virtual bool ambientHeld() const { return drivesSceneTime(); }
+   /// The class name that the shape errors begin with.
+   virtual const char* shapeErrorPrefix() const { return "TSStatic"; }
 
 private:
    void releaseShape();

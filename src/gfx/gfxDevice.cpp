@@ -265,7 +265,7 @@ void GFXDevice::drawQueuedDraws()
    // The queue draws with its own state; what the caller had set (the state block, the textures,
    // the first vertex stream) is set again afterwards. A state block alone therefore need not
    // draw the queue.
-   const StrongRefPtr<GFXStateBlock> block = mStateBlockDirty ? mPendingStateBlock : mAppliedStateBlock;
+   const StrongRefPtr<GFXStateBlock> block = nextStateBlock();
    StrongRefPtr<GFXTextureObject> textures[TextureStageCount];
    StrongRefPtr<GFXCubemap> cubemaps[TextureStageCount];
    TextureStageKind kinds[TextureStageCount];

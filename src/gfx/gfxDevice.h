@@ -356,6 +356,11 @@ public:
    GFXResource* resourceListHead() const { return mResourceListHead; }
    GFXDeviceStatistics& statistics() { return mStatistics; }
    GFXStateBlock* appliedStateBlock() const { return mAppliedStateBlock.get(); }
+   /// The block the next draw will use: the pending one while a change waits, else the applied one.
+   GFXStateBlock* nextStateBlock() const
+   {
+      return mStateBlockDirty ? mPendingStateBlock.get() : mAppliedStateBlock.get();
+   }
    GFXShaderConstBuffer* currentConstBuffer() const { return mCurrentConstBuffer; }
    bool isStateDirty() const { return mStateDirty; }
 

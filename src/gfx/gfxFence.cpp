@@ -2,8 +2,7 @@
 
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
-#include "gfx/gfxVertexBuffer.h"
-#include "gfx/gfxVertexTypes.h"
+#include "gfx/primBuilder.h"
 
 GFXGeneralFence::~GFXGeneralFence()
 {
@@ -54,27 +53,12 @@ void GFXGeneralFence::issue()
    mDevice->pushWorldMatrix();
    mDevice->setWorldMatrix(MatrixF::Identity);
 
-   // The marker: one triangle from the volatile buffer, drawn with the vertex-colour shader.
-   GFXVertBufferRef vertices;
-   vertices.allocate(mDevice, 3, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindVolatile);
-   if (vertices)
-   {
-      void* memory = nullptr;
-      vertices->lock(0, 3, &memory);
-      if (memory)
-      {
-         GFXVertexPC* vertex = static_cast<GFXVertexPC*>(memory);
-         vertex[0].point.set(0.0f, 0.0f, 0.0f);
-         vertex[1].point.set(0.0f, 1.0f, 0.0f);
-         vertex[2].point.set(1.0f, 0.0f, 0.0f);
-         for (U32 i = 0; i < 3; i++)
-            vertex[i].color.set(ColorI(255, 255, 255, 255));
-      }
-      vertices->unlock();
-      mDevice->useGenericShader(0);
-      mDevice->bindVertexBuffer(vertices);
-      mDevice->drawPrims(GFXTriangleList, 0, 1);
-   }
+   // The marker: one triangle through the immediate builder, drawn with the vertex-colour shader.
+   ImmediatePrim::start(GFXTriangleList, 3);
+   ImmediatePrim::addVertex2f(0.0f, 0.0f);
+   ImmediatePrim::addVertex2f(0.0f, 1.0f);
+   ImmediatePrim::addVertex2f(1.0f, 0.0f);
+   ImmediatePrim::finish(true);
 
    mDevice->popWorldMatrix();
    mDevice->popTargetStack();

@@ -50,6 +50,7 @@ public:
 
    bool isInitialized() const { return mInitialized; }
    GFXTextureObject* targetTexture() const { return mRenderTexture; }
+   GFXTarget* renderTarget() const { return mRenderTarget.get(); }
 
 private:
    void init();

@@ -2,6 +2,7 @@
 
 #include "core/util/vector.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxStateBlock.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
 
@@ -83,6 +84,16 @@ U32 chunkLimit(GFXPrimitiveType type, U32 deviceLimit)
    else if (type == GFXTriangleStrip)
       limit &= ~1u;
    return limit;
+}
+
+/// The generic shader the state block of the next draw asks for: a block that defines samplers
+/// samples the stage-0 texture, multiplied by the vertex colour when it also enables vertex colour;
+/// any other block, or none, draws the vertex colour alone.
+U32 genericShaderFor(const GFXStateBlock* block)
+{
+   if (!block || !block->desc().samplersDefined)
+      return 0;
+   return block->desc().vertexColorEnable ? 2 : 1;
 }
 
 /// Locks a volatile buffer, copies 'count' vertices in (after 'lead' when one is given) and draws.
@@ -199,7 +210,8 @@ void finish(bool setGenericShaders)
       return;
    }
    if (setGenericShaders)
-      device->useGenericShader(0);
+      device->useGenericShader(genericShaderFor(device->nextStateBlock()));
+   device->bindPrimitiveBuffer(nullptr);
 
    const U32 limit = chunkLimit(type, device->maxDynamicVertices());
    const GFXVertexPCT* all = b.vertices.address();

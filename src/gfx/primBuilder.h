@@ -31,8 +31,10 @@ void setTexCoord2f(F32 u, F32 v);
 void addVertex2f(F32 x, F32 y);
 void addVertex3f(F32 x, F32 y, F32 z);
 void addVertex3fv(const Point3F& point);
-/// Draws the primitive with the device's current state; with 'setGenericShaders' the device's
-/// vertex-colour shader (kind 0) is bound first. Without a device, or with too few vertices for one
+/// Draws the primitive with the device's current state and no index buffer; with
+/// 'setGenericShaders' a generic shader is bound first, chosen from the state block of the draw:
+/// texture (kind 1) or texture times vertex colour (kind 2) when the block defines samplers,
+/// vertex colour alone (kind 0) otherwise. Without a device, or with too few vertices for one
 /// primitive, nothing is drawn. The vertices are dropped either way.
 void finish(bool setGenericShaders = true);
 

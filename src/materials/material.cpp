@@ -17,6 +17,7 @@
 #include "materials/processedMaterial.h"
 #include "materials/shaderData.h"
 #include "math/mathTypes.h"
+#include "postEffects/postEffect.h"
 #include "renderBins/renderMotionBlurMgr.h"
 #include "renderBins/renderPassManager.h"
 
@@ -52,15 +53,66 @@ template<U32 N> S32 nameIndex(const char* const (&names)[N], const char* text)
 
 // The animation flags as a bit field, so that editors can list them bit by bit.
 const EngineEnumTable::Value kAnimFlagValues[] = {
-    {Material::Scroll, "Scroll", ""}, {Material::Rotate, "Rotate", ""},     {Material::Wave, "Wave", ""},
-    {Material::Scale, "Scale", ""},   {Material::Sequence, "Sequence", ""},
+    {Material::Scroll, "Scroll", "Scroll the material along the X/Y axis.\n"},
+    {Material::Rotate, "Rotate", "Rotate the material around a point.\n"},
+    {Material::Wave, "Wave",
+     "Warps the material with an animation using Sin, Triangle or Square mathematics.\n"},
+    {Material::Scale, "Scale", "Scales the material larger and smaller with a pulsing effect.\n"},
+    {Material::Sequence, "Sequence",
+     "Enables the material to have multiple frames of animation in its imagemap.\n"},
 };
 const EngineEnumTable kAnimFlagTable = {5, kAnimFlagValues};
 
+const EngineEnumTable::Value kBlendOpValues[] = {
+    {Material::None, kBlendOpNames[0], "Disable blending for this material."},
+    {Material::Mul, kBlendOpNames[1], "Multiplicative blending."},
+    {Material::Add, kBlendOpNames[2],
+     "Adds the color of the material to the frame buffer with full alpha for each pixel."},
+    {Material::AddAlpha, kBlendOpNames[3],
+     "The color is modulated by the alpha channel before being added to the frame buffer."},
+    {Material::Sub, kBlendOpNames[4],
+     "Subtractive Blending. Reverses the color model, causing dark colors to have a stronger visual effect."},
+    {Material::LerpAlpha, kBlendOpNames[5],
+     "Linearly interpolates between Material color and frame buffer color based on alpha."},
+};
+const EngineEnumTable kBlendOpTable = {6, kBlendOpValues};
+
+const EngineEnumTable::Value kWaveTypeValues[] = {
+    {Material::Sin, kWaveTypeNames[0], "Warps the material along a curved Sin Wave."},
+    {Material::Triangle, kWaveTypeNames[1], "Warps the material along a sharp Triangle Wave."},
+    {Material::Square, kWaveTypeNames[2],
+     "Warps the material along a wave which transitions between two opposite states. As a Square Wave, the "
+     "transition is quick and sudden."},
+    {Material::Pulse, kWaveTypeNames[3],
+     "Warps the material along a line which increases linearly before wrapping."},
+};
+const EngineEnumTable kWaveTypeTable = {4, kWaveTypeValues};
+
 const EngineTypeInfo* engineTypeMaterialAnimType()
 {
-   static EngineZeroedTypeInfo type("MaterialAnimType", engineApiGlobalScope(), EngineTypeKindBitfield,
-                                    sizeof(U32), "", EngineTypeInstantiable, nullptr, &kAnimFlagTable);
+   static EngineZeroedTypeInfo type(
+       "MaterialAnimType", engineApiGlobalScope(), EngineTypeKindBitfield, sizeof(U32),
+       "The type of animation effect to apply to this material.\n@ingroup GFX\n\n", EngineTypeInstantiable,
+       nullptr, &kAnimFlagTable);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypeMaterialBlendOp()
+{
+   static EngineZeroedTypeInfo type(
+       "MaterialBlendOp", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "The type of graphical blending operation to apply to this material\n@ingroup GFX\n\n",
+       EngineTypeInstantiable, nullptr, &kBlendOpTable);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypeMaterialWaveType()
+{
+   static EngineZeroedTypeInfo type(
+       "MaterialWaveType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "When using the Wave material animation, one of these Wave Types will be used to "
+       "determine the type of wave to display.\n@ingroup GFX\n",
+       EngineTypeInstantiable, nullptr, &kWaveTypeTable);
    return &type;
 }
 
@@ -86,7 +138,7 @@ ConsoleSetType(TypeMaterialAnimType)
 }
 
 // The blend operation and wave shape read their names (or a number) and write their names.
-ConsoleType(MaterialBlendOp, TypeMaterialBlendOp, S32, nullptr);
+ConsoleType(MaterialBlendOp, TypeMaterialBlendOp, S32, engineTypeMaterialBlendOp());
 ConsoleGetType(TypeMaterialBlendOp)
 {
    const S32 value = *static_cast<S32*>(dptr);
@@ -104,7 +156,7 @@ ConsoleSetType(TypeMaterialBlendOp)
    *static_cast<S32*>(dptr) = index >= 0 ? index : std::atoi(argv[0]);
 }
 
-ConsoleType(MaterialWaveType, TypeMaterialWaveType, S32, nullptr);
+ConsoleType(MaterialWaveType, TypeMaterialWaveType, S32, engineTypeMaterialWaveType());
 ConsoleGetType(TypeMaterialWaveType)
 {
    const S32 value = *static_cast<S32*>(dptr);
@@ -635,6 +687,8 @@ ConsoleFunction(compileDefinedMaterials, void, 1, 1, "")
          material->precompile();
       else if (ShaderData* shader = dynamic_cast<ShaderData*>(object))
          shader->getShader();
+      else if (PostEffect* effect = dynamic_cast<PostEffect*>(object))
+         effect->_setupShader();
    }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
+#include "platform/moduleApi.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
 #include "platform/timeSource.h"
@@ -211,7 +212,7 @@ char* expandToFullPath(const char* path, char* out, U32 size, const char* base)
    return out;
 }
 
-StringTableEntry relativePathFrom(const char* path, const char* to)
+KORVEX_MODULE_API StringTableEntry relativePathFrom(const char* path, const char* to)
 {
    std::string folder = normalisedFolder(to);
    std::string target = isFullPath(path) ? std::string(path) : collapse(mainFolderJoined(path));

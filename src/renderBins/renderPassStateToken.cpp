@@ -48,7 +48,21 @@ bool textIsTrue(const char* text)
 void RenderPassStateToken::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(RenderPassStateToken);
+   registerFieldWithAccessors("enabled", TypeBool, Offset(mEnabledField, RenderPassStateToken),
+                              setEnabledField, getEnabledField, "Enables or disables this token.");
    Parent::initPersistFields();
+}
+
+bool RenderPassStateToken::setEnabledField(void* object, void*, const char*, const char* value)
+{
+   static_cast<RenderPassStateToken*>(static_cast<ConsoleObject*>(object))->setEnabled(textIsTrue(value));
+   return false;
+}
+
+const char* RenderPassStateToken::getEnabledField(void* object, void*, const char*)
+{
+   return static_cast<RenderPassStateToken*>(static_cast<ConsoleObject*>(object))->isEnabled() ? "true"
+                                                                                               : "false";
 }
 
 // clang-format off
@@ -135,8 +149,6 @@ void RenderFormatToken::initPersistFields()
        "token. It is used to copy/format data from the token rendertarget to the backbuffer.");
    registerField("aaLevel", TypeS32, Offset(mAALevel, RenderFormatToken),
                  "Anti-ailiasing level for the this token. 0 disables, -1 uses adapter default.");
-   registerFieldWithAccessors("enabled", TypeBool, Offset(mEnabledField, RenderFormatToken), setEnabledField,
-                              getEnabledField, "Enables or disables this token.");
    Parent::initPersistFields();
 }
 
@@ -163,17 +175,6 @@ const char* RenderFormatToken::getEffectField(void* object, void* field, const c
    PostEffect* effect =
        field == &token->mCopyEffectText ? token->mCopyPostEffect.get() : token->mResolvePostEffect.get();
    return effect ? effect->getIdString() : "0";
-}
-
-bool RenderFormatToken::setEnabledField(void* object, void*, const char*, const char* value)
-{
-   static_cast<RenderFormatToken*>(object)->setEnabled(textIsTrue(value));
-   return false;
-}
-
-const char* RenderFormatToken::getEnabledField(void* object, void*, const char*)
-{
-   return static_cast<RenderFormatToken*>(object)->isEnabled() ? "true" : "false";
 }
 
 void RenderFormatToken::setFormats(GFXFormat color, GFXFormat depth)

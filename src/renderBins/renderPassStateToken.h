@@ -35,6 +35,12 @@ public:
    virtual void reset() {}
    virtual void setEnabled(bool enabled) {}
    virtual bool isEnabled() const { return false; }
+
+private:
+   /// "enabled" reads and writes through setEnabled and isEnabled, so every token kind has it.
+   static bool setEnabledField(void* object, void* field, const char* index, const char* value);
+   static const char* getEnabledField(void* object, void* field, const char* value);
+   bool mEnabledField = false;
 };
 
 class RenderPassStateBin : public RenderBinManager
@@ -115,8 +121,6 @@ private:
    static bool setFormatField(void* object, void* field, const char* index, const char* value);
    static bool setEffectField(void* object, void* field, const char* index, const char* value);
    static const char* getEffectField(void* object, void* field, const char* value);
-   static bool setEnabledField(void* object, void* field, const char* index, const char* value);
-   static const char* getEnabledField(void* object, void* field, const char* value);
 
    State mFCState = Disabled;
    bool mTargetsDirty = true;
@@ -131,10 +135,9 @@ private:
    /// The bin that activated the token: its pass gets its depth texture back at deactivation.
    SimObjectPtr<RenderPassStateBin> mActiveBin;
    bool mWarnedStillActive = false;
-   /// Field storage of the two effect references and of "enabled".
+   /// Field storage of the two effect references.
    StringTableEntry mCopyEffectText = nullptr;
    StringTableEntry mResolveEffectText = nullptr;
-   bool mEnabledField = false;
 };
 
 extern S32 TypeRenderPassStateToken;

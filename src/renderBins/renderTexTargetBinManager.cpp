@@ -1,6 +1,7 @@
 #include "renderBins/renderTexTargetBinManager.h"
 
 #include "console/console.h"
+#include "console/enumConsoleType.h"
 #include "console/simEngineExports.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxTextureProfile.h"
@@ -20,6 +21,35 @@ ConsoleDocClass(RenderTexTargetBinManager,
                 "@brief An abstract base class for render bin managers that render "
                 "to a named textue target.\n\n"
                 "@ingroup RenderBin\n");
+
+namespace
+{
+const EngineEnumTable::Value kTargetSizeValues[] = {
+    {RenderTexTargetBinManager::WindowSize, "windowsize", "Render to the size of the window."},
+    {RenderTexTargetBinManager::WindowSizeScaled, "windowsizescaled",
+     "Render to the size of the window, scaled to the render target's size."},
+    {RenderTexTargetBinManager::FixedSize, "fixedsize",
+     "Don't scale the target texture, and render to its default size."},
+};
+const EngineEnumTable kTargetSizeTable = {3, kTargetSizeValues};
+
+const EngineTypeInfo* engineTypeRenderTexTargetSize()
+{
+   static EngineZeroedTypeInfo type("RenderTexTargetSize", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32),
+                                    "How a texture-target bin sizes its target.\n@ingroup RenderBin",
+                                    EngineTypeInstantiable, nullptr, &kTargetSizeTable);
+   return &type;
+}
+} // namespace
+
+S32 TypeRenderTexTargetSize = -1;
+
+namespace
+{
+EnumConsoleType<S32> sTargetSizeType(&TypeRenderTexTargetSize, "TypeRenderTexTargetSize",
+                                     engineTypeRenderTexTargetSize());
+} // namespace
 
 RenderTexTargetBinManager::RenderTexTargetBinManager(const char* type, F32 renderOrder, F32 processAddOrder,
                                                      GFXFormat format, const Point2I& size, U32 chainLength)

@@ -148,6 +148,12 @@ TEST_F(CubemapTest, GeneralFenceRendersIntoItsOwnTargetAndFollowsTextureEvents)
    ASSERT_TRUE(fence->isInitialized());
    GFXTest::TestTexture* texture = static_cast<GFXTest::TestTexture*>(fence->targetTexture());
    ASSERT_NE(texture, nullptr);
+   // The marker is one triangle, drawn into the fence's own target with the vertex-colour shader.
+   ASSERT_EQ(mDevice->draws.size(), 1u);
+   EXPECT_EQ(mDevice->draws[0].type, GFXTriangleList);
+   EXPECT_EQ(mDevice->draws[0].primitives, 1u);
+   EXPECT_EQ(mDevice->draws[0].target, fence->renderTarget());
+   EXPECT_EQ(mDevice->draws[0].genericShader, 0);
    EXPECT_EQ(texture->getWidth(), 2u);
    EXPECT_EQ(texture->getFormat(), GFXFormatR8G8B8X8);
    EXPECT_EQ(mDevice->activeRenderTarget(), screen) << "the previous target is back";

@@ -1,6 +1,8 @@
 #include "gfx/primBuilder.h"
 
 #include "console/consoleTestSupport.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxStateBlock.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 
@@ -103,6 +105,43 @@ TEST_F(ImmediatePrimTest, TooFewVerticesOrNoStartDrawsNothing)
    build(GFXPointList, 1);
    ASSERT_EQ(device->draws.size(), 1u);
    EXPECT_EQ(xsOf(device->draws[0]).size(), 1u);
+}
+
+// The generic shader follows the state block of the draw, and the draw goes without an index
+// buffer whatever was bound before.
+TEST_F(ImmediatePrimTest, TheGenericShaderFollowsTheDrawsStateBlock)
+{
+   struct Case
+   {
+      const char* name;
+      bool block;
+      bool samplers;
+      bool vertexColour;
+      S32 kind;
+   };
+   const Case cases[] = {
+       {"no block", false, false, false, 0},
+       {"block without samplers", true, false, true, 0},
+       {"samplers", true, true, false, 1},
+       {"samplers and vertex colour", true, true, true, 2},
+   };
+   GFXPrimBufferRef indices;
+   indices.allocate(device, 6, 2, GFXBufferKindStatic);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      GFXRenderStateDesc desc;
+      desc.samplersDefined = c.samplers;
+      desc.vertexColorEnable = c.vertexColour;
+      device->applyStateBlock(c.block ? device->stateBlockFor(desc).get() : nullptr);
+      device->bindPrimitiveBuffer(indices);
+      device->draws.clear();
+      build(GFXLineList, 2);
+      ASSERT_EQ(device->draws.size(), 1u);
+      EXPECT_EQ(device->draws[0].genericShader, c.kind);
+      EXPECT_FALSE(device->draws[0].indexed);
+      EXPECT_EQ(device->primitiveBuffer(), nullptr);
+   }
 }
 
 TEST_F(ImmediatePrimTest, VerticesCarryTheColourSetBeforeThem)

@@ -241,6 +241,7 @@ public:
    bool viewportDirty() const { return mViewportDirty; }
    bool targetDirty() const { return mTargetDirty; }
    GFXStateBlock* pendingStateBlock() const { return mPendingStateBlock; }
+   GFXPrimitiveBuffer* primitiveBuffer() const { return mCurrentPrimitiveBuffer.get(); }
    GFXTextureObject* pendingTexture(U32 stage) const { return mTextureStages[stage].pendingTexture; }
    GFXTextureObject* appliedTexture(U32 stage) const { return mTextureStages[stage].appliedTexture; }
    GFXCubemap* pendingCubemap(U32 stage) const { return mTextureStages[stage].pendingCubemap; }

@@ -202,9 +202,26 @@ public:
       return target;
    }
 
+   void useGenericShader(U32 kind) override { genericShader = S32(kind); }
+   void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override
+   {
+      draws.push_back({type, primitiveCount, activeRenderTarget(), genericShader});
+   }
+
+   /// One draw as the device saw it: what, how many, into which target, with which generic shader.
+   struct Draw
+   {
+      GFXPrimitiveType type;
+      U32 primitives;
+      GFXTarget* target;
+      S32 genericShader;
+   };
+
    RecordingTextureManager* textures;
    AcceptingProfiler* profiler;
    bool makeTargets = true;
    U32 cubes = 0;
+   S32 genericShader = -1;
+   Vector<Draw> draws;
 };
 } // namespace GFXTest

@@ -1,8 +1,12 @@
 #include "materials/material.h"
 
+#include "console/engineTypeInfo.h"
 #include "materials/materialTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using MaterialTest::MaterialFixture;
 
@@ -177,4 +181,64 @@ TEST_F(MaterialDefinitionTest, TheScriptFolderIsKeptForTextureNames)
    EXPECT_EQ(std::string(located->scriptPath().chars()), "game:/art/shapes/");
    // Outside every group the simulation's shut-down would leave it.
    located->deleteObject();
+}
+
+TEST_F(MaterialDefinitionTest, TheEnumerationsDescribeThemselvesAndEachValue)
+{
+   struct Case
+   {
+      const char* type;
+      EngineTypeKind kind;
+      const char* doc;
+      std::vector<std::pair<const char*, const char*>> values;
+   };
+   const Case cases[] = {
+       {"MaterialAnimType",
+        EngineTypeKindBitfield,
+        "The type of animation effect to apply to this material.\n@ingroup GFX\n\n",
+        {{"Scroll", "Scroll the material along the X/Y axis.\n"},
+         {"Rotate", "Rotate the material around a point.\n"},
+         {"Wave", "Warps the material with an animation using Sin, Triangle or Square mathematics.\n"},
+         {"Scale", "Scales the material larger and smaller with a pulsing effect.\n"},
+         {"Sequence", "Enables the material to have multiple frames of animation in its imagemap.\n"}}},
+       {"MaterialBlendOp",
+        EngineTypeKindEnum,
+        "The type of graphical blending operation to apply to this material\n@ingroup GFX\n\n",
+        {{"None", "Disable blending for this material."},
+         {"Mul", "Multiplicative blending."},
+         {"Add", "Adds the color of the material to the frame buffer with full alpha for each pixel."},
+         {"AddAlpha", "The color is modulated by the alpha channel before being added to the frame buffer."},
+         {"Sub",
+          "Subtractive Blending. Reverses the color model, causing dark colors to have a stronger visual "
+          "effect."},
+         {"LerpAlpha",
+          "Linearly interpolates between Material color and frame buffer color based on alpha."}}},
+       {"MaterialWaveType",
+        EngineTypeKindEnum,
+        "When using the Wave material animation, one of these Wave Types will be used to determine the type "
+        "of "
+        "wave to display.\n@ingroup GFX\n",
+        {{"Sin", "Warps the material along a curved Sin Wave."},
+         {"Triangle", "Warps the material along a sharp Triangle Wave."},
+         {"Square",
+          "Warps the material along a wave which transitions between two opposite states. As a Square "
+          "Wave, the transition is quick and sudden."},
+         {"Pulse", "Warps the material along a line which increases linearly before wrapping."}}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.type);
+      const EngineTypeInfo* type = EngineTypeInfo::findTypeNamed(c.type);
+      ASSERT_NE(type, nullptr);
+      EXPECT_EQ(type->typeKind(), c.kind);
+      EXPECT_STREQ(type->docString(), c.doc);
+      const EngineEnumTable* table = type->enumTable();
+      ASSERT_NE(table, nullptr);
+      ASSERT_EQ(table->count, c.values.size());
+      for (U32 i = 0; i < table->count; i++)
+      {
+         EXPECT_STREQ(table->values[i].name, c.values[i].first);
+         EXPECT_STREQ(table->values[i].docString, c.values[i].second);
+      }
+   }
 }

@@ -222,6 +222,17 @@ TEST_F(PostEffectTest, MacrosMarkTheShaderForRebuildOnlyWhenTheyChange)
    EXPECT_TRUE(effect->shaderMacros().empty());
 }
 
+TEST_F(PostEffectTest, CompilingTheDefinedMaterialsBuildsTheEffectsShader)
+{
+   PostEffect* effect = define("PfxCompiled", "");
+   ASSERT_NE(effect, nullptr);
+   ASSERT_TRUE(effect->needsShaderUpdate());
+   Con::evaluateScript("compileDefinedMaterials();");
+   // Without a device the rebuild leaves the effect invalid, but it ran: the request is cleared.
+   EXPECT_FALSE(effect->needsShaderUpdate());
+   EXPECT_FALSE(effect->isValid());
+}
+
 TEST_F(PostEffectTest, ScriptConstantsAreDirtyOnlyWhenChanged)
 {
    PostEffect* effect = define("PfxConsts", "");

@@ -586,3 +586,99 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
    EXPECT_EQ(device().draws[0].state.cullMode, GFXCullNone);
    EXPECT_EQ(takeDraws(), std::vector<U32>({5}));
 }
+
+TEST_F(MeshBinTest, AForcedMaterialBinDrawsEveryMeshWithItsOneMaterialPerPass)
+{
+   eval("new ForcedMaterialMeshMgr(ForcedBin);");
+   ForcedMaterialMeshMgr* bin = dynamic_cast<ForcedMaterialMeshMgr*>(Sim::lookupObject("ForcedBin"));
+   ASSERT_NE(bin, nullptr);
+   pass->addManager(bin);
+   CountingInstance* own = makeMaterial("OwnMaterial", "diffuseColor[0] = \"0 0 1 1\";");
+   ASSERT_NE(own, nullptr);
+   // The forced material is made with the manager's default features, which the device's start-up
+   // fills.
+   manager().updateFeatureSets();
+   eval("new Material(ForcedTwoStage) { diffuseColor[0] = \"1 0 0 1\"; diffuseColor[1] = \"0 1 0 1\"; };");
+
+   // Without a material nothing is drawn.
+   EXPECT_EQ(eval("return ForcedBin.material;"), "0");
+   bin->submitInstance(makeInstance(own, 0));
+   render(*bin);
+   EXPECT_TRUE(takeDraws().empty());
+
+   eval("ForcedBin.material = ForcedTwoStage;");
+   EXPECT_EQ(eval("return ForcedBin.material;"), eval("return ForcedTwoStage.getId();"));
+   bin->submitInstance(makeInstance(own, 1));
+   bin->submitInstance(makeInstance(nullptr, 2)); // no material of its own: drawn all the same
+   MeshRenderInst* empty = makeInstance(own, 3);
+   empty->primitive->numVertices = 0; // nothing to draw
+   bin->submitInstance(empty);
+   // The mesh bin's filter holds: translucent instances are not kept.
+   bin->submitInstance(makeInstance(own, 4, RenderInstType::Translucent()));
+   EXPECT_EQ(bin->elements().size(), 3u);
+   render(*bin);
+   // Every drawable instance once per pass of the forced material, none with its own.
+   EXPECT_EQ(takeDraws(), std::vector<U32>({1, 2, 1, 2}));
+   EXPECT_TRUE(own->prepared.empty());
+
+   // Naming nothing drops the material: the bin draws nothing again.
+   eval("ForcedBin.material = \"\";");
+   EXPECT_EQ(eval("return ForcedBin.material;"), "0");
+   bin->submitInstance(makeInstance(own, 5));
+   render(*bin);
+   EXPECT_TRUE(takeDraws().empty());
+}
+
+TEST_F(MeshBinTest, TranslucentPassesDrawObjectsInPlaceAndSecondPassesLast)
+{
+   RenderTranslucentMgr* bin = SimTest::make<RenderTranslucentMgr>();
+   pass->addManager(bin);
+   CountingInstance* twoStage =
+       makeMaterial("GlassTwoStage",
+                    "diffuseColor[0] = \"1 1 1 0.5\"; diffuseColor[1] = \"1 0 0 0.5\"; translucent = true;");
+   CountingInstance* glass = makeMaterial("GlassOne", "diffuseColor[0] = \"0 0 1 0.5\"; translucent = true;");
+   ASSERT_TRUE(twoStage && glass);
+   ASSERT_TRUE(twoStage->hasPass(1));
+
+   // An object drawing itself notes where in the draws it came.
+   struct Drawer
+   {
+      GFXTest::RecordingDevice* device;
+      std::vector<size_t> drawnAt;
+      void draw(ObjectRenderInst*, SceneRenderState*, MatInstance*)
+      {
+         drawnAt.push_back(device->draws.size());
+      }
+   } drawer{&device(), {}};
+   ObjectRenderInst* object = pass->allocInst<ObjectRenderInst>();
+   object->clear();
+   object->type = RenderInstType::ObjectTranslucent().key();
+   object->isTranslucent = true;
+   object->distanceSquared = 5.0f;
+   object->renderDelegate = ObjectRenderInst::RenderDelegate(&drawer, &Drawer::draw);
+   bin->submitInstance(object);
+
+   const struct
+   {
+      CountingInstance* material;
+      F32 distance;
+   } meshes[] = {{twoStage, 9.0f}, {glass, 1.0f}, {twoStage, 4.0f}, {nullptr, 7.0f}};
+   for (U32 id = 0; id < 4; id++)
+   {
+      MeshRenderInst* inst = makeInstance(meshes[id].material, id, RenderInstType::Translucent());
+      inst->distanceSquared = meshes[id].distance;
+      bin->submitInstance(inst);
+   }
+   EXPECT_EQ(bin->elements().size(), 5u);
+   render(*bin);
+
+   // Farthest first: 9, the instance without material (skipped), the object at 5, 4, 1; then the
+   // second passes of the two-stage material.
+   const std::vector<U32> draws = takeDraws();
+   ASSERT_EQ(draws.size(), 5u);
+   EXPECT_EQ(std::vector<U32>(draws.begin(), draws.begin() + 3), std::vector<U32>({0, 2, 1}));
+   std::vector<U32> secondPasses(draws.begin() + 3, draws.end());
+   std::sort(secondPasses.begin(), secondPasses.end());
+   EXPECT_EQ(secondPasses, std::vector<U32>({0, 2}));
+   EXPECT_EQ(drawer.drawnAt, std::vector<size_t>({1}));
+}

@@ -4,6 +4,7 @@
 
 #include "renderBins/renderPassManager.h"
 #include "console/consoleTypes.h"
+#include "console/engineTypeInfo.h"
 #include "console/simTestSupport.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/recordingDevice.h"
@@ -494,9 +495,98 @@ TEST_F(RenderPassManagerTest, AFormatTokenResolvesItsTargetWhenItCloses)
 }
 } // namespace
 
+namespace
+{
+/// Leaves the device as a careless bin would: another world matrix, another projection and
+/// textures on the first and last sampler stages.
+class CarelessBin : public RenderBinManager
+{
+public:
+   CarelessBin() : RenderBinManager("Mesh", 1.0f, 1.0f) {}
+   void renderElements(SceneRenderState*) override
+   {
+      GFXDevice* device = GFXDevice::get();
+      MatrixF moved;
+      moved.setPosition(Point3F(9.0f, 8.0f, 7.0f));
+      device->setWorldMatrix(moved);
+      device->setProjectionMatrix(moved);
+      device->bindTexture(0, texture);
+      device->bindTexture(device->samplerCount() - 1, texture);
+   }
+   GFXTextureObject* texture = nullptr;
+};
+
+TEST_F(RenderPassManagerTest, RenderingTheBinsLeavesTheDeviceTransformsAndSamplersAsFound)
+{
+   GFXTest::RecordingDevice device;
+   device.samplers = 4;
+   StrongRefPtr<GFXTest::RecordingTexture> texture = device.makeTexture("left");
+   MatrixF world;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   device.setWorldMatrix(world);
+   MatrixF projection;
+   projection.scale(Point3F(2.0f, 2.0f, 2.0f));
+   device.setProjectionMatrix(projection);
+   const U32 stackTop = device.worldStackTop();
+
+   CarelessBin* careless = new CarelessBin;
+   careless->texture = texture;
+   ASSERT_TRUE(careless->registerWithSim());
+   SimTest::inRoot(careless);
+   pass->addManager(careless);
+   pass->renderBins(nullptr);
+
+   EXPECT_EQ(stackTop, device.worldStackTop());
+   EXPECT_EQ(Point3F(1.0f, 2.0f, 3.0f), device.worldMatrix().getPosition());
+   EXPECT_EQ(projection, device.projectionMatrix());
+   for (U32 stage = 0; stage < device.samplers; stage++)
+      EXPECT_EQ(nullptr, device.pendingTexture(stage)) << stage;
+}
+} // namespace
+
+TEST_F(RenderPassManagerTest, EveryStateTokenHasTheEnabledFieldOfItsKind)
+{
+   // The plain token cannot be enabled; the format token can. Both answer through the one field.
+   RenderPassStateToken* plain = SimTest::make<RenderPassStateToken>();
+   RenderFormatToken* format = SimTest::make<RenderFormatToken>();
+   for (RenderPassStateToken* token : {plain, static_cast<RenderPassStateToken*>(format)})
+   {
+      SCOPED_TRACE(token->getClassName());
+      EXPECT_EQ("1", SimTest::callMethod(token, {"isField", "enabled"}));
+      EXPECT_EQ("false", SimTest::callMethod(token, {"getFieldValue", "enabled"}));
+      SimTest::callMethod(token, {"setFieldValue", "enabled", "1"});
+      const std::string expected = token == format ? "true" : "false";
+      EXPECT_EQ(expected, SimTest::callMethod(token, {"getFieldValue", "enabled"}));
+      EXPECT_EQ(token == format, token->isEnabled());
+   }
+}
+
 TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
 {
    for (const char* name : {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
                             "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef"})
       EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
+}
+
+TEST(RenderBinTypes, TargetSizeModesAreAnEnumerationScriptsName)
+{
+   const EngineTypeInfo* type = EngineTypeInfo::findTypeNamed("RenderTexTargetSize");
+   ASSERT_NE(type, nullptr);
+   EXPECT_EQ(ConsoleBaseType::lookupByName("TypeRenderTexTargetSize")->engineType(), type);
+   const EngineEnumTable* table = type->enumTable();
+   ASSERT_NE(table, nullptr);
+   const struct
+   {
+      const char* name;
+      S32 value;
+   } modes[] = {{"windowsize", RenderTexTargetBinManager::WindowSize},
+                {"WindowSizeScaled", RenderTexTargetBinManager::WindowSizeScaled},
+                {"fixedsize", RenderTexTargetBinManager::FixedSize}};
+   for (const auto& mode : modes)
+   {
+      const EngineEnumTable::Value* entry = table->findByName(mode.name);
+      ASSERT_NE(entry, nullptr) << mode.name;
+      EXPECT_EQ(entry->value, mode.value) << mode.name;
+   }
+   EXPECT_EQ(table->count, 3u);
 }

@@ -7,6 +7,7 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
 #include "renderBins/renderTexTargetBinManager.h"
+#include "shaderGeneration/conditionerFeature.h"
 
 #include <gtest/gtest.h>
 
@@ -149,9 +150,19 @@ TEST_F(TexTargetBinGLTest, OnOpenGLTheTargetShrinksWithTheWindowAndKeepsItsTextu
    EXPECT_EQ(bin->targetTextureAt(0)->getWidth(), 32u);
 }
 
+/// A conditioner that only keeps its format.
+class FormatConditioner : public ConditionerFeature
+{
+public:
+   FormatConditioner() : ConditionerFeature(GFXFormatR8G8B8A8) {}
+   String displayName() override { return "Format"; }
+};
+
 TEST_F(TexTargetBinGLTest, OnlyANewFormatRebuildsTheTextures)
 {
    RenderTexTargetBinManager* bin = makeBin(RenderTexTargetBinManager::FixedSize, 1, Point2I(16, 16));
+   FormatConditioner conditioner;
+   bin->setConditioner(&conditioner);
    ASSERT_TRUE(bin->beginTargetRender(nullptr));
    bin->endTargetRender(nullptr);
    GFXTexHandle before(bin->targetTextureAt(0));
@@ -163,6 +174,9 @@ TEST_F(TexTargetBinGLTest, OnlyANewFormatRebuildsTheTextures)
    EXPECT_NE(bin->targetTextureAt(0), before.get());
    EXPECT_EQ(bin->targetTextureAt(0)->getFormat(), GFXFormatR16G16B16A16F);
    EXPECT_EQ(bin->targetFormat(), GFXFormatR16G16B16A16F);
+   // The conditioner that encodes into the target hears of the new format.
+   EXPECT_EQ(conditioner.bufferFormat(), GFXFormatR16G16B16A16F);
+   bin->setConditioner(nullptr);
 }
 
 TEST_F(TexTargetBinGLTest, NothingIsBoundWithoutAWindowAChainOrATexture)

@@ -350,6 +350,16 @@ TEST_F(SFXSourceTest, ScriptSettersCheckAndTheEngineSettersClamp)
    EXPECT_FLOAT_EQ(played->getConeInsideAngle(), 360.0f);
    EXPECT_FLOAT_EQ(played->getConeOutsideVolume(), 1.0f);
    EXPECT_EQ(played->getCustomFlags() & SFXSource::CustomCone, 0u);
+   {
+      // An outer angle out of range alone is named alone and changes nothing either.
+      VL2Test::ConsoleCapture capture;
+      EXPECT_FALSE(played->setConeChecked(90.0f, -1.0f, 0.5f));
+      EXPECT_TRUE(capture.contains("SFXSource.setCone() - 'outerAngle' must be between 0 and 360"));
+      EXPECT_FALSE(capture.contains("'innerAngle'"));
+      EXPECT_FALSE(capture.contains("'outsideVolume'"));
+   }
+   EXPECT_FLOAT_EQ(played->getConeInsideAngle(), 360.0f);
+   EXPECT_EQ(played->getCustomFlags() & SFXSource::CustomCone, 0u);
 
    EXPECT_TRUE(played->setConeChecked(90.0f, 45.0f, 0.5f));
    EXPECT_FLOAT_EQ(played->getConeOutsideAngle(), 90.0f);

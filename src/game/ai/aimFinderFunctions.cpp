@@ -77,8 +77,7 @@ void findGoodAimPosition(Charon* planner, TurnState* state)
    {
       gridMade = true;
       gNeedToRedoNavNodesAndGrid = true;
-      planner->grid = new Grid();
-      planner->grid->init(nullptr, nullptr);
+      planner->prepareGridForPathfinding();
    }
    Grid& grid = *planner->grid;
    for (GamePlayer* unit : state->units)

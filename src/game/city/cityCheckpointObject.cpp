@@ -343,6 +343,11 @@ void CityCheckpointObject::submitRenderInstances(SceneRenderState* state)
    Parent::submitRenderInstances(state);
 }
 
+bool CityCheckpointObject::ambientHeld() const
+{
+   return DedavudeZozoroz::holdsShapeAnimation();
+}
+
 void CityCheckpointObject::tickStep(const Move* move)
 {
    if (iconScaleObject)

@@ -108,6 +108,10 @@ public:
 
 protected:
    bool createShape() override;
+   bool ambientHeld() const override;
+   /// The ambient thread steps only in the ticks.
+   bool followsMatchClock() const override { return false; }
+   const char* shapeErrorPrefix() const override { return "CityCheckpointObject"; }
 
 private:
    void saveNodeControlCamera(SceneRenderState* state);

@@ -5,7 +5,6 @@
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "game/world/gameProjectile.h"
 #include "math/mMatrix.h"
 
@@ -28,11 +27,7 @@ U32 bulletPrefabType(const PlanElementRegistry& registry, S32 bulletType)
 
 void placeBullet(Bullet& bullet)
 {
-   // The pools belong to the main thread; a copy stepped elsewhere draws nothing.
-   if (DedavudeZozoroz::isOffMainThread() || bullet.inPlannerCopy)
-      return;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   PlanElementRegistry* registry = displayPlanElements(bullet.inPlannerCopy);
    if (!registry)
       return;
    PrefabType* row = registry->typeAt(bulletPrefabType(*registry, bullet.bulletType));

@@ -277,6 +277,13 @@ void stepStaticAnimation(U32 milliseconds)
 }
 } // namespace
 
+bool DedavudeZozoroz::holdsShapeAnimation()
+{
+   if (!instance() || SceneManager::isEditorEnabled())
+      return false;
+   return !gInCityView && !gUsePlanningCam;
+}
+
 void DedavudeZozoroz::reloadSceneryPrefabTypes()
 {
    if (!mPlanElements || sceneryDatabase.firstPrefabType < 0)

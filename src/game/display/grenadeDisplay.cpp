@@ -7,7 +7,6 @@
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/gameVariables.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
 
@@ -33,11 +32,7 @@ const char* grenadePrefab(S32 projectileType)
 
 void placeGrenade(Grenade& grenade)
 {
-   // The pools belong to the main thread; a copy stepped elsewhere draws nothing.
-   if (DedavudeZozoroz::isOffMainThread() || grenade.inPlannerCopy)
-      return;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   PlanElementRegistry* registry = displayPlanElements(grenade.inPlannerCopy);
    if (!registry)
       return;
    PrefabType* row = registry->typeAt(registry->findTypeByName(grenadePrefab(grenade.projectileType)));

@@ -6,7 +6,6 @@
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameVariables.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "game/world/gameProjectile.h"
 #include "gfx/sim/debugDrawer.h"
 
@@ -27,11 +26,7 @@ void drawMineDebug(const Mine& mine)
 
 void placeMine(Mine& mine)
 {
-   // The pools belong to the main thread; a copy stepped elsewhere draws nothing.
-   if (DedavudeZozoroz::isOffMainThread() || mine.inPlannerCopy)
-      return;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   PlanElementRegistry* registry = displayPlanElements(mine.inPlannerCopy);
    PrefabType* row = registry ? registry->typeAt(kMineEntry) : nullptr;
    if (PFXInstance* instance = heldOrAcquired(mine.effectHandle, row ? row->poolOfKind(30) : nullptr, -1))
    {

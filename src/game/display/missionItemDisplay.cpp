@@ -42,10 +42,10 @@ void placeHeld(PFXInstanceHandle& handle, PrefabType* row, U32 kind, const Point
 
 void placeItem(MissionItem& item)
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
-   if (!registry || DedavudeZozoroz::isOffMainThread() || item.inPlannerCopy)
+   PlanElementRegistry* registry = displayPlanElements(item.inPlannerCopy);
+   if (!registry)
       return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    const bool hiddenByFog =
        item.inFogZone && !item.showInFog && !manager->getTurnStartState() && !gDebugFogOfWar;
    const bool shown = gRenderPlanStuff && manager->playbackTime >= item.activeFromTime && !item.carried &&

@@ -296,6 +296,14 @@ PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSy
    return pool ? pool->acquire(particleSystem) : nullptr;
 }
 
+PlanElementRegistry* displayPlanElements(bool inPlannerCopy)
+{
+   if (DedavudeZozoroz::isOffMainThread() || inPlannerCopy)
+      return nullptr;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->planElements() : nullptr;
+}
+
 PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 particleSystem)
 {
    if (PFXInstance* held = PFXInstance::resolve(handle))

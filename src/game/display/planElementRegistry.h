@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+class PlanElementRegistry;
 class PolygonSet;
 class SceneObject;
 class SceneRenderState;
@@ -27,6 +28,9 @@ struct PrefabType
    PFXEffectPool* poolOfKind(U32 kind);
 };
 
+/// The match manager's registry for an object's display, or null where it must draw nothing: off
+/// the main thread (the pools belong to it), for an object of a planner's copy, or with no manager.
+PlanElementRegistry* displayPlanElements(bool inPlannerCopy);
 /// An instance from the row's pool of the kind code, acquired for the particle system; null for a
 /// null row, a code that selects no pool, or when the pool gives none.
 PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSystem);

@@ -5,7 +5,6 @@
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
-#include "game/match/dedavudeZozoroz.h"
 #include "game/world/gameProjectile.h"
 #include "gfx/sim/debugDrawer.h"
 
@@ -13,11 +12,7 @@ namespace
 {
 void placeRocket(Rocket& rocket)
 {
-   // The pools belong to the main thread; a copy stepped elsewhere draws nothing.
-   if (DedavudeZozoroz::isOffMainThread() || rocket.inPlannerCopy)
-      return;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   PlanElementRegistry* registry = displayPlanElements(rocket.inPlannerCopy);
    PrefabType* row = registry ? registry->typeAt(registry->findTypeByName("PET_WeaponRocket")) : nullptr;
    if (PFXInstance* instance = heldOrAcquired(rocket.effectHandle, row ? row->poolOfKind(30) : nullptr, -1))
    {

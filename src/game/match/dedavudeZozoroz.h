@@ -922,6 +922,8 @@ public:
    void stepRealTicks();
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const { return isAtOrPastTurnStartAt(playbackTime); }
+   /// The outcome shown is the final one: in the editor, or once a script set "finalOutcome".
+   bool isOutcomeFinal() const { return mInEditor || finalOutcome; }
    /// Whether the match would stand at or past the turn start with its clock at t.
    bool isAtOrPastTurnStartAt(F32 t) const;
    bool canPlayEffects() const;
@@ -930,6 +932,9 @@ public:
    /// Whether the match keeps the animation time of the level's static shapes (not while the
    /// editor is on); they then step only through the match's frame advance.
    bool drivesSceneTime() const { return !mInEditor; }
+   /// Whether the city's checkpoint icons keep their ambient animation still: never while the editor
+   /// is active; otherwise outside the city view while the planning camera is off.
+   static bool holdsShapeAnimation();
    void setEditorDumb(bool on) { mEditorDumb = on; }
 
    // Persistent fields, in the order the field table registers them.

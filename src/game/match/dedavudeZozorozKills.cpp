@@ -232,7 +232,7 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
    if (state)
       for (U32 i = 0; i < state->units.size(); i++)
          if (state->units[i] != unit)
-            state->units[i]->onUnitDied(unit);
+            state->units[i]->forgetEnemy(unit);
    if (duringRealTick)
       callScript("updateUnitCounters");
    if (state && !unit->deathKeepsSignals)

@@ -702,7 +702,7 @@ public:
    bool isTakenOrder(const PlanExecInfo& info, S32 stack, S32 order) const;
    /// Another unit died: it is no longer a target or on the unit's lists, and reactions that
    /// watch it are primed.
-   void onUnitDied(const GamePlayer* dead);
+   void forgetEnemy(const GamePlayer* dead);
    /// Leaves the side status on becoming aware (set up unaware, or an aware reaction goes to AI).
    bool goesActiveWhenAware() const;
    bool isTruceSideUnit() const { return truceSideUnit; }

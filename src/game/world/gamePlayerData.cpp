@@ -2,6 +2,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/enumConsoleType.h"
 #include "console/simEngineExports.h"
 #include "core/stream/fileStream.h"
 #include "core/util/str.h"
@@ -25,42 +27,82 @@ namespace
 {
 // --- enumerations ------------------------------------------------------------------------------------------
 
-struct EnumEntry
-{
-   S32 value;
-   const char* name;
+// The three tables are engine enumerations with console types of their own; a name is looked up
+// in table order without regard to case (so "Grenade" is projectile type 2, never 11).
+const EngineEnumTable::Value kWeaponTypeValues[] = {
+    {0, "None", ""},          {1, "Empty", ""},         {2, "Sniper", ""},  {3, "Shotgun", ""},
+    {4, "Rocket", ""},        {5, "Grenade", ""},       {6, "Shield", ""},  {8, "FlameThrower", ""},
+    {7, "MachineGun", ""},    {9, "Rail", ""},          {10, "Pistol", ""}, {11, "Minigun", ""},
+    {12, "Turret", ""},       {13, "Melee", ""},        {14, "Uzi", ""},    {15, "Scoped", ""},
+    {16, "SmokeGrenade", ""}, {17, "ToxicGrenade", ""}, {18, "Mine", ""},   {19, "Ak", ""},
+    {20, "Assault", ""},
 };
+const EngineEnumTable::Value kProjectileTypeValues[] = {
+    {0, "Bullet", ""},   {1, "Rocket", ""}, {2, "Grenade", ""},          {3, "Rail", ""},
+    {4, "Mine", ""},     {5, "NoGun", ""},  {6, "FlashBang", ""},        {7, "ThrownMine", ""},
+    {8, "Pistol", ""},   {9, "Shield", ""}, {10, "ToxicGasGrenade", ""}, {11, "Grenade", ""},
+    {12, "MiniGun", ""}, {13, "Flame", ""}, {14, "Melee", ""},           {15, "Turret", ""},
+};
+const EngineEnumTable::Value kPlayerTypeValues[] = {{0, "Soldier", ""}, {1, "Female", ""}, {2, "Male", ""}};
 
-const EnumEntry kWeaponTypes[] = {
-    {0, "None"},     {1, "Empty"},         {2, "Sniper"},        {3, "Shotgun"},    {4, "Rocket"},
-    {5, "Grenade"},  {6, "Shield"},        {8, "FlameThrower"},  {7, "MachineGun"}, {9, "Rail"},
-    {10, "Pistol"},  {11, "Minigun"},      {12, "Turret"},       {13, "Melee"},     {14, "Uzi"},
-    {15, "Scoped"},  {16, "SmokeGrenade"}, {17, "ToxicGrenade"}, {18, "Mine"},      {19, "Ak"},
-    {20, "Assault"},
-};
-const EnumEntry kProjectileTypes[] = {
-    {0, "Bullet"},   {1, "Rocket"}, {2, "Grenade"},          {3, "Rail"},
-    {4, "Mine"},     {5, "NoGun"},  {6, "FlashBang"},        {7, "ThrownMine"},
-    {8, "Pistol"},   {9, "Shield"}, {10, "ToxicGasGrenade"}, {11, "Grenade"},
-    {12, "MiniGun"}, {13, "Flame"}, {14, "Melee"},           {15, "Turret"},
-};
-const EnumEntry kPlayerTypes[] = {{0, "Soldier"}, {1, "Female"}, {2, "Male"}};
-
-template<size_t N> S32 parseEnum(const EnumEntry (&table)[N], const char* text)
+template<size_t N> constexpr EngineEnumTable tableOf(const EngineEnumTable::Value (&values)[N])
 {
-   for (const EnumEntry& entry : table)
-      if (text && strcasecmp(entry.name, text) == 0)
-         return entry.value;
-   return 0;
+   return {U32(N), values};
+}
+const EngineEnumTable kWeaponTypes = tableOf(kWeaponTypeValues);
+const EngineEnumTable kProjectileTypes = tableOf(kProjectileTypeValues);
+const EngineEnumTable kPlayerTypes = tableOf(kPlayerTypeValues);
+
+S32 parseEnum(const EngineEnumTable& table, const char* text)
+{
+   const EngineEnumTable::Value* entry = text ? table.findByName(text) : nullptr;
+   return entry ? entry->value : 0;
 }
 
-template<size_t N> const char* enumName(const EnumEntry (&table)[N], S32 value)
+const char* enumName(const EngineEnumTable& table, S32 value)
 {
-   for (const EnumEntry& entry : table)
-      if (entry.value == value)
-         return entry.name;
-   return "";
+   const EngineEnumTable::Value* entry = table.findByValue(value);
+   return entry ? entry->name : "";
 }
+
+const EngineTypeInfo* engineTypeWeaponType()
+{
+   static EngineZeroedTypeInfo type("GamePlayerDataWeaponType", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "Weapon type for players.\n\n@ingroup GamePlayer",
+                                    EngineTypeInstantiable, nullptr, &kWeaponTypes);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypeProjectileType()
+{
+   static EngineZeroedTypeInfo type("GamePlayerDataProjectileType", engineApiGlobalScope(),
+                                    EngineTypeKindEnum, sizeof(S32),
+                                    "Projectile type for players.\n\n@ingroup GamePlayer",
+                                    EngineTypeInstantiable, nullptr, &kProjectileTypes);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypePlayerType()
+{
+   static EngineZeroedTypeInfo type("GamePlayerDataPlayerType", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "Player type for players.\n\n@ingroup GamePlayer",
+                                    EngineTypeInstantiable, nullptr, &kPlayerTypes);
+   return &type;
+}
+} // namespace
+
+S32 TypeGamePlayerDataWeaponType = -1;
+S32 TypeGamePlayerDataProjectileType = -1;
+S32 TypeGamePlayerDataPlayerType = -1;
+
+namespace
+{
+EnumConsoleType<S32> sWeaponTypeType(&TypeGamePlayerDataWeaponType, "TypeGamePlayerDataWeaponType",
+                                     engineTypeWeaponType());
+EnumConsoleType<S32> sProjectileTypeType(&TypeGamePlayerDataProjectileType,
+                                         "TypeGamePlayerDataProjectileType", engineTypeProjectileType());
+EnumConsoleType<S32> sPlayerTypeType(&TypeGamePlayerDataPlayerType, "TypeGamePlayerDataPlayerType",
+                                     engineTypePlayerType());
 
 // Looked up by value only; never walked.
 std::unordered_map<S32, StringTableEntry>& mountNodes()

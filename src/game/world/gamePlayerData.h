@@ -237,6 +237,10 @@ public:
    F32 reticleAimSpread = 1000.0f;
 };
 
+/// The console types of the three unit enumerations (value names as the tables give them).
+extern S32 TypeGamePlayerDataWeaponType;
+extern S32 TypeGamePlayerDataProjectileType;
+extern S32 TypeGamePlayerDataPlayerType;
 /// The weapon type named by the text (any letter case); 0 for text that names none.
 S32 parseWeaponType(const char* text);
 /// The name of a weapon type value; "" outside the table.

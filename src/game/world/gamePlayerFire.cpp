@@ -48,6 +48,17 @@ void callScript(const char* name)
    const char* argv[] = {name};
    Con::executeFunction(1, argv);
 }
+
+/// The height of the shown model's weapon node, which bullets leave from; `fallback` for a unit
+/// without a model (a headless match and the planner's copies).
+F32 weaponNodeHeight(const GamePlayer& unit, F32 fallback)
+{
+   DeathEffectHooks& hooks = deathEffectHooks();
+   MatrixF node;
+   if (unit.displayLink && hooks.nodeTransform && hooks.nodeTransform(unit, 2, node))
+      return node.getPosition().z;
+   return fallback;
+}
 } // namespace
 
 void GamePlayer::setKillHandler(KillHandler handler)
@@ -84,7 +95,7 @@ void GamePlayer::kill(ObjectBase* source, GamePlayer* killer)
    deathAnimStart = deathTime;
    if (TurnState* state = tickState())
       for (U32 i = 0; i < state->units.size(); i++)
-         state->units[i]->onUnitDied(this);
+         state->units[i]->forgetEnemy(this);
 }
 
 void GamePlayer::fire(bool indirect, const Point2F& point)
@@ -170,7 +181,7 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
          break;
       case GPPT_Pistol:
          // Without a display model the weapon node stands 2.5 above the ground.
-         record.startHeight = 2.5f;
+         record.startHeight = weaponNodeHeight(*this, 2.5f);
          record.flagA = true;
          bullet = new Bullet();
          bullet->bulletType = 3;
@@ -347,6 +358,7 @@ void GamePlayer::startVolume(S32 type, const Point2F& point, bool realTick)
    record.shooter = this;
    record.target = getTargetUnit();
    record.start = here;
+   record.startHeight = weaponNodeHeight(*this, 0.0f);
    record.direction = GameMath::headingToDirectionUnwrapped(rotation);
    record.flagA = true;
    Bullet* bullet = new Bullet();
@@ -502,7 +514,7 @@ void GamePlayer::fireGunShot(GamePlayer* target, F32 heading)
    }
    const Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
    record.start = Point2F(muzzle.x, muzzle.y);
-   record.startHeight = muzzle.z;
+   record.startHeight = weaponNodeHeight(*this, muzzle.z);
 
    auto launchBullet = [&](Bullet* bullet, const LaunchRecord& shot)
    {

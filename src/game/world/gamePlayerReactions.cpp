@@ -315,7 +315,7 @@ void GamePlayer::primeUnitDies(const GamePlayer* dead)
    }
 }
 
-void GamePlayer::onUnitDied(const GamePlayer* dead)
+void GamePlayer::forgetEnemy(const GamePlayer* dead)
 {
    if (!dead || dead == this)
       return;

@@ -8,6 +8,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -304,8 +305,17 @@ void GamePlayer::cancelSideStatus(bool switchPlan)
       coopControlled = true;
       coopPlayer = 1;
    }
-   // Turning to the alert plan is a plan split, made with the match's turn flow.
-   (void)switchPlan;
+   // An alerted side unit turns to the plan the AI made for the alert, while the turn has not yet
+   // started playing; the newest such plan is taken, the unit's first plan never.
+   if (!switchPlan || !gUnawareSideunitsCalcAIInCaseOfAlert || (manager && manager->isPastTurnStart()))
+      return;
+   StringTableEntry alertPlan = gInternTable->intern("AIPotentialTurn");
+   for (S32 index = S32(plans.size()) - 1; index >= 1; index--)
+      if (Plan* plan = plans.getPlan(index); plan && plan->name == alertPlan)
+      {
+         setCurrentSplit(index);
+         return;
+      }
 }
 
 void GamePlayer::cancelSideStatusForGroup()
@@ -338,6 +348,9 @@ void GamePlayer::setTarget(GamePlayer* target, bool force)
    const F32 time = now();
    GamePlayer* current = getTargetUnit();
 
+   // The lines toward the old target are let go; the scripts spawn new ones for the new target.
+   laserEffect.detach();
+   targetLineEffect.detach();
    if (realTick)
    {
       if (target)

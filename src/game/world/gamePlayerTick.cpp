@@ -439,19 +439,20 @@ void GamePlayer::tick()
    // 34: items in reach are picked up on the way.
    if (team != 3 && gcmAutomaticItemPickup)
       pickUpAllInReach();
+   // 35: what the zones the unit stands in do, still as a side unit when its status ends below.
+   applyZones();
+   // 36: whether a locked fog hides the unit, and the fogs it unlocks.
+   checkFogZones(false);
    // 37: a side unit's status ends at its set time.
    if (futureSideCancelTime > 0.0f && sideStatus != 0 && time >= futureSideCancelTime)
    {
       if (traceOn())
-         Con::normalPrintf("   %.1f    hello I am cancelling my side status at the set time", F64(time));
+         Con::normalPrintf("    %.1f  Hello I am cancelling side status due to a FutureCancelSideStatusTime",
+                           F64(time));
       cancelSideStatus(true);
       if (manager && team == manager->activeTeam)
          friendlyAI = true;
    }
-   // 35: what the zones the unit stands in do.
-   applyZones();
-   // 36: whether a locked fog hides the unit, and the fogs it unlocks.
-   checkFogZones(false);
 
    // 38: remembered positions.
    if (time <= 32.0f || !(targetedByEnemy || movedThisTick))

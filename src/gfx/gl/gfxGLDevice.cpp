@@ -1371,11 +1371,7 @@ void GFXGLDevice::resurrectAll()
       resource->resurrect();
    if (mTextureManager)
       mTextureManager->resurrect();
-   for (U32 i = 0; i < TextureStageCount; i++)
-   {
-      mUnitTarget[i] = 0;
-      mUnitTexture[i] = 0;
-   }
+   forgetTextureUnits();
    bindVertexArray(mDefaultVAO);
    mTargetDirty = true;
    applyPendingStates(true);
@@ -1405,6 +1401,17 @@ void GFXGLDevice::resurrectTexturesAndTargets()
    for (GFXResource* resource = mResourceListHead; resource; resource = resource->nextResource())
       if (dynamic_cast<GFXTextureTarget*>(resource))
          resource->resurrect();
+   forgetTextureUnits();
    mTargetDirty = true;
    mStateDirty = true;
+}
+
+void GFXGLDevice::forgetTextureUnits()
+{
+   // Remade textures may carry the names of deleted ones; a unit's record must not pass for them.
+   for (U32 i = 0; i < TextureStageCount; i++)
+   {
+      mUnitTarget[i] = 0;
+      mUnitTexture[i] = 0;
+   }
 }

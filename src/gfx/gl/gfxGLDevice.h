@@ -198,6 +198,8 @@ public:
    /// Releases and remakes only the textures and texture targets (full-screen switches).
    void releaseTexturesAndTargets();
    void resurrectTexturesAndTargets();
+   /// Drops the records of what each texture unit holds, so that the next bind of each stage is sent.
+   void forgetTextureUnits();
 
    /// Volatile pools: the first pool of the format that is not full and has room for 'count'
    /// vertices (a same-format pool without room is marked full until the frame ends), or null.

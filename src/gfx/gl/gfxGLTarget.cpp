@@ -332,10 +332,14 @@ void GFXGLWindowTarget::resetMode()
    if (fullscreen == mFullscreen)
       return;
    mFullscreen = fullscreen;
-   mDevice->releaseTexturesAndTargets();
+   // The window's frame goes first; the window becomes the target the forced pass below rebuilds
+   // it for, and every texture and target is made again before the whole state is sent anew.
    releaseForReset();
+   mDevice->bindRenderTarget(this);
+   mDevice->releaseTexturesAndTargets();
    mDevice->resurrectTexturesAndTargets();
    markChanged();
+   mDevice->applyPendingStates(true);
 }
 
 void GFXGLWindowTarget::resolveTo(GFXTextureObject* destination)

@@ -8,6 +8,7 @@
 #include <dae.h>
 #include <dae/daeErrorHandler.h>
 #include <dae/daeSIDResolver.h>
+#include <dom/domAny.h>
 #include <dom/domSource.h>
 
 #include <cmath>
@@ -239,6 +240,10 @@ void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latest
    static const char* const xyz[] = {".X", ".Y", ".Z", ""};
    static const char* const rotate[] = {".X", ".Y", ".Z", ".ANGLE", ""};
    static const char* const rgba[] = {".R", ".G", ".B", ".A", ""};
+   static const char* const lookat[] = {".POSITIONX", ".POSITIONY", ".POSITIONZ", ".TARGETX", ".TARGETY",
+                                        ".TARGETZ",   ".UPX",       ".UPY",       ".UPZ",     ""};
+   static const char* const skew[] = {".ROTATEX", ".ROTATEY", ".ROTATEZ", ".AROUNDX",
+                                      ".AROUNDY", ".AROUNDZ", ".ANGLE",   ""};
    for (daeElement* channel : childrenNamed(animation, "channel"))
    {
       daeElement* sampler = ColladaUtils::resolveUrl(channel, channel->getAttribute("source").c_str());
@@ -310,6 +315,11 @@ void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latest
          continue;
       }
       const char* kind = target->getElementName();
+      // A visibility made for the animation (a free element, not one of the schema's) starts
+      // from the curve's first value, so the default pose shows what the first key shows.
+      if (std::strcmp(kind, "visibility") == 0 && daeSafeCast<domAny>(target) &&
+          target->getCharData().empty() && curve->output.rowAt(0))
+         target->setCharData(String::formatted("%g", curve->output.rowAt(0)[0]).chars());
       if (std::strcmp(kind, "matrix") == 0)
          curve->parseTarget(targetText.c_str(), 16, nullptr);
       else if (std::strcmp(kind, "rotate") == 0)
@@ -318,6 +328,15 @@ void collectAnimationCurves(daeElement* root, daeElement* animation, F32& latest
          curve->parseTarget(targetText.c_str(), 3, xyz);
       else if (std::strcmp(kind, "color") == 0)
          curve->parseTarget(targetText.c_str(), 4, rgba);
+      else if (std::strcmp(kind, "lookat") == 0)
+         curve->parseTarget(targetText.c_str(), 9, lookat);
+      else if (std::strcmp(kind, "skew") == 0)
+         curve->parseTarget(targetText.c_str(), 7, skew);
+      else if (std::strcmp(kind, "float_array") == 0)
+      {
+         const unsigned long count = std::strtoul(target->getAttribute("count").c_str(), nullptr, 10);
+         curve->parseTarget(targetText.c_str(), S32(std::min<unsigned long>(count, 0x7FFFFFFF)), nullptr);
+      }
       else
          curve->parseTarget(targetText.c_str(), 1, nullptr);
    }

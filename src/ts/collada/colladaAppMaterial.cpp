@@ -8,6 +8,7 @@
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "math/mRandom.h"
+#include "platform/platformFilePaths.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/tsShapeLoader.h"
 
@@ -239,13 +240,29 @@ String colladaImageFilePath(const char* initFrom)
          spaced += text[i];
    }
    text = spaced;
-   // Only a file name is kept from a path that is full, has a scheme or climbs out of the shape's
-   // folder: a document may not point the engine at files outside the game.
+   // A document may not point the engine at files outside the game: a full path keeps its folder
+   // only when it lies in the game's folder, and a path with a scheme or one that climbs out of the
+   // shape's folder keeps only its file name.
    const bool full = !text.empty() && (text[0] == '/' || (text.size() > 1 && text[1] == ':'));
    const bool climbs = text.rfind("../", 0) == 0 || text.find("/../") != std::string::npos || text == "..";
    Korvex::Path file{String(text.c_str())};
    Korvex::Path out = TSShapeLoader::currentShapePath;
-   if (full || climbs || text.find("://") != std::string::npos)
+   if (full && text.find("://") == std::string::npos)
+   {
+      const String whole = Korvex::Path::compressPath(String(text.c_str()));
+      const Korvex::Path inGame{String(Platform::relativePathFrom(whole.chars()))};
+      const std::string folder = inGame.directoryPart().chars();
+      const bool outside = inGame.rootPart().byteLength() != 0 || folder.rfind('/', 0) == 0 ||
+                           folder.rfind("../", 0) == 0 || folder == "..";
+      out = outside ? Korvex::Path() : Korvex::Path(whole);
+      out.setFileNamePart(file.fileNamePart());
+      if (out.directoryPart() == TSShapeLoader::currentShapePath.directoryPart())
+      {
+         out = Korvex::Path();
+         out.setFileNamePart(file.fileNamePart());
+      }
+   }
+   else if (full || climbs || text.find("://") != std::string::npos)
    {
       out = Korvex::Path();
       out.setFileNamePart(file.fileNamePart());

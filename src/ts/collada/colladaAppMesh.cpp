@@ -281,10 +281,16 @@ void ColladaAppMesh::collectPrimitives(daeElement* geometry)
       record.materialWord = findMaterialIndex(reader.materialSymbol()) | IndexedFlag;
       record.indexCount = U32(3 * triangles);
       primitives.push_back(record);
+      // A double-sided geometry makes its bound materials double sided; a material known only by
+      // its symbol has no effect to carry that and stays as it is.
       if (mDoubleSided && !(record.materialWord & NoMaterial))
          if (ColladaAppMaterial* material = dynamic_cast<ColladaAppMaterial*>(
                  TSShapeLoader::sharedMaterials[record.materialWord & TSPrimitive::MaterialMask]))
-            material->doubleSided = true;
+            if (ColladaExtension_effect* effect = material->effectExtension())
+            {
+               material->doubleSided = true;
+               effect->double_sided = true;
+            }
       U32 write = indices.size();
       indices.setSize(U32(indices.size() + 3 * triangles));
 

@@ -405,6 +405,11 @@ daeElement* findInputSource(daeElement* input)
    if (!container)
       return nullptr;
    std::string id = input->getAttribute("source");
+   // A reference the document resolves (also one written with the document's own path before the
+   // '#') counts when it lies in the input's own container.
+   if (daeElement* resolved = ColladaUtils::resolveUrl(input, id.c_str()))
+      if (resolved->getParent() == container)
+         return resolved;
    if (!id.empty() && id[0] == '#')
       id.erase(0, 1);
    daeTArray<daeElementRef> children = container->getChildren();
@@ -580,12 +585,10 @@ BasePrimitive::BasePrimitive(daeElement* element) : mElement(element)
    std::vector<std::vector<U64>> lists;
    for (daeElement* p : childrenNamed(element, "p"))
       lists.push_back(parseIndices(p));
-   if (hasName(element, "polygons"))
-   {
-      const U64 count = std::strtoull(element->getAttribute("count").c_str(), nullptr, 10);
-      if (lists.size() > count)
-         lists.resize(count);
-   }
+   // Polygons, fans and strips read as many <p> as their count says.
+   const U64 count = std::strtoull(element->getAttribute("count").c_str(), nullptr, 10);
+   if (lists.size() > count)
+      lists.resize(count);
    if (hasName(element, "tristrips"))
       readStrips(lists);
    else

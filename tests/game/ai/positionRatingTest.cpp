@@ -181,6 +181,36 @@ TEST_F(PositionRatingFixture, ObjectiveTermsAndForbiddenCells)
    EXPECT_TRUE(capture.contains("no mission lot zone for AI_PrepareToBreach calcs"));
 }
 
+TEST_F(PositionRatingFixture, AnExitIsSoughtOnlyThroughCellsTheFloodReached)
+{
+   enemy->dataBlock = flamer;
+   model->sees = [](const GamePlayer&, const GamePlayer&) { return false; };
+   std::unique_ptr<GameTrigger> exitZone(new GameTrigger("exit", RectF(3000, 3000, 100, 100)));
+   ObjectiveInfo objective;
+   objective.aiType = makeType(AIC_TryToExit);
+   objective.zones.push_back(exitZone.get());
+   window->cell(40, 40).floodDistance = 1000.0f;
+
+   const struct
+   {
+      const char* name;
+      F32 flood;
+      F32 rating;
+   } cases[] = {
+       // Half way to the exit of a wanted 750: (1 - 500 / 750) x 4.
+       {"nearer the exit", 500.0f, (1.0f - 500.0f / 750.0f) * 4.0f},
+       {"farther from the exit", 1200.0f, 0.0f},
+       // A cell the flood never reached is no nearer: without the guard it would rate the full 4.
+       {"not reached", -1.0f, 0.0f},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      window->cell(42, 40).floodDistance = c.flood;
+      EXPECT_NEAR(rate(42, 40, objective).rating, c.rating, 1e-5f);
+   }
+}
+
 TEST_F(PositionRatingFixture, SightMemoHitsOnlyExactPositions)
 {
    setKillTimes(500, 3000);

@@ -8,9 +8,14 @@
 
 #include "console/scriptObjectTestSupport.h"
 #include "core/strings/internTable.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gfx/sim/debugDrawer.h"
 #include "scene/sceneContainer.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +257,78 @@ TEST_F(CityCheckpointObjectTest, PolysoupAsksForTheVisibleMesh)
       EXPECT_EQ(icon->collisionType(), row.type) << row.value;
       EXPECT_STREQ(eval("return $icon.usePolysoup;").c_str(), "") << "the field is removed";
    }
+}
+
+TEST_F(CityCheckpointObjectTest, ShapeErrorsNameTheCheckpointClass)
+{
+   const struct
+   {
+      const char* fields;
+      const char* error;
+   } rows[] = {
+       {"", "CityCheckpointObject::_createShape() - No shape name!"},
+       {"shapeName = \"shapes/nothing.dts\";",
+        "CityCheckpointObject::_createShape() - Unable to load shape: "},
+   };
+   for (const auto& row : rows)
+   {
+      mCapture.clear();
+      eval((std::string("$icon = new CityCheckpointObject() { ") + row.fields + " };").c_str());
+      EXPECT_EQ(Sim::lookupObject(Con::readVariable("$icon")), nullptr) << row.error;
+      bool found = false;
+      for (const auto& line : mCapture.all())
+         found = found || (line.level == ConsoleLogLevelError && line.text.rfind(row.error, 0) == 0);
+      EXPECT_TRUE(found) << row.error;
+      EXPECT_TRUE(
+          mCapture.has(ConsoleLogLevelError, "CityCheckpointObject::onAdd() - Shape creation failed!"));
+   }
+}
+
+TEST_F(CityCheckpointObjectTest, TheAmbientStepsInTicksUnlessTheMatchHoldsIt)
+{
+   auto animated = TSShapeTest::makeFixtureShape();
+   for (TSShape::Sequence& sequence : animated->sequences())
+      if (std::string(animated->nameAt(sequence.nameIndex)) == "walk")
+         sequence.nameIndex = TSShapeTest::addShapeName(*animated, "ambient");
+   writeShapeFile("shapes/animated.dts", *animated);
+   eval("$icon = new CityCheckpointObject() { shapeName = \"shapes/animated.dts\"; };");
+   auto* icon = Sim::lookupObjectOf<CityCheckpointObject>(Con::readVariable("$icon"));
+   ASSERT_NE(icon, nullptr);
+   ASSERT_NE(icon->ambientThread(), nullptr);
+   TSShapeInstance* instance = icon->shapeInstance();
+   TSThread* thread = icon->ambientThread();
+   auto stepped = [&](const char* what)
+   {
+      const F32 before = instance->threadTime(thread);
+      if (std::string(what) == "tick")
+         icon->tickStep(nullptr);
+      else if (std::string(what) == "frame")
+         icon->advanceFrame(0.25f);
+      else
+         ClientProcessList::get()->advanceStaticAnimation(100);
+      return instance->threadTime(thread) - before;
+   };
+   // Without a match only the ticks step it: neither frames nor the match's clock.
+   EXPECT_NEAR(stepped("tick"), 0.032f, 1e-5f);
+   EXPECT_EQ(stepped("frame"), 0.0f);
+   EXPECT_EQ(stepped("clock"), 0.0f);
+
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   const struct
+   {
+      bool cityView, planningCam;
+      F32 step;
+   } rows[] = {{false, false, 0.0f}, {true, false, 0.032f}, {false, true, 0.032f}, {true, true, 0.032f}};
+   for (const auto& row : rows)
+   {
+      gInCityView = row.cityView;
+      gUsePlanningCam = row.planningCam;
+      EXPECT_NEAR(stepped("tick"), row.step, 1e-5f) << row.cityView << row.planningCam;
+   }
+   gInCityView = false;
+   gUsePlanningCam = false;
+   manager->deleteObject();
 }
 
 TEST_F(CityCheckpointObjectTest, AMaterialOverrideIsMadeOrTaken)

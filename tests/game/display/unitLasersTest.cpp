@@ -169,6 +169,22 @@ TEST_F(UnitLasersTest, TheLaserAimsAtTheTargetUntilTheAimIsTakenThenTheLineShows
    EXPECT_FALSE(laser->shown) << "no target";
 }
 
+// Any new target choice, even of the same unit, lets the unit's lines go until the scripts spawn
+// new ones.
+TEST_F(UnitLasersTest, ChoosingATargetLetsTheLinesGo)
+{
+   for (GamePlayer* next : {target, static_cast<GamePlayer*>(nullptr)})
+   {
+      eval("spawnPlayerTargetLine(1, \"PET_LaserPrefab\", \"PET_LockedPrefab\");");
+      ASSERT_TRUE(shooter->laserEffect.isAttached());
+      ASSERT_TRUE(shooter->targetLineEffect.isAttached());
+      shooter->setTarget(next, false);
+      EXPECT_FALSE(shooter->laserEffect.isAttached()) << (next ? "the same target" : "no target");
+      EXPECT_FALSE(shooter->targetLineEffect.isAttached()) << (next ? "the same target" : "no target");
+      shooter->targetId = target->id;
+   }
+}
+
 TEST_F(UnitLasersTest, TwinBeamsCloseInAsTheAimTimeRunsDown)
 {
    shooter->tta = 200.0f; // half of newTargetAdd: the beams stand 2.5 degrees off the line

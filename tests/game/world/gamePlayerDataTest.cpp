@@ -1,7 +1,10 @@
 #include "game/world/gamePlayerData.h"
+#include "console/dynamicTypes.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
+#include "support/machineRootMount.h"
 #include "support/testPaths.h"
+#include "support/testSupport.h"
 
 #include <algorithm>
 #include <fstream>
@@ -103,6 +106,44 @@ TEST_F(PlayerData, EnumerationsAndMountNodes)
    EXPECT_STREQ(getWeaponTypeMountNode(GPWT_Uzi), "RightHandTwo");
 }
 
+// Scripts and the engine API reach the three enumerations as console types of their own, which
+// read and write the same tables as the datablock's fields.
+TEST_F(PlayerData, TheEnumerationsAreConsoleTypes)
+{
+   const struct
+   {
+      const char* typeName;
+      const char* doc;
+      const char* text;
+      S32 parsed;
+      S32 value;
+      const char* formatted;
+   } rows[] = {
+       {"TypeGamePlayerDataWeaponType", "Weapon type for players.\n\n@ingroup GamePlayer", "flamethrower",
+        GPWT_FlameThrower, GPWT_MachineGun, "MachineGun"},
+       {"TypeGamePlayerDataProjectileType", "Projectile type for players.\n\n@ingroup GamePlayer", "GRENADE",
+        2, 11, "Grenade"},
+       {"TypeGamePlayerDataPlayerType", "Player type for players.\n\n@ingroup GamePlayer", "female", 1, 3,
+        ""},
+       {"TypeGamePlayerDataPlayerType", "Player type for players.\n\n@ingroup GamePlayer", "robot", 0, 2,
+        "Male"},
+   };
+   for (const auto& row : rows)
+   {
+      ConsoleBaseType* type = ConsoleBaseType::lookupByName(row.typeName);
+      ASSERT_NE(type, nullptr) << row.typeName;
+      ASSERT_NE(type->engineType(), nullptr) << row.typeName;
+      EXPECT_STREQ(type->engineType()->docString(), row.doc) << row.typeName;
+      S32 value = -1;
+      const char* argv[] = {row.text};
+      Con::parseTypedValue(type->typeId(), &value, 0, 1, argv, nullptr, 0);
+      EXPECT_EQ(value, row.parsed) << row.typeName << " " << row.text;
+      S32 shown = row.value;
+      EXPECT_STREQ(Con::formatTypedValue(type->typeId(), &shown, 0, nullptr, 0), row.formatted)
+          << row.typeName << " " << row.value;
+   }
+}
+
 TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
 {
    GamePlayerData* first = new GamePlayerData();
@@ -160,6 +201,31 @@ TEST_F(PlayerData, GeneratedModuleMatchesGolden)
    EXPECT_NE(fixture("gamePlayerDataSerialization14.rb")
                  .find("@data.silenced = stream.read(1).unpack('C')[0] != 0\nend"),
              std::string::npos);
+}
+
+// A script asks any unit datablock for the module: the same text whatever the datablock holds; a
+// file that cannot be made gives nothing and prints nothing.
+TEST_F(PlayerData, AScriptWritesTheModuleOfAVersion)
+{
+   VL2Test::TempFolder folder;
+   VL2Test::MachineRootMount root;
+   GamePlayerData* data = new GamePlayerData();
+   ASSERT_TRUE(data->registerWithSimNamed("fixtureModuleWriter"));
+   Sim::rootGroup()->addObject(data);
+   data->maxTTA = 1234;
+   const std::string written = folder.file("module12.rb");
+   Con::evaluateScript(
+       ("fixtureModuleWriter.dumpServerSerializationMethod(\"" + written + "\", \"12\");").c_str());
+   EXPECT_TRUE(VL2Test::readFileText(written) == fixture("gamePlayerDataSerialization12.rb"));
+
+   VL2Test::ConsoleCapture capture;
+   folder.write("plain", "a file, not a folder");
+   const std::string nowhere = folder.file("plain/module.rb");
+   Con::evaluateScript(
+       ("fixtureModuleWriter.dumpServerSerializationMethod(\"" + nowhere + "\", 14);").c_str());
+   EXPECT_TRUE(capture.lines().empty());
+   EXPECT_TRUE(VL2Test::readFileText(nowhere).empty());
+   data->deleteObject();
 }
 
 TEST_F(PlayerData, InterstateVariables)

@@ -520,6 +520,47 @@ TEST_F(Fire, TheMuzzleFlashStartsAtTheModelsMuzzle)
    hooks = saved;
 }
 
+// Bullets leave from the shown model's weapon node; without a model a pistol's from 2.5 above the
+// ground, a minigun's from the ground and a gun's from the estimated muzzle.
+TEST_F(Fire, BulletsStartAtTheHeightOfTheModelsWeaponNode)
+{
+   DeathEffectHooks& hooks = deathEffectHooks();
+   const DeathEffectHooks saved = hooks;
+   hooks.nodeTransform = muzzleAtOneTwoThree;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   const F32 estimate = shooter->getEstimatedMuzzleTransform().getPosition().z;
+   const struct
+   {
+      const char* what;
+      S32 projectileType;
+      F32 withoutModel;
+   } rows[] = {
+       {"pistol", GPPT_Pistol, 2.5f},
+       {"minigun", GPPT_MiniGun, 0.0f},
+       {"gun", GPPT_Bullet, estimate},
+   };
+   Shown model;
+   for (const auto& row : rows)
+      for (bool shown : {false, true})
+      {
+         gun->projectileType = row.projectileType;
+         gun->weaponArg1 = 300.0f;
+         gun->weaponArg2 = 30.0f;
+         shooter->meleeActive = false;
+         shooter->displayLink = shown ? &model : nullptr;
+         shooter->setTarget(target, false);
+         const U32 before = bullets().size();
+         shooter->fire(false, Point2F(600, 500));
+         Vector<Bullet*> made = bullets();
+         ASSERT_EQ(made.size(), before + 1) << row.what;
+         EXPECT_FLOAT_EQ(made.last()->height, shown ? 3.0f : row.withoutModel)
+             << row.what << (shown ? " with a model" : " without a model");
+      }
+   shooter->displayLink = nullptr;
+   hooks = saved;
+}
+
 namespace
 {
 struct ShownModel : public WeakRefBase

@@ -2,6 +2,7 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -326,5 +327,52 @@ TEST_F(Sight, CheckPointsAreHeldOnceSeenThenDropped)
    EXPECT_EQ(viewer->checkPoints[1].point, Point2F(100, 700));
    EXPECT_EQ(viewer->checkPoints[1].state, 0);
    EXPECT_TRUE(viewer->skipRotationPenalty) << "looked for longer than the time between checks";
+}
+// An alerted side unit turns to the newest "AIPotentialTurn" plan when asked to, with the setting
+// on and before the turn has started playing; its first plan is never the one.
+TEST_F(Sight, ACancelledSideUnitTurnsToTheAIsAlertPlan)
+{
+   const struct
+   {
+      const char* what;
+      bool switchPlan;
+      bool setting;
+      bool pastStart;
+      const char* names[4];
+      S32 current;
+   } rows[] = {
+       {"newest alert plan", true, true, false, {"base", "AIPotentialTurn", "flank", "AIPotentialTurn"}, 3},
+       {"without the switch", false, true, false, {"base", "AIPotentialTurn", "", ""}, 0},
+       {"setting off", true, false, false, {"base", "AIPotentialTurn", "", ""}, 0},
+       {"turn playing", true, true, true, {"base", "AIPotentialTurn", "", ""}, 0},
+       {"only the first plan", true, true, false, {"AIPotentialTurn", "flank", "", ""}, 0},
+   };
+   const bool savedSetting = gUnawareSideunitsCalcAIInCaseOfAlert;
+   const bool savedLoading = manager->loadingPhaseFinished;
+   for (const auto& row : rows)
+   {
+      GamePlayer* side = addUnit(7, 2, Point2F(300, 300));
+      side->sideStatus = 1;
+      for (const char* name : row.names)
+         if (*name)
+         {
+            Plan* plan = new Plan();
+            plan->name = gInternTable->intern(name);
+            side->addPlan(plan);
+         }
+      side->setCurrentPlan(0);
+      gUnawareSideunitsCalcAIInCaseOfAlert = row.setting;
+      manager->turnStartTime = 0.0f;
+      manager->playbackTime = row.pastStart ? 64.0f : 0.0f;
+      manager->loadingPhaseFinished = true;
+      side->cancelSideStatus(row.switchPlan);
+      EXPECT_EQ(side->sideStatus, 0) << row.what;
+      EXPECT_EQ(side->plans.current, row.current) << row.what;
+      state->removeUnit(side);
+      delete side;
+   }
+   gUnawareSideunitsCalcAIInCaseOfAlert = savedSetting;
+   manager->loadingPhaseFinished = savedLoading;
+   manager->playbackTime = 0.0f;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "support/testSupport.h"
 
 #include <string>
 
@@ -221,5 +222,31 @@ TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)
       state->removeUnit(unit);
       delete unit;
    }
+}
+
+// A side unit whose status ends on this tick still sets off a side units' trigger event; the
+// status ends after the zones, with its trace line.
+TEST_F(Zones, ASideUnitsStatusEndsAfterTheZonesOfItsLastTick)
+{
+   GameTrigger* event = zone("triggerEvent", 100, 100);
+   event->isTriggerEvent = true;
+   event->eventNumber = 6;
+   event->triggerEventB = 3;
+   GameTrigger* action = zone("event", 1000, 1000);
+   action->isEvent = true;
+   action->eventNumber = 6;
+   GamePlayer* side = walker(5, 2, Point2F(150, 150));
+   side->sideStatus = 1;
+   side->futureSideCancelTime = 32.0f;
+   gDebugPlanForUnit = true;
+   gDebugPlanForUnitId = side->id;
+   VL2Test::ConsoleCapture capture;
+   step();
+   gDebugPlanForUnit = false;
+   gDebugPlanForUnitId = -1;
+   EXPECT_TRUE(state->eventsFired[6]);
+   EXPECT_EQ(side->sideStatus, 0);
+   EXPECT_TRUE(
+       capture.contains("    32.0  Hello I am cancelling side status due to a FutureCancelSideStatusTime"));
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLTarget.h"
+#include "gfx/gl/gfxGLTextureObject.h"
 #include "windowManager/windowTestSupport.h"
 
 #include <SDL.h>
@@ -60,10 +61,22 @@ TEST_F(GLOnX, AFullScreenSwitchRebuildsTexturesAndTargets)
    ASSERT_TRUE(color.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "rtt", 1));
    GFXTextureTargetRef target = device()->newTextureTarget();
    target->attachTexture(GFXTextureTarget::Color0, color);
+   // A render-target texture sampled on stage 3 is remade by the switch; the stage must follow it.
+   GFXTexHandle sampled;
+   ASSERT_TRUE(sampled.assignNew(4, 4, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "sampled", 1));
+   device()->bindTexture(3, sampled);
+   device()->applyPendingStates(false);
    const U32 before = target->changeCount();
    mWindow->setFullscreen(true);
    windowTarget()->resetMode();
    EXPECT_NE(target->changeCount(), before);
+   EXPECT_EQ(device()->activeRenderTarget(), windowTarget());
+   device()->setActiveTextureUnit(GL_TEXTURE0 + 3);
+   GLint bound = -1;
+   gGL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+   EXPECT_EQ(GLuint(bound), static_cast<GFXGLTextureObject*>(sampled.get())->glName());
+   EXPECT_NE(bound, 0);
+   device()->bindTexture(3, nullptr);
    // Render targets come back empty but usable.
    device()->bindRenderTarget(target);
    device()->clearTargets(GFXClearTarget, ColorI(1, 2, 3, 255), 1.0f, 0);
@@ -131,8 +144,7 @@ TEST_P(GLTeardown, TheContextGoesWithTheLastOfWindowAndDevice)
 INSTANTIATE_TEST_SUITE_P(Orders, GLTeardown,
                          ::testing::Values(TeardownCase{"x11", true}, TeardownCase{"x11", false},
                                            TeardownCase{"offscreen", true}, TeardownCase{"offscreen", false}),
-                         [](const ::testing::TestParamInfo<TeardownCase>& info)
-                         {
+                         [](const ::testing::TestParamInfo<TeardownCase>& info) {
                             return std::string(info.param.driver) +
                                    (info.param.windowFirst ? "WindowFirst" : "DeviceFirst");
                          });

@@ -106,6 +106,49 @@ SecondBand.setExtent(200, 40);
 Canvas.repaint();
 check(rectOf(ClientArea) $= "0 60 200 40", "client after growth: " @ rectOf(ClientArea));
 
+// Each row: the container's padding, one band child (its docking, margin, visibility and rectangle),
+// where the band child lands, and where a client child that starts at "1 1 7 7" lands from what is
+// left. A client child that finds nothing left keeps its rectangle.
+function dockRow(%padding, %docking, %margin, %visible, %rect, %expected, %clientExpected)
+{
+   %holder = new GuiContainer() {
+      extent = "200 100";
+      padding = %padding;
+      new GuiContainer() { docking = "Client"; position = "1 1"; extent = "7 7"; minExtent = "0 0"; };
+      new GuiContainer() {
+         docking = %docking;
+         margin = %margin;
+         visible = %visible;
+         position = getWords(%rect, 0, 1);
+         extent = getWords(%rect, 2, 3);
+         minExtent = "0 0";
+      };
+   };
+   Screen.addGuiControl(%holder);
+   Canvas.repaint();
+   %band = rectOf(%holder.getObject(1));
+   %client = rectOf(%holder.getObject(0));
+   check(%band $= %expected && %client $= %clientExpected,
+         %docking SPC %margin SPC %rect @ ": band " @ %band @ ", client " @ %client);
+   %holder.delete();
+}
+// Margins are top, bottom, left, right.
+dockRow("0 0 0 0", "Top", "1 2 3 4", true, "5 5 10 20", "3 1 193 20", "0 23 200 77");
+dockRow("0 0 0 0", "Bottom", "1 2 3 4", true, "5 5 10 20", "3 78 193 20", "0 0 200 77");
+dockRow("0 0 0 0", "Left", "1 2 3 4", true, "5 5 30 10", "3 1 30 97", "37 0 163 100");
+dockRow("0 0 0 0", "Right", "1 2 3 4", true, "5 5 30 10", "166 1 30 97", "0 0 163 100");
+// Padding insets the client area the bands are cut from.
+dockRow("10 20 30 40", "Top", "0 0 0 0", true, "5 5 10 20", "30 10 130 20", "30 30 130 50");
+// A band taller than what is left takes all of it, less its margins; nothing is left for the client.
+dockRow("0 0 0 0", "Top", "5 5 0 0", true, "5 5 10 150", "0 5 200 90", "1 1 7 7");
+// "None" and a hidden child take no band; neither is moved.
+dockRow("0 0 0 0", "None", "1 2 3 4", true, "5 5 10 20", "5 5 10 20", "0 0 200 100");
+dockRow("0 0 0 0", "Top", "0 0 0 0", false, "5 5 10 20", "5 5 10 20", "0 0 200 100");
+// A second client child keeps its rectangle.
+dockRow("0 0 0 0", "Client", "0 0 0 0", true, "5 5 10 20", "5 5 10 20", "0 0 200 100");
+// Padding wider than the container leaves a client area of negative width: nothing is docked.
+dockRow("0 0 150 150", "Top", "0 0 0 0", true, "5 5 10 20", "5 5 10 20", "1 1 7 7");
+
 %margin = new GuiContainer() { margin = "1 2 3 4"; };
 check(%margin.margin $= "1 2 3 4", "margin text: " @ %margin.margin);
 

@@ -182,6 +182,10 @@ TEST_F(ColladaImportTest, PrimitiveReaders)
        {"polygons", "<polygons count=\"2\">" + in + "<p>0 1 2 3</p><p>0 1</p></polygons>", 2},
        {"trifans", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p></trifans>", 2},
        {"tristrips", "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p></tristrips>", 2},
+       {"polygons past their count", "<polygons count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></polygons>", 2},
+       {"trifans past their count", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></trifans>", 2},
+       {"tristrips past their count",
+        "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p><p>0 1 2</p></tristrips>", 2},
        {"no inputs", "<triangles count=\"1\"><p>0 1 2</p></triangles>", 0},
        {"lines", "<lines count=\"1\">" + in + "<p>0 1</p></lines>", 0},
        {"a short p", "<triangles count=\"2\">" + in + "<p>0 1 2 0 2</p></triangles>", 1},
@@ -280,6 +284,42 @@ TEST_F(ColladaImportTest, WeldingByPositionAndValues)
    TSMesh* mesh = firstMesh(*shape);
    ASSERT_NE(mesh, nullptr);
    EXPECT_EQ(mesh->positions.size(), 7u);
+}
+
+TEST_F(ColladaImportTest, AnInputNamesItsSourceByIdOrByTheDocumentsOwnPath)
+{
+   // The same quad with its position input written three ways; a reference into another
+   // document, or to a source of another mesh, finds nothing.
+   const std::string path = folder.file("refs.dae");
+   const struct
+   {
+      std::string source;
+      bool readsP;
+   } rows[] = {{"#p", true}, {"file:" + path + "#p", true}, {"other.dae#p", false}, {"#q", false}};
+   const std::string foreign = "<library_geometries><geometry id=\"h\"><mesh>" +
+                               floatSource("q", "5 5 5 6 6 6 7 7 7", 3, 3, "XYZ") +
+                               "</mesh></geometry></library_geometries>";
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.source);
+      clearColladaDatabase();
+      const std::string body = kQuadPositions + "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"" +
+                               row.source + "\"/></vertices><triangles count=\"2\"><input semantic=\"VERTEX\" "
+                               "source=\"#v\" offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>";
+      std::string text = document(body, kNode);
+      text.insert(text.find("<library_visual_scenes>"), foreign);
+      std::unique_ptr<TSShape> shape = import("refs.dae", text);
+      const TSMesh* mesh = shape ? firstMesh(*shape) : nullptr;
+      ASSERT_NE(mesh, nullptr);
+      // Unread positions take the reader's default (1, 0, 0); no value of the other mesh appears.
+      bool readP = false;
+      for (const Point3F& point : mesh->positions)
+      {
+         readP = readP || point == Point3F(1, 1, 0);
+         EXPECT_NE(point.z, 5.0f);
+      }
+      EXPECT_EQ(readP, row.readsP);
+   }
 }
 
 TEST_F(ColladaImportTest, SixteenBitWindows)
@@ -675,6 +715,47 @@ TEST_F(ColladaImportTest, ClipsBecomeSequences)
    EXPECT_TRUE(lift.translationMatters.test(upper));
    EXPECT_FALSE(lift.rotationMatters.test(lower));
    EXPECT_NEAR(shape->keyTranslations()[lift.baseTranslation + lift.numKeyframes - 1].z, 1.0f, 1e-4f);
+}
+
+TEST_F(ColladaImportTest, AnAnimatedLookatAndAMadeVisibilityFollowTheirCurves)
+{
+   // One clip raises the whole look-at (eye and interest) by 5 and fades the node in from 0.25;
+   // the node has no visibility of its own, so the document's repair makes one.
+   auto sampler = [](const std::string& id, const std::string& values, U32 stride, const std::string& params)
+   {
+      return floatSource(id + "-in", "0 1", 2, 1, "T") + floatSource(id + "-out", values, 2, stride, params) +
+             "<sampler id=\"" + id + "\"><input semantic=\"INPUT\" source=\"#" + id +
+             "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/></sampler>";
+   };
+   const std::string animations =
+       "<library_animations><animation id=\"a\">" + sampler("eye", "0 0 0 0 1 0 0 0 1  0 0 5 0 1 5 0 0 1", 9, "ABCDEFGHI") +
+       sampler("fade", "0.25 1", 1, "V") +
+       "<channel source=\"#eye\" target=\"n/look\"/><channel source=\"#fade\" "
+       "target=\"n/visibility\"/></animation></library_animations><library_animation_clips>"
+       "<animation_clip id=\"c\" start=\"0\" end=\"1\"><instance_animation url=\"#a\"/>"
+       "</animation_clip></library_animation_clips>";
+   const std::string node = "<node id=\"n\" name=\"quad\"><lookat sid=\"look\">0 0 0 0 1 0 0 0 1</lookat>"
+                            "<instance_geometry url=\"#g\"/></node>";
+   std::string text = document(kQuadPositions + kVertices +
+                                   "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                   "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>",
+                               node);
+   text.insert(text.find("<library_visual_scenes>"), animations);
+   std::unique_ptr<TSShape> shape = import("look.dae", text);
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), 1u);
+   const TSShape::Sequence& clip = shape->sequences()[0];
+   const S32 quad = shape->findNode("quad");
+   ASSERT_GE(quad, 0);
+   ASSERT_TRUE(clip.translationMatters.test(quad));
+   const Point3F& end = shape->keyTranslations()[clip.baseTranslation + clip.numKeyframes - 1];
+   EXPECT_NEAR(end.z, 5.0f, 1e-4f);
+   EXPECT_NEAR(end.x, 0.0f, 1e-4f);
+   // The default pose shows the first key's visibility; the clip ends fully visible.
+   ASSERT_FALSE(shape->objectStates.empty());
+   EXPECT_NEAR(shape->objectStates[0].visibility, 0.25f, 1e-6f);
+   ASSERT_TRUE(clip.visMatters.test(0));
+   EXPECT_NEAR(shape->objectStates[clip.baseObjectState + clip.numKeyframes - 1].visibility, 1.0f, 1e-6f);
 }
 
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)

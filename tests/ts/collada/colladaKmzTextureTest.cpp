@@ -136,6 +136,40 @@ TEST_F(ColladaKmzTextureTest, ArchiveTexturesAreCopiedBesideTheArchive)
    EXPECT_TRUE(Korvex::FS::fileExists(Korvex::Path(folder.file("doc_wood.cached.png").c_str())));
 }
 
+TEST_F(ColladaKmzTextureTest, ADoubleSidedGeometryMakesItsBoundMaterialsDoubleSided)
+{
+   // The archive's document as a plain one, its geometry marked double sided, and one more
+   // triangle whose symbol names no material of the document.
+   std::string text = archivedDocument();
+   auto insertAfter = [&text](const std::string& at, const std::string& what)
+   {
+      const size_t found = text.find(at);
+      ASSERT_NE(found, std::string::npos) << at;
+      text.insert(found + at.size(), what);
+   };
+   insertAfter("</triangles>", "<triangles count=\"1\" material=\"Lost\"><input semantic=\"VERTEX\" "
+                               "source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>");
+   insertAfter("</mesh>", "<extra><technique profile=\"MAYA\"><double_sided>TRUE</double_sided>"
+                          "</technique></extra>");
+   const size_t bindings = text.find("<instance_material");
+   ASSERT_NE(bindings, std::string::npos);
+   text.insert(bindings, "<instance_material symbol=\"Lost\" target=\"#missing\"/>");
+   folder.write("two/doc.dae", text);
+
+   setColladaImporter(&importColladaDocument);
+   std::unique_ptr<TSShape> shape(loadColladaShape(Korvex::Path(folder.file("two/doc.dae").c_str())));
+   ASSERT_NE(shape, nullptr);
+   for (const char* name : {"doc_Wood", "doc_Bare"})
+   {
+      Material* bound = material(name);
+      ASSERT_NE(bound, nullptr) << name;
+      EXPECT_TRUE(bound->mDoubleSided) << name;
+   }
+   Material* lost = material("doc_Lost");
+   ASSERT_NE(lost, nullptr);
+   EXPECT_FALSE(lost->mDoubleSided);
+}
+
 TEST_F(ColladaKmzTextureTest, TexturesOutsideAnArchiveAreLeftAlone)
 {
    folder.write("plain/wood.png", "wood pixels");

@@ -2,6 +2,7 @@
 // safe for script, image paths kept inside the game folder, and the "materials.cs" the first load
 // writes.
 
+#include "platform/platformFilePaths.h"
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
@@ -129,6 +130,20 @@ TEST(ColladaMaterialTest, NamesAndImagePaths)
    };
    for (const auto& row : paths)
       EXPECT_STREQ(colladaImageFilePath(row.first).chars(), row.second) << row.first;
+
+   // A full path keeps its folder when it lies in the game's folder, and is named by its file
+   // name alone beside the shape or outside the game.
+   const String mainFolder(Platform::mainScriptDirectory());
+   Platform::setMainScriptDirectory("/game");
+   const std::pair<const char*, const char*> fullPaths[] = {
+       {"file:///game/textures/wood.png", "/game/textures/wood"},
+       {"/game/art/wood.png", "wood"},
+       {"/game/art/../../etc/secret.png", "secret"},
+       {"/gamer/wood.png", "wood"},
+   };
+   for (const auto& row : fullPaths)
+      EXPECT_STREQ(colladaImageFilePath(row.first).chars(), row.second) << row.first;
+   Platform::setMainScriptDirectory(mainFolder.chars());
 }
 
 namespace
