@@ -197,6 +197,8 @@ function onExit()
 /// Runs the script -exec names; a file that is not there or does not compile ends vl2 with status 1.
 function Game::runExec()
 {
+   // A headless run starts quiet; what the script prints is what its author asked for.
+   $Con::alwaysUseDebugOutput = true;
    if (!isFile($Game::Exec))
       return Game::refuse("-exec " @ $Game::Exec @ ": no such file", false, 1);
    if (!exec($Game::Exec))

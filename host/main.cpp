@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -37,6 +38,14 @@ bool canPass(const char* argument)
       return true;
    return !needsQuotes(argument) && argument[0] != '"';
 }
+
+bool hasArgument(int argc, char** argv, const char* name)
+{
+   for (int i = 1; i < argc; i++)
+      if (strcasecmp(argv[i], name) == 0)
+         return true;
+   return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,6 +65,11 @@ int main(int argc, char** argv)
       else
          commandLine += argv[i];
    }
+
+   // The headless match prints its own lines and real errors only: the engine's start-up lines
+   // (input devices, sound) stay in the console's log unless -verbose asks for them too.
+   if (hasArgument(argc, argv, "-headless") && !hasArgument(argc, argv, "-verbose"))
+      korvex_setEveryLineToDebugOutput(0);
 
    static int token;
    int result = korvex_winmain(&token, nullptr, commandLine.c_str());

@@ -57,6 +57,11 @@ void cinterfaceShutdown();
 /// shutdown, and returns 0 after a normal run, 1 when start-up failed, or a requested exit code.
 extern "C" KORVEX_EXPORT S32 korvex_winmain(void* instance, void* previousInstance, const char* commandLine);
 
+/// Whether every console line, not only errors, also goes to the debugger output (standard
+/// error), from the first line of start-up on: "$Con::alwaysUseDebugOutput" before the console
+/// exists to set it. A host calls it before korvex_winmain; scripts may change it later.
+extern "C" KORVEX_EXPORT void korvex_setEveryLineToDebugOutput(S32 every);
+
 namespace Platform
 {
 /// Splits a command line as the entry point does: white space separates arguments; a double

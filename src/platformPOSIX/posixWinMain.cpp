@@ -1,3 +1,4 @@
+#include "core/util/consoleSeam.h"
 #include "platform/platform.h"
 #include "platform/platformFilePaths.h"
 
@@ -52,4 +53,9 @@ extern "C" KORVEX_EXPORT S32 korvex_winmain(void* instance, void* previousInstan
       std::free(argv[i]);
    argv.freeStorage();
    return result;
+}
+
+extern "C" KORVEX_EXPORT void korvex_setEveryLineToDebugOutput(S32 every)
+{
+   Con::alwaysUseDebugOutput = every != 0;
 }

@@ -44,7 +44,8 @@ quit();
 SCRIPT
 done
 
-# status | lines ("noerr:" and "noout:" lines must not stand there) | arguments (shell words)
+# status | lines ("noerr:" and "noout:" lines must not stand there; "noerr:" alone: standard error
+# is empty) | arguments (shell words)
 rows=(
    "2|err:vl2: -seed takes a whole number, not \"abc\"|-headless -seed abc"
    "2|err:vl2: -seed takes a whole number, not \"\"|-headless -seed ''"
@@ -62,9 +63,9 @@ rows=(
    "2|err:vl2: unknown argument \"7\"|-headless 7"
    "1|err:vl2: -exec $work/missing.cs: no such file|-headless -exec $work/missing.cs"
    "1|err:vl2: -exec $work/broken.cs: the script does not compile (the lines above say where)|-headless -exec $work/broken.cs"
-   "0|out:turn 1: ^out:result: |-headless -seed -3 -turns 1"
-   "0|out:result: |-headless -seed 0007 -turns 1 -verbose"
-   "0|err:temp: written 1|-headless -exec $work/quits.cs"
+   "0|out:turn 1: ^out:result: ^noerr:|-headless -seed -3 -turns 1"
+   "0|out:result: ^err:Input Init:^err:SFXSystem::createDevice - created |-headless -seed 0007 -turns 1 -verbose"
+   "0|err:temp: written 1^noerr:Input Init:|-headless -exec $work/quits.cs"
    "255|err:temp: written 1^err:temp: an error|-headless -exec $work/fails.cs"
    "0|out:dealt 8 and 8^noerr:could not deal^noerr:Not enought spawn locations|-headless -exec $work/deal4.cs"
    "0|out:dealt 8 and 8^err:SpawnUnitsWallWise: could not deal all units|-headless -verbose -exec $work/deal4.cs"

@@ -5,7 +5,7 @@
 #
 # "same": the lines must equal GOLDEN; "differs": they must not (another seed, another match).
 # vl2 must exit 0 and print the match's lines on standard output and nothing else there; standard
-# error holds nothing once the engine has started.
+# error holds nothing, the engine's start-up lines included.
 set -u
 vl2=$1
 seed=$2
@@ -34,12 +34,9 @@ if [ -n "$extra" ]; then
    echo "headlessMatch: lines beside the match's own on standard output" >&2
    exit 1
 fi
-# The engine's start-up lines end with the sound device made; after them the game prints nothing
-# on standard error.
-extra=$(awk 'seen { print } /^SFXSystem::createDevice - created / { seen = 1 }' "$output")
-if [ -n "$extra" ]; then
-   echo "$extra" >&2
-   echo "headlessMatch: lines on standard error once the match started" >&2
+if [ -s "$output" ]; then
+   cat "$output" >&2
+   echo "headlessMatch: lines on standard error without -verbose" >&2
    exit 1
 fi
 if [ "$mode" = same ]; then

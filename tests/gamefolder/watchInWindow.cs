@@ -108,6 +108,8 @@ function Watch::poll()
       PlaybackContinue.performClick();
    else if ($Screens::current $= "EndOfMatchGui")
    {
+      TurnFlow::say("watch: end " @ EndOfMatchWinner.text @ "|" @ EndOfMatchSide1.text @ "|" @ EndOfMatchSide2.text @
+                    "|" @ EndOfMatchTurns.text);
       TurnFlow::say("watch: longest frame gap in planning " @ $Watch::longestGap @ " ms");
       WatchErrors.detach();
       quit();

@@ -4,7 +4,8 @@
 #    watchInWindow.sh VL2 SEED TURNS timed|untimed GOLDEN
 #
 # GOLDEN is the headless match's golden; its first TURNS turn lines (as many as it holds) must be
-# printed, the unit of team 1 that falls in turn 1 must lie drawn at its point in turn 2, a gun's
+# printed, the end screen must say the result, each side's units standing and kills and the turns
+# played, the unit of team 1 that falls in turn 1 must lie drawn at its point in turn 2, a gun's
 # shot must be heard in a playback, the window must draw at least every 200 ms while the planner
 # plans, and no console error or warning line but those awaitedErrors.txt lets pass. When timed,
 # each turn's playback must also show its first frame within 1 s of both sides' plans and draw at
@@ -27,6 +28,26 @@ grep -E '^turn [0-9]+: ' "$work/output" | head -n "$(wc -l < "$work/expected")" 
 if [ $status -ne 0 ] || ! diff -u "$work/expected" "$work/turns" >&2; then
    cat "$work/output" >&2
    echo "watchInWindow: the window's match differs from the headless one (status $status)" >&2
+   exit 1
+fi
+# The end screen: the result's title, each side's units standing of the four the shipped squad
+# deals and its kills (the other side's fallen), as the run's last turn line has them, and the turns.
+last=$(grep -E '^turn [0-9]+: ' "$work/output" | tail -n 1)
+read -r played alive1 alive2 <<< "$(sed -E 's/^turn ([0-9]+): team 1 alive ([0-9]+), team 2 alive ([0-9]+),.*/\1 \2 \3/' <<< "$last")"
+case "$(sed -n 's/^result: //p' "$work/output")" in
+   "team 1 wins"*) title="The blue side wins" ;;
+   "team 2 wins"*) title="The orange side wins" ;;
+   *) title="Draw" ;;
+esac
+kills()
+{
+   [ "$1" = 1 ] && echo "1 kill" || echo "$1 kills"
+}
+want="watch: end $title|The planner (blue): $alive1 of 4 standing, $(kills $((4 - alive2)))|The planner (orange):"
+want+=" $alive2 of 4 standing, $(kills $((4 - alive1)))|Turns played: $played"
+if ! grep -qxF -- "$want" "$work/output"; then
+   grep '^watch: end ' "$work/output" >&2
+   echo "watchInWindow: the end screen does not say \"${want#watch: end }\"" >&2
    exit 1
 fi
 # The window keeps drawing while the planner plans both sides: no gap of 200 ms or more between two
