@@ -1,11 +1,13 @@
 // Net events: the event section between a sending and a receiving connection, packet by packet,
 // with each packet delivered or lost as the test decides.
 
+#include "console/scriptObjectTestSupport.h"
 #include "sim/netConnection.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -347,4 +349,39 @@ TEST_F(NetEventTest, RemovalReportsOutstandingEventsAsDelivered)
    for (const auto& result : gResults)
       EXPECT_TRUE(result.second);
    EXPECT_EQ(gLiveEvents, live);
+}
+
+TEST_F(NetEventTest, EachEventClassIsMadeByItsExportsAndKnownAsAConsoleType)
+{
+   typedef NetEvent* (*Create)();
+   typedef const EngineTypeInfo* (*GetType)();
+   const GetType netEventType = GetType(ConsoleTest::findExport("fnNetEvent_staticGetType")->address());
+   ASSERT_NE(netEventType(), nullptr);
+   EXPECT_STREQ(netEventType()->docString(), "An event to be sent over the network.");
+
+   for (const char* name : {"ConnectionMessageEvent", "NetStringEvent", "RemoteCommandEvent"})
+   {
+      const std::string create = std::string("fn") + name + "_create";
+      const std::string getType = std::string("fn") + name + "_staticGetType";
+      EXPECT_EQ(std::string(ConsoleTest::exportPrototype(create.c_str())), std::string(name) + "* create()");
+      EXPECT_STREQ(ConsoleTest::exportPrototype(getType.c_str()), "const EngineTypeInfo* staticGetType()")
+          << name;
+      EXPECT_NE(ConsoleBaseType::lookupByName((std::string("Type") + name).c_str()), nullptr) << name;
+      const EngineFunctionInfo* createInfo = ConsoleTest::findExport(create.c_str());
+      const EngineFunctionInfo* typeInfo = ConsoleTest::findExport(getType.c_str());
+      ASSERT_TRUE(createInfo && typeInfo) << name;
+
+      const EngineTypeInfo* type = GetType(typeInfo->address())();
+      ASSERT_NE(type, nullptr) << name;
+      EXPECT_STREQ(type->exportName(), name);
+      EXPECT_TRUE(type->isSubtypeOf(netEventType())) << name;
+
+      // The creator holds the one reference; dropping it frees the event.
+      NetEvent* event = Create(createInfo->address())();
+      ASSERT_NE(event, nullptr) << name;
+      EXPECT_STREQ(event->getClassName(), name);
+      EXPECT_EQ(event->refCount(), 1u) << name;
+      EXPECT_EQ(event->guaranteeKind(), NetEvent::GuaranteedOrdered) << name;
+      event->decRefCount();
+   }
 }

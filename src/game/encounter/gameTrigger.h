@@ -257,6 +257,9 @@ public:
    /// Whether the scenery object lies inside: its position when it has no outline; with 'strict'
    /// its first outline pushed 20 units outward, else its whole outline.
    bool containsScenery(ObjectBase& object, bool strict) const;
+   /// Every outline point of the wall inside; with 'strict' each point first moved 20 units away
+   /// from the outline's centroid.
+   bool containsWall(ObjectBase& object, bool strict) const;
 
    // Effects on the running match (main thread).
    /// A door trigger opens its door while a unit of the current turn overlaps it, else closes it.

@@ -449,8 +449,15 @@ bool GameTrigger::containsShrunkTrigger(const GameTrigger& other) const
 
 bool GameTrigger::containsObject(ObjectBase& object, bool strict) const
 {
-   if (object.objectType != OT_SceneryObject && object.objectType != OT_WallBase)
-      return containsRect(object.worldRect);
+   if (object.objectType == OT_SceneryObject)
+      return containsScenery(object, strict);
+   if (object.objectType == OT_WallBase)
+      return containsWall(object, strict);
+   return containsRect(object.worldRect);
+}
+
+bool GameTrigger::containsWall(ObjectBase& object, bool strict) const
+{
    Vector<Point2F> points;
    object.getOutlinePoints(points);
    if (points.empty())
@@ -914,7 +921,10 @@ bool GameTrigger::containsScenery(ObjectBase& object, bool strict) const
       return containsPoint(object.getPosition());
    if (!strict)
       return volume.containsSet(*outline);
-   const Vector<Point2F> points = outline->contourPoints(0);
+   // The first contour is the first record with vertices: a built set starts with an empty root.
+   Vector<Point2F> points;
+   for (U32 i = 0; i < outline->contours().size() && points.empty(); i++)
+      points = outline->contourPoints(i);
    if (points.empty())
       return containsPoint(object.getPosition());
    const Point2F centroid = averagePoint2D(points);

@@ -1,16 +1,29 @@
 // The ban list through its script functions, on a wall clock the test drives.
 
 #include "app/net/banList.h"
-#include "console/scriptTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "platform/timeSource.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
 {
 const S64 kStart = 1700000000;
+
+typedef void (*AddExport)(EngineArgRecord<S32, const UTF16*, S32>);
+typedef bool (*IsBannedExport)(EngineArgRecord<S32, const UTF16*>);
+typedef void (*RemoveExport)(EngineArgRecord<S32, const UTF16*>);
+typedef void (*ExportExport)(EngineArgRecord<const UTF16*>);
+
+template<class F> F exportOf(const char* name)
+{
+   const EngineFunctionInfo* info = ConsoleTest::findExport(name);
+   EXPECT_NE(info, nullptr) << name;
+   return info ? F(info->address()) : nullptr;
+}
 
 class BanListTest : public ScriptRunTest::ScriptFixture
 {
@@ -121,4 +134,55 @@ TEST_F(BanListTest, LongAddressesAreCutToTheRecord)
    eval("BanList::add(9, $address, -1);");
    ASSERT_EQ(bans().size(), 1u);
    EXPECT_EQ(std::string(bans()[0].transportAddress), "IP:" + std::string(124, '1'));
+}
+
+TEST_F(BanListTest, TheExportsWaitForTheEngineAndThenKeepTheSameList)
+{
+   const struct
+   {
+      const char* binding;
+      const char* prototype;
+   } prototypes[] = {
+       {"fnBanList_addAbsolute",
+        "void addAbsolute( S32 uniqueId, const char* transportAddress, S32 banTime )"},
+       {"fnBanList_add", "void add( S32 uniqueId, const char* transportAddress, S32 banLength )"},
+       {"fnBanList_isBanned", "bool isBanned( S32 uniqueId, const char* transportAddress )"},
+       {"fnBanList_removeBan", "void removeBan( S32 uniqueId, const char* transportAddress )"},
+       {"fnBanList_export", "void export( const char* filename )"},
+   };
+   for (const auto& p : prototypes)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(p.binding), p.prototype) << p.binding;
+
+   const AddExport addAbsolute = exportOf<AddExport>("fnBanList_addAbsolute");
+   const AddExport add = exportOf<AddExport>("fnBanList_add");
+   const IsBannedExport isBannedExport = exportOf<IsBannedExport>("fnBanList_isBanned");
+   const RemoveExport removeBan = exportOf<RemoveExport>("fnBanList_removeBan");
+   const ExportExport exportList = exportOf<ExportExport>("fnBanList_export");
+   ASSERT_TRUE(addAbsolute && add && isBannedExport && removeBan && exportList);
+
+   const UTF16* const address = u"IP:10.0.0.5:28000";
+   const std::string file = folder.file("exported.cs");
+   const std::u16string wideFile(file.begin(), file.end());
+   eval("BanList::add(5, \"IP:10.0.0.5:1\", -1);");
+   mCapture.clear();
+   addAbsolute({6, address, 0});
+   add({7, address, -1});
+   EXPECT_FALSE(isBannedExport({5, address}));
+   removeBan({5, address});
+   exportList({wideFile.c_str()});
+   for (const char* name : {"addAbsolute", "add", "isBanned", "removeBan", "export"})
+      EXPECT_TRUE(
+          mCapture.has(ConsoleLogLevelError,
+                       std::string("EngineAPI: Engine not initialized when calling BanList::") + name))
+          << name;
+   ASSERT_EQ(bans().size(), 1u) << "nothing changes before start-up";
+   EXPECT_FALSE(std::filesystem::exists(file));
+
+   ConsoleTest::EngineInitializedScope initialized;
+   add({7, address, -1});
+   EXPECT_TRUE(isBannedExport({7, address}));
+   EXPECT_TRUE(isBanned("7, \"\"")) << "scripts and the exports share one list";
+   removeBan({5, address});
+   exportList({wideFile.c_str()});
+   EXPECT_EQ(ConsoleTest::readFile(file), "BanList::addAbsolute(7, \"IP:10.0.0.5:*\", 0);\r\n");
 }

@@ -2,7 +2,10 @@
 #include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
+#include "game/world/placedObjects.h"
+#include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
+#include "game/world/wallBase.h"
 #include "platform/platform.h"
 
 #include <cmath>
@@ -287,6 +290,41 @@ TEST_F(GameTriggers, OverlapTable)
             EXPECT_EQ(a.overlapsTrigger(b), row.overlaps) << row.name << " start " << start << " " << reverse;
             EXPECT_EQ(b.overlapsTrigger(a), row.overlaps) << row.name << " start " << start << " " << reverse;
          }
+}
+
+// A zone contains a prop by its outline, a wall by its outline points and anything else by its
+// world rectangle; strict containment wants a margin of 20 round the outline.
+TEST_F(GameTriggers, ObjectsAreContainedByTheirOwnShapes)
+{
+   SceneryObject prop;
+   prop.setPosition(Point2F(50, 50));
+   prop.buildCollisionFrom({Point2F(-50, -50), Point2F(50, -50), Point2F(50, 50), Point2F(-50, 50)});
+   std::unique_ptr<WallBase> wall(GameTest::makeBoxWall(0, 0, 100, 100));
+   DoorObject door;
+   door.worldRect = RectF(0, 0, 100, 100);
+   door.setPosition(Point2F(50, 50));
+   const struct
+   {
+      const char* zone;
+      RectF rect;
+      bool loose, strict;
+   } rows[] = {
+       {"round the middle only", RectF(20, 20, 60, 60), false, false},
+       {"just round the shape", RectF(-5, -5, 110, 110), true, false},
+       {"with a wide margin", RectF(-40, -40, 180, 180), true, true},
+   };
+   for (const auto& row : rows)
+   {
+      GameTrigger zone(row.zone, row.rect);
+      for (ObjectBase* object : {static_cast<ObjectBase*>(&prop), static_cast<ObjectBase*>(wall.get())})
+      {
+         EXPECT_EQ(zone.containsObject(*object, false), row.loose) << row.zone << " " << object->objectType;
+         EXPECT_EQ(zone.containsObject(*object, true), row.strict)
+             << row.zone << " strict " << object->objectType;
+      }
+      EXPECT_EQ(zone.containsScenery(prop, true), row.strict) << row.zone << " the prop's own test";
+      EXPECT_EQ(zone.containsObject(door, false), row.loose) << row.zone << " door";
+   }
 }
 
 TEST_F(GameTriggers, JoinNeighbourAndRings)
