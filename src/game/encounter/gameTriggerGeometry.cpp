@@ -272,9 +272,17 @@ Vector<Point2F> GameTrigger::getWorldOutline() const
 void GameTrigger::dumpVerts() const
 {
    const Vector<Point2F> world = getWorldOutline();
-   Con::normalPrintf("zone %s: %u points", name ? name : "", world.size());
+   Con::normalPrintf("------");
    for (U32 i = 0; i < world.size(); i++)
-      Con::normalPrintf("  %u: %g %g", i, double(world[i].x), double(world[i].y));
+      Con::normalPrintf("   vert %i:  %f %f", S32(i), double(world[i].x), double(world[i].y));
+   Con::normalPrintf("--");
+   const Point2F centre = worldCentre();
+   Con::normalPrintf("   verts center:  %f %f", double(centre.x), double(centre.y));
+   Con::normalPrintf("   bb center:  %f %f", double(rect.point.x + rect.extent.x / 2.0f),
+                     double(rect.point.y + rect.extent.y / 2.0f));
+   Con::normalPrintf("   bb :  %.2f %.2f,   %.2f %.2f ", double(rect.point.x), double(rect.point.y),
+                     double(rect.extent.x), double(rect.extent.y));
+   Con::normalPrintf("------");
 }
 
 void GameTrigger::moveBy(const Point2F& d)

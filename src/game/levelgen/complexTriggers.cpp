@@ -113,7 +113,7 @@ ConsoleMethod(ScriptEncounter, startAddComplexTrigger, void, 2, 2, "")
 ConsoleMethod(ScriptEncounter, finishAddComplexTrigger, void, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
-   if (Encounter* encounter = object->getEncounter())
+   if (Encounter* encounter = LevelGen::loadedEncounter(*object))
       finishComplexTrigger(*encounter, argv[2], levelGenStateOf(*object).pendingComplexVerts,
                            Sim::lookupObjectOf<Lot>(argv[3]));
 }
@@ -121,7 +121,7 @@ ConsoleMethod(ScriptEncounter, finishAddComplexTrigger, void, 4, 4, "")
 ConsoleMethod(ScriptEncounter, finishAddComplexTriggerAsWall, void, 6, 6, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    Vector<Point2F> points = levelGenStateOf(*object).pendingComplexVerts;

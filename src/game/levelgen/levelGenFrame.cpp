@@ -215,6 +215,14 @@ Encounter* currentEncounter(const char* function)
    return encounter;
 }
 
+Encounter* loadedEncounter(ScriptEncounter& script)
+{
+   Encounter* encounter = script.getEncounter();
+   if (!encounter)
+      Con::errorPrintf("No encounter loaded");
+   return encounter;
+}
+
 const char* returnText(const char* format, ...)
 {
    va_list args;

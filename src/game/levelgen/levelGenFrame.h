@@ -193,6 +193,8 @@ GameTrigger* findOrComplain(Encounter* encounter, const char* method, const char
 ScriptEncounter* templateOrComplain(const char* method, const char* name);
 /// The match manager's current encounter, or null after "<function>: no current encounter".
 Encounter* currentEncounter(const char* function);
+/// The script encounter's encounter, or null after "No encounter loaded".
+Encounter* loadedEncounter(ScriptEncounter& script);
 /// Spawn candidates along a closed outline: for each edge of 30 or more, one point 20 in from each
 /// end, both 30 to 42 (one platform draw an edge) out on the outline's outer side.
 void wallSpawnCandidates(const Vector<Point2F>& outline, Vector<Point2F>& out);

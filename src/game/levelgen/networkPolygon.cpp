@@ -310,6 +310,6 @@ ConsoleFunction(networkPolyHasVert2ForEdgeId, bool, 2, 2, "")
 ConsoleMethod(ScriptEncounter, importAnyBakedRoomsAndBuildings, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   if (object->getEncounter())
+   if (LevelGen::loadedEncounter(*object))
       LevelGen::importAnyBakedRoomsAndBuildings(*object);
 }

@@ -24,15 +24,6 @@ using LevelGen::returnText;
 
 namespace
 {
-/// The wrapped encounter, or null after "No encounter loaded".
-Encounter* loadedEncounter(ScriptEncounter* object)
-{
-   Encounter* encounter = object->getEncounter();
-   if (!encounter)
-      Con::errorPrintf("No encounter loaded");
-   return encounter;
-}
-
 /// The first zone with the prefix, or null after "<lead>No trigger named: %s".
 GameTrigger* prefixedZone(const Encounter& encounter, const char* lead, const char* prefix)
 {
@@ -111,19 +102,19 @@ bool findRandomPlaceInZone(Encounter& encounter, const GameTrigger& zone, F32 w,
 
 ConsoleMethod(ScriptEncounter, hasTriggerWithPrefix, bool, 3, 3, "")
 {
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    return encounter && encounter->findTriggerWithPrefix(argv[2]);
 }
 
 ConsoleMethod(ScriptEncounter, getNTriggersWithPrefix, S32, 3, 3, "")
 {
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    return encounter ? encounter->countTriggersWithPrefix(argv[2]) : 0;
 }
 
 static const char* firstTriggerNameWithPrefix(ScriptEncounter* object, const char* prefix)
 {
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    GameTrigger* zone = encounter ? prefixedZone(*encounter, "", prefix) : nullptr;
    return zone ? zone->name : "";
 }
@@ -140,7 +131,7 @@ ConsoleMethod(ScriptEncounter, getFirstTriggerWithPrefixName, const char*, 3, 3,
 
 ConsoleMethod(ScriptEncounter, getFirstTriggerWithPrefix, const char*, 3, 3, "")
 {
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    GameTrigger* zone = encounter ? prefixedZone(*encounter, "", argv[2]) : nullptr;
    if (!zone)
       return "";
@@ -151,7 +142,7 @@ ConsoleMethod(ScriptEncounter, getFirstTriggerWithPrefix, const char*, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, getNthTriggerNameWithPrefix, const char*, 4, 4, "")
 {
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return "";
    // A negative n is as far past the list as one beyond its end.
@@ -168,7 +159,7 @@ ConsoleMethod(ScriptEncounter, getNthTriggerNameWithPrefix, const char*, 4, 4, "
 ConsoleMethod(ScriptEncounter, getLargestTriggerWithPrefixName, const char*, 3, 3, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return "";
    Vector<GameTrigger*> zones;
@@ -195,7 +186,7 @@ ConsoleMethod(ScriptEncounter, getLargestTriggerWithPrefixName, const char*, 3, 
 ConsoleMethod(ScriptEncounter, getMissionPosFromTriggerRelativePos, const char*, 5, 5, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    GameTrigger* zone =
        encounter ? prefixedZone(*encounter, "getMissionPosFromTriggerRelativePos: ", argv[4]) : nullptr;
    if (!zone)
@@ -206,7 +197,7 @@ ConsoleMethod(ScriptEncounter, getMissionPosFromTriggerRelativePos, const char*,
 ConsoleMethod(ScriptEncounter, pointInTrigger, bool, 5, 5, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    GameTrigger* zone = encounter ? prefixedZone(*encounter, "", argv[4]) : nullptr;
    // A missing zone (or encounter) counts as containing every point.
    if (!zone)
@@ -250,13 +241,13 @@ ConsoleFunction(pointInTrigger, bool, 4, 4, "")
 
 ConsoleMethod(ScriptEncounter, removeTriggerByName, void, 3, 3, "")
 {
-   if (Encounter* encounter = loadedEncounter(object))
+   if (Encounter* encounter = LevelGen::loadedEncounter(*object))
       encounter->deleteTriggersNamed(argv[2]);
 }
 
 ConsoleMethod(ScriptEncounter, removeTriggerByPrefix, void, 3, 3, "")
 {
-   if (Encounter* encounter = loadedEncounter(object))
+   if (Encounter* encounter = LevelGen::loadedEncounter(*object))
       encounter->deleteTriggersWithPrefix(argv[2]);
 }
 
@@ -412,7 +403,7 @@ ConsoleMethod(ScriptEncounter, duplicateTrigger, void, 4, 4, "")
 
 ConsoleMethod(ScriptEncounter, duplicateTriggersWithPrefix, void, 4, 4, "")
 {
-   Encounter* encounter = loadedEncounter(object);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    // Counted once: copies whose new name has the prefix too are not copied again.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace ComplexTriggersTest
 {
@@ -170,5 +172,24 @@ TEST_F(ComplexTriggers, WorkingListCopiesTheGeneratedRoomsAndDropsOutsiders)
    EXPECT_EQ(eval("prep.getNRooms();"), "1");
    EXPECT_EQ(eval("prep.getNextRoomAndRemove();"), "in");
    EXPECT_EQ(state->complexRooms.size(), 2u);
+}
+TEST_F(ComplexTriggers, FinishingWithoutAnEncounterSaysSo)
+{
+   ScriptEncounter* empty = new ScriptEncounter();
+   ASSERT_TRUE(empty->registerWithSimNamed("noEncounter"));
+   eval("noEncounter.startAddComplexTrigger();");
+   eval("noEncounter.complexTriggerAddVert(0, 0);");
+   eval("noEncounter.complexTriggerAddVert(50, 0);");
+   eval("noEncounter.complexTriggerAddVert(50, 50);");
+   for (const char* call : {"noEncounter.finishAddComplexTrigger(\"shape\", \"\");",
+                            "noEncounter.finishAddComplexTriggerAsWall(0, 0, 0, 0);",
+                            "noEncounter.importAnyBakedRoomsAndBuildings();"})
+   {
+      VL2Test::ConsoleCapture capture;
+      eval(call);
+      const std::vector<std::string>& lines = capture.lines();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "No encounter loaded"), 1) << call;
+   }
+   empty->deleteObject();
 }
 } // namespace ComplexTriggersTest

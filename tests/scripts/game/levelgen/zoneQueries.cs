@@ -27,6 +27,10 @@ check(%e.getTriggerVert("shed", "two") $= "10 10", "letters read as 0");
 check(%e.getTriggerVertAngle("shed", 1) == 90, "corner angle");
 check(%e.doesTriggerContainTrigger("GameZone*main", "shed"), "containment");
 
+echo("-- dump");
+// World corners, then the centre of the corners and of the bounding box, then the box itself.
+%e.printTrigger("shed");
+
 echo("-- failures");
 %e.getTriggerVert("missing", 0);
 %e.getTriggerVert("shed", 4);
