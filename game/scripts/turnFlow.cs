@@ -100,12 +100,13 @@ function TurnFlow::load(%file)
 {
    if (!loadEncounter(%file))
       return TurnFlow::fail("The turn file " @ %file @ " does not load.");
-   // The re-simulation's milliseconds are kept for the preparation benchmark.
-   %start = getRealTime();
+   // The re-simulation's milliseconds are kept for the preparation benchmark (a precision timer:
+   // the script's numbers hold the uptime's milliseconds only to a few).
+   %timer = startPrecisionTimer();
    for (%i = 0; %i < 100000 && !Match.stsStep(); %i++)
    {
    }
-   $TurnFlow::steppingTime = getRealTime() - %start;
+   $TurnFlow::steppingTime = stopPrecisionTimer(%timer);
    return true;
 }
 
@@ -199,7 +200,11 @@ function TurnFlow::loadTurn()
    %turn = $TurnFlow::turn;
    Match.activeTeam = 1;
    %file = TurnFlow::turnFile(%turn);
-   if (!collateTurnFiles(TurnFlow::sideFile(%turn, 1), TurnFlow::sideFile(%turn, 2), %file, 1))
+   %timer = startPrecisionTimer();
+   %collated = collateTurnFiles(TurnFlow::sideFile(%turn, 1), TurnFlow::sideFile(%turn, 2), %file, 1);
+   // The collation's milliseconds, for the preparation benchmark.
+   $TurnFlow::collationTime = stopPrecisionTimer(%timer);
+   if (!%collated)
       return TurnFlow::fail("The turn files of turn " @ %turn @ " do not collate.");
    return TurnFlow::load(%file);
 }

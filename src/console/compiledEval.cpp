@@ -520,6 +520,26 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
                                            gStringStack.topText());
 }
 
+/// LOAD_FIELD_STRING of the selected object's field right before a PUSH_ARG: a field holding a whole
+/// number goes to the call as that number (as INT_TO_STRING hands one), its text written only where
+/// it is read as one, and true is answered (the PUSH_ARG is done). Any other value is left as the top
+/// text, as the load leaves it, for the PUSH_ARG to run.
+__attribute__((noinline)) bool pushFieldArgument(Invocation& state)
+{
+   S32 whole;
+   const char* text;
+   if (lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex), &whole,
+                          &text) &&
+       writesAsInteger(text) && whole > -StringStack::WholeArgumentLimit &&
+       whole < StringStack::WholeArgumentLimit)
+   {
+      gStringStack.pushWholeArgument(whole);
+      return true;
+   }
+   gStringStack.setText(text);
+   return false;
+}
+
 /// `%obj.field` with 'local' holding an object's id as a number, from the operand of its SELECT_VAR at
 /// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
 /// field selected in one step, as the four words leave them. False when no object has the id: the
@@ -2772,8 +2792,16 @@ op_LOAD_FIELD_STRING:
                           &state.numberResult))
       goto returnNumber;
    if (state.currentObject)
+   {
+      if (code[ip] == OP_PUSH_ARG)
+      {
+         if (pushFieldArgument(state))
+            ip++;
+         NEXT;
+      }
       gStringStack.setText(
           state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
+   }
    else
    {
       state.readComponent(sValueBuffer);

@@ -156,6 +156,12 @@ U32 regionEnd(const Reader& reader, U32 start, bool withCalls)
    return end;
 }
 
+/// Whether a call's result goes onto the integer stack.
+inline bool pushesInt(Conversion conversion)
+{
+   return conversion == ToInt || conversion == ToTextTest;
+}
+
 /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path that
 /// falls through).
 void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
@@ -170,7 +176,7 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
    {
       *needInts = S32(instruction.intArguments);
       *needFloats = S32(instruction.floatArguments);
-      *ints = -S32(instruction.intArguments) + (instruction.conversion == ToInt ? 1 : 0);
+      *ints = -S32(instruction.intArguments) + (pushesInt(instruction.conversion) ? 1 : 0);
       *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
    }
    // A field's number stored lies below the index, if the words before made that too.
@@ -272,7 +278,7 @@ bool selects(Kind kind)
 bool keepsToFloats(const Instruction& instruction)
 {
    if (instruction.kind == Invoke)
-      return instruction.conversion != ToInt && (instruction.inCall || instruction.intArguments == 0);
+      return !pushesInt(instruction.conversion) && (instruction.inCall || instruction.intArguments == 0);
    if (instruction.inCall)
       return true;
    switch (instruction.kind)
@@ -848,15 +854,31 @@ private:
       if (!name || name[0] != '$')
          return 0;
       const U32 use = opcodeFollowing(ip + 3);
-      // A region's call takes a global's text (`getSubStr($source, %i, 1)`) as a local's.
-      if (!mOpenCalls.empty())
+      // A call takes a global's text (`getSubStr($source, %i, 1)`): a region's as a local's, read
+      // when the call starts; a function's as the interpreter reads it, in the arguments' order (a
+      // call in a later argument may store into the global), kept as a nested call's result is. A
+      // function's number work on a global there is as anywhere.
+      const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
+      if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
       {
+         if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
+            return 0;
          Argument argument;
+         if (mMode == Whole)
+         {
+            argument.form = Argument::Called;
+            if (!addArgument(argument))
+               return 0;
+            made.kind = GlobalArgument;
+            made.globalBase = name;
+            made.plainName = namesNoElement(name);
+            add(made, ip);
+            return 5;
+         }
          argument.form = Argument::Global;
          argument.text = name;
          argument.plain = namesNoElement(name);
-         if (mMode != Region || made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) ||
-             mElementBase || !addArgument(argument))
+         if (!addArgument(argument))
             return 0;
          addNothing(ip);
          return 5;
@@ -1254,7 +1276,28 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
-      // A region stores the text of a global element indexed by a local only.
+      // `return $g;`, `return $a[%i];`: a function returns a global's text.
+      if (mMode == Whole && made.sourceBase && follows(at, OP_RETURN_STRING) &&
+          (made.plainSource || made.sourceIndexForm == IndexLocal || made.sourceIndexForm == IndexConstant))
+      {
+         made.kind = ReturnGlobal;
+         add(made, ip);
+         return at + 1 - ip;
+      }
+      const U32 size = elementDestinationAt(at, &made);
+      if (!size)
+         return 0;
+      add(made, ip);
+      return at + size - ip;
+   }
+
+   /// The store of the text before 'at' into a global element (STRING_ADVANCE, LOAD_IDENT of the
+   /// base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
+   /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
+   /// words taken, 0 for any other words. A region's index is a local; a function's may be a whole
+   /// constant.
+   U32 elementDestinationAt(U32 at, Instruction* made)
+   {
       const U32 to = at + 1;
       if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
@@ -1266,12 +1309,12 @@ private:
       if (mMode == Region && last >= '0' && last <= '9')
          return 0;
       U32 end;
-      if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, &made))
+      if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, made))
          end = to + 8;
       else if (mMode == Whole && follows(to + 4, OP_LOAD_STRING_CONST) &&
-               constantIndexOf(base, mStrings + mReader.word(to + 5), &made.constantIndex))
+               constantIndexOf(base, mStrings + mReader.word(to + 5), &made->constantIndex))
       {
-         made.indexForm = IndexConstant;
+         made->indexForm = IndexConstant;
          end = to + 6;
       }
       else
@@ -1280,9 +1323,8 @@ private:
           !follows(end + 2, OP_STRING_DROP_REWIND) || !follows(end + 3, OP_STORE_VAR_STRING) ||
           !follows(end + 4, OP_STRING_TO_NONE))
          return 0;
-      made.globalBase = base;
-      add(made, ip);
-      return end + 5 - ip;
+      made->globalBase = base;
+      return end + 5 - at;
    }
 
    // Calls and their arguments. A region's calls do not nest, and the number work of their
@@ -1504,13 +1546,41 @@ private:
             return 0;
          made.conversion = ToArgument;
          break;
-      case OP_SELECT_VAR_CREATE:
-         // `%r = f(...);`
-         if (!follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE) ||
-             !selectionAt(ip + 6, &made))
+      case OP_STRING_ADVANCE_NUL:
+         // `f(...) $= "text"`, the branch on it translated apart.
+         if (!follows(ip + 7, OP_LOAD_STRING_CONST) || !follows(ip + 9, OP_STRING_COMPARE))
             return 0;
-         made.conversion = ToLocal;
+         made.conversion = ToTextTest;
+         made.text = mStrings + mReader.word(ip + 8);
+         size = 10;
+         break;
+      case OP_SELECT_VAR_CREATE:
+      {
+         // `%r = f(...);`, and in a function `$g = f(...);`
+         if (!follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE))
+            return 0;
+         const StringTableEntry name = mReader.identAt(ip + 7);
+         if (selectionAt(ip + 6, &made))
+            made.conversion = ToLocal;
+         else if (whole && name && name[0] == '$')
+         {
+            made.conversion = ToGlobal;
+            made.creates = false;
+            made.globalBase = name;
+            made.plainDestination = true;
+            made.plainName = namesNoElement(name);
+         }
+         else
+            return 0;
          size = 11;
+         break;
+      }
+      case OP_STRING_ADVANCE:
+         // `$a[%i] = f(...);` in a function.
+         if (!whole || !(size = elementDestinationAt(ip + 6, &made)))
+            return 0;
+         made.conversion = ToGlobal;
+         size += 6;
          break;
       default:
          return 0;
@@ -1986,8 +2056,8 @@ private:
          const Instruction& instruction = code[index];
          U64 known = there[index];
          // A copy's source is read before its destination is made.
-         if (instruction.kind == TextCopy && readsSourceLocal(instruction) &&
-             !(known >> instruction.firstLocal & 1))
+         if ((instruction.kind == TextCopy || instruction.kind == ReturnGlobal) &&
+             readsSourceLocal(instruction) && !(known >> instruction.firstLocal & 1))
             return false;
          // The first local of a fused run of two reads is read too, and the local that indexes a field.
          if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
@@ -2042,6 +2112,9 @@ private:
       if (instruction.kind == TextCopy)
          return !instruction.globalBase ||
                 (!instruction.plainDestination && instruction.indexForm == IndexLocal);
+      // A call's result stored into a global element reads the local that indexes it.
+      if (instruction.kind == Invoke && instruction.conversion == ToGlobal)
+         return !instruction.plainDestination && instruction.indexForm == IndexLocal;
       return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
    }
    /// A TextCopy reads its source local, or the local that indexes its source element.

@@ -100,14 +100,15 @@ void destroyLoops(LoopTable* table);
 // Whole functions. A script function runs on the compiled form when its whole body translates (by
 // the same table: number work, text tests and switch$ cases, text copies and constant texts, plain
 // globals and global arrays' elements, fields of the objects its parameters name, returns) and it
-// calls only script functions that do too (plain functions, methods of those objects, Parent::),
-// with arguments made of numbers, locals, constants or other such calls' results. A call of such a
-// function from the interpreter runs it, and every function it calls, on frames of flat variable
-// entries; nothing inside such a run can run script or native code (a run whose objects have static
-// fields, change logging or methods routed elsewhere is refused), so the functions and objects it
-// reaches are resolved when it starts; what the run leaves (texts, fields, results, messages) is
-// what the interpreter leaves. A function that calls a native function stays with the interpreter,
-// and its loops run as regions.
+// calls only script functions that do too (plain functions, methods of those objects, Parent::)
+// and plain native functions registered as running no script (the reading functions: texts and
+// numbers in, a result out), with arguments made of numbers, locals, constants or other such calls'
+// results. A call of such a function from the interpreter runs it, and every function it calls, on
+// frames of flat variable entries; nothing inside such a run can run script or other native code (a
+// run whose objects have static fields, change logging or methods routed elsewhere is refused), so
+// the functions and objects it reaches are resolved when it starts; what the run leaves (texts,
+// fields, results, messages) is what the interpreter leaves. A function that calls any other native
+// function stays with the interpreter, and its loops run as regions.
 /// Runs entered so far: tests check that their functions ran on the internal code.
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
@@ -325,6 +326,9 @@ inline bool isJump(U32 opcode)
       result pushed */                                                                                       \
    X(GlobalTextCompareJump, Single, Both, EFFECT(0, 0, 0, 0))                                                \
    X(GlobalTextCompare, Single, Both, EFFECT(0, 0, 1, 0))                                                    \
+   /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
+      arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
+   X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
@@ -390,7 +394,10 @@ inline bool isJump(U32 opcode)
    X(ReturnEmpty, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    X(ReturnWhole, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    X(ReturnText, Single, Whole, EFFECT(0, 0, 0, 0))                                                          \
-   X(ReturnField, Single, Whole, EFFECT(0, 0, 0, 0))
+   X(ReturnField, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
+   /* A TextCopy's source of a plain global or a global element indexed by a local or a whole constant,      \
+      then RETURN_STRING (`return $g;`, `return $a[%i];`) */                                                 \
+   X(ReturnGlobal, Single, Whole, EFFECT(0, 0, 0, 0))
 
 enum Kind : U8
 {
@@ -464,6 +471,14 @@ enum Conversion : U8
    /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local
    /// (`%r = f(...);`).
    ToLocal,
+   /// Functions: SELECT_VAR_CREATE of a plain global ('globalBase', 'plainDestination'),
+   /// STORE_VAR_STRING, STRING_TO_NONE, or the words of a TextCopy's store into an element of
+   /// 'globalBase' (its index 'indexForm': 'local' or 'constantIndex'): the result goes into the
+   /// global (`$g = f(...);`, `$a[%i] = f(...);`).
+   ToGlobal,
+   /// STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE: the result's text compared with the
+   /// constant 'text' (`f(...) $= "a"`), the outcome pushed on the integer stack.
+   ToTextTest,
 };
 
 /// One argument of an internal call: a number the code before left on its stack ('depth' below its
@@ -792,8 +807,10 @@ struct Instruction
    FieldValue valueForm = ValueText;
    U16 sourceLocal = 0;
    StringTableEntry sourceField = nullptr;
-   /// Functions: a call's function and arguments, filled in by the resolution.
+   /// Functions: a call's function and arguments, filled in by the resolution; a call of a native
+   /// function that runs no script has its entry in 'native' instead of a function.
    Translated* callee = nullptr;
+   const NamespaceEntry* native = nullptr;
    const Argument* arguments = nullptr;
    /// A TextSwitch's cases (where no case matches it goes to 'target').
    const TextCase* cases = nullptr;

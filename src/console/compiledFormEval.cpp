@@ -15,6 +15,7 @@
 #include "console/consoleObject.h"
 #include "console/globalArrays.h"
 #include "console/joinedNames.h"
+#include "console/nativeCalls.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
@@ -235,6 +236,29 @@ Function* qualifyingCallee(const NamespaceEntry* entry, size_t argumentCount)
    return callee && argumentCount >= callee->parameterCount ? callee : nullptr;
 }
 
+/// Whether a whole run may call the native function 'entry' with 'argc' texts where 'conversion'
+/// takes its result: one registered as running no script and only reading its arguments, which the
+/// interpreter would call (not tools-only, the count in its limits, a void function's result not
+/// used, which warns).
+bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversion)
+{
+   if (!entry->mReadsTextsOnly || entry->mToolOnly || (entry->mMinArgs && S32(argc) < entry->mMinArgs) ||
+       (entry->mMaxArgs && S32(argc) > entry->mMaxArgs))
+      return false;
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::FloatCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+      return true;
+   case NamespaceEntry::VoidCallbackType:
+      return conversion == ToNone;
+   default:
+      return false;
+   }
+}
+
 /// A field the run reads or stores on 'object' runs no native code that could run script or print:
 /// not a static field (it may have a setter, a validator and a modification callback), dynamic
 /// fields allowed, and no change logging (which calls a script function).
@@ -391,8 +415,11 @@ private:
       return bound.object;
    }
 
-   /// The function the call 'site' of 'visit' reaches, null when it does not qualify.
-   Function* calleeOf(const Visit& visit, const Site& site, Namespace** calleeNamespace)
+   /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain call
+   /// of a native function the run may make ('conversion' takes its result) gives its entry in
+   /// 'native' instead.
+   Function* calleeOf(const Visit& visit, const Site& site, Conversion conversion,
+                      Namespace** calleeNamespace, const NamespaceEntry** native)
    {
       NamespaceEntry* entry = nullptr;
       if (site.kind == CallFunction)
@@ -418,6 +445,11 @@ private:
       }
       if (!entry)
          return nullptr;
+      if (site.kind == CallFunction && runsInWholeRuns(entry, U32(site.arguments.size()) + 1, conversion))
+      {
+         *native = entry;
+         return nullptr;
+      }
       *calleeNamespace = entry->mNamespace;
       return qualifyingCallee(entry, site.arguments.size());
    }
@@ -444,14 +476,19 @@ private:
             continue;
          const Site& site = function->sites[instruction.site];
          Namespace* calleeNamespace = nullptr;
-         Function* callee = calleeOf(visit, site, &calleeNamespace);
-         if (!callee || (instruction.resolvedIn == stamp && instruction.callee != callee))
+         const NamespaceEntry* native = nullptr;
+         Function* callee = calleeOf(visit, site, instruction.conversion, &calleeNamespace, &native);
+         if ((!callee && !native) || (instruction.resolvedIn == stamp &&
+                                      (instruction.callee != callee || instruction.native != native)))
             return false;
-         if (instruction.callee != callee)
+         if (instruction.callee != callee || instruction.native != native)
             sCalleeStamp++;
          instruction.callee = callee;
+         instruction.native = native;
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
+         if (native)
+            continue;
          // A parameter passed on unchanged hands its object on.
          std::vector<Bound> binding(callee->parameterCount);
          for (U32 i = 0; i < callee->parameterCount; i++)
@@ -817,6 +854,13 @@ __attribute__((noinline)) S64 resultAsInt(const Result& result)
    return stringToInt(result.textIn(buffer));
 }
 
+/// STRING_COMPARE of a result's text with 'text' (ToTextTest).
+__attribute__((noinline)) S64 resultTextIs(const Result& result, const char* text)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textsEqualNoCase(result.textIn(buffer), text);
+}
+
 /// A text argument: bound as a call binds it, out of the running loop's way. Parameters are bound
 /// just after resetLocal made them plain variables without text (pool entries never carry a
 /// signal or a constant's mark), so the test for a plain variable is left out.
@@ -873,6 +917,68 @@ __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const Called
 {
    char text[ScriptNumbers::TextSize];
    bindText(entry, kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(text));
+}
+
+/// A whole run's call of the native function of 'call' (its site 'site'; the function only reads its
+/// arguments and runs no script): each argument's text as the interpreter hands it over, a number's
+/// written as its text, any other the text itself. 'ints' and 'floats' point at the stack tops.
+__attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, const Site& site,
+                                                       const Dictionary::Entry* frame, const S64* ints,
+                                                       const F64* floats)
+{
+   const U32 count = U32(site.arguments.size());
+   char numbers[MaxArguments][ScriptNumbers::TextSize];
+   const char* argv[MaxArguments + 1];
+   argv[0] = site.name;
+   for (U32 i = 0; i < count; i++)
+   {
+      const Argument& argument = site.arguments[i];
+      char* const buffer = numbers[i];
+      switch (argument.form)
+      {
+      case Argument::Float:
+         ScriptNumbers::formatFloat(buffer, floats[-S32(argument.depth)], 9);
+         argv[i + 1] = buffer;
+         break;
+      case Argument::Int:
+         ScriptNumbers::formatInt(buffer, S32(ints[-S32(argument.depth)]));
+         argv[i + 1] = buffer;
+         break;
+      case Argument::Local:
+         argv[i + 1] = loadedText(frame + argument.local, buffer);
+         break;
+      case Argument::Whole:
+         ScriptNumbers::formatInt(buffer, argument.whole);
+         argv[i + 1] = buffer;
+         break;
+      case Argument::Called:
+      {
+         const CalledArgument& kept = sCalled[sCalledTop - 1 - argument.depth];
+         argv[i + 1] = kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(buffer);
+         break;
+      }
+      default:
+         argv[i + 1] = argument.text;
+         break;
+      }
+   }
+   return callNative(*call.native, nullptr, S32(count + 1), argv);
+}
+
+/// A native function's result as a whole run's Result: its text as the interpreter writes it.
+inline Result resultOfNative(const NativeResult& made)
+{
+   switch (made.kind)
+   {
+   case NativeResult::Integer:
+      return Result::ofWhole(made.integer);
+   case NativeResult::Float:
+      return Result::ofNumber(made.number, 9);
+   case NativeResult::Nothing:
+      return Result::ofText("");
+   default:
+      return Result::ofText(made.text);
+   }
 }
 
 /// A fresh frame's variable, as Dictionary::add makes it. A text it held in the last run that used
@@ -1311,6 +1417,26 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
 
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
+
+/// The text a function returns of a plain global or a global element (ReturnGlobal), as the
+/// interpreter's load reads it; a missing one warns and is empty. A text is copied: the next
+/// selection may take back the entry an element was lent.
+__attribute__((noinline)) Result globalResult(const Instruction& at, const Dictionary::Entry* frame)
+{
+   static std::string sReturned;
+   const Dictionary::Entry* source =
+       at.plainSource ? globalNamed(at.sourceBase, false, at.plainSourceName)
+                      : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, 0.0), false);
+   if (!source)
+      return Result::ofText("");
+   Result result = localResult(source);
+   if (result.form == Result::Text)
+   {
+      sReturned.assign(result.text);
+      result.text = sReturned.c_str();
+   }
+   return result;
+}
 
 /// A function's plain global, as the interpreter's selection finds it (globalNamed), through the
 /// instruction's last find.
@@ -2593,6 +2719,8 @@ Invoke:
          callsMade++;
          selected = at->conversion == ToLocal ? at->entry : nullptr;
          lastElement = -1;
+         if (at->conversion == ToTextTest)
+            loop->emptied = true;
          if (made == CallMadeHandOver || at->conversion == ToArgument)
          {
             // The call around this one is the interpreter's, its object given.
@@ -2606,13 +2734,36 @@ Invoke:
       }
       callsMade++;
       // The call leaves the interpreter no variable selected but the one its result went into, and
-      // its result on the string stack.
+      // its result on the string stack (emptied by a text test).
       selected = at->conversion == ToLocal ? at->entry : nullptr;
       lastElement = -1;
+      if (at->conversion == ToTextTest)
+         loop->emptied = true;
       NEXT_INSTRUCTION;
    }
    else
    {
+      if (at->native)
+      {
+         // A native function's call is no script run: it counts towards no limit.
+         const NativeResult made =
+             callWholeNative(*at, function->sites[at->site], frame, ints + itop, floats + ftop);
+         ftop -= at->floatArguments;
+         itop -= at->intArguments;
+         sCalledTop -= at->calledArguments;
+         if (at->conversion == ToInt)
+         {
+            ints[++itop] = nativeAsInt(made);
+            NEXT_INSTRUCTION;
+         }
+         if (at->conversion == ToFloat)
+         {
+            floats[++ftop] = nativeAsFloat(made);
+            NEXT_INSTRUCTION;
+         }
+         result = resultOfNative(made);
+         goto consume;
+      }
       // Every call counts as a nested script run; at the limit the callee does not run and its
       // result is empty.
       if (__builtin_expect(depth + 1 >= depthLeft, 0))
@@ -2827,6 +2978,10 @@ GlobalVarApplyDrop:
    GLOBAL_SELECTED(true);
    applyToVariable(*at, variable, floats[ftop--]);
    NEXT_INSTRUCTION;
+GlobalArgument:
+   variable = globalVariable(*at, false);
+   keepCalledArgument(variable ? localResult(variable) : Result::ofText(""));
+   NEXT_INSTRUCTION;
 FieldFloat:
 {
    S32 whole;
@@ -2910,6 +3065,9 @@ ReturnText:
 ReturnField:
    result = fieldResult(FRAME_OBJECTS, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
+ReturnGlobal:
+   result = globalResult(*at, frame);
+   goto returned;
 
 returned:
    if (!depth)
@@ -2944,6 +3102,16 @@ consume:
       break;
    case ToLocal:
       storeResult(frame + at->local, result);
+      break;
+   case ToTextTest:
+      ints[++itop] = resultTextIs(result, at->text);
+      break;
+   case ToGlobal:
+      variable = at->plainDestination
+                     ? globalVariable(*at, true)
+                     : selectGlobalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), true);
+      if (variable)
+         storeResult(variable, result);
       break;
    default:
       goto returned;
@@ -3415,6 +3583,9 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       break;
    case ToLocal:
       storeResult(at.entry, result);
+      break;
+   case ToTextTest:
+      ints[++*itop] = resultTextIs(result, at.text);
       break;
    default:
       break;

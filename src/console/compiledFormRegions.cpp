@@ -172,10 +172,15 @@ bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       floats[++*ftop] = nativeAsFloat(result);
       return true;
    }
-   if (at.conversion != ToLocal && at.conversion != ToArgument)
+   if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest)
       return true;
    char text[ScriptNumbers::TextSize];
    const char* returned = nativeText(result, text);
+   if (at.conversion == ToTextTest)
+   {
+      ints[++*itop] = textsEqualNoCase(returned, at.text);
+      return true;
+   }
    if (at.conversion == ToArgument)
    {
       // As the interpreter hands an id on to the method call around the call: a whole number.
@@ -361,6 +366,14 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    case ToFloat:
       floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
       break;
+   case ToTextTest:
+   {
+      char text[ScriptNumbers::TextSize];
+      if (call.numberHeld)
+         ScriptNumbers::formatInt(text, call.number);
+      ints[++*itop] = textsEqualNoCase(call.numberHeld ? text : call.text, at.text);
+      break;
+   }
    case ToLocal:
       if (!call.numberHeld)
          at.entry->setStringValue(call.text);
@@ -372,7 +385,8 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
       }
       break;
    case ToNone:
-   // A loop's calls are not the argument or the result of another.
+   // A loop's calls are not the argument or the result of another, nor stored into a global.
+   case ToGlobal:
    case PassOn:
    case ToArgument:
       break;

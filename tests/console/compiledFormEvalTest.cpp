@@ -392,6 +392,95 @@ TEST_F(ScriptNumericCallsTest, FunctionsThatDoNotQualifyRunAsBefore)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Every argument form (constants, locals holding texts and numbers, numbers made on the
+       // stacks, nested calls' results) and every use of the result (tested, stored, returned,
+       // passed on, stepped), with integer, bool and text results.
+       {"function ncDigit(%c) { return strpos(\"0123456789\", %c) >= 0; }"
+        "function ncScan(%s) { %n = 0; for (%i = 0; %i < strlen(%s); %i++) { %c = getSubStr(%s, %i, 1);"
+        " if (ncDigit(%c)) %n = %n * 10 + %c; } return %n; }"
+        "function ncPiece(%s, %k) { return getSubStr(%s, %k * 2, strlen(getWord(%s, %k)) + 0.5); }"
+        "function ncHalf(%s) { return getSubStr(%s, strlen(%s) / 2, 2.75); }"
+        "function ncWords(%s) { %w = getWord(%s, 1); if (startsWith(%s, \"ab\")) return strupr(%w);"
+        " return strlen(%w) * 100 + getWordCount(%s); }",
+        "echo(ncScan(\"a1b22c333\") SPC ncScan(\"\") SPC ncScan(\"x9\"));"
+        "echo(ncPiece(\"abcd efgh ij\", 1) @ \"|\" @ ncPiece(\"one two\", 0) @ \"|\" @ ncPiece(\"\", 3));"
+        "echo(ncHalf(\"abcdef\") @ \"|\" @ ncHalf(\"abc\") @ \"|\" @ ncHalf(12345.5));"
+        "echo(ncWords(\"abc de fgh\") @ \"|\" @ ncWords(\"x\") @ \"|\" @ ncWords(-1.25));"
+        "return ncScan(\"7 8\") SPC ncWords(\"ab cd\");"},
+       // A result that lies in the argument it was read from, stored back into that local.
+       {"function ncTrimmed(%s) { %s = ltrim(%s); return restWords(%s); }"
+        "function ncTrim(%s) { %s = ltrim(%s); return %s; }",
+        "echo(ncTrimmed(\"   lead and rest\") @ \"|\" @ ncTrim(\"   lead\") @ \"|\" @ ncTrimmed(\"a\"));"
+        "return ncTrim(\"  x y\");"},
+       // A native's error message, printed at the same place.
+       {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
+        "echo(ncBadRange(\"abc\"));"},
+   });
+   expectSameOutcome({
+       // A native function that may run script, one called with a wrong count of arguments (the
+       // interpreter warns) and one whose void result is used stay with the interpreter.
+       {"function ncViaCall(%x) { return call(\"strlen\", %x) + 1; }", "echo(ncViaCall(\"abc\"));", false},
+       {"function ncBadCount(%s) { return strlen(%s, 1) + 1; }", "echo(ncBadCount(\"abc\"));", false},
+       {"function ncVoid(%s) { %r = echo(%s); return %r; }", "echo(ncVoid(\"abc\"));", false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, GlobalsAroundCallsInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // A global's text passed is read where the interpreter reads it: before a later argument's
+       // call stores into it. A missing one warns and passes the empty text.
+       {"function ncSetG(%v) { $ncG = %v; return %v; }"
+        "function ncPair(%a, %b) { return strlen(%a) * 100 + strlen(%b); }"
+        "function ncOrder() { return ncPair($ncG, ncSetG(\"xyzw\")); }"
+        "function ncLenOf() { return strlen($ncMissing) + strlen($ncG); }",
+        "$ncG = \"ab\"; echo(ncOrder()); echo(ncOrder()); $ncG = 2.5; echo(ncOrder());"
+        "deleteVariables(\"$ncMissing\"); echo(ncLenOf()); return ncLenOf();"},
+       // Results stored into plain globals and elements (indexed by whole numbers and by texts),
+       // and globals' and elements' texts returned, a missing one with its warning.
+       {"function ncStore(%s, %k) { $ncLast = getWord(%s, %k); $ncW[%k] = strupr($ncLast);"
+        " $ncW[7] = strlen(%s); $ncEnv[%s] = ncPair(%s, $ncLast); return $ncW[%k]; }"
+        "function ncGet(%name) { return $ncEnv[%name]; }"
+        "function ncGetLast() { return $ncLast; }"
+        "function ncGetSeven() { return $ncW[7]; }"
+        "function ncGetMissing(%i) { return $ncNone[%i]; }",
+        "echo(ncStore(\"one two three\", 1) SPC $ncLast SPC $ncW1 SPC $ncW7 SPC ncGet(\"one two three\")"
+        " SPC ncGetLast() SPC ncGetSeven()); deleteVariables(\"$ncNone*\");"
+        "echo(ncGetMissing(3) @ \"|\" @ ncGetMissing(\"x\")); return ncGet(\"nothing\") @ \"|\" @ "
+        "ncStore(\"a b\", 0);"},
+       // Calls' texts compared with constants: natives' and script functions' results, texts and
+       // numbers, `$=` and `!$=`, as arguments of other calls and in loops.
+       {"function ncKindOf(%c) { if (strpos(\"0123456789\", %c) >= 0) return \"num\"; return \"name\"; }"
+        "function ncCountKinds(%s) { %n = 0; for (%i = 0; %i < strlen(%s); %i++) {"
+        " if (ncKindOf(getSubStr(%s, %i, 1)) $= \"NUM\") %n++; if (getSubStr(%s, %i, 1) !$= \"a\") %n += 10; "
+        "}"
+        " return %n; }"
+        "function ncTwice(%x) { return %x * 2; }"
+        "function ncIsFour(%x) { return ncTwice(%x) $= \"4\"; }"
+        "function ncLengthIs(%s, %t) { return strlen(%s) $= %t; }",
+        "echo(ncCountKinds(\"a1b2c3\") SPC ncCountKinds(\"\") SPC ncIsFour(2) SPC ncIsFour(2.5) SPC "
+        "ncIsFour(\"x\"));"
+        "return ncCountKinds(\"9a\") SPC ncLengthIs(\"abc\", 3);"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, AScriptFunctionThatOverridesANativeOneIsCalledFromTheNextRun)
+{
+   eval("function ncLength(%s) { return strlen(%s) * 10; }"
+        "package ncStrlenPackage { function strlen(%s) { return 7; } };");
+   expectResultsAfterSteps("return ncLength(\"abc\");", {
+                                                            {"", "30"},
+                                                            {"activatePackage(ncStrlenPackage);", "70"},
+                                                            {"deactivatePackage(ncStrlenPackage);", "30"},
+                                                        });
+   EXPECT_EQ(run("return ncLength(\"ab\");", true).runs, 1u);
+}
+
 TEST_F(ScriptNumericCallsTest, TheDepthLimitGivesTheSameErrorAndResults)
 {
    expectSameOutcome({

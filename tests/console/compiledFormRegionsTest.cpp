@@ -787,25 +787,25 @@ TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
 
 TEST_F(ScriptLoopCodeTest, TextTestsCopiesAndPlainGlobalsInLoopsMatchTheInterpreter)
 {
-   // Each body first calls a native function, so that the function runs on the interpreter and its
-   // loops on regions.
+   // Each body first calls a native function that may run script, so that the function runs on the
+   // interpreter and its loops on regions.
    eval("$Con::warnUndefinedVariables = true;");
    expectSameOutcome({
        // Text tests and the cases of a switch$ on a local that a constant store changes, and a
        // local's text copied.
-       {"strlen(\"\"); %op = \"add\"; for (%i = 0; %i < 30; %i++) { if (%op $= \"add\") %n++; "
+       {"isObject(0); %op = \"add\"; for (%i = 0; %i < 30; %i++) { if (%op $= \"add\") %n++; "
         "if (%op $= \"ADD\") %n += 2; if (%i == 10) %op = \"mul\"; if (%i == 20) %op = 20; "
         "switch$ (%op) { case \"add\": %n += 3; case \"mul\": %n += 5; case \"20\": %n += 7; "
         "default: %n -= 1; } %last = %op; }",
         "%n SPC %op SPC %last"},
        // Plain globals read, stored and stepped, a missing one read (the interpreter warns on every
        // turn), and a global's text copied into a local.
-       {"strlen(\"\"); deleteVariables(\"$lcg*\"); for (%i = 0; %i < 20; %i++) { $lcgSum += %i; "
+       {"isObject(0); deleteVariables(\"$lcg*\"); for (%i = 0; %i < 20; %i++) { $lcgSum += %i; "
         "$lcgTwice = $lcgSum * 2; $lcgBits = %i | 1; %t = $lcgTwice; $lcgSteps++; }",
         "$lcgSum SPC $lcgTwice SPC $lcgBits SPC %t SPC $lcgSteps"},
-       {"strlen(\"\"); for (%i = 0; %i < 3; %i++) %s = %s + $lcgNever + %i;", "%s"},
+       {"isObject(0); for (%i = 0; %i < 3; %i++) %s = %s + $lcgNever + %i;", "%s"},
        // A global holding a long text, and a constant global: their stores are the interpreter's.
-       {"strlen(\"\"); $lcgLong = \"123456789012345678901234567890\"; for (%i = 0; %i < 4; %i++) "
+       {"isObject(0); $lcgLong = \"123456789012345678901234567890\"; for (%i = 0; %i < 4; %i++) "
         "$lcgLong = $lcgLong + 1;",
         "$lcgLong"},
    });
@@ -820,7 +820,7 @@ TEST_F(ScriptLoopCodeTest, TextTestsOfGlobalsAndGlobalsPassedToCallsInLoopsMatch
        // A scanner over a global text: native calls take the global, their results and the global
        // itself are tested, `||` chains of local and global tests; a script call changes the global
        // tested, and numbers held by globals are passed as their texts.
-       {"strlen(\"\"); $lsSrc = \"ab  cd eA\"; $lsMode = \"ON\"; $lsNum = 12.5; $lsInt = 7; "
+       {"isObject(0); $lsSrc = \"ab  cd eA\"; $lsMode = \"ON\"; $lsNum = 12.5; $lsInt = 7; "
         "for (%i = 0; %i < strlen($lsSrc); %i++) { %c = getSubStr($lsSrc, %i, 1); if (%c $= \" \") %n++; "
         "if (%c $= \"a\" || %c $= \"e\") %v++; if ($lsMode $= \"on\" || %c $= \"d\") %w++; "
         "if ($lsMode !$= \"off\" && %c !$= \" \") %x++; if (%i % 3 == 0) lcFlip(); "
@@ -828,12 +828,25 @@ TEST_F(ScriptLoopCodeTest, TextTestsOfGlobalsAndGlobalsPassedToCallsInLoopsMatch
         "%n SPC %v SPC %w SPC %x SPC $lsMode SPC %t SPC %u"},
        // Globals deleted or made numbers while the loop runs: a missing global tested or passed
        // warns (the interpreter's); a name that is an array's element ("$ls3" is $ls[3]).
-       {"strlen(\"\"); $lsSrc = \"xyz\"; $lsMode = \"on\"; $ls[3] = \"q\"; for (%i = 0; %i < 6; %i++) { "
+       {"isObject(0); $lsSrc = \"xyz\"; $lsMode = \"on\"; $ls[3] = \"q\"; for (%i = 0; %i < 6; %i++) { "
         "if (%i == 2) deleteVariables(\"$lsMode\"); if (%i == 3) deleteVariables(\"$lsSrc\"); "
         "if (%i == 4) { $lsMode = 1; $lsSrc = 4.25; } if ($lsMode $= \"on\") %a++; "
         "if ($lsMode $= \"\" || $lsMode $= 1) %b++; %s += strlen($lsSrc); %c = getSubStr($ls3, 0, 1); "
         "if ($ls3 $= \"Q\") %q++; }",
         "%a SPC %b SPC %s SPC %q SPC %c"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, CallsTextsComparedWithConstantsInLoopsMatchTheInterpreter)
+{
+   eval("function lcDoubled(%x) { return %x @ %x; }");
+   expectSameOutcome({
+       // Natives' text and integer results and a script function's result tested, either way.
+       {"isObject(0); %s = \"a b  cb\"; for (%i = 0; %i < strlen(%s); %i++) { if (getSubStr(%s, %i, 1) $= \" "
+        "\") "
+        "%n++; if (lcDoubled(%i) $= \"22\") %m++; if (getSubStr(%s, %i, 1) !$= \"B\") %k++; "
+        "if (strlen(%s) $= \"7\") %w++; }",
+        "%n SPC %m SPC %k SPC %w"},
    });
 }
 
@@ -849,7 +862,7 @@ TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpr
        {"%o = new ScriptObject(); for (%i = 0; %i < 30; %i++) %o.x = %o.x + %i; %r = %o.x; %o.delete();",
         "%r", false},
    });
-   eval("function lcFind(%n) { strlen(\"\"); for (%i = 0; %i < 100; %i++) { %s += %i; if (%i == %n) "
+   eval("function lcFind(%n) { isObject(0); for (%i = 0; %i < 100; %i++) { %s += %i; if (%i == %n) "
         "return %s SPC %i; } return \"none\" SPC %s; }");
    for (const bool internalCode : {false, true})
    {

@@ -66,6 +66,32 @@ TEST(StringStack, JoinedIndexLengthIsKept)
    EXPECT_STREQ("%ops-25x", stack.topText());
 }
 
+TEST(StringStack, WholeNumbersAreWrittenAsTheirDecimalTextsAndJoinAtTheirEnds)
+{
+   // Small numbers come from kept padded texts, the rest are written digit by digit: both must
+   // leave the text and the length a join reads.
+   const S32 values[] = {0, 7, 10, 99, 100, 9999, 10000, 123456, -1, -9999, 2147483647, -2147483647 - 1};
+   for (S32 value : values)
+   {
+      StringStack stack;
+      stack.setText("a");
+      stack.advance();
+      stack.setInt(value);
+      EXPECT_EQ(std::to_string(value), stack.topText());
+      EXPECT_EQ(std::to_string(value).size(), stack.topLength());
+      stack.advance();
+      stack.setText("x");
+      stack.rewind();
+      stack.rewind();
+      EXPECT_EQ("a" + std::to_string(value) + "x", stack.topText()) << value;
+      stack.setText("%e");
+      stack.advance();
+      stack.setIntAndRewind(value);
+      EXPECT_EQ("%e" + std::to_string(value), stack.topText());
+      EXPECT_EQ(2 + std::to_string(value).size(), stack.topLength()) << value;
+   }
+}
+
 TEST(StringStack, CompareIgnoresCaseAndEmptiesTheTop)
 {
    StringStack stack;

@@ -275,6 +275,87 @@ TEST_F(GameBaseTest, DatablockCallbacksReachScriptsForServerObjectsOnly)
    ghost->deleteObject();
 }
 
+extern "C"
+{
+   void set_cbGameBaseData_onAdd(void (*host)(SimObject* data, SimObject* object));
+   void set_cbGameBaseData_onMount(void (*host)(SimObject* data, SimObject* object, SimObject* mount,
+                                                S32 node));
+   void set_cbGameBaseData_onUnmount(void (*host)(SimObject* data, SimObject* object, SimObject* mount,
+                                                  S32 node));
+   void set_cbGameBase_setControl(void (*host)(SimObject* object, bool controlled));
+}
+
+namespace
+{
+std::vector<std::string> gHostLog;
+std::string hostName(SimObject* object)
+{
+   return object ? object->getIdString() : "0";
+}
+void hostAdd(SimObject* data, SimObject* object)
+{
+   gHostLog.push_back("add " + hostName(data) + " " + hostName(object));
+}
+void hostMount(SimObject* data, SimObject* object, SimObject* mount, S32 node)
+{
+   gHostLog.push_back("mount " + hostName(data) + " " + hostName(object) + " " + hostName(mount) + " " +
+                      std::to_string(node));
+}
+void hostUnmount(SimObject* data, SimObject* object, SimObject* mount, S32 node)
+{
+   gHostLog.push_back("unmount " + hostName(data) + " " + hostName(object) + " " + hostName(mount) + " " +
+                      std::to_string(node));
+}
+void hostControl(SimObject* object, bool controlled)
+{
+   gHostLog.push_back("control " + hostName(object) + (controlled ? " 1" : " 0"));
+}
+} // namespace
+
+TEST_F(GameBaseTest, InstalledHostFunctionsHearTheCallbacksInsteadOfScripts)
+{
+   eval("function HostedData::onAdd(%this, %obj) { $log = $log @ \"script add;\"; }"
+        "function HostedData::onMount(%this, %obj, %mount, %node) { $log = $log @ \"script mount;\"; }"
+        "function HostedData::onUnmount(%this, %obj, %mount, %node) { $log = $log @ \"script unmount;\"; }"
+        "function GameBase::setControl(%this, %on) { $log = $log @ \"script control;\"; }");
+   Con::writeVariable("$log", "");
+   GameBaseData* data = makeData("HostedData");
+   CountingGameBase* object = makeObject(data);
+   CountingGameBase* mount = makeObject(data);
+   // Ghosts hear when they become controlled.
+   CountingGameBase* ghost = unregisteredGhost();
+   ghost->assignDataBlock(data);
+   ASSERT_TRUE(ghost->registerWithSim());
+   Sim::rootGroup()->addObject(ghost);
+   gHostLog.clear();
+   set_cbGameBaseData_onAdd(&hostAdd);
+   set_cbGameBaseData_onMount(&hostMount);
+   set_cbGameBaseData_onUnmount(&hostUnmount);
+   set_cbGameBase_setControl(&hostControl);
+   object->callDataBlockOnAdd();
+   mount->attachMountedObject(object, 3, MatrixF::Identity);
+   mount->detachMountedObject(object);
+   GameConnection* fakeConnection = reinterpret_cast<GameConnection*>(mount);
+   ghost->assignControllingConnection(fakeConnection);
+   ghost->assignControllingConnection(nullptr);
+   set_cbGameBaseData_onAdd(nullptr);
+   set_cbGameBaseData_onMount(nullptr);
+   set_cbGameBaseData_onUnmount(nullptr);
+   set_cbGameBase_setControl(nullptr);
+
+   const std::string d = data->getIdString(), o = object->getIdString(), m = mount->getIdString();
+   const std::string g = ghost->getIdString();
+   EXPECT_EQ(gHostLog,
+             (std::vector<std::string>{"add " + d + " " + o, "mount " + d + " " + o + " " + m + " 3",
+                                       "unmount " + d + " " + o + " " + m + " 3", "control " + g + " 1",
+                                       "control " + g + " 0"}));
+   EXPECT_EQ(std::string(Con::readVariable("$log")), "") << "no script heard them as well";
+   // Without the hosts the scripts hear them again.
+   object->callDataBlockOnAdd();
+   EXPECT_EQ(std::string(Con::readVariable("$log")), "script add;");
+   ghost->deleteObject();
+}
+
 TEST_F(GameBaseTest, UpdatePriorityStaysFiniteForDegenerateViewers)
 {
    CountingGameBase* object = makeObject(makeData());

@@ -194,6 +194,32 @@ TEST_F(GameConnectionDataBlockTest, TheLocalDownloadPassesEveryDatablockThroughI
    EXPECT_EQ(var("$done"), "4;");
 }
 
+namespace
+{
+std::vector<std::pair<U32, U32>> gHostHeard;
+void hostHeard(U32 index, U32 total)
+{
+   gHostHeard.emplace_back(index, total);
+}
+} // namespace
+
+extern "C" void set_cbonDataBlockObjectReceived(void (*callback)(U32 index, U32 total));
+
+TEST_F(GameConnectionDataBlockTest, AHostFunctionHearsTheLocalDownloadInsteadOfTheScript)
+{
+   makeData(3);
+   GameConnection *client, *server;
+   ASSERT_TRUE(connectLocal(client, server));
+   gHostHeard.clear();
+   set_cbonDataBlockObjectReceived(&hostHeard);
+   server->transmitDataBlocks(7);
+   set_cbonDataBlockObjectReceived(nullptr);
+   EXPECT_EQ(gHostHeard, (std::vector<std::pair<U32, U32>>{{0, 3}, {1, 3}, {2, 3}}));
+   EXPECT_EQ(receivedCount(), 0u) << "the script function is not called as well";
+   passes(4);
+   EXPECT_EQ(var("$done"), "7;");
+}
+
 TEST_F(GameConnectionDataBlockTest, ADatablockThatFailsOnceIsPreloadedAgainAfterTheFileRequest)
 {
    GameConnection* client = new GameConnection();

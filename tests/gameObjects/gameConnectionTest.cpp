@@ -293,3 +293,94 @@ TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
    }
    EXPECT_TRUE(alive.isNull());
 }
+
+TEST_F(GameConnectionTest, TheBlackOutFadesOnTheSimClockAndJumpsWithoutADuration)
+{
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   struct Step
+   {
+      const char* script; // run first, when set
+      U32 advance;        // sim milliseconds passed before the update
+      F32 level;          // what the update gives
+   };
+   const Step steps[] = {
+       {"%c.setBlackOut(true, 400);", 0, 0.0f},
+       {nullptr, 100, 0.25f},
+       {nullptr, 200, 0.75f},
+       {nullptr, 100, 1.0f},
+       {nullptr, 1000, 1.0f},
+       {"%c.setBlackOut(false, 200);", 50, 0.75f},
+       {nullptr, 150, 0.0f},
+       {"%c.setBlackOut(true, 0);", 0, 1.0f},
+       {"%c.setBlackOut(false, -5);", 0, 0.0f},
+   };
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.script ? step.script : "time passes");
+      if (step.script)
+         eval(("%c = " + std::string(client->getIdString()) + "; " + step.script).c_str());
+      Sim::advanceTime(step.advance);
+      EXPECT_FLOAT_EQ(client->updateBlackOut(), step.level);
+   }
+   client->deleteObject();
+}
+
+extern "C"
+{
+   void set_cbGameConnection_onConnectionAccepted(void (*host)(SimObject* connection));
+   void set_cbGameConnection_onConnectionDropped(void (*host)(SimObject* connection, const char* text));
+   void set_cbGameConnection_setLagIcon(void (*host)(SimObject* connection, bool state));
+   void set_cbGameConnection_onDataBlocksDone(void (*host)(SimObject* connection, U32 value));
+}
+
+namespace
+{
+std::vector<std::string> gConnectionHostLog;
+void hostAccepted(SimObject* connection)
+{
+   gConnectionHostLog.push_back(std::string("accepted ") + connection->getIdString());
+}
+void hostDropped(SimObject* connection, const char* reason)
+{
+   gConnectionHostLog.push_back(std::string("dropped ") + connection->getIdString() + " " + reason);
+}
+void hostLag(SimObject* connection, bool state)
+{
+   gConnectionHostLog.push_back(std::string("lag ") + connection->getIdString() + (state ? " 1" : " 0"));
+}
+void hostDone(SimObject* connection, U32 sequence)
+{
+   gConnectionHostLog.push_back(std::string("done ") + connection->getIdString() + " " +
+                                std::to_string(sequence));
+}
+} // namespace
+
+TEST_F(GameConnectionTest, InstalledHostFunctionsHearTheConnectionInsteadOfScripts)
+{
+   eval("function GameConnection::onConnectionDropped(%this, %reason) { $log = $log @ \"dropped;\"; }"
+        "function GameConnection::onDataBlocksDone(%this, %sequence) { $log = $log @ \"done;\"; }");
+   gConnectionHostLog.clear();
+   set_cbGameConnection_onConnectionAccepted(&hostAccepted);
+   set_cbGameConnection_onConnectionDropped(&hostDropped);
+   set_cbGameConnection_setLagIcon(&hostLag);
+   set_cbGameConnection_onDataBlocksDone(&hostDone);
+   GameConnection* client = connectLocal("", {});
+   passes(2);
+   Con::writeVariable("$log", "");
+   client->onConnectionDropped("gone away");
+   client->setLagIcon(true);
+   client->onDataBlocksDone(9);
+   set_cbGameConnection_onConnectionAccepted(nullptr);
+   set_cbGameConnection_onConnectionDropped(nullptr);
+   set_cbGameConnection_setLagIcon(nullptr);
+   set_cbGameConnection_onDataBlocksDone(nullptr);
+
+   const std::string id = client->getIdString();
+   EXPECT_EQ(gConnectionHostLog, (std::vector<std::string>{"accepted " + id, "dropped " + id + " gone away",
+                                                           "lag " + id + " 1", "done " + id + " 9"}));
+   EXPECT_EQ(log(), "") << "no script heard them as well";
+   client->onDataBlocksDone(10);
+   EXPECT_EQ(log(), "done;");
+   client->deleteObject();
+}

@@ -319,6 +319,33 @@ TEST_F(MoveListTest, MovesAreBuiltFromTheMoveManagersVariables)
    speedOnly.yaw = 0.1f;
    speedOnly.quantize();
    EXPECT_EQ(move.quantYaw, speedOnly.quantYaw);
+
+   // Pitch and roll take their one-shot values once too, and every speed pair subtracts the
+   // other way.
+   Con::evaluateScript("$mvYaw = 0; $mvYawLeftSpeed = 0; $mvYawRightSpeed = 0.15; $mvPitchDownSpeed = 0;"
+                       "$mvPitchUpSpeed = 0.2; $mvPitch = 0.1; $mvRoll = 0.3; $mvRollLeftSpeed = 0.25;"
+                       "$mvRollRightSpeed = 0.05;");
+   ASSERT_TRUE(clientList()->buildMoveFromInput(&move));
+   Move turned;
+   turned.yaw = -0.15f;
+   turned.pitch = 0.2f + 0.1f;
+   turned.roll = 0.3f + 0.05f - 0.25f;
+   turned.quantize();
+   EXPECT_EQ(move.quantYaw, turned.quantYaw);
+   EXPECT_EQ(move.quantPitch, turned.quantPitch);
+   EXPECT_EQ(move.quantRoll, turned.quantRoll);
+   EXPECT_EQ(Con::readVariable("$mvPitch"), std::string("0"));
+   EXPECT_EQ(Con::readVariable("$mvRoll"), std::string("0"));
+   ASSERT_TRUE(clientList()->buildMoveFromInput(&move));
+   Move speedsOnly;
+   speedsOnly.yaw = -0.15f;
+   speedsOnly.pitch = 0.2f;
+   speedsOnly.roll = 0.05f - 0.25f;
+   speedsOnly.quantize();
+   EXPECT_EQ(move.quantPitch, speedsOnly.quantPitch);
+   EXPECT_EQ(move.quantRoll, speedsOnly.quantRoll);
+   Con::evaluateScript(
+       "$mvYawRightSpeed = 0; $mvPitchUpSpeed = 0; $mvRollLeftSpeed = 0; $mvRollRightSpeed = 0;");
 }
 
 TEST_F(MoveListTest, TriggerCountersGiveHeldAndTappedButtons)

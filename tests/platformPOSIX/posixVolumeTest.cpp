@@ -169,6 +169,47 @@ TEST(Win32FileSystemTest, WatchingOneFolderTwiceStartsOneWatch)
    EXPECT_EQ(notifier->watchedDirectoryCount(), 0u);
 }
 
+TEST(Win32FileSystemTest, OnePathHeardByTwoCallbacksReportsEachNewerTimeOnce)
+{
+   GameVolume game(false);
+   auto* notifier = static_cast<Win32::Win32FileSystemChangeNotifier*>(game.fileSystem()->changeNotifier());
+   struct Counter
+   {
+      U32 calls = 0;
+      void changed(const Path&) { calls++; }
+   } first, second;
+   game.folder().write("watched.txt", "x");
+   setModified(game.native("watched.txt"), 1000000);
+   const Path path("game:/watched.txt");
+   ASSERT_TRUE(FS::addChangeNotification(path, {&first, &Counter::changed}));
+   ASSERT_TRUE(FS::addChangeNotification(path, {&second, &Counter::changed}));
+   EXPECT_EQ(notifier->watchedDirectoryCount(), 1u);
+   FS::startFileChangeNotifications();
+   VL2Test::ConsoleCapture console;
+
+   // Two changes between two passes are one report, to both callbacks.
+   setModified(game.native("watched.txt"), 2000000);
+   setModified(game.native("watched.txt"), 3000000);
+   Process::processSignal().raise();
+   EXPECT_EQ(first.calls, 1u);
+   EXPECT_EQ(second.calls, 1u);
+   // A time that moves backwards is no change.
+   setModified(game.native("watched.txt"), 2500000);
+   Process::processSignal().raise();
+   EXPECT_EQ(first.calls, 1u);
+
+   // Without one of its callbacks the path stays watched for the other.
+   EXPECT_TRUE(FS::removeChangeNotification(path, {&first, &Counter::changed}));
+   EXPECT_EQ(notifier->watchedDirectoryCount(), 1u);
+   setModified(game.native("watched.txt"), 4000000);
+   Process::processSignal().raise();
+   EXPECT_EQ(first.calls, 1u);
+   EXPECT_EQ(second.calls, 2u);
+   EXPECT_TRUE(FS::removeChangeNotification(path, {&second, &Counter::changed}));
+   EXPECT_EQ(notifier->watchedDirectoryCount(), 0u);
+   FS::stopFileChangeNotifications();
+}
+
 TEST(Win32FileSystemTest, OneChangedFolderPerBatchOfSixtyFourPerPass)
 {
    GameVolume game(false);

@@ -297,3 +297,38 @@ TEST_F(ParticleBinGLTest, TheTranslucentBinForgetsADeletedParticleBin)
    EXPECT_EQ(later->systemState, U32(ParticleRenderInst::DrawInPlace));
    expectFrame(readFrame(), [](U32, U32) { return GLTest::Rgb{0, 0, 0}; });
 }
+
+TEST_F(ParticleBinGLTest, WithoutItsShaderDataTheBinSaysSoAndDrawsNothingUntilTheyExist)
+{
+   addPrePass(false);
+   Con::evaluateScript("ParticlesShaderData.delete(); OffscreenParticleCompositeShaderData.delete();");
+   {
+      ConsoleTest::LevelCapture capture;
+      LightManager::activateSignal().raise("test", true);
+      std::vector<std::string> errors;
+      for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+         if (line.level == 2u)
+            errors.push_back(line.text);
+      EXPECT_EQ(errors, (std::vector<std::string>{
+                            "RenderParticleMgr::_initShader - failed to locate shader ParticlesShaderData!",
+                            "RenderParticleMgr::_initShader - failed to locate shader "
+                            "OffscreenParticleCompositeShaderData!"}));
+   }
+   clearWindow();
+   pass->addInstance(system(-1.0f, 0.0f, ColorI(255, 0, 0, 255), ParticleRenderInst::BlendAdditive,
+                            ParticleRenderInst::WantsOffscreen));
+   render();
+   expectFrame(readFrame(), [](U32, U32) { return GLTest::Rgb{0, 0, 0}; });
+
+   // Once the shader data exist again the next activation finds them and the system draws.
+   Con::evaluateScript(("exec(\"" + VL2Test::sourcePath("/game/core/scripts/shaders.cs") + "\");").c_str());
+   LightManager::activateSignal().raise("test", true);
+   clearWindow();
+   pass->addInstance(system(-1.0f, 0.0f, ColorI(255, 0, 0, 255), ParticleRenderInst::BlendAdditive,
+                            ParticleRenderInst::WantsOffscreen));
+   render();
+   expectFrame(readFrame(),
+               [](U32 x, U32) {
+                  return x < 32 ? GLTest::Rgb{255, 0, 0} : GLTest::Rgb{0, 0, 0};
+               });
+}

@@ -295,3 +295,31 @@ TEST_F(FormatTokenGL, DeletedResolveEffectReadsAsNone)
    EXPECT_EQ(token->state(), RenderFormatToken::Done);
    EXPECT_EQ(mDevice->activeRenderTarget(), windowTarget());
 }
+
+TEST_F(FormatTokenGL, ACopyEffectStartsTheTokensTargetFromTheBackBuffer)
+{
+   ASSERT_NE(token, nullptr);
+   // As copies are, it neither tests nor writes depth: the scene drawn afterwards must not lie behind it.
+   Con::evaluateScript("new GFXStateBlockData(TokenCopyState) { zDefined = true; zEnable = false; "
+                       "zWriteEnable = false; };"
+                       "new PostEffect(TokenCopy) { shader = copyShader; stateBlock = TokenCopyState; "
+                       "texture[0] = \"$inTex\"; };");
+   PostEffect* copy = dynamic_cast<PostEffect*>(Sim::lookupObject("TokenCopy"));
+   ASSERT_NE(copy, nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return HdrToken.copyEffect;"), "0");
+   EXPECT_STREQ(Con::evaluateScript("return HdrToken.aaLevel;"), "-1");
+
+   // Cleared to red, the token's target shows red wherever nothing draws.
+   RenderFormatToken::smCanvasClearColor = ColorI(200, 0, 0, 255);
+   token->setEnabled(true);
+   std::unique_ptr<GBitmap> cleared = frame();
+   EXPECT_EQ(cleared->getAddress(U32(windowWidth() - 2), 24)[0], 200);
+
+   // With the copy effect the window's contents are copied in first, so they show there instead.
+   Con::evaluateScript("HdrToken.copyEffect = TokenCopy;");
+   EXPECT_STREQ(Con::evaluateScript("return HdrToken.copyEffect;"), copy->getIdString());
+   std::unique_ptr<GBitmap> copied = frame();
+   EXPECT_EQ(copied->getAddress(U32(windowWidth() - 2), 24)[0], 20);
+   EXPECT_EQ(copied->getAddress(16, 24)[0], 180) << "the quad still draws over the copy";
+   EXPECT_EQ(mDevice->targetStackDepth(), 0u);
+}

@@ -25,11 +25,13 @@ DefineSimCreateExport(GameState);
 
 namespace
 {
+/// The field that carries a key's value: "data" and the key, at most 63 characters in all, as the
+/// message format has always cut long keys.
 StringTableEntry dataFieldName(StringTableEntry key)
 {
-   String name("data");
-   name += key;
-   return gInternTable->intern(name.chars(), true);
+   char name[64];
+   std::snprintf(name, sizeof(name), "data%s", key ? key : "");
+   return gInternTable->intern(name, true);
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
@@ -641,6 +642,9 @@ bool readWholeBody(Encounter& encounter, Stream& stream, bool skipZoneRefresh, E
    return whole;
 }
 
+/// The largest file read into memory in one piece before its records are read.
+const U32 kWholeReadLimit = 64u << 20;
+
 enum class FileRead
 {
    Whole,
@@ -655,14 +659,29 @@ FileRead readEncounterFile(Encounter& encounter, const char* path, bool skipZone
 {
    if (Con::readBoolVariable("Platform::isDevMode", false))
       Con::normalPrintf("[DEV]Encounter::loadFrom(%s)", path);
-   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Read));
-   if (!stream)
+   std::unique_ptr<FileStream> file(FileStream::openNew(path, Korvex::FS::File::Read));
+   if (!file)
    {
       Con::errorPrintf("[DEV]Encounter::loadFrom: could not open file: %s", path);
       return FileRead::NotOpened;
    }
    encounter.fileName = gInternTable->intern(path);
-   if (readWholeBody(encounter, *stream, skipZoneRefresh, result, finalStop))
+   // A file of a usual size is read in one piece and its records from memory: a turn file holds
+   // thousands of small records, each of which would otherwise be a read of the file's stream. A
+   // larger one is read from the file as it goes, never taking its size in memory at once.
+   const U32 size = file->totalSize();
+   std::unique_ptr<MemStream> memory;
+   if (size <= kWholeReadLimit)
+   {
+      memory.reset(new MemStream(size, nullptr, true, false));
+      if (size > 0 && (!file->readBytes(size, memory->getBuffer()) || file->tell() != size))
+      {
+         Con::errorPrintf("Encounter::loadFrom - %s could not be read", path);
+         return FileRead::NotOpened;
+      }
+   }
+   Stream& stream = memory ? static_cast<Stream&>(*memory) : *file;
+   if (readWholeBody(encounter, stream, skipZoneRefresh, result, finalStop))
       return FileRead::Whole;
    if (!result.damaged)
       return FileRead::Refused;

@@ -1,4 +1,5 @@
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/encounter.h"
 
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -101,7 +102,12 @@ void applyEncounterRenderOffset(const Point3F& offset, const Point3F& scale)
 {
    gRenderOffset = offset;
    gRenderScale = scale;
-   // Zone displays and the map camera belong to the display; they rebuild from these values.
+   // The zones' displays are rebuilt at the new place; the camera reads the values every frame.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (Encounter* encounter = manager ? manager->getEncounter() : nullptr)
+      for (GameTrigger* trigger : encounter->triggers)
+         if (trigger)
+            trigger->dropDisplayLinks();
 }
 
 MatrixF raisedPlacement(const MatrixF& placement, F32 z)

@@ -283,6 +283,13 @@ public:
    U32 cityPolygonId = 0;
    /// That polygon while it exists; null otherwise.
    CityVertPolyObject* cityPolygon() const;
+   /// Forgets the three display links, so that the display builds the zone anew.
+   void dropDisplayLinks()
+   {
+      effectHandle.detach();
+      volumeDisplayId = 0;
+      cityPolygonId = 0;
+   }
    bool findEdgeCrossing(const Point2F& a, const Point2F& b, EdgeCrossing& out) const;
    bool castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out, F32 length) const;
    bool intersectSegment(const Point2F& a, const Point2F& b, struct SegmentHit& hit) const;
@@ -353,12 +360,6 @@ private:
    void initLinks();
    void parseFogZone(const char* name);
    void parseFogUnlockZone(const char* name);
-   void dropDisplayLinks()
-   {
-      effectHandle.detach();
-      volumeDisplayId = 0;
-      cityPolygonId = 0;
-   }
 };
 
 // --- free helpers of zone geometry -------------------------------------------------------------------------

@@ -922,6 +922,8 @@ public:
    void stepRealTicks();
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const { return isAtOrPastTurnStartAt(playbackTime); }
+   /// The outcome shown is the final one: in the editor, or once a script set "finalOutcome".
+   bool isOutcomeFinal() const { return mInEditor || finalOutcome; }
    /// Whether the match would stand at or past the turn start with its clock at t.
    bool isAtOrPastTurnStartAt(F32 t) const;
    bool canPlayEffects() const;

@@ -152,12 +152,13 @@ bool scriptsFollowRuns()
    return Con::functionExists("startSignallingRun") || Con::functionExists("signalTimelineTick");
 }
 
-/// How long a signalling run from 0 goes: past the turn's end once the turn is final, five seconds
-/// past the planning time otherwise.
+/// How long a signalling run from 0 goes: to the turn's end once the turn or the outcome is final,
+/// five seconds past the planning time otherwise.
 F32 signalRunLength(const DedavudeZozoroz& manager)
 {
-   return manager.isAtOrPastTurnStartAt(0.0f) ? manager.turnEndTime * kSimTimeScale
-                                              : manager.turnStartTime * kSimTimeScale + 5000.0f;
+   return manager.isOutcomeFinal() || manager.isAtOrPastTurnStartAt(0.0f)
+              ? manager.turnEndTime * kSimTimeScale
+              : manager.turnStartTime * kSimTimeScale + 5000.0f;
 }
 
 /// The re-simulation of a load, which steps from 0 to each turn start in turn, records as a

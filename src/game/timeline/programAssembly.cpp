@@ -214,6 +214,13 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
    mergeMoveKeys(timeline.moveProgram, build.extraMoveKeys);
    mergeRotKeys(timeline.rotProgram, build.extraRotKeys);
 
+   // Room for every event the loop adds at once: the program grows by a step at a time otherwise,
+   // moving its (large) events again at every step.
+   U32 adding = 0;
+   for (S32 i = 0; i < laidOut; i++)
+      if (!states[U32(i)].isAnchor() && !states[U32(i)].disabled)
+         adding++;
+   timeline.animProgram.reserve(timeline.animProgram.size() + adding);
    for (S32 i = 0; i < laidOut; i++)
    {
       Interstate& state = states[U32(i)];

@@ -5,6 +5,7 @@
 #include "game/timeline/keyedLists.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -103,23 +104,57 @@ const KindTraits* traitsOf(S32 kind)
 /// The rule of both key merges: each source key goes in before the first target key of the same or a
 /// later time (the search resumes after the previous one), then equal-time neighbours collapse from
 /// the end: the later survives when the earlier's interstate id is smaller or the later's is -2.
+/// A program takes one merge for each of its interstates, so the merge works in place: the keys
+/// before the first source key's place and before the first equal-time pair stay where they are,
+/// and only the tail behind them moves.
 template<class Key> void mergeKeys(Vector<Key>& target, Vector<Key>& source)
 {
-   KeyedList::mergeBefore(target, source);
-   // From the end, each key meets the survivor of the keys after it of its time, in one pass.
-   Vector<Key> kept;
-   kept.reserve(target.size());
-   for (S32 i = S32(target.size()) - 1; i >= 0; i--)
+   const U32 count = target.size(), incoming = source.size();
+   if (incoming > 0)
    {
-      const Key& earlier = target[U32(i)];
-      if (kept.empty() || kept.last().time != earlier.time)
-         kept.push_back(earlier);
-      else if (!(earlier.interstateId < kept.last().interstateId || kept.last().interstateId == -2))
-         kept.last() = earlier;
+      // Each source key's place among the target keys, found as a merge from the front finds it.
+      std::vector<U32> places(incoming);
+      U32 next = 0;
+      for (U32 j = 0; j < incoming; j++)
+      {
+         while (next < count && target[next].time < source[j].time)
+            next++;
+         places[j] = next;
+      }
+      // Filled from the back: the target keys after a place move up by the source keys before them.
+      target.setSize(count + incoming);
+      U32 from = count, to = count + incoming;
+      for (U32 j = incoming; j-- > 0;)
+      {
+         while (from > places[j])
+            target[--to] = target[--from];
+         target[--to] = source[j];
+      }
    }
-   target.setSize(0);
-   for (S32 i = S32(kept.size()) - 1; i >= 0; i--)
-      target.push_back(kept[U32(i)]);
+   // The keys before the first pair of one time survive as they are (a time that is no number
+   // equals nothing); from there on each key meets, from the end, the survivor of the keys after it
+   // of its time.
+   const U32 size = target.size();
+   U32 first = 0;
+   while (first + 1 < size && target[first].time != target[first + 1].time)
+      first++;
+   if (first + 1 < size)
+   {
+      U32 survivor = size - 1;
+      for (U32 i = size - 1; i-- > first;)
+      {
+         const Key& earlier = target[i];
+         if (target[survivor].time != earlier.time)
+            target[--survivor] = earlier;
+         else if (!(earlier.interstateId < target[survivor].interstateId ||
+                    target[survivor].interstateId == -2))
+            target[survivor] = earlier;
+      }
+      U32 kept = first;
+      for (U32 i = survivor; i < size; i++)
+         target[kept++] = target[i];
+      target.setSize(kept);
+   }
    source.freeStorage();
 }
 } // namespace

@@ -114,6 +114,13 @@ TEST_F(CommMessageTests, PairsWithBadKeysAreSkipped)
    ASSERT_TRUE(processor->loadItemToFields(0));
    EXPECT_EQ(field("dataa"), "w");
    EXPECT_EQ(field("datab"), "");
+
+   // A long key's field name keeps its first 63 characters.
+   const std::string key(70, 'k');
+   ASSERT_TRUE(processor->parseText(("{\"keys\":[\"" + key + "\"],\"s\":[[0,\"long\"]]}").c_str()));
+   processor->setSection("s");
+   ASSERT_TRUE(processor->loadItemToFields(0));
+   EXPECT_EQ(field(("data" + key).substr(0, 63).c_str()), "long");
    // An item that is not an array is no item.
    processor->setSection("t");
    EXPECT_FALSE(processor->loadItemToFields(0));

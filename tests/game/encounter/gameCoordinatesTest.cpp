@@ -1,4 +1,6 @@
 #include "game/encounter/gameCoordinates.h"
+#include "console/scriptEval.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "math/mMatrix.h"
@@ -49,6 +51,24 @@ TEST_F(GameCoordinates, RenderedRoundTrips)
       Point3F back3 = worldToGameCoord3D(gameToWorldCoord(q, true), true);
       EXPECT_NEAR(back3.z, 12.0f, 1e-3f);
    }
+}
+
+// A script moves and scales the drawn encounter; the zones of the encounter drop their displays
+// so that they are drawn again at the new place.
+TEST_F(GameCoordinates, AScriptMovesTheDrawnEncounterAndItsZonesAreRebuilt)
+{
+   StrongRefPtr<Encounter> encounter = new Encounter();
+   manager->setEncounter(encounter);
+   GameTrigger* shown = new GameTrigger("hold", RectF(0, 100, 50, 50));
+   encounter->pushTrigger(shown);
+   shown->effectHandle.attach(7, 1);
+   shown->volumeDisplayId = 3;
+   Con::evaluateScript("setEncounterRenderOffset(\"1 2 3\", \"2 2 2\");");
+   EXPECT_EQ(getEncounterRenderScale(), Point3F(2, 2, 2));
+   EXPECT_FALSE(shown->effectHandle.isAttached());
+   EXPECT_EQ(shown->volumeDisplayId, 0u);
+   EXPECT_STREQ(Con::evaluateScript("return ostrimCoordToKorvexCoord2D(\"50 500\");"), "11 2");
+   manager->setEncounter(nullptr);
 }
 
 TEST(CameraBasis, LooksAlongForward)

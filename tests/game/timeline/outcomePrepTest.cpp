@@ -359,6 +359,31 @@ TEST_F(OutcomePrepMatch, TurnZeroResetEmptiesEveryUnitsTimelineAndSeedsItWhereIt
    }
 }
 
+TEST_F(OutcomePrepMatch, AFinalOutcomeRunsToTheTurnsEnd)
+{
+   GameTest::TurnReplay match(options());
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   DedavudeZozoroz& manager = *match.manager();
+   giveUnitsTimelines(manager, -1);
+   Con::evaluateScript("function signalTimelineTick() { $ticks++; }");
+   const struct
+   {
+      bool final;
+      F32 length;
+   } rows[] = {{false, manager.turnStartTime * 1.48f + 5000.0f}, {true, manager.turnEndTime * 1.48f}};
+   for (const auto& row : rows)
+   {
+      manager.finalOutcome = row.final;
+      Con::writeIntVariable("$ticks", 0);
+      ASSERT_TRUE(prepareOutcomeTimelines(manager)) << row.final;
+      EXPECT_EQ(Con::readIntVariable("$ticks", 0), S32(row.length / 32.0f)) << row.final;
+      for (const Timeline* timeline : manager.timelines())
+         EXPECT_EQ(timeline->endTime, row.length) << row.final;
+   }
+   manager.finalOutcome = false;
+}
+
 TEST_F(OutcomePrepMatch, AnHourLongRunIsRefusedAndTheMatchLeftAlone)
 {
    GameTest::TurnReplay match(options());

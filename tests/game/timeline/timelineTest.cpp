@@ -274,6 +274,69 @@ TEST(TimelineKeys, MergeCollapsesEqualTimesByInterstateId)
    EXPECT_EQ(rotSource[0].interstateId, 9);
 }
 
+TEST(TimelineKeys, MergeKeepsItsOrderAndCollapsesEveryRunOfOneTime)
+{
+   // Keys as (time, x, interstate id).
+   struct Key
+   {
+      F32 time;
+      F32 x;
+      S32 id;
+   };
+   struct Case
+   {
+      const char* what;
+      std::vector<Key> target;
+      std::vector<Key> source;
+      std::vector<Key> merged;
+   };
+   const Case cases[] = {
+       {"three keys of one time fold from the last",
+        {{0, 0, 1}, {500, 1, 8}, {500, 3, 6}},
+        {{500, 2, 7}},
+        {{0, 0, 1}, {500, 1, 8}}},
+       {"a pair of one time far from the merged keys collapses too",
+        {{100, 1, 2}, {100, 2, 3}, {900, 9, 1}},
+        {{950, 5, 4}},
+        {{100, 2, 3}, {900, 9, 1}, {950, 5, 4}}},
+       {"a source key earlier than the one before it goes right after that one",
+        {{100, 1, 1}, {300, 3, 1}},
+        {{200, 7, 2}, {150, 8, 2}},
+        {{100, 1, 1}, {200, 7, 2}, {150, 8, 2}, {300, 3, 1}}},
+       {"keys before and after the merged ones keep their places",
+        {{0, 0, 1}, {100, 1, 1}, {200, 2, 1}, {300, 3, 1}},
+        {{150, 5, 2}, {150, 6, 3}},
+        {{0, 0, 1}, {100, 1, 1}, {150, 6, 3}, {200, 2, 1}, {300, 3, 1}}},
+       {"an empty source still collapses the target", {{40, 1, 5}, {40, 2, -2}}, {}, {{40, 2, -2}}},
+   };
+   for (const Case& c : cases)
+   {
+      Vector<MoveKeyframe> target, source;
+      for (const Key& key : c.target)
+         target.push_back(moveKey(key.time, key.x, 0.0f, key.id));
+      for (const Key& key : c.source)
+         source.push_back(moveKey(key.time, key.x, 0.0f, key.id));
+      mergeMoveKeys(target, source);
+      ASSERT_EQ(target.size(), c.merged.size()) << c.what;
+      for (U32 i = 0; i < target.size(); i++)
+      {
+         EXPECT_EQ(target[i].time, c.merged[i].time) << c.what << ", key " << i;
+         EXPECT_EQ(target[i].x, c.merged[i].x) << c.what << ", key " << i;
+         EXPECT_EQ(target[i].interstateId, c.merged[i].id) << c.what << ", key " << i;
+      }
+      EXPECT_TRUE(source.empty()) << c.what;
+   }
+
+   // Times that are no number equal nothing: neither key gives way.
+   Vector<RotKeyframe> rot, none;
+   rot.push_back(rotKey(std::nanf(""), 1.0f, 4));
+   rot.push_back(rotKey(std::nanf(""), 2.0f, 5));
+   mergeRotKeys(rot, none);
+   ASSERT_EQ(rot.size(), 2u);
+   EXPECT_EQ(rot[0].heading, 1.0f);
+   EXPECT_EQ(rot[1].heading, 2.0f);
+}
+
 TEST(TimelineKeys, SortedInsertsLeaveTwoKeysAtAnEqualTime)
 {
    Timeline timeline;

@@ -2,7 +2,9 @@
 #include "console/dynamicTypes.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
+#include "support/machineRootMount.h"
 #include "support/testPaths.h"
+#include "support/testSupport.h"
 
 #include <algorithm>
 #include <fstream>
@@ -199,6 +201,31 @@ TEST_F(PlayerData, GeneratedModuleMatchesGolden)
    EXPECT_NE(fixture("gamePlayerDataSerialization14.rb")
                  .find("@data.silenced = stream.read(1).unpack('C')[0] != 0\nend"),
              std::string::npos);
+}
+
+// A script asks any unit datablock for the module: the same text whatever the datablock holds; a
+// file that cannot be made gives nothing and prints nothing.
+TEST_F(PlayerData, AScriptWritesTheModuleOfAVersion)
+{
+   VL2Test::TempFolder folder;
+   VL2Test::MachineRootMount root;
+   GamePlayerData* data = new GamePlayerData();
+   ASSERT_TRUE(data->registerWithSimNamed("fixtureModuleWriter"));
+   Sim::rootGroup()->addObject(data);
+   data->maxTTA = 1234;
+   const std::string written = folder.file("module12.rb");
+   Con::evaluateScript(
+       ("fixtureModuleWriter.dumpServerSerializationMethod(\"" + written + "\", \"12\");").c_str());
+   EXPECT_TRUE(VL2Test::readFileText(written) == fixture("gamePlayerDataSerialization12.rb"));
+
+   VL2Test::ConsoleCapture capture;
+   folder.write("plain", "a file, not a folder");
+   const std::string nowhere = folder.file("plain/module.rb");
+   Con::evaluateScript(
+       ("fixtureModuleWriter.dumpServerSerializationMethod(\"" + nowhere + "\", 14);").c_str());
+   EXPECT_TRUE(capture.lines().empty());
+   EXPECT_TRUE(VL2Test::readFileText(nowhere).empty());
+   data->deleteObject();
 }
 
 TEST_F(PlayerData, InterstateVariables)

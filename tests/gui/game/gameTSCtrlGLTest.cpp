@@ -177,3 +177,35 @@ TEST_F(GameSceneGLTest, TheViewDrawsTheSceneFromTheCameraOrBlackWhenDisabled)
    Con::writeVariable("gDisableTSRender", "1");
    expect({{320, 240, Rgb{0, 0, 0}, "no scene"}}, "disabled: ");
 }
+
+TEST_F(GameSceneGLTest, TheFarPlaneIsTheVisibleDistanceScaledByTheClampedPreference)
+{
+   placeCube(Point3F(3, -10, 2));
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   GameTSCtrl* view = showView();
+   ASSERT_NE(view, nullptr);
+   SceneManager* scene = SceneManager::global();
+   ASSERT_NE(scene, nullptr);
+   const F32 visible = scene->getVisibleDistance();
+   ASSERT_GT(visible * 0.01f, 0.0f);
+   ASSERT_LT(visible * 0.01f, 8.0f) << "the cube's near face must lie beyond the smallest far plane";
+   const struct
+   {
+      const char* set;
+      F32 scale;
+   } cases[] = {{"0.5", 0.5f}, {"5", 1.0f}, {"0", 0.01f}, {"-3", 0.01f}, {"1", 1.0f}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.set);
+      Con::writeVariable("$pref::Camera::distanceScale", c.set);
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_FLOAT_EQ(view->lastViewQuery().farPlane, visible * c.scale);
+      // The clamped value is what the preference holds afterwards.
+      EXPECT_FLOAT_EQ(Con::readFloatVariable("$pref::Camera::distanceScale", -1.0f), c.scale);
+   }
+   // At the smallest scale the cube 8 units ahead lies beyond the far plane.
+   Con::writeVariable("$pref::Camera::distanceScale", "0");
+   expect({{320, 240, Rgb{0, 0, 0}, "the cube beyond the far plane"}}, "near: ");
+   Con::writeVariable("$pref::Camera::distanceScale", "1");
+   expect({{320, 240, Rgb{255, 0, 0}, "the cube"}}, "whole distance: ");
+}

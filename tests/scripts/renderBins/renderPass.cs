@@ -33,6 +33,12 @@ DiffuseRenderPassManager.setupRenderTypes("OutlineBin");
 %shape = new SceneObject() { renderType = "OutlineBin"; };
 check(%shape.renderType $= "OutlineBin", "render type names the custom bin: " @ %shape.renderType);
 %shape.delete();
+// A material names one the same way; a name no custom bin has reads as none.
+%material = new Material(OutlineMaterial) { overrideRenderType = "OutlineBin"; };
+check(%material.overrideRenderType $= "OutlineBin", "the material's bin: " @ %material.overrideRenderType);
+%material.overrideRenderType = "NoSuchBin";
+check(%material.overrideRenderType $= "", "an unknown bin: " @ %material.overrideRenderType);
+%material.delete();
 
 DiffuseRenderPassManager.removeManager(%other);
 check(DiffuseRenderPassManager.getManagerCount() == 2, "removed");
