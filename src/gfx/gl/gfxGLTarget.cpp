@@ -282,6 +282,7 @@ void GFXGLWindowTarget::activate()
 {
    if (!mDevice->isInitialized())
       return;
+   mDevice->markDebugEvent(ColorI(255, 0, 0), "GFXGLWindowTarget_makeActive");
    if (!mFramebuffer)
    {
       gGL.glGenFramebuffers(1, &mFramebuffer);

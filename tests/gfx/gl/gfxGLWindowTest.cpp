@@ -55,6 +55,28 @@ TEST_F(GLOnX, AResizedWindowIsStretchedOnceThenRebuilt)
    expectFrame(frame, [](U32, U32) { return Rgb{255, 0, 0}; });
 }
 
+TEST_F(GLOnX, MakingTheWindowActiveMarksTheCommandStream)
+{
+   if (!device()->hasExtension("GL_EXT_debug_marker") && !device()->hasExtension("GL_KHR_debug"))
+      GTEST_SKIP() << "the driver takes no debug markers";
+   GFXTexHandle color;
+   ASSERT_TRUE(color.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "rtt", 1));
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, color);
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+
+   // Either entry point may carry the marker; only one that the driver resolved is counted.
+   int markers = 0;
+   if (gGL.glInsertEventMarkerEXT)
+      GLTEST_COUNT(glInsertEventMarkerEXT, markers);
+   if (gGL.glDebugMessageInsert)
+      GLTEST_COUNT(glDebugMessageInsert, markers);
+   device()->bindRenderTarget(windowTarget());
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   EXPECT_EQ(markers, 1);
+}
+
 TEST_F(GLOnX, AFullScreenSwitchRebuildsTexturesAndTargets)
 {
    GFXTexHandle color;
