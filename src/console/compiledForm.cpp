@@ -57,6 +57,7 @@ constexpr U32 sTaken[] = {
     OP_FLOAT_TO_NONE,
     OP_INT_TO_NONE,
     OP_STRING_ADVANCE_UNDERSCORE,
+    OP_STRING_ADVANCE_CHAR,
     OP_STRING_ADVANCE,
     OP_LOAD_VAR_STRING,
     OP_CALL,
@@ -823,6 +824,9 @@ private:
             return translateLocalArgument(ip, made);
          if (next == OP_STRING_ADVANCE_NUL)
             return translateTextComparison(ip, made);
+         if (!made.creates && (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR))
+            if (const U32 size = translateTextAppend(ip, made))
+               return size;
          if (!made.creates)
             if (const U32 size = translateTextCopy(ip, ip + 4, made))
                return size;
@@ -1237,6 +1241,49 @@ private:
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return at + 2 - ip + addStore(made, ip, at + 2, use == OP_STORE_VAR_INT, ElementStoreInt);
+   }
+
+   /// `%s = %s @ <operand>;` (or SPC, TAB, NL) from the load of the local 's' at 'ip' ('made' selects
+   /// it), the operand a constant or another local: the words taken, 0 for any other words.
+   U32 translateTextAppend(U32 ip, Instruction made)
+   {
+      if (!mOpenCalls.empty())
+         return 0;
+      U32 at = ip + 4;
+      made.kind = TextAppend;
+      made.operation = 0;
+      if (follows(at, OP_STRING_ADVANCE_CHAR))
+      {
+         made.operation = U8(mReader.word(at + 1) & 0xFF);
+         if (!made.operation)
+            return 0;
+         at += 2;
+      }
+      else
+         at++;
+      made.text = nullptr;
+      if (follows(at, OP_LOAD_STRING_CONST))
+      {
+         made.text = mStrings + mReader.word(at + 1);
+         at += 2;
+      }
+      else if (follows(at, OP_SELECT_VAR) && follows(at + 3, OP_LOAD_VAR_STRING))
+      {
+         Instruction operand{TextAppend};
+         if (!selectionAt(at, &operand) || operand.local == made.local)
+            return 0;
+         made.firstLocal = operand.local;
+         at += 4;
+      }
+      else
+         return 0;
+      Instruction destination{TextAppend};
+      if (!follows(at, OP_STRING_REWIND) || !follows(at + 1, OP_SELECT_VAR_CREATE) ||
+          !follows(at + 4, OP_STORE_VAR_STRING) || !follows(at + 5, OP_STRING_TO_NONE) ||
+          !selectionAt(at + 1, &destination) || destination.local != made.local)
+         return 0;
+      add(made, ip);
+      return at + 6 - ip;
    }
 
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
@@ -1858,7 +1905,7 @@ private:
             const bool storesField = kind == FieldSetFloat || kind == FieldSetInt ||
                                      kind == FieldStoreFloat || kind == FieldStoreInt ||
                                      kind == FieldConstStep || kind == FieldSetText || kind == FieldPut;
-            const bool storesVariable = storesLocal(kind) || kind == TextCopy;
+            const bool storesVariable = storesLocal(kind) || kind == TextCopy || kind == TextAppend;
             if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
                return 0;
          }
@@ -2065,6 +2112,8 @@ private:
                instruction.indexForm == IndexLocal)) &&
              !(known >> instruction.firstLocal & 1))
             return false;
+         if (instruction.kind == TextAppend && !instruction.text && !(known >> instruction.firstLocal & 1))
+            return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
              !(known >> instruction.sourceLocal & 1))
             return false;
@@ -2109,6 +2158,8 @@ private:
    {
       if (isElementKind(instruction.kind))
          return instruction.indexForm == IndexLocal;
+      if (instruction.kind == TextAppend)
+         return true;
       if (instruction.kind == TextCopy)
          return !instruction.globalBase ||
                 (!instruction.plainDestination && instruction.indexForm == IndexLocal);
@@ -2135,7 +2186,7 @@ private:
       {
          const bool stores = storesLocal(instruction.kind);
          if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
-             (instruction.kind == TextCopy && !instruction.globalBase))
+             (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend)
             mCode.storedLocals |= U64(1) << instruction.local;
       }
       return !(mCode.storedLocals & mCode.objectUses);

@@ -369,6 +369,10 @@ inline bool isJump(U32 opcode)
       Regions index global elements by locals alone, copy into locals and global elements only, and          \
       leave before a missing source element */                                                               \
    X(TextCopy, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
+   /* SELECT_VAR 'local', LOAD_VAR_STRING, STRING_ADVANCE or STRING_ADVANCE_CHAR ('operation'), a            \
+      constant ('text') or another local's text ('firstLocal'), STRING_REWIND, SELECT_VAR_CREATE 'local',    \
+      STORE_VAR_STRING, STRING_TO_NONE (`%s = %s SPC %w;`): the text grows in the local */                   \
+   X(TextAppend, Single, Both, EFFECT(0, 0, 0, 0))                                                           \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
    X(GlobalVarLoadInt, Single, Both, EFFECT(0, 0, 1, 0))                                                     \

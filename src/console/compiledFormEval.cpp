@@ -1415,6 +1415,29 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       destination->setStringValue(held.c_str());
 }
 
+/// TextAppend: `%s = %s @ <operand>;` (or SPC, TAB, NL; 'operation' the joining letter, 0 for @) with
+/// the operand a constant ('text') or another local ('operand'), each text as its load writes it.
+/// A text the local holds grows where it stands, as the interpreter appends it; any other value is
+/// joined and stored as its text store leaves it.
+__attribute__((noinline)) void appendText(const Instruction& at, Dictionary::Entry* target,
+                                          const Dictionary::Entry* operand)
+{
+   char number[ScriptNumbers::TextSize];
+   const char* text = operand ? loadedText(operand, number) : at.text;
+   const char separator = char(at.operation);
+   if (target->type == Dictionary::Entry::TypeInternalString)
+   {
+      target->appendText(separator, text, U32(std::strlen(text)));
+      return;
+   }
+   char own[ScriptNumbers::TextSize];
+   std::string joined = loadedText(target, own);
+   if (separator)
+      joined += separator;
+   joined += text;
+   target->setStringValue(joined.c_str());
+}
+
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
@@ -2076,6 +2099,16 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
                                 (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
       if (!instruction.entry || (readsLocal && !instruction.firstEntry))
+         instruction.address = leave;
+      return;
+   }
+   if (instruction.kind == TextAppend)
+   {
+      // The local the text grows in takes any text; the operand local is there.
+      instruction.entry = entries[instruction.local];
+      instruction.firstEntry = instruction.text ? nullptr : entries[instruction.firstLocal];
+      if (!instruction.entry || instruction.entry->isConstant || instruction.entry->notify ||
+          instruction.entry->type >= 0 || (!instruction.text && !instruction.firstEntry))
          instruction.address = leave;
       return;
    }
@@ -2949,6 +2982,16 @@ TextCopy:
          indexNumber = F64(S32(ints[itop--]));
       copyText(*at, frame + at->firstLocal, frame + at->local, indexNumber);
    }
+   NEXT_INSTRUCTION;
+TextAppend:
+   if constexpr (mode == Region)
+   {
+      appendText(*at, at->entry, at->firstEntry);
+      selected = at->entry;
+      lastElement = -1;
+   }
+   else
+      appendText(*at, frame + at->local, at->text ? nullptr : frame + at->firstLocal);
    NEXT_INSTRUCTION;
 GlobalVarLoadInt:
    GLOBAL_SELECTED(false);

@@ -477,6 +477,22 @@ TEST_F(ScriptNumericCallsTest, GlobalsAroundCallsInFunctionsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TextsBuiltInFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // Texts built word by word from parameters, constants and numbers, returned and passed on;
+       // empty texts, a parameter holding a number, a text longer than an entry holds in place.
+       {"function ncJoin(%a, %b) { %s = %a; %s = %s SPC %b; %s = %s @ \"!\"; return %s; }"
+        "function ncRepeat(%w, %n) { %s = \"\"; for (%i = 0; %i < %n; %i++) { %s = %s @ %w; %s = %s TAB %i; }"
+        " return %s; }"
+        "function ncLines(%n) { %s = %n; for (%k = 0.5; %k < %n; %k++) %s = %s NL %k; return strlen(%s) SPC "
+        "%s; }",
+        "echo(ncJoin(\"a\", \"b\")); echo(ncJoin(\"\", \"\") @ \"|\"); echo(ncJoin(3, 2.5));"
+        "echo(ncRepeat(\"xy\", 0) @ \"|\" @ ncRepeat(\"\", 3)); echo(strlen(ncRepeat(\"word\", 500)));"
+        "echo(ncLines(4)); return ncRepeat(\"ab\", 7);"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, AScriptFunctionThatOverridesANativeOneIsCalledFromTheNextRun)
 {
    eval("function ncLength(%s) { return strlen(%s) * 10; }"

@@ -850,6 +850,25 @@ TEST_F(ScriptLoopCodeTest, CallsTextsComparedWithConstantsInLoopsMatchTheInterpr
    });
 }
 
+TEST_F(ScriptLoopCodeTest, TextsBuiltInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Each joiner; operands of constants, texts, whole numbers, floats and empty texts; the text
+       // growing from empty past what an entry holds in place.
+       {"%s = \"\"; %w = \"ab\"; %e = \"\"; %n = 7; %f = 0.1; for (%i = 0; %i < 300; %i++) { %s = %s @ %w; "
+        "%s = %s SPC %i; %s = %s TAB %e; %s = %s NL \"c\"; %s = %s @ %n; %s = %s SPC %f; %f = %f * 3 + 0.5; "
+        "%n++; %t = %t @ %e; } %l = strlen(%s);",
+        "%l SPC getSubStr(%s, 0, 80) SPC getSubStr(%s, %l - 40, 40) SPC strlen(%t)"},
+       // A local holding a number that the loop makes a text, and one the loop empties again.
+       {"%s = 12; %u = 0.5; for (%i = 0; %i < 40; %i++) { %s = %s @ %i; %m = -%i; %u = %u SPC %m; "
+        "if (%i % 9 == 0) %s = 3; }",
+        "%s SPC %u"},
+       // A joined operand made by number work is the interpreter's.
+       {"for (%i = 0; %i < 20; %i++) { %s = %s SPC %i * 2; %n = %n + %i; }", "%s SPC %n", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
