@@ -225,8 +225,10 @@ TEST_F(EditingFunctions, TriggerTickersAndOutlines)
    {
       VL2Test::ConsoleCapture capture;
       run("printTrigger(roomB);");
-      EXPECT_TRUE(capture.contains("zone roomB: 4 points"));
-      EXPECT_TRUE(capture.contains("10 20"));
+      // Four corners, the last numbered 3, and the far corner among them.
+      EXPECT_TRUE(capture.contains("   vert 3:"));
+      EXPECT_FALSE(capture.contains("   vert 4:"));
+      EXPECT_TRUE(capture.contains("10.000000 20.000000"));
    }
    ScriptEncounter* holder = new ScriptEncounter();
    ASSERT_TRUE(holder->registerWithSimNamed("OutlineHolder"));
@@ -234,7 +236,7 @@ TEST_F(EditingFunctions, TriggerTickersAndOutlines)
    {
       VL2Test::ConsoleCapture capture;
       run("OutlineHolder.printTrigger(roomB);");
-      EXPECT_TRUE(capture.contains("zone roomB: 4 points"));
+      EXPECT_TRUE(capture.contains("   vert 3:"));
       run("OutlineHolder.printTrigger(roomC);");
       EXPECT_TRUE(capture.contains("printTrigger: could not find trigger with name roomC"));
    }
