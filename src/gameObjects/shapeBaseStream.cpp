@@ -160,8 +160,6 @@ void ShapeBase::packThreads(U32 mask, BitStream* stream)
 void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
-   // A ghost that just heard from the server counts as seen this frame (client physics runs on it).
-   lastRenderStamp = Sim::currentTime();
    if (!stream->getFlag())
       return;
    if (stream->getFlag())

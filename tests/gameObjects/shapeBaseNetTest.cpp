@@ -79,19 +79,6 @@ TEST_F(ShapeBaseNetTest, EachUpdateBitCarriesItsStateToTheGhost)
    EXPECT_EQ(ghost->energyLevel, 0.0f);
 }
 
-TEST_F(ShapeBaseNetTest, AGhostThatHearsAnUpdateIsStampedWithTheCurrentFrame)
-{
-   // Even an update with no ShapeBase block stamps the ghost, as a render submission would.
-   Sim::advanceTime(64);
-   const U32 sent = Sim::currentTime();
-   ASSERT_LT(ghost->lastRenderStamp, sent);
-   shape->setScale(Point3F(2, 2, 2));
-   passes(4);
-   ASSERT_EQ(ghost->getScale(), Point3F(2, 2, 2));
-   EXPECT_GE(ghost->lastRenderStamp, sent);
-   EXPECT_LE(ghost->lastRenderStamp, Sim::currentTime());
-}
-
 TEST_F(ShapeBaseNetTest, AFadeReachesTheClientWhenItsDelayHasRunOut)
 {
    shape->startFade(1.0f, 0.5f, true);
