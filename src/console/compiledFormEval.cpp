@@ -3331,17 +3331,19 @@ bool runWhole(WholeCall& call)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
-   Function* root;
-   if (known.block == call.block && known.offset == call.offset)
+   const bool probed = known.block == call.block && known.offset == call.offset;
+   Function* const root =
+       probed ? static_cast<Function*>(known.function) : findFunction(call.block, call.offset);
+   if (!root)
    {
-      root = static_cast<Function*>(known.function);
-      if (!root || (known.refused && refusedAgain(root, call.thisNamespace, call.argc, call.argv,
-                                                  call.wholeMask, call.wholes, call.methodObject)))
-         return false;
+      call.neverWhole = true;
+      return false;
    }
-   else
-      root = findFunction(call.block, call.offset);
-   return root && runFunction(root, call);
+   if (probed && known.refused &&
+       refusedAgain(root, call.thisNamespace, call.argc, call.argv, call.wholeMask, call.wholes,
+                    call.methodObject))
+      return false;
+   return runFunction(root, call);
 }
 
 namespace

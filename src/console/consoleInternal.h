@@ -48,6 +48,9 @@ public:
    /// A native function that only reads its argument texts while it runs and runs no script: the
    /// interpreter may hand it a variable's own text instead of a copy.
    bool mReadsTextsOnly = false;
+   /// A script function whose code never runs whole on the internal code: calls go straight to the
+   /// interpreter. Cleared whenever the entry takes other code.
+   bool mNeverWhole = false;
    U32 mFunctionOffset = 0;
    U32 mFunctionLineNumber = 0;
    StringTableEntry mPackage = nullptr;

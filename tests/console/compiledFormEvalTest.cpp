@@ -1,5 +1,6 @@
 #include "console/compiledForm.h"
 
+#include "console/consoleInternal.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"
@@ -1118,6 +1119,40 @@ TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnC
    expectRefusedUntil("return NcKindOpen.callsLater() SPC NcKindOpen.callsLater();",
                       "function NcKind::later(%this) { return %this.w; }", "7 7", 2);
    eval("NcKindClosed.delete(); NcKindOpen.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, AFunctionWhoseCodeCannotRunWholeIsTriedAgainWhenItsCodeChanges)
+{
+   // Making an object keeps a function's code off the internal code for good: its calls go straight
+   // to the interpreter, until the name is given other code (redefined, or by a package).
+   eval("function ncNever(%x) { %o = new ScriptObject(); %o.delete(); return %x + 1; }"
+        "function NcNever::get(%this, %x) { %o = new ScriptObject(); %o.delete(); return %x + 1; }"
+        "new ScriptObject(NcNeverOwner) { class = \"NcNever\"; };"
+        "package ncNeverPackage { function ncNever(%x) { return %x * 3; } };");
+   Namespace* methods = Namespace::findExisting(gInternTable->intern("NcNever"));
+   ASSERT_TRUE(methods);
+   const NamespaceEntry* method = methods->entryNamed(gInternTable->intern("get"));
+   const NamespaceEntry* plain = Namespace::global()->entryNamed(gInternTable->intern("ncNever"));
+   ASSERT_TRUE(plain && method);
+   const char* calls = "return ncNever(4) SPC NcNeverOwner.get(4);";
+   EXPECT_EQ(run(calls, false).result, "5 5");
+   EXPECT_FALSE(plain->mNeverWhole || method->mNeverWhole);
+   expectRefusedUntil(calls, "activatePackage(ncNeverPackage);", "12 5", 1);
+   EXPECT_TRUE(plain->mNeverWhole && method->mNeverWhole);
+   // Back to the function the package covered: still refused, and still right.
+   eval("deactivatePackage(ncNeverPackage);");
+   EXPECT_EQ(run(calls, true).runs, 0u);
+   expectRefusedUntil(calls,
+                      "function ncNever(%x) { return %x + 2; }"
+                      "function NcNever::get(%this, %x) { return %x + 3; }",
+                      "6 7", 2);
+   EXPECT_FALSE(plain->mNeverWhole || method->mNeverWhole);
+   // Code that cannot run whole once more.
+   eval("function ncNever(%x) { %o = new ScriptObject(); %o.delete(); return %x; }");
+   EXPECT_EQ(run(calls, true).result, "4 7");
+   EXPECT_EQ(run(calls, true).runs, 1u);
+   EXPECT_TRUE(plain->mNeverWhole);
+   eval("NcNeverOwner.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)
