@@ -1155,6 +1155,37 @@ TEST_F(ScriptNumericCallsTest, AFunctionWhoseCodeCannotRunWholeIsTriedAgainWhenI
    eval("NcNeverOwner.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, NamedObjectsShareAVerdictUnlessAMethodIsCalledOnThem)
+{
+   // Each named object has a namespace of its own; one that defines a method of its own gets it.
+   eval("function NcNamed::weigh(%this, %k) { return %this.mass * %k + 1; }"
+        "function NcNamed::size(%this) { return 1; }"
+        "function NcNamed::sized(%this) { return %this.size() + %this.mass; }"
+        "function NcNamedC::size(%this) { return 100; }"
+        "new ScriptObject(NcNamedA) { class = \"NcNamed\"; mass = 0; };"
+        "new ScriptObject(NcNamedB) { class = \"NcNamed\"; mass = 1; };"
+        "new ScriptObject(NcNamedC) { class = \"NcNamed\"; mass = 2; };"
+        "new ScriptObject(NcNamedD) { class = \"NcNamed\"; mass = 3; };");
+   const char* weighs =
+       "return NcNamedA.weigh(3) SPC NcNamedB.weigh(3) SPC NcNamedC.weigh(3) SPC NcNamedD.weigh(3);";
+   const char* sizes =
+       "return NcNamedA.sized() SPC NcNamedB.sized() SPC NcNamedC.sized() SPC NcNamedD.sized();";
+   EXPECT_EQ(run(weighs, false).result, "1 4 7 10");
+   EXPECT_EQ(run(sizes, false).result, "1 2 102 4");
+   U32 resolutions = ScriptMachine::sResolutions;
+   const Outcome weighed = run(weighs, true);
+   EXPECT_EQ(weighed.result, "1 4 7 10");
+   EXPECT_EQ(weighed.runs, 4u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions + 1);
+   resolutions = ScriptMachine::sResolutions;
+   // The method called on the object reads its namespace: each object is resolved for itself.
+   const Outcome sized = run(sizes, true);
+   EXPECT_EQ(sized.result, "1 2 102 4");
+   EXPECT_EQ(sized.runs, 4u);
+   EXPECT_GE(ScriptMachine::sResolutions, resolutions + 3);
+   eval("NcNamedA.delete(); NcNamedB.delete(); NcNamedC.delete(); NcNamedD.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
