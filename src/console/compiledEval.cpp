@@ -1262,29 +1262,37 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (entry->mFunctionOffset && entry->mCode)
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
+         bool ran = false;
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
-         // comes back unwritten: its text is written below.
-         ScriptMachine::WholeCall call{entry->mCode,
-                                       entry->mFunctionOffset,
-                                       entry->mNamespace,
-                                       callArgc,
-                                       callArgv,
-                                       wholes.mask,
-                                       wholes.values,
-                                       heldObject,
-                                       wanted,
-                                       gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
-         if (ScriptMachine::runWhole(call))
+         // comes back unwritten: its text is written below. A function whose code never runs whole
+         // sends its later calls straight to the interpreter.
+         if (!entry->mNeverWhole)
          {
-            if (call.wholeUnwritten)
-               wholeUnwritten = true;
+            ScriptMachine::WholeCall call{entry->mCode,
+                                          entry->mFunctionOffset,
+                                          entry->mNamespace,
+                                          callArgc,
+                                          callArgv,
+                                          wholes.mask,
+                                          wholes.values,
+                                          heldObject,
+                                          wanted,
+                                          gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
+            ran = ScriptMachine::runWhole(call);
+            if (ran)
+            {
+               if (call.wholeUnwritten)
+                  wholeUnwritten = true;
+               else
+                  returned = call.text;
+               gNumberResultHeld = call.numberHeld;
+               gNumberResultValue = call.number;
+            }
             else
-               returned = call.text;
-            gNumberResultHeld = call.numberHeld;
-            gNumberResultValue = call.number;
+               entry->mNeverWhole = call.neverWhole;
          }
-         else
+         if (!ran)
          {
             gNumberResultWanted = wanted;
             gArgumentWholes = wholes.mask ? &wholes : nullptr;

@@ -147,6 +147,9 @@ struct WholeCall
    bool numberHeld = false;
    bool wholeUnwritten = false;
    S32 number = 0;
+   /// Out: the function's code never runs whole (whatever the namespaces, objects or switches), so
+   /// the caller may send its later calls straight to the interpreter.
+   bool neverWhole = false;
 };
 
 /// Runs the call on the internal code when the function and everything it calls qualify and

@@ -68,6 +68,9 @@ struct ObjectKind
    const AbstractClassRep* classRep = nullptr;
    U32 fieldCount = 0;
    U32 flags = 0;
+   /// The object's namespace does not matter (a usable verdict that calls no method on it): named
+   /// objects, each with a namespace of its own, share the verdict.
+   bool anyNamespace = false;
    /// AbstractClassRep::fieldListsChanged() when 'classRep' was last found to have 'fieldCount'
    /// fields: while it stays, no list has changed and the count holds without being taken again.
    mutable U32 fieldsCountedAt = 0;
@@ -77,7 +80,7 @@ struct ObjectKind
    static ObjectKind of(U32 slot, const SimObject* object)
    {
       if (!object)
-         return ObjectKind{slot, nullptr, nullptr, 0, ~0u};
+         return ObjectKind{slot, nullptr, nullptr, 0, ~0u, false};
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
       const U32 counted = AbstractClassRep::fieldListsChanged();
@@ -87,12 +90,13 @@ struct ObjectKind
                         rep,
                         rep ? U32(rep->fieldList().size()) : 0,
                         object->getFlags() & relevant,
+                        false,
                         counted};
    }
    bool operator==(const ObjectKind& other) const
    {
-      return slot == other.slot && nameSpace == other.nameSpace && classRep == other.classRep &&
-             fieldCount == other.fieldCount && flags == other.flags;
+      return slot == other.slot && nameSpace == other.nameSpace && anyNamespace == other.anyNamespace &&
+             classRep == other.classRep && fieldCount == other.fieldCount && flags == other.flags;
    }
    /// Whether 'object' is of this kind: of(slot, object) == *this, compared member by member as each
    /// is read (a kind made on the stack and read back whole waits on its own stores).
@@ -102,7 +106,7 @@ struct ObjectKind
          return nameSpace == nullptr && classRep == nullptr && fieldCount == 0 && flags == ~0u;
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
-      if (object->getNamespace() != nameSpace || (object->getFlags() & relevant) != flags)
+      if ((!anyNamespace && object->getNamespace() != nameSpace) || (object->getFlags() & relevant) != flags)
          return false;
       const AbstractClassRep* rep = object->getOwnClassRep();
       if (rep != classRep)
@@ -380,6 +384,13 @@ public:
          if (mObjectSlots >> slot & 1)
          {
             root.objectKinds.push_back(ObjectKind::of(slot, binding[slot].object));
+            // Only the methods called on the object read its namespace; a refused resolution may
+            // have stopped before it met them.
+            root.objectKinds.back().anyNamespace =
+                usable && binding[slot].object &&
+                std::none_of(mMethodsCalled.begin(), mMethodsCalled.end(),
+                             [slot](const std::pair<U32, StringTableEntry>& method)
+                             { return method.first == slot; });
             mObjects[slot] = binding[slot].object;
          }
       root.methodsCalled = std::move(mMethodsCalled);
@@ -3374,17 +3385,19 @@ bool runWhole(WholeCall& call)
       return false;
    // One probe answers for a function known not to qualify and for a quick refusal repeated.
    const Known& known = knownSlot(call.block, call.offset);
-   Function* root;
-   if (known.block == call.block && known.offset == call.offset)
+   const bool probed = known.block == call.block && known.offset == call.offset;
+   Function* const root =
+       probed ? static_cast<Function*>(known.function) : findFunction(call.block, call.offset);
+   if (!root)
    {
-      root = static_cast<Function*>(known.function);
-      if (!root || (known.refused && refusedAgain(root, call.thisNamespace, call.argc, call.argv,
-                                                  call.wholeMask, call.wholes, call.methodObject)))
-         return false;
+      call.neverWhole = true;
+      return false;
    }
-   else
-      root = findFunction(call.block, call.offset);
-   return root && runFunction(root, call);
+   if (probed && known.refused &&
+       refusedAgain(root, call.thisNamespace, call.argc, call.argv, call.wholeMask, call.wholes,
+                    call.methodObject))
+      return false;
+   return runFunction(root, call);
 }
 
 namespace

@@ -138,6 +138,7 @@ void NamespaceEntry::clear()
       mUsage = nullptr;
    // Whatever is defined in its place next (a script function) may change the texts it is given.
    mReadsTextsOnly = false;
+   mNeverWhole = false;
 }
 
 String NamespaceEntry::usageLine() const
@@ -549,6 +550,7 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* code, U32 function
       hooks.acquireCode(code);
    entry->mCode = code;
    entry->mFunctionOffset = functionOffset;
+   entry->mNeverWhole = false;
    entry->mFunctionLineNumber = lineNumber;
    entry->mType = Entry::ConsoleFunctionType;
 }

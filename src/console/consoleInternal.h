@@ -49,6 +49,9 @@ public:
    /// interpreter may hand it a variable's own text instead of a copy, and a whole run on the
    /// compiled form may call it.
    bool mReadsTextsOnly = false;
+   /// A script function whose code never runs whole on the internal code: calls go straight to the
+   /// interpreter. Cleared whenever the entry takes other code.
+   bool mNeverWhole = false;
    U32 mFunctionOffset = 0;
    U32 mFunctionLineNumber = 0;
    StringTableEntry mPackage = nullptr;

@@ -1,5 +1,6 @@
 #include "console/compiledForm.h"
 
+#include "console/consoleInternal.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"
@@ -1142,6 +1143,71 @@ TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnC
    expectRefusedUntil("return NcKindOpen.callsLater() SPC NcKindOpen.callsLater();",
                       "function NcKind::later(%this) { return %this.w; }", "7 7", 2);
    eval("NcKindClosed.delete(); NcKindOpen.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, AFunctionWhoseCodeCannotRunWholeIsTriedAgainWhenItsCodeChanges)
+{
+   // Making an object keeps a function's code off the internal code for good: its calls go straight
+   // to the interpreter, until the name is given other code (redefined, or by a package).
+   eval("function ncNever(%x) { %o = new ScriptObject(); %o.delete(); return %x + 1; }"
+        "function NcNever::get(%this, %x) { %o = new ScriptObject(); %o.delete(); return %x + 1; }"
+        "new ScriptObject(NcNeverOwner) { class = \"NcNever\"; };"
+        "package ncNeverPackage { function ncNever(%x) { return %x * 3; } };");
+   Namespace* methods = Namespace::findExisting(gInternTable->intern("NcNever"));
+   ASSERT_TRUE(methods);
+   const NamespaceEntry* method = methods->entryNamed(gInternTable->intern("get"));
+   const NamespaceEntry* plain = Namespace::global()->entryNamed(gInternTable->intern("ncNever"));
+   ASSERT_TRUE(plain && method);
+   const char* calls = "return ncNever(4) SPC NcNeverOwner.get(4);";
+   EXPECT_EQ(run(calls, false).result, "5 5");
+   EXPECT_FALSE(plain->mNeverWhole || method->mNeverWhole);
+   expectRefusedUntil(calls, "activatePackage(ncNeverPackage);", "12 5", 1);
+   EXPECT_TRUE(plain->mNeverWhole && method->mNeverWhole);
+   // Back to the function the package covered: still refused, and still right.
+   eval("deactivatePackage(ncNeverPackage);");
+   EXPECT_EQ(run(calls, true).runs, 0u);
+   expectRefusedUntil(calls,
+                      "function ncNever(%x) { return %x + 2; }"
+                      "function NcNever::get(%this, %x) { return %x + 3; }",
+                      "6 7", 2);
+   EXPECT_FALSE(plain->mNeverWhole || method->mNeverWhole);
+   // Code that cannot run whole once more.
+   eval("function ncNever(%x) { %o = new ScriptObject(); %o.delete(); return %x; }");
+   EXPECT_EQ(run(calls, true).result, "4 7");
+   EXPECT_EQ(run(calls, true).runs, 1u);
+   EXPECT_TRUE(plain->mNeverWhole);
+   eval("NcNeverOwner.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, NamedObjectsShareAVerdictUnlessAMethodIsCalledOnThem)
+{
+   // Each named object has a namespace of its own; one that defines a method of its own gets it.
+   eval("function NcNamed::weigh(%this, %k) { return %this.mass * %k + 1; }"
+        "function NcNamed::size(%this) { return 1; }"
+        "function NcNamed::sized(%this) { return %this.size() + %this.mass; }"
+        "function NcNamedC::size(%this) { return 100; }"
+        "new ScriptObject(NcNamedA) { class = \"NcNamed\"; mass = 0; };"
+        "new ScriptObject(NcNamedB) { class = \"NcNamed\"; mass = 1; };"
+        "new ScriptObject(NcNamedC) { class = \"NcNamed\"; mass = 2; };"
+        "new ScriptObject(NcNamedD) { class = \"NcNamed\"; mass = 3; };");
+   const char* weighs =
+       "return NcNamedA.weigh(3) SPC NcNamedB.weigh(3) SPC NcNamedC.weigh(3) SPC NcNamedD.weigh(3);";
+   const char* sizes =
+       "return NcNamedA.sized() SPC NcNamedB.sized() SPC NcNamedC.sized() SPC NcNamedD.sized();";
+   EXPECT_EQ(run(weighs, false).result, "1 4 7 10");
+   EXPECT_EQ(run(sizes, false).result, "1 2 102 4");
+   U32 resolutions = ScriptMachine::sResolutions;
+   const Outcome weighed = run(weighs, true);
+   EXPECT_EQ(weighed.result, "1 4 7 10");
+   EXPECT_EQ(weighed.runs, 4u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions + 1);
+   resolutions = ScriptMachine::sResolutions;
+   // The method called on the object reads its namespace: each object is resolved for itself.
+   const Outcome sized = run(sizes, true);
+   EXPECT_EQ(sized.result, "1 2 102 4");
+   EXPECT_EQ(sized.runs, 4u);
+   EXPECT_GE(ScriptMachine::sResolutions, resolutions + 3);
+   eval("NcNamedA.delete(); NcNamedB.delete(); NcNamedC.delete(); NcNamedD.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)
