@@ -414,7 +414,7 @@ function ReplayCamera::framedPoints(%i, %time)
 }
 
 /// Moves the camera from each framing to the next: a swing about the action where it does not
-/// turn over its subject, else a straight blend.
+/// turn over its subject, else a straight blend, each in place of the framings' positions there.
 function ReplayCamera::addMoves(%start)
 {
    for (%i = 1; %i < $ReplayCamera::framings; %i++)
@@ -424,6 +424,9 @@ function ReplayCamera::addMoves(%start)
       %to = %b + $ReplayCamera::moveAfter;
       %a = ReplayCamera::middle(ReplayCamera::framedPoints(%i - 1, %start + %from));
       %c = ReplayCamera::middle(ReplayCamera::framedPoints(%i, %start + %to));
+      // The move replaces the two framings' own positions inside its window (the moves add their
+      // frames to those already there): kept, the camera would jump between the two paths.
+      camClearCamPosFrames(%from, %to, true, false);
       if (!camTransRotateBroFrames(%from, %to, getWord(%a, 0), getWord(%a, 1), getWord(%c, 0), getWord(%c, 1)))
          camOrganiseTransitionalCamFrames(%from, %to, 0, 0, 0);
    }

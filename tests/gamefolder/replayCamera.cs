@@ -2,9 +2,11 @@
 // started by replayCamera.sh with "-seed N -turns T -exec" this file. Every shot fired in a turn's
 // playback is noted as its flash is spawned; once the turn has played, the camera's field of view
 // is sampled every 250 ms of the turn (it must stay below its widest, so the framing keeps its
-// margin), and for each shot the playback is paused at the shot's time and the shooter's feet and
-// head and the target are projected through the playback view: all three must lie inside the view,
-// and the shooter must stand at least 24 pixels tall. "camera: ..." lines report each turn and
+// margin), each move between two framings is sampled every 10 ms (it must carry the camera over
+// its window without a jump, see ReplayCheck::moves), and for each shot the playback is paused at
+// the shot's time and the shooter's feet and head and the target are projected through the
+// playback view: all three must lie inside the view, and the shooter must stand at least 24
+// pixels tall. "camera: ..." lines report each turn and
 // shot; "camera: fault ..." lines are what replayCamera.sh fails on.
 
 package ReplayCameraShots
@@ -82,9 +84,64 @@ function ReplayCheck::sample()
    if (Match.playbackTime > $Outcome::end + 32)
       TurnFlow::say("camera: fault turn " @ %turn @ ": the match played " @ (Match.playbackTime - $Outcome::end) @
                     " ms past the turn's end");
+   ReplayCheck::moves(%turn);
    $ReplayCheck::sampling = true;
    $ReplayCheck::next = 0;
    ReplayCheck::nextShot();
+}
+
+/// The distance between two game points "x y z".
+function ReplayCheck::distance(%a, %b)
+{
+   return VectorLen(VectorSub(%a, %b));
+}
+
+/// Each move from one framing into the next: the camera line must move the camera over the
+/// move's window, standing clearly apart from both ends at its middle (no cut at either end), and
+/// sampled every 10 ms it may neither jump nor wander.
+function ReplayCheck::moves(%turn)
+{
+   %length = $ReplayCamera::moveBefore + $ReplayCamera::moveAfter;
+   for (%i = 1; %i < $ReplayCamera::framings; %i++)
+   {
+      %b = getWord($ReplayCamera::framing[%i], 0);
+      %from = %b - $ReplayCamera::moveBefore;
+      %to = %b + $ReplayCamera::moveAfter;
+      %start = camGetOstrimCamPos(%from);
+      %end = camGetOstrimCamPos(%to);
+      %span = ReplayCheck::distance(%start, %end);
+      %middle = camGetOstrimCamPos((%from + %to) / 2);
+      %largest = 0;
+      %path = 0;
+      %previous = %start;
+      for (%t = %from + 10; %t <= %to; %t += 10)
+      {
+         %at = camGetOstrimCamPos(%t);
+         %step = ReplayCheck::distance(%previous, %at);
+         %largest = %step > %largest ? %step : %largest;
+         %path += %step;
+         %previous = %at;
+      }
+      // The eased move is fastest in its middle: no step carries more than four times the even
+      // pace of the path; a swing's arc is at most about half as long again as its chord, so a
+      // path over three times the distance is the camera going back and forth.
+      %allowed = 4 * %path * 10 / %length + 1;
+      TurnFlow::say("camera: turn " @ %turn @ " move " @ %i @ " at " @ %b @ " ms: " @ %length @ " ms, " @
+                    mRound(%span) @ " units apart, path " @ mRound(%path) @ ", largest 10 ms step " @
+                    mRound(%largest * 10) / 10);
+      %fault = "";
+      if (%length <= 0)
+         %fault = " the move has no length";
+      if (%span >= 1 && (ReplayCheck::distance(%start, %middle) < %span * 0.05 ||
+                         ReplayCheck::distance(%middle, %end) < %span * 0.05))
+         %fault = %fault @ " the camera stands at an end of the move at its middle (a cut)";
+      if (%span >= 1 && %path > 3 * %span)
+         %fault = %fault @ " a path of " @ %path @ " units between points " @ %span @ " apart";
+      if (%largest > %allowed)
+         %fault = %fault @ " a step of " @ %largest @ " units in 10 ms (at most " @ %allowed @ ")";
+      if (%fault !$= "")
+         TurnFlow::say("camera: fault turn " @ %turn @ " move " @ %i @ ":" @ %fault);
+   }
 }
 
 function ReplayCheck::nextShot()
