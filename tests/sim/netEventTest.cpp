@@ -2,7 +2,9 @@
 // with each packet delivered or lost as the test decides.
 
 #include "console/scriptObjectTestSupport.h"
+#include "sim/connectionStringCache.h"
 #include "sim/netConnection.h"
+#include "sim/netEvent.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -351,15 +353,32 @@ TEST_F(NetEventTest, RemovalReportsOutstandingEventsAsDelivered)
    EXPECT_EQ(gLiveEvents, live);
 }
 
+// Declared where the remote command code keeps it; its create export answers one.
+class RemoteCommandEvent;
+
+namespace
+{
+/// Calls a create export through its own function type (a call through another pointer type is
+/// undefined), as an event; each class derives from NetEvent alone, which starts the object.
+template<class Event> NetEvent* createThrough(void* address)
+{
+   return reinterpret_cast<NetEvent*>(reinterpret_cast<Event* (*)()>(address)());
+}
+} // namespace
+
 TEST_F(NetEventTest, EachEventClassIsMadeByItsExportsAndKnownAsAConsoleType)
 {
-   typedef NetEvent* (*Create)();
    typedef const EngineTypeInfo* (*GetType)();
    const GetType netEventType = GetType(ConsoleTest::findExport("fnNetEvent_staticGetType")->address());
    ASSERT_NE(netEventType(), nullptr);
    EXPECT_STREQ(netEventType()->docString(), "An event to be sent over the network.");
 
-   for (const char* name : {"ConnectionMessageEvent", "NetStringEvent", "RemoteCommandEvent"})
+   const std::pair<const char*, NetEvent* (*)(void*)> classes[] = {
+       {"ConnectionMessageEvent", &createThrough<ConnectionMessageEvent>},
+       {"NetStringEvent", &createThrough<NetStringEvent>},
+       {"RemoteCommandEvent", &createThrough<RemoteCommandEvent>},
+   };
+   for (const auto& [name, createEvent] : classes)
    {
       const std::string create = std::string("fn") + name + "_create";
       const std::string getType = std::string("fn") + name + "_staticGetType";
@@ -377,7 +396,7 @@ TEST_F(NetEventTest, EachEventClassIsMadeByItsExportsAndKnownAsAConsoleType)
       EXPECT_TRUE(type->isSubtypeOf(netEventType())) << name;
 
       // The creator holds the one reference; dropping it frees the event.
-      NetEvent* event = Create(createInfo->address())();
+      NetEvent* event = createEvent(createInfo->address());
       ASSERT_NE(event, nullptr) << name;
       EXPECT_STREQ(event->getClassName(), name);
       EXPECT_EQ(event->refCount(), 1u) << name;
