@@ -246,7 +246,13 @@ String colladaImageFilePath(const char* initFrom)
    const bool full = !text.empty() && (text[0] == '/' || (text.size() > 1 && text[1] == ':'));
    const bool climbs = text.rfind("../", 0) == 0 || text.find("/../") != std::string::npos || text == "..";
    Korvex::Path file{String(text.c_str())};
-   Korvex::Path out = TSShapeLoader::currentShapePath;
+   const auto nameOnly = [&file]
+   {
+      Korvex::Path named;
+      named.setFileNamePart(file.fileNamePart());
+      return named;
+   };
+   Korvex::Path out;
    if (full && text.find("://") == std::string::npos)
    {
       const String whole = Korvex::Path::compressPath(String(text.c_str()));
@@ -254,30 +260,20 @@ String colladaImageFilePath(const char* initFrom)
       const std::string folder = inGame.directoryPart().chars();
       const bool outside = inGame.rootPart().byteLength() != 0 || folder.rfind('/', 0) == 0 ||
                            folder.rfind("../", 0) == 0 || folder == "..";
-      out = outside ? Korvex::Path() : Korvex::Path(whole);
-      out.setFileNamePart(file.fileNamePart());
-      if (out.directoryPart() == TSShapeLoader::currentShapePath.directoryPart())
-      {
-         out = Korvex::Path();
-         out.setFileNamePart(file.fileNamePart());
-      }
+      out = outside ? nameOnly() : Korvex::Path(whole);
    }
    else if (full || climbs || text.find("://") != std::string::npos)
-   {
-      out = Korvex::Path();
-      out.setFileNamePart(file.fileNamePart());
-   }
+      out = nameOnly();
    else
    {
+      out = TSShapeLoader::currentShapePath;
       if (file.directoryPart().byteLength() != 0)
          out.setDirectoryPart(Korvex::Path::joinWith(out.directoryPart(), '/', file.directoryPart()));
-      out.setFileNamePart(file.fileNamePart());
-      if (out.directoryPart() == TSShapeLoader::currentShapePath.directoryPart())
-      {
-         out = Korvex::Path();
-         out.setFileNamePart(file.fileNamePart());
-      }
    }
+   out.setFileNamePart(file.fileNamePart());
+   // A texture beside the shape is named by its file name alone.
+   if (out.directoryPart() == TSShapeLoader::currentShapePath.directoryPart())
+      out = nameOnly();
    out.setExtensionPart(String());
    return out.fullPathString();
 }
