@@ -1376,11 +1376,12 @@ private:
              follows(at + 4, OP_STRING_TO_NONE);
    }
 
-   /// The store of the join whose first part has its 'size' words at 'ip': its first word, 0 when
-   /// the words after the part are not those of a join into a local (its parts joined by
-   /// STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by as many STRING_REWIND, with
-   /// number work between them, and nothing jumping in).
-   U32 joinStoreAt(U32 ip, U32 size) const
+   /// The words that take the text of the join whose first part has its 'size' words at 'ip': their
+   /// first, with what they do with it ('conversion': ToLocal, or in a function PassOn and
+   /// ToArgument) and the word after them ('end'); 0 when the words after the part are not those of
+   /// such a join (its parts joined by STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by
+   /// as many STRING_REWIND, with number work between them, and nothing jumping in).
+   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end) const
    {
       U32 depth = 0;
       for (U32 at = ip + size; at < mEnd;)
@@ -1395,9 +1396,20 @@ private:
          {
             if (!--depth)
             {
+               const U32 next = opcodeFollowing(at + 1);
+               *conversion = mOpenCalls.empty() ? PassOn : ToArgument;
+               *end = at + 2;
                if (joinStoreFollows(at + 1))
+               {
+                  *conversion = ToLocal;
+                  *end = at + 6;
+               }
+               else if (mMode != Whole || next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG))
+                  *end = 0;
+               if (*end)
                   return at + 1;
-               if (!follows(at + 1, OP_STRING_ADVANCE) && !follows(at + 1, OP_STRING_ADVANCE_CHAR))
+               // Another part follows.
+               if (next != OP_STRING_ADVANCE && next != OP_STRING_ADVANCE_CHAR)
                   return 0;
             }
          }
@@ -1418,19 +1430,23 @@ private:
    }
 
    /// The first part of a join at 'ip' ('part' its value, of 'size' words): the words taken, 0 when
-   /// no join into a local starts there. Joins stay outside calls, field stores and indices.
+   /// no join starts there. Joins stay outside field stores and indices, and in a call's arguments
+   /// are the arguments themselves.
    U32 beginJoin(U32 ip, Instruction part, U32 size)
    {
-      if (mJoin.active || !mOpenCalls.empty() || !mComputedElements.empty() || mPutPending || mElementBase)
+      if (mJoin.active || !mComputedElements.empty() || mPutPending || mElementBase)
          return 0;
-      const U32 store = joinStoreAt(ip, size);
-      if (!store)
+      Conversion conversion = ToLocal;
+      U32 end = 0;
+      const U32 store = joinStoreAt(ip, size, &conversion, &end);
+      if (!store || (!mOpenCalls.empty() && conversion != ToArgument))
          return 0;
       mJoin = PendingJoin{};
       mJoin.active = true;
       mJoin.start = ip;
       mJoin.store = store;
-      mJoin.end = store + 5;
+      mJoin.end = end;
+      mJoin.conversion = conversion;
       mJoin.codeSize = mCode.code.size();
       mJoin.kept = part.valueForm == ValueInt ? 1 : part.valueForm == ValueFloat ? 2 : 0;
       part.joinStarts = true;
@@ -1482,16 +1498,20 @@ private:
          at++;
       if (at == mJoin.store)
       {
+         part.joinEnds = true;
+         part.joinKept = mJoin.kept;
+         part.conversion = mJoin.conversion;
          Instruction destination{JoinPart};
-         if (!selectionAt(at, &destination))
+         Argument argument;
+         argument.form = Argument::Called;
+         if (part.conversion == ToLocal ? !selectionAt(at, &destination)
+                                        : part.conversion == ToArgument && !addArgument(argument))
          {
             mJoin.refused = true;
             return 0;
          }
-         part.joinEnds = true;
          part.local = destination.local;
-         part.creates = true;
-         part.joinKept = mJoin.kept;
+         part.creates = part.conversion == ToLocal;
          at = mJoin.end;
       }
       else if (follows(at, OP_STRING_ADVANCE))
@@ -2405,7 +2425,7 @@ private:
       if (instruction.kind == TextAppend)
          return true;
       if (instruction.kind == JoinPart)
-         return instruction.joinEnds;
+         return instruction.joinEnds && instruction.conversion == ToLocal;
       if (instruction.kind == TextCopy)
          return !instruction.globalBase ||
                 (!instruction.plainDestination && instruction.indexForm == IndexLocal);
@@ -2433,7 +2453,7 @@ private:
          const bool stores = storesLocal(instruction.kind);
          if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
              (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
-             (instruction.kind == JoinPart && instruction.joinEnds))
+             (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
             mCode.storedLocals |= U64(1) << instruction.local;
       }
       return !(mCode.storedLocals & mCode.objectUses);
@@ -2563,6 +2583,7 @@ private:
    /// it is not taken.
    struct PendingJoin
    {
+      Conversion conversion = ToLocal;
       bool active = false;
       bool refused = false;
       U8 kept = 0;

@@ -381,8 +381,9 @@ inline bool isJump(U32 opcode)
       (INT_TO_STRING or FLOAT_TO_STRING of the stack's top, 'valueForm' ValueInt or ValueFloat), with        \
       the STRING_REWIND words after it and the STRING_ADVANCE or STRING_ADVANCE_CHAR ('operation') that      \
       follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
-      the last ('joinEnds'), which stores the text with SELECT_VAR_CREATE 'local', STORE_VAR_STRING,         \
-      STRING_TO_NONE. Number work runs between the parts (see effect in compiledForm.cpp) */                 \
+      the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
+      SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
+      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp) */       \
    X(JoinPart, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
@@ -606,7 +607,8 @@ constexpr U32 operationsOf(Kind kind)
 /// whose result the function returns ('conversion').
 inline bool endsPath(Kind kind, Conversion conversion)
 {
-   return kind == Leave || kind >= ReturnFloat || (kind == Invoke && conversion == PassOn);
+   return kind == Leave || kind >= ReturnFloat ||
+          ((kind == Invoke || kind == JoinPart) && conversion == PassOn);
 }
 
 /// The first handler of each kind, and the handlers a table holds: one per kind and operation.

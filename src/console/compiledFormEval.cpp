@@ -1472,10 +1472,10 @@ JoinedText sJoined;
 
 /// JoinPart: the part's text as its load or conversion writes it (the local 'local', the constant,
 /// the integer 'whole' as INT_TO_STRING writes it, or the float 'number' as FLOAT_TO_STRING does)
-/// and the joining letter, at the end of the text under way; the last part stores the text into
-/// 'target' as STORE_VAR_STRING does.
-__attribute__((noinline)) void joinPart(const Instruction& at, const Dictionary::Entry* local, S64 whole,
-                                        F64 number, Dictionary::Entry* target)
+/// and the joining letter, at the end of the text under way: the text joined after the last part
+/// (valid until the next join starts), else null.
+__attribute__((noinline)) const char* joinPart(const Instruction& at, const Dictionary::Entry* local,
+                                               S64 whole, F64 number)
 {
    if (at.joinStarts)
       sJoined.length = 0;
@@ -1503,11 +1503,10 @@ __attribute__((noinline)) void joinPart(const Instruction& at, const Dictionary:
       const char letter = char(at.operation);
       sJoined.add(&letter, 1);
    }
-   if (at.joinEnds)
-   {
-      *sJoined.room(0) = 0;
-      target->setStringValue(sJoined.bytes.data());
-   }
+   if (!at.joinEnds)
+      return nullptr;
+   *sJoined.room(0) = 0;
+   return sJoined.bytes.data();
 }
 
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
@@ -3078,8 +3077,9 @@ TextAppend:
       appendText(*at, frame + at->local, at->text ? nullptr : frame + at->firstLocal);
    NEXT_INSTRUCTION;
 JoinPart:
-   joinPart(*at, mode == Region ? at->firstEntry : frame + at->firstLocal, ints[itop], floats[ftop],
-            mode == Region ? at->entry : frame + at->local);
+{
+   const char* joined =
+       joinPart(*at, mode == Region ? at->firstEntry : frame + at->firstLocal, ints[itop], floats[ftop]);
    if (!at->joinStarts)
    {
       itop -= at->valueForm == ValueInt;
@@ -3087,13 +3087,23 @@ JoinPart:
    }
    itop -= at->joinKept == 1;
    ftop -= at->joinKept == 2;
+   if (!joined)
+      NEXT_INSTRUCTION;
+   // The text goes where the words after the last part put it: a region's into its local, a
+   // function's as a call's result goes (into a local, an argument kept, or returned).
    if constexpr (mode == Region)
-      if (at->joinEnds)
-      {
-         selected = at->entry;
-         lastElement = -1;
-      }
-   NEXT_INSTRUCTION;
+   {
+      at->entry->setStringValue(joined);
+      selected = at->entry;
+      lastElement = -1;
+      NEXT_INSTRUCTION;
+   }
+   else
+   {
+      result = Result::ofText(joined);
+      goto consume;
+   }
+}
 GlobalVarLoadInt:
    GLOBAL_SELECTED(false);
    ints[++itop] = variableInt(variable);

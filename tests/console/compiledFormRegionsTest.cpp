@@ -621,8 +621,9 @@ TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
 TEST_F(ScriptLoopCodeTest, ALoopsCallsRunOnTheWholeFunctionCode)
 {
    eval(sLoopCallees);
-   // The function itself does text work: it runs on the interpreter.
-   eval("function lcLoop(%n) { %acc = 1; for (%i = 0; %i < %n; %i++) %acc = (%acc + lcTwice(%i)) % 1000; "
+   // The function itself calls a native function that may run script: it runs on the interpreter.
+   eval("function lcLoop(%n) { %acc = 1; getSimTime(); for (%i = 0; %i < %n; %i++) %acc = (%acc + "
+        "lcTwice(%i)) % 1000; "
         "return %acc @ \"\"; }");
    const U32 loops = ScriptMachine::sLoopRuns;
    const U32 calls = ScriptMachine::sWholeRuns;
