@@ -428,15 +428,38 @@ private:
             ip = refuseJoin();
             continue;
          }
-         // A region hands back before a word it does not run, but in a call's arguments (whose
-         // instructions leave at the call's first word).
+         // A region hands back before a word it does not run; in a call's arguments (whose
+         // instructions leave at the call's first word), or at a call whose result goes where the
+         // region does not take it, at the call's first word.
          if (!size && mMode == Region && atStatement && mOpenCalls.empty() && !mBroken)
             size = handBack(ip);
+         else if (!size && mMode == Region && !mOpenCalls.empty() && !mBroken)
+         {
+            ip = refuseCall(ip);
+            continue;
+         }
          if (!size || mBroken)
             return false;
          ip += size;
       }
       return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mJoin.active;
+   }
+
+   /// Undoes the region's call under way, whose word at 'ip' is not taken, and hands back at its
+   /// first word: where the words after 'ip' go on (they are reached only by a jump).
+   U32 refuseCall(U32 ip)
+   {
+      mCode.code.erase(mCode.code.begin() + ptrdiff_t(mCallCode), mCode.code.end());
+      for (U32 word = mCallStart; word <= ip; word++)
+      {
+         mIndexOf.erase(word);
+         mJumpNesting.erase(word);
+      }
+      mOpenCalls.clear();
+      mElementBase = 0;
+      mSelected = -1;
+      handBack(mCallStart);
+      return ip + wordSize(mReader.opcodeAt(ip));
    }
 
    /// Undoes the join under way and hands back at its first word: where the words after it go on.
@@ -1640,6 +1663,7 @@ private:
             return 1;
          }
          mCallStart = ip;
+         mCallCode = mCode.code.size();
          mCallInts = mCallFloats = 0;
          mElementBase = 0;
       }
@@ -2548,6 +2572,7 @@ private:
    /// Regions: the call whose arguments are being translated: its first word and the values they
    /// have pushed so far.
    U32 mCallStart = 0;
+   size_t mCallCode = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0

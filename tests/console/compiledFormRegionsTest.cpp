@@ -896,10 +896,15 @@ TEST_F(ScriptLoopCodeTest, TextsJoinedInLoopsMatchTheInterpreter)
        {"%a = \"p\"; for (%i = 0; %i < 30; %i++) { %x[%i] = %i * 3; %d = %a SPC %i; if (%i % 4 == 0) "
         "%d = %a SPC $jg SPC %i; if (%i % 5 == 0) %d = %i * 2 SPC %x[%i] @ %a; %t = %t @ %d; }",
         "%d SPC strlen(%t) SPC getSubStr(%t, 0, 60)"},
-       // A call's result as a part: the loop stays with the interpreter.
+       // A call's result as a part, and a call with a joined argument after number work: the region
+       // hands back at the statement's and at the call's first word on those turns.
        {"%a = \"p\"; for (%i = 0; %i < 30; %i++) { %d = %a SPC %i; if (%i % 7 == 0) %d = %d SPC strlen(%d); "
         "}",
-        "%d", false},
+        "%d"},
+       {"%a = \"ab\"; for (%i = 0; %i < 40; %i++) { %s = %s + %i; if (%i % 9 == 0) %x = %i * 2 + strlen(%a @ "
+        "%i); "
+        "}",
+        "%s SPC %x"},
        // A part read before it is there, which the interpreter reads (and warns about).
        {"for (%i = 0; %i < 3; %i++) %d = %i SPC %missing @ \"!\";", "%d"},
    });
