@@ -336,7 +336,7 @@ public:
       mCode.code.push_back(leaveAt(mEnd));
       if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
          return false;
-      if (mHandsBack)
+      if (mHandsBack || std::any_of(mCode.code.begin(), mCode.code.end(), leavesOnValues))
          countTurns();
       fuseTextSwitches();
       finish();
@@ -485,6 +485,18 @@ private:
       add(leave, ip);
       mHandsBack = true;
       return wordSize(mReader.opcodeAt(ip));
+   }
+
+   /// Whether a region's instruction reads or stores a global by a name the script may change as it
+   /// runs (a global array's element by a local, a text copied, a plain global), and so may leave
+   /// before it on what it meets (a text index, an element or a global that is not there): a run
+   /// that does so after few turns counts as one that hands back.
+   static bool leavesOnValues(const Instruction& instruction)
+   {
+      const Kind kind = instruction.kind;
+      return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
+             (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
+             kind == GlobalTextCompare;
    }
 
    /// Whether some path from the region's start goes back to it without handing back: a region

@@ -2992,8 +2992,9 @@ Leave:
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (loop->emptied)
          gStringStack.setEmpty();
-      // A run that hands back after few turns counts towards leaving the loop to the interpreter.
-      if (at->handBack)
+      // A run that hands back after few turns, or leaves before an instruction on the values it met
+      // (where the turns are counted), counts towards leaving the loop to the interpreter.
+      if (at->handBack || (at->kind != Leave && code->kind == Turn))
          loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
       run->ip = loop->handOver ? loop->handOver : at->ip;
       loop->handOver = 0;

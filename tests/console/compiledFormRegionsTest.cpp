@@ -908,6 +908,14 @@ TEST_F(ScriptLoopCodeTest, TextsJoinedInLoopsMatchTheInterpreter)
        // A part read before it is there, which the interpreter reads (and warns about).
        {"for (%i = 0; %i < 3; %i++) %d = %i SPC %missing @ \"!\";", "%d"},
    });
+   // A loop that joins a key and then leaves at the global element it names, on every turn, is left
+   // to the interpreter after a few runs.
+   eval("function tjKeyed(%n) { for (%i = 0; %i < 3; %i++) $tjTable[%i] = %i; for (%r = 0; %r < %n; %r++) { "
+        "%k = \"k\" @ %r % 3; $tjTable[%k] = $tjTable[%k] + 1; } return $tjTable[\"k0\"] SPC "
+        "$tjTable[\"k2\"]; }");
+   const U32 runs = ScriptMachine::sLoopRuns;
+   EXPECT_EQ(eval("return tjKeyed(200);"), "67 66");
+   EXPECT_LE(ScriptMachine::sLoopRuns - runs, 6u);
    ScriptMachine::sWholeFunctions = true;
 }
 
