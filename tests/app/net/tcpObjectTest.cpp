@@ -156,16 +156,25 @@ protected:
       U16 port = 0;
       int listening = PeerSocket::listener(&port);
       eval(("Line.connect(\"127.0.0.1:" + std::to_string(port) + "\");").c_str());
+      const int accepted = acceptWhen(listening, [&] { return variable("events") == "connected "; });
+      EXPECT_GE(accepted, 0);
+      close(listening);
+      return std::make_unique<PeerSocket>(accepted);
+   }
+
+   /// The test's end of the next connection made to 'listening', once 'ready' holds as well; -1
+   /// after ten seconds.
+   int acceptWhen(int listening, const std::function<bool()>& ready)
+   {
       int accepted = -1;
-      EXPECT_TRUE(pumpUntil(
+      pumpUntil(
           [&]
           {
              if (accepted < 0)
                 accepted = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-             return accepted >= 0 && variable("events") == "connected ";
-          }));
-      close(listening);
-      return std::make_unique<PeerSocket>(accepted);
+             return accepted >= 0 && ready();
+          });
+      return accepted;
    }
 
 private:
@@ -781,14 +790,8 @@ TEST_F(TCPObjectTest, TheExportsWaitForTheEngineAndThenActAsTheMethods)
    eval("$pref::Net::BindAddress = \"\";");
 
    connect(line, address);
-   int accepted = -1;
-   ASSERT_TRUE(pumpUntil(
-       [&]
-       {
-          if (accepted < 0)
-             accepted = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-          return accepted >= 0 && variable("events") == "connected ";
-       }));
+   const int accepted = acceptWhen(listening, [&] { return variable("events") == "connected "; });
+   ASSERT_GE(accepted, 0);
    PeerSocket peer(accepted);
    send(line, u"hello\n");
    EXPECT_TRUE(pumpUntil([&] { return peer.received() == "hello\n"; }));
@@ -798,14 +801,8 @@ TEST_F(TCPObjectTest, TheExportsWaitForTheEngineAndThenActAsTheMethods)
 
    // The empty query counts as none: no "?" follows the path.
    get(http, address);
-   int httpAccepted = -1;
-   ASSERT_TRUE(pumpUntil(
-       [&]
-       {
-          if (httpAccepted < 0)
-             httpAccepted = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-          return httpAccepted >= 0;
-       }));
+   const int httpAccepted = acceptWhen(listening, [] { return true; });
+   ASSERT_GE(httpAccepted, 0);
    PeerSocket httpPeer(httpAccepted);
    EXPECT_TRUE(pumpUntil([&] { return httpPeer.received().find("\r\n\r\n") != std::string::npos; }));
    EXPECT_EQ(httpPeer.received().rfind("GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\n", 0), 0u)
