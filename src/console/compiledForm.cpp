@@ -186,6 +186,22 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
       ++*(instruction.valueForm == ValueInt ? needInts : needFloats);
       --*(instruction.valueForm == ValueInt ? ints : floats);
    }
+   // A joined number comes off its stack, but for the first part's, which stays there until the last
+   // part takes it off.
+   if (instruction.kind == JoinPart)
+   {
+      if (instruction.valueForm == ValueInt || instruction.valueForm == ValueFloat)
+      {
+         ++*(instruction.valueForm == ValueInt ? needInts : needFloats);
+         if (!instruction.joinStarts)
+            --*(instruction.valueForm == ValueInt ? ints : floats);
+      }
+      if (instruction.joinKept)
+      {
+         ++*(instruction.joinKept == 1 ? needInts : needFloats);
+         --*(instruction.joinKept == 1 ? ints : floats);
+      }
+   }
    // An element's index made by the words before is on top, taken off first.
    const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
    if (index == IndexFloat)
@@ -401,16 +417,64 @@ private:
       for (U32 ip = mStart; ip < mEnd;)
       {
          const bool atStatement = mOpenCalls.empty();
+         const bool inJoin = mJoin.active;
          U32 size = translateAt(ip);
-         // A region hands back before a word it does not run, but in a call's arguments (whose
-         // instructions leave at the call's first word).
+         // A part of a join or the work between its parts not taken: a region hands back at the
+         // join's first word (its words all skipped), a function is not taken.
+         if (inJoin && (!size || mJoin.refused || ip + size > mJoin.end))
+         {
+            if (mMode != Region)
+               return false;
+            ip = refuseJoin();
+            continue;
+         }
+         // A region hands back before a word it does not run; in a call's arguments (whose
+         // instructions leave at the call's first word), or at a call whose result goes where the
+         // region does not take it, at the call's first word.
          if (!size && mMode == Region && atStatement && mOpenCalls.empty() && !mBroken)
             size = handBack(ip);
+         else if (!size && mMode == Region && !mOpenCalls.empty() && !mBroken)
+         {
+            ip = refuseCall(ip);
+            continue;
+         }
          if (!size || mBroken)
             return false;
          ip += size;
       }
-      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending;
+      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mJoin.active;
+   }
+
+   /// Undoes the region's call under way, whose word at 'ip' is not taken, and hands back at its
+   /// first word: where the words after 'ip' go on (they are reached only by a jump).
+   U32 refuseCall(U32 ip)
+   {
+      mCode.code.erase(mCode.code.begin() + ptrdiff_t(mCallCode), mCode.code.end());
+      for (U32 word = mCallStart; word <= ip; word++)
+      {
+         mIndexOf.erase(word);
+         mJumpNesting.erase(word);
+      }
+      mOpenCalls.clear();
+      mElementBase = 0;
+      mSelected = -1;
+      handBack(mCallStart);
+      return ip + wordSize(mReader.opcodeAt(ip));
+   }
+
+   /// Undoes the join under way and hands back at its first word: where the words after it go on.
+   U32 refuseJoin()
+   {
+      mCode.code.erase(mCode.code.begin() + ptrdiff_t(mJoin.codeSize), mCode.code.end());
+      for (U32 word = mJoin.start; word < mJoin.end; word++)
+      {
+         mIndexOf.erase(word);
+         mJumpNesting.erase(word);
+      }
+      mJoin.active = false;
+      mSelected = -1;
+      handBack(mJoin.start);
+      return mJoin.end;
    }
 
    /// A leave to the interpreter at 'ip', which runs the word there itself: the words it covers.
@@ -541,6 +605,8 @@ private:
       instruction.ip = ip;
       if (mMode == Region && !mOpenCalls.empty())
          placeArgumentWork(&instruction);
+      else if (mMode == Region && mJoin.active && !instruction.joinStarts)
+         placeJoinWork(&instruction);
       mCode.code.push_back(instruction);
    }
 
@@ -571,6 +637,31 @@ private:
          mBroken = true;
    }
 
+   /// A region's instruction of a join after its first part: number work without stores, jumps or
+   /// calls, or a part, which a leave undoes back to the join's first word.
+   void placeJoinWork(Instruction* instruction)
+   {
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      effect(*instruction, &needInts, &needFloats, &ints, &floats);
+      // The number the first part left lies below what the join's work pushed.
+      if (instruction->joinKept)
+      {
+         --*(instruction->joinKept == 1 ? &needInts : &needFloats);
+         ++*(instruction->joinKept == 1 ? &ints : &floats);
+      }
+      if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
+          isJoinedKind(instruction->kind) || instruction->kind == Leave || instruction->kind == Invoke ||
+          mJoin.ints < needInts || mJoin.floats < needFloats)
+         mJoin.refused = true;
+      instruction->ip = mJoin.start;
+      instruction->callInts = U8(mJoin.ints);
+      instruction->callFloats = U8(mJoin.floats);
+      mJoin.ints += ints;
+      mJoin.floats += floats;
+      if (mJoin.ints > 255 || mJoin.floats > 255)
+         mJoin.refused = true;
+   }
+
    /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
    /// on the comparison: the words taken, 0 when it does not.
    U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
@@ -593,6 +684,9 @@ private:
       // The variable the instruction before selected, known when nothing jumps in between.
       const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
       mSelected = -1;
+      if (mJoin.active)
+         if (const U32 size = translateJoinPart(ip); size || mJoin.refused)
+            return size;
       Instruction made{PushInt};
       switch (opcode)
       {
@@ -631,7 +725,7 @@ private:
       case OP_FLOAT_TO_INT:
          // Inside a call's arguments the conversion stays plain: their instructions leave at the
          // call's first word, which the fusion's constant would not.
-         if (mOpenCalls.empty())
+         if (mOpenCalls.empty() && !(mMode == Region && mJoin.active))
             if (const U32 size = translateConstantOperation(ip))
                return size;
          break;
@@ -825,8 +919,15 @@ private:
          if (next == OP_STRING_ADVANCE_NUL)
             return translateTextComparison(ip, made);
          if (!made.creates && (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR))
+         {
             if (const U32 size = translateTextAppend(ip, made))
                return size;
+            Instruction part{JoinPart};
+            part.valueForm = ValueLocal;
+            part.firstLocal = made.local;
+            if (const U32 size = beginJoin(ip, part, 4))
+               return size;
+         }
          if (!made.creates)
             if (const U32 size = translateTextCopy(ip, ip + 4, made))
                return size;
@@ -1286,6 +1387,174 @@ private:
       return at + 6 - ip;
    }
 
+   // Joins: `%d = %a SPC %b @ "x" SPC %n * 2;`, parts of locals' texts, constants and numbers, with
+   // number work between them, into a local.
+
+   /// Whether the words from 'at' on store the text joined into a local (SELECT_VAR_CREATE,
+   /// STORE_VAR_STRING, STRING_TO_NONE).
+   bool joinStoreFollows(U32 at) const
+   {
+      const StringTableEntry name = follows(at, OP_SELECT_VAR_CREATE) ? mReader.identAt(at + 1) : nullptr;
+      return name && name[0] != '$' && follows(at + 3, OP_STORE_VAR_STRING) &&
+             follows(at + 4, OP_STRING_TO_NONE);
+   }
+
+   /// The words that take the text of the join whose first part has its 'size' words at 'ip': their
+   /// first, with what they do with it ('conversion': ToLocal, or in a function PassOn and
+   /// ToArgument) and the word after them ('end'); 0 when the words after the part are not those of
+   /// such a join (its parts joined by STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by
+   /// as many STRING_REWIND, with number work between them, and nothing jumping in).
+   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end) const
+   {
+      U32 depth = 0;
+      for (U32 at = ip + size; at < mEnd;)
+      {
+         const U32 opcode = opcodeFollowing(at);
+         if (opcode == OP_STRING_ADVANCE ||
+             (opcode == OP_STRING_ADVANCE_CHAR && (mReader.word(at + 1) & 0xFF)))
+            depth++;
+         else if (!depth)
+            return 0;
+         else if (opcode == OP_STRING_REWIND)
+         {
+            if (!--depth)
+            {
+               const U32 next = opcodeFollowing(at + 1);
+               *conversion = mOpenCalls.empty() ? PassOn : ToArgument;
+               *end = at + 2;
+               if (joinStoreFollows(at + 1))
+               {
+                  *conversion = ToLocal;
+                  *end = at + 6;
+               }
+               else if (mMode != Whole || next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG))
+                  *end = 0;
+               if (*end)
+                  return at + 1;
+               // Another part follows.
+               if (next != OP_STRING_ADVANCE && next != OP_STRING_ADVANCE_CHAR)
+                  return 0;
+            }
+         }
+         else if (!isFloatArithmetic(opcode) && !isFloatComparison(opcode) && !isIntBinary(opcode))
+         {
+            static const U32 sWork[] = {
+                OP_SELECT_VAR,        OP_LOAD_VAR_INT,    OP_LOAD_VAR_FLOAT,   OP_LOAD_VAR_STRING,
+                OP_LOAD_STRING_CONST, OP_PUSH_INT_CONST,  OP_PUSH_FLOAT_CONST, OP_INT_NOT,
+                OP_FLOAT_NOT,         OP_INT_COMPLEMENT,  OP_FLOAT_NEG,        OP_FLOAT_TO_INT,
+                OP_INT_TO_FLOAT,      OP_FLOAT_TO_STRING, OP_INT_TO_STRING,
+            };
+            if (std::find(std::begin(sWork), std::end(sWork), opcode) == std::end(sWork))
+               return 0;
+         }
+         at += fixedSize(opcode);
+      }
+      return 0;
+   }
+
+   /// The first part of a join at 'ip' ('part' its value, of 'size' words): the words taken, 0 when
+   /// no join starts there. Joins stay outside field stores and indices, and in a call's arguments
+   /// are the arguments themselves.
+   U32 beginJoin(U32 ip, Instruction part, U32 size)
+   {
+      if (mJoin.active || !mComputedElements.empty() || mPutPending || mElementBase)
+         return 0;
+      Conversion conversion = ToLocal;
+      U32 end = 0;
+      const U32 store = joinStoreAt(ip, size, &conversion, &end);
+      if (!store || (!mOpenCalls.empty() && conversion != ToArgument))
+         return 0;
+      mJoin = PendingJoin{};
+      mJoin.active = true;
+      mJoin.start = ip;
+      mJoin.store = store;
+      mJoin.end = end;
+      mJoin.conversion = conversion;
+      mJoin.codeSize = mCode.code.size();
+      mJoin.kept = part.valueForm == ValueInt ? 1 : part.valueForm == ValueFloat ? 2 : 0;
+      part.joinStarts = true;
+      const U32 taken = addJoinPart(ip, part, ip + size);
+      if (!taken)
+         mJoin.active = false;
+      return taken;
+   }
+
+   /// A part of the join under way at 'ip': a local's text, a constant or a number made text, with
+   /// the words that join it; 0 for any other word.
+   U32 translateJoinPart(U32 ip)
+   {
+      Instruction part{JoinPart};
+      switch (mReader.opcodeAt(ip))
+      {
+      case OP_SELECT_VAR:
+         if (!follows(ip + 3, OP_LOAD_VAR_STRING))
+            return 0;
+         // A global's text is the interpreter's.
+         if (!selectionAt(ip, &part))
+         {
+            mJoin.refused = true;
+            return 0;
+         }
+         part.valueForm = ValueLocal;
+         part.firstLocal = part.local;
+         part.local = 0;
+         return addJoinPart(ip, part, ip + 4);
+      case OP_LOAD_STRING_CONST:
+         part.valueForm = ValueText;
+         part.text = mStrings + mReader.word(ip + 1);
+         return addJoinPart(ip, part, ip + 2);
+      case OP_FLOAT_TO_STRING:
+      case OP_INT_TO_STRING:
+         part.valueForm = mReader.opcodeAt(ip) == OP_INT_TO_STRING ? ValueInt : ValueFloat;
+         return addJoinPart(ip, part, ip + 1);
+      default:
+         return 0;
+      }
+   }
+
+   /// 'part' of the join under way, at 'ip', whose joining words start at 'at' (the STRING_REWIND
+   /// words, then the STRING_ADVANCE or STRING_ADVANCE_CHAR before the next part, or the store that
+   /// ends the join): the words taken, 0 (the join refused) when they are not those.
+   U32 addJoinPart(U32 ip, Instruction part, U32 at)
+   {
+      while (follows(at, OP_STRING_REWIND))
+         at++;
+      if (at == mJoin.store)
+      {
+         part.joinEnds = true;
+         part.joinKept = mJoin.kept;
+         part.conversion = mJoin.conversion;
+         Instruction destination{JoinPart};
+         Argument argument;
+         argument.form = Argument::Called;
+         if (part.conversion == ToLocal ? !selectionAt(at, &destination)
+                                        : part.conversion == ToArgument && !addArgument(argument))
+         {
+            mJoin.refused = true;
+            return 0;
+         }
+         part.local = destination.local;
+         part.creates = part.conversion == ToLocal;
+         at = mJoin.end;
+      }
+      else if (follows(at, OP_STRING_ADVANCE))
+         at++;
+      else if (follows(at, OP_STRING_ADVANCE_CHAR) && (mReader.word(at + 1) & 0xFF))
+      {
+         part.operation = U8(mReader.word(at + 1) & 0xFF);
+         at += 2;
+      }
+      else
+      {
+         mJoin.refused = true;
+         return 0;
+      }
+      add(part, ip);
+      if (part.joinEnds)
+         mJoin.active = false;
+      return at - ip;
+   }
+
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
    /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
    /// The destination is a local, a plain global or a global element indexed by a local or a
@@ -1394,6 +1663,7 @@ private:
             return 1;
          }
          mCallStart = ip;
+         mCallCode = mCode.code.size();
          mCallInts = mCallFloats = 0;
          mElementBase = 0;
       }
@@ -1462,6 +1732,14 @@ private:
          addNothing(ip);
          return 3;
       }
+      if (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR)
+      {
+         Instruction part{JoinPart};
+         part.valueForm = ValueText;
+         part.text = argument.text;
+         if (const U32 size = beginJoin(ip, part, 2))
+            return size;
+      }
       // `%v = "text";`
       if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
       {
@@ -1493,6 +1771,13 @@ private:
       const U32 next = opcodeFollowing(ip + 1);
       if (!mComputedElements.empty() && next == OP_STRING_REWIND)
          return translateComputedElement(ip, isInt);
+      if (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR)
+      {
+         Instruction part{JoinPart};
+         part.valueForm = isInt ? ValueInt : ValueFloat;
+         if (const U32 size = beginJoin(ip, part, 1))
+            return size;
+      }
       if (mMode == Whole && next == OP_STRING_ADVANCE)
       {
          if (const U32 size = translateFieldSet(ip, isInt))
@@ -1905,7 +2190,8 @@ private:
             const bool storesField = kind == FieldSetFloat || kind == FieldSetInt ||
                                      kind == FieldStoreFloat || kind == FieldStoreInt ||
                                      kind == FieldConstStep || kind == FieldSetText || kind == FieldPut;
-            const bool storesVariable = storesLocal(kind) || kind == TextCopy || kind == TextAppend;
+            const bool storesVariable = storesLocal(kind) || kind == TextCopy || kind == TextAppend ||
+                                        (kind == JoinPart && mCode.code[i].joinEnds);
             if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
                return 0;
          }
@@ -2112,8 +2398,10 @@ private:
                instruction.indexForm == IndexLocal)) &&
              !(known >> instruction.firstLocal & 1))
             return false;
-         if (instruction.kind == TextAppend && !instruction.text && !(known >> instruction.firstLocal & 1))
-            return false;
+         if ((instruction.kind == TextAppend && !instruction.text) ||
+             (instruction.kind == JoinPart && instruction.valueForm == ValueLocal))
+            if (!(known >> instruction.firstLocal & 1))
+               return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
              !(known >> instruction.sourceLocal & 1))
             return false;
@@ -2160,6 +2448,8 @@ private:
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == TextAppend)
          return true;
+      if (instruction.kind == JoinPart)
+         return instruction.joinEnds && instruction.conversion == ToLocal;
       if (instruction.kind == TextCopy)
          return !instruction.globalBase ||
                 (!instruction.plainDestination && instruction.indexForm == IndexLocal);
@@ -2186,7 +2476,8 @@ private:
       {
          const bool stores = storesLocal(instruction.kind);
          if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
-             (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend)
+             (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
+             (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
             mCode.storedLocals |= U64(1) << instruction.local;
       }
       return !(mCode.storedLocals & mCode.objectUses);
@@ -2281,6 +2572,7 @@ private:
    /// Regions: the call whose arguments are being translated: its first word and the values they
    /// have pushed so far.
    U32 mCallStart = 0;
+   size_t mCallCode = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
@@ -2310,6 +2602,24 @@ private:
    /// A FieldPut's value waiting for its index (translateFieldPut), and the code's size then.
    bool mPutPending = false;
    Instruction mPendingValue{PushInt};
+   /// The join under way (translateJoinPart): its first word, its store's and the word after that,
+   /// the code's size before its first part, the number that part left on its stack (1: an integer,
+   /// 2: a float), and in a region the numbers its work has pushed since; 'refused' when a word in
+   /// it is not taken.
+   struct PendingJoin
+   {
+      Conversion conversion = ToLocal;
+      bool active = false;
+      bool refused = false;
+      U8 kept = 0;
+      U32 start = 0;
+      U32 store = 0;
+      U32 end = 0;
+      size_t codeSize = 0;
+      S32 ints = 0;
+      S32 floats = 0;
+   };
+   PendingJoin mJoin;
    size_t mPendingCode = 0;
    Instruction mLastField{PushInt};
    U32 mLastFieldEnd = 0;

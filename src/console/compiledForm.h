@@ -376,6 +376,15 @@ inline bool isJump(U32 opcode)
       constant ('text') or another local's text ('firstLocal'), STRING_REWIND, SELECT_VAR_CREATE 'local',    \
       STORE_VAR_STRING, STRING_TO_NONE (`%s = %s SPC %w;`): the text grows in the local */                   \
    X(TextAppend, Single, Both, EFFECT(0, 0, 0, 0))                                                           \
+   /* A part of a text joined into a local (`%d = %a SPC %b @ "x" SPC %n * 2;`): the text of a local         \
+      (SELECT_VAR 'firstLocal', LOAD_VAR_STRING), a constant ('text', LOAD_STRING_CONST) or a number         \
+      (INT_TO_STRING or FLOAT_TO_STRING of the stack's top, 'valueForm' ValueInt or ValueFloat), with        \
+      the STRING_REWIND words after it and the STRING_ADVANCE or STRING_ADVANCE_CHAR ('operation') that      \
+      follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
+      the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
+      SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
+      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp) */       \
+   X(JoinPart, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
    X(GlobalVarLoadInt, Single, Both, EFFECT(0, 0, 1, 0))                                                     \
@@ -598,7 +607,8 @@ constexpr U32 operationsOf(Kind kind)
 /// whose result the function returns ('conversion').
 inline bool endsPath(Kind kind, Conversion conversion)
 {
-   return kind == Leave || kind >= ReturnFloat || (kind == Invoke && conversion == PassOn);
+   return kind == Leave || kind >= ReturnFloat ||
+          ((kind == Invoke || kind == JoinPart) && conversion == PassOn);
 }
 
 /// The first handler of each kind, and the handlers a table holds: one per kind and operation.
@@ -810,8 +820,13 @@ struct Instruction
    FieldFind* sourceFind = nullptr;
    bool fieldIndexed = false;
    JoinedFieldNames* joined = nullptr;
-   /// A FieldPut's value, and the field whose text it copies.
+   /// A FieldPut's value, and the field whose text it copies; a JoinPart's part.
    FieldValue valueForm = ValueText;
+   /// JoinPart: the first part, the last, and the number the first left on its stack, which the last
+   /// takes off (0: none, 1: an integer, 2: a float).
+   bool joinStarts = false;
+   bool joinEnds = false;
+   U8 joinKept = 0;
    U16 sourceLocal = 0;
    StringTableEntry sourceField = nullptr;
    /// Functions: a call's function and arguments, filled in by the resolution; a call of a native

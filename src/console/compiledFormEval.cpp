@@ -1449,6 +1449,66 @@ __attribute__((noinline)) void appendText(const Instruction& at, Dictionary::Ent
    target->setStringValue(joined.c_str());
 }
 
+/// The text a join builds (JoinPart), part by part: the parts are read and the store made with
+/// nothing between that could start another.
+struct JoinedText
+{
+   std::vector<char> bytes;
+   U32 length = 0;
+
+   char* room(U32 size)
+   {
+      if (length + size + 1 > bytes.size())
+         bytes.resize(std::max<size_t>(length + size + 1, bytes.size() * 2));
+      return bytes.data() + length;
+   }
+   void add(const char* text, U32 size)
+   {
+      std::memcpy(room(size), text, size);
+      length += size;
+   }
+};
+JoinedText sJoined;
+
+/// JoinPart: the part's text as its load or conversion writes it (the local 'local', the constant,
+/// the integer 'whole' as INT_TO_STRING writes it, or the float 'number' as FLOAT_TO_STRING does)
+/// and the joining letter, at the end of the text under way: the text joined after the last part
+/// (valid until the next join starts), else null.
+__attribute__((noinline)) const char* joinPart(const Instruction& at, const Dictionary::Entry* local,
+                                               S64 whole, F64 number)
+{
+   if (at.joinStarts)
+      sJoined.length = 0;
+   switch (at.valueForm)
+   {
+   case ValueLocal:
+   {
+      char buffer[ScriptNumbers::TextSize];
+      const char* text = loadedText(local, buffer);
+      sJoined.add(text, U32(std::strlen(text)));
+      break;
+   }
+   case ValueText:
+      sJoined.add(at.text, U32(std::strlen(at.text)));
+      break;
+   case ValueInt:
+      sJoined.length += ScriptNumbers::formatInt(sJoined.room(ScriptNumbers::TextSize), S32(whole));
+      break;
+   default:
+      sJoined.length += ScriptNumbers::formatFloat(sJoined.room(ScriptNumbers::TextSize), number, 9);
+      break;
+   }
+   if (at.operation)
+   {
+      const char letter = char(at.operation);
+      sJoined.add(&letter, 1);
+   }
+   if (!at.joinEnds)
+      return nullptr;
+   *sJoined.room(0) = 0;
+   return sJoined.bytes.data();
+}
+
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
@@ -2120,6 +2180,18 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       instruction.firstEntry = instruction.text ? nullptr : entries[instruction.firstLocal];
       if (!instruction.entry || instruction.entry->isConstant || instruction.entry->notify ||
           instruction.entry->type >= 0 || (!instruction.text && !instruction.firstEntry))
+         instruction.address = leave;
+      return;
+   }
+   if (instruction.kind == JoinPart)
+   {
+      // The local the part reads is there; the one the text goes into takes any text.
+      instruction.firstEntry =
+          instruction.valueForm == ValueLocal ? entries[instruction.firstLocal] : nullptr;
+      instruction.entry = instruction.joinEnds ? entries[instruction.local] : nullptr;
+      const Dictionary::Entry* target = instruction.entry;
+      if ((instruction.valueForm == ValueLocal && !instruction.firstEntry) ||
+          (instruction.joinEnds && (!target || target->isConstant || target->notify || target->type >= 0)))
          instruction.address = leave;
       return;
    }
@@ -3004,6 +3076,34 @@ TextAppend:
    else
       appendText(*at, frame + at->local, at->text ? nullptr : frame + at->firstLocal);
    NEXT_INSTRUCTION;
+JoinPart:
+{
+   const char* joined =
+       joinPart(*at, mode == Region ? at->firstEntry : frame + at->firstLocal, ints[itop], floats[ftop]);
+   if (!at->joinStarts)
+   {
+      itop -= at->valueForm == ValueInt;
+      ftop -= at->valueForm == ValueFloat;
+   }
+   itop -= at->joinKept == 1;
+   ftop -= at->joinKept == 2;
+   if (!joined)
+      NEXT_INSTRUCTION;
+   // The text goes where the words after the last part put it: a region's into its local, a
+   // function's as a call's result goes (into a local, an argument kept, or returned).
+   if constexpr (mode == Region)
+   {
+      at->entry->setStringValue(joined);
+      selected = at->entry;
+      lastElement = -1;
+      NEXT_INSTRUCTION;
+   }
+   else
+   {
+      result = Result::ofText(joined);
+      goto consume;
+   }
+}
 GlobalVarLoadInt:
    GLOBAL_SELECTED(false);
    ints[++itop] = variableInt(variable);

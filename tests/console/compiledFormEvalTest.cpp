@@ -494,6 +494,38 @@ TEST_F(ScriptNumericCallsTest, TextsBuiltInFunctionsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // Parameters, constants and number work joined by each joiner and nested, the first part a
+       // number left on its stack; parameters that are empty, whole or fractional; a part that is
+       // the destination, growing long.
+       {"function ncParts(%a, %b, %n) { %k = %n | 0; %d = %a SPC %b TAB %n NL %k @ \"!\"; "
+        "%e = %n * 2 SPC %a @ -%n; %f = %k % 3 @ (%b SPC (%a TAB %n / 3)); %g = %d @ \"|\" @ %e @ \"|\" @ "
+        "%f; "
+        "return %g; }"
+        "function ncGrow(%w, %n) { %s = \"\"; for (%i = 0; %i < %n; %i++) %s = %w @ %s SPC %i; %r = "
+        "strlen(%s) "
+        "@ \":\" @ getSubStr(%s, 0, 30); return %r; }",
+        "echo(ncParts(\"x\", \"yz\", 7)); echo(ncParts(\"\", \"\", 0.1)); echo(ncParts(3, 2.5, -1e20));"
+        "echo(ncGrow(\"ab\", 500)); echo(ncGrow(\"\", 0)); return ncParts(\"a\", \"b\", 1 / 3);"},
+       // Joins returned and passed as arguments, beside numbers and other calls' results, a number
+       // first; the results passed on, stored and compared.
+       {"function ncWords(%a, %b, %n) { return %a SPC %b @ %n * 2; }"
+        "function ncJoinArgs(%a, %b, %c, %d) { return %a @ \"|\" @ %b @ \"|\" @ %c @ \"|\" @ %d; }"
+        "function ncCalls(%x, %y) { %r = ncJoinArgs(%x @ %y, %y * 3, ncWords(%x, %y, 1.5), %x TAB (%y SPC "
+        "%x)); "
+        "%s = ncJoinArgs(%y / 4 SPC %x, \"\" @ %x, ncWords(\"\", \"\", 0), 7); if (ncWords(%x, \"\", 2) $= "
+        "%x SPC "
+        "\"4\") %r = %r @ \"=\"; return %r NL %s NL ncWords(%x, %r, -%y) @ \"!\"; }",
+        "echo(ncCalls(\"ab\", 2)); echo(ncCalls(\"\", 0.1)); return ncCalls(5, \"q\");"},
+       // A part the internal code does not take (a global's text): the function stays with the
+       // interpreter.
+       {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
+        false},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, AScriptFunctionThatOverridesANativeOneIsCalledFromTheNextRun)
 {
    eval("function ncLength(%s) { return strlen(%s) * 10; }"

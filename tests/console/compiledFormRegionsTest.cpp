@@ -621,8 +621,9 @@ TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
 TEST_F(ScriptLoopCodeTest, ALoopsCallsRunOnTheWholeFunctionCode)
 {
    eval(sLoopCallees);
-   // The function itself does text work: it runs on the interpreter.
-   eval("function lcLoop(%n) { %acc = 1; for (%i = 0; %i < %n; %i++) %acc = (%acc + lcTwice(%i)) % 1000; "
+   // The function itself calls a native function that may run script: it runs on the interpreter.
+   eval("function lcLoop(%n) { %acc = 1; getSimTime(); for (%i = 0; %i < %n; %i++) %acc = (%acc + "
+        "lcTwice(%i)) % 1000; "
         "return %acc @ \"\"; }");
    const U32 loops = ScriptMachine::sLoopRuns;
    const U32 calls = ScriptMachine::sWholeRuns;
@@ -867,6 +868,47 @@ TEST_F(ScriptLoopCodeTest, TextsBuiltInLoopsMatchTheInterpreter)
        // A joined operand made by number work is the interpreter's.
        {"for (%i = 0; %i < 20; %i++) { %s = %s SPC %i * 2; %n = %n + %i; }", "%s SPC %n", false},
    });
+}
+
+TEST_F(ScriptLoopCodeTest, TextsJoinedInLoopsMatchTheInterpreter)
+{
+   // The loops run as regions, not inside a whole function.
+   ScriptMachine::sWholeFunctions = false;
+   eval("$Con::warnUndefinedVariables = true; $jg = \"g\";");
+   expectSameOutcome({
+       // Parts of texts, empty texts, constants, whole and fractional float locals, integer locals and
+       // the numbers of integer and float work, joined by each joiner and nested.
+       {"%a = \"ab\"; %e = \"\"; %f = 0.1; %w = 4; for (%i = -3; %i < 40; %i++) { %n = %i | 0; "
+        "%d = %a SPC %e TAB %f NL %w @ %n; %g = %i % 7 SPC %f * 3 @ -%w SPC %n << 33 SPC %i / 3; "
+        "%h = %a @ (%e SPC (%n TAB \"x\")) NL (%f + %i) * 1e7; %k = %i * 2 SPC %a; %m = %i % 5 @ %e; "
+        "%f = %f * 1.5; }",
+        "%d @ \"|\" @ %g @ \"|\" @ %h @ \"|\" @ %k @ \"|\" @ %m"},
+       // Infinities, NaN, negative zero, tiny and huge floats as their texts.
+       {"%inf = 1e308 * 10; %nan = %inf - %inf; for (%i = 0; %i < 4; %i++) { %d = %inf SPC -%inf SPC %nan "
+        "SPC -%i * 0 SPC 1e-12 * (%i + 1) SPC 3e38 * %i SPC 2147483648 * %i; }",
+        "%d"},
+       // A part that is the destination: the text grows at both ends past what an entry holds in place.
+       {"%d = \"\"; for (%i = 0; %i < 300; %i++) { %d = \"<\" @ %d SPC %i @ \">\"; %s = %i SPC %s; "
+        "if (%i % 50 == 0) %s = %i; }",
+        "strlen(%d) SPC getSubStr(%d, 0, 40) SPC strlen(%s) SPC getSubStr(%s, 0, 40)"},
+       // A part the region does not take (a global's text, an element, a call's result): it hands back
+       // at the statement's first word on those turns.
+       {"%a = \"p\"; for (%i = 0; %i < 30; %i++) { %x[%i] = %i * 3; %d = %a SPC %i; if (%i % 4 == 0) "
+        "%d = %a SPC $jg SPC %i; if (%i % 5 == 0) %d = %i * 2 SPC %x[%i] @ %a; %t = %t @ %d; }",
+        "%d SPC strlen(%t) SPC getSubStr(%t, 0, 60)"},
+       // A call's result as a part, and a call with a joined argument after number work: the region
+       // hands back at the statement's and at the call's first word on those turns.
+       {"%a = \"p\"; for (%i = 0; %i < 30; %i++) { %d = %a SPC %i; if (%i % 7 == 0) %d = %d SPC strlen(%d); "
+        "}",
+        "%d"},
+       {"%a = \"ab\"; for (%i = 0; %i < 40; %i++) { %s = %s + %i; if (%i % 9 == 0) %x = %i * 2 + strlen(%a @ "
+        "%i); "
+        "}",
+        "%s SPC %x"},
+       // A part read before it is there, which the interpreter reads (and warns about).
+       {"for (%i = 0; %i < 3; %i++) %d = %i SPC %missing @ \"!\";", "%d"},
+   });
+   ScriptMachine::sWholeFunctions = true;
 }
 
 TEST_F(ScriptLoopCodeTest, LoopsHandBackBeforeWhatTheyDoNotRunAndMatchTheInterpreter)
