@@ -28,7 +28,8 @@ target_compile_definitions(vl2_options INTERFACE _GNU_SOURCE)
 # default form calls __tls_get_addr on every access (the object id finds, the allocations of
 # engine objects, the thread id); a library opened later still gets its variables on demand. The
 # sanitizer trees keep the default form their runtimes track.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VL2_SANITIZE AND NOT VL2_TSAN)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VL2_SANITIZE
+   AND NOT VL2_TSAN)
    target_compile_options(vl2_options INTERFACE -mtls-dialect=gnu2)
 endif()
 
