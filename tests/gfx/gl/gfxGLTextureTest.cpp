@@ -523,6 +523,45 @@ TEST_F(GLTexture, ImageMagickDXTFilesDecodeAsImageMagickDecodesThem)
    }
 }
 
+// A 16-bit DDS without alpha holds 5-6-5 pixels: they reach the texture as the colours they are.
+TEST_F(GLTexture, A565DDSLoadsWithItsOwnColours)
+{
+   std::vector<U8> bytes = {'D', 'D', 'S', ' '};
+   auto put = [&bytes](U32 value)
+   {
+      for (U32 i = 0; i < 4; i++)
+         bytes.push_back(U8(value >> (8 * i)));
+   };
+   put(124);
+   for (U32 value : {0x100Fu, 2u, 2u, 4u, 0u, 1u})
+      put(value);
+   for (U32 i = 0; i < 11; i++)
+      put(0);
+   for (U32 value : {32u, 0x40u, 0u, 16u, 0xF800u, 0x07E0u, 0x001Fu, 0u, 0x1000u, 0u, 0u, 0u, 0u})
+      put(value);
+   // Red, green, blue and a mid grey (16, 32, 16 of 31, 63, 31).
+   for (U16 pixel : {U16(0xF800), U16(0x07E0), U16(0x001F), U16(0x8410)})
+   {
+      bytes.push_back(U8(pixel));
+      bytes.push_back(U8(pixel >> 8));
+   }
+   {
+      std::ofstream file(mGame->native("rgb565.dds"), std::ios::binary);
+      file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+   }
+   GFXTexHandle texture(String("game:/rgb565.dds"), &GFXDefaultStaticDiffuseProfile, "565");
+   ASSERT_TRUE(texture);
+   EXPECT_EQ(texture->getFormat(), GFXFormatR5G6B5);
+   std::vector<U8> read(2 * 2 * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   const U8 expected[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {132, 130, 132, 255}};
+   for (U32 pixel = 0; pixel < 4; pixel++)
+      for (U32 channel = 0; channel < 4; channel++)
+         EXPECT_NEAR(read[pixel * 4 + channel], expected[pixel][channel], 2) << pixel << " " << channel;
+}
+
 namespace
 {
 /// A 4 x 4 RGBA cube map DDS whose face i is filled with (40 * i, 255 - 40 * i, 100, 255).
