@@ -423,6 +423,39 @@ TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
    lighting.deactivate();
 }
 
+TEST_F(GuiCanvasTest, AnUnusableResolutionIsAWarningAndKeepsTheCurrentSize)
+{
+   mCapture.clear();
+   eval("Canvas.setVideoMode(1024, 768, false);");
+   EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(1024, 768));
+   EXPECT_EQ(std::string(Con::readVariable("$pref::Video::mode")).substr(0, 15), "1024 768 false ");
+   for (const auto& line : mCapture.all())
+      EXPECT_EQ(line.text.find("Invalid resolution"), std::string::npos) << line.text;
+
+   // Neither side given and no listed mode to take one from: the current size stays, said as a
+   // warning (the canvas goes on), although its text calls it an error.
+   struct Row
+   {
+      const char* call;
+      const char* said;
+   };
+   const Row rows[] = {
+       {"Canvas.setVideoMode(0, 0, false);",
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 0) - attempting (1024, 768)"},
+       {"Canvas.setVideoMode(0, 600, false);",
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 600) - attempting (1024, 768)"},
+       {"Canvas.setVideoMode(640, 0, false);",
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (640, 0) - attempting (1024, 768)"},
+   };
+   for (const Row& row : rows)
+   {
+      mCapture.clear();
+      eval(row.call);
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, row.said)) << row.call;
+      EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(1024, 768)) << row.call;
+   }
+}
+
 TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)
 {
    struct Row
