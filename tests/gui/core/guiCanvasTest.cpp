@@ -423,7 +423,27 @@ TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
    lighting.deactivate();
 }
 
-TEST_F(GuiCanvasTest, AnUnusableResolutionIsAWarningAndKeepsTheCurrentSize)
+namespace
+{
+/// The device's list of video modes, which only a device itself fills.
+struct DeviceModes : GFXDevice
+{
+   static Vector<GFXVideoMode>& of(GFXDevice* device)
+   {
+      constexpr Vector<GFXVideoMode> GFXDevice::*list = &DeviceModes::mVideoModes;
+      return device->*list;
+   }
+};
+
+GFXVideoMode modeOf(S32 width, S32 height)
+{
+   GFXVideoMode mode;
+   mode.resolution.set(width, height);
+   return mode;
+}
+} // namespace
+
+TEST_F(GuiCanvasTest, AMissingSideComesFromTheListedModesOrTheCurrentSize)
 {
    mCapture.clear();
    eval("Canvas.setVideoMode(1024, 768, false);");
@@ -432,28 +452,51 @@ TEST_F(GuiCanvasTest, AnUnusableResolutionIsAWarningAndKeepsTheCurrentSize)
    for (const auto& line : mCapture.all())
       EXPECT_EQ(line.text.find("Invalid resolution"), std::string::npos) << line.text;
 
-   // Neither side given and no listed mode to take one from: the current size stays, said as a
-   // warning (the canvas goes on), although its text calls it an error.
+   // In order, each from the size the row before left. A missing side is taken from the first
+   // listed mode with the given one, else the current size stays; either way a warning names what
+   // was asked and what is tried (the canvas goes on, although the text calls it an error).
    struct Row
    {
+      bool listed;
       const char* call;
+      Point2I applied;
       const char* said;
    };
    const Row rows[] = {
-       {"Canvas.setVideoMode(0, 0, false);",
+       {false, "Canvas.setVideoMode(0, 0, false);", Point2I(1024, 768),
         "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 0) - attempting (1024, 768)"},
-       {"Canvas.setVideoMode(0, 600, false);",
+       {false, "Canvas.setVideoMode(0, 600, false);", Point2I(1024, 768),
         "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 600) - attempting (1024, 768)"},
-       {"Canvas.setVideoMode(640, 0, false);",
-        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (640, 0) - attempting (1024, 768)"},
+       {true, "Canvas.setVideoMode(640, 480, false);", Point2I(640, 480), nullptr},
+       {true, "Canvas.setVideoMode(0, 768, false);", Point2I(1024, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 768) - attempting (1024, 768)"},
+       {true, "Canvas.setVideoMode(800, 0, false);", Point2I(800, 600),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (800, 0) - attempting (800, 600)"},
+       {true, "Canvas.setVideoMode(1280, 0, false);", Point2I(1280, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (1280, 0) - attempting (1280, 768)"},
+       {true, "Canvas.setVideoMode(999, 0, false);", Point2I(1280, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (999, 0) - attempting (1280, 768)"},
+       {true, "Canvas.setVideoMode(0, 0, false);", Point2I(1280, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 0) - attempting (1280, 768)"},
    };
+   Vector<GFXVideoMode>& modes = DeviceModes::of(canvas->platformWindow()->gfxDevice());
+   const Vector<GFXVideoMode> kept = modes;
    for (const Row& row : rows)
    {
+      modes.clear();
+      if (row.listed)
+         for (const GFXVideoMode& mode : {modeOf(800, 600), modeOf(1024, 768), modeOf(1280, 768)})
+            modes.push_back(mode);
       mCapture.clear();
       eval(row.call);
-      EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, row.said)) << row.call;
-      EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(1024, 768)) << row.call;
+      EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, row.applied) << row.call;
+      if (row.said)
+         EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, row.said)) << row.call;
+      else
+         for (const auto& line : mCapture.all())
+            EXPECT_EQ(line.text.find("Invalid resolution"), std::string::npos) << row.call;
    }
+   modes = kept;
 }
 
 TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)
