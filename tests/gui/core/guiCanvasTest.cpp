@@ -499,6 +499,48 @@ TEST_F(GuiCanvasTest, AMissingSideComesFromTheListedModesOrTheCurrentSize)
    modes = kept;
 }
 
+TEST_F(GuiCanvasTest, GoingFullscreenTakesTheFirstListedModeThatHoldsTheWindow)
+{
+   eval("Canvas.setVideoMode(1024, 768, false, 32);");
+   Vector<GFXVideoMode>& modes = DeviceModes::of(canvas->platformWindow()->gfxDevice());
+   const Vector<GFXVideoMode> kept = modes;
+   modes.clear();
+   // Too small, too low, another depth, then the first that holds 1024 x 768 at 32 bits.
+   const struct
+   {
+      S32 width, height;
+      U32 bitDepth;
+   } listed[] = {{800, 600, 32}, {1280, 720, 32}, {1280, 1024, 16}, {1600, 1200, 32}, {1920, 1200, 32}};
+   for (const auto& entry : listed)
+   {
+      GFXVideoMode mode = modeOf(entry.width, entry.height);
+      mode.bitDepth = entry.bitDepth;
+      modes.push_back(mode);
+   }
+
+   eval("Canvas.toggleFullscreen();");
+   GFXVideoMode now = canvas->platformWindow()->videoMode();
+   EXPECT_TRUE(now.fullScreen);
+   EXPECT_EQ(now.resolution, Point2I(1600, 1200));
+   EXPECT_EQ(eval("return Canvas.isFullscreen();"), "1");
+
+   // Back to a window: only the flag changes.
+   eval("Canvas.toggleFullscreen();");
+   now = canvas->platformWindow()->videoMode();
+   EXPECT_FALSE(now.fullScreen);
+   EXPECT_EQ(now.resolution, Point2I(1600, 1200));
+
+   // No listed mode holds the window: fullscreen at the size it has.
+   modes.clear();
+   modes.push_back(modeOf(800, 600));
+   eval("Canvas.toggleFullscreen();");
+   now = canvas->platformWindow()->videoMode();
+   EXPECT_TRUE(now.fullScreen);
+   EXPECT_EQ(now.resolution, Point2I(1600, 1200));
+   eval("Canvas.toggleFullscreen();");
+   modes = kept;
+}
+
 TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)
 {
    struct Row
