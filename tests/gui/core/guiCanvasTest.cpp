@@ -351,6 +351,23 @@ TEST_F(GuiCanvasTest, ClosingTheWindowWithoutAHandlerEndsTheProgramWithZero)
    EXPECT_EQ(Con::readIntVariable("$closed", 0), 1);
 }
 
+TEST_F(GuiCanvasTest, TheWindowsFocusReachesTheCanvasScript)
+{
+   eval("$focus = \"\"; function Canvas::onGainFocus(%this) { $focus = $focus SPC \"gain\"; }"
+        "function Canvas::onLoseFocus(%this) { $focus = $focus SPC \"lose\"; }");
+   SDL_Event event = {};
+   event.type = SDL_WINDOWEVENT;
+   event.window.windowID = windowId();
+   for (const Uint8 change :
+        {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST})
+   {
+      event.window.event = change;
+      push(event);
+   }
+   EXPECT_TRUE(Process::processEvents());
+   EXPECT_EQ(std::string(Con::readVariable("$focus")), " lose gain lose");
+}
+
 TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
 {
    eval("$sizes = \"\"; function Canvas::onResize(%this, %w, %h) { $sizes = $sizes SPC %w @ \"x\" @ %h; }"
