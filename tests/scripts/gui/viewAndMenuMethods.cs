@@ -1,5 +1,5 @@
-// Script methods of windows, object views, toolbox buttons, markup text and gamepad menus that scripts
-// call to size, aim, dress, lay out and pick, each through its script form with what a script sees.
+// Script methods and switches of windows, object views, toolbox buttons, scroll controls, markup text
+// and gamepad menus that scripts use to size, aim, dress, lay out and pick, with what a script sees.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -22,6 +22,36 @@ function Window::enbiggen(%this)
 Window.forceLarge();
 check(Window.getExtent() $= "300 400", "forceLarge gives the big extent, not" SPC Window.getExtent());
 check($enbiggened == 1, "forceLarge tells the script once, not" SPC $enbiggened);
+
+// With bigDiffPos the large size also moves the window by bigPos - smallPos.
+new GuiWindowCtrl(Mover) {
+   position = "100 100";
+   extent = "50 50";
+   bigExtent = "300 400";
+   smallPos = "10 10";
+   bigPos = "0 -20";
+   bigDiffPos = true;
+};
+Mover.forceLarge();
+check(Mover.getPosition() $= "90 70" && Mover.getExtent() $= "300 400", "the large window moved to 90 70:" SPC
+   Mover.getPosition() SPC Mover.getExtent());
+
+// --- a scroll control that does not scroll up and down fits its children's height -------------------
+new GuiScrollCtrl(FitScroll) {
+   profile = GuiDefaultProfile;
+   extent = "100 100";
+   lockVertScroll = true;
+   vScrollBar = "alwaysOff";
+   hScrollBar = "alwaysOff";
+};
+Screen.add(FitScroll);
+FitScroll.add(new GuiControl(Long) { extent = "50 500"; });
+check(Long.getExtent() $= "50 98", "the child takes the content height 98, not" SPC Long.getExtent());
+FitScroll.neverResizeChildren = true;
+Long.setExtent(50, 500);
+FitScroll.computeSizes();
+check(Long.getExtent() $= "50 500", "a control that never resizes its children leaves it, not" SPC
+   Long.getExtent());
 
 // --- an object view's camera and mounted skin ------------------------------------------------------
 new GuiObjectView(Viewer);
