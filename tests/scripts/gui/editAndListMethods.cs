@@ -1,5 +1,6 @@
-// The script methods of text fields, drop-down menus and tree views that scripts call to select, check,
-// take the keys, relabel and rename, each through its script form with what a script then sees.
+// The script methods of text fields, drop-down menus, text lists and tree views that scripts call to
+// select, check, take the keys, relabel, scroll and rename, each through its script form with what a
+// script then sees.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -62,6 +63,25 @@ Screen.add(Grouped);
 Grouped.add("First", 5);
 Grouped.addCategory("Lights");
 check(Grouped.findText("Lights") == 6, "the category after id 5 has the id 6, not" SPC Grouped.findText("Lights"));
+
+// --- a text list in a scroll control ---------------------------------------------------------------
+new GuiScrollCtrl(ListScroll) { profile = KeyProfile; extent = "200 100"; };
+Screen.add(ListScroll);
+new GuiTextListCtrl(Rows) { profile = KeyProfile; extent = "180 20"; };
+ListScroll.add(Rows);
+for (%i = 0; %i < 30; %i++)
+   Rows.addRow(100 + %i, "row" SPC %i);
+Canvas.repaint();
+check(Rows.getSelectedId() == -1, "no row selected gives the id -1, not" SPC Rows.getSelectedId());
+Rows.setSelectedRow(3);
+check(Rows.getSelectedId() == 103, "row 3 has the id 103, not" SPC Rows.getSelectedId());
+// The view is 100 high less the border (1 on each side) and the horizontal bar (16): 82 pixels.
+%rowHeight = getWord(Rows.getExtent(), 1) / 30;
+Rows.scrollVisible(25);
+check(getWord(ListScroll.getScrollPosition(), 1) == 26 * %rowHeight - 82,
+   "row 25 is scrolled to the view's bottom, at" SPC ListScroll.getScrollPosition());
+Rows.scrollVisible(0);
+check(ListScroll.getScrollPosition() $= "0 0", "row 0 scrolls back to the top, at" SPC ListScroll.getScrollPosition());
 
 // --- a tree of objects ------------------------------------------------------------------------------
 new SimGroup(Level) {
