@@ -1,0 +1,45 @@
+// The unit, spawn, access and road calls of the level generator on a script encounter that holds
+// no level: each says "No encounter loaded" once (the index reads with their own name in front),
+// gives its empty result and leaves the spawn lists empty.
+
+exec(getWorkingDirectory() @ "/../../support/check.cs");
+$Check::name = "unitsAndRoadsWithoutLevel";
+
+new DedavudeZozoroz(TestManager);
+new GamePlayerData(rifle);
+%e = new ScriptEncounter();
+
+echo("-- spawn lists");
+%e.addToSpawnTrigger("spawn");
+%e.addToAvoidSpawnTrigger("avoid");
+%e.doUncitySpawns("police", "gang");
+// Nothing reached the spawn list, so the spawn refuses for that reason.
+%e.spawnUnitsSystemDoWallwise(50);
+
+echo("-- unit entries");
+check(%e.getNTemplateUnits() == 0, "no units");
+check(%e.getTemplateUnitTeam(0) == -1, "no team");
+check(%e.getPlayerIdWhoHasDatablock(rifle) == -1, "no unit has the datablock");
+%e.setTeamTypeOfUnitsWithinTrigger("lot", "police");
+%e.replaceUncityUnitsSideArg("police", "sideUnitHidden");
+%e.removeDeployLocation(0);
+%e.removeCopiedUnits();
+
+echo("-- access");
+check(!%e.areTheseTwoZonesUnnavigableToEachother("a", "b"), "zones of no level are not apart");
+check(%e.getMiniDeployPointWithLOSToAgent("boss", 50) $= "-1 -1", "no point near a unit of no level");
+%e.moveInnaccessibleUnits();
+check(%e.testForAccess(), "no pair of units fails");
+
+echo("-- roads");
+%e.lookForRoadsideZonesAround("mml_roadLot_1");
+%e.postProcessRoadsideZones();
+%e.getCombinationRoadTriggers();
+%e.doRoadExitZones();
+%e.sortOutWhichTextureEdgesRender();
+%e.doSpecialRoadSpawnTriggers(0, 0, 100, 0);
+
+echo("-- done");
+%e.delete();
+if (!$failed)
+   quit();
