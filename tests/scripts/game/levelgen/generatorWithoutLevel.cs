@@ -1,9 +1,9 @@
-// The unit, spawn, access and road calls of the level generator on a script encounter that holds
-// no level: each says "No encounter loaded" once (the index reads with their own name in front),
-// gives its empty result and leaves the spawn lists empty.
+// The unit, spawn, access, road, border and ground calls of the level generator on a script
+// encounter that holds no level: each says "No encounter loaded" once (the index reads with their
+// own name in front), gives its empty result and leaves the spawn lists empty.
 
 exec(getWorkingDirectory() @ "/../../support/check.cs");
-$Check::name = "unitsAndRoadsWithoutLevel";
+$Check::name = "generatorWithoutLevel";
 
 new DedavudeZozoroz(TestManager);
 new GamePlayerData(rifle);
@@ -38,6 +38,14 @@ echo("-- roads");
 %e.doRoadExitZones();
 %e.sortOutWhichTextureEdgesRender();
 %e.doSpecialRoadSpawnTriggers(0, 0, 100, 0);
+
+echo("-- borders and ground");
+%e.doBordersForZone("lot", "HighWall", false, 300, 200, 50, 0, 0);
+%e.doNoBordersForZone("lot");
+%e.constructEntireLevelZone("mml_roadLot_1", false);
+%e.doOutlineWalls();
+%e.doSurroundingNoGoTexture();
+check(%e.findLotThatContainsZone("shed") $= "", "no lot in no level");
 
 echo("-- done");
 %e.delete();
