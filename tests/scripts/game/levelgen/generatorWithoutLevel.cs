@@ -31,6 +31,20 @@ check(%e.getMiniDeployPointWithLOSToAgent("boss", 50) $= "-1 -1", "no point near
 %e.moveInnaccessibleUnits();
 check(%e.testForAccess(), "no pair of units fails");
 
+echo("-- patrol routes");
+check(%e.addUnitWithPatrolRoute(rifle, 1, "route", 0, "guard", false) == -1, "no unit on a route");
+check(!%e.checkRouteDoesntStartTooCloseToDeployedUnit("route", 100), "no route start is clear");
+check(!%e.checkRouteIsInGoodSpawnAreaIfExists("route"), "no route start is in the spawn area");
+check(!%e.addExplodedSmokeAtRoute("route"), "no smoke");
+check(!%e.addExplodedToxicGasAtRoute("route"), "no gas");
+check(!%e.addMineAtRoutePoint("route"), "no mine");
+
+echo("-- reactions");
+%e.setConfluxNodeTrigger("missionLot");
+%e.setGoToAIOnMadeAware(1);
+%e.setUnitEmergeAfterTime(1, 2000);
+%e.setUnitEmergeEnemyEnterRandomZone(1);
+
 echo("-- roads");
 %e.lookForRoadsideZonesAround("mml_roadLot_1");
 %e.postProcessRoadsideZones();
