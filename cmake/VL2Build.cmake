@@ -23,6 +23,15 @@ target_compile_options(vl2_options INTERFACE -Wall -Wextra -Wno-unused-parameter
    # Compile paths relative to the source root so objects are the same in every clone.
    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 target_compile_definitions(vl2_options INTERFACE _GNU_SOURCE)
+# Thread-local variables are reached through TLS descriptors: in a library loaded with the program
+# (libVL2_64.so under vl2 and the tests) a read is a load of the variable's offset, where the
+# default form calls __tls_get_addr on every access (the object id finds, the allocations of
+# engine objects, the thread id); a library opened later still gets its variables on demand. The
+# sanitizer trees keep the default form their runtimes track.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VL2_SANITIZE
+   AND NOT VL2_TSAN)
+   target_compile_options(vl2_options INTERFACE -mtls-dialect=gnu2)
+endif()
 
 # The sanitizer builds carry line tables only (-g1): enough for the file and line of every frame
 # of a report, at a fraction of the compile time and disk of full debug information. A target

@@ -413,15 +413,23 @@ function ReplayCamera::framedPoints(%i, %time)
    return ReplayCamera::positions(getWords($ReplayCamera::framing[%i], 5), %time);
 }
 
+/// The window of the move into framing %i, "from to" in camera time, kept inside the camera line
+/// of %length ms: a move that ran past an end would finish where no frame is drawn.
+function ReplayCamera::moveWindow(%i, %length)
+{
+   %b = getWord($ReplayCamera::framing[%i], 0);
+   return getMax(0, %b - $ReplayCamera::moveBefore) SPC getMin(%length, %b + $ReplayCamera::moveAfter);
+}
+
 /// Moves the camera from each framing to the next: a swing about the action where it does not
 /// turn over its subject, else a straight blend, each in place of the framings' positions there.
-function ReplayCamera::addMoves(%start)
+function ReplayCamera::addMoves(%start, %length)
 {
    for (%i = 1; %i < $ReplayCamera::framings; %i++)
    {
-      %b = getWord($ReplayCamera::framing[%i], 0);
-      %from = %b - $ReplayCamera::moveBefore;
-      %to = %b + $ReplayCamera::moveAfter;
+      %window = ReplayCamera::moveWindow(%i, %length);
+      %from = getWord(%window, 0);
+      %to = getWord(%window, 1);
       %a = ReplayCamera::middle(ReplayCamera::framedPoints(%i - 1, %start + %from));
       %c = ReplayCamera::middle(ReplayCamera::framedPoints(%i, %start + %to));
       // The move replaces the two framings' own positions inside its window (the moves add their
@@ -454,7 +462,7 @@ function ReplayCamera::build(%ids, %start, %length, %team)
       if (!ReplayCamera::inMove(%t))
          ReplayCamera::callWithPoints("camAddTargetFrameFromPos", %t,
                                       ReplayCamera::framedPoints(ReplayCamera::framingAt(%t), %start + %t), false);
-   ReplayCamera::addMoves(%start);
+   ReplayCamera::addMoves(%start, %length);
    // The field of view over the framing's units, from where the camera then stands.
    camClearFOVProgram(0, %length);
    for (%t = 0; %t <= %length; %t += $ReplayCamera::step)

@@ -212,18 +212,21 @@ namespace
 /// Classes with fewer fields are searched in order: the index would not pay.
 const U32 IndexedFieldCount = 8;
 
+/// Interned names lie close together in the intern table's blocks, so their addresses differ in a
+/// few middle bits: a multiplication spreads those over the high bits the slot is taken from.
 U32 fieldSlot(StringTableEntry name, U32 mask)
 {
-   const uintptr_t key = reinterpret_cast<uintptr_t>(name);
-   return U32((key >> 3) ^ (key >> 11)) & mask;
+   const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+   return U32(key >> 40) & mask;
 }
 } // namespace
 
-void AbstractClassRep::buildFieldIndex() const
+void AbstractClassRep::buildFieldIndex(const FieldList& fields) const
 {
    U32 size = 16;
-   const FieldList& fields = fieldList();
-   while (size < fields.size() * 2)
+   // At most a quarter full: most finds are of dynamic field names that no field has, and a miss
+   // ends at the first empty slot.
+   while (size < fields.size() * 4)
       size *= 2;
    mFieldIndex.setSize(size);
    for (U32 i = 0; i < size; i++)
@@ -243,7 +246,18 @@ void AbstractClassRep::buildFieldIndex() const
 
 const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
 {
-   const FieldList& fields = fieldList();
+   // The list fieldList() follows the pieces to changes only when some class's list is set,
+   // cleared or taken to be changed, so the list found is kept under that count; the list's own
+   // storage and size are checked below as before.
+   const U32 changes = fieldListsChanged() + 1;
+   const FieldList* found = mFoundFieldList.load(std::memory_order_relaxed);
+   if (!found || mFoundFieldListChanges.load(std::memory_order_relaxed) != changes)
+   {
+      found = &fieldList();
+      mFoundFieldList.store(found, std::memory_order_relaxed);
+      mFoundFieldListChanges.store(changes, std::memory_order_relaxed);
+   }
+   const FieldList& fields = *found;
    if (fields.size() < IndexedFieldCount)
    {
       for (const ConsoleField& field : fields)
@@ -252,7 +266,7 @@ const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
       return nullptr;
    }
    if (mFieldIndexList != fields.address() || mFieldIndexCount != fields.size())
-      buildFieldIndex();
+      buildFieldIndex(fields);
    const U32 mask = mFieldIndex.size() - 1;
    for (U32 slot = fieldSlot(name, mask); mFieldIndex[slot]; slot = (slot + 1) & mask)
       if (mFieldIndex[slot]->name == name)

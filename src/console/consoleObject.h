@@ -202,7 +202,10 @@ private:
    mutable Vector<const Field*> mFieldIndex;
    mutable const Field* mFieldIndexList = nullptr;
    mutable U32 mFieldIndexCount = 0;
-   void buildFieldIndex() const;
+   void buildFieldIndex(const FieldList& fields) const;
+   /// The list fieldList() last found for findField, and fieldListsChanged() + 1 at that find.
+   mutable std::atomic<const FieldList*> mFoundFieldList = nullptr;
+   mutable std::atomic<U32> mFoundFieldListChanges = 0;
 
    /// The list as pieces (empty: mOwnFields is the whole list), and the fields of its own runs.
    /// Start-up builds lists this way: a child's list holds its parent's, and most are never read.

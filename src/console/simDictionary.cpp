@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
@@ -87,7 +88,7 @@ SimIdIndex::~SimIdIndex()
 
 void SimIdIndex::insert(SimObject* object)
 {
-   IndexLock lock(&mMutex);
+   std::lock_guard<SpinLock> lock(mLock);
    if (++mCount > mChainMask + 1)
       grow();
    const SimObjectId id = object->mId;
@@ -131,7 +132,7 @@ void SimIdIndex::grow()
 
 void SimIdIndex::remove(SimObject* object)
 {
-   IndexLock lock(&mMutex);
+   std::lock_guard<SpinLock> lock(mLock);
    for (SimObject** walk = &mChains[object->mId & mChainMask]; *walk; walk = &(*walk)->mNextInIds)
       if (*walk == object)
       {
@@ -144,7 +145,7 @@ void SimIdIndex::remove(SimObject* object)
 
 void SimIdIndex::noteIdChanged()
 {
-   IndexLock lock(&mMutex);
+   std::lock_guard<SpinLock> lock(mLock);
    noteWholeIndexChange();
 }
 
@@ -167,7 +168,7 @@ SimObject* SimIdIndex::findAndRemember(SimObjectId id)
       remembered = SimIdFinds::RememberedFind{changes, this, id, byBucket.object};
       return byBucket.object;
    }
-   IndexLock lock(&mMutex);
+   std::lock_guard<SpinLock> lock(mLock);
    SimObject* object = keepLocked(id, byBucket);
    remembered =
        SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
@@ -176,7 +177,7 @@ SimObject* SimIdIndex::findAndRemember(SimObjectId id)
 
 SimObject* SimIdIndex::findAndKeep(SimObjectId id, KeptFind& kept)
 {
-   IndexLock lock(&mMutex);
+   std::lock_guard<SpinLock> lock(mLock);
    return keepLocked(id, kept);
 }
 

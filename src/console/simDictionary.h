@@ -12,6 +12,7 @@
 #include "console/sim.h"
 #include "core/strings/internTable.h"
 #include "platform/threads/mutex.h"
+#include "platform/threads/spinLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -145,7 +146,10 @@ private:
    /// The insertions and removals of each bucket so far: a find by bucket holds while its bucket's
    /// count stays.
    std::atomic<U32> mBucketChanges[BucketCount];
-   Mutex mMutex;
+   /// Held by every change and by every find that walks the chains, on any thread. Entering and
+   /// removing objects is most of its use and is never contended while one thread runs the
+   /// scripts, so it is a spin lock: the platform's recursive mutex cost more than the change.
+   SpinLock mLock;
 };
 
 /// Objects keyed by their interned name. The bucket array starts at 29 buckets and grows to

@@ -9,6 +9,7 @@
 #include "core/stream/stream.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
+#include "platform/threads/spinLock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,17 +62,12 @@ namespace
 /// a dictionary deleted late in the process's exit still finds it.
 struct DictionaryPool
 {
-   std::atomic<bool> locked{false};
+   SpinLock locked;
    void* first = nullptr;
    U32 count = 0;
 
-   void lock()
-   {
-      while (locked.exchange(true, std::memory_order_acquire))
-         while (locked.load(std::memory_order_relaxed))
-            ;
-   }
-   void unlock() { locked.store(false, std::memory_order_release); }
+   void lock() { locked.lock(); }
+   void unlock() { locked.unlock(); }
 };
 
 DictionaryPool& dictionaryPool()

@@ -211,6 +211,7 @@ void ScatterSky::refreshLighting()
    mLight->setDirection(-mSunVector);
    mLight->mBrightness = brightness * mBrightness;
    updateSkyColors();
+   mLight->mOwner = this;
    mLight->mAmbient = mAmbientColor;
    mLight->mColor = mSunColor;
    mLight->mCastShadows = mCastShadows;

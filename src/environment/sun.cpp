@@ -91,6 +91,7 @@ void Sun::onTimeOfDayChanged(TimeOfDay* timeOfDay, F32)
 
 void Sun::refreshLight()
 {
+   mLight->mOwner = this;
    const VectorF towardsSun = EnvMath::lightVector(mSunAzimuth, mSunElevation);
    mLight->setDirection(-towardsSun);
    mLight->mBrightness = mBrightness;

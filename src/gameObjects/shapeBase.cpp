@@ -157,6 +157,9 @@ bool ShapeBase::onNewDataBlock(GameBaseData* data, bool reload)
    currentDrag = shapeData->drag;
    cameraFovDegrees = shapeData->cameraDefaultFov;
    recomputeMass();
+   // A datablock that replaces an earlier one starts the extension's state afresh.
+   if (previous && netExtension())
+      netExtension()->reset();
    return true;
 }
 

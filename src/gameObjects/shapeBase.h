@@ -68,6 +68,8 @@ public:
 
    enum UpdateMask : U32
    {
+      /// The bit a network extension's state goes under (SceneObjectNetExtension).
+      ExtensionMask = GameBase::NextFreeMask,
       NameMask = 0x40,
       DamageMask = 0x80,
       CloakMask = 0x200,

@@ -114,6 +114,8 @@ U32 StaticShape::packUpdate(NetConnection* connection, U32 mask, BitStream* stre
    stream->putFlag(true);
    writePlacement(stream, transformRef(), getScale());
    stream->putFlag(powered);
+   if (SceneObjectNetExtension* extension = netExtension())
+      return retMask | extension->packUpdate(this, ExtensionMask, connection, mask, stream);
    return retMask;
 }
 
@@ -135,6 +137,8 @@ void StaticShape::unpackUpdate(NetConnection* connection, BitStream* stream)
       setScale(scale);
    }
    powered = stream->getFlag();
+   if (SceneObjectNetExtension* extension = netExtension())
+      extension->unpackUpdate(this, connection, stream);
 }
 
 ScopeAlwaysShape::ScopeAlwaysShape()

@@ -288,6 +288,18 @@ const char* TSStatic::targetName(S32 index) const
    return name ? name->chars() : "";
 }
 
+void TSStatic::setPlanOverlay(bool overlay)
+{
+   const U32 overlayBit = 0x4000000u;
+   U32 mask = getTypeMask();
+   if (overlay)
+      mask = (mask & ~U32(StaticShapeObjectType)) | overlayBit;
+   else
+      mask = (mask | StaticShapeObjectType) & ~overlayBit;
+   setTypeMask(mask);
+   setDefaultTypeMask(mask);
+}
+
 void TSStatic::setupMaterialOverride(MaterialOverrideUniform* uniform)
 {
    ensureMaterialOverride(mOverride, this, mShapeInstance, uniform, true);

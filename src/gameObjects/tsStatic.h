@@ -70,6 +70,9 @@ public:
    bool changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial);
    S32 targetCount() const;
    const char* targetName(S32 index) const;
+   /// A plan overlay is drawn by the plan view, not as scenery: true trades the static-shape type
+   /// bit for the game's overlay bit 0x4000000, false trades it back; the default mask follows.
+   void setPlanOverlay(bool overlay);
    /// Installs 'uniform', or a new one named "<name>_<id>" when null.
    void setupMaterialOverride(MaterialOverrideUniform* uniform);
    MaterialOverrideUniform* materialOverride() const;

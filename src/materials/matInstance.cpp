@@ -119,9 +119,12 @@ bool MatInstance::initFeatures(const ShaderFeatureSet& features, const GFXVertFo
 
 bool MatInstance::rebuild()
 {
+   const U8 litPasses = mProcessedMaterial ? mProcessedMaterial->litPassBits() : 0;
    deleteProcessedMaterial();
    dropAllHooks();
    mIsValid = reinitFromMaterial();
+   if (mIsValid && mProcessedMaterial)
+      mProcessedMaterial->setLitPassBits(litPasses);
    rebindAfterBuild();
    return mIsValid;
 }
@@ -298,7 +301,14 @@ bool MatInstance::preparePass(SceneRenderState* state, const SceneData& sceneDat
    if (!mProcessedMaterial)
       return false;
    mCurrentPass = S32(pass);
+   noteLitPass(state, pass);
    return mProcessedMaterial->preparePass(state, sceneData, pass);
+}
+
+void MatInstance::noteLitPass(SceneRenderState* state, U32 pass) const
+{
+   if (state && mProcessedMaterial)
+      state->setLitPass(((U32(mProcessedMaterial->litPassBits()) >> (pass % 32)) & 1u) != 0);
 }
 
 void MatInstance::bindTextures(SceneRenderState* state, const SceneData& sceneData)

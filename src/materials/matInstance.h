@@ -179,6 +179,8 @@ protected:
    /// The compiled form of a material that is not a custom one.
    virtual ProcessedMaterial* newProcessedMaterial();
    void deleteProcessedMaterial();
+   /// Tells the render state whether the pass being set up is one the bins leave undrawn.
+   void noteLitPass(SceneRenderState* state, U32 pass) const;
 
    Material* mMaterial;
    Vector<MatInstanceHook*> mHooks;

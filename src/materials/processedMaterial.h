@@ -166,6 +166,9 @@ public:
    void appendMacros(const Vector<GFXShaderMacro>& macros);
    void storeFeatureContext(SimObject* context) { mFeatureContext = context; }
    void setPreserveAtlas(bool value) { mPreserveAtlas = value; }
+   /// Bit n set: pass n is lit elsewhere, and the bins carry its elements on without drawing them.
+   U8 litPassBits() const { return mLitPassBits; }
+   void setLitPassBits(U8 bits) { mLitPassBits = bits; }
 
    /// Adds the stage's features to F, within the requested set.
    virtual void chooseStageFeatures(U32 stage, ShaderFeatureSet& features, const ShaderFeatureSet& requested);
@@ -275,6 +278,7 @@ protected:
    bool mHasMotionBlur = false;
    bool mUsesBackBuffer = false;
    bool mPreserveAtlas = false;
+   U8 mLitPassBits = 0;
    bool mWritesVisibility = true;
    bool mScrollOverridden = false;
    Point2F mScrollFactors = Point2F(0.0f, 0.0f);

@@ -70,6 +70,15 @@ SceneObject::~SceneObject()
    }
    if (mMountPID)
       mMountPID->decRefCount();
+   delete mNetExtension;
+}
+
+void SceneObject::setNetExtension(SceneObjectNetExtension* extension)
+{
+   if (extension == mNetExtension)
+      return;
+   delete mNetExtension;
+   mNetExtension = extension;
 }
 
 SignalBaseT<void(SceneObject*)>& SceneObject::sceneObjectAddedSignal()

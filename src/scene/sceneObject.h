@@ -18,10 +18,13 @@
 #include "sim/netObject.h"
 
 class AbstractPolyList;
+class BitStream;
 class Convex;
 class MatInstance;
+class NetConnection;
 class SceneContainer;
 class SceneManager;
+class SceneObject;
 class SceneObjectLink;
 class SceneObjectLightingPlugin;
 class SceneRenderState;
@@ -30,6 +33,20 @@ class SimPersistID;
 struct RayHitInfo;
 struct SceneBinRef;
 struct SceneZoneRef;
+
+/// An optional attachment of a scene object that sends its own state at the end of the object's
+/// update (under the update bit it is given) and forgets it when a datablock replaces an earlier
+/// one. Both sides of a connection must carry one for the stream to stay in step.
+class SceneObjectNetExtension
+{
+public:
+   virtual ~SceneObjectNetExtension() = default;
+   /// Writes the attachment's state; returns the mask bits still to send.
+   virtual U32 packUpdate(SceneObject* object, U32 updateBit, NetConnection* connection, U32 mask,
+                          BitStream* stream) = 0;
+   virtual void unpackUpdate(SceneObject* object, NetConnection* connection, BitStream* stream) = 0;
+   virtual void reset() {}
+};
 
 class SceneObject : public NetObject, public ProcessObject
 {
@@ -307,6 +324,11 @@ public:
    SceneObjectLightingPlugin* getLightingPlugin() const { return mLightPlugin; }
    void setLightingPlugin(SceneObjectLightingPlugin* plugin) { mLightPlugin = plugin; }
 
+   // --- network extension ---------------------------------------------------------------------------
+   SceneObjectNetExtension* netExtension() const { return mNetExtension; }
+   /// Takes the extension (null drops it); an earlier one is deleted.
+   void setNetExtension(SceneObjectNetExtension* extension);
+
    // --- tracker links -------------------------------------------------------------------------------
    SceneObjectLink* firstTrackerLink() const { return mTrackerLinks; }
    void setFirstTrackerLink(SceneObjectLink* link) { mTrackerLinks = link; }
@@ -436,6 +458,8 @@ protected:
    SphereF mRenderWorldSphere;
 
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
+   /// Owned; see SceneObjectNetExtension.
+   SceneObjectNetExtension* mNetExtension = nullptr;
 
    SceneObject* mFirstMountedChild = nullptr;
    SceneObject* mMountParent = nullptr;

@@ -323,6 +323,59 @@ TEST_F(SimLookupTest, EachIdIndexAnswersForItsOwnObjects)
    index->~SimIdIndex();
 }
 
+// Threads enter, find and remove objects of one index at once, with ids sharing buckets and chains
+// that double meanwhile: no entry is lost, no removed one is found, and each find answers with the
+// object of its id.
+TEST_F(SimLookupTest, ThreadsChangingOneIdIndexAtOnceKeepItWhole)
+{
+   const U32 threadCount = 4;
+   const U32 perThread = 3000;
+   std::vector<SimObject> objects(threadCount * perThread);
+   for (U32 i = 0; i < objects.size(); i++)
+      objects[i].setId(SimObjectId(60000 + i));
+   SimIdIndex index;
+   std::vector<U32> wrong(threadCount, 0);
+   std::vector<std::thread> threads;
+   for (U32 t = 0; t < threadCount; t++)
+      threads.emplace_back(
+          [&, t]
+          {
+             // Thread t owns every threadCount-th object, so each bucket holds every thread's ids.
+             auto mine = [&](U32 i) -> SimObject& { return objects[i * threadCount + t]; };
+             SimIdIndex::KeptFind kept{};
+             for (U32 round = 0; round < 3; round++)
+             {
+                for (U32 i = 0; i < perThread; i++)
+                   index.insert(&mine(i));
+                for (U32 i = 0; i < perThread; i++)
+                {
+                   SimObject& object = mine(i);
+                   wrong[t] += index.find(object.getId()) != &object;
+                   wrong[t] += index.findAndKeep(object.getId(), kept) != &object;
+                }
+                for (U32 i = round % 2; i < perThread; i += 2)
+                   index.remove(&mine(i));
+                for (U32 i = 0; i < perThread; i++)
+                {
+                   SimObject& object = mine(i);
+                   const bool removed = i % 2 == round % 2;
+                   wrong[t] += index.find(object.getId()) != (removed ? nullptr : &object);
+                }
+                for (U32 i = 1 - round % 2; i < perThread; i += 2)
+                   index.remove(&mine(i));
+             }
+          });
+   for (std::thread& thread : threads)
+      thread.join();
+   for (U32 t = 0; t < threadCount; t++)
+      EXPECT_EQ(wrong[t], 0u) << "thread " << t;
+   for (SimObject& object : objects)
+      ASSERT_EQ(index.find(object.getId()), nullptr);
+   index.insert(&objects[5]);
+   EXPECT_EQ(index.find(objects[5].getId()), &objects[5]);
+   index.remove(&objects[5]);
+}
+
 TEST_F(SimLookupTest, DeclarationsAreFoundByFileAndLine)
 {
    SimGroup* group = make<SimGroup>();

@@ -107,6 +107,7 @@ TEST_F(ScatterSkyFixture, SunriseSunsetAndMidnight)
                "fog");
    expectColor(sky->getSunColor(), sky->mMoonLightColor, "sun");
    expectColor(sky->getLightInfo()->mAmbient, sky->mNightColor, "light ambient");
+   EXPECT_EQ(sky->getLightInfo()->mOwner, sky);
 
    // The fog colour reaches the scene, keeping the density.
    SceneManager::global()->fogData().density = 0.25f;

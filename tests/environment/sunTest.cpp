@@ -87,6 +87,7 @@ TEST_F(SunFixture, ColoursAreClampedIntoTheFieldsAndShadowsNeedADifferentAmbient
    EXPECT_EQ(light->mAmbient, ColorF(0, 0.5f, 1, 1));
    EXPECT_EQ(light->mBrightness, 0.7f);
    EXPECT_EQ(light->mType, LightInfo::Vector);
+   EXPECT_EQ(light->mOwner, sun);
 
    const struct
    {

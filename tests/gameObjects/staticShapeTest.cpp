@@ -31,6 +31,14 @@ protected:
       server->setControlObject(control);
       server->startGhosting();
    }
+   /// Puts the shape in the scene, connects a client and lets the shape's ghost arrive.
+   StaticShape* ghostOf(StaticShape* shape)
+   {
+      EXPECT_TRUE(SceneContainer::global().addObject(shape) || shape->getContainer());
+      connect();
+      passes(8);
+      return dynamic_cast<StaticShape*>(shape->clientObject());
+   }
 };
 
 TEST_F(StaticShapeTest, DynamicTypeAddsItsLowBitsAndPowerFollowsTheText)
@@ -57,10 +65,7 @@ TEST_F(StaticShapeTest, DynamicTypeAddsItsLowBitsAndPowerFollowsTheText)
 TEST_F(StaticShapeTest, EveryUpdateCarriesTheTransformAndPower)
 {
    StaticShape* shape = makeStatic("Crate");
-   ASSERT_TRUE(SceneContainer::global().addObject(shape) || shape->getContainer());
-   connect();
-   passes(8);
-   auto* ghost = dynamic_cast<StaticShape*>(shape->clientObject());
+   StaticShape* ghost = ghostOf(shape);
    ASSERT_NE(ghost, nullptr);
    EXPECT_FALSE(ghost->getPoweredState());
 
@@ -83,6 +88,81 @@ TEST_F(StaticShapeTest, EveryUpdateCarriesTheTransformAndPower)
    EXPECT_EQ(ghost->transformRef().getPosition(), Point3F(1, 1, 1));
    if (shape->getContainer())
       SceneContainer::global().removeObject(shape);
+}
+
+namespace
+{
+/// Sends one byte under the bit it is given; counts its resets and deletions.
+struct ByteExtension : SceneObjectNetExtension
+{
+   U32 value = 0;
+   U32 resets = 0;
+   U32 givenBit = 0;
+   U32* deletions = nullptr;
+   ~ByteExtension() override
+   {
+      if (deletions)
+         (*deletions)++;
+   }
+   U32 packUpdate(SceneObject*, U32 updateBit, NetConnection*, U32 mask, BitStream* stream) override
+   {
+      givenBit = updateBit;
+      if (stream->putFlag(mask & updateBit))
+         stream->writeIntBits(value, 8);
+      return 0;
+   }
+   void unpackUpdate(SceneObject*, NetConnection*, BitStream* stream) override
+   {
+      if (stream->getFlag())
+         value = stream->readIntBits(8);
+   }
+   void reset() override
+   {
+      resets++;
+      value = 0;
+   }
+};
+} // namespace
+
+TEST_F(StaticShapeTest, ANetworkExtensionSendsAfterTheShapeAndResetsOnANewDataBlock)
+{
+   StaticShape* shape = makeStatic("Crate");
+   StaticShape* ghost = ghostOf(shape);
+   ASSERT_NE(ghost, nullptr);
+   U32 deletions = 0;
+   auto* sent = new ByteExtension;
+   auto* received = new ByteExtension;
+   sent->deletions = received->deletions = &deletions;
+   shape->setNetExtension(sent);
+   ghost->setNetExtension(received);
+
+   sent->value = 42;
+   shape->setPoweredState("1");
+   shape->markDirtyBits(ShapeBase::ExtensionMask);
+   passes(4);
+   EXPECT_EQ(sent->givenBit, U32(ShapeBase::ExtensionMask));
+   EXPECT_EQ(received->value, 42u);
+   // What the shape itself sends still arrives before the extension's byte.
+   EXPECT_TRUE(ghost->powered);
+
+   // An update without the bit leaves the received state alone.
+   sent->value = 7;
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 2, 3)));
+   passes(4);
+   EXPECT_EQ(ghost->transformRef().getPosition(), Point3F(1, 2, 3));
+   EXPECT_EQ(received->value, 42u);
+
+   eval("datablock StaticShapeData(OtherCrateData : CrateData) {}; Crate.setDataBlock(OtherCrateData);");
+   EXPECT_EQ(sent->resets, 1u);
+   EXPECT_EQ(sent->value, 0u);
+
+   shape->setNetExtension(nullptr);
+   EXPECT_EQ(deletions, 1u);
+   ghost->setNetExtension(nullptr);
+   EXPECT_EQ(deletions, 2u);
+   if (shape->getContainer())
+      SceneContainer::global().removeObject(shape);
+   eval("Crate.delete();");
 }
 
 TEST_F(StaticShapeTest, AMountedShapeFollowsItsMountEveryTick)

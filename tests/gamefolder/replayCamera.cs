@@ -101,12 +101,13 @@ function ReplayCheck::distance(%a, %b)
 /// sampled every 10 ms it may neither jump nor wander.
 function ReplayCheck::moves(%turn)
 {
-   %length = $ReplayCamera::moveBefore + $ReplayCamera::moveAfter;
    for (%i = 1; %i < $ReplayCamera::framings; %i++)
    {
       %b = getWord($ReplayCamera::framing[%i], 0);
-      %from = %b - $ReplayCamera::moveBefore;
-      %to = %b + $ReplayCamera::moveAfter;
+      %window = ReplayCamera::moveWindow(%i, $City::TurnLength);
+      %from = getWord(%window, 0);
+      %to = getWord(%window, 1);
+      %length = %to - %from;
       %start = camGetOstrimCamPos(%from);
       %end = camGetOstrimCamPos(%to);
       %span = ReplayCheck::distance(%start, %end);
@@ -129,9 +130,15 @@ function ReplayCheck::moves(%turn)
       TurnFlow::say("camera: turn " @ %turn @ " move " @ %i @ " at " @ %b @ " ms: " @ %length @ " ms, " @
                     mRound(%span) @ " units apart, path " @ mRound(%path) @ ", largest 10 ms step " @
                     mRound(%largest * 10) / 10);
+      // The middles of the units framed on either side: the camera must travel when they lie apart.
+      %before = ReplayCamera::middle(ReplayCamera::framedPoints(%i - 1, $Outcome::start + %from));
+      %after = ReplayCamera::middle(ReplayCamera::framedPoints(%i, $Outcome::start + %to));
+      %gap = ReplayCheck::distance(getWords(%before, 0, 1) SPC 0, getWords(%after, 0, 1) SPC 0);
       %fault = "";
       if (%length <= 0)
          %fault = " the move has no length";
+      if (%gap >= 2 && %span < 1)
+         %fault = %fault @ " the camera stands still while the framed units lie " @ mRound(%gap) @ " units apart";
       if (%span >= 1 && (ReplayCheck::distance(%start, %middle) < %span * 0.05 ||
                          ReplayCheck::distance(%middle, %end) < %span * 0.05))
          %fault = %fault @ " the camera stands at an end of the move at its middle (a cut)";

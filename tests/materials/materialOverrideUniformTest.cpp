@@ -6,8 +6,10 @@
 #include "materials/materialParameters.h"
 #include "materials/materialTestSupport.h"
 #include "materials/recordedConstants.h"
+#include "math/mFrustum.h"
 #include "renderBins/renderBinManager.h"
 #include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
 #include "shaderGeneration/generatorFixture.h"
 
 #include <gtest/gtest.h>
@@ -466,5 +468,29 @@ TEST_F(OverrideTest, TheFirstPassKeyIsNotedWheneverTheKeysChange)
       expectNoted(*instance);
       EXPECT_EQ(instance->firstPassKey().textHash != lastHash, step.newText);
       lastHash = instance->firstPassKey().textHash;
+   }
+}
+
+// Passes marked lit are flagged on the render state as each is set up, so the bins carry their
+// elements on undrawn; a rebuild keeps the marks.
+TEST_F(OverrideTest, PassesMarkedLitAreFlaggedOnTheRenderStateAndSurviveARebuild)
+{
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{}, {}, {}});
+   instance->processedMaterial()->setLitPassBits(0x2);
+   MatrixF camera;
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 100.0f, camera);
+   SceneRenderState state(nullptr, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 8, 8), MatrixF(), MatrixF()), nullptr);
+   for (bool rebuilt : {false, true})
+   {
+      SCOPED_TRACE(rebuilt);
+      if (rebuilt)
+      {
+         ASSERT_TRUE(instance->rebuild());
+      }
+      std::vector<bool> flags;
+      for (U32 pass = 0; instance->preparePass(&state, data, pass); pass++)
+         flags.push_back(state.isLitPass());
+      EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
    }
 }

@@ -373,3 +373,142 @@ TEST(ShaderFeaturesTest, PlanarReflectionAsksTheRefractionTargetForItsTextureWhe
    EXPECT_TRUE(gRefractSlotsAsked.empty());
    setRefractTargetSource(previous);
 }
+
+TEST(ShaderFeaturesTest, DeferredPassesReadTheLightBufferAsTheirSetAsks)
+{
+   const MaterialFeatureType *vt = &MFT_VertTransform, *dm = &MFT_DiffuseMap, *rt = &MFT_RTLighting;
+   const std::string decode =
+       "   lightinfoUncondition(texture(lightInfoBuffer, uvScene), d_lightcolor, d_NL_Att, d_specular);\r\n";
+   const std::string multiply = "   col *= vec4(d_lightcolor, 1.0);\r\n";
+   const TextRule rules[] = {
+       {"the forward pass multiplies the colour by the decoded light",
+        OpenGL,
+        {vt, dm, rt},
+        MeshFormat,
+        false,
+        multiply.c_str(),
+        1},
+       {"", OpenGL, {vt, dm, rt}, MeshFormat, false, decode.c_str(), 1},
+       {"", OpenGL, {vt, dm, rt}, MeshFormat, true, "   OUT_screenSpacePos = gl_Position;\r\n", 1},
+       {"a light map blends the light in itself",
+        OpenGL,
+        {vt, dm, rt, &MFT_LightMap},
+        MeshFormat,
+        false,
+        multiply.c_str(),
+        0},
+       {"", OpenGL, {vt, dm, rt, &MFT_LightMap}, MeshFormat, false, decode.c_str(), 1},
+       {"sub-surface wraps the light instead",
+        OpenGL,
+        {vt, dm, rt, &MFT_SubSurface},
+        MeshFormat,
+        false,
+        multiply.c_str(),
+        0},
+       {"",
+        OpenGL,
+        {vt, dm, rt, &MFT_SubSurface},
+        MeshFormat,
+        false,
+        "   subLamb = max(0.0, subLamb);\r\n",
+        1},
+       {"deferred specular reads the buffer's specular",
+        OpenGL,
+        {vt, dm, rt, &MFT_PixSpecular},
+        MeshFormat,
+        false,
+        "   float specular = pow( d_specular, ceil(specularPower / AL_ConstantSpecularPower)) * "
+        "d_NL_Att;\r\n",
+        1},
+       {"a normal map's alpha masks it",
+        OpenGL,
+        {vt, dm, &MFT_NormalMap, rt, &MFT_PixSpecular},
+        MeshFormat,
+        false,
+        "   col += vec4( specularColor.rgb * normalize(d_lightcolor.rgb), 0 ) * specular * bumpSample.a;\r\n",
+        1},
+       {"without specular the forward pass samples no normal map",
+        OpenGL,
+        {vt, dm, &MFT_NormalMap, rt},
+        MeshFormat,
+        false,
+        "bumpSample",
+        0},
+       {"Minnaert darkening decodes the G-buffer",
+        OpenGL,
+        {vt, dm, rt, &MFT_MinnaertShading},
+        MeshFormat,
+        false,
+        "   vec4 normalDepth = prepassUncondition(prepassBuffer, uvScene);\r\n",
+        1},
+       {"forward shading keeps forward lighting",
+        OpenGL,
+        {vt, dm, rt, &MFT_ForwardShading},
+        MeshFormat,
+        false,
+        "lightInfoBuffer",
+        0},
+   };
+   for (const TextRule& rule : rules)
+   {
+      GeneratorFixture fixture(rule.language);
+      GFXShader* shader = fixture.generate(rule.features, rule.format, true);
+      ASSERT_NE(shader, nullptr) << rule.rule;
+      const std::string text = fixture.text(rule.vertex ? shader->vertexFile() : shader->pixelFile());
+      EXPECT_EQ(featureCountOf(text, rule.part), rule.count) << rule.rule << ": " << rule.part << "\n"
+                                                             << text;
+   }
+}
+
+namespace
+{
+/// The code of a generated file: its comments (which name the features) and blank lines left out.
+std::string codeLines(const std::string& text)
+{
+   std::string code;
+   size_t start = 0;
+   while (start < text.size())
+   {
+      size_t end = text.find('\n', start);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::string line = text.substr(start, end - start);
+      const size_t first = line.find_first_not_of(" \t\r\n");
+      if (first != std::string::npos && line.compare(first, 2, "//") != 0)
+         code += line;
+      start = end;
+   }
+   return code;
+}
+} // namespace
+
+TEST(ShaderFeaturesTest, DeferredFeaturesOfAForwardShadedSetWriteTheForwardCode)
+{
+   const std::vector<const MaterialFeatureType*> features = {
+       &MFT_VertTransform, &MFT_DiffuseMap,      &MFT_NormalMap,      &MFT_RTLighting,
+       &MFT_PixSpecular,   &MFT_MinnaertShading, &MFT_ForwardShading, &MFT_SubSurface};
+   std::string texts[2][2];
+   for (bool deferred : {false, true})
+   {
+      // A fixture each: a generator reuses the file an earlier generation of the same set wrote.
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(features, MeshFormat, deferred);
+      ASSERT_NE(shader, nullptr) << deferred;
+      texts[deferred][0] = codeLines(fixture.text(shader->vertexFile()));
+      texts[deferred][1] = codeLines(fixture.text(shader->pixelFile()));
+   }
+   EXPECT_EQ(texts[1][0], texts[0][0]);
+   EXPECT_EQ(texts[1][1], texts[0][1]);
+}
+
+TEST(ShaderFeaturesTest, WithoutALightBufferTheDecodeIsCalledButNotProvided)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.lightInfo.unregister();
+   GFXShader* shader =
+       fixture.generate({&MFT_VertTransform, &MFT_DiffuseMap, &MFT_RTLighting}, MeshFormat, true);
+   ASSERT_NE(shader, nullptr);
+   for (const GFXShaderMacro& macro : shader->macros())
+      EXPECT_NE(macro.name, String("lightinfoUncondition"));
+   EXPECT_EQ(
+       featureCountOf(fixture.text(shader->pixelFile()), "lightinfoUncondition(texture(lightInfoBuffer"), 1u);
+}

@@ -136,52 +136,69 @@ TEST(ShaderPixelTest, LightBufferRoundTrip)
    GLSLContext gl;
    VL2_REQUIRE_GL_CONTEXT(gl.ready());
    DeviceScope scope(OpenGL);
-   AdvancedLightBufferConditioner conditioner(GFXFormatR16G16B16A16F, AdvancedLightBufferConditioner::RGB);
-   const std::string encode = printedMethod(conditioner, ConditionerFeature::ConditionMethod);
-   const std::string decode = printedMethod(conditioner, ConditionerFeature::UnconditionMethod);
-   const std::string encodeName = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
-   const std::string decodeName = conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
+   // 16-bit integer channels hold only 0..1, so that format stores a quarter of the light and the
+   // decode multiplies the colour back; the intensity it derives is then a quarter too.
+   const struct
+   {
+      GFXFormat format;
+      GLenum texture;
+      float scale;
+   } cases[] = {
+       {GFXFormatR16G16B16A16F, GL_RGBA16F, 1.0f},
+       {GFXFormatR16G16B16A16, GL_RGBA16, 4.0f},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.scale);
+      AdvancedLightBufferConditioner conditioner(c.format, AdvancedLightBufferConditioner::RGB);
+      const std::string encode = printedMethod(conditioner, ConditionerFeature::ConditionMethod);
+      const std::string decode = printedMethod(conditioner, ConditionerFeature::UnconditionMethod);
+      const std::string encodeName = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
+      const std::string decodeName = conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
 
-   const float lightColor[3] = {0.8f, 0.5f, 0.25f};
-   const float nlAtt = 0.6f;
-   const float specular = 0.4f;
-   std::string log;
-   const std::string encodePixel = "#version 150\nin vec2 uv;\nout vec4 OUT_col;\n" + encode +
-                                   "void main() { OUT_col = " + encodeName +
-                                   "(vec3(0.8, 0.5, 0.25), 0.6, 0.4, vec4(0.0)); }\n";
-   const GLuint encodeProgram = gl.build(QuadVertex, encodePixel, log);
-   ASSERT_NE(encodeProgram, 0u) << log << encodePixel;
-   PixelTarget buffer(gl, GL_RGBA16F);
-   const float up[3] = {0, 0, 1};
-   buffer.draw(encodeProgram, up, 0.0f);
-   const std::vector<float> stored = buffer.read();
-   for (int i = 0; i < 3; i++)
-      EXPECT_NEAR(stored[i], lightColor[i] * nlAtt, 2e-3);
-   EXPECT_NEAR(stored[3], specular * nlAtt, 2e-3);
+      const float lightColor[3] = {0.8f, 0.5f, 0.25f};
+      const float nlAtt = 0.6f;
+      const float specular = 0.4f;
+      std::string log;
+      // Generated shaders include the HLSL compatibility header, which gives GLSL saturate.
+      const std::string encodePixel = "#version 150\nin vec2 uv;\nout vec4 OUT_col;\n"
+                                      "vec4 saturate(vec4 x) { return clamp(x, 0.0, 1.0); }\n" +
+                                      encode + "void main() { OUT_col = " + encodeName +
+                                      "(vec3(0.8, 0.5, 0.25), 0.6, 0.4, vec4(0.0)); }\n";
+      const GLuint encodeProgram = gl.build(QuadVertex, encodePixel, log);
+      ASSERT_NE(encodeProgram, 0u) << log << encodePixel;
+      PixelTarget buffer(gl, c.texture);
+      const float up[3] = {0, 0, 1};
+      buffer.draw(encodeProgram, up, 0.0f);
+      const std::vector<float> stored = buffer.read();
+      for (int i = 0; i < 3; i++)
+         EXPECT_NEAR(stored[i], lightColor[i] * nlAtt / c.scale, 2e-3);
+      EXPECT_NEAR(stored[3], specular * nlAtt / c.scale, 2e-3);
 
-   const std::string decodePixel =
-       "#version 150\nuniform sampler2D lightInfo;\nin vec2 uv;\nout vec4 OUT_col;\n" + decode +
-       "void main() { vec3 color; float nl; float spec;\n " + decodeName +
-       "(texture(lightInfo, uv), color, nl, spec);\n OUT_col = vec4(color.rg, nl, spec); }\n";
-   const GLuint decodeProgram = gl.build(QuadVertex, decodePixel, log);
-   ASSERT_NE(decodeProgram, 0u) << log << decodePixel;
-   PixelTarget result(gl, GL_RGBA32F);
-   gl.useProgram(decodeProgram);
-   gl.activeTexture(GL_TEXTURE0);
-   gl.bindTexture(GL_TEXTURE_2D, buffer.texture());
-   gl.uniform1i(gl.getUniformLocation(decodeProgram, "lightInfo"), 0);
-   result.draw(decodeProgram, up, 0.0f);
-   const std::vector<float> decoded = result.read();
-   // The decode gives the stored colour, its luminance as the intensity and alpha over it as the
-   // specular.
-   const double luminance =
-       lightColor[0] * nlAtt * 0.3576 + lightColor[1] * nlAtt * 0.7152 + lightColor[2] * nlAtt * 0.1192;
-   EXPECT_NEAR(decoded[0], lightColor[0] * nlAtt, 2e-3);
-   EXPECT_NEAR(decoded[1], lightColor[1] * nlAtt, 2e-3);
-   EXPECT_NEAR(decoded[2], luminance, 2e-3);
-   EXPECT_NEAR(decoded[3], specular * nlAtt / luminance, 5e-3);
-   gl.deleteProgram(encodeProgram);
-   gl.deleteProgram(decodeProgram);
+      const std::string decodePixel =
+          "#version 150\nuniform sampler2D lightInfo;\nin vec2 uv;\nout vec4 OUT_col;\n" + decode +
+          "void main() { vec3 color; float nl; float spec;\n " + decodeName +
+          "(texture(lightInfo, uv), color, nl, spec);\n OUT_col = vec4(color.rg, nl, spec); }\n";
+      const GLuint decodeProgram = gl.build(QuadVertex, decodePixel, log);
+      ASSERT_NE(decodeProgram, 0u) << log << decodePixel;
+      PixelTarget result(gl, GL_RGBA32F);
+      gl.useProgram(decodeProgram);
+      gl.activeTexture(GL_TEXTURE0);
+      gl.bindTexture(GL_TEXTURE_2D, buffer.texture());
+      gl.uniform1i(gl.getUniformLocation(decodeProgram, "lightInfo"), 0);
+      result.draw(decodeProgram, up, 0.0f);
+      const std::vector<float> decoded = result.read();
+      // The decode gives the stored colour, its luminance as the intensity and alpha over it as the
+      // specular.
+      const double luminance =
+          lightColor[0] * nlAtt * 0.3576 + lightColor[1] * nlAtt * 0.7152 + lightColor[2] * nlAtt * 0.1192;
+      EXPECT_NEAR(decoded[0], lightColor[0] * nlAtt, 2e-3);
+      EXPECT_NEAR(decoded[1], lightColor[1] * nlAtt, 2e-3);
+      EXPECT_NEAR(decoded[2], luminance / c.scale, 2e-3);
+      EXPECT_NEAR(decoded[3], specular * nlAtt / luminance, 5e-3);
+      gl.deleteProgram(encodeProgram);
+      gl.deleteProgram(decodeProgram);
+   }
 }
 
 TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)

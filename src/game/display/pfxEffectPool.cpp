@@ -631,15 +631,7 @@ PFXInstance* PFXEffectPool::createInstance(S32 particleSystem)
          {
             SceneObject* copy = object->duplicateObject(holder, &instance->objects, nullptr);
             if (auto* shape = dynamic_cast<TSStatic*>(copy))
-            {
-               U32 mask = shape->getTypeMask();
-               if (prefab->isPlanOverlay())
-                  mask = (mask & ~U32(StaticShapeObjectType)) | 0x4000000u;
-               else
-                  mask = (mask | StaticShapeObjectType) & ~0x4000000u;
-               shape->setTypeMask(mask);
-               shape->setDefaultTypeMask(mask);
-            }
+               shape->setPlanOverlay(prefab->isPlanOverlay());
          }
       }
    }

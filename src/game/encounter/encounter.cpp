@@ -76,8 +76,8 @@ bool UnitEntry::planLeavesTrigger(const GameTrigger& zone) const
    return false;
 }
 
-void UnitEntry::transform(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance, F32 factor,
-                          const GameTrigger* zone)
+void UnitEntry::transform(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance,
+                          F32 factor, const GameTrigger* zone)
 {
    PlanTransform move;
    move.offset = offset;
@@ -412,7 +412,8 @@ S32 Encounter::addGamePlayer(const Point2F& point, const char*, S32 team, GamePl
    return addUnitEntry(unit, point, team, flag);
 }
 
-S32 Encounter::addUnit(const Point2F& point, S32 team, GamePlayerData* datablock, const char* text, bool deployed)
+S32 Encounter::addUnit(const Point2F& point, S32 team, GamePlayerData* datablock, const char* text,
+                       bool deployed)
 {
    return addUnitEntry(new GamePlayer(datablock, text ? text : ""), point, team, deployed);
 }
@@ -482,9 +483,14 @@ void Encounter::placeUnitsInZones(const Vector<const char*>& firstPrefixes,
              occupancy->queryRect(RectF(F32(list[cursor].x), F32(list[cursor].y), 30.0f, 30.0f), 0, false,
                                   false))
          cursor++;
-      unit->setPosition(Point2F(F32(list[cursor].x) + 15.0f, F32(list[cursor].y) + 15.0f));
+      const Point2F centre(F32(list[cursor].x) + 15.0f, F32(list[cursor].y) + 15.0f);
+      unit->setPosition(centre);
       if (cursor + 1 < list.size())
          cursor++;
+      // The plan starts where the unit now stands: the match puts a unit at its plan's start.
+      const Vector<StrongRefPtr<Plan>>& plans = unitEntries[e]->plans;
+      if (!plans.empty() && plans[0] && !plans[0]->edges.empty())
+         plans[0]->edges[0]->getStartWaypoint().position = centre;
    }
    zonePlacedUnits = S32(unitEntries.size());
 }

@@ -189,8 +189,9 @@ void buildEntireLevelZone(ScriptEncounter& script, const Point2F& seed, bool noG
 ConsoleMethod(ScriptEncounter, constructEntireLevelZone, void, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* seedZone = LevelGen::findOrComplain(encounter, "constructEntireLevelZone", argv[2]);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   GameTrigger* seedZone =
+       encounter ? LevelGen::findOrComplain(encounter, "constructEntireLevelZone", argv[2]) : nullptr;
    if (!seedZone)
       return;
    LevelGen::buildEntireLevelZone(*object, seedZone->worldCentre(), flagArg(argv[3]));
@@ -199,7 +200,7 @@ ConsoleMethod(ScriptEncounter, constructEntireLevelZone, void, 4, 4, "")
 ConsoleMethod(ScriptEncounter, doOutlineWalls, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter || encounter->findTrigger("skipOutlineWall"))
       return;
    GameTrigger* ground = encounter->findTrigger("overallCombined");
@@ -234,8 +235,10 @@ ConsoleMethod(ScriptEncounter, doOutlineWalls, void, 2, 2, "")
 ConsoleMethod(ScriptEncounter, doSurroundingNoGoTexture, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* ground = encounter ? encounter->findTrigger("overallCombined") : nullptr;
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return;
+   GameTrigger* ground = encounter->findTrigger("overallCombined");
    if (!ground)
    {
       Con::errorPrintf("doSurroundingNoGoTexture: couldn't find overallCombined zone");
@@ -261,19 +264,17 @@ ConsoleMethod(ScriptEncounter, doSurroundingNoGoTexture, void, 2, 2, "")
       getContourPolygons(set, contours);
       for (const ContourPolygon& contour : contours)
          if (!contour.isHole)
-            encounter->pushTrigger(new GameTrigger("texture*MissionNoGoAreaFloor01", contourPointList(contour)));
+            encounter->pushTrigger(
+                new GameTrigger("texture*MissionNoGoAreaFloor01", contourPointList(contour)));
    }
 }
 
 ConsoleMethod(ScriptEncounter, findLotThatContainsZone, const char*, 3, 3, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
-   {
-      Con::errorPrintf("No encounter loaded");
       return "";
-   }
    GameTrigger* zone = encounter->findTrigger(argv[2]);
    if (!zone)
    {

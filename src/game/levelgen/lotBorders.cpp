@@ -227,8 +227,8 @@ void buildNoBorders(ScriptEncounter& script, GameTrigger& zone)
 ConsoleMethod(ScriptEncounter, doBordersForZone, void, 10, 10, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* zone = LevelGen::findOrComplain(encounter, "doBordersForZone", argv[2]);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   GameTrigger* zone = encounter ? LevelGen::findOrComplain(encounter, "doBordersForZone", argv[2]) : nullptr;
    if (!zone)
       return;
    const F32 a = floatArg(argv[5]);
@@ -248,8 +248,9 @@ ConsoleMethod(ScriptEncounter, doBordersForZone, void, 10, 10, "")
 ConsoleMethod(ScriptEncounter, doNoBordersForZone, void, 3, 3, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* zone = LevelGen::findOrComplain(encounter, "doNoBordersForZone", argv[2]);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   GameTrigger* zone =
+       encounter ? LevelGen::findOrComplain(encounter, "doNoBordersForZone", argv[2]) : nullptr;
    if (!zone)
       return;
    LevelGen::buildNoBorders(*object, *zone);

@@ -8,6 +8,7 @@
 #include "game/encounter/contentPaste.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/scriptEncounter.h"
+#include "game/levelgen/levelGenFrame.h"
 #include "game/match/simFloatEnvironment.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
@@ -72,13 +73,15 @@ ConsoleMethod(ScriptEncounter, performMetaPlanMoves, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
    ContentPasteRecords& records = object->pasteRecords;
-   Encounter* encounter = object->getEncounter();
-   if (encounter)
-      for (const MetaPlanMove& move : records.metaPlanMoves)
-      {
-         const S32 id = targetUnitId(records, *encounter, move);
-         if (UnitEntry* entry = id < 0 ? nullptr : lastEntryWithId(*encounter, id))
-            applyMove(move, *entry);
-      }
+   // Without a level the recorded moves stay for a later call.
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return;
+   for (const MetaPlanMove& move : records.metaPlanMoves)
+   {
+      const S32 id = targetUnitId(records, *encounter, move);
+      if (UnitEntry* entry = id < 0 ? nullptr : lastEntryWithId(*encounter, id))
+         applyMove(move, *entry);
+   }
    records.metaPlanMoves.clear();
 }

@@ -134,9 +134,9 @@ S32 namedRoute(ScriptEncounter* object, const char* name)
 /// Adds the object at the route's start with a fresh id; false when there is no such route.
 ObjectBase* objectAtRoute(ScriptEncounter* object, const char* name, S32 type)
 {
-   Encounter* encounter = object->getEncounter();
-   const S32 index = namedRoute(object, name);
-   if (!encounter || index < 0)
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   const S32 index = encounter ? namedRoute(object, name) : -1;
+   if (index < 0)
       return nullptr;
    ObjectBase* made = createNewObjectOfType(type);
    if (!made)
@@ -269,16 +269,18 @@ ConsoleMethod(ScriptEncounter, setPatrolRouteAsUsed, void, 3, 3, "")
 ConsoleMethod(ScriptEncounter, addUnitWithPatrolRoute, S32, 8, 8, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
    GamePlayerData* datablock = Sim::lookupObjectOf<GamePlayerData>(argv[2]);
    if (!datablock)
    {
       Con::errorPrintf("addUnitWithPatrolRoute: Could not find datablock: %s", argv[2]);
       return -1;
    }
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return -1;
    LevelGenState& state = levelGenStateOf(*object);
    const S32 index = findNthUnused(state, gInternTable->intern(argv[4]), 0);
-   if (index < 0 || !encounter)
+   if (index < 0)
    {
       Con::errorPrintf("addUnitWithPatrolRoute: Could not find patrol route: %s", argv[4]);
       return -1;
@@ -292,9 +294,9 @@ ConsoleMethod(ScriptEncounter, addUnitWithPatrolRoute, S32, 8, 8, "")
 
 ConsoleMethod(ScriptEncounter, checkRouteDoesntStartTooCloseToDeployedUnit, bool, 4, 4, "")
 {
-   const S32 index = namedRoute(object, argv[2]);
-   Encounter* encounter = object->getEncounter();
-   if (index < 0 || !encounter)
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   const S32 index = encounter ? namedRoute(object, argv[2]) : -1;
+   if (index < 0)
       return false;
    const Point2F start = routeStart(*levelGenStateOf(*object).patrolRoutes[U32(index)]);
    const F32 distance = floatArg(argv[3]);
@@ -306,9 +308,9 @@ ConsoleMethod(ScriptEncounter, checkRouteDoesntStartTooCloseToDeployedUnit, bool
 
 ConsoleMethod(ScriptEncounter, checkRouteIsInGoodSpawnAreaIfExists, bool, 3, 3, "")
 {
-   const S32 index = namedRoute(object, argv[2]);
-   Encounter* encounter = object->getEncounter();
-   if (index < 0 || !encounter)
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   const S32 index = encounter ? namedRoute(object, argv[2]) : -1;
+   if (index < 0)
       return false;
    const GameTrigger* area = encounter->findTrigger("goodSpawnAreaForLargeLevels");
    if (!area)

@@ -328,8 +328,9 @@ void sortOutWhichTextureEdgesRender(Encounter& encounter)
 ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* road = LevelGen::findOrComplain(encounter, "lookForRoadsideZonesAround", argv[2]);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   GameTrigger* road =
+       encounter ? LevelGen::findOrComplain(encounter, "lookForRoadsideZonesAround", argv[2]) : nullptr;
    if (!road)
       return;
    LevelGen::lookForRoadsideZonesAround(*encounter, *road);
@@ -338,14 +339,14 @@ ConsoleMethod(ScriptEncounter, lookForRoadsideZonesAround, void, 3, 3, "")
 ConsoleMethod(ScriptEncounter, postProcessRoadsideZones, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   if (Encounter* encounter = object->getEncounter())
+   if (Encounter* encounter = LevelGen::loadedEncounter(*object))
       LevelGen::postProcessRoadsideZones(*encounter);
 }
 
 ConsoleMethod(ScriptEncounter, getCombinationRoadTriggers, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    static const char* const pairs[2][2] = {{"mml_roadLot_", "combined_roadZone_"},
@@ -374,7 +375,7 @@ ConsoleMethod(ScriptEncounter, getCombinationRoadTriggers, void, 2, 2, "")
 ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    const GameTrigger* gameZone = encounter->findTrigger("gameZone");
@@ -429,14 +430,14 @@ ConsoleMethod(ScriptEncounter, doRoadExitZones, void, 2, 2, "")
 ConsoleMethod(ScriptEncounter, sortOutWhichTextureEdgesRender, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   if (Encounter* encounter = object->getEncounter())
+   if (Encounter* encounter = LevelGen::loadedEncounter(*object))
       LevelGen::sortOutWhichTextureEdgesRender(*encounter);
 }
 
 ConsoleMethod(ScriptEncounter, doSpecialRoadSpawnTriggers, void, 6, 6, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    const Point2F p1(floatArg(argv[2]), floatArg(argv[3]));

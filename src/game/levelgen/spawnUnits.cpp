@@ -355,15 +355,17 @@ void spawnTaggedUnitsInZone(ScriptEncounter& self, GameTrigger* zone, StringTabl
 
 ConsoleMethod(ScriptEncounter, addToSpawnTrigger, void, 3, 3, "")
 {
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (GameTrigger* zone = encounter ? encounter->findTrigger(argv[2]) : nullptr)
       levelGenStateOf(*object).spawnTriggers.push_back(zone);
 }
 
 ConsoleMethod(ScriptEncounter, addToAvoidSpawnTrigger, void, 3, 3, "")
 {
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* zone = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return;
+   GameTrigger* zone = encounter->findTrigger(argv[2]);
    if (!zone)
    {
       Con::errorPrintf("addToAvoidSpawnTrigger: did not find trigger %s", argv[2]);
@@ -427,7 +429,7 @@ ConsoleMethod(ScriptEncounter, didNotSpawnUnit, bool, 3, 3, "")
 ConsoleMethod(ScriptEncounter, doUncitySpawns, void, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    const StringTableEntry a = gInternTable->intern(argv[2]);

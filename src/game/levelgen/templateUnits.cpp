@@ -3,8 +3,8 @@
 // and removal. The attribute text is edited only as text; the unit reads its meaning when it is set.
 
 #include "console/console.h"
-#include "console/consoleInternal.h"
 #include "console/consoleCalls.h"
+#include "console/consoleInternal.h"
 #include "console/sim.h"
 #include "core/strings/internTable.h"
 #include "core/strings/stringFunctions.h"
@@ -63,7 +63,7 @@ GamePlayerData* datablockNamed(const char* name)
 
 ConsoleMethod(ScriptEncounter, getNTemplateUnits, S32, 2, 2, "")
 {
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    return encounter ? S32(encounter->unitEntries.size()) : 0;
 }
 
@@ -125,7 +125,7 @@ ConsoleMethod(ScriptEncounter, getPlayerIdWhoHasDatablock, S32, 3, 3, "")
       Con::errorPrintf("getPlayerIdWhoWasDatablock: couldn't find datablock: %s", argv[2]);
       return -1;
    }
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return -1;
    for (const UnitEntry* entry : encounter->unitEntries)
@@ -181,17 +181,20 @@ ConsoleMethod(ScriptEncounter, setDatablockForDeployLocation, void, 4, 4, "")
 
 ConsoleMethod(ScriptEncounter, setTeamTypeOfUnitsWithinTrigger, void, 4, 4, "")
 {
-   GameTrigger* zone = LevelGen::findOrComplain(object->getEncounter(), "setTeamTypeOfUnitsWithinTrigger", argv[2]);
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   GameTrigger* zone =
+       encounter ? LevelGen::findOrComplain(encounter, "setTeamTypeOfUnitsWithinTrigger", argv[2]) : nullptr;
    if (!zone)
       return;
-   for (UnitEntry* entry : object->getEncounter()->unitEntries)
+   for (UnitEntry* entry : encounter->unitEntries)
       if (entry->unit && zone->containsPoint(entry->startPosition()))
-         setAttributeText(*entry, String::formatted("%s*teamType=%s", attributeText(*entry), argv[3]).chars());
+         setAttributeText(*entry,
+                          String::formatted("%s*teamType=%s", attributeText(*entry), argv[3]).chars());
 }
 
 ConsoleMethod(ScriptEncounter, replaceUncityUnitsSideArg, void, 4, 4, "")
 {
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    const StringTableEntry teamType = gInternTable->intern(argv[2]);
@@ -214,7 +217,7 @@ ConsoleMethod(ScriptEncounter, removeDeployLocation, void, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, removeCopiedUnits, void, 2, 2, "")
 {
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    for (U32 i = encounter->unitEntries.size(); i-- > 0;)

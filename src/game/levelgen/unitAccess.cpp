@@ -47,7 +47,7 @@ bool pathBetween(ScriptEncounter& script, const Point2F& a, const Point2F& b, Ve
 ConsoleMethod(ScriptEncounter, areTheseTwoZonesUnnavigableToEachother, bool, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return false;
    GameTrigger* zones[2] = {encounter->findTrigger(argv[2]), nullptr};
@@ -55,7 +55,8 @@ ConsoleMethod(ScriptEncounter, areTheseTwoZonesUnnavigableToEachother, bool, 4, 
       zones[1] = encounter->findTrigger(argv[3]);
    if (!zones[0] || !zones[1])
    {
-      Con::errorPrintf("areTheseTwoZonesUnnavigableToEachother could not find trigger %s", zones[0] ? argv[3] : argv[2]);
+      Con::errorPrintf("areTheseTwoZonesUnnavigableToEachother could not find trigger %s",
+                       zones[0] ? argv[3] : argv[2]);
       return false;
    }
    Vector<Point2F> route;
@@ -73,25 +74,26 @@ ConsoleMethod(ScriptEncounter, areTheseTwoZonesUnnavigableToEachother, bool, 4, 
 ConsoleMethod(ScriptEncounter, getMiniDeployPointWithLOSToAgent, const char*, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return "-1 -1";
    const StringTableEntry name = gInternTable->intern(argv[2]);
    const F32 r = LevelGen::floatArg(argv[3]);
-   if (encounter)
-      for (const UnitEntry* entry : encounter->unitEntries)
+   for (const UnitEntry* entry : encounter->unitEntries)
+   {
+      if (!entry->unit || entry->unit->unitName != name)
+         continue;
+      const Point2F p = entry->startPosition();
+      for (S32 attempt = 0; attempt < 2000; attempt++)
       {
-         if (!entry->unit || entry->unit->unitName != name)
-            continue;
-         const Point2F p = entry->startPosition();
-         for (S32 attempt = 0; attempt < 2000; attempt++)
-         {
-            const F32 s = Platform::randomUnitFloat();
-            const F32 t = Platform::randomUnitFloat();
-            const Point2F point(p.x + (2.0f * t - 1.0f) * r, p.y + (2.0f * s - 1.0f) * r);
-            if (object->isPointValidForUnit(point, false, 0, true))
-               return LevelGen::returnText("%g %g", double(point.x), double(point.y));
-         }
-         Con::normalPrintf("getMiniDeployPointWithLOSToAgent: Couldn't find a valid space for %s", name);
+         const F32 s = Platform::randomUnitFloat();
+         const F32 t = Platform::randomUnitFloat();
+         const Point2F point(p.x + (2.0f * t - 1.0f) * r, p.y + (2.0f * s - 1.0f) * r);
+         if (object->isPointValidForUnit(point, false, 0, true))
+            return LevelGen::returnText("%g %g", double(point.x), double(point.y));
       }
+      Con::normalPrintf("getMiniDeployPointWithLOSToAgent: Couldn't find a valid space for %s", name);
+   }
    Con::normalPrintf("getMiniDeployPointWithLOSToAgent: Didn't find unit/agent with name %s", name);
    return "-1 -1";
 }
@@ -99,7 +101,7 @@ ConsoleMethod(ScriptEncounter, getMiniDeployPointWithLOSToAgent, const char*, 4,
 ConsoleMethod(ScriptEncounter, moveInnaccessibleUnits, void, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return;
    const Vector<PlacedUnit> units = unitsOutsideTeamThree(*encounter);
@@ -158,7 +160,7 @@ ConsoleMethod(ScriptEncounter, moveInnaccessibleUnits, void, 2, 2, "")
 ConsoleMethod(ScriptEncounter, testForAccess, bool, 2, 2, "")
 {
    SimFloatEnvironmentScope floats;
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
    if (!encounter)
       return true;
    const Vector<PlacedUnit> units = unitsOutsideTeamThree(*encounter);
@@ -171,8 +173,8 @@ ConsoleMethod(ScriptEncounter, testForAccess, bool, 2, 2, "")
          const Point2F& b = units[j].position;
          if (patherSpotFree(*object, a) && patherSpotFree(*object, b) && pathBetween(*object, a, b, route))
             continue;
-         Con::errorPrintf("CANT FIND PATH BETWIXT  %.2f, %.2f  %.2f, %.2f", double(a.x), double(a.y), double(b.x),
-                          double(b.y));
+         Con::errorPrintf("CANT FIND PATH BETWIXT  %.2f, %.2f  %.2f, %.2f", double(a.x), double(a.y),
+                          double(b.x), double(b.y));
          // Pieces pasted over a zone's edge may block the way: they go, walls and objects alike.
          Vector<WallBase*>& walls = encounter->terrain->walls;
          for (U32 k = walls.size(); k-- > 0;)

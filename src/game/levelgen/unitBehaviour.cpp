@@ -51,17 +51,26 @@ void addReaction(UnitEntry& entry, const ReactionData& data, bool emerge)
    plan.addOrderAtStart(new ReactionOrder(data));
 }
 
-UnitEntry* unitWithId(ScriptEncounter* object, const char* idText)
+/// The unit entry of the id; null after "No encounter loaded" without an encounter, and after
+/// "<method>: could not find unit with id %i" when a method is named and no entry has the id.
+UnitEntry* unitWithId(ScriptEncounter* object, const char* idText, const char* method)
 {
-   Encounter* encounter = object->getEncounter();
-   return encounter ? encounter->findUnitEntry(intArg(idText)) : nullptr;
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return nullptr;
+   UnitEntry* entry = encounter->findUnitEntry(intArg(idText));
+   if (!entry && method)
+      Con::errorPrintf("%s: could not find unit with id %i", method, intArg(idText));
+   return entry;
 }
 } // namespace
 
 ConsoleMethod(ScriptEncounter, setConfluxNodeTrigger, void, 3, 3, "")
 {
-   Encounter* encounter = object->getEncounter();
-   GameTrigger* zone = encounter ? encounter->findTrigger(argv[2]) : nullptr;
+   Encounter* encounter = LevelGen::loadedEncounter(*object);
+   if (!encounter)
+      return;
+   GameTrigger* zone = encounter->findTrigger(argv[2]);
    if (!zone)
    {
       Con::errorPrintf("setConfluxNodeTrigger: could not find trigger with name %s", argv[2]);
@@ -72,7 +81,7 @@ ConsoleMethod(ScriptEncounter, setConfluxNodeTrigger, void, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, setGoToAIOnMadeAware, void, 3, 3, "")
 {
-   UnitEntry* entry = unitWithId(object, argv[2]);
+   UnitEntry* entry = unitWithId(object, argv[2], nullptr);
    if (!entry)
       return;
    ReactionData data;
@@ -83,12 +92,9 @@ ConsoleMethod(ScriptEncounter, setGoToAIOnMadeAware, void, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, setUnitEmergeAfterTime, void, 4, 4, "")
 {
-   UnitEntry* entry = unitWithId(object, argv[2]);
+   UnitEntry* entry = unitWithId(object, argv[2], "setUnitEmergeAfterTime");
    if (!entry)
-   {
-      Con::errorPrintf("setUnitEmergeAfterTime: could not find unit with id %i", intArg(argv[2]));
       return;
-   }
    ReactionData data;
    data.trigger = RT_TimePassed;
    data.action = SRA_GoToAI;
@@ -98,12 +104,9 @@ ConsoleMethod(ScriptEncounter, setUnitEmergeAfterTime, void, 4, 4, "")
 
 ConsoleMethod(ScriptEncounter, setUnitEmergeEnemyEnterRandomZone, void, 3, 3, "")
 {
-   UnitEntry* entry = unitWithId(object, argv[2]);
+   UnitEntry* entry = unitWithId(object, argv[2], "setUnitEmergeEnemyEnterRandomZone");
    if (!entry)
-   {
-      Con::errorPrintf("setUnitEmergeEnemyEnterRandomZone: could not find unit with id %i", intArg(argv[2]));
       return;
-   }
    Encounter& encounter = *object->getEncounter();
    Vector<GameTrigger*> candidates;
    encounter.findTriggersWithPrefix("mml_shrunkQuadrant", candidates);
@@ -140,7 +143,8 @@ ConsoleFunction(isTeamLotDeployed, bool, 2, 2, "")
    const S32 team = intArg(argv[1]);
    for (const GamePlayer* unit : state->units)
    {
-      if (unit->team != team || unit->sideStatus != 0 || unit->militiaSideUnit || unit->friendlyAI || unit->uncity)
+      if (unit->team != team || unit->sideStatus != 0 || unit->militiaSideUnit || unit->friendlyAI ||
+          unit->uncity)
          continue;
       const Point2F p = unit->getPosition();
       if (!lot->containsPoint(p))

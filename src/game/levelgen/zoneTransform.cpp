@@ -64,7 +64,8 @@ Point2F longestEdgeDirection(const GameTrigger& zone, F32* length)
    return end - start;
 }
 
-/// The encounter of the ScriptEncounter the text names, with the object; null when there is none.
+/// Copies the template zone into the level, turned onto the target's longest edge and placed in the
+/// target by the mode, then pastes the template's content after it.
 void transformZone(ScriptEncounter& self, GameTrigger& templateZone, GameTrigger& target,
                    ScriptEncounter& templ, StringTableEntry mode, StringTableEntry copyName,
                    StringTableEntry avoidPrefix)

@@ -1278,6 +1278,8 @@ private:
    /// Asks the scripts whether the turn ends; true when it ended (the step is the last).
    bool checkEndConditions(S32 stepsLeft);
    void onTurnStartCrossed();
+   /// Every unit's start-of-turn update: enterNewTurn, then the record of its selectability.
+   void unitsStartTheTurn();
    void runTimedTriggers();
    void runReplayCheck();
    void planningViewTurnLogic();

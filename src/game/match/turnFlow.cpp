@@ -527,8 +527,7 @@ void DedavudeZozoroz::onTurnStartCrossed()
    if (mTurnState)
    {
       mTurnState->applyTurnVisibility(activeTeam);
-      for (GamePlayer* unit : mTurnState->units)
-         unit->enterNewTurn(false);
+      unitsStartTheTurn();
    }
    if (duringRealTick)
       refreshDisplaysOf(mTurnState);
@@ -601,8 +600,7 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
                   // the crossing gave every unit, the fallen too, its start-of-turn update. Passing
                   // it again gives the same, so the replayed turn start is the one play left.
                   if (playbackTime < turnStartTime)
-                     for (GamePlayer* unit : mTurnState->units)
-                        unit->enterNewTurn(false);
+                     unitsStartTheTurn();
                   break;
                }
       processDeleteList();
@@ -784,8 +782,7 @@ void DedavudeZozoroz::restartFromTurnStart()
    if (turnStartTime == 0.0f && mTurnState)
    {
       reseedForTime(0.0f);
-      for (GamePlayer* unit : mTurnState->units)
-         unit->enterNewTurn(false);
+      unitsStartTheTurn();
       mStartOfTurnHold = 2500;
    }
    if (mTurnState)
@@ -793,12 +790,22 @@ void DedavudeZozoroz::restartFromTurnStart()
    playing = false;
 }
 
+void DedavudeZozoroz::unitsStartTheTurn()
+{
+   if (!mTurnState)
+      return;
+   for (GamePlayer* unit : mTurnState->units)
+   {
+      unit->enterNewTurn(false);
+      // What the player may select is recorded as the turn starts.
+      unit->updateSelectable();
+   }
+}
+
 void DedavudeZozoroz::onStartOfTurn(bool skipPause)
 {
    reseedForTime(playbackTime);
-   if (mTurnState)
-      for (GamePlayer* unit : mTurnState->units)
-         unit->enterNewTurn(false);
+   unitsStartTheTurn();
    if (!skipPause)
    {
       if (duringRealTick)

@@ -48,6 +48,9 @@
 //   read only by the planner (its test runs empty the two lists first), never by the simulation.
 // - GamePlayerState::spooked, focusKills: read only by script queries; the simulation neither sets
 //   nor reads them.
+// - GamePlayerState::selectable: whether the player could select the unit at the turn start, as
+//   the plan view's test answers for the viewing side (its team, the last seek); each side records
+//   its own, and nothing in the simulation reads it.
 
 namespace
 {
@@ -495,7 +498,6 @@ void hashUnit(Bytes& h, const GamePlayer& unit, bool planLists)
    add(h, s.msInHoldZone);
    add(h, s.inHoldZoneThisTick);
    add(h, s.keepTargetBriefly);
-   add(h, s.selectable);
    add(h, s.revealed);
    add(h, s.offBoard);
    add(h, s.placeholder);

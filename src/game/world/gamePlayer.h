@@ -362,6 +362,7 @@ struct GamePlayerState
    S32 msInHoldZone = 0;
    bool inHoldZoneThisTick = false;
    bool keepTargetBriefly = false;
+   /// Whether the player could select the unit at the last turn start (updateSelectable).
    bool selectable = true;
    Vector<StringTableEntry> scriptHooks;
    Vector<F32> scriptHookTimes;
@@ -386,8 +387,6 @@ struct GamePlayerState
    // --- what the planning screen keeps on the unit ---------------------------------------------------
    /// Set by the overlap search on units standing on the selected one; such a unit is not selectable.
    bool overlapping = false;
-   /// Whether the unit could be selected when the turn started (the manager records it).
-   bool selectableAtTurnStart = true;
    /// The unit skips the deploy-zone test (its start may be moved at the turn start).
    bool deployTestExempt = false;
    /// A hostage that stood in no "hostage" trigger at the last turn start.
@@ -575,6 +574,9 @@ public:
    StringTableEntry getIconName() const;
    /// Whether the player may select the unit in the plan view now (gamePlayerSelectable.cpp).
    bool isPlanSelectable() const;
+   /// At a turn start: records the selectable-unit test in `selectable`, which the test itself reads
+   /// past the turn's first tick, and for a hostage whether it is free (`leftHostageZone`).
+   void updateSelectable();
    /// The bitmap the interface shows for the unit's class: its weapon icon.
    StringTableEntry getClassBitmap() const { return getIconName(); }
 

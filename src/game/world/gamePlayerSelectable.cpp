@@ -11,7 +11,7 @@ bool GamePlayer::isPlanSelectable() const
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (!manager)
       return false;
-   if (manager->playbackTime > manager->turnStartTime + 32.0f && !selectableAtTurnStart)
+   if (manager->playbackTime > manager->turnStartTime + 32.0f && !selectable)
       return false;
    if (overlapping || !alive)
       return false;
@@ -47,4 +47,11 @@ bool GamePlayer::isPlanSelectable() const
          return false;
    }
    return true;
+}
+
+void GamePlayer::updateSelectable()
+{
+   if (dataBlock && dataBlock->isHostage)
+      leftHostageZone = hostageFree;
+   selectable = isPlanSelectable();
 }

@@ -14,6 +14,7 @@
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "gameObjects/physics/physicsShape.h"
+#include "gameObjects/tsStatic.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -356,6 +357,9 @@ bool Prefab::loadFile(bool watch)
       Box3F bounds(Point3F(FLT_MAX, FLT_MAX, FLT_MAX), Point3F(-FLT_MAX, -FLT_MAX, -FLT_MAX));
       for (SceneObject* child : children)
       {
+         if (mIsPlanOverlay)
+            if (TSStatic* shape = dynamic_cast<TSStatic*>(child))
+               shape->setPlanOverlay(true);
          mPlacements[child->getId()] = Placement{child->transformRef(), child->getScale()};
          mChildren.push_back(child);
          mapChild(child->getId(), getId());

@@ -50,7 +50,8 @@ void GFXGLCardProfiler::init()
    mCard = glText(GL_RENDERER);
    mVersion = glText(GL_VERSION);
    mRendererString = rendererFromVersion(mVersion.chars());
-   mVideoMemory = 0;
+   const GFXGLDevice* device = GFXGLDevice::current();
+   mVideoMemory = device ? device->videoMemoryMB() : 0;
    GFXCardProfiler::init();
 }
 

@@ -487,7 +487,7 @@ bool GFXGLDevice::hasExtension(const char* name) const
    return false;
 }
 
-void GFXGLDevice::setupInitialState()
+void GFXGLDevice::readExtensions()
 {
    mExtensions.clear();
    GLint count = 0;
@@ -498,6 +498,22 @@ void GFXGLDevice::setupInitialState()
    // Debug events come many times a frame: look their extensions up once.
    mHasDebugMarker = hasExtension("GL_EXT_debug_marker");
    mHasKhrDebug = hasExtension("GL_KHR_debug");
+}
+
+U32 GFXGLDevice::videoMemoryMB() const
+{
+   // Each query is asked only of a driver that lists its extension: others answer with an error.
+   GLint kilobytes[4] = {};
+   if (hasExtension("GL_ATI_meminfo"))
+      gGL.glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, kilobytes);
+   else if (hasExtension("GL_NVX_gpu_memory_info"))
+      gGL.glGetIntegerv(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, kilobytes);
+   return kilobytes[0] > 0 ? U32(kilobytes[0]) / 1024 : 0;
+}
+
+void GFXGLDevice::setupInitialState()
+{
+   readExtensions();
 
    GFXGLCardProfiler* profiler = new GFXGLCardProfiler;
    delete mCardProfiler;

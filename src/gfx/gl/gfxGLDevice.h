@@ -182,6 +182,11 @@ public:
 
    bool supportsAnisotropy() const { return mSupportsAnisotropy; }
    bool hasExtension(const char* name) const;
+   /// Reads the driver's extension list again (setupInitialState reads it first).
+   void readExtensions();
+   /// Video memory in megabytes as the driver reports it: free texture memory with
+   /// GL_ATI_meminfo, else the total available with GL_NVX_gpu_memory_info, else 0.
+   virtual U32 videoMemoryMB() const;
    U32 glVersion() const { return mGLVersion; }
    /// The frame slot of the frame in progress (0 to 3), -1 before the first frame.
    S32 frameSlot() const { return mFrameSlot; }

@@ -103,7 +103,9 @@ void GFXGLEnumTranslate::init()
    setFormat(GFXFormatA8, GL_R8, GL_RED, GL_UNSIGNED_BYTE);
    setFormat(GFXFormatL8, GL_R8, GL_RED, GL_UNSIGNED_BYTE);
    setFormat(GFXFormatL8_SRGB, 0, 0, GL_UNSIGNED_BYTE);
-   setFormat(GFXFormatR5G6B5, GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
+   // 5-6-5 pixels (a 16-bit DDS, a bitmap's setColor) are handed over as such; a 5-5-5-1 reading
+   // would scramble green and blue and clear alpha. The storage stays GL_RGB5_A1.
+   setFormat(GFXFormatR5G6B5, GL_RGB5_A1, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
    setFormat(GFXFormatR5G5B5A1, GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
    setFormat(GFXFormatR5G5B5X1, GL_RGB5, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
    setFormat(GFXFormatL16, GL_R16, GL_RED, GL_UNSIGNED_SHORT);

@@ -321,6 +321,27 @@ void GFXGLShader::releaseProgram()
    mProgram = mVertexShader = mFragmentShader = 0;
 }
 
+void GFXGLShader::releaseForReset()
+{
+   releaseProgram();
+   if (!mCurrentValues.empty())
+      memset(mCurrentValues.address(), 0, mCurrentValues.size());
+}
+
+void GFXGLShader::resurrect()
+{
+   // A shader never built (no files yet) has nothing to rebuild.
+   if (mVertexFile.fullPathString().hasNoChars() && mPixelFile.fullPathString().hasNoChars())
+      return;
+   recompile();
+}
+
+String GFXGLShader::describe() const
+{
+   return String::formatted("   Program: %i   Vertex Path: %s   Pixel Path: %s", S32(mProgram),
+                            mVertexFile.fullPathString().chars(), mPixelFile.fullPathString().chars());
+}
+
 bool GFXGLShader::expandIncludes(const Korvex::Path& path, const String& text, String& out)
 {
    out = text;

@@ -130,8 +130,13 @@ public:
    /// Sends the buffer's values that differ from what the program holds.
    void uploadChanged(GFXGLShaderConstBuffer* buffer);
 
-   void releaseForReset() override {}
-   void resurrect() override {}
+   /// Deletes the program and its stages and forgets what it held, so that the rebuild sends
+   /// every value again.
+   void releaseForReset() override;
+   /// Builds the program again from its files.
+   void resurrect() override;
+   /// The program's name and its two source paths.
+   String describe() const override;
 
    /// The file's text with its includes expanded, or false after reporting the include that failed.
    static bool expandIncludes(const Korvex::Path& path, const String& text, String& out);

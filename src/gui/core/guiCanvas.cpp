@@ -610,6 +610,7 @@ void GuiCanvas::setVideoMode(S32 width, S32 height, bool fullscreen, const char*
                mode.resolution = candidate.resolution;
                break;
             }
+      // A warning, although the text says "Error": the canvas goes on with the size it attempts.
       Con::warnPrintf(
           "GuiCanvas::setVideoMode(): Error - Invalid resolution of (%d, %d) - attempting (%d, %d)", width,
           height, mode.resolution.x, mode.resolution.y);

@@ -150,6 +150,7 @@ bool LightMatInstance::preparePass(SceneRenderState* state, const SceneData& sce
       mInternalPass = true;
       mCurrentPass = 0;
       result = mProcessedMaterial->preparePass(state, sceneData, 0);
+      noteLitPass(state, pass);
    }
    if (!result)
       return false;

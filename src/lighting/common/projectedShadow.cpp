@@ -403,6 +403,10 @@ void ProjectedShadow::renderToTexture(F32 cameraDistance, const SceneRenderState
       SceneRenderState shadowState(state->getSceneManager(), SPT_Shadow, state->getCullingState().viewState(),
                                    pass);
       shadowState.setMaterialOverride(this, &ProjectedShadow::shadowMaterialFor);
+      // The parent picks its detail for the caller's camera; zones never hide it from its own light.
+      shadowState.setCameraTransform(state->getCameraTransform());
+      shadowState.setWorldToScreenScale(state->getWorldToScreenScale());
+      shadowState.getCullingState().setDisableZoneCulling(true);
       mParent->submitRenderInstances(&shadowState);
       pass->runPass(&shadowState);
    }

@@ -4,6 +4,7 @@
 #include "app/net/lighttpdServer.h"
 #include "app/net/netTestSupport.h"
 #include "console/console.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 #include "core/fileObject.h"
 #include "platform/threads/threadPool.h"
@@ -155,16 +156,25 @@ protected:
       U16 port = 0;
       int listening = PeerSocket::listener(&port);
       eval(("Line.connect(\"127.0.0.1:" + std::to_string(port) + "\");").c_str());
+      const int accepted = acceptWhen(listening, [&] { return variable("events") == "connected "; });
+      EXPECT_GE(accepted, 0);
+      close(listening);
+      return std::make_unique<PeerSocket>(accepted);
+   }
+
+   /// The test's end of the next connection made to 'listening', once 'ready' holds as well; -1
+   /// after ten seconds.
+   int acceptWhen(int listening, const std::function<bool()>& ready)
+   {
       int accepted = -1;
-      EXPECT_TRUE(pumpUntil(
+      pumpUntil(
           [&]
           {
              if (accepted < 0)
                 accepted = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-             return accepted >= 0 && variable("events") == "connected ";
-          }));
-      close(listening);
-      return std::make_unique<PeerSocket>(accepted);
+             return accepted >= 0 && ready();
+          });
+      return accepted;
    }
 
 private:
@@ -703,4 +713,100 @@ TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)
       HTTPObject::urlEncode(out, c.text, c.size);
       EXPECT_STREQ(out, c.expected) << c.text;
    }
+}
+
+TEST_F(TCPObjectTest, TheExportsWaitForTheEngineAndThenActAsTheMethods)
+{
+   const struct
+   {
+      const char* binding;
+      const char* prototype;
+   } prototypes[] = {
+       {"fnTCPObject_connect", "virtual void connect(const char* address)"},
+       {"fnTCPObject_disconnect", "virtual void disconnect()"},
+       {"fnTCPObject_listen", "virtual void listen(U32 port)"},
+       {"fnTCPObject_send", "virtual void send(const char* data)"},
+       {"fnHTTPObject_get",
+        "virtual void get(const char* Address, const char* requirstURI, const char* query)"},
+       {"fnHTTPObject_post",
+        "virtual void post(const char* Address, const char* requirstURI, const char* query, "
+        "const char* post)"},
+   };
+   for (const auto& p : prototypes)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(p.binding), p.prototype) << p.binding;
+
+   auto connect = [](TCPObject* object, const std::string& address)
+   {
+      const std::u16string wide(address.begin(), address.end());
+      ConsoleTest::callMethodExport<void, void(const char*)>("fnTCPObject_connect", object, wide.c_str());
+   };
+   auto send = [](TCPObject* object, const char16_t* text)
+   { ConsoleTest::callMethodExport<void, void(const char*)>("fnTCPObject_send", object, text); };
+   auto listen = [](TCPObject* object, U32 port)
+   { ConsoleTest::callMethodExport<void, void(U32)>("fnTCPObject_listen", object, port); };
+   auto disconnect = [](TCPObject* object)
+   { ConsoleTest::callMethodExport<void, void()>("fnTCPObject_disconnect", object); };
+   auto get = [](HTTPObject* object, const std::string& address)
+   {
+      const std::u16string wide(address.begin(), address.end());
+      ConsoleTest::callMethodExport<void, void(const char*, const char*, const char*)>(
+          "fnHTTPObject_get", object, wide.c_str(), u"/page", u"");
+   };
+
+   TCPObject* line = Sim::lookupObjectOf<TCPObject>("Line");
+   eval("new HTTPObject(Http); new TCPObject(Server);");
+   HTTPObject* http = Sim::lookupObjectOf<HTTPObject>("Http");
+   TCPObject* server = Sim::lookupObjectOf<TCPObject>("Server");
+   ASSERT_TRUE(line && http && server);
+
+   U16 port = 0;
+   int listening = PeerSocket::listener(&port);
+   const std::string address = "127.0.0.1:" + std::to_string(port);
+   const U16 serverPort = PeerSocket::freePort();
+   mCapture.clear();
+   connect(line, address);
+   listen(server, serverPort);
+   send(line, u"early");
+   disconnect(line);
+   get(http, address);
+   ConsoleTest::callMethodExport<void, void(const char*, const char*, const char*, const char*)>(
+       "fnHTTPObject_post", http, u"127.0.0.1:1", u"/form", u"", u"a=1");
+   for (const char* name : {"TCPObject::connect", "TCPObject::listen", "TCPObject::send",
+                            "TCPObject::disconnect", "HTTPObject::get", "HTTPObject::post"})
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                               std::string("EngineAPI: Engine not initialized when calling ") + name))
+          << name;
+   mCapture.clear();
+   EXPECT_FALSE(line->getSocket().isValid());
+   EXPECT_FALSE(server->getSocket().isValid());
+   EXPECT_FALSE(http->getSocket().isValid());
+
+   ConsoleTest::EngineInitializedScope initialized;
+   eval("$pref::Net::BindAddress = \"127.0.0.1\";");
+   listen(server, serverPort);
+   EXPECT_TRUE(server->getSocket().isValid());
+   PeerSocket client(PeerSocket::connectTo(serverPort));
+   EXPECT_TRUE(client.valid()) << "the export's listener takes connections";
+   eval("$pref::Net::BindAddress = \"\";");
+
+   connect(line, address);
+   const int accepted = acceptWhen(listening, [&] { return variable("events") == "connected "; });
+   ASSERT_GE(accepted, 0);
+   PeerSocket peer(accepted);
+   send(line, u"hello\n");
+   EXPECT_TRUE(pumpUntil([&] { return peer.received() == "hello\n"; }));
+   disconnect(line);
+   EXPECT_FALSE(line->getSocket().isValid());
+   EXPECT_TRUE(pumpUntil([&] { return peer.ended(); }));
+
+   // The empty query counts as none: no "?" follows the path.
+   get(http, address);
+   const int httpAccepted = acceptWhen(listening, [] { return true; });
+   ASSERT_GE(httpAccepted, 0);
+   PeerSocket httpPeer(httpAccepted);
+   EXPECT_TRUE(pumpUntil([&] { return httpPeer.received().find("\r\n\r\n") != std::string::npos; }));
+   EXPECT_EQ(httpPeer.received().rfind("GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\n", 0), 0u)
+       << httpPeer.received();
+   close(listening);
+   EXPECT_TRUE(mCapture.all().empty());
 }

@@ -78,7 +78,8 @@ protected:
       into.terrain->lights.push_back(made);
       return made;
    }
-   UnitEntry* sourceUnit(S32 team, const Point2F& from, const Point2F& to, const char* text = "guard*10*enemy")
+   UnitEntry* sourceUnit(S32 team, const Point2F& from, const Point2F& to,
+                         const char* text = "guard*10*enemy")
    {
       source->addUnit(from, team, nullptr, text, false);
       UnitEntry* entry = source->unitEntries.last();
@@ -93,8 +94,9 @@ protected:
              const Point2F& pivot = Point2F(), bool copySource = false, const char* copyName = "",
              Encounter* into = nullptr, const char* tag = "")
    {
-      return source->pasteTriggerContent(into ? into : encounter, *zone, offset, rotate, angle, pivot, copySource,
-                                         copyName, false, 0.0f, script, gInternTable->intern(tag), false);
+      return source->pasteTriggerContent(into ? into : encounter, *zone, offset, rotate, angle, pivot,
+                                         copySource, copyName, false, 0.0f, script, gInternTable->intern(tag),
+                                         false);
    }
 
    bool hasWallAt(const Encounter& in, F32 x, F32 y) const
@@ -125,7 +127,8 @@ TEST_F(ContentPaste, EdgeCases)
       std::function<void()> run;
    } rows[] = {
        {"into itself with no move: contents doubled, originals of copied units marked",
-        [&] {
+        [&]
+        {
            GameTrigger* s = sourceZone("room_a", 0, 0, 100, 100);
            sourceWall(10, 10, 10, 10);
            mine(*source, 50, 50);
@@ -142,7 +145,8 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_EQ(source->unitEntries[2]->startPosition(), Point2F(30, 30));
         }},
        {"a delHereBeforePasting zone clears the destination first; the pasted wall under it stays",
-        [&] {
+        [&]
+        {
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
            sourceZone("delHereBeforePasting_a", 0, 0, 50, 50);
            sourceWall(10, 10, 10, 10);
@@ -160,7 +164,8 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_EQ(countNamed(*encounter, "delHereBeforePasting"), 1); // the zone itself is pasted
         }},
        {"laissez-faire pasting lands walls, lights and objects on dontPasteHere, not zones or groups",
-        [&] {
+        [&]
+        {
            gLaissezFairePasting = true;
            zone("dontPasteHere_a", 1000, 1000, 100, 100);
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
@@ -179,7 +184,8 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_EQ(countNamed(*encounter, "extendedBoundingBox_g"), 1);
         }},
        {"a group reaching out of the source zone keeps its content out; its zone is still copied",
-        [&] {
+        [&]
+        {
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
            sourceZone("extendedBoundingBox_g", 80, 80, 70, 70);
            sourceWall(85, 85, 10, 10);
@@ -193,7 +199,8 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_EQ(countNamed(*encounter, "extendedBoundingBox_g*"), 1);
         }},
        {"a team-3 unit whose plan leaves the zone is neither copied nor recorded",
-        [&] {
+        [&]
+        {
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
            sourceUnit(3, Point2F(20, 20), Point2F(200, 20));
            paste(s, Point2F(1000, 0));
@@ -202,7 +209,8 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_TRUE(script->pasteRecords.pastedUnitIdMap.empty());
         }},
        {"fog zones keep their names, other zones get a level-generation number",
-        [&] {
+        [&]
+        {
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
            sourceZone("fogZone_a", 10, 10, 20, 20);
            sourceZone("ai_patrol", 40, 40, 10, 10);
@@ -217,7 +225,8 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_EQ(encounter->triggers.size(), 3u);
         }},
        {"the copy of the source zone is never refused by a dontPasteHere zone",
-        [&] {
+        [&]
+        {
            zone("dontPasteHere_a", 1000, 1000, 100, 100);
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
            sourceZone("room_c", 10, 10, 10, 10);
@@ -340,7 +349,8 @@ TEST_F(ContentPaste, MeasureEqualsThePasteItPredicts)
    for (S32 i = 0; i < 12; i++)
       for (S32 j = 0; j < 12; j++)
       {
-         sourceWall(F32(i) * 80.0f + 5.0f, F32(j) * 80.0f + 5.0f, F32(10 + (i * j) % 30), F32(8 + (i + j) % 20));
+         sourceWall(F32(i) * 80.0f + 5.0f, F32(j) * 80.0f + 5.0f, F32(10 + (i * j) % 30),
+                    F32(8 + (i + j) % 20));
          if ((i + j) % 3 == 0)
             mine(*source, F32(i) * 80.0f + 60.0f, F32(j) * 80.0f + 60.0f, 100 + i * 12 + j);
       }
@@ -355,9 +365,11 @@ TEST_F(ContentPaste, MeasureEqualsThePasteItPredicts)
       window.setPosition(Point2F(random.randomUnit() * 700.0f, random.randomUnit() * 700.0f));
       const Point2F offset = Point2F(1900, 1900) - window.rect.point;
       F32 area = -1.0f;
-      const S32 predicted = source->measureContentPaste(encounter, window, offset, false, -1.0f, Point2F(-1, -1), area);
-      const S32 placed = source->pasteTriggerContent(encounter, window, offset, false, -1.0f, Point2F(-1, -1), false,
-                                                     "", false, 0.0f, script, gInternTable->emptyEntry(), false);
+      const S32 predicted =
+          source->measureContentPaste(encounter, window, offset, false, -1.0f, Point2F(-1, -1), area);
+      const S32 placed =
+          source->pasteTriggerContent(encounter, window, offset, false, -1.0f, Point2F(-1, -1), false, "",
+                                      false, 0.0f, script, gInternTable->emptyEntry(), false);
       EXPECT_EQ(predicted, placed);
       F32 pastedArea = 0.0f;
       for (const WallBase* wall : encounter->terrain->walls)
@@ -413,9 +425,10 @@ TEST_F(ContentPaste, MeasureWithOutlinesWorkedOutOnceEqualsTheMeasureWithout)
          // Random windows land across the dontPasteHere zone, the others beside it.
          const Point2F offset = (k % 2 ? Point2F(1000, 1000) : Point2F(1950, 1950)) - window.rect.point;
          F32 plainArea = -1.0f, fastArea = -2.0f;
-         const S32 plain = source->measureContentPaste(encounter, window, offset, false, 0.0f, Point2F(), plainArea);
-         const S32 fast =
-             source->measureContentPaste(encounter, window, offset, false, 0.0f, Point2F(), fastArea, &outlines);
+         const S32 plain =
+             source->measureContentPaste(encounter, window, offset, false, 0.0f, Point2F(), plainArea);
+         const S32 fast = source->measureContentPaste(encounter, window, offset, false, 0.0f, Point2F(),
+                                                      fastArea, &outlines);
          EXPECT_EQ(fast, plain);
          EXPECT_EQ(fastArea, plainArea);
       }
@@ -441,7 +454,8 @@ TEST_F(ContentPaste, MeasureLeavesBothEncountersAlone)
    sourceWall(10, 10, 10, 20);
    const std::string before = savedBytes();
    F32 area = 0.0f;
-   EXPECT_EQ(source->measureContentPaste(encounter, *s, Point2F(1000, 1000), false, 0.0f, Point2F(), area), 0);
+   EXPECT_EQ(source->measureContentPaste(encounter, *s, Point2F(1000, 1000), false, 0.0f, Point2F(), area),
+             0);
    EXPECT_EQ(area, 0.0f);
    EXPECT_EQ(source->measureContentPaste(nullptr, *s, Point2F(1000, 1000), false, 0.0f, Point2F(), area), 1);
    EXPECT_EQ(area, 200.0f);
@@ -464,18 +478,21 @@ TEST_F(ContentPaste, RefusalsChangeNothing)
       const char* line;
    } rows[] = {
        {"no generator",
-        [&] {
-           return source->pasteTriggerContent(encounter, *s, Point2F(), false, 0.0f, Point2F(), false, "", false,
-                                              0.0f, nullptr, gInternTable->emptyEntry(), false);
+        [&]
+        {
+           return source->pasteTriggerContent(encounter, *s, Point2F(), false, 0.0f, Point2F(), false, "",
+                                              false, 0.0f, nullptr, gInternTable->emptyEntry(), false);
         },
         "pasteTriggerContent: no generator given"},
        {"no destination",
-        [&] {
-           return source->pasteTriggerContent(nullptr, *s, Point2F(), false, 0.0f, Point2F(), false, "", false,
-                                              0.0f, script, gInternTable->emptyEntry(), false);
+        [&]
+        {
+           return source->pasteTriggerContent(nullptr, *s, Point2F(), false, 0.0f, Point2F(), false, "",
+                                              false, 0.0f, script, gInternTable->emptyEntry(), false);
         },
         "pasteTriggerContent: no destination given"},
-       {"zone not finite", [&] { return paste(&broken, Point2F(5, 5)); }, "pasteTriggerContent: zone src_broken"},
+       {"zone not finite", [&] { return paste(&broken, Point2F(5, 5)); },
+        "pasteTriggerContent: zone src_broken"},
    };
    for (const Row& row : rows)
    {
@@ -499,8 +516,8 @@ TEST_F(ContentPaste, RecordsTellApartEncountersAtTheSameAddress)
    first->addUnit(Point2F(500, 50), 1, nullptr, "b*0", false);
    // The second stays behind, its plan ending inside the zone.
    first->unitEntries[1]->plans[0] = GameTest::stayMoveStayPlan(Point2F(500, 50), Point2F(60, 60));
-   first->pasteTriggerContent(encounter, *s, Point2F(1000, 0), false, 0.0f, Point2F(), false, "", false, 0.0f, script,
-                              gInternTable->emptyEntry(), false);
+   first->pasteTriggerContent(encounter, *s, Point2F(1000, 0), false, 0.0f, Point2F(), false, "", false, 0.0f,
+                              script, gInternTable->emptyEntry(), false);
    const U32 firstSerial = first->serial;
    first->~Encounter();
 
@@ -521,8 +538,8 @@ TEST_F(ContentPaste, RecordsTellApartEncountersAtTheSameAddress)
    second->addUnit(Point2F(50, 50), 1, nullptr, "d*0", false);
    second->unitEntries[1]->plans[0] = GameTest::stayMoveStayPlan(Point2F(50, 50), Point2F(70, 70));
    ASSERT_EQ(second->unitEntries[1]->unit->id, 2);
-   second->pasteTriggerContent(encounter, *s2, Point2F(1000, 0), false, 0.0f, Point2F(), false, "", false, 0.0f,
-                               script, gInternTable->emptyEntry(), false);
+   second->pasteTriggerContent(encounter, *s2, Point2F(1000, 0), false, 0.0f, Point2F(), false, "", false,
+                               0.0f, script, gInternTable->emptyEntry(), false);
    second->~Encounter();
    UnitEntry* copy = encounter->unitEntries.last();
    eval("prep.performMetaPlanMoves();");
@@ -561,5 +578,18 @@ TEST_F(ContentPaste, PlanMovesFollowAcrossPastes)
    eval("prep.initMetaMissionStuff();");
    eval("prep.performMetaPlanMoves();");
    EXPECT_EQ(plan.edges[2]->getStartWaypoint().position, Point2F(2250, 550));
+}
+
+// Without a level to apply them to, the recorded moves are kept for a later call.
+TEST_F(ContentPaste, PlanMovesWaitForALevel)
+{
+   ScriptEncounter* bare = new ScriptEncounter();
+   ASSERT_TRUE(bare->registerWithSimNamed("bareGenerator"));
+   bare->pasteRecords.metaPlanMoves.push_back(MetaPlanMove());
+   VL2Test::ConsoleCapture capture;
+   eval("bareGenerator.performMetaPlanMoves();");
+   EXPECT_TRUE(capture.contains("No encounter loaded"));
+   EXPECT_EQ(bare->pasteRecords.metaPlanMoves.size(), 1u);
+   bare->deleteObject();
 }
 } // namespace ContentPasteTest

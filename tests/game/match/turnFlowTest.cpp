@@ -1179,3 +1179,37 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
    }
 }
 } // namespace
+
+// The turn start records on every unit whether the player could select it then: past the first
+// tick of the turn a unit that could not stays unselectable, and a hostage keeps whether it was
+// free at the turn start.
+TEST_F(TurnFlowTests, EachUnitRecordsAtTheTurnStartWhetherItCouldBeSelected)
+{
+   GamePlayerData* hostageData = new GamePlayerData();
+   hostageData->isHostage = true;
+   Sim::rootGroup()->addObject(hostageData);
+   startMatch({0}, 800.0f);
+   GamePlayer* walker = manager->findUnit(3);
+   GamePlayer* hostage = manager->findUnit(7);
+   ASSERT_TRUE(walker && hostage);
+   hostage->dataBlock = hostageData;
+   manager->activeTeam = 1;
+
+   // Only the hostage may be selected as the turn starts.
+   manager->canOnlySelectPlayer = 7;
+   manager->stepTicks(25, false);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   EXPECT_FALSE(walker->selectable);
+   EXPECT_TRUE(hostage->leftHostageZone) << "no hostage zone holds it";
+   EXPECT_EQ(evalInTurnFlow("return haveHostagesLeftZone();"), "2");
+
+   manager->canOnlySelectPlayer = -1;
+   EXPECT_TRUE(walker->isPlanSelectable()) << "within the turn's first tick the test is the live one";
+   manager->stepTicks(1, false);
+   EXPECT_TRUE(walker->isPlanSelectable()) << "32 after the turn start";
+   manager->stepTicks(1, false);
+   EXPECT_FALSE(walker->isPlanSelectable()) << "64 after the turn start: it was not selectable then";
+
+   hostage->dataBlock = datablock;
+   hostageData->deleteObject();
+}

@@ -233,6 +233,40 @@ TEST_F(PlanExecution, AWaitingOrEngagedUnitDoesNotFollowItsPlan)
    }
    datablock->moveAndShoot = false;
 }
+
+// The plan stops for a reaction move and for the walk back to the start, not for a dynamic path or
+// move target alone: a split keeps ticking its new plan while the unit walks to that plan's start.
+TEST_F(PlanExecution, OnlyAReactionMoveOrTheWalkBackStopsThePlan)
+{
+   const struct
+   {
+      bool dynamicPath;
+      bool reactionMove;
+      bool returning;
+      bool follows;
+   } cases[] = {
+       {true, false, false, true},
+       {false, true, false, false},
+       {false, false, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      runLog.clear();
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 1000.0f);
+      addStack(stay, 64.0f, {new RecordingOrder(&runLog, "due")});
+      givePlan(unit, {stay});
+      step();
+      unit->onDynamicPath = unit->hasDynamicMoveTarget = c.dynamicPath;
+      unit->dynamicMoveTarget = Point2F(100, 100);
+      unit->planFlags.reactionMove = c.reactionMove;
+      unit->planFlags.returningToStart = c.returning;
+      step();
+      EXPECT_EQ(!runLog.empty(), c.follows) << c.dynamicPath << c.reactionMove << c.returning;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
 } // namespace
 
 namespace

@@ -336,3 +336,57 @@ TEST_F(GLShader, TwoOutputsLandInTheirOwnTargets)
    EXPECT_EQ(pixels.getAddress(1, 1)[2], 255);
    device()->bindRenderTarget(windowTarget());
 }
+
+TEST_F(GLShader, AResourceCycleRebuildsTheProgramAndItsValuesAreSentAgain)
+{
+   GFXGLShader* shader = build(kPlainVertex, "uniform vec4 tint;\nout vec4 OUT_col;\n"
+                                             "void main() { OUT_col = tint; }\n");
+   ASSERT_TRUE(mBuilt);
+   StrongRefPtr<GFXShaderConstBuffer> hold = shader->newConstantBuffer();
+   GFXShaderConstBuffer* buffer = hold.get();
+   std::vector<GFXVertexPC> vertices(4);
+   const F32 xs[4] = {-1, 1, -1, 1};
+   const F32 ys[4] = {-1, -1, 1, 1};
+   for (U32 i = 0; i < 4; i++)
+      vertices[i].point.set(xs[i], ys[i], 0);
+   auto drawTinted = [&]
+   {
+      buffer->setFloat4(shader->handleByName("$tint"), Point4F(0.2f, 0.6f, 0.4f, 1.0f));
+      GFXVertexBuffer* quad = colorVertices(vertices);
+      device()->bindVertexBuffer(quad);
+      device()->applyShader(shader);
+      device()->bindShaderConstBuffer(buffer);
+      device()->drawPrims(GFXTriangleStrip, 0, 2);
+      quad->decRefCount();
+      expectFrame(readFrame(), [](U32, U32) { return Rgb{51, 153, 102}; });
+   };
+   drawTinted();
+   const U32 reloads = shader->reloadCount();
+
+   device()->cycleResources();
+   // The program was built again; the buffer starts over from what the new program holds.
+   EXPECT_EQ(shader->reloadCount(), reloads + 1);
+   EXPECT_NE(shader->program(), 0u);
+   EXPECT_TRUE(buffer->wasLost());
+   // The same value set again reaches the new program.
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   drawTinted();
+}
+
+TEST_F(GLShader, ResourceDescriptionsNameTheProgramAndItsFiles)
+{
+   GFXGLShader* shader = build(kPlainVertex, "out vec4 OUT_col;\nvoid main() { OUT_col = vec4(1); }\n");
+   ASSERT_TRUE(mBuilt);
+   ConsoleTest::LevelCapture capture;
+   device()->dumpResourceSummary("GFXShader", "", false);
+   const std::string expected =
+       std::string(
+           String::formatted("Addr: %x ", U32(reinterpret_cast<uintptr_t>(static_cast<GFXResource*>(shader))))
+               .chars()) +
+       "   Program: " + std::to_string(shader->program()) +
+       "   Vertex Path: test/v.glsl   Pixel Path: test/p.glsl";
+   std::string lines;
+   for (const auto& line : capture.all())
+      lines += line.text + "\n";
+   EXPECT_NE(lines.find(expected + "\n"), std::string::npos) << lines;
+}

@@ -13,6 +13,7 @@
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -525,8 +526,9 @@ TEST_F(GLTexture, ImageMagickDXTFilesDecodeAsImageMagickDecodesThem)
 
 namespace
 {
-/// A 4 x 4 RGBA cube map DDS whose face i is filled with (40 * i, 255 - 40 * i, 100, 255).
-std::vector<U8> cubeDDSBytes()
+/// The 128 header bytes of an uncompressed one-level DDS file of size x size pixels.
+std::vector<U8> ddsHeader(U32 size, U32 formatFlags, U32 bitCount, const std::array<U32, 4>& masks, U32 caps1,
+                          U32 caps2)
 {
    std::vector<U8> out = {'D', 'D', 'S', ' '};
    auto put = [&out](U32 value)
@@ -535,13 +537,20 @@ std::vector<U8> cubeDDSBytes()
          out.push_back(U8(value >> (8 * i)));
    };
    put(124);
-   for (U32 value : {0x100Fu, 4u, 4u, 16u, 0u, 1u})
+   for (U32 value : {0x100Fu, size, size, size * bitCount / 8, 0u, 1u})
       put(value);
    for (U32 i = 0; i < 11; i++)
       put(0);
    for (U32 value :
-        {32u, 0x41u, 0u, 32u, 0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u, 0x1008u, 0xFE00u, 0u, 0u, 0u})
+        {32u, formatFlags, 0u, bitCount, masks[0], masks[1], masks[2], masks[3], caps1, caps2, 0u, 0u, 0u})
       put(value);
+   return out;
+}
+
+/// A 4 x 4 RGBA cube map DDS whose face i is filled with (40 * i, 255 - 40 * i, 100, 255).
+std::vector<U8> cubeDDSBytes()
+{
+   std::vector<U8> out = ddsHeader(4, 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 0x1008, 0xFE00);
    for (U32 face = 0; face < 6; face++)
       for (U32 pixel = 0; pixel < 16; pixel++)
          for (U8 channel : {U8(40 * face), U8(255 - 40 * face), U8(100), U8(255)})
@@ -565,6 +574,33 @@ std::vector<std::pair<U8, U8>> cubeFaceColours(GFXGLDevice* device, GFXCubemap* 
    return colours;
 }
 } // namespace
+
+// A 16-bit DDS without alpha holds 5-6-5 pixels: they reach the texture as the colours they are.
+TEST_F(GLTexture, A565DDSLoadsWithItsOwnColours)
+{
+   std::vector<U8> bytes = ddsHeader(2, 0x40, 16, {0xF800, 0x07E0, 0x001F, 0}, 0x1000, 0);
+   // Red, green, blue and a mid grey (16, 32, 16 of 31, 63, 31).
+   for (U16 pixel : {U16(0xF800), U16(0x07E0), U16(0x001F), U16(0x8410)})
+   {
+      bytes.push_back(U8(pixel));
+      bytes.push_back(U8(pixel >> 8));
+   }
+   {
+      std::ofstream file(mGame->native("rgb565.dds"), std::ios::binary);
+      file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+   }
+   GFXTexHandle texture(String("game:/rgb565.dds"), &GFXDefaultStaticDiffuseProfile, "565");
+   ASSERT_TRUE(texture);
+   EXPECT_EQ(texture->getFormat(), GFXFormatR5G6B5);
+   std::vector<U8> read(2 * 2 * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   const U8 expected[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {132, 130, 132, 255}};
+   for (U32 pixel = 0; pixel < 4; pixel++)
+      for (U32 channel = 0; channel < 4; channel++)
+         EXPECT_NEAR(read[pixel * 4 + channel], expected[pixel][channel], 2) << pixel << " " << channel;
+}
 
 // A cube map made from a DDS, from a file through the texture manager or from one held in memory,
 // has its faces again after the device resets.

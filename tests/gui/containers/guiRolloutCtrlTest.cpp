@@ -227,6 +227,32 @@ TEST_F(GuiRolloutTest, SiblingsCollapseByOptionOrByCtrl)
    }
 }
 
+TEST_F(GuiRolloutTest, ARolloutThatDoesNotCollapseByClickIgnoresItsHeaderAndItsSiblings)
+{
+   // Ctrl on B closes its siblings but A, which does not collapse by click.
+   show(rollout("A", 0, 0, 50, "clickCollapse = false;") + rollout("B", 0, 100, 50) +
+        rollout("C", 0, 200, 50));
+   key(SDL_SCANCODE_LCTRL, true);
+   moveTo(50, 105);
+   click(SDL_BUTTON_LEFT);
+   key(SDL_SCANCODE_LCTRL, false);
+   heightsOver(named<GuiRolloutCtrl>("B"), 5);
+   std::string expanded;
+   for (const char* name : {"A", "B", "C"})
+      expanded += named<GuiRolloutCtrl>(name)->isExpanded() ? "1" : "0";
+   EXPECT_EQ(expanded, "110");
+
+   // A click on its own header does not toggle it.
+   GuiRolloutCtrl* a = named<GuiRolloutCtrl>("A");
+   clearLog();
+   moveTo(50, 5);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_FALSE(a->isAnimating());
+   heightsOver(a, 5);
+   EXPECT_TRUE(a->isExpanded());
+   EXPECT_EQ(log(), "");
+}
+
 TEST_F(GuiRolloutTest, ASlidingRolloutInAStackKeepsItselfInViewOfTheScrollControl)
 {
    show("new GuiScrollCtrl(Scroll) { extent = \"220 100\"; vScrollBar = alwaysOn; hScrollBar = alwaysOff;"

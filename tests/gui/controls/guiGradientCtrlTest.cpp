@@ -103,6 +103,22 @@ TEST_F(GuiPickerTest, APressMovesTheSelectorAndEveryDragRunsTheAltCommand)
    EXPECT_EQ(eval("return Picker.getValue();"), "0.000000 0.000000 0.000000 1.000000");
 }
 
+TEST_F(GuiPickerTest, APickerThatActsOnEachPickRunsNoAltCommandWhileDragged)
+{
+   show(
+       "new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"10 10\"; actionOnMove = true; "
+       "displayMode = \"BlendColor\"; command = \"$cmd++;\"; altCommand = \"$alt++;\"; };");
+   eval("$cmd = 0; $alt = 0;");
+   moveTo(50, 20);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(60, 22);
+   moveTo(70, 24);
+   EXPECT_EQ(eval("return Picker.getSelectorPos();"), "60 14");
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(eval("return $cmd;"), "1");
+   EXPECT_EQ(eval("return $alt;"), "0");
+}
+
 TEST_F(GuiPickerTest, ANewGradientHasItsDefaultBoxAndStops)
 {
    show("new GuiGradientCtrl(Gradient) { profile = PickerProfile; };");

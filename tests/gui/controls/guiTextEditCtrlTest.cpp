@@ -545,6 +545,24 @@ TEST_F(GuiTextEditTest, MouseDragsSelectAndADoubleClickSelectsAll)
    EXPECT_STREQ(field()->getValue(), "abcdefgh");
 }
 
+TEST_F(GuiTextEditTest, APasswordFieldPlacesClicksByTheWidthOfItsMask)
+{
+   makeField("password = true; passwordMask = \"#\";", "iiiiiiii");
+   pump();
+   GFont* font = field()->getProfile()->font();
+   const S32 mask = S32(font->textWidthN("#", 1));
+   ASSERT_NE(mask, S32(font->textWidthN("i", 1)));
+   const Point2I origin = field()->textOrigin();
+   for (const U32 index : {1u, 3u, 6u})
+   {
+      moveTo(origin.x + S32(index) * mask + 1, 20);
+      button(SDL_BUTTON_LEFT, true);
+      button(SDL_BUTTON_LEFT, false);
+      EXPECT_EQ(field()->getCursorPos(), S32(index));
+   }
+   EXPECT_STREQ(field()->getValue(), "iiiiiiii");
+}
+
 TEST_F(GuiTextEditTest, TypingIntoAFullFieldPlaysTheGamesDeniedSoundOnce)
 {
    GuiTest::NullSound sound;

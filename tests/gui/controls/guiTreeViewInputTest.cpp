@@ -176,6 +176,36 @@ TEST_F(GuiTreeViewInputTest, PressesSelectToggleAndExpand)
    EXPECT_EQ(tree->visibleItems().size(), 4u);
 }
 
+TEST_F(GuiTreeViewInputTest, APressThatDoesNotClearAddsAndItsReleaseNarrows)
+{
+   // Without clearing on a single selection a press adds the item; the release, finding it among
+   // several, narrows the selection to it (a press that became a drag would keep both).
+   makeTree("clearAllOnSingleSelection = false;");
+   tree->getItem(1)->setExpanded(true);
+   tree->buildVisibleTree(false);
+   clickRow(1, 1);
+   Platform::advanceTime(2000);
+   const Point2I at = rowPoint(2, 1);
+   moveTo(at.x, at.y);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(selected(), "2,3");
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(selected(), "3");
+   dropScreen();
+
+   // Clearing first, the press already leaves the one item.
+   makeTree();
+   tree->getItem(1)->setExpanded(true);
+   tree->buildVisibleTree(false);
+   clickRow(1, 1);
+   Platform::advanceTime(2000);
+   moveTo(at.x, at.y);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(selected(), "3");
+   button(SDL_BUTTON_LEFT, false);
+   dropScreen();
+}
+
 TEST_F(GuiTreeViewInputTest, ExpandingAndScrolling)
 {
    makeTree();

@@ -351,6 +351,23 @@ TEST_F(GuiCanvasTest, ClosingTheWindowWithoutAHandlerEndsTheProgramWithZero)
    EXPECT_EQ(Con::readIntVariable("$closed", 0), 1);
 }
 
+TEST_F(GuiCanvasTest, TheWindowsFocusReachesTheCanvasScript)
+{
+   eval("$focus = \"\"; function Canvas::onGainFocus(%this) { $focus = $focus SPC \"gain\"; }"
+        "function Canvas::onLoseFocus(%this) { $focus = $focus SPC \"lose\"; }");
+   SDL_Event event = {};
+   event.type = SDL_WINDOWEVENT;
+   event.window.windowID = windowId();
+   for (const Uint8 change :
+        {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST})
+   {
+      event.window.event = change;
+      push(event);
+   }
+   EXPECT_TRUE(Process::processEvents());
+   EXPECT_EQ(std::string(Con::readVariable("$focus")), " lose gain lose");
+}
+
 TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
 {
    eval("$sizes = \"\"; function Canvas::onResize(%this, %w, %h) { $sizes = $sizes SPC %w @ \"x\" @ %h; }"
@@ -421,6 +438,124 @@ TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
    eval("Canvas.repaint();");
    EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(800, 600));
    lighting.deactivate();
+}
+
+namespace
+{
+/// The device's list of video modes, which only a device itself fills.
+struct DeviceModes : GFXDevice
+{
+   static Vector<GFXVideoMode>& of(GFXDevice* device)
+   {
+      constexpr Vector<GFXVideoMode> GFXDevice::*list = &DeviceModes::mVideoModes;
+      return device->*list;
+   }
+};
+
+GFXVideoMode modeOf(S32 width, S32 height)
+{
+   GFXVideoMode mode;
+   mode.resolution.set(width, height);
+   return mode;
+}
+} // namespace
+
+TEST_F(GuiCanvasTest, AMissingSideComesFromTheListedModesOrTheCurrentSize)
+{
+   mCapture.clear();
+   eval("Canvas.setVideoMode(1024, 768, false);");
+   EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(1024, 768));
+   EXPECT_EQ(std::string(Con::readVariable("$pref::Video::mode")).substr(0, 15), "1024 768 false ");
+   for (const auto& line : mCapture.all())
+      EXPECT_EQ(line.text.find("Invalid resolution"), std::string::npos) << line.text;
+
+   // In order, each from the size the row before left. A missing side is taken from the first
+   // listed mode with the given one, else the current size stays; either way a warning names what
+   // was asked and what is tried (the canvas goes on, although the text calls it an error).
+   struct Row
+   {
+      bool listed;
+      const char* call;
+      Point2I applied;
+      const char* said;
+   };
+   const Row rows[] = {
+       {false, "Canvas.setVideoMode(0, 0, false);", Point2I(1024, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 0) - attempting (1024, 768)"},
+       {false, "Canvas.setVideoMode(0, 600, false);", Point2I(1024, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 600) - attempting (1024, 768)"},
+       {true, "Canvas.setVideoMode(640, 480, false);", Point2I(640, 480), nullptr},
+       {true, "Canvas.setVideoMode(0, 768, false);", Point2I(1024, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 768) - attempting (1024, 768)"},
+       {true, "Canvas.setVideoMode(800, 0, false);", Point2I(800, 600),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (800, 0) - attempting (800, 600)"},
+       {true, "Canvas.setVideoMode(1280, 0, false);", Point2I(1280, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (1280, 0) - attempting (1280, 768)"},
+       {true, "Canvas.setVideoMode(999, 0, false);", Point2I(1280, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (999, 0) - attempting (1280, 768)"},
+       {true, "Canvas.setVideoMode(0, 0, false);", Point2I(1280, 768),
+        "GuiCanvas::setVideoMode(): Error - Invalid resolution of (0, 0) - attempting (1280, 768)"},
+   };
+   Vector<GFXVideoMode>& modes = DeviceModes::of(canvas->platformWindow()->gfxDevice());
+   const Vector<GFXVideoMode> kept = modes;
+   for (const Row& row : rows)
+   {
+      modes.clear();
+      if (row.listed)
+         for (const GFXVideoMode& mode : {modeOf(800, 600), modeOf(1024, 768), modeOf(1280, 768)})
+            modes.push_back(mode);
+      mCapture.clear();
+      eval(row.call);
+      EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, row.applied) << row.call;
+      if (row.said)
+         EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, row.said)) << row.call;
+      else
+         for (const auto& line : mCapture.all())
+            EXPECT_EQ(line.text.find("Invalid resolution"), std::string::npos) << row.call;
+   }
+   modes = kept;
+}
+
+TEST_F(GuiCanvasTest, GoingFullscreenTakesTheFirstListedModeThatHoldsTheWindow)
+{
+   eval("Canvas.setVideoMode(1024, 768, false, 32);");
+   Vector<GFXVideoMode>& modes = DeviceModes::of(canvas->platformWindow()->gfxDevice());
+   const Vector<GFXVideoMode> kept = modes;
+   modes.clear();
+   // Too small, too low, another depth, then the first that holds 1024 x 768 at 32 bits.
+   const struct
+   {
+      S32 width, height;
+      U32 bitDepth;
+   } listed[] = {{800, 600, 32}, {1280, 720, 32}, {1280, 1024, 16}, {1600, 1200, 32}, {1920, 1200, 32}};
+   for (const auto& entry : listed)
+   {
+      GFXVideoMode mode = modeOf(entry.width, entry.height);
+      mode.bitDepth = entry.bitDepth;
+      modes.push_back(mode);
+   }
+
+   eval("Canvas.toggleFullscreen();");
+   GFXVideoMode now = canvas->platformWindow()->videoMode();
+   EXPECT_TRUE(now.fullScreen);
+   EXPECT_EQ(now.resolution, Point2I(1600, 1200));
+   EXPECT_EQ(eval("return Canvas.isFullscreen();"), "1");
+
+   // Back to a window: only the flag changes.
+   eval("Canvas.toggleFullscreen();");
+   now = canvas->platformWindow()->videoMode();
+   EXPECT_FALSE(now.fullScreen);
+   EXPECT_EQ(now.resolution, Point2I(1600, 1200));
+
+   // No listed mode holds the window: fullscreen at the size it has.
+   modes.clear();
+   modes.push_back(modeOf(800, 600));
+   eval("Canvas.toggleFullscreen();");
+   now = canvas->platformWindow()->videoMode();
+   EXPECT_TRUE(now.fullScreen);
+   EXPECT_EQ(now.resolution, Point2I(1600, 1200));
+   eval("Canvas.toggleFullscreen();");
+   modes = kept;
 }
 
 TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)

@@ -71,7 +71,7 @@ TEST_F(GuiInputControlsTest, MouseEventsReachTheirCallbacksAndCommandsFollowThem
    show("new GuiMouseEventCtrl(Hot) { profile = Clickable; position = \"100 100\"; extent = \"100 100\"; "
         "onMouseDownCommand = \"$log = $log @ \\\"cmd \\\";\"; onRightMouseUpCommand = \"$log = $log @ "
         "\\\"rcmd \\\";\"; "
-        "onMouseEnterCommand = \"\"; };");
+        "onMouseEnterCommand = \"\"; onMouseLeaveCommand = \"$log = $log @ \\\"lcmd \\\";\"; };");
    moveTo(10, 10);
    log();
    moveTo(150, 150);
@@ -94,7 +94,7 @@ TEST_F(GuiInputControlsTest, MouseEventsReachTheirCallbacksAndCommandsFollowThem
    key(SDL_SCANCODE_LSHIFT, false);
    EXPECT_EQ(log().substr(0, 7), "down(1,");
    moveTo(10, 10);
-   EXPECT_EQ(log(), "leave ");
+   EXPECT_EQ(log(), "leave lcmd ");
 }
 
 TEST_F(GuiInputControlsTest, ALockedMouseKeepsDraggingPastTheEdge)

@@ -10,6 +10,8 @@
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/gfxGLTextureObject.h"
 #include "lighting/deferredSceneFixture.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/material.h"
@@ -25,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -173,4 +177,58 @@ TEST_F(DeferredLightingGL, ALightTooDimToDrawLeavesItsAreaAsTheOtherLightsLeaveI
       for (U32 channel = 0; channel < 3; channel++)
          EXPECT_NEAR(a[channel], b[channel], 1) << manager->getName().chars();
    }
+}
+
+TEST_F(DeferredLightingGL, TheLightBufferIsClearedUnlessLightMapsFillItOrTheBinsAreOff)
+{
+   mAdvanced.activate(&scene->manager);
+   makeLights(Lights());
+   // Without a sun material the light pass only prepares and clears its buffer.
+   if (SimObject* sunMaterial = Sim::lookupObject("AL_VectorLightMaterial"))
+      sunMaterial->deleteObject();
+   mAdvanced.setSpecialLight(0, mSun.get());
+   AdvancedLightBinManager* bin = mAdvanced.lightBin();
+   ASSERT_NE(bin, nullptr);
+   mDevice->bindRenderTarget(windowTarget());
+   SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   bin->renderElements(&state);
+   GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(bin->targetTextureAt(0));
+   ASSERT_NE(texture, nullptr);
+   const U32 texels = texture->getWidth() * texture->getHeight();
+
+   struct Case
+   {
+      bool lightMapsInPrePass;
+      bool binsDisabled;
+      F32 expected; // every channel of every texel afterwards
+   };
+   const Case cases[] = {
+       {false, false, 0.0f},
+       {true, false, 0.25f}, // the pre-pass wrote light maps there
+       {false, true, 0.25f}, // the pass leaves the buffer alone
+   };
+   for (const Case& c : cases)
+   {
+      bin->setLightmapsInPrePass(c.lightMapsInPrePass);
+      ASSERT_EQ(bin->lightmapsInPrePass(), c.lightMapsInPrePass);
+      state.setDisableAdvancedLightingBins(c.binsDisabled);
+      std::vector<F32> marker(texels * 4, 0.25f);
+      device()->bindTextureForUpdate(GL_TEXTURE_2D, texture->glName());
+      gGL.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->getWidth(), texture->getHeight(), GL_RGBA,
+                          GL_FLOAT, marker.data());
+
+      mDevice->bindRenderTarget(windowTarget());
+      bin->renderElements(&state);
+
+      std::vector<F32> read(texels * 4, -1.0f);
+      device()->bindTextureForUpdate(GL_TEXTURE_2D, texture->glName());
+      gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, read.data());
+      U32 wrong = 0;
+      for (F32 value : read)
+         wrong += std::fabs(value - c.expected) > 1e-3f ? 1 : 0;
+      EXPECT_EQ(wrong, 0u) << "light maps " << c.lightMapsInPrePass << ", bins off " << c.binsDisabled
+                           << ", first " << read[0];
+   }
+   bin->setLightmapsInPrePass(false);
 }

@@ -35,11 +35,14 @@ namespace
 class DrawingBin : public RenderBinManager
 {
 public:
-   void renderElements(SceneRenderState*) override
+   void renderElements(SceneRenderState* state) override
    {
+      if (inspect)
+         inspect(state);
       if (draw)
          draw();
    }
+   std::function<void(SceneRenderState*)> inspect;
    std::function<void()> draw;
 };
 
@@ -163,6 +166,45 @@ TEST_F(ProjectedShadowGL, TheTextureGoesToTheDecalAndNearShadowsAskForTheirFilte
    EXPECT_TRUE(shadow->texture());
 }
 
+TEST_F(ProjectedShadowGL, TheShadowsRenderSeesTheCallersCameraWithoutZoneCulling)
+{
+   pass->assignName("BL_ProjectedShadowRPM");
+   auto* recorder = new DrawingBin;
+   ASSERT_TRUE(recorder->registerWithSim());
+   pass->addManager(recorder);
+   struct Seen
+   {
+      ScenePassType type = SPT_Diffuse;
+      MatrixF camera;
+      Point2F scale;
+      bool zoneCullingOff = false;
+   } seen;
+   U32 renders = 0;
+   recorder->inspect = [&](SceneRenderState* state)
+   {
+      renders++;
+      seen = {state->getScenePassType(), state->getCameraTransform(), state->getWorldToScreenScale(),
+              state->getCullingState().disableZoneCulling()};
+   };
+
+   // A caller whose camera and screen scale differ from what its view alone gives.
+   std::unique_ptr<SceneRenderState> state = stateAt(45.0f);
+   MatrixF camera(EulerAnglesF(0.1f, 0.2f, 0.3f));
+   camera.setPosition(Point3F(1.0f, -45.0f, 2.0f));
+   state->setCameraTransform(camera);
+   state->setWorldToScreenScale(Point2F(123.0f, 456.0f));
+   shadow = std::make_unique<ProjectedShadow>(player);
+   shadow->refresh(state.get());
+   ASSERT_TRUE(shadow->isValid());
+   shadow->draw(45.0f, state.get());
+
+   ASSERT_EQ(renders, 1u);
+   EXPECT_EQ(seen.type, SPT_Shadow);
+   EXPECT_TRUE(seen.camera == camera);
+   EXPECT_TRUE(seen.scale == Point2F(123.0f, 456.0f));
+   EXPECT_TRUE(seen.zoneCullingOff);
+}
+
 TEST_F(ProjectedShadowGL, TheFilterEffectSoftensANearShadowOnly)
 {
    pass->assignName("BL_ProjectedShadowRPM");
@@ -245,8 +287,7 @@ TEST_F(ProjectedShadowGL, TheDecalShaderGetsTheCastersPositionAndAQuarterOfTheSh
    Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
    Korvex::FS::mount("/", root.get());
    for (const char* script : {"shaders.cs", "lighting.cs"})
-      Con::evaluateScript(
-          ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
+      Con::evaluateScript(ConsoleTest::readFile(VL2Test::sourcePath("/game/core/scripts/") + script).c_str());
    MatrixF placed;
    placed.setPosition(Point3F(1.0f, 2.0f, 0.5f));
    player->setTransform(placed);

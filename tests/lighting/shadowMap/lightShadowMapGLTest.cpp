@@ -12,10 +12,12 @@
 #include "lighting/advanced/advancedLightBinManager.h"
 #include "lighting/advanced/advancedLightManager.h"
 #include "lighting/deferredSceneFixture.h"
+#include "lighting/sceneLight.h"
 #include "lighting/shadowCasterSupport.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "lighting/shadowMap/shadowMapPass.h"
+#include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
 #include "platformPOSIX/posixVolume.h"
@@ -35,6 +37,19 @@
 namespace
 {
 const S32 kWindowSize = 128;
+
+/// A light object as scripts name it: it lends the test's light to the script functions.
+class VizTestLight : public SimObject, public ISceneLight
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(VizTestLight);
+   void submitLights(LightManager*, bool) override {}
+   LightInfo* getLightInfo() override { return light; }
+   LightInfo* light = nullptr;
+};
+IMPLEMENT_CONOBJECT(VizTestLight);
 
 /// A light that casts the box's shadow onto the floor patch at (2, 0, 0), and the shadow type its
 /// map takes.
@@ -328,6 +343,32 @@ TEST_F(ShadowPixelsGL, ASpotMapHoldsItsCasterNearerThanTheFloor)
    EXPECT_LT(at(boxCorner), at(aside));
    // Seen from the light the box hides the floor patch behind it: the map holds something nearer.
    EXPECT_LT(at(behind), projected(behind).z - 1e-3f);
+}
+
+// "setShadowVizLight" publishes a rendered shadow map under "AL_ShadowVizTexture" and reports its
+// size; naming anything else withdraws it again.
+TEST_F(ShadowPixelsGL, ShadowVisualisationShowsARenderedMapAndWithdrawsIt)
+{
+   buildScene();
+   makeSpot();
+   renderFrame();
+   LightShadowMap* map = mapOf(mSpot.get());
+   ASSERT_NE(map, nullptr);
+   ASSERT_TRUE(map->getTexture());
+   VizTestLight* object = new VizTestLight;
+   object->light = mSpot.get();
+   ASSERT_TRUE(object->registerWithSimNamed("VizSpot"));
+
+   const U32 size = map->getTexture()->getWidth();
+   EXPECT_EQ(std::string(Con::evaluateScript("return setShadowVizLight(VizSpot);")),
+             std::to_string(size) + " " + std::to_string(size) + " 1");
+   NamedTexTarget* target = NamedTexTarget::findByName("AL_ShadowVizTexture");
+   ASSERT_NE(target, nullptr);
+   EXPECT_EQ(target->getTexture(0), map->getTexture().get());
+
+   EXPECT_EQ(std::string(Con::evaluateScript("return setShadowVizLight(NoSuchLight);")), "");
+   EXPECT_EQ(NamedTexTarget::findByName("AL_ShadowVizTexture"), nullptr);
+   object->deleteObject();
 }
 
 // The statistics of a frame with a sun and a spot light casting, then with shadows off.

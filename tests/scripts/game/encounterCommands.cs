@@ -85,6 +85,26 @@ check(%f.addUnit(10, 10, "", 1, "fixtureRifle", "Dan*0") == 1, "first id of an e
 %e.deletePlansForTeam(1);
 %e.saveEncounter($dir @ "/edited.enc");
 
+function checkPlaced(%encounter, %id, %at)
+{
+   check(getCurrentPlayerPos(%encounter, %id) $= %at, "unit " @ %id @ " stands at " @ getCurrentPlayerPos(%encounter, %id));
+   check(getCurrentPlanPos(%encounter, %id) $= %at, "unit " @ %id @ " plans from " @ getCurrentPlanPos(%encounter, %id));
+}
+// Units placed in start zones start their plans there too: the match puts each unit at the start
+// of its first plan when it takes the encounter.
+%p = new ScriptEncounter();
+%p.newEncounter();
+%p.addTrigger(0, 0, 60, 30, "start1a");
+%p.addTrigger(500, 0, 30, 30, "start2a");
+%u1 = %p.addUnit(900, 900, "", 1, "fixtureRifle", "Ann*0");
+%u2 = %p.addUnit(900, 900, "", 1, "fixtureRifle", "Bea*0");
+%u3 = %p.addUnit(900, 900, "", 2, "fixtureRifle", "Cid*0");
+%p.putUnitsInStartZones();
+checkPlaced(%p, %u1, "15 15");
+checkPlaced(%p, %u2, "45 15");
+checkPlaced(%p, %u3, "515 15");
+%p.delete();
+
 check(!rectCollide(0, 0, 10, 10, 10, 0, 10, 10), "sharing an edge is no collision");
 check(rectCollide(0, 0, 10, 10, 9, 9, 10, 10), "overlap");
 

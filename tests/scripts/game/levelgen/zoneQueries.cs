@@ -12,6 +12,14 @@ check(%e.getTriggerVertCount("lot") == 0, "no count without an encounter");
 %e.calcFourLongestEdgesOfTrigger("lot", 0, 0);
 check(%e.getTriggerEdgeOnSide("lot", 1, 0) $= "", "no edge without an encounter");
 check(!%e.doesTriggerContainTrigger("a", "b"), "no containment without an encounter");
+// The moves and the second zone test say so too; the no-recurse tests and the turns stay silent.
+check(!%e.triggersIntersect("a", "b"), "no overlap without an encounter");
+%e.moveTriggerAndContentsByAmount("a", 1, 1);
+%e.wriggleTriggerContentsWithinOtherTrigger("a", "b");
+check(!%e.doesRectCollideWithNoRecurseZone(0, 0, 10, 10), "no collision without an encounter");
+check(!%e.isPointInsideNoRecurseZone(5, 5), "no point inside without an encounter");
+%e.rotateTriggerByAngleAroundCenter("a", 5);
+%e.rotateTriggerByAngleAroundPoint("a", 5, 0, 0);
 
 %e.newEncounter();
 %e.addTrigger(0, 0, 100, 50, "GameZone*main");
