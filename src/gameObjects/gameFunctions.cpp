@@ -5,8 +5,8 @@
 #include "console/engineAPI.h"
 #include "core/module.h"
 #include "core/util/journal/process.h"
-#include "gfx/gfxDevice.h"
 #include "gameObjects/gameConnection.h"
+#include "gfx/gfxDevice.h"
 #include "math/mMatrix.h"
 #include "platform/platformTime.h"
 #include "scene/objectTypes.h"
@@ -200,6 +200,7 @@ bool cameraTransformAndVelocity(MatrixF* transform, Point3F* velocity)
 }
 
 void (*gDrawMatchOverlaysHook)(U32 typeMask) = nullptr;
+void (*gResetRenderCountersHook)(bool firstOnly) = nullptr;
 
 namespace
 {
@@ -209,10 +210,15 @@ void renderViewForMask(U32 typeMask)
    GFXDevice* device = GFXDevice::get();
    if (!scene || !device)
       return;
+   // The counters count one frame: a debug display reads them after the render.
+   if (gResetRenderCountersHook)
+      gResetRenderCountersHook(false);
    if (gDrawMatchOverlaysHook)
       gDrawMatchOverlaysHook(typeMask);
    scene->renderView(SPT_Diffuse, typeMask);
    device->applyPendingStates(false);
+   if (gResetRenderCountersHook)
+      gResetRenderCountersHook(true);
 }
 } // namespace
 

@@ -45,3 +45,6 @@ void renderWorldView();
 void renderMinimapView();
 /// Set by the game: draws the match manager's own overlays for a render mask before the scene.
 extern void (*gDrawMatchOverlaysHook)(U32 typeMask);
+/// Set by the game: zeroes its per-frame render counters before each world or minimap render
+/// (every counter), and clears the first of them again once the scene is drawn (firstOnly).
+extern void (*gResetRenderCountersHook)(bool firstOnly);

@@ -1,11 +1,13 @@
 // The game's world and minimap renders: which objects of the client scene each submits, the match's
-// overlays drawn first for the same mask, the minimap switch, and nothing once a shutdown is asked.
+// overlays drawn first for the same mask, the minimap switch, the render counters zeroed around
+// each render, and nothing once a shutdown is asked.
 
 #include "gameObjects/gameFunctions.h"
 
 #include "console/simTestSupport.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/journal/process.h"
+#include "game/gameVariables.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
@@ -33,6 +35,11 @@ private:
    std::string mLabel;
 };
 
+void logCounterReset(bool firstOnly)
+{
+   gLog->push_back(firstOnly ? "reset the first counter" : "reset every counter");
+}
+
 void logOverlays(U32 typeMask)
 {
    char line[32];
@@ -48,6 +55,7 @@ protected:
       SimFixture::SetUp();
       gLog = &log;
       gDrawMatchOverlaysHook = logOverlays;
+      installedCounterReset = gResetRenderCountersHook;
       SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
       device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 150.0f, false);
       ownsScene = SceneManager::global() == nullptr;
@@ -86,6 +94,7 @@ protected:
       if (ownsScene)
          SceneManager::destroyGlobal();
       gDrawMatchOverlaysHook = nullptr;
+      gResetRenderCountersHook = installedCounterReset;
       Con::writeVariable("$forceMinimapRender", "0");
       gLog = nullptr;
       SimFixture::TearDown();
@@ -105,9 +114,37 @@ protected:
    std::vector<NamedBox*> boxes;
    std::vector<std::string> log;
    bool ownsScene = false;
+   void (*installedCounterReset)(bool) = nullptr;
 };
 
 using Lines = std::vector<std::string>;
+
+TEST_F(WorldViewTest, TheRenderCountersStartEachRenderAtZeroAndTheFirstIsClearedAfterIt)
+{
+   gResetRenderCountersHook = logCounterReset;
+   for (void (*entry)() : {renderWorldView, renderMinimapView})
+   {
+      log.clear();
+      entry();
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(log[0], "reset every counter");
+      EXPECT_EQ(log[1].substr(0, 8), "overlays");
+      EXPECT_EQ(log.back(), "reset the first counter");
+   }
+}
+
+TEST_F(WorldViewTest, TheGamesCountersReadOnlyTheLastRender)
+{
+   registerGameVariables();
+   ASSERT_NE(gResetRenderCountersHook, nullptr) << "the game's display installs the reset when it loads";
+   Con::writeVariable("DBG::cityObjectsRendered", "9");
+   Con::writeVariable("gNumVolumesRendered", "4");
+   Con::writeVariable("gNumVolumesRenderedSubmitDone", "3");
+   renderWorldView();
+   EXPECT_STREQ(Con::readVariable("DBG::cityObjectsRendered"), "0");
+   EXPECT_STREQ(Con::readVariable("gNumVolumesRendered"), "0");
+   EXPECT_STREQ(Con::readVariable("gNumVolumesRenderedSubmitDone"), "0");
+}
 
 TEST_F(WorldViewTest, EachRenderSubmitsTheObjectsOfItsMaskAfterTheOverlays)
 {

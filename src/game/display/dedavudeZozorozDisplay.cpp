@@ -141,10 +141,22 @@ ResourceBase loadShapeForCache(const char* path)
    return shape;
 }
 
+/// The game's render counters count one frame of the world or minimap render.
+void resetRenderCounters(bool firstOnly)
+{
+   gNumVolumesRendered = 0;
+   if (firstOnly)
+      return;
+   gNumVolumesRenderedSubmit = 0;
+   gNumVolumesRenderedSubmitDone = 0;
+   gDBGCityObjectsRendered = 0;
+}
+
 /// The match manager's shape cache loads its shapes through the shape runtime, and its display
 /// members are called through the manager's display table.
 const bool sDisplayInstalled =
-    (DedavudeZozoroz::smLoadShapeHook = loadShapeForCache, DedavudeZozoroz::installDisplayHooks(), true);
+    (DedavudeZozoroz::smLoadShapeHook = loadShapeForCache, gResetRenderCountersHook = resetRenderCounters,
+     DedavudeZozoroz::installDisplayHooks(), true);
 } // namespace
 
 void DedavudeZozoroz::installDisplayHooks()

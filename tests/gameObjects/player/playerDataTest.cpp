@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -174,6 +175,40 @@ TEST_F(PlayerDataTest, PreloadClampsAndDerives)
    EXPECT_EQ(fresh.shadowSize, 256);
    EXPECT_EQ(fresh.maxProneSideSpeed, 0.0f);
    EXPECT_EQ(fresh.maxProneForwardSpeed, 2.0f);
+}
+
+TEST_F(PlayerDataTest, IdsThatNameNoDatablockOfTheirClassAreLoggedAndLeftEmpty)
+{
+   // As a client holds them after unpacking: references empty, ids set. One id names nothing, the
+   // other an object of another class (the datablock itself).
+   PlayerData* data = preloaded("Unpacked", "shapes/biped.dts");
+   ASSERT_NE(data, nullptr);
+   const S32 nothing = 0x7ffff0;
+   const S32 wrongClass = S32(data->getId());
+   data->footPuffEmitterId = nothing;
+   data->decalDataId = wrongClass;
+   data->dustEmitterId = nothing;
+   data->splashDataId = nothing;
+   for (S32 i = 0; i < PlayerData::SplashEmitterCount; i++)
+      data->splashEmitterIds[i] = i == 1 ? wrongClass : 0;
+   mCapture.clear();
+   String errorText;
+   EXPECT_TRUE(data->preload(false, errorText)) << errorText.chars();
+   char wrong[16];
+   std::snprintf(wrong, sizeof(wrong), "0x%x", U32(wrongClass));
+   EXPECT_TRUE(printed("PlayerData::preload - Invalid packet, bad datablockId(footPuffEmitter): 0x7ffff0"));
+   EXPECT_TRUE(
+       printed(std::string("PlayerData::preload Invalid packet, bad datablockId(decalData): ") + wrong));
+   EXPECT_TRUE(printed("PlayerData::preload - Invalid packet, bad datablockId(dustEmitter): 0x7ffff0"));
+   EXPECT_TRUE(printed(
+       std::string("PlayerData::onAdd - Invalid packet, bad datablockId(particle emitter): ") + wrong));
+   EXPECT_EQ(mCapture.all().size(), 4u) << "a splash id naming nothing is silent, an id of 0 is none";
+   EXPECT_EQ(data->footPuffEmitter, nullptr);
+   EXPECT_EQ(data->decalData, nullptr);
+   EXPECT_EQ(data->dustEmitter, nullptr);
+   EXPECT_EQ(data->splash, nullptr);
+   for (S32 i = 0; i < PlayerData::SplashEmitterCount; i++)
+      EXPECT_EQ(data->splashEmitterList[i], nullptr);
 }
 
 TEST_F(PlayerDataTest, AMissingArmShapeFailsThePreloadWithItsText)

@@ -23,6 +23,19 @@ show("PlainBiped.groundImpactShakeAmp SPC PlainBiped.splashAngle SPC PlainBiped.
 datablock PlayerData(ClampedBiped : PlainBiped) { jumpDelay = 200; minJumpSpeed = 1000; maxJumpSpeed = 1000; pickupRadius = 5; };
 show("ClampedBiped.jumpDelay SPC ClampedBiped.maxJumpSpeed SPC ClampedBiped.pickupRadius");
 
+echo("-- groups and fields that are not numbers");
+// The datablock's own groups come first, then ShapeBaseData's; a field in the wrong group moves
+// in the editor's inspector, and a renamed sound field silently stops naming its track.
+new FieldBrushObject(Brush);
+show("Brush.queryGroups(PlainBiped)");
+show("Brush.queryFields(PlainBiped, \"Movement:_Prone Falling\")");
+show("Brush.queryFields(PlainBiped, \"Interaction:_Sounds\")");
+show("Brush.queryFields(PlainBiped, \"First_Person_Arms Third_Person\")");
+show("PlainBiped.shadowEnable SPC PlainBiped.shadowProjectionDistance SPC PlainBiped.transitionToLand SPC PlainBiped.allowImageStateAnimation");
+show("\"[\" @ PlainBiped.physicsPlayerType @ \"][\" @ PlainBiped.imageAnimPrefix @ \"][\" @ PlainBiped.imageAnimPrefixFP @ \"][\" @ PlainBiped.shapeNameFP[3] @ \"]\"");
+show("\"[\" @ PlainBiped.footPuffEmitter @ \"][\" @ PlainBiped.dustEmitter @ \"][\" @ PlainBiped.decalData @ \"][\" @ PlainBiped.splash @ \"][\" @ PlainBiped.splashEmitter[2] @ \"][\" @ PlainBiped.exitingWater @ \"]\"");
+Brush.delete();
+
 echo("-- variables");
 show("$player::renderMyPlayer SPC $player::renderMyItems SPC $player::renderCollision");
 show("$player::minWarpTicks SPC $player::maxWarpTicks SPC $player::maxPredictionTicks SPC $player::maxImpulseVelocity");
