@@ -309,3 +309,79 @@ TEST_F(SFXFMODProviderTest, UpdateIntervalIsKeptWithinItsRange)
       EXPECT_EQ(SFXFMODDevice::updateInterval(), row.second) << row.first;
    }
 }
+
+TEST_F(SFXFMODProviderTest, SystemThatCannotBeMadeLeavesTheProviderUnregistered)
+{
+   struct Row
+   {
+      const char* function;
+      bool designer;
+      const char* error;
+   };
+   const Row rows[] = {
+       {"FMOD_EventSystem_Create", true, "SFXFMODProvider - could not create the FMOD event system."},
+       {"FMOD_EventSystem_GetSystemObject", true,
+        "SFXFMODProvider - could not retrieve the FMOD system object."},
+       {"FMOD_System_Create", false, "SFXFMODProvider - could not create the FMOD system."},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.function);
+      fmod.reset();
+      fmod.setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
+      fmod.failNext(row.function, 33, 1);
+      VL2Test::ConsoleCapture console;
+      SFXFMODProvider* made = row.designer ? makeFullProvider() : makeExOnlyProvider();
+      EXPECT_TRUE(console.contains(row.error));
+      // Initialisation stopped before the version was read.
+      EXPECT_FALSE(console.contains("API version"));
+      EXPECT_NE(SFXProvider::findProvider("FMOD"), made);
+      EXPECT_TRUE(made->getDeviceInfo().empty());
+      provider.reset();
+   }
+
+   // Once a device has released the FMOD objects, a device that cannot make them again is null.
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.function);
+      fmod.reset();
+      fmod.setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
+      SFXFMODProvider* made = row.designer ? makeFullProvider() : makeExOnlyProvider();
+      ASSERT_EQ(SFXProvider::findProvider("FMOD"), made);
+      std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+      ASSERT_TRUE(device);
+      device.reset();
+      if (row.designer)
+      {
+         ASSERT_EQ(SFXFMODDevice::fmodSystem, nullptr);
+      }
+      else
+      {
+         // Without FMOD Event the device only closes the system; drop it to force a new one.
+         fmod.failNext(row.function, 33, 1);
+         EXPECT_EQ(made->createFMODSystem(), false);
+         provider.reset();
+         continue;
+      }
+      fmod.failNext(row.function, 33, 1);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(made->createDevice("", false, 32), nullptr);
+      EXPECT_TRUE(console.contains(row.error));
+      provider.reset();
+   }
+}
+
+TEST_F(SFXFMODProviderTest, ADriverWithoutANameIsSkipped)
+{
+   const char* names[] = {"First output", "Second output"};
+   const unsigned caps[] = {0x10, 0x10};
+   const int modes[] = {2, 2};
+   fmod.setDrivers(2, names, caps, modes);
+   fmod.failNext("FMOD_System_GetDriverInfo", 33, 1);
+   VL2Test::ConsoleCapture console;
+   SFXFMODProvider* made = makeFullProvider();
+   EXPECT_TRUE(console.contains("SFXFMODProvider - Failed to get driver name (FMOD_ERR_INTERNAL)"));
+   ASSERT_EQ(SFXProvider::findProvider("FMOD"), made);
+   ASSERT_EQ(made->getDeviceInfo().size(), 1u);
+   EXPECT_EQ(String(made->getDeviceInfo()[0]->name), String("Second output"));
+}
