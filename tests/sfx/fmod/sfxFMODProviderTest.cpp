@@ -385,3 +385,44 @@ TEST_F(SFXFMODProviderTest, ADriverWithoutANameIsSkipped)
    ASSERT_EQ(made->getDeviceInfo().size(), 1u);
    EXPECT_EQ(String(made->getDeviceInfo()[0]->name), String("Second output"));
 }
+
+TEST_F(SFXFMODProviderTest, DeviceSettingsReachFmodWithoutLosingTheOthers)
+{
+   SFXFMODProvider* made = makeFullProvider();
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   auto settings = [&]()
+   {
+      F32 doppler = 0.0f, distance = 0.0f, rolloff = 0.0f;
+      made->getFunctions().FMOD_System_Get3DSettings(SFXFMODDevice::fmodSystem, &doppler, &distance,
+                                                     &rolloff);
+      return std::vector<F32>{doppler, distance, rolloff};
+   };
+   const F32 distance = settings()[1];
+   // Each factor replaces its own value only: the other two are read back and kept.
+   device->setDopplerFactor(2.5f);
+   device->setRolloffFactor(0.5f);
+   EXPECT_EQ(settings(), (std::vector<F32>{2.5f, distance, 0.5f}));
+   device->setDopplerFactor(0.75f);
+   EXPECT_EQ(settings(), (std::vector<F32>{0.75f, distance, 0.5f}));
+
+   // The engine's reverb becomes FMOD's ambient reverb; a refusal is reported and changes nothing.
+   SFXReverbProperties reverb;
+   reverb.room = -1234;
+   device->setReverb(reverb);
+   EXPECT_EQ(fmod.getInt("ambientReverbRoom"), -1234);
+   reverb.room = -99;
+   fmod.failNext("FMOD_System_SetReverbAmbientProperties", 37, 1);
+   {
+      VL2Test::ConsoleCapture console;
+      device->setReverb(reverb);
+      EXPECT_TRUE(
+          console.contains("SFXFMODDevice::setReverb - Failed to set reverb (FMOD_ERR_INVALID_PARAM)"));
+   }
+   EXPECT_EQ(fmod.getInt("ambientReverbRoom"), -1234);
+
+   // Resetting the reverb hands FMOD the "off" preset.
+   device->resetReverb();
+   EXPECT_EQ(fmod.getInt("reverbEnvironment"), -1);
+   EXPECT_EQ(fmod.getInt("reverbFlags"), 0x33F);
+}
