@@ -426,3 +426,61 @@ TEST_F(SFXFMODProviderTest, DeviceSettingsReachFmodWithoutLosingTheOthers)
    EXPECT_EQ(fmod.getInt("reverbEnvironment"), -1);
    EXPECT_EQ(fmod.getInt("reverbFlags"), 0x33F);
 }
+
+TEST_F(SFXFMODProviderTest, EachRefusedStartUpStepNamesItselfAndGivesNoDevice)
+{
+   const char* names[] = {"Output"};
+   const unsigned caps[] = {0x2 | 0x10};
+   const int modes[] = {2};
+   fmod.setDrivers(1, names, caps, modes);
+   SFXFMODProvider* made = makeFullProvider();
+   struct Row
+   {
+      const char* function;
+      const char* error;
+      /// Whether the step comes after the capability list is printed.
+      bool capsPrinted;
+   };
+   const Row rows[] = {
+       {"FMOD_System_GetDriverCaps",
+        "SFXFMODDevice::_init() - SFXFMODDevice::init - Failed to get driver caps", false},
+       {"FMOD_System_SetSpeakerMode",
+        "SFXFMODDevice::_init() - SFXFMODDevice::init - Failed to set the user selected speaker mode", false},
+       {"FMOD_System_SetDSPBufferSize",
+        "SFXFMODDevice::_init() - SFXFMODDevice::init - Failed to set DSP buffer size", false},
+       {"FMOD_EventSystem_Init", "SFXFMODDevice::_init() - SFXFMODDevice::init - failed to init system",
+        true},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.function);
+      fmod.failNext(row.function, 33, 1);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(made->createDevice("", false, 32), nullptr);
+      EXPECT_TRUE(console.contains(row.error));
+      EXPECT_EQ(console.contains("FMOD Device caps:"), row.capsPrinted);
+   }
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   EXPECT_TRUE(device);
+}
+
+TEST_F(SFXFMODProviderTest, PreferencesChooseThePluginFolderAndTheSoftwareMixer)
+{
+   SFXFMODProvider* made = makeExOnlyProvider();
+   VL2Test::TempFolder plugins;
+   Con::writeVariable("$pref::SFX::FMOD::pluginPath", plugins.path().c_str());
+   Con::writeVariable("$pref::SFX::FMOD::disableSoftware", "1");
+   {
+      std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+      ASSERT_TRUE(device);
+      char expected[4096];
+      Platform::expandToFullPath(plugins.path().c_str(), expected, sizeof(expected));
+      EXPECT_EQ(std::string(fmod.getString("pluginPath")), std::string(expected));
+      EXPECT_EQ(fmod.getInt("initFlags"), 0xA4);
+   }
+   Con::writeVariable("$pref::SFX::FMOD::pluginPath", "");
+   Con::writeVariable("$pref::SFX::FMOD::disableSoftware", "0");
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   EXPECT_EQ(fmod.getInt("initFlags"), 0xA0);
+}
