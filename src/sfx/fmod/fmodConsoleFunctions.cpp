@@ -128,8 +128,9 @@ ConsoleFunction(fmodDumpMemoryStats, void, 1, 1, "")
 {
    S32 current = 0, maximum = 0;
    const FModFunctionTable* f = SFXFMODDevice::fmodFunctions;
+   // Not blocking: the report reads what FMOD has counted so far.
    if (f && f->FMOD_Memory_GetStats)
-      FMODCall(f->FMOD_Memory_GetStats, &current, &maximum);
+      FMODCall(f->FMOD_Memory_GetStats, &current, &maximum, FMOD_BOOL(0));
    Con::normalPrintf("Fmod current: %d, max: %d", current, maximum);
 }
 

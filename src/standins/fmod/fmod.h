@@ -294,7 +294,7 @@ extern "C"
    X(FMOD_System_GetHardwareChannels, (FMOD_SYSTEM * system, int* num2D, int* num3D, int* total))            \
    X(FMOD_System_SetOutput, (FMOD_SYSTEM * system, int output))                                              \
    X(FMOD_System_CreateReverb, (FMOD_SYSTEM * system, FMOD_REVERB * *reverb))                                \
-   X(FMOD_Memory_GetStats, (int* current, int* maximum))                                                     \
+   X(FMOD_Memory_GetStats, (int* current, int* maximum, FMOD_BOOL blocking))                                 \
    X(FMOD_Memory_Initialize, (void* pool, int length, void* alloc, void* realloc, void* free))
 
 #define FMOD_STANDIN_EVENT_FUNCTIONS(X)                                                                      \

@@ -49,7 +49,8 @@ extern "C"
    /// Counters: "calls:<function>", "channels" (live), "virtualChannels", "sounds", "dsps",
    /// "initFlags", "initChannels", "speakerMode", "driver", "dspBufferLength", "dspBufferCount",
    /// "rolloffFlags" of the last channel played, "reverbEnvironment", "reverbFlags",
-   /// "ambientReverbEnvironment", "ambientReverbRoom".
+   /// "ambientReverbEnvironment", "ambientReverbRoom", "memoryStatsNotBlocking" (statistics asked
+   /// for without waiting).
    int standinFmod_getInt(const char* name);
    /// Recorded texts: "pluginPath", "mediaPath".
    const char* standinFmod_getString(const char* name);

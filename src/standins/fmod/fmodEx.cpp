@@ -1306,9 +1306,11 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_GetMemoryInfo(FMOD_SYSTEM* system, unsign
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Memory_GetStats(int* current, int* maximum)
+STANDIN_EXPORT FMOD_RESULT FMOD_Memory_GetStats(int* current, int* maximum, FMOD_BOOL blocking)
 {
    ENTER(FMOD_Memory_GetStats);
+   if (!blocking)
+      ++s.counters["memoryStatsNotBlocking"];
    size_t bytes = 0;
    for (FMOD_SOUND* sound : s.sounds)
       bytes += sound->data.size();

@@ -249,3 +249,37 @@ TEST_F(FMODCaptureTest, SdlOutputPlaysWhatTheManualRenderMixes)
       ASSERT_EQ(played[playedStart + i], manual[i]) << i;
    Con::writeVariable("$_forceAllMainThread", "");
 }
+
+TEST_F(FMODCaptureTest, ARefusedCaptureUnitIsReportedAndTheGrabberStillServes)
+{
+   Con::writeVariable("$_forceAllMainThread", "1");
+   SFXFMODProvider* made = makeExOnlyProvider();
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   {
+      // Not created: reported, no unit, and the next request tries again.
+      fmod.failNext("FMOD_System_CreateDSP", 33, 1);
+      VL2Test::ConsoleCapture console;
+      EXPECT_TRUE(device->getAudioGrabber());
+      EXPECT_TRUE(console.contains("SFXFMODDevice::_init() - SFXFMODDevice::init - failed to init DSP"));
+      EXPECT_EQ(fmod.getInt("dsps"), 0);
+   }
+   EXPECT_TRUE(device->getAudioGrabber());
+   EXPECT_EQ(fmod.getInt("dsps"), 1);
+   device.reset();
+   EXPECT_EQ(fmod.getInt("dsps"), 0);
+
+   // Created but not added to the mix: reported, and still released with the device.
+   device.reset(made->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   {
+      fmod.failNext("FMOD_System_AddDSP", 33, 1);
+      VL2Test::ConsoleCapture console;
+      EXPECT_TRUE(device->getAudioGrabber());
+      EXPECT_TRUE(console.contains("SFXFMODDevice::_init() - SFXFMODDevice::init - failed to register DSP"));
+   }
+   EXPECT_EQ(fmod.getInt("dsps"), 1);
+   device.reset();
+   EXPECT_EQ(fmod.getInt("dsps"), 0);
+   Con::writeVariable("$_forceAllMainThread", "");
+}

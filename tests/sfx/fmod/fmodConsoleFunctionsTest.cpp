@@ -93,6 +93,9 @@ TEST_F(FMODConsoleFunctionsTest, DspDumpListsEveryKnownTypeAndReleasesIt)
    ConsoleTest::call({"fmodDumpMemoryStats"});
    ASSERT_EQ(console.lines().size(), 1u);
    EXPECT_EQ(console.lines()[0].rfind("Fmod current: ", 0), 0u);
+   // The report asks FMOD not to wait for its statistics.
+   EXPECT_EQ(fmod.getInt("calls:FMOD_Memory_GetStats"), 1);
+   EXPECT_EQ(fmod.getInt("memoryStatsNotBlocking"), 1);
 }
 
 TEST_F(FMODConsoleFunctionsTest, TestReverbsAreMadeStepByStep)

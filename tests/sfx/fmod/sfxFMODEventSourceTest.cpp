@@ -221,3 +221,41 @@ TEST_F(SFXFMODEventSourceTest, OtherTracksAreLeftToTheSoundSystem)
    if (source)
       source->deleteObject();
 }
+
+TEST_F(SFXFMODEventSourceTest, AStopFMODRefusesIsReportedUnlessTheInstanceIsGone)
+{
+   SFXFMODEventSource* source = createSource(theme);
+   ASSERT_TRUE(source);
+   FMOD_EVENT* handle = source->getHandle();
+   struct Row
+   {
+      FMOD_RESULT code;
+      const char* error;
+      /// The fade-in the instance keeps after the stop.
+      int fadeIn;
+   };
+   const Row rows[] = {
+       // Any other refusal is reported and the source's own fade-in still comes back.
+       {FMOD_RESULT(33), "SFXFMODEventSource::stop() - failed to stop event: FMOD_ERR_INTERNAL", 0},
+       // An instance that has already gone ends the stop silently.
+       {FMOD_ERR_INVALID_HANDLE, nullptr, 2500},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.code);
+      source->play(2.5f);
+      ASSERT_EQ(source->getStatus(), SFXStatusPlaying);
+      fmod.failNext("FMOD_Event_Stop", row.code, 1);
+      LevelCapture log;
+      source->stop(1.0f);
+      std::vector<std::string> errors;
+      for (const LevelCapture::Line& line : log.all())
+         if (line.level == ConsoleLogLevelError)
+            errors.push_back(line.text);
+      EXPECT_EQ(errors, row.error ? std::vector<std::string>{row.error} : std::vector<std::string>{});
+      EXPECT_EQ(events.intProperty(handle, 36), row.fadeIn);
+      source->stop(0.0f);
+      EXPECT_EQ(source->getStatus(), SFXStatusStopped);
+   }
+   source->deleteObject();
+}

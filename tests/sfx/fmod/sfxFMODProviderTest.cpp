@@ -309,3 +309,178 @@ TEST_F(SFXFMODProviderTest, UpdateIntervalIsKeptWithinItsRange)
       EXPECT_EQ(SFXFMODDevice::updateInterval(), row.second) << row.first;
    }
 }
+
+TEST_F(SFXFMODProviderTest, SystemThatCannotBeMadeLeavesTheProviderUnregistered)
+{
+   struct Row
+   {
+      const char* function;
+      bool designer;
+      const char* error;
+   };
+   const Row rows[] = {
+       {"FMOD_EventSystem_Create", true, "SFXFMODProvider - could not create the FMOD event system."},
+       {"FMOD_EventSystem_GetSystemObject", true,
+        "SFXFMODProvider - could not retrieve the FMOD system object."},
+       {"FMOD_System_Create", false, "SFXFMODProvider - could not create the FMOD system."},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.function);
+      fmod.reset();
+      fmod.setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
+      fmod.failNext(row.function, 33, 1);
+      VL2Test::ConsoleCapture console;
+      SFXFMODProvider* made = row.designer ? makeFullProvider() : makeExOnlyProvider();
+      EXPECT_TRUE(console.contains(row.error));
+      // Initialisation stopped before the version was read.
+      EXPECT_FALSE(console.contains("API version"));
+      EXPECT_NE(SFXProvider::findProvider("FMOD"), made);
+      EXPECT_TRUE(made->getDeviceInfo().empty());
+      provider.reset();
+   }
+
+   // Once a device has released the FMOD objects, a device that cannot make them again is null.
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.function);
+      fmod.reset();
+      fmod.setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
+      SFXFMODProvider* made = row.designer ? makeFullProvider() : makeExOnlyProvider();
+      ASSERT_EQ(SFXProvider::findProvider("FMOD"), made);
+      std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+      ASSERT_TRUE(device);
+      device.reset();
+      if (row.designer)
+      {
+         ASSERT_EQ(SFXFMODDevice::fmodSystem, nullptr);
+      }
+      else
+      {
+         // Without FMOD Event the device only closes the system; drop it to force a new one.
+         fmod.failNext(row.function, 33, 1);
+         EXPECT_EQ(made->createFMODSystem(), false);
+         provider.reset();
+         continue;
+      }
+      fmod.failNext(row.function, 33, 1);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(made->createDevice("", false, 32), nullptr);
+      EXPECT_TRUE(console.contains(row.error));
+      provider.reset();
+   }
+}
+
+TEST_F(SFXFMODProviderTest, ADriverWithoutANameIsSkipped)
+{
+   const char* names[] = {"First output", "Second output"};
+   const unsigned caps[] = {0x10, 0x10};
+   const int modes[] = {2, 2};
+   fmod.setDrivers(2, names, caps, modes);
+   fmod.failNext("FMOD_System_GetDriverInfo", 33, 1);
+   VL2Test::ConsoleCapture console;
+   SFXFMODProvider* made = makeFullProvider();
+   EXPECT_TRUE(console.contains("SFXFMODProvider - Failed to get driver name (FMOD_ERR_INTERNAL)"));
+   ASSERT_EQ(SFXProvider::findProvider("FMOD"), made);
+   ASSERT_EQ(made->getDeviceInfo().size(), 1u);
+   EXPECT_EQ(String(made->getDeviceInfo()[0]->name), String("Second output"));
+}
+
+TEST_F(SFXFMODProviderTest, DeviceSettingsReachFmodWithoutLosingTheOthers)
+{
+   SFXFMODProvider* made = makeFullProvider();
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   auto settings = [&]()
+   {
+      F32 doppler = 0.0f, distance = 0.0f, rolloff = 0.0f;
+      made->getFunctions().FMOD_System_Get3DSettings(SFXFMODDevice::fmodSystem, &doppler, &distance,
+                                                     &rolloff);
+      return std::vector<F32>{doppler, distance, rolloff};
+   };
+   const F32 distance = settings()[1];
+   // Each factor replaces its own value only: the other two are read back and kept.
+   device->setDopplerFactor(2.5f);
+   device->setRolloffFactor(0.5f);
+   EXPECT_EQ(settings(), (std::vector<F32>{2.5f, distance, 0.5f}));
+   device->setDopplerFactor(0.75f);
+   EXPECT_EQ(settings(), (std::vector<F32>{0.75f, distance, 0.5f}));
+
+   // The engine's reverb becomes FMOD's ambient reverb; a refusal is reported and changes nothing.
+   SFXReverbProperties reverb;
+   reverb.room = -1234;
+   device->setReverb(reverb);
+   EXPECT_EQ(fmod.getInt("ambientReverbRoom"), -1234);
+   reverb.room = -99;
+   fmod.failNext("FMOD_System_SetReverbAmbientProperties", 37, 1);
+   {
+      VL2Test::ConsoleCapture console;
+      device->setReverb(reverb);
+      EXPECT_TRUE(
+          console.contains("SFXFMODDevice::setReverb - Failed to set reverb (FMOD_ERR_INVALID_PARAM)"));
+   }
+   EXPECT_EQ(fmod.getInt("ambientReverbRoom"), -1234);
+
+   // Resetting the reverb hands FMOD the "off" preset.
+   device->resetReverb();
+   EXPECT_EQ(fmod.getInt("reverbEnvironment"), -1);
+   EXPECT_EQ(fmod.getInt("reverbFlags"), 0x33F);
+}
+
+TEST_F(SFXFMODProviderTest, EachRefusedStartUpStepNamesItselfAndGivesNoDevice)
+{
+   const char* names[] = {"Output"};
+   const unsigned caps[] = {0x2 | 0x10};
+   const int modes[] = {2};
+   fmod.setDrivers(1, names, caps, modes);
+   SFXFMODProvider* made = makeFullProvider();
+   struct Row
+   {
+      const char* function;
+      const char* error;
+      /// Whether the step comes after the capability list is printed.
+      bool capsPrinted;
+   };
+   const Row rows[] = {
+       {"FMOD_System_GetDriverCaps",
+        "SFXFMODDevice::_init() - SFXFMODDevice::init - Failed to get driver caps", false},
+       {"FMOD_System_SetSpeakerMode",
+        "SFXFMODDevice::_init() - SFXFMODDevice::init - Failed to set the user selected speaker mode", false},
+       {"FMOD_System_SetDSPBufferSize",
+        "SFXFMODDevice::_init() - SFXFMODDevice::init - Failed to set DSP buffer size", false},
+       {"FMOD_EventSystem_Init", "SFXFMODDevice::_init() - SFXFMODDevice::init - failed to init system",
+        true},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.function);
+      fmod.failNext(row.function, 33, 1);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(made->createDevice("", false, 32), nullptr);
+      EXPECT_TRUE(console.contains(row.error));
+      EXPECT_EQ(console.contains("FMOD Device caps:"), row.capsPrinted);
+   }
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   EXPECT_TRUE(device);
+}
+
+TEST_F(SFXFMODProviderTest, PreferencesChooseThePluginFolderAndTheSoftwareMixer)
+{
+   SFXFMODProvider* made = makeExOnlyProvider();
+   VL2Test::TempFolder plugins;
+   Con::writeVariable("$pref::SFX::FMOD::pluginPath", plugins.path().c_str());
+   Con::writeVariable("$pref::SFX::FMOD::disableSoftware", "1");
+   {
+      std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+      ASSERT_TRUE(device);
+      char expected[4096];
+      Platform::expandToFullPath(plugins.path().c_str(), expected, sizeof(expected));
+      EXPECT_EQ(std::string(fmod.getString("pluginPath")), std::string(expected));
+      EXPECT_EQ(fmod.getInt("initFlags"), 0xA4);
+   }
+   Con::writeVariable("$pref::SFX::FMOD::pluginPath", "");
+   Con::writeVariable("$pref::SFX::FMOD::disableSoftware", "0");
+   std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   EXPECT_EQ(fmod.getInt("initFlags"), 0xA0);
+}
