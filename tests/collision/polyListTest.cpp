@@ -554,3 +554,34 @@ TEST(PolyList, LargeListsGrowInLinearWork)
       EXPECT_LE(large, 6 * small);
    }
 }
+
+TEST(PolyList, FullVerticesWeldEachAttributeAndTurnNormalsWithoutScale)
+{
+   // A quarter turn about z, moved and scaled: normals take the turn alone (no scale, no length
+   // change), texture coordinates stay as given, and a vertex is shared only when all four
+   // attributes are.
+   OptimizedPolyList list;
+   const MatrixF turn(EulerAnglesF(0, 0, M_PI_F / 2), Point3F(5, 0, 0));
+   list.setObjectTransform(turn, Point3F(2, 2, 2));
+   const Point3F normal(2, 0, 0);
+   list.addFullVertex(Point3F(1, 0, 0), normal, Point2F(0.25f, 0.5f), Point2F(3, 4));
+   list.addFullVertex(Point3F(1, 0, 0), normal, Point2F(0.25f, 0.5f), Point2F(3, 4));
+   list.addFullVertex(Point3F(1, 0, 0.00002f), normal, Point2F(0.75f, 0.5f), Point2F(3, 4));
+   list.addFullVertex(Point3F(1, 0, 0), Point3F(0, 0, 1), Point2F(0.25f, 0.5f), Point2F(3, 4));
+
+   ASSERT_EQ(list.mPoints.size(), 1u);
+   const Point3F point = turn.mulP(Point3F(2, 0, 0));
+   EXPECT_NEAR((list.mPoints[0] - point).len(), 0.0f, 1e-4f);
+   ASSERT_EQ(list.mNormals.size(), 2u);
+   EXPECT_NEAR((list.mNormals[0] - turn.mulV(normal)).len(), 0.0f, 1e-4f);
+   EXPECT_NEAR(list.mNormals[0].len(), 2.0f, 1e-4f);
+   ASSERT_EQ(list.mUV0s.size(), 2u);
+   EXPECT_EQ(list.mUV0s[0], Point2F(0.25f, 0.5f));
+   ASSERT_EQ(list.mUV1s.size(), 1u);
+   EXPECT_EQ(list.mUV1s[0], Point2F(3, 4));
+   ASSERT_EQ(list.mVertexList.size(), 3u);
+   const std::vector<U32> indices(list.mIndices.begin(), list.mIndices.end());
+   EXPECT_EQ(indices, (std::vector<U32>{0, 0, 1, 2}));
+   EXPECT_EQ(list.mVertexList[1].uv0, 1);
+   EXPECT_EQ(list.mVertexList[2].normal, 1);
+}
