@@ -756,10 +756,11 @@ void TSShape::dropMeshSourceArrays()
          mesh->dropSourceArrays();
 }
 
-void TSShape::setMaterialListPath(const Korvex::Path& path)
+bool TSShape::setMaterialListPath(const Korvex::Path& path)
 {
    if (materialList)
       materialList->setTextureLookupPath(path.rootAndPath());
+   return true;
 }
 
 bool TSShape::changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial,

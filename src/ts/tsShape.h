@@ -489,7 +489,8 @@ public:
 
    /// Runs the script beside a shape file ("cs", or its compiled "cs.dso") before the shape loads.
    static void runShapeScript(const Korvex::Path& path);
-   void setMaterialListPath(const Korvex::Path& path);
+   /// Points the material list (when there is one) at the path's folder; always true.
+   bool setMaterialListPath(const Korvex::Path& path);
 
 private:
    /// The walk over the three streams of a DTS body (items in file order).

@@ -139,3 +139,18 @@ TEST(ExtrudedPolyList, BodiesBeyondThePlaneLimitsHitNothing)
    EXPECT_FALSE(list.extrude(fan, Point3F(1, 0, 0)));
    EXPECT_TRUE(list.faces().empty());
 }
+
+TEST(ExtrudedPolyList, TheVelocitySetsTheInterestDirectionUnlessItIsZero)
+{
+   // Fillers skip polygons through the interest normal: a moving list judges against the unit
+   // direction of motion, a resting one (every component's square at most 0.0001) judges nothing.
+   Sweep sweep(Point3F(0, 0, -5));
+   ASSERT_TRUE(sweep.list.hasInterestNormal());
+   EXPECT_EQ(sweep.list.interestNormal(), Point3F(0, 0, -1));
+   EXPECT_TRUE(sweep.list.planeFacesInterestNormal(PlaneF(0, 0, 1, 0)));
+   EXPECT_FALSE(sweep.list.planeFacesInterestNormal(PlaneF(0, 0, -1, 0)));
+
+   sweep.list.setVelocity(Point3F(0.005f, 0, -0.005f));
+   EXPECT_FALSE(sweep.list.hasInterestNormal());
+   EXPECT_TRUE(sweep.list.planeFacesInterestNormal(PlaneF(0, 0, -1, 0)));
+}

@@ -419,6 +419,72 @@ TEST(ClippedPolyList, FacingFansAndDroppedPolygons)
    }
 }
 
+// The decal chain: unused vertices go (with their normals, indices renumbered), polygons fan into
+// triangles, and vertices without a normal take the unnormalised average of their polygons' planes.
+TEST(ClippedPolyList, PostProcessingCompactsFansAndFillsMissingNormals)
+{
+   ClippedPolyList list;
+   const U32 unusedFirst = list.appendVertexWithNormal(Point3F(9, 9, 9), Point3F(0, 1, 0));
+   const U32 a = list.appendVertex(Point3F(0, 0, 0));
+   const U32 b = list.appendVertex(Point3F(1, 0, 0));
+   const U32 c = list.appendVertexWithNormal(Point3F(0, 1, 0), Point3F(0, 2, 0));
+   const U32 unusedMiddle = list.appendVertex(Point3F(7, 7, 7));
+   const U32 d = list.appendVertex(Point3F(0, 0, 1));
+   const U32 e = list.appendVertex(Point3F(1, 1, 0));
+   list.appendVertex(Point3F(8, 8, 8));
+   auto add = [&](std::initializer_list<U32> corners, const PlaneF& plane)
+   {
+      list.startPoly(nullptr, 0);
+      for (U32 corner : corners)
+         list.appendPolyIndex(corner);
+      list.setPolyPlane(plane);
+      list.finishPoly();
+   };
+   add({a, b, e, c}, PlaneF(0, 0, 1, 0));
+   add({a, c, d}, PlaneF(1, 0, 0, 0));
+   ASSERT_EQ(unusedFirst, 0u);
+   ASSERT_EQ(unusedMiddle, 4u);
+
+   list.removeUnusedVertices();
+   ASSERT_EQ(list.mVertexList.size(), 5u);
+   ASSERT_EQ(list.mNormalList.size(), 5u);
+   const Point3F kept[5] = {Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1),
+                            Point3F(1, 1, 0)};
+   for (U32 v = 0; v < 5; v++)
+      EXPECT_EQ(list.mVertexList[v].point, kept[v]) << v;
+   EXPECT_EQ(list.mNormalList[2], Point3F(0, 2, 0)) << "normals move with their vertices";
+   const std::vector<U32> renumbered(list.mIndexList.begin(), list.mIndexList.end());
+   EXPECT_EQ(renumbered, (std::vector<U32>{0, 1, 4, 2, 0, 2, 3}));
+
+   list.fanTriangulate();
+   ASSERT_EQ(list.mPolyList.size(), 3u);
+   const std::vector<U32> fanned(list.mIndexList.begin(), list.mIndexList.end());
+   EXPECT_EQ(fanned, (std::vector<U32>{0, 1, 4, 0, 4, 2, 0, 2, 3}));
+
+   list.fillMissingNormals();
+   const Point3F filled[5] = {Point3F(1.0f / 3, 0, 2.0f / 3), Point3F(0, 0, 1), Point3F(0, 2, 0),
+                              Point3F(1, 0, 0), Point3F(0, 0, 1)};
+   for (U32 v = 0; v < 5; v++)
+      EXPECT_NEAR((list.mNormalList[v] - filled[v]).len(), 0.0f, 1e-5f) << v;
+}
+
+TEST(DepthSortList, MapsBackThroughTheInverseIntoItsExtentBox)
+{
+   DepthSortList list;
+   const MatrixF place(EulerAnglesF(0.4f, 0, 1.2f), Point3F(3, -1, 2));
+   list.setObjectTransform(place, Point3F(1, 1, 1));
+   list.mExtent = Point3F(2, 3, 4);
+   MatrixF back;
+   Box3F box;
+   ASSERT_TRUE(list.fetchMapping(&back, &box));
+   const Point3F point(1, 2, 3);
+   EXPECT_NEAR((back.mulP(place.mulP(point)) - point).len(), 0.0f, 1e-4f);
+   EXPECT_EQ(box.minExtents, Point3F(-2, 0, -4));
+   EXPECT_EQ(box.maxExtents, Point3F(2, 6, 4));
+   ClippedPolyList plain;
+   EXPECT_FALSE(plain.fetchMapping(&back, &box));
+}
+
 TEST(EarlyOutPolyList, StopsAtTheFirstPolygonInside)
 {
    // The slab -1 <= x <= 1; the test triangles reach across it with every corner outside.
@@ -553,4 +619,35 @@ TEST(PolyList, LargeListsGrowInLinearWork)
       ASSERT_GT(small, 0u);
       EXPECT_LE(large, 6 * small);
    }
+}
+
+TEST(PolyList, FullVerticesWeldEachAttributeAndTurnNormalsWithoutScale)
+{
+   // A quarter turn about z, moved and scaled: normals take the turn alone (no scale, no length
+   // change), texture coordinates stay as given, and a vertex is shared only when all four
+   // attributes are.
+   OptimizedPolyList list;
+   const MatrixF turn(EulerAnglesF(0, 0, M_PI_F / 2), Point3F(5, 0, 0));
+   list.setObjectTransform(turn, Point3F(2, 2, 2));
+   const Point3F normal(2, 0, 0);
+   list.addFullVertex(Point3F(1, 0, 0), normal, Point2F(0.25f, 0.5f), Point2F(3, 4));
+   list.addFullVertex(Point3F(1, 0, 0), normal, Point2F(0.25f, 0.5f), Point2F(3, 4));
+   list.addFullVertex(Point3F(1, 0, 0.00002f), normal, Point2F(0.75f, 0.5f), Point2F(3, 4));
+   list.addFullVertex(Point3F(1, 0, 0), Point3F(0, 0, 1), Point2F(0.25f, 0.5f), Point2F(3, 4));
+
+   ASSERT_EQ(list.mPoints.size(), 1u);
+   const Point3F point = turn.mulP(Point3F(2, 0, 0));
+   EXPECT_NEAR((list.mPoints[0] - point).len(), 0.0f, 1e-4f);
+   ASSERT_EQ(list.mNormals.size(), 2u);
+   EXPECT_NEAR((list.mNormals[0] - turn.mulV(normal)).len(), 0.0f, 1e-4f);
+   EXPECT_NEAR(list.mNormals[0].len(), 2.0f, 1e-4f);
+   ASSERT_EQ(list.mUV0s.size(), 2u);
+   EXPECT_EQ(list.mUV0s[0], Point2F(0.25f, 0.5f));
+   ASSERT_EQ(list.mUV1s.size(), 1u);
+   EXPECT_EQ(list.mUV1s[0], Point2F(3, 4));
+   ASSERT_EQ(list.mVertexList.size(), 3u);
+   const std::vector<U32> indices(list.mIndices.begin(), list.mIndices.end());
+   EXPECT_EQ(indices, (std::vector<U32>{0, 0, 1, 2}));
+   EXPECT_EQ(list.mVertexList[1].uv0, 1);
+   EXPECT_EQ(list.mVertexList[2].normal, 1);
 }

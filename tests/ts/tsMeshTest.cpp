@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -235,6 +236,47 @@ TEST(TSMeshTest, DroppingVectorsKeepsTheColourFlag)
    EXPECT_TRUE(mesh->hasFlag(TSMesh::FlagColors));
    EXPECT_FALSE(mesh->hasFlag(TSMesh::FlagUV2));
    EXPECT_TRUE(mesh->carriesColors());
+}
+
+TEST(TSMeshTest, PackedColoursAndSecondUVsReadBackOncePacked)
+{
+   // The block after the standard 48 bytes holds the second UV and then the colour; a vertex beyond
+   // the second UVs given keeps the zeroed slice there, and importing reads both back.
+   std::unique_ptr<TSMesh> mesh(
+       makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2}));
+   mesh->uvs.setSize(3);
+   for (U32 i = 0; i < 3; i++)
+      mesh->uvs[i] = Point2F(F32(i), 0.5f);
+   mesh->uvs2.push_back(Point2F(0.25f, 0.75f));
+   for (U8 i = 0; i < 3; i++)
+      mesh->vertexColors.push_back(ColorI(10 + i, 20, 30, 255 - i));
+   const U32 size = 48 + 12;
+   std::vector<U8> bytes(size * 3, 0xEE);
+   mesh->vertexCount = 3;
+   mesh->vertexSize = size;
+   mesh->vertexView.set(bytes.data(), size, 3, 48, -1, false);
+   mesh->packVertexData();
+   Point2F uv2;
+   std::memcpy(&uv2, bytes.data() + 48, 8);
+   EXPECT_EQ(uv2, Point2F(0.25f, 0.75f));
+   std::memcpy(&uv2, bytes.data() + size + 48, 8);
+   EXPECT_EQ(uv2, Point2F(0, 0));
+   EXPECT_EQ(bytes[2 * size + 56], 12);
+   EXPECT_EQ(bytes[2 * size + 59], 253);
+
+   mesh->vertexView.bound = true;
+   mesh->dropSourceArrays();
+   ASSERT_TRUE(mesh->positions.empty());
+   TSMesh copy;
+   copy.vertexCount = 3;
+   copy.importVertexData(*mesh);
+   ASSERT_EQ(copy.positions.size(), 3u);
+   EXPECT_EQ(copy.positions[1], Point3F(1, 0, 0));
+   EXPECT_EQ(copy.uvs[2], Point2F(2, 0.5f));
+   ASSERT_EQ(copy.uvs2.size(), 3u);
+   EXPECT_EQ(copy.uvs2[0], Point2F(0.25f, 0.75f));
+   ASSERT_EQ(copy.vertexColors.size(), 3u);
+   EXPECT_EQ(copy.vertexColors[1], ColorI(11, 20, 30, 254));
 }
 
 TEST(TSMeshTest, NormalCodesKeepTheGivenRows)

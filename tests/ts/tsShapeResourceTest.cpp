@@ -89,6 +89,19 @@ TEST_F(TSShapeResourceTest, LoadsDtsByPathAfterItsScript)
    EXPECT_TRUE(console.lines().empty());
 }
 
+TEST_F(TSShapeResourceTest, TheMaterialListLooksInTheShapesFolder)
+{
+   writeShapeFile("lamp.dts");
+   Resource<TSShape> shape =
+       ResourceManager::instance().loadResource(Korvex::Path(folder.file("lamp.dts").c_str()));
+   ASSERT_NE(shape.getPointer(), nullptr);
+   ASSERT_NE(shape->materialList, nullptr);
+   EXPECT_TRUE(shape->setMaterialListPath(Korvex::Path("art/props/lamp/lamp.dts")));
+   EXPECT_STREQ(shape->materialList->textureLookupPath().chars(), "art/props/lamp");
+   TSShape bare;
+   EXPECT_TRUE(bare.setMaterialListPath(Korvex::Path("art/props/lamp.dts")));
+}
+
 TEST_F(TSShapeResourceTest, ADamagedFileGivesNoResourceAndOneLine)
 {
    // The cube's file cut short: its counts ask for more than is left.

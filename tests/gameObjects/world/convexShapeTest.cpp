@@ -472,6 +472,37 @@ TEST_F(ConvexShapeTest, ABoxRestingOnTheCubeTouchesItsTop)
    }
 }
 
+TEST_F(ConvexShapeTest, AWorkingListRefreshDropsSuspendedObjectsAndStatesBeyondReach)
+{
+   ConvexShape* cube = scripted("Cube");
+   ASSERT_NE(cube, nullptr);
+   SceneObject* mover = SimTest::make<SceneObject>();
+   mover->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 0.85f)));
+   BoxConvex box;
+   box.mObject = mover;
+   box.mCenter.set(0, 0, 0);
+   box.mSize.set(0.25f, 0.25f, 0.25f);
+   const Box3F reach(Point3F(-0.5f, -0.5f, 0.4f), Point3F(0.5f, 0.5f, 1.2f));
+   const U32 mask = cube->getTypeMask();
+
+   box.refreshWorkingList(reach, mask);
+   ASSERT_EQ(workingCount(box), 1u);
+   // The box sits 0.1 above the cube: a state is found only when the limit lies beyond that.
+   const MatrixF place = box.objectTransform();
+   EXPECT_EQ(box.nearestState(place, Point3F(1, 1, 1), 0.05f), nullptr);
+   EXPECT_NE(box.nearestState(place, Point3F(1, 1, 1), 0.2f), nullptr);
+
+   // A suspended owner's convex leaves the list, and the next refresh after the resume brings it back.
+   cube->suspendCollision();
+   box.refreshWorkingList(reach, mask);
+   EXPECT_EQ(workingCount(box), 0u);
+   cube->resumeCollision();
+   box.refreshWorkingList(reach, mask);
+   EXPECT_EQ(workingCount(box), 1u);
+   box.emptyWorkingList();
+   mover->deleteObject();
+}
+
 TEST_F(ConvexShapeTest, TheTestPluginGivesTheShapeAStaticBodyInTheClientWorld)
 {
    PhysicsTest::PluginScope scope;
