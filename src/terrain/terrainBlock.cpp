@@ -400,17 +400,16 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
          mTerrainFileName = name;
    }
 
+   bool rebuild = false;
    if (stream->getFlag())
    {
       F32 size = 0.0f;
       stream->readF32(size);
       if (std::isfinite(size) && size > 0.0f)
       {
-         const bool changed = size != mSquareSize;
-         mSquareSize = size;
          // The cells place their vertices by the square size.
-         if (changed && isProperlyAdded())
-            rebuildCells();
+         rebuild = size != mSquareSize;
+         mSquareSize = size;
       }
       else
          Con::errorPrintf("TerrainBlock::unpackUpdate - square size %g was ignored", F64(size));
@@ -438,9 +437,13 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
       }
    }
 
-   if (stream->getFlag() && isProperlyAdded())
+   // New heights in the shared file (an import, a new file) reach the cells only by a rebuild.
+   if (stream->getFlag())
+      rebuild = true;
+   if (rebuild && isProperlyAdded())
    {
       updateBounds();
+      rebuildCells();
       markMaterialsDirty();
    }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 using NetTest::PacketBuffer;
@@ -217,6 +218,44 @@ TEST_F(TerrainBlockNetTest, ASquareSizeChangeRebuildsTheClientCells)
       EXPECT_EQ(spread(before[i].firstVertex), after[i].firstVertex) << "leaf " << i;
    }
    EXPECT_EQ(320.0f, ghost->getObjBox().maxExtents.x);
+}
+
+TEST_F(TerrainBlockNetTest, AnImportOnTheServerRebuildsTheClientCells)
+{
+   // An import keeping the square size still changes the shared heights: the ghost's cells follow.
+   GFXTest::RecordingDevice device;
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   CurrentFile file(128);
+   TerrainBlock* block = serverBlock<TerrainBlock>("Imported", file);
+   server->markInScope(block);
+   exchange(server, client);
+   ASSERT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   ASSERT_NE(nullptr, ghost->rootCell());
+   EXPECT_EQ(0.0f, ghost->rootCell()->getBounds().maxExtents.z);
+
+   GBitmap white(128, 128, false, GFXFormatA8);
+   std::memset(white.getBits(), 255, white.getByteSize());
+   Vector<U8> layers;
+   layers.setSize(128 * 128);
+   std::memset(layers.address(), 0, layers.size());
+   Vector<String> names;
+   names.push_back("rock");
+   ASSERT_TRUE(block->importTerrain(white, 100.0f, 1.0f, layers, names));
+   exchange(server, client);
+   ASSERT_EQ(1.0f, ghost->getSquareSize());
+   TerrCell* root = ghost->rootCell();
+   ASSERT_NE(nullptr, root);
+   const F32 top = block->getObjBox().maxExtents.z;
+   EXPECT_LT(99.0f, top);
+   EXPECT_EQ(top, ghost->getObjBox().maxExtents.z);
+   EXPECT_EQ(top, root->getBounds().maxExtents.z);
+   ASSERT_NE(nullptr, root->child(0));
+   const auto* buffer = static_cast<const GFXTest::RecordingVertexBuffer*>(root->child(0)->vertexBuffer());
+   const TerrVertex* vertex = reinterpret_cast<const TerrVertex*>(buffer->bytes().data());
+   EXPECT_EQ(top, vertex->point[2]);
 }
 
 TEST_F(TerrainBlockNetTest, ALayerEditInTheSharedFileReachesTheGhostWithKindFour)
