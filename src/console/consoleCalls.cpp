@@ -9,6 +9,7 @@
 #include "platform/threads/thread.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -17,6 +18,8 @@ thread_local String tCrossThreadResult;
 
 Con::ComponentRouter gComponentRouter = nullptr;
 Con::ComponentClaim gComponentClaim = nullptr;
+/// Raised each time the router or its claim is set: callback sites keep the claim's answer until it.
+U32 gRouterChanges = 0;
 
 /// Whether the router would hand a call on the object to components (when no claim test is
 /// installed, any object may be routed).
@@ -103,6 +106,7 @@ void setComponentRouter(ComponentRouter router, ComponentClaim claim)
 {
    gComponentRouter = router;
    gComponentClaim = claim;
+   ++gRouterChanges;
 }
 
 bool routeToComponents(SimObject* object, S32 argc, const char** argv)
@@ -186,15 +190,16 @@ const char* raiseMethod1(CallbackSite& site, SimObject* object, const char* name
    if (object && isMainThread())
       if (Namespace* ns = object->getNamespace())
       {
-         const U32 changeCount = Namespace::changeCount();
-         if (site.scope != ns || site.changeCount != changeCount)
+         const void* objectClass = &typeid(*object);
+         if (site.scope != ns || site.objectClass != objectClass ||
+             site.changeCount != Namespace::changeCount() || site.routerChanges != gRouterChanges)
          {
-            const bool defined = methodNamed(ns, name) != nullptr;
+            const bool called = methodNamed(ns, name) != nullptr || routedToComponents(object);
             // Building the tables may raise the count: the answer is kept under the count it was
             // found at.
-            site = CallbackSite{ns, Namespace::changeCount(), defined};
+            site = CallbackSite{ns, objectClass, Namespace::changeCount(), gRouterChanges, called};
          }
-         if (!site.defined && !routedToComponents(object))
+         if (!site.called)
             return "";
       }
    return callMethod(object, name, a1);

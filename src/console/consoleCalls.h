@@ -26,6 +26,7 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
 /// Hands a method call to the components of an object that routes methods to them (nothing for
 /// other objects); false when the routed methods deleted the object. The component classes install
 /// it, with the test of whether an object routes its calls at all (null: any object may).
+/// The claim answers by the object's class alone, so callback sites keep its answer per class.
 typedef bool (*ComponentRouter)(SimObject* object, S32 argc, const char** argv);
 typedef bool (*ComponentClaim)(SimObject* object);
 void setComponentRouter(ComponentRouter router, ComponentClaim claim = nullptr);
@@ -41,12 +42,16 @@ const char* executeMethod4(SimObject* object, const char* name, const char* a1, 
 const char* executeMethod5(SimObject* object, const char* name, const char* a1, const char* a2,
                            const char* a3, const char* a4, const char* a5);
 /// One place in engine code that raises a callback by name on object after object: it remembers
-/// whether the namespace it last looked in defines the method, until the namespaces next change.
+/// whether the namespace it last looked in defines the method, until the namespaces next change,
+/// and whether objects of the class it last saw route calls to components, until the router
+/// changes.
 struct CallbackSite
 {
    Namespace* scope = nullptr;
+   const void* objectClass = nullptr;
    U32 changeCount = 0;
-   bool defined = true;
+   U32 routerChanges = 0;
+   bool called = true;
 };
 /// executeMethod1, which returns "" at once where the site knows that neither the object's
 /// namespaces nor its components have the method (engine callbacks that no script defines).

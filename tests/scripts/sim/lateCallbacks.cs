@@ -68,6 +68,27 @@ $events = "";
 check($events $= "again", "onAdd defined again ran as: " @ $events);
 %again.delete();
 
+// A package that brings onAdd and onObjectAdded, activated after many objects of the namespace were
+// made without them, then deactivated again.
+package LatePackage
+{
+   function LateB::onAdd(%this) { record("packageAdd"); }
+   function LateSetClass::onObjectAdded(%this, %o) { record("packageSetAdd"); }
+};
+churn("LateB", 10);
+activatePackage(LatePackage);
+$events = "";
+%packaged = new ScriptObject() { class = "LateB"; };
+LateSet.add(%packaged);
+check($events $= "packageAdd packageSetAdd", "the package's callbacks ran as: " @ $events);
+%packaged.delete();
+deactivatePackage(LatePackage);
+$events = "";
+%unpackaged = new ScriptObject() { class = "LateB"; };
+LateSet.add(%unpackaged);
+check($events $= "setAdd", "after the package went: " @ $events);
+%unpackaged.delete();
+
 LateSet.delete();
 LateGroup.delete();
 if (!$failed)
