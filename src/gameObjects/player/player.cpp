@@ -584,10 +584,10 @@ void Player::startWarp(const Point3F& position, const Point3F& rotation, F32 old
    const F32 expected = (oldSpeed + linearVelocity.len()) * 0.5f * kTickSeconds;
    const F32 limit = F32(std::max(sMaxWarpTicks, 0));
    F32 ticks = expected > 1e-5f ? offset.len() / expected : limit;
-   // Clamped as a float: a huge or infinite count never reaches the integer conversion.
-   ticks = std::min(std::max(ticks, 0.0f), limit);
+   // The least count is weighed before the limit cuts the count; the cut is made as a float, so a
+   // huge or infinite count never reaches the integer conversion.
    if (ticks > sMinWarpTicks)
-      ticks = std::max(std::floor(ticks + 0.5f), 1.0f);
+      ticks = std::min(std::max(std::floor(ticks + 0.5f), 1.0f), limit);
    else
       ticks = 0.0f;
    if (ticks >= 1.0f)

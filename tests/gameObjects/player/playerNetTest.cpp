@@ -198,17 +198,25 @@ TEST_F(PlayerNetTest, AWatchedPlayerWalksToCorrectionsOverAtMostThreeTicks)
    startGhosting();
    Player* ghost = dynamic_cast<Player*>(player->clientObject());
    ASSERT_NE(ghost, nullptr);
-   // Speed before and after, offset of the update from where the ghost stands: the ticks of the
-   // walk as the update stream's table gives them.
+   // Speed before and after, offset of the update from where the ghost stands, the two warp
+   // globals: the ticks of the walk as the update stream's table gives them. The least count is
+   // weighed before the limit cuts it, so a least count above the limit still lets big
+   // corrections walk.
    const struct
    {
       F32 speed;
       F32 offset;
       S32 warpTicks;
-   } rows[] = {{10.0f, 3.0f, 3}, {10.0f, 0.1f, 0}, {0.0f, 0.0f, 3}, {10.0f, 0.5f, 2}};
+      F32 minWarp;
+      S32 maxWarp;
+   } rows[] = {{10.0f, 3.0f, 3, 0.5f, 3}, {10.0f, 0.1f, 0, 0.5f, 3}, {0.0f, 0.0f, 3, 0.5f, 3},
+               {10.0f, 0.5f, 2, 0.5f, 3}, {10.0f, 3.0f, 3, 5.0f, 3}, {10.0f, 1.0f, 0, 5.0f, 3},
+               {10.0f, 3.0f, 5, 0.5f, 5}};
    F32 x = 0.0f;
    for (const auto& row : rows)
    {
+      Player::sMinWarpTicks = row.minWarp;
+      Player::sMaxWarpTicks = row.maxWarp;
       x += 20.0f;
       // Both at rest at the start, then the server's copy moves.
       player->linearVelocity.set(row.speed, 0, 0);
