@@ -309,6 +309,31 @@ TEST_F(PlayerNetTest, OnlyScriptActionsTravelAndIndicesBeyondTheTableAreIgnored)
    EXPECT_FALSE(ghost->setArmThread(300));
 }
 
+TEST_F(PlayerNetTest, AGhostMadeDuringALandingKeepsTheScriptActionItWasSent)
+{
+   writeBiped("shapes/lander.dts", {{"root"}, {"land", {}, false}, {"wave", {}, false}});
+   eval("datablock PlayerData(LanderData : BipedData) { shapeFile = \"shapes/lander.dts\"; };");
+   Player* player = new Player();
+   player->assignDataBlock(playerData("LanderData"));
+   player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 0)));
+   ASSERT_TRUE(player->registerWithSim());
+   Sim::rootGroup()->addObject(player);
+   player->changeMoveState(Player::MotionRecover, 10);
+   ASSERT_EQ(player->bodyAction.actionIndex, U32(PlayerData::LandAnim));
+   ASSERT_TRUE(player->setActionThreadByName("wave", true, true, false));
+   const U32 wave = player->bodyAction.actionIndex;
+   ASSERT_GE(wave, U32(PlayerData::NumMoveActions));
+   // The first update reaches the ghost before it is added: its recovery must not start the land
+   // action over the script action the same update carried.
+   player->enterGhostAlwaysSet();
+   startGhosting();
+   Player* ghost = dynamic_cast<Player*>(player->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_EQ(ghost->motionState, Player::MotionRecover);
+   EXPECT_EQ(ghost->bodyAction.actionIndex, wave);
+   EXPECT_TRUE(ghost->bodyAction.holdLastFrame);
+}
+
 TEST_F(PlayerNetTest, ControlStatesCarryTheControlObjectAndRefuseWhatNoServerSends)
 {
    Player* player = makeServerPlayer(Point3F(0, 0, 0));
