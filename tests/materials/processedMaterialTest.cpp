@@ -1257,3 +1257,60 @@ TEST_F(ProcessedMaterialTest, InstancedBatchesHoldTwoHundredRecords)
    EXPECT_FALSE(plain.instanced());
    EXPECT_FALSE(plain.advanceInstance());
 }
+
+TEST_F(ProcessedMaterialTest, TransformsGiveEveryMatrixOfTheDrawAndTheCubeOnlyToReflections)
+{
+   Material* m = makeMaterial("TransformSet");
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+   MatrixF world(EulerAnglesF(0.0f, 0.0f, 0.5f));
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   MatrixF view(EulerAnglesF(0.25f, 0.0f, 0.0f));
+   view.setPosition(Point3F(0.0f, 0.0f, -10.0f));
+   MatrixF projection;
+   projection.scale(Point3F(2.0f, 3.0f, 0.5f));
+   processed.applyTransforms(world, view, projection, 0);
+
+   auto inverse = [](MatrixF matrix) { return matrix.inverse(), matrix; };
+   MatrixF worldView = view;
+   worldView.mul(world);
+   MatrixF viewProjection = projection;
+   viewProjection.mul(view);
+   const struct
+   {
+      const char* name;
+      MatrixF expected;
+   } cases[] = {
+       {"$worldToCamera", view},      {"$worldToObj", inverse(world)},    {"$cameraToWorld", inverse(view)},
+       {"$worldViewOnly", worldView}, {"$viewToObj", inverse(worldView)}, {"$viewProj", viewProjection},
+   };
+   for (const auto& c : cases)
+   {
+      ASSERT_EQ(constants.values[c.name].size(), 16u) << c.name;
+      for (U32 i = 0; i < 16; i++)
+         EXPECT_NEAR(constants.values[c.name][i], c.expected.m[i], 1e-5f) << c.name << " [" << i << "]";
+      EXPECT_EQ(constants.matrixTypes[c.name], GFXConstFloat4x4) << c.name;
+   }
+   EXPECT_EQ(constants.values.count("$cubeTrans"), 0u) << "no cube map, no reflection";
+
+   // A dynamic cube map reflects: the world's rotation goes as a 3x3 matrix.
+   m->mDynamicCubemap = true;
+   processed.applyTransforms(world, view, projection, 0);
+   EXPECT_EQ(constants.values["$cubeTrans"], std::vector<F32>(world.m, world.m + 16));
+   EXPECT_EQ(constants.matrixTypes["$cubeTrans"], GFXConstFloat3x3);
+   m->mDynamicCubemap = false;
+
+   // The stage's own per-draw values, with no render target to scale the extrusion by.
+   m->mLineWidth[0] = 2.5f;
+   m->mEmissionGain[0] = 1.5f;
+   m->mReflectionIntensity = 0.75f;
+   m->mNormalExtrude[0] = Point4F(3.0f, 1.0f, 0.5f, 0.0f);
+   SceneData data;
+   data.init(nullptr);
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$lineWidth"], std::vector<F32>{2.5f});
+   EXPECT_EQ(constants.values["$_EmissionGain"], std::vector<F32>{1.5f});
+   EXPECT_EQ(constants.values["$fragmentIntensity"], (std::vector<F32>{0.75f, 0.75f, 0.75f, 0.75f}));
+   EXPECT_EQ(constants.values["$normalExtrudeMagnitude"], (std::vector<F32>{3.0f, 1.0f, 0.5f, 0.0f}));
+   EXPECT_EQ(constants.values.count("$accumTime"), 1u);
+}

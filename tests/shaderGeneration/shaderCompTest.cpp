@@ -133,3 +133,53 @@ TEST(ShaderCompTest, GlslPixelOutputsFollowTheColourElements)
                                                  "\r\n// Struct defines\r\n"
                                                  "#define OUT_out_texCoord _TEXCOORD0_\r\n\r\n");
 }
+
+TEST(ShaderCompTest, GlslVaryingsPassOverTheBuiltInPosition)
+{
+   DeviceScope scope(OpenGL);
+   VertPixelConnectorGLSL connector;
+   Var* position = connector.elementFor(RK_Position);
+   position->putName("gl_Position");
+   position->putType("vec4");
+   Var* normal = connector.elementFor(RK_Normal);
+   normal->putName("wsNormal");
+   normal->putType("vec3");
+   EXPECT_EQ(connector.elementFor(RK_BlendWeight), nullptr);
+   Var* fragCoord = connector.elementFor(RK_PixelPosition);
+   EXPECT_STREQ(fragCoord->name, "gl_FragCoord");
+   EXPECT_EQ(connector.elements().size(), 2u);
+
+   EXPECT_EQ(printedComponent(&connector, true), "out vec3 _NORMAL_; // wsNormal\r\n"
+                                                 "\r\n// Struct defines\r\n"
+                                                 "#define OUT_wsNormal _NORMAL_\r\n\r\n");
+   EXPECT_EQ(printedComponent(&connector, true, true), "");
+   EXPECT_EQ(printedComponent(&connector, false, true), "\r\n   //-------------------------\r\n"
+                                                        "   vec3 IN_wsNormal = _NORMAL_;\r\n"
+                                                        "   //-------------------------\r\n\r\n");
+}
+
+TEST(ShaderCompTest, GlslPixelParamsCopyEveryUniformButSamplers)
+{
+   DeviceScope scope(OpenGL);
+   Var* bones = new Var("bones", "mat4");
+   bones->arraySize = 2;
+   Var* tint = new Var("tint", "vec4");
+   Var* sampler = new Var("diffuseMap", "sampler2D");
+   sampler->isSampler = true;
+   for (Var* uniform : {bones, tint, sampler})
+      uniform->isUniform = true;
+   new Var("notUniform", "vec4");
+
+   PixelParamsDefGLSL params;
+   EXPECT_EQ(printedComponent(&params, false), "uniform mat4     bones          [2];\r\n"
+                                               "uniform vec4     tint           ;\r\n"
+                                               "uniform sampler2D diffuseMap     ;\r\n"
+                                               "\r\nvoid main()\r\n{\r\n"
+                                               "   mat4 bones[2] = bones;\r\n"
+                                               "   vec4 tint = tint;\r\n");
+   VertexParamsDefGLSL vertexParams;
+   EXPECT_EQ(printedComponent(&vertexParams, true), "uniform mat4     bones          [2];\r\n"
+                                                    "uniform vec4     tint           ;\r\n"
+                                                    "uniform sampler2D diffuseMap     ;\r\n"
+                                                    "\r\n\r\nvoid main()\r\n{\r\n");
+}

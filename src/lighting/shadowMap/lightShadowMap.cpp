@@ -116,9 +116,8 @@ void LightShadowMap::bindCookie(ShadowMapParams* settings, ShadowLightConstantSe
        constants->cookieMap->samplerRegister() < 0)
       return;
    const U32 reg = U32(constants->cookieMap->samplerRegister());
-   // Cookie cube maps are not loaded yet: a cube sampler gets nothing.
    if (constants->cookieMap->constType() == GFXConstSamplerCube)
-      GFXDevice::get()->bindCubemap(reg, nullptr);
+      GFXDevice::get()->bindCubemap(reg, settings->getCookieCubeTex());
    else
       GFXDevice::get()->bindTexture(reg, settings->getCookieTex().get());
 }

@@ -1,6 +1,8 @@
 #include "lighting/shadowMap/shadowMapParams.h"
 
+#include "console/console.h"
 #include "core/stream/bitStream.h"
+#include "core/util/path.h"
 #include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/pssmLightShadowMap.h"
 
@@ -133,6 +135,26 @@ GFXTexHandle ShadowMapParams::getCookieTex()
       mCookieTexName = cookie;
    }
    return mCookieTex;
+}
+
+GFXCubemap* ShadowMapParams::getCookieCubeTex()
+{
+   if (cookie.chars()[0] == 0)
+   {
+      mCookieCubeTex = nullptr;
+      mCookieCubeName = String();
+      return nullptr;
+   }
+   // A missing file is reported once per name, not at every draw.
+   if (mCookieCubeName != cookie)
+   {
+      // Cube maps come only from DDS files: a name without an extension means the DDS one.
+      const Korvex::Path path(cookie);
+      if (!mCookieCubeTex.load(path.extensionPart().hasNoChars() ? cookie + ".dds" : cookie))
+         Con::errorPrintf("ShadowMapParams::getCookieCubeTex - no cube map in \"%s\"", cookie.chars());
+      mCookieCubeName = cookie;
+   }
+   return mCookieCubeTex.get();
 }
 
 void ShadowMapParams::packUpdate(BitStream* stream) const

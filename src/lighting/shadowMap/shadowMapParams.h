@@ -4,6 +4,7 @@
 // made from them on demand.
 
 #include "core/util/str.h"
+#include "gfx/gfxCubemap.h"
 #include "gfx/gfxTextureHandle.h"
 #include "lighting/lightInfo.h"
 #include "lighting/shadowMap/shadowType.h"
@@ -40,6 +41,9 @@ public:
    LightInfo* getLight() const { return mLight; }
 
    GFXTexHandle getCookieTex();
+   /// The cookie as a cube map (a cube DDS file), for lights whose shader samples a cube cookie;
+   /// loaded again only when the name changed, dropped when it is empty.
+   GFXCubemap* getCookieCubeTex();
 
    S32 texSize = 512;
    String cookie;
@@ -58,4 +62,6 @@ private:
    LightShadowMap* mShadowMap = nullptr;
    GFXTexHandle mCookieTex;
    String mCookieTexName;
+   GFXCubemapRef mCookieCubeTex;
+   String mCookieCubeName;
 };

@@ -12,7 +12,10 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
+#include "lighting/lightInfo.h"
+#include "lighting/shadowMap/shadowMapParams.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -559,6 +562,18 @@ std::vector<U8> cubeDDSBytes()
 }
 
 /// The red and green of the first texel of each face of the cube map.
+/// Writes cubeDDSBytes() to the file; gives the red and green of each face in order.
+std::vector<std::pair<U8, U8>> writeCubeDDS(const std::string& path)
+{
+   const std::vector<U8> bytes = cubeDDSBytes();
+   std::ofstream file(path, std::ios::binary);
+   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+   std::vector<std::pair<U8, U8>> colours;
+   for (U32 face = 0; face < 6; face++)
+      colours.emplace_back(U8(40 * face), U8(255 - 40 * face));
+   return colours;
+}
+
 std::vector<std::pair<U8, U8>> cubeFaceColours(GFXGLDevice* device, GFXCubemap* cube)
 {
    std::vector<std::pair<U8, U8>> colours;
@@ -606,14 +621,7 @@ TEST_F(GLTexture, A565DDSLoadsWithItsOwnColours)
 // has its faces again after the device resets.
 TEST_F(GLTexture, ADDSCubeMapKeepsItsFacesOverADeviceReset)
 {
-   const std::vector<U8> bytes = cubeDDSBytes();
-   {
-      std::ofstream file(mGame->native("sky.dds"), std::ios::binary);
-      file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-   }
-   std::vector<std::pair<U8, U8>> expected;
-   for (U32 face = 0; face < 6; face++)
-      expected.emplace_back(U8(40 * face), U8(255 - 40 * face));
+   const std::vector<std::pair<U8, U8>> expected = writeCubeDDS(mGame->native("sky.dds"));
 
    GFXCubemapRef fromFile = device()->getTextureManager()->createCubemap(Korvex::Path("game:/sky.dds"));
    ASSERT_TRUE(fromFile);
@@ -638,6 +646,39 @@ TEST_F(GLTexture, ADDSCubeMapKeepsItsFacesOverADeviceReset)
    }
    device()->bindCubemap(0, fromFile);
    device()->applyPendingStates(false);
+}
+
+// A light's cookie named by a cube DDS file loads as a cube map, once per name; a name without a
+// file, or none, gives no cube map.
+TEST_F(GLTexture, ALightsCookieLoadsAsACubeMapFromItsFile)
+{
+   const std::vector<std::pair<U8, U8>> expected = writeCubeDDS(mGame->native("cookie.dds"));
+
+   LightInfo light;
+   light.mType = LightInfo::Point;
+   ShadowMapParams* params = new ShadowMapParams(&light);
+   light.addExtension(params);
+   for (const char* name : {"game:/cookie", "game:/cookie.dds"})
+   {
+      params->cookie = name;
+      GFXCubemap* cube = params->getCookieCubeTex();
+      ASSERT_NE(cube, nullptr) << name;
+      EXPECT_EQ(cubeFaceColours(device(), cube), expected) << name;
+      EXPECT_EQ(params->getCookieCubeTex(), cube) << name;
+   }
+   params->cookie = "game:/missing";
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ(params->getCookieCubeTex(), nullptr);
+      EXPECT_EQ(params->getCookieCubeTex(), nullptr);
+      const std::string message = "ShadowMapParams::getCookieCubeTex - no cube map in \"game:/missing\"";
+      EXPECT_EQ(std::count_if(capture.lines().begin(), capture.lines().end(),
+                              [&](const std::string& line)
+                              { return line.find(message) != std::string::npos; }),
+                1);
+   }
+   params->cookie = "";
+   EXPECT_EQ(params->getCookieCubeTex(), nullptr);
 }
 
 namespace
