@@ -401,7 +401,8 @@ TEST_F(GuiInspectorTest, FindByObjectReturnsTheInspectorOfAnInspectedObjectOnly)
 // What a script sees of the inspected list: an object added again only refreshes its values (no
 // define callback, the same groups), "onClear" comes with each rebuild that had groups, "refresh"
 // keeps only the first of several, "setName" renames a single object only, an object that refuses
-// name changes shows its name row inactive, and an inspector put to sleep is no longer found.
+// name changes shows its name row inactive, an inspector put to sleep is no longer found, and the
+// class row's tooltip names the namespaces from the class up.
 TEST_F(GuiInspectorTest, ScriptCallsKeepTheInspectedListAndRaiseItsCallbacks)
 {
    eval(
@@ -414,6 +415,13 @@ TEST_F(GuiInspectorTest, ScriptCallsKeepTheInspectedListAndRaiseItsCallbacks)
    EXPECT_EQ(log(), "define:Thing ");
    ASSERT_FALSE(inspector->getGroups().empty());
    const SimObjectId firstGroup = inspector->getGroups()[0]->getId();
+   // The class row's tooltip names the class's namespaces from the class up to the root.
+   GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
+   ASSERT_NE(ungrouped, nullptr);
+   ASSERT_EQ(ungrouped->getRows().size(), 3u);
+   GuiInspectorField* source = ungrouped->getRows()[2];
+   EXPECT_EQ(eval(("return " + std::string(source->getEditControl()->getIdString()) + ".tooltip;").c_str()),
+             "InspectTestThing -> SimObject");
 
    clearLog();
    eval("Thing.count = 9; Insp.addInspect(Thing); Insp.inspect(Thing);");
