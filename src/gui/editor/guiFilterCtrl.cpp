@@ -22,7 +22,7 @@ IMPLEMENT_CONOBJECT_FULL(GuiFilterCtrl, 0, AbstractClassRep::NetClassTypeNone, 0
 DefineSimCreateExport(GuiFilterCtrl);
 SIM_REF_TYPE(GuiFilterCtrl);
 
-void FilterCurve::set(S32 argc, const char** argv)
+void FilterCurve::parse(S32 argc, const char** argv)
 {
    clear();
    if (argc == 1)
@@ -37,7 +37,7 @@ void FilterCurve::set(S32 argc, const char** argv)
       push_back(F32(std::atof(argv[i])));
 }
 
-F32 FilterCurve::getValue(F32 x) const
+F32 FilterCurve::valueAt(F32 x) const
 {
    const S32 count = S32(size());
    if (count < 2)
@@ -126,7 +126,7 @@ String GuiFilterCtrl::getValue() const
 
 void GuiFilterCtrl::setValue(S32 argc, const char** argv)
 {
-   mFilter.set(argc, argv);
+   mFilter.parse(argc, argv);
    mControlPoints = S32(mFilter.size());
 }
 
@@ -200,7 +200,7 @@ void GuiFilterCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       ImmediatePrim::start(GFXLineStrip, U32(endColumn - firstColumn));
       for (S64 j = firstColumn; j < endColumn; j++)
       {
-         const F32 value = mFilter.getValue(F32(j) / F32(w));
+         const F32 value = mFilter.valueAt(F32(j) / F32(w));
          // Held in the integer range before converting: a tall control or a value far off the curve
          // scales past it.
          const F64 down = std::clamp(F64(1.0f - value) * F64(h), F64(S32_MIN), F64(S32_MAX));

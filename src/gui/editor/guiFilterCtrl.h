@@ -14,10 +14,10 @@ class FilterCurve : public Vector<F32>
 public:
    /// Clears the points; one argument is split at blanks (the whole text), several are read one
    /// number each. Values are not clamped.
-   void set(S32 argc, const char** argv);
+   void parse(S32 argc, const char** argv);
    /// 0 with fewer than two points; otherwise the interpolated value at x (clamped to 0..1), clamped
    /// to 0..1.
-   F32 getValue(F32 x) const;
+   F32 valueAt(F32 x) const;
 };
 
 class GuiFilterCtrl : public GuiControl

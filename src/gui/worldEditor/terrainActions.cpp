@@ -161,7 +161,7 @@ void SoftSelectAction::process(Selection* selection, const TerrainEditEvent&, bo
    for (GridInfo s : *source)
    {
       s.primarySelect = true;
-      s.weight = mFilter.getValue(0.0f);
+      s.weight = mFilter.valueAt(0.0f);
       if (!current->add(s))
          current->replace(s);
       for (S32 x = s.pos.x - reach; x <= s.pos.x + reach; x++)
@@ -172,7 +172,7 @@ void SoftSelectAction::process(Selection* selection, const TerrainEditEvent&, bo
             const F32 distance = std::sqrt(dx * dx + dy * dy) * q;
             if (distance > radius)
                continue;
-            const F32 value = mFilter.getValue(distance / radius);
+            const F32 value = mFilter.valueAt(distance / radius);
             GridInfo held;
             if (current->getSample(GridPos(x, y), held))
             {

@@ -161,14 +161,14 @@ void BoxBrush::rebuild()
    for (S32 i = 0; i < w; i++)
    {
       mFalloffX[i] = hx > 0.0f ? std::fabs(std::trunc(hx - F32(i))) / hx * tx : 0.0f;
-      mShapedX[i] = curve.getValue(mFalloffX[i]);
+      mShapedX[i] = curve.valueAt(mFalloffX[i]);
       mWeightX[i] = cellWeight(mShapedX[i]);
       mWorldX[i] = F32(i) * square + centre.x - hx * square;
    }
    for (S32 j = 0; j < h; j++)
    {
       mFalloffY[j] = hy > 0.0f ? std::fabs(std::trunc(hy - F32(j))) / hy * ty : 0.0f;
-      mShapedY[j] = curve.getValue(mFalloffY[j]);
+      mShapedY[j] = curve.valueAt(mFalloffY[j]);
       mWeightY[j] = cellWeight(mShapedY[j]);
       mWorldY[j] = F32(j) * square + centre.y - hy * square;
    }
@@ -307,7 +307,7 @@ void EllipseBrush::rebuild()
          if (d > 1.0f)
             continue;
          const Point3F world(F32(i) * square + centre.x - hx, F32(j) * square + centre.y - hy, 0.0f);
-         addCell(U32(i * h + j), world, curve.getValue(d));
+         addCell(U32(i * h + j), world, curve.valueAt(d));
       }
    }
 }

@@ -360,7 +360,7 @@ const FilterCurve& TerrainEditorData::softSelectCurve() const
    mSoftSelectCurveText = mSoftSelectFilter;
    FilterCurve parsed;
    const char* text = mSoftSelectFilter.chars();
-   parsed.set(1, &text);
+   parsed.parse(1, &text);
    for (F32 value : parsed)
    {
       if (!std::isfinite(value))
@@ -382,7 +382,7 @@ TerrainEditorData::TerrainEditorData()
       mSelf(std::make_shared<TerrainEditorData*>(this))
 {
    const char* filter = kDefaultFilter;
-   mSoftSelectCurve.set(1, &filter);
+   mSoftSelectCurve.parse(1, &filter);
    mSoftSelectCurveText = kDefaultFilter;
    mCurrentSel = &mDefaultSel;
    mMouseBrush = new BoxBrush(this);

@@ -1,6 +1,6 @@
 // The graph control and the ease view on OpenGL (SDL's offscreen driver): a point plot and a line
 // plot in their colours over the shown ranges, curves of the types that draw nothing, and an ease
-// curve with its axes, unchanged by the stored curve width.
+// curve with its axes, unchanged by the stored curve width, active while awake.
 
 #include "gui/editor/guiEaseViewCtrl.h"
 #include "gui/editor/guiFilterCtrl.h"
@@ -106,6 +106,13 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
    ASSERT_NE(held, nullptr);
    EXPECT_TRUE(near(held.get(), 151, 150, green)) << "curve middle";
    EXPECT_TRUE(near(held.get(), 101, 150, red)) << "value axis";
+
+   // Waking makes the view active even when its file says otherwise; sleeping makes it inactive.
+   eval("Screen.delete();");
+   show("new GuiEaseViewCtrl(Sleeper) { extent = \"50 50\"; active = false; };");
+   EXPECT_EQ(eval("return Sleeper.isActive();"), "1");
+   EXPECT_EQ(eval("Sleeper.getParent().remove(Sleeper); return Sleeper.isActive();"), "0");
+   eval("Sleeper.delete();");
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWhatShows)

@@ -136,7 +136,13 @@ TEST_F(GuiEditorSmallControlsTest, GraphCurveNumbersOutsideTheSixteenAreRefused)
    }
    eval("Graph.setPlotColour(16, 0, 0, 0); Graph.setPlotColour(-1, 0, 0, 0);");
    for (S32 i = 0; i < GuiGraphCtrl::MaxPlots; i++)
+   {
       EXPECT_TRUE(graph->plot(i).xData.empty()) << i;
+      EXPECT_EQ(graph->mPlotType[i], GuiGraphPolyLine) << i;
+   }
+   // No colour changed: the first and the last curve keep white.
+   EXPECT_EQ(graph->mPlotColor[0], ColorF(1, 1, 1, 1));
+   EXPECT_EQ(graph->mPlotColor[15], ColorF(1, 1, 1, 1));
    eval("Graph.addDatum(15, 1, 2); Graph.setGraphType(15, Point); Graph.setPlotColour(15, 0.5, 0, 1);"
         "Graph.addAutoPlot(15, \"$pref::x\", 250);");
    EXPECT_EQ(graph->plot(15).xData.size(), 1u);

@@ -108,13 +108,13 @@ TEST(FilterCurve, ReadsTheSplineBetweenItsValues)
 {
    FilterCurve curve;
    const char* three[] = {"0", "0.5", "1"};
-   curve.set(3, three);
-   EXPECT_FLOAT_EQ(0.5f, curve.getValue(0.5f));
+   curve.parse(3, three);
+   EXPECT_FLOAT_EQ(0.5f, curve.valueAt(0.5f));
    const char* two[] = {"0", "1"};
-   curve.set(2, two);
-   EXPECT_FLOAT_EQ(0.5f, curve.getValue(0.5f));
-   EXPECT_FLOAT_EQ(1.0f, curve.getValue(1.0f));
+   curve.parse(2, two);
+   EXPECT_FLOAT_EQ(0.5f, curve.valueAt(0.5f));
+   EXPECT_FLOAT_EQ(1.0f, curve.valueAt(1.0f));
    const char* one[] = {"0.7"};
-   curve.set(1, one);
-   EXPECT_EQ(0.0f, curve.getValue(0.5f));
+   curve.parse(1, one);
+   EXPECT_EQ(0.0f, curve.valueAt(0.5f));
 }

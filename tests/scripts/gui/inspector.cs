@@ -1,7 +1,7 @@
 // An editor script's inspector on a canvas of the null device: a datablock and a GUI control
 // inspected one after the other and edited through their rows' "apply" (callbacks raised, as the
 // undo scripts record them) and "applyWithoutUndo" (none), a profile chosen from the popup, and the
-// variable inspector showing and setting matching globals.
+// variable inspector showing and setting matching globals; unknown objects and indices reported.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -66,6 +66,16 @@ for (%i = 0; %i < 3; %i++)
 %stack.getObject(1).apply("changed");
 check($inspectVars::b $= "changed", "a variable row sets its global");
 echo("inspector: variables done");
+
+// Objects that cannot be found and an index out of range: the script's own failures.
+Insp.addInspect(NoSuchThing);
+Insp.removeInspect(NoSuchThing);
+check(Insp.getNumInspectObjects() == 1, "unknown objects leave the inspector as it was");
+Insp.inspect(999999);
+check(Insp.getNumInspectObjects() == 0, "an unknown id empties the inspector");
+Insp.inspect(0);
+echo("inspector: index -1 gives \"" @ Insp.getInspectObject(-1) @ "\"");
+echo("inspector: failures done");
 
 InspectScreen.delete();
 ScriptPanel.delete();

@@ -397,3 +397,67 @@ TEST_F(GuiInspectorTest, FindByObjectReturnsTheInspectorOfAnInspectedObjectOnly)
    EXPECT_EQ(GuiInspector::findByObject(named<SimObject>("Thing2")), nullptr);
    EXPECT_EQ(GuiInspector::findByObject(nullptr), nullptr);
 }
+
+// What a script sees of the inspected list: an object added again only refreshes its values (no
+// define callback, the same groups), "onClear" comes with each rebuild that had groups, "refresh"
+// keeps only the first of several, "setName" renames a single object only, an object that refuses
+// name changes shows its name row inactive, an inspector put to sleep is no longer found, and the
+// class row's tooltip names the namespaces from the class up.
+TEST_F(GuiInspectorTest, ScriptCallsKeepTheInspectedListAndRaiseItsCallbacks)
+{
+   eval(
+       "function DefProbe::onDefineFieldTypes(%this) { $log = $log @ \"define:\" @ %this.getName() @ \" \"; }"
+       "function ClearProbe::onClear(%this) { $log = $log @ \"clear \"; }"
+       "new InspectTestThing(Thing) { class = DefProbe; }; new InspectTestThing(Thing2) { class = DefProbe; "
+       "};");
+   GuiInspector* inspector = show("class = ClearProbe;");
+   eval("Insp.inspect(Thing);");
+   EXPECT_EQ(log(), "define:Thing ");
+   ASSERT_FALSE(inspector->getGroups().empty());
+   const SimObjectId firstGroup = inspector->getGroups()[0]->getId();
+   // The class row's tooltip names the class's namespaces from the class up to the root.
+   GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
+   ASSERT_NE(ungrouped, nullptr);
+   ASSERT_EQ(ungrouped->getRows().size(), 3u);
+   GuiInspectorField* source = ungrouped->getRows()[2];
+   EXPECT_EQ(eval(("return " + std::string(source->getEditControl()->getIdString()) + ".tooltip;").c_str()),
+             "InspectTestThing -> SimObject");
+
+   clearLog();
+   eval("Thing.count = 9; Insp.addInspect(Thing); Insp.inspect(Thing);");
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(inspector->getGroups()[0]->getId(), firstGroup);
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(count->getEditControl())->getText()), "9");
+
+   // The define callback runs before the object joins, the clear comes with the rebuild.
+   eval("Insp.addInspect(Thing2);");
+   EXPECT_EQ(log(), "define:Thing2 clear ");
+   eval("Insp.setName(Renamed);");
+   EXPECT_EQ(std::string(eval("return isObject(Renamed);")), "0");
+   clearLog();
+   eval("Insp.refresh();");
+   EXPECT_EQ(log(), "clear define:Thing ");
+   ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
+   EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing"));
+
+   eval("Insp.setName(Renamed);");
+   EXPECT_EQ(std::string(eval("return Renamed.getId() == Insp.getInspectObject();")), "1");
+   eval("Renamed.setName(Thing);");
+
+   // A name row is inactive only for an object that refuses a new name.
+   GuiInspectorField* name = row(inspector, "name");
+   ASSERT_NE(name, nullptr);
+   EXPECT_TRUE(name->isActive());
+   eval("Thing2.setNameChangeAllowed(false); Insp.inspect(Thing2);");
+   name = row(inspector, "name");
+   ASSERT_NE(name, nullptr);
+   EXPECT_FALSE(name->isActive());
+
+   const std::string id = inspector->getIdString();
+   EXPECT_EQ(std::string(eval("return GuiInspector::findByObject(Thing2);")), id);
+   eval("new GuiControl(Other) { profile = QuietProfile; }; Canvas.setContent(Other);");
+   EXPECT_EQ(std::string(eval("return GuiInspector::findByObject(Thing2);")), "0");
+   eval("Canvas.setContent(Screen); Other.delete();");
+}

@@ -181,9 +181,9 @@ TEST(TerrainSelection, ReplaceKeepsLinksAndHeightsSummarise)
 TEST(TerrainFilterCurve, InterpolatesAndClamps)
 {
    FilterCurve curve;
-   EXPECT_EQ(0.0f, curve.getValue(0.5f));
+   EXPECT_EQ(0.0f, curve.valueAt(0.5f));
    const char* text = "1.000000 0.833333 0.666667 0.500000 0.333333 0.166667 0.000000";
-   curve.set(1, &text);
+   curve.parse(1, &text);
    ASSERT_EQ(7u, curve.size());
    // The default curve is a straight line from 1 to 0.
    const struct
@@ -192,17 +192,17 @@ TEST(TerrainFilterCurve, InterpolatesAndClamps)
    } rows[] = {{0.0f, 1.0f}, {0.2f, 0.8f},  {0.5f, 0.5f}, {0.8f, 0.2f},
                {1.0f, 0.0f}, {-1.0f, 1.0f}, {2.0f, 0.0f}};
    for (const auto& row : rows)
-      EXPECT_NEAR(row.value, curve.getValue(row.x), 1e-5f) << row.x;
+      EXPECT_NEAR(row.value, curve.valueAt(row.x), 1e-5f) << row.x;
 
    // An overshooting curve is clamped; several arguments are read one number each.
    const char* points[] = {"0", "1", "0"};
-   curve.set(3, points);
+   curve.parse(3, points);
    ASSERT_EQ(3u, curve.size());
-   EXPECT_FLOAT_EQ(1.0f, curve.getValue(0.5f));
-   EXPECT_GE(curve.getValue(0.1f), 0.0f);
+   EXPECT_FLOAT_EQ(1.0f, curve.valueAt(0.5f));
+   EXPECT_GE(curve.valueAt(0.1f), 0.0f);
    const char* steep[] = {"0", "2"};
-   curve.set(2, steep);
-   EXPECT_EQ(1.0f, curve.getValue(0.9f));
+   curve.parse(2, steep);
+   EXPECT_EQ(1.0f, curve.valueAt(0.9f));
 }
 
 // --- samples on blocks ---------------------------------------------------------------------------
@@ -536,7 +536,7 @@ TEST_F(TerrainBrushTest, BoxHoldsEachCellsVertexSamplesWherever)
 
       FilterCurve curve;
       const char* text = editor.mSoftSelectFilter.chars();
-      curve.set(1, &text);
+      curve.parse(1, &text);
       const F32 hx = F32(row.w - 1) * 0.5f, hy = F32(row.h - 1) * 0.5f;
       Vector<GridInfo> expected;
       std::vector<S32> cells;
@@ -555,7 +555,7 @@ TEST_F(TerrainBrushTest, BoxHoldsEachCellsVertexSamplesWherever)
             }
             const F32 dx = std::fabs(std::trunc(hx - F32(i))) / hx * (hx / (hx + 0.5f));
             const F32 dy = std::fabs(std::trunc(hy - F32(j))) / hy * (hy / (hy + 0.5f));
-            const F32 shaped = curve.getValue(std::max(dx, dy));
+            const F32 shaped = curve.valueAt(std::max(dx, dy));
             const U32 before = expected.size();
             editor.getGridInfos(GridPos(grid.x, grid.y, home), expected);
             seam |= expected.size() > before + 1;
