@@ -176,6 +176,9 @@ TEST_F(PersistenceTest, RewritesKeepPositionsInStep)
                   "PM.setDirty(NestG);"},
        {"fields", "%o = $FieldCaseObj; PM.removeField(%o, \"b\"); %o.c = 9; %o.num = 6; %o.joined = \"z\";"
                   "%o.setName(\"FieldCaseNamed\"); PM.setDirty(%o);"},
+       // A line left with nothing but blanks or a comment after its field went goes too.
+       {"comments",
+        "PM.removeField(NoteA, \"gone\"); PM.removeField(NoteA, \"alsoGone\"); PM.setDirty(NoteA);"},
    };
    for (const RewriteCase& c : cases)
    {
