@@ -1,14 +1,26 @@
 #include "gameObjects/occlusionVolume.h"
 
+#include "console/objectPointerType.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "scene/sceneRenderState.h"
 #include "scene/zones/scenePolyhedralObject.h"
 
 IMPLEMENT_CONOBJECT(OcclusionVolume);
+SIM_REF_TYPE(OcclusionVolume);
 DefineSimCreateExport(OcclusionVolume);
+OBJECT_POINTER_CONSOLE_TYPE(OcclusionVolume)
 ConsoleDocClass(OcclusionVolume,
                 "@brief An invisible shape that causes objects hidden from view behind it to "
                 "not be rendered.\n\n@ingroup enviroMisc\n");
+
+void OcclusionVolume::initPersistFields()
+{
+   REGISTER_FIELDS_ONCE(OcclusionVolume);
+   Parent::initPersistFields();
+   // An occluder is never drawn; the editor shows it as a volume.
+   getStaticClassRep()->mRenderEnabled = false;
+}
 
 OcclusionVolume::OcclusionVolume()
 {

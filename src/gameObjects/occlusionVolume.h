@@ -13,6 +13,7 @@ class OcclusionVolume : public ScenePolyhedralSpace
 
 public:
    DECLARE_CONOBJECT(OcclusionVolume);
+   static void initPersistFields();
 
    OcclusionVolume();
 

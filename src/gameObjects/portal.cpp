@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "console/consoleTypes.h"
+#include "console/objectPointerType.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -17,7 +19,9 @@
 #include "scene/zones/sceneZoneSpaceManager.h"
 
 IMPLEMENT_CO_NETOBJECT_V1(Portal);
+SIM_REF_TYPE(Portal);
 DefineSimCreateExport(Portal);
+OBJECT_POINTER_CONSOLE_TYPE(Portal)
 ConsoleDocClass(Portal, "@brief An object that provides a \"window\" into a zone, allowing a viewer to see "
                         "what's rendered in the zone.\n\n@ingroup enviroMisc\n");
 
@@ -59,6 +63,8 @@ void Portal::initPersistFields()
                  "Whether one can view through the back-side of the portal.");
    endFieldGroup("Transmission");
    Parent::initPersistFields();
+   // Portals draw only as editor volumes.
+   getStaticClassRep()->mRenderEnabled = false;
 }
 
 bool Portal::shouldWriteField(StringTableEntry fieldName, const char* value)

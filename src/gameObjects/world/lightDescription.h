@@ -10,6 +10,7 @@
 #include "console/simDataBlock.h"
 #include "gameObjects/world/lightAnimData.h"
 #include "gameObjects/world/lightFlareData.h"
+#include "lighting/sceneLight.h"
 
 class LightInfo;
 class LightManager;
@@ -57,6 +58,9 @@ public:
    LightFlareData* mFlareData = nullptr;
    S32 mFlareId = 0;
    F32 mFlareScale = 1.0f;
+   /// Storage the light managers' fields point at; a description has no light of its own, so
+   /// they read empty and ignore writes.
+   LightFieldStorage mLightFields;
 
 private:
    void resolveReferences();

@@ -4,6 +4,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "gameObjects/world/lightDescription.h"
+#include "lighting/lightManager.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(LightDescription);
 OBJECT_POINTER_CONSOLE_TYPE(LightDescription)
@@ -40,6 +41,7 @@ void LightDescription::initPersistFields()
                  "Scale of all flare elements.");
    endFieldGroup("Misc");
 
+   LightManager::initLightFields(Offset(mLightFields, LightDescription));
    Parent::initPersistFields();
 }
 

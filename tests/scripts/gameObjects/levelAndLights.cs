@@ -43,6 +43,11 @@ check(Lamp.animate, "playAnimation");
 Lamp.playAnimation(Beam);
 check(Lamp.animationType $= "Flicker", "a name that is no animation changes nothing");
 Shine.apply();
+// A light description lists the light managers' fields after its own, as the light objects do.
+new LightDescription(Glow);
+foreach$ (%field in "shadowType attenuationRatio texSize")
+   check(Glow.isField(%field) && Lamp.isField(%field), "light description field " @ %field);
+Glow.delete();
 Lamp.delete();
 Beam.delete();
 quit();

@@ -47,4 +47,9 @@ Bounds.postApply();
 check(!isObject(%second), "a second mission area is refused");
 Bounds.delete();
 check(getMissionAreaServerObject() $= "", "deleted");
+
+// --- OcclusionVolume --------------------------------------------------------------------------------
+new OcclusionVolume(Blocker);
+check($OcclusionVolume::isRenderable == 0 && $Zone::isRenderable == 0, "occluders are never drawn");
+Blocker.delete();
 quit();

@@ -32,6 +32,7 @@ new Portal(Door) { backSidePassable = false; };
 check(isObject(Door), "a portal is created");
 check(Door.frontSidePassable == 1 && Door.backSidePassable == 0, "passable sides");
 check(Door.getScale() $= "1 0.25 1", "portal scale: " @ Door.getScale());
+check($Portal::isRenderable == 0, "portals draw only in the editor");
 Door.delete();
 
 // --- SFXSpace ---------------------------------------------------------------------------------------
