@@ -442,7 +442,8 @@ private:
             return false;
          ip += size;
       }
-      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mJoin.active;
+      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mJoin.active &&
+             mOuterJoins.empty();
    }
 
    /// Undoes the region's call under way, whose word at 'ip' is not taken, and hands back at its
@@ -471,7 +472,7 @@ private:
          mIndexOf.erase(word);
          mJumpNesting.erase(word);
       }
-      mJoin.active = false;
+      endJoin();
       mSelected = -1;
       handBack(mJoin.start);
       return mJoin.end;
@@ -696,7 +697,7 @@ private:
       // The variable the instruction before selected, known when nothing jumps in between.
       const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
       mSelected = -1;
-      if (mJoin.active)
+      if (joinHere())
          if (const U32 size = translateJoinPart(ip); size || mJoin.refused)
             return size;
       Instruction made{PushInt};
@@ -1411,11 +1412,32 @@ private:
              follows(at + 4, OP_STRING_TO_NONE);
    }
 
+   /// The word after the call whose BEGIN_CALL_ARGS is at 'ip' (CALL_RESOLVE or CALL closes it,
+   /// the calls in its arguments closed before); 0 when a jump lands inside or the code ends first.
+   U32 callEnd(U32 ip) const
+   {
+      U32 open = 0;
+      for (U32 at = ip; at < mEnd;)
+      {
+         const U32 opcode = opcodeFollowing(at);
+         const U32 size = opcode == OP_INVALID ? 0 : fixedSize(opcode);
+         if (!size)
+            return 0;
+         if (opcode == OP_BEGIN_CALL_ARGS)
+            open++;
+         else if ((opcode == OP_CALL || opcode == OP_CALL_RESOLVE) && !--open)
+            return at + size;
+         at += size;
+      }
+      return 0;
+   }
+
    /// The words that take the text of the join whose first part has its 'size' words at 'ip': their
    /// first, with what they do with it ('conversion': ToLocal, or in a function PassOn and
    /// ToArgument) and the word after them ('end'); 0 when the words after the part are not those of
    /// such a join (its parts joined by STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by
-   /// as many STRING_REWIND, with number work between them, and nothing jumping in).
+   /// as many STRING_REWIND, with number work between them, in a function calls too, and nothing
+   /// jumping in).
    U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end) const
    {
       U32 depth = 0;
@@ -1427,6 +1449,13 @@ private:
             depth++;
          else if (!depth)
             return 0;
+         else if (opcode == OP_BEGIN_CALL_ARGS && mMode == Whole)
+         {
+            // A function's call is a part, its arguments whatever they are.
+            if (!(at = callEnd(at)))
+               return 0;
+            continue;
+         }
          else if (opcode == OP_STRING_REWIND)
          {
             if (!--depth)
@@ -1469,13 +1498,30 @@ private:
    /// are the arguments themselves.
    U32 beginJoin(U32 ip, Instruction part, U32 size)
    {
-      if (mJoin.active || !mComputedElements.empty() || mPutPending || mElementBase)
+      if (!startJoin(ip, size, part.valueForm == ValueInt ? 1 : part.valueForm == ValueFloat ? 2 : 0))
          return 0;
+      part.joinStarts = true;
+      const U32 taken = addJoinPart(ip, part, ip + size);
+      if (!taken)
+         endJoin();
+      return taken;
+   }
+
+   /// Whether a join begins with the first part of 'size' words at 'ip' ('kept' the number it leaves
+   /// on its stack: 1 an integer, 2 a float): it is then the join under way. A function's join in
+   /// the arguments of a call that is a part of another join nests in that one.
+   bool startJoin(U32 ip, U32 size, U8 kept)
+   {
+      if (joinHere() || (mJoin.active && mMode != Whole) || !mComputedElements.empty() || mPutPending ||
+          mElementBase)
+         return false;
       Conversion conversion = ToLocal;
       U32 end = 0;
       const U32 store = joinStoreAt(ip, size, &conversion, &end);
       if (!store || (!mOpenCalls.empty() && conversion != ToArgument))
-         return 0;
+         return false;
+      if (mJoin.active)
+         mOuterJoins.push_back(mJoin);
       mJoin = PendingJoin{};
       mJoin.active = true;
       mJoin.start = ip;
@@ -1483,13 +1529,24 @@ private:
       mJoin.end = end;
       mJoin.conversion = conversion;
       mJoin.codeSize = mCode.code.size();
-      mJoin.kept = part.valueForm == ValueInt ? 1 : part.valueForm == ValueFloat ? 2 : 0;
-      part.joinStarts = true;
-      const U32 taken = addJoinPart(ip, part, ip + size);
-      if (!taken)
-         mJoin.active = false;
-      return taken;
+      mJoin.kept = kept;
+      mJoin.calls = mOpenCalls.size();
+      return true;
    }
+
+   /// The join under way is over: the one it nests in goes on.
+   void endJoin()
+   {
+      mJoin.active = false;
+      if (mOuterJoins.empty())
+         return;
+      mJoin = mOuterJoins.back();
+      mOuterJoins.pop_back();
+   }
+
+   /// Whether the words at the current call depth are parts of the join under way (not those of a
+   /// call's arguments inside it).
+   bool joinHere() const { return mJoin.active && mJoin.calls == mOpenCalls.size(); }
 
    /// A part of the join under way at 'ip': a local's text, a constant or a number made text, with
    /// the words that join it; 0 for any other word.
@@ -1563,7 +1620,7 @@ private:
       }
       add(part, ip);
       if (part.joinEnds)
-         mJoin.active = false;
+         endJoin();
       return at - ip;
    }
 
@@ -1920,11 +1977,27 @@ private:
          break;
       }
       case OP_STRING_ADVANCE:
-         // `$a[%i] = f(...);` in a function.
-         if (!whole || !(size = elementDestinationAt(ip + 6, &made)))
+         // `$a[%i] = f(...);` in a function; else the result is a join's part.
+         if (!whole)
             return 0;
-         made.conversion = ToGlobal;
-         size += 6;
+         {
+            Instruction destination = made;
+            if ((size = elementDestinationAt(ip + 6, &destination)) != 0)
+            {
+               made = destination;
+               made.conversion = ToGlobal;
+               size += 6;
+               break;
+            }
+         }
+         made.conversion = ToJoin;
+         break;
+      case OP_STRING_REWIND:
+      case OP_STRING_ADVANCE_CHAR:
+         // A function's call whose result is a join's part (`%a @ f(...) SPC %b`).
+         if (!whole)
+            return 0;
+         made.conversion = ToJoin;
          break;
       default:
          return 0;
@@ -1988,6 +2061,13 @@ private:
                argument.local = Argument::CalledLocal;
             }
       }
+      // A join's part: of the join under way at this depth, or the first of one.
+      if (made.conversion == ToJoin && !joinHere())
+      {
+         if (follows(ip + 6, OP_STRING_REWIND) || !startJoin(ip, 6, 0))
+            return 0;
+         made.joinStarts = true;
+      }
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
@@ -1997,6 +2077,14 @@ private:
       // A region's call leaves at its first word.
       if (!whole)
          mCode.code.back().ip = mCallStart;
+      if (made.conversion == ToJoin)
+      {
+         // The words that join the result, in a part of no value of its own.
+         Instruction part{JoinPart};
+         part.valueForm = ValueCalled;
+         const U32 joined = addJoinPart(ip + 6, part, ip + 6);
+         return joined ? 6 + joined : 0;
+      }
       return size;
    }
 
@@ -2620,6 +2708,8 @@ private:
    /// it is not taken.
    struct PendingJoin
    {
+      /// The calls open at its first part: the words of calls opened after are not its parts.
+      size_t calls = 0;
       Conversion conversion = ToLocal;
       bool active = false;
       bool refused = false;
@@ -2632,6 +2722,8 @@ private:
       S32 floats = 0;
    };
    PendingJoin mJoin;
+   /// Functions: the joins the one under way nests in, the innermost last.
+   std::vector<PendingJoin> mOuterJoins;
    size_t mPendingCode = 0;
    Instruction mLastField{PushInt};
    U32 mLastFieldEnd = 0;

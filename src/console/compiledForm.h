@@ -383,7 +383,9 @@ inline bool isJump(U32 opcode)
       follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
       the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
       SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
-      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp) */       \
+      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp); in      \
+      functions calls too, whose results are parts (an Invoke ToJoin, then a JoinPart ValueCalled with the   \
+      joining words after the call). Joins nest in the arguments of such calls */                            \
    X(JoinPart, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
@@ -495,6 +497,10 @@ enum Conversion : U8
    /// STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE: the result's text compared with the
    /// constant 'text' (`f(...) $= "a"`), the outcome pushed on the integer stack.
    ToTextTest,
+   /// Functions: the result is a part of the join under way (`%a @ f(...) @ "x"`), its text put at
+   /// the join's end (the join begins with it when 'joinStarts'); a JoinPart of the result's kind
+   /// (ValueCalled) follows with the words that join it.
+   ToJoin,
 };
 
 /// One argument of an internal call: a number the code before left on its stack ('depth' below its
@@ -540,6 +546,8 @@ enum FieldValue : U8
    ValueText,
    ValueField,
    ValueLocal,
+   /// A JoinPart's part that the call before it put at the join's end (ToJoin).
+   ValueCalled,
 };
 
 /// The interned names of an array field's elements of the whole indexes from 0 (`%p.f[2]` is the
@@ -823,7 +831,7 @@ struct Instruction
    /// A FieldPut's value, and the field whose text it copies; a JoinPart's part.
    FieldValue valueForm = ValueText;
    /// JoinPart: the first part, the last, and the number the first left on its stack, which the last
-   /// takes off (0: none, 1: an integer, 2: a float).
+   /// takes off (0: none, 1: an integer, 2: a float). An Invoke ToJoin: its result is the first part.
    bool joinStarts = false;
    bool joinEnds = false;
    U8 joinKept = 0;

@@ -1449,12 +1449,15 @@ __attribute__((noinline)) void appendText(const Instruction& at, Dictionary::Ent
    target->setStringValue(joined.c_str());
 }
 
-/// The text a join builds (JoinPart), part by part: the parts are read and the store made with
-/// nothing between that could start another.
+/// The texts the joins under way build (JoinPart), part by part, one after the other: a join in a
+/// call's arguments, or in a function a part calls, begins where the join around it stands and is
+/// over before that one goes on.
 struct JoinedText
 {
    std::vector<char> bytes;
    U32 length = 0;
+   /// Where each join under way began, the innermost last.
+   std::vector<U32> starts;
 
    char* room(U32 size)
    {
@@ -1462,10 +1465,36 @@ struct JoinedText
          bytes.resize(std::max<size_t>(length + size + 1, bytes.size() * 2));
       return bytes.data() + length;
    }
+   /// 'text' at the end. A join's text a call returned lies here: where the join around it stands
+   /// (it began there), or elsewhere in the bytes, which may move as they grow.
    void add(const char* text, U32 size)
    {
-      std::memcpy(room(size), text, size);
-      length += size;
+      const uintptr_t place = reinterpret_cast<uintptr_t>(text);
+      const uintptr_t first = reinterpret_cast<uintptr_t>(bytes.data());
+      if (place == first + length)
+         length += size;
+      else if (place >= first && place < first + bytes.size())
+      {
+         const size_t offset = place - first;
+         room(size);
+         std::memmove(bytes.data() + length, bytes.data() + offset, size);
+         length += size;
+      }
+      else
+      {
+         std::memcpy(room(size), text, size);
+         length += size;
+      }
+   }
+   void begin() { starts.push_back(length); }
+   /// The text of the innermost join, which is over: it stays until another join writes there.
+   const char* end()
+   {
+      *room(0) = 0;
+      const U32 start = starts.back();
+      starts.pop_back();
+      length = start;
+      return bytes.data() + start;
    }
 };
 JoinedText sJoined;
@@ -1478,7 +1507,7 @@ __attribute__((noinline)) const char* joinPart(const Instruction& at, const Dict
                                                S64 whole, F64 number)
 {
    if (at.joinStarts)
-      sJoined.length = 0;
+      sJoined.begin();
    switch (at.valueForm)
    {
    case ValueLocal:
@@ -1494,8 +1523,11 @@ __attribute__((noinline)) const char* joinPart(const Instruction& at, const Dict
    case ValueInt:
       sJoined.length += ScriptNumbers::formatInt(sJoined.room(ScriptNumbers::TextSize), S32(whole));
       break;
-   default:
+   case ValueFloat:
       sJoined.length += ScriptNumbers::formatFloat(sJoined.room(ScriptNumbers::TextSize), number, 9);
+      break;
+   default:
+      // The call before put its result there.
       break;
    }
    if (at.operation)
@@ -1503,10 +1535,28 @@ __attribute__((noinline)) const char* joinPart(const Instruction& at, const Dict
       const char letter = char(at.operation);
       sJoined.add(&letter, 1);
    }
-   if (!at.joinEnds)
-      return nullptr;
-   *sJoined.room(0) = 0;
-   return sJoined.bytes.data();
+   return at.joinEnds ? sJoined.end() : nullptr;
+}
+
+/// A call's result as a join's part (ToJoin), its text as the interpreter writes it, at the end of
+/// the join under way or as the first part of a new one.
+__attribute__((noinline)) void joinResult(const Result& result, bool starts)
+{
+   if (starts)
+      sJoined.begin();
+   switch (result.form)
+   {
+   case Result::Whole:
+      sJoined.length += ScriptNumbers::formatInt(sJoined.room(ScriptNumbers::TextSize), result.whole);
+      break;
+   case Result::Number:
+      sJoined.length +=
+          ScriptNumbers::formatFloat(sJoined.room(ScriptNumbers::TextSize), result.number, result.precision);
+      break;
+   default:
+      sJoined.add(result.text, U32(std::strlen(result.text)));
+      break;
+   }
 }
 
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
@@ -2295,6 +2345,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Loop* loop = nullptr;
    LoopRun* run = nullptr;
    Dictionary* elements = nullptr;
+   // Regions: the joins under way as the run starts, which a leave inside a join goes back to.
+   const U32 joinedLength = sJoined.length;
+   const size_t joinsUnderWay = sJoined.starts.size();
    // Both modes: the global arrays.
    GlobalArrays* globals = nullptr;
    // Functions.
@@ -2992,6 +3045,8 @@ Leave:
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (loop->emptied)
          gStringStack.setEmpty();
+      sJoined.length = joinedLength;
+      sJoined.starts.resize(joinsUnderWay);
       // A run that hands back after few turns, or leaves before an instruction on the values it met
       // (where the turns are counted), counts towards leaving the loop to the interpreter.
       if (at->handBack || (at->kind != Leave && code->kind == Turn))
@@ -3260,6 +3315,9 @@ consume:
       break;
    case ToTextTest:
       ints[++itop] = resultTextIs(result, at->text);
+      break;
+   case ToJoin:
+      joinResult(result, at->joinStarts);
       break;
    case ToGlobal:
       variable = at->plainDestination

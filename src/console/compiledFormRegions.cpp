@@ -385,10 +385,12 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
       }
       break;
    case ToNone:
-   // A loop's calls are not the argument or the result of another, nor stored into a global.
+   // A loop's calls are not the argument or the result of another, nor stored into a global, nor
+   // a join's part.
    case ToGlobal:
    case PassOn:
    case ToArgument:
+   case ToJoin:
       break;
    }
    return CallMade;

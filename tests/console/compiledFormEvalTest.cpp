@@ -526,6 +526,46 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, CallResultsJoinedInFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // Results first, between and last, in nested groups, by each joiner: empty texts, whole
+       // and fractional numbers, a native function's text and number, a result that is itself a
+       // join, into a local, returned and passed on.
+       {"function ncEmpty() { return \"\"; }"
+        "function ncHalf(%x) { return %x / 2; }"
+        "function ncPair(%a, %b) { return %a SPC %b; }"
+        "function ncParts(%a, %n) { %d = ncPair(%a, %n) @ \"|\" @ ncEmpty() @ ncHalf(%n) TAB (ncEmpty() NL "
+        "ncHalf(%n * 4)); %e = strlen(%a) SPC getWord(%d, 1) @ mSqrt(%n); return %d NL %e NL %a @ "
+        "ncPair(ncHalf(%n), ncEmpty()); }",
+        "echo(ncParts(\"ab\", 3)); echo(ncParts(\"\", 0)); echo(ncParts(\"x y\", -1e20) @ \"!\");"
+        "return ncParts(7, 1 / 3);"},
+       // A join in the arguments of a call that is a part, the call's result joined again and
+       // passed as an argument of another call in a join; a number left first on its stack.
+       {"function ncWrap(%s) { return \"[\" @ %s @ \"]\"; }"
+        "function ncNest(%a, %b, %n) { %r = %n * 2 SPC ncWrap(%a SPC ncWrap(%b @ %n) TAB %a) @ "
+        "ncWrap(ncWrap(\"\" @ %b)); return ncWrap(%r @ ncWrap(%a)) SPC %n + 1; }",
+        "echo(ncNest(\"p\", \"q\", 5)); echo(ncNest(\"\", \"\", 0.25)); return ncNest(1, 2, 3);"},
+       // Recursion whose results are parts; texts long enough to move the join's bytes while a
+       // callee's joined result lies in them.
+       {"function ncBinary(%n) { if (%n < 2) return %n; return ncBinary(%n >> 1) @ %n % 2; }"
+        "function ncNested(%n) { if (%n <= 0) return \"\"; return \"(\" @ ncNested(%n - 1) @ \")\" @ %n; }"
+        "function ncLong(%w, %n) { if (%n <= 0) return %w; %s = ncLong(%w @ %w, %n - 1); return %s @ \"|\" "
+        "@ ncLong(%w, %n - 1) @ strlen(%s); }",
+        "echo(ncBinary(0) SPC ncBinary(1) SPC ncBinary(37) SPC ncBinary(65535)); echo(ncNested(12));"
+        "echo(strlen(ncNested(300)) SPC getSubStr(ncNested(300), 590, 40)); %l = ncLong(\"abc\", 9);"
+        "echo(strlen(%l) SPC getSubStr(%l, 1000, 30) SPC getSubStr(%l, strlen(%l) - 30, 30));"
+        "return ncBinary(1000);"},
+       // At the depth limit a part's call gives an empty text.
+       {"function ncDeepWrap(%n) { if (%n <= 0) return \"x\"; return \"(\" @ ncDeepWrap(%n - 1) @ \")\"; }",
+        "echo(strlen(ncDeepWrap(2000)) SPC ncDeepWrap(3)); return strlen(ncDeepWrap(1100));"},
+       // A native function a whole run does not call (one that may run script) as a part: the
+       // function stays with the interpreter.
+       {"function ncObjectPart(%a) { %d = %a @ isObject(%a); return %d; }", "echo(ncObjectPart(\"v\"));",
+        false},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, AScriptFunctionThatOverridesANativeOneIsCalledFromTheNextRun)
 {
    eval("function ncLength(%s) { return strlen(%s) * 10; }"
