@@ -7,8 +7,8 @@
 // stores, text tests and switch$ cases, text copies and constant texts, plain globals, global
 // arrays' elements, and the arguments and results of calls. What a mode cannot run is chosen where
 // the words are read: a region hands back to the interpreter before a field or a return (and copies
-// no element's text nor a text into a plain global, indexes an element by a local only, its calls
-// do not nest); a function takes no element of an indexed base (its frames have none) and is
+// no element's text nor a text into a plain global, indexes an element by a local only, nests one
+// call in a call's arguments); a function takes no element of an indexed base (its frames have none) and is
 // refused whole for a word it does not translate.
 
 #include "console/compiledForm.h"
@@ -1712,21 +1712,29 @@ private:
       return end + 5 - at;
    }
 
-   // Calls and their arguments. A region's calls do not nest, and the number work of their
-   // arguments leaves at the call's first word; a function's nest, a call's result may be an
-   // argument of the call around it.
+   // Calls and their arguments. A region's call may have one call in its arguments, and the number
+   // work of their arguments leaves at the outer call's first word; a function's nest, a call's
+   // result may be an argument of the call around it.
 
    /// BEGIN_CALL_ARGS: the arguments of a call follow.
    U32 beginCall(U32 ip)
    {
       if (mMode == Region)
       {
-         // One call nests: the object of a method call (`%set.getObject(%k).step()`), its first
-         // and only argument; the outer call's first word stays where a leave goes back to.
+         // One call nests in another's arguments (`f(%a, g(%b))`, `%set.getObject(%k).step()`);
+         // the outer call's first word stays where a leave goes back to. A global the outer call
+         // takes before it is read before the nested call runs, which the region does not do.
          if (!mOpenCalls.empty())
          {
-            if (mOpenCalls.size() != 1 || !mOpenCalls.back().empty() || mCallStart + 1 != ip)
+            const std::vector<Argument>& outer = mOpenCalls.back();
+            if (mOpenCalls.size() != 1 || mElementBase ||
+                std::any_of(outer.begin(), outer.end(),
+                            [](const Argument& argument) {
+                               return argument.form == Argument::Called || argument.form == Argument::Global;
+                            }))
                return 0;
+            mNestedInts = mCallInts;
+            mNestedFloats = mCallFloats;
             addNothing(ip);
             mOpenCalls.emplace_back();
             return 1;
@@ -1940,10 +1948,8 @@ private:
          made.conversion = PassOn;
          break;
       case OP_PUSH_ARG:
-         // The call around this one takes the result; its room is checked below. In a region, the
-         // result is the object of the method call that follows at once.
-         if (!whole &&
-             (mOpenCalls.size() != 2 || !follows(ip + 7, OP_CALL) || mReader.word(ip + 12) != CallMethod))
+         // The call around this one takes the result; its room is checked below.
+         if (!whole && mOpenCalls.size() != 2)
             return 0;
          made.conversion = ToArgument;
          break;
@@ -2041,19 +2047,31 @@ private:
             argument->depth = calledAbove++;
       if (!whole)
       {
-         // The stacks hold the arguments alone; nothing jumps into the call.
-         if (intsAbove != mCallInts || floatsAbove != mCallFloats)
+         // The stacks hold the arguments alone, a nested call's above the outer call's made before
+         // it; nothing jumps into the call. After a nested call only number work runs before the
+         // call around it (which leaves only where a local is missing, known as a run starts), and
+         // the outer call indexes no element by a number the words made.
+         // A nested call's result is the outer call's argument as it is (a number made of it would
+         // be made again by a leave before the outer call).
+         const bool nested = made.conversion == ToArgument;
+         if (mOpenCalls.size() != (nested ? 1u : 0u))
+            return 0;
+         if (intsAbove + (nested ? mNestedInts : 0) != mCallInts ||
+             floatsAbove + (nested ? mNestedFloats : 0) != mCallFloats)
+            return 0;
+         if (calledAbove &&
+             std::any_of(site.arguments.begin(), site.arguments.end(),
+                         [](const Argument& argument)
+                         { return argument.form == Argument::Element && argument.index == Argument::Int; }))
             return 0;
          for (U32 word = mCallStart + 1; word < ip + size; word++)
             if (mTargets[word - mStart])
                return 0;
+         // A leave takes off what the outer call's arguments pushed since its first word (a nested
+         // call's, as add places it, its own too).
          made.inCall = true;
-         made.callInts = U8(intsAbove);
-         made.callFloats = U8(floatsAbove);
-         // A nested call takes its arguments off the stacks: the outer call has none there, and
-         // reads the nested call's result as a local.
-         if (made.conversion == ToArgument)
-            mCallInts = mCallFloats = 0;
+         made.callInts = U8(mCallInts);
+         made.callFloats = U8(mCallFloats);
          for (Argument& argument : site.arguments)
             if (argument.form == Argument::Called)
             {
@@ -2675,6 +2693,9 @@ private:
    size_t mCallCode = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
+   /// Regions: the numbers the outer call's arguments pushed before its nested call began.
+   S32 mNestedInts = 0;
+   S32 mNestedFloats = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;

@@ -913,6 +913,10 @@ struct CallState
    std::vector<Dictionary::Entry*> entries;
    /// The loop's entry for a nested call's result (Loop::called).
    Dictionary::Entry* called = nullptr;
+   /// A nested call's: the call around it, and whether that one takes elements, which must be
+   /// there before the nested call is made.
+   const Instruction* outer = nullptr;
+   bool outerElements = false;
    /// The function found under the namespaces' 'changeCount' in 'scope' (an object's namespace).
    U32 changeCount = 0;
    const void* scope = nullptr;
@@ -954,12 +958,15 @@ struct Loop : Translated
    /// empty after the last element's selection.
    U32 turns = 0;
    bool emptied = false;
-   /// The result of a nested call (a method call's object), held as a whole number: the outer
-   /// call reads it as a local's.
+   /// The result of a nested call, held as a whole number or a text: the outer call reads it as a
+   /// local's.
    Dictionary::Entry called;
    /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
    U32 handOver = 0;
    Loop() { called.init(nullptr); }
+   ~Loop() { called.release(); }
+   Loop(const Loop&) = delete;
+   Loop& operator=(const Loop&) = delete;
 };
 
 /// The modes of the translator and the evaluator.
@@ -1152,9 +1159,6 @@ enum RegionCall : U8
    CallMade,
    /// Made, and the region leaves after it: a native function armed a breakpoint.
    CallMadeLeaveAfter,
-   /// A nested call made whose result is not a whole number: the interpreter makes the call around
-   /// it with the text in CallState::texts[0].
-   CallMadeHandOver,
 };
 
 /// The object a method call's first argument names, as the interpreter finds it: a whole number's

@@ -2291,31 +2291,59 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 __attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
                                                     U32* ftop, const LoopRun& run);
 
-/// Hands the method call 'outer', whose object a nested call made just now gave (the text 'text',
-/// or the whole number in the loop's entry), to the interpreter: its argument frame made as the
-/// interpreter's words leave it before the call word, where it goes on (the ip returned). The
+/// The value a region's call 'outer' hands over for its argument 'i' (see argumentValue).
+inline bool outerArgument(const Instruction& outer, size_t i, const S64* ints, const F64* floats, U32 itop,
+                          U32 ftop, Dictionary* elements, char* buffer, S32* whole, const char** text)
+{
+   const Dictionary::Entry* held = nullptr;
+   return argumentValue(outer.callSite->arguments[i], outer.callState->entries[i], ints, floats, itop, ftop,
+                        elements, buffer, whole, text, &held);
+}
+
+/// Hands the call 'outer', one of whose arguments a nested call made just now gave (in the loop's
+/// entry), to the interpreter: its argument frame made as the interpreter's words leave it before
+/// the call word, where it goes on (the ip returned), each argument's text pushed as PUSH_ARG
+/// pushes it ('itop' and 'ftop' the stacks' tops with the call's numbers still there). The
 /// string stack's top is emptied first when a text test left it so.
-__attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& outer, const char* text)
+__attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& outer, const S64* ints,
+                                             const F64* floats, U32 itop, U32 ftop, Dictionary* elements)
 {
    if (loop.emptied)
       gStringStack.setEmpty();
    loop.emptied = false;
    gStringStack.pushFrame();
-   const S32 whole = S32(loop.called.ival);
-   char written[ScriptNumbers::TextSize];
-   if (!text && gStringStack.startStackSize() == gStringStack.frameBase())
-      gStringStack.pushWholeArgument(whole);
-   else
+   for (size_t i = 0; i < outer.callSite->arguments.size(); i++)
    {
-      if (!text)
+      char buffer[ScriptNumbers::TextSize];
+      S32 whole = 0;
+      const char* text = nullptr;
+      // The elements were there as the nested call was made, and it reaches none of the frame's.
+      if (!outerArgument(outer, i, ints, floats, itop, ftop, elements, buffer, &whole, &text))
+         text = "";
+      if (text)
       {
-         ScriptNumbers::formatInt(written, whole);
-         text = written;
+         gStringStack.setText(text);
+         gStringStack.advanceChar(0);
       }
-      gStringStack.setText(text);
-      gStringStack.advanceChar(0);
+      else
+         gStringStack.pushWholeArgument(whole);
    }
    return outer.callSite->callIp;
+}
+
+/// Whether the elements the call 'outer' takes are there, as its nested call is about to be made.
+__attribute__((noinline)) bool outerElementsThere(const Instruction& outer, Dictionary* elements)
+{
+   for (size_t i = 0; i < outer.callSite->arguments.size(); i++)
+   {
+      char buffer[ScriptNumbers::TextSize];
+      S32 whole = 0;
+      const char* text = nullptr;
+      if (outer.callSite->arguments[i].form == Argument::Element &&
+          !outerArgument(outer, i, nullptr, nullptr, 0, 0, elements, buffer, &whole, &text))
+         return false;
+   }
+   return true;
 }
 
 /// The calls a region's run that ends at a refusal must have made, and the turns one that hands
@@ -2387,6 +2415,13 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
                  isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
                                                  : nullptr);
+      // A nested call leaves before it is made when the call around it, or the number work
+      // between, would leave.
+      for (Instruction& instruction : loop->code)
+         if (instruction.kind == Invoke && instruction.conversion == ToArgument)
+            for (const Instruction* after = &instruction + 1; after <= instruction.callState->outer; after++)
+               if (after->address == &&Leave)
+                  instruction.address = &&Leave;
       globals = gEvalState.globalVars.globalArrays();
       code = loop->code.data();
       loop->turns = 0;
@@ -2445,6 +2480,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // string stack's top after the last element's selection are kept in the loop, out of the
    // registers of the hot instructions.
    U32 callsMade = 0;
+   // Regions: a nested call the run made asked it to leave (it armed a breakpoint): it leaves after
+   // the call around it.
+   bool leaveAfterCall = false;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -2872,7 +2910,11 @@ Invoke:
       // Copies: the stack tops themselves stay in registers.
       U32 callIntTop = itop;
       U32 callFloatTop = ftop;
-      const RegionCall made = callFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
+      // A nested call is not made when an element the call around it takes is missing.
+      const RegionCall made = __builtin_expect(at->callState->outerElements, 0) &&
+                                      !outerElementsThere(*at->callState->outer, elements)
+                                  ? CallRefused
+                                  : callFromRegion(*at, ints, floats, &callIntTop, &callFloatTop, *run);
       itop = callIntTop;
       ftop = callFloatTop;
       if (__builtin_expect(made != CallMade, 0))
@@ -2880,9 +2922,9 @@ Invoke:
          if (made == CallRefused)
          {
             loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
-            // An object the nested call just made gave: the interpreter makes this call.
+            // An argument the nested call just made gave: the interpreter makes this call.
             if (at->calledArguments)
-               loop->handOver = handOverCalled(*loop, *at, nullptr);
+               loop->handOver = handOverCalled(*loop, *at, ints, floats, itop, ftop, elements);
             goto Leave;
          }
          callsMade++;
@@ -2890,13 +2932,11 @@ Invoke:
          lastElement = -1;
          if (at->conversion == ToTextTest)
             loop->emptied = true;
-         if (made == CallMadeHandOver || at->conversion == ToArgument)
+         // A nested call's result is the call around it's, which is made before the run leaves.
+         if (at->conversion == ToArgument)
          {
-            // The call around this one is the interpreter's, its object given.
-            loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
-            loop->handOver = handOverCalled(
-                *loop, at[1], made == CallMadeHandOver ? at->callState->texts[0].c_str() : nullptr);
-            goto Leave;
+            leaveAfterCall = true;
+            NEXT_INSTRUCTION;
          }
          ++at;
          goto Leave;
@@ -2908,6 +2948,11 @@ Invoke:
       lastElement = -1;
       if (at->conversion == ToTextTest)
          loop->emptied = true;
+      if (__builtin_expect(leaveAfterCall, 0) && at->calledArguments)
+      {
+         ++at;
+         goto Leave;
+      }
       NEXT_INSTRUCTION;
    }
    else

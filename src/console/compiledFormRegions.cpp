@@ -123,9 +123,6 @@ bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
    default:
       return false;
    }
-   // A nested call's result is the object of the call around it: an object's id, as a text.
-   if (conversion == ToArgument && entry->mType != NamespaceEntry::StringCallbackType)
-      return false;
    return !(entry->mToolOnly && !Con::isCurrentScriptToolScript()) &&
           !(entry->mMinArgs && S32(argc) < entry->mMinArgs) &&
           !(entry->mMaxArgs && S32(argc) > entry->mMaxArgs);
@@ -154,49 +151,46 @@ inline bool idTextValue(const char* text, S32* value)
 
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
-/// the interpreter takes the callback's result. False when a nested call's result is a text the
-/// call around it must take from the interpreter (in the state's texts[0]).
-bool callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
+/// the interpreter takes the callback's result.
+void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
                   const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
 {
    const NativeResult result = callNative(*entry, object, S32(argc), argv);
    if (result.kind == NativeResult::Nothing)
-      return true;
+      return;
    if (at.conversion == ToInt)
    {
       ints[++*itop] = nativeAsInt(result);
-      return true;
+      return;
    }
    if (at.conversion == ToFloat)
    {
       floats[++*ftop] = nativeAsFloat(result);
-      return true;
+      return;
    }
    if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest)
-      return true;
+      return;
    char text[ScriptNumbers::TextSize];
    const char* returned = nativeText(result, text);
    if (at.conversion == ToTextTest)
    {
       ints[++*itop] = textsEqualNoCase(returned, at.text);
-      return true;
+      return;
    }
    if (at.conversion == ToArgument)
    {
-      // As the interpreter hands an id on to the method call around the call: a whole number.
+      // As the interpreter hands a whole number on to the call around the call (an object's id
+      // most often); any other text as it is.
       S32 whole;
       if (idTextValue(returned, &whole) ||
           (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
            whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
-      {
          storeWholePlain(at.entry, whole);
-         return true;
-      }
-      at.callState->texts[0].assign(returned);
-      return false;
+      else
+         at.entry->setStringValue(returned);
+      return;
    }
    at.entry->setStringValue(returned);
-   return true;
 }
 
 /// The whole number a local hands over as argumentValue does, without a text: an int below the
@@ -304,13 +298,10 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
       object->acquireHold();
    }
    const U32 armings = CodeBlock::breakpointArmings();
-   const bool kept =
-       callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
+   callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
    gEvalState.thisObject = savedThis;
    if (object)
       object->releaseHold();
-   if (!kept)
-      return CallMadeHandOver;
    return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 
@@ -450,9 +441,19 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
       {
          instruction.callState = &loop->calls[instruction.site];
          instruction.callState->called = &loop->called;
-         // A nested call's result goes into the loop's entry.
+         // A nested call's result goes into the loop's entry; the call around it is the next one.
          if (instruction.conversion == ToArgument)
+         {
             instruction.entry = &loop->called;
+            const Instruction* outer = &instruction + 1;
+            while (outer->kind != Invoke)
+               outer++;
+            const std::vector<Argument>& arguments = outer->callSite->arguments;
+            instruction.callState->outer = outer;
+            instruction.callState->outerElements =
+                std::any_of(arguments.begin(), arguments.end(),
+                            [](const Argument& argument) { return argument.form == Argument::Element; });
+         }
       }
    return loop;
 }

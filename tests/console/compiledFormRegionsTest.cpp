@@ -1033,6 +1033,52 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    }
 }
 
+TEST_F(ScriptLoopCodeTest, CallsNestedInCallArgumentsInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   eval("function lcPair(%a, %b) { return %a SPC %b; }");
+   expectSameOutcome({
+       // A native's result first, between and last among the arguments, after numbers the outer
+       // call's arguments left on the stacks and before number work; texts (vectors), whole
+       // numbers, fractions and empty texts handed on; the outer call's result stored, read as a
+       // number and compared.
+       {"%p = \"0 0 0\"; %t = \"ab cde f\"; for (%i = 0; %i < 12; %i++) { "
+        "%p = VectorAdd(%p, VectorScale(\"1 2 3\", %i * 0.5)); %n = %n + strlen(getWord(%p, %i % 3)); "
+        "%s = getSubStr(\"abcdefghij\", %i * 2 % 5, getWord(\"1 2 0\", %i % 3)); "
+        "%m = getWord(%t, 2 - %i % 2, getWord(\"x y\", %i % 2)); "
+        "%c = %c + (strlen(getSubStr(%t, %i, 2)) $= \"2\"); %f = %f + mSqrt(mAbs(%i - 6.5)); }",
+        "%p SPC %n SPC %s SPC %m SPC %c SPC %f"},
+       // Elements of a local array as the outer call's arguments, one missing on some turns (its
+       // warning, and the nested call not made before it).
+       {"for (%k = 0; %k < 4; %k++) %v[%k] = %k SPC 1 SPC 2; for (%i = 0; %i < 10; %i++) { %k = %i % 5; "
+        "%q = VectorAdd(%v[%k], VectorScale(\"0.5 0.25 1\", %k + %i)); %l = %l + getWord(%q, 0); }",
+        "%q SPC %l"},
+       // A script function around a native's result, on the whole-function code; a script function
+       // in the arguments, which the interpreter makes with the call around it.
+       {"for (%i = 0; %i < 9; %i++) { %a = %a + lcTwice(getWord(\"1 22 333\", %i % 3)); "
+        "%w = lcPair(getWord(\"x y z\", %i % 3), %i * 0.5); if (%i % 4 == 1) %b = %b + strlen(lcWord(%i)); }",
+        "%a SPC %w SPC %b"},
+       // Calls nested deeper, and joins in the arguments, stay with the interpreter.
+       {"%t = \"ab cde f\"; for (%i = 0; %i < 5; %i++) { %x = getSubStr(%t, 1, strlen(getWord(%t, %i % 3))); "
+        "%y = getWordCount(getWord(%t, 0) SPC %i); }",
+        "%x SPC %y", false},
+   });
+   // The call around a nested call the loop made refused after it: a script function that prints,
+   // a native given a wrong number of arguments, a method of no object; the nested call one that
+   // prints (call of a script function). The interpreter makes the
+   // outer call with the nested call's result, the numbers made before and after it and the rest,
+   // and the nested call is not made again.
+   eval("function lcPrint(%a, %b, %c) { echo(\"print\" SPC %a SPC %b SPC %c); return %b; }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 6; %i++) { %r = %r + lcPrint(%i * 2, getWord(\"p q r\", %i % 3), %i + 0.5); "
+        "%e = strlen(getWord(\"a b\", 1), 3); %o = getWord(\"lcNone x\", 0).inc(1); }",
+        "%r SPC %e SPC %o"},
+       {"for (%i = 0; %i < 4; %i++) %z = lcPrint(%i, call(\"lcLoud\", %i), %i * 3);", "%z"},
+       {"%t = \"1 2 3\"; for (%i = 0; %i < 5; %i++) %q = lcPrint(VectorScale(%t, %i), \"k\", %i / 4);", "%q"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
