@@ -473,6 +473,8 @@ private:
          mJumpNesting.erase(word);
       }
       endJoin();
+      mOpenCalls.clear();
+      mElementBase = 0;
       mSelected = -1;
       handBack(mJoin.start);
       return mJoin.end;
@@ -656,6 +658,13 @@ private:
    {
       S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
       effect(*instruction, &needInts, &needFloats, &ints, &floats);
+      // A call (translateCall checked its place) takes off what its arguments pushed.
+      if (instruction->kind == Invoke)
+      {
+         mJoin.ints += ints + S32(instruction->intArguments);
+         mJoin.floats += floats + S32(instruction->floatArguments);
+         return;
+      }
       // The number the first part left lies below what the join's work pushed.
       if (instruction->joinKept)
       {
@@ -663,8 +672,8 @@ private:
          ++*(instruction->joinKept == 1 ? &ints : &floats);
       }
       if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
-          isJoinedKind(instruction->kind) || instruction->kind == Leave || instruction->kind == Invoke ||
-          mJoin.ints < needInts || mJoin.floats < needFloats)
+          isJoinedKind(instruction->kind) || instruction->kind == Leave || mJoin.ints < needInts ||
+          mJoin.floats < needFloats)
          mJoin.refused = true;
       instruction->ip = mJoin.start;
       instruction->callInts = U8(mJoin.ints);
@@ -1449,9 +1458,9 @@ private:
             depth++;
          else if (!depth)
             return 0;
-         else if (opcode == OP_BEGIN_CALL_ARGS && mMode == Whole)
+         else if (opcode == OP_BEGIN_CALL_ARGS)
          {
-            // A function's call is a part, its arguments whatever they are.
+            // A call is a part, its arguments whatever they are.
             if (!(at = callEnd(at)))
                return 0;
             continue;
@@ -1483,7 +1492,8 @@ private:
                 OP_SELECT_VAR,        OP_LOAD_VAR_INT,    OP_LOAD_VAR_FLOAT,   OP_LOAD_VAR_STRING,
                 OP_LOAD_STRING_CONST, OP_PUSH_INT_CONST,  OP_PUSH_FLOAT_CONST, OP_INT_NOT,
                 OP_FLOAT_NOT,         OP_INT_COMPLEMENT,  OP_FLOAT_NEG,        OP_FLOAT_TO_INT,
-                OP_INT_TO_FLOAT,      OP_FLOAT_TO_STRING, OP_INT_TO_STRING,
+                OP_INT_TO_FLOAT,      OP_FLOAT_TO_STRING, OP_INT_TO_STRING,    OP_STRING_TO_FLOAT,
+                OP_STRING_TO_INT,
             };
             if (std::find(std::begin(sWork), std::end(sWork), opcode) == std::end(sWork))
                return 0;
@@ -1587,7 +1597,10 @@ private:
    U32 addJoinPart(U32 ip, Instruction part, U32 at)
    {
       while (follows(at, OP_STRING_REWIND))
+      {
          at++;
+         mJoin.depth--;
+      }
       if (at == mJoin.store)
       {
          part.joinEnds = true;
@@ -1607,11 +1620,15 @@ private:
          at = mJoin.end;
       }
       else if (follows(at, OP_STRING_ADVANCE))
+      {
          at++;
+         mJoin.depth++;
+      }
       else if (follows(at, OP_STRING_ADVANCE_CHAR) && (mReader.word(at + 1) & 0xFF))
       {
          part.operation = U8(mReader.word(at + 1) & 0xFF);
          at += 2;
+         mJoin.depth++;
       }
       else
       {
@@ -1620,7 +1637,13 @@ private:
       }
       add(part, ip);
       if (part.joinEnds)
+      {
+         // A region's join that makes calls leaves before its first instruction when any of its
+         // instructions would leave as a run starts.
+         if (mMode == Region && mJoin.called)
+            mCode.code[mJoin.codeSize].callingJoin = true;
          endJoin();
+      }
       return at - ip;
    }
 
@@ -1985,7 +2008,10 @@ private:
       case OP_STRING_ADVANCE:
          // `$a[%i] = f(...);` in a function; else the result is a join's part.
          if (!whole)
-            return 0;
+         {
+            made.conversion = ToJoin;
+            break;
+         }
          {
             Instruction destination = made;
             if ((size = elementDestinationAt(ip + 6, &destination)) != 0)
@@ -2000,9 +2026,7 @@ private:
          break;
       case OP_STRING_REWIND:
       case OP_STRING_ADVANCE_CHAR:
-         // A function's call whose result is a join's part (`%a @ f(...) SPC %b`).
-         if (!whole)
-            return 0;
+         // A call whose result is a join's part (`%a @ f(...) SPC %b`).
          made.conversion = ToJoin;
          break;
       default:
@@ -2079,12 +2103,33 @@ private:
                argument.local = Argument::CalledLocal;
             }
       }
-      // A join's part: of the join under way at this depth, or the first of one.
+      // A join's part: of the join under way at this depth, or the first of one (in a region, the
+      // call's first word is the join's).
       if (made.conversion == ToJoin && !joinHere())
       {
          if (follows(ip + 6, OP_STRING_REWIND) || !startJoin(ip, 6, 0))
             return 0;
          made.joinStarts = true;
+         if (!whole)
+         {
+            mJoin.start = mCallStart;
+            mJoin.codeSize = mCallCode;
+         }
+      }
+      // A region's call in a join (a part, in a part's number work, or nested in a part's call):
+      // at its top level, with nothing of the join's number work under way.
+      const bool inJoin = !whole && mJoin.active;
+      if (inJoin)
+      {
+         if (mJoin.depth != (made.joinStarts ? 0 : 1) || mJoin.ints || mJoin.floats)
+         {
+            mJoin.refused = true;
+            return 0;
+         }
+         made.inJoin = true;
+         made.joinKept = mJoin.kept;
+         made.callStart = mCallStart;
+         mJoin.called = true;
       }
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;
@@ -2092,9 +2137,9 @@ private:
       made.calledArguments = calledAbove;
       mCode.sites.push_back(std::move(site));
       add(made, ip);
-      // A region's call leaves at its first word.
+      // A region's call leaves at its first word, in a join at the join's.
       if (!whole)
-         mCode.code.back().ip = mCallStart;
+         mCode.code.back().ip = inJoin ? mJoin.start : mCallStart;
       if (made.conversion == ToJoin)
       {
          // The words that join the result, in a part of no value of its own.
@@ -2731,6 +2776,10 @@ private:
    {
       /// The calls open at its first part: the words of calls opened after are not its parts.
       size_t calls = 0;
+      /// The text groups open (STRING_ADVANCE less STRING_REWIND so far), and whether a region's
+      /// join makes calls.
+      S32 depth = 0;
+      bool called = false;
       Conversion conversion = ToLocal;
       bool active = false;
       bool refused = false;

@@ -754,6 +754,15 @@ struct Instruction
    bool creates = false;
    /// Regions: a Leave before a word the region does not run (not its end or a jump out of it).
    bool handBack = false;
+   /// Regions: a call in a join (see translateCall): a leave goes back to the join's first word,
+   /// or, after a call of the join was made, hands the interpreter the text joined so far and goes
+   /// on at the call's first word ('callStart'; a nested call's is the outer call's). Its
+   /// 'joinKept' is the join's.
+   bool inJoin = false;
+   U32 callStart = 0;
+   /// Regions: the first instruction of a join that makes calls, which leaves when any instruction
+   /// of the join would as the run starts.
+   bool callingJoin = false;
    /// Regions: the instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took
    /// in: a leave before that instruction's end pushes the constant ('pendingValue') first.
    bool pendingConstant = false;
@@ -1191,6 +1200,9 @@ inline void enterCall(const LoopRun& run, const Site& site, U32 intTop, U32 floa
       frame->ip = site.callIp;
    }
 }
+
+/// A region's call result as a part of the join under way (ToJoin), the first when 'starts'.
+void joinCallText(const char* text, bool starts);
 
 /// Makes the call of a region's Invoke 'at': of a script function when the whole-function code
 /// takes it, of a native function as the interpreter calls it. Its arguments come off the stacks

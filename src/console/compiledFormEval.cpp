@@ -1540,7 +1540,17 @@ __attribute__((noinline)) const char* joinPart(const Instruction& at, const Dict
 
 /// A call's result as a join's part (ToJoin), its text as the interpreter writes it, at the end of
 /// the join under way or as the first part of a new one.
-__attribute__((noinline)) void joinResult(const Result& result, bool starts)
+__attribute__((noinline)) void joinResult(const Result& result, bool starts);
+} // namespace
+
+void joinCallText(const char* text, bool starts)
+{
+   joinResult(Result::ofText(text), starts);
+}
+
+namespace
+{
+void joinResult(const Result& result, bool starts)
 {
    if (starts)
       sJoined.begin();
@@ -2291,6 +2301,24 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
 __attribute__((noinline)) RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop,
                                                     U32* ftop, const LoopRun& run);
 
+/// Hands the join under way to the interpreter before its call 'at' (a part, in a part's number
+/// work, or nested in a part's call), after a call of the join was made: the text joined so far as
+/// the interpreter's words leave it before the call's first word (the joining letter after it,
+/// 'letter', or none), where it goes on (the ip returned).
+__attribute__((noinline)) U32 handOverJoined(Loop& loop, const Instruction& at, U8 letter)
+{
+   if (loop.emptied)
+      gStringStack.setEmpty();
+   loop.emptied = false;
+   const U32 start = sJoined.starts.back();
+   gStringStack.setTextOfLength(sJoined.bytes.data() + start, sJoined.length - start - (letter ? 1 : 0));
+   if (letter)
+      gStringStack.advanceChar(char(letter));
+   else
+      gStringStack.advance();
+   return at.callStart;
+}
+
 /// The value a region's call 'outer' hands over for its argument 'i' (see argumentValue).
 inline bool outerArgument(const Instruction& outer, size_t i, const S64* ints, const F64* floats, U32 itop,
                           U32 ftop, Dictionary* elements, char* buffer, S32* whole, const char** text)
@@ -2416,12 +2444,22 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                  isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
                                                  : nullptr);
       // A nested call leaves before it is made when the call around it, or the number work
-      // between, would leave.
+      // between, would leave; a join that makes calls before any of its instructions would.
       for (Instruction& instruction : loop->code)
+      {
          if (instruction.kind == Invoke && instruction.conversion == ToArgument)
             for (const Instruction* after = &instruction + 1; after <= instruction.callState->outer; after++)
                if (after->address == &&Leave)
                   instruction.address = &&Leave;
+         if (instruction.callingJoin)
+            for (const Instruction* after = &instruction;; after++)
+            {
+               if (after->address == &&Leave)
+                  instruction.address = &&Leave;
+               if (after->kind == JoinPart && after->joinEnds)
+                  break;
+            }
+      }
       globals = gEvalState.globalVars.globalArrays();
       code = loop->code.data();
       loop->turns = 0;
@@ -2483,6 +2521,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // Regions: a nested call the run made asked it to leave (it armed a breakpoint): it leaves after
    // the call around it.
    bool leaveAfterCall = false;
+   // Regions: a call of the join under way was made, and the joining letter after its last part.
+   bool joinCalled = false;
+   U8 joinLetter = 0;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -2922,6 +2963,14 @@ Invoke:
          if (made == CallRefused)
          {
             loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+            // After a call the join made, the interpreter goes on with the text joined so far.
+            if (at->inJoin && !at->joinStarts && (joinCalled || at->calledArguments))
+            {
+               loop->handOver = handOverJoined(*loop, *at, joinLetter);
+               itop -= at->joinKept == 1;
+               ftop -= at->joinKept == 2;
+               lastElement = -1;
+            }
             // An argument the nested call just made gave: the interpreter makes this call.
             if (at->calledArguments)
                loop->handOver = handOverCalled(*loop, *at, ints, floats, itop, ftop, elements);
@@ -2932,9 +2981,11 @@ Invoke:
          lastElement = -1;
          if (at->conversion == ToTextTest)
             loop->emptied = true;
-         // A nested call's result is the call around it's, which is made before the run leaves.
-         if (at->conversion == ToArgument)
+         // A nested call's result is the call around it's, which is made before the run leaves; a
+         // join's call is followed by the rest of the join.
+         if (at->conversion == ToArgument || at->inJoin)
          {
+            joinCalled = joinCalled || at->inJoin;
             leaveAfterCall = true;
             NEXT_INSTRUCTION;
          }
@@ -2948,7 +2999,8 @@ Invoke:
       lastElement = -1;
       if (at->conversion == ToTextTest)
          loop->emptied = true;
-      if (__builtin_expect(leaveAfterCall, 0) && at->calledArguments)
+      joinCalled = joinCalled || at->inJoin;
+      if (__builtin_expect(leaveAfterCall, 0) && at->calledArguments && !at->inJoin)
       {
          ++at;
          goto Leave;
@@ -3179,6 +3231,8 @@ TextAppend:
    NEXT_INSTRUCTION;
 JoinPart:
 {
+   if constexpr (mode == Region)
+      joinLetter = at->operation;
    const char* joined =
        joinPart(*at, mode == Region ? at->firstEntry : frame + at->firstLocal, ints[itop], floats[ftop]);
    if (!at->joinStarts)
@@ -3197,6 +3251,12 @@ JoinPart:
       at->entry->setStringValue(joined);
       selected = at->entry;
       lastElement = -1;
+      joinCalled = false;
+      if (__builtin_expect(leaveAfterCall, 0))
+      {
+         ++at;
+         goto Leave;
+      }
       NEXT_INSTRUCTION;
    }
    else
@@ -3846,6 +3906,9 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       break;
    case ToTextTest:
       ints[++*itop] = resultTextIs(result, at.text);
+      break;
+   case ToJoin:
+      joinResult(result, at.joinStarts);
       break;
    default:
       break;

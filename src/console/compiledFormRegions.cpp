@@ -157,7 +157,11 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
 {
    const NativeResult result = callNative(*entry, object, S32(argc), argv);
    if (result.kind == NativeResult::Nothing)
+   {
+      if (at.conversion == ToJoin)
+         joinCallText("", at.joinStarts);
       return;
+   }
    if (at.conversion == ToInt)
    {
       ints[++*itop] = nativeAsInt(result);
@@ -168,10 +172,16 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
       floats[++*ftop] = nativeAsFloat(result);
       return;
    }
-   if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest)
+   if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest &&
+       at.conversion != ToJoin)
       return;
    char text[ScriptNumbers::TextSize];
    const char* returned = nativeText(result, text);
+   if (at.conversion == ToJoin)
+   {
+      joinCallText(returned, at.joinStarts);
+      return;
+   }
    if (at.conversion == ToTextTest)
    {
       ints[++*itop] = textsEqualNoCase(returned, at.text);
@@ -376,12 +386,20 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
       }
       break;
    case ToNone:
-   // A loop's calls are not the argument or the result of another, nor stored into a global, nor
-   // a join's part.
+   case ToJoin:
+      if (!call.numberHeld)
+         joinCallText(call.text, at.joinStarts);
+      else
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         joinCallText(text, at.joinStarts);
+      }
+      break;
+   // A loop's calls are not the argument or the result of another, nor stored into a global.
    case ToGlobal:
    case PassOn:
    case ToArgument:
-   case ToJoin:
       break;
    }
    return CallMade;

@@ -1079,6 +1079,42 @@ TEST_F(ScriptLoopCodeTest, CallsNestedInCallArgumentsInLoopsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   expectSameOutcome({
+       // Natives' results first, between and last, by each joiner: texts, empty texts, whole and
+       // fractional numbers, a nested call's, a result made a number (negated), after a number left
+       // first on its stack; a script function's on the whole-function code. The function calls a
+       // native that may run script, so its loops run as regions.
+       {"getSimTime(); %t = \"ab cde f gh\"; for (%i = 0; %i < 10; %i++) "
+        "%r = %r @ %i @ \":\" @ getWord(%t, %i % 4) @ \",\" @ strlen(getWord(%t, %i % 3)) @ \";\";",
+        "%r"},
+       {"getSimTime(); %v = \"1 -2 3.5\"; for (%i = 0; %i < 10; %i++) %w = getWord(%v, 0) SPC getWord(%v, 1) "
+        "SPC -getWord(%v, 2);",
+        "%w"},
+       {"getSimTime(); %t = \"ab cde f gh\"; for (%i = 0; %i < 10; %i++) %n = %i * 2 TAB getSubStr(%t, %i, "
+        "0) NL mSqrt(%i);",
+        "%n"},
+       {"getSimTime(); for (%i = 0; %i < 10; %i++) %n = %i @ lcTwice(%i / 4);", "%n"},
+   });
+   // A call of a join refused after another of the join was made (a script function that prints, a
+   // native given a wrong number of arguments, one around a nested call made), and a part whose
+   // local is missing after a call made: the interpreter goes on with the text joined so far, and no
+   // call is made twice.
+   expectSameOutcome({
+       {"%t = \"p q r\"; for (%i = 0; %i < 4; %i++) { %r = getWord(%t, %i % 3) SPC lcLoud(%i) SPC %i; "
+        "%s = %i * 3 @ call(\"lcLoud\", %i) @ lcLoud(%i + 10) TAB \"x\"; }",
+        "%r SPC %s"},
+       {"for (%i = 0; %i < 4; %i++) %e = %i SPC call(\"lcLoud\", %i) SPC strlen(\"ab\", 2) SPC \"x\";", "%e"},
+       {"for (%i = 0; %i < 4; %i++) %q = \"a\" SPC call(\"lcLoud\", %i) NL strlen(call(\"lcLoud\", -%i), 5) "
+        "SPC \"b\";",
+        "%q"},
+       {"for (%i = 0; %i < 3; %i++) %z = call(\"lcLoud\", %i) SPC %notThere;", "%z", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
