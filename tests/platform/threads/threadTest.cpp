@@ -194,7 +194,7 @@ TEST(Thread, MainThreadFollowsTheLastRecord)
    ASSERT_TRUE(isMainThread());
    ASSERT_TRUE(isMainThread()) << "asked twice, kept";
 
-   // step: 0 wait, 1 worker asks, 2 worker records itself, 3 worker asks again, 4 done.
+   // The threads take turns: the worker moves the step to 2, 4 and 6, the main thread to 1, 3, 5.
    std::atomic<int> step{0};
    std::atomic<bool> answers[3] = {true, false, true};
    std::thread other(
@@ -202,7 +202,7 @@ TEST(Thread, MainThreadFollowsTheLastRecord)
        {
           ASSERT_TRUE(waitFor([&] { return step.load() == 1; }));
           answers[0] = isMainThread();
-          answers[0] = isMainThread();
+          answers[0] = isMainThread(); // now the kept answer
           step = 2;
           ASSERT_TRUE(waitFor([&] { return step.load() == 3; }));
           recordMainThread();
@@ -213,17 +213,17 @@ TEST(Thread, MainThreadFollowsTheLastRecord)
           step = 6;
        });
    step = 1;
-   ASSERT_TRUE(waitFor([&] { return step.load() == 2; }));
+   EXPECT_TRUE(waitFor([&] { return step.load() == 2; }));
    EXPECT_FALSE(answers[0]) << "another thread is not the main thread";
    EXPECT_TRUE(isMainThread());
    step = 3;
-   ASSERT_TRUE(waitFor([&] { return step.load() == 4; }));
+   EXPECT_TRUE(waitFor([&] { return step.load() == 4; }));
    EXPECT_TRUE(answers[1]) << "the thread that recorded itself is the main thread";
    EXPECT_FALSE(isMainThread()) << "the answer kept before the other thread's record";
    recordMainThread();
    EXPECT_TRUE(isMainThread());
    step = 5;
-   ASSERT_TRUE(waitFor([&] { return step.load() == 6; }));
+   EXPECT_TRUE(waitFor([&] { return step.load() == 6; }));
    EXPECT_FALSE(answers[2]) << "the worker's answer kept before the main thread's record again";
    other.join();
 
