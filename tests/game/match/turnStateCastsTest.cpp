@@ -377,6 +377,54 @@ TEST_F(Casts, AGrazedRectangleDoesNotHideTheWallBehind)
    }
 }
 
+// What each kind of area query takes: 2 walls, 1 scenery and walls, 3 the same without door walls,
+// 0 everything; the bounds-only form reads the rectangle, not the shape. The wall editor's pick by
+// flags lists walls, then units, then placed objects.
+TEST_F(Casts, AreaQueriesTakeTheirKindsAndFlags)
+{
+   const RectF overDoor(468, 45, 4, 10);
+   const RectF overUnit(146, 296, 8, 8);
+   const RectF overScenery(245, 245, 10, 10);
+   // Inside the rectangle of the turned scenery at (750, 250), outside its outline.
+   const RectF besideTurned(726, 226, 2, 2);
+   const struct
+   {
+      const char* what;
+      RectF rect;
+      bool boundsOnly;
+      bool kinds[4];
+   } rows[] = {
+       {"door wall", overDoor, false, {true, true, true, false}},
+       {"unit", overUnit, false, {true, false, false, false}},
+       {"scenery", overScenery, false, {true, true, false, true}},
+       {"beside the turned scenery", besideTurned, false, {false, false, false, false}},
+       {"beside the turned scenery, by bounds", besideTurned, true, {true, true, false, true}},
+   };
+   for (TurnState* state : {plain.get(), gridded.get()})
+   {
+      const bool grid = state == gridded.get();
+      WallBase* door = GameTest::castFixtureWall(465, 40, 10, 20, false);
+      door->isDoor = true;
+      state->terrain->walls.push_back(door);
+      if (grid)
+         state->terrain->rebuildCells(RectF(0, 0, 1000, 1000), state);
+      for (const auto& row : rows)
+         for (S32 kind = 0; kind < 4; kind++)
+            for (bool scanAll : {false, true})
+               EXPECT_EQ(state->queryRect(row.rect, kind, scanAll, row.boundsOnly), row.kinds[kind])
+                   << row.what << ", kind " << kind << (grid ? ", grid" : "")
+                   << (scanAll ? ", scanning all" : "");
+
+      ASSERT_TRUE(state->queryRectByFlags(RectF(95, 240, 200, 70), CF_Scenery | CF_Units | CF_Walls));
+      EXPECT_EQ(kinds(*state), "wus");
+      EXPECT_TRUE(state->queryRadiusByFlags(Point2F(150, 300), 2.0f, CF_Units));
+      EXPECT_FALSE(state->queryRadiusByFlags(Point2F(150, 300), 2.0f, CF_Walls | CF_Scenery));
+      // From room to room through the two walls between them.
+      EXPECT_TRUE(state->castBetweenRects(RectF(140, 340, 20, 20), RectF(140, 640, 20, 20), nullptr));
+      EXPECT_EQ(kinds(*state), "ww");
+   }
+}
+
 TEST_F(Casts, CopiesCastAlike)
 {
    StrongRefPtr<TurnState> copy(new TurnState());
