@@ -157,6 +157,97 @@ TEST_F(Zones, HoldNoTargetAndHostageZones)
    EXPECT_FALSE(unit->untargetable);
 }
 
+// An intruder in an alarm zone is passed on by the first unit of the alarm's team, to that unit's
+// mates, only while that first unit is unaware; the first unit itself is not made aware.
+TEST_F(Zones, AnAlarmZoneIsRaisedByTheFirstUnitOfItsTeam)
+{
+   GameTrigger* alarm = zone("alarm", 100, 100);
+   alarm->isAlarmZone = true;
+   alarm->alarmId = 2;
+   const struct
+   {
+      const char* what;
+      S32 intruderTeam;
+      Point2F at;
+      bool firstAware;
+      bool mateTold;
+   } cases[] = {
+       {"an enemy inside, the first guard unaware", 1, Point2F(200, 200), false, true},
+       {"an enemy inside, the first guard aware", 1, Point2F(200, 200), true, false},
+       {"a unit of the alarm's own team inside", 2, Point2F(200, 200), false, false},
+       {"an enemy outside", 1, Point2F(600, 600), false, false},
+   };
+   for (const auto& c : cases)
+   {
+      GamePlayer* first = walker(11, 2, Point2F(900, 100));
+      GamePlayer* mate = walker(12, 2, Point2F(900, 300));
+      GamePlayer* intruder = walker(13, c.intruderTeam, c.at);
+      first->aware = c.firstAware;
+      mate->aware = false;
+      intruder->applyZones();
+      EXPECT_EQ(mate->aware, c.mateTold) << c.what;
+      EXPECT_EQ(mate->awareOfIds, c.mateTold ? Vector<S32>({13}) : Vector<S32>()) << c.what;
+      EXPECT_EQ(first->aware, c.firstAware) << c.what << ": the first guard only passes it on";
+      for (GamePlayer* unit : {first, mate, intruder})
+      {
+         state->removeUnit(unit);
+         delete unit;
+      }
+   }
+}
+
+// A team-2 unit lowers the least squared distance to a target zone's centre; a light room of the
+// unit's team puts the lights out before the turn start, and not after it.
+TEST_F(Zones, TargetZonesAndLightRooms)
+{
+   GameTrigger* target = zone("target", 100, 100);
+   target->isTargetZone = true;
+   GameTrigger* lights = zone("lights", 500, 500);
+   lights->isLightRoom = true;
+   lights->lightRoomValue = 1;
+
+   walker(1, 1, Point2F(200, 210))->applyZones();
+   EXPECT_EQ(state->closestToTargetZoneSq, 10000000.0f) << "team 1 does not count";
+   GamePlayer* far = walker(2, 2, Point2F(230, 240));
+   far->applyZones();
+   EXPECT_FLOAT_EQ(state->closestToTargetZoneSq, 30.0f * 30.0f + 40.0f * 40.0f);
+   walker(3, 2, Point2F(203, 204))->applyZones();
+   EXPECT_FLOAT_EQ(state->closestToTargetZoneSq, 25.0f);
+   far->applyZones();
+   EXPECT_FLOAT_EQ(state->closestToTargetZoneSq, 25.0f) << "only ever lowered";
+
+   const struct
+   {
+      const char* what;
+      S32 team;
+      bool pastTurnStart;
+      bool lightsOut;
+   } cases[] = {
+       {"its team before the turn start", 1, false, true},
+       {"another team", 2, false, false},
+       {"its team after the turn start", 1, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->visMode = 2;
+      manager->loadingPhaseFinished = c.pastTurnStart;
+      manager->turnStartTime = 0.0f;
+      Con::writeVariable("$gcmVisMode", "2");
+      Con::writeVariable("$gcmUsedLightRoomLastTurn", "0");
+      GamePlayer* unit = walker(20, c.team, Point2F(600, 600));
+      unit->applyZones();
+      EXPECT_EQ(manager->visMode, c.lightsOut ? 0 : 2) << c.what;
+      EXPECT_STREQ(Con::readVariable("$gcmVisMode"), c.lightsOut ? "0" : "2") << c.what;
+      EXPECT_STREQ(Con::readVariable("$gcmUsedLightRoomLastTurn"), c.lightsOut ? "1" : "0") << c.what;
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->visMode = 0;
+   manager->loadingPhaseFinished = false;
+   Con::writeVariable("$gcmVisMode", "");
+   Con::writeVariable("$gcmUsedLightRoomLastTurn", "");
+}
+
 TEST_F(Zones, BoxesAndDisputeExits)
 {
    GameTrigger* box = zone("targetBox", 100, 100);
