@@ -4,6 +4,7 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
@@ -285,11 +286,39 @@ TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)
    GameTrigger* exit = zone("exit", 100, 100);
    exit->isExit = true;
    datablock->isHostage = true;
-   GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
-   hostage->tutorialHostageAndBidZones();
-   EXPECT_EQ(state->hostagesRescued, 1);
-   EXPECT_TRUE(hostage->deactivated);
-   EXPECT_TRUE(hostage->hostageFree);
+   // The plan editor lets go of a rescued hostage it has selected, and of no other unit; a copy of
+   // the turn leaves the editor alone.
+   PlanEditor& editor = PlanEditor::get();
+   StrongRefPtr<TurnState> copy(new TurnState());
+   const struct
+   {
+      const char* what;
+      S32 selected;
+      bool inCopy;
+      S32 selectedAfter;
+   } rescues[] = {
+       {"the selected hostage", 5, false, -1},
+       {"another unit selected", 9, false, 9},
+       {"the selected hostage in a copy of the turn", 5, true, 5},
+   };
+   for (const auto& c : rescues)
+   {
+      editor.reset();
+      editor.selected.unitId = c.selected;
+      GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
+      if (c.inCopy)
+         hostage->turnState = copy;
+      TurnState& rescuer = c.inCopy ? *copy : *state;
+      rescuer.hostagesRescued = 0;
+      hostage->tutorialHostageAndBidZones();
+      EXPECT_EQ(rescuer.hostagesRescued, 1) << c.what;
+      EXPECT_TRUE(hostage->deactivated) << c.what;
+      EXPECT_TRUE(hostage->hostageFree) << c.what;
+      EXPECT_EQ(editor.selected.unitId, c.selectedAfter) << c.what;
+      state->removeUnit(hostage);
+      delete hostage;
+   }
+   editor.reset();
    datablock->isHostage = false;
 
    GameTrigger* bid = zone("bidzone", 1000, 0, 200, 2000);
