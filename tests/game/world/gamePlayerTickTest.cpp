@@ -4,9 +4,11 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
+#include "support/testSupport.h"
 
 #include <cstdlib>
 #include <memory>
@@ -190,6 +192,129 @@ TEST_F(UnitTick, AimClock)
       EXPECT_EQ(unit->aimedTime, c.aimedAfter) << c.tta << " " << c.now;
       EXPECT_EQ(unit->ttaFloor, c.floor);
    }
+}
+
+// The short-lived states of a tick: a team's aware-by-time rule, the keep-target flag, the focus
+// shot display, the hold timer, the stillness count and the aim kept without a target, and the
+// five start positions remembered newest first.
+TEST_F(UnitTick, TimersAndFlagsOfTheTick)
+{
+   gcmBecomeAwareByTimeTeam1 = 100.0f;
+   gcmBecomeAwareByTimeTeam2 = 0.0f;
+   datablock->maxVisRange = 10.0f; // no sight of each other
+   GamePlayer* first = addUnit(1, 1, Point2F(500, 500));
+   GamePlayer* second = addUnit(2, 2, Point2F(500, 900));
+   for (GamePlayer* unit : {first, second})
+   {
+      unit->turnState = state;
+      unit->aware = false;
+   }
+   first->keepTargetBriefly = true;
+   first->msSinceTargetChange = 0;
+   first->focusShotDisplayTicks = 2;
+   first->holdTimer = true;
+   first->holdTimerEnd = 128.0f;
+   first->aimMode = 3;
+   manager->playbackTime = 64.0f;
+   const struct
+   {
+      F32 now;
+      bool aware;
+      bool keepTarget;
+      S32 focusTicks;
+      bool held;
+      bool aimWithoutTarget;
+   } ticks[] = {
+       {64.0f, false, true, 1, true, false},
+       {96.0f, false, false, 0, true, true},
+       {128.0f, true, false, 0, false, true},
+   };
+   for (const auto& t : ticks)
+   {
+      manager->playbackTime = t.now;
+      first->tick();
+      second->tick();
+      EXPECT_EQ(first->aware, t.aware) << "at " << t.now;
+      EXPECT_FALSE(second->aware) << "team 2 has no time set, at " << t.now;
+      EXPECT_EQ(first->keepTargetBriefly, t.keepTarget) << "at " << t.now;
+      EXPECT_EQ(first->focusShotDisplayTicks, t.focusTicks) << "at " << t.now;
+      EXPECT_EQ(first->holdTimer, t.held) << "at " << t.now;
+      EXPECT_EQ(first->aimWithoutTarget, t.aimWithoutTarget) << "at " << t.now;
+   }
+   EXPECT_EQ(first->holdTimerEnd, -1.0f);
+   EXPECT_EQ(first->stationaryTicks, 3);
+   EXPECT_EQ(first->velocity, Point2F(0, 0));
+   gcmBecomeAwareByTimeTeam1 = 0.0f;
+
+   // Walking one step a tick: the start positions, newest first, five of them.
+   first->hasMoveTarget = true;
+   first->moveTarget = Point2F(600, 500);
+   first->aimMode = 0;
+   for (S32 i = 0; i < 6; i++)
+   {
+      manager->playbackTime += 32.0f;
+      first->tick();
+   }
+   ASSERT_EQ(first->positionHistory.size(), 5u);
+   for (U32 i = 0; i < 5; i++)
+      EXPECT_EQ(first->positionHistory[i], Point2F(500 + 3.0f * (5 - i), 500)) << i;
+   EXPECT_EQ(first->stationaryTicks, 0);
+   EXPECT_EQ(first->velocity, Point2F(3, 0));
+}
+
+// Entering a turn ends a hold that has an end time (for units that are not side units, when asked)
+// and gives an enemy's running volume one more millisecond in single player; playing a turn from
+// a finished plan says so.
+TEST_F(UnitTick, EnteringAndPlayingATurn)
+{
+   const struct
+   {
+      const char* what;
+      bool reset;
+      S32 sideStatus;
+      F32 holdEnd;
+      bool held;
+   } holds[] = {
+       {"reset", true, 0, 500.0f, false},
+       {"not reset", false, 0, 500.0f, true},
+       {"reset, a side unit", true, 1, 500.0f, true},
+       {"reset, a hold without an end", true, 0, -1.0f, true},
+   };
+   GamePlayer* unit = addUnit(1, 2, Point2F(500, 500));
+   manager->activeTeam = 1;
+   manager->singlePlayer = true;
+   manager->playbackTime = 320.0f;
+   for (const auto& h : holds)
+   {
+      unit->holdTimer = true;
+      unit->holdTimerEnd = h.holdEnd;
+      unit->sideStatus = h.sideStatus;
+      unit->firstTickOfTurn = false;
+      unit->enterNewTurn(h.reset);
+      EXPECT_TRUE(unit->firstTickOfTurn) << h.what;
+      EXPECT_EQ(unit->holdTimer, h.held) << h.what;
+   }
+   unit->sideStatus = 0;
+   unit->meleeActive = true;
+   unit->meleeEndTime = 5000.0f;
+   unit->enterNewTurn(false);
+   EXPECT_EQ(unit->meleeEndTime, 321.0f) << "an enemy's volume ends with the turn";
+   unit->team = 1;
+   unit->meleeEndTime = 5000.0f;
+   unit->enterNewTurn(false);
+   EXPECT_EQ(unit->meleeEndTime, 5000.0f) << "the active team's volume runs on";
+   unit->meleeActive = false;
+
+   Plan* plan = new Plan();
+   unit->plans.addPlan(plan, PlanExecInfo());
+   ASSERT_TRUE(unit->plans.getCurrentExecInfo());
+   unit->plans.getCurrentExecInfo()->finishedPlan = true;
+   VL2Test::ConsoleCapture console;
+   const F32 drawn = unit->initiateTurnPlaying();
+   EXPECT_TRUE(console.contains("initateTurnPlaying called with a finishedPlan as current"));
+   EXPECT_EQ(drawn, unit->panicSpeedRandom);
+   EXPECT_GE(drawn, 0.0f);
+   EXPECT_LT(drawn, 1.0f);
 }
 
 TEST_F(UnitTick, ScriptHooksRunLiveAndInReplaysButNotOnOtherThreads)
