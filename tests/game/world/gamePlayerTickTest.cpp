@@ -317,6 +317,68 @@ TEST_F(UnitTick, EnteringAndPlayingATurn)
    EXPECT_LT(drawn, 1.0f);
 }
 
+// A walk to a dynamic target follows its path point by point, dropping a point once within 0.5 of
+// it; within 10 of the target a walk of kind 0 ends the side status and one of kind 1 leaves the
+// map. A unit on a dynamic path whose straight way is clear walks straight and leaves the path
+// within 10 of its move target.
+TEST_F(UnitTick, DynamicWalksFollowTheirPathsAndEndAtTheirTargets)
+{
+   const Point2F target(110, 600);
+   const struct
+   {
+      const char* what;
+      bool dynamicTarget;
+      S32 kind;
+   } walks[] = {
+       {"a walk that ends the side status", true, 0},
+       {"a walk off the map", true, 1},
+       {"a dynamic path with a clear straight way", false, 0},
+   };
+   for (const auto& w : walks)
+   {
+      state->units.clear();
+      GamePlayer* unit = addUnit(1, 2, Point2F(100, 500));
+      unit->turnState = state;
+      unit->sideStatus = 1;
+      unit->aware = false;
+      unit->hasMoveTarget = true;
+      unit->moveTarget = target;
+      unit->dynamicPath = {Point2F(110, 500), target};
+      unit->dynamicPathEnd = target;
+      unit->hasDynamicMoveTarget = w.dynamicTarget;
+      unit->onDynamicPath = !w.dynamicTarget;
+      unit->dynamicMoveTarget = target;
+      unit->dynamicMoveKind = w.kind;
+      step();
+      if (w.dynamicTarget)
+         EXPECT_EQ(unit->getPosition(), Point2F(103, 500)) << w.what << ": to the first path point";
+      else
+         EXPECT_GT(unit->getPosition().y, 500.0f) << w.what << ": straight to the target";
+      for (S32 i = 0; i < 3; i++)
+         step();
+      if (w.dynamicTarget)
+      {
+         EXPECT_EQ(unit->getPosition(), Point2F(110, 500)) << w.what;
+         step();
+         EXPECT_EQ(unit->getPosition(), Point2F(110, 503)) << w.what << ": on to the next point";
+      }
+      S32 ticks = 0;
+      while ((unit->hasDynamicMoveTarget || unit->onDynamicPath) && !unit->deactivated && ticks++ < 100)
+         step();
+      EXPECT_LT((unit->getPosition() - target).len(), 10.0f) << w.what;
+      // A walk off the map stays a walk to its target; the others are over.
+      EXPECT_EQ(unit->dynamicPathEnd, w.kind == 1 ? target : Point2F(-1, -1)) << w.what;
+      const bool endsSideStatus = w.dynamicTarget && w.kind == 0;
+      EXPECT_EQ(unit->sideStatus, endsSideStatus ? 0 : 1) << w.what;
+      EXPECT_EQ(unit->aware, endsSideStatus) << w.what;
+      EXPECT_EQ(unit->sideCancelledTime, endsSideStatus ? manager->playbackTime : -1.0f) << w.what;
+      EXPECT_EQ(unit->deactivated, w.kind == 1) << w.what;
+      EXPECT_EQ(unit->escaped, w.kind == 1) << w.what;
+      delete unit;
+   }
+   state->units.clear();
+}
+
 TEST_F(UnitTick, ScriptHooksRunLiveAndInReplaysButNotOnOtherThreads)
 {
    Con::evaluateScript("$hookCalls = 0; function countHook() { $hookCalls++; }");
