@@ -379,6 +379,53 @@ TEST_F(UnitTick, DynamicWalksFollowTheirPathsAndEndAtTheirTargets)
    state->units.clear();
 }
 
+// A unit standing in fog once the turn has started only animates: its hold timer still runs out,
+// but no hook runs and it does not move. Before the turn start, or with the fog of war off, it
+// goes on as ever.
+TEST_F(UnitTick, AUnitInFogAfterTheTurnStartOnlyAnimates)
+{
+   Con::evaluateScript("$fogHooks = 0; function fogHook() { $fogHooks++; }");
+   const struct
+   {
+      const char* what;
+      bool fogOfWar;
+      bool inFog;
+      bool pastStart;
+      bool acts;
+   } cases[] = {
+       {"in fog after the turn start", true, true, true, false},
+       {"in fog before the turn start", true, true, false, true},
+       {"out of the fog", true, false, true, true},
+       {"fog of war off", false, true, true, true},
+   };
+   for (const auto& c : cases)
+   {
+      state->units.clear();
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 500));
+      unit->turnState = state;
+      unit->hasMoveTarget = true;
+      unit->moveTarget = Point2F(400, 500);
+      unit->holdTimer = true;
+      unit->holdTimerEnd = 32.0f;
+      unit->addScriptHook("fogHook", 0.0f);
+      unit->inFogZone = c.inFog;
+      gcmFogOfWarEnabled = c.fogOfWar;
+      manager->loadingPhaseFinished = c.pastStart;
+      manager->turnStartTime = 0.0f;
+      manager->playbackTime = 0.0f;
+      Con::evaluateScript("$fogHooks = 0;");
+      step();
+      EXPECT_FALSE(unit->holdTimer) << c.what;
+      EXPECT_STREQ(Con::readVariable("$fogHooks"), c.acts ? "1" : "0") << c.what;
+      step();
+      EXPECT_EQ(unit->getPosition().x > 100.0f, c.acts) << c.what;
+      delete unit;
+   }
+   gcmFogOfWarEnabled = false;
+   manager->loadingPhaseFinished = false;
+   state->units.clear();
+}
+
 TEST_F(UnitTick, ScriptHooksRunLiveAndInReplaysButNotOnOtherThreads)
 {
    Con::evaluateScript("$hookCalls = 0; function countHook() { $hookCalls++; }");
