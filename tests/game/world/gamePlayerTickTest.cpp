@@ -426,6 +426,44 @@ TEST_F(UnitTick, AUnitInFogAfterTheTurnStartOnlyAnimates)
    state->units.clear();
 }
 
+// A side unit is never held back by the spot test: it leaves play when it steps off the game zone
+// from outside it, and comes back on a free spot only when it may emerge.
+TEST_F(UnitTick, SideUnitsLeaveAndEnterPlayAtTheGameZonesEdge)
+{
+   const struct
+   {
+      const char* what;
+      Point2F from, to;
+      bool inactive;
+      bool canEmerge;
+      bool inactiveAfter;
+   } cases[] = {
+       {"walking on outside the zone", Point2F(-50, 500), Point2F(-200, 500), false, true, true},
+       {"stepping out from the edge", Point2F(4, 500), Point2F(-200, 500), false, true, false},
+       {"walking onto a free spot, allowed to emerge", Point2F(10, 500), Point2F(200, 500), true, true,
+        false},
+       {"walking onto a free spot, not allowed to emerge", Point2F(10, 500), Point2F(200, 500), true, false,
+        true},
+   };
+   for (const auto& c : cases)
+   {
+      state->units.clear();
+      GamePlayer* unit = addUnit(1, 2, c.from);
+      unit->turnState = state;
+      unit->sideStatus = 1;
+      unit->deactivated = c.inactive;
+      unit->canEmerge = c.canEmerge;
+      unit->hasMoveTarget = true;
+      unit->moveTarget = c.to;
+      step();
+      EXPECT_EQ(unit->deactivated, c.inactiveAfter) << c.what;
+      EXPECT_NE(unit->getPosition(), c.from) << c.what << ": a side unit is not held back";
+      EXPECT_FALSE(unit->wallClipFailed) << c.what;
+      delete unit;
+   }
+   state->units.clear();
+}
+
 TEST_F(UnitTick, ScriptHooksRunLiveAndInReplaysButNotOnOtherThreads)
 {
    Con::evaluateScript("$hookCalls = 0; function countHook() { $hookCalls++; }");
