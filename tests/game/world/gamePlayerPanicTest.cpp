@@ -245,6 +245,50 @@ TEST_F(Panic, AVolumesSoundIsHeardOnceAndTheVolumeEndsByTimeOrByMoving)
    Con::evaluateScript("$sounds = \"\";");
 }
 
+// Of the units a volume reaches, the invincible, those out of play and the dead are spared; a
+// neutral one dies but is listed in neither kill list.
+TEST_F(Panic, AVolumeSparesTheInvincibleAndThoseOutOfPlay)
+{
+   datablock->projectileType = GPPT_Flame;
+   datablock->weaponArg1 = 200.0f;
+   datablock->weaponArg2 = 90.0f;
+   datablock->weaponArg3 = 320.0f;
+   GamePlayer* flamer = addUnit(1, 1, Point2F(500, 1000));
+   flamer->rotation = 90.0f;
+   flamer->visionAngle = 360.0f;
+   const struct
+   {
+      const char* who;
+      S32 team;
+      bool invincible;
+      bool outOfPlay;
+      bool dies;
+   } victims[] = {
+       {"an enemy", 2, false, false, true},
+       {"an invincible enemy", 2, true, false, false},
+       {"an enemy out of play", 2, false, true, false},
+       {"a civilian", 3, false, false, true},
+   };
+   S32 id = 2;
+   Vector<GamePlayer*> units;
+   for (const auto& v : victims)
+   {
+      GamePlayer* unit = addUnit(id, v.team, Point2F(600, 960 + 20 * id));
+      unit->invincible = v.invincible;
+      unit->deactivated = v.outOfPlay;
+      units.push_back(unit);
+      id++;
+   }
+   manager->playbackTime = 32.0f;
+   flamer->fire(true, Point2F(700, 1000));
+   ASSERT_TRUE(flamer->meleeActive);
+   step();
+   for (U32 i = 0; i < units.size(); i++)
+      EXPECT_EQ(units[i]->alive, !victims[i].dies) << victims[i].who;
+   EXPECT_EQ(flamer->meleeKilledEnemyIds, Vector<S32>({2})) << "the civilian is in neither list";
+   EXPECT_TRUE(flamer->meleeKilledFriendIds.empty());
+}
+
 TEST_F(Panic, AFlameReachesOnlyWhatItsUnitNotices)
 {
    datablock->projectileType = GPPT_Flame;
