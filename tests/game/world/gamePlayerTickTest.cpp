@@ -464,6 +464,51 @@ TEST_F(UnitTick, SideUnitsLeaveAndEnterPlayAtTheGameZonesEdge)
    state->units.clear();
 }
 
+// A unit knows when an enemy has it as its target, and passes an enemy it became aware of on to
+// its team mates once the datablock's broadcast time has gone by, once; a civilian passes nothing.
+TEST_F(UnitTick, TargetedUnitsAndAwarenessPassedOn)
+{
+   datablock->maxVisRange = 10.0f; // no sight of each other
+   datablock->awareBroadcastTime = 100;
+   GamePlayer* scout = addUnit(1, 1, Point2F(100, 100));
+   GamePlayer* mate = addUnit(2, 1, Point2F(100, 1500));
+   GamePlayer* enemy = addUnit(3, 2, Point2F(1500, 100));
+   GamePlayer* civilian = addUnit(4, 3, Point2F(1500, 1500));
+   GamePlayer* bystander = addUnit(5, 3, Point2F(1000, 1500));
+   for (GamePlayer* unit : {scout, mate, enemy, civilian, bystander})
+   {
+      unit->turnState = state;
+      unit->aware = false;
+   }
+   manager->playbackTime = 0.0f;
+   scout->becomeAwareOf(enemy->id, true);
+   civilian->becomeAwareOf(enemy->id, true);
+   ASSERT_FALSE(mate->aware);
+
+   enemy->targetId = scout->id;
+   const struct
+   {
+      F32 now;
+      bool mateTold;
+   } ticks[] = {{64.0f, false}, {96.0f, false}, {128.0f, true}};
+   for (const auto& t : ticks)
+   {
+      manager->playbackTime = t.now;
+      scout->tick();
+      civilian->tick();
+      EXPECT_TRUE(scout->targetedByEnemy) << "at " << t.now;
+      EXPECT_EQ(mate->aware, t.mateTold) << "at " << t.now;
+      EXPECT_EQ(scout->awareBroadcastPending, Vector<U8>({U8(t.mateTold ? 0 : 1)})) << "at " << t.now;
+   }
+   EXPECT_EQ(mate->awareOfIds, Vector<S32>({enemy->id}));
+   EXPECT_FALSE(bystander->aware) << "a civilian passes nothing on";
+   EXPECT_EQ(civilian->awareBroadcastPending, Vector<U8>({1}));
+   enemy->targetId = 0;
+   manager->playbackTime = 160.0f;
+   scout->tick();
+   EXPECT_FALSE(scout->targetedByEnemy);
+}
+
 TEST_F(UnitTick, ScriptHooksRunLiveAndInReplaysButNotOnOtherThreads)
 {
    Con::evaluateScript("$hookCalls = 0; function countHook() { $hookCalls++; }");
