@@ -4,6 +4,7 @@
 #include "core/util/journal/process.h"
 #include "platform/input/input.h"
 #include "platform/input/keyboardLayout.h"
+#include "platform/input/keyboardLayoutSupport.h"
 #include "platform/platform.h"
 #include "platform/touch/gameTouchPool.h"
 #include "windowManager/iProcessInput.h"
@@ -209,6 +210,68 @@ TEST_F(WinDispatchTest, TypedCharactersReplaceTheKeyPressUnlessTheKeyIsBoundGlob
    eval("new ActionMap(GlobalActionMap); GlobalActionMap.push(); GlobalActionMap.bind(keyboard, a, fn);");
    keyMessage(true, 0x41, 0x1E);
    EXPECT_EQ(take(), (Entries{"key 1 33 0"}));
+}
+
+TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
+{
+   // A layout with acute and circumflex dead keys, as European layouts have them.
+   const U16 keyE = KEY_A + 4, keyX = KEY_A + 23;
+   KeyboardLayoutTest::TableLayout layout;
+   layout.keys[KEY_EQUALS] = {0xB4, '`', 0, true};
+   layout.keys[KEY_TILDE] = {'^', 0xB0, 0, true};
+   layout.keys[keyE] = {'e', 'E'};
+   layout.keys[keyX] = {'x', 'X'};
+   layout.keys[KEY_SPACE] = {' ', ' '};
+   KeyboardLayoutTest::LayoutScope scope(&layout);
+   mWindow->setKeyboardTranslation(true);
+
+   const U16 shiftedE = 0xFFFF, lostFocus = 0xFFFE;
+   struct Case
+   {
+      const char* what;
+      std::vector<U16> keys;
+      Entries typed;
+   };
+   const Case cases[] = {
+       {"acute, e", {KEY_EQUALS, keyE}, {"char 233"}},
+       {"acute, shift e", {KEY_EQUALS, shiftedE}, {"char 201"}},
+       {"circumflex, e", {KEY_TILDE, keyE}, {"char 234"}},
+       {"acute, space", {KEY_EQUALS, KEY_SPACE}, {"char 180"}},
+       {"acute, x", {KEY_EQUALS, keyX}, {"char 180", "char 120"}},
+       {"acute, circumflex", {KEY_EQUALS, KEY_TILDE}, {"char 180", "char 94"}},
+       {"acute, e, e", {KEY_EQUALS, keyE, keyE}, {"char 233", "char 101"}},
+       {"acute, focus lost, e", {KEY_EQUALS, lostFocus, keyE}, {"char 101"}},
+   };
+   for (const Case& c : cases)
+   {
+      for (U16 key : c.keys)
+      {
+         if (key == lostFocus)
+         {
+            deliver(message(WM_KILLFOCUS));
+            continue;
+         }
+         bool shifted = key == shiftedE;
+         U16 code = shifted ? keyE : key;
+         U32 virtualKey = Input::keyCodeToVirtualKey(code), scanCode = Input::keyCodeToScanCode(code);
+         if (shifted)
+            keyMessage(true, 0x10, 0x2A);
+         keyMessage(true, virtualKey, scanCode);
+         keyMessage(false, virtualKey, scanCode);
+         if (shifted)
+            keyMessage(false, 0x10, 0x2A);
+      }
+      Entries typed;
+      for (const std::string& entry : take())
+         if (entry.rfind("char ", 0) == 0)
+            typed.push_back(entry);
+      EXPECT_EQ(typed, c.typed) << c.what;
+   }
+
+   // The dead key's own press types nothing: it stays a key.
+   U32 virtualKey = Input::keyCodeToVirtualKey(KEY_EQUALS), scanCode = Input::keyCodeToScanCode(KEY_EQUALS);
+   keyMessage(true, virtualKey, scanCode);
+   EXPECT_EQ(take(), (Entries{"key 1 " + std::to_string(KEY_EQUALS) + " 0"}));
 }
 
 TEST_F(WinDispatchTest, SizeMessagesAreTranslatedInQueueOrder)
