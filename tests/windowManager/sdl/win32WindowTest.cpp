@@ -4,6 +4,7 @@
 #include "platform/menus/nativeMenu.h"
 #include "platform/platformClipboard.h"
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/sdl/win32WindowMgr.h"
 #include "windowManager/windowInputGenerator.h"
 #include "windowManager/windowTestSupport.h"
@@ -125,6 +126,34 @@ TEST_F(DummyWindowTest, FullscreenStyleSwitchesPrintTheirLinesOnce)
    EXPECT_TRUE(printed("Win32Window::setFullscreen exit"));
    window->setFullscreen(false);
    EXPECT_TRUE(printed("Win32Window::setFullscreen (windowed) enter"));
+}
+
+TEST_F(DummyWindowTest, MinimumAndLockedSizesBecomeTheSystemsLimits)
+{
+   PlatformWindow* window = manager()->createWindow(nullptr, windowedMode(400, 300), false);
+   ASSERT_NE(window, nullptr);
+   SDL_Window* native = static_cast<SDL_Window*>(window->nativeHandle());
+   auto limits = [&]()
+   {
+      int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+      sdl().SDL_GetWindowMinimumSize(native, &minWidth, &minHeight);
+      sdl().SDL_GetWindowMaximumSize(native, &maxWidth, &maxHeight);
+      return std::to_string(minWidth) + "x" + std::to_string(minHeight) + " to " + std::to_string(maxWidth) +
+             "x" + std::to_string(maxHeight);
+   };
+   // Locking holds the window at the size it has; unlocking frees it again.
+   window->lockSize(true);
+   EXPECT_EQ(window->lockedSize(), Point2I(400, 300));
+   EXPECT_EQ(limits(), "400x300 to 400x300");
+   window->lockSize(false);
+   EXPECT_FALSE(window->isSizeLocked());
+   EXPECT_EQ(limits(), "1x1 to 16384x16384");
+   // The canvas's 640 x 480 holds from then on, and a smaller window grows to it; 0 x 0 means none.
+   window->setMinimumSize(Point2I(640, 480));
+   EXPECT_EQ(limits(), "640x480 to 16384x16384");
+   EXPECT_EQ(window->clientExtent(), Point2I(640, 480));
+   window->setMinimumSize(Point2I(0, 0));
+   EXPECT_EQ(limits(), "1x1 to 16384x16384");
 }
 
 TEST_F(DummyWindowTest, AcceleratorsAreUpdatedByCommandAndNotDuplicated)
