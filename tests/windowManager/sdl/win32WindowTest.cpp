@@ -251,6 +251,25 @@ TEST_F(XvfbWindowTest, ExclusiveFullscreenInvokesTheCurtain)
    EXPECT_EQ(window->clientExtent(), Point2I(640, 480));
 }
 
+TEST_F(XvfbWindowTest, AHiddenWindowStaysHiddenThroughModeChangesUntilShownAgain)
+{
+   PlatformWindow* window = shownWindow(640, 480);
+   ASSERT_NE(window, nullptr);
+   // Shown as the canvas shows it, a mode change keeps it shown.
+   window->showNormal();
+   window->setVideoMode(windowedMode(800, 600));
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return window->isVisible(); }));
+
+   window->hideWindow();
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return !window->isVisible(); }));
+   window->setVideoMode(windowedMode(640, 480));
+   EXPECT_FALSE(window->isVisible()) << "a mode change showed the hidden window";
+   EXPECT_EQ(window->clientExtent(), Point2I(640, 480));
+
+   window->showNormal();
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->isVisible(); }));
+}
+
 TEST_F(XvfbWindowTest, FocusReachesTheGeneratorAndTheMouseLockWaitsForIt)
 {
    PlatformWindow* window = shownWindow(640, 480);
