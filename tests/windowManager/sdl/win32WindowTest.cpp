@@ -221,6 +221,24 @@ TEST_F(XvfbWindowTest, ShownWindowIsCentredOnTheWorkArea)
    EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->screenPosition() == expected; }));
 }
 
+TEST_F(XvfbWindowTest, CentringOnTheMonitorAndResizingInPlace)
+{
+   PlatformWindow* window = shownWindow(1900, 600);
+   ASSERT_NE(window, nullptr);
+   window->moveTo(Point2I(300, 200));
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return window->screenPosition() == Point2I(300, 200); }));
+   // The horizontal place (10) limits the vertical one (240), on the 1920 x 1080 screen.
+   window->centerOnMonitor();
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->screenPosition() == Point2I(10, 10); }))
+       << window->screenPosition().x << ", " << window->screenPosition().y;
+   EXPECT_EQ(window->videoMode().resolution, Point2I(1900, 600));
+
+   // Resizing to a client size keeps the place.
+   EXPECT_TRUE(window->resizeToClientExtent(Point2I(700, 500)));
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->clientExtent() == Point2I(700, 500); }));
+   EXPECT_EQ(window->screenPosition(), Point2I(10, 10));
+}
+
 TEST_F(XvfbWindowTest, BorderlessFullscreenTakesTheScaledMonitorSize)
 {
    Con::writeVariable("pref::Video::borderlessFullscreen", "1");
