@@ -101,8 +101,9 @@ U16 sideSpecificKeyCode(U16 keyCode, bool extended, U32 scanCode)
 
 /// The characters the key gives with the keyboard state, from the keyboard layout, into 'units';
 /// their number (0 to 2). Ctrl without alt gives none. A dead key gives none and waits: the next
-/// letter comes out accented, a space gives the dead key's own character, and any other character
-/// comes out after it. Keys that give no character (shift, for a capital) leave it waiting.
+/// letter comes out accented, a space gives the dead key's own character, a control character
+/// drops it, and any other character comes out after it. Keys that give no character (shift, for a
+/// capital) leave it waiting.
 U32 charactersOfKey(U16 keyCode, UTF16 units[2])
 {
    bool shift = gKeyState[kVirtualShift] & 0x80;
@@ -127,6 +128,12 @@ U32 charactersOfKey(U16 keyCode, UTF16 units[2])
       return 1;
    }
    gPendingDeadKey = 0;
+   // A control character (backspace, return, escape) drops the dead key and stays a key press.
+   if (translation.character < 32 || translation.character == 127)
+   {
+      units[0] = translation.character;
+      return 1;
+   }
    if (!translation.dead && translation.character == ' ')
    {
       units[0] = dead;

@@ -222,6 +222,7 @@ TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
    layout.keys[keyE] = {'e', 'E'};
    layout.keys[keyX] = {'x', 'X'};
    layout.keys[KEY_SPACE] = {' ', ' '};
+   layout.keys[KEY_BACKSPACE] = {8, 8};
    KeyboardLayoutTest::LayoutScope scope(&layout);
    mWindow->setKeyboardTranslation(true);
 
@@ -241,6 +242,7 @@ TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
        {"acute, circumflex", {KEY_EQUALS, KEY_TILDE}, {"char 180", "char 94"}},
        {"acute, e, e", {KEY_EQUALS, keyE, keyE}, {"char 233", "char 101"}},
        {"acute, focus lost, e", {KEY_EQUALS, lostFocus, keyE}, {"char 101"}},
+       {"acute, backspace, e", {KEY_EQUALS, KEY_BACKSPACE, keyE}, {"char 101"}},
    };
    for (const Case& c : cases)
    {
@@ -268,10 +270,12 @@ TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
       EXPECT_EQ(typed, c.typed) << c.what;
    }
 
-   // The dead key's own press types nothing: it stays a key.
+   // The dead key's own press types nothing: it stays a key, and so does the backspace after it.
    U32 virtualKey = Input::keyCodeToVirtualKey(KEY_EQUALS), scanCode = Input::keyCodeToScanCode(KEY_EQUALS);
    keyMessage(true, virtualKey, scanCode);
-   EXPECT_EQ(take(), (Entries{"key 1 " + std::to_string(KEY_EQUALS) + " 0"}));
+   keyMessage(true, Input::keyCodeToVirtualKey(KEY_BACKSPACE), Input::keyCodeToScanCode(KEY_BACKSPACE));
+   EXPECT_EQ(take(), (Entries{"key 1 " + std::to_string(KEY_EQUALS) + " 0",
+                              "key 1 " + std::to_string(KEY_BACKSPACE) + " 0"}));
 }
 
 TEST_F(WinDispatchTest, SizeMessagesAreTranslatedInQueueOrder)
