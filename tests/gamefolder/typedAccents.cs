@@ -2,7 +2,8 @@
 // "-seed 3 -turns 2" and this file, under the German keyboard layout (XKB_DEFAULT_LAYOUT=de): the
 // key right of the digits, "equal" on the X server's US keymap, is the dead acute there. The acute
 // then e gives "é", then shift+e "É", then space the acute alone, and then x the acute followed by
-// the x, which it does not accent; a backspace after it drops the acute and erases the x.
+// the x, which it does not accent; a backspace after it drops the acute and erases the x. The right
+// alt key is AltGr there: with q it types "@", with e "€".
 
 $Input::name = "typedAccents";
 exec(filePath($Game::Exec) @ "/editorInput.cs");
@@ -22,15 +23,15 @@ function Accents::field()
 
 function Accents::type()
 {
-   Input::say("keys equal e equal shift+e equal space equal x equal BackSpace");
+   Input::say("keys equal e equal shift+e equal space equal x equal BackSpace Alt_R+q Alt_R+e");
    Input::sync("Accents::check");
 }
 
 function Accents::check()
 {
-   %want = "\xc3\xa9\xc3\x89\xc2\xb4\xc2\xb4";
+   %want = "\xc3\xa9\xc3\x89\xc2\xb4\xc2\xb4@\xe2\x82\xac";
    Input::check(NewMatchLevel.getText() $= %want,
-                "the dead keys typed \"" @ NewMatchLevel.getText() @ "\", not \"" @ %want @ "\"");
+                "the keys typed \"" @ NewMatchLevel.getText() @ "\", not \"" @ %want @ "\"");
    Input::done();
 }
 

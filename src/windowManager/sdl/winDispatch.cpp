@@ -100,7 +100,8 @@ U16 sideSpecificKeyCode(U16 keyCode, bool extended, U32 scanCode)
 }
 
 /// The characters the key gives with the keyboard state, from the keyboard layout, into 'units';
-/// their number (0 to 2). Ctrl without alt gives none. A dead key gives none and waits: the next
+/// their number (0 to 2). Ctrl without alt gives none; ctrl with alt, or the right alt key, gives
+/// the AltGr characters. A dead key gives none and waits: the next
 /// letter comes out accented, a space gives the dead key's own character, a control character
 /// drops it, and any other character comes out after it. Keys that give no character (shift, for a
 /// capital) leave it waiting.
@@ -111,8 +112,11 @@ U32 charactersOfKey(U16 keyCode, UTF16 units[2])
    bool alt = gKeyState[kVirtualAlt] & 0x80;
    if (control && !alt)
       return 0;
+   // AltGr arrives as ctrl and alt together on some systems and as the right alt key alone on
+   // others (X11's third level); both give the layout's AltGr characters.
+   const bool altGr = control || (gWindowModifiers & IDM_RALT);
    KeyboardLayout::ShiftState state =
-       control ? KeyboardLayout::Goofy : (shift ? KeyboardLayout::Upper : KeyboardLayout::Lower);
+       altGr ? KeyboardLayout::Goofy : (shift ? KeyboardLayout::Upper : KeyboardLayout::Lower);
    KeyboardLayout::Translation translation = KeyboardLayout::active().translate(keyCode, state);
    if (translation.character == 0)
       return 0;

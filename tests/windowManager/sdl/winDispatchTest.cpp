@@ -212,6 +212,44 @@ TEST_F(WinDispatchTest, TypedCharactersReplaceTheKeyPressUnlessTheKeyIsBoundGlob
    EXPECT_EQ(take(), (Entries{"key 1 33 0"}));
 }
 
+TEST_F(WinDispatchTest, TheRightAltKeyAloneTypesTheAltGrCharacters)
+{
+   // A German key: q, Q and, with AltGr, the at sign.
+   const U16 keyQ = KEY_A + 16;
+   KeyboardLayoutTest::TableLayout layout;
+   layout.keys[keyQ] = {'q', 'Q', '@'};
+   KeyboardLayoutTest::LayoutScope scope(&layout);
+   mWindow->setKeyboardTranslation(true);
+   const U32 virtualKey = Input::keyCodeToVirtualKey(keyQ), scanCode = Input::keyCodeToScanCode(keyQ);
+   struct Case
+   {
+      const char* what;
+      U32 modifierKey;
+      bool extended;
+      Entries typed;
+   };
+   const Case cases[] = {
+       {"right alt", 0x12, true, {"char 64"}},
+       {"ctrl and alt", 0x11, false, {"char 64"}},
+       {"left alt", 0x12, false, {"char 113"}},
+   };
+   for (const Case& c : cases)
+   {
+      if (c.modifierKey == 0x11)
+         keyMessage(true, 0x12, 0x38);
+      keyMessage(true, c.modifierKey, c.modifierKey == 0x11 ? 0x1D : 0x38, c.extended);
+      keyMessage(true, virtualKey, scanCode);
+      keyMessage(false, c.modifierKey, c.modifierKey == 0x11 ? 0x1D : 0x38, c.extended);
+      if (c.modifierKey == 0x11)
+         keyMessage(false, 0x12, 0x38);
+      Entries typed;
+      for (const std::string& entry : take())
+         if (entry.rfind("char ", 0) == 0)
+            typed.push_back(entry);
+      EXPECT_EQ(typed, c.typed) << c.what;
+   }
+}
+
 TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
 {
    // A layout with acute and circumflex dead keys, as European layouts have them.
