@@ -116,6 +116,15 @@ protected:
       mLog->entries.clear();
       return entries;
    }
+   /// The character events taken so far.
+   std::vector<std::string> takeTyped()
+   {
+      std::vector<std::string> typed;
+      for (const std::string& entry : take())
+         if (entry.rfind("char ", 0) == 0)
+            typed.push_back(entry);
+      return typed;
+   }
 
    Win32Window* mWindow = nullptr;
    SignalLog* mLog = nullptr;
@@ -242,11 +251,7 @@ TEST_F(WinDispatchTest, TheRightAltKeyAloneTypesTheAltGrCharacters)
       keyMessage(false, c.modifierKey, c.modifierKey == 0x11 ? 0x1D : 0x38, c.extended);
       if (c.modifierKey == 0x11)
          keyMessage(false, 0x12, 0x38);
-      Entries typed;
-      for (const std::string& entry : take())
-         if (entry.rfind("char ", 0) == 0)
-            typed.push_back(entry);
-      EXPECT_EQ(typed, c.typed) << c.what;
+      EXPECT_EQ(takeTyped(), c.typed) << c.what;
    }
 }
 
@@ -301,11 +306,7 @@ TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
          if (shifted)
             keyMessage(false, 0x10, 0x2A);
       }
-      Entries typed;
-      for (const std::string& entry : take())
-         if (entry.rfind("char ", 0) == 0)
-            typed.push_back(entry);
-      EXPECT_EQ(typed, c.typed) << c.what;
+      EXPECT_EQ(takeTyped(), c.typed) << c.what;
    }
 
    // The dead key's own press types nothing: it stays a key, and so does the backspace after it.
