@@ -394,6 +394,39 @@ TEST_F(WinDispatchTest, KeyEventsFromSDLReachTheWindowThroughThePump)
    EXPECT_EQ(take(), (Entries{"key 1 118 16", "key 1 86 16"}));
 }
 
+TEST_F(WinDispatchTest, WithoutNumLockTheNumpadIsTheNavigationKeys)
+{
+   Process::processEvents();
+   take();
+   mWindow->setKeyboardTranslation(true);
+   struct Case
+   {
+      SDL_Scancode scancode;
+      U16 mod;
+      const char* entry;
+   };
+   const Case cases[] = {
+       {SDL_SCANCODE_KP_7, KMOD_NONE, "key 1 14 0"},      // home
+       {SDL_SCANCODE_KP_8, KMOD_NONE, "key 1 16 0"},      // up
+       {SDL_SCANCODE_KP_3, KMOD_NONE, "key 1 11 0"},      // page down
+       {SDL_SCANCODE_KP_0, KMOD_NONE, "key 1 20 0"},      // insert
+       {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, "key 1 21 0"}, // delete
+       {SDL_SCANCODE_KP_7, KMOD_NUM, "char 55"},          // with Num Lock: the digit
+       {SDL_SCANCODE_KP_PERIOD, KMOD_NUM, "char 46"},
+   };
+   SDL_Event event = {};
+   event.type = SDL_KEYDOWN;
+   event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(mWindow->nativeHandle()));
+   for (const Case& c : cases)
+   {
+      event.key.keysym.scancode = c.scancode;
+      event.key.keysym.mod = c.mod;
+      ASSERT_EQ(SDL_PushEvent(&event), 1);
+      Process::processEvents();
+      EXPECT_EQ(take(), (Entries{c.entry})) << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
+   }
+}
+
 TEST_F(WinDispatchTest, FingersFromSDLBecomeTouchesThroughTheWindowsTouchSignal)
 {
    TouchTarget target;
