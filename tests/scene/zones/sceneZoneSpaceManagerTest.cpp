@@ -95,6 +95,62 @@ TEST_F(ZoneTest, ObjectsJoinTheZonesTheyOverlapAndZoneZeroWhenReachingOut)
    EXPECT_EQ((std::vector<U32>{0}), zonesOf(straddling));
 }
 
+/// Counts the zoning-changed signals it hears.
+struct ZoningListener
+{
+   ZoningListener()
+   {
+      SceneZoneSpaceManager::zoningChangedSignal().insertByOrder(this, &ZoningListener::heard, 0.5f);
+   }
+   ~ZoningListener()
+   {
+      SceneZoneSpaceManager::zoningChangedSignal().removeDelegate(this, &ZoningListener::heard);
+   }
+   void heard(SceneZoneSpaceManager*) { count++; }
+   U32 count = 0;
+};
+
+TEST_F(ZoneTest, GroundTypesStayInZoneZeroAndBoxQueriesAddItWhenReachingOut)
+{
+   SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f));
+   for (U32 type : {U32(EnvironmentObjectType), U32(TerrainObjectType), U32(WallObjectType)})
+   {
+      SceneObject* object = scene.addAt(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f), type);
+      EXPECT_EQ((std::vector<U32>{0}), zonesOf(object)) << type;
+   }
+
+   // A box lists the zones it meets, then zone 0 when it reaches beyond them or meets none; the
+   // ids follow what the list held.
+   struct Case
+   {
+      const char* what;
+      Box3F box;
+      std::vector<U32> zones;
+   };
+   const Case cases[] = {
+       {"inside", Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f)), {1}},
+       {"straddling", Box3F(Point3F(4.0f, -1.0f, -1.0f), Point3F(6.0f, 1.0f, 1.0f)), {1, 0}},
+       {"outside", Box3F(Point3F(20.0f, 20.0f, 20.0f), Point3F(21.0f, 21.0f, 21.0f)), {0}},
+   };
+   for (const Case& c : cases)
+   {
+      Vector<U32> ids;
+      ids.push_back(77);
+      EXPECT_EQ(c.zones.size(), manager()->getOverlappingZones(c.box, ids)) << c.what;
+      EXPECT_EQ(c.zones, std::vector<U32>(ids.begin() + 1, ids.end())) << c.what;
+   }
+
+   // A zone leaving changes the zoning once, at the next update; an update with nothing to do
+   // says nothing.
+   manager()->updateZoningState();
+   ZoningListener listener;
+   removeZone(room);
+   manager()->updateZoningState();
+   EXPECT_EQ(1u, listener.count);
+   manager()->updateZoningState();
+   EXPECT_EQ(1u, listener.count);
+}
+
 TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
 {
    struct Case
