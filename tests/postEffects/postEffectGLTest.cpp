@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/customMaterial.h"
@@ -245,6 +246,42 @@ TEST_F(PostEffectGL, NamedTargetIsReadByName)
    // Removal unregisters the name.
    writer->deleteObject();
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
+}
+
+// Effects with named targets let go of their textures when the device's textures are zombified
+// and make them again at the next run; disabling an effect lets go of its members' targets too.
+TEST_F(PostEffectGL, NamedTargetsAreLetGoOnZombifyAndOnDisable)
+{
+   Con::evaluateScript("function PfxHeld::onEnabled(%this) { return true; }");
+   PostEffect* held = define("PfxHeld", "shader = colourShader; target = \"#pfxHeld\"; targetSize = \"8 4\"; "
+                                        "renderTime = PFXEndOfFrame;");
+   PostEffect* member = define("PfxHeldMember", "shader = colourShader; target = \"#pfxHeldMember\"; "
+                                                "targetSize = \"4 4\";");
+   ASSERT_NE(held, nullptr);
+   ASSERT_NE(member, nullptr);
+   held->addObject(member);
+   held->setShaderConst("$colour", String("0 1 0 1"));
+   member->setShaderConst("$colour", String("0 0 1 1"));
+   drawScene();
+   GFXTexHandle chain;
+   held->runEffect(nullptr, chain);
+   ASSERT_NE(held->targetTexture(), nullptr);
+   ASSERT_NE(member->targetTexture(), nullptr);
+
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   EXPECT_EQ(held->targetTexture(), nullptr);
+   EXPECT_EQ(member->targetTexture(), nullptr);
+   GFXTextureManager::eventSignal().raise(GFXTexResurrect);
+   chain = nullptr;
+   held->runEffect(nullptr, chain);
+   ASSERT_NE(held->targetTexture(), nullptr);
+   EXPECT_EQ(NamedTexTarget::findByName("pfxHeld")->getTexture(0), held->targetTexture());
+
+   held->enable();
+   ASSERT_TRUE(held->isEnabled());
+   held->disable();
+   EXPECT_EQ(held->targetTexture(), nullptr);
+   EXPECT_EQ(member->targetTexture(), nullptr);
 }
 
 TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
