@@ -11,7 +11,7 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
-#include "lighting/lightManager.h"
+#include "lighting/recordingLightManager.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
 
@@ -225,22 +225,19 @@ TEST_F(PostEffectTest, MacrosMarkTheShaderForRebuildOnlyWhenTheyChange)
 
 namespace
 {
-/// A light manager that only switches on and off, telling the activation signal as every
+/// A light manager that tells the activation signal when it switches on and off, as every
 /// manager does.
-class PlainLightManager : public LightManager
+class PlainLightManager : public RecordingLightManager
 {
 public:
-   PlainLightManager() : LightManager("Plain For Effects", "PFLM") {}
-   bool isCompatible() const override { return true; }
-   void addLightInfoEx(LightInfo*) override {}
    void activate(SceneManager* scene) override
    {
-      LightManager::activate(scene);
+      RecordingLightManager::activate(scene);
       activateSignal().raise(getId().chars(), true);
    }
    void deactivate() override
    {
-      LightManager::deactivate();
+      RecordingLightManager::deactivate();
       activateSignal().raise(getId().chars(), false);
    }
 };
