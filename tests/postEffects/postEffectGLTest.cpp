@@ -22,6 +22,7 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -282,6 +283,97 @@ TEST_F(PostEffectGL, NamedTargetsAreLetGoOnZombifyAndOnDisable)
    held->disable();
    EXPECT_EQ(held->targetTexture(), nullptr);
    EXPECT_EQ(member->targetTexture(), nullptr);
+}
+
+// A run is filtered before it draws: a skipped effect, a skip asked for the next run only and a
+// one-frame effect after its frame leave the window as the scene drew it, members included.
+TEST_F(PostEffectGL, SkippedAndSpentEffectsDrawNothingAndNeitherDoTheirMembers)
+{
+   PostEffect* effect = define("PfxFiltered", "shader = colourShader;");
+   PostEffect* member = define("PfxFilteredMember", "shader = colourShader;");
+   ASSERT_NE(effect, nullptr);
+   ASSERT_NE(member, nullptr);
+   effect->addObject(member);
+   effect->setShaderConst("$colour", String("0 1 0 1"));
+   member->setShaderConst("$colour", String("0 0 1 1"));
+   struct Step
+   {
+      const char* what;
+      std::function<void()> before;
+      bool drawn;
+   };
+   const Step steps[] = {
+       {"a plain run", [] {}, true},
+       {"skipped", [] { Con::evaluateScript("PfxFiltered.skip = true;"); }, false},
+       {"no longer skipped", [] { Con::evaluateScript("PfxFiltered.skip = false;"); }, true},
+       {"the next run skipped", [&] { effect->skipNextProcess(); }, false},
+       {"the run after it", [] {}, true},
+       {"one frame only, in its frame", [] { Con::evaluateScript("PfxFiltered.oneFrameOnly = true;"); },
+        true},
+       {"one frame only, spent", [] {}, false},
+       {"one frame only, asked again", [] { Con::evaluateScript("PfxFiltered.onThisFrame = true;"); }, true},
+   };
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.what);
+      step.before();
+      drawScene();
+      GFXTexHandle chain;
+      effect->runEffect(nullptr, chain);
+      // The member draws last: blue where the chain ran, the scene where it did not.
+      const GLTest::Rgb expected = step.drawn ? GLTest::Rgb{0, 0, 255} : kLeft;
+      expectFrame(
+          readFrame(), [&](U32 x, U32) { return step.drawn || x < half() ? expected : kRight; }, 1);
+   }
+   EXPECT_FALSE(effect->mOnThisFrame);
+}
+
+// The sizes a shader reads of its stages: a stage without a texture reads as 512 x 512 with
+// parameters 1, 1, 1, 1; "$inTex" with a viewport gives that rectangle's share of the texture.
+TEST_F(PostEffectGL, StageSizesAndParametersFollowTheBoundTextures)
+{
+   mGame->folder().write("shaders/test/stagesP.glsl",
+                         "uniform vec2 texSize0;\n"
+                         "uniform vec4 rtParams0;\n"
+                         "out vec4 OUT_col;\n"
+                         "void main()\n"
+                         "{\n"
+                         "   OUT_col = vec4(texSize0 / 512.0, rtParams0.z, 1.0);\n"
+                         "}\n");
+   Con::evaluateScript(
+       "new ShaderData(stagesShader) { OGLVertexShaderFile = "
+       "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+       "\"shaders/test/stagesP.glsl\"; samplerNames[0] = \"$inputTex\"; pixVersion = 2.0; };");
+   PostEffect* effect = define("PfxStages", "shader = stagesShader; texture[0] = \"$inTex\";");
+   ASSERT_NE(effect, nullptr);
+
+   drawScene();
+   GFXTexHandle none;
+   effect->runEffect(nullptr, none);
+   expectFrame(
+       readFrame(),
+       [](U32, U32) {
+          return GLTest::Rgb{255, 255, 255};
+       },
+       1);
+
+   GFXTexHandle input;
+   input.assignNew(256, 128, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "stage input");
+   ASSERT_TRUE(input);
+   const RectI viewport(0, 0, 128, 64);
+   GFXTexHandle chain = input;
+   drawScene();
+   effect->runEffect(nullptr, chain, &viewport);
+   EXPECT_EQ(effect->activeTexture(0), static_cast<GFXTextureObject*>(input));
+   // Drawing into the window, the effect hands nothing on.
+   EXPECT_FALSE(chain);
+   // 256 / 512, 128 / 512 and half the width.
+   expectFrame(
+       readFrame(),
+       [](U32, U32) {
+          return GLTest::Rgb{128, 64, 128};
+       },
+       1);
 }
 
 TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
