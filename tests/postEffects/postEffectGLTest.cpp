@@ -54,6 +54,15 @@ const char* const kCopyShader = "in vec2 uv0;\n"
                                 "   OUT_col = texture(inputTex, uv0);\n"
                                 "}\n";
 
+// The size of stage 0 over 512 and the width share of its valid rectangle.
+const char* const kStagesShader = "uniform vec2 texSize0;\n"
+                                  "uniform vec4 rtParams0;\n"
+                                  "out vec4 OUT_col;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "   OUT_col = vec4(texSize0 / 512.0, rtParams0.z, 1.0);\n"
+                                  "}\n";
+
 const GLTest::Rgb kLeft{200, 50, 30};
 const GLTest::Rgb kRight{10, 100, 220};
 
@@ -75,7 +84,8 @@ protected:
       mGame->folder().write("shaders/test/invertP.glsl", kInvertShader);
       mGame->folder().write("shaders/test/colourP.glsl", kColourShader);
       mGame->folder().write("shaders/test/copyP.glsl", kCopyShader);
-      for (const char* name : {"invert", "colour", "copy"})
+      mGame->folder().write("shaders/test/stagesP.glsl", kStagesShader);
+      for (const char* name : {"invert", "colour", "copy", "stages"})
          Con::evaluateScriptFormatted(
              "new ShaderData(%sShader) { OGLVertexShaderFile = \"shaders/common/postFx/gl/postFxV.glsl\"; "
              "OGLPixelShaderFile = \"shaders/test/%sP.glsl\"; samplerNames[0] = \"$inputTex\"; "
@@ -125,6 +135,16 @@ protected:
       mDevice->bindRenderTarget(target);
       mDevice->clearTargets(GFXClearTarget, clear, 1.0f, 0);
       return target;
+   }
+
+   /// Draws the scene, runs the effect over it and expects the whole window in one colour.
+   void expectRunPaints(PostEffect* effect, GFXTexHandle& chain, const GLTest::Rgb& colour,
+                        const RectI* viewport = nullptr)
+   {
+      drawScene();
+      effect->runEffect(nullptr, chain, viewport);
+      expectFrame(
+          readFrame(), [&](U32, U32) { return colour; }, 1);
    }
 
    U32 half() const { return U32(windowWidth() / 2); }
@@ -332,48 +352,22 @@ TEST_F(PostEffectGL, SkippedAndSpentEffectsDrawNothingAndNeitherDoTheirMembers)
 // parameters 1, 1, 1, 1; "$inTex" with a viewport gives that rectangle's share of the texture.
 TEST_F(PostEffectGL, StageSizesAndParametersFollowTheBoundTextures)
 {
-   mGame->folder().write("shaders/test/stagesP.glsl",
-                         "uniform vec2 texSize0;\n"
-                         "uniform vec4 rtParams0;\n"
-                         "out vec4 OUT_col;\n"
-                         "void main()\n"
-                         "{\n"
-                         "   OUT_col = vec4(texSize0 / 512.0, rtParams0.z, 1.0);\n"
-                         "}\n");
-   Con::evaluateScript(
-       "new ShaderData(stagesShader) { OGLVertexShaderFile = "
-       "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
-       "\"shaders/test/stagesP.glsl\"; samplerNames[0] = \"$inputTex\"; pixVersion = 2.0; };");
    PostEffect* effect = define("PfxStages", "shader = stagesShader; texture[0] = \"$inTex\";");
    ASSERT_NE(effect, nullptr);
 
-   drawScene();
    GFXTexHandle none;
-   effect->runEffect(nullptr, none);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{255, 255, 255};
-       },
-       1);
+   expectRunPaints(effect, none, GLTest::Rgb{255, 255, 255});
 
    GFXTexHandle input;
    input.assignNew(256, 128, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "stage input");
    ASSERT_TRUE(input);
    const RectI viewport(0, 0, 128, 64);
    GFXTexHandle chain = input;
-   drawScene();
-   effect->runEffect(nullptr, chain, &viewport);
+   // 256 / 512, 128 / 512 and half the width.
+   expectRunPaints(effect, chain, GLTest::Rgb{128, 64, 128}, &viewport);
    EXPECT_EQ(effect->activeTexture(0), static_cast<GFXTextureObject*>(input));
    // Drawing into the window, the effect hands nothing on.
    EXPECT_FALSE(chain);
-   // 256 / 512, 128 / 512 and half the width.
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{128, 64, 128};
-       },
-       1);
 }
 
 TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
@@ -401,15 +395,8 @@ TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
       effect->setShaderConst("$colour", String("0 0.5 0 0"));
       for (int frame = 0; frame < 2; frame++)
       {
-         drawScene();
          GFXTexHandle chain;
-         effect->runEffect(nullptr, chain);
-         expectFrame(
-             readFrame(),
-             [](U32, U32) {
-                return GLTest::Rgb{255, 128, 0};
-             },
-             1);
+         expectRunPaints(effect, chain, GLTest::Rgb{255, 128, 0});
       }
    }
 }
