@@ -682,6 +682,17 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
    }
    EXPECT_TRUE(printed("TSShapeConstructor::getMeshType: Could not find mesh 'Nothing'"));
    EXPECT_TRUE(printed("TSShapeConstructor::getNodeName: index out of range (0-2)"));
+
+   // A state word without a state bit reads as state 126 (the float exponent of 0), negative when
+   // it turns on.
+   TSShape& shape = *constructor("Ask")->shape;
+   const TSShape::Sequence& walk = shape.sequences()[shape.lookupSequence(shape.findName("walk"))];
+   TSShape::Trigger& first = shape.animation->triggers[walk.firstTrigger];
+   for (const auto& [word, result] : {std::pair<U32, const char*>{0u, "0 126"}, {0x80000000u, "0 -126"}})
+   {
+      first.state = word;
+      EXPECT_EQ(eval("return Ask.getTrigger(\"walk\", 0);"), result) << word;
+   }
    constructor("Ask")->deleteObject();
 }
 
