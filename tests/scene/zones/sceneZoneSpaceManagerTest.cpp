@@ -213,6 +213,27 @@ TEST_F(ZoneTest, MutuallyConnectedZonesAreEnteredOncePerDistinctVolume)
    EXPECT_TRUE(traversal.zoneStack.empty());
 }
 
+// A connected zone is entered only when the volume it is seen through reaches it: a zone wholly
+// behind the camera stays out of the traversal, and the traversed area holds only what was entered.
+TEST_F(ZoneTest, ConnectedZonesOutsideTheViewAreNotEntered)
+{
+   SceneSimpleZone* here = zone(Point3F(0.0f, 0.0f, 0.0f), 10.0f, 5);
+   SceneSimpleZone* behind = zone(Point3F(0.0f, -8.0f, 0.0f), 10.0f, 5);
+   manager()->updateZoningState();
+   ASSERT_TRUE(here->getConnections().contains(behind));
+
+   // Looking along +y from the origin.
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 100.0f, MatrixF());
+   SceneCullingVolumeState culling(&scene.manager,
+                                   SceneViewState(frustum, RectI(0, 0, 64, 64), MatrixF(), MatrixF()));
+   SceneTraversalState traversal(&culling);
+   here->traverseZones(&traversal);
+   EXPECT_EQ(1u, traversal.zonesEntered);
+   EXPECT_TRUE(culling.isZoneVisible(here->getZoneId()));
+   EXPECT_FALSE(culling.isZoneVisible(behind->getZoneId()));
+   EXPECT_FLOAT_EQ(traversal.traversedArea.minExtents.y, -5.0f);
+}
+
 TEST_F(ZoneTest, DumpListsSpacesConnectionsAndObjects)
 {
    SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f));
