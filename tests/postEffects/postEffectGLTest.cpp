@@ -63,6 +63,15 @@ const char* const kStagesShader = "uniform vec2 texSize0;\n"
                                   "   OUT_col = vec4(texSize0 / 512.0, rtParams0.z, 1.0);\n"
                                   "}\n";
 
+// The eye ray mapped into colour: x and z from -10..10 to 0..1, y as it is.
+const char* const kEyeRayShader =
+    "in vec3 wsEyeRay;\n"
+    "out vec4 OUT_col;\n"
+    "void main()\n"
+    "{\n"
+    "   OUT_col = vec4(wsEyeRay.x / 20.0 + 0.5, wsEyeRay.y, wsEyeRay.z / 20.0 + 0.5, 1.0);\n"
+    "}\n";
+
 const GLTest::Rgb kLeft{200, 50, 30};
 const GLTest::Rgb kRight{10, 100, 220};
 
@@ -85,7 +94,8 @@ protected:
       mGame->folder().write("shaders/test/colourP.glsl", kColourShader);
       mGame->folder().write("shaders/test/copyP.glsl", kCopyShader);
       mGame->folder().write("shaders/test/stagesP.glsl", kStagesShader);
-      for (const char* name : {"invert", "colour", "copy", "stages"})
+      mGame->folder().write("shaders/test/eyeRayP.glsl", kEyeRayShader);
+      for (const char* name : {"invert", "colour", "copy", "stages", "eyeRay"})
          Con::evaluateScriptFormatted(
              "new ShaderData(%sShader) { OGLVertexShaderFile = \"shaders/common/postFx/gl/postFxV.glsl\"; "
              "OGLPixelShaderFile = \"shaders/test/%sP.glsl\"; samplerNames[0] = \"$inputTex\"; "
@@ -368,6 +378,27 @@ TEST_F(PostEffectGL, StageSizesAndParametersFollowTheBoundTextures)
    EXPECT_EQ(effect->activeTexture(0), static_cast<GFXTextureObject*>(input));
    // Drawing into the window, the effect hands nothing on.
    EXPECT_FALSE(chain);
+}
+
+// Without a render state the screen quad's eye rays come from the default frustum: its far
+// corners lie at (+-10, 1, +-10), left to right and bottom to top.
+TEST_F(PostEffectGL, WithoutAStateTheEyeRaysReachTheDefaultFarCorners)
+{
+   PostEffect* effect = define("PfxEyeRays", "shader = eyeRayShader;");
+   ASSERT_NE(effect, nullptr);
+   drawScene();
+   GFXTexHandle chain;
+   effect->runEffect(nullptr, chain);
+   const F32 width = F32(windowWidth());
+   const F32 height = F32(windowHeight());
+   expectFrame(
+       readFrame(),
+       [&](U32 x, U32 y)
+       {
+          return GLTest::Rgb{S32((F32(x) + 0.5f) / width * 255.0f + 0.5f), 255,
+                             S32((1.0f - (F32(y) + 0.5f) / height) * 255.0f + 0.5f)};
+       },
+       2);
 }
 
 TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
