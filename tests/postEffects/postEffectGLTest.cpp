@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxRenderView.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
@@ -319,6 +320,15 @@ TEST_F(PostEffectGL, NamedTargetsAreLetGoOnZombifyAndOnDisable)
 // one-frame effect after its frame leave the window as the scene drew it, members included.
 TEST_F(PostEffectGL, SkippedAndSpentEffectsDrawNothingAndNeitherDoTheirMembers)
 {
+   /// A 3D view rendering for type 2.
+   struct TypeTwoView : GFXRenderView
+   {
+      S32 targetRenderType() const override { return 2; }
+   } view;
+   struct LeaveView
+   {
+      ~LeaveView() { GFXRenderView::setCurrent(nullptr); }
+   } leave;
    PostEffect* effect = define("PfxFiltered", "shader = colourShader;");
    PostEffect* member = define("PfxFilteredMember", "shader = colourShader;");
    ASSERT_NE(effect, nullptr);
@@ -342,6 +352,16 @@ TEST_F(PostEffectGL, SkippedAndSpentEffectsDrawNothingAndNeitherDoTheirMembers)
         true},
        {"one frame only, spent", [] {}, false},
        {"one frame only, asked again", [] { Con::evaluateScript("PfxFiltered.onThisFrame = true;"); }, true},
+       // Inside a 3D view's render the effect's target types must share a bit with the view's.
+       {"in a view of another render type",
+        [&]
+        {
+           Con::evaluateScript("PfxFiltered.oneFrameOnly = false; PfxFiltered.sceneTargetTypes = 1;");
+           GFXRenderView::setCurrent(&view);
+        },
+        false},
+       {"in a view of a render type it takes",
+        [] { Con::evaluateScript("PfxFiltered.sceneTargetTypes = 3;"); }, true},
    };
    for (const Step& step : steps)
    {
@@ -354,8 +374,9 @@ TEST_F(PostEffectGL, SkippedAndSpentEffectsDrawNothingAndNeitherDoTheirMembers)
       const GLTest::Rgb expected = step.drawn ? GLTest::Rgb{0, 0, 255} : kLeft;
       expectFrame(
           readFrame(), [&](U32 x, U32) { return step.drawn || x < half() ? expected : kRight; }, 1);
+      // A one-frame effect spends its frame in the run.
+      EXPECT_TRUE(!effect->mOneFrameOnly || !effect->mOnThisFrame);
    }
-   EXPECT_FALSE(effect->mOnThisFrame);
 }
 
 // The sizes a shader reads of its stages: a stage without a texture reads as 512 x 512 with
@@ -566,6 +587,12 @@ TEST_F(PostEffectGL, BinEffectsRunAroundTheirBinInDiffuseAndAllowedReflectionPas
       mDevice->bindRenderTarget(windowTarget());
       scene.manager.renderView(c.type, 0xFFFFFFFF);
       EXPECT_EQ(Con::readVariable("$log"), std::string(c.log));
+      // An effect drawn for a render state leaves its near and far distances to scripts.
+      if (c.type == SPT_Diffuse)
+      {
+         EXPECT_FLOAT_EQ(Con::readFloatVariable("$Param::NearDist", 0.0f), 1.0f);
+         EXPECT_FLOAT_EQ(Con::readFloatVariable("$Param::FarDist", 0.0f), 100.0f);
+      }
    }
 }
 
