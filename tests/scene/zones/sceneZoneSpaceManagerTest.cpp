@@ -151,6 +151,13 @@ TEST_F(ZoneTest, GroundTypesStayInZoneZeroAndBoxQueriesAddItWhenReachingOut)
    EXPECT_EQ(1u, listener.count);
 }
 
+/// A zone space of the other kind, as portals are.
+class OtherKindSpace : public SceneSimpleZone
+{
+public:
+   OtherKindSpace() { mIsZone = false; }
+};
+
 TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
 {
    struct Case
@@ -168,6 +175,26 @@ TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
       EXPECT_EQ(c.connected, b->getConnections().contains(a)) << c.groupA << " " << c.groupB;
       removeZone(a);
       removeZone(b);
+   }
+
+   // Spaces of different kinds connect by overlapping alone, whatever their groups; apart they do
+   // not.
+   SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f));
+   for (const Point3F& at : {Point3F(4.0f, 0.0f, 0.0f), Point3F(40.0f, 0.0f, 0.0f)})
+   {
+      SCOPED_TRACE(at.x);
+      OtherKindSpace* door = new OtherKindSpace;
+      door->setScale(Point3F(2.0f, 2.0f, 2.0f));
+      MatrixF place;
+      place.setPosition(at);
+      door->setTransform(place);
+      scene.manager.insertObject(door);
+      zones.push_back(door);
+      manager()->updateZoningState();
+      const bool overlapping = at.x < 10.0f;
+      EXPECT_EQ(overlapping, room->getConnections().contains(door));
+      EXPECT_EQ(overlapping, door->getConnections().contains(room));
+      removeZone(door);
    }
 }
 
