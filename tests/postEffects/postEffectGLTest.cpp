@@ -427,19 +427,24 @@ TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
    // The effect adds its colour to what its target holds; its child shows the target in the window.
    Con::evaluateScript("new GFXStateBlockData(AddBlend) { blendDefined = true; blendEnable = true; "
                        "blendSrc = GFXBlendOne; blendDest = GFXBlendOne; };");
-   const char* const clears[] = {"PFXTargetClear_OnDraw",
-                                 // An unnamed target comes from the pool at every run, so it is
-                                 // created, and cleared, every run too.
-                                 "PFXTargetClear_OnCreate"};
-   int made = 0;
-   for (const char* clear : clears)
+   struct Case
    {
-      SCOPED_TRACE(clear);
+      const char* clear;
+      const char* target;
+   };
+   const Case cases[] = {{"PFXTargetClear_OnDraw", "$outTex"},
+                         // An unnamed target comes from the pool at every run, so it is created,
+                         // and cleared, every run too; a named one is asked for anew every run.
+                         {"PFXTargetClear_OnCreate", "$outTex"},
+                         {"PFXTargetClear_OnCreate", "#pfxCleared"}};
+   int made = 0;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.clear) + " " + c.target);
       const std::string name = "PfxClear" + std::to_string(made++);
-      PostEffect* effect = define(name, std::string("shader = colourShader; stateBlock = AddBlend; "
-                                                    "target = \"$outTex\"; targetClearColor = \"1 0 0 1\"; "
-                                                    "targetClear = ") +
-                                            clear + ";");
+      PostEffect* effect =
+          define(name, std::string("shader = colourShader; stateBlock = AddBlend; target = \"") + c.target +
+                           "\"; targetClearColor = \"1 0 0 1\"; targetClear = " + c.clear + ";");
       PostEffect* child = define(name + "Show", "shader = copyShader; texture[0] = \"$inTex\";");
       ASSERT_NE(effect, nullptr);
       ASSERT_NE(child, nullptr);
