@@ -519,3 +519,44 @@ TEST_F(SFXFMODProjectTest, AnEventScriptWhoseDataBlocksDoNotFitIsNotRun)
       deleteDeclaredObjects();
    }
 }
+
+TEST_F(SFXFMODProjectTest, AWholeProjectAcquiredGivesEachEventItsHandleAndReleaseFreesIt)
+{
+   ASSERT_TRUE(createFMODDevice());
+   SFXFMODProject* project = declareProject("P", writeProject("weapons.fev", standardProject()));
+   ASSERT_TRUE(project);
+   SFXFMODEvent* theme = Sim::lookupObjectOf<SFXFMODEvent>("P_music_theme");
+   SFXFMODEvent* pad = Sim::lookupObjectOf<SFXFMODEvent>("P_music_calm_pad");
+   SFXFMODEvent* click = Sim::lookupObjectOf<SFXFMODEvent>("P_ui_click");
+   ASSERT_TRUE(theme && pad && click);
+   // An event script older than a project that lost an event still names it.
+   Con::evaluateScript("P_ui_click.fmodName = \"gone\";");
+   ASSERT_EQ(click->getFMODName(), String("gone"));
+   EXPECT_FALSE(theme->getHandle());
+
+   LevelCapture log;
+   project->acquire(true);
+   EXPECT_TRUE(theme->getHandle());
+   EXPECT_TRUE(pad->getHandle());
+   EXPECT_FALSE(click->getHandle());
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "SFXFMODEvent::acquire() - failed to acquire event 'ui/gone'"));
+
+   // Releasing an event frees FMOD's data of that event alone: its playing instance goes, the
+   // other event's stays.
+   SFXSource* themeSource = system->createSource(theme);
+   SFXSource* padSource = system->createSource(pad);
+   ASSERT_TRUE(themeSource && padSource);
+   ASSERT_EQ(events.getInt("instances"), 2);
+   theme->release();
+   EXPECT_FALSE(theme->getHandle());
+   EXPECT_EQ(events.getInt("instances"), 1);
+   EXPECT_TRUE(pad->getHandle());
+
+   // The project's release forgets every handle below it.
+   project->release();
+   EXPECT_FALSE(project->getHandle());
+   EXPECT_FALSE(pad->getHandle());
+   EXPECT_FALSE(pad->getEventGroup()->getHandle());
+   themeSource->deleteObject();
+   padSource->deleteObject();
+}
