@@ -106,6 +106,20 @@ TEST_F(SFXFMODProjectTest, ScriptIsReusedWhileCurrentAndRegeneratedWhenTheProjec
       EXPECT_TRUE(Sim::lookupObjectOf<SFXFMODEvent>("P_ui_beep"));
       EXPECT_FALSE(Sim::lookupObject("P_ui_click"));
       EXPECT_NE(ConsoleTest::readFile(native("weapons.fev.cs")).find("P_ui_beep"), std::string::npos);
+      deleteDeclaredObjects();
+   }
+
+   // A current script beside a compiled copy older than the project is out of date too.
+   writeProject("weapons.fev.cs.dso", "stale");
+   setFileTime("weapons.fev.cs.dso", 25);
+   setFileTime("weapons.fev", 30);
+   setFileTime("weapons.fev.cs", 40);
+   {
+      LevelCapture log;
+      ASSERT_TRUE(declareProject("P", file));
+      EXPECT_FALSE(log.has(ConsoleLogLevelNormal, "SFXFMODProject - P: Loaded event script"));
+      EXPECT_TRUE(
+          log.has(ConsoleLogLevelNormal, "SFXFMODProject - P: Generated event script '" + file + ".cs'"));
    }
 }
 
@@ -434,6 +448,10 @@ TEST_F(SFXFMODProjectTest, ProjectDataBlocksReachAClientWithTheirGroupsAndEvents
          {
             EXPECT_EQ(event->getQualifiedName(), String("music/theme"));
             EXPECT_EQ(event->getParameterRange(0), Point2F(0.0f, 10.0f));
+            EXPECT_FLOAT_EQ(event->getParameterValue(0), 2.0f);
+            // A slot without a name travels as one flag and arrives empty.
+            EXPECT_EQ(event->getParameterRange(1), Point2F(0.0f, 0.0f));
+            EXPECT_FLOAT_EQ(event->getParameterValue(1), 0.0f);
             EXPECT_TRUE(SFXParameter::find(ConsoleTest::intern("intensity")));
          }
          if (event->getFMODName() == String("pad"))
