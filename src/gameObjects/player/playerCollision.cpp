@@ -106,8 +106,7 @@ bool Player::advancePosition(F32 dt)
       end = sweepMove(dt, &collision);
    if (isDeleted())
       return true;
-   if (isServerObject() && collision.object && collision.object != groundContact.surfaceObject)
-      recordCollision(collision.object, linearVelocity - collision.object->getVelocity());
+   queueContactCollision(collision);
    if (isClientObject())
    {
       interp.fromPosition = end;

@@ -37,6 +37,12 @@ protected:
          area->deleteObject();
       PlayerFixture::TearDown();
    }
+   /// Players log "onCollision <name of what they hit>;".
+   void logCollisions()
+   {
+      eval("function PlayerData::onCollision(%this, %obj, %col, %vec, %len)"
+           "{ $log = $log @ \"onCollision \" @ %col.getName() @ \";\"; }");
+   }
    template<class T> T* makeVolume(const std::string& declaration)
    {
       T* object = dynamic_cast<T*>(Sim::lookupObject(eval(("return " + declaration).c_str()).c_str()));
@@ -162,9 +168,8 @@ TEST_F(PlayerWorldTest, WithoutAMissionAreaNothingIsHeard)
 TEST_F(PlayerWorldTest, AnItemAtThePlayersFeetCollidesUnlessHiddenOrThrownByThatPlayer)
 {
    eval("datablock ItemData(FootItem) { shapeFile = \"shapes/slab.dts\"; };"
-        "function ItemData::onCollision(%this, %obj, %col, %vec, %len) {}"
-        "function PlayerData::onCollision(%this, %obj, %col, %vec, %len)"
-        "{ $log = $log @ \"onCollision \" @ %col.getName() @ \";\"; }");
+        "function ItemData::onCollision(%this, %obj, %col, %vec, %len) {}");
+   logCollisions();
    makeFloor();
    const struct
    {
@@ -199,5 +204,20 @@ TEST_F(PlayerWorldTest, AnItemAtThePlayersFeetCollidesUnlessHiddenOrThrownByThat
       EXPECT_EQ(log(), row.collides ? std::string("onCollision ") + row.name + ";" : std::string())
           << row.name;
    }
+}
+TEST_F(PlayerWorldTest, WalkingIntoAWallCollidesWithItButNotWithTheFloorUnderfoot)
+{
+   logCollisions();
+   TSStatic* floor = makeFloor();
+   ASSERT_NE(floor, nullptr);
+   floor->assignName("WalkFloor");
+   TSStatic* wall = makeBlock(Point3F(0, 4, 0), Point3F(10, 1, 3));
+   ASSERT_NE(wall, nullptr);
+   wall->assignName("WalkWall");
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 0));
+   ticks(player, 40, moveOf(0, 1));
+   EXPECT_LT(player->transformRef().getPosition().y, 3.6f);
+   EXPECT_NE(log().find("onCollision WalkWall;"), std::string::npos) << log();
+   EXPECT_EQ(log().find("WalkFloor"), std::string::npos) << log();
 }
 } // namespace
