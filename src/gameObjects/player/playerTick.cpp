@@ -113,8 +113,10 @@ void Player::tickStep(const Move* move)
    {
       if (isClientObject())
       {
-         if (predictTicksLeft-- <= 0)
+         // Each tick predicted with the last move uses one; without any left the ghost stands.
+         if (predictTicksLeft <= 0)
             return;
+         predictTicksLeft--;
          move = &interp.lastMove;
       }
       else

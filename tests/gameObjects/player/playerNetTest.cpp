@@ -279,6 +279,8 @@ TEST_F(PlayerNetTest, AWatchedGhostPredictsWithTheLastMoveForItsTicksThenStands)
       last = y;
    }
    EXPECT_EQ(moving, Player::sMaxPredictionTicks);
+   // Ticks without prediction left use none: the count stays at 0 for the next update to refill.
+   EXPECT_EQ(ghost->predictTicksLeft, 0);
    // Not drawn, a ghost runs no physics at all.
    ghost->predictTicksLeft = 5;
    ghost->lastRenderStamp = 0;
