@@ -167,6 +167,26 @@ TEST_F(GuiTreeViewGLTest, BadgesIconsAndLabelColours)
    eval("Lights.delete();");
 }
 
+TEST_F(GuiTreeViewGLTest, TheRenameFieldIsPlacedOverTheLabel)
+{
+   GuiTreeViewCtrl* tree = makeTree("textOffset = 3;");
+   eval("new SimGroup(Shelf) { new ScriptObject(Book); }; Tree.open(Shelf);");
+   const S32 group = tree->findItemByObjectId(named<SimObject>("Shelf")->getId());
+   tree->setItemExpanded(group, true);
+   tree->buildVisibleTree(true);
+   ASSERT_EQ(tree->visibleItems().size(), 2u);
+   tree->showItemRenameCtrl(tree->visibleItems()[1]);
+   GuiControl* field = tree->renameField();
+   ASSERT_NE(field, nullptr);
+   frame();
+   // Row 1 at level 1: the indent, the last child's connector (16), then the text offset; the
+   // field starts where the label's text would and reaches the tree's right edge, one row high.
+   EXPECT_EQ(field->getPosition(), Point2I(16 + 16 + 3, kRow));
+   EXPECT_EQ(field->getExtent(), Point2I(tree->getExtent().x - (16 + 16 + 3), kRow));
+   EXPECT_TRUE(field->isVisible());
+   eval("Shelf.delete();");
+}
+
 TEST_F(GuiTreeViewGLTest, DropMarkerFollowsADrag)
 {
    GuiTreeViewCtrl* tree = makeTree();
