@@ -523,6 +523,37 @@ TEST_F(ShapePreviewGLTest, ObjectViewSkinsAndLightFollowTheirFields)
    EXPECT_NEAR(light->getDirection().z, -1.0f, 1e-5f);
 }
 
+TEST_F(ShapePreviewGLTest, ObjectViewShapeFieldsLoadAndMountAndEachFramePlaysTheSequence)
+{
+   makeScene();
+   show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; };");
+   GuiObjectView* view = named<GuiObjectView>("View");
+   ASSERT_NE(view, nullptr);
+   // The mounted shape's field loads it in its skin; without a primary model it has no node yet.
+   eval("View.mountedSkin = \"red\"; View.mountedShapeFile = \"shapes/skinned.dts\";");
+   ASSERT_NE(view->mountedModel(), nullptr);
+   EXPECT_EQ(std::string(view->mountedModel()->getMaterialList()->getMaterialName(0).chars()), "red.hull");
+   EXPECT_EQ(view->mountNode(), -1);
+   // The shape field loads the primary model, which takes the mount on the default node.
+   eval("View.shapeFile = \"shapes/box.dts\";");
+   ASSERT_NE(view->model(), nullptr);
+   const TSShape* box = view->model()->getShape();
+   EXPECT_EQ(view->mountNode(), box->findNode("mount0"));
+   eval("View.mountedNode = \"mount2\";");
+   EXPECT_EQ(view->mountNode(), box->findNode("mount2"));
+
+   // Each frame steps the sequence by the time since the last one.
+   eval("View.setSeq(\"spin\");");
+   ASSERT_NE(view->thread(), nullptr);
+   EXPECT_EQ(view->model()->threadPos(view->thread()), 0.0f);
+   Platform::advanceTime(250);
+   frame();
+   EXPECT_NEAR(view->model()->threadPos(view->thread()), 0.25f, 1e-4f);
+   Platform::advanceTime(500);
+   frame();
+   EXPECT_NEAR(view->model()->threadPos(view->thread()), 0.75f, 1e-4f);
+}
+
 TEST_F(ShapePreviewGLTest, TheMaterialPreviewTurnsPansZoomsAndSwingsItsLight)
 {
    show("new GuiMaterialPreview(Preview) { position = \"0 0\"; extent = \"640 480\"; };");
