@@ -187,6 +187,36 @@ TEST_F(GuiTreeViewGLTest, TheRenameFieldIsPlacedOverTheLabel)
    eval("Shelf.delete();");
 }
 
+TEST_F(GuiTreeViewGLTest, PressesOnTheExpandButtonToggleTheExpansionAndWithCtrlTheSelection)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   tree->insertItem(0, "A", "", "", 0, 0);
+   tree->insertItem(1, "A1", "", "", 0, 0);
+   tree->insertItem(0, "B", "", "", 0, 0);
+   tree->buildVisibleTree(true);
+   frame();
+   // The button of A fills the first 16 pixels of row 0.
+   {
+      GuiTreeViewCtrl::TreeItem* item = nullptr;
+      U32 zones = 0;
+      ASSERT_TRUE(tree->hitTestItem(tree->toGlobalPoint(Point2I(8, 8)), item, zones));
+      EXPECT_EQ(zones, U32(GuiTreeViewCtrl::HitRow | GuiTreeViewCtrl::HitButton));
+   }
+   // A plain press on the button opens A and leaves the selection alone.
+   input.moveTo(8, 8);
+   input.click(SDL_BUTTON_LEFT);
+   EXPECT_TRUE(tree->isItemExpanded(tree->getItem(1)));
+   EXPECT_FALSE(tree->isItemSelected(tree->getItem(1)));
+   // With Ctrl the same press also toggles A's selection, and closes it again.
+   Platform::advanceTime(2000);
+   input.key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+   input.button(SDL_BUTTON_LEFT, true);
+   input.button(SDL_BUTTON_LEFT, false);
+   input.key(SDL_SCANCODE_LCTRL, false);
+   EXPECT_TRUE(tree->isItemSelected(tree->getItem(1)));
+   EXPECT_FALSE(tree->isItemExpanded(tree->getItem(1)));
+}
+
 TEST_F(GuiTreeViewGLTest, DropMarkerFollowsADrag)
 {
    GuiTreeViewCtrl* tree = makeTree();
