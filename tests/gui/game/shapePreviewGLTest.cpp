@@ -241,6 +241,35 @@ TEST_F(LitObjectViewGLTest, TheLightKeepsItsPlaceBesideTheCameraAsItOrbits)
    EXPECT_LT(view->lastViewQuery().cameraMatrix.getColumn(1).z, -0.99f);
 }
 
+TEST_F(LitObjectViewGLTest, AMountedModelIsDrawnOnItsNodeOnlyWhenTheNodeExists)
+{
+   show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; shapeFile = \"shapes/box.dts\";"
+        "   lightAmbient = \"0 0 0 1\"; lightColor = \"1 0 0 1\"; };");
+   GuiObjectView* view = named<GuiObjectView>("View");
+   ASSERT_NE(view, nullptr);
+   view->setLightDirection(Point3F(0.0f, 0.0f, -1.0f));
+   const auto litPixels = [&]
+   {
+      std::unique_ptr<GBitmap> image(frame());
+      U32 lit = 0;
+      for (S32 y = 0; y < 480; y++)
+         for (S32 x = 0; x < 640; x++)
+            lit += at(image.get(), x, y).r > 100 ? 1 : 0;
+      return lit;
+   };
+   const U32 alone = litPixels();
+   ASSERT_GT(alone, 0u);
+   // A blade on a node that does not exist is loaded but not drawn.
+   eval("View.setMount(\"shapes/blade.dts\", \"hand\");");
+   ASSERT_NE(view->mountedModel(), nullptr);
+   EXPECT_EQ(view->mountNode(), -1);
+   EXPECT_EQ(litPixels(), alone);
+   // On mount0, half a unit to the side, it shows beside the box.
+   eval("View.setMount(\"shapes/blade.dts\", 0);");
+   ASSERT_NE(view->mountNode(), -1);
+   EXPECT_GT(litPixels(), alone + 100);
+}
+
 using LitMaterialPreviewGLTest = LitObjectViewGLTest;
 
 TEST_F(LitMaterialPreviewGLTest, TheModelIsLitByThePreviewsLightWhereTheMouseSwingsIt)
