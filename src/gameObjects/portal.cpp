@@ -18,7 +18,7 @@
 #include "scene/zones/sceneTraversalState.h"
 #include "scene/zones/sceneZoneSpaceManager.h"
 
-IMPLEMENT_CO_NETOBJECT_V1(Portal);
+IMPLEMENT_CONOBJECT_FULL(Portal, 1, AbstractClassRep::NetClassTypeObject, 0, "3D", "");
 SIM_REF_TYPE(Portal);
 DefineSimCreateExport(Portal);
 OBJECT_POINTER_CONSOLE_TYPE(Portal)

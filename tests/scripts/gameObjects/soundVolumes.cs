@@ -25,6 +25,9 @@ check(Hall.getZoneId() != 0, "a zone is never the outdoor zone: " @ Hall.getZone
 Hall.dumpZoneState();
 Hall.dumpZoneState(false);
 check($Zone::isRenderable == 0, "zones draw only in the editor");
+check(getCategoryOfClass("Zone") $= "3D" && getCategoryOfClass("Portal") $= "3D", "zones and portals are 3D");
+check(getDescriptionOfClass("Zone") $= "An invisible volume that encloses objects for visibility culling.",
+      "zone description: " @ getDescriptionOfClass("Zone"));
 Hall.delete();
 
 // --- Portal -----------------------------------------------------------------------------------------
