@@ -60,6 +60,8 @@ new SFXSpace(Booth) { soundAmbience = "HallAmbience"; };
 check(isObject(Booth) && Booth.soundAmbience $= "HallAmbience", "a sound space with an ambience");
 check(Booth.getScale() $= "10 10 10", "sound space scale: " @ Booth.getScale());
 check($SFXSpace::isRenderable == 0, "sound spaces draw only in the editor");
+check(getCategoryOfClass("SFXSpace") $= "3D Sound" && getCategoryOfClass("SFXEmitter") $= "3D Sound",
+      "sound spaces and emitters are listed under 3D Sound");
 Booth.delete();
 
 // --- SFXEmitter -------------------------------------------------------------------------------------
