@@ -1739,8 +1739,8 @@ private:
       return at + size - ip;
    }
 
-   /// The store of the text before 'at' into a global element (STRING_ADVANCE, LOAD_IDENT of the
-   /// base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
+   /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,
+   /// LOAD_IDENT of the base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
    /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
    /// words taken, 0 for any other words. A region's index is a local; a function's may be a whole
    /// constant.
@@ -1750,7 +1750,10 @@ private:
       if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
-      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
+      // A region copies a local's text or a constant into an element of the frame's indexed base.
+      const U32 place = mPlaces ? mPlaces[to + 1] : 0;
+      const bool frameElement = mMode == Region && place && !made->sourceBase;
+      if (!base || (base[0] != '$' && !frameElement) || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
       // A base ending in a digit has no array: its joined names are the interpreter's to select.
       const char last = base[std::strlen(base) - 1];
@@ -1771,7 +1774,13 @@ private:
           !follows(end + 2, OP_STRING_DROP_REWIND) || !follows(end + 3, OP_STORE_VAR_STRING) ||
           !follows(end + 4, OP_STRING_TO_NONE))
          return 0;
-      made->globalBase = base;
+      if (frameElement)
+      {
+         made->toElement = true;
+         made->base = U8(place - 1);
+      }
+      else
+         made->globalBase = base;
       return end + 5 - at;
    }
 

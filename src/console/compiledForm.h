@@ -819,6 +819,9 @@ struct Instruction
    bool plainSource = false;
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
+   /// Regions: a TextCopy's destination is the element of the frame's indexed base 'base' by the
+   /// index 'local'.
+   bool toElement = false;
    /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
    /// found among the plain variables alone.
    bool plainName = false;

@@ -2229,7 +2229,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
           !instruction.text && (!instruction.sourceBase ||
                                 (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
-      if (!instruction.entry || (readsLocal && !instruction.firstEntry))
+      if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
+          (instruction.toElement && !elements))
          instruction.address = leave;
       return;
    }
@@ -3186,6 +3187,22 @@ TextSwitch:
 TextCopy:
    if constexpr (mode == Region)
    {
+      if (at->toElement)
+      {
+         // An element of a whole index the frame holds, made when missing, as the interpreter's
+         // selection makes it; a constant, watched or bound one, or the source's own variable,
+         // takes the interpreter's store.
+         if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+             U32(index) >= U32(Dictionary::MaxElementIndex))
+            goto Leave;
+         variable = elements->addElement(at->base, U32(index));
+         if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
+             variable == at->firstEntry)
+            goto Leave;
+         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->firstEntry));
+         NOTE_ELEMENT;
+         NEXT_INSTRUCTION;
+      }
       // A missing element's read warns: the interpreter makes it.
       if (at->sourceBase && !at->plainSource &&
           (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, at->firstEntry, 0, 0.0})) ||
