@@ -971,6 +971,16 @@ struct Loop : Translated
    /// empty after the last element's selection.
    U32 turns = 0;
    bool emptied = false;
+   /// The run under way: the joins' texts as it began (a leave gives them back), whether a call of
+   /// the join under way was made, the joining letter after that join's last part, and whether a
+   /// call asked the run to leave (it armed a breakpoint) before the call or join around it was over.
+   U32 joinedLength = 0;
+   size_t joinsUnderWay = 0;
+   bool joinCalled = false;
+   U8 joinLetter = 0;
+   bool leaveAfterCall = false;
+   /// The loop has nested calls or joins that make calls, whose leaves are checked as a run starts.
+   bool makesCallsAfterCalls = false;
    /// The result of a nested call, held as a whole number or a text: the outer call reads it as a
    /// local's.
    Dictionary::Entry called;
