@@ -5,11 +5,107 @@
 #include "platform/moduleApi.h"
 #include "platform/platformAssert.h"
 
+#include "platform/threads/spinLock.h"
+
 #include <cstdlib>
+#include <mutex>
+
+// Under the sanitizers every object comes from the general allocator, so that a use after free or a
+// race on an object's memory is still reported.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VL2_OBJECT_SIZE_CLASSES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VL2_OBJECT_SIZE_CLASSES 0
+#endif
+#endif
+#ifndef VL2_OBJECT_SIZE_CLASSES
+#define VL2_OBJECT_SIZE_CLASSES 1
+#endif
 
 namespace
 {
 IEngineObjectPool* gCurrentPool = nullptr;
+
+/// Objects of up to this many bytes made from the runtime pool come from a list of slots of one
+/// size: scripts make and delete objects by the thousand, and the general allocator's path for
+/// blocks beyond its small per-thread caches costs several times taking a slot from a list.
+const U32 kSizeClassStep = 16;
+const U32 kSizeClassLimit = 512;
+const U32 kSizeClassCount = kSizeClassLimit / kSizeClassStep;
+/// Slots are cut from blocks of this size as they are first needed. A freed slot goes back to its
+/// list for the next object of its size; the blocks are kept for the run.
+const U32 kSizeClassBlockBytes = 64 * 1024;
+
+class SizeClassPool final : public IEngineObjectPool
+{
+public:
+   constexpr SizeClassPool() = default;
+
+   void* allocateObject(U32 size) override
+   {
+      std::lock_guard<SpinLock> guard(mLock);
+      if (FreeSlot* slot = mFree)
+      {
+         mFree = slot->next;
+         return slot;
+      }
+      if ((!mNext || U32(mBlockEnd - mNext) < mSlotSize) && !takeBlock(size))
+         return nullptr;
+      void* slot = mNext;
+      mNext += mSlotSize;
+      return slot;
+   }
+   void freeObject(void* memory) override
+   {
+      FreeSlot* slot = static_cast<FreeSlot*>(memory);
+      std::lock_guard<SpinLock> guard(mLock);
+      slot->next = mFree;
+      mFree = slot;
+   }
+
+private:
+   struct FreeSlot
+   {
+      FreeSlot* next;
+   };
+   /// A block's first bytes link it to the one before, so the blocks stay reachable.
+   struct BlockHeader
+   {
+      BlockHeader* previous;
+      U8 padding[kSizeClassStep - sizeof(BlockHeader*)];
+   };
+
+   bool takeBlock(U32 size)
+   {
+      mSlotSize = (size + kSizeClassStep - 1) / kSizeClassStep * kSizeClassStep;
+      BlockHeader* block = static_cast<BlockHeader*>(std::malloc(kSizeClassBlockBytes));
+      if (!block)
+         return false;
+      block->previous = mBlocks;
+      mBlocks = block;
+      mNext = reinterpret_cast<U8*>(block + 1);
+      mBlockEnd = reinterpret_cast<U8*>(block) + kSizeClassBlockBytes;
+      return true;
+   }
+
+   SpinLock mLock;
+   FreeSlot* mFree = nullptr;
+   U8* mNext = nullptr;
+   U8* mBlockEnd = nullptr;
+   U32 mSlotSize = 0;
+   BlockHeader* mBlocks = nullptr;
+};
+
+constinit SizeClassPool gSizeClasses[kSizeClassCount];
+
+/// The pool an object of 'size' bytes made from 'pool' comes from.
+IEngineObjectPool* poolForSize(IEngineObjectPool* pool, size_t size)
+{
+   if (VL2_OBJECT_SIZE_CLASSES && pool == EngineCRuntimeObjectPool::instance() && size - 1 < kSizeClassLimit)
+      return &gSizeClasses[(size - 1) / kSizeClassStep];
+   return pool;
+}
 
 // The allocations made by operator new whose constructors have not run yet. The constructor takes
 // the pool from here when the object lies inside one of them, so objects made any other way
@@ -88,7 +184,7 @@ IEngineObjectPool* EngineObject::currentPool()
 
 KORVEX_MODULE_API void* EngineObject::operator new(size_t size)
 {
-   IEngineObjectPool* pool = currentPool();
+   IEngineObjectPool* pool = poolForSize(currentPool(), size);
    void* memory = pool->allocateObject(U32(size));
    if (!memory)
       Platform::outOfMemory();
@@ -105,10 +201,10 @@ void EngineObject::operator delete(EngineObject* object, std::destroying_delete_
       pool->freeObject(memory);
 }
 
-KORVEX_MODULE_API void EngineObject::operator delete(void* memory)
+KORVEX_MODULE_API void EngineObject::operator delete(void* memory, size_t size)
 {
    if (memory)
-      currentPool()->freeObject(memory);
+      poolForSize(currentPool(), size)->freeObject(memory);
 }
 
 void EngineObject::selfDestruct()

@@ -62,8 +62,8 @@ public:
    static void* operator new(size_t, void* place) { return place; }
    /// Destroys the object and returns its memory to the pool stamped in it.
    static void operator delete(EngineObject* object, std::destroying_delete_t);
-   /// Frees the memory of an object whose construction failed.
-   static void operator delete(void* memory);
+   /// Frees the memory of an object of 'size' bytes whose construction failed.
+   static void operator delete(void* memory, size_t size);
 
 protected:
    void destroySelf() final { selfDestruct(); }

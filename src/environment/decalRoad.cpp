@@ -153,6 +153,7 @@ void DecalRoad::inspectPostApply()
    Parent::inspectPostApply();
    if (isProperlyAdded())
       setupMaterial();
+   markDirtyBits(DecalRoadMask | MaterialMask);
 }
 
 bool DecalRoad::shouldWriteField(StringTableEntry fieldName, const char* value)
@@ -352,6 +353,7 @@ void DecalRoad::rebuildNow()
 {
    buildCrossSections();
    clipToTerrain();
+   markDirtyBits(NodeMask | GenEdgesMask | ReClipMask);
 }
 
 void DecalRoad::buildCrossSections()

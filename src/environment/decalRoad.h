@@ -62,6 +62,8 @@ public:
    /// Update bits the edits raise; the reclip and the section rebuild of a queued update.
    enum UpdateBits : U32
    {
+      DecalRoadMask = 0x8,
+      MaterialMask = 0x10,
       NodeMask = 0x20,
       GenEdgesMask = 0x40,
       ReClipMask = 0x80,

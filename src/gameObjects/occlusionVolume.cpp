@@ -6,13 +6,13 @@
 #include "scene/sceneRenderState.h"
 #include "scene/zones/scenePolyhedralObject.h"
 
-IMPLEMENT_CONOBJECT(OcclusionVolume);
+IMPLEMENT_CONOBJECT_FULL(OcclusionVolume, 0, AbstractClassRep::NetClassTypeNone, 0, "3D Scene",
+                         "A volume that blocks visibility.");
 SIM_REF_TYPE(OcclusionVolume);
 DefineSimCreateExport(OcclusionVolume);
 OBJECT_POINTER_CONSOLE_TYPE(OcclusionVolume)
-ConsoleDocClass(OcclusionVolume,
-                "@brief An invisible shape that causes objects hidden from view behind it to "
-                "not be rendered.\n\n@ingroup enviroMisc\n");
+ConsoleDocClass(OcclusionVolume, "@brief An invisible solid: objects wholly hidden behind it are culled.\n\n"
+                                 "@ingroup enviroMisc\n");
 
 void OcclusionVolume::initPersistFields()
 {

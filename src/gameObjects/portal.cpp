@@ -18,12 +18,12 @@
 #include "scene/zones/sceneTraversalState.h"
 #include "scene/zones/sceneZoneSpaceManager.h"
 
-IMPLEMENT_CO_NETOBJECT_V1(Portal);
+IMPLEMENT_CONOBJECT_FULL(Portal, 1, AbstractClassRep::NetClassTypeObject, 0, "3D", "");
 SIM_REF_TYPE(Portal);
 DefineSimCreateExport(Portal);
 OBJECT_POINTER_CONSOLE_TYPE(Portal)
-ConsoleDocClass(Portal, "@brief An object that provides a \"window\" into a zone, allowing a viewer to see "
-                        "what's rendered in the zone.\n\n@ingroup enviroMisc\n");
+ConsoleDocClass(Portal, "@brief The opening between zones: the view from one zone reaches the zones on its "
+                        "other side only through it.\n\n@ingroup enviroMisc\n");
 
 namespace
 {
@@ -56,15 +56,36 @@ Portal::Portal()
 void Portal::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(Portal);
-   beginFieldGroup("Transmission");
-   registerField("frontSidePassable", TypeBool, Offset(mFrontSidePassable, Portal),
-                 "Whether one can view through the front-side of the portal.");
-   registerField("backSidePassable", TypeBool, Offset(mBackSidePassable, Portal),
-                 "Whether one can view through the back-side of the portal.");
-   endFieldGroup("Transmission");
+   beginFieldGroup("Zoning");
+   registerFieldWithAccessors("frontSidePassable", TypeBool, Offset(mFrontSidePassable, Portal),
+                              &setPassableField<FrontSide>, defaultFieldGetFn,
+                              "Whether one can see through the portal from its front side.");
+   registerFieldWithAccessors("backSidePassable", TypeBool, Offset(mBackSidePassable, Portal),
+                              &setPassableField<BackSide>, defaultFieldGetFn,
+                              "Whether one can see through the portal from its back side.");
+   endFieldGroup("Zoning");
    Parent::initPersistFields();
    // Portals draw only as editor volumes.
    getStaticClassRep()->mRenderEnabled = false;
+}
+
+template<S32 Side> bool Portal::setPassableField(void* object, void*, const char*, const char* value)
+{
+   static_cast<Portal*>(static_cast<ConsoleObject*>(object))->setSidePassable(Side, Con::textToBool(value));
+   return false;
+}
+
+String Portal::describeForDebug() const
+{
+   switch (mClassification)
+   {
+   case InteriorPortal:
+      return Parent::describeForDebug() + "|InteriorPortal";
+   case ExteriorPortal:
+      return Parent::describeForDebug() + "|ExteriorPortal";
+   default:
+      return Parent::describeForDebug() + "|InvalidPortal";
+   }
 }
 
 bool Portal::shouldWriteField(StringTableEntry fieldName, const char* value)
@@ -79,9 +100,12 @@ bool Portal::shouldWriteField(StringTableEntry fieldName, const char* value)
 
 void Portal::setSidePassable(S32 side, bool passable)
 {
-   (side == FrontSide ? mFrontSidePassable : mBackSidePassable) = passable;
+   bool& stored = side == FrontSide ? mFrontSidePassable : mBackSidePassable;
+   if (stored == passable)
+      return;
+   stored = passable;
    if (isServerObject())
-      markDirtyBits(InitialUpdateMask);
+      markDirtyBits(PassableMask);
 }
 
 U32 Portal::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -190,7 +214,6 @@ void Portal::getPortalPolygon(Vector<Point3F>& out) const
    }
    // The cut of a convex body is the convex polygon of the points where its edges meet the plane,
    // ordered around their middle the way the box's corners go.
-   constexpr F32 OnPlane = 0.005f;
    const Polyhedron& body = getPolyhedron();
    Vector<Point3F> cut;
    auto add = [&cut](const Point3F& point)
@@ -244,7 +267,7 @@ PlaneF Portal::getPortalPlane() const
 S32 Portal::sideOf(const Point3F& point) const
 {
    const F32 distance = getPortalPlane().distToPlane(point);
-   return distance > 0.0f ? 1 : (distance < 0.0f ? -1 : 0);
+   return distance >= OnPlane ? 1 : (distance <= -OnPlane ? -1 : 0);
 }
 
 void Portal::connectZoneSpace(SceneZoneSpace* space)
@@ -287,9 +310,9 @@ void Portal::updateClassification()
    {
       if (space->getZoneRangeStart() == 0)
          continue;
-      const S32 side = sideOf(space->transformRef().getPosition());
-      front |= side > 0;
-      back |= side < 0;
+      const bool onBack = sideIndexOf(space->transformRef().getPosition()) == BackSide;
+      front |= !onBack;
+      back |= onBack;
    }
    const S32 before = mClassification;
    if (front && back)
@@ -348,22 +371,22 @@ void Portal::traverseConnectedZones(SceneTraversalState* state)
    const SceneViewState& view = state->cullingState->viewState();
    const Point3F camera = view.frustum.getPosition();
    const F32 distance = plane.distToPlane(camera);
-   const bool cameraOnViewSide = viewSide == FrontSide ? distance > 0.0f : distance < 0.0f;
-   if (std::fabs(distance) >= 1e-6f && !cameraOnViewSide)
+   const S32 cameraSide = sideIndexOf(camera);
+   if (std::fabs(distance) >= 1e-6f && cameraSide != viewSide)
       return;
    if (std::fabs(mDot(plane.getNormal(), view.viewDirection)) < 1e-6f)
       return;
 
    Vector<Point3F> corners;
    getPortalPolygon(corners);
-   if (corners.empty())
-      return;
    if (state->zoneStack.size() > 2)
    {
       // Through a portal Q into the zone and on to here: some of the opening must lie on the
       // side of Q the view came from.
       if (Portal* before = dynamic_cast<Portal*>(mManager->getZoneOwner(state->zoneAt(2))))
       {
+         if (corners.empty())
+            return;
          S32 cameFrom;
          if (fromZone != 0)
             cameFrom = before->sideIndexOf(fromSpace->transformRef().getPosition());
@@ -377,12 +400,8 @@ void Portal::traverseConnectedZones(SceneTraversalState* state)
             return;
       }
    }
-   if (fromZone == 0)
-   {
-      const bool onInterior = mInteriorSide == FrontSide ? distance > 0.0f : distance < 0.0f;
-      if (onInterior)
-         return;
-   }
+   if (fromZone == 0 && cameraSide == mInteriorSide)
+      return;
 
    // Close to the opening the current volume stays in force; further away it narrows to it.
    bool pushed = false;

@@ -29,9 +29,14 @@ public:
       BackSide = 1,
    };
 
+   /// Update bit of the passable sides.
+   static constexpr U32 PassableMask = NextFreeAmbienceMask; // 512
+
    Portal();
 
    static void initPersistFields();
+   /// The zone's text followed by the classification.
+   String describeForDebug() const override;
    bool shouldWriteField(StringTableEntry fieldName, const char* value) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
@@ -63,7 +68,7 @@ public:
    void getPortalPolygon(Vector<Point3F>& out) const;
    /// The plane of the opening; positive on the front side.
    PlaneF getPortalPlane() const;
-   /// 1 in front of the opening's plane, -1 behind it, 0 on it.
+   /// 1 in front of the opening's plane, -1 behind it, 0 on it (within OnPlane of it).
    S32 sideOf(const Point3F& point) const;
 
    S32 getClassification() const { return mClassification; }
@@ -76,6 +81,8 @@ public:
 
    /// The largest opening, in corners, after clipping to the volume it is seen through.
    static constexpr U32 MaxClippedPoints = 64;
+   /// How far from the opening's plane a point still counts as on it.
+   static constexpr F32 OnPlane = 0.005f;
 
 private:
    /// Recomputes the classification from the connected zones' positions and joins or leaves the
@@ -83,6 +90,7 @@ private:
    void updateClassification();
    /// The side (front or back) a position lies on; a position on the plane counts as front.
    S32 sideIndexOf(const Point3F& point) const { return sideOf(point) >= 0 ? FrontSide : BackSide; }
+   template<S32 Side> static bool setPassableField(void* object, void*, const char*, const char* value);
 
    bool mFrontSidePassable = true;
    bool mBackSidePassable = true;

@@ -282,7 +282,8 @@ public:
    /// Clients: the cube reflection of the datablock's "cubeReflectorDesc", remade on a switch.
    void refreshReflector();
    void releaseReflector();
-   /// Stamp of the last frame that submitted this shape.
+   /// Frame stamp (SceneManager::frameStamp) of the last frame that submitted this shape or in
+   /// which an update from the server reached it.
    U32 lastRenderStamp = 0;
    CubeReflector* envReflector = nullptr;
    /// Water and physical zones over the world box: coverage, liquid, drag, buoyancy, force and

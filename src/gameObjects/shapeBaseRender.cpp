@@ -18,6 +18,7 @@
 #include "scene/objectTypes.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShape.h"
@@ -265,7 +266,7 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
       ShapeBase* controlled = dynamic_cast<ShapeBase*>(connection->getControlObject());
       closeView = controlled && (controlled == this || controlled->mountParent() == this);
    }
-   lastRenderStamp = Sim::currentTime();
+   lastRenderStamp = SceneManager::frameStamp();
 
    if (!shapeInst && !sRenderDebug)
       return;

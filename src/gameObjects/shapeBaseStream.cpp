@@ -7,6 +7,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
+#include "scene/sceneManager.h"
 #include "sfx/sfxTrack.h"
 #include "sim/netConnection.h"
 
@@ -160,6 +161,8 @@ void ShapeBase::packThreads(U32 mask, BitStream* stream)
 void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
+   // A ghost that just heard from the server counts as seen in this frame.
+   lastRenderStamp = SceneManager::frameStamp();
    if (!stream->getFlag())
       return;
    if (stream->getFlag())

@@ -1479,11 +1479,12 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       applyEyePosition(state->getCameraPosition(), sceneData, pass);
    if (state && used(PC_EyeMat))
       buffer->setMatrix(handles[PC_EyeMat], state->getCameraTransform());
+   for (ShaderFeatureConstHandles* featureConsts : pass.featureConsts)
+      featureConsts->setConsts(state, sceneData, buffer);
+   // The light constants come last, so they hold over a feature that writes one of them.
    if (LightManager* lights = LightManager::getActiveLM())
       lights->setLightInfo(this, mMaterial, sceneData, const_cast<SceneRenderState*>(state), passIndex,
                            buffer);
-   for (ShaderFeatureConstHandles* featureConsts : pass.featureConsts)
-      featureConsts->setConsts(state, sceneData, buffer);
 
    if (buffer->wasLost())
       applyMaterialConstants(pass);

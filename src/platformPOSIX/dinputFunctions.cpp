@@ -1,6 +1,7 @@
 // The script face of the input devices: joysticks, XInput controllers and rumble.
 
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "core/util/consoleSeam.h"
 #include "platform/input/input.h"
@@ -51,6 +52,15 @@ const StateProperty kStateProperties[] = {
     {"XI_X", StateProperty::Button, XInput::X},
     {"XI_Y", StateProperty::Button, XInput::Y},
 };
+
+/// The preference becomes a script variable whenever a manager is enabled.
+void bindJoystickPreference(bool* preference)
+{
+   Con::bindTypedVariable("$pref::Input::JoystickEnabled", TypeBool, preference,
+                          "@brief If true, the joystick is currently enabled.\n\n@ingroup Game");
+}
+
+const bool gJoystickPreferenceBound = (InputManager::setPreferenceBinder(bindJoystickPreference), true);
 
 S32 readProperty(const StateProperty& property, const XInput::State& state)
 {

@@ -95,7 +95,20 @@ U16 keyCodeOfScancode(S32 scancode)
    return 0;
 }
 
-KeyMessageCode keyMessageCodeOfScancode(S32 scancode)
+U32 numpadNavigationKey(S32 scancode)
+{
+   // The virtual keys of the numpad with Num Lock off: 1 to 9 in scan code order, 0 and the point.
+   static const U32 kDigits[] = {0x23, 0x28, 0x22, 0x25, 0x0C, 0x27, 0x24, 0x26, 0x21};
+   if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+      return kDigits[scancode - SDL_SCANCODE_KP_1];
+   if (scancode == SDL_SCANCODE_KP_0)
+      return 0x2D;
+   if (scancode == SDL_SCANCODE_KP_PERIOD)
+      return 0x2E;
+   return 0;
+}
+
+KeyMessageCode keyMessageCodeOfScancode(S32 scancode, bool numLock)
 {
    KeyMessageCode code;
    U16 keyCode = keyCodeOfScancode(scancode);
@@ -125,6 +138,11 @@ KeyMessageCode keyMessageCodeOfScancode(S32 scancode)
       code.virtualKey = Input::keyCodeToVirtualKey(keyCode);
       break;
    }
+   // Without Num Lock the numpad's digits and point are the navigation keys (Home, arrows, Insert,
+   // Delete ...), on the numpad's own scan codes and without the extended flag.
+   if (!numLock)
+      if (U32 navigation = numpadNavigationKey(scancode))
+         code.virtualKey = navigation;
    return code;
 }
 } // namespace PlatformSDL

@@ -101,6 +101,7 @@ thread_local U32 tThreadId = 0;
 void forgetThreadIdInChild()
 {
    tThreadId = 0;
+   MainThreadAnswer::forgetAll();
 }
 } // namespace
 

@@ -48,6 +48,8 @@
    X(SDL_GetWindowDisplayIndex)                                                                              \
    X(SDL_GetWindowFlags)                                                                                     \
    X(SDL_GetWindowFromID)                                                                                    \
+   X(SDL_GetWindowMaximumSize)                                                                               \
+   X(SDL_GetWindowMinimumSize)                                                                               \
    X(SDL_GetWindowPosition)                                                                                  \
    X(SDL_GetWindowSize)                                                                                      \
    X(SDL_GetWindowSurface)                                                                                   \

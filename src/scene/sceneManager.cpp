@@ -54,6 +54,7 @@ SceneModule gSceneModule;
 } // namespace
 
 bool SceneManager::smLockCull = false;
+U32 SceneManager::smFrameStamp = 1;
 bool SceneManager::smDisableTerrainOcclusion = false;
 bool SceneManager::smDisableZoneCulling = false;
 bool SceneManager::smRenderBoundingBoxes = false;

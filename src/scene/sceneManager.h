@@ -158,6 +158,13 @@ public:
    /// Asks every pending batch to draw, in the order they asked, and empties the list.
    void renderDeferredBatches(SceneRenderState* state);
    U32 getRenderCount() const { return mRenderCount; }
+   /// The number of the frame being drawn, moved on by the canvas once per drawn frame before
+   /// anything of it is drawn. It starts at 1, so a stamp of 0 means never. Objects stamp
+   /// themselves with it when they are drawn or hear from the server, and client-side work that
+   /// runs only on what is seen compares against it; it counts frames, not time, so it is the
+   /// same whether a packet was read before the pass's ticks or during them (demo playback).
+   static U32 frameStamp() { return smFrameStamp; }
+   static void advanceFrameStamp() { smFrameStamp++; }
    static SceneRenderSignal& getSceneRenderSignal();
    static SceneRenderSignal& getScenePostRenderSignal();
 
@@ -189,6 +196,7 @@ public:
 
    // --- "$Scene::" switches -------------------------------------------------------------------
    static bool smLockCull;
+   static U32 smFrameStamp;
    static bool smDisableTerrainOcclusion;
    static bool smDisableZoneCulling;
    static bool smRenderBoundingBoxes;

@@ -429,7 +429,17 @@ bool TerrainCellMaterial::createPass(Vector<LayerSlot*>& remaining, CellPass& pa
       countResources(fd, textures, registers);
       pass.shader = nullptr;
       if (textures < device->samplerCount() && registers <= 10)
+      {
+         // Only the one-layer attempt reports compile errors: a failure with more layers only makes
+         // the pass try fewer. The settings are put back for every other shader.
+         const bool reportedErrors = GFXShader::reportErrors;
+         const bool reportedWarnings = GFXShader::reportWarnings;
+         GFXShader::reportErrors = layerCount == 1;
+         GFXShader::reportWarnings = true;
          pass.shader = generator->shaderFor(fd, terrVertexFormat(), nullptr, terrainSamplerNames());
+         GFXShader::reportErrors = reportedErrors;
+         GFXShader::reportWarnings = reportedWarnings;
+      }
       if (pass.shader)
          break;
       if (layerCount <= 1)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -246,6 +247,64 @@ TEST(GjkCollisionState, RandomRotatedBoxesAgreeWithAReference)
    }
    EXPECT_GT(separated, 200u);
    EXPECT_GT(overlapping, 100u);
+}
+
+namespace
+{
+/// A convex hull of a few points: the support point is the one farthest along the direction.
+class HullConvex : public Convex
+{
+public:
+   Point3F supportPointToward(const Point3F& direction) override
+   {
+      Point3F best = points[0];
+      for (const Point3F& point : points)
+         if (mDot(point, direction) > mDot(best, direction))
+            best = point;
+      return best;
+   }
+   std::vector<Point3F> points;
+};
+
+/// The six corners of a diamond with these half extents.
+std::vector<Point3F> diamond(const Point3F& half)
+{
+   return {Point3F(half.x, 0, 0),  Point3F(-half.x, 0, 0), Point3F(0, half.y, 0),
+           Point3F(0, -half.y, 0), Point3F(0, 0, half.z),  Point3F(0, 0, -half.z)};
+}
+} // namespace
+
+// A piece under a non-uniform scale measures as the piece of the scaled shape: support directions
+// go into the piece's space through the transposed matrix. Through the inverse a diamond would
+// give the wrong corners (a box would not show it: only the signs pick its corner).
+TEST(GjkCollisionState, AScaledPieceMeasuresAsTheShapeItBecomes)
+{
+   MRandomLCG random(1717);
+   auto uniform = [&](F32 lo, F32 hi) { return lo + (hi - lo) * random.randomUnit(); };
+   for (U32 i = 0; i < 200; i++)
+   {
+      const Point3F half(uniform(0.1f, 1.0f), uniform(0.1f, 1.0f), uniform(0.1f, 1.0f));
+      const Point3F scale(uniform(0.25f, 4.0f), uniform(0.25f, 4.0f), uniform(0.25f, 4.0f));
+      const MatrixF turn = placed(EulerAnglesF(uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)),
+                                  Point3F(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+      const MatrixF b2w = placed(EulerAnglesF(uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)),
+                                 Point3F(uniform(6, 9), uniform(-3, 3), uniform(-3, 3)));
+      HullConvex scaled, sized;
+      scaled.points = diamond(half);
+      sized.points = diamond(Point3F(half.x * scale.x, half.y * scale.y, half.z * scale.z));
+      BoxConvex other;
+      other.mSize.set(0.5f, 0.5f, 0.5f);
+      MatrixF scaledToWorld = turn;
+      scaledToWorld.scale(scale);
+
+      GjkCollisionState byScale, bySize;
+      byScale.bindConvexes(&scaled, &other, scaledToWorld, b2w);
+      bySize.bindConvexes(&sized, &other, turn, b2w);
+      const F32 expected = bySize.computeDistance(turn, b2w, 1e10f);
+      ASSERT_GT(expected, 0.01f) << "pair " << i;
+      EXPECT_NEAR(byScale.computeDistance(scaledToWorld, b2w, 1e10f), expected, 1e-3f + 1e-4f * expected)
+          << "pair " << i;
+   }
 }
 
 // --- contacts ------------------------------------------------------------------------------------------

@@ -101,6 +101,79 @@ TEST(ExtrudedPolyList, NothingAtOrBeyondTheFullMotion)
    EXPECT_EQ(away.hits.count, 0u);
 }
 
+// Each polygon is cut to the swept prism of the leading face before it is measured: what lies
+// beside the path hits nothing, the contact point and the top come from the part under the body,
+// and a skin that moves the time by more than 0.1 gives way to the unlifted time less 0.01.
+TEST(ExtrudedPolyList, PolygonsAreMeasuredWhereThePrismCutsThem)
+{
+   const Point3F rampNormal = Point3F(-0.5f, 0.0f, 1.0f) / std::sqrt(1.25f);
+   struct Case
+   {
+      const char* what;
+      Point3F motion;
+      Point3F corners[4];
+      Point3F normal;
+      U32 count;
+      F32 t, maxHeight, pointX, pointZ;
+   };
+   const Case cases[] = {
+       {"a short motion, where the skin is a fifth of it",
+        Point3F(0, 0, -0.05f),
+        {Point3F(-2, -2, -0.03f), Point3F(2, -2, -0.03f), Point3F(2, 2, -0.03f), Point3F(-2, 2, -0.03f)},
+        Point3F(0, 0, 1),
+        1,
+        0.59f,
+        -0.03f,
+        NAN,
+        -0.03f},
+       {"a floor beside the path",
+        Point3F(0, 0, -1),
+        {Point3F(3, -2, -0.5f), Point3F(5, -2, -0.5f), Point3F(5, 2, -0.5f), Point3F(3, 2, -0.5f)},
+        Point3F(0, 0, 1),
+        0,
+        2.0f,
+        NAN,
+        NAN,
+        NAN},
+       // Rising in x from -1.3 at x = -1: under the body it runs from -0.8 at x = 0 to -0.3 at x = 1.
+       {"a ramp cut at the body's sides",
+        Point3F(0, 0, -1),
+        {Point3F(-1, -2, -1.3f), Point3F(2, -2, 0.2f), Point3F(2, 2, 0.2f), Point3F(-1, 2, -1.3f)},
+        rampNormal,
+        1,
+        0.3f - 0.01f * rampNormal.z,
+        -0.3f,
+        1.0f,
+        -0.3f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Sweep sweep(c.motion);
+      sweep.list.setObjectTransform(MatrixF(), Point3F(1, 1, 1));
+      sweep.list.startPoly(nullptr, 0);
+      for (const Point3F& corner : c.corners)
+         sweep.list.appendPolyIndex(sweep.list.appendVertex(corner));
+      sweep.list.setPolyPlane(PlaneF(c.normal, -mDot(c.normal, c.corners[0])));
+      sweep.list.finishPoly();
+      ASSERT_EQ(sweep.hits.count, c.count);
+      EXPECT_NEAR(sweep.hits.t, c.t, 1e-4f);
+      if (!c.count)
+         continue;
+      EXPECT_NEAR(sweep.hits.maxHeight, c.maxHeight, 1e-4f);
+      const CollisionHit& hit = sweep.hits.hits[0];
+      if (!std::isnan(c.pointX))
+      {
+         EXPECT_NEAR(hit.point.x, c.pointX, 1e-4f);
+      }
+      EXPECT_NEAR(hit.point.z, c.pointZ, 1e-4f);
+      EXPECT_GE(hit.point.x, -1e-4f);
+      EXPECT_LE(hit.point.x, 1.0f + 1e-4f);
+      EXPECT_NEAR((hit.normal - c.normal).len(), 0.0f, 1e-5f);
+      EXPECT_NEAR(hit.faceDot, c.normal.z, 1e-5f);
+   }
+}
+
 TEST(ExtrudedPolyList, AtMost64Hits)
 {
    Sweep sweep(Point3F(0, 0, -1));

@@ -419,6 +419,57 @@ TEST(ClippedPolyList, FacingFansAndDroppedPolygons)
    }
 }
 
+// A cut polygon's ring moves down to where the polygon's indices began, behind the polygons
+// before it; each vertex made on a plane takes the normalised blend of its edge's two normals.
+TEST(ClippedPolyList, CutRingsMoveDownAndMadeVerticesBlendTheirEdgesNormals)
+{
+   ClippedPolyList list;
+   list.mClipPlanes.push_back(PlaneF(1, 0, 0, -10)); // x <= 10
+   // An earlier polygon wholly inside.
+   list.startPoly(nullptr, 0);
+   for (const Point3F& p : {Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)})
+      list.appendPolyIndex(list.appendVertexWithNormal(p, Point3F(0, 0, 1)));
+   list.setPolyPlane(PlaneF(0, 0, 1, 0));
+   list.finishPoly();
+
+   // The corner at (16, 0) lies outside x <= 10 only; the cut at t = 1/3 and 2/3 of its edges.
+   const Point3F points[3] = {Point3F(0, 0, 0), Point3F(16, 0, 0), Point3F(0, 8, 0)};
+   const Point3F normals[3] = {Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1)};
+   list.startPoly(nullptr, 0);
+   for (U32 i = 0; i < 3; i++)
+      list.appendPolyIndex(list.appendVertexWithNormal(points[i], normals[i]));
+   list.setPolyPlane(PlaneF(0, 0, 1, 0));
+   EXPECT_EQ(list.finishPoly(), 4u);
+   ASSERT_EQ(list.mPolyList.size(), 2u);
+   const ClippedPolyList::Poly& cut = list.mPolyList[1];
+   EXPECT_EQ(cut.vertexStart, 3u);
+   EXPECT_EQ(list.mIndexList.size(), cut.vertexStart + cut.vertexCount);
+
+   auto blend = [&](U32 from, U32 to, F32 t)
+   {
+      Point3F normal = normals[from] * (1.0f - t) + normals[to] * t;
+      normal.normalize();
+      return normal;
+   };
+   struct Made
+   {
+      Point3F point, normal;
+   };
+   // The walk starts from the last vertex: (0, 0) kept, (10, 0) made on the edge out to (16, 0),
+   // (10, 3) made on the edge back in, (0, 8) kept.
+   const Made expected[4] = {{Point3F(0, 0, 0), normals[0]},
+                             {Point3F(10, 0, 0), blend(0, 1, 0.625f)},
+                             {Point3F(10, 3, 0), blend(1, 2, 0.375f)},
+                             {Point3F(0, 8, 0), normals[2]}};
+   for (U32 i = 0; i < 4; i++)
+   {
+      const U32 vertex = list.mIndexList[cut.vertexStart + i];
+      SCOPED_TRACE(i);
+      EXPECT_NEAR((list.mVertexList[vertex].point - expected[i].point).len(), 0.0f, 1e-5f);
+      EXPECT_NEAR((list.mNormalList[vertex] - expected[i].normal).len(), 0.0f, 1e-5f);
+   }
+}
+
 // The decal chain: unused vertices go (with their normals, indices renumbered), polygons fan into
 // triangles, and vertices without a normal take the unnormalised average of their polygons' planes.
 TEST(ClippedPolyList, PostProcessingCompactsFansAndFillsMissingNormals)

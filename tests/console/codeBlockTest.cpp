@@ -77,6 +77,24 @@ bool cutAtFirst(CodeBlock& block, U32 opcode)
    return false;
 }
 
+/// Writes 'to' over every instruction of opcode 'from'; the number of instructions changed.
+U32 replaceOpcodes(CodeBlock& block, U32 from, U32 to)
+{
+   U32 changed = 0;
+   for (U32 ip = 0, size = 0; ip < block.codeSize; ip += size)
+   {
+      size = ScriptMachine::instructionSize(block.code, block.codeSize, ip);
+      if (size == 0)
+         break;
+      if (block.code[ip] == from)
+      {
+         block.code[ip] = to;
+         changed++;
+      }
+   }
+   return changed;
+}
+
 const char* const SampleScript = "function add(%a, %b) { return %a + %b; }\n"
                                  "$sample = add(2, 3) @ 'tag' @ 4.5;\n"
                                  "new ScriptObject(SampleObject) { value = \"x\" SPC $sample; };\n";
@@ -212,6 +230,26 @@ TEST_F(ScriptFixture, AnObjectStatementStoppedBeforeItsRegistrationHoldsNothing)
          object->deleteObject();
       EXPECT_EQ(gCountedAlive, aliveBefore);
    }
+}
+
+TEST_F(ScriptFixture, ArgumentEndsAndWordsPastTheLastOpcodeRunAsTheInstructionSetSays)
+{
+   VL2Test::TempFolder folder;
+   StrongRefPtr<CodeBlock> block;
+
+   // Ending a call argument and keeping two texts apart are one instruction under two numbers.
+   ASSERT_TRUE(loadImage(compiledImage(folder, "$word = getWord(\"a b c\", 1) @ strlen(\"xyz\");"), &block));
+   ASSERT_EQ(replaceOpcodes(*block, OP_PUSH_ARG, OP_STRING_ADVANCE_NUL), 3u);
+   block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+   EXPECT_STREQ(Con::readVariable("$word"), "b3");
+
+   // A word past the last opcode ends the invocation with the top text as its result, also in the
+   // middle of a function: here right after "top" was stored, before the number is pushed.
+   ASSERT_TRUE(loadImage(
+       compiledImage(folder, "function cutShort() { %s = \"top\"; %n = 5; return \"end\"; }"), &block));
+   ASSERT_TRUE(cutAtFirst(*block, OP_PUSH_INT_CONST));
+   block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+   EXPECT_EQ(eval("return cutShort();"), "top");
 }
 
 TEST_F(ScriptFixture, LinesBreakpointsAndLocations)

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The exports under test, as a host program declares them.
 extern "C" const EngineTypeInfo* fnEngineObject_getType(EngineArgRecord<EngineObject*>);
@@ -296,6 +301,115 @@ TEST(EngineAPI, ObjectsMadeInsideANewExpressionKeepTheirPools)
    delete outer;
    delete nested;
    EXPECT_EQ(5, pool.frees);
+}
+
+namespace
+{
+/// An engine object of about 'Bytes' bytes whose contents tell whether another object shares them.
+template<size_t Bytes> class StampedObject : public EngineObject
+{
+public:
+   explicit StampedObject(U32 stamp) : mStamp(stamp)
+   {
+      std::fill(std::begin(mBytes), std::end(mBytes), U8(stamp));
+   }
+   bool intact() const
+   {
+      return std::all_of(std::begin(mBytes), std::end(mBytes), [&](U8 byte) { return byte == U8(mStamp); });
+   }
+   U32 mStamp;
+   U8 mBytes[Bytes];
+};
+
+/// Its construction fails after the engine object's part is made.
+class FailingObject : public EngineObject
+{
+public:
+   explicit FailingObject(bool fail)
+   {
+      if (fail)
+         throw std::runtime_error("refused");
+   }
+   U8 mBytes[150];
+};
+
+/// Makes and deletes objects of several sizes for 'rounds' rounds, keeping a changing set alive;
+/// returns false when a live object's contents were changed by another's.
+bool churnObjects(U32 seed, U32 rounds)
+{
+   std::vector<EngineObject*> live;
+   bool intact = true;
+   auto check = [&](EngineObject* object)
+   {
+      if (auto* small = dynamic_cast<StampedObject<1>*>(object))
+         return small->intact();
+      if (auto* middle = dynamic_cast<StampedObject<150>*>(object))
+         return middle->intact();
+      if (auto* large = dynamic_cast<StampedObject<497>*>(object))
+         return large->intact();
+      return dynamic_cast<StampedObject<2000>*>(object)->intact();
+   };
+   U32 state = seed;
+   for (U32 round = 0; round < rounds; round++)
+   {
+      state = state * 1664525u + 1013904223u;
+      const U32 stamp = state >> 8;
+      switch (state >> 30)
+      {
+      case 0:
+         live.push_back(new StampedObject<1>(stamp));
+         break;
+      case 1:
+         live.push_back(new StampedObject<150>(stamp));
+         break;
+      case 2:
+         live.push_back(new StampedObject<497>(stamp));
+         break;
+      default:
+         live.push_back(new StampedObject<2000>(stamp));
+         break;
+      }
+      // About as many go as come, from anywhere in the set.
+      if ((state >> 4 & 1) && !live.empty())
+      {
+         const size_t at = (state >> 12) % live.size();
+         intact = intact && check(live[at]);
+         delete live[at];
+         live[at] = live.back();
+         live.pop_back();
+      }
+   }
+   for (EngineObject* object : live)
+   {
+      intact = intact && check(object);
+      delete object;
+   }
+   return intact;
+}
+} // namespace
+
+// Objects of every size come and go, on one thread and on several at once: no two live objects
+// share memory, and memory freed (also by a construction that fails) is handed out again safely.
+TEST(EngineAPI, ObjectsOfEverySizeKeepTheirOwnMemory)
+{
+   EXPECT_TRUE(churnObjects(7, 50000));
+
+   for (U32 i = 0; i < 1000; i++)
+   {
+      EXPECT_THROW(new FailingObject(true), std::runtime_error);
+      FailingObject* made = new FailingObject(false);
+      EXPECT_NE(made->pool(), nullptr);
+      delete made;
+   }
+   EXPECT_TRUE(churnObjects(11, 1000));
+
+   std::atomic<U32> broken{0};
+   std::vector<std::thread> threads;
+   for (U32 t = 0; t < 4; t++)
+      threads.emplace_back([&broken, t] { broken += churnObjects(100 + t, 20000) ? 0 : 1; });
+   for (std::thread& thread : threads)
+      thread.join();
+   EXPECT_EQ(broken.load(), 0u);
 }
 
 TEST(EngineAPI, StaticObjectsSurviveRelease)

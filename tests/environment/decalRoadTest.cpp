@@ -226,6 +226,24 @@ TEST_F(DecalRoadFixture, FieldsClampAndNodeLinesNeedFourFiniteNumbers)
    }
 }
 
+TEST_F(DecalRoadFixture, PostApplyAndRegenerateRaiseTheirUpdateBits)
+{
+   terrain(0.0f);
+   DecalRoad* decal = road({Point3F(10, 10, 4), Point3F(30, 10, 4)});
+   ASSERT_NE(decal, nullptr);
+   const struct
+   {
+      const char* call;
+      U32 bits;
+   } rows[] = {{"D.postApply();", 0x8 | 0x10}, {"D.regenerate();", 0x20 | 0x40 | 0x80}};
+   for (const auto& row : rows)
+   {
+      decal->clearDirtyBits(0xFFFFFFFFu);
+      Con::evaluateScript(row.call);
+      EXPECT_EQ(decal->dirtyMask(), row.bits) << row.call;
+   }
+}
+
 TEST_F(DecalRoadFixture, PiecesPastTheSixteenBitVertexLimitAreLeftOutWithOneWarning)
 {
    // 512 x 512 squares a quarter unit wide: a road 60 wide crosses about 240 squares, and each

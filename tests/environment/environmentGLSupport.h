@@ -133,6 +133,13 @@ protected:
       return readFrame();
    }
 
+   /// A mesh bin in the diffuse pass, for the objects that submit mesh instances.
+   static void addMeshBin()
+   {
+      Con::evaluateScript("DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = \"Mesh\";"
+                          " renderOrder = 0.3; processAddOrder = 0.3; });");
+   }
+
    /// A cube 10 ahead of the camera, 4 wide: the middle 26 pixels each way.
    void drawCube(ObjectRenderInst*, SceneRenderState*, MatInstance*)
    {

@@ -3,8 +3,8 @@
 // a distance where the cube's size on screen falls below the smallest visible size its detail
 // level is none and it is not drawn.
 
-#include "environment/fxShapeReplicator.h"
 #include "environment/environmentGLSupport.h"
+#include "environment/fxShapeReplicator.h"
 #include "renderBins/renderMeshMgr.h"
 #include "terrain/terrainFileWriter.h"
 #include "terrain/terrainTestSupport.h"
@@ -28,9 +28,9 @@ protected:
       OutdoorGL::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      Con::evaluateScript("DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = \"Mesh\";"
-                          " renderOrder = 0.3; processAddOrder = 0.3; });");
-      ASSERT_NE(MaterialGLTest::registerFlatColourMaterial("CopyRed", "cubeMat", ColorF(1, 0, 0, 1)), nullptr);
+      addMeshBin();
+      ASSERT_NE(MaterialGLTest::registerFlatColourMaterial("CopyRed", "cubeMat", ColorF(1, 0, 0, 1)),
+                nullptr);
       std::ofstream(mFolder.file("cube.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
       mSmallest = TSPreferences::smallestVisiblePixelSize;
@@ -109,6 +109,7 @@ TEST_P(ShapeReplicatorGL, CopiesShowWhereTheyStandAndVanishBelowTheSmallestDetai
    }
 }
 
-INSTANTIATE_TEST_SUITE_P(LightManagers, ShapeReplicatorGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
+INSTANTIATE_TEST_SUITE_P(LightManagers, ShapeReplicatorGL,
+                         ::testing::Values("Basic Lighting", "Advanced Lighting"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, std::string(info.param).find(' ')); });

@@ -3,8 +3,8 @@
 // through the foliage shader's corner expansion; billboards switched off or beyond the cover's
 // radius draw nothing, and the statistics count the batches and billboards drawn.
 
-#include "environment/groundCover.h"
 #include "environment/environmentGLSupport.h"
+#include "environment/groundCover.h"
 #include "environment/groundCoverCell.h"
 #include "terrain/terrainFileWriter.h"
 #include "terrain/terrainTestSupport.h"
@@ -26,9 +26,8 @@ protected:
       OutdoorGL::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      Con::evaluateScript("DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = \"Mesh\";"
-                          " renderOrder = 0.3; processAddOrder = 0.3; });"
-                          "new Material(CoverRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };");
+      addMeshBin();
+      Con::evaluateScript("new Material(CoverRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };");
       GroundCover::smDensityScale = 1.0f;
    }
 
@@ -60,7 +59,8 @@ TEST_P(GroundCoverGL, BillboardsStandWhereTheirElementsAreAndAsLargeAsTheirSize)
    // Two cells of 40 a side (radius 20, grid 2), forty billboards a cell, each 2 x 2.
    GroundCover* gc = EnvironmentTest::scripted<GroundCover>(
        "new GroundCover(GC) { material = CoverRed; gridSize = 2; radius = 20; dissolveRadius = 18; "
-       "maxElements = 160; probability[0] = 1; sizeMin[0] = 2; sizeMax[0] = 2; windScale[0] = 0; seed = 3; };",
+       "maxElements = 160; probability[0] = 1; sizeMin[0] = 2; sizeMax[0] = 2; windScale[0] = 0; seed = 3; "
+       "};",
        "GC");
    ASSERT_NE(gc, nullptr);
    ASSERT_NE(gc->materialInstance(), nullptr);
@@ -106,8 +106,7 @@ TEST_P(GroundCoverGL, BillboardsStandWhereTheirElementsAreAndAsLargeAsTheirSize)
             const F32 depth = element.position.y - 2.0f;
             const F32 column = 64.0f + 64.0f * (element.position.x - 32.0f) / std::max(depth, 0.01f);
             if (depth >= 3.0f && (element.position - Point3F(32.0f, 2.0f, 11.0f)).len() < 17.0f &&
-                column > 20.0f && column < 108.0f &&
-                (!nearest || element.position.y < nearest->position.y))
+                column > 20.0f && column < 108.0f && (!nearest || element.position.y < nearest->position.y))
                nearest = &element;
          }
    if (nearest)
@@ -251,6 +250,7 @@ TEST_P(GroundCoverGL, BillboardsOfBothWidthSignsDrawWithAOneSidedMaterial)
    EXPECT_EQ(lit[0], lit[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(LightManagers, GroundCoverGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
+INSTANTIATE_TEST_SUITE_P(LightManagers, GroundCoverGL,
+                         ::testing::Values("Basic Lighting", "Advanced Lighting"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, std::string(info.param).find(' ')); });

@@ -5,6 +5,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
+#include "gui/game/gameTSCtrl.h"
 #include "lighting/common/sceneLighting.h"
 #include "scene/sceneManager.h"
 #include "sim/netTestSupport.h"
@@ -343,4 +344,29 @@ TEST_F(GameConnectionControlTest, TheSceneDrawsAndLightsTheControlObjectOfTheCon
    EXPECT_NE(SceneManager::controlObject(), b);
    client->deleteObject();
    EXPECT_EQ(SceneManager::controlObject(), nullptr);
+}
+
+TEST_F(GameConnectionControlTest, AViewThroughACameraAloneIsDrawnAtNinetyDegrees)
+{
+   // A server may show a client a camera before it gives it anything to control: the game view
+   // still draws, at the default field of view, and takes the control object's once there is one.
+   ControlTestObject* camera = makeObject();
+   camera->fov = 30.0f;
+   server->setCameraObject(camera);
+   server->startGhosting();
+   passes(12);
+   ASSERT_NE(ghostOf(camera), nullptr);
+   ASSERT_EQ(client->getControlObject(), nullptr);
+   ViewQuery query;
+   ASSERT_TRUE(fillCameraQueryFromConnection(&query));
+   EXPECT_EQ(query.object, ghostOf(camera));
+   EXPECT_NEAR(query.fov, 3.1415927f / 2.0f, 1e-5f);
+
+   ControlTestObject* control = makeObject();
+   server->setControlObject(control);
+   passes(12);
+   ASSERT_NE(client->getControlObject(), nullptr);
+   static_cast<ControlTestObject*>(client->getControlObject())->fov = 60.0f;
+   ASSERT_TRUE(fillCameraQueryFromConnection(&query));
+   EXPECT_NEAR(query.fov, 3.1415927f / 3.0f, 1e-5f);
 }

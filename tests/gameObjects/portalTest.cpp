@@ -171,6 +171,19 @@ TEST_F(PortalTest, ZonesAroundThePortalDecideItsClassification)
    EXPECT_EQ(back->getInteriorSide(), Portal::BackSide);
 }
 
+TEST_F(PortalTest, PointsWithinHalfAHundredthOfTheOpeningLieOnIt)
+{
+   // The front faces -y, so a point at y = 7.5 + d lies -d from the plane.
+   Portal* portal = place(new Portal, Point3F(100.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
+   const struct
+   {
+      F32 offset;
+      S32 side;
+   } cases[] = {{-0.006f, 1}, {-0.004f, 0}, {0.0f, 0}, {0.004f, 0}, {0.006f, -1}};
+   for (const auto& c : cases)
+      EXPECT_EQ(portal->sideOf(Point3F(100.0f, 7.5f + c.offset, 0.0f)), c.side) << c.offset;
+}
+
 TEST_F(PortalTest, AClosedSideStopsTheViewFromIt)
 {
    Portal* portal = place(new Portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
@@ -243,6 +256,26 @@ TEST_F(PortalFieldsTest, OnlyClosedSidesAreSavedAndBothTravelInUpdates)
    EXPECT_EQ(openText.find("SidePassable"), std::string::npos) << openText;
    EXPECT_NE(shutText.find("backSidePassable = \"0\""), std::string::npos) << shutText;
    EXPECT_EQ(shutText.find("frontSidePassable"), std::string::npos) << shutText;
+
+   // Both sides sit in the inspector's "Zoning" group, with the zone group of every zone space.
+   const char* group = nullptr;
+   std::set<std::string> zoning;
+   for (const AbstractClassRep::Field& field : shut->getOwnClassRep()->fieldList())
+   {
+      if (field.type == AbstractClassRep::StartGroupFieldType)
+         group = field.groupName;
+      else if (field.type == AbstractClassRep::EndGroupFieldType)
+         group = nullptr;
+      else if (group && std::string(group) == "Zoning")
+         zoning.insert(field.name);
+   }
+   EXPECT_EQ((std::set<std::string>{"frontSidePassable", "backSidePassable", "zoneGroup"}), zoning);
+
+   // A side parses its text as a bool.
+   Con::evaluateScript("Shut.frontSidePassable = 0;");
+   EXPECT_FALSE(shut->isSidePassable(Portal::FrontSide));
+   Con::evaluateScript("Shut.frontSidePassable = \"true\";");
+   EXPECT_TRUE(shut->isSidePassable(Portal::FrontSide));
 
    U8 buffer[1024];
    BitStream out(buffer, sizeof(buffer));

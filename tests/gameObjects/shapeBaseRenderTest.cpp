@@ -15,6 +15,7 @@
 #include "scene/reflectionManager.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
@@ -329,6 +330,8 @@ TEST_F(ShapeBaseRenderTest, WhatSubmitsNothing)
    ghost->hiddenMeshes.setAll();
    const U32 stamp = ghost->lastRenderStamp;
    passes(1);
+   // A new frame: a submission would stamp the ghost with it.
+   SceneManager::advanceFrameStamp();
    EXPECT_TRUE(submitted(place).empty()) << "every mesh hidden";
    EXPECT_EQ(ghost->lastRenderStamp, stamp);
    ghost->hiddenMeshes.clearAll();

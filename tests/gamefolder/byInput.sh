@@ -7,6 +7,7 @@
 #    press X Y [BUTTON]           the button pressed at the window point and held: moves then drag,
 #    release [BUTTON]             until it is let go (a drag the driver follows step by step)
 #    key NAME                     a key (xdotool's names: f11, ctrl+z, Return)
+#    keys NAME...                 keys one after the other, with no focus change between them
 #    keydown NAME | keyup NAME    a key pressed and held, or let go (alt, shift, ctrl)
 #    move X Y                     the mouse moved to the window point, no button held
 #    type TEXT                    the text typed into the window
@@ -84,6 +85,10 @@ playByInput()
                ;;
             key\ *)
                xdotool windowfocus --sync "$window" key "${line#key }"
+               ;;
+            keys\ *)
+               read -r -a names <<< "${line#keys }"
+               xdotool windowfocus --sync "$window" key --delay 40 "${names[@]}"
                ;;
             keydown\ *)
                xdotool windowfocus --sync "$window" keydown "${line#keydown }"

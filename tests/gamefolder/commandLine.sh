@@ -44,6 +44,15 @@ quit();
 SCRIPT
 done
 
+# A script that crashes the program on purpose, with the crash reports on: vl2 ends as on a crash,
+# 128 plus the signal number, says so on standard output and prints the stack, which names the
+# function, on standard error.
+cat > "$work/crash.cs" <<SCRIPT
+\$MiniDump::Enabled = true;
+\$MiniDump::Dir = "$work/reports";
+testCrash();
+SCRIPT
+
 # status | lines ("noerr:" and "noout:" lines must not stand there; "noerr:" alone: standard error
 # is empty) | arguments (shell words)
 rows=(
@@ -71,6 +80,7 @@ rows=(
    "0|out:dealt 8 and 8^err:SpawnUnitsWallWise: could not deal all units|-headless -verbose -exec $work/deal4.cs"
    "0|out:refused: ^err:SpawnUnitsWallWise: could not deal all units|-headless -exec $work/deal1.cs"
    "0|err:vl2: no display was found^out:result: |nodisplay -turns 1"
+   "139|out:CreateMiniDump called^err:testCrash|-headless -exec $work/crash.cs"
 )
 
 failed=0
@@ -120,4 +130,9 @@ for row in "${rows[@]}"; do
    left=$(ls -A "$work/tmp")
    [ -z "$left" ] || fail "left in the temporary folder: $left"
 done
+# The crash left its report: the stack and the minidump in a folder of its own.
+words="the crash report"
+reports=("$work"/reports/vl2_*)
+[ ${#reports[@]} = 1 ] && [ -s "${reports[0]}/crash.log" ] &&
+   grep -q '^Signal 11 (SIGSEGV' "${reports[0]}/Minidump.dmp" || fail "no crash folder: ${reports[*]}"
 exit $failed

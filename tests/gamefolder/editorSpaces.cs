@@ -13,8 +13,7 @@ exec(filePath($Game::Exec) @ "/editorSteps.cs");
 function Spaces::start()
 {
    $Spaces::base = EUndoManager.getUndoCount();
-   %row = mFloor(getWord(EWorldEditor.getExtent(), 1) / 2);
-   Steps::dropFromCreator("Volumes", "Zone", Steps::viewPoint(200, %row), "Spaces::dropped");
+   Steps::dropVolume("Zone", 200, "Spaces::dropped");
 }
 
 /// The window rectangle "X1 Y1 X2 Y2" the world box of %object covers in the view, grown by %margin.

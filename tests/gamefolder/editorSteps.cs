@@ -74,6 +74,14 @@ function Steps::dropFromCreator(%group, %item, %point, %next)
    Steps::openGroups();
 }
 
+/// Drops %item of the creator's Volumes at %dx pixels right of the view's left edge, half way down,
+/// and runs %next once it stands there.
+function Steps::dropVolume(%item, %dx, %next)
+{
+   %row = mFloor(getWord(EWorldEditor.getExtent(), 1) / 2);
+   Steps::dropFromCreator("Volumes", %item, Steps::viewPoint(%dx, %row), %next);
+}
+
 /// Opens the groups of $Steps::groupPath one by one, then chooses the item.
 function Steps::openGroups()
 {

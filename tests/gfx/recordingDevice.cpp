@@ -410,6 +410,7 @@ bool RecordingShader::init()
 {
    mDevice->record("compile " + std::string(vertexFile().fullPathString().chars()) + " " +
                    std::string(pixelFile().fullPathString().chars()));
+   mDevice->compilesReportingErrors.push_back(reportErrors);
    return mDevice->shadersCompile && Korvex::FS::fileExists(vertexFile()) &&
           Korvex::FS::fileExists(pixelFile());
 }

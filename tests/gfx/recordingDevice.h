@@ -312,6 +312,8 @@ public:
    F32 pixelOffset = 0.0f;
    /// False makes every shader compile fail.
    bool shadersCompile = true;
+   /// Whether compile errors were to be reported, one entry per compile.
+   std::vector<bool> compilesReportingErrors;
 
 private:
    void recordDraw(GFXPrimitiveType type, bool indexed, U32 startVertex, U32 primitiveCount);

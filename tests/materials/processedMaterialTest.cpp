@@ -1199,6 +1199,55 @@ TEST_F(ProcessedMaterialTest, SlotsAreOfferedToTheLightManagerBeforeTheyAreBound
 
 namespace
 {
+/// Writes one value to the shader's "$lightColor", as a feature does.
+class LightColourFeature : public ShaderFeatureConstHandles
+{
+public:
+   LightColourFeature(GFXShader* shader, F32 value) : mShader(shader), mValue(value) {}
+   void init(GFXShader*) override {}
+   void setConsts(const SceneRenderState*, const SceneData&, GFXShaderConstBuffer* buffer) override
+   {
+      buffer->setFloat(mShader->handleByName("$lightColor"), mValue);
+   }
+
+private:
+   GFXShader* mShader;
+   F32 mValue;
+};
+
+/// A light manager that writes the same constant through a feature of its own.
+class LightColourManager : public SlotTakingLightManager
+{
+public:
+   LightColourManager(GFXShader* shader, F32 value) : mWriter(shader, value) {}
+   void setLightInfo(ProcessedMaterial*, const Material*, const SceneData& sceneData, SceneRenderState* state,
+                     U32, GFXShaderConstBuffer* buffer) override
+   {
+      mWriter.setConsts(state, sceneData, buffer);
+   }
+
+private:
+   LightColourFeature mWriter;
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, TheLightManagerWritesAfterTheFeatureConstants)
+{
+   Material* m = makeMaterial("LightAfterFeatures");
+   OnePassMaterial processed(*m);
+   processed.addFeatureConsts(new LightColourFeature(processed.shader, 1.0f));
+   LightColourManager lights(processed.shader, 2.0f);
+   lights.activate(nullptr);
+   SceneData data;
+   data.init(nullptr);
+   processed.applySceneConstants(nullptr, data, 0);
+   lights.deactivate();
+   // Both write the same constant: the light manager's value is the one drawn with.
+   EXPECT_EQ(processed.shader->buffer->values["$lightColor"], std::vector<F32>{2.0f});
+}
+
+namespace
+{
 /// One pass on a fake shader reading the given per-instance format, with instancing asked for.
 class InstancedMaterial : public ProcessedMaterial
 {

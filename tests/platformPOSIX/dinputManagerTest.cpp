@@ -33,7 +33,7 @@ protected:
       ConsoleTest::startConsole();
       Platform::setTimeSource(&mClock);
       Con::writeBoolVariable("enableDirectInput", true);
-      Con::writeVariable("pref::Input::JoystickEnabled", "");
+      InputManager::setJoystickPreference(true);
    }
    void TearDown() override
    {
@@ -159,11 +159,16 @@ TEST_F(DInputManagerTest, JoystickRumbleAndTheConsoleFunctions)
    call({"echoInputState"});
    EXPECT_TRUE(printed("DirectInput is enabled and active."));
    EXPECT_TRUE(printed("- Joystick is enabled and active."));
+   // The preference is a script variable from start-up on, and both ways follow each other.
+   EXPECT_STREQ(Con::readVariable("pref::Input::JoystickEnabled"), "1");
    call({"disableJoystick"});
    EXPECT_TRUE(printed("joystick0 input device unacquired."));
    EXPECT_EQ(call({"isJoystickEnabled"}), "0");
+   EXPECT_STREQ(Con::readVariable("pref::Input::JoystickEnabled"), "0");
    EXPECT_EQ(call({"enableJoystick"}), "1");
    EXPECT_TRUE(printed("DirectInput joystick enabled."));
+   Con::writeVariable("pref::Input::JoystickEnabled", "0");
+   EXPECT_EQ(call({"isJoystickEnabled"}), "0");
 }
 
 TEST_F(DInputManagerTest, GamepadConnectsWithEveryValueAndThenReportsChanges)

@@ -9,6 +9,8 @@
 #include "console/sim.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxRenderView.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/customMaterial.h"
@@ -21,6 +23,7 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +55,24 @@ const char* const kCopyShader = "in vec2 uv0;\n"
                                 "   OUT_col = texture(inputTex, uv0);\n"
                                 "}\n";
 
+// The size of stage 0 over 512 and the width share of its valid rectangle.
+const char* const kStagesShader = "uniform vec2 texSize0;\n"
+                                  "uniform vec4 rtParams0;\n"
+                                  "out vec4 OUT_col;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "   OUT_col = vec4(texSize0 / 512.0, rtParams0.z, 1.0);\n"
+                                  "}\n";
+
+// The eye ray mapped into colour: x and z from -10..10 to 0..1, y as it is.
+const char* const kEyeRayShader =
+    "in vec3 wsEyeRay;\n"
+    "out vec4 OUT_col;\n"
+    "void main()\n"
+    "{\n"
+    "   OUT_col = vec4(wsEyeRay.x / 20.0 + 0.5, wsEyeRay.y, wsEyeRay.z / 20.0 + 0.5, 1.0);\n"
+    "}\n";
+
 const GLTest::Rgb kLeft{200, 50, 30};
 const GLTest::Rgb kRight{10, 100, 220};
 
@@ -73,7 +94,9 @@ protected:
       mGame->folder().write("shaders/test/invertP.glsl", kInvertShader);
       mGame->folder().write("shaders/test/colourP.glsl", kColourShader);
       mGame->folder().write("shaders/test/copyP.glsl", kCopyShader);
-      for (const char* name : {"invert", "colour", "copy"})
+      mGame->folder().write("shaders/test/stagesP.glsl", kStagesShader);
+      mGame->folder().write("shaders/test/eyeRayP.glsl", kEyeRayShader);
+      for (const char* name : {"invert", "colour", "copy", "stages", "eyeRay"})
          Con::evaluateScriptFormatted(
              "new ShaderData(%sShader) { OGLVertexShaderFile = \"shaders/common/postFx/gl/postFxV.glsl\"; "
              "OGLPixelShaderFile = \"shaders/test/%sP.glsl\"; samplerNames[0] = \"$inputTex\"; "
@@ -123,6 +146,16 @@ protected:
       mDevice->bindRenderTarget(target);
       mDevice->clearTargets(GFXClearTarget, clear, 1.0f, 0);
       return target;
+   }
+
+   /// Draws the scene, runs the effect over it and expects the whole window in one colour.
+   void expectRunPaints(PostEffect* effect, GFXTexHandle& chain, const GLTest::Rgb& colour,
+                        const RectI* viewport = nullptr)
+   {
+      drawScene();
+      effect->runEffect(nullptr, chain, viewport);
+      expectFrame(
+          readFrame(), [&](U32, U32) { return colour; }, 1);
    }
 
    U32 half() const { return U32(windowWidth() / 2); }
@@ -247,24 +280,171 @@ TEST_F(PostEffectGL, NamedTargetIsReadByName)
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
 }
 
+// Effects with named targets let go of their textures when the device's textures are zombified
+// and make them again at the next run; disabling an effect lets go of its members' targets too.
+TEST_F(PostEffectGL, NamedTargetsAreLetGoOnZombifyAndOnDisable)
+{
+   Con::evaluateScript("function PfxHeld::onEnabled(%this) { return true; }");
+   PostEffect* held = define("PfxHeld", "shader = colourShader; target = \"#pfxHeld\"; targetSize = \"8 4\"; "
+                                        "renderTime = PFXEndOfFrame;");
+   PostEffect* member = define("PfxHeldMember", "shader = colourShader; target = \"#pfxHeldMember\"; "
+                                                "targetSize = \"4 4\";");
+   ASSERT_NE(held, nullptr);
+   ASSERT_NE(member, nullptr);
+   held->addObject(member);
+   held->setShaderConst("$colour", String("0 1 0 1"));
+   member->setShaderConst("$colour", String("0 0 1 1"));
+   drawScene();
+   GFXTexHandle chain;
+   held->runEffect(nullptr, chain);
+   ASSERT_NE(held->targetTexture(), nullptr);
+   ASSERT_NE(member->targetTexture(), nullptr);
+
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   EXPECT_EQ(held->targetTexture(), nullptr);
+   EXPECT_EQ(member->targetTexture(), nullptr);
+   GFXTextureManager::eventSignal().raise(GFXTexResurrect);
+   chain = nullptr;
+   held->runEffect(nullptr, chain);
+   ASSERT_NE(held->targetTexture(), nullptr);
+   EXPECT_EQ(NamedTexTarget::findByName("pfxHeld")->getTexture(0), held->targetTexture());
+
+   held->enable();
+   ASSERT_TRUE(held->isEnabled());
+   held->disable();
+   EXPECT_EQ(held->targetTexture(), nullptr);
+   EXPECT_EQ(member->targetTexture(), nullptr);
+}
+
+// A run is filtered before it draws: a skipped effect, a skip asked for the next run only and a
+// one-frame effect after its frame leave the window as the scene drew it, members included.
+TEST_F(PostEffectGL, SkippedAndSpentEffectsDrawNothingAndNeitherDoTheirMembers)
+{
+   /// A 3D view rendering for type 2.
+   struct TypeTwoView : GFXRenderView
+   {
+      S32 targetRenderType() const override { return 2; }
+   } view;
+   struct LeaveView
+   {
+      ~LeaveView() { GFXRenderView::setCurrent(nullptr); }
+   } leave;
+   PostEffect* effect = define("PfxFiltered", "shader = colourShader;");
+   PostEffect* member = define("PfxFilteredMember", "shader = colourShader;");
+   ASSERT_NE(effect, nullptr);
+   ASSERT_NE(member, nullptr);
+   effect->addObject(member);
+   effect->setShaderConst("$colour", String("0 1 0 1"));
+   member->setShaderConst("$colour", String("0 0 1 1"));
+   struct Step
+   {
+      const char* what;
+      std::function<void()> before;
+      bool drawn;
+   };
+   const Step steps[] = {
+       {"a plain run", [] {}, true},
+       {"skipped", [] { Con::evaluateScript("PfxFiltered.skip = true;"); }, false},
+       {"no longer skipped", [] { Con::evaluateScript("PfxFiltered.skip = false;"); }, true},
+       {"the next run skipped", [&] { effect->skipNextProcess(); }, false},
+       {"the run after it", [] {}, true},
+       {"one frame only, in its frame", [] { Con::evaluateScript("PfxFiltered.oneFrameOnly = true;"); },
+        true},
+       {"one frame only, spent", [] {}, false},
+       {"one frame only, asked again", [] { Con::evaluateScript("PfxFiltered.onThisFrame = true;"); }, true},
+       // Inside a 3D view's render the effect's target types must share a bit with the view's.
+       {"in a view of another render type",
+        [&]
+        {
+           Con::evaluateScript("PfxFiltered.oneFrameOnly = false; PfxFiltered.sceneTargetTypes = 1;");
+           GFXRenderView::setCurrent(&view);
+        },
+        false},
+       {"in a view of a render type it takes",
+        [] { Con::evaluateScript("PfxFiltered.sceneTargetTypes = 3;"); }, true},
+   };
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.what);
+      step.before();
+      drawScene();
+      GFXTexHandle chain;
+      effect->runEffect(nullptr, chain);
+      // The member draws last: blue where the chain ran, the scene where it did not.
+      const GLTest::Rgb expected = step.drawn ? GLTest::Rgb{0, 0, 255} : kLeft;
+      expectFrame(
+          readFrame(), [&](U32 x, U32) { return step.drawn || x < half() ? expected : kRight; }, 1);
+      // A one-frame effect spends its frame in the run.
+      EXPECT_TRUE(!effect->mOneFrameOnly || !effect->mOnThisFrame);
+   }
+}
+
+// The sizes a shader reads of its stages: a stage without a texture reads as 512 x 512 with
+// parameters 1, 1, 1, 1; "$inTex" with a viewport gives that rectangle's share of the texture.
+TEST_F(PostEffectGL, StageSizesAndParametersFollowTheBoundTextures)
+{
+   PostEffect* effect = define("PfxStages", "shader = stagesShader; texture[0] = \"$inTex\";");
+   ASSERT_NE(effect, nullptr);
+
+   GFXTexHandle none;
+   expectRunPaints(effect, none, GLTest::Rgb{255, 255, 255});
+
+   GFXTexHandle input;
+   input.assignNew(256, 128, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "stage input");
+   ASSERT_TRUE(input);
+   const RectI viewport(0, 0, 128, 64);
+   GFXTexHandle chain = input;
+   // 256 / 512, 128 / 512 and half the width.
+   expectRunPaints(effect, chain, GLTest::Rgb{128, 64, 128}, &viewport);
+   EXPECT_EQ(effect->activeTexture(0), static_cast<GFXTextureObject*>(input));
+   // Drawing into the window, the effect hands nothing on.
+   EXPECT_FALSE(chain);
+}
+
+// Without a render state the screen quad's eye rays come from the default frustum: its far
+// corners lie at (+-10, 1, +-10), left to right and bottom to top.
+TEST_F(PostEffectGL, WithoutAStateTheEyeRaysReachTheDefaultFarCorners)
+{
+   PostEffect* effect = define("PfxEyeRays", "shader = eyeRayShader;");
+   ASSERT_NE(effect, nullptr);
+   drawScene();
+   GFXTexHandle chain;
+   effect->runEffect(nullptr, chain);
+   const F32 width = F32(windowWidth());
+   const F32 height = F32(windowHeight());
+   expectFrame(
+       readFrame(),
+       [&](U32 x, U32 y)
+       {
+          return GLTest::Rgb{S32((F32(x) + 0.5f) / width * 255.0f + 0.5f), 255,
+                             S32((1.0f - (F32(y) + 0.5f) / height) * 255.0f + 0.5f)};
+       },
+       2);
+}
+
 TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
 {
    // The effect adds its colour to what its target holds; its child shows the target in the window.
    Con::evaluateScript("new GFXStateBlockData(AddBlend) { blendDefined = true; blendEnable = true; "
                        "blendSrc = GFXBlendOne; blendDest = GFXBlendOne; };");
-   const char* const clears[] = {"PFXTargetClear_OnDraw",
-                                 // An unnamed target comes from the pool at every run, so it is
-                                 // created, and cleared, every run too.
-                                 "PFXTargetClear_OnCreate"};
-   int made = 0;
-   for (const char* clear : clears)
+   struct Case
    {
-      SCOPED_TRACE(clear);
+      const char* clear;
+      const char* target;
+   };
+   const Case cases[] = {{"PFXTargetClear_OnDraw", "$outTex"},
+                         // An unnamed target comes from the pool at every run, so it is created,
+                         // and cleared, every run too; a named one is asked for anew every run.
+                         {"PFXTargetClear_OnCreate", "$outTex"},
+                         {"PFXTargetClear_OnCreate", "#pfxCleared"}};
+   int made = 0;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.clear) + " " + c.target);
       const std::string name = "PfxClear" + std::to_string(made++);
-      PostEffect* effect = define(name, std::string("shader = colourShader; stateBlock = AddBlend; "
-                                                    "target = \"$outTex\"; targetClearColor = \"1 0 0 1\"; "
-                                                    "targetClear = ") +
-                                            clear + ";");
+      PostEffect* effect =
+          define(name, std::string("shader = colourShader; stateBlock = AddBlend; target = \"") + c.target +
+                           "\"; targetClearColor = \"1 0 0 1\"; targetClear = " + c.clear + ";");
       PostEffect* child = define(name + "Show", "shader = copyShader; texture[0] = \"$inTex\";");
       ASSERT_NE(effect, nullptr);
       ASSERT_NE(child, nullptr);
@@ -272,15 +452,8 @@ TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
       effect->setShaderConst("$colour", String("0 0.5 0 0"));
       for (int frame = 0; frame < 2; frame++)
       {
-         drawScene();
          GFXTexHandle chain;
-         effect->runEffect(nullptr, chain);
-         expectFrame(
-             readFrame(),
-             [](U32, U32) {
-                return GLTest::Rgb{255, 128, 0};
-             },
-             1);
+         expectRunPaints(effect, chain, GLTest::Rgb{255, 128, 0});
       }
    }
 }
@@ -419,6 +592,12 @@ TEST_F(PostEffectGL, BinEffectsRunAroundTheirBinInDiffuseAndAllowedReflectionPas
       mDevice->bindRenderTarget(windowTarget());
       scene.manager.renderView(c.type, 0xFFFFFFFF);
       EXPECT_EQ(Con::readVariable("$log"), std::string(c.log));
+      // An effect drawn for a render state leaves its near and far distances to scripts.
+      if (c.type == SPT_Diffuse)
+      {
+         EXPECT_FLOAT_EQ(Con::readFloatVariable("$Param::NearDist", 0.0f), 1.0f);
+         EXPECT_FLOAT_EQ(Con::readFloatVariable("$Param::FarDist", 0.0f), 100.0f);
+      }
    }
 }
 

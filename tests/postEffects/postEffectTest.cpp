@@ -11,6 +11,7 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
+#include "lighting/recordingLightManager.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
 
@@ -220,6 +221,67 @@ TEST_F(PostEffectTest, MacrosMarkTheShaderForRebuildOnlyWhenTheyChange)
       EXPECT_EQ(effect->needsShaderUpdate(), step.update);
    }
    EXPECT_TRUE(effect->shaderMacros().empty());
+}
+
+namespace
+{
+/// A light manager that tells the activation signal when it switches on and off, as every
+/// manager does.
+class PlainLightManager : public RecordingLightManager
+{
+public:
+   void activate(SceneManager* scene) override
+   {
+      RecordingLightManager::activate(scene);
+      activateSignal().raise(getId().chars(), true);
+   }
+   void deactivate() override
+   {
+      RecordingLightManager::deactivate();
+      activateSignal().raise(getId().chars(), false);
+   }
+};
+} // namespace
+
+// Activating a light manager and reloading (down the chain of members, without a shader to
+// recompile) ask every effect for a rebuild; deactivating asks nothing.
+TEST_F(PostEffectTest, LightManagersAndReloadAskForAShaderRebuild)
+{
+   Con::evaluateScript("new PostEffect(PfxParent) { new PostEffect(PfxMember) {}; };");
+   PostEffect* parent = dynamic_cast<PostEffect*>(Sim::lookupObject("PfxParent"));
+   PostEffect* member = dynamic_cast<PostEffect*>(Sim::lookupObject("PfxMember"));
+   ASSERT_NE(parent, nullptr);
+   ASSERT_NE(member, nullptr);
+   auto rebuilt = [&]()
+   {
+      parent->_setupShader();
+      member->_setupShader();
+   };
+   PlainLightManager lights;
+   struct Step
+   {
+      const char* what;
+      std::function<void()> run;
+      bool update;
+   };
+   const Step steps[] = {
+       {"activating", [&]() { lights.activate(nullptr); }, true},
+       {"deactivating", [&]() { lights.deactivate(); }, false},
+       {"reloading", [&]() { Con::evaluateScript("PfxParent.reload();"); }, true},
+   };
+   for (const Step& step : steps)
+   {
+      SCOPED_TRACE(step.what);
+      rebuilt();
+      step.run();
+      EXPECT_EQ(parent->needsShaderUpdate(), step.update);
+      EXPECT_EQ(member->needsShaderUpdate(), step.update);
+   }
+
+   // A removed effect hears no more activations.
+   parent->deleteObject();
+   lights.activate(nullptr);
+   lights.deactivate();
 }
 
 TEST_F(PostEffectTest, CompilingTheDefinedMaterialsBuildsTheEffectsShader)

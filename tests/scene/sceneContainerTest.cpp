@@ -321,6 +321,48 @@ TEST(SceneContainerQueries, ALongSegmentReachesTheLastColumnOfAFullSlab)
    EXPECT_EQ(info.object, box);
 }
 
+namespace
+{
+/// A box whose ray test answers with the normal of a slanted face, given in object space.
+class SlantedBox : public BoxObject
+{
+public:
+   bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override
+   {
+      if (!collideBox(start, end, info))
+         return false;
+      info->normal = Point3F(M_SQRT1_2, M_SQRT1_2, 0.0f);
+      return true;
+   }
+};
+} // namespace
+
+TEST(SceneContainerQueries, ARayHitsNormalTurnsThroughTheObjectsTransformAndScale)
+{
+   PrivateScene scene;
+   SlantedBox* box = new SlantedBox;
+   box->setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   box->setScale(Point3F(2, 1, 1));
+   MatrixF transform(EulerAnglesF(0, 0, 1.5707963f));
+   transform.setPosition(Point3F(100, 50, 0));
+   box->setTransform(transform);
+   scene.manager.insertObject(box);
+   scene.objects.push_back(box);
+
+   RayHitInfo info;
+   info.clear();
+   ASSERT_TRUE(scene.container->traceRay(Point3F(100, 0, 0), Point3F(100, 100, 0), ~0u, &info));
+   EXPECT_EQ(info.object, box);
+   // A plane's normal under the scale (2, 1, 1) leans towards the unscaled axis, then turns with
+   // the object and comes back unit length.
+   Point3F expected = transform.mulV(Point3F(0.5f, 1.0f, 0.0f));
+   expected.normalize();
+   EXPECT_NEAR((info.normal - expected).len(), 0.0f, 1e-5f);
+   // The point lies on the segment at the hit's fraction; the scaled box is 4 units across in y.
+   EXPECT_NEAR(info.point.y, 48.0f, 1e-3f);
+   EXPECT_NEAR(info.distance, 48.0f, 1e-3f);
+}
+
 // --- differential queries --------------------------------------------------------------------------
 
 namespace

@@ -184,3 +184,21 @@ TEST_F(TerrCellMaterialTest, TooManyTexturesSplitThePassFurther)
    EXPECT_NE(std::find(lines.begin(), lines.end(), "TerrainCellMaterial::init - Failed to create pass!"),
              lines.end());
 }
+
+TEST_F(TerrCellMaterialTest, OnlyTheOneLayerAttemptReportsCompileErrors)
+{
+   TerrainBlock* block = blockWithLayers(3);
+   GFXTest::RecordingDevice* device = mGenerator->scope.device;
+   device->shadersCompile = false;
+   device->compilesReportingErrors.clear();
+   GFXShader::reportErrors = true;
+   GFXShader::reportWarnings = false;
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(3));
+   EXPECT_EQ(0u, material.passCount());
+   // Three layers, then two, then one: only the last attempt's errors are logged.
+   EXPECT_EQ((std::vector<bool>{false, false, true}), device->compilesReportingErrors);
+   EXPECT_TRUE(GFXShader::reportErrors) << "the setting is put back";
+   EXPECT_FALSE(GFXShader::reportWarnings);
+   GFXShader::reportWarnings = true;
+}

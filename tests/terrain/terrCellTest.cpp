@@ -2,6 +2,7 @@
 // and the level-of-detail walk against a brute-force reference of every cell.
 
 #include "terrain/terrCell.h"
+#include "terrain/terrCellMaterial.h"
 
 #include "core/resourceManager.h"
 #include "gfx/recordingDevice.h"
@@ -227,6 +228,30 @@ TEST_F(TerrCellTest, AZeroSizedRegionOnASharedEdgeRefreshesBothCells)
    root->refreshRegion(RectI(64, 10, 0, 0), true);
    EXPECT_FALSE(left->hasOwnIndices());
    EXPECT_FALSE(right->hasOwnIndices());
+}
+
+TEST_F(TerrCellTest, ACellsMaterialIsMadeOnceAndFollowsItsLayers)
+{
+   TerrainTest::CurrentFile file(128);
+   TerrCell* root = build(file);
+   TerrCell* leaf = leafAt(root, 0, 0);
+   ASSERT_EQ(leaf->getLayerMask(), 1u);
+   TerrainCellMaterial* material = leaf->cellMaterial();
+   ASSERT_NE(material, nullptr);
+   EXPECT_EQ(leaf->cellMaterial(), material) << "made on the first request only";
+   EXPECT_EQ(material->layerMask(), 1u);
+
+   // A layer painted into the leaf reaches its mask, its material and every cell above it.
+   mBlock->file()->setLayerIndex(10, 10, 5);
+   root->refreshRegion(RectI(10, 10, 0, 0), true);
+   EXPECT_EQ(leaf->getLayerMask(), (U64(1) << 5) | 1u);
+   EXPECT_EQ(material->layerMask(), (U64(1) << 5) | 1u);
+   EXPECT_EQ(root->getLayerMask(), (U64(1) << 5) | 1u);
+   EXPECT_EQ(leafAt(root, 64, 64)->getLayerMask(), 1u);
+
+   // Dropped, the next request makes a material for the current mask.
+   root->dropMaterials();
+   EXPECT_EQ(leaf->cellMaterial()->layerMask(), (U64(1) << 5) | 1u);
 }
 
 namespace

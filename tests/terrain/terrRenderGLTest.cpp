@@ -18,11 +18,13 @@
 #include "renderBins/renderTerrainMgr.h"
 #include "scene/sceneRenderState.h"
 #include "support/machineRootMount.h"
+#include "terrain/terrCellMaterial.h"
 #include "terrain/terrFeatureGLSL.h"
 #include "terrain/terrainFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -215,6 +217,38 @@ TEST_F(TerrRenderGLTest, TheBaseTexturePaintsEachLayerWhereTheLayerMapSays)
          }
       }
    EXPECT_EQ(0u, bad);
+}
+
+TEST_F(TerrRenderGLTest, DetailSamplersFollowTheDefaultAnisotropy)
+{
+   TerrainBlock* block = makeBlock(nullptr, {"redNearLayer", "greenNearLayer"});
+   Con::writeIntVariable("$pref::Video::defaultAnisotropy", 1);
+   TerrainCellMaterial material;
+   material.init(block, 3);
+   ASSERT_GE(material.passCount(), 1u);
+   // The samplers that minify anisotropically, and the largest amount among them.
+   const auto anisotropic = [&](U32& amount)
+   {
+      U32 count = 0;
+      amount = 0;
+      for (const GFXSamplerDesc& sampler : material.passStateDesc(0).samplers)
+         if (sampler.minFilter == GFXTextureFilterAnisotropic)
+         {
+            count++;
+            amount = std::max<U32>(amount, sampler.maxAnisotropy);
+         }
+      return count;
+   };
+   U32 amount = 0;
+   EXPECT_EQ(anisotropic(amount), 0u) << "an anisotropy of 1 minifies linearly";
+   // A new default reaches the detail maps of the live materials, and only them.
+   Con::writeIntVariable("$pref::Video::defaultAnisotropy", 4);
+   TerrainCellMaterial::refreshAnisotropy();
+   EXPECT_EQ(anisotropic(amount), material.passLayers(0).size());
+   EXPECT_EQ(amount, 4u);
+   Con::writeIntVariable("$pref::Video::defaultAnisotropy", 1);
+   TerrainCellMaterial::refreshAnisotropy();
+   EXPECT_EQ(anisotropic(amount), 0u);
 }
 
 TEST_F(TerrRenderGLTest, TheCacheIsWrittenAndRebuiltWhenDamagedMissingOrOlder)

@@ -140,6 +140,45 @@ TEST_F(TSMeshRenderTest, UnusablePrimitivesAndFadedMeshesSubmitNothing)
    }
 }
 
+// Instances sort by the squared distance from the camera to the mesh's bounds as placed, or to
+// the object's origin when the caller asks for that; a camera inside the bounds is at 0.
+TEST_F(TSMeshRenderTest, SortDistancesComeFromThePlacedBoundsOrTheOrigin)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   TSMesh* box = shape->meshes[0];
+   box->bounds = Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1));
+   struct Case
+   {
+      const char* what;
+      Point3F position;
+      F32 scale;
+      bool byOrigin;
+      F32 distanceSquared;
+   };
+   const Case cases[] = {
+       {"bounds", Point3F(0, 10, 0), 1.0f, false, 81.0f},
+       {"scaled bounds", Point3F(0, 10, 0), 2.0f, false, 64.0f},
+       {"origin", Point3F(0, 10, 0), 2.0f, true, 100.0f},
+       {"camera inside the bounds", Point3F(0, 0.5f, 0), 1.0f, false, 0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      bin->kept.clear();
+      MatrixF world;
+      world.setPosition(c.position);
+      world.scale(Point3F(c.scale, c.scale, c.scale));
+      device.setWorldMatrix(world);
+      options.sortByOrigin = c.byOrigin;
+      box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer,
+                        "Box");
+      ASSERT_FALSE(bin->kept.empty());
+      for (const MeshRenderInst* inst : bin->kept)
+         EXPECT_FLOAT_EQ(inst->distanceSquared, c.distanceSquared);
+   }
+}
+
 TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
 {
    auto shape = makeFixtureShape();

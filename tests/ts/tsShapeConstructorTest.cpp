@@ -561,6 +561,11 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    const Case cases[] = {
        {"addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", true)", "1",
         "addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", \"1\");"},
+       // Without a parent a world transform is taken as it is.
+       {"addNode(\"n2\", \"\", \"0 0 3 0 0 1 0\", true)", "1",
+        "addNode(\"n2\", \"\", \"0 0 3 0 0 1 0\", \"1\");"},
+       // Two arguments record four: the identity and not world.
+       {"addNode(\"n3\", \"mid\")", "1", "addNode(\"n3\", \"mid\", \"0 0 0 0 0 1 0\", \"0\");"},
        {"setSequenceCyclic(\"walk\", true)", "1", ""},
        {"setSequencePriority(\"wave\", -2.9)", "1", "setSequencePriority(\"wave\", \"-2.9\");"},
        {"setMeshType(\"Box2\", \"Billboard\")", "0", ""},
@@ -587,6 +592,7 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    }
    // A world position under a parent translated by (0, 0, 1) is local (0, 0, 2).
    EXPECT_EQ(handle->rootPoseTranslations[handle->findNode("n1")], Point3F(0, 0, 2));
+   EXPECT_EQ(handle->rootPoseTranslations[handle->findNode("n2")], Point3F(0, 0, 3));
    EXPECT_EQ(handle->sequences()[handle->findSequence("wave")].priority, -2);
    EXPECT_TRUE(printed("setMeshType: Unknown mesh type 'Billboard'"));
    EXPECT_TRUE(
@@ -682,6 +688,17 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
    }
    EXPECT_TRUE(printed("TSShapeConstructor::getMeshType: Could not find mesh 'Nothing'"));
    EXPECT_TRUE(printed("TSShapeConstructor::getNodeName: index out of range (0-2)"));
+
+   // A state word without a state bit reads as state 126 (the float exponent of 0), negative when
+   // it turns on.
+   TSShape& shape = *constructor("Ask")->shape;
+   const TSShape::Sequence& walk = shape.sequences()[shape.lookupSequence(shape.findName("walk"))];
+   TSShape::Trigger& first = shape.animation->triggers[walk.firstTrigger];
+   for (const auto& [word, result] : {std::pair<U32, const char*>{0u, "0 126"}, {0x80000000u, "0 -126"}})
+   {
+      first.state = word;
+      EXPECT_EQ(eval("return Ask.getTrigger(\"walk\", 0);"), result) << word;
+   }
    constructor("Ask")->deleteObject();
 }
 

@@ -544,6 +544,43 @@ TEST_F(TSShapeEditTest, BlendConversionRoundTrips)
          EXPECT_NEAR(before.at(key)[i], matrix[i], 2e-3f) << key;
 }
 
+// A sequence taken from another shape file leaves a node the source never rotates unkeyed, unless
+// rotations are padded: then a node posed otherwise here than in the source gets one key a frame,
+// the source's root-pose rotation, so the copied motion plays from the source's pose.
+TEST_F(TSShapeEditTest, PaddedRotationsHoldTheSourcesPoseWhereTheTargetsDiffers)
+{
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("source.dts");
+   std::ofstream(path, std::ios::binary) << writeShape(*makeFixtureShape());
+   // A copy: adding sequences may move the list.
+   const TSShape::Sequence walk = shape->sequences()[shape->findSequence("walk")];
+   S32 still = -1;
+   for (U32 n = 0; n < shape->nodes.size() && still < 0; n++)
+      if (!walk.rotationMatters.test(n))
+         still = S32(n);
+   ASSERT_GE(still, 0);
+   const PackedQuat sourcePose = shape->rootPoseRotations[still];
+   shape->rootPoseRotations[still] = packedAbout(0.5f, Point3F(0, 0, 1));
+
+   for (bool pad : {false, true})
+   {
+      SCOPED_TRACE(pad ? "padded" : "plain");
+      const char* name = pad ? "padded" : "plain";
+      ASSERT_TRUE(shape->addSequence(path.c_str(), "walk", name, 0, -1, pad, false));
+      const TSShape::Sequence& made = shape->sequences()[shape->findSequence(name)];
+      EXPECT_EQ(made.rotationMatters.test(U32(still)), pad);
+      // The nodes the source rotates keep their keys either way.
+      for (U32 n = 0; n < shape->nodes.size(); n++)
+         EXPECT_TRUE(!walk.rotationMatters.test(n) || made.rotationMatters.test(n)) << n;
+      if (!pad)
+         continue;
+      const S32 first = made.baseRotation + S32(made.rotationMatters.count(U32(still))) * made.numKeyframes;
+      for (S32 k = 0; k < made.numKeyframes; k++)
+         EXPECT_EQ(shape->keyRotations()[first + k], sourcePose) << k;
+   }
+}
+
 TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
 {
    VL2_REQUIRE_PEER(dtsfixAvailable(), "python3");

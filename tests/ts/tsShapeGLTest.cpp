@@ -882,8 +882,23 @@ TEST_F(TSShapeGLTest, ImposterImagesAreMadeBesideTheShapeAndRemadeWhenStale)
    Con::evaluateScriptFormatted("%s", "tsUpdateImposterImages(true);");
    EXPECT_NE(modifyTime(colorPath), 9000);
 
-   // Without the shape file (or its converted cache) nothing is made.
+   // Without the shape file its converted cache stands in: newer than the pictures, it has them
+   // made again.
    std::remove(shapePath.c_str());
+   const std::string cachedPath = folder.file("cube.cached.dts");
+   std::ofstream(cachedPath, std::ios::binary) << writeShape(*makeColouredCube());
+   setModifyTime(colorPath, 10000);
+   setModifyTime(cachedPath, 20000);
+   {
+      VL2Test::ConsoleCapture cached;
+      detail.update(false);
+      EXPECT_FALSE(cached.contains("could not be found"));
+      EXPECT_GT(modifyTime(colorPath), 20000);
+      EXPECT_NE(detail.matInstance(), nullptr);
+   }
+   std::remove(cachedPath.c_str());
+
+   // Without the shape file or its converted cache nothing is made.
    VL2Test::ConsoleCapture console;
    detail.update(false);
    EXPECT_TRUE(console.contains(("TSLastDetail::update - '" + shapePath + "' could not be found!").c_str()));

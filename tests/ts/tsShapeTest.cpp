@@ -2,10 +2,13 @@
 // and windows, and borrowed animation.
 
 #include "ts/tsShape.h"
+#include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShapeFixture.h"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,53 @@ TEST(TSShapeTest, RebuildLinksChildrenWindowsAndPolygons)
    EXPECT_EQ(shape->detailLevels[0].polygonCount, 9);
 }
 
+// The rebuild takes the largest scale kind of the sequences, links parent meshes (a parent past
+// the mesh list is reported and gives none), and finds the first object whose material is
+// translucent and not excluded by the high flag bits; primitives without a material never count.
+TEST(TSShapeTest, RebuildFindsScaleKindsParentMeshesAndTranslucentObjects)
+{
+   auto shape = makeCubeShape();
+   for (U32 kind : {1u, 4u, 2u})
+   {
+      addPlainSequence(*shape, addShapeName(*shape, ("scaled" + std::to_string(kind)).c_str()), false);
+      shape->animation->sequences.last().flags |= kind;
+   }
+   shape->meshes[0]->parentMeshIndex = 5;
+   {
+      VL2Test::ConsoleCapture capture;
+      shape->rebuildDerivedData();
+      EXPECT_TRUE(capture.contains("Mesh 0 has a bad parentMeshObject (5)"));
+   }
+   EXPECT_EQ(shape->flags & 7u, 4u);
+   EXPECT_EQ(shape->meshes[0]->parentMeshObject, nullptr);
+   EXPECT_EQ(shape->meshes[0]->vertexFormat, &shape->vertexFormat);
+   shape->meshes[0]->parentMeshIndex = -1;
+
+   struct Case
+   {
+      const char* what;
+      bool material;
+      U32 flags;
+      bool translucent;
+   };
+   const Case cases[] = {
+       {"opaque", true, 3, false},
+       {"translucent", true, 3 | TSMaterialList::Translucent, true},
+       {"translucent with bit 27", true, TSMaterialList::Translucent | 0x08000000u, false},
+       {"translucent with bit 31", true, TSMaterialList::Translucent | 0x80000000u, false},
+       {"translucent, but drawn without a material", false, TSMaterialList::Translucent, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      auto cube = makeCubeShape(c.material);
+      cube->materialList->setFlags(0, c.flags);
+      cube->rebuildDerivedData();
+      EXPECT_EQ(cube->subShapeFirstTranslucent[0], c.translucent ? 0 : 1);
+      EXPECT_EQ((cube->flags & 0x40u) != 0, c.translucent);
+   }
+}
+
 TEST(TSShapeTest, SkippedLoadDetailsDrawTheNextKeptLevel)
 {
    const S32 saved = TSPreferences::skipLoadDLs;
@@ -179,6 +229,18 @@ TEST(TSShapeTest, SkippedLoadDetailsDrawTheNextKeptLevel)
    EXPECT_EQ(shape->detailLevels[0].objectDetail, 1);
    EXPECT_EQ(shape->detailLevels[1].objectDetail, 1);
    EXPECT_EQ(shape->detailLevels[2].objectDetail, 2);
+
+   // An imposter level next in line has no meshes to lend: the skipped level keeps its own.
+   auto cube = makeCubeShape();
+   cube->detailLevels[0].size = 8.0f;
+   cube->detailLevels.push_back(imposterLevel(4.0f, 0));
+   addDetail(*cube, "detail2", 2.0f);
+   cube->rebuildDetailLookup();
+   TSPreferences::skipLoadDLs = 1;
+   cube->rebuildDerivedData();
+   TSPreferences::skipLoadDLs = saved;
+   EXPECT_EQ(cube->detailLevels[0].subShape, 0);
+   EXPECT_EQ(cube->detailLevels[0].objectDetail, 0);
 }
 
 TEST(TSShapeTest, RootPoseComposesAncestors)

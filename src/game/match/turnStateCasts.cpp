@@ -75,6 +75,21 @@ WallBase* firstWallAlong(const Vector<WallBase*>& walls, const Point2F& from, co
    return nullptr;
 }
 
+/// The first placed object, in order, that is in play and not ignored, that 'accepts' takes, whose
+/// rectangle the segment touches and, when exact, whose own test hits. A grazed rectangle does not
+/// stand for a hit: the one candidate of a first-hit cast would answer "clear" with a wall behind.
+template<class Accepts>
+ObjectBase* firstPlacedAlong(const Vector<ObjectBase*>& objects, const Point2F& from, const Point2F& to,
+                             const ObjectBase* ignored, bool exact, Accepts accepts)
+{
+   SegmentHit hit;
+   for (ObjectBase* object : objects)
+      if (usable(object, ignored) && accepts(*object) && touchesSegmentBox(*object, from, to) &&
+          (!exact || object->intersectSegment(from, to, hit)))
+         return object;
+   return nullptr;
+}
+
 SegmentHit objectOnlyHit(ObjectBase* object)
 {
    SegmentHit hit;
@@ -245,9 +260,12 @@ ObjectBase* TurnState::findFirstBlocker(const Point2F& from, const Point2F& to, 
             return unit;
    if (terrain->grid)
       return terrain->grid->firstAlongSegment(from, to, ignored, exact, castModeFlags(1));
-   for (ObjectBase* object : objects)
-      if (usable(object, ignored) && touchesSegmentBox(*object, from, to))
-         return object;
+   // Of the placed objects only scenery blocks, as the grid holds only scenery: a bullet or a
+   // mine in flight is no blocker of a line of sight.
+   if (ObjectBase* object =
+           firstPlacedAlong(objects, from, to, ignored, exact,
+                            [](const ObjectBase& o) { return o.objectType == OT_SceneryObject; }))
+      return object;
    return firstWallAlong(terrain->walls, from, to, ignored, exact);
 }
 
@@ -259,10 +277,10 @@ ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2
          if (usable(unit, ignored) && touchesSegmentBox(*unit, from, to))
             return unit;
    if ((flags & (CF_NonWall | CF_Scenery | CF_Doors)) && !terrain->grid)
-      for (ObjectBase* object : objects)
-         if (usable(object, ignored) && object->matchesCastFlags(flags) &&
-             touchesSegmentBox(*object, from, to))
-            return object;
+      if (ObjectBase* object =
+              firstPlacedAlong(objects, from, to, ignored, exact,
+                               [flags](const ObjectBase& o) { return o.matchesCastFlags(flags); }))
+         return object;
    if (!(flags & (CF_NonWall | CF_Walls | CF_Scenery | CF_Doors)))
       return nullptr;
    if (terrain->grid)

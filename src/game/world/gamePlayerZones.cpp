@@ -9,6 +9,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
@@ -84,6 +85,11 @@ void GamePlayer::tutorialHostageAndBidZones()
          if (zone->isExit && !deactivated && zone->containsPoint(here))
          {
             state->hostagesRescued++;
+            // A rescued hostage can be planned no more: the editor lets go of it. Only the match's
+            // own units reach the editor; a copy stepped by the planner carries the same ids.
+            PlanEditor* editor = state == manager->getTurnState() ? PlanEditor::mainThreadEditor() : nullptr;
+            if (editor && editor->selected.unitId == id)
+               editor->deselect();
             deactivated = true;
          }
       if (!hostageFree)

@@ -9,6 +9,7 @@
 #include "core/util/tickable.h"
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/item.h"
 #include "gameObjects/player/player.h"
 #include "gameObjects/player/playerShared.h"
 #include "gameObjects/tsStatic.h"
@@ -33,8 +34,8 @@ const F32 kVerticalSurface = 0.173f;
 const F32 kStepMargin = 0.01f;
 const F32 kContactSlab = 0.04f;
 const F32 kWorkingGrowth = 0.32f;
-using PlayerShared::kTiny;
 using PlayerShared::kNoQuery;
+using PlayerShared::kTiny;
 const S32 kMaxDisplacementDepth = 16;
 
 /// The sweep's lists are shared by every player: movement runs on the main thread only.
@@ -105,8 +106,7 @@ bool Player::advancePosition(F32 dt)
       end = sweepMove(dt, &collision);
    if (isDeleted())
       return true;
-   if (isServerObject() && collision.object && collision.object != groundContact.surfaceObject)
-      recordCollision(collision.object, linearVelocity - collision.object->getVelocity());
+   queueContactCollision(collision);
    if (isClientObject())
    {
       interp.fromPosition = end;
@@ -449,6 +449,10 @@ void Player::scanContacts(bool* run, bool* jump, Point3F* normal)
       {
          if ((type & ItemObjectType) && other->isMarkedHidden())
             continue;
+         // An item thrown by this player ignores it until its collision timeout runs out.
+         if (const Item* item = dynamic_cast<const Item*>(other))
+            if (item->collisionTimeoutObject == this)
+               continue;
          recordCollision(other, linearVelocity - other->getVelocity());
       }
    }

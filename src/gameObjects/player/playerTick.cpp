@@ -10,6 +10,7 @@
 #include "gameObjects/player/player.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -18,9 +19,9 @@
 
 namespace
 {
-using TickConstants::kTickSeconds;
 using MathConstants::kPi;
 using MathConstants::kTwoPi;
+using TickConstants::kTickSeconds;
 const U32 kGroundMask = StaticObjectType | TerrainObjectType | WallObjectType | StaticShapeObjectType;
 
 MatrixF yawMatrix(F32 yaw, const Point3F& position)
@@ -112,8 +113,10 @@ void Player::tickStep(const Move* move)
    {
       if (isClientObject())
       {
-         if (predictTicksLeft-- <= 0)
+         // Each tick predicted with the last move uses one; without any left the ghost stands.
+         if (predictTicksLeft <= 0)
             return;
+         predictTicksLeft--;
          move = &interp.lastMove;
       }
       else
@@ -127,7 +130,7 @@ void Player::tickStep(const Move* move)
          return;
    }
 
-   if (isServerObject() || lastRenderStamp == Sim::currentTime() || controllingConnection())
+   if (isServerObject() || lastRenderStamp == SceneManager::frameStamp() || controllingConnection())
    {
       if (mountParent())
          boxConvex.emptyWorkingList();

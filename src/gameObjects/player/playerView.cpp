@@ -336,8 +336,9 @@ void Player::emitImpactSound()
             playSoundOnce(material->mImpactSoundCustom);
          else
          {
-            S32 index = material && material->mImpactSoundId != 0 ? material->mImpactSoundId : -1;
-            if (index == -1 || !material)
+            // Only an id of 0 (or no material) falls back to a vehicle's metal; -1 means silence.
+            S32 index = material ? material->mImpactSoundId : 0;
+            if (index == 0)
                index = hit.object && (hit.object->getTypeMask() & VehicleObjectType) ? 2 : -1;
             if (index >= 1 && index <= 3)
                playSoundOnce(playerData->sound[PlayerData::ImpactSoft + index]);

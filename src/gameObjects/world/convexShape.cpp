@@ -503,7 +503,9 @@ void ConvexShape::updateCollision()
    std::shared_ptr<PhysicsCollision> collision(plugin->createCollision());
    if (!collision)
       return;
-   collision->addConvex(mGeometry.points, MatrixF());
+   // No body when the plug-in cannot make a hull of the points.
+   if (!collision->addConvex(mGeometry.points, MatrixF()))
+      return;
    PhysicsWorld* world = plugin->getWorld(isClientObject() ? PhysicsPlugin::clientWorldName()
                                                            : PhysicsPlugin::serverWorldName());
    mPhysicsRep.reset(plugin->createBody());

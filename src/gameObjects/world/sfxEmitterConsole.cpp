@@ -11,7 +11,7 @@
 #include "sfx/sfxSource.h"
 #include "sfx/sfxTypes.h"
 
-IMPLEMENT_CO_NETOBJECT_V1(SFXEmitter);
+IMPLEMENT_CONOBJECT_FULL(SFXEmitter, 1, AbstractClassRep::NetClassTypeObject, 0, "3D Sound", "");
 SIM_REF_TYPE(SFXEmitter);
 DefineSimCreateExport(SFXEmitter);
 ConsoleDocClass(SFXEmitter, "@brief An invisible 3D object that emits sound.\n");

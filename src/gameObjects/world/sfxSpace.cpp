@@ -6,7 +6,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 
-IMPLEMENT_CO_NETOBJECT_V1(SFXSpace);
+IMPLEMENT_CONOBJECT_FULL(SFXSpace, 1, AbstractClassRep::NetClassTypeObject, 0, "3D Sound", "");
 SIM_REF_TYPE(SFXSpace);
 DefineSimCreateExport(SFXSpace);
 ConsoleDocClass(SFXSpace, "@brief A volume in space that defines an ambient sound zone.\n");

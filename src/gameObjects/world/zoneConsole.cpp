@@ -8,7 +8,8 @@
 #include "console/simObjectTypes.h"
 #include "gameObjects/world/zone.h"
 
-IMPLEMENT_CO_NETOBJECT_V1(Zone);
+IMPLEMENT_CONOBJECT_FULL(Zone, 1, AbstractClassRep::NetClassTypeObject, 0, "3D",
+                         "An invisible volume that encloses objects for visibility culling.");
 SIM_REF_TYPE(Zone);
 DefineSimCreateExport(Zone);
 ConsoleDocClass(Zone, "@brief An invisible volume that encloses objects for visibility culling.\n");

@@ -21,6 +21,7 @@
 #include "materials/materialManager.h"
 #include "math/mMatrix.h"
 #include "platform/platformTime.h"
+#include "scene/sceneManager.h"
 #include "windowManager/platformCursorController.h"
 #include "windowManager/platformWindow.h"
 
@@ -209,6 +210,7 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
    // The materials' clock moves once a frame, before anything of the frame is drawn.
    if (MaterialManager* materials = MaterialManager::get())
       materials->updateTime();
+   SceneManager::advanceFrameStamp();
 
    // A changed GUI scale takes effect at the start of the frame.
    const F32 scale = guiScalePreference();

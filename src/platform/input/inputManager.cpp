@@ -5,7 +5,9 @@
 namespace
 {
 InputManager* gManager = nullptr;
-const char* const kJoystickPreference = "pref::Input::JoystickEnabled";
+/// "$pref::Input::JoystickEnabled", once a manager is enabled.
+bool gJoystickPreference = true;
+InputManager::PreferenceBinder gPreferenceBinder = nullptr;
 } // namespace
 
 InputManager* InputManager::active()
@@ -20,6 +22,8 @@ void InputManager::startUp()
    if (manager && manager->enable())
    {
       gManager = manager;
+      if (gPreferenceBinder)
+         gPreferenceBinder(&gJoystickPreference);
       Con::normalPrintf("   DirectInput enabled.");
       return;
    }
@@ -39,10 +43,15 @@ void InputManager::shutDown()
 
 bool InputManager::joystickPreference()
 {
-   return Con::readBoolVariable(kJoystickPreference, true);
+   return gJoystickPreference;
 }
 
 void InputManager::setJoystickPreference(bool enabled)
 {
-   Con::writeBoolVariable(kJoystickPreference, enabled);
+   gJoystickPreference = enabled;
+}
+
+void InputManager::setPreferenceBinder(PreferenceBinder binder)
+{
+   gPreferenceBinder = binder;
 }

@@ -36,6 +36,9 @@ public:
    /// "$pref::Input::JoystickEnabled": joysticks are used (default true).
    static bool joystickPreference();
    static void setJoystickPreference(bool enabled);
+   /// Makes the preference a script variable; called with it whenever a manager is enabled.
+   typedef void (*PreferenceBinder)(bool* preference);
+   static void setPreferenceBinder(PreferenceBinder binder);
 
 protected:
    bool mEnabled = false;

@@ -36,6 +36,9 @@ public:
    static const KeyboardLayout& active();
    /// Puts a layout in place (null returns to the system's). The caller keeps ownership.
    static void setActive(const KeyboardLayout* layout);
+   /// The accented letter that a dead key (by its spacing character) and the character typed after
+   /// it make; 0 when they make none.
+   static UTF16 composeDeadKey(UTF16 dead, UTF16 character);
 };
 
 namespace Platform

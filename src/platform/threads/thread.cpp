@@ -189,14 +189,33 @@ Thread* ThreadRegistry::findThread(U32 osThreadId)
    return thread;
 }
 
-bool isMainThread()
+namespace MainThreadAnswer
 {
-   return currentThreadId() == gMainThreadId.load();
+std::atomic<U32> gGeneration{1};
+thread_local constinit Kept tKept{0, false};
+
+bool find()
+{
+   // The generation is read first: a record made while the id is compared leaves the kept answer
+   // stale, so the next ask finds it again.
+   const U32 generation = gGeneration.load(std::memory_order_acquire);
+   const bool isMain = currentThreadId() == gMainThreadId.load();
+   tKept = Kept{generation, isMain};
+   return isMain;
 }
+
+void forgetAll()
+{
+   // Skips 0, which marks a thread that never asked.
+   if (gGeneration.fetch_add(1, std::memory_order_acq_rel) + 1 == 0)
+      gGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+} // namespace MainThreadAnswer
 
 void recordMainThread()
 {
    gMainThreadId.store(currentThreadId());
+   MainThreadAnswer::forgetAll();
 }
 
 namespace Platform

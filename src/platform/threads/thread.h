@@ -82,11 +82,37 @@ public:
 
 /// The OS id of the calling thread.
 U32 currentThreadId();
-/// True on the thread last recorded as the main thread: the thread that loaded the library, then
-/// the thread of each main-loop pass.
-bool isMainThread();
 /// Records the calling thread as the main thread; the main loop calls it at the start of each pass.
 void recordMainThread();
+
+namespace MainThreadAnswer
+{
+/// Raised by every recordMainThread (and in a forked child, whose one thread has a new id): an
+/// answer a thread keeps holds while it was found at the current generation.
+extern std::atomic<U32> gGeneration;
+struct Kept
+{
+   U32 generation;
+   bool isMain;
+};
+/// The calling thread's last answer; generation 0 is never current.
+extern thread_local constinit Kept tKept;
+/// Finds and keeps the calling thread's answer.
+bool find();
+/// Makes every thread's kept answer stale.
+void forgetAll();
+} // namespace MainThreadAnswer
+
+/// True on the thread last recorded as the main thread: the thread that loaded the library, then
+/// the thread of each main-loop pass. Callbacks ask on every notice, so the answer is kept per
+/// thread until the next record.
+inline bool isMainThread()
+{
+   const MainThreadAnswer::Kept& kept = MainThreadAnswer::tKept;
+   if (__builtin_expect(kept.generation == MainThreadAnswer::gGeneration.load(std::memory_order_acquire), 1))
+      return kept.isMain;
+   return MainThreadAnswer::find();
+}
 
 namespace Platform
 {

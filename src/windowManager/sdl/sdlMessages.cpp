@@ -72,7 +72,8 @@ void windowEventMessages(const SDL_WindowEvent& event, Vector<WindowMessage>& ou
 void keyMessages(const SDL_KeyboardEvent& event, Vector<WindowMessage>& out)
 {
    SDL_Window* window = sdl().SDL_GetWindowFromID(event.windowID);
-   PlatformSDL::KeyMessageCode code = PlatformSDL::keyMessageCodeOfScancode(event.keysym.scancode);
+   PlatformSDL::KeyMessageCode code =
+       PlatformSDL::keyMessageCodeOfScancode(event.keysym.scancode, (event.keysym.mod & KMOD_NUM) != 0);
    if (!window || code.virtualKey == 0)
       return;
    bool release = event.type == SDL_KEYUP;

@@ -28,6 +28,8 @@ bool gLockAtFocusLoss = false;
 /// Cursor visibility noted when the mouse went over the frame: -1 unset, else 0 or 1.
 S32 gNonClientCursorVisibility = -1;
 bool gMenuTracking = false;
+/// The spacing character of a dead key waiting for the key after it; 0 when none waits.
+UTF16 gPendingDeadKey = 0;
 
 const U32 kVirtualShift = 0x10;
 const U32 kVirtualControl = 0x11;
@@ -47,6 +49,7 @@ void clearKeyboardState()
    gWindowModifiers = 0;
    std::memset(gKeyState, 0, sizeof(gKeyState));
    Input::modifierKeys = 0;
+   gPendingDeadKey = 0;
 }
 
 void dropOneMouseEventWhenVideoStarted()
@@ -96,19 +99,59 @@ U16 sideSpecificKeyCode(U16 keyCode, bool extended, U32 scanCode)
    }
 }
 
-/// The character the key gives with the keyboard state, from the keyboard layout; 0 for none.
-/// Ctrl without alt and dead keys give no character.
-UTF16 characterOfKey(U16 keyCode)
+/// The characters the key gives with the keyboard state, from the keyboard layout, into 'units';
+/// their number (0 to 2). Ctrl without alt gives none; ctrl with alt, or the right alt key, gives
+/// the AltGr characters. A dead key gives none and waits: the next
+/// letter comes out accented, a space gives the dead key's own character, a control character
+/// drops it, and any other character comes out after it. Keys that give no character (shift, for a
+/// capital) leave it waiting.
+U32 charactersOfKey(U16 keyCode, UTF16 units[2])
 {
    bool shift = gKeyState[kVirtualShift] & 0x80;
    bool control = gKeyState[kVirtualControl] & 0x80;
    bool alt = gKeyState[kVirtualAlt] & 0x80;
    if (control && !alt)
       return 0;
+   // AltGr arrives as ctrl and alt together on some systems and as the right alt key alone on
+   // others (X11's third level); both give the layout's AltGr characters.
+   const bool altGr = control || (gWindowModifiers & IDM_RALT);
    KeyboardLayout::ShiftState state =
-       control ? KeyboardLayout::Goofy : (shift ? KeyboardLayout::Upper : KeyboardLayout::Lower);
+       altGr ? KeyboardLayout::Goofy : (shift ? KeyboardLayout::Upper : KeyboardLayout::Lower);
    KeyboardLayout::Translation translation = KeyboardLayout::active().translate(keyCode, state);
-   return translation.dead ? 0 : translation.character;
+   if (translation.character == 0)
+      return 0;
+   UTF16 dead = gPendingDeadKey;
+   if (!dead)
+   {
+      if (translation.dead)
+      {
+         gPendingDeadKey = translation.character;
+         return 0;
+      }
+      units[0] = translation.character;
+      return 1;
+   }
+   gPendingDeadKey = 0;
+   // A control character (backspace, return, escape) drops the dead key and stays a key press.
+   if (translation.character < 32 || translation.character == 127)
+   {
+      units[0] = translation.character;
+      return 1;
+   }
+   if (!translation.dead && translation.character == ' ')
+   {
+      units[0] = dead;
+      return 1;
+   }
+   UTF16 composed = translation.dead ? 0 : KeyboardLayout::composeDeadKey(dead, translation.character);
+   if (composed)
+   {
+      units[0] = composed;
+      return 1;
+   }
+   units[0] = dead;
+   units[1] = translation.character;
+   return 2;
 }
 
 void translateKey(const WindowMessage& message, Win32Window* window)
@@ -149,13 +192,20 @@ void translateKey(const WindowMessage& message, Win32Window* window)
    if (window->keyboardTranslation() &&
        !window->isKeyBoundGlobally(PlatformWindow::eventModifiersOf(gWindowModifiers), keyCode))
    {
-      UTF16 character = characterOfKey(keyCode);
-      // DEL (from the Delete key in some layouts) is a control character, not typed text.
-      if (character >= 32 && character != 127)
+      UTF16 units[2];
+      U32 count = charactersOfKey(keyCode, units);
+      bool typed = false;
+      for (U32 i = 0; i < count; i++)
       {
-         window->charEvent.trigger(id, gWindowModifiers, character);
-         return;
+         // DEL (from the Delete key in some layouts) is a control character, not typed text.
+         if (units[i] >= 32 && units[i] != 127)
+         {
+            window->charEvent.trigger(id, gWindowModifiers, units[i]);
+            typed = true;
+         }
       }
+      if (typed)
+         return;
    }
    window->keyEvent.trigger(id, gWindowModifiers, repeat ? SI_REPEAT : SI_MAKE, keyCode);
 }

@@ -19,6 +19,13 @@ protected:
       EXPECT_NE(view, nullptr);
       return view;
    }
+   /// The road R in "MissionGroup", from (-20, 0) to (20, 0), 10 wide and 5 deep.
+   MeshRoad* twoNodeRoad()
+   {
+      eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
+           "MissionGroup.add(R);");
+      return inScene(named<MeshRoad>("R"));
+   }
    static MeshRoad* selected(GuiMeshRoadEditorCtrl* view)
    {
       return dynamic_cast<MeshRoad*>(view->getSelectedRoad());
@@ -227,9 +234,7 @@ TEST_F(MeshRoadEditorGLTest, AShiftDragOfAnEndNodeCopiesItOncePerDrag)
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
-        "MissionGroup.add(R);");
-   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   MeshRoad* road = twoNodeRoad();
    frame();
    view->setSelectedRoad(road);
    view->setMode("MeshRoadEditorMoveMode");
@@ -266,9 +271,7 @@ TEST_F(MeshRoadEditorGLTest, SelectModeClicksAndDoubleClicks)
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
-        "MissionGroup.add(R);");
-   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   MeshRoad* road = twoNodeRoad();
    frame();
    recordCallbacks("GuiMeshRoadEditorCtrl");
    const std::string id = road->getIdString();
@@ -309,9 +312,7 @@ TEST_F(MeshRoadEditorGLTest, ConsoleMethodsReadAndSetTheSelectedNode)
    EXPECT_EQ(eval("return Editor.getNodeWidth();"), "0");
    EXPECT_EQ(eval("return Editor.getNodePosition();"), "0.000000 0.000000 0.000000");
    EXPECT_EQ(eval("return Editor.getSelectedRoad();"), "");
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
-        "MissionGroup.add(R);");
-   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   MeshRoad* road = twoNodeRoad();
    eval("Editor.setSelectedRoad(MissionGroup);");
    EXPECT_EQ(view->getSelectedRoad(), nullptr);
    eval("Editor.setSelectedRoad(R);");
@@ -339,6 +340,30 @@ TEST_F(MeshRoadEditorGLTest, ConsoleMethodsReadAndSetTheSelectedNode)
    EXPECT_EQ(eval("return Editor.isDirty;"), "1");
    EXPECT_EQ(eval("return Editor.topMaterialName SPC Editor.sideMaterialName;"),
              "DefaultRoadMaterialTop DefaultRoadMaterialOther");
+}
+
+TEST_F(MeshRoadEditorGLTest, SleepingReturnsToSelectModeAndDropsTheNodeButNotTheRoad)
+{
+   level();
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   MeshRoad* road = twoNodeRoad();
+   view->setSelectedRoad(road);
+   view->selectNode(1);
+   view->setMode("MeshRoadEditorAddNodeMode");
+   recordCallbacks("GuiMeshRoadEditorCtrl");
+   eval("Screen.remove(Editor);");
+   EXPECT_STREQ(view->getMode().chars(), "MeshRoadEditorSelectMode");
+   EXPECT_EQ(view->mSelectedNode, -1);
+   EXPECT_EQ(view->mHoverNode, -1);
+   EXPECT_EQ(selected(view), road);
+   EXPECT_EQ(log(), "node[-1] ");
+   // Without a selected node the mesh-road editor sleeps without a callback.
+   eval("Screen.add(Editor);");
+   clearLog();
+   eval("Screen.remove(Editor);");
+   EXPECT_EQ(log(), "");
+   eval("Screen.add(Editor);");
 }
 
 TEST_F(MeshRoadEditorGLTest, WithoutUndoManagerOrMissionGroupEditsStillHappen)
@@ -652,9 +677,7 @@ TEST_F(MeshRoadEditorGLTest, AScriptThatDeletesTheRoadItSelectsStopsTheExtension
    level();
    GuiMeshRoadEditorCtrl* view = editor();
    ASSERT_NE(view, nullptr);
-   eval("new MeshRoad(R) { Node = \"-20 0 2.5 10 5 0 0 1\"; Node = \"20 0 2.5 10 5 0 0 1\"; }; "
-        "MissionGroup.add(R);");
-   MeshRoad* road = inScene(named<MeshRoad>("R"));
+   MeshRoad* road = twoNodeRoad();
    frame();
    eval("function GuiMeshRoadEditorCtrl::onRoadSelected(%this, %road) { if (isObject(%road)) %road.delete(); "
         "}");

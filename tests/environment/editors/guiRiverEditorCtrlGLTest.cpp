@@ -245,6 +245,20 @@ TEST_F(RiverEditorGLTest, AnEditRunUndoesToTheStartAndRedoesToTheEnd)
    EXPECT_EQ(nodesOf(dynamic_cast<River*>(Sim::objectById(id))), end);
 }
 
+TEST_F(RiverEditorGLTest, SleepingAlwaysAnnouncesThatNoNodeIsSelected)
+{
+   level();
+   GuiRiverEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   view->setMode("RiverEditorAddNodeMode");
+   recordCallbacks("GuiRiverEditorCtrl", "onRiverSelected");
+   eval("Screen.remove(Editor);");
+   EXPECT_STREQ(view->getMode().chars(), "RiverEditorSelectMode");
+   EXPECT_EQ(view->mSelectedNode, -1);
+   EXPECT_EQ(log(), "node[-1] ") << "also with no node selected";
+   eval("Screen.add(Editor);");
+}
+
 TEST_F(RiverEditorGLTest, WithoutUndoManagerOrMissionGroupTheRiversOwnMessages)
 {
    level(false, false);

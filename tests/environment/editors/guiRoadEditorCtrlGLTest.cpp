@@ -114,6 +114,37 @@ TEST_F(DecalRoadEditorGLTest, ClicksOnTheTerrainMakeAndExtendARoad)
    EXPECT_EQ(undoManager()->undoStack().size(), actions);
 }
 
+TEST_F(DecalRoadEditorGLTest, DeletingANodeKeepsItsPlaceOrStepsBackWithoutACallback)
+{
+   terrainLevel();
+   GuiRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   DecalRoad* lane =
+       road("Lane", {Point3F(10, 32, 4), Point3F(20, 32, 4), Point3F(30, 32, 4), Point3F(40, 32, 4)});
+   ASSERT_NE(lane, nullptr);
+   view->setSelectedRoad(lane);
+   view->selectNode(3);
+   recordCallbacks("GuiRoadEditorCtrl");
+   // The last node: the selection steps back to the new last node.
+   eval("Editor.deleteNode();");
+   EXPECT_EQ(lane->getNodeCount(), 3u);
+   EXPECT_EQ(view->mSelectedNode, 2);
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(nextUndo(), "Delete Node");
+   EXPECT_TRUE(view->mIsDirty);
+   // An inner node: the selection keeps its index, now the next node.
+   view->selectNode(1);
+   clearLog();
+   eval("Editor.deleteNode();");
+   EXPECT_EQ(lane->getNodeCount(), 2u);
+   EXPECT_EQ(view->mSelectedNode, 1);
+   EXPECT_EQ(log(), "");
+   // A road of two nodes goes whole, with its undo action.
+   eval("Editor.deleteNode();");
+   EXPECT_EQ(named<DecalRoad>("Lane"), nullptr);
+   EXPECT_EQ(nextUndo(), "Deleted Road");
+}
+
 TEST_F(DecalRoadEditorGLTest, SelectingAnotherRoadsNodeSelectsOnlyTheRoad)
 {
    terrainLevel();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace FitgenImportTest
@@ -21,9 +22,10 @@ protected:
    void SetUp() override
    {
       LevelFixture::SetUp();
-      Con::evaluateScript("$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }"
-                          "function fillSubGenZone(%enc, %name) { $filled = $filled @ %name @ \";\"; }"
-                          "$filled = \"\";");
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }"
+          "function fillSubGenZone(%enc, %name) { $filled = $filled @ %name @ \";\"; }"
+          "$filled = \"\";");
       fitObject = new ScriptEncounter();
       ASSERT_TRUE(fitObject->registerWithSimNamed("fit"));
       fitObject->newEncounter();
@@ -42,7 +44,10 @@ protected:
       fit->pushTrigger(made);
       return made;
    }
-   void pieceWall(F32 x, F32 y, F32 w, F32 h) { fit->terrain->walls.push_back(GameTest::makeBoxWall(x, y, w, h)); }
+   void pieceWall(F32 x, F32 y, F32 w, F32 h)
+   {
+      fit->terrain->walls.push_back(GameTest::makeBoxWall(x, y, w, h));
+   }
    S32 count(const char* prefix) const { return encounter->countTriggersWithPrefix(prefix); }
    bool hasWallNear(F32 x, F32 y) const
    {
@@ -126,6 +131,44 @@ TEST_F(FitgenImport, EarlierPastedZoneOutsideTheLotMakesTheImportFalse)
    EXPECT_EQ(eval("prep.importFitGenV2(lot, fit, false, 0, -1);"), "1");
 }
 
+// The edge families take the lot's long edges in turn (left, bottom, right, top). A family places
+// its longest piece that fits, on the first direction still unused; a family that places nothing
+// sends its shortest piece to the floating ones.
+TEST_F(FitgenImport, EdgeFamiliesShareTheDirectionsAndHandOnWhatDoesNotFit)
+{
+   piece("fitGen_north_a", 0, 0, 100, 40);
+   piece("fitGen_south_big", 400, 0, 250, 250);
+   piece("fitGen_south_small", 700, 0, 110, 110);
+   piece("fitGen_west_short", 900, 0, 80, 20);
+   piece("fitGen_west_long", 1000, 0, 150, 20);
+   // A strip along the right edge keeps every south piece off it.
+   zone("dontPasteHere_strip", 1340, 1000, 60, 300);
+   setGlobalRandomSeed(4);
+   EXPECT_EQ(eval("prep.importFitGenV2(lot, fit, false, 0, -1);"), "1");
+   Vector<const GameTrigger*> placed;
+   for (const GameTrigger* zone : encounter->triggers)
+      if (std::strncmp(zone->name, "tempDuringFitgenLOL*", 20) == 0)
+         placed.push_back(zone);
+   ASSERT_EQ(placed.size(), 3u);
+   const auto expectRect = [](const GameTrigger* zone, const RectF& want, const char* what)
+   {
+      EXPECT_NEAR(zone->rect.point.x, want.point.x, 0.05f) << what;
+      EXPECT_NEAR(zone->rect.point.y, want.point.y, 0.05f) << what;
+      EXPECT_NEAR(zone->rect.extent.x, want.extent.x, 0.05f) << what;
+      EXPECT_NEAR(zone->rect.extent.y, want.extent.y, 0.05f) << what;
+   };
+   // North takes the left edge with its north side.
+   expectRect(placed[0], RectF(1000, 1100, 40, 100), "north");
+   // West, on the top edge, has lost the north side to the north family: its east side (20 long)
+   // lies on the edge, and of its two pieces the longer one is placed.
+   expectRect(placed[1], RectF(1190, 1000, 20, 150), "west");
+   // The south pieces fit nowhere on the right edge: the smaller floats into the lot.
+   EXPECT_NEAR(placed[2]->rect.extent.x, 110.0f, 0.05f);
+   EXPECT_NEAR(placed[2]->rect.extent.y, 110.0f, 0.05f);
+   EXPECT_TRUE(encounter->findTrigger("lot")->containsTrigger(*placed[2]));
+   EXPECT_FALSE(encounter->findTrigger("dontPasteHere_strip")->overlapsTrigger(*placed[2]));
+}
+
 // A piece marked "exclude_border" records the stretch of the lot edge it covers.
 TEST_F(FitgenImport, ExcludeBorderRecordsTheGap)
 {
@@ -193,8 +236,10 @@ TEST_F(FitgenImport, RefusalsPrintTheirLine)
       std::string result;
       std::string line;
    } rows[] = {
-       {"prep.importFitGenV2(lot, nobody, false, 0, -1);", "1", "importFitgenV2: couldn't find other enc: " + nobody},
-       {"prep.importFitGenV2(nothing, fit, false, 0, -1);", "1", "importFitgenZone: No trigger named: " + nothing},
+       {"prep.importFitGenV2(lot, nobody, false, 0, -1);", "1",
+        "importFitgenV2: couldn't find other enc: " + nobody},
+       {"prep.importFitGenV2(nothing, fit, false, 0, -1);", "1",
+        "importFitgenZone: No trigger named: " + nothing},
        {"prep.importFloatingFitgenZone(0, 0, 1, 0, nobody, fitGen, 0, 0, 1, 0, lot);", "",
         "importFitgenZone: couldn't find other enc: " + nobody},
        {"prep.importFloatingFitgenZone(0, 0, 1, 0, fit, nothing, 0, 0, 1, 0, lot);", "",

@@ -314,6 +314,89 @@ TEST_F(MissionElements, RoundBuildingsOneRoomAndNoRoad)
    EXPECT_EQ(encounter->findTriggerWithPrefix("mml_roadEdge"), nullptr);
 }
 
+// Rooms flagged as foyers, cut-ins, quadrants, solid, closed or without elements are not published;
+// a room without elements gets no patrol, stands or mini points; a discarded building gives nothing,
+// not even for its rooms.
+TEST_F(MissionElements, FlaggedRoomsAndDiscardedBuildingsAreLeftOut)
+{
+   recurse->confluxNodeTrigger = box("missionArea", 0, 0, 2000, 1200);
+   bool ComplexRoomRecord::*const flags[] = {&ComplexRoomRecord::isFoyer,
+                                             &ComplexRoomRecord::isCutIn,
+                                             &ComplexRoomRecord::skipRoomElements,
+                                             &ComplexRoomRecord::isQuadrant,
+                                             &ComplexRoomRecord::solid,
+                                             &ComplexRoomRecord::closed,
+                                             nullptr};
+   BuildingRecord kept;
+   kept.index = 0;
+   kept.zone = box("gen_building_0_0", 100, 100, 1400, 200);
+   S32 index = 0;
+   for (bool ComplexRoomRecord::*flag : flags)
+   {
+      ComplexRoomRecord record;
+      record.zone = box(("room_" + std::to_string(index)).c_str(), 100 + F32(index) * 200, 100, 200, 200);
+      record.index = index;
+      if (flag)
+         record.*flag = true;
+      recurse->accumulatedRoomRecords.push_back(record);
+      recurse->accumulatedRoomZones.push_back(record.zone);
+      kept.roomIds[kept.roomCount++] = index++;
+   }
+   levelGenStateOf(*script).accumulatedBuildings.push_back(kept);
+   // A discarded building of one room of its own.
+   ComplexRoomRecord lone;
+   lone.zone = box("room_lone", 400, 700, 200, 200);
+   lone.index = index;
+   recurse->accumulatedRoomRecords.push_back(lone);
+   recurse->accumulatedRoomZones.push_back(lone.zone);
+   BuildingRecord discarded;
+   discarded.index = 1;
+   discarded.discarded = true;
+   discarded.zone = box("gen_building_1_0", 400, 700, 200, 200);
+   discarded.roomIds[discarded.roomCount++] = index;
+   levelGenStateOf(*script).accumulatedBuildings.push_back(discarded);
+   run();
+
+   // Published: the unflagged room of the kept building and the discarded building's room.
+   EXPECT_EQ(script->nScriptRooms, 2);
+   EXPECT_EQ(eval("prep.scriptRoomZone[0];"), "room_6");
+   EXPECT_EQ(eval("prep.scriptRoomZone[1];"), "room_lone");
+   const std::map<std::string, Plan*> made = routes();
+   // The room without elements (index 2) is passed over; its neighbours are not.
+   EXPECT_EQ(made.count("roomPatrol_2_0"), 0u);
+   EXPECT_EQ(made.count("roomStand_2_0"), 0u);
+   EXPECT_EQ(recurse->accumulatedRoomRecords[2].miniPointCount, 0);
+   EXPECT_EQ(made.count("roomPatrol_1_0"), 1u);
+   EXPECT_EQ(made.count("roomPatrol_3_0"), 1u);
+   // Nothing of the discarded building.
+   EXPECT_EQ(made.count("roomPatrol_7_0"), 0u);
+   EXPECT_EQ(recurse->accumulatedRoomRecords[7].miniPointCount, 0);
+   EXPECT_EQ(countPrefix("buildingExternalPatrol_1_"), 0);
+   EXPECT_EQ(countPrefix("buildingInternalPatrol_1_"), 0);
+   EXPECT_EQ(countPrefix("buildingInternalPatrol_0_"), 1);
+}
+
+// Low-wall cover is looked for only along edges of at least 30.
+TEST_F(MissionElements, LowWallsWithOnlyShortEdgesGiveNoCover)
+{
+   const struct
+   {
+      F32 side;
+      S32 elements;
+   } rows[] = {{29.0f, 0}, {31.0f, 1}};
+   for (const auto& row : rows)
+   {
+      script->newEncounter();
+      encounter = script->getEncounter();
+      levelGenStateOf(*script).patrolRoutes.clear();
+      zone("gameZone", -1000, -1000, 5000, 5000);
+      recurse->confluxNodeTrigger = box("missionArea", 0, 0, 2000, 1200);
+      wall(1000, 600, row.side, row.side, true);
+      run();
+      EXPECT_EQ(countPrefix("foyerBoxDeploy_") + countPrefix("coverLookingOut_"), row.elements) << row.side;
+   }
+}
+
 TEST_F(MissionElements, NothingWithoutAMissionArea)
 {
    window(100, 100, 0, -1, 0);

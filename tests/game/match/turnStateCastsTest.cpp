@@ -293,6 +293,138 @@ TEST_F(Casts, PointsArePushedOutOverTheNearestSide)
              Point2F(-50, -50));
 }
 
+// A door standing open, a unit and a scenery object that left play are passed over by every cast
+// and query, with the grid and without; mode 1 passes over units and placed objects that are not
+// scenery. Closed and back in play, the same objects block.
+TEST_F(Casts, WhatLeftPlayOrStandsOpenIsPassedOver)
+{
+   const Point2F from(450, 50);
+   const Point2F to(550, 50);
+   const RectF around(460, 30, 80, 40);
+   for (TurnState* state : {plain.get(), gridded.get()})
+   {
+      const bool grid = state == gridded.get();
+      const char* which = grid ? "grid" : "plain";
+      WallBase* door = GameTest::castFixtureWall(465, 30, 10, 40, false);
+      door->isDoor = true;
+      door->isOpen = true;
+      state->terrain->walls.push_back(door);
+      GamePlayer* gone = new GamePlayer();
+      gone->id = 200;
+      gone->setRect(RectF(0, 0, 16, 16));
+      gone->setPosition(Point2F(490, 50));
+      gone->deactivated = true;
+      state->addUnit(gone);
+      ObjectBase* crate = new ObjectBase();
+      crate->setRect(RectF(0, 0, 10, 16));
+      crate->setPosition(Point2F(510, 50));
+      state->objects.push_back(crate);
+      SceneryObject* removed = new SceneryObject();
+      removed->setPosition(Point2F(535, 50));
+      removed->buildCollisionFrom({Point2F(-8, -8), Point2F(8, -8), Point2F(8, 8), Point2F(-8, 8)});
+      removed->deactivated = true;
+      state->objects.push_back(removed);
+      crate->deactivated = true;
+      if (grid)
+         state->terrain->rebuildCells(RectF(0, 0, 1000, 1000), state);
+
+      for (S32 mode : {0, 1, 2})
+      {
+         EXPECT_FALSE(state->castSegment(from, to, nullptr, mode, false, false)) << which << " mode " << mode;
+         EXPECT_FALSE(state->castSegment(from, to, nullptr, mode, true, false)) << which << " mode " << mode;
+      }
+      for (bool scanAll : {false, true})
+         for (bool boundsOnly : {false, true})
+            EXPECT_FALSE(state->queryRect(around, 0, scanAll, boundsOnly))
+                << which << (scanAll ? " scanning all" : "") << (boundsOnly ? " by bounds" : "");
+      for (F32 x : {470.0f, 490.0f, 535.0f})
+      {
+         EXPECT_FALSE(state->queryPoint(Point2F(x, 50), 0)) << which << " at " << x;
+         EXPECT_FALSE(state->queryRadius(Point2F(x, 50), 2.0f, 0)) << which << " at " << x;
+      }
+
+      door->isOpen = false;
+      gone->deactivated = false;
+      crate->deactivated = false;
+      removed->deactivated = false;
+      state->castSegment(from, to, nullptr, 0, false, false);
+      // Without a grid a cast meets the placed objects themselves; the grid holds only scenery.
+      EXPECT_EQ(kinds(*state), grid ? "wus" : "wu?s") << which;
+      state->castSegment(from, to, nullptr, 1, false, false);
+      EXPECT_EQ(kinds(*state), "ws") << which;
+      // The one blocker of a first-hit cast is the door or the scenery, never the placed crate.
+      ASSERT_TRUE(state->castSegment(from, to, nullptr, 1, true, false)) << which;
+      EXPECT_EQ(state->hits[0].object, grid ? static_cast<ObjectBase*>(door) : removed) << which;
+      EXPECT_TRUE(state->queryPoint(Point2F(535, 50), 0)) << which;
+      EXPECT_EQ(kinds(*state), "s") << which;
+   }
+}
+
+// A first-hit cast that grazes the rectangle of the turned scenery at (750, 250), missing its
+// outline, is still stopped by the wall behind it.
+TEST_F(Casts, AGrazedRectangleDoesNotHideTheWallBehind)
+{
+   const Point2F from(780, 180);
+   const Point2F to(590, 370);
+   for (TurnState* state : {plain.get(), gridded.get()})
+   {
+      const char* which = state == gridded.get() ? "grid" : "plain";
+      ASSERT_TRUE(state->castSegment(from, to, nullptr, 1, false, false)) << which;
+      EXPECT_EQ(kinds(*state), "w") << which << ": the outline is missed";
+      ASSERT_TRUE(state->castSegment(from, to, nullptr, 1, true, false)) << which;
+      EXPECT_EQ(kinds(*state), "w") << which;
+      EXPECT_TRUE(state->castSegmentByFlags(from, to, nullptr, CF_Walls | CF_Scenery, true)) << which;
+   }
+}
+
+// What each kind of area query takes: 2 walls, 1 scenery and walls, 3 the same without door walls,
+// 0 everything; the bounds-only form reads the rectangle, not the shape. The wall editor's pick by
+// flags lists walls, then units, then placed objects.
+TEST_F(Casts, AreaQueriesTakeTheirKindsAndFlags)
+{
+   const RectF overDoor(468, 45, 4, 10);
+   const RectF overUnit(146, 296, 8, 8);
+   const RectF overScenery(245, 245, 10, 10);
+   // Inside the rectangle of the turned scenery at (750, 250), outside its outline.
+   const RectF besideTurned(726, 226, 2, 2);
+   const struct
+   {
+      const char* what;
+      RectF rect;
+      bool boundsOnly;
+      bool kinds[4];
+   } rows[] = {
+       {"door wall", overDoor, false, {true, true, true, false}},
+       {"unit", overUnit, false, {true, false, false, false}},
+       {"scenery", overScenery, false, {true, true, false, true}},
+       {"beside the turned scenery", besideTurned, false, {false, false, false, false}},
+       {"beside the turned scenery, by bounds", besideTurned, true, {true, true, false, true}},
+   };
+   for (TurnState* state : {plain.get(), gridded.get()})
+   {
+      const bool grid = state == gridded.get();
+      WallBase* door = GameTest::castFixtureWall(465, 40, 10, 20, false);
+      door->isDoor = true;
+      state->terrain->walls.push_back(door);
+      if (grid)
+         state->terrain->rebuildCells(RectF(0, 0, 1000, 1000), state);
+      for (const auto& row : rows)
+         for (S32 kind = 0; kind < 4; kind++)
+            for (bool scanAll : {false, true})
+               EXPECT_EQ(state->queryRect(row.rect, kind, scanAll, row.boundsOnly), row.kinds[kind])
+                   << row.what << ", kind " << kind << (grid ? ", grid" : "")
+                   << (scanAll ? ", scanning all" : "");
+
+      ASSERT_TRUE(state->queryRectByFlags(RectF(95, 240, 200, 70), CF_Scenery | CF_Units | CF_Walls));
+      EXPECT_EQ(kinds(*state), "wus");
+      EXPECT_TRUE(state->queryRadiusByFlags(Point2F(150, 300), 2.0f, CF_Units));
+      EXPECT_FALSE(state->queryRadiusByFlags(Point2F(150, 300), 2.0f, CF_Walls | CF_Scenery));
+      // From room to room through the two walls between them.
+      EXPECT_TRUE(state->castBetweenRects(RectF(140, 340, 20, 20), RectF(140, 640, 20, 20), nullptr));
+      EXPECT_EQ(kinds(*state), "ww");
+   }
+}
+
 TEST_F(Casts, CopiesCastAlike)
 {
    StrongRefPtr<TurnState> copy(new TurnState());

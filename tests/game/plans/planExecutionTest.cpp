@@ -1,4 +1,6 @@
+#include "game/plans/orders/engagementOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "support/testSupport.h"
 
 using namespace PlanTest;
 
@@ -236,6 +238,53 @@ TEST_F(PlanExecution, AWaitingOrEngagedUnitDoesNotFollowItsPlan)
 
 // The plan stops for a reaction move and for the walk back to the start, not for a dynamic path or
 // move target alone: a split keeps ticking its new plan while the unit walks to that plan's start.
+// In the first 100 ms after a turn's start a unit with a target meets the orders its plan reaches
+// soon at once: a COS order stops it engaging on sight (with an error line) unless it holds, an ignore
+// order lists its enemy. Later in the turn, or without a target, nothing is looked at.
+TEST_F(PlanExecution, AUnitWithATargetLooksAheadAtItsOrdersAfterATurnStarts)
+{
+   const struct
+   {
+      const char* what;
+      F32 now;
+      bool target;
+      bool holding;
+      bool cos;
+      bool ignores;
+   } cases[] = {
+       {"32 ms into the turn", 32.0f, true, false, true, true},
+       {"96 ms into the turn", 96.0f, true, false, true, true},
+       {"128 ms into the turn", 128.0f, true, false, false, false},
+       {"without a target", 32.0f, false, false, false, false},
+       {"holding", 32.0f, true, true, false, true},
+   };
+   datablock->maxVisRange = 10.0f; // the target is kept by hand, not by sight
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      GamePlayer* enemy = addUnit(2, 2, Point2F(1500, 100));
+      unit->turnState = state;
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 10000.0f);
+      // Due soon (within 200 ms), not yet reached.
+      addStack(stay, 160.0f, {new COSOrder(), new IgnoreEnemyOrder(enemy->id)});
+      givePlan(unit, {stay});
+      unit->engageOnSight = 1;
+      unit->holdTimer = c.holding;
+      unit->targetId = c.target ? enemy->id : 0;
+      manager->playbackTime = c.now - 32.0f;
+      VL2Test::ConsoleCapture console;
+      step();
+      EXPECT_EQ(unit->engageOnSight, c.cos ? 0 : 1) << c.what;
+      EXPECT_EQ(console.contains("player COS override"), c.cos) << c.what;
+      EXPECT_EQ(unit->ignoredEnemyIds, c.ignores ? Vector<S32>({enemy->id}) : Vector<S32>()) << c.what;
+      for (GamePlayer* each : {unit, enemy})
+      {
+         state->removeUnit(each);
+         delete each;
+      }
+   }
+}
+
 TEST_F(PlanExecution, OnlyAReactionMoveOrTheWalkBackStopsThePlan)
 {
    const struct

@@ -191,6 +191,104 @@ TEST_F(Panic, AFlameVolumeKillsWhatItReachesUntilItsTimeIsUp)
    step();
    EXPECT_TRUE(far->alive);
 }
+// A volume's sound is one shot at the fire, heard once on a real tick; the unit holds no sound of
+// its own, so the volume ends by its time or by the unit moving with nothing left to stop.
+TEST_F(Panic, AVolumesSoundIsHeardOnceAndTheVolumeEndsByTimeOrByMoving)
+{
+   Con::evaluateScript("$sounds = \"\"; function sfxPlayWithPos(%name, %x, %y)"
+                       "{ $sounds = $sounds @ %name @ \";\"; }");
+   datablock->weaponArg1 = 200.0f;
+   datablock->weaponArg2 = 40.0f;
+   datablock->weaponArg3 = 160.0f;
+   const struct
+   {
+      const char* weapon;
+      S32 projectileType;
+      S32 weaponType;
+      const char* heard;
+   } rows[] = {
+       // The volume's sound, then the shot of the bullet that leaves with it.
+       {"minigun", GPPT_MiniGun, GPWT_Minigun, "vl2audio_level_minigun_volume;vl2Audio_level_minigun_fire;"},
+       // The flame's fire, then the volume's sound, which a flame has none of.
+       {"flame", GPPT_Flame, GPWT_FlameThrower, "vl2audio_level_flame_fire;;"},
+   };
+   S32 id = 1;
+   for (const auto& row : rows)
+      for (bool moving : {false, true})
+      {
+         const std::string what = std::string(row.weapon) + (moving ? ", moving" : ", standing");
+         datablock->projectileType = row.projectileType;
+         datablock->weaponTypeValue = row.weaponType;
+         GamePlayer* unit = addUnit(id, 1, Point2F(500, 1000 + 100 * id));
+         id++;
+         unit->rotation = 90.0f;
+         Con::evaluateScript("$sounds = \"\";");
+         manager->duringRealTick = true;
+         unit->fire(true, Point2F(700, unit->getPosition().y));
+         ASSERT_TRUE(unit->meleeActive) << what;
+         if (moving)
+         {
+            unit->hasMoveTarget = true;
+            unit->moveTarget = unit->getPosition() + Point2F(0, 300);
+         }
+         step();
+         EXPECT_EQ(unit->meleeActive, !moving) << what;
+         EXPECT_EQ(unit->meleeVolume.get() != nullptr, !moving) << what;
+         for (S32 i = 0; i < 6; i++)
+            step();
+         manager->duringRealTick = false;
+         EXPECT_FALSE(unit->meleeActive) << what;
+         EXPECT_FALSE(unit->meleeVolume) << what;
+         EXPECT_STREQ(Con::readVariable("$sounds"), row.heard) << what;
+         unit->hasMoveTarget = false;
+      }
+   Con::evaluateScript("$sounds = \"\";");
+}
+
+// Of the units a volume reaches, the invincible, those out of play and the dead are spared; a
+// neutral one dies but is listed in neither kill list.
+TEST_F(Panic, AVolumeSparesTheInvincibleAndThoseOutOfPlay)
+{
+   datablock->projectileType = GPPT_Flame;
+   datablock->weaponArg1 = 200.0f;
+   datablock->weaponArg2 = 90.0f;
+   datablock->weaponArg3 = 320.0f;
+   GamePlayer* flamer = addUnit(1, 1, Point2F(500, 1000));
+   flamer->rotation = 90.0f;
+   flamer->visionAngle = 360.0f;
+   const struct
+   {
+      const char* who;
+      S32 team;
+      bool invincible;
+      bool outOfPlay;
+      bool dies;
+   } victims[] = {
+       {"an enemy", 2, false, false, true},
+       {"an invincible enemy", 2, true, false, false},
+       {"an enemy out of play", 2, false, true, false},
+       {"a civilian", 3, false, false, true},
+   };
+   S32 id = 2;
+   Vector<GamePlayer*> units;
+   for (const auto& v : victims)
+   {
+      GamePlayer* unit = addUnit(id, v.team, Point2F(600, 960 + 20 * id));
+      unit->invincible = v.invincible;
+      unit->deactivated = v.outOfPlay;
+      units.push_back(unit);
+      id++;
+   }
+   manager->playbackTime = 32.0f;
+   flamer->fire(true, Point2F(700, 1000));
+   ASSERT_TRUE(flamer->meleeActive);
+   step();
+   for (U32 i = 0; i < units.size(); i++)
+      EXPECT_EQ(units[i]->alive, !victims[i].dies) << victims[i].who;
+   EXPECT_EQ(flamer->meleeKilledEnemyIds, Vector<S32>({2})) << "the civilian is in neither list";
+   EXPECT_TRUE(flamer->meleeKilledFriendIds.empty());
+}
+
 TEST_F(Panic, AFlameReachesOnlyWhatItsUnitNotices)
 {
    datablock->projectileType = GPPT_Flame;

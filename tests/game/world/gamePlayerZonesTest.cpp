@@ -4,6 +4,7 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
@@ -157,6 +158,97 @@ TEST_F(Zones, HoldNoTargetAndHostageZones)
    EXPECT_FALSE(unit->untargetable);
 }
 
+// An intruder in an alarm zone is passed on by the first unit of the alarm's team, to that unit's
+// mates, only while that first unit is unaware; the first unit itself is not made aware.
+TEST_F(Zones, AnAlarmZoneIsRaisedByTheFirstUnitOfItsTeam)
+{
+   GameTrigger* alarm = zone("alarm", 100, 100);
+   alarm->isAlarmZone = true;
+   alarm->alarmId = 2;
+   const struct
+   {
+      const char* what;
+      S32 intruderTeam;
+      Point2F at;
+      bool firstAware;
+      bool mateTold;
+   } cases[] = {
+       {"an enemy inside, the first guard unaware", 1, Point2F(200, 200), false, true},
+       {"an enemy inside, the first guard aware", 1, Point2F(200, 200), true, false},
+       {"a unit of the alarm's own team inside", 2, Point2F(200, 200), false, false},
+       {"an enemy outside", 1, Point2F(600, 600), false, false},
+   };
+   for (const auto& c : cases)
+   {
+      GamePlayer* first = walker(11, 2, Point2F(900, 100));
+      GamePlayer* mate = walker(12, 2, Point2F(900, 300));
+      GamePlayer* intruder = walker(13, c.intruderTeam, c.at);
+      first->aware = c.firstAware;
+      mate->aware = false;
+      intruder->applyZones();
+      EXPECT_EQ(mate->aware, c.mateTold) << c.what;
+      EXPECT_EQ(mate->awareOfIds, c.mateTold ? Vector<S32>({13}) : Vector<S32>()) << c.what;
+      EXPECT_EQ(first->aware, c.firstAware) << c.what << ": the first guard only passes it on";
+      for (GamePlayer* unit : {first, mate, intruder})
+      {
+         state->removeUnit(unit);
+         delete unit;
+      }
+   }
+}
+
+// A team-2 unit lowers the least squared distance to a target zone's centre; a light room of the
+// unit's team puts the lights out before the turn start, and not after it.
+TEST_F(Zones, TargetZonesAndLightRooms)
+{
+   GameTrigger* target = zone("target", 100, 100);
+   target->isTargetZone = true;
+   GameTrigger* lights = zone("lights", 500, 500);
+   lights->isLightRoom = true;
+   lights->lightRoomValue = 1;
+
+   walker(1, 1, Point2F(200, 210))->applyZones();
+   EXPECT_EQ(state->closestToTargetZoneSq, 10000000.0f) << "team 1 does not count";
+   GamePlayer* far = walker(2, 2, Point2F(230, 240));
+   far->applyZones();
+   EXPECT_FLOAT_EQ(state->closestToTargetZoneSq, 30.0f * 30.0f + 40.0f * 40.0f);
+   walker(3, 2, Point2F(203, 204))->applyZones();
+   EXPECT_FLOAT_EQ(state->closestToTargetZoneSq, 25.0f);
+   far->applyZones();
+   EXPECT_FLOAT_EQ(state->closestToTargetZoneSq, 25.0f) << "only ever lowered";
+
+   const struct
+   {
+      const char* what;
+      S32 team;
+      bool pastTurnStart;
+      bool lightsOut;
+   } cases[] = {
+       {"its team before the turn start", 1, false, true},
+       {"another team", 2, false, false},
+       {"its team after the turn start", 1, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->visMode = 2;
+      manager->loadingPhaseFinished = c.pastTurnStart;
+      manager->turnStartTime = 0.0f;
+      Con::writeVariable("$gcmVisMode", "2");
+      Con::writeVariable("$gcmUsedLightRoomLastTurn", "0");
+      GamePlayer* unit = walker(20, c.team, Point2F(600, 600));
+      unit->applyZones();
+      EXPECT_EQ(manager->visMode, c.lightsOut ? 0 : 2) << c.what;
+      EXPECT_STREQ(Con::readVariable("$gcmVisMode"), c.lightsOut ? "0" : "2") << c.what;
+      EXPECT_STREQ(Con::readVariable("$gcmUsedLightRoomLastTurn"), c.lightsOut ? "1" : "0") << c.what;
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->visMode = 0;
+   manager->loadingPhaseFinished = false;
+   Con::writeVariable("$gcmVisMode", "");
+   Con::writeVariable("$gcmUsedLightRoomLastTurn", "");
+}
+
 TEST_F(Zones, BoxesAndDisputeExits)
 {
    GameTrigger* box = zone("targetBox", 100, 100);
@@ -194,11 +286,39 @@ TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)
    GameTrigger* exit = zone("exit", 100, 100);
    exit->isExit = true;
    datablock->isHostage = true;
-   GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
-   hostage->tutorialHostageAndBidZones();
-   EXPECT_EQ(state->hostagesRescued, 1);
-   EXPECT_TRUE(hostage->deactivated);
-   EXPECT_TRUE(hostage->hostageFree);
+   // The plan editor lets go of a rescued hostage it has selected, and of no other unit; a copy of
+   // the turn leaves the editor alone.
+   PlanEditor& editor = PlanEditor::get();
+   StrongRefPtr<TurnState> copy(new TurnState());
+   const struct
+   {
+      const char* what;
+      S32 selected;
+      bool inCopy;
+      S32 selectedAfter;
+   } rescues[] = {
+       {"the selected hostage", 5, false, -1},
+       {"another unit selected", 9, false, 9},
+       {"the selected hostage in a copy of the turn", 5, true, 5},
+   };
+   for (const auto& c : rescues)
+   {
+      editor.reset();
+      editor.selected.unitId = c.selected;
+      GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
+      if (c.inCopy)
+         hostage->turnState = copy;
+      TurnState& rescuer = c.inCopy ? *copy : *state;
+      rescuer.hostagesRescued = 0;
+      hostage->tutorialHostageAndBidZones();
+      EXPECT_EQ(rescuer.hostagesRescued, 1) << c.what;
+      EXPECT_TRUE(hostage->deactivated) << c.what;
+      EXPECT_TRUE(hostage->hostageFree) << c.what;
+      EXPECT_EQ(editor.selected.unitId, c.selectedAfter) << c.what;
+      state->removeUnit(hostage);
+      delete hostage;
+   }
+   editor.reset();
    datablock->isHostage = false;
 
    GameTrigger* bid = zone("bidzone", 1000, 0, 200, 2000);

@@ -393,6 +393,66 @@ TEST(PolygonSetTests, OverlapsOfSetsAndPolylines)
    EXPECT_FALSE(a.overlapsPolyline({}));
 }
 
+// A ring with an island in its hole: the point descent goes through the hole into the island, a
+// set lying wholly inside a rectangle overlaps it, and the outline is written depth first.
+TEST(PolygonSetTests, AnIslandInAHoleIsReachedThroughTheHole)
+{
+   PolygonSet ring = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   PolygonBuilder builder;
+   builder.reset();
+   builder.addPolygonSet(ring, true);
+   builder.addContour(square(40, 40, 20), true);
+   PolygonSet set;
+   ASSERT_TRUE(builder.buildUnion(set, false));
+   ASSERT_EQ(set.contours().size(), 4u);
+   const PolygonSet::Contour& outer = set.contours()[1];
+   ASSERT_EQ(outer.childCount, 1u);
+   const U32 hole = outer.firstChild;
+   ASSERT_TRUE(set.contours()[hole].isHole());
+   ASSERT_EQ(set.contours()[hole].childCount, 1u);
+   const S32 island = S32(set.contours()[hole].firstChild);
+   EXPECT_FALSE(set.contours()[island].isHole());
+
+   const struct
+   {
+      Point2F point;
+      S32 contour;
+   } cases[] = {
+       {Point2F(10, 10), 1},      // in the ring
+       {Point2F(30, 30), -1},     // in the hole, outside the island
+       {Point2F(50, 50), island}, // in the island
+       {Point2F(40, 50), island}, // on the island's edge
+       {Point2F(60, 50), island}, // on the island's far edge
+       {Point2F(25, 50), -1},     // on the hole's edge
+   };
+   for (const auto& c : cases)
+   {
+      S32 index = 99;
+      EXPECT_EQ(set.containsPoint(c.point, &index), c.contour >= 0) << c.point.x << "," << c.point.y;
+      EXPECT_EQ(index, c.contour) << c.point.x << "," << c.point.y;
+   }
+
+   // No corner of the rectangle is in the set and no side crosses it: the set's first vertex is.
+   PolygonSet small = built({{square(10, 10, 5), true}});
+   EXPECT_TRUE(small.overlapsRect(RectF(0, 0, 50, 50)));
+   EXPECT_FALSE(small.overlapsRect(RectF(20, 20, 50, 50)));
+
+   S32 counter = 0;
+   const std::string text = GameTest::bytesOf([&](Stream& s) { set.printOutline(s, nullptr, &counter); });
+   std::vector<std::string> headers;
+   for (size_t at = 0; at < text.size();)
+   {
+      const size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      if (line == "EDGE" || line == "HOLE")
+         headers.push_back(line);
+      at = end + 1;
+   }
+   EXPECT_EQ(headers, (std::vector<std::string>{"EDGE", "HOLE", "EDGE"})) << text;
+   EXPECT_EQ(counter, 3 * 3) << "each record adds its vertex count less one";
+   EXPECT_NE(text.find("\n40.000000 40.000000\n"), std::string::npos) << text;
+}
+
 TEST(PolygonBuilder, RefusesCoordinatesClipperCannotTake)
 {
    const F32 values[] = {std::numeric_limits<F32>::quiet_NaN(), std::numeric_limits<F32>::infinity(),

@@ -462,3 +462,51 @@ TEST_F(PlayerEffectsTest, FootprintsAreLaidWhereTheSurfaceShowsThem)
    manager.clearData();
    Korvex::FS::mountSystem().unmount(root.get());
 }
+
+TEST_F(PlayerEffectsTest, SurfaceSoundIdsChooseStepsAndLandingsAVehicleSoundsAsMetal)
+{
+   Material surface;
+   MatInstance surfaceInstance(surface);
+   MarkedGround* ground = new MarkedGround(&surfaceInstance);
+   ASSERT_TRUE(ground->registerWithSim());
+   Sim::rootGroup()->addObject(ground);
+   inContainer(ground);
+   Player* player = makeClientPlayer(Point3F(0, 0, 0.2f));
+   player->applyRenderTransform(player->transformRef());
+   played();
+   // A step's id of -1 falls back to the vehicle's metal; a landing's falls back only at 0, so
+   // a landing on -1 is silent even on a vehicle, and the soft landing sound is never chosen.
+   const struct
+   {
+      S32 id;
+      bool vehicle;
+      std::vector<std::string> step, landing;
+   } rows[] = {{-1, false, {}, {}},
+               {-1, true, {"MetalStep"}, {}},
+               {0, false, {"SoftStep"}, {}},
+               {0, true, {"SoftStep"}, {"MetalImpact"}},
+               {1, false, {"HardStep"}, {"HardImpact"}},
+               {2, true, {"MetalStep"}, {"MetalImpact"}},
+               {3, false, {"SnowStep"}, {"SnowImpact"}},
+               {4, true, {}, {}}};
+   const U32 plainMask = ground->getTypeMask();
+   for (const auto& row : rows)
+   {
+      surface.mFootstepSoundId = row.id;
+      surface.mImpactSoundId = row.id;
+      ground->setTypeMask(row.vehicle ? plainMask | VehicleObjectType : plainMask);
+      footfall(player, true);
+      EXPECT_EQ(played(), row.step) << row.id << " " << row.vehicle;
+      player->pendingImpactSound = 1;
+      player->emitImpactSound();
+      EXPECT_EQ(played(), row.landing) << row.id << " " << row.vehicle;
+   }
+   // A surface's own sounds win over its ids.
+   surface.mFootstepSoundCustom = Sim::lookupObjectOf<SFXTrack>("WadingStep");
+   surface.mImpactSoundCustom = Sim::lookupObjectOf<SFXTrack>("ExitSplash");
+   footfall(player, true);
+   EXPECT_EQ(played(), std::vector<std::string>({"WadingStep"}));
+   player->pendingImpactSound = 1;
+   player->emitImpactSound();
+   EXPECT_EQ(played(), std::vector<std::string>({"ExitSplash"}));
+}

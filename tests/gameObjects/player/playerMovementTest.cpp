@@ -180,15 +180,18 @@ TEST_F(PlayerMovementTest, AStepBelowTheStepHeightIsClimbedAndAHigherOneStops)
    const struct
    {
       F32 height;
+      bool allowStep;
       bool climbed;
-   } rows[] = {{0.5f, true}, {1.5f, false}};
+   } rows[] = {{0.5f, true, true}, {1.5f, true, false}, {0.5f, false, false}};
    F32 x = 0.0f;
    for (const auto& row : rows)
    {
       x += 30.0f;
       makeBlock(Point3F(x, 0, -1), Point3F(10, 40, 1));
-      // The step's near face is at y = 3.
-      makeBlock(Point3F(x, 8, 0), Point3F(10, 10, row.height));
+      // The step's near face is at y = 3; a mesh may refuse to be stepped on.
+      const TSStatic* step = makeBlock(Point3F(x, 8, 0), Point3F(10, 10, row.height));
+      if (!row.allowStep)
+         eval((std::to_string(step->getId()) + ".allowPlayerStep = false;").c_str());
       Player* player = makePlayer("BipedData", Point3F(x, 0, 0));
       ticks(player, 30, moveOf(0, 1));
       const Point3F at = player->transformRef().getPosition();

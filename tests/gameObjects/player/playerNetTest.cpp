@@ -12,6 +12,7 @@
 #include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/staticShape.h"
+#include "scene/sceneManager.h"
 #include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,19 @@ protected:
       EXPECT_TRUE(player->registerWithSim());
       Sim::rootGroup()->addObject(player);
       return player;
+   }
+
+   /// A server player, ghosted to every client, that has walked five ticks forward since the
+   /// ghost was made; the update that tells of it is not sent yet. Its ghost, or null.
+   Player* walkingGhost()
+   {
+      Player* player = makeServerPlayer(Point3F(0, 0, 0));
+      player->enterGhostAlwaysSet();
+      startGhosting();
+      const Move forward = moveOf(0, 1);
+      for (S32 tick = 0; tick < 5; tick++)
+         player->tickStep(&forward);
+      return dynamic_cast<Player*>(player->clientObject());
    }
 
    /// Makes the server player the client's control object and starts ghosting: its ghost on the
@@ -244,15 +258,10 @@ TEST_F(PlayerNetTest, AWatchedPlayerWalksToCorrectionsOverAtMostThreeTicks)
 
 TEST_F(PlayerNetTest, AWatchedGhostPredictsWithTheLastMoveForItsTicksThenStands)
 {
-   Player* player = makeServerPlayer(Point3F(0, 0, 0));
-   player->enterGhostAlwaysSet();
-   startGhosting();
-   Player* ghost = dynamic_cast<Player*>(player->clientObject());
-   ASSERT_NE(ghost, nullptr);
    // The server's player walks; its update carries the move it walked with.
+   Player* ghost = walkingGhost();
+   ASSERT_NE(ghost, nullptr);
    const Move forward = moveOf(0, 1);
-   for (S32 tick = 0; tick < 5; tick++)
-      player->tickStep(&forward);
    passes(3);
    ASSERT_EQ(ghost->predictTicksLeft, Player::sMaxPredictionTicks);
    ASSERT_EQ(ghost->interp.lastMove.y, forward.y);
@@ -263,18 +272,45 @@ TEST_F(PlayerNetTest, AWatchedGhostPredictsWithTheLastMoveForItsTicksThenStands)
    S32 moving = 0;
    for (S32 tick = 0; tick < 40; tick++)
    {
-      ghost->lastRenderStamp = Sim::currentTime();
+      ghost->lastRenderStamp = SceneManager::frameStamp();
       ghost->tickStep(nullptr);
       const F32 y = ghost->transformRef().getPosition().y;
       moving += y != last;
       last = y;
    }
    EXPECT_EQ(moving, Player::sMaxPredictionTicks);
+   // Ticks without prediction left use none: the count stays at 0 for the next update to refill.
+   EXPECT_EQ(ghost->predictTicksLeft, 0);
    // Not drawn, a ghost runs no physics at all.
    ghost->predictTicksLeft = 5;
    ghost->lastRenderStamp = 0;
    ghost->tickStep(nullptr);
    EXPECT_EQ(ghost->transformRef().getPosition().y, last);
+}
+
+TEST_F(PlayerNetTest, AGhostRunsItsPhysicsInTheFrameItWasUpdatedOrDrawnIn)
+{
+   Player* ghost = walkingGhost();
+   ASSERT_NE(ghost, nullptr);
+   // A frame is drawn before the update: the update stamps the ghost with that frame.
+   SceneManager::advanceFrameStamp();
+   passes(3);
+   EXPECT_EQ(ghost->lastRenderStamp, SceneManager::frameStamp());
+   while (ghost->interp.warpTicksLeft > 0)
+      ghost->tickStep(nullptr);
+   const auto moves = [&]()
+   {
+      const F32 before = ghost->transformRef().getPosition().y;
+      ghost->tickStep(nullptr);
+      return ghost->transformRef().getPosition().y != before;
+   };
+   EXPECT_TRUE(moves()) << "updated in this frame";
+   // A frame drawn without the ghost, and no update since: no physics.
+   SceneManager::advanceFrameStamp();
+   EXPECT_FALSE(moves()) << "neither drawn nor updated in this frame";
+   // Drawn in a frame, it runs its physics in the ticks before the next frame.
+   ghost->lastRenderStamp = SceneManager::frameStamp();
+   EXPECT_TRUE(moves()) << "drawn in this frame";
 }
 
 TEST_F(PlayerNetTest, OnlyScriptActionsTravelAndIndicesBeyondTheTableAreIgnored)

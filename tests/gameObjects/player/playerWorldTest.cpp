@@ -1,7 +1,9 @@
 // Players among the level's volumes: walking through a trigger enters and leaves it, a physical
 // zone scales the velocity of a player moving into it, and server players hear when they leave
-// and re-enter the mission area (and may be deleted by that callback).
+// and re-enter the mission area (and may be deleted by that callback); items at the player's feet
+// are collided with unless hidden or thrown by that player.
 
+#include "gameObjects/item.h"
 #include "gameObjects/player/playerTestSupport.h"
 #include "gameObjects/world/missionArea.h"
 #include "gameObjects/world/physicalZone.h"
@@ -34,6 +36,12 @@ protected:
       if (MissionArea* area = MissionArea::findServerObject())
          area->deleteObject();
       PlayerFixture::TearDown();
+   }
+   /// Players log "onCollision <name of what they hit>;".
+   void logCollisions()
+   {
+      eval("function PlayerData::onCollision(%this, %obj, %col, %vec, %len)"
+           "{ $log = $log @ \"onCollision \" @ %col.getName() @ \";\"; }");
    }
    template<class T> T* makeVolume(const std::string& declaration)
    {
@@ -156,5 +164,60 @@ TEST_F(PlayerWorldTest, WithoutAMissionAreaNothingIsHeard)
    ticks(player, 5, moveOf(0, 1));
    EXPECT_EQ(log(), "");
    EXPECT_TRUE(player->withinMissionArea);
+}
+TEST_F(PlayerWorldTest, AnItemAtThePlayersFeetCollidesUnlessHiddenOrThrownByThatPlayer)
+{
+   eval("datablock ItemData(FootItem) { shapeFile = \"shapes/slab.dts\"; };"
+        "function ItemData::onCollision(%this, %obj, %col, %vec, %len) {}");
+   logCollisions();
+   makeFloor();
+   const struct
+   {
+      const char* name;
+      const char* setUp;
+      bool collides;
+   } rows[] = {
+       {"FootPlain", "", true},
+       {"FootHidden", "%item.setHidden(true);", false},
+       {"FootThrown", "%item.setCollisionTimeout(%player);", false},
+       {"FootThrownByAnother", "%item.setCollisionTimeout(%other);", true},
+   };
+   F32 x = 0.0f;
+   for (const auto& row : rows)
+   {
+      x += 10.0f;
+      Player* player = makePlayer("BipedData", Point3F(x, 0, 0));
+      Player* other = makePlayer("BipedData", Point3F(x, 50, 0));
+      const std::string made =
+          eval(("return new Item(" + std::string(row.name) +
+                ") { dataBlock = FootItem; static = true; position = \"" + std::to_string(x) + " 0.3 0\"; };")
+                   .c_str());
+      Item* item = Sim::lookupObjectOf<Item>(made.c_str());
+      ASSERT_NE(item, nullptr) << row.name;
+      inContainer(item);
+      const std::string script = std::string("%item = ") + made +
+                                 "; %player = " + std::to_string(player->getId()) +
+                                 "; %other = " + std::to_string(other->getId()) + ";" + row.setUp;
+      eval(script.c_str());
+      clearLog();
+      ticks(player, 3, Move::NullMove);
+      EXPECT_EQ(log(), row.collides ? std::string("onCollision ") + row.name + ";" : std::string())
+          << row.name;
+   }
+}
+TEST_F(PlayerWorldTest, WalkingIntoAWallCollidesWithItButNotWithTheFloorUnderfoot)
+{
+   logCollisions();
+   TSStatic* floor = makeFloor();
+   ASSERT_NE(floor, nullptr);
+   floor->assignName("WalkFloor");
+   TSStatic* wall = makeBlock(Point3F(0, 4, 0), Point3F(10, 1, 3));
+   ASSERT_NE(wall, nullptr);
+   wall->assignName("WalkWall");
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 0));
+   ticks(player, 40, moveOf(0, 1));
+   EXPECT_LT(player->transformRef().getPosition().y, 3.6f);
+   EXPECT_NE(log().find("onCollision WalkWall;"), std::string::npos) << log();
+   EXPECT_EQ(log().find("WalkFloor"), std::string::npos) << log();
 }
 } // namespace

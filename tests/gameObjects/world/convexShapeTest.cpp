@@ -520,6 +520,40 @@ TEST_F(ConvexShapeTest, TheTestPluginGivesTheShapeAStaticBodyInTheClientWorld)
    EXPECT_TRUE(scope.plugin.world("client").bodies.empty());
 }
 
+TEST_F(ConvexShapeTest, AHullThePluginRefusesLeavesTheShapeWithoutABody)
+{
+   PhysicsTest::PluginScope scope;
+   ConvexShape* flat = scripted("Flat");
+   ASSERT_NE(flat->getPhysicsBody(), nullptr);
+   // A triangle with no thickness: top and bottom in one plane, three sides around it. Its three
+   // corners are too few for the test plug-in's hull.
+   Vector<MatrixF>& surfaces = flat->surfaces();
+   surfaces.clear();
+   const auto add = [&surfaces](const Point3F& normal, const Point3F& position)
+   {
+      MatrixF surface;
+      surface.setColumn(0, mCross(Point3F(0.0f, 0.0f, 1.0f), normal).isZero()
+                               ? Point3F(1.0f, 0.0f, 0.0f)
+                               : mCross(Point3F(0.0f, 0.0f, 1.0f), normal));
+      surface.setColumn(1, mCross(normal, surface.getColumn(0)));
+      surface.setColumn(2, normal);
+      surface.setPosition(position);
+      surfaces.push_back(surface);
+   };
+   add(Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f));
+   add(Point3F(0.0f, 0.0f, -1.0f), Point3F(0.0f, 0.0f, 0.0f));
+   for (F32 degrees : {90.0f, 210.0f, 330.0f})
+   {
+      const F32 a = mDegToRad(degrees);
+      add(Point3F(std::cos(a), std::sin(a), 0.0f), Point3F(std::cos(a), std::sin(a), 0.0f));
+   }
+   flat->updateGeometry(true);
+   ASSERT_EQ(flat->getGeometry().points.size(), 3u);
+   EXPECT_EQ(flat->getPhysicsBody(), nullptr);
+   EXPECT_TRUE(scope.plugin.world("client").bodies.empty());
+   flat->deleteObject();
+}
+
 TEST_F(ConvexShapeTest, TheUpdateCarriesTransformMaterialAndSurfaces)
 {
    ConvexShape* from = scripted("From", {}, "material = \"Other\";");

@@ -5,6 +5,7 @@
 
 #include "gui/containers/guiTabBookCtrl.h"
 
+#include "gui/buttons/guiButtonBaseCtrl.h"
 #include "gui/controls/guiTabPageCtrl.h"
 #include "gui/guiInputTestSupport.h"
 
@@ -304,6 +305,35 @@ TEST_F(GuiTabBookTest, APageStartsAsTabPageAndKeepsTabbingInside)
    }
    EXPECT_EQ(page->nextTabStop(named("Before"), true), nullptr) << "from outside the page";
    EXPECT_EQ(page->prevTabStop(named("After"), true), nullptr);
+}
+
+TEST_F(GuiTabBookTest, APageRefitsWhenAskedAndPassesPressesToTheChildUnderThem)
+{
+   GuiTabBookCtrl* tabs = book("", 2);
+   GuiTabPageCtrl* page = static_cast<GuiTabPageCtrl*>(tabs->headers()[1].page);
+   const Point2I fitted = page->getExtent();
+   ASSERT_NE(fitted, Point2I(50, 50));
+   // The inspector's apply refits a page that asks for it, and leaves one that does not.
+   page->resize(Point2I(0, 0), Point2I(50, 50));
+   page->inspectPostApply();
+   EXPECT_EQ(page->getExtent(), fitted);
+   eval("Book.getObject(1).fitBook = false;");
+   page->resize(Point2I(0, 0), Point2I(50, 50));
+   page->inspectPostApply();
+   EXPECT_EQ(page->getExtent(), Point2I(50, 50));
+
+   eval("Book.getObject(1).add(new GuiButtonCtrl(Pressed) { profile = BookProfile; position = \"10 10\";"
+        "   extent = \"20 20\"; });");
+   GuiButtonBaseCtrl* button = named<GuiButtonBaseCtrl>("Pressed");
+   ASSERT_NE(button, nullptr);
+   GuiInputEvent event;
+   // The page's own background: nobody is pressed.
+   event.mousePoint = page->toGlobalPoint(Point2I(40, 40));
+   page->onMouseDown(event);
+   EXPECT_FALSE(button->isDepressed());
+   event.mousePoint = page->toGlobalPoint(Point2I(15, 15));
+   page->onMouseDown(event);
+   EXPECT_TRUE(button->isDepressed());
 }
 
 TEST_F(GuiTabBookTest, InTheEditorAPressOnAHeaderSelectsItsPage)

@@ -361,6 +361,28 @@ TEST_F(GuiMLTextInputTest, EscapeRunsItsCommandOrGoesOn)
    eval("Canvas.setContent(\"\"); Screen.delete();");
 }
 
+TEST_F(GuiMLTextInputTest, TheEditFillsItsParentsHeightAndTakesTheKeyboardWhileFocused)
+{
+   GuiMLTextEditCtrl* edit = static_cast<GuiMLTextEditCtrl*>(show("abc", "GuiMLTextEditCtrl"));
+   // Shorter than the screen it sits in, it grows to the screen's height; taller stays taller.
+   EXPECT_EQ(edit->getExtent(), Point2I(300, 480));
+   edit->resize(Point2I(10, 10), Point2I(300, 600));
+   EXPECT_EQ(edit->getExtent(), Point2I(300, 600));
+
+   PlatformWindow* window = canvas->platformWindow();
+   window->setKeyboardTranslation(false);
+   edit->setFirstResponder();
+   EXPECT_TRUE(window->keyboardTranslation());
+   EXPECT_FALSE(window->acceleratorsEnabled());
+   // Shift+Tab goes on to the parent; it does not type a tab.
+   tap(SDL_SCANCODE_TAB, SDL_SCANCODE_LSHIFT);
+   EXPECT_EQ(std::string(edit->getValue()), "abc");
+   canvas->setFirstResponderControl(nullptr);
+   EXPECT_FALSE(window->keyboardTranslation());
+   EXPECT_TRUE(window->acceleratorsEnabled());
+   eval("Canvas.setContent(\"\"); Screen.delete();");
+}
+
 TEST_F(GuiMLTextInputTest, TheHandShowsOverLinksWhenAsked)
 {
    GuiMLTextCtrl* ml = show("plain <a:x>link</a>");

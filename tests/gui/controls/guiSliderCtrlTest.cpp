@@ -189,6 +189,30 @@ TEST_F(GuiSliderTest, DisableClickingIgnoresPressesButFollowsTheWheel)
    EXPECT_EQ(counter("$cmd"), 1);
 }
 
+TEST_F(GuiSliderTest, APressEndsWithTheCommandWhenDeactivatedAndFollowsThePointerInAndOut)
+{
+   GuiSliderCtrl* slider = makeSlider("value = 0.5; command = \"$cmd++;\";");
+   moveTo(xOf(0.5f), 20);
+   button(SDL_BUTTON_LEFT, true);
+   ASSERT_TRUE(slider->isThumbBeingDragged());
+   // Out of the slider and back, the press lets go of the thumb and takes it again.
+   moveTo(xOf(0.5f), 100);
+   EXPECT_FALSE(slider->isThumbBeingDragged());
+   moveTo(xOf(0.5f), 20);
+   EXPECT_TRUE(slider->isThumbBeingDragged());
+   // Deactivated while pressed: the press ends with the command, and the mouse is free again.
+   eval("Slider.setActive(false);");
+   EXPECT_FALSE(slider->isThumbBeingDragged());
+   EXPECT_EQ(counter("$cmd"), 1);
+   EXPECT_FALSE(slider->isMouseLocked());
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(counter("$cmd"), 1);
+   // An inactive slider leaves the wheel to the controls around it.
+   wheel(1);
+   EXPECT_EQ(value(), 0.5f);
+   EXPECT_EQ(counter("$cmd"), 1);
+}
+
 TEST_F(GuiSliderTest, TheValueTextNeedsRoomForTheFontUnderTheThumb)
 {
    eval("SliderProfile.fontSize = 16;");

@@ -10,6 +10,7 @@
 #include "gui/guiPixelFixture.h"
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -37,16 +38,21 @@ protected:
            "new GuiControlProfile(SkinnedSlider) { bitmap = \"art/sliderCells\"; };"
            "new Transition(Blink) { dataString[0] = \"0.5\"; dataString[3] = \"0 1 0\"; };");
    }
+   /// The slider "Slider", 200 x 40 with the fields given, on a white screen.
+   GuiSliderCtrl* onBackdrop(const std::string& fields)
+   {
+      eval(("new GuiControl(Screen) { profile = WhiteBackdrop; extent = \"640 480\"; "
+            "   new GuiSliderCtrl(Slider) { extent = \"200 40\"; " +
+            fields + " }; }; Canvas.setContent(Screen);")
+               .c_str());
+      return named<GuiSliderCtrl>("Slider");
+   }
 };
 } // namespace
 
 TEST_F(GuiSliderGLTest, TheDrawnSliderShowsItsTrackThumbAndValue)
 {
-   eval("new GuiControl(Screen) { profile = WhiteBackdrop; extent = \"640 480\"; "
-        "   new GuiSliderCtrl(Slider) { profile = SliderProfile; position = \"20 20\"; extent = \"200 40\"; "
-        "      ticks = 0; }; };"
-        "Canvas.setContent(Screen);");
-   GuiSliderCtrl* slider = named<GuiSliderCtrl>("Slider");
+   GuiSliderCtrl* slider = onBackdrop("profile = SliderProfile; position = \"20 20\"; ticks = 0;");
    ASSERT_TRUE(slider->displaysValue());
    // Value 0.5 on a track of 200 - (10 + 8) / 2 = 191: the thumb at 95 - 4 from the track's start
    // (x 25), 8 wide and 20 high at the top.
@@ -113,6 +119,38 @@ TEST_F(GuiSliderGLTest, ASkinnedSliderDrawsItsCapsTrackAndThumbFromTheProfileCel
            {215, 110, cellRgb(2), "right cap"},
            {119, 110, cellRgb(3), "thumb"}},
           "skinned slider");
+}
+
+TEST_F(GuiSliderGLTest, ASkinnedSliderShowsTheHoverThumbAndTicksBelowItsTrack)
+{
+   GuiSliderCtrl* slider = onBackdrop("profile = SkinnedSlider; position = \"20 100\"; ticks = 1;");
+   ASSERT_TRUE(slider->hasTexture());
+   slider->onMouseEnter(GuiInputEvent());
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::expectPixels(image.get(), {{119, 110, cellRgb(4), "the hovered thumb"}}, 2, "hovered");
+   // 40 high, so the ticks hang below the 20-high cells: track 190 long from x 25, middle row 120;
+   // ticks i = 0, 1, 2 near x 26, 121 and 216, black from row 125 to 132, then light grey one pixel
+   // right from 126 to 134 (a line may light the pixel before its coordinate).
+   const auto found = [&](S32 x0, S32 x1, S32 y0, S32 y1, U8 low, U8 high)
+   {
+      for (S32 y = y0; y <= y1; y++)
+         for (S32 x = x0; x <= x1; x++)
+         {
+            const Rgb c = at(image.get(), x, y);
+            if (c.r >= low && c.r <= high && c.g >= low && c.g <= high && c.b >= low && c.b <= high)
+               return true;
+         }
+      return false;
+   };
+   for (S32 x : {26, 121, 216})
+   {
+      EXPECT_TRUE(found(x - 1, x, 125, 130, 0, 20)) << "black tick at " << x;
+      EXPECT_TRUE(found(x, x + 1, 131, 132, 215, 240)) << "light tick below it at " << x + 1;
+   }
+   EXPECT_FALSE(found(60, 100, 122, 136, 0, 240)) << "nothing between the ticks";
+   slider->onMouseLeave(GuiInputEvent());
+   image = frame();
+   GuiTest::expectPixels(image.get(), {{119, 110, cellRgb(3), "the thumb again"}}, 2, "left");
 }
 
 TEST_F(GuiSliderGLTest, ATrackAsLongAsTheIntegerRangeRunsRightFromItsStart)

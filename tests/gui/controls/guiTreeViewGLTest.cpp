@@ -167,6 +167,56 @@ TEST_F(GuiTreeViewGLTest, BadgesIconsAndLabelColours)
    eval("Lights.delete();");
 }
 
+TEST_F(GuiTreeViewGLTest, TheRenameFieldIsPlacedOverTheLabel)
+{
+   GuiTreeViewCtrl* tree = makeTree("textOffset = 3;");
+   eval("new SimGroup(Shelf) { new ScriptObject(Book); }; Tree.open(Shelf);");
+   const S32 group = tree->findItemByObjectId(named<SimObject>("Shelf")->getId());
+   tree->setItemExpanded(group, true);
+   tree->buildVisibleTree(true);
+   ASSERT_EQ(tree->visibleItems().size(), 2u);
+   tree->showItemRenameCtrl(tree->visibleItems()[1]);
+   GuiControl* field = tree->renameField();
+   ASSERT_NE(field, nullptr);
+   frame();
+   // Row 1 at level 1: the indent, the last child's connector (16), then the text offset; the
+   // field starts where the label's text would and reaches the tree's right edge, one row high.
+   EXPECT_EQ(field->getPosition(), Point2I(16 + 16 + 3, kRow));
+   EXPECT_EQ(field->getExtent(), Point2I(tree->getExtent().x - (16 + 16 + 3), kRow));
+   EXPECT_TRUE(field->isVisible());
+   eval("Shelf.delete();");
+}
+
+TEST_F(GuiTreeViewGLTest, PressesOnTheExpandButtonToggleTheExpansionAndWithCtrlTheSelection)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   tree->insertItem(0, "A", "", "", 0, 0);
+   tree->insertItem(1, "A1", "", "", 0, 0);
+   tree->insertItem(0, "B", "", "", 0, 0);
+   tree->buildVisibleTree(true);
+   frame();
+   // The button of A fills the first 16 pixels of row 0.
+   {
+      GuiTreeViewCtrl::TreeItem* item = nullptr;
+      U32 zones = 0;
+      ASSERT_TRUE(tree->hitTestItem(tree->toGlobalPoint(Point2I(8, 8)), item, zones));
+      EXPECT_EQ(zones, U32(GuiTreeViewCtrl::HitRow | GuiTreeViewCtrl::HitButton));
+   }
+   // A plain press on the button opens A and leaves the selection alone.
+   input.moveTo(8, 8);
+   input.click(SDL_BUTTON_LEFT);
+   EXPECT_TRUE(tree->isItemExpanded(tree->getItem(1)));
+   EXPECT_FALSE(tree->isItemSelected(tree->getItem(1)));
+   // With Ctrl the same press also toggles A's selection, and closes it again.
+   Platform::advanceTime(2000);
+   input.key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+   input.button(SDL_BUTTON_LEFT, true);
+   input.button(SDL_BUTTON_LEFT, false);
+   input.key(SDL_SCANCODE_LCTRL, false);
+   EXPECT_TRUE(tree->isItemSelected(tree->getItem(1)));
+   EXPECT_FALSE(tree->isItemExpanded(tree->getItem(1)));
+}
+
 TEST_F(GuiTreeViewGLTest, DropMarkerFollowsADrag)
 {
    GuiTreeViewCtrl* tree = makeTree();

@@ -206,6 +206,74 @@ TEST_F(GuiTreeViewInputTest, APressThatDoesNotClearAddsAndItsReleaseNarrows)
    dropScreen();
 }
 
+TEST_F(GuiTreeViewInputTest, HoverBitsRightAndMiddlePressesAndTheReleaseCallback)
+{
+   makeTree();
+   tree->getItem(1)->setExpanded(true);
+   tree->buildVisibleTree(false);
+   const U32 hover = GuiTreeViewCtrl::ButtonHover | GuiTreeViewCtrl::TextHover | GuiTreeViewCtrl::IconHover;
+   const auto hoverOf = [&](S32 id) { return tree->getItem(id)->state & hover; };
+   // Over a row's text the item shows text hover; over its indent none; off the tree none.
+   Point2I at = rowPoint(1, 1);
+   moveTo(at.x, at.y);
+   EXPECT_EQ(hoverOf(2), U32(GuiTreeViewCtrl::TextHover));
+   at = rowPoint(1, 0);
+   moveTo(at.x, at.y);
+   EXPECT_EQ(hoverOf(2), 0u);
+   at = rowPoint(2, 1);
+   moveTo(at.x, at.y);
+   EXPECT_EQ(hoverOf(3), U32(GuiTreeViewCtrl::TextHover));
+   moveTo(at.x, 400);
+   EXPECT_EQ(hoverOf(3), 0u);
+
+   eval("function Tree::onRightMouseDown(%this, %id, %point, %object) {"
+        "   $log = $log @ \"rdown \" @ %id @ \" \" @ %object @ \" \"; }"
+        "function Tree::onRightMouseUp(%this, %id, %point, %object) { $log = $log @ \"rup \" @ %id @ \" \"; }"
+        "function Tree::onMouseUp(%this, %id, %clicks) { $log = $log @ \"up \" @ %id @ \" \"; }");
+   const auto log = [] { return std::string(Con::readVariable("$log")); };
+   // A right press reports and leaves the selection; its release on the text selects and reports.
+   tree->addSelection(5, false, true);
+   at = rowPoint(1, 1);
+   moveTo(at.x, at.y);
+   button(SDL_BUTTON_RIGHT, true);
+   EXPECT_EQ(log(), "rdown 2 0 ");
+   EXPECT_EQ(selected(), "5");
+   button(SDL_BUTTON_RIGHT, false);
+   EXPECT_EQ(log(), "rdown 2 0 rup 2 ");
+   EXPECT_EQ(selected(), "2");
+   // Released over the indent: the selection is cleared and nothing is reported.
+   eval("$log = \"\";");
+   at = rowPoint(1, 0);
+   moveTo(at.x, at.y);
+   button(SDL_BUTTON_RIGHT, true);
+   button(SDL_BUTTON_RIGHT, false);
+   EXPECT_EQ(log(), "rdown 2 0 ");
+   EXPECT_EQ(selected(), "");
+
+   // The left release tells script the item under it.
+   eval("$log = \"\";");
+   Platform::advanceTime(2000);
+   at = rowPoint(2, 1);
+   moveTo(at.x, at.y);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(log(), "up 3 ");
+
+   // The middle button dumps the item only with debug output on.
+   VL2Test::ConsoleCapture console;
+   at = rowPoint(2, 1);
+   moveTo(at.x, at.y);
+   click(SDL_BUTTON_MIDDLE);
+   EXPECT_FALSE(console.contains("debugging 3"));
+   eval("Tree.setDebug(true);");
+   click(SDL_BUTTON_MIDDLE);
+   EXPECT_TRUE(console.contains("debugging 3"));
+   EXPECT_TRUE(console.contains("contents of mSelectedItems:"));
+   EXPECT_TRUE(console.contains("wtf 0"));
+   EXPECT_TRUE(console.contains("contents of mSelected"));
+   EXPECT_TRUE(console.contains("cell info: (22,50) mCurrentDragCell=2 est=(40,50,60) ydiff=0"));
+   dropScreen();
+}
+
 TEST_F(GuiTreeViewInputTest, ExpandingAndScrolling)
 {
    makeTree();

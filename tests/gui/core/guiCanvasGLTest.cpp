@@ -7,6 +7,7 @@
 
 #include "gui/core/guiCanvas.h"
 
+#include "core/util/journal/process.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/screenshot.h"
@@ -16,6 +17,7 @@
 #include "gui/guiGLTestSupport.h"
 #include "gui/guiPixelCheck.h"
 #include "materials/materialManager.h"
+#include "scene/sceneManager.h"
 
 #include <fstream>
 #include <string>
@@ -626,6 +628,22 @@ TEST_F(GuiCanvasGLTest, EachFrameMovesTheMaterialsClockByTheElapsedTime)
    Sim::advanceTime(500);
    frame();
    EXPECT_NEAR(materials.totalTime() - start, 0.75f, 1e-4f);
+   // Main-loop passes that draw nothing leave the clock alone: the next frame's step covers all
+   // the time since the last drawn frame, so animated materials lose none of it.
+   const U32 stamp = SceneManager::frameStamp();
+   GFXDevice::get()->setAllowRender(false);
+   for (S32 pass = 0; pass < 2; pass++)
+   {
+      Sim::advanceTime(250);
+      Process::processSignal().raise();
+   }
+   GFXDevice::get()->setAllowRender(true);
+   EXPECT_NEAR(materials.totalTime() - start, 0.75f, 1e-4f);
+   EXPECT_EQ(SceneManager::frameStamp(), stamp) << "passes that draw nothing are no frames";
+   frame();
+   EXPECT_EQ(SceneManager::frameStamp(), stamp + 1) << "a drawn frame moves the frame stamp on";
+   EXPECT_NEAR(materials.deltaTime(), 0.5f, 1e-4f);
+   EXPECT_NEAR(materials.totalTime() - start, 1.25f, 1e-4f);
    if (owned)
       MaterialManager::destroyGlobal();
 }

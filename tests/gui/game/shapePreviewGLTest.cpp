@@ -241,6 +241,35 @@ TEST_F(LitObjectViewGLTest, TheLightKeepsItsPlaceBesideTheCameraAsItOrbits)
    EXPECT_LT(view->lastViewQuery().cameraMatrix.getColumn(1).z, -0.99f);
 }
 
+TEST_F(LitObjectViewGLTest, AMountedModelIsDrawnOnItsNodeOnlyWhenTheNodeExists)
+{
+   show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; shapeFile = \"shapes/box.dts\";"
+        "   lightAmbient = \"0 0 0 1\"; lightColor = \"1 0 0 1\"; };");
+   GuiObjectView* view = named<GuiObjectView>("View");
+   ASSERT_NE(view, nullptr);
+   view->setLightDirection(Point3F(0.0f, 0.0f, -1.0f));
+   const auto litPixels = [&]
+   {
+      std::unique_ptr<GBitmap> image(frame());
+      U32 lit = 0;
+      for (S32 y = 0; y < 480; y++)
+         for (S32 x = 0; x < 640; x++)
+            lit += at(image.get(), x, y).r > 100 ? 1 : 0;
+      return lit;
+   };
+   const U32 alone = litPixels();
+   ASSERT_GT(alone, 0u);
+   // A blade on a node that does not exist is loaded but not drawn.
+   eval("View.setMount(\"shapes/blade.dts\", \"hand\");");
+   ASSERT_NE(view->mountedModel(), nullptr);
+   EXPECT_EQ(view->mountNode(), -1);
+   EXPECT_EQ(litPixels(), alone);
+   // On mount0, half a unit to the side, it shows beside the box.
+   eval("View.setMount(\"shapes/blade.dts\", 0);");
+   ASSERT_NE(view->mountNode(), -1);
+   EXPECT_GT(litPixels(), alone + 100);
+}
+
 using LitMaterialPreviewGLTest = LitObjectViewGLTest;
 
 TEST_F(LitMaterialPreviewGLTest, TheModelIsLitByThePreviewsLightWhereTheMouseSwingsIt)
@@ -521,6 +550,37 @@ TEST_F(ShapePreviewGLTest, ObjectViewSkinsAndLightFollowTheirFields)
    EXPECT_EQ(light->mColor, ColorF(1.0f, 0.0f, 0.0f, 1.0f));
    EXPECT_EQ(light->mAmbient, ColorF(0.0f, 0.25f, 0.0f, 1.0f));
    EXPECT_NEAR(light->getDirection().z, -1.0f, 1e-5f);
+}
+
+TEST_F(ShapePreviewGLTest, ObjectViewShapeFieldsLoadAndMountAndEachFramePlaysTheSequence)
+{
+   makeScene();
+   show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; };");
+   GuiObjectView* view = named<GuiObjectView>("View");
+   ASSERT_NE(view, nullptr);
+   // The mounted shape's field loads it in its skin; without a primary model it has no node yet.
+   eval("View.mountedSkin = \"red\"; View.mountedShapeFile = \"shapes/skinned.dts\";");
+   ASSERT_NE(view->mountedModel(), nullptr);
+   EXPECT_EQ(std::string(view->mountedModel()->getMaterialList()->getMaterialName(0).chars()), "red.hull");
+   EXPECT_EQ(view->mountNode(), -1);
+   // The shape field loads the primary model, which takes the mount on the default node.
+   eval("View.shapeFile = \"shapes/box.dts\";");
+   ASSERT_NE(view->model(), nullptr);
+   const TSShape* box = view->model()->getShape();
+   EXPECT_EQ(view->mountNode(), box->findNode("mount0"));
+   eval("View.mountedNode = \"mount2\";");
+   EXPECT_EQ(view->mountNode(), box->findNode("mount2"));
+
+   // Each frame steps the sequence by the time since the last one.
+   eval("View.setSeq(\"spin\");");
+   ASSERT_NE(view->thread(), nullptr);
+   EXPECT_EQ(view->model()->threadPos(view->thread()), 0.0f);
+   Platform::advanceTime(250);
+   frame();
+   EXPECT_NEAR(view->model()->threadPos(view->thread()), 0.25f, 1e-4f);
+   Platform::advanceTime(500);
+   frame();
+   EXPECT_NEAR(view->model()->threadPos(view->thread()), 0.75f, 1e-4f);
 }
 
 TEST_F(ShapePreviewGLTest, TheMaterialPreviewTurnsPansZoomsAndSwingsItsLight)

@@ -2,7 +2,8 @@
 // at the canvas's corner over a black backdrop, with a perspective camera 10 units in front of the
 // objects: icons with their distance fade and hover highlight, the icon records that picking uses,
 // brackets and the selection box, the rubber band, and mouse input pushed as SDL events (a click,
-// a rubber band over two objects, a gizmo drag that moves an object and undoes).
+// a rubber band over two objects, a gizmo drag that moves an object and undoes), and a drop at
+// the screen centre of a view that does not stand at the canvas corner.
 
 #include "gui/worldEditor/worldEditor.h"
 #include "gui/worldEditor/worldEditorTestSupport.h"
@@ -16,6 +17,7 @@
 #include "util/undo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -286,12 +288,16 @@ TEST_F(WorldEditorGLTest, RubberBandsCollectBoxesThroughTheirPlacedPolygons)
        {"plain box, band beyond its edge", 0, Point3F(1, 1, 1), beyondEdge, false},
        {"turned box reaching into the band", F32(M_PI / 4), Point3F(1, 1, 1), beyondEdge, true},
        {"scaled box reaching into the band", 0, Point3F(1.4f, 1, 1), beyondEdge, true},
-       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge, false},
+       {"turned and scaled down, short of the band", F32(M_PI / 4), Point3F(0.5f, 1, 0.5f), beyondEdge,
+        false},
        // Across the box's right edge no corner lies inside the band: the faces are clipped to it.
        {"band across the box's edge", 0, Point3F(1, 1, 1), RectI(edge - 10, centre.y - 4, 20, 8), true},
-       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8), true},
-       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0), false},
-       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8), false},
+       {"band inside the box's front face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 8, 8),
+        true},
+       {"band of no size inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 0, 0),
+        false},
+       {"band one pixel wide inside the face", 0, Point3F(1, 1, 1), RectI(centre.x + 6, centre.y - 4, 1, 8),
+        false},
    };
    for (const Case& c : cases)
    {
@@ -491,6 +497,44 @@ TEST_F(WorldEditorGLTest, TheBandLeavesOutGroundPlanesAndIgnoredClassesBetweenOt
    left->deleteObject();
    right->deleteObject();
    floor->deleteObject();
+}
+
+TEST_F(WorldEditorGLTest, AScreenCentreDropLandsOnTheViewsAxisWhereverTheViewStands)
+{
+   // The view away from the canvas's corner: the drop still aims through its own middle, which
+   // the camera looks straight through (to within half a pixel: 0.05 units at 5).
+   CameraWorldEditor* editor = makeEditor();
+   editor->resize(Point2I(40, 24), Point2I(128, 128));
+   frame();
+   editor->selectObject(scene("RockB"));
+   editor->dropType = WorldEditor::DropAtScreenCenter;
+   // Below the maximum the distance frames the selection: its bounds' half diagonal is sqrt(3).
+   const F32 framed = editor->calculateViewDistance(std::sqrt(3.0f)) * 0.5f;
+   ASSERT_GT(framed, 0.5f);
+   ASSERT_LT(framed, 9.0f);
+   struct Case
+   {
+      const char* what;
+      F32 scalar;
+      F32 maximum;
+      F32 distance;
+   };
+   const Case cases[] = {{"held to the maximum", 100.0f, 5.0f, 5.0f},
+                         {"a nearer maximum", 100.0f, 2.5f, 2.5f},
+                         {"framing distance", 0.5f, 100.0f, framed}};
+   for (const Case& c : cases)
+   {
+      editor->dropAtScreenCenterScalar = c.scalar;
+      editor->dropAtScreenCenterMax = c.maximum;
+      MatrixF at;
+      at.setPosition(Point3F(4, 0, 0));
+      scene("RockB")->setTransform(at);
+      editor->dropSelection(true);
+      const Point3F p = scene("RockB")->transformPosition();
+      EXPECT_NEAR(p.x, 0.0f, 0.05f) << c.what;
+      EXPECT_NEAR(p.y, -10.0f + c.distance, 0.05f) << c.what;
+      EXPECT_NEAR(p.z, 0.0f, 0.05f) << c.what;
+   }
 }
 
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)

@@ -14,6 +14,7 @@
 #include "lighting/deferredSceneFixture.h"
 #include "lighting/sceneLight.h"
 #include "lighting/shadowCasterSupport.h"
+#include "lighting/shadowMap/pssmLightShadowMap.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "lighting/shadowMap/shadowMapPass.h"
@@ -23,6 +24,7 @@
 #include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/objectTypes.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
@@ -50,6 +52,29 @@ public:
    LightInfo* light = nullptr;
 };
 IMPLEMENT_CONOBJECT(VizTestLight);
+
+/// A caster of the given object type that notes the shape detail settings of its last shadow draw.
+class DetailNotingMesh : public ShadowCasterTest::MeshObject
+{
+public:
+   DetailNotingMesh(GFXDevice* device, const ShadowCasterTest::Mesh& mesh, MatInstance* material, U32 type)
+       : MeshObject(device, mesh, material)
+   {
+      mTypeMask = type;
+      mDefaultTypeMask = type;
+   }
+   void submitRenderInstances(SceneRenderState* state) override
+   {
+      if (state->getScenePassType() == SPT_Shadow)
+      {
+         detailAdjust = Con::readFloatVariable("$pref::TS::detailAdjust", 0.0f);
+         smallestPixels = Con::readFloatVariable("$pref::TS::smallestVisiblePixelSize", 0.0f);
+      }
+      MeshObject::submitRenderInstances(state);
+   }
+   F32 detailAdjust = 0.0f;
+   F32 smallestPixels = 0.0f;
+};
 
 /// A light that casts the box's shadow onto the floor patch at (2, 0, 0), and the shadow type its
 /// map takes.
@@ -130,7 +155,11 @@ protected:
 
    ShadowCasterTest::MeshObject* add(const ShadowCasterTest::Mesh& mesh, MatInstance* material)
    {
-      ShadowCasterTest::MeshObject* object = new ShadowCasterTest::MeshObject(mDevice, mesh, material);
+      return adopt(new ShadowCasterTest::MeshObject(mDevice, mesh, material));
+   }
+   /// Puts an object made by the test into the scene, which frees it at the end.
+   template<class Object> Object* adopt(Object* object)
+   {
       scene->manager.insertObject(object);
       scene->objects.push_back(object);
       return object;
@@ -307,6 +336,83 @@ TEST_F(ShadowPixelsGL, ASunWithoutCastersLeavesItsMapAtOneAndTheFloorLit)
    Con::writeVariable("$pref::Shadows::disable", "1");
    std::unique_ptr<GBitmap> plain(renderFrame());
    EXPECT_NEAR(brightness(frame.get(), behind), brightness(plain.get(), behind), 2.0f);
+}
+
+// The sun's splits draw their casters with the shadow detail settings, which come back afterwards.
+// The split beside the camera misses the light's box: nothing is drawn there and it publishes an
+// offset outside the map. A last split kept for terrain draws no shapes.
+TEST_F(ShadowPixelsGL, SunSplitsDrawWithTheShadowDetailAndKeepTheLastForTerrainWhenAsked)
+{
+   // The settings come back however the test ends.
+   struct SavedSetting
+   {
+      explicit SavedSetting(const char* name) : name(name), value(Con::readFloatVariable(name, 0.0f)) {}
+      ~SavedSetting() { Con::writeFloatVariable(name, value); }
+      const char* name;
+      F32 value;
+   } saved[] = {SavedSetting("$pref::TS::detailAdjust"), SavedSetting("$pref::TS::smallestVisiblePixelSize"),
+                SavedSetting("$pref::PSSM::detailAdjustScale")};
+   Con::writeFloatVariable("$pref::TS::detailAdjust", 2.0f);
+   Con::writeFloatVariable("$pref::TS::smallestVisiblePixelSize", 3.0f);
+   Con::writeFloatVariable("$pref::PSSM::detailAdjustScale", 0.5f);
+
+   mAdvanced.activate(&scene->manager);
+   mFloorInstance = instanceOf(*mFloorMaterial);
+   mBoxInstance = instanceOf(*mBoxMaterial);
+   add(ShadowCasterTest::floorMesh(8.0f), mFloorInstance.get());
+   const ShadowCasterTest::Mesh boxMesh =
+       ShadowCasterTest::boxMesh(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 2.0f));
+   DetailNotingMesh* shape =
+       adopt(new DetailNotingMesh(mDevice, boxMesh, mBoxInstance.get(), StaticShapeObjectType));
+   ShadowMapManager::get()->addShadowCaster(shape);
+   makeSun();
+   ShadowMapParams* params = mSun->getExtension<ShadowMapParams>();
+   params->numSplits = 4;
+
+   renderFrame();
+   ASSERT_GT(shape->submitted[SPT_Shadow], 0u);
+   EXPECT_FLOAT_EQ(shape->detailAdjust, 1.0f);
+   EXPECT_FLOAT_EQ(shape->smallestPixels, 25.0f);
+   EXPECT_FLOAT_EQ(Con::readFloatVariable("$pref::TS::detailAdjust", 0.0f), 2.0f);
+   EXPECT_FLOAT_EQ(Con::readFloatVariable("$pref::TS::smallestVisiblePixelSize", 0.0f), 3.0f);
+
+   PSSMLightShadowMap* map = static_cast<PSSMLightShadowMap*>(mapOf(mSun.get()));
+   ASSERT_NE(map, nullptr);
+   ASSERT_EQ(map->splitCount(), 4u);
+   ASSERT_TRUE(map->getTexture());
+   const U32 width = map->getTexture()->getWidth();
+   const std::vector<F32> texels = readMap(map->getTexture());
+   // The texels below 1.0 (something drawn) inside a split's viewport; a target's rows and its
+   // viewports both count from the first row read back.
+   auto drawnIn = [&](U32 split)
+   {
+      const RectI& rect = map->splitViewport(split);
+      U32 drawn = 0;
+      for (S32 y = rect.point.y; y < rect.point.y + rect.extent.y; y++)
+         for (S32 x = rect.point.x; x < rect.point.x + rect.extent.x; x++)
+            drawn += texels[U32(y) * width + U32(x)] < 1.0f;
+      return drawn;
+   };
+   EXPECT_EQ(map->cropScale(0), Point3F(1.0f, 1.0f, 1.0f));
+   EXPECT_EQ(map->cropOffset(0), Point3F(100000.0f, 100000.0f, 100000.0f));
+   EXPECT_EQ(drawnIn(0), 0u);
+   EXPECT_LT(map->cropOffset(3).x, 100000.0f);
+   EXPECT_GT(drawnIn(3), 0u);
+
+   // One split kept for terrain: the shape is left out and a terrain caster is drawn.
+   params->numSplits = 1;
+   params->lastSplitTerrainOnly = true;
+   DetailNotingMesh* ground =
+       adopt(new DetailNotingMesh(mDevice, boxMesh, mBoxInstance.get(), TerrainObjectType));
+   ShadowMapManager::get()->addShadowCaster(ground);
+   const U32 shapeDraws = shape->submitted[SPT_Shadow];
+   renderFrame();
+   EXPECT_EQ(map->splitCount(), 1u);
+   EXPECT_EQ(shape->submitted[SPT_Shadow], shapeDraws);
+   EXPECT_GT(ground->submitted[SPT_Shadow], 0u);
+   params->lastSplitTerrainOnly = false;
+   renderFrame();
+   EXPECT_GT(shape->submitted[SPT_Shadow], shapeDraws);
 }
 
 // The spot map holds the box nearer the light than the floor around it.

@@ -186,19 +186,56 @@ TEST(Thread, LoweringPriorityTakesEffectRaisingStaysNormal)
    EXPECT_EQ(raised.nice, 0);
 }
 
+// Each thread keeps its answer between records: every record, made on any thread, must reach the
+// answers the others kept, and a forked child's one thread (a new id) is not the main thread.
 TEST(Thread, MainThreadFollowsTheLastRecord)
 {
-   std::atomic<bool> mainThere{false};
+   recordMainThread();
+   ASSERT_TRUE(isMainThread());
+   ASSERT_TRUE(isMainThread()) << "asked twice, kept";
+
+   // The threads take turns: the worker moves the step to 2, 4 and 6, the main thread to 1, 3, 5.
+   std::atomic<int> step{0};
+   std::atomic<bool> answers[3] = {true, false, true};
    std::thread other(
        [&]
        {
+          ASSERT_TRUE(waitFor([&] { return step.load() == 1; }));
+          answers[0] = isMainThread();
+          answers[0] = isMainThread(); // now the kept answer
+          step = 2;
+          ASSERT_TRUE(waitFor([&] { return step.load() == 3; }));
           recordMainThread();
-          mainThere = isMainThread();
+          answers[1] = isMainThread();
+          step = 4;
+          ASSERT_TRUE(waitFor([&] { return step.load() == 5; }));
+          answers[2] = isMainThread();
+          step = 6;
        });
-   other.join();
-   EXPECT_TRUE(mainThere);
-   EXPECT_FALSE(isMainThread());
+   step = 1;
+   EXPECT_TRUE(waitFor([&] { return step.load() == 2; }));
+   EXPECT_FALSE(answers[0]) << "another thread is not the main thread";
+   EXPECT_TRUE(isMainThread());
+   step = 3;
+   EXPECT_TRUE(waitFor([&] { return step.load() == 4; }));
+   EXPECT_TRUE(answers[1]) << "the thread that recorded itself is the main thread";
+   EXPECT_FALSE(isMainThread()) << "the answer kept before the other thread's record";
    recordMainThread();
+   EXPECT_TRUE(isMainThread());
+   step = 5;
+   EXPECT_TRUE(waitFor([&] { return step.load() == 6; }));
+   EXPECT_FALSE(answers[2]) << "the worker's answer kept before the main thread's record again";
+   other.join();
+
+   ASSERT_TRUE(isMainThread());
+   const pid_t child = fork();
+   ASSERT_GE(child, 0);
+   if (child == 0)
+      _exit(isMainThread() ? 1 : 0);
+   int status = 0;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   ASSERT_TRUE(WIFEXITED(status));
+   EXPECT_EQ(WEXITSTATUS(status), 0) << "a forked child's thread is not the recorded one";
    EXPECT_TRUE(isMainThread());
 }
 

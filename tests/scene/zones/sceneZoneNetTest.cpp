@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 void sendUpdate(SceneSimpleZone& server, SceneSimpleZone& client, U32 mask)
@@ -64,6 +66,45 @@ TEST(SceneZoneNetTest, EachPartTravelsUnderItsOwnBit)
          EXPECT_NEAR(0.25f, client.ambientLightColor().green, 1.0f / 127);
          EXPECT_NEAR(1.0f, client.ambientLightColor().blue, 1.0f / 127);
       }
+   }
+}
+// On the server, changing a zone's state marks its own update bit and setting a value it already
+// holds marks nothing; a client copy (as every space is made) marks no ambient change. The ambient
+// colour is the zone's answer only while it is used.
+TEST(SceneZoneNetTest, ChangesMarkTheirBitAndTheAmbientColourAnswersOnlyWhileUsed)
+{
+   for (bool server : {true, false})
+   {
+      SCOPED_TRACE(server ? "server" : "client copy");
+      SceneSimpleZone zone;
+      if (server)
+         zone.removeNetFlags(NetObject::IsGhost);
+      const U32 ambient = server ? U32(SceneSimpleZone::AmbientMask) : 0u;
+      ColorF colour(0.0f, 0.0f, 0.0f, 0.0f);
+      EXPECT_FALSE(zone.getZoneAmbientLightColor(0, colour));
+      struct Step
+      {
+         const char* what;
+         std::function<void()> change;
+         U32 marked;
+      };
+      const Step steps[] = {
+          {"the ambient switch as it is", [&] { zone.setUseAmbientLightColor(false); }, 0},
+          {"the ambient switch on", [&] { zone.setUseAmbientLightColor(true); }, ambient},
+          {"the ambient colour", [&] { zone.setAmbientLightColor(ColorF(0.5f, 0.5f, 0.5f, 1.0f)); }, ambient},
+          {"the zone group as it is", [&] { zone.setZoneGroup(0); }, 0},
+          {"another zone group", [&] { zone.setZoneGroup(4); }, SceneSimpleZone::ZoneGroupMask},
+      };
+      for (const Step& step : steps)
+      {
+         SCOPED_TRACE(step.what);
+         zone.clearDirtyBits(~0u);
+         step.change();
+         EXPECT_EQ(zone.dirtyMask(), step.marked);
+      }
+      ASSERT_TRUE(zone.getZoneAmbientLightColor(0, colour));
+      EXPECT_EQ(colour, ColorF(0.5f, 0.5f, 0.5f, 1.0f));
+      zone.clearDirtyBits(~0u);
    }
 }
 } // namespace

@@ -95,6 +95,69 @@ TEST_F(ZoneTest, ObjectsJoinTheZonesTheyOverlapAndZoneZeroWhenReachingOut)
    EXPECT_EQ((std::vector<U32>{0}), zonesOf(straddling));
 }
 
+/// Counts the zoning-changed signals it hears.
+struct ZoningListener
+{
+   ZoningListener()
+   {
+      SceneZoneSpaceManager::zoningChangedSignal().insertByOrder(this, &ZoningListener::heard, 0.5f);
+   }
+   ~ZoningListener()
+   {
+      SceneZoneSpaceManager::zoningChangedSignal().removeDelegate(this, &ZoningListener::heard);
+   }
+   void heard(SceneZoneSpaceManager*) { count++; }
+   U32 count = 0;
+};
+
+TEST_F(ZoneTest, GroundTypesStayInZoneZeroAndBoxQueriesAddItWhenReachingOut)
+{
+   SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f));
+   for (U32 type : {U32(EnvironmentObjectType), U32(TerrainObjectType), U32(WallObjectType)})
+   {
+      SceneObject* object = scene.addAt(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f), type);
+      EXPECT_EQ((std::vector<U32>{0}), zonesOf(object)) << type;
+   }
+
+   // A box lists the zones it meets, then zone 0 when it reaches beyond them or meets none; the
+   // ids follow what the list held.
+   struct Case
+   {
+      const char* what;
+      Box3F box;
+      std::vector<U32> zones;
+   };
+   const Case cases[] = {
+       {"inside", Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f)), {1}},
+       {"straddling", Box3F(Point3F(4.0f, -1.0f, -1.0f), Point3F(6.0f, 1.0f, 1.0f)), {1, 0}},
+       {"outside", Box3F(Point3F(20.0f, 20.0f, 20.0f), Point3F(21.0f, 21.0f, 21.0f)), {0}},
+   };
+   for (const Case& c : cases)
+   {
+      Vector<U32> ids;
+      ids.push_back(77);
+      EXPECT_EQ(c.zones.size(), manager()->getOverlappingZones(c.box, ids)) << c.what;
+      EXPECT_EQ(c.zones, std::vector<U32>(ids.begin() + 1, ids.end())) << c.what;
+   }
+
+   // A zone leaving changes the zoning once, at the next update; an update with nothing to do
+   // says nothing.
+   manager()->updateZoningState();
+   ZoningListener listener;
+   removeZone(room);
+   manager()->updateZoningState();
+   EXPECT_EQ(1u, listener.count);
+   manager()->updateZoningState();
+   EXPECT_EQ(1u, listener.count);
+}
+
+/// A zone space of the other kind, as portals are.
+class OtherKindSpace : public SceneSimpleZone
+{
+public:
+   OtherKindSpace() { mIsZone = false; }
+};
+
 TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
 {
    struct Case
@@ -112,6 +175,26 @@ TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
       EXPECT_EQ(c.connected, b->getConnections().contains(a)) << c.groupA << " " << c.groupB;
       removeZone(a);
       removeZone(b);
+   }
+
+   // Spaces of different kinds connect by overlapping alone, whatever their groups; apart they do
+   // not.
+   SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f));
+   for (const Point3F& at : {Point3F(4.0f, 0.0f, 0.0f), Point3F(40.0f, 0.0f, 0.0f)})
+   {
+      SCOPED_TRACE(at.x);
+      OtherKindSpace* door = new OtherKindSpace;
+      door->setScale(Point3F(2.0f, 2.0f, 2.0f));
+      MatrixF place;
+      place.setPosition(at);
+      door->setTransform(place);
+      scene.manager.insertObject(door);
+      zones.push_back(door);
+      manager()->updateZoningState();
+      const bool overlapping = at.x < 10.0f;
+      EXPECT_EQ(overlapping, room->getConnections().contains(door));
+      EXPECT_EQ(overlapping, door->getConnections().contains(room));
+      removeZone(door);
    }
 }
 
@@ -155,6 +238,27 @@ TEST_F(ZoneTest, MutuallyConnectedZonesAreEnteredOncePerDistinctVolume)
    for (SceneSimpleZone* made : zones)
       EXPECT_TRUE(culling.isZoneVisible(made->getZoneId()));
    EXPECT_TRUE(traversal.zoneStack.empty());
+}
+
+// A connected zone is entered only when the volume it is seen through reaches it: a zone wholly
+// behind the camera stays out of the traversal, and the traversed area holds only what was entered.
+TEST_F(ZoneTest, ConnectedZonesOutsideTheViewAreNotEntered)
+{
+   SceneSimpleZone* here = zone(Point3F(0.0f, 0.0f, 0.0f), 10.0f, 5);
+   SceneSimpleZone* behind = zone(Point3F(0.0f, -8.0f, 0.0f), 10.0f, 5);
+   manager()->updateZoningState();
+   ASSERT_TRUE(here->getConnections().contains(behind));
+
+   // Looking along +y from the origin.
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 100.0f, MatrixF());
+   SceneCullingVolumeState culling(&scene.manager,
+                                   SceneViewState(frustum, RectI(0, 0, 64, 64), MatrixF(), MatrixF()));
+   SceneTraversalState traversal(&culling);
+   here->traverseZones(&traversal);
+   EXPECT_EQ(1u, traversal.zonesEntered);
+   EXPECT_TRUE(culling.isZoneVisible(here->getZoneId()));
+   EXPECT_FALSE(culling.isZoneVisible(behind->getZoneId()));
+   EXPECT_FLOAT_EQ(traversal.traversedArea.minExtents.y, -5.0f);
 }
 
 TEST_F(ZoneTest, DumpListsSpacesConnectionsAndObjects)

@@ -34,6 +34,9 @@ check(isFile($dir @ "/scripts/main.cs") && !isFile($dir @ "/scripts"), "isFile")
 check(IsDirectory($dir @ "/scripts/ui") && !IsDirectory($dir @ "/scripts/main.cs"), "IsDirectory");
 check(isWriteableFileName($dir @ "/scripts/new.cs"), "a new name is writeable");
 check(fileSize($dir @ "/scripts/main.cs") == 9 && fileSize($dir @ "/none") == -1, "fileSize");
+// An empty file is there: its size is 0, only a missing name (or a folder) gives -1.
+writeFile($dir @ "/art/empty.txt", "");
+check(fileSize($dir @ "/art/empty.txt") == 0, "an empty file's size is " @ fileSize($dir @ "/art/empty.txt"));
 check(getFileCRC($dir @ "/scripts/main.cs") == 873187033, "CRC " @ getFileCRC($dir @ "/scripts/main.cs"));
 check(getFileCRC($dir @ "/none") == -1, "CRC of a missing file");
 check(strchr(fileModifiedTime($dir @ "/scripts/main.cs"), "\t") !$= "", "modified time");

@@ -51,5 +51,7 @@ check(getMissionAreaServerObject() $= "", "deleted");
 // --- OcclusionVolume --------------------------------------------------------------------------------
 new OcclusionVolume(Blocker);
 check($OcclusionVolume::isRenderable == 0 && $Zone::isRenderable == 0, "occluders are never drawn");
+check(getCategoryOfClass("OcclusionVolume") $= "3D Scene", "occluder category");
+check(getDescriptionOfClass("OcclusionVolume") $= "A volume that blocks visibility.", "occluder description");
 Blocker.delete();
 quit();

@@ -25,6 +25,9 @@ check(Hall.getZoneId() != 0, "a zone is never the outdoor zone: " @ Hall.getZone
 Hall.dumpZoneState();
 Hall.dumpZoneState(false);
 check($Zone::isRenderable == 0, "zones draw only in the editor");
+check(getCategoryOfClass("Zone") $= "3D" && getCategoryOfClass("Portal") $= "3D", "zones and portals are 3D");
+check(getDescriptionOfClass("Zone") $= "An invisible volume that encloses objects for visibility culling.",
+      "zone description: " @ getDescriptionOfClass("Zone"));
 Hall.delete();
 
 // --- Portal -----------------------------------------------------------------------------------------
@@ -35,11 +38,30 @@ check(Door.getScale() $= "1 0.25 1", "portal scale: " @ Door.getScale());
 check($Portal::isRenderable == 0, "portals draw only in the editor");
 Door.delete();
 
+// A room's dump names the portal in its wall by classification: exterior with the room on one
+// side, interior once a second room stands behind it, invalid when it touches no room.
+new Zone(Cellar) { position = "0 0 0"; scale = "10 10 10"; };
+new Portal(Hatch) { position = "0 7.5 0"; scale = "2 6 2"; };
+Cellar.dumpZoneState();
+check(Hatch.isExteriorPortal() && !Hatch.isInteriorPortal(), "a room on one side: exterior");
+new Zone(Attic) { position = "0 20 0"; scale = "20 20 20"; };
+Attic.dumpZoneState();
+check(Hatch.isInteriorPortal(), "rooms on both sides: interior");
+new Portal(Skylight) { position = "100 0 0"; };
+Skylight.dumpZoneState();
+check(!Skylight.isExteriorPortal() && !Skylight.isInteriorPortal(), "no room: invalid");
+Skylight.delete();
+Hatch.delete();
+Attic.delete();
+Cellar.delete();
+
 // --- SFXSpace ---------------------------------------------------------------------------------------
 new SFXSpace(Booth) { soundAmbience = "HallAmbience"; };
 check(isObject(Booth) && Booth.soundAmbience $= "HallAmbience", "a sound space with an ambience");
 check(Booth.getScale() $= "10 10 10", "sound space scale: " @ Booth.getScale());
 check($SFXSpace::isRenderable == 0, "sound spaces draw only in the editor");
+check(getCategoryOfClass("SFXSpace") $= "3D Sound" && getCategoryOfClass("SFXEmitter") $= "3D Sound",
+      "sound spaces and emitters are listed under 3D Sound");
 Booth.delete();
 
 // --- SFXEmitter -------------------------------------------------------------------------------------

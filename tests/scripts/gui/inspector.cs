@@ -1,7 +1,8 @@
 // An editor script's inspector on a canvas of the null device: a datablock and a GUI control
 // inspected one after the other and edited through their rows' "apply" (callbacks raised, as the
 // undo scripts record them) and "applyWithoutUndo" (none), a profile chosen from the popup, and the
-// variable inspector showing and setting matching globals; unknown objects and indices reported.
+// variable inspector showing and setting matching globals; unknown objects and indices reported;
+// a portal's sides in their group, one closed from its row.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -76,6 +77,25 @@ check(Insp.getNumInspectObjects() == 0, "an unknown id empties the inspector");
 Insp.inspect(0);
 echo("inspector: index -1 gives \"" @ Insp.getInspectObject(-1) @ "\"");
 echo("inspector: failures done");
+
+// A portal: its two sides share the "Zoning" group with the zone group of every zone, and closing
+// a side by its check box row closes it on the portal.
+new Portal(Hatch) {};
+Insp.inspect(Hatch);
+%side = "IE_GuiCheckBoxCtrl_" @ Hatch.getId() @ "_backSidePassable_Field";
+check(isObject(%side), "the side is a check box row");
+%group = %side.getParent().getParent().getParent();
+check(%group.getClassName() $= "GuiInspectorGroup" && %group.caption $= "Zoning",
+      "the side's group: " @ %group.caption);
+%rows = "";
+%stack = %side.getParent().getParent();
+for (%i = 0; %i < %stack.getCount(); %i++)
+   %rows = %rows SPC %stack.getObject(%i).getInspectedFieldName();
+check(%rows $= " frontSidePassable backSidePassable zoneGroup", "the group's rows:" @ %rows);
+%side.getParent().apply(0);
+check(Hatch.backSidePassable == 0 && Hatch.frontSidePassable == 1, "the row closes the back side");
+Hatch.delete();
+echo("inspector: portal done");
 
 InspectScreen.delete();
 ScriptPanel.delete();

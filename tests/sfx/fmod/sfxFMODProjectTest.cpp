@@ -106,6 +106,20 @@ TEST_F(SFXFMODProjectTest, ScriptIsReusedWhileCurrentAndRegeneratedWhenTheProjec
       EXPECT_TRUE(Sim::lookupObjectOf<SFXFMODEvent>("P_ui_beep"));
       EXPECT_FALSE(Sim::lookupObject("P_ui_click"));
       EXPECT_NE(ConsoleTest::readFile(native("weapons.fev.cs")).find("P_ui_beep"), std::string::npos);
+      deleteDeclaredObjects();
+   }
+
+   // A current script beside a compiled copy older than the project is out of date too.
+   writeProject("weapons.fev.cs.dso", "stale");
+   setFileTime("weapons.fev.cs.dso", 25);
+   setFileTime("weapons.fev", 30);
+   setFileTime("weapons.fev.cs", 40);
+   {
+      LevelCapture log;
+      ASSERT_TRUE(declareProject("P", file));
+      EXPECT_FALSE(log.has(ConsoleLogLevelNormal, "SFXFMODProject - P: Loaded event script"));
+      EXPECT_TRUE(
+          log.has(ConsoleLogLevelNormal, "SFXFMODProject - P: Generated event script '" + file + ".cs'"));
    }
 }
 
@@ -434,6 +448,10 @@ TEST_F(SFXFMODProjectTest, ProjectDataBlocksReachAClientWithTheirGroupsAndEvents
          {
             EXPECT_EQ(event->getQualifiedName(), String("music/theme"));
             EXPECT_EQ(event->getParameterRange(0), Point2F(0.0f, 10.0f));
+            EXPECT_FLOAT_EQ(event->getParameterValue(0), 2.0f);
+            // A slot without a name travels as one flag and arrives empty.
+            EXPECT_EQ(event->getParameterRange(1), Point2F(0.0f, 0.0f));
+            EXPECT_FLOAT_EQ(event->getParameterValue(1), 0.0f);
             EXPECT_TRUE(SFXParameter::find(ConsoleTest::intern("intensity")));
          }
          if (event->getFMODName() == String("pad"))
@@ -518,4 +536,45 @@ TEST_F(SFXFMODProjectTest, AnEventScriptWhoseDataBlocksDoNotFitIsNotRun)
           << counted;
       deleteDeclaredObjects();
    }
+}
+
+TEST_F(SFXFMODProjectTest, AWholeProjectAcquiredGivesEachEventItsHandleAndReleaseFreesIt)
+{
+   ASSERT_TRUE(createFMODDevice());
+   SFXFMODProject* project = declareProject("P", writeProject("weapons.fev", standardProject()));
+   ASSERT_TRUE(project);
+   SFXFMODEvent* theme = Sim::lookupObjectOf<SFXFMODEvent>("P_music_theme");
+   SFXFMODEvent* pad = Sim::lookupObjectOf<SFXFMODEvent>("P_music_calm_pad");
+   SFXFMODEvent* click = Sim::lookupObjectOf<SFXFMODEvent>("P_ui_click");
+   ASSERT_TRUE(theme && pad && click);
+   // An event script older than a project that lost an event still names it.
+   Con::evaluateScript("P_ui_click.fmodName = \"gone\";");
+   ASSERT_EQ(click->getFMODName(), String("gone"));
+   EXPECT_FALSE(theme->getHandle());
+
+   LevelCapture log;
+   project->acquire(true);
+   EXPECT_TRUE(theme->getHandle());
+   EXPECT_TRUE(pad->getHandle());
+   EXPECT_FALSE(click->getHandle());
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "SFXFMODEvent::acquire() - failed to acquire event 'ui/gone'"));
+
+   // Releasing an event frees FMOD's data of that event alone: its playing instance goes, the
+   // other event's stays.
+   SFXSource* themeSource = system->createSource(theme);
+   SFXSource* padSource = system->createSource(pad);
+   ASSERT_TRUE(themeSource && padSource);
+   ASSERT_EQ(events.getInt("instances"), 2);
+   theme->release();
+   EXPECT_FALSE(theme->getHandle());
+   EXPECT_EQ(events.getInt("instances"), 1);
+   EXPECT_TRUE(pad->getHandle());
+
+   // The project's release forgets every handle below it.
+   project->release();
+   EXPECT_FALSE(project->getHandle());
+   EXPECT_FALSE(pad->getHandle());
+   EXPECT_FALSE(pad->getEventGroup()->getHandle());
+   themeSource->deleteObject();
+   padSource->deleteObject();
 }

@@ -4,6 +4,7 @@
 #include "platform/menus/nativeMenu.h"
 #include "platform/platformClipboard.h"
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/sdl/win32WindowMgr.h"
 #include "windowManager/windowInputGenerator.h"
 #include "windowManager/windowTestSupport.h"
@@ -127,6 +128,34 @@ TEST_F(DummyWindowTest, FullscreenStyleSwitchesPrintTheirLinesOnce)
    EXPECT_TRUE(printed("Win32Window::setFullscreen (windowed) enter"));
 }
 
+TEST_F(DummyWindowTest, MinimumAndLockedSizesBecomeTheSystemsLimits)
+{
+   PlatformWindow* window = manager()->createWindow(nullptr, windowedMode(400, 300), false);
+   ASSERT_NE(window, nullptr);
+   SDL_Window* native = static_cast<SDL_Window*>(window->nativeHandle());
+   auto limits = [&]()
+   {
+      int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+      sdl().SDL_GetWindowMinimumSize(native, &minWidth, &minHeight);
+      sdl().SDL_GetWindowMaximumSize(native, &maxWidth, &maxHeight);
+      return std::to_string(minWidth) + "x" + std::to_string(minHeight) + " to " + std::to_string(maxWidth) +
+             "x" + std::to_string(maxHeight);
+   };
+   // Locking holds the window at the size it has; unlocking frees it again.
+   window->lockSize(true);
+   EXPECT_EQ(window->lockedSize(), Point2I(400, 300));
+   EXPECT_EQ(limits(), "400x300 to 400x300");
+   window->lockSize(false);
+   EXPECT_FALSE(window->isSizeLocked());
+   EXPECT_EQ(limits(), "1x1 to 16384x16384");
+   // The canvas's 640 x 480 holds from then on, and a smaller window grows to it; 0 x 0 means none.
+   window->setMinimumSize(Point2I(640, 480));
+   EXPECT_EQ(limits(), "640x480 to 16384x16384");
+   EXPECT_EQ(window->clientExtent(), Point2I(640, 480));
+   window->setMinimumSize(Point2I(0, 0));
+   EXPECT_EQ(limits(), "1x1 to 16384x16384");
+}
+
 TEST_F(DummyWindowTest, AcceleratorsAreUpdatedByCommandAndNotDuplicated)
 {
    Win32Window* window =
@@ -192,6 +221,24 @@ TEST_F(XvfbWindowTest, ShownWindowIsCentredOnTheWorkArea)
    EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->screenPosition() == expected; }));
 }
 
+TEST_F(XvfbWindowTest, CentringOnTheMonitorAndResizingInPlace)
+{
+   PlatformWindow* window = shownWindow(1900, 600);
+   ASSERT_NE(window, nullptr);
+   window->moveTo(Point2I(300, 200));
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return window->screenPosition() == Point2I(300, 200); }));
+   // The horizontal place (10) limits the vertical one (240), on the 1920 x 1080 screen.
+   window->centerOnMonitor();
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->screenPosition() == Point2I(10, 10); }))
+       << window->screenPosition().x << ", " << window->screenPosition().y;
+   EXPECT_EQ(window->videoMode().resolution, Point2I(1900, 600));
+
+   // Resizing to a client size keeps the place.
+   EXPECT_TRUE(window->resizeToClientExtent(Point2I(700, 500)));
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->clientExtent() == Point2I(700, 500); }));
+   EXPECT_EQ(window->screenPosition(), Point2I(10, 10));
+}
+
 TEST_F(XvfbWindowTest, BorderlessFullscreenTakesTheScaledMonitorSize)
 {
    Con::writeVariable("pref::Video::borderlessFullscreen", "1");
@@ -220,6 +267,25 @@ TEST_F(XvfbWindowTest, ExclusiveFullscreenInvokesTheCurtain)
    window->setVideoMode(windowedMode(640, 480));
    EXPECT_FALSE(window->isFullscreen());
    EXPECT_EQ(window->clientExtent(), Point2I(640, 480));
+}
+
+TEST_F(XvfbWindowTest, AHiddenWindowStaysHiddenThroughModeChangesUntilShownAgain)
+{
+   PlatformWindow* window = shownWindow(640, 480);
+   ASSERT_NE(window, nullptr);
+   // Shown as the canvas shows it, a mode change keeps it shown.
+   window->showNormal();
+   window->setVideoMode(windowedMode(800, 600));
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return window->isVisible(); }));
+
+   window->hideWindow();
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return !window->isVisible(); }));
+   window->setVideoMode(windowedMode(640, 480));
+   EXPECT_FALSE(window->isVisible()) << "a mode change showed the hidden window";
+   EXPECT_EQ(window->clientExtent(), Point2I(640, 480));
+
+   window->showNormal();
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return window->isVisible(); }));
 }
 
 TEST_F(XvfbWindowTest, FocusReachesTheGeneratorAndTheMouseLockWaitsForIt)

@@ -4,6 +4,7 @@
 #include "core/util/journal/process.h"
 #include "platform/input/input.h"
 #include "platform/input/keyboardLayout.h"
+#include "platform/input/keyboardLayoutSupport.h"
 #include "platform/platform.h"
 #include "platform/touch/gameTouchPool.h"
 #include "windowManager/iProcessInput.h"
@@ -115,6 +116,15 @@ protected:
       mLog->entries.clear();
       return entries;
    }
+   /// The character events taken so far.
+   std::vector<std::string> takeTyped()
+   {
+      std::vector<std::string> typed;
+      for (const std::string& entry : take())
+         if (entry.rfind("char ", 0) == 0)
+            typed.push_back(entry);
+      return typed;
+   }
 
    Win32Window* mWindow = nullptr;
    SignalLog* mLog = nullptr;
@@ -211,6 +221,102 @@ TEST_F(WinDispatchTest, TypedCharactersReplaceTheKeyPressUnlessTheKeyIsBoundGlob
    EXPECT_EQ(take(), (Entries{"key 1 33 0"}));
 }
 
+TEST_F(WinDispatchTest, TheRightAltKeyAloneTypesTheAltGrCharacters)
+{
+   // A German key: q, Q and, with AltGr, the at sign.
+   const U16 keyQ = KEY_A + 16;
+   KeyboardLayoutTest::TableLayout layout;
+   layout.keys[keyQ] = {'q', 'Q', '@'};
+   KeyboardLayoutTest::LayoutScope scope(&layout);
+   mWindow->setKeyboardTranslation(true);
+   const U32 virtualKey = Input::keyCodeToVirtualKey(keyQ), scanCode = Input::keyCodeToScanCode(keyQ);
+   struct Case
+   {
+      const char* what;
+      U32 modifierKey;
+      bool extended;
+      Entries typed;
+   };
+   const Case cases[] = {
+       {"right alt", 0x12, true, {"char 64"}},
+       {"ctrl and alt", 0x11, false, {"char 64"}},
+       {"left alt", 0x12, false, {"char 113"}},
+   };
+   for (const Case& c : cases)
+   {
+      if (c.modifierKey == 0x11)
+         keyMessage(true, 0x12, 0x38);
+      keyMessage(true, c.modifierKey, c.modifierKey == 0x11 ? 0x1D : 0x38, c.extended);
+      keyMessage(true, virtualKey, scanCode);
+      keyMessage(false, c.modifierKey, c.modifierKey == 0x11 ? 0x1D : 0x38, c.extended);
+      if (c.modifierKey == 0x11)
+         keyMessage(false, 0x12, 0x38);
+      EXPECT_EQ(takeTyped(), c.typed) << c.what;
+   }
+}
+
+TEST_F(WinDispatchTest, DeadKeysAccentTheNextLetter)
+{
+   // A layout with acute and circumflex dead keys, as European layouts have them.
+   const U16 keyE = KEY_A + 4, keyX = KEY_A + 23;
+   KeyboardLayoutTest::TableLayout layout;
+   layout.keys[KEY_EQUALS] = {0xB4, '`', 0, true};
+   layout.keys[KEY_TILDE] = {'^', 0xB0, 0, true};
+   layout.keys[keyE] = {'e', 'E'};
+   layout.keys[keyX] = {'x', 'X'};
+   layout.keys[KEY_SPACE] = {' ', ' '};
+   layout.keys[KEY_BACKSPACE] = {8, 8};
+   KeyboardLayoutTest::LayoutScope scope(&layout);
+   mWindow->setKeyboardTranslation(true);
+
+   const U16 shiftedE = 0xFFFF, lostFocus = 0xFFFE;
+   struct Case
+   {
+      const char* what;
+      std::vector<U16> keys;
+      Entries typed;
+   };
+   const Case cases[] = {
+       {"acute, e", {KEY_EQUALS, keyE}, {"char 233"}},
+       {"acute, shift e", {KEY_EQUALS, shiftedE}, {"char 201"}},
+       {"circumflex, e", {KEY_TILDE, keyE}, {"char 234"}},
+       {"acute, space", {KEY_EQUALS, KEY_SPACE}, {"char 180"}},
+       {"acute, x", {KEY_EQUALS, keyX}, {"char 180", "char 120"}},
+       {"acute, circumflex", {KEY_EQUALS, KEY_TILDE}, {"char 180", "char 94"}},
+       {"acute, e, e", {KEY_EQUALS, keyE, keyE}, {"char 233", "char 101"}},
+       {"acute, focus lost, e", {KEY_EQUALS, lostFocus, keyE}, {"char 101"}},
+       {"acute, backspace, e", {KEY_EQUALS, KEY_BACKSPACE, keyE}, {"char 101"}},
+   };
+   for (const Case& c : cases)
+   {
+      for (U16 key : c.keys)
+      {
+         if (key == lostFocus)
+         {
+            deliver(message(WM_KILLFOCUS));
+            continue;
+         }
+         bool shifted = key == shiftedE;
+         U16 code = shifted ? keyE : key;
+         U32 virtualKey = Input::keyCodeToVirtualKey(code), scanCode = Input::keyCodeToScanCode(code);
+         if (shifted)
+            keyMessage(true, 0x10, 0x2A);
+         keyMessage(true, virtualKey, scanCode);
+         keyMessage(false, virtualKey, scanCode);
+         if (shifted)
+            keyMessage(false, 0x10, 0x2A);
+      }
+      EXPECT_EQ(takeTyped(), c.typed) << c.what;
+   }
+
+   // The dead key's own press types nothing: it stays a key, and so does the backspace after it.
+   U32 virtualKey = Input::keyCodeToVirtualKey(KEY_EQUALS), scanCode = Input::keyCodeToScanCode(KEY_EQUALS);
+   keyMessage(true, virtualKey, scanCode);
+   keyMessage(true, Input::keyCodeToVirtualKey(KEY_BACKSPACE), Input::keyCodeToScanCode(KEY_BACKSPACE));
+   EXPECT_EQ(take(), (Entries{"key 1 " + std::to_string(KEY_EQUALS) + " 0",
+                              "key 1 " + std::to_string(KEY_BACKSPACE) + " 0"}));
+}
+
 TEST_F(WinDispatchTest, SizeMessagesAreTranslatedInQueueOrder)
 {
    // With the queue empty a size message is translated at once.
@@ -286,6 +392,39 @@ TEST_F(WinDispatchTest, KeyEventsFromSDLReachTheWindowThroughThePump)
    ASSERT_EQ(SDL_PushEvent(&event), 1);
    Process::processEvents();
    EXPECT_EQ(take(), (Entries{"key 1 118 16", "key 1 86 16"}));
+}
+
+TEST_F(WinDispatchTest, WithoutNumLockTheNumpadIsTheNavigationKeys)
+{
+   Process::processEvents();
+   take();
+   mWindow->setKeyboardTranslation(true);
+   struct Case
+   {
+      SDL_Scancode scancode;
+      U16 mod;
+      const char* entry;
+   };
+   const Case cases[] = {
+       {SDL_SCANCODE_KP_7, KMOD_NONE, "key 1 14 0"},      // home
+       {SDL_SCANCODE_KP_8, KMOD_NONE, "key 1 16 0"},      // up
+       {SDL_SCANCODE_KP_3, KMOD_NONE, "key 1 11 0"},      // page down
+       {SDL_SCANCODE_KP_0, KMOD_NONE, "key 1 20 0"},      // insert
+       {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, "key 1 21 0"}, // delete
+       {SDL_SCANCODE_KP_7, KMOD_NUM, "char 55"},          // with Num Lock: the digit
+       {SDL_SCANCODE_KP_PERIOD, KMOD_NUM, "char 46"},
+   };
+   SDL_Event event = {};
+   event.type = SDL_KEYDOWN;
+   event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(mWindow->nativeHandle()));
+   for (const Case& c : cases)
+   {
+      event.key.keysym.scancode = c.scancode;
+      event.key.keysym.mod = c.mod;
+      ASSERT_EQ(SDL_PushEvent(&event), 1);
+      Process::processEvents();
+      EXPECT_EQ(take(), (Entries{c.entry})) << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
+   }
 }
 
 TEST_F(WinDispatchTest, FingersFromSDLBecomeTouchesThroughTheWindowsTouchSignal)

@@ -114,6 +114,41 @@ TEST_F(Model, SetSelectedWallRefusesIndicesOutsideTheList)
    }
 }
 
+TEST_F(Model, SelectedZoneNameCommands)
+{
+   startWall(0, 0, 10, 10);
+   zone("plainZone", 100, 100, 50, 40);
+   activate();
+   // Nothing selected: empty answers, no dump, no rename.
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(ask("wallEd.getSelectedTriggerName();"), "");
+      EXPECT_EQ(ask("wallEd.getSelectedTriggerDetails();"), "");
+      EXPECT_FALSE(capture.contains("------"));
+   }
+   eval("wallEd.setSelectedTriggerName(\"dontPasteHere_x\");");
+   EXPECT_STREQ(encounter->findTrigger("plainZone")->name, "plainZone");
+
+   // An unknown name leaves the selection; a known one selects the zone.
+   eval("wallEd.setSelectedWall(0); wallEd.setSelectedTrigger(\"noSuchZone\");");
+   EXPECT_EQ(editor->selectedWall, walls()[0]);
+   eval("wallEd.setSelectedTrigger(\"plainZone\");");
+   EXPECT_EQ(ask("wallEd.getSelectedTriggerName();"), "plainZone");
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(ask("wallEd.getSelectedTriggerDetails();"), "plainZone");
+      EXPECT_TRUE(capture.contains("   vert 0:  100.000000 100.000000"));
+      EXPECT_TRUE(capture.contains("   bb :  100.00 100.00,   50.00 40.00 "));
+   }
+   // A new name is parsed again for the zone's kinds.
+   GameTrigger* renamed = editor->selectedTrigger;
+   EXPECT_FALSE(renamed->dontPasteHere);
+   eval("wallEd.setSelectedTriggerName(\"dontPasteHere_x\");");
+   EXPECT_STREQ(renamed->name, "dontPasteHere_x");
+   EXPECT_TRUE(renamed->dontPasteHere);
+   EXPECT_EQ(ask("wallEd.getSelectedTriggerName();"), "dontPasteHere_x");
+}
+
 TEST_F(Model, EditModesAndTheirCallbacks)
 {
    startWall(0, 0, 40, 40);

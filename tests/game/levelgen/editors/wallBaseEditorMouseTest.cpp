@@ -342,4 +342,26 @@ TEST_F(Mouse, PointDragsBoxesAndSmoothing)
    EXPECT_NEAR(edges[2].control1.x, control1.x + 6, 1e-4);
    EXPECT_EQ(edges[2].start, Point2F(40, 40));
 }
+
+TEST_F(Mouse, ZonePointDragsSnapAndZonesHaveNoPointBoxes)
+{
+   manager->gridSnapTo = true;
+   manager->gridPlaneSize = 10.0f;
+   GameTrigger* room = zone("room", 100, 100, 40, 40);
+   activate();
+   eval("wallEd.setSelectedTrigger(room); wallEd.setEditMode(1);");
+   ASSERT_EQ(editor->pointHandles.size(), 4u);
+   // The zone's outline (0, 0), (0, 40), (40, 40), (40, 0) at (100, 100): its last point is dragged
+   // to a snapped place, and the zone's volume follows.
+   down(140, 100);
+   drag(140, 100, 157, 93, 1);
+   up(157, 93);
+   EXPECT_EQ(room->getWorldSpaceVert(3), Point2F(150, 90));
+   EXPECT_TRUE(room->containsPoint(Point2F(145, 99)));
+   // A box drag selects no zone points.
+   down(60, 60);
+   drag(60, 60, 200, 200, 2);
+   up(200, 200);
+   EXPECT_EQ(ask("wallEd.getSelectedWallPoints();"), "");
+}
 } // namespace WallEditorTest

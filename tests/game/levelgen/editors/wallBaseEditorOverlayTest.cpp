@@ -189,4 +189,38 @@ TEST_F(Overlay, PointHandlesAndControlPoints)
    EXPECT_EQ(counts["line cyan"], 1u);
    EXPECT_EQ(counts["ring green"], 0u);
 }
+
+TEST_F(Overlay, DoorsTurnedObjectsTheDraggedBoxAndTheSecondControlPoint)
+{
+   startWall(0, 0, 40, 40);
+   startDoor(300, 300, 20, 6);
+   activate();
+   ObjectBase* door = objects()[0];
+   // A box dragged over empty ground shows in white while the button is held.
+   down(600, 600);
+   drag(600, 600, 700, 700, 2);
+   EXPECT_EQ(frame()["line white"], 12u);
+   up(700, 700);
+   EXPECT_EQ(frame()["line white"], 0u) << "the box caught nothing";
+
+   // A selected door gets its white box; turned, its own rectangle's sides in cyan too.
+   EditorSelectionEntry entry;
+   entry.object = door;
+   editor->selectObjects({entry});
+   std::map<std::string, U32> counts = frame();
+   EXPECT_EQ(counts["line white"], 12u);
+   EXPECT_EQ(counts["line cyan"], 0u);
+   door->rotation = 30.0f;
+   door->updateWorldRect();
+   EXPECT_EQ(frame()["line cyan"], 4u);
+
+   // In point mode the second control point shows its ring and a teal connector once apart.
+   eval("wallEd.setSelectedWall(0); wallEd.setEditMode(1);");
+   EXPECT_EQ(frame()["line teal"], 0u);
+   walls()[0]->controlEdges[0].control2 += Point2F(0, 10);
+   editor->rebuildPointHandles();
+   counts = frame();
+   EXPECT_EQ(counts["line teal"], 1u);
+   EXPECT_EQ(counts["ring blue"], 1u);
+}
 } // namespace WallEditorTest
