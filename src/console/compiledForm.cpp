@@ -201,6 +201,9 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
          ++*(instruction.joinKept == 1 ? needInts : needFloats);
          --*(instruction.joinKept == 1 ? ints : floats);
       }
+      // A join compared pushes the outcome.
+      if (instruction.joinEnds && instruction.conversion == ToTextTest)
+         ++*ints;
    }
    // An element's index made by the words before is on top, taken off first.
    const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
@@ -1472,10 +1475,26 @@ private:
                const U32 next = opcodeFollowing(at + 1);
                *conversion = mOpenCalls.empty() ? PassOn : ToArgument;
                *end = at + 2;
+               const StringTableEntry global =
+                   follows(at + 1, OP_SELECT_VAR_CREATE) ? mReader.identAt(at + 2) : nullptr;
                if (joinStoreFollows(at + 1))
                {
                   *conversion = ToLocal;
                   *end = at + 6;
+               }
+               // A function's join into a plain global (`$g = %a SPC %b;`), or compared with a
+               // constant (`(%a @ %b) $= "x"`).
+               else if (mMode == Whole && mOpenCalls.empty() && global && global[0] == '$' &&
+                        follows(at + 4, OP_STORE_VAR_STRING) && follows(at + 5, OP_STRING_TO_NONE))
+               {
+                  *conversion = ToGlobal;
+                  *end = at + 6;
+               }
+               else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE_NUL &&
+                        follows(at + 2, OP_LOAD_STRING_CONST) && follows(at + 4, OP_STRING_COMPARE))
+               {
+                  *conversion = ToTextTest;
+                  *end = at + 5;
                }
                else if (mMode != Whole || next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG))
                   *end = 0;
@@ -1617,6 +1636,27 @@ private:
          }
          part.local = destination.local;
          part.creates = part.conversion == ToLocal;
+         if (part.conversion == ToGlobal)
+         {
+            part.globalBase = mReader.identAt(at + 1);
+            part.plainDestination = true;
+            part.plainName = namesNoElement(part.globalBase);
+         }
+         if (part.conversion == ToTextTest)
+         {
+            // The constant compared with; a constant last part is a part of its own before.
+            if (part.valueForm == ValueText)
+            {
+               Instruction constant = part;
+               constant.joinEnds = false;
+               constant.joinKept = 0;
+               constant.conversion = ToNone;
+               add(constant, ip);
+               part.valueForm = ValueCalled;
+               part.operation = 0;
+            }
+            part.text = mStrings + mReader.word(at + 2);
+         }
          at = mJoin.end;
       }
       else if (follows(at, OP_STRING_ADVANCE))
@@ -1699,8 +1739,8 @@ private:
       return at + size - ip;
    }
 
-   /// The store of the text before 'at' into a global element (STRING_ADVANCE, LOAD_IDENT of the
-   /// base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
+   /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,
+   /// LOAD_IDENT of the base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
    /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
    /// words taken, 0 for any other words. A region's index is a local; a function's may be a whole
    /// constant.
@@ -1710,7 +1750,10 @@ private:
       if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
-      if (!base || base[0] != '$' || !follows(to + 3, OP_STRING_ADVANCE))
+      // A region copies a local's text or a constant into an element of the frame's indexed base.
+      const U32 place = mPlaces ? mPlaces[to + 1] : 0;
+      const bool frameElement = mMode == Region && place && !made->sourceBase;
+      if (!base || (base[0] != '$' && !frameElement) || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
       // A base ending in a digit has no array: its joined names are the interpreter's to select.
       const char last = base[std::strlen(base) - 1];
@@ -1731,7 +1774,13 @@ private:
           !follows(end + 2, OP_STRING_DROP_REWIND) || !follows(end + 3, OP_STORE_VAR_STRING) ||
           !follows(end + 4, OP_STRING_TO_NONE))
          return 0;
-      made->globalBase = base;
+      if (frameElement)
+      {
+         made->toElement = true;
+         made->base = U8(place - 1);
+      }
+      else
+         made->globalBase = base;
       return end + 5 - at;
    }
 

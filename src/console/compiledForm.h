@@ -383,9 +383,10 @@ inline bool isJump(U32 opcode)
       follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
       the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
       SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
-      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp); in      \
-      functions calls too, whose results are parts (an Invoke ToJoin, then a JoinPart ValueCalled with the   \
-      joining words after the call). Joins nest in the arguments of such calls */                            \
+      ToArgument, PUSH_ARG, ToGlobal of a plain global ('globalBase') and ToTextTest ('text'). Number work   \
+      runs between the parts (see effect in compiledForm.cpp), and calls, whose results are parts (an        \
+      Invoke ToJoin, then a JoinPart ValueCalled with the joining words after the call; in regions at the    \
+      join's top level). In functions joins nest in the arguments of such calls */                           \
    X(JoinPart, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
@@ -818,6 +819,9 @@ struct Instruction
    bool plainSource = false;
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
+   /// Regions: a TextCopy's destination is the element of the frame's indexed base 'base' by the
+   /// index 'local'.
+   bool toElement = false;
    /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
    /// found among the plain variables alone.
    bool plainName = false;
@@ -967,6 +971,16 @@ struct Loop : Translated
    /// empty after the last element's selection.
    U32 turns = 0;
    bool emptied = false;
+   /// The run under way: the joins' texts as it began (a leave gives them back), whether a call of
+   /// the join under way was made, the joining letter after that join's last part, and whether a
+   /// call asked the run to leave (it armed a breakpoint) before the call or join around it was over.
+   U32 joinedLength = 0;
+   size_t joinsUnderWay = 0;
+   bool joinCalled = false;
+   U8 joinLetter = 0;
+   bool leaveAfterCall = false;
+   /// The loop has nested calls or joins that make calls, whose leaves are checked as a run starts.
+   bool makesCallsAfterCalls = false;
    /// The result of a nested call, held as a whole number or a text: the outer call reads it as a
    /// local's.
    Dictionary::Entry called;

@@ -1465,9 +1465,15 @@ struct JoinedText
          bytes.resize(std::max<size_t>(length + size + 1, bytes.size() * 2));
       return bytes.data() + length;
    }
-   /// 'text' at the end. A join's text a call returned lies here: where the join around it stands
-   /// (it began there), or elsewhere in the bytes, which may move as they grow.
+   /// 'text', which is not in the bytes, at the end.
    void add(const char* text, U32 size)
+   {
+      std::memcpy(room(size), text, size);
+      length += size;
+   }
+   /// A call's result at the end. A join's text a call returned lies here: where the join around
+   /// it stands (it began there), or elsewhere in the bytes, which may move as they grow.
+   void addResult(const char* text, U32 size)
    {
       const uintptr_t place = reinterpret_cast<uintptr_t>(text);
       const uintptr_t first = reinterpret_cast<uintptr_t>(bytes.data());
@@ -1481,10 +1487,7 @@ struct JoinedText
          length += size;
       }
       else
-      {
-         std::memcpy(room(size), text, size);
-         length += size;
-      }
+         add(text, size);
    }
    void begin() { starts.push_back(length); }
    /// The text of the innermost join, which is over: it stays until another join writes there.
@@ -1564,7 +1567,7 @@ void joinResult(const Result& result, bool starts)
           ScriptNumbers::formatFloat(sJoined.room(ScriptNumbers::TextSize), result.number, result.precision);
       break;
    default:
-      sJoined.add(result.text, U32(std::strlen(result.text)));
+      sJoined.addResult(result.text, U32(std::strlen(result.text)));
       break;
    }
 }
@@ -2229,7 +2232,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
           !instruction.text && (!instruction.sourceBase ||
                                 (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
-      if (!instruction.entry || (readsLocal && !instruction.firstEntry))
+      if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
+          (instruction.toElement && !elements))
          instruction.address = leave;
       return;
    }
@@ -2401,9 +2405,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Loop* loop = nullptr;
    LoopRun* run = nullptr;
    Dictionary* elements = nullptr;
-   // Regions: the joins under way as the run starts, which a leave inside a join goes back to.
-   const U32 joinedLength = sJoined.length;
-   const size_t joinsUnderWay = sJoined.starts.size();
    // Both modes: the global arrays.
    GlobalArrays* globals = nullptr;
    // Functions.
@@ -2447,6 +2448,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       // between, would leave; a join that makes calls before any of its instructions would.
       for (Instruction& instruction : loop->code)
       {
+         if (!loop->makesCallsAfterCalls)
+            break;
          if (instruction.kind == Invoke && instruction.conversion == ToArgument)
             for (const Instruction* after = &instruction + 1; after <= instruction.callState->outer; after++)
                if (after->address == &&Leave)
@@ -2464,6 +2467,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       code = loop->code.data();
       loop->turns = 0;
       loop->emptied = false;
+      loop->joinedLength = sJoined.length;
+      loop->joinsUnderWay = sJoined.starts.size();
+      loop->joinCalled = false;
+      loop->leaveAfterCall = false;
       sCallStretch++;
    }
    else
@@ -2518,12 +2525,6 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    // string stack's top after the last element's selection are kept in the loop, out of the
    // registers of the hot instructions.
    U32 callsMade = 0;
-   // Regions: a nested call the run made asked it to leave (it armed a breakpoint): it leaves after
-   // the call around it.
-   bool leaveAfterCall = false;
-   // Regions: a call of the join under way was made, and the joining letter after its last part.
-   bool joinCalled = false;
-   U8 joinLetter = 0;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -2964,9 +2965,9 @@ Invoke:
          {
             loop->refusedRuns = callsMade < CallsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
             // After a call the join made, the interpreter goes on with the text joined so far.
-            if (at->inJoin && !at->joinStarts && (joinCalled || at->calledArguments))
+            if (at->inJoin && !at->joinStarts && (loop->joinCalled || at->calledArguments))
             {
-               loop->handOver = handOverJoined(*loop, *at, joinLetter);
+               loop->handOver = handOverJoined(*loop, *at, loop->joinLetter);
                itop -= at->joinKept == 1;
                ftop -= at->joinKept == 2;
                lastElement = -1;
@@ -2985,8 +2986,8 @@ Invoke:
          // join's call is followed by the rest of the join.
          if (at->conversion == ToArgument || at->inJoin)
          {
-            joinCalled = joinCalled || at->inJoin;
-            leaveAfterCall = true;
+            loop->joinCalled = loop->joinCalled || at->inJoin;
+            loop->leaveAfterCall = true;
             NEXT_INSTRUCTION;
          }
          ++at;
@@ -2999,11 +3000,15 @@ Invoke:
       lastElement = -1;
       if (at->conversion == ToTextTest)
          loop->emptied = true;
-      joinCalled = joinCalled || at->inJoin;
-      if (__builtin_expect(leaveAfterCall, 0) && at->calledArguments && !at->inJoin)
+      // A call of a join, or one around a nested call that asked the run to leave after it.
+      if (__builtin_expect(at->inJoin || at->calledArguments, 0))
       {
-         ++at;
-         goto Leave;
+         loop->joinCalled = loop->joinCalled || at->inJoin;
+         if (loop->leaveAfterCall && !at->inJoin)
+         {
+            ++at;
+            goto Leave;
+         }
       }
       NEXT_INSTRUCTION;
    }
@@ -3142,8 +3147,8 @@ Leave:
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (loop->emptied)
          gStringStack.setEmpty();
-      sJoined.length = joinedLength;
-      sJoined.starts.resize(joinsUnderWay);
+      sJoined.length = loop->joinedLength;
+      sJoined.starts.resize(loop->joinsUnderWay);
       // A run that hands back after few turns, or leaves before an instruction on the values it met
       // (where the turns are counted), counts towards leaving the loop to the interpreter.
       if (at->handBack || (at->kind != Leave && code->kind == Turn))
@@ -3186,6 +3191,22 @@ TextSwitch:
 TextCopy:
    if constexpr (mode == Region)
    {
+      if (at->toElement)
+      {
+         // An element of a whole index the frame holds, made when missing, as the interpreter's
+         // selection makes it; a constant, watched or bound one, or the source's own variable,
+         // takes the interpreter's store.
+         if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+             U32(index) >= U32(Dictionary::MaxElementIndex))
+            goto Leave;
+         variable = elements->addElement(at->base, U32(index));
+         if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
+             variable == at->firstEntry)
+            goto Leave;
+         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->firstEntry));
+         NOTE_ELEMENT;
+         NEXT_INSTRUCTION;
+      }
       // A missing element's read warns: the interpreter makes it.
       if (at->sourceBase && !at->plainSource &&
           (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, at->firstEntry, 0, 0.0})) ||
@@ -3232,7 +3253,7 @@ TextAppend:
 JoinPart:
 {
    if constexpr (mode == Region)
-      joinLetter = at->operation;
+      loop->joinLetter = at->operation;
    const char* joined =
        joinPart(*at, mode == Region ? at->firstEntry : frame + at->firstLocal, ints[itop], floats[ftop]);
    if (!at->joinStarts)
@@ -3251,8 +3272,8 @@ JoinPart:
       at->entry->setStringValue(joined);
       selected = at->entry;
       lastElement = -1;
-      joinCalled = false;
-      if (__builtin_expect(leaveAfterCall, 0))
+      loop->joinCalled = false;
+      if (__builtin_expect(loop->leaveAfterCall, 0))
       {
          ++at;
          goto Leave;

@@ -460,6 +460,8 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
          instruction.callState = &loop->calls[instruction.site];
          instruction.callState->called = &loop->called;
          // A nested call's result goes into the loop's entry; the call around it is the next one.
+         if (instruction.conversion == ToArgument || instruction.inJoin)
+            loop->makesCallsAfterCalls = true;
          if (instruction.conversion == ToArgument)
          {
             instruction.entry = &loop->called;

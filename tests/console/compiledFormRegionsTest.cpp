@@ -1115,6 +1115,19 @@ TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, TextsCopiedIntoLocalArraysInLoopsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // A local's text and a constant into elements missing, holding numbers and holding texts;
+       // indexes that are fractions, negative or texts (the interpreter's joined names).
+       {"getSimTime(); %t = \"a b c\"; for (%i = 0; %i < 12; %i++) { %k = %i % 5; %w = getWord(%t, %i % 3); "
+        "%a[%k] = %w; %b[%i] = \"c\"; %n[%k] = %i; if (%i % 3 == 0) %n[%k] = %w; %h = %i / 2 - 2; %f[%h] = "
+        "%w; "
+        "%x = %k @ \"\"; %g[%x] = %w; }",
+        "%a[0] SPC %a[4] SPC %b[11] SPC %n[3] SPC %n[0] SPC %f[1] SPC %f[0.5] SPC %f[-1] SPC %g[2]"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
