@@ -14,14 +14,9 @@ DefineSimCreateExport(CubemapData);
 SIM_REF_TYPE(CubemapData);
 
 ConsoleDocClass(CubemapData,
-                "@brief Used to create static or dynamic cubemaps.\n\nThis object is used with Material, "
-                "WaterObject, and other objects for cubemap reflections.\n\nA simple declaration of a static "
-                "cubemap:\n@tsexample\nsingleton CubemapData( SkyboxCubemap )\n{\n   cubeFace[0] = "
-                "\"./skybox_1\";\n   cubeFace[1] = \"./skybox_2\";\n   cubeFace[2] = \"./skybox_3\";\n   "
-                "cubeFace[3] = \"./skybox_4\";\n   cubeFace[4] = \"./skybox_5\";\n   cubeFace[5] = "
-                "\"./skybox_6\";\n};\n@endtsexample\n@note The dynamic cubemap functionality in CubemapData "
-                "has been depreciated in favor of ReflectorDesc.\n@see ReflectorDesc\n@ingroup "
-                "GFX\n");
+                "@brief Six face images loaded as one cube texture.\n\n"
+                "cubeFace[0] to cubeFace[5] name the images; materials and water use the cube texture "
+                "for reflections.\n@ingroup GFX\n");
 
 ConsoleType(CubemapData, TypeCubemapData, CubemapData*, CubemapData::staticGetType());
 ConsoleGetType(TypeCubemapData)

@@ -175,12 +175,9 @@ void ParticleData::initPersistFields()
    Parent::initPersistFields();
 }
 
-DefineSimMethod(
-    ParticleData, reload, void, (), , 0, 0,
-    "Reloads this particle.\n"
-    "@tsexample\n// Get the editor's current particle\n%particle = PE_ParticleEditor.currParticle\n\n"
-    "// Change a particle value\n%particle.setFieldValue( %propertyField, %value );\n\n"
-    "// Reload it\n%particle.reload();\n@endtsexample\n")
+DefineSimMethod(ParticleData, reload, void, (), , 0, 0,
+                "Loads this particle's texture again from textureName, so that a changed name or "
+                "image takes effect. A missing texture leaves the particle without one.\n")
 {
    String errorText;
    object->reload(errorText);

@@ -25,21 +25,7 @@ ConsoleDocClass(
     "startDragging().\n\nAs the mouse moves over controls, onControlDragEnter, onControlDragExit, "
     "onControlDragged and onControlDropped are called on the control under the pointer, or on its "
     "nearest parent with a method of that name; each receives the payload and the drop point.\n\n"
-    "@tsexample\n// The following example implements drag&drop behavior for GuiSwatchButtonCtrl.\n"
-    "function ColorSwatch::onMouseDragged( %this )\n{\n   %payload = new GuiSwatchButtonCtrl();\n"
-    "   %payload.assignFieldsFrom( %this );\n   %payload.position = \"0 0\";\n"
-    "   %payload.dragSourceControl = %this;\n\n   %xOffset = getWord( %payload.extent, 0 ) / 2;\n"
-    "   %yOffset = getWord( %payload.extent, 1 ) / 2;\n   %cursorpos = Canvas.getCursorPos();\n"
-    "   %xPos = getWord( %cursorpos, 0 ) - %xOffset;\n   %yPos = getWord( %cursorpos, 1 ) - %yOffset;\n\n"
-    "   %dragCtrl = new GuiDragAndDropControl()\n   {\n      canSaveDynamicFields = \"0\";\n"
-    "      Profile = \"GuiSolidDefaultProfile\";\n      HorizSizing = \"right\";\n"
-    "      VertSizing = \"bottom\";\n      Position = %xPos SPC %yPos;\n"
-    "      extent = %payload.extent;\n      MinExtent = \"4 4\";\n      canSave = \"1\";\n"
-    "      Visible = \"1\";\n      hovertime = \"1000\";\n      deleteOnMouseUp = true;\n   };\n\n"
-    "   %dragCtrl.add( %payload );\n   Canvas.getContent().add( %dragCtrl );\n\n"
-    "   %dragCtrl.startDragging( %xOffset, %yOffset );\n}\n\n"
-    "function ColorSwatch::onControlDropped( %this, %payload, %position )\n{\n"
-    "   %this.color = %payload.color;\n}\n@endtsexample\n\n@ingroup GuiUtil");
+    "\n@ingroup GuiUtil");
 
 GuiDragAndDropControl::GuiDragAndDropControl() = default;
 

@@ -28,11 +28,7 @@ ConsoleDocClass(
     "frameset.\n\nNote that it is possible to have more children than frames, or more frames than "
     "children. In the former case, the extra children will not be visible (they are moved beyond "
     "the visible extent of the frameset). In the latter case, frames will be empty.\n\n"
-    "@tsexample\nnew GuiFrameSetCtrl()\n{\n   columns = \"3\";\n   rows = \"2\";\n"
-    "   borderWidth = \"1\";\n   borderColor = \"128 128 128\";\n   borderEnable = \"dynamic\";\n"
-    "   borderMovable = \"dynamic\";\n   autoBalance = \"1\";\n   fudgeFactor = \"0\";\n"
-    "   //Properties not specific to this control have been omitted from this example.\n};\n"
-    "@endtsexample\n\n@ingroup GuiContainers");
+    "\n@ingroup GuiContainers");
 
 namespace
 {

@@ -30,12 +30,7 @@ ConsoleDocClass(
     "ratio between the two sides. Splitting can be either horizontal (subdividing top and bottom) "
     "or vertical (subdividing left and right) depending on #orientation.\n\n"
     "By using #fixedPanel, one of the panels can be chosen to remain at a fixed size (#fixedSize)."
-    "\n\n@tsexample\n// Create a vertical splitter with a fixed-size left child control.\n"
-    "new GuiSplitContainer()\n{\n   orientation = \"Vertical\";\n   fixedPanel = \"FirstPanel\";\n"
-    "   fixedSize = 100;\n\n   new GuiScrollCtrl()\n   {\n      new GuiMLTextCtrl()\n      {\n"
-    "         text = \"This is the left child control.\";\n      };\n   };\n\n"
-    "   new GuiScrollCtrl()\n   {\n      new GuiMLTextCtrl()\n      {\n"
-    "         text = \"This is the right child control.\";\n      };\n   };\n};\n@endtsexample\n\n"
+    "\n\n"
     "@note The children placed inside GuiSplitContainers must be GuiContainers.");
 
 namespace

@@ -18,19 +18,7 @@ ConsoleDocClass(MessageVector,
                 "@brief Store a list of chat messages.\n\n"
                 "This is responsible for managing messages which appear in the chat HUD, not the "
                 "actual control rendered to the screen\n\n"
-                "@tsexample\n"
-                "// Declare ChatHud, which is what will display the actual chat from a MessageVector\n"
-                "new GuiMessageVectorCtrl(ChatHud) {\n"
-                "   profile = \"ChatHudMessageProfile\";\n"
-                "   lineSpacing = \"0\";\n"
-                "   lineContinuedIndex = \"10\";\n"
-                "};\n\n"
-                "// All messages are stored in this HudMessageVector, the actual MainChatHud only "
-                "displays the contents of this vector.\n"
-                "new MessageVector(HudMessageVector);\n\n"
-                "// Attach the MessageVector to the chat control\n"
-                "chatHud.attach(HudMessageVector);\n"
-                "@endtsexample\n\n@ingroup GuiCore");
+                "\n@ingroup GuiCore");
 
 void MessageVector::notifyAll(MessageCode message, U32 lineIndex)
 {
