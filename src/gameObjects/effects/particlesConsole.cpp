@@ -51,9 +51,8 @@ DefineSimCreateExport(Splash);
 DefineSimCreateExport(SplashData);
 
 ConsoleDocClass(ParticleData,
-                "@brief Contains information for how specific particles should look and react "
-                "including particle colors, particle imagemap, acceleration value for individual "
-                "particles and spin information.\n");
+                "@brief How one kind of particle looks and moves: its texture, colour and size over "
+                "its life, spin, and the forces on it.\n");
 ConsoleDocClass(ParticleEmitter, "@brief This object is responsible for spawning particles.\n\n"
                                  "It is created by ParticleEmitterNodes and other objects, not normally by "
                                  "scripts.\n");
@@ -64,9 +63,8 @@ ConsoleDocClass(ParticleEmitterNode,
                 "dynamically enabled or disabled.\n");
 ConsoleDocClass(ParticleEmitterNodeData, "@brief Contains additional data to be associated with a "
                                          "ParticleEmitterNode.\n");
-ConsoleDocClass(Splash, "@brief Manages the ring used for a Splash effect.\n");
-ConsoleDocClass(SplashData,
-                "@brief Acts as the physical point in space in white a Splash is created from.\n");
+ConsoleDocClass(Splash, "@brief A splash effect in the world: rings and particles made from a SplashData.\n");
+ConsoleDocClass(SplashData, "@brief Describes a splash: its rings, emitters and how long it lasts.\n");
 
 namespace
 {
@@ -121,51 +119,51 @@ public:
 void ParticleDataFields::init()
 {
    typedef ParticleData T;
-   T::registerField("dragCoefficient", TypeF32, Offset(dragCoefficient, T), "Particle physics drag amount.");
+   T::registerField("dragCoefficient", TypeF32, Offset(dragCoefficient, T),
+                    "Slows a particle in proportion to its velocity; negative values count as 0.");
    T::registerField("windCoefficient", TypeF32, Offset(windCoefficient, T),
-                    "Strength of wind on the particles.");
+                    "How strongly the level's wind carries the particle.");
    T::registerField("gravityCoefficient", TypeF32, Offset(gravityCoefficient, T),
-                    "Strength of gravity on the particles.");
+                    "Factor on gravity for the particle; 0 floats, negative rises.");
    T::registerField("inheritedVelFactor", TypeF32, Offset(inheritedVelFactor, T),
-                    "Amount of emitter velocity to add to particle initial velocity.");
+                    "Share of the emitter's own velocity added to a new particle.");
    T::registerField("constantAcceleration", TypeF32, Offset(constantAcceleration, T),
-                    "Constant acceleration to apply to this particle.");
+                    "Acceleration given to a new particle, as a factor on its starting velocity.");
    T::registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
-                    "Time in milliseconds before this particle is "
-                    "destroyed.");
-   T::registerField("lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
-                    "Variance in lifetime of particle, from 0 - lifetimeMS.");
-   T::registerField("spinSpeed", TypeF32, Offset(spinSpeed, T), "Speed at which to spin the particle.");
+                    "How long a particle lives, in milliseconds.");
+   T::registerField(
+       "lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
+       "Random change of up to this many milliseconds, either way, to each particle's lifetime.");
+   T::registerField("spinSpeed", TypeF32, Offset(spinSpeed, T),
+                    "Turn of the particle quad, in degrees per second.");
    T::registerField("spinRandomMin", TypeF32, Offset(spinRandomMin, T),
-                    "Minimum allowed spin speed of this particle, between -10000 and spinRandomMax.");
+                    "Least random spin added per particle, in degrees per second (-10000 to spinRandomMax).");
    T::registerField("spinRandomMax", TypeF32, Offset(spinRandomMax, T),
-                    "Maximum allowed spin speed of this particle, between spinRandomMin and 10000.");
+                    "Most random spin added per particle, in degrees per second (spinRandomMin to 10000).");
    T::registerField("useInvAlpha", TypeBool, Offset(useInvAlpha, T),
-                    "Controls how particles blend with the scene.");
+                    "When true the emitter blends its particles normally; otherwise additively. All "
+                    "particles of one emitter must agree.");
    T::registerField("animateTexture", TypeBool, Offset(animateTexture, T),
-                    "If true, allow the particle texture to be an animated sprite.");
+                    "When true, the particle plays frames from its texture instead of showing one image.");
    T::registerField("framesPerSec", TypeS32, Offset(framesPerSec, T),
-                    "If animateTexture is true, this defines the frames per second of the sprite animation.");
-   T::registerFieldElements(
-       "textureCoords", TypePoint2F, Offset(textureCoords, T), 4,
-       "4 element array defining the UV coords into textureName to use for this particle.");
-   T::registerField("animTexTiling", TypePoint2I, Offset(animTexTiling, T),
-                    "The number of frames, in rows and columns stored in textureName (when animateTexture is "
-                    "true).");
+                    "Frames shown per second when animateTexture is true (at most 255).");
+   T::registerFieldElements("textureCoords", TypePoint2F, Offset(textureCoords, T), 4,
+                            "The four texture coordinates of the particle quad's corners, as \"u v\" each.");
+   T::registerField(
+       "animTexTiling", TypePoint2I, Offset(animTexTiling, T),
+       "Columns and rows of frames in textureName, as \"columns rows\", when animateTexture is true.");
    T::registerField("animTexFrames", TypeString, Offset(animTexFrames, T),
-                    "A list of frames and/or frame ranges to use for particle animation if animateTexture is "
-                    "true.");
-   T::registerField("textureName", TypeFilename, Offset(textureName, T),
-                    "Texture file to use for this particle.");
+                    "Frames to play, as numbers and ranges such as \"0-3 5\", when animateTexture is true.");
+   T::registerField("textureName", TypeFilename, Offset(textureName, T), "Image drawn on the particle.");
    T::registerField("animTexName", TypeFilename, Offset(textureName, T),
-                    "@brief Texture file to use for this particle if animateTexture is true.\n\n"
-                    "Deprecated. Use textureName instead.");
+                    "Another name for textureName, kept for older datablocks.");
    T::registerFieldElements("colors", TypeColorF, Offset(colors, T), 4,
-                            "Particle RGBA color keyframe values.");
-   T::registerFieldElements("sizes", TypeF32, Offset(sizes, T), 4, "Particle size keyframe values.");
-   T::registerFieldElementsWithAccessors("times", TypeF32, Offset(times, T), &T::setTimesField,
-                                         defaultFieldGetFn, 4,
-                                         "Time keys used with the colors and sizes keyframes.");
+                            "Particle colour at each of the four keys in times.");
+   T::registerFieldElements("sizes", TypeF32, Offset(sizes, T), 4,
+                            "Particle size at each of the four keys in times.");
+   T::registerFieldElementsWithAccessors(
+       "times", TypeF32, Offset(times, T), &T::setTimesField, defaultFieldGetFn, 4,
+       "Four keys from 0 to 1 over the particle's life, rising, at which colors and sizes apply.");
 }
 
 void ParticleData::initPersistFields()
