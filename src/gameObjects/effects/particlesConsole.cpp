@@ -194,62 +194,69 @@ void ParticleEmitterDataFields::init()
    typedef ParticleEmitterData T;
    T::beginFieldGroup("ParticleEmitterData");
    T::registerField("ejectionPeriodMS", TypeS32, Offset(ejectionPeriodMS, T),
-                    "Time (in milliseconds) between each particle ejection.");
+                    "Milliseconds between two particles.");
    T::registerField("periodVarianceMS", TypeS32, Offset(periodVarianceMS, T),
-                    "Variance in ejection period, from 1 - ejectionPeriodMS.");
-   T::registerField("ejectionVelocity", TypeF32, Offset(ejectionVelocity, T), "Particle ejection velocity.");
+                    "Random change of up to this many milliseconds, either way, to each period; less than "
+                    "ejectionPeriodMS.");
+   T::registerField("ejectionVelocity", TypeF32, Offset(ejectionVelocity, T),
+                    "Speed of a new particle, in world units per second.");
    T::registerField("velocityVariance", TypeF32, Offset(velocityVariance, T),
-                    "Variance for ejection velocity, from 0 - ejectionVelocity.");
+                    "Random change of up to this much, either way, to each particle's speed.");
    T::registerField("ejectionOffset", TypeF32, Offset(ejectionOffset, T),
-                    "Distance along ejection Z axis from which to eject particles.");
+                    "Distance from the emitter, along the ejection direction, at which particles start.");
    T::registerField("thetaMin", TypeF32, Offset(thetaMin, T),
-                    "Minimum angle, from the horizontal plane, to eject from.");
+                    "Least angle, in degrees, between the emitter's axis and a particle's direction.");
    T::registerField("thetaMax", TypeF32, Offset(thetaMax, T),
-                    "Maximum angle, from the horizontal plane, to eject particles from.");
+                    "Greatest angle, in degrees, between the emitter's axis and a particle's direction.");
    T::registerField("phiReferenceVel", TypeF32, Offset(phiReferenceVel, T),
-                    "Reference angle, from the vertical plane, to eject particles from.");
+                    "Degrees per second the ejection direction turns about the emitter's axis.");
    T::registerField("phiVariance", TypeF32, Offset(phiVariance, T),
-                    "Variance from the reference angle, from 0 - 360.");
+                    "Random turn of up to this many degrees added about the axis for each particle.");
    T::registerField("softnessDistance", TypeF32, Offset(softnessDistance, T),
-                    "For soft particles, the distance (in meters) where particles will be faded based on the "
-                    "difference in depth between the particle and the scene geometry.");
+                    "Depth, in world units, over which particles fade where they meet the scene.");
    T::registerField("ambientFactor", TypeF32, Offset(ambientFactor, T),
-                    "Used to generate the final particle color by controlling interpolation between the "
-                    "particle color and the particle color multiplied by the ambient light color.");
-   T::registerField("overrideAdvance", TypeBool, Offset(overrideAdvance, T),
-                    "If false, particles emitted in the same frame have their positions adjusted.");
+                    "How much the ambient light tints the particles, from 0 (none) to 1 (fully).");
+   T::registerField(
+       "overrideAdvance", TypeBool, Offset(overrideAdvance, T),
+       "When false, particles made in one tick are moved on by their share of it, so they do not bunch.");
    T::registerField("orientParticles", TypeBool, Offset(orientParticles, T),
-                    "If true, Particles will always face the camera.");
+                    "When true, each particle is turned along its direction of travel instead of facing the "
+                    "camera square on.");
    T::registerField("orientOnVelocity", TypeBool, Offset(orientOnVelocity, T),
-                    "If true, particles will be oriented to face in the direction they are moving.");
+                    "With orientParticles, turn particles along their current velocity rather than their "
+                    "starting direction.");
    T::registerField("particles", TypeString, Offset(particles, T),
-                    "List of space or TAB delimited ParticleData datablock names.");
-   T::registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
-                    "Lifetime of emitters using this datablock, in milliseconds (0 is unlimited).");
+                    "Names of the ParticleData datablocks to emit, separated by spaces or tabs; each new "
+                    "particle picks one at random.");
+   T::registerField(
+       "lifetimeMS", TypeS32, Offset(lifetimeMS, T),
+       "How long an emitter of this datablock runs, in milliseconds; 0 runs until it is removed.");
    T::registerField("lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
-                    "Variance in the lifetime of emitters using this datablock.");
+                    "Random change of up to this many milliseconds, either way, to lifetimeMS.");
    T::registerField("useEmitterSizes", TypeBool, Offset(useEmitterSizes, T),
-                    "If true, use emitter specified sizes instead of datablock sizes.");
-   T::registerField("useEmitterColors", TypeBool, Offset(useEmitterColors, T),
-                    "If true, use emitter specified colors instead of datablock colors.");
-   T::registerField("blendStyle", TypeParticleBlendStyle, Offset(blendStyle, T),
-                    "String value that controls how emitted particles blend with the scene.");
+                    "When true, the sizes given by the emitter's owner replace the particles' own sizes.");
+   T::registerField(
+       "useEmitterColors", TypeBool, Offset(useEmitterColors, T),
+       "When true, the colours given by the emitter's owner replace the particles' own colours.");
+   T::registerField(
+       "blendStyle", TypeParticleBlendStyle, Offset(blendStyle, T),
+       "How the particles blend with what is behind them: NORMAL, ADDITIVE, SUBTRACTIVE or PREMULTALPHA.");
    T::registerField("sortParticles", TypeBool, Offset(sortParticles, T),
-                    "If true, particles are sorted furthest to nearest.");
-   T::registerField("reverseOrder", TypeBool, Offset(reverseOrder, T),
-                    "If true, reverses the normal draw order of particles.");
+                    "When true, particles are drawn from the farthest to the nearest.");
+   T::registerField(
+       "reverseOrder", TypeBool, Offset(reverseOrder, T),
+       "When true, the draw order is reversed: the oldest particle first instead of the newest.");
    T::registerField("textureName", TypeFilename, Offset(textureName, T),
-                    "Optional texture to override ParticleData::textureName.");
+                    "Image used for all particles of this emitter instead of their own textureName.");
    T::registerField("alignParticles", TypeBool, Offset(alignParticles, T),
-                    "If true, particles always face along the axis defined by alignDirection.");
-   T::registerFieldWithAccessors("alignDirection", TypePoint3F, Offset(alignDirection, T), setAlignDirection,
-                                 defaultFieldGetFn,
-                                 "The direction aligned particles should face, only valid if "
-                                 "alignParticles is true.");
+                    "When true, all particles face along alignDirection.");
+   T::registerFieldWithAccessors(
+       "alignDirection", TypePoint3F, Offset(alignDirection, T), setAlignDirection, defaultFieldGetFn,
+       "Direction the particles face when alignParticles is true; stored normalised.");
    T::registerField("highResOnly", TypeBool, Offset(highResOnly, T),
-                    "This particle system should not use the mixed-resolution renderer.");
+                    "When true, the particles are always drawn at full resolution.");
    T::registerField("renderReflection", TypeBool, Offset(renderReflection, T),
-                    "Controls whether particles are rendered onto reflective surfaces like water.");
+                    "When true, the particles are also drawn in reflections.");
    T::endFieldGroup("ParticleEmitterData");
 }
 
