@@ -63,8 +63,10 @@ ConsoleDocClass(ParticleEmitterNode,
                 "dynamically enabled or disabled.\n");
 ConsoleDocClass(ParticleEmitterNodeData, "@brief Contains additional data to be associated with a "
                                          "ParticleEmitterNode.\n");
-ConsoleDocClass(Splash, "@brief A splash effect in the world: rings and particles made from a SplashData.\n");
-ConsoleDocClass(SplashData, "@brief Describes a splash: its rings, emitters and how long it lasts.\n");
+ConsoleDocClass(Splash, "@brief A splash in the world: it starts its SplashData's emitters and explosion and "
+                        "goes once they have run out.\n");
+ConsoleDocClass(SplashData,
+                "@brief Describes a splash: the emitters and explosion it starts, and its rings.\n");
 
 namespace
 {
@@ -278,12 +280,9 @@ DefineSimMethod(ParticleEmitterData, reload, void, (), , 0, 0,
 void ParticleEmitterNodeData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ParticleEmitterNodeData);
-   registerField(
-       "timeMultiple", TypeF32, Offset(timeMultiple, ParticleEmitterNodeData),
-       "@brief Time multiplier for particle emitter nodes.\n\n"
-       "Increasing timeMultiple is like running the emitter at a faster rate - single-shot emitters "
-       "will complete in a shorter time, and continuous emitters will generate particles more "
-       "quickly.\n\nValid range is 0.01 - 100.");
+   registerField("timeMultiple", TypeF32, Offset(timeMultiple, ParticleEmitterNodeData),
+                 "Speeds up (above 1) or slows down (below 1) the emitters of nodes using this datablock: "
+                 "one-shot emitters finish sooner, steady ones emit faster. From 0.01 to 100.");
    Parent::initPersistFields();
 }
 
@@ -297,13 +296,11 @@ void ParticleEmitterNodeFields::init()
 {
    typedef ParticleEmitterNode T;
    T::registerField("active", TypeBool, Offset(mActive, T),
-                    "Controls whether particles are emitted from this node.");
+                    "When false, the node emits nothing; particles already out finish their lives.");
    T::registerField("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
-                    "Datablock to use when emitting particles.");
+                    "The ParticleEmitterData the node emits with.");
    T::registerField("velocity", TypeF32, Offset(mVelocity, T),
-                    "Velocity to use when emitting particles (in the "
-                    "direction of the ParticleEmitterNode object's up "
-                    "(Z) axis).");
+                    "Speed given to the particles along the node's up (Z) axis.");
 }
 
 void ParticleEmitterNode::initPersistFields()
@@ -343,51 +340,36 @@ void SplashData::initPersistFields()
    REGISTER_FIELDS_ONCE(SplashData);
    typedef SplashData T;
    registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T), "SFXProfile effect to play.");
-   registerField("scale", TypePoint3F, Offset(scale, T),
-                 "The scale of this splashing effect, defined as the F32 "
-                 "points X, Y, Z.");
-   registerFieldElements("emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
-                         "List of particle emitters to create at the point of this Splash effect.");
-   registerField("delayMS", TypeS32, Offset(delayMS, T),
-                 "Time to delay, in milliseconds, before actually starting "
-                 "this effect.");
-   registerField("delayVariance", TypeS32, Offset(delayVariance, T), "Time variance for delayMS.");
-   registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T), "Lifetime for this effect, in milliseconds.");
-   registerField("lifetimeVariance", TypeS32, Offset(lifetimeVariance, T), "Time variance for lifetimeMS.");
-   registerField("width", TypeF32, Offset(width, T),
-                 "Width for the X and Y coordinates to create this effect "
-                 "within.");
-   registerField("numSegments", TypeS32, Offset(numSegments, T),
-                 "Number of ejection points in the splash ring.");
-   registerField("velocity", TypeF32, Offset(velocity, T), "Velocity for the splash effect to travel.");
-   registerField("height", TypeF32, Offset(height, T), "Height for the splash to reach.");
+   registerField("scale", TypePoint3F, Offset(scale, T), "Size of the splash along X, Y and Z.");
+   registerFieldElements(
+       "emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
+       "Up to three ParticleEmitterData started where the splash happens; each runs out on its own.");
+   registerField("delayMS", TypeS32, Offset(delayMS, T), "Milliseconds to wait before the splash starts.");
+   registerField("delayVariance", TypeS32, Offset(delayVariance, T),
+                 "Random change of up to this many milliseconds to delayMS.");
+   registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T), "How long the splash lasts, in milliseconds.");
+   registerField("lifetimeVariance", TypeS32, Offset(lifetimeVariance, T),
+                 "Random change of up to this many milliseconds to lifetimeMS.");
+   registerField("width", TypeF32, Offset(width, T), "Width of the area, on X and Y, the splash covers.");
+   registerField("numSegments", TypeS32, Offset(numSegments, T), "Number of points around a splash ring.");
+   registerField("velocity", TypeF32, Offset(velocity, T), "Speed at which a splash ring moves out.");
+   registerField("height", TypeF32, Offset(height, T), "Height a splash ring rises to.");
    registerField("acceleration", TypeF32, Offset(acceleration, T),
-                 "Constant acceleration value to place upon the "
-                 "splash effect.");
+                 "Acceleration on a splash ring as it moves out.");
    registerFieldElements("times", TypeF32, Offset(times, T), 4,
-                         "Times to transition through the splash effect. "
-                         "Up to 4 allowed. Values are 0.0 - 1.0.");
+                         "Four keys from 0 to 1 over the splash's life at which colors apply.");
    registerFieldElements("colors", TypeColorF, Offset(colors, T), 4,
-                         "Color values to set the splash effect, "
-                         "rgba. Up to 4 allowed.");
-   registerFieldElements("texture", TypeFilename, Offset(textureName, T), 2,
-                         "Imagemap file to use as the texture "
-                         "for the splash effect.");
+                         "Splash colour at each of the four keys in times.");
+   registerFieldElements("texture", TypeFilename, Offset(textureName, T), 2, "Images for the splash rings.");
    registerField("texWrap", TypeF32, Offset(texWrap, T),
-                 "Amount to wrap the texture around the splash ring.");
-   registerField("texFactor", TypeF32, Offset(texFactor, T),
-                 "Factor in which to apply the texture to the splash "
-                 "ring.");
-   registerField("ejectionFreq", TypeF32, Offset(ejectionFreq, T),
-                 "Frequency in which to emit splash rings.");
+                 "How many times the ring texture repeats around a ring.");
+   registerField("texFactor", TypeF32, Offset(texFactor, T), "Scale of the ring texture across a ring.");
+   registerField("ejectionFreq", TypeF32, Offset(ejectionFreq, T), "Splash rings started per second.");
    registerField("ejectionAngle", TypeF32, Offset(ejectionAngle, T),
-                 "Rotational angle to create a splash ring.");
-   registerField("ringLifetime", TypeF32, Offset(ringLifetime, T),
-                 "Lifetime, in milliseconds, for a splash "
-                 "ring.");
-   registerField("startRadius", TypeF32, Offset(startRadius, T), "Starting radius size of a splash ring.");
+                 "Angle, in degrees, at which a ring leaves the surface.");
+   registerField("ringLifetime", TypeF32, Offset(ringLifetime, T), "How long a splash ring lasts.");
+   registerField("startRadius", TypeF32, Offset(startRadius, T), "Radius of a splash ring when it starts.");
    registerField("explosion", TypeExplosionData, Offset(explosion, T),
-                 "ExplosionData object to create at the "
-                 "creation position of this splash effect.");
+                 "An ExplosionData set off where the splash happens.");
    Parent::initPersistFields();
 }
