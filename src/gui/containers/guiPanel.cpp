@@ -12,10 +12,10 @@ IMPLEMENT_CONOBJECT_FULL(GuiPanel, 0, AbstractClassRep::NetClassTypeNone, 0, "Gu
 DefineSimCreateExport(GuiPanel);
 SIM_REF_TYPE(GuiPanel);
 
-ConsoleDocClass(
-    GuiPanel, "@brief The GuiPanel panel is a container that when opaque will draw a left to right gradient "
-              "using its profile fill and fill highlight colors.\n\n"
-              "\n@ingroup GuiContainers");
+ConsoleDocClass(GuiPanel,
+                "@brief A plain container. Unless its profile is opaque it fills itself with a "
+                "gradient from the profile's fillColorHL on the left to its fillColor on the right.\n\n"
+                "@ingroup GuiContainers");
 
 GuiPanel::GuiPanel()
 {

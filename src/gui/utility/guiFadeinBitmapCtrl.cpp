@@ -32,13 +32,11 @@ SIM_REF_TYPE(GuiIdleCamFadeBitmapCtrl);
 ConsoleDocClass(GuiFadeinBitmapCtrl,
                 "@brief A GUI control which renders a black square over a bitmap image. The black square "
                 "will fade out, then fade back in after a determined time.\n\n"
-                "This control is especially useful for transitions and splash screens.\n\n"
-                "\n@see GuiBitmapCtrl\n\n@ingroup GuiCore");
+                "A click or key press calls click(); onDone is called once the cycle has ended.\n\n"
+                "@see GuiBitmapCtrl\n\n@ingroup GuiCore");
 ConsoleDocClass(GuiIdleCamFadeBitmapCtrl,
-                "@brief GUI that will fade the current view in and out.\n\n"
-                "Main difference between this and FadeinBitmap is this appears to fade based on the "
-                "source texture.\n\nThis is going to be deprecated, and any useful code ported to "
-                "FadeinBitmap\n\n@internal");
+                "@brief A bitmap that fades in over fadeInTime and out over fadeOutTime milliseconds, "
+                "when the engine asks it to.\n\n@internal");
 
 // clang-format off
 typedef void (*GuiFadeinCallbackHost)(GuiFadeinBitmapCtrl* control);

@@ -36,15 +36,10 @@ ConsoleDocClass(GuiProgressCtrl,
 
 ConsoleDocClass(GuiProgressBitmapCtrl,
                 "@brief A horizontal progress bar rendered from a repeating image.\n\n"
-                "This class is used give progress feedback to the user.  Unlike GuiProgressCtrl which "
-                "simply renders a filled rectangle, GuiProgressBitmapCtrl renders the bar using a "
-                "bitmap.\n\n"
-                "This bitmap can either be simple, plain image which is then stretched into the current "
-                "extents of the bar as it fills up or it can be a bitmap array with three entries.  In "
-                "the case of a bitmap array, the first entry in the array is used to render the left cap "
-                "of the bar and the third entry in the array is used to render the right cap of the "
-                "bar.  The second entry is streched in-between the two caps.\n\n"
-                "\n@see GuiProgressCtrl\n\n@ingroup GuiValues");
+                "Where GuiProgressCtrl fills a rectangle, this control draws its bitmap. A single "
+                "image is stretched over the filled part. A bitmap array of three or more pieces is "
+                "drawn as a left cap, a stretched middle and a right cap.\n\n"
+                "@see GuiProgressCtrl\n\n@ingroup GuiValues");
 
 namespace GuiProgress
 {
@@ -208,10 +203,8 @@ void GuiProgressBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
 }
 
 DefineSimMethod(GuiProgressBitmapCtrl, setBitmap, void, (const char* filename), , 3, 3,
-                "Set the bitmap to use for rendering the progress bar.\n\n"
-                "@param filename ~Path to the bitmap file.\n\n"
-                "@note Directly assign to #bitmap rather than using this method.\n\n@see "
-                "GuiProgressBitmapCtrl::setBitmap")
+                "Sets the image the bar is drawn with, as assigning the bitmap field does.\n\n"
+                "@param filename Path of the image file.\n")
 {
    object->setBitmap(filename);
 }
