@@ -13,12 +13,9 @@ IMPLEMENT_CONOBJECT_FULL(GuiAutoScrollCtrl, 0, AbstractClassRep::NetClassTypeNon
 DefineSimCreateExport(GuiAutoScrollCtrl);
 SIM_REF_TYPE(GuiAutoScrollCtrl);
 
-ConsoleDocClass(
-    GuiAutoScrollCtrl,
-    "@brief A container that scrolls its child control up over time.\n\n"
-    "This container can be used to scroll a single child control in either of the four directions."
-    "\n\n"
-    "@note Only the first child will be scrolled.\n\n@ingroup GuiContainers");
+ConsoleDocClass(GuiAutoScrollCtrl, "@brief A container that scrolls its child control up over time.\n\n"
+                                   "scrollDirection may also be Down, Left or Right.\n\n"
+                                   "@note Only the first child will be scrolled.\n\n@ingroup GuiContainers");
 
 // clang-format off
 typedef void (*GuiAutoScrollCallbackHost)(GuiAutoScrollCtrl* control);

@@ -16,16 +16,12 @@ SIM_REF_TYPE(GuiDragAndDropControl);
 ConsoleDocClass(
     GuiDragAndDropControl,
     "@brief A container control that can be used to implement drag&drop behavior.\n\n"
-    "GuiDragAndDropControl is a special control that can be used to allow drag&drop behavior to be "
-    "implemented where GuiControls may be dragged across the canvas and the dropped on other "
-    "GuiControls.\n\nTo start a drag operation, construct a GuiDragAndDropControl and add the "
-    "control that should be drag&dropped as a child to it. Note that this must be a single child "
-    "control. To attach arbitrary other data to the drag&drop operation, assign dynamic fields to "
-    "the GuiDragAndDropControl object.\n\nThen, add the GuiDragAndDropControl to the canvas and call "
-    "startDragging().\n\nAs the mouse moves over controls, onControlDragEnter, onControlDragExit, "
+    "Its one child is the payload that follows the pointer; other data for the drop can be kept "
+    "in dynamic fields of this control. Put the control on the canvas and call startDragging().\n\n"
+    "As the mouse moves over controls, onControlDragEnter, onControlDragExit, "
     "onControlDragged and onControlDropped are called on the control under the pointer, or on its "
     "nearest parent with a method of that name; each receives the payload and the drop point.\n\n"
-    "\n@ingroup GuiUtil");
+    "@ingroup GuiUtil");
 
 GuiDragAndDropControl::GuiDragAndDropControl() = default;
 

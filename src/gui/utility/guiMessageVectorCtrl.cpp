@@ -25,10 +25,9 @@ SIM_REF_TYPE(GuiMessageVectorCtrl);
 
 ConsoleDocClass(GuiMessageVectorCtrl,
                 "@brief A chat HUD control that displays messages from a MessageVector.\n\n"
-                "This renders messages from a MessageVector; the important thing here is that the "
-                "MessageVector holds all the messages we care about, while we can destroy and create "
-                "these GUI controls as needed.\n\n"
-                "\n@ingroup GuiGame");
+                "The lines belong to the MessageVector, so the control can be made and deleted freely "
+                "without losing them.\n\n"
+                "@ingroup GuiGame");
 
 namespace
 {
@@ -474,8 +473,9 @@ void GuiMessageVectorCtrl::onMouseUp(const GuiInputEvent& event)
 
 DefineSimMethod(GuiMessageVectorCtrl, attach, bool, (const char* item), , 3, 3,
                 "Push a line onto the back of the list.\n\n"
-                "@param item The GUI element being pushed into the control\n\n"
-                "\n@return Value")
+                "Shows the lines of the MessageVector @a item, and follows it as lines are added.\n\n"
+                "@param item Name or id of a MessageVector.\n"
+                "@return false when there is no such MessageVector.")
 {
    MessageVector* vector = Sim::lookupObjectOf<MessageVector>(item);
    if (!vector)
