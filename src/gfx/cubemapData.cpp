@@ -14,9 +14,10 @@ DefineSimCreateExport(CubemapData);
 SIM_REF_TYPE(CubemapData);
 
 ConsoleDocClass(CubemapData,
-                "@brief Six face images loaded as one cube texture.\n\n"
-                "cubeFace[0] to cubeFace[5] name the images; materials and water use the cube texture "
-                "for reflections.\n@ingroup GFX\n");
+                "@brief A cube texture for materials, water and other objects: static, from the six "
+                "images named by cubeFace, or dynamic, an empty cube that is rendered into.\n\n"
+                "@note The dynamic form is deprecated; reflections use ReflectorDesc instead.\n"
+                "@see ReflectorDesc\n@ingroup GFX\n");
 
 ConsoleType(CubemapData, TypeCubemapData, CubemapData*, CubemapData::staticGetType());
 ConsoleGetType(TypeCubemapData)
