@@ -13,20 +13,7 @@ SIM_REF_TYPE(TimeOfDay);
 DefineSimCreateExport(TimeOfDay);
 ConsoleDocClass(TimeOfDay,
                 "@brief Environmental object that triggers a day/night cycle in level.\n\n"
-                "@note TimeOfDay only works in Advanced Lighting with a Sub object or ScatterSky\n\n"
-                "@tsexample\n"
-                "new TimeOfDay(tod)\n"
-                "{\n"
-                "   axisTilt = \"23.44\";\n"
-                "   dayLength = \"120\";\n"
-                "   startTime = \"0.15\";\n"
-                "   time = \"0.15\";\n"
-                "   play = \"0\";\n"
-                "   azimuthOverride = \"572.958\";\n"
-                "   dayScale = \"1\";\n"
-                "   nightScale = \"1.5\";\n"
-                "};\n"
-                "@endtsexample\n");
+                "@note TimeOfDay only works in Advanced Lighting with a Sub object or ScatterSky\n\n");
 
 S32 TypeTimeOfDay = -1;
 static SimObjectRefType<TimeOfDay> sTypeTimeOfDay(&TypeTimeOfDay, "TypeTimeOfDay");

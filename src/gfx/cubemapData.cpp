@@ -14,14 +14,10 @@ DefineSimCreateExport(CubemapData);
 SIM_REF_TYPE(CubemapData);
 
 ConsoleDocClass(CubemapData,
-                "@brief Used to create static or dynamic cubemaps.\n\nThis object is used with Material, "
-                "WaterObject, and other objects for cubemap reflections.\n\nA simple declaration of a static "
-                "cubemap:\n@tsexample\nsingleton CubemapData( SkyboxCubemap )\n{\n   cubeFace[0] = "
-                "\"./skybox_1\";\n   cubeFace[1] = \"./skybox_2\";\n   cubeFace[2] = \"./skybox_3\";\n   "
-                "cubeFace[3] = \"./skybox_4\";\n   cubeFace[4] = \"./skybox_5\";\n   cubeFace[5] = "
-                "\"./skybox_6\";\n};\n@endtsexample\n@note The dynamic cubemap functionality in CubemapData "
-                "has been depreciated in favor of ReflectorDesc.\n@see ReflectorDesc\n@ingroup "
-                "GFX\n");
+                "@brief A cube texture for materials, water and other objects: static, from the six "
+                "images named by cubeFace, or dynamic, an empty cube that is rendered into.\n\n"
+                "@note The dynamic form is deprecated; reflections use ReflectorDesc instead.\n"
+                "@see ReflectorDesc\n@ingroup GFX\n");
 
 ConsoleType(CubemapData, TypeCubemapData, CubemapData*, CubemapData::staticGetType());
 ConsoleGetType(TypeCubemapData)

@@ -15,15 +15,7 @@ SIM_REF_TYPE(TerrainMaterial);
 ConsoleDocClass(TerrainMaterial,
                 "@brief The TerrainMaterial class orginizes the material settings for a single terrain "
                 "material layer.\n\n"
-                "Terrain materials are made in the terrain and material editors.\n\n"
-                "@tsexample\n"
-                "new TerrainMaterial()\n"
-                "{\n"
-                "   internalName = \"grass\";\n"
-                "   diffuseMap = \"art/terrains/grass\";\n"
-                "   diffuseSize = \"500\";\n"
-                "};\n"
-                "@endtsexample\n");
+                "A terrain file names its materials, one per layer, by internalName.\n");
 
 TerrainMaterial::TerrainMaterial() = default;
 TerrainMaterial::~TerrainMaterial() = default;

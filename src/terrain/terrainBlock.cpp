@@ -30,15 +30,7 @@
 IMPLEMENT_CO_NETOBJECT_V1(TerrainBlock);
 DefineSimCreateExport(TerrainBlock);
 SIM_REF_TYPE(TerrainBlock);
-ConsoleDocClass(TerrainBlock, "@brief Represent a terrain object in a Korvex 3D level\n\n"
-                              "@tsexample\n"
-                              "new TerrainBlock(theTerrain)\n"
-                              "{\n"
-                              "   terrainFile = \"art/terrains/Deathball Desert_0.ter\";\n"
-                              "   squareSize = \"2\";\n"
-                              "   position = \"-1024 -1024 179.978\";\n"
-                              "};\n"
-                              "@endtsexample\n");
+ConsoleDocClass(TerrainBlock, "@brief Represent a terrain object in a Korvex 3D level\n\n");
 
 namespace
 {

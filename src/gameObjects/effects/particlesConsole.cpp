@@ -51,9 +51,8 @@ DefineSimCreateExport(Splash);
 DefineSimCreateExport(SplashData);
 
 ConsoleDocClass(ParticleData,
-                "@brief Contains information for how specific particles should look and react "
-                "including particle colors, particle imagemap, acceleration value for individual "
-                "particles and spin information.\n");
+                "@brief How one kind of particle looks and moves: its texture, colour and size over "
+                "its life, spin, and the forces on it.\n");
 ConsoleDocClass(ParticleEmitter, "@brief This object is responsible for spawning particles.\n\n"
                                  "It is created by ParticleEmitterNodes and other objects, not normally by "
                                  "scripts.\n");
@@ -64,9 +63,10 @@ ConsoleDocClass(ParticleEmitterNode,
                 "dynamically enabled or disabled.\n");
 ConsoleDocClass(ParticleEmitterNodeData, "@brief Contains additional data to be associated with a "
                                          "ParticleEmitterNode.\n");
-ConsoleDocClass(Splash, "@brief Manages the ring used for a Splash effect.\n");
+ConsoleDocClass(Splash, "@brief A splash in the world: it starts its SplashData's emitters and explosion and "
+                        "goes once they have run out.\n");
 ConsoleDocClass(SplashData,
-                "@brief Acts as the physical point in space in white a Splash is created from.\n");
+                "@brief Describes a splash: the emitters and explosion it starts, and its rings.\n");
 
 namespace
 {
@@ -121,51 +121,51 @@ public:
 void ParticleDataFields::init()
 {
    typedef ParticleData T;
-   T::registerField("dragCoefficient", TypeF32, Offset(dragCoefficient, T), "Particle physics drag amount.");
+   T::registerField("dragCoefficient", TypeF32, Offset(dragCoefficient, T),
+                    "Slows a particle in proportion to its velocity; negative values count as 0.");
    T::registerField("windCoefficient", TypeF32, Offset(windCoefficient, T),
-                    "Strength of wind on the particles.");
+                    "How strongly the level's wind carries the particle.");
    T::registerField("gravityCoefficient", TypeF32, Offset(gravityCoefficient, T),
-                    "Strength of gravity on the particles.");
+                    "Factor on gravity for the particle; 0 floats, negative rises.");
    T::registerField("inheritedVelFactor", TypeF32, Offset(inheritedVelFactor, T),
-                    "Amount of emitter velocity to add to particle initial velocity.");
+                    "Share of the emitter's own velocity added to a new particle.");
    T::registerField("constantAcceleration", TypeF32, Offset(constantAcceleration, T),
-                    "Constant acceleration to apply to this particle.");
+                    "Acceleration given to a new particle, as a factor on its starting velocity.");
    T::registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
-                    "Time in milliseconds before this particle is "
-                    "destroyed.");
-   T::registerField("lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
-                    "Variance in lifetime of particle, from 0 - lifetimeMS.");
-   T::registerField("spinSpeed", TypeF32, Offset(spinSpeed, T), "Speed at which to spin the particle.");
+                    "How long a particle lives, in milliseconds.");
+   T::registerField(
+       "lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
+       "Random change of up to this many milliseconds, either way, to each particle's lifetime.");
+   T::registerField("spinSpeed", TypeF32, Offset(spinSpeed, T),
+                    "Turn of the particle quad, in degrees per second.");
    T::registerField("spinRandomMin", TypeF32, Offset(spinRandomMin, T),
-                    "Minimum allowed spin speed of this particle, between -10000 and spinRandomMax.");
+                    "Least random spin added per particle, in degrees per second (-10000 to spinRandomMax).");
    T::registerField("spinRandomMax", TypeF32, Offset(spinRandomMax, T),
-                    "Maximum allowed spin speed of this particle, between spinRandomMin and 10000.");
+                    "Most random spin added per particle, in degrees per second (spinRandomMin to 10000).");
    T::registerField("useInvAlpha", TypeBool, Offset(useInvAlpha, T),
-                    "Controls how particles blend with the scene.");
+                    "When true the emitter blends its particles normally; otherwise additively. All "
+                    "particles of one emitter must agree.");
    T::registerField("animateTexture", TypeBool, Offset(animateTexture, T),
-                    "If true, allow the particle texture to be an animated sprite.");
+                    "When true, the particle plays frames from its texture instead of showing one image.");
    T::registerField("framesPerSec", TypeS32, Offset(framesPerSec, T),
-                    "If animateTexture is true, this defines the frames per second of the sprite animation.");
-   T::registerFieldElements(
-       "textureCoords", TypePoint2F, Offset(textureCoords, T), 4,
-       "4 element array defining the UV coords into textureName to use for this particle.");
-   T::registerField("animTexTiling", TypePoint2I, Offset(animTexTiling, T),
-                    "The number of frames, in rows and columns stored in textureName (when animateTexture is "
-                    "true).");
+                    "Frames shown per second when animateTexture is true (at most 255).");
+   T::registerFieldElements("textureCoords", TypePoint2F, Offset(textureCoords, T), 4,
+                            "The four texture coordinates of the particle quad's corners, as \"u v\" each.");
+   T::registerField(
+       "animTexTiling", TypePoint2I, Offset(animTexTiling, T),
+       "Columns and rows of frames in textureName, as \"columns rows\", when animateTexture is true.");
    T::registerField("animTexFrames", TypeString, Offset(animTexFrames, T),
-                    "A list of frames and/or frame ranges to use for particle animation if animateTexture is "
-                    "true.");
-   T::registerField("textureName", TypeFilename, Offset(textureName, T),
-                    "Texture file to use for this particle.");
+                    "Frames to play, as numbers and ranges such as \"0-3 5\", when animateTexture is true.");
+   T::registerField("textureName", TypeFilename, Offset(textureName, T), "Image drawn on the particle.");
    T::registerField("animTexName", TypeFilename, Offset(textureName, T),
-                    "@brief Texture file to use for this particle if animateTexture is true.\n\n"
-                    "Deprecated. Use textureName instead.");
+                    "Another name for textureName, kept for older datablocks.");
    T::registerFieldElements("colors", TypeColorF, Offset(colors, T), 4,
-                            "Particle RGBA color keyframe values.");
-   T::registerFieldElements("sizes", TypeF32, Offset(sizes, T), 4, "Particle size keyframe values.");
-   T::registerFieldElementsWithAccessors("times", TypeF32, Offset(times, T), &T::setTimesField,
-                                         defaultFieldGetFn, 4,
-                                         "Time keys used with the colors and sizes keyframes.");
+                            "Particle colour at each of the four keys in times.");
+   T::registerFieldElements("sizes", TypeF32, Offset(sizes, T), 4,
+                            "Particle size at each of the four keys in times.");
+   T::registerFieldElementsWithAccessors(
+       "times", TypeF32, Offset(times, T), &T::setTimesField, defaultFieldGetFn, 4,
+       "Four keys from 0 to 1 over the particle's life, rising, at which colors and sizes apply.");
 }
 
 void ParticleData::initPersistFields()
@@ -175,12 +175,9 @@ void ParticleData::initPersistFields()
    Parent::initPersistFields();
 }
 
-DefineSimMethod(
-    ParticleData, reload, void, (), , 0, 0,
-    "Reloads this particle.\n"
-    "@tsexample\n// Get the editor's current particle\n%particle = PE_ParticleEditor.currParticle\n\n"
-    "// Change a particle value\n%particle.setFieldValue( %propertyField, %value );\n\n"
-    "// Reload it\n%particle.reload();\n@endtsexample\n")
+DefineSimMethod(ParticleData, reload, void, (), , 0, 0,
+                "Loads this particle's texture again from textureName, so that a changed name or "
+                "image takes effect. A missing texture leaves the particle without one.\n")
 {
    String errorText;
    object->reload(errorText);
@@ -199,62 +196,69 @@ void ParticleEmitterDataFields::init()
    typedef ParticleEmitterData T;
    T::beginFieldGroup("ParticleEmitterData");
    T::registerField("ejectionPeriodMS", TypeS32, Offset(ejectionPeriodMS, T),
-                    "Time (in milliseconds) between each particle ejection.");
+                    "Milliseconds between two particles.");
    T::registerField("periodVarianceMS", TypeS32, Offset(periodVarianceMS, T),
-                    "Variance in ejection period, from 1 - ejectionPeriodMS.");
-   T::registerField("ejectionVelocity", TypeF32, Offset(ejectionVelocity, T), "Particle ejection velocity.");
+                    "Random change of up to this many milliseconds, either way, to each period; less than "
+                    "ejectionPeriodMS.");
+   T::registerField("ejectionVelocity", TypeF32, Offset(ejectionVelocity, T),
+                    "Speed of a new particle, in world units per second.");
    T::registerField("velocityVariance", TypeF32, Offset(velocityVariance, T),
-                    "Variance for ejection velocity, from 0 - ejectionVelocity.");
+                    "Random change of up to this much, either way, to each particle's speed.");
    T::registerField("ejectionOffset", TypeF32, Offset(ejectionOffset, T),
-                    "Distance along ejection Z axis from which to eject particles.");
+                    "Distance from the emitter, along the ejection direction, at which particles start.");
    T::registerField("thetaMin", TypeF32, Offset(thetaMin, T),
-                    "Minimum angle, from the horizontal plane, to eject from.");
+                    "Least angle, in degrees, between the emitter's axis and a particle's direction.");
    T::registerField("thetaMax", TypeF32, Offset(thetaMax, T),
-                    "Maximum angle, from the horizontal plane, to eject particles from.");
+                    "Greatest angle, in degrees, between the emitter's axis and a particle's direction.");
    T::registerField("phiReferenceVel", TypeF32, Offset(phiReferenceVel, T),
-                    "Reference angle, from the vertical plane, to eject particles from.");
+                    "Degrees per second the ejection direction turns about the emitter's axis.");
    T::registerField("phiVariance", TypeF32, Offset(phiVariance, T),
-                    "Variance from the reference angle, from 0 - 360.");
+                    "Random turn of up to this many degrees added about the axis for each particle.");
    T::registerField("softnessDistance", TypeF32, Offset(softnessDistance, T),
-                    "For soft particles, the distance (in meters) where particles will be faded based on the "
-                    "difference in depth between the particle and the scene geometry.");
+                    "Depth, in world units, over which particles fade where they meet the scene.");
    T::registerField("ambientFactor", TypeF32, Offset(ambientFactor, T),
-                    "Used to generate the final particle color by controlling interpolation between the "
-                    "particle color and the particle color multiplied by the ambient light color.");
-   T::registerField("overrideAdvance", TypeBool, Offset(overrideAdvance, T),
-                    "If false, particles emitted in the same frame have their positions adjusted.");
+                    "How much the ambient light tints the particles, from 0 (none) to 1 (fully).");
+   T::registerField(
+       "overrideAdvance", TypeBool, Offset(overrideAdvance, T),
+       "When false, particles made in one tick are moved on by their share of it, so they do not bunch.");
    T::registerField("orientParticles", TypeBool, Offset(orientParticles, T),
-                    "If true, Particles will always face the camera.");
+                    "When true, each particle is turned along its direction of travel instead of facing the "
+                    "camera square on.");
    T::registerField("orientOnVelocity", TypeBool, Offset(orientOnVelocity, T),
-                    "If true, particles will be oriented to face in the direction they are moving.");
+                    "With orientParticles, turn particles along their current velocity rather than their "
+                    "starting direction.");
    T::registerField("particles", TypeString, Offset(particles, T),
-                    "List of space or TAB delimited ParticleData datablock names.");
-   T::registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
-                    "Lifetime of emitters using this datablock, in milliseconds (0 is unlimited).");
+                    "Names of the ParticleData datablocks to emit, separated by spaces or tabs; each new "
+                    "particle picks one at random.");
+   T::registerField(
+       "lifetimeMS", TypeS32, Offset(lifetimeMS, T),
+       "How long an emitter of this datablock runs, in milliseconds; 0 runs until it is removed.");
    T::registerField("lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
-                    "Variance in the lifetime of emitters using this datablock.");
+                    "Random change of up to this many milliseconds, either way, to lifetimeMS.");
    T::registerField("useEmitterSizes", TypeBool, Offset(useEmitterSizes, T),
-                    "If true, use emitter specified sizes instead of datablock sizes.");
-   T::registerField("useEmitterColors", TypeBool, Offset(useEmitterColors, T),
-                    "If true, use emitter specified colors instead of datablock colors.");
-   T::registerField("blendStyle", TypeParticleBlendStyle, Offset(blendStyle, T),
-                    "String value that controls how emitted particles blend with the scene.");
+                    "When true, the sizes given by the emitter's owner replace the particles' own sizes.");
+   T::registerField(
+       "useEmitterColors", TypeBool, Offset(useEmitterColors, T),
+       "When true, the colours given by the emitter's owner replace the particles' own colours.");
+   T::registerField(
+       "blendStyle", TypeParticleBlendStyle, Offset(blendStyle, T),
+       "How the particles blend with what is behind them: NORMAL, ADDITIVE, SUBTRACTIVE or PREMULTALPHA.");
    T::registerField("sortParticles", TypeBool, Offset(sortParticles, T),
-                    "If true, particles are sorted furthest to nearest.");
-   T::registerField("reverseOrder", TypeBool, Offset(reverseOrder, T),
-                    "If true, reverses the normal draw order of particles.");
+                    "When true, particles are drawn from the farthest to the nearest.");
+   T::registerField(
+       "reverseOrder", TypeBool, Offset(reverseOrder, T),
+       "When true, the draw order is reversed: the oldest particle first instead of the newest.");
    T::registerField("textureName", TypeFilename, Offset(textureName, T),
-                    "Optional texture to override ParticleData::textureName.");
+                    "Image used for all particles of this emitter instead of their own textureName.");
    T::registerField("alignParticles", TypeBool, Offset(alignParticles, T),
-                    "If true, particles always face along the axis defined by alignDirection.");
-   T::registerFieldWithAccessors("alignDirection", TypePoint3F, Offset(alignDirection, T), setAlignDirection,
-                                 defaultFieldGetFn,
-                                 "The direction aligned particles should face, only valid if "
-                                 "alignParticles is true.");
+                    "When true, all particles face along alignDirection.");
+   T::registerFieldWithAccessors(
+       "alignDirection", TypePoint3F, Offset(alignDirection, T), setAlignDirection, defaultFieldGetFn,
+       "Direction the particles face when alignParticles is true; stored normalised.");
    T::registerField("highResOnly", TypeBool, Offset(highResOnly, T),
-                    "This particle system should not use the mixed-resolution renderer.");
+                    "When true, the particles are always drawn at full resolution.");
    T::registerField("renderReflection", TypeBool, Offset(renderReflection, T),
-                    "Controls whether particles are rendered onto reflective surfaces like water.");
+                    "When true, the particles are also drawn in reflections.");
    T::endFieldGroup("ParticleEmitterData");
 }
 
@@ -276,12 +280,9 @@ DefineSimMethod(ParticleEmitterData, reload, void, (), , 0, 0,
 void ParticleEmitterNodeData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ParticleEmitterNodeData);
-   registerField(
-       "timeMultiple", TypeF32, Offset(timeMultiple, ParticleEmitterNodeData),
-       "@brief Time multiplier for particle emitter nodes.\n\n"
-       "Increasing timeMultiple is like running the emitter at a faster rate - single-shot emitters "
-       "will complete in a shorter time, and continuous emitters will generate particles more "
-       "quickly.\n\nValid range is 0.01 - 100.");
+   registerField("timeMultiple", TypeF32, Offset(timeMultiple, ParticleEmitterNodeData),
+                 "Speeds up (above 1) or slows down (below 1) the emitters of nodes using this datablock: "
+                 "one-shot emitters finish sooner, steady ones emit faster. From 0.01 to 100.");
    Parent::initPersistFields();
 }
 
@@ -295,13 +296,11 @@ void ParticleEmitterNodeFields::init()
 {
    typedef ParticleEmitterNode T;
    T::registerField("active", TypeBool, Offset(mActive, T),
-                    "Controls whether particles are emitted from this node.");
+                    "When false, the node emits nothing; particles already out finish their lives.");
    T::registerField("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
-                    "Datablock to use when emitting particles.");
+                    "The ParticleEmitterData the node emits with.");
    T::registerField("velocity", TypeF32, Offset(mVelocity, T),
-                    "Velocity to use when emitting particles (in the "
-                    "direction of the ParticleEmitterNode object's up "
-                    "(Z) axis).");
+                    "Speed given to the particles along the node's up (Z) axis.");
 }
 
 void ParticleEmitterNode::initPersistFields()
@@ -341,51 +340,36 @@ void SplashData::initPersistFields()
    REGISTER_FIELDS_ONCE(SplashData);
    typedef SplashData T;
    registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T), "SFXProfile effect to play.");
-   registerField("scale", TypePoint3F, Offset(scale, T),
-                 "The scale of this splashing effect, defined as the F32 "
-                 "points X, Y, Z.");
-   registerFieldElements("emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
-                         "List of particle emitters to create at the point of this Splash effect.");
-   registerField("delayMS", TypeS32, Offset(delayMS, T),
-                 "Time to delay, in milliseconds, before actually starting "
-                 "this effect.");
-   registerField("delayVariance", TypeS32, Offset(delayVariance, T), "Time variance for delayMS.");
-   registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T), "Lifetime for this effect, in milliseconds.");
-   registerField("lifetimeVariance", TypeS32, Offset(lifetimeVariance, T), "Time variance for lifetimeMS.");
-   registerField("width", TypeF32, Offset(width, T),
-                 "Width for the X and Y coordinates to create this effect "
-                 "within.");
-   registerField("numSegments", TypeS32, Offset(numSegments, T),
-                 "Number of ejection points in the splash ring.");
-   registerField("velocity", TypeF32, Offset(velocity, T), "Velocity for the splash effect to travel.");
-   registerField("height", TypeF32, Offset(height, T), "Height for the splash to reach.");
+   registerField("scale", TypePoint3F, Offset(scale, T), "Size of the splash along X, Y and Z.");
+   registerFieldElements(
+       "emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
+       "Up to three ParticleEmitterData started where the splash happens; each runs out on its own.");
+   registerField("delayMS", TypeS32, Offset(delayMS, T), "Milliseconds to wait before the splash starts.");
+   registerField("delayVariance", TypeS32, Offset(delayVariance, T),
+                 "Random change of up to this many milliseconds to delayMS.");
+   registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T), "How long the splash lasts, in milliseconds.");
+   registerField("lifetimeVariance", TypeS32, Offset(lifetimeVariance, T),
+                 "Random change of up to this many milliseconds to lifetimeMS.");
+   registerField("width", TypeF32, Offset(width, T), "Width of the area, on X and Y, the splash covers.");
+   registerField("numSegments", TypeS32, Offset(numSegments, T), "Number of points around a splash ring.");
+   registerField("velocity", TypeF32, Offset(velocity, T), "Speed at which a splash ring moves out.");
+   registerField("height", TypeF32, Offset(height, T), "Height a splash ring rises to.");
    registerField("acceleration", TypeF32, Offset(acceleration, T),
-                 "Constant acceleration value to place upon the "
-                 "splash effect.");
+                 "Acceleration on a splash ring as it moves out.");
    registerFieldElements("times", TypeF32, Offset(times, T), 4,
-                         "Times to transition through the splash effect. "
-                         "Up to 4 allowed. Values are 0.0 - 1.0.");
+                         "Four keys from 0 to 1 over the splash's life at which colors apply.");
    registerFieldElements("colors", TypeColorF, Offset(colors, T), 4,
-                         "Color values to set the splash effect, "
-                         "rgba. Up to 4 allowed.");
-   registerFieldElements("texture", TypeFilename, Offset(textureName, T), 2,
-                         "Imagemap file to use as the texture "
-                         "for the splash effect.");
+                         "Splash colour at each of the four keys in times.");
+   registerFieldElements("texture", TypeFilename, Offset(textureName, T), 2, "Images for the splash rings.");
    registerField("texWrap", TypeF32, Offset(texWrap, T),
-                 "Amount to wrap the texture around the splash ring.");
-   registerField("texFactor", TypeF32, Offset(texFactor, T),
-                 "Factor in which to apply the texture to the splash "
-                 "ring.");
-   registerField("ejectionFreq", TypeF32, Offset(ejectionFreq, T),
-                 "Frequency in which to emit splash rings.");
+                 "How many times the ring texture repeats around a ring.");
+   registerField("texFactor", TypeF32, Offset(texFactor, T), "Scale of the ring texture across a ring.");
+   registerField("ejectionFreq", TypeF32, Offset(ejectionFreq, T), "Splash rings started per second.");
    registerField("ejectionAngle", TypeF32, Offset(ejectionAngle, T),
-                 "Rotational angle to create a splash ring.");
-   registerField("ringLifetime", TypeF32, Offset(ringLifetime, T),
-                 "Lifetime, in milliseconds, for a splash "
-                 "ring.");
-   registerField("startRadius", TypeF32, Offset(startRadius, T), "Starting radius size of a splash ring.");
+                 "Angle, in degrees, at which a ring leaves the surface.");
+   registerField("ringLifetime", TypeF32, Offset(ringLifetime, T), "How long a splash ring lasts.");
+   registerField("startRadius", TypeF32, Offset(startRadius, T), "Radius of a splash ring when it starts.");
    registerField("explosion", TypeExplosionData, Offset(explosion, T),
-                 "ExplosionData object to create at the "
-                 "creation position of this splash effect.");
+                 "An ExplosionData set off where the splash happens.");
    Parent::initPersistFields();
 }

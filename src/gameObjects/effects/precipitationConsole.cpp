@@ -25,13 +25,9 @@ ConsoleDocClass(PrecipitationData,
                 "number of frames per side of the drop and splash textures.\n");
 ConsoleDocClass(
     Precipitation,
-    "@brief Defines a precipitation based storm (rain, snow, etc).\n\n"
-    "The Precipitation effect works by creating many 'drops' within a fixed size box. This box can "
-    "be configured to move around with the camera (to simulate level-wide precipitation), or to "
-    "remain in a fixed position (to simulate localized precipitation). When followCam is true, the "
-    "box containing the droplets is pushed slightly forward in the direction the camera is facing "
-    "so that more droplets are visible. Each droplet can optionally spawn a 'splash' when it hits "
-    "certain world objects.\n");
+    "@brief Rain or snow: drops falling in a box.\n\n"
+    "The box either follows the camera (followCam), for weather over the whole level, or stays where "
+    "the effect is placed. With doCollision a drop that hits the world ends in a splash.\n");
 
 void PrecipitationData::initPersistFields()
 {
@@ -39,22 +35,18 @@ void PrecipitationData::initPersistFields()
    typedef PrecipitationData T;
    registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
                  "Looping SFXProfile effect to play while Precipitation is active.");
-   registerField(
-       "dropTexture", TypeFilename, Offset(dropTexture, T),
-       "@brief Texture filename for drop particles.\n\nThe drops are split horizontally and vertically "
-       "by dropsPerSide to create a grid of frames.");
+   registerField("dropTexture", TypeFilename, Offset(dropTexture, T),
+                 "Image holding the drop frames: a grid of dropsPerSide by dropsPerSide.");
    registerField("dropShader", TypeString, Offset(dropShader, T),
-                 "The name of the shader used for raindrops.");
-   registerField(
-       "splashTexture", TypeFilename, Offset(splashTexture, T),
-       "@brief Texture filename for splash particles.\n\nThe splash texture is split horizontally and "
-       "vertically by splashesPerSide to create a grid of frames.");
+                 "Name of the ShaderData that draws the drops.");
+   registerField("splashTexture", TypeFilename, Offset(splashTexture, T),
+                 "Image holding the splash frames: a grid of splashesPerSide by splashesPerSide.");
    registerField("splashShader", TypeString, Offset(splashShader, T),
-                 "The name of the shader used for splashes.");
+                 "Name of the ShaderData that draws the splashes.");
    registerField("dropsPerSide", TypeS32, Offset(dropsPerSide, T),
-                 "@brief How many rows and columns are in the raindrop texture.");
+                 "Rows (and columns) of frames in dropTexture.");
    registerField("splashesPerSide", TypeS32, Offset(splashesPerSide, T),
-                 "@brief How many rows and columns are in the splash texture.");
+                 "Rows (and columns) of frames in splashTexture.");
    Parent::initPersistFields();
 }
 
@@ -69,85 +61,70 @@ void PrecipitationFields::init()
    typedef Precipitation T;
    static IRangeValidator dropRange(1, Precipitation::MaxDrops);
    T::beginFieldGroup("Precipitation");
-   T::registerFieldWithValidator(
-       "numDrops", TypeS32, Offset(numDrops, T), &dropRange,
-       "@brief Maximum number of drops allowed to exist in the precipitation box at any "
-       "one time.");
+   T::registerFieldWithValidator("numDrops", TypeS32, Offset(numDrops, T), &dropRange,
+                                 "Most drops alive in the box at once.");
    T::registerField("boxWidth", TypeF32, Offset(boxWidth, T),
-                    "Width and depth (horizontal dimensions) of the "
-                    "precipitation box.");
-   T::registerField("boxHeight", TypeF32, Offset(boxHeight, T),
-                    "Height (vertical dimension) of the precipitation "
-                    "box.");
+                    "Width and depth of the box the drops fall in.");
+   T::registerField("boxHeight", TypeF32, Offset(boxHeight, T), "Height of the box the drops fall in.");
    T::endFieldGroup("Precipitation");
 
    T::beginFieldGroup("Rendering");
-   T::registerField("dropSize", TypeF32, Offset(dropSize, T),
-                    "Size of each drop of precipitation. This will scale "
-                    "the texture.");
-   T::registerField("splashSize", TypeF32, Offset(splashSize, T),
-                    "Size of each splash animation when a drop "
-                    "collides with another surface.");
-   T::registerField("splashMS", TypeS32, Offset(splashMS, T), "Lifetime of splashes in milliseconds.");
-   T::registerField("animateSplashes", TypeBool, Offset(animateSplashes, T),
-                    "Set to true to enable splash animations when drops collide with other surfaces.");
+   T::registerField("dropSize", TypeF32, Offset(dropSize, T), "Size of a drop quad, in world units.");
+   T::registerField("splashSize", TypeF32, Offset(splashSize, T), "Size of a splash quad, in world units.");
+   T::registerField("splashMS", TypeS32, Offset(splashMS, T),
+                    "How long a splash lasts, in milliseconds; 0 or less shows no splashes.");
    T::registerField(
-       "dropAnimateMS", TypeS32, Offset(dropAnimateMS, T),
-       "@brief Length (in milliseconds) to display each drop frame.\n\nIf dropAnimateMS <= 0, drops "
-       "select a single random frame at creation that does not change throughout the drop's "
-       "lifetime. If dropAnimateMS > 0, each drop cycles through the the available frames in the "
-       "drop texture at the given rate.");
+       "animateSplashes", TypeBool, Offset(animateSplashes, T),
+       "When true, a splash steps through the frames of splashTexture; otherwise it shows the first.");
+   T::registerField("dropAnimateMS", TypeS32, Offset(dropAnimateMS, T),
+                    "Milliseconds per drop frame. At 0 or less each drop keeps one frame picked at random "
+                    "when it starts falling.");
    T::registerField("fadeDist", TypeF32, Offset(fadeDist, T),
-                    "The distance at which drops begin to fade out.");
+                    "Distance from the camera where drops start to fade.");
    T::registerField("fadeDistEnd", TypeF32, Offset(fadeDistEnd, T),
-                    "The distance at which drops are completely "
-                    "faded out.");
-   T::registerField("useTrueBillboards", TypeBool, Offset(useTrueBillboards, T),
-                    "Set to true to make drops true (non axis-aligned) billboards.");
+                    "Distance from the camera where drops have faded out.");
+   T::registerField(
+       "useTrueBillboards", TypeBool, Offset(useTrueBillboards, T),
+       "When true, drops face the camera fully; otherwise they stay stretched along their fall.");
    T::registerField("useLighting", TypeBool, Offset(useLighting, T),
-                    "Set to true to enable shading of the drops and splashes by the sun color.");
+                    "When true, drops and splashes are tinted by the sun colour.");
    T::registerField("glowIntensity", TypeColorF, Offset(glowIntensity, T),
-                    "Set to 0 to disable the glow or or use it to control the intensity of each channel.");
+                    "Colour multiplied into the drop tint; all channels 0 leaves the tint as it is.");
    T::registerField("reflect", TypeBool, Offset(reflect, T),
-                    "@brief This enables precipitation rendering during reflection passes.");
+                    "When true, drops are also drawn in reflections.");
    T::registerField("rotateWithCamVel", TypeBool, Offset(rotateWithCamVel, T),
-                    "Set to true to include the camera velocity when calculating drop rotation speed.");
+                    "When true, the camera's own motion tilts the drops as they are drawn.");
    T::endFieldGroup("Rendering");
 
    T::beginFieldGroup("Collision");
-   T::registerField("doCollision", TypeBool, Offset(doCollision, T),
-                    "@brief Allow drops to collide with world objects.");
+   T::registerField(
+       "doCollision", TypeBool, Offset(doCollision, T),
+       "When true, drops stop and splash where they hit terrain, walls, water and static shapes.");
    T::registerField("hitPlayers", TypeBool, Offset(hitPlayers, T),
-                    "Allow drops to collide with Player objects; "
-                    "only valid if doCollision is true.");
+                    "When true (and doCollision is), drops also hit players.");
    T::registerField("hitVehicles", TypeBool, Offset(hitVehicles, T),
-                    "Allow drops to collide with Vehicle "
-                    "objects; only valid if doCollision is true.");
+                    "When true (and doCollision is), drops also hit vehicles.");
    T::endFieldGroup("Collision");
 
    T::beginFieldGroup("Movement");
-   T::registerField(
-       "followCam", TypeBool, Offset(followCam, T),
-       "@brief Controls whether the Precipitation system follows the camera or remains where it is "
-       "first placed in the scene.");
-   T::registerField("useWind", TypeBool, Offset(useWind, T), "Controls whether drops are affected by wind.");
-   T::registerField("minSpeed", TypeF32, Offset(minSpeed, T),
-                    "@brief Minimum speed at which a drop will fall.");
-   T::registerField("maxSpeed", TypeF32, Offset(maxSpeed, T),
-                    "@brief Maximum speed at which a drop will fall.");
-   T::registerField("minMass", TypeF32, Offset(minMass, T), "@brief Minimum mass of a drop.");
-   T::registerField("maxMass", TypeF32, Offset(maxMass, T), "@brief Maximum mass of a drop.");
+   T::registerField("followCam", TypeBool, Offset(followCam, T),
+                    "When true, the box moves with the camera and rain falls everywhere; otherwise it stays "
+                    "where the effect is placed.");
+   T::registerField("useWind", TypeBool, Offset(useWind, T), "When true, the level's wind pushes the drops.");
+   T::registerField("minSpeed", TypeF32, Offset(minSpeed, T), "Lowest falling speed a drop is given.");
+   T::registerField("maxSpeed", TypeF32, Offset(maxSpeed, T), "Highest falling speed a drop is given.");
+   T::registerField("minMass", TypeF32, Offset(minMass, T),
+                    "Lowest mass a drop is given; heavier drops are pushed less by wind.");
+   T::registerField("maxMass", TypeF32, Offset(maxMass, T), "Highest mass a drop is given.");
    T::endFieldGroup("Movement");
 
    T::beginFieldGroup("Turbulence");
    T::registerField("useTurbulence", TypeBool, Offset(useTurbulence, T),
-                    "Check to enable turbulence. This causes precipitation drops to spiral while falling.");
+                    "When true, drops spiral as they fall.");
    T::registerField("maxTurbulence", TypeF32, Offset(maxTurbulence, T),
-                    "Radius at which precipitation drops "
-                    "spiral when turbulence is enabled.");
+                    "Radius of the spiral while turbulence is on.");
    T::registerField("turbulenceSpeed", TypeF32, Offset(turbulenceSpeed, T),
-                    "Speed at which precipitation drops "
-                    "spiral when turbulence is enabled.");
+                    "Speed along the spiral while turbulence is on.");
    T::endFieldGroup("Turbulence");
 }
 
@@ -166,22 +143,21 @@ U32 millisecondsOf(F32 seconds)
 }
 } // namespace
 
-DefineSimMethod(
-    Precipitation, modifyStorm, void, (F32 percentage, F32 seconds), (1.0f, 5.0f), 2, 4,
-    "Smoothly change the maximum number of drops in the effect (from current value to #numDrops * "
-    "@a percentage).\n")
+DefineSimMethod(Precipitation, modifyStorm, void, (F32 percentage, F32 seconds), (1.0f, 5.0f), 2, 4,
+                "Moves the number of drops, over @a seconds, from the current count to numDrops times "
+                "@a percentage (0 to 1).\n")
 {
    object->applyStormChange(percentage, millisecondsOf(seconds));
 }
 
 DefineSimMethod(Precipitation, setPercentage, void, (F32 percentage), (1.0f), 2, 3,
-                "Sets the maximum number of drops in the effect, as a percentage of #numDrops.\n")
+                "Sets the number of drops at once to numDrops times @a percentage (0 to 1).\n")
 {
    object->setPercentage(percentage);
 }
 
 DefineSimMethod(Precipitation, setTurbulence, void, (F32 max, F32 speed, F32 seconds), (1.0f, 5.0f, 5.0f), 2,
-                5, "Smoothly change the turbulence parameters over a period of time.\n")
+                5, "Moves maxTurbulence and turbulenceSpeed to @a max and @a speed over @a seconds.\n")
 {
    object->applyTurbulenceChange(max, speed, millisecondsOf(seconds));
 }

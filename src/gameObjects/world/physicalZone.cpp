@@ -23,8 +23,8 @@ IMPLEMENT_CO_NETOBJECT_V1(PhysicalZone);
 SIM_REF_TYPE(PhysicalZone);
 DefineSimCreateExport(PhysicalZone);
 ConsoleDocClass(PhysicalZone,
-                "Physical Zones are areas that modify the player's gravity and/or velocity and/or "
-                "applied force.");
+                "A box-shaped volume that, while active, changes how objects move inside it: it scales "
+                "their velocity and gravity and pushes them with a force.");
 OBJECT_POINTER_CONSOLE_TYPE(PhysicalZone)
 
 namespace
@@ -65,23 +65,27 @@ void PhysicalZone::initPersistFields()
    REGISTER_FIELDS_ONCE(PhysicalZone);
    beginFieldGroup("Misc");
    registerField("velocityMod", TypeF32, Offset(mVelocityMod, PhysicalZone),
-                 "Multiply velocity of objects entering zone by this value every tick.");
+                 "Factor applied each tick to the velocity of a player moving through the zone; 1 leaves it "
+                 "alone. Kept within [-40, 40].");
    registerField("gravityMod", TypeF32, Offset(mGravityMod, PhysicalZone),
-                 "Gravity in PhysicalZone. Multiplies against standard gravity.");
+                 "Factor on the normal gravity inside the zone; 0 makes objects weightless. Kept within "
+                 "[-40, 40].");
    registerField("appliedForce", TypePoint3F, Offset(mAppliedForce, PhysicalZone),
-                 "Three-element floating point value representing forces in three axes to apply to objects "
-                 "entering PhysicalZone.");
+                 "Force \"x y z\" pushed on objects inside the zone, in world axes. Each axis is kept "
+                 "within [-40000, 40000].");
    registerField("polyhedron", TypeTriggerPolyhedron, Offset(mPolyhedron, PhysicalZone),
-                 "The polyhedron type is really a quadrilateral and consists of a corner point followed by "
-                 "three vectors representing the edges extending from the corner.");
+                 "Shape of the zone as a corner point and three edge vectors from it, twelve numbers in "
+                 "all. A shape that does not close is dropped and the zone uses its box.");
    endFieldGroup("Misc");
    Parent::initPersistFields();
 }
 
 void PhysicalZone::consoleInit()
 {
-   Con::bindTypedVariable("PhysicalZone::renderZones", TypeBool, &smRenderZones,
-                          "If true, a box will render around the location of all PhysicalZones.");
+   Con::bindTypedVariable(
+       "PhysicalZone::renderZones", TypeBool, &smRenderZones,
+       "When true, every zone draws its volume in green; otherwise only a zone selected in "
+       "the editor does.");
 }
 
 bool PhysicalZone::onAdd()
@@ -227,12 +231,13 @@ void PhysicalZone::unpackUpdate(NetConnection* connection, BitStream* stream)
 
 // --- script face -------------------------------------------------------------------------------------
 
-DefineSimMethod(PhysicalZone, activate, void, (), , 0, 0, "Activate the physical zone's effects.\n")
+DefineSimMethod(PhysicalZone, activate, void, (), , 0, 0, "Turns the zone's effects on.\n")
 {
    object->activate();
 }
 
-DefineSimMethod(PhysicalZone, deactivate, void, (), , 0, 0, "Deactivate the physical zone's effects.\n")
+DefineSimMethod(PhysicalZone, deactivate, void, (), , 0, 0,
+                "Turns the zone's effects off; objects inside move normally.\n")
 {
    object->deactivate();
 }

@@ -13,20 +13,9 @@ IMPLEMENT_CONOBJECT_FULL(GuiAutoScrollCtrl, 0, AbstractClassRep::NetClassTypeNon
 DefineSimCreateExport(GuiAutoScrollCtrl);
 SIM_REF_TYPE(GuiAutoScrollCtrl);
 
-ConsoleDocClass(
-    GuiAutoScrollCtrl,
-    "@brief A container that scrolls its child control up over time.\n\n"
-    "This container can be used to scroll a single child control in either of the four directions."
-    "\n\n@tsexample\n// Create a GuiAutoScrollCtrl that scrolls a long text of credits.\n"
-    "new GuiAutoScrollCtrl( CreditsScroller )\n{\n   position = \"0 0\";\n"
-    "   extent = Canvas.extent.x SPC Canvas.extent.y;\n\n   scrollDirection = \"Up\"; // Scroll "
-    "upwards.\n   startDelay = 4; // Wait 4 seconds before starting to scroll.\n   isLooping = false; "
-    "// Don't loop the scrolling.\n   scrollOutOfSight = true; // Scroll up fully.\n\n"
-    "   new GuiMLTextCtrl()\n   {\n      text = $CREDITS;\n   };\n};\n\n"
-    "function CreditsScroller::onComplete( %this )\n{\n   // Switch back to main menu after credits "
-    "have rolled.\n   Canvas.setContent( MainMenu );\n}\n\n// Start rolling credits.\n"
-    "Canvas.setContent( CreditsScroller );\n@endtsexample\n\n"
-    "@note Only the first child will be scrolled.\n\n@ingroup GuiContainers");
+ConsoleDocClass(GuiAutoScrollCtrl, "@brief A container that scrolls its child control up over time.\n\n"
+                                   "scrollDirection may also be Down, Left or Right.\n\n"
+                                   "@note Only the first child will be scrolled.\n\n@ingroup GuiContainers");
 
 // clang-format off
 typedef void (*GuiAutoScrollCallbackHost)(GuiAutoScrollCtrl* control);

@@ -11,8 +11,10 @@ IMPLEMENT_CONOBJECT_FULL(GuiControlArrayControl, 0, AbstractClassRep::NetClassTy
 DefineSimCreateExport(GuiControlArrayControl);
 SIM_REF_TYPE(GuiControlArrayControl);
 
-ConsoleDocClass(GuiControlArrayControl, "@brief Brief Desc.\n\n@tsexample\n// Comment:\n@endtsexample\n\n"
-                                        "@ingroup GuiContainers");
+ConsoleDocClass(GuiControlArrayControl,
+                "@brief A container that lays its children out in rows of colCount columns, each column "
+                "as wide as its entry in colSizes and each row rowSize high.\n\n"
+                "@ingroup GuiContainers");
 
 IMPLEMENT_CONOBJECT_FULL(GuiDynamicCtrlArrayControl, 0, AbstractClassRep::NetClassTypeNone, 0,
                          "Gui Containers", "");
@@ -26,11 +28,7 @@ ConsoleDocClass(
     "the grid is updated. The insertion order into the grid is determined by the internal order of "
     "the children (ie. the order of addition).<br>Children are added to the grid by row or column "
     "(effectively word-wrapping) depending on the #fillRowFirst setting, and the grid may be resized "
-    "to fit its children by setting #dynamicSize.\n\n@tsexample\nnew GuiDynamicCtrlArrayControl()\n"
-    "{\n   colSize = \"128\";\n   rowSize = \"18\";\n   colSpacing = \"2\";\n   rowSpacing = \"2\";\n"
-    "   frozen = \"0\";\n   autoCellSize = \"1\";\n   fillRowFirst = \"1\";\n   dynamicSize = \"1\";\n"
-    "   padding = \"0 0 0 0\";\n   //Properties not specific to this control have been omitted from "
-    "this example.\n};\n@endtsexample\n\n@ingroup GuiContainers");
+    "to fit its children by setting #dynamicSize.\n\n@ingroup GuiContainers");
 
 // --- the fixed array -------------------------------------------------------------------------------------
 

@@ -16,30 +16,12 @@ SIM_REF_TYPE(GuiDragAndDropControl);
 ConsoleDocClass(
     GuiDragAndDropControl,
     "@brief A container control that can be used to implement drag&drop behavior.\n\n"
-    "GuiDragAndDropControl is a special control that can be used to allow drag&drop behavior to be "
-    "implemented where GuiControls may be dragged across the canvas and the dropped on other "
-    "GuiControls.\n\nTo start a drag operation, construct a GuiDragAndDropControl and add the "
-    "control that should be drag&dropped as a child to it. Note that this must be a single child "
-    "control. To attach arbitrary other data to the drag&drop operation, assign dynamic fields to "
-    "the GuiDragAndDropControl object.\n\nThen, add the GuiDragAndDropControl to the canvas and call "
-    "startDragging().\n\nAs the mouse moves over controls, onControlDragEnter, onControlDragExit, "
+    "Its one child is the payload that follows the pointer; other data for the drop can be kept "
+    "in dynamic fields of this control. Put the control on the canvas and call startDragging().\n\n"
+    "As the mouse moves over controls, onControlDragEnter, onControlDragExit, "
     "onControlDragged and onControlDropped are called on the control under the pointer, or on its "
     "nearest parent with a method of that name; each receives the payload and the drop point.\n\n"
-    "@tsexample\n// The following example implements drag&drop behavior for GuiSwatchButtonCtrl.\n"
-    "function ColorSwatch::onMouseDragged( %this )\n{\n   %payload = new GuiSwatchButtonCtrl();\n"
-    "   %payload.assignFieldsFrom( %this );\n   %payload.position = \"0 0\";\n"
-    "   %payload.dragSourceControl = %this;\n\n   %xOffset = getWord( %payload.extent, 0 ) / 2;\n"
-    "   %yOffset = getWord( %payload.extent, 1 ) / 2;\n   %cursorpos = Canvas.getCursorPos();\n"
-    "   %xPos = getWord( %cursorpos, 0 ) - %xOffset;\n   %yPos = getWord( %cursorpos, 1 ) - %yOffset;\n\n"
-    "   %dragCtrl = new GuiDragAndDropControl()\n   {\n      canSaveDynamicFields = \"0\";\n"
-    "      Profile = \"GuiSolidDefaultProfile\";\n      HorizSizing = \"right\";\n"
-    "      VertSizing = \"bottom\";\n      Position = %xPos SPC %yPos;\n"
-    "      extent = %payload.extent;\n      MinExtent = \"4 4\";\n      canSave = \"1\";\n"
-    "      Visible = \"1\";\n      hovertime = \"1000\";\n      deleteOnMouseUp = true;\n   };\n\n"
-    "   %dragCtrl.add( %payload );\n   Canvas.getContent().add( %dragCtrl );\n\n"
-    "   %dragCtrl.startDragging( %xOffset, %yOffset );\n}\n\n"
-    "function ColorSwatch::onControlDropped( %this, %payload, %position )\n{\n"
-    "   %this.color = %payload.color;\n}\n@endtsexample\n\n@ingroup GuiUtil");
+    "@ingroup GuiUtil");
 
 GuiDragAndDropControl::GuiDragAndDropControl() = default;
 

@@ -23,16 +23,10 @@ ConsoleDocClass(
     GuiFrameSetCtrl,
     "@brief A gui control allowing a window to be subdivided into panes, each of which displays a "
     "gui control child of the GuiFrameSetCtrl.\n\n"
-    "Each gui control child will have an associated FrameDetail through which frame-specific "
-    "details can be assigned. Frame-specific values override the values specified for the entire "
-    "frameset.\n\nNote that it is possible to have more children than frames, or more frames than "
-    "children. In the former case, the extra children will not be visible (they are moved beyond "
-    "the visible extent of the frameset). In the latter case, frames will be empty.\n\n"
-    "@tsexample\nnew GuiFrameSetCtrl()\n{\n   columns = \"3\";\n   rows = \"2\";\n"
-    "   borderWidth = \"1\";\n   borderColor = \"128 128 128\";\n   borderEnable = \"dynamic\";\n"
-    "   borderMovable = \"dynamic\";\n   autoBalance = \"1\";\n   fudgeFactor = \"0\";\n"
-    "   //Properties not specific to this control have been omitted from this example.\n};\n"
-    "@endtsexample\n\n@ingroup GuiContainers");
+    "The panes are a grid of columns by rows, filled by the children in order. Each pane may "
+    "set its own border and minimum size, which win over the frame set's. Children beyond the last "
+    "pane are moved out of sight; panes without a child stay empty.\n\n"
+    "@ingroup GuiContainers");
 
 namespace
 {

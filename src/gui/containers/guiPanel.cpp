@@ -12,17 +12,10 @@ IMPLEMENT_CONOBJECT_FULL(GuiPanel, 0, AbstractClassRep::NetClassTypeNone, 0, "Gu
 DefineSimCreateExport(GuiPanel);
 SIM_REF_TYPE(GuiPanel);
 
-ConsoleDocClass(
-    GuiPanel,
-    "@brief The GuiPanel panel is a container that when opaque will draw a left to right gradient "
-    "using its profile fill and fill highlight colors.\n\n"
-    "@tsexample\n// Mandatory GuiDefaultProfile\n// Contains the fill color information required "
-    "by a GuiPanel\n// Some values left out for sake of this example\nnew GuiControlProfile "
-    "(GuiDefaultProfile)\n{\n   // fill color\n   opaque = false;\n   fillColor = \"242 241 240\";\n"
-    "   fillColorHL =\"228 228 235\";\n};\n\nnew GuiPanel(TestPanel)\n{\n   position = \"45 33\";\n"
-    "   extent = \"342 379\";\n   minExtent = \"16 16\";\n   horizSizing = \"right\";\n"
-    "   vertSizing = \"bottom\";\n   profile = \"GuiDefaultProfile\"; // Color fill info is in this "
-    "profile\n   isContainer = \"1\";\n};\n@endtsexample\n\n@ingroup GuiContainers");
+ConsoleDocClass(GuiPanel,
+                "@brief A plain container. Unless its profile is opaque it fills itself with a "
+                "gradient from the profile's fillColorHL on the left to its fillColor on the right.\n\n"
+                "@ingroup GuiContainers");
 
 GuiPanel::GuiPanel()
 {

@@ -25,17 +25,9 @@ SIM_REF_TYPE(GuiSplitContainer);
 ConsoleDocClass(
     GuiSplitContainer,
     "@brief A container that splits its area between two child controls.\n\n"
-    "A GuiSplitContainer can be used to dynamically subdivide an area between two child controls. "
-    "A splitter bar is placed between the two controls and allows to dynamically adjust the sizing "
-    "ratio between the two sides. Splitting can be either horizontal (subdividing top and bottom) "
-    "or vertical (subdividing left and right) depending on #orientation.\n\n"
-    "By using #fixedPanel, one of the panels can be chosen to remain at a fixed size (#fixedSize)."
-    "\n\n@tsexample\n// Create a vertical splitter with a fixed-size left child control.\n"
-    "new GuiSplitContainer()\n{\n   orientation = \"Vertical\";\n   fixedPanel = \"FirstPanel\";\n"
-    "   fixedSize = 100;\n\n   new GuiScrollCtrl()\n   {\n      new GuiMLTextCtrl()\n      {\n"
-    "         text = \"This is the left child control.\";\n      };\n   };\n\n"
-    "   new GuiScrollCtrl()\n   {\n      new GuiMLTextCtrl()\n      {\n"
-    "         text = \"This is the right child control.\";\n      };\n   };\n};\n@endtsexample\n\n"
+    "The user drags the bar between the two panels to move the split. #orientation puts the "
+    "panels side by side (Vertical) or one above the other (Horizontal); #fixedPanel keeps one of "
+    "them at #fixedSize while the container is resized.\n\n"
     "@note The children placed inside GuiSplitContainers must be GuiContainers.");
 
 namespace

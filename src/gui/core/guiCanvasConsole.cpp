@@ -207,29 +207,27 @@ DefineSimMethod(GuiCanvas, cursorOff, void, (), , 0, 0,
 }
 
 DefineSimMethod(GuiCanvas, isCursorOn, bool, (), , 0, 0,
-   "@brief Determines if mouse cursor is enabled.\n\n"
-   "@tsexample\n// Is cursor on?\nif(Canvas.isCursorOn())\n\techo(\"Canvas cursor is on\");\n@endtsexample\n\n"
-   "@return Returns true if the cursor is on.\n\n")
+   "@brief Whether the cursor is on, as cursorOn() and cursorOff() set it.\n\n"
+   "@return true when the cursor is on.\n\n")
 {
    return object->isCursorOn();
 }
 
 DefineSimMethod(GuiCanvas, showCursor, void, (), , 0, 0,
-   "@brief Enable rendering of the cursor.\n\n@tsexample\nCanvas.showCursor();\n@endtsexample\n\n")
+   "@brief Draws the cursor again after hideCursor().\n\n")
 {
    object->showCursor(true);
 }
 
 DefineSimMethod(GuiCanvas, hideCursor, void, (), , 0, 0,
-   "@brief Disable rendering of the cursor.\n\n@tsexample\nCanvas.hideCursor();\n@endtsexample\n\n")
+   "@brief Stops drawing the cursor; it stays on and still moves.\n\n")
 {
    object->showCursor(false);
 }
 
 DefineSimMethod(GuiCanvas, isCursorShown, bool, (), , 0, 0,
-   "@brief Determines if mouse cursor is rendering.\n\n"
-   "@tsexample\n// Is cursor rendering?\nif(Canvas.isCursorShown())\n\techo(\"Canvas cursor is rendering\");\n"
-   "@endtsexample\n@return Returns true if the cursor is rendering.\n\n")
+   "@brief Whether the cursor is drawn, as showCursor() and hideCursor() set it.\n\n"
+   "@return true when the cursor is drawn.\n\n")
 {
    return object->isCursorShown();
 }
@@ -250,9 +248,8 @@ DefineSimMethod(GuiCanvas, setCursor, void, (GuiCursor* cursor), , 3, 3,
 DefineSimMethod(GuiCanvas, getCursorPos, Point2I, (), , 0, 0,
    "@brief The cursor's position on the screen, which may lie outside the game's window; "
    "screenToClient turns it into a position in the canvas.\n\n"
-   "@see Canvas::screenToClient()\n\n@param param Description\n\n"
-   "@tsexample\n%cursorPos = Canvas.getCursorPos();\n@endtsexample\n\n"
-   "@return Screen coordinates of mouse cursor, in format \"X Y\"")
+   "@see Canvas::screenToClient()\n\n"
+   "@return The cursor's screen position, as \"x y\".")
 {
    return object->getCursorPos();
 }
@@ -343,9 +340,8 @@ DefineSimMethod(GuiCanvas, setWindowPosition, void, ( Point2I position ), , 3, 3
 }
 
 DefineSimMethod(GuiCanvas, setWindowTitle, void, ( const char* newTitle), , 3, 3,
-   "@brief Change the title of the OS window.\n\n"
-   "@param newTitle String containing the new name\n\n"
-   "@tsexample\nCanvas.setWindowTitle(\"Documentation Rocks!\");\n@endtsexample\n\n")
+   "@brief Sets the title of the game's window.\n\n"
+   "@param newTitle The new title.\n\n")
 {
    object->setWindowTitle(newTitle);
 }
@@ -423,9 +419,8 @@ DefineSimMethod(GuiCanvas, getVideoMode, const char*, (), , 0, 0,
 }
 
 DefineSimMethod(GuiCanvas, getModeCount, S32, (), , 0, 0,
-   "@brief Gets the number of modes available on this device.\n\n"
-   "@param param Description\n\n@tsexample\n%modeCount = Canvas.getModeCount()\n@endtsexample\n\n"
-   "@return The number of video modes supported by the device.")
+   "@brief The number of video modes the window's display device offers; 0 without a window.\n\n"
+   "@return The number of modes; getMode() reads each.")
 {
    return object->getModeCount();
 }
@@ -450,9 +445,7 @@ ConsoleMethod(GuiCanvas, setVideoMode, void, 5, 8, "")
 
 // clang-format off
 DefineSimMethod(GuiCanvas, toggleFullscreen, void, (), , 0, 0,
-   "@brief toggle canvas from fullscreen to windowed mode or back.\n\n"
-   "@tsexample\n// If we are in windowed mode, the following will put is in fullscreen\nCanvas.toggleFullscreen();"
-   "\n\n@endtsexample\n\n")
+   "@brief Switches the window between fullscreen and windowed.\n\n")
 {
    object->toggleFullscreen();
 }

@@ -13,22 +13,12 @@ IMPLEMENT_CONOBJECT_FULL(GuiChunkedBitmapCtrl, 0, AbstractClassRep::NetClassType
 DefineSimCreateExport(GuiChunkedBitmapCtrl);
 SIM_REF_TYPE(GuiChunkedBitmapCtrl);
 
-ConsoleDocClass(
-    GuiChunkedBitmapCtrl,
-    "@brief This is a control that will render a specified bitmap or a bitmap specified in a "
-    "referenced variable.\n\n"
-    "This control allows you to either set a bitmap with the \"bitmap\" field or with the "
-    "setBitmap method.  You can also choose to reference a variable in the \"variable\" field "
-    "such as \"$image\" and then set \"useVariable\" to true.  This will cause it to "
-    "synchronize the variable with the bitmap displayed (if the variable holds a valid "
-    "image).  You can then change the variable and effectively changed the displayed "
-    "image.\n\n"
-    "@tsexample\n$image = \"anotherbackground.png\";\nnew GuiChunkedBitmapCtrl(ChunkedBitmap)\n"
-    "{\n   bitmap = \"background.png\";\n   variable = \"$image\";\n   useVariable = false;\n}\n\n"
-    "// This will result in the control rendering \"background.png\"\n"
-    "// If we now set the useVariable to true it will now render \"anotherbackground.png\"\n"
-    "ChunkedBitmap.useVariable = true;\n@endtsexample\n\n"
-    "@see GuiControl::variable\n\n@ingroup GuiImages");
+ConsoleDocClass(GuiChunkedBitmapCtrl,
+                "@brief Draws one large image, cut into tiles, over the whole control.\n\n"
+                "The image is named by the bitmap field or setBitmap(). With useVariable set, the "
+                "control shows the image named by the global in its variable field instead, so "
+                "changing that global changes the picture.\n\n"
+                "@see GuiControl::variable\n\n@ingroup GuiImages");
 
 void GuiChunkedBitmapCtrl::initPersistFields()
 {
@@ -84,8 +74,7 @@ void GuiChunkedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRe
 
 DefineSimMethod(GuiChunkedBitmapCtrl, setBitmap, void, (const char* filename), , 3, 3,
                 "Set the image rendered in this control.\n\n"
-                "@param filename The image name you want to set\n"
-                "@tsexample\nChunkedBitmap.setBitmap(\"images/background.png\");\n@endtsexample\n\n")
+                "@param filename Path of the image file.\n")
 {
    object->setBitmap(filename);
 }

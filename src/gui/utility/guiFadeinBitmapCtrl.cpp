@@ -32,27 +32,20 @@ SIM_REF_TYPE(GuiIdleCamFadeBitmapCtrl);
 ConsoleDocClass(GuiFadeinBitmapCtrl,
                 "@brief A GUI control which renders a black square over a bitmap image. The black square "
                 "will fade out, then fade back in after a determined time.\n\n"
-                "This control is especially useful for transitions and splash screens.\n\n"
-                "@tsexample\nnew GuiFadeinBitmapCtrl()\n{\n   fadeinTime = \"1000\";\n"
-                "   waitTime = \"2000\";\n   fadeoutTime = \"1000\";\n   done = \"1\";\n"
-                "   // Additional GUI properties that are not specific to GuiFadeinBitmapCtrl have been "
-                "omitted from this example.\n};\n@endtsexample\n\n@see GuiBitmapCtrl\n\n@ingroup GuiCore");
+                "A click or key press calls click(); onDone is called once the cycle has ended.\n\n"
+                "@see GuiBitmapCtrl\n\n@ingroup GuiCore");
 ConsoleDocClass(GuiIdleCamFadeBitmapCtrl,
-                "@brief GUI that will fade the current view in and out.\n\n"
-                "Main difference between this and FadeinBitmap is this appears to fade based on the "
-                "source texture.\n\nThis is going to be deprecated, and any useful code ported to "
-                "FadeinBitmap\n\n@internal");
+                "@brief A bitmap that fades in over fadeInTime and out over fadeOutTime milliseconds, "
+                "when the engine asks it to.\n\n@internal");
 
 // clang-format off
 typedef void (*GuiFadeinCallbackHost)(GuiFadeinBitmapCtrl* control);
 DefineSimCallbackSlot(GuiFadeinBitmapCtrl, click, GuiFadeinCallbackHost, (),
    "Informs the script level that this object received a Click event from the cursor or keyboard.\n\n"
-   "@tsexample\nGuiFadeInBitmapCtrl::click(%this)\n{\n   // Code to run when click occurs\n}\n"
-   "@endtsexample\n\n@see GuiCore\n\n");
+   "\n@see GuiCore\n\n");
 DefineSimCallbackSlot(GuiFadeinBitmapCtrl, onDone, GuiFadeinCallbackHost, (),
    "Informs the script level that this object has completed is fade cycle.\n\n"
-   "@tsexample\nGuiFadeInBitmapCtrl::onDone(%this)\n{\n   // Code to run when the fade cycle "
-   "completes\n}\n@endtsexample\n\n@see GuiCore\n\n");
+   "\n@see GuiCore\n\n");
 // clang-format on
 
 namespace

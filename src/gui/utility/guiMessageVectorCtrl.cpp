@@ -25,19 +25,9 @@ SIM_REF_TYPE(GuiMessageVectorCtrl);
 
 ConsoleDocClass(GuiMessageVectorCtrl,
                 "@brief A chat HUD control that displays messages from a MessageVector.\n\n"
-                "This renders messages from a MessageVector; the important thing here is that the "
-                "MessageVector holds all the messages we care about, while we can destroy and create "
-                "these GUI controls as needed.\n\n"
-                "@tsexample\n"
-                "new GuiMessageVectorCtrl(ChatHud) {\n"
-                "   lineSpacing = \"0\";\n"
-                "   lineContinuedIndex = \"10\";\n"
-                "   matchColor = \"0 0 255 255\";\n"
-                "   maxColorIndex = \"5\";\n"
-                "};\n"
-                "new MessageVector(HudMessageVector);\n"
-                "ChatHud.attach(HudMessageVector);\n"
-                "@endtsexample\n\n@ingroup GuiGame");
+                "The lines belong to the MessageVector, so the control can be made and deleted freely "
+                "without losing them.\n\n"
+                "@ingroup GuiGame");
 
 namespace
 {
@@ -483,14 +473,9 @@ void GuiMessageVectorCtrl::onMouseUp(const GuiInputEvent& event)
 
 DefineSimMethod(GuiMessageVectorCtrl, attach, bool, (const char* item), , 3, 3,
                 "Push a line onto the back of the list.\n\n"
-                "@param item The GUI element being pushed into the control\n\n"
-                "@tsexample\n"
-                "// All messages are stored in this HudMessageVector, the actual\n"
-                "// MainChatHud only displays the contents of this vector.\n"
-                "new MessageVector(HudMessageVector);\n\n"
-                "// Attach the MessageVector to the chat control\n"
-                "chatHud.attach(HudMessageVector);\n"
-                "@endtsexample\n\n@return Value")
+                "Shows the lines of the MessageVector @a item, and follows it as lines are added.\n\n"
+                "@param item Name or id of a MessageVector.\n"
+                "@return false when there is no such MessageVector.")
 {
    MessageVector* vector = Sim::lookupObjectOf<MessageVector>(item);
    if (!vector)
@@ -503,9 +488,7 @@ DefineSimMethod(GuiMessageVectorCtrl, attach, bool, (const char* item), , 3, 3,
 
 DefineSimMethod(GuiMessageVectorCtrl, detach, void, (), , 0, 0,
                 "Stop listing messages from the MessageVector previously attached to, if any.\n\n"
-                "@tsexample\n// Detach the MessageVector from HudMessageVector\n"
-                "// HudMessageVector will no longer render the text\n"
-                "chatHud.detach();\n@endtsexample\n\n")
+                "\n")
 {
    object->detach();
 }

@@ -32,46 +32,14 @@ SIM_REF_TYPE(GuiProgressBitmapCtrl);
 ConsoleDocClass(GuiProgressCtrl,
                 "@brief GUI Control which displays a horizontal bar which increases as the progress "
                 "value of 0.0 - 1.0 increases.\n\n"
-                "@tsexample\n"
-                "new GuiProgressCtrl(JS_statusBar)\n{\n   //Properties not specific to this control have "
-                "been omitted from this example.\n};\n\n"
-                "// Define the value to set the progress bar\n%value = \"0.5f\";\n\n"
-                "// Set the value of the progress bar, from 0.0 - 1.0\n"
-                "%thisGuiProgressCtrl.setValue(%value);\n"
-                "// Get the value of the progress bar.\n%progress = %thisGuiProgressCtrl.getValue();\n"
-                "@endtsexample\n\n@ingroup GuiValues");
+                "\n@ingroup GuiValues");
 
 ConsoleDocClass(GuiProgressBitmapCtrl,
                 "@brief A horizontal progress bar rendered from a repeating image.\n\n"
-                "This class is used give progress feedback to the user.  Unlike GuiProgressCtrl which "
-                "simply renders a filled rectangle, GuiProgressBitmapCtrl renders the bar using a "
-                "bitmap.\n\n"
-                "This bitmap can either be simple, plain image which is then stretched into the current "
-                "extents of the bar as it fills up or it can be a bitmap array with three entries.  In "
-                "the case of a bitmap array, the first entry in the array is used to render the left cap "
-                "of the bar and the third entry in the array is used to render the right cap of the "
-                "bar.  The second entry is streched in-between the two caps.\n\n"
-                "@tsexample\n"
-                "// This example shows one way to break down a long-running computation into phases\n"
-                "// and incrementally update a progress bar between the phases.\n\n"
-                "new GuiProgressBitmapCtrl( Progress )\n{\n   bitmap = \"core/art/gui/images/loading\";\n"
-                "   extent = \"300 50\";\n   position = \"100 100\";\n};\n\n"
-                "// Put the control on the canvas.\n%wrapper = new GuiControl();\n"
-                "%wrapper.addObject( Progress );\nCanvas.pushDialog( %wrapper );\n\n"
-                "// Start the computation.\nschedule( 1, 0, \"phase1\" );\n\n"
-                "function phase1()\n{\n   Progress.setValue( 0 );\n\n   // Perform some computation.\n"
-                "   //...\n\n   // Update progress.\n   Progress.setValue( 0.25 );\n\n"
-                "   // Schedule next phase.  Don't call directly so engine gets a change to run refresh.\n"
-                "   schedule( 1, 0, \"phase2\" );\n}\n\n"
-                "function phase2()\n{\n   // Perform some computation.\n   //...\n\n   // Update progress.\n"
-                "   Progress.setValue( 0.7 );\n\n   // Schedule next phase.  Don't call directly so engine "
-                "gets a change to run refresh.\n   schedule( 1, 0, \"phase3\" );\n}\n\n"
-                "function phase3()\n{\n   // Perform some computation.\n   //...\n\n   // Update progress.\n"
-                "   Progress.setValue( 0.9 );\n\n   // Schedule next phase.  Don't call directly so engine "
-                "gets a change to run refresh.\n   schedule( 1, 0, \"phase4\" );\n}\n\n"
-                "function phase4()\n{\n   // Perform some computation.\n   //...\n\n   // Final update of "
-                "progress.\n   Progress.setValue( 1.0 );\n}\n"
-                "@endtsexample\n\n@see GuiProgressCtrl\n\n@ingroup GuiValues");
+                "Where GuiProgressCtrl fills a rectangle, this control draws its bitmap. A single "
+                "image is stretched over the filled part. A bitmap array of three or more pieces is "
+                "drawn as a left cap, a stretched middle and a right cap.\n\n"
+                "@see GuiProgressCtrl\n\n@ingroup GuiValues");
 
 namespace GuiProgress
 {
@@ -235,10 +203,8 @@ void GuiProgressBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
 }
 
 DefineSimMethod(GuiProgressBitmapCtrl, setBitmap, void, (const char* filename), , 3, 3,
-                "Set the bitmap to use for rendering the progress bar.\n\n"
-                "@param filename ~Path to the bitmap file.\n\n"
-                "@note Directly assign to #bitmap rather than using this method.\n\n@see "
-                "GuiProgressBitmapCtrl::setBitmap")
+                "Sets the image the bar is drawn with, as assigning the bitmap field does.\n\n"
+                "@param filename Path of the image file.\n")
 {
    object->setBitmap(filename);
 }

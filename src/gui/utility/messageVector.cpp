@@ -14,23 +14,9 @@ IMPLEMENT_CONOBJECT_FULL(MessageVector, 0, AbstractClassRep::NetClassTypeNone, 0
 DefineSimCreateExport(MessageVector);
 SIM_REF_TYPE(MessageVector);
 
-ConsoleDocClass(MessageVector,
-                "@brief Store a list of chat messages.\n\n"
-                "This is responsible for managing messages which appear in the chat HUD, not the "
-                "actual control rendered to the screen\n\n"
-                "@tsexample\n"
-                "// Declare ChatHud, which is what will display the actual chat from a MessageVector\n"
-                "new GuiMessageVectorCtrl(ChatHud) {\n"
-                "   profile = \"ChatHudMessageProfile\";\n"
-                "   lineSpacing = \"0\";\n"
-                "   lineContinuedIndex = \"10\";\n"
-                "};\n\n"
-                "// All messages are stored in this HudMessageVector, the actual MainChatHud only "
-                "displays the contents of this vector.\n"
-                "new MessageVector(HudMessageVector);\n\n"
-                "// Attach the MessageVector to the chat control\n"
-                "chatHud.attach(HudMessageVector);\n"
-                "@endtsexample\n\n@ingroup GuiCore");
+ConsoleDocClass(MessageVector, "@brief An ordered list of chat lines, each a text with a tag number.\n\n"
+                               "It holds the lines; a GuiMessageVectorCtrl attached to it shows them.\n\n"
+                               "@ingroup GuiCore");
 
 void MessageVector::notifyAll(MessageCode message, U32 lineIndex)
 {
@@ -159,15 +145,14 @@ bool MessageVector::dump(const char* fileName, const char* header)
 
 // --- script face -----------------------------------------------------------------------------------------
 
-DefineSimMethod(MessageVector, clear, void, (), , 0, 0, "Clear all messages in the vector")
+DefineSimMethod(MessageVector, clear, void, (), , 0, 0, "Deletes every line, the last first.")
 {
    object->clear();
 }
 
 DefineSimMethod(MessageVector, deleteLine, bool, (S32 deletePos), , 3, 3,
-                "Delete the line at the specified position.\n\n"
-                "@param deletePos Position in the vector containing the line to be deleted\n"
-                "@return False if deletePos is greater than the number of lines in the current vector")
+                "Deletes line @a deletePos.\n\n@param deletePos Index of the line, from 0.\n@return false "
+                "when there is no such line.")
 {
    if (deletePos < 0 || U32(deletePos) >= object->getNumLines())
       return false;
@@ -176,17 +161,15 @@ DefineSimMethod(MessageVector, deleteLine, bool, (S32 deletePos), , 3, 3,
 }
 
 DefineSimConsoleMethod(MessageVector, dump, void, (const char* filename, const char* header), (nullptr), 3, 4,
-                       "Dump the message vector to a file, optionally prefixing a header.\n\n"
-                       "@param filename the file to dump to\n@param header An optional header")
+                       "Writes every line to a file, one a line, after @a header when given.\n\n@param "
+                       "filename File to write.\n@param header Optional first line.")
 {
    object->dump(filename, header);
 }
 
 DefineSimMethod(MessageVector, getLineIndexByTag, S32, (S32 tag), , 3, 3,
-                "Scan through the vector, returning the line number of the first line that matches "
-                "the specified tag; else returns -1 if no match was found.\n\n"
-                "@param tag Numerical value assigned to a message when it was added or inserted\n"
-                "@return Line with matching tag, other wise -1")
+                "Finds the first line whose tag is @a tag.\n\n@param tag The tag given when the line was "
+                "added.\n@return The line's index, or -1 when none has it.")
 {
    for (U32 i = 0; i < object->getNumLines(); i++)
       if (object->getLine(i).tag == tag)
@@ -195,9 +178,8 @@ DefineSimMethod(MessageVector, getLineIndexByTag, S32, (S32 tag), , 3, 3,
 }
 
 DefineSimMethod(MessageVector, getLineTag, S32, (S32 pos), , 3, 3,
-                "Get the tag of a specified line.\n\n@param pos Position in vector to grab tag from\n"
-                "@return Tag value of a given line, if the position is greater than the number of lines "
-                "return 0")
+                "Returns the tag of line @a pos.\n\n@param pos Index of the line, from 0.\n@return The tag, "
+                "or 0 when there is no such line.")
 {
    if (pos < 0 || U32(pos) >= object->getNumLines())
    {
@@ -208,9 +190,8 @@ DefineSimMethod(MessageVector, getLineTag, S32, (S32 pos), , 3, 3,
 }
 
 DefineSimMethod(MessageVector, getLineTextByTag, const char*, (S32 tag), , 3, 3,
-                "Scan through the lines in the vector, returning the first line that has a matching "
-                "tag.\n\n@param tag Numerical value assigned to a message when it was added or inserted\n"
-                "@return Text from a line with matching tag, other wise \"\"")
+                "Finds the first line whose tag is @a tag.\n\n@param tag The tag given when the line was "
+                "added.\n@return The line's text, or \"\" when none has it.")
 {
    for (U32 i = 0; i < object->getNumLines(); i++)
       if (object->getLine(i).tag == tag)
@@ -219,9 +200,8 @@ DefineSimMethod(MessageVector, getLineTextByTag, const char*, (S32 tag), , 3, 3,
 }
 
 DefineSimMethod(MessageVector, getLineText, const char*, (S32 pos), , 3, 3,
-                "Get the text at a specified line.\n\n@param pos Position in vector to grab text from\n"
-                "@return Text at specified line, if the position is greater than the number of lines "
-                "return \"\"")
+                "Returns the text of line @a pos.\n\n@param pos Index of the line, from 0.\n@return The "
+                "text, or \"\" when there is no such line.")
 {
    if (pos < 0 || U32(pos) >= object->getNumLines())
    {
@@ -231,17 +211,16 @@ DefineSimMethod(MessageVector, getLineText, const char*, (S32 pos), , 3, 3,
    return Con::cstringToReturnBuffer(object->getLine(U32(pos)).text.chars());
 }
 
-DefineSimMethod(MessageVector, getNumLines, S32, (), , 0, 0,
-                "Get the number of lines in the vector.\n\n@return The number of lines")
+DefineSimMethod(MessageVector, getNumLines, S32, (), , 0, 0, "Returns how many lines the vector holds.")
 {
    return S32(object->getNumLines());
 }
 
-DefineSimMethod(MessageVector, insertLine, bool, (S32 insertPos, const char* msg, S32 tag), , 5, 5,
-                "Push a line onto the back of the list.\n\n"
-                "@param insertPos Position in vector to insert line\n@param msg Text to add\n"
-                "@param tag Tag for the message\n"
-                "@return False if insertPos is greater than the number of lines in the current vector")
+DefineSimMethod(
+    MessageVector, insertLine, bool, (S32 insertPos, const char* msg, S32 tag), , 5, 5,
+    "Inserts a line before line @a insertPos; the number of lines puts it last.\n\n@param insertPos Index "
+    "the new line takes.\n@param msg Text of the line.\n@param tag Number kept with the line, for finding it "
+    "later.\n@return false when @a insertPos is past the last line.")
 {
    if (insertPos < 0 || U32(insertPos) > object->getNumLines())
       return false;
@@ -250,8 +229,7 @@ DefineSimMethod(MessageVector, insertLine, bool, (S32 insertPos, const char* msg
 }
 
 DefineSimMethod(MessageVector, popBackLine, bool, (), , 0, 0,
-                "Pop a line from the back of the list; destroys the line.\n\n"
-                "@return False if there are no lines to pop (underflow), true otherwise")
+                "Deletes the last line.\n\n@return false when there are no lines.")
 {
    if (object->getNumLines() == 0)
    {
@@ -263,8 +241,7 @@ DefineSimMethod(MessageVector, popBackLine, bool, (), , 0, 0,
 }
 
 DefineSimMethod(MessageVector, popFrontLine, bool, (), , 0, 0,
-                "Pop a line from the front of the vector, destroying the line.\n\n"
-                "@return False if there are no lines to pop (underflow), true otherwise")
+                "Deletes the first line.\n\n@return false when there are no lines.")
 {
    if (object->getNumLines() == 0)
    {
@@ -276,15 +253,15 @@ DefineSimMethod(MessageVector, popFrontLine, bool, (), , 0, 0,
 }
 
 DefineSimMethod(MessageVector, pushBackLine, void, (const char* msg, S32 tag), , 4, 4,
-                "Push a line onto the back of the list.\n\n@param msg Text that makes up the message\n"
-                "@param tag Numerical value associated with this message, useful for searching.")
+                "Adds a line after the last.\n\n@param msg Text of the line.\n@param tag Number kept with "
+                "the line, for finding it later.")
 {
    object->insertLine(object->getNumLines(), msg, tag);
 }
 
 DefineSimMethod(MessageVector, pushFrontLine, void, (const char* msg, S32 tag), , 4, 4,
-                "Push a line onto the front of the vector.\n\n@param msg Text that makes up the message\n"
-                "@param tag Numerical value associated with this message, useful for searching.")
+                "Adds a line before the first.\n\n@param msg Text of the line.\n@param tag Number kept with "
+                "the line, for finding it later.")
 {
    object->insertLine(0, msg, tag);
 }
