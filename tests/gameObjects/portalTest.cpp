@@ -328,13 +328,33 @@ TEST_F(PortalTest, ABodyOfItsOwnOpensWhereItsMiddlePlaneCutsIt)
 
 TEST_F(PortalTest, ABodyTheMiddlePlaneMissesHasNoOpening)
 {
-   Portal* portal = new Portal;
-   givePrism(portal, 0.6f);
-   place(portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(2.0f, 6.0f, 2.0f));
-   Vector<Point3F> polygon;
-   portal->getPortalPolygon(polygon);
-   EXPECT_TRUE(polygon.empty());
+   // Bodies whose middle plane y = 0 misses them (lifted along local y). The second spans the world
+   // y 4.6 to 16.6 and so overlaps both rooms: it has no opening to narrow a far view to, while a
+   // view closer than the near distance plus 0.1 passes with its own volume.
+   const struct
+   {
+      F32 lift;
+      Point3F position, scale;
+      bool joinsTheRooms;
+   } cases[] = {{0.6f, {0.0f, 7.5f, 0.0f}, {2.0f, 6.0f, 2.0f}, false},
+                {0.55f, {0.0f, 4.0f, 0.0f}, {2.0f, 12.0f, 2.0f}, true}};
+   for (const auto& c : cases)
+   {
+      Portal* portal = new Portal;
+      givePrism(portal, c.lift);
+      place(portal, c.position, c.scale);
+      Vector<Point3F> polygon;
+      portal->getPortalPolygon(polygon);
+      EXPECT_TRUE(polygon.empty()) << c.lift;
+      if (!c.joinsTheRooms)
+         continue;
+      look(Point3F(0.0f, 2.95f, 0.0f));
+      EXPECT_EQ(render().count(through), 1u) << "close to the plane";
+      look(Point3F(0.0f, 2.0f, 0.0f));
+      EXPECT_EQ(render().count(through), 0u) << "far from the plane";
+   }
 }
+
 TEST_F(PortalTest, TheEditorDrawsTheOpeningInTheColoursOfItsClassificationAndTheCamerasSide)
 {
    // Away from the fixture's rooms: a portal whose front faces -y.
