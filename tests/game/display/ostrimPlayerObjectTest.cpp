@@ -1116,10 +1116,15 @@ TEST_F(OstrimPlayerObjectTest, AModelCopiedFromABaseModelPlaysTheTemplatesAnimat
    }
    eval("new TSStatic(Player1Template) { shapeName = \"shapes/template.dts\"; };");
    made.push_back(Sim::lookupObject("Player1Template")->getId());
-   addUnit(2, 1);
+   Timeline* timeline = manager->addUnitTimeline(*addUnit(2, 1));
+   ASSERT_NE(timeline, nullptr);
    replicate();
    OstrimPlayerObject* model = unitModelOf(state->units[1]);
    ASSERT_NE(model, nullptr);
+   ASSERT_NE(model->shapeInstance(), nullptr);
+   EXPECT_EQ(timeline->shape, model->shapeInstance()->getShape())
+       << "the unit's timeline measures with the model";
+   EXPECT_TRUE(timeline->shapeOfModel);
    EXPECT_NE(std::string(model->getShapeResource().path().fullPathString().chars()).find("skeleton.dts"),
              std::string::npos)
        << "the base model's own shape";
