@@ -416,7 +416,7 @@ TEST_F(OstrimPlayerObjectTest, ADeadUnitsWeaponLiesWhereTheUnitFell)
    MatrixF turn;
    turn.set(EulerAnglesF(0.0f, 0.0f, 1.571f));
    const MatrixF expected = fell * turn;
-   for (S32 column = 0; column < 3; column++)
+   for (U32 column = 0; column < 3; column++)
       EXPECT_NEAR((placed.getColumn(column) - expected.getColumn(column)).len(), 0.0f, 1e-4f) << column;
 }
 
@@ -771,6 +771,28 @@ TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlas
       // The body node of a shape without a skeleton: the identity, and no warning each tick.
       EXPECT_FALSE(hooks.nodeTransform(*unit, 3, node));
       EXPECT_FALSE(capture.contains("invalid mount transform"));
+   }
+   {
+      // The unit's muzzle is the model's node turned by the unit's heading; asked to, it prints the
+      // call that sets the weapon type's estimate to it.
+      unit->rotation = 90.0f;
+      const Point3F muzzle = model->mountTransformWorld(2, false).getPosition();
+      VL2Test::ConsoleCapture quiet;
+      const MatrixF transform = unit->getMuzzleTransform();
+      EXPECT_EQ(transform.getPosition(), muzzle);
+      const MatrixF heading = unit->getGameTransform();
+      for (U32 column = 0; column < 3; column++)
+         EXPECT_EQ(transform.getColumn(column), heading.getColumn(column)) << column;
+      EXPECT_FALSE(quiet.contains("setEstimatedWeaponMuzzleOffset"));
+      gPrintEstimatedWeaponMuzzleTransforms = true;
+      VL2Test::ConsoleCapture printed;
+      unit->getMuzzleTransform();
+      gPrintEstimatedWeaponMuzzleTransforms = false;
+      const Point2F apart(muzzle.x - unit->getPosition().x, muzzle.y - unit->getPosition().y);
+      char expected[160];
+      std::snprintf(expected, sizeof(expected), "setEstimatedWeaponMuzzleOffset(\"%s\", \"0 %g %g\");",
+                    weaponTypeName(GPWT_Pistol), F64(apart.len()), F64(muzzle.z));
+      EXPECT_TRUE(printed.contains(expected)) << expected;
    }
    setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
 }
