@@ -820,6 +820,8 @@ public:
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
+   /// The display link dropped, and with it the gibs, the blood pool and the blood sprays.
+   void releaseSceneObject() override;
    Point2F getDrawPosition() const override { return getPosition(); }
    void write(Stream& stream) const override;
    bool read(Stream& stream, S32 version) override;

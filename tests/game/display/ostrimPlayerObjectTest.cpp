@@ -445,6 +445,22 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
    EXPECT_EQ(manager->replicatedObjects().size(), 2u);
 }
 
+// Ending the replication takes a unit's gibs and blood with its model.
+TEST_F(OstrimPlayerObjectTest, EndingTheReplicationDropsAUnitsGibsAndBlood)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   replicate();
+   ASSERT_NE(unitModelOf(unit), nullptr);
+   unit->gibs.push_back(GibRecord());
+   unit->bloodPool.reset(new BloodPoolRecord());
+   unit->bloodSprays.push_back(BloodSprayRecord());
+   manager->endReplication(false);
+   EXPECT_EQ(unit->displayLink.get(), nullptr);
+   EXPECT_TRUE(unit->gibs.empty());
+   EXPECT_FALSE(unit->bloodPool);
+   EXPECT_TRUE(unit->bloodSprays.empty());
+}
+
 // The full replication registers the effects of a selected waypoint, time handle and aim icon and
 // keeps their indices; a second replication finds the same ones.
 TEST_F(OstrimPlayerObjectTest, ReplicationRegistersTheSelectionEffects)
