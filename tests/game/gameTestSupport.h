@@ -179,6 +179,19 @@ inline PolygonSet built(std::initializer_list<std::pair<Vector<Point2F>, bool>> 
    return set;
 }
 
+/// A square ring (0..100 with a hole 25..75) and a square island (40..60) inside its hole.
+inline PolygonSet ringWithIsland()
+{
+   PolygonSet ring = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   PolygonBuilder builder;
+   builder.reset();
+   builder.addPolygonSet(ring, true);
+   builder.addContour(square(40, 40, 20), true);
+   PolygonSet set;
+   EXPECT_TRUE(builder.buildUnion(set, false));
+   return set;
+}
+
 /// The bytes written into a growing memory stream.
 template<class Write> std::string bytesOf(Write&& write)
 {

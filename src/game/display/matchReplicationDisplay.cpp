@@ -215,6 +215,14 @@ OstrimPlayerObject* createUnitModel(GamePlayer* unit)
    unit->displayLink = model;
    unit->animation.deathAnimPending = true;
    unit->resetSceneAnimation();
+   // A timeline kept for the unit measures its animations with the new model's shape, and finds
+   // its nodes there.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (Timeline* timeline = manager ? manager->getTimelineById(unit->id) : nullptr)
+   {
+      timeline->bindUnitShape();
+      timeline->lookUpNodes();
+   }
    return model;
 }
 

@@ -563,6 +563,14 @@ void GamePlayer::destroySceneObject()
    gambitAreas.reset();
 }
 
+void GamePlayer::releaseSceneObject()
+{
+   Parent::releaseSceneObject();
+   gibs.clear();
+   bloodPool.reset();
+   bloodSprays.clear();
+}
+
 void GamePlayer::write(Stream& stream) const
 {
    stream.writeU32(id);

@@ -569,6 +569,10 @@ public:
    /// The unit's game transform moved by the estimated muzzle offset of its weapon type: where shots
    /// start when no display model can be asked.
    MatrixF getEstimatedMuzzleTransform() const;
+   /// The muzzle node of the unit's model in game coordinates, turned by the unit's heading (the
+   /// estimate without a model's muzzle node). While "gPrintEstimatedWeaponMuzzleTransforms" is set it prints
+   /// the call that makes the estimate of the weapon type match the model.
+   MatrixF getMuzzleTransform() const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
    /// The interned file name of the weapon icon of the unit's datablock ("sniper.png" and so on).
    StringTableEntry getIconName() const;
@@ -816,6 +820,8 @@ public:
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
+   /// The display link dropped, and with it the gibs, the blood pool and the blood sprays.
+   void releaseSceneObject() override;
    Point2F getDrawPosition() const override { return getPosition(); }
    void write(Stream& stream) const override;
    bool read(Stream& stream, S32 version) override;

@@ -61,6 +61,30 @@ F32 weaponNodeHeight(const GamePlayer& unit, F32 fallback)
 }
 } // namespace
 
+MatrixF GamePlayer::getMuzzleTransform() const
+{
+   // Without a model's muzzle node the estimate stands in, rather than a muzzle at the origin.
+   MatrixF transform = getEstimatedMuzzleTransform();
+   MatrixF node;
+   DeathEffectHooks& hooks = deathEffectHooks();
+   if (displayLink && hooks.nodeTransform && hooks.nodeTransform(*this, 2, node))
+   {
+      transform = getGameTransform();
+      transform.setPosition(node.getPosition());
+   }
+   if (gPrintEstimatedWeaponMuzzleTransforms)
+   {
+      const Point3F muzzle = transform.getPosition();
+      const F32 dx = muzzle.x - getPosition().x, dy = muzzle.y - getPosition().y;
+      const F32 along = dx * dx <= 0.0001f && dy * dy <= 0.0001f ? 0.0f : std::sqrt(dx * dx + dy * dy);
+      char offset[96];
+      std::snprintf(offset, sizeof(offset), "%g %g %g", 0.0, F64(along), F64(muzzle.z));
+      const char* name = dataBlock ? weaponTypeName(dataBlock->weaponTypeValue) : nullptr;
+      Con::normalPrintf("setEstimatedWeaponMuzzleOffset(\"%s\", \"%s\");", name ? name : "", offset);
+   }
+   return transform;
+}
+
 void GamePlayer::setKillHandler(KillHandler handler)
 {
    gKillHandler = handler;
@@ -255,11 +279,9 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
       callDisplay(smDisplay.playFireAnimation, *this);
       muzzleBrightness = 1.0f;
       // The flash starts at the model's muzzle when there is a model, else at the estimate.
-      Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
       DeathEffectHooks& hooks = deathEffectHooks();
-      MatrixF node;
-      if (displayLink && hooks.nodeTransform && hooks.nodeTransform(*this, 2, node))
-         muzzle = node.getPosition();
+      const Point3F muzzle =
+          (displayLink ? getMuzzleTransform() : getEstimatedMuzzleTransform()).getPosition();
       if (hooks.stopMuzzleEffect)
          hooks.stopMuzzleEffect(*this);
       char args[6][32];

@@ -416,7 +416,7 @@ TEST_F(OstrimPlayerObjectTest, ADeadUnitsWeaponLiesWhereTheUnitFell)
    MatrixF turn;
    turn.set(EulerAnglesF(0.0f, 0.0f, 1.571f));
    const MatrixF expected = fell * turn;
-   for (S32 column = 0; column < 3; column++)
+   for (U32 column = 0; column < 3; column++)
       EXPECT_NEAR((placed.getColumn(column) - expected.getColumn(column)).len(), 0.0f, 1e-4f) << column;
 }
 
@@ -443,6 +443,22 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
    }
    EXPECT_TRUE(manager->replicationQueue().empty());
    EXPECT_EQ(manager->replicatedObjects().size(), 2u);
+}
+
+// Ending the replication takes a unit's gibs and blood with its model.
+TEST_F(OstrimPlayerObjectTest, EndingTheReplicationDropsAUnitsGibsAndBlood)
+{
+   GamePlayer* unit = addUnit(1, 1);
+   replicate();
+   ASSERT_NE(unitModelOf(unit), nullptr);
+   unit->gibs.push_back(GibRecord());
+   unit->bloodPool.reset(new BloodPoolRecord());
+   unit->bloodSprays.push_back(BloodSprayRecord());
+   manager->endReplication(false);
+   EXPECT_EQ(unit->displayLink.get(), nullptr);
+   EXPECT_TRUE(unit->gibs.empty());
+   EXPECT_FALSE(unit->bloodPool);
+   EXPECT_TRUE(unit->bloodSprays.empty());
 }
 
 // The full replication registers the effects of a selected waypoint, time handle and aim icon and
@@ -771,6 +787,28 @@ TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlas
       // The body node of a shape without a skeleton: the identity, and no warning each tick.
       EXPECT_FALSE(hooks.nodeTransform(*unit, 3, node));
       EXPECT_FALSE(capture.contains("invalid mount transform"));
+   }
+   {
+      // The unit's muzzle is the model's node turned by the unit's heading; asked to, it prints the
+      // call that sets the weapon type's estimate to it.
+      unit->rotation = 90.0f;
+      const Point3F muzzle = model->mountTransformWorld(2, false).getPosition();
+      VL2Test::ConsoleCapture quiet;
+      const MatrixF transform = unit->getMuzzleTransform();
+      EXPECT_EQ(transform.getPosition(), muzzle);
+      const MatrixF heading = unit->getGameTransform();
+      for (U32 column = 0; column < 3; column++)
+         EXPECT_EQ(transform.getColumn(column), heading.getColumn(column)) << column;
+      EXPECT_FALSE(quiet.contains("setEstimatedWeaponMuzzleOffset"));
+      gPrintEstimatedWeaponMuzzleTransforms = true;
+      VL2Test::ConsoleCapture printed;
+      unit->getMuzzleTransform();
+      gPrintEstimatedWeaponMuzzleTransforms = false;
+      const Point2F apart(muzzle.x - unit->getPosition().x, muzzle.y - unit->getPosition().y);
+      char expected[160];
+      std::snprintf(expected, sizeof(expected), "setEstimatedWeaponMuzzleOffset(\"%s\", \"0 %g %g\");",
+                    weaponTypeName(GPWT_Pistol), F64(apart.len()), F64(muzzle.z));
+      EXPECT_TRUE(printed.contains(expected)) << expected;
    }
    setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
 }
@@ -1116,10 +1154,15 @@ TEST_F(OstrimPlayerObjectTest, AModelCopiedFromABaseModelPlaysTheTemplatesAnimat
    }
    eval("new TSStatic(Player1Template) { shapeName = \"shapes/template.dts\"; };");
    made.push_back(Sim::lookupObject("Player1Template")->getId());
-   addUnit(2, 1);
+   Timeline* timeline = manager->addUnitTimeline(*addUnit(2, 1));
+   ASSERT_NE(timeline, nullptr);
    replicate();
    OstrimPlayerObject* model = unitModelOf(state->units[1]);
    ASSERT_NE(model, nullptr);
+   ASSERT_NE(model->shapeInstance(), nullptr);
+   EXPECT_EQ(timeline->shape, model->shapeInstance()->getShape())
+       << "the unit's timeline measures with the model";
+   EXPECT_TRUE(timeline->shapeOfModel);
    EXPECT_NE(std::string(model->getShapeResource().path().fullPathString().chars()).find("skeleton.dts"),
              std::string::npos)
        << "the base model's own shape";

@@ -281,6 +281,38 @@ TEST_F(Zones, BoxesAndDisputeExits)
    EXPECT_EQ(state->escapedScore[1], 2.0f);
 }
 
+// In a tutorial the player's unit standing in the trigger "tutPlayerInTrigT" calls
+// "tutPlayerInTrig"; other teams, units outside it and matches that are no tutorial do not.
+TEST_F(Zones, TheTutorialWaitsForThePlayersUnitInItsTrigger)
+{
+   zone("tutPlayerInTrigT", 100, 100);
+   Con::evaluateScript("$tutorialCalls = 0; function tutPlayerInTrig() { $tutorialCalls++; }");
+   const struct
+   {
+      const char* what;
+      bool tutorial;
+      S32 team;
+      Point2F at;
+      bool calls;
+   } cases[] = {
+       {"the player's unit inside", true, 1, Point2F(150, 150), true},
+       {"an enemy inside", true, 2, Point2F(150, 150), false},
+       {"the player's unit outside", true, 1, Point2F(500, 500), false},
+       {"no tutorial", false, 1, Point2F(150, 150), false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->inTutorial = c.tutorial;
+      Con::evaluateScript("$tutorialCalls = 0;");
+      GamePlayer* unit = walker(7, c.team, c.at);
+      unit->tutorialHostageAndBidZones();
+      EXPECT_STREQ(Con::readVariable("$tutorialCalls"), c.calls ? "1" : "0") << c.what;
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->inTutorial = false;
+}
+
 TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)
 {
    GameTrigger* exit = zone("exit", 100, 100);

@@ -5,6 +5,7 @@
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -64,6 +65,66 @@ TEST(PolygonFills, HoleComesFirst)
    EXPECT_EQ(outer.outlineCount, 10u);
    EXPECT_EQ(outer.outerCount, 5u);
    EXPECT_EQ(outer.triangleCount, 8u) << "a square ring is eight triangles";
+}
+
+// The outer's holes are visited twice: once to cut them into the outer's triangles, once more so
+// that the islands inside them are filled as outer parts of their own.
+TEST(PolygonFills, AnIslandInAHoleIsFilledAsAPartOfItsOwn)
+{
+   PolygonFill fill;
+   ASSERT_TRUE(fill.build(GameTest::ringWithIsland()));
+   const struct
+   {
+      U32 outlineCount, outerCount, triangleCount;
+      F32 minX, maxX; ///< the x extent of the part's own contour: which square it is
+      U32 cornersUsed;
+   } expected[] = {{5, 5, 0, 25, 75, 0}, {10, 5, 8, 0, 100, 8}, {5, 5, 0, 25, 75, 0}, {5, 5, 2, 40, 60, 4}};
+   ASSERT_EQ(fill.getPartCount(), 4u) << "hole, ring, hole again, island";
+   const PolygonFill::OutlineRecord* outline = fill.getVertices();
+   for (U32 i = 0; i < 4; i++)
+   {
+      PolygonFill::Part part;
+      fill.getPart(part, i);
+      EXPECT_EQ(part.outlineCount, expected[i].outlineCount) << i;
+      EXPECT_EQ(part.outerCount, expected[i].outerCount) << i;
+      EXPECT_EQ(part.triangleCount, expected[i].triangleCount) << i;
+      F32 minX = 1e9f, maxX = -1e9f;
+      for (U32 k = 0; k + 1 < part.outerCount; k++)
+      {
+         minX = std::min(minX, outline[part.firstOutline + k].x);
+         maxX = std::max(maxX, outline[part.firstOutline + k].x);
+      }
+      EXPECT_EQ(minX, expected[i].minX) << i;
+      EXPECT_EQ(maxX, expected[i].maxX) << i;
+      // Corners are part-local and never name a closing record (4 and, for the ring, 9).
+      U16 corners[24];
+      const U32 written = fill.writePartTriangles(i, corners, false, 0);
+      const std::set<U16> used(corners, corners + written);
+      for (U16 corner : used)
+         EXPECT_TRUE(corner < part.outlineCount && corner != 4 && corner != 9) << i << ": " << corner;
+      EXPECT_EQ(used.size(), expected[i].cornersUsed) << i;
+   }
+}
+
+// A point repeated at once (also the last at the first) keeps its outline record but gives the
+// triangulator no edge of length zero.
+TEST(PolygonFills, ARepeatedPointKeepsItsOutlineRecordButMakesNoEdge)
+{
+   const Vector<Point2F> repeated[] = {
+       {Point2F(0, 0), Point2F(10, 0), Point2F(10, 0), Point2F(10, 10), Point2F(0, 10)},
+       {Point2F(0, 0), Point2F(10, 0), Point2F(10, 10), Point2F(0, 10), Point2F(0, 0)},
+   };
+   for (const Vector<Point2F>& points : repeated)
+   {
+      PolygonFill fill;
+      EXPECT_TRUE(fill.build(PolygonSet::fromPoints(points)));
+      ASSERT_EQ(fill.getPartCount(), 1u);
+      PolygonFill::Part part;
+      fill.getPart(part, 0);
+      EXPECT_EQ(part.outlineCount, 6u);
+      EXPECT_EQ(part.outerCount, 6u);
+      EXPECT_EQ(part.triangleCount, 2u);
+   }
 }
 
 TEST(PolygonFills, DegenerateAndTooLargeContours)

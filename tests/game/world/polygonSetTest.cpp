@@ -397,13 +397,7 @@ TEST(PolygonSetTests, OverlapsOfSetsAndPolylines)
 // set lying wholly inside a rectangle overlaps it, and the outline is written depth first.
 TEST(PolygonSetTests, AnIslandInAHoleIsReachedThroughTheHole)
 {
-   PolygonSet ring = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
-   PolygonBuilder builder;
-   builder.reset();
-   builder.addPolygonSet(ring, true);
-   builder.addContour(square(40, 40, 20), true);
-   PolygonSet set;
-   ASSERT_TRUE(builder.buildUnion(set, false));
+   PolygonSet set = GameTest::ringWithIsland();
    ASSERT_EQ(set.contours().size(), 4u);
    const PolygonSet::Contour& outer = set.contours()[1];
    ASSERT_EQ(outer.childCount, 1u);
