@@ -1,7 +1,8 @@
 // The editor view and its gizmo drawn on OpenGL (SDL's offscreen driver) through the canvas, in a
 // 128 x 128 view at the canvas's corner over a black backdrop: the top view's grid and camera axis,
 // the gizmo of each mode where project puts its handles, the console drawing of "onEditorRender"
-// callbacks (and callbacks that delete objects or the view), and the mission-area box.
+// callbacks (circles across their normals, and callbacks that delete objects or the view), and
+// the mission-area box.
 
 #include "gui/worldEditor/editTSCtrl.h"
 
@@ -304,6 +305,39 @@ TEST_F(EditTSCtrlGLTest, OnEditorRenderCallbacksDrawWithTheConsoleMethods)
         "EditView.renderBox(\"0 0 0\", \"4 4 4\");");
    image = frame();
    EXPECT_TRUE(GuiTest::near(pixel(image.get(), centre.x, centre.y), Rgb{0, 0, 0}, 2));
+}
+
+TEST_F(EditTSCtrlGLTest, CirclesLieAcrossTheirNormal)
+{
+   // The camera looks along +Y through the origin, so a circle whose plane holds the Y axis shows
+   // edge-on, as a line across its normal.
+   struct Case
+   {
+      const char* normal;
+      Point3F onLine;
+      Point3F offLine;
+   };
+   const Case cases[] = {
+       {"1 0 1", Point3F(2, 0, -2), Point3F(2, 0, 2)}, {"-1 0 1", Point3F(2, 0, 2), Point3F(2, 0, -2)},
+       {"0 0 1", Point3F(3, 0, 0), Point3F(0, 0, 3)},  {"0 0 -1", Point3F(-3, 0, 0), Point3F(0, 0, -3)},
+       {"1 0 0", Point3F(0, 0, 3), Point3F(3, 0, 0)},
+   };
+   eval("function Ring::onEditorRender(%this, %view)"
+        "{ %view.renderCircle(\"0 0 0\", $ringNormal, 4); }"
+        "new SimGroup(MissionGroup) { new SceneObject(Ring); };");
+   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
+   const Rgb frameColour = overBlack(view->mConsoleFrameColor);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.normal);
+      Con::writeVariable("$ringNormal", c.normal);
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const Point2I on = screenOf(view, c.onLine);
+      const Point2I off = screenOf(view, c.offLine);
+      EXPECT_TRUE(nearbyHas(image.get(), on.x, on.y, frameColour)) << "across the normal";
+      EXPECT_FALSE(nearbyHas(image.get(), off.x, off.y, frameColour, 3)) << "along the normal";
+   }
 }
 
 TEST_F(EditTSCtrlGLTest, OversizedGridsAndCirclesAreCutDown)
