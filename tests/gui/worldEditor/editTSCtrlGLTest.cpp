@@ -128,6 +128,18 @@ protected:
       view->setDisplayType(displayType);
       return view;
    }
+   /// A perspective view showing the gizmo without its ground plane, with handles of 40 pixels
+   /// to fit the small view.
+   GizmoEditView* makeGizmoView()
+   {
+      GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
+      view->showGizmo = true;
+      GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+      profile->renderPlane = false;
+      profile->renderPlaneHashes = false;
+      profile->screenLength = 40;
+      return view;
+   }
    /// The screen point of a world point in the last frame.
    static Point2I screenOf(GizmoEditView* view, const Point3F& world)
    {
@@ -178,13 +190,8 @@ TEST_F(EditTSCtrlGLTest, TheGridIsLeftOutWhenOff)
 
 TEST_F(EditTSCtrlGLTest, TheGizmoDrawsTheHandlesOfEachMode)
 {
-   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
-   view->showGizmo = true;
+   GizmoEditView* view = makeGizmoView();
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
-   profile->renderPlane = false;
-   profile->renderPlaneHashes = false;
-   // Handles of 40 pixels fit the small view.
-   profile->screenLength = 40;
    const Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, grey{170, 170, 170};
    for (S32 mode : {S32(MoveMode), S32(RotateMode), S32(ScaleMode), S32(NoneMode)})
    {
@@ -230,14 +237,37 @@ TEST_F(EditTSCtrlGLTest, TheGizmoDrawsTheHandlesOfEachMode)
    }
 }
 
+TEST_F(EditTSCtrlGLTest, ADragShowsTheMoveGridAndTheHandlesOnlyWhenAsked)
+{
+   GizmoEditView* view = makeGizmoView();
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   const F32 length = gizmo->handleLength;
+   // A drag of the y axis: the grid stands in the XZ plane, facing the camera, its lines on the
+   // x and z axes where the handles would be.
+   gizmo->selection = Gizmo::AxisY;
+   gizmo->dragging = true;
+   const Rgb red{255, 0, 0};
+   const Rgb gridColour{100, 100, 100};
+   for (bool whenUsed : {false, true})
+   {
+      SCOPED_TRACE(whenUsed ? "drawn when used" : "hidden when used");
+      profile->renderWhenUsed = whenUsed;
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const Point2I xLine = screenOf(view, Point3F(length * 0.65f, 0, 0));
+      const Point2I gridOnly = screenOf(view, Point3F(-length * 0.65f, 0, 0));
+      EXPECT_TRUE(nearbyHas(image.get(), gridOnly.x, gridOnly.y, gridColour, 1, 3)) << "the move grid";
+      EXPECT_EQ(nearbyHas(image.get(), xLine.x, xLine.y, red, 1), whenUsed) << "the x handle";
+   }
+   gizmo->dragging = false;
+}
+
 TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
 {
-   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
-   view->showGizmo = true;
+   GizmoEditView* view = makeGizmoView();
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
-   profile->renderPlane = false;
-   profile->renderPlaneHashes = false;
-   profile->screenLength = 40;
    frame();
    Gizmo* gizmo = view->getGizmo();
    const F32 length = gizmo->handleLength;
@@ -259,12 +289,8 @@ TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
 
 TEST_F(EditTSCtrlGLTest, AxisLettersShowBeyondTheHandles)
 {
-   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
-   view->showGizmo = true;
+   GizmoEditView* view = makeGizmoView();
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
-   profile->renderPlane = false;
-   profile->renderPlaneHashes = false;
-   profile->screenLength = 40;
    frame();
    std::unique_ptr<GBitmap> image(frame());
    const F32 length = view->getGizmo()->handleLength;
