@@ -1,8 +1,8 @@
 // The editor view and its gizmo drawn on OpenGL (SDL's offscreen driver) through the canvas, in a
 // 128 x 128 view at the canvas's corner over a black backdrop: the top view's grid and camera axis,
-// the gizmo of each mode where project puts its handles, the console drawing of "onEditorRender"
-// callbacks (circles across their normals, and callbacks that delete objects or the view), and
-// the mission-area box.
+// the gizmo of each mode where project puts its handles (also while dragging and when scaling
+// uniformly), the console drawing of "onEditorRender" callbacks (circles across their normals, and
+// callbacks that delete objects or the view), and the mission-area box.
 
 #include "gui/worldEditor/editTSCtrl.h"
 
@@ -26,7 +26,15 @@ class GizmoEditView : public EditTSCtrl
 public:
    MatrixF camera;
    bool showGizmo = false;
+   /// Set on the profile after each frame's reset, as editors that scale uniformly do.
+   bool scaleUniformly = false;
    MatrixF gizmoTransform;
+   void resetGizmoProfile() override
+   {
+      EditTSCtrl::resetGizmoProfile();
+      if (GizmoProfile* profile = getGizmoProfile())
+         profile->scaleUniformly = scaleUniformly;
+   }
 
    bool getCameraTransform(MatrixF* out) override
    {
@@ -285,6 +293,33 @@ TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
    std::unique_ptr<GBitmap> image(frame());
    const Point2I xLine = screenOf(view, Point3F(length * 0.65f, 0, 0));
    EXPECT_TRUE(nearbyHas(image.get(), xLine.x, xLine.y, GuiTest::rgb(profile->activeColor)));
+}
+
+TEST_F(EditTSCtrlGLTest, UniformScalingHighlightsEveryAxisAndTheCentre)
+{
+   GizmoEditView* view = makeGizmoView();
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->mode = ScaleMode;
+   view->scaleUniformly = true;
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   const F32 length = gizmo->handleLength;
+   const Rgb active = GuiTest::rgb(profile->activeColor);
+   const Rgb hide = GuiTest::rgb(profile->hideColor);
+   const Rgb blue{0, 0, 255};
+   const Point2I zLine = screenOf(view, Point3F(0, 0, length * 0.65f));
+   const Point2I centre = screenOf(view, Point3F(0, 0, 0));
+   // With the x axis selected the z line and the centre light up too; with nothing selected not.
+   for (S32 selected : {S32(Gizmo::AxisX), S32(Gizmo::None)})
+   {
+      SCOPED_TRACE(selected);
+      gizmo->selection = selected;
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const bool lit = selected != Gizmo::None;
+      EXPECT_TRUE(nearbyHas(image.get(), zLine.x, zLine.y, lit ? active : blue)) << "the z line";
+      EXPECT_EQ(nearbyHas(image.get(), centre.x, centre.y, hide, 0), lit) << "the centre cube";
+   }
 }
 
 TEST_F(EditTSCtrlGLTest, AxisLettersShowBeyondTheHandles)
