@@ -1,7 +1,8 @@
 // The editor view and its gizmo drawn on OpenGL (SDL's offscreen driver) through the canvas, in a
 // 128 x 128 view at the canvas's corner over a black backdrop: the top view's grid and camera axis,
-// the gizmo of each mode where project puts its handles, the console drawing of "onEditorRender"
-// callbacks (and callbacks that delete objects or the view), and the mission-area box.
+// the gizmo of each mode where project puts its handles (also while dragging and when scaling
+// uniformly), the console drawing of "onEditorRender" callbacks (circles across their normals, and
+// callbacks that delete objects or the view), and the mission-area box.
 
 #include "gui/worldEditor/editTSCtrl.h"
 
@@ -25,7 +26,15 @@ class GizmoEditView : public EditTSCtrl
 public:
    MatrixF camera;
    bool showGizmo = false;
+   /// Set on the profile after each frame's reset, as editors that scale uniformly do.
+   bool scaleUniformly = false;
    MatrixF gizmoTransform;
+   void resetGizmoProfile() override
+   {
+      EditTSCtrl::resetGizmoProfile();
+      if (GizmoProfile* profile = getGizmoProfile())
+         profile->scaleUniformly = scaleUniformly;
+   }
 
    bool getCameraTransform(MatrixF* out) override
    {
@@ -127,6 +136,18 @@ protected:
       view->setDisplayType(displayType);
       return view;
    }
+   /// A perspective view showing the gizmo without its ground plane, with handles of 40 pixels
+   /// to fit the small view.
+   GizmoEditView* makeGizmoView()
+   {
+      GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
+      view->showGizmo = true;
+      GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+      profile->renderPlane = false;
+      profile->renderPlaneHashes = false;
+      profile->screenLength = 40;
+      return view;
+   }
    /// The screen point of a world point in the last frame.
    static Point2I screenOf(GizmoEditView* view, const Point3F& world)
    {
@@ -177,13 +198,8 @@ TEST_F(EditTSCtrlGLTest, TheGridIsLeftOutWhenOff)
 
 TEST_F(EditTSCtrlGLTest, TheGizmoDrawsTheHandlesOfEachMode)
 {
-   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
-   view->showGizmo = true;
+   GizmoEditView* view = makeGizmoView();
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
-   profile->renderPlane = false;
-   profile->renderPlaneHashes = false;
-   // Handles of 40 pixels fit the small view.
-   profile->screenLength = 40;
    const Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, grey{170, 170, 170};
    for (S32 mode : {S32(MoveMode), S32(RotateMode), S32(ScaleMode), S32(NoneMode)})
    {
@@ -229,14 +245,37 @@ TEST_F(EditTSCtrlGLTest, TheGizmoDrawsTheHandlesOfEachMode)
    }
 }
 
+TEST_F(EditTSCtrlGLTest, ADragShowsTheMoveGridAndTheHandlesOnlyWhenAsked)
+{
+   GizmoEditView* view = makeGizmoView();
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   const F32 length = gizmo->handleLength;
+   // A drag of the y axis: the grid stands in the XZ plane, facing the camera, its lines on the
+   // x and z axes where the handles would be.
+   gizmo->selection = Gizmo::AxisY;
+   gizmo->dragging = true;
+   const Rgb red{255, 0, 0};
+   const Rgb gridColour{100, 100, 100};
+   for (bool whenUsed : {false, true})
+   {
+      SCOPED_TRACE(whenUsed ? "drawn when used" : "hidden when used");
+      profile->renderWhenUsed = whenUsed;
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const Point2I xLine = screenOf(view, Point3F(length * 0.65f, 0, 0));
+      const Point2I gridOnly = screenOf(view, Point3F(-length * 0.65f, 0, 0));
+      EXPECT_TRUE(nearbyHas(image.get(), gridOnly.x, gridOnly.y, gridColour, 1, 3)) << "the move grid";
+      EXPECT_EQ(nearbyHas(image.get(), xLine.x, xLine.y, red, 1), whenUsed) << "the x handle";
+   }
+   gizmo->dragging = false;
+}
+
 TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
 {
-   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
-   view->showGizmo = true;
+   GizmoEditView* view = makeGizmoView();
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
-   profile->renderPlane = false;
-   profile->renderPlaneHashes = false;
-   profile->screenLength = 40;
    frame();
    Gizmo* gizmo = view->getGizmo();
    const F32 length = gizmo->handleLength;
@@ -256,14 +295,37 @@ TEST_F(EditTSCtrlGLTest, ASelectedHandleShowsTheActiveColour)
    EXPECT_TRUE(nearbyHas(image.get(), xLine.x, xLine.y, GuiTest::rgb(profile->activeColor)));
 }
 
+TEST_F(EditTSCtrlGLTest, UniformScalingHighlightsEveryAxisAndTheCentre)
+{
+   GizmoEditView* view = makeGizmoView();
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->mode = ScaleMode;
+   view->scaleUniformly = true;
+   frame();
+   Gizmo* gizmo = view->getGizmo();
+   const F32 length = gizmo->handleLength;
+   const Rgb active = GuiTest::rgb(profile->activeColor);
+   const Rgb hide = GuiTest::rgb(profile->hideColor);
+   const Rgb blue{0, 0, 255};
+   const Point2I zLine = screenOf(view, Point3F(0, 0, length * 0.65f));
+   const Point2I centre = screenOf(view, Point3F(0, 0, 0));
+   // With the x axis selected the z line and the centre light up too; with nothing selected not.
+   for (S32 selected : {S32(Gizmo::AxisX), S32(Gizmo::None)})
+   {
+      SCOPED_TRACE(selected);
+      gizmo->selection = selected;
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const bool lit = selected != Gizmo::None;
+      EXPECT_TRUE(nearbyHas(image.get(), zLine.x, zLine.y, lit ? active : blue)) << "the z line";
+      EXPECT_EQ(nearbyHas(image.get(), centre.x, centre.y, hide, 0), lit) << "the centre cube";
+   }
+}
+
 TEST_F(EditTSCtrlGLTest, AxisLettersShowBeyondTheHandles)
 {
-   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
-   view->showGizmo = true;
+   GizmoEditView* view = makeGizmoView();
    GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
-   profile->renderPlane = false;
-   profile->renderPlaneHashes = false;
-   profile->screenLength = 40;
    frame();
    std::unique_ptr<GBitmap> image(frame());
    const F32 length = view->getGizmo()->handleLength;
@@ -304,6 +366,39 @@ TEST_F(EditTSCtrlGLTest, OnEditorRenderCallbacksDrawWithTheConsoleMethods)
         "EditView.renderBox(\"0 0 0\", \"4 4 4\");");
    image = frame();
    EXPECT_TRUE(GuiTest::near(pixel(image.get(), centre.x, centre.y), Rgb{0, 0, 0}, 2));
+}
+
+TEST_F(EditTSCtrlGLTest, CirclesLieAcrossTheirNormal)
+{
+   // The camera looks along +Y through the origin, so a circle whose plane holds the Y axis shows
+   // edge-on, as a line across its normal.
+   struct Case
+   {
+      const char* normal;
+      Point3F onLine;
+      Point3F offLine;
+   };
+   const Case cases[] = {
+       {"1 0 1", Point3F(2, 0, -2), Point3F(2, 0, 2)}, {"-1 0 1", Point3F(2, 0, 2), Point3F(2, 0, -2)},
+       {"0 0 1", Point3F(3, 0, 0), Point3F(0, 0, 3)},  {"0 0 -1", Point3F(-3, 0, 0), Point3F(0, 0, -3)},
+       {"1 0 0", Point3F(0, 0, 3), Point3F(3, 0, 0)},
+   };
+   eval("function Ring::onEditorRender(%this, %view)"
+        "{ %view.renderCircle(\"0 0 0\", $ringNormal, 4); }"
+        "new SimGroup(MissionGroup) { new SceneObject(Ring); };");
+   GizmoEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
+   const Rgb frameColour = overBlack(view->mConsoleFrameColor);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.normal);
+      Con::writeVariable("$ringNormal", c.normal);
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const Point2I on = screenOf(view, c.onLine);
+      const Point2I off = screenOf(view, c.offLine);
+      EXPECT_TRUE(nearbyHas(image.get(), on.x, on.y, frameColour)) << "across the normal";
+      EXPECT_FALSE(nearbyHas(image.get(), off.x, off.y, frameColour, 3)) << "along the normal";
+   }
 }
 
 TEST_F(EditTSCtrlGLTest, OversizedGridsAndCirclesAreCutDown)

@@ -1,6 +1,7 @@
 // The editor 3D view on the null device: adding needs a gizmo profile, display types and their
 // cameras, orthographic camera moves, and mouse input through the canvas (SDL events) reaching the
-// 3D hooks with the world ray under the mouse, zooming and panning the orthographic views.
+// 3D hooks with the world ray under the mouse, zooming and panning the orthographic views,
+// locking the mouse and setting the isometric pivot.
 
 #include "gui/worldEditor/editTSCtrl.h"
 
@@ -397,6 +398,54 @@ TEST_F(EditTSCtrlTest, MiddleDragsPanAndRightDragsZoomOrthographicViews)
    EXPECT_TRUE(canvas->isCursorOn());
    EXPECT_FALSE(view->mRightMouseDown);
    EXPECT_EQ(view->hooks.back(), "rightUp");
+}
+
+TEST_F(EditTSCtrlTest, TheMiddleButtonLocksTheMouseInThePerspectiveView)
+{
+   CameraEditView* view = makeView(EditTSCtrl::DisplayTypePerspective);
+   render();
+   moveTo(300, 200);
+   button(SDL_BUTTON_MIDDLE, true);
+   EXPECT_TRUE(view->isMiddleMouseDown());
+   EXPECT_TRUE(canvas->platformWindow()->isMouseLockRequested());
+   EXPECT_FALSE(canvas->isCursorOn());
+   // The release, seen raw first, gives the mouse and the cursor back.
+   button(SDL_BUTTON_MIDDLE, false);
+   EXPECT_FALSE(view->isMiddleMouseDown());
+   EXPECT_FALSE(canvas->platformWindow()->isMouseLockRequested());
+   EXPECT_TRUE(canvas->isCursorOn());
+}
+
+TEST_F(EditTSCtrlTest, WithoutTerrainTheIsometricRightPressPivotsOnTheViewsCentre)
+{
+   CameraEditView* view = makeView(EditTSCtrl::DisplayTypeIsometric);
+   render();
+   ASSERT_TRUE(EditTSCtrl::smCamOrtho);
+   view->mIsoPivot.set(-1000.0f, -1000.0f, -1000.0f);
+   // Well away from the view's centre (300, 200 on the screen).
+   moveTo(130, 80);
+   button(SDL_BUTTON_RIGHT, true);
+   button(SDL_BUTTON_RIGHT, false);
+   // The pivot is the near-plane point at the centre: within a pixel of the camera's forward axis,
+   // and far from the point under the mouse.
+   Point3F centre, nextPixel, underMouse;
+   ASSERT_TRUE(view->unproject(Point3F(200.0f, 150.0f, 0.0f), &centre));
+   ASSERT_TRUE(view->unproject(Point3F(201.0f, 150.0f, 0.0f), &nextPixel));
+   ASSERT_TRUE(view->unproject(Point3F(30.0f, 30.0f, 0.0f), &underMouse));
+   const F32 pixel = (nextPixel - centre).len();
+   const Point3F forward = EditTSCtrl::smCamMatrix.getColumn(1);
+   const Point3F toPivot = view->mIsoPivot - EditTSCtrl::smCamPos;
+   const Point3F across = toPivot - forward * mDot(toPivot, forward);
+   EXPECT_LT(across.len(), pixel) << "off the camera's axis by " << across.len();
+   EXPECT_GT((underMouse - view->mIsoPivot).len(), 100.0f * pixel);
+
+   // The perspective view leaves the pivot alone.
+   view->setDisplayType(EditTSCtrl::DisplayTypePerspective);
+   render();
+   const Point3F kept = view->mIsoPivot;
+   button(SDL_BUTTON_RIGHT, true);
+   button(SDL_BUTTON_RIGHT, false);
+   expectNear(view->mIsoPivot, kept, 0.0f, "perspective press");
 }
 
 TEST_F(EditTSCtrlTest, BorderMovementStartsWithAZeroStep)

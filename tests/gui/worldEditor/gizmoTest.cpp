@@ -414,6 +414,16 @@ TEST_F(GizmoTest, ObjectAlignmentTurnsTheHandles)
    expectNear(gizmo->objectTransform.getPosition(), Point3F(side, 0, 0), 0.02f, "moved along object y");
    gizmo->on3DMouseUp(at(200 + side * 70, 200));
 
+   // Snapped, the gizmo goes to the point under the mouse with the world component of the
+   // handle's index snapped: y, so the move along world x keeps its 3.25 rather than rounding to 3.
+   profile->snapToGrid = true;
+   profile->gridSize.set(1.0f, 1.0f, 1.0f);
+   place(Point3F(0.0f, 0.0f, 0.0f), turned);
+   drag(200 + side * 50, 200, {{200 + side * 65, 200}});
+   expectNear(gizmo->objectTransform.getPosition(), Point3F(side * 3.25f, 0, 0), 0.02f, "snapped by index");
+   gizmo->on3DMouseUp(at(200 + side * 65, 200));
+   profile->snapToGrid = false;
+
    // Back to world alignment the frame turns back.
    profile->alignment = AlignWorld;
    gizmo->on3DMouseMove(at(0, 0));
