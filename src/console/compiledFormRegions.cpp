@@ -385,7 +385,6 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
          at.entry->setStringValue(text);
       }
       break;
-   case ToNone:
    case ToJoin:
       if (!call.numberHeld)
          joinCallText(call.text, at.joinStarts);
@@ -396,7 +395,9 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
          joinCallText(text, at.joinStarts);
       }
       break;
-   // A loop's calls are not the argument or the result of another, nor stored into a global.
+   // A result nobody takes; a loop's calls are not the argument or the result of another, nor
+   // stored into a global.
+   case ToNone:
    case ToGlobal:
    case PassOn:
    case ToArgument:

@@ -1098,6 +1098,10 @@ TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
         "0) NL mSqrt(%i);",
         "%n"},
        {"getSimTime(); for (%i = 0; %i < 10; %i++) %n = %i @ lcTwice(%i / 4);", "%n"},
+       // Calls whose results nobody takes, of a function and of a method, beside a join.
+       {"getSimTime(); %o = new ScriptObject() { class = \"LcCounter\"; }; for (%i = 0; %i < 10; %i++) { "
+        "lcTwice(%i); %o.inc(%i); %n = %n @ %i; } %o.delete();",
+        "%n"},
    });
    // A call of a join refused after another of the join was made (a script function that prints, a
    // native given a wrong number of arguments, one around a nested call made), and a part whose
