@@ -388,6 +388,8 @@ TEST_F(MissionElements, LowWallsWithOnlyShortEdgesGiveNoCover)
    {
       script->newEncounter();
       encounter = script->getEncounter();
+      // A new encounter drops the old level-generation state with the recursion's.
+      recurse = &LevelGen::complexRecurseStateOf(*script);
       levelGenStateOf(*script).patrolRoutes.clear();
       zone("gameZone", -1000, -1000, 5000, 5000);
       recurse->confluxNodeTrigger = box("missionArea", 0, 0, 2000, 1200);
