@@ -431,6 +431,16 @@ TEST_F(TSShapeEditTest, AddedSkinsFollowNodesByNameAndNewMaterialsStartPlain)
    ASSERT_TRUE(shape->addMesh(bare.get(), "Cube2", "Cube2", true));
    EXPECT_EQ(shape->materialList->size(), 2u);
    EXPECT_TRUE(shape->findMesh("Cube2")->drawPrims[0].materialWord & TSPrimitive::NoMaterial);
+
+   // Materials are carried before the placement rebuilds, so the rebuild sees a carried translucent
+   // material as this shape's own.
+   shape->materialList->setFlags(1, 3);
+   shape->rebuildDerivedData();
+   ASSERT_EQ(shape->subShapeFirstTranslucent[0], S32(shape->objects.size()));
+   auto glass = makeCubeShape();
+   glass->materialList->setFlags(0, 3 | TSMaterialList::Translucent);
+   ASSERT_TRUE(shape->addMesh(glass.get(), "Cube2", "Cube8", true));
+   EXPECT_EQ(shape->subShapeFirstTranslucent[0], shape->findObject("Cube"));
 }
 
 TEST_F(TSShapeEditTest, RemovingAnObjectKeepsTheOtherObjectsStatesInEverySequence)
