@@ -334,6 +334,37 @@ TEST_F(TSShapeConstructorTest, ReleaseFiresOnUnloadWhileBoundAndBadSequencesDoNo
    object->deleteObject();
 }
 
+/// The paths the resource manager's file-changed signal was raised with while it lives.
+struct ChangedPaths
+{
+   ChangedPaths() { ResourceManager::instance().changedSignal().insertByOrder(this, &ChangedPaths::heard); }
+   ~ChangedPaths() { ResourceManager::instance().changedSignal().removeDelegate(this, &ChangedPaths::heard); }
+   void heard(const Korvex::Path& path) { paths.push_back(path.fullPathString().chars()); }
+   std::vector<std::string> paths;
+};
+
+TEST_F(TSShapeConstructorTest, NotifyingAChangeRaisesTheFileSignalOnlyWhileBound)
+{
+   eval(("new TSShapeConstructor(Told) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* told = constructor("Told");
+   ASSERT_NE(told, nullptr);
+   ChangedPaths changed;
+   mCapture.clear();
+   eval("Told.notifyShapeChanged();");
+   EXPECT_TRUE(changed.paths.empty());
+   EXPECT_TRUE(printed("TSShapeConstructor::notifyShapeChanged - shape not loaded"));
+
+   handle = load();
+   ASSERT_EQ(told->getShape(), handle.getPointer());
+   const U32 recorded = told->getChangeSet().size();
+   eval("Told.notifyShapeChanged();");
+   ASSERT_EQ(changed.paths.size(), 1u);
+   EXPECT_EQ(VL2Test::lowerCase(changed.paths[0]), VL2Test::lowerCase(shapePath));
+   EXPECT_EQ(told->getChangeSet().size(), recorded);
+   EXPECT_EQ(told->getShape(), handle.getPointer());
+   told->deleteObject();
+}
+
 TEST_F(TSShapeConstructorTest, BindsAtOnceWhenTheShapeIsAlreadyLoaded)
 {
    handle = load();
