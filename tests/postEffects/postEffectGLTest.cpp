@@ -829,9 +829,12 @@ TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)
    {
       Point3F direction;
       GLTest::Rgb colour;
+      F32 targetScale;
    };
-   const Case cases[] = {{Point3F(0, 1, 0), {128, 128, 0}},
-                         {Point3F(0.5f * right, 1, 0.5f * top), {191, 64, 0}}};
+   // A target drawn at twice its viewport keeps the middle at 0.5 of the scaled width.
+   const Case cases[] = {{Point3F(0, 1, 0), {128, 128, 0}, 1.0f},
+                         {Point3F(0.5f * right, 1, 0.5f * top), {191, 64, 0}, 1.0f},
+                         {Point3F(0, 1, 0), {128, 128, 0}, 2.0f}};
    for (const Case& c : cases)
    {
       Point3F direction = camera.mulV(c.direction);
@@ -843,9 +846,12 @@ TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)
           SceneViewState(frustum, RectI(0, 0, windowWidth(), windowHeight()), MatrixF(), MatrixF()), pass,
           false);
       GFXTexHandle chain;
+      windowTarget()->setScale(c.targetScale);
       effect->runEffect(&state, chain);
+      windowTarget()->setScale(1.0f);
       expectFrame(
           readFrame(), [&](U32, U32) { return c.colour; }, 2);
    }
+
    lights.deactivate();
 }
