@@ -933,8 +933,10 @@ void PostEffect::updateShaderConsts(const SceneRenderState* state)
                             port.extent.y * scale);
          Point3F screen;
          MathUtils::projectToScreen(sunPos, &screen, scaled, view, projection);
-         const F32 w = F32(std::max(scaled.extent.x * scale, 1));
-         const F32 hgt = F32(std::max(scaled.extent.y * scale, 1));
+         // The projection ran into the scaled viewport, so its width and height (the device's
+         // viewport times the scale) make the position 0-1.
+         const F32 w = F32(std::max(scaled.extent.x, 1));
+         const F32 hgt = F32(std::max(scaled.extent.y, 1));
          buffer->setFloat2(h.screenSunPos, Point2F(screen.x / w, screen.y / hgt));
       }
       smNearDist = nearDist;

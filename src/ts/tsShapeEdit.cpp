@@ -598,6 +598,8 @@ bool TSShape::addMesh(TSShape* source, const char* sourceMeshName, const char* m
       }
    }
 
+   // Materials are carried before the mesh is placed: the placement's rebuild finds the translucent
+   // objects through this shape's material list.
    if (source != this && source->materialList)
    {
       if (!materialList)

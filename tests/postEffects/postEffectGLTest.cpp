@@ -13,6 +13,8 @@
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
+#include "lighting/lightInfo.h"
+#include "lighting/recordingLightManager.h"
 #include "materials/customMaterial.h"
 #include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
@@ -794,4 +796,62 @@ TEST_F(PostEffectGL, TheScenesWaterFogReachesTheWaterConstants)
           return GLTest::Rgb{102, 128, 64};
        },
        1);
+}
+
+TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)
+{
+   mGame->folder().write("shaders/test/sunP.glsl", "uniform vec2 screenSunPos;\n"
+                                                   "out vec4 OUT_col;\n"
+                                                   "void main()\n"
+                                                   "{\n"
+                                                   "   OUT_col = vec4(screenSunPos, 0.0, 1.0);\n"
+                                                   "}\n");
+   Con::evaluateScript("new ShaderData(sunShader) { OGLVertexShaderFile = "
+                       "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+                       "\"shaders/test/sunP.glsl\"; pixVersion = 2.0; };");
+   PostEffect* effect = define("PfxSun", "shader = sunShader;");
+   ASSERT_NE(effect, nullptr);
+   SceneTest::PrivateScene scene;
+   RecordingLightManager lights;
+   lights.activate(&scene.manager);
+   RenderPassManager* pass = new RenderPassManager;
+   ASSERT_TRUE(pass->registerWithSim());
+   Sim::rootGroup()->addObject(pass);
+
+   // A camera turned a quarter about z; the sun straight ahead of it sits in the middle of the
+   // screen, and one half-way to the top-right corner of the near plane a quarter in from both.
+   const MatrixF camera(EulerAnglesF(0.0f, 0.0f, 1.5707963f));
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 100.0f, camera);
+   frustum.setFromFov(false, 1.0f, F32(windowWidth()) / F32(windowHeight()), 0.1f, 100.0f, camera);
+   const F32 right = frustum.getNearRight() / frustum.getNearDist();
+   const F32 top = frustum.getNearTop() / frustum.getNearDist();
+   struct Case
+   {
+      Point3F direction;
+      GLTest::Rgb colour;
+      F32 targetScale;
+   };
+   // A target drawn at twice its viewport keeps the middle at 0.5 of the scaled width.
+   const Case cases[] = {{Point3F(0, 1, 0), {128, 128, 0}, 1.0f},
+                         {Point3F(0.5f * right, 1, 0.5f * top), {191, 64, 0}, 1.0f},
+                         {Point3F(0, 1, 0), {128, 128, 0}, 2.0f}};
+   for (const Case& c : cases)
+   {
+      Point3F direction = camera.mulV(c.direction);
+      direction.normalize();
+      lights.getSpecialLight(0)->setDirection(direction);
+      drawScene();
+      SceneRenderState state(
+          &scene.manager, SPT_Diffuse,
+          SceneViewState(frustum, RectI(0, 0, windowWidth(), windowHeight()), MatrixF(), MatrixF()), pass,
+          false);
+      GFXTexHandle chain;
+      windowTarget()->setScale(c.targetScale);
+      effect->runEffect(&state, chain);
+      windowTarget()->setScale(1.0f);
+      expectFrame(
+          readFrame(), [&](U32, U32) { return c.colour; }, 2);
+   }
+
+   lights.deactivate();
 }

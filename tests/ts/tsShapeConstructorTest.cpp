@@ -288,6 +288,83 @@ TEST_F(TSShapeConstructorTest, BindsAtLoadAndRunsOnLoadOnce)
    object->deleteObject();
 }
 
+TEST_F(TSShapeConstructorTest, ReleaseFiresOnUnloadWhileBoundAndBadSequencesDoNotStopTheLoad)
+{
+   // Every reserve but the names' is large enough; the first sequence entry names no file.
+   folder.write(
+       "thing.cs",
+       "if (!isObject(ThingDts)) new TSShapeConstructor(ThingDts) { baseShape = \"./thing.dts\";\n"
+       "   sequence = \"./nosuch.dsq lost\"; sequence = \"walk again\";\n"
+       "   nodeRotationsReserveSize = 1000; nodeTranslationReserveSize = 1000;\n"
+       "   nodeAlignedScalesReserveSize = 1000; groundRotationReserveSize = 1000;\n"
+       "   groundTranslationReserveSize = 1000; nameReserveSize = 1; };\n"
+       "function ThingDts::onLoad(%this) { $ThingLoads++; $ThingAgain = %this.getSequenceIndex(\"again\"); "
+       "}\n"
+       "function ThingDts::onUnload(%this) { $ThingUnloads++; $ThingUnloadNodes = %this.getNodeCount(); }\n");
+   Con::writeVariable("$ThingLoads", "0");
+   Con::writeVariable("$ThingUnloads", "0");
+   handle = load();
+   ASSERT_NE(handle.getPointer(), nullptr);
+   EXPECT_EQ(Con::readIntVariable("$ThingLoads", 0), 1);
+   EXPECT_EQ(Con::readIntVariable("$ThingAgain", -1), 2);
+   EXPECT_LT(handle->findSequence("lost"), 0);
+   U32 reserveWarnings = 0;
+   for (const auto& line : mCapture.all())
+      reserveWarnings += line.text.find("Potential performance optimization") != std::string::npos;
+   EXPECT_EQ(reserveWarnings, 1u);
+   TSShapeConstructor* object = constructor("ThingDts");
+   ASSERT_NE(object, nullptr);
+   EXPECT_TRUE(printed("Potential performance optimization by increasing shape name reserve size to " +
+                       std::to_string(handle->names.size()) + " in " + object->baseShape.chars()));
+   EXPECT_GE(handle->keyRotations().capacity(), 1000u);
+   const U32 recorded = object->getChangeSet().size();
+   EXPECT_GE(recorded, 1u);
+
+   // onUnload runs while the shape is still bound; the change set outlives the release and the next
+   // load starts it again.
+   handle = Resource<TSShape>();
+   EXPECT_EQ(Con::readIntVariable("$ThingUnloads", 0), 1);
+   EXPECT_EQ(Con::readIntVariable("$ThingUnloadNodes", 0), 3);
+   EXPECT_EQ(object->getShape(), nullptr);
+   EXPECT_EQ(object->getChangeSet().size(), recorded);
+   handle = load();
+   ASSERT_NE(handle.getPointer(), nullptr);
+   EXPECT_EQ(Con::readIntVariable("$ThingLoads", 0), 2);
+   EXPECT_EQ(object->getChangeSet().size(), recorded);
+   object->deleteObject();
+}
+
+/// The paths the resource manager's file-changed signal was raised with while it lives.
+struct ChangedPaths
+{
+   ChangedPaths() { ResourceManager::instance().changedSignal().insertByOrder(this, &ChangedPaths::heard); }
+   ~ChangedPaths() { ResourceManager::instance().changedSignal().removeDelegate(this, &ChangedPaths::heard); }
+   void heard(const Korvex::Path& path) { paths.push_back(path.fullPathString().chars()); }
+   std::vector<std::string> paths;
+};
+
+TEST_F(TSShapeConstructorTest, NotifyingAChangeRaisesTheFileSignalOnlyWhileBound)
+{
+   eval(("new TSShapeConstructor(Told) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* told = constructor("Told");
+   ASSERT_NE(told, nullptr);
+   ChangedPaths changed;
+   mCapture.clear();
+   eval("Told.notifyShapeChanged();");
+   EXPECT_TRUE(changed.paths.empty());
+   EXPECT_TRUE(printed("TSShapeConstructor::notifyShapeChanged - shape not loaded"));
+
+   handle = load();
+   ASSERT_EQ(told->getShape(), handle.getPointer());
+   const U32 recorded = told->getChangeSet().size();
+   eval("Told.notifyShapeChanged();");
+   ASSERT_EQ(changed.paths.size(), 1u);
+   EXPECT_EQ(VL2Test::lowerCase(changed.paths[0]), VL2Test::lowerCase(shapePath));
+   EXPECT_EQ(told->getChangeSet().size(), recorded);
+   EXPECT_EQ(told->getShape(), handle.getPointer());
+   told->deleteObject();
+}
+
 TEST_F(TSShapeConstructorTest, BindsAtOnceWhenTheShapeIsAlreadyLoaded)
 {
    handle = load();

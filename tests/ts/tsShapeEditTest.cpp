@@ -358,6 +358,122 @@ TEST_F(TSShapeEditTest, AddMeshCopiesMaterialsByNameAndRefusesForeignSkins)
        "TSShape::addMesh: Skin is weighted to node (mid) that does not exist in this shape"));
 }
 
+TEST_F(TSShapeEditTest, CopiedMeshesKeepTheirKindFlagsAndGeometryAndMeasureThemselves)
+{
+   // Stale bounds and encoded normals on the sources: a copy measures itself and keeps no codes.
+   TSMesh* box = shape->meshes[1];
+   TSSkinMesh* skin = static_cast<TSSkinMesh*>(shape->meshes[8]);
+   for (TSMesh* source : {box, static_cast<TSMesh*>(skin)})
+   {
+      source->bounds = Box3F(Point3F(5, 5, 5), Point3F(6, 6, 6));
+      source->normalCodes.push_back(7);
+   }
+   const Box3F cube(Point3F(-1, -1, -1), Point3F(1, 1, 1));
+   const Box3F flat(Point3F(-1, 0, -1), Point3F(1, 0, 1));
+   const std::pair<TSMesh*, Box3F> cases[] = {{box, cube}, {skin, flat}};
+   for (const auto& [source, measured] : cases)
+   {
+      std::unique_ptr<TSMesh> copy(shape->copyMesh(source));
+      EXPECT_EQ(copy->kind(), source->kind());
+      EXPECT_EQ(copy->hasFlag(TSMesh::FlagBillboard), source->hasFlag(TSMesh::FlagBillboard));
+      EXPECT_EQ(copy->drawPrims.size(), source->drawPrims.size());
+      EXPECT_EQ(copy->indexList.size(), source->indexList.size());
+      EXPECT_EQ(copy->vertsPerFrame, source->vertsPerFrame);
+      EXPECT_EQ(copy->vertexCount, copy->positions.size());
+      EXPECT_GT(copy->vertexCount, 0u);
+      EXPECT_TRUE(copy->normalCodes.empty());
+      EXPECT_EQ(copy->bounds.minExtents, measured.minExtents);
+      EXPECT_EQ(copy->bounds.maxExtents, measured.maxExtents);
+   }
+   std::unique_ptr<TSMesh> skinCopy(shape->copyMesh(skin));
+   const TSSkinMesh& copied = static_cast<const TSSkinMesh&>(*skinCopy);
+   EXPECT_EQ(copied.boneNodes.size(), skin->boneNodes.size());
+   EXPECT_EQ(copied.bindTransforms.size(), skin->bindTransforms.size());
+   EXPECT_EQ(copied.influenceWeights.size(), skin->influenceWeights.size());
+   EXPECT_EQ(copied.influenceVertices.size(), skin->influenceVertices.size());
+
+   std::unique_ptr<TSMesh> empty(shape->copyMesh(nullptr));
+   EXPECT_EQ(empty->kind(), U32(TSMesh::StandardKind));
+   EXPECT_TRUE(empty->drawPrims.empty());
+}
+
+TEST_F(TSShapeEditTest, AddedSkinsFollowNodesByNameAndNewMaterialsStartPlain)
+{
+   // The cube's nodes carry the fixture skin's names in another order: mid and the tip swap.
+   auto cube = makeCubeShape();
+   ASSERT_TRUE(cube->addNode("Bip01 Tip", "root", Point3F(), RotationQuatF()));
+   ASSERT_TRUE(cube->addNode("mid", "root", Point3F(), RotationQuatF()));
+   shape->objects[3].nameIndex = shape->internNameIndex("Skin");
+   ASSERT_TRUE(cube->addMesh(shape.get(), "Skin", "Skin", true));
+   const TSSkinMesh* placed = static_cast<const TSSkinMesh*>(cube->findMesh("Skin"));
+   ASSERT_NE(placed, nullptr);
+   ASSERT_EQ(placed->kind(), U32(TSMesh::SkinKind));
+   const S32 mapped[5] = {0, 2, 1, 2, 1};
+   ASSERT_EQ(placed->boneNodes.size(), 5u);
+   for (U32 b = 0; b < 5; b++)
+      EXPECT_EQ(placed->boneNodes[b], mapped[b]) << b;
+
+   // "red" comes over with its flags, its own index as first companion and plain factors, not the
+   // source's companions and factors.
+   ASSERT_EQ(cube->materialList->size(), 2u);
+   EXPECT_EQ(cube->materialList->getMaterialName(1), String("red"));
+   const TSMaterialList::Record& red = cube->materialList->record(1);
+   EXPECT_EQ(red.flags, 3u);
+   EXPECT_EQ(red.companionIndex1, 1);
+   EXPECT_EQ(red.companionIndex2, -1);
+   EXPECT_EQ(red.companionIndex3, -1);
+   EXPECT_EQ(red.factorA, 1.0f);
+   EXPECT_EQ(red.factorB, 1.0f);
+   EXPECT_EQ(placed->drawPrims[0].material(), 1u);
+
+   // A primitive without a material keeps its word and adds nothing.
+   auto bare = makeCubeShape(false);
+   ASSERT_TRUE(shape->addMesh(bare.get(), "Cube2", "Cube2", true));
+   EXPECT_EQ(shape->materialList->size(), 2u);
+   EXPECT_TRUE(shape->findMesh("Cube2")->drawPrims[0].materialWord & TSPrimitive::NoMaterial);
+
+   // Materials are carried before the placement rebuilds, so the rebuild sees a carried translucent
+   // material as this shape's own.
+   shape->materialList->setFlags(1, 3);
+   shape->rebuildDerivedData();
+   ASSERT_EQ(shape->subShapeFirstTranslucent[0], S32(shape->objects.size()));
+   auto glass = makeCubeShape();
+   glass->materialList->setFlags(0, 3 | TSMaterialList::Translucent);
+   ASSERT_TRUE(shape->addMesh(glass.get(), "Cube2", "Cube8", true));
+   EXPECT_EQ(shape->subShapeFirstTranslucent[0], shape->findObject("Cube"));
+}
+
+TEST_F(TSShapeEditTest, RemovingAnObjectKeepsTheOtherObjectsStatesInEverySequence)
+{
+   // walk shows Box's visibility and Panel's frame over three keyframes, ahead of wave's Box block.
+   Vector<TSShape::ObjectState>& states = shape->objectStates;
+   states.setSize(4);
+   for (S32 k = 0; k < 6; k++)
+      states.push_back(TSShape::ObjectState{0.1f * F32(k + 1), k, 0});
+   states.push_back(TSShape::ObjectState{1.0f, 0, 0});
+   states.push_back(TSShape::ObjectState{0.5f, 1, 0});
+   TSShape::Sequence& walk = shape->sequences()[0];
+   walk.baseObjectState = 4;
+   walk.visMatters.set(0);
+   walk.frameMatters.set(1);
+   shape->sequences()[1].baseObjectState = 10;
+
+   ASSERT_TRUE(shape->removeObject("Panel"));
+   const TSShape::Sequence& walked = shape->sequences()[0];
+   const TSShape::Sequence& waved = shape->sequences()[1];
+   ASSERT_EQ(states.size(), 3u + 3u + 2u);
+   EXPECT_EQ(walked.baseObjectState, 3);
+   EXPECT_EQ(waved.baseObjectState, 6);
+   EXPECT_FALSE(walked.frameMatters.test(1));
+   EXPECT_TRUE(walked.visMatters.test(0));
+   for (S32 k = 0; k < 3; k++)
+      EXPECT_FLOAT_EQ(states[walked.baseObjectState + k].visibility, 0.1f * F32(k + 1)) << k;
+   EXPECT_EQ(states[waved.baseObjectState].visibility, 1.0f);
+   EXPECT_EQ(states[waved.baseObjectState + 1].frame, 1);
+   EXPECT_FALSE(shape->removeObject("Panel"));
+   EXPECT_TRUE(console.contains("TSShape::removeObject: Could not find object 'Panel'"));
+}
+
 TEST_F(TSShapeEditTest, DetailSizesPastTheLargestAreRefused)
 {
    // The detail lookup holds two entries a pixel of the largest size: a size of a billion would ask

@@ -280,6 +280,21 @@ TEST_F(ZoneTest, DumpListsSpacesConnectionsAndObjects)
       EXPECT_EQ(expected, capture.lines());
    }
 
+   // Asked to update first, a dump zones its own area before it prints: an object moved into the
+   // room since the last update is listed.
+   SceneObject* mover = scene.addAt(Point3F(40.0f, 0.0f, 0.0f), Point3F(41.0f, 1.0f, 1.0f));
+   manager()->updateZoningState();
+   MatrixF inside;
+   inside.setPosition(Point3F(-40.0f, 0.0f, 0.0f));
+   mover->setTransform(inside);
+   for (bool updateFirst : {false, true})
+   {
+      VL2Test::ConsoleCapture capture;
+      room->dumpZoneState(updateFirst);
+      // The room's header, its zone line, and one line per object in it.
+      EXPECT_EQ(capture.lines().size(), updateFirst ? 4u : 3u) << updateFirst;
+   }
+
    SceneSimpleZone* a = zone(Point3F(100.0f, 0.0f, 0.0f), 10.0f, 2);
    SceneSimpleZone* b = zone(Point3F(106.0f, 0.0f, 0.0f), 10.0f, 2);
    manager()->updateZoningState();
