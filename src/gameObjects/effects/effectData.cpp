@@ -170,7 +170,8 @@ void DebrisData::initPersistFields()
                  "How far the launch speed may differ from velocity, either way; at most velocity.");
    registerField("lifetime", TypeF32, Offset(lifetime, T), "Seconds the piece lasts, from 0 to 1000.");
    registerField("lifetimeVariance", TypeF32, Offset(lifetimeVariance, T),
-                 "How far the life may differ from lifetime, either way; from 0 to lifetime.");
+                 "Random spread of lifetime, from 0 to lifetime. The spread is not centred: a piece lasts "
+                 "from lifetime - 3 x lifetimeVariance up to lifetime + lifetimeVariance.");
    registerField("useRadiusMass", TypeBool, Offset(useRadiusMass, T),
                  "Scale elasticity, friction and spin down for pieces larger than baseRadius.");
    registerField("baseRadius", TypeF32, Offset(baseRadius, T),

@@ -140,7 +140,8 @@ void PhysicsDebrisData::initPersistFields()
                  "Seconds the debris lasts. No debris appears when lifetime times "
                  "$pref::PhysicsDebris::lifetimeScale is below 1.\n");
    registerField("lifetimeVariance", TypeF32, Offset(lifetimeVariance, T),
-                 "Random spread of lifetime, in seconds.\n");
+                 "Random spread of lifetime, in seconds. The spread is not centred: the debris lasts from "
+                 "lifetime - 3 x lifetimeVariance up to lifetime + lifetimeVariance.\n");
    registerBodyFields<T>();
    endFieldGroup("Physical Properties");
    Parent::initPersistFields();
