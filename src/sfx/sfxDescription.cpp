@@ -95,20 +95,19 @@ S32 sReverbFlagInstance3 = 128;
 void SFXDescription::consoleInit()
 {
    Con::bindTypedConstant("SFXDescription::REVERB_DIRECTHFAUTO", TypeS32, &sReverbFlagDirectHFAuto,
-                          "Automatic setting of SFXDescription::reverbDirect due to distance to listener.");
+                          "reverbFlags bit: reverbDirect follows the distance to the listener.");
    Con::bindTypedConstant("SFXDescription::REVERB_ROOMAUTO", TypeS32, &sReverbFlagRoomAuto,
-                          "Automatic setting of SFXDescription::reverbRoom due to distance to listener.");
+                          "reverbFlags bit: reverbRoom follows the distance to the listener.");
    Con::bindTypedConstant("SFXDescription::REVERB_ROOMHFAUTO", TypeS32, &sReverbFlagRoomHFAuto,
-                          "Automatic setting of SFXDescription::reverbRoomHF due to distance to listener.");
-   Con::bindTypedConstant(
-       "SFXDescription::REVERB_INSTANCE0", TypeS32, &sReverbFlagInstance0,
-       "EAX4/SFX/GameCube/Wii: Specify channel to target reverb instance 0.  Default target.");
+                          "reverbFlags bit: reverbRoomHF follows the distance to the listener.");
+   Con::bindTypedConstant("SFXDescription::REVERB_INSTANCE0", TypeS32, &sReverbFlagInstance0,
+                          "reverbFlags bit: the sound feeds reverb instance 0, the default one.");
    Con::bindTypedConstant("SFXDescription::REVERB_INSTANCE1", TypeS32, &sReverbFlagInstance1,
-                          "EAX4/SFX/GameCube/Wii: Specify channel to target reverb instance 1.");
+                          "reverbFlags bit: the sound feeds reverb instance 1.");
    Con::bindTypedConstant("SFXDescription::REVERB_INSTANCE2", TypeS32, &sReverbFlagInstance2,
-                          "EAX4/SFX/GameCube/Wii: Specify channel to target reverb instance 2.");
+                          "reverbFlags bit: the sound feeds reverb instance 2.");
    Con::bindTypedConstant("SFXDescription::REVERB_INSTANCE3", TypeS32, &sReverbFlagInstance3,
-                          "EAX4/SFX/GameCube/Wii: Specify channel to target reverb instance 3.");
+                          "reverbFlags bit: the sound feeds reverb instance 3.");
 }
 
 #define DESC_FIELD(name, type, member, docs) registerField(name, type, Offset(member, SFXDescription), docs)
@@ -118,107 +117,95 @@ void SFXDescription::initPersistFields()
    REGISTER_FIELDS_ONCE(SFXDescription);
    beginFieldGroup("Playback");
    DESC_FIELD("sourceGroup", TypeSFXSourceName, mSourceGroup,
-              "Group that sources playing with this description should be put into.");
-   DESC_FIELD("volume", TypeF32, mVolume, "Base volume level for the sound.");
-   DESC_FIELD("pitch", TypeF32, mPitch, "Pitch shift to apply to playback.");
-   DESC_FIELD("isLooping", TypeBool, mIsLooping, "If true, the sound will be played in an endless loop.");
+              "SFXSource that sources made with this description become children of.");
+   DESC_FIELD("volume", TypeF32, mVolume, "Base volume, from 0 to 1.");
+   DESC_FIELD("pitch", TypeF32, mPitch, "Playback speed factor; 0 or less becomes 1.");
+   DESC_FIELD("isLooping", TypeBool, mIsLooping, "Play the sound over and over until it is stopped.");
    DESC_FIELD("priority", TypeF32, mPriority,
-              "Priority level for virtualization of sounds (1 = base level).");
-   DESC_FIELD("useHardware", TypeBool, mUseHardware, "Whether the sound is allowed to be mixed in hardware.");
+              "Weight of the sound when there are fewer voices than sounds; 1 is the base level.");
+   DESC_FIELD("useHardware", TypeBool, mUseHardware,
+              "Let the sound hardware mix the sound, where the device supports it.");
    registerFieldElements("parameters", TypeSFXParameterName, Offset(mParameters, SFXDescription),
                          MaxNumParameters,
-                         "Names of the parameters to which sources using this description will "
-                         "automatically be linked.");
+                         "Names of the SFXParameters attached to every source made with this description.");
    endFieldGroup("Playback");
 
    beginFieldGroup("Fading");
    DESC_FIELD("fadeInTime", TypeF32, mFadeInTime,
-              "Number of seconds to gradually fade in volume from zero when "
-              "playback starts.");
+              "Seconds of fade-in from silence when playback starts; at least 0.");
    DESC_FIELD("fadeOutTime", TypeF32, mFadeOutTime,
-              "Number of seconds to gradually fade out volume down to zero "
-              "when playback is stopped or paused.");
-   DESC_FIELD("fadeInEase", TypeEaseF, mFadeInEase, "Easing curve for fade-in transition.");
-   DESC_FIELD("fadeOutEase", TypeEaseF, mFadeOutEase, "Easing curve for fade-out transition.");
+              "Seconds of fade-out to silence when playback stops or pauses; at least 0.");
+   DESC_FIELD("fadeInEase", TypeEaseF, mFadeInEase, "Easing curve of the fade-in.");
+   DESC_FIELD("fadeOutEase", TypeEaseF, mFadeOutEase, "Easing curve of the fade-out.");
    DESC_FIELD("fadeLoops", TypeBool, mFadeLoops,
-              "Fade each cycle of a loop in and/or out; otherwise only fade-in "
-              "first cycle.");
+              "Fade every cycle of a loop in and out, not only the first fade-in.");
    endFieldGroup("Fading");
 
    beginFieldGroup("3D");
    DESC_FIELD("is3D", TypeBool, mIs3D,
-              "If true, sounds played with this description will have a position and "
-              "orientation in space.");
-   DESC_FIELD("referenceDistance", TypeF32, mMinDistance, "Distance at which volume attenuation begins.");
-   DESC_FIELD("maxDistance", TypeF32, mMaxDistance, "The distance at which attenuation stops.");
+              "Give the sound a position and orientation in the world; read when a source is made.");
+   DESC_FIELD("referenceDistance", TypeF32, mMinDistance,
+              "Distance up to which the sound keeps its base volume; at least 0.");
+   DESC_FIELD("maxDistance", TypeF32, mMaxDistance,
+              "Distance beyond which the sound gets no quieter; kept above referenceDistance.");
    DESC_FIELD("scatterDistance", TypePoint3F, mScatterDistance,
-              "Bounds on random displacement of 3D sound "
-              "positions.");
-   DESC_FIELD("coneInsideAngle", TypeS32, mConeInsideAngle, "Inner sound cone angle in degrees.");
-   DESC_FIELD("coneOutsideAngle", TypeS32, mConeOutsideAngle, "Outer sound cone angle in degrees.");
-   DESC_FIELD("coneOutsideVolume", TypeF32, mConeOutsideVolume, "Volume scale factor outside of outer cone.");
+              "Largest random shift, per axis, of a new 3D source's position.");
+   DESC_FIELD("coneInsideAngle", TypeS32, mConeInsideAngle,
+              "Angle in degrees of the inner cone, heard at full volume; 0 to 360.");
+   DESC_FIELD("coneOutsideAngle", TypeS32, mConeOutsideAngle,
+              "Angle in degrees of the outer cone; from coneInsideAngle to 360.");
+   DESC_FIELD("coneOutsideVolume", TypeF32, mConeOutsideVolume,
+              "Volume factor outside the outer cone, from 0 to 1.");
    DESC_FIELD("rolloffFactor", TypeF32, mRolloffFactor,
-              "Scale factor to apply to logarithmic distance "
-              "attenuation curve. If -1, the global rolloff setting "
-              "is used.");
+              "Scale of the logarithmic distance attenuation; -1, or any negative value, uses the global "
+              "rolloff factor.");
    endFieldGroup("3D");
 
    beginFieldGroup("Streaming");
    DESC_FIELD("isStreaming", TypeBool, mIsStreaming,
-              "If true, incrementally stream sounds; otherwise sounds are "
-              "loaded in full.");
-   DESC_FIELD("streamPacketSize", TypeS32, mStreamPacketSize,
-              "Number of seconds of sample data per single "
-              "streaming packet.");
-   DESC_FIELD("streamReadAhead", TypeS32, mStreamReadAhead,
-              "Number of sample packets to read and buffer in "
-              "advance.");
+              "Read the sound in packets while it plays instead of loading it whole.");
+   DESC_FIELD("streamPacketSize", TypeS32, mStreamPacketSize, "Seconds of sound in each streaming packet.");
+   DESC_FIELD("streamReadAhead", TypeS32, mStreamReadAhead, "Streaming packets read ahead of playback.");
    endFieldGroup("Streaming");
 
    beginFieldGroup("Reverb");
    DESC_FIELD("useCustomReverb", TypeBool, mUseCustomReverb,
-              "If true, use the reverb properties defined here on "
-              "sounds.");
-   DESC_FIELD("reverbDirect", TypeS32, mReverb.direct, "Direct path level (at low and mid frequencies).");
-   DESC_FIELD("reverbDirectHF", TypeS32, mReverb.directHF, "Relative direct path level at high frequencies.");
-   DESC_FIELD("reverbRoom", TypeS32, mReverb.room, "Room effect level (at low and mid frequencies).");
-   DESC_FIELD("reverbRoomHF", TypeS32, mReverb.roomHF, "Relative room effect level at high frequencies.");
+              "Use the reverb values below for this sound; only for 3D sounds.");
+   DESC_FIELD("reverbDirect", TypeS32, mReverb.direct,
+              "Level of the direct path at low and mid frequencies, in millibels, -10000 to 1000.");
+   DESC_FIELD("reverbDirectHF", TypeS32, mReverb.directHF,
+              "Level of the direct path at high frequencies relative to reverbDirect, -10000 to 0.");
+   DESC_FIELD("reverbRoom", TypeS32, mReverb.room,
+              "Level of the room effect at low and mid frequencies, in millibels, -10000 to 1000.");
+   DESC_FIELD("reverbRoomHF", TypeS32, mReverb.roomHF,
+              "Level of the room effect at high frequencies relative to reverbRoom, -10000 to 0.");
    DESC_FIELD("reverbObstruction", TypeS32, mReverb.obstruction,
-              "Main obstruction control (attenuation at high "
-              "frequencies).");
+              "Obstruction: how much high frequencies are cut, -10000 to 0.");
    DESC_FIELD("reverbObstructionLFRatio", TypeF32, mReverb.obstructionLFRatio,
-              "Obstruction low-frequency level "
-              "re. main control.");
+              "Low-frequency part of the obstruction, 0 to 1.");
    DESC_FIELD("reverbOcclusion", TypeS32, mReverb.occlusion,
-              "Main occlusion control (attenuation at high "
-              "frequencies).");
+              "Occlusion: how much high frequencies are cut, -10000 to 0.");
    DESC_FIELD("reverbOcclusionLFRatio", TypeF32, mReverb.occlusionLFRatio,
-              "Occlusion low-frequency level re. "
-              "main control.");
+              "Low-frequency part of the occlusion, 0 to 1.");
    DESC_FIELD("reverbOcclusionRoomRatio", TypeF32, mReverb.occlusionRoomRatio,
-              "Relative occlusion control for "
-              "room effect.");
+              "Share of the occlusion applied to the room effect, 0 to 10.");
    DESC_FIELD("reverbOcclusionDirectRatio", TypeF32, mReverb.occlusionDirectRatio,
-              "Relative occlusion control "
-              "for direct path.");
+              "Share of the occlusion applied to the direct path, 0 to 10.");
    DESC_FIELD("reverbExclusion", TypeS32, mReverb.exclusion,
-              "Main exclusion control (attenuation at high "
-              "frequencies).");
+              "Exclusion: how much high frequencies are cut, -10000 to 0.");
    DESC_FIELD("reverbExclusionLFRatio", TypeF32, mReverb.exclusionLFRatio,
-              "Exclusion low-frequency level re. "
-              "main control.");
+              "Low-frequency part of the exclusion, 0 to 1.");
    DESC_FIELD("reverbOutsideVolumeHF", TypeS32, mReverb.outsideVolumeHF,
-              "Outside sound cone level at high "
-              "frequencies.");
-   DESC_FIELD("reverbDopplerFactor", TypeF32, mReverb.dopplerFactor, "Per-source doppler factor.");
+              "High-frequency level outside the sound cone, -10000 to 0.");
+   DESC_FIELD("reverbDopplerFactor", TypeF32, mReverb.dopplerFactor,
+              "Doppler factor of this sound, 0 to 10.");
    DESC_FIELD("reverbReverbRolloffFactor", TypeF32, mReverb.reverbRolloffFactor,
-              "Per-source logarithmic "
-              "falloff factor.");
-   DESC_FIELD("reverbRoomRolloffFactor", TypeF32, mReverb.roomRolloffFactor, "Room effect falloff factor.");
+              "Logarithmic falloff of this sound's reverb, 0 to 10.");
+   DESC_FIELD("reverbRoomRolloffFactor", TypeF32, mReverb.roomRolloffFactor,
+              "Falloff of the room effect, 0 to 10.");
    DESC_FIELD("reverbAirAbsorptionFactor", TypeF32, mReverb.airAbsorptionFactor,
-              "Multiplies "
-              "SFXEnvironment::airAbsorptionHR.");
-   DESC_FIELD("reverbFlags", TypeS32, mReverb.flags, "Bitfield combination of per-sound reverb flags.");
+              "Factor on the environment's air absorption, 0 to 10.");
+   DESC_FIELD("reverbFlags", TypeS32, mReverb.flags, "Sum of the SFXDescription::REVERB_* bits.");
    endFieldGroup("Reverb");
 
    Parent::initPersistFields();

@@ -33,111 +33,101 @@ DefineSimCreateExport(DebrisData);
 DefineSimCreateExport(Explosion);
 DefineSimCreateExport(Debris);
 
-ConsoleDocClass(ExplosionData, "@brief Defines the attributes of an Explosion: particleEmitters, debris, "
-                               "lighting and camera shake effects.\n");
-ConsoleDocClass(Explosion, "@brief The emitter for an explosion effect, with properties defined by a "
-                           "ExplosionData object.\n");
-ConsoleDocClass(DebrisData, "@brief Stores properties for an individual debris type.\n");
-ConsoleDocClass(Debris, "@brief Base debris class. Uses the DebrisData datablock for properties of "
-                        "individual debris objects.\n");
+ConsoleDocClass(ExplosionData,
+                "@brief Datablock of an explosion: a shape at the centre, a particle burst and emitters, "
+                "debris, sub-explosions, a sound, a camera shake and a point light.\n");
+ConsoleDocClass(
+    Explosion,
+    "@brief A client-side explosion played from an ExplosionData; it removes itself when its life ends.\n");
+ConsoleDocClass(DebrisData,
+                "@brief Datablock of a debris piece: its shape, trail emitters, bounces, spin and life.\n");
+ConsoleDocClass(
+    Debris, "@brief A client-side piece of debris that flies, bounces and spins as its DebrisData says.\n");
 
 void ExplosionData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ExplosionData);
    typedef ExplosionData T;
    registerField("explosionShape", TypeShapeFilename, Offset(explosionShape, T),
-                 "@brief Optional DTS or DAE shape to place at the center of the explosion.\n\n"
-                 "The <i>ambient</i> animation of this model will be played automatically at the start of "
-                 "the explosion.");
+                 "Shape placed at the centre. When it has a sequence named \"ambient\", that sequence plays "
+                 "and its length becomes the explosion's life.");
    registerField("explosionScale", TypePoint3F, Offset(explosionScale, T),
-                 "\"X Y Z\" scale factor applied to the explosionShape model at the start of the explosion.");
+                 "Scale of explosionShape, per axis; each component is at least 0.01.");
    registerField("playSpeed", TypeF32, Offset(playSpeed, T),
-                 "Time scale at which to play the explosionShape <i>ambient</i> sequence.");
+                 "Speed of the shape's \"ambient\" sequence; at least 0.05.");
    registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
-                 "Non-looping sound effect that will be played at the start of the explosion.");
+                 "Sound played once when the explosion goes off.");
    registerField("faceViewer", TypeBool, Offset(faceViewer, T),
-                 "Controls whether the visual effects of the explosion always face the camera.");
-   registerField(
-       "particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, T),
-       "@brief Emitter used to generate a cloud of particles at the start of the explosion.\n\n"
-       "Explosions can generate two different particle effects. The first is a single burst of "
-       "particles at the start of the explosion emitted in a spherical cloud using particleEmitter.");
-   registerField("particleDensity", TypeS32, Offset(particleDensity, T),
-                 "@brief Density of the particle cloud created at the start of the explosion.");
+                 "Turn the explosion's effects to face the camera.");
+   registerField("particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, T),
+                 "Emitter of the burst of particles thrown out in a sphere when the explosion goes off.");
+   registerField("particleDensity", TypeS32, Offset(particleDensity, T), "Number of particles in the burst.");
    registerField("particleRadius", TypeF32, Offset(particleRadius, T),
-                 "@brief Radial distance from the explosion center at which cloud particles are emitted.");
+                 "Distance from the centre at which the burst's particles appear.");
    registerFieldElements("emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
-                         "@brief List of additional ParticleEmitterData objects to spawn with this "
-                         "explosion.");
+                         "Emitters that run for the whole life of the explosion.");
    registerField("debris", TypeDebrisData, Offset(debris, T),
-                 "List of DebrisData objects to spawn with this "
-                 "explosion.");
+                 "Debris thrown out when the explosion goes off.");
    registerField("debrisThetaMin", TypeF32, Offset(debrisThetaMin, T),
-                 "Minimum angle, from the horizontal plane, to eject debris from.");
+                 "Smallest angle, in degrees from the horizontal plane, at which debris leaves; at least 0.");
    registerField("debrisThetaMax", TypeF32, Offset(debrisThetaMax, T),
-                 "Maximum angle, from the horizontal plane, to eject debris from.");
+                 "Largest angle, in degrees from the horizontal plane, at which debris leaves; at most 180.");
    registerField("debrisPhiMin", TypeF32, Offset(debrisPhiMin, T),
-                 "Minimum reference angle, from the vertical plane, to eject debris from.");
+                 "Smallest angle, in degrees around the vertical, at which debris leaves; at least 0.");
    registerField("debrisPhiMax", TypeF32, Offset(debrisPhiMax, T),
-                 "Maximum reference angle, from the vertical plane, to eject debris from.");
-   registerField("debrisNum", TypeS32, Offset(debrisNum, T), "Number of debris objects to create.");
+                 "Largest angle, in degrees around the vertical, at which debris leaves; at most 360.");
+   registerField("debrisNum", TypeS32, Offset(debrisNum, T), "Number of debris pieces; at most 1000.");
    registerField("debrisNumVariance", TypeS32, Offset(debrisNumVariance, T),
-                 "Variance in the number of debris objects to create (must be from 0 - debrisNum).");
-   registerField("debrisVelocity", TypeF32, Offset(debrisVelocity, T), "Velocity to toss debris at.");
+                 "How far the number of pieces may differ from debrisNum, either way; at most 1000.");
+   registerField("debrisVelocity", TypeF32, Offset(debrisVelocity, T),
+                 "Launch speed of the debris; at least 0.1.");
    registerField("debrisVelocityVariance", TypeF32, Offset(debrisVelocityVariance, T),
-                 "Variance in the debris initial velocity (must be >= 0).");
+                 "How far the launch speed may differ from debrisVelocity, either way; at most 1000.");
    registerFieldElements("subExplosion", TypeExplosionData, Offset(explosionList, T), SubExplosionCount,
-                         "List of additional ExplosionData objects to create at the start of the explosion.");
+                         "Further explosions started when this one goes off.");
    registerField("delayMS", TypeS32, Offset(delayMS, T),
-                 "Amount of time, in milliseconds, to delay the start of the explosion effect from the "
-                 "creation of the Explosion object.");
+                 "Milliseconds from the creation of the explosion to its effects; at least 0.");
    registerField("delayVariance", TypeS32, Offset(delayVariance, T),
-                 "Variance, in milliseconds, of delayMS.");
+                 "How far the delay may differ from delayMS, either way; at most delayMS.");
    registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
-                 "@brief Lifetime, in milliseconds, of the Explosion object.\n\n"
-                 "@note If explosionShape is defined and contains an <i>ambient</i> animation, this field is "
-                 "ignored, and the playSpeed scaled duration of the animation is used instead.");
+                 "Life of the explosion in milliseconds; at least 1. The length of the shape's \"ambient\" "
+                 "sequence, divided by playSpeed, replaces it.");
    registerField("lifetimeVariance", TypeS32, Offset(lifetimeVariance, T),
-                 "Variance, in milliseconds, of the lifetimeMS of the Explosion object.");
+                 "How far the life may differ from lifetimeMS, either way; at most lifetimeMS.");
    registerField("offset", TypeF32, Offset(offset, T),
-                 "@brief Offset distance (in a random direction) of the center of the explosion from the "
-                 "Explosion object position.");
+                 "Distance by which the centre is moved, in a random direction, from the object's position.");
    registerFieldElements(
        "times", TypeF32, Offset(times, T), KeyCount,
-       "@brief Time keyframes used to scale the explosionShape model.\n\n"
-       "Values should be in increasing order from 0.0 - 1.0, and correspond to the life of "
-       "the Explosion where 0 is the beginning and 1 is the end of the explosion lifetime.");
+       "Times of the size keyframes, as fractions of the life from 0 to 1, in increasing order.");
    registerFieldElements("sizes", TypePoint3F, Offset(sizes, T), KeyCount,
-                         "@brief \"X Y Z\" size keyframes used to scale the explosionShape model.");
+                         "Scale of explosionShape at each time in times.");
    registerField("shakeCamera", TypeBool, Offset(shakeCamera, T),
-                 "Controls whether the camera shakes during this explosion.");
+                 "Shake the camera of a viewer within camShakeRadius.");
    registerField("camShakeFreq", TypePoint3F, Offset(camShakeFreq, T),
-                 "Frequency of camera shaking, defined in the \"X Y Z\" axes.");
+                 "Frequency of the shake on each axis.");
    registerField("camShakeAmp", TypePoint3F, Offset(camShakeAmp, T),
-                 "@brief Amplitude of camera shaking, defined in the \"X Y Z\" axes.\n\n"
-                 "Set any value to 0 to disable shaking in that axis.");
-   registerField("camShakeDuration", TypeF32, Offset(camShakeDuration, T),
-                 "Duration (in seconds) to shake the camera.");
-   registerField("camShakeRadius", TypeF32, Offset(camShakeRadius, T),
-                 "Radial distance that a camera's position must be within relative to the center of the "
-                 "explosion to be shaken.");
+                 "Amplitude of the shake on each axis; 0 leaves that axis still.");
+   registerField("camShakeDuration", TypeF32, Offset(camShakeDuration, T), "Length of the shake in seconds.");
+   registerField(
+       "camShakeRadius", TypeF32, Offset(camShakeRadius, T),
+       "Distance from the centre within which a camera is shaken; the shake weakens with distance.");
    registerField("camShakeFalloff", TypeF32, Offset(camShakeFalloff, T),
-                 "Falloff value for the camera shake.");
-   registerField("lightStartRadius", TypeF32, Offset(lightStartRadius, T),
-                 "@brief Initial radius of the PointLight created by this explosion.");
+                 "How fast the shake dies away over its duration.");
+   registerField(
+       "lightStartRadius", TypeF32, Offset(lightStartRadius, T),
+       "Radius of the explosion's point light at the start. With lightEndRadius also 0 there is no light.");
    registerField("lightEndRadius", TypeF32, Offset(lightEndRadius, T),
-                 "@brief Final radius of the PointLight created by this explosion.");
+                 "Radius of the point light at the end of the life.");
    registerField("lightStartColor", TypeColorF, Offset(lightStartColor, T),
-                 "@brief Initial color of the PointLight created by this explosion.");
+                 "Colour of the point light at the start.");
    registerField("lightEndColor", TypeColorF, Offset(lightEndColor, T),
-                 "@brief Final color of the PointLight created by this explosion.");
+                 "Colour of the point light at the end of the life.");
    registerField("lightStartBrightness", TypeF32, Offset(lightStartBrightness, T),
-                 "@brief Initial brightness of the PointLight created by this explosion.");
+                 "Brightness of the point light at the start.");
    registerField("lightEndBrightness", TypeF32, Offset(lightEndBrightness, T),
-                 "@brief Final brightness of the PointLight created by this explosion.");
+                 "Brightness of the point light at the end of the life.");
    registerField("lightNormalOffset", TypeF32, Offset(lightNormalOffset, T),
-                 "Distance (in the explosion normal direction) of the PointLight position from the explosion "
-                 "center.");
+                 "Distance of the point light from the centre, along the explosion's normal.");
    Parent::initPersistFields();
 }
 
@@ -147,72 +137,56 @@ void DebrisData::initPersistFields()
    typedef DebrisData T;
    beginFieldGroup("Display");
    registerField("texture", TypeString, Offset(textureName, T),
-                 "@brief Texture imagemap for this debris "
-                 "object.\n\nNot used any more.");
+                 "Kept and sent to clients, but used by nothing.");
    registerField("shapeFile", TypeShapeFilename, Offset(shapeName, T),
-                 "@brief Object model to use for this debris object.\n\n"
-                 "This shape is optional. You could have Debris made up of only particles.");
+                 "Shape drawn for the piece. Optional: a piece may be made of particles only.");
    endFieldGroup("Display");
    beginFieldGroup("Datablocks");
    registerFieldElements("emitters", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
-                         "@brief List of particle emitters to spawn along with this debris object.\n\n"
-                         "These are optional. You could have Debris made up of only a shape.");
-   registerField(
-       "explosion", TypeExplosionData, Offset(explosion, T),
-       "@brief ExplosionData to spawn along with this debris object.\n\nThis is optional as not all "
-       "Debris explode.");
+                         "Emitters that trail the piece. Optional.");
+   registerField("explosion", TypeExplosionData, Offset(explosion, T),
+                 "Explosion played when the piece explodes. Optional.");
    endFieldGroup("Datablocks");
    beginFieldGroup("Physical Properties");
    registerField("elasticity", TypeF32, Offset(elasticity, T),
-                 "@brief A floating-point value specifying how 'bouncy' this object is.\n\n"
-                 "Must be in the range of -10 to 10.");
+                 "Share of the velocity kept after a bounce, from -10 to 10.");
    registerField("friction", TypeF32, Offset(friction, T),
-                 "@brief A floating-point value specifying how much velocity is lost to impact and sliding "
-                 "friction.\n\nMust be in the range of -10 to 10.");
-   registerField("numBounces", TypeS32, Offset(numBounces, T),
-                 "@brief How many times to allow this debris object to bounce until it either explodes, "
-                 "becomes static or snaps (defined in explodeOnMaxBounce, staticOnMaxBounce, "
-                 "snapOnMaxBounce).\n\nMust be within the range of 0 to 10000.");
+                 "Share of the velocity along the surface lost in a bounce, from -10 to 10.");
+   registerField(
+       "numBounces", TypeS32, Offset(numBounces, T),
+       "Bounces before explodeOnMaxBounce, staticOnMaxBounce or snapOnMaxBounce applies, from 0 to 10000.");
    registerField("bounceVariance", TypeS32, Offset(bounceVariance, T),
-                 "@brief Allowed variance in the value of numBounces.\n\nMust be less than numBounces.");
+                 "How far the number of bounces may differ from numBounces, either way; at most numBounces.");
    registerField("minSpinSpeed", TypeF32, Offset(minSpinSpeed, T),
-                 "@brief Minimum speed that this debris object will rotate.\n\n"
-                 "Must be in the range of -10000 to 1000, and must be less than maxSpinSpeed.");
+                 "Slowest spin in degrees per second, from -10000 to 10000 and not above maxSpinSpeed.");
    registerField("maxSpinSpeed", TypeF32, Offset(maxSpinSpeed, T),
-                 "@brief Maximum speed that this debris object will rotate.\n\n"
-                 "Must be in the range of -10000 to 10000.");
-   registerField("gravModifier", TypeF32, Offset(gravModifier, T), "How much gravity affects debris.");
-   registerField("terminalVelocity", TypeF32, Offset(terminalVelocity, T), "Max velocity magnitude.");
+                 "Fastest spin in degrees per second, from -10000 to 10000.");
+   registerField("gravModifier", TypeF32, Offset(gravModifier, T), "Multiplier on gravity.");
+   registerField("terminalVelocity", TypeF32, Offset(terminalVelocity, T),
+                 "Greatest speed; 0 means no limit.");
    registerField("velocity", TypeF32, Offset(velocity, T),
-                 "@brief Speed at which this debris object will move.");
+                 "Launch speed; 0 keeps the speed the piece was given.");
    registerField("velocityVariance", TypeF32, Offset(velocityVariance, T),
-                 "@brief Allowed variance in the value of velocity\n\nMust be less than velocity.");
-   registerField("lifetime", TypeF32, Offset(lifetime, T),
-                 "@brief Amount of time until this debris object is destroyed.\n\n"
-                 "Must be in the range of 0 - 1000.");
+                 "How far the launch speed may differ from velocity, either way; at most velocity.");
+   registerField("lifetime", TypeF32, Offset(lifetime, T), "Seconds the piece lasts, from 0 to 1000.");
    registerField("lifetimeVariance", TypeF32, Offset(lifetimeVariance, T),
-                 "@brief Allowed variance in the value of lifetime.\n\nMust be less than lifetime.");
+                 "Random spread of lifetime, from 0 to lifetime. The spread is not centred: a piece lasts "
+                 "from lifetime - 3 x lifetimeVariance up to lifetime + lifetimeVariance.");
    registerField("useRadiusMass", TypeBool, Offset(useRadiusMass, T),
-                 "@brief Use mass calculations based on radius.\n\n"
-                 "Allows for the adjustment of elasticity and friction based on the Debris size.");
+                 "Scale elasticity, friction and spin down for pieces larger than baseRadius.");
    registerField("baseRadius", TypeF32, Offset(baseRadius, T),
-                 "@brief Radius at which the standard elasticity and friction apply.\n\n"
-                 "Only used when useRaduisMass is true.");
+                 "Radius at which elasticity and friction apply unscaled, when useRadiusMass is on.");
    endFieldGroup("Physical Properties");
    beginFieldGroup("Behavior");
    registerField("explodeOnMaxBounce", TypeBool, Offset(explodeOnMaxBounce, T),
-                 "@brief If true, this debris object will explode after it has bounced max times.\n\n"
-                 "Be sure to provide an ExplosionData datablock for this to take effect.");
+                 "Explode on the last bounce; needs explosion to be set.");
    registerField("staticOnMaxBounce", TypeBool, Offset(staticOnMaxBounce, T),
-                 "If true, this debris object becomes static after it has bounced max times.");
+                 "Stop moving on the last bounce.");
    registerField("snapOnMaxBounce", TypeBool, Offset(snapOnMaxBounce, T),
-                 "If true, this debris object will snap into a resting position on the last bounce.");
-   registerField("fade", TypeBool, Offset(fade, T),
-                 "@brief If true, this debris object will fade out when destroyed.\n\n"
-                 "This fade occurs over the last second of the Debris' lifetime.");
+                 "Snap into a resting pose on the last bounce.");
+   registerField("fade", TypeBool, Offset(fade, T), "Fade out over the last second of the life.");
    registerField("ignoreWater", TypeBool, Offset(ignoreWater, T),
-                 "If true, this debris object will not collide with water, acting as if the water is not "
-                 "there.");
+                 "Pass through water as if it were not there.");
    endFieldGroup("Behavior");
    Parent::initPersistFields();
 }

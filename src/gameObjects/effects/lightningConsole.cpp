@@ -55,29 +55,33 @@ static PermanentRecord<EngineFunctionInfo> _fnLightningStrikeEvent_createFunctio
     "fnLightningStrikeEvent_create", EngineFunctionTypeOf<LightningStrikeEvent*()>::get(),
     &_fnLightningStrikeEvent_createdefaults, (void*)&fnLightningStrikeEvent_create, 0);
 
-ConsoleDocClass(LightningData, "@brief Common data for a Lightning emitter object.\n");
-ConsoleDocClass(Lightning, "@brief An emitter for lightning bolts.\n\n"
-                           "Lightning strike events are created on the server and transmitted to all "
-                           "clients to render the bolt.");
+ConsoleDocClass(
+    LightningData,
+    "@brief Datablock of a Lightning storm: its strike and thunder sounds and its bolt textures.\n");
+ConsoleDocClass(
+    Lightning,
+    "@brief A thunderstorm over the box of the object's position and scale. The server picks where lightning "
+    "strikes and sends each strike to every client, which draws the bolts and plays the sounds.");
 ConsoleDocClass(LightningStrikeEvent, "@brief Tells a client about one lightning strike.\n");
 
 typedef void (*LightningDamageHost)(SimObject* storm, const char* hitPosition, const char* hitNormal,
                                     const char* hitObject);
 DefineSimCallbackSlot(Lightning, applyDamage, LightningDamageHost,
                       (const char* hitPosition, const char* hitNormal, const char* hitObject),
-                      "Informs an object that it was hit by a lightning bolt and needs to take damage.\n");
+                      "Raised on the server when a strike hits an object, with the hit position, the normal "
+                      "and the object; the storm itself does no damage.\n");
 
 void LightningData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(LightningData);
    typedef LightningData T;
    registerField("strikeSound", TypeSFXTrackName, Offset(strikeSound, T),
-                 "Sound profile to play when a lightning strike occurs.");
+                 "Sound played at the hit point of every strike.");
    registerFieldElements("thunderSounds", TypeSFXTrackName, Offset(thunderSounds, T), MaxThunders,
-                         "@brief List of thunder sound effects to play.\n\n"
-                         "A random one of these sounds will be played shortly after each strike occurs.");
+                         "Thunder sounds; after each strike one of them, picked at random, plays as late as "
+                         "sound takes to come from the strike to the camera.");
    registerFieldElements("strikeTextures", TypeString, Offset(strikeTextureNames, T), MaxTextures,
-                         "List of textures to use to render lightning strikes.");
+                         "Bolt textures; only the first is drawn.");
    Parent::initPersistFields();
 }
 
@@ -86,30 +90,26 @@ void Lightning::initPersistFields()
    REGISTER_FIELDS_ONCE(Lightning);
    typedef Lightning T;
    beginFieldGroup("Strikes");
-   registerField("strikesPerMinute", TypeS32, Offset(strikesPerMinute, T),
-                 "@brief Number of lightning strikes to perform per minute.\n\n"
-                 "Automatically invokes strikeRandomPoint() at regular intervals.");
-   registerField("strikeWidth", TypeF32, Offset(strikeWidth, T), "Width of a lightning bolt.");
+   registerField(
+       "strikesPerMinute", TypeS32, Offset(strikesPerMinute, T),
+       "Strikes the server makes on its own each minute; 0 makes none. Each is a strikeRandomPoint().");
+   registerField("strikeWidth", TypeF32, Offset(strikeWidth, T), "Width of the main bolts.");
    registerField("strikeRadius", TypeF32, Offset(strikeRadius, T),
-                 "@brief Horizontal size (XY plane) of the search box used to find and damage Player or "
-                 "Vehicle objects within range of the strike.\n\n"
-                 "Only the object at highest altitude with a clear line of sight to the bolt will be hit.");
+                 "Half the size of the square around the strike point in which a Player or Vehicle is looked "
+                 "for. Of those that the bolt can reach from above, the highest is the target.");
    endFieldGroup("Strikes");
    beginFieldGroup("Colors");
-   registerField("color", TypeColorF, Offset(color, T), "Color to blend the strike texture with.");
+   registerField("color", TypeColorF, Offset(color, T), "Colour of the bolts.");
    registerField("fadeColor", TypeColorF, Offset(fadeColor, T),
-                 "@brief Color to blend the strike texture with when the bolt is fading away.\n\n"
-                 "Bolts fade away automatically shortly after the strike occurs.");
+                 "Colour of a fading bolt; its alpha comes from the fade.");
    endFieldGroup("Colors");
    beginFieldGroup("Bolts");
    registerField("chanceToHitTarget", TypeF32, Offset(chanceToHitTarget, T),
-                 "Percentage chance (0-1) that a given lightning bolt will hit something.");
+                 "Chance, from 0 to 1, that a found target is hit.");
    registerField("boltStartRadius", TypeF32, Offset(boltStartRadius, T),
-                 "@brief Radial distance from the center of the Lightning object for the start point of "
-                 "the bolt.\n\n"
-                 "The actual start point will be a random point within this radius.");
+                 "Half the size of the square, at the top of the box, in which the bolts start.");
    registerField("useFog", TypeBool, Offset(useFog, T),
-                 "Controls whether lightning bolts are affected by fog when they are rendered.");
+                 "Stored and sent to clients; the bolts are drawn without fog either way.");
    endFieldGroup("Bolts");
    Parent::initPersistFields();
 }
@@ -129,22 +129,20 @@ void Lightning::applyDamage(const Point3F& hitPosition, const Point3F& hitNormal
 
 DefineSimMethod(
     Lightning, warningFlashes, void, (), , 0, 0,
-    "@brief Creates a LightningStrikeEvent that triggers harmless lightning bolts on all clients.\n"
-    "No objects will be damaged by these bolts.\n")
+    "Sends every client a strike that hits nothing and damages nothing. Only the server object acts.\n")
 {
    object->warningFlashes();
 }
 
 DefineSimMethod(Lightning, strikeRandomPoint, void, (), , 0, 0,
-                "Creates a LightningStrikeEvent which attempts to strike and damage a random object in range "
-                "of the Lightning object.\n")
+                "Strikes a random point of the storm's box, hitting a target there when one is found and the "
+                "chance allows. Only the server object acts.\n")
 {
    object->strikeRandomPoint();
 }
 
 DefineSimMethod(Lightning, strikeObject, void, (S32 id), (0), 2, 3,
-                "Creates a LightningStrikeEvent which strikes a specific object.\n"
-                "@note This method is currently unimplemented.\n")
+                "Does nothing yet: the object is looked up but not struck.\n")
 {
    // The object is looked up and left alone, as the method has always done.
    (void)dynamic_cast<ShapeBase*>(Sim::objectById(SimObjectId(id)));

@@ -36,12 +36,14 @@ DefineSimCreateExport(PhysicsDebrisData);
 DefineSimCreateExport(PhysicsShape);
 DefineSimCreateExport(PhysicsDebris);
 
-ConsoleDocClass(PhysicsShapeData, "@brief Defines the properties of a PhysicsShape.\n");
-ConsoleDocClass(PhysicsShape, "@brief Represents a destructible physical object simulated through the "
-                              "plugin system.\n");
-ConsoleDocClass(PhysicsDebrisData, "@brief Defines the properties of a PhysicsDebris object.\n");
-ConsoleDocClass(PhysicsDebris, "@brief Represents one or more rigid bodies defined in a single mesh file "
-                               "with a limited lifetime.\n");
+ConsoleDocClass(PhysicsShapeData, "@brief Datablock of a PhysicsShape: its shape, its body settings, where "
+                                  "it is simulated and what it leaves behind when destroyed.\n");
+ConsoleDocClass(PhysicsShape, "@brief A shape with a physics body that can be destroyed and restored; "
+                              "without a physics plug-in it has no body and only draws.\n");
+ConsoleDocClass(PhysicsDebrisData,
+                "@brief Datablock of PhysicsDebris: its shape, lifetime and body settings.\n");
+ConsoleDocClass(PhysicsDebris,
+                "@brief Short-lived client-side debris whose pieces are the bodies of one shape file.\n");
 
 namespace
 {
@@ -54,10 +56,11 @@ const EngineEnumTable kSimTypeTable = {3, kSimTypeValues};
 
 const EngineTypeInfo* engineTypePhysicsSimType()
 {
-   static EngineZeroedTypeInfo type("PhysicsSimType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
-                                    "How to handle the physics simulation with the client's and server.\n"
-                                    "@ingroup Physics",
-                                    EngineTypeInstantiable, nullptr, &kSimTypeTable);
+   static EngineZeroedTypeInfo type(
+       "PhysicsSimType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "Where a physics body is simulated: on the client, on the server or on both.\n"
+       "@ingroup Physics",
+       EngineTypeInstantiable, nullptr, &kSimTypeTable);
    return &type;
 }
 
@@ -71,24 +74,19 @@ template<class T> void registerBodyFields()
       const char* docs;
    };
    const Row rows[] = {
-       {"mass", Offset(body.mass, T), "Value representing the mass of the shape."},
-       {"friction", Offset(body.friction, T), "Coefficient of kinetic friction to be applied to the shape."},
-       {"staticFriction", Offset(body.staticFriction, T),
-        "Coefficient of static friction to be applied to the shape."},
-       {"restitution", Offset(body.restitution, T), "Coefficient of a bounce applied to the shape."},
-       {"linearDamping", Offset(body.linearDamping, T),
-        "Value that reduces an object's linear velocity over "
-        "time."},
-       {"angularDamping", Offset(body.angularDamping, T),
-        "Value that reduces an object's rotational velocity over time."},
+       {"mass", Offset(body.mass, T), "Mass of the body; 0 or less makes a shape's body kinematic."},
+       {"friction", Offset(body.friction, T), "Friction while sliding."},
+       {"staticFriction", Offset(body.staticFriction, T), "Friction at rest."},
+       {"restitution", Offset(body.restitution, T), "Bounciness."},
+       {"linearDamping", Offset(body.linearDamping, T), "How fast the body's speed decays."},
+       {"angularDamping", Offset(body.angularDamping, T), "How fast the body's spin decays."},
        {"linearSleepThreshold", Offset(body.linearSleepThreshold, T),
-        "Minimum linear velocity before the shape can be put to sleep."},
+        "Speed below which the body may sleep."},
        {"angularSleepThreshold", Offset(body.angularSleepThreshold, T),
-        "Minimum rotational velocity before the shape can be put to sleep."},
-       {"waterDampingScale", Offset(body.waterDampingScale, T),
-        "Scale to apply to linear and angular dampening while underwater."},
+        "Spin below which the body may sleep."},
+       {"waterDampingScale", Offset(body.waterDampingScale, T), "Factor on both dampings while in water."},
        {"buoyancyDensity", Offset(body.buoyancyDensity, T),
-        "The density of the shape for calculating buoyant forces."},
+        "Density compared with the water's, for buoyancy; 0 or less gives none."},
    };
    for (const Row& row : rows)
       T::registerField(row.name, TypeF32, row.offset, row.docs);
@@ -108,22 +106,21 @@ void PhysicsShapeData::initPersistFields()
    typedef PhysicsShapeData T;
    beginFieldGroup("Media");
    registerField("shapeName", TypeShapeFilename, Offset(shapeName, T),
-                 "@brief Path to the .DAE or .DTS file to use for this shape.\n\n"
-                 "Compatable with Live-Asset Reloading.");
+                 "Shape file, DTS or COLLADA, whose collision meshes make the body.");
    registerField("debris", TypePhysicsDebrisDataRef, Offset(debris, T),
-                 "@brief Name of a PhysicsDebrisData to spawn when this shape is destroyed (optional).");
+                 "PhysicsDebrisData that a client spawns when the shape is destroyed (optional).");
    registerField("explosion", TypeExplosionDataRef, Offset(explosion, T),
-                 "@brief Name of an ExplosionData to spawn when this shape is destroyed (optional).");
+                 "ExplosionData that a client plays when the shape is destroyed (optional).");
    registerField("destroyedShape", TypePhysicsShapeDataRef, Offset(destroyedShape, T),
-                 "@brief Name of a PhysicsShapeData to spawn when this shape is destroyed (optional).");
+                 "PhysicsShapeData of the shape that the server puts in this one's place when it is "
+                 "destroyed (optional).");
    endFieldGroup("Media");
    beginFieldGroup("Physics");
    registerBodyFields<T>();
    endFieldGroup("Physics");
    beginFieldGroup("Networking");
    registerField("simType", TypePhysicsSimType, Offset(simType, T),
-                 "@brief Controls whether this shape is simulated on the server, client, or both physics "
-                 "simulations.\n\n");
+                 "Where the body is simulated: ClientOnly, ServerOnly or ClientServer.\n");
    endFieldGroup("Networking");
 }
 
@@ -135,18 +132,16 @@ void PhysicsDebrisData::initPersistFields()
    typedef PhysicsDebrisData T;
    beginFieldGroup("Display");
    registerField("shapeFile", TypeShapeFilename, Offset(shapeName, T),
-                 "@brief Path to the .DAE or .DTS file to use for this shape.\n\n"
-                 "Compatable with Live-Asset Reloading.");
-   registerField("castShadows", TypeBool, Offset(castShadows, T),
-                 "Determines if the shape's shadow should be cast onto the environment.\n");
+                 "Shape file, DTS or COLLADA, whose bodies become the debris pieces.");
+   registerField("castShadows", TypeBool, Offset(castShadows, T), "Draw the debris into shadow passes.\n");
    endFieldGroup("Display");
    beginFieldGroup("Physical Properties");
    registerField("lifetime", TypeF32, Offset(lifetime, T),
-                 "@brief Base time, in seconds, that debris persists after time of creation.\n\n"
-                 "@note A PhysicsDebris' lifetime multiplied by its $pref::PhysicsDebris::lifetimeScale "
-                 "must be equal to or greater than 1.0.\n\n");
+                 "Seconds the debris lasts. No debris appears when lifetime times "
+                 "$pref::PhysicsDebris::lifetimeScale is below 1.\n");
    registerField("lifetimeVariance", TypeF32, Offset(lifetimeVariance, T),
-                 "@brief Range of variation randomly applied to lifetime when debris is created.\n\n");
+                 "Random spread of lifetime, in seconds. The spread is not centred: the debris lasts from "
+                 "lifetime - 3 x lifetimeVariance up to lifetime + lifetimeVariance.\n");
    registerBodyFields<T>();
    endFieldGroup("Physical Properties");
    Parent::initPersistFields();
@@ -167,8 +162,7 @@ void PhysicsShape::initPersistFields()
    REGISTER_FIELDS_ONCE(PhysicsShape);
    beginFieldGroup("PhysicsShape");
    registerField("playAmbient", TypeBool, Offset(playAmbient, PhysicsShape),
-                 "@brief Enables or disables playing of an ambient animation upon loading the shape.\n\n"
-                 "@note The ambient animation must be named \"ambient\".");
+                 "Play the shape's sequence named \"ambient\" once it is loaded.");
    endFieldGroup("PhysicsShape");
    Parent::initPersistFields();
    unregisterField("scale");
@@ -177,33 +171,28 @@ void PhysicsShape::initPersistFields()
 void PhysicsShape::consoleInit()
 {
    Con::bindTypedVariable("$PhysicsShape::noCorrections", TypeBool, &smNoCorrections,
-                          "@brief Determines if the shape will recieve corrections from the server or will "
-                          "instead be allowed to diverge.\n\n");
+                          "Clients keep their own simulation: the server sends no state updates and clients "
+                          "take no corrections.\n");
    Con::bindTypedVariable("$PhysicsShape::noSmoothing", TypeBool, &smNoSmoothing,
-                          "@brief Determines if client-side shapes will attempt to smoothly transition to "
-                          "their new position after receiving a correction.\n\n");
+                          "Clients jump to a corrected position at once instead of easing into it.\n");
 }
 
-DefineSimMethod(PhysicsShape, isDestroyed, bool, (), , 0, 0,
-                "@brief Returns if a PhysicsShape has been destroyed or not.\n\n")
+DefineSimMethod(PhysicsShape, isDestroyed, bool, (), , 0, 0, "Returns true while the shape is destroyed.\n")
 {
    return object->isDestroyed();
 }
 
 DefineSimMethod(PhysicsShape, destroy, void, (), , 0, 0,
-                "@brief Disables rendering and physical simulation.\n\n"
-                "Calling destroy() will also spawn any explosions, debris, and/or destroyedShape defined for "
-                "it, as well as remove it from the scene graph.\n\n"
-                "Destroyed objects are only created on the server. Ghosting will later update the client.\n\n"
-                "@note This does not actually delete the PhysicsShape.")
+                "Destroys the shape: its body stops, clients stop drawing it and spawn its debris and "
+                "explosion, and the server creates its destroyedShape. The object stays; restore() brings it "
+                "back. Destroying it again does nothing.\n")
 {
    object->destroy();
 }
 
 DefineSimMethod(PhysicsShape, restore, void, (), , 0, 0,
-                "@brief Restores the shape to its state before being destroyed.\n\n"
-                "Re-enables rendering and physical simulation on the object and adds it to the client's "
-                "scene graph. Has no effect if the shape is not destroyed.\n\n")
+                "Brings a destroyed shape back: its body moves again, clients draw it again and the "
+                "destroyedShape put in its place is deleted. Does nothing when it is not destroyed.\n")
 {
    object->restore();
 }
@@ -213,8 +202,7 @@ DefineSimMethod(PhysicsShape, restore, void, (), , 0, 0,
 void PhysicsDebris::consoleInit()
 {
    Con::bindTypedVariable("$pref::PhysicsDebris::lifetimeScale", TypeF32, &smLifetimeScale,
-                          "@brief Scales how long PhysicsDebris will live before being removed.\n\n"
-                          "@note A value of 0 will disable PhysicsDebris entirely.");
+                          "Factor on the lifetime of all PhysicsDebris; 0 turns debris off.");
 }
 
 // --- PhysicsForce ----------------------------------------------------------------------------------
@@ -223,28 +211,26 @@ IMPLEMENT_CONOBJECT(PhysicsForce);
 OBJECT_POINTER_CONSOLE_TYPE(PhysicsForce)
 SIM_REF_TYPE(PhysicsForce);
 DefineSimCreateExport(PhysicsForce);
-ConsoleDocClass(PhysicsForce, "@brief Helper object for gameplay physical forces.\n\n"
-                              "%PhysicsForces can be created and \"attached\" to other @link PhysicsBody "
-                              "PhysicsBodies@endlink to attract them to the position of the PhysicsForce.");
+ConsoleDocClass(PhysicsForce, "@brief A scene object that holds one dynamic physics body and pulls it to its "
+                              "own position every tick; mounted on another object, it follows it.");
 
-DefineSimMethod(PhysicsForce, attach, void, (Point3F start, Point3F direction, F32 maxDist), , 5, 5,
-                "@brief Attempts to associate the PhysicsForce with a PhysicsBody.\n\n"
-                "Performs a physics ray cast of the provided length and direction. The %PhysicsForce "
-                "will attach itself to the first dynamic PhysicsBody the ray collides with. On every tick "
-                "process the %PhysicsForce will then move the attached body to its own position.\n\n")
+DefineSimMethod(
+    PhysicsForce, attach, void, (Point3F start, Point3F direction, F32 maxDist), , 5, 5,
+    "Casts a ray from start along direction, maxDist times its length, and holds the first dynamic body it "
+    "hits, letting go of any body held before. isAttached() tells whether one was found.\n")
 {
    object->attach(start, direction, maxDist);
 }
 
 DefineSimMethod(PhysicsForce, detach, void, (Point3F force), (Point3F(0.0f, 0.0f, 0.0f)), 2, 3,
-                "@brief Disassociates the PhysicsForce from any attached PhysicsBody.\n\n"
-                "@param force Optional force to apply to the attached PhysicsBody before detaching.\n\n")
+                "Lets go of the held body.\n@param force push given to the body as it is let go, in "
+                "proportion to its mass (optional).\n")
 {
    object->detach(force);
 }
 
 DefineSimMethod(PhysicsForce, isAttached, bool, (), , 0, 0,
-                "@brief Returns true if the PhysicsForce is currently attached to an object.\n\n")
+                "Returns true while the force holds a body that still exists.\n")
 {
    return object->isAttached();
 }

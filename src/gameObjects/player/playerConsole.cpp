@@ -24,8 +24,10 @@ SIM_REF_TYPE(PlayerData);
 SIM_REF_TYPE(Player);
 DefineSimCreateExport(PlayerData);
 DefineSimCreateExport(Player);
-ConsoleDocClass(PlayerData, "Defines properties for a Player object.");
-ConsoleDocClass(Player, "A client-controllable player character.");
+ConsoleDocClass(PlayerData, "Datablock of a Player: movement for each pose, falling, collision boxes, hit "
+                            "regions, footstep, splash and impact effects, and first-person arm shapes.");
+ConsoleDocClass(Player, "A biped character that a client or an AI drives with moves: it walks, sprints, "
+                        "crouches, goes prone, swims, jumps and mounts.");
 
 OBJECT_POINTER_CONSOLE_TYPE(PlayerData)
 OBJECT_POINTER_CONSOLE_TYPE(Player)
@@ -70,17 +72,17 @@ static EnumConsoleType<S32> sPlayerPose(&TypePlayerPose, "TypePlayerPose", engin
 
 // Prototypes keep their spacing: they are part of the documented callbacks.
 // clang-format off
-DefineSimCallbackSlot(PlayerData, onPoseChange, PlayerPoseHost, ( Player* obj, const char* oldPose, const char* newPose ), "Called when the player changes poses.");
-DefineSimCallbackSlot(PlayerData, onStartSwim, PlayerObjectHost, ( Player* obj ), "Called when the player starts swimming.");
-DefineSimCallbackSlot(PlayerData, onStopSwim, PlayerObjectHost, ( Player* obj ), "Called when the player stops swimming.");
-DefineSimCallbackSlot(PlayerData, onStartSprintMotion, PlayerObjectHost, ( Player* obj ), "Called when the player starts moving while in a Sprint pose.");
-DefineSimCallbackSlot(PlayerData, onStopSprintMotion, PlayerObjectHost, ( Player* obj ), "Called when the player stops moving while in a Sprint pose.");
-DefineSimCallbackSlot(PlayerData, doDismount, PlayerObjectHost, ( Player* obj ), "Called when attempting to dismount the player from a vehicle.");
-DefineSimCallbackSlot(PlayerData, onEnterLiquid, PlayerEnterLiquidHost, ( Player* obj, F32 coverage, const char* type ), "Called when the player enters a liquid.");
-DefineSimCallbackSlot(PlayerData, onLeaveLiquid, PlayerLeaveLiquidHost, ( Player* obj, const char* type ), "Called when the player leaves a liquid.");
-DefineSimCallbackSlot(PlayerData, animationDone, PlayerObjectHost, ( Player* obj ), "Called on the server when a scripted animation completes.");
-DefineSimCallbackSlot(PlayerData, onEnterMissionArea, PlayerObjectHost, ( Player* obj ), "Called when the player enters the mission area.");
-DefineSimCallbackSlot(PlayerData, onLeaveMissionArea, PlayerObjectHost, ( Player* obj ), "Called when the player leaves the mission area.");
+DefineSimCallbackSlot(PlayerData, onPoseChange, PlayerPoseHost, ( Player* obj, const char* oldPose, const char* newPose ), "Raised on the server when the player's pose changes, with the old and new pose names.");
+DefineSimCallbackSlot(PlayerData, onStartSwim, PlayerObjectHost, ( Player* obj ), "Raised on the server when the player starts swimming.");
+DefineSimCallbackSlot(PlayerData, onStopSwim, PlayerObjectHost, ( Player* obj ), "Raised on the server when the player stops swimming.");
+DefineSimCallbackSlot(PlayerData, onStartSprintMotion, PlayerObjectHost, ( Player* obj ), "Raised when the player starts moving in the Sprint pose.");
+DefineSimCallbackSlot(PlayerData, onStopSprintMotion, PlayerObjectHost, ( Player* obj ), "Raised when the player stops moving in the Sprint pose.");
+DefineSimCallbackSlot(PlayerData, doDismount, PlayerObjectHost, ( Player* obj ), "Raised when the player asks to leave the object it is mounted on.");
+DefineSimCallbackSlot(PlayerData, onEnterLiquid, PlayerEnterLiquidHost, ( Player* obj, F32 coverage, const char* type ), "Raised when the player enters water, with the coverage and the liquid type.");
+DefineSimCallbackSlot(PlayerData, onLeaveLiquid, PlayerLeaveLiquidHost, ( Player* obj, const char* type ), "Raised when the player leaves water, with the liquid type.");
+DefineSimCallbackSlot(PlayerData, animationDone, PlayerObjectHost, ( Player* obj ), "Raised on the server when an action sequence set by script has finished.");
+DefineSimCallbackSlot(PlayerData, onEnterMissionArea, PlayerObjectHost, ( Player* obj ), "Raised when the player enters the mission area.");
+DefineSimCallbackSlot(PlayerData, onLeaveMissionArea, PlayerObjectHost, ( Player* obj ), "Raised when the player leaves the mission area.");
 // clang-format on
 
 // --- the datablock's callbacks -----------------------------------------------------------------
@@ -178,196 +180,191 @@ void PlayerData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(PlayerData);
    registerField("pickupRadius", TypeF32, Offset(pickupRadius, PlayerData),
-                 "Radius around the player to collide with Items in the scene (on server).");
+                 "Radius within which the server lets the player pick up items; kept between the box's "
+                 "larger side and twice it.");
    registerField("maxTimeScale", TypeF32, Offset(maxTimeScale, PlayerData),
-                 "Maximum time scale for action animations.");
+                 "Highest playback speed of a movement sequence matched to the ground speed.");
 
    beginFieldGroup("Camera");
    registerField("renderFirstPerson", TypeBool, Offset(renderFirstPerson, PlayerData),
-                 "Flag controlling whether to render the player shape in first person view.");
+                 "Draw the player's own shape in first-person view.");
    registerField("minLookAngle", TypeF32, Offset(minLookAngle, PlayerData),
-                 "Lowest angle (in radians) the player can look.");
-   registerField("maxLookAngle", TypeF32, Offset(maxLookAngle, PlayerData),
-                 "Highest angle (in radians) the player can look.");
-   registerField(
-       "maxFreelookAngle", TypeF32, Offset(maxFreelookAngle, PlayerData),
-       "Defines the maximum left and right angles (in radians) the player can look in freelook mode.");
+                 "Lowest pitch, in radians; 0 looks straight ahead.");
+   registerField("maxLookAngle", TypeF32, Offset(maxLookAngle, PlayerData), "Highest pitch, in radians.");
+   registerField("maxFreelookAngle", TypeF32, Offset(maxFreelookAngle, PlayerData),
+                 "Largest yaw to either side in freelook, in radians.");
    endFieldGroup("Camera");
 
    beginFieldGroup("Movement");
    registerField("maxStepHeight", TypeF32, Offset(maxStepHeight, PlayerData),
-                 "Maximum height the player can step up.");
+                 "Highest step the player climbs without jumping.");
    registerField("runForce", TypeF32, Offset(runForce, PlayerData),
-                 "Force used to accelerate the player when running.");
+                 "Force that accelerates the player when running.");
    registerField("runEnergyDrain", TypeF32, Offset(runEnergyDrain, PlayerData),
-                 "Energy value drained each tick that the player is moving.");
-   registerField("minRunEnergy", TypeF32, Offset(minRunEnergy, PlayerData),
-                 "Minimum energy level required to run or swim.");
+                 "Energy used each tick the player moves.");
+   registerField("minRunEnergy", TypeF32, Offset(minRunEnergy, PlayerData), "Energy needed to run or swim.");
    registerField("maxForwardSpeed", TypeF32, Offset(maxForwardSpeed, PlayerData),
-                 "Maximum forward speed when running.");
+                 "Top forward running speed.");
    registerField("maxBackwardSpeed", TypeF32, Offset(maxBackwardSpeed, PlayerData),
-                 "Maximum backward speed when running.");
-   registerField("maxSideSpeed", TypeF32, Offset(maxSideSpeed, PlayerData),
-                 "Maximum sideways speed when running.");
+                 "Top backward running speed.");
+   registerField("maxSideSpeed", TypeF32, Offset(maxSideSpeed, PlayerData), "Top sideways running speed.");
    registerField("runSurfaceAngle", TypeF32, Offset(runSurfaceAngle, PlayerData),
-                 "Maximum angle from vertical (in degrees) the player can run up.");
+                 "Steepest slope the player can run on, in degrees from vertical.");
    registerField("minImpactSpeed", TypeF32, Offset(minImpactSpeed, PlayerData),
-                 "Minimum impact speed to apply falling damage.");
+                 "Least speed of a landing from a fall that counts as a hard impact.");
    registerField("minLateralImpactSpeed", TypeF32, Offset(minLateralImpactSpeed, PlayerData),
-                 "Minimum impact speed to apply non-falling damage.");
-   registerField("horizMaxSpeed", TypeF32, Offset(horizMaxSpeed, PlayerData), "Maximum horizontal speed.");
+                 "Least speed of an impact in any other direction that counts as a hard impact.");
+   registerField("horizMaxSpeed", TypeF32, Offset(horizMaxSpeed, PlayerData),
+                 "Horizontal speed limit, applied above horizResistSpeed.");
    registerField("horizResistSpeed", TypeF32, Offset(horizResistSpeed, PlayerData),
-                 "Horizontal speed at which resistance will take place.");
+                 "Horizontal speed from which the player is slowed.");
    registerField("horizResistFactor", TypeF32, Offset(horizResistFactor, PlayerData),
-                 "Factor of resistance once horizResistSpeed has been reached.");
-   registerField("upMaxSpeed", TypeF32, Offset(upMaxSpeed, PlayerData), "Maximum upwards speed.");
+                 "How strongly the player is slowed above horizResistSpeed.");
+   registerField("upMaxSpeed", TypeF32, Offset(upMaxSpeed, PlayerData),
+                 "Upward speed limit, applied above upResistSpeed.");
    registerField("upResistSpeed", TypeF32, Offset(upResistSpeed, PlayerData),
-                 "Upwards speed at which resistance will take place.");
+                 "Upward speed from which the player is slowed.");
    registerField("upResistFactor", TypeF32, Offset(upResistFactor, PlayerData),
-                 "Factor of resistance once upResistSpeed has been reached.");
+                 "How strongly the player is slowed above upResistSpeed.");
    endFieldGroup("Movement");
 
    beginFieldGroup("Movement: Jumping");
-   registerField("jumpForce", TypeF32, Offset(jumpForce, PlayerData),
-                 "Force used to accelerate the player when a jump is initiated.");
+   registerField("jumpForce", TypeF32, Offset(jumpForce, PlayerData), "Impulse of a jump.");
    registerField("jumpEnergyDrain", TypeF32, Offset(jumpEnergyDrain, PlayerData),
-                 "Energy level drained each time the player jumps.");
+                 "Energy used by each jump.");
    registerField("minJumpEnergy", TypeF32, Offset(minJumpEnergy, PlayerData),
-                 "Minimum energy level required to jump.");
-   registerField("minJumpSpeed", TypeF32, Offset(minJumpSpeed, PlayerData), "Minimum speed needed to jump.");
+                 "Energy needed to jump; raised to jumpEnergyDrain when lower.");
+   registerField("minJumpSpeed", TypeF32, Offset(minJumpSpeed, PlayerData),
+                 "Upward speed above which the jump impulse is reduced.");
    registerField("maxJumpSpeed", TypeF32, Offset(maxJumpSpeed, PlayerData),
-                 "Maximum vertical speed before the player can no longer jump.");
+                 "Upward speed above which the player cannot jump.");
    registerField("jumpSurfaceAngle", TypeF32, Offset(jumpSurfaceAngle, PlayerData),
-                 "Angle from vertical (in degrees) where the player can jump.");
-   registerField("jumpDelay", TypeS32, Offset(jumpDelay, PlayerData),
-                 "Delay time in number of ticks ticks between jumps.");
+                 "Steepest surface the player can jump from, in degrees from vertical.");
+   registerField("jumpDelay", TypeS32, Offset(jumpDelay, PlayerData), "Ticks between jumps, 0 to 127.");
    registerField("airControl", TypeF32, Offset(airControl, PlayerData),
-                 "Amount of movement control the player has when in the air.");
+                 "Share of the movement control the player keeps in the air.");
    registerField("jumpTowardsNormal", TypeBool, Offset(jumpTowardsNormal, PlayerData),
-                 "Controls the direction of the jump impulse.");
+                 "Jump along the ground's normal rather than straight up.");
    endFieldGroup("Movement: Jumping");
 
    beginFieldGroup("Movement: Sprinting");
    registerField("sprintForce", TypeF32, Offset(sprintForce, PlayerData),
-                 "Force used to accelerate the player when sprinting.");
+                 "Force that accelerates the player when sprinting.");
    registerField("sprintEnergyDrain", TypeF32, Offset(sprintEnergyDrain, PlayerData),
-                 "Energy value drained each tick that the player is sprinting.");
-   registerField("minSprintEnergy", TypeF32, Offset(minSprintEnergy, PlayerData),
-                 "Minimum energy level required to sprint.");
+                 "Energy used each tick the player sprints.");
+   registerField("minSprintEnergy", TypeF32, Offset(minSprintEnergy, PlayerData), "Energy needed to sprint.");
    registerField("maxSprintForwardSpeed", TypeF32, Offset(maxSprintForwardSpeed, PlayerData),
-                 "Maximum forward speed when sprinting.");
+                 "Top forward sprinting speed.");
    registerField("maxSprintBackwardSpeed", TypeF32, Offset(maxSprintBackwardSpeed, PlayerData),
-                 "Maximum backward speed when sprinting.");
+                 "Top backward sprinting speed.");
    registerField("maxSprintSideSpeed", TypeF32, Offset(maxSprintSideSpeed, PlayerData),
-                 "Maximum sideways speed when sprinting.");
+                 "Top sideways sprinting speed.");
    registerField("sprintStrafeScale", TypeF32, Offset(sprintStrafeScale, PlayerData),
-                 "Amount to scale strafing motion vector while sprinting.");
+                 "Scale of sideways motion while sprinting.");
    registerField("sprintYawScale", TypeF32, Offset(sprintYawScale, PlayerData),
-                 "Amount to scale yaw motion while sprinting.");
+                 "Scale of turning while sprinting.");
    registerField("sprintPitchScale", TypeF32, Offset(sprintPitchScale, PlayerData),
-                 "Amount to scale pitch motion while sprinting.");
+                 "Scale of looking up and down while sprinting.");
    registerField("sprintCanJump", TypeBool, Offset(sprintCanJump, PlayerData),
-                 "Can the player jump while sprinting.");
+                 "The player may jump while sprinting.");
    endFieldGroup("Movement: Sprinting");
 
    beginFieldGroup("Movement: Swimming");
    registerField("swimForce", TypeF32, Offset(swimForce, PlayerData),
-                 "Force used to accelerate the player when swimming.");
+                 "Force that accelerates the player when swimming.");
    registerField("maxUnderwaterForwardSpeed", TypeF32, Offset(maxUnderwaterForwardSpeed, PlayerData),
-                 "Maximum forward speed when underwater.");
+                 "Top forward swimming speed.");
    registerField("maxUnderwaterBackwardSpeed", TypeF32, Offset(maxUnderwaterBackwardSpeed, PlayerData),
-                 "Maximum backward speed when underwater.");
+                 "Top backward swimming speed.");
    registerField("maxUnderwaterSideSpeed", TypeF32, Offset(maxUnderwaterSideSpeed, PlayerData),
-                 "Maximum sideways speed when underwater.");
+                 "Top sideways swimming speed.");
    endFieldGroup("Movement: Swimming");
 
    beginFieldGroup("Movement: Crouching");
    registerField("crouchForce", TypeF32, Offset(crouchForce, PlayerData),
-                 "Force used to accelerate the player when crouching.");
+                 "Force that accelerates the player when crouching.");
    registerField("maxCrouchForwardSpeed", TypeF32, Offset(maxCrouchForwardSpeed, PlayerData),
-                 "Maximum forward speed when crouching.");
+                 "Top forward speed when crouching.");
    registerField("maxCrouchBackwardSpeed", TypeF32, Offset(maxCrouchBackwardSpeed, PlayerData),
-                 "Maximum backward speed when crouching.");
+                 "Top backward speed when crouching.");
    registerField("maxCrouchSideSpeed", TypeF32, Offset(maxCrouchSideSpeed, PlayerData),
-                 "Maximum sideways speed when crouching.");
+                 "Top sideways speed when crouching.");
    endFieldGroup("Movement: Crouching");
 
    beginFieldGroup("Movement: Prone");
    registerField("proneForce", TypeF32, Offset(proneForce, PlayerData),
-                 "Force used to accelerate the player when prone (laying down).");
+                 "Force that accelerates the player when lying prone.");
    registerField("maxProneForwardSpeed", TypeF32, Offset(maxProneForwardSpeed, PlayerData),
-                 "Maximum forward speed when prone (laying down).");
+                 "Top forward speed when prone.");
    registerField("maxProneBackwardSpeed", TypeF32, Offset(maxProneBackwardSpeed, PlayerData),
-                 "Maximum backward speed when prone (laying down).");
+                 "Top backward speed when prone.");
    registerField("maxProneSideSpeed", TypeF32, Offset(maxProneSideSpeed, PlayerData),
-                 "Maximum sideways speed when prone (laying down).");
+                 "Top sideways speed when prone.");
    endFieldGroup("Movement: Prone");
 
    beginFieldGroup("Movement: Jetting");
-   registerField("jetJumpForce", TypeF32, Offset(jetJumpForce, PlayerData),
-                 "Force used to accelerate the player when a jet jump is initiated.");
+   registerField("jetJumpForce", TypeF32, Offset(jetJumpForce, PlayerData), "Impulse of a jet jump.");
    registerField("jetJumpEnergyDrain", TypeF32, Offset(jetJumpEnergyDrain, PlayerData),
-                 "Energy level drained each time the player jet jumps.");
+                 "Energy used by each jet jump.");
    registerField("jetMinJumpEnergy", TypeF32, Offset(jetMinJumpEnergy, PlayerData),
-                 "Minimum energy level required to jet jump.");
+                 "Energy needed to jet jump; raised to jetJumpEnergyDrain when lower.");
    registerField("jetMinJumpSpeed", TypeF32, Offset(jetMinJumpSpeed, PlayerData),
-                 "Minimum speed needed to jet jump.");
+                 "Upward speed above which the jet jump impulse is reduced.");
    registerField("jetMaxJumpSpeed", TypeF32, Offset(jetMaxJumpSpeed, PlayerData),
-                 "Maximum vertical speed before the player can no longer jet jump.");
+                 "Upward speed above which the player cannot jet jump.");
    registerField("jetJumpSurfaceAngle", TypeF32, Offset(jetJumpSurfaceAngle, PlayerData),
-                 "Angle from vertical (in degrees) where the player can jet jump.");
+                 "Steepest surface the player can jet jump from, in degrees from vertical.");
    endFieldGroup("Movement: Jetting");
 
    beginFieldGroup("Falling");
    registerField("fallingSpeedThreshold", TypeF32, Offset(fallingSpeedThreshold, PlayerData),
-                 "Downward speed at which we consider the player falling.");
+                 "Downward speed, a negative number, from which the player counts as falling.");
    registerField("recoverDelay", TypeS32, Offset(recoverDelay, PlayerData),
-                 "Number of ticks for the player to recover from falling.");
+                 "Ticks the player spends recovering after a hard landing, 0 to 127.");
    registerField("recoverRunForceScale", TypeF32, Offset(recoverRunForceScale, PlayerData),
-                 "Scale factor applied to runForce while in the recover state.");
+                 "Factor on runForce while the player recovers.");
    registerField("landSequenceTime", TypeF32, Offset(landSequenceTime, PlayerData),
-                 "Time of land sequence play back when using new recover system.");
+                 "When above 0, seconds the land sequence plays in place of the tick-counted recovery.");
    registerField("transitionToLand", TypeBool, Offset(transitionToLand, PlayerData),
-                 "When going from a fall to a land, should we transition between the two.");
+                 "Blend from the fall sequence into the land sequence; needs landSequenceTime.");
    endFieldGroup("Falling");
 
    beginFieldGroup("Collision");
    registerField("boundingBox", TypePoint3F, Offset(boxSize, PlayerData),
-                 "Size of the bounding box used by the player for collision.");
+                 "Collision box when standing, as \"width depth height\".");
    registerField("crouchBoundingBox", TypePoint3F, Offset(crouchBoxSize, PlayerData),
-                 "Collision bounding box used when the player is crouching.");
+                 "Collision box when crouching.");
    registerField("proneBoundingBox", TypePoint3F, Offset(proneBoxSize, PlayerData),
-                 "Collision bounding box used when the player is prone (laying down).");
+                 "Collision box when prone.");
    registerField("swimBoundingBox", TypePoint3F, Offset(swimBoxSize, PlayerData),
-                 "Collision bounding box used when the player is swimming.");
+                 "Collision box when swimming.");
    registerField("boxHeadPercentage", TypeF32, Offset(boxHeadPercentage, PlayerData),
-                 "Percentage of the player's bounding box height that represents the head.");
+                 "Share of the box height above which a hit counts as a head hit.");
    registerField("boxTorsoPercentage", TypeF32, Offset(boxTorsoPercentage, PlayerData),
-                 "Percentage of the player's bounding box height that represents the torso.");
+                 "Share of the box height above which a hit counts as a torso hit.");
    registerField("boxHeadLeftPercentage", TypeF32, Offset(boxHeadLeftPercentage, PlayerData),
-                 "Percentage of the player's bounding box width that represents the left side of the head.");
+                 "Bound of the left column of the head's hit regions, as a share of the box.");
    registerField("boxHeadRightPercentage", TypeF32, Offset(boxHeadRightPercentage, PlayerData),
-                 "Percentage of the player's bounding box width that represents the right side of the head.");
+                 "Bound of the right column of the head's hit regions, as a share of the box.");
    registerField("boxHeadBackPercentage", TypeF32, Offset(boxHeadBackPercentage, PlayerData),
-                 "Percentage of the player's bounding box depth that represents the back side of the head.");
+                 "Bound of the back row of the head's hit regions, as a share of the box.");
    registerField("boxHeadFrontPercentage", TypeF32, Offset(boxHeadFrontPercentage, PlayerData),
-                 "Percentage of the player's bounding box depth that represents the front side of the head.");
+                 "Bound of the front row of the head's hit regions, as a share of the box.");
    endFieldGroup("Collision");
 
    beginFieldGroup("Interaction: Footsteps");
    registerField("footPuffEmitter", TypeParticleEmitterData, Offset(footPuffEmitter, PlayerData),
-                 "Particle emitter used to generate footpuffs (particles created as the player walks along "
-                 "the ground).");
+                 "Emitter of the puffs of dust at each footstep.");
    registerField("footPuffNumParts", TypeS32, Offset(footPuffNumParts, PlayerData),
-                 "Number of footpuff particles to generate each step.");
+                 "Particles in each foot puff.");
    registerField("footPuffRadius", TypeF32, Offset(footPuffRadius, PlayerData),
-                 "Particle creation radius for footpuff particles.");
+                 "Radius in which the foot puff's particles are placed.");
    registerField("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, PlayerData),
-                 "Emitter used to generate dust particles.");
+                 "Sent to clients, but nothing emits from it yet.");
    registerField("decalData", TypeDecalData, Offset(decalData, PlayerData),
-                 "Decal to place on the ground for player footsteps.");
+                 "Footprint decal placed at each footstep.");
    registerField("decalOffset", TypeF32, Offset(decalOffset, PlayerData),
-                 "Distance from the center of the model to the right foot.");
+                 "Distance from the centre to the right foot; the left foot mirrors it.");
    endFieldGroup("Interaction: Footsteps");
 
    beginFieldGroup("Interaction: Sounds");
@@ -383,64 +380,61 @@ void PlayerData::initPersistFields()
 
    beginFieldGroup("Interaction: Splashes");
    registerField("splash", TypeSplashData, Offset(splash, PlayerData),
-                 "SplashData datablock used to create splashes when the player moves through water.");
+                 "Splash made when the player enters water.");
    registerField("splashVelocity", TypeF32, Offset(splashVelocity, PlayerData),
-                 "Minimum velocity when moving through water to generate splashes.");
+                 "Least speed through water that makes splashes.");
    registerField("splashAngle", TypeF32, Offset(splashAngle, PlayerData),
-                 "Maximum angle (in degrees) from pure vertical movement in water to generate splashes.");
+                 "Largest angle from vertical motion, in degrees, that makes splashes.");
    registerField("splashFreqMod", TypeF32, Offset(splashFreqMod, PlayerData),
-                 "Multipled by speed to determine the number of splash particles to generate.");
+                 "Multiplied by the speed to give the number of splash particles.");
    registerField("splashVelEpsilon", TypeF32, Offset(splashVelEpsilon, PlayerData),
-                 "Minimum speed to generate splash particles.");
+                 "Least speed that makes splash particles.");
    registerField("bubbleEmitTime", TypeF32, Offset(bubbleEmitTime, PlayerData),
-                 "Time in seconds to generate bubble particles after entering the water.");
+                 "Seconds of bubbles after the player enters water.");
    registerFieldElements("splashEmitter", TypeParticleEmitterData, Offset(splashEmitterList, PlayerData),
-                         SplashEmitterCount, "Particle emitters used to generate splash particles.");
+                         SplashEmitterCount, "Emitters of the splash particles.");
    registerField("footstepSplashHeight", TypeF32, Offset(footstepSplashHeight, PlayerData),
-                 "Water coverage level to choose between FootShallowSound and FootWadingSound.");
+                 "Water coverage below which FootShallowSound plays, and from which FootWadingSound plays.");
    registerField("mediumSplashSoundVelocity", TypeF32, Offset(mediumSplashSoundVelocity, PlayerData),
-                 "Minimum velocity when entering the water for choosing between the impactWaterEasy and "
-                 "impactWaterMedium sounds to play.");
+                 "Speed of entering water from which impactWaterMedium plays instead of impactWaterEasy.");
    registerField("hardSplashSoundVelocity", TypeF32, Offset(hardSplashSoundVelocity, PlayerData),
-                 "Minimum velocity when entering the water for choosing between the impactWaterMedium and "
-                 "impactWaterHard sound to play.");
+                 "Speed of entering water from which impactWaterHard plays instead of impactWaterMedium.");
    registerField("exitSplashSoundVelocity", TypeF32, Offset(exitSplashSoundVelocity, PlayerData),
-                 "Minimum velocity when leaving the water for the exitingWater sound to play.");
+                 "Speed of leaving water from which exitingWater plays.");
    endFieldGroup("Interaction: Splashes");
 
    beginFieldGroup("Interaction: Ground Impact");
    registerField("groundImpactMinSpeed", TypeF32, Offset(groundImpactMinSpeed, PlayerData),
-                 "Minimum falling impact speed to apply damage and initiate the camera shaking effect.");
+                 "Speed of a landing from a fall that shakes the camera.");
    registerField("groundImpactShakeFreq", TypePoint3F, Offset(groundImpactShakeFreq, PlayerData),
-                 "Frequency of the camera shake effect after falling.");
+                 "Frequency of that camera shake, per axis.");
    registerField("groundImpactShakeAmp", TypePoint3F, Offset(groundImpactShakeAmp, PlayerData),
-                 "Amplitude of the camera shake effect after falling.");
+                 "Amplitude of that camera shake, per axis.");
    registerField("groundImpactShakeDuration", TypeF32, Offset(groundImpactShakeDuration, PlayerData),
-                 "Duration (in seconds) of the camera shake effect after falling.");
+                 "Length of that camera shake, in seconds.");
    registerField("groundImpactShakeFalloff", TypeF32, Offset(groundImpactShakeFalloff, PlayerData),
-                 "Falloff factor of the camera shake effect after falling.");
+                 "How fast that camera shake dies away over its length.");
    endFieldGroup("Interaction: Ground Impact");
 
    beginFieldGroup("Physics");
    registerField("physicsPlayerType", TypeString, Offset(physicsPlayerType, PlayerData),
-                 "Specifies the type of physics used by the player.");
+                 "Name of a physics player type; stored and sent to clients, read by nothing else.");
    endFieldGroup("Physics");
 
    beginFieldGroup("First Person Arms");
    registerField("imageAnimPrefixFP", TypeCaseString, Offset(imageAnimPrefixFP, PlayerData),
-                 "Optional prefix to all mounted image animation sequences in first person.");
+                 "Prefix of the sequence names that mounted images play in first person.");
    beginFieldArray("Mounted Images", ArmSlots);
    registerFieldElements("shapeNameFP", TypeShapeFilename, Offset(shapeNameFP, PlayerData), ArmSlots,
-                         "File name of this player's shape that will be used in conjunction with the "
-                         "corresponding mounted image.");
+                         "Arm shape drawn in first person with the image mounted in the same slot.");
    endFieldArray("Mounted Images");
    endFieldGroup("First Person Arms");
 
    beginFieldGroup("Third Person");
    registerField("imageAnimPrefix", TypeCaseString, Offset(imageAnimPrefix, PlayerData),
-                 "Optional prefix to all mounted image animation sequences in third person.");
+                 "Prefix of the sequence names that mounted images play in third person.");
    registerField("allowImageStateAnimation", TypeBool, Offset(allowImageStateAnimation, PlayerData),
-                 "Allow mounted images to request a sequence be played on the Player.");
+                 "Let mounted images ask the player to play a sequence.");
    endFieldGroup("Third Person");
 
    Parent::initPersistFields();
@@ -454,42 +448,31 @@ void Player::initPersistFields()
 
 void Player::consoleInit()
 {
-   Con::bindTypedVariable("$player::renderMyPlayer", TypeBool, &sRenderMyPlayer,
-                          "@brief Determines if the player is rendered or not.\n");
+   Con::bindTypedVariable("$player::renderMyPlayer", TypeBool, &sRenderMyPlayer, "Draw Player objects.");
    Con::bindTypedVariable("$player::renderMyItems", TypeBool, &sRenderMyItems,
-                          "@brief Determines if mounted shapes are rendered or not.\n");
+                          "Draw the shapes mounted on players.");
    Con::bindTypedVariable("$player::renderCollision", TypeBool, &sRenderCollision,
-                          "@brief Determines if the player's collision mesh should be rendered.\n");
+                          "Draw each player's collision box.");
    Con::bindTypedVariable("$player::minWarpTicks", TypeF32, &sMinWarpTicks,
-                          "@brief Fraction of tick at which instant warp occures on the client.\n");
-   Con::bindTypedVariable(
-       "$player::maxWarpTicks", TypeS32, &sMaxWarpTicks,
-       "@brief When a warp needs to occur due to the client being too far off from the "
-       "server, this is the maximum number of ticks we'll allow the client to warp to catch "
-       "up.\n");
+                          "Fraction of a tick below which a client makes no catch-up warp.");
+   Con::bindTypedVariable("$player::maxWarpTicks", TypeS32, &sMaxWarpTicks,
+                          "Most ticks a client's catch-up warp to the server's position may take.");
    Con::bindTypedVariable("$player::maxPredictionTicks", TypeS32, &sMaxPredictionTicks,
-                          "@brief Maximum number of ticks to predict on the client from the last known move "
-                          "obtained from the server.\n");
+                          "Ticks a client predicts ahead of the last move it received.");
    Con::bindTypedVariable("$player::maxImpulseVelocity", TypeF32, &sMaxImpulseVelocity,
-                          "@brief The maximum velocity allowed due to a single impulse.\n");
-   Con::bindTypedVariable("$player::jumpTrigger", TypeS32, &sJumpTrigger,
-                          "@brief The move trigger index used for player jumping.\n");
-   Con::bindTypedVariable("$player::crouchTrigger", TypeS32, &sCrouchTrigger,
-                          "@brief The move trigger index used for player crouching.\n");
-   Con::bindTypedVariable("$player::proneTrigger", TypeS32, &sProneTrigger,
-                          "@brief The move trigger index used for player prone pose.\n");
-   Con::bindTypedVariable("$player::sprintTrigger", TypeS32, &sSprintTrigger,
-                          "@brief The move trigger index used for player sprinting.\n");
+                          "Largest change of velocity one impulse may give.");
+   Con::bindTypedVariable("$player::jumpTrigger", TypeS32, &sJumpTrigger, "Move trigger that jumps.");
+   Con::bindTypedVariable("$player::crouchTrigger", TypeS32, &sCrouchTrigger, "Move trigger that crouches.");
+   Con::bindTypedVariable("$player::proneTrigger", TypeS32, &sProneTrigger, "Move trigger that goes prone.");
+   Con::bindTypedVariable("$player::sprintTrigger", TypeS32, &sSprintTrigger, "Move trigger that sprints.");
    Con::bindTypedVariable("$player::imageTrigger0", TypeS32, &sImageTrigger0,
-                          "@brief The move trigger index used to trigger mounted image 0.\n");
-   Con::bindTypedVariable(
-       "$player::imageTrigger1", TypeS32, &sImageTrigger1,
-       "@brief The move trigger index used to trigger mounted image 1 or alternate fire on "
-       "mounted image 0.\n");
+                          "Move trigger that fires the image in slot 0.");
+   Con::bindTypedVariable("$player::imageTrigger1", TypeS32, &sImageTrigger1,
+                          "Move trigger that fires the image in slot 1, or the alternate fire of slot 0.");
    Con::bindTypedVariable("$player::jumpJetTrigger", TypeS32, &sJumpJetTrigger,
-                          "@brief The move trigger index used for player jump jetting.\n");
+                          "Move trigger that jet jumps.");
    Con::bindTypedVariable("$player::vehicleDismountTrigger", TypeS32, &sVehicleDismountTrigger,
-                          "@brief The move trigger index used to dismount player.\n");
+                          "Move trigger that dismounts.");
 }
 
 // --- queries -------------------------------------------------------------------------------------
@@ -556,69 +539,74 @@ S32 Player::getNumDeathAnimations() const
 
 // --- methods ---------------------------------------------------------------------------------------
 
-DefineSimMethod(Player, allowAllPoses, void, (), , 0, 0, "@brief Allow all poses a chance to occur.\n")
+DefineSimMethod(Player, allowAllPoses, void, (), , 0, 0,
+                "Allows jumping, jet jumping, sprinting, crouching, going prone and swimming.\n")
 {
    object->jumpingAllowed = object->jetJumpingAllowed = object->sprintingAllowed = true;
    object->crouchingAllowed = object->proneAllowed = object->swimmingAllowed = true;
 }
 
 DefineSimMethod(Player, allowCrouching, void, (bool state), , 3, 3,
-                "@brief Set if the Player is allowed to crouch.\n")
+                "Allows crouching when state is true and forbids it when false.\n")
 {
    object->crouchingAllowed = state;
 }
 
 DefineSimMethod(Player, allowJetJumping, void, (bool state), , 3, 3,
-                "@brief Set if the Player is allowed to jet jump.\n")
+                "Allows jet jumping when state is true and forbids it when false.\n")
 {
    object->jetJumpingAllowed = state;
 }
 
 DefineSimMethod(Player, allowJumping, void, (bool state), , 3, 3,
-                "@brief Set if the Player is allowed to jump.\n")
+                "Allows jumping when state is true and forbids it when false.\n")
 {
    object->jumpingAllowed = state;
 }
 
 DefineSimMethod(Player, allowProne, void, (bool state), , 3, 3,
-                "@brief Set if the Player is allowed to go prone.\n")
+                "Allows going prone when state is true and forbids it when false.\n")
 {
    object->proneAllowed = state;
 }
 
 DefineSimMethod(Player, allowSprinting, void, (bool state), , 3, 3,
-                "@brief Set if the Player is allowed to sprint.\n")
+                "Allows sprinting when state is true and forbids it when false.\n")
 {
    object->sprintingAllowed = state;
 }
 
 DefineSimMethod(Player, allowSwimming, void, (bool state), , 3, 3,
-                "@brief Set if the Player is allowed to swim.\n")
+                "Allows swimming when state is true and forbids it when false.\n")
 {
    object->swimmingAllowed = state;
 }
 
 DefineSimMethod(Player, checkDismountPoint, bool, (Point3F oldPos, Point3F pos), , 4, 4,
-                "@brief Check if it is safe to dismount at this position.\n")
+                "Tells whether the player can leave its mount at pos: nothing lies between oldPos and pos, "
+                "and the player's box fits at pos.\n@param oldPos where the player is now.\n@param pos where "
+                "it would go.\n@return true when it fits.\n")
 {
    return object->checkDismountPoint(oldPos, pos);
 }
 
 DefineSimMethod(Player, clearControlObject, void, (), , 0, 0,
-                "@brief Clears the player's current control object.\n")
+                "Stops the player controlling another object; its moves drive itself again.\n")
 {
    object->assignControlObject(nullptr);
 }
 
 DefineSimMethod(Player, getControlObject, S32, (), , 0, 0,
-                "@brief Get the current object we are controlling.\n")
+                "Returns the id of the object this player controls, or 0 when none.\n")
 {
    GameBase* control = object->controlObject();
    return control ? S32(control->getId()) : 0;
 }
 
 DefineSimMethod(Player, getDamageLocation, const char*, (Point3F pos), , 3, 3,
-                "@brief Get the named damage location and modifier for a given world position.\n")
+                "Names the part of the player nearest a world position, for damage.\n@param pos world "
+                "position of the hit.\n@return \"location modifier\": the location is legs, torso or head; "
+                "the modifier is a front/back and left/right corner, or a cell of the head.\n")
 {
    const char* location = "";
    const char* modifier = "";
@@ -629,38 +617,43 @@ DefineSimMethod(Player, getDamageLocation, const char*, (Point3F pos), , 3, 3,
 }
 
 DefineSimMethod(Player, getNumDeathAnimations, S32, (), , 0, 0,
-                "@brief Get the number of death animations available to this player.\n")
+                "Returns how many death sequences the player's shape has.\n")
 {
    return object->getNumDeathAnimations();
 }
 
 DefineSimMethod(Player, getPose, const char*, (), , 0, 0,
-                "@brief Get the name of the player's current pose.\n")
+                "Returns the player's pose: Stand, Sprint, Crouch, Prone or Swim.\n")
 {
    return object->poseName();
 }
 
-DefineSimMethod(Player, getState, const char*, (), , 0, 0,
-                "@brief Get the name of the player's current state.\n")
+DefineSimMethod(Player, getState, const char*, (), , 0, 0, "Returns Dead, Mounted, Recover or Move.\n")
 {
    return object->getState();
 }
 
-DefineSimMethod(Player, setActionThread, bool, (const char* name, bool hold, bool fsp), (false, true), 3, 5,
-                "@brief Set the main action sequence to play for this player.\n")
+DefineSimMethod(
+    Player, setActionThread, bool, (const char* name, bool hold, bool fsp), (false, true), 3, 5,
+    "Plays a named action sequence on the player.\n@param name sequence name.\n@param hold stay on the last "
+    "frame when the sequence ends.\n@param fsp let the sequence move the spine in first-person view too, and "
+    "play it on the server.\n@return true when the player's shape has the sequence.\n")
 {
    return object->setActionThreadByName(name, hold, true, fsp);
 }
 
-DefineSimMethod(Player, setArmThread, bool, (const char* name), , 3, 3,
-                "@brief Set the sequence that controls the player's arms (dynamically adjusted to match "
-                "look direction).\n")
+DefineSimMethod(
+    Player, setArmThread, bool, (const char* name), , 3, 3,
+    "Sets the sequence that poses the arms; it follows the player's pitch.\n@param name sequence "
+    "name.\n@return true when the arm sequence changed; false when the shape lacks it or already plays it.\n")
 {
    return object->setArmThreadByName(name);
 }
 
 DefineSimMethod(Player, setControlObject, bool, (ShapeBase * obj), , 3, 3,
-                "@brief Set the object to be controlled by this player\n")
+                "Makes the player's moves drive another object.\n@param obj the object to control.\n@return "
+                "true when it now controls obj; false when obj is not found (control is then cleared) or "
+                "when it would make a control loop.\n")
 {
    if (!obj)
    {
