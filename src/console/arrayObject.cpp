@@ -17,21 +17,15 @@ SIM_REF_TYPE(ArrayObject);
 DefineSimCreateExport(ArrayObject);
 
 ConsoleDocClass(ArrayObject,
-                "@brief Data structure for storing indexed sequences of key/value pairs.\n\n"
-                "This is a powerful array class providing PHP style arrays in KorvexScript.\n\n"
-                "The following features are supported:\n"
-                "- array pointers: this allows you to move forwards or backwards through the array as "
-                "if it was a list, including jumping to the start or end.\n"
-                "- sorting: the array can be sorted in either alphabetic or numeric mode, on the key or "
-                "the value, and in ascending or descending order.\n"
-                "- add/remove elements: elements can be pushed/popped from the start or end of the "
-                "array, or can be inserted/erased from anywhere in the middle.\n"
-                "- removal of duplicates: remove duplicate keys or duplicate values.\n"
-                "- searching: search the array and return the index of a particular key or value.\n"
-                "- counting: count the number of instances of a particular value or key in the array, "
-                "as well as the total number of elements.\n"
-                "- advanced features: array append, array crop and array duplicate.\n\n"
-                "Array element keys and values can be strings or numbers.\n\n"
+                "@brief A KorvexScript array of key/value pairs, kept in order.\n\n"
+                "Keys and values are strings or numbers, and a key may appear more than once. The array "
+                "pointer is a current index that moveFirst(), moveLast(), moveNext() and movePrev() step "
+                "through, and that getIndexFromKey() and getIndexFromValue() search from.\n\n"
+                "Elements are pushed and popped at either end, inserted or erased at any index, counted "
+                "by key or value, and searched for. uniqueKey() and uniqueValue() drop repeats; append(), "
+                "crop() and duplicate() work with a second array. The sort methods order the elements "
+                "alphabetically, numerically or through a script function, by key or by value, either "
+                "way round.\n\n"
                 "@ingroup Scripting");
 
 namespace
@@ -398,168 +392,166 @@ void ArrayObject::sort(bool byKey, SortKind kind, bool ascendingFlag, const char
 
 // clang-format off
 DefineSimMethod(ArrayObject, add, void, ( const char* key, const char* value ), ( "" ), 3, 4,
-                "Adds a new element to the end of an array (same as push_back()).\n"
-                "@param key Key for the new element\n@param value Value for the new element\n")
+                "Appends an element at the end, as push_back() does.\n\n"
+                "@param key The key\n@param value The value; \"\" when left out")
 {
    object->push_back(key, value);
 }
 
 DefineSimMethod(ArrayObject, push_back, void, ( const char* key, const char* value ), ( "" ), 3, 4,
-                "Adds a new element to the end of an array.\n"
-                "@param key Key for the new element\n@param value Value for the new element\n")
+                "Appends an element at the end.\n\n"
+                "@param key The key\n@param value The value; \"\" when left out")
 {
    object->push_back(key, value);
 }
 
 DefineSimMethod(ArrayObject, push_front, void, ( const char* key, const char* value ), ( "" ), 3, 4,
-                "Adds a new element to the front of an array.\n"
-                "@param key Key for the new element\n@param value Value for the new element\n")
+                "Inserts an element at index 0.\n\n"
+                "@param key The key\n@param value The value; \"\" when left out")
 {
    object->push_front(key, value);
 }
 
 DefineSimMethod(ArrayObject, insert, void, ( const char* key, const char* value, S32 index ), , 5, 5,
-                "Adds a new element to a specified position in the array.\n"
-                "- index = 0 will insert an element at the start of the array (same as push_front())\n"
-                "- index = %array.count() will insert an element at the end of the array (same as "
-                "push_back())\n\n"
-                "@param key Key for the new element\n@param value Value for the new element\n"
-                "@param index 0-based index at which to insert the new element")
+                "Inserts an element before the element at the given index.\n\n"
+                "@param key The key\n@param value The value\n"
+                "@param index Where the element goes: 0 is the front and count() the end; an index "
+                "outside that range is brought into it")
 {
    object->insert(key, value, index);
 }
 
 DefineSimMethod(ArrayObject, erase, void, ( S32 index ), , 3, 3,
-                "Removes an element at a specific position from the array.\n"
-                "@param index 0-based index of the element to remove\n")
+                "Removes the element at the given index.\n\n"
+                "@param index The element's index; outside 0 to count() - 1 nothing is removed")
 {
    object->erase(index);
 }
 
-DefineSimMethod(ArrayObject, pop_back, void, (), , 0, 0, "Removes the last element from the array\n")
+DefineSimMethod(ArrayObject, pop_back, void, (), , 0, 0, "Removes the last element, if there is one.")
 {
    object->pop_back();
 }
 
-DefineSimMethod(ArrayObject, pop_front, void, (), , 0, 0, "Removes the first element from the array\n")
+DefineSimMethod(ArrayObject, pop_front, void, (), , 0, 0, "Removes the first element, if there is one.")
 {
    object->pop_front();
 }
 
-DefineSimMethod(ArrayObject, empty, void, (), , 0, 0, "Emptys all elements from an array\n")
+DefineSimMethod(ArrayObject, empty, void, (), , 0, 0,
+                "Removes every element and puts the array pointer back to 0.")
 {
    object->empty();
 }
 
-DefineSimMethod(ArrayObject, count, S32, (), , 0, 0, "Get the number of elements in the array.")
+DefineSimMethod(ArrayObject, count, S32, (), , 0, 0, "@return The number of elements")
 {
    return object->count();
 }
 
 DefineSimMethod(ArrayObject, countKey, S32, ( const char* key ), , 3, 3,
-                "Get the number of times a particular key is found in the array.\n"
-                "@param key Key value to count\n")
+                "Counts the elements with the given key.\n\n"
+                "@param key The key to look for\n@return How many elements have it")
 {
    return object->countKey(key);
 }
 
 DefineSimMethod(ArrayObject, countValue, S32, ( const char* value ), , 3, 3,
-                "Get the number of times a particular value is found in the array.\n"
-                "@param value Array element value to count\n")
+                "Counts the elements with the given value.\n\n"
+                "@param value The value to look for\n@return How many elements have it")
 {
    return object->countValue(value);
 }
 
 DefineSimMethod(ArrayObject, getKey, const char*, ( S32 index ), , 3, 3,
-                "Get the key of the array element at the submitted index.\n"
-                "@param index 0-based index of the array element to get\n"
-                "@return The key associated with the array element at the specified index, or \"\" if "
-                "the index is out of range\n")
+                "@param index The element's index\n"
+                "@return The element's key; \"\" when the index is outside 0 to count() - 1")
 {
    return Con::stringObjectToReturnBuffer(object->getKey(index));
 }
 
 DefineSimMethod(ArrayObject, getValue, const char*, ( S32 index ), , 3, 3,
-                "Get the value of the array element at the submitted index.\n"
-                "@param index 0-based index of the array element to get\n"
-                "@return The value of the array element at the specified index, or \"\" if the index "
-                "is out of range\n")
+                "@param index The element's index\n"
+                "@return The element's value; \"\" when the index is outside 0 to count() - 1")
 {
    return Con::stringObjectToReturnBuffer(object->getValue(index));
 }
 
 DefineSimMethod(ArrayObject, setKey, void, ( const char* key, S32 index ), , 4, 4,
-                "Set the key at the given index.\n"
-                "@param key New key value\n@param index 0-based index of the array element to update\n")
+                "Replaces the key of an element.\n\n"
+                "@param key The new key\n"
+                "@param index The element's index; outside 0 to count() - 1 nothing changes")
 {
    object->setKey(key, index);
 }
 
 DefineSimMethod(ArrayObject, setValue, void, ( const char* value, S32 index ), , 4, 4,
-                "Set the value at the given index.\n"
-                "@param value New array element value\n"
-                "@param index 0-based index of the array element to update\n")
+                "Replaces the value of an element.\n\n"
+                "@param value The new value\n"
+                "@param index The element's index; outside 0 to count() - 1 nothing changes")
 {
    object->setValue(value, index);
 }
 
 DefineSimMethod(ArrayObject, getIndexFromKey, S32, ( const char* key ), , 3, 3,
-                "Search the array from the current position for the key\n"
-                "@param key Array key to search for\n"
-                "@return Index of the first element found, or -1 if none\n")
+                "Finds an element by key, looking from the array pointer to the end and then from the "
+                "start. The array pointer does not move.\n\n"
+                "@param key The key to find\n@return The index of the element found, or -1")
 {
    return object->getIndexFromKey(key);
 }
 
 DefineSimMethod(ArrayObject, getIndexFromValue, S32, ( const char* value ), , 3, 3,
-                "Search the array from the current position for the element\n"
-                "@param value Array value to search for\n"
-                "@return Index of the first element found, or -1 if none\n")
+                "Finds an element by value, looking from the array pointer to the end and then from the "
+                "start. The array pointer does not move.\n\n"
+                "@param value The value to find\n@return The index of the element found, or -1")
 {
    return object->getIndexFromValue(value);
 }
 
 DefineSimMethod(ArrayObject, getCurrent, S32, (), , 0, 0,
-                "Gets the current pointer index.\n@return Current pointer index\n")
+                "@return The array pointer")
 {
    return object->getCurrent();
 }
 
 DefineSimMethod(ArrayObject, setCurrent, void, ( S32 index ), , 3, 3,
-                "Sets the current pointer index.\n@param index New 0-based pointer index\n")
+                "Moves the array pointer.\n\n"
+                "@param index The new index; outside 0 to count() - 1 it is refused with an error")
 {
    object->setCurrent(index);
 }
 
 DefineSimMethod(ArrayObject, moveFirst, S32, (), , 0, 0,
-                "Moves array pointer to start of array\n\n@return Returns the new array pointer")
+                "Moves the array pointer to the first element.\n\n@return 0")
 {
    return object->moveFirst();
 }
 
 DefineSimMethod(ArrayObject, moveLast, S32, (), , 0, 0,
-                "Moves array pointer to end of array\n\n@return Returns the new array pointer")
+                "Moves the array pointer to the last element.\n\n"
+                "@return The new array pointer; 0 when the array is empty")
 {
    return object->moveLast();
 }
 
 DefineSimMethod(ArrayObject, moveNext, S32, (), , 0, 0,
-                "Moves array pointer to next position\n\n"
-                "@return Returns the new array pointer, or -1 if already at the end")
+                "Moves the array pointer one element on.\n\n"
+                "@return The new array pointer, or -1 when it was already at the last element")
 {
    return object->moveNext();
 }
 
 DefineSimMethod(ArrayObject, movePrev, S32, (), , 0, 0,
-                "Moves array pointer to prev position\n\n"
-                "@return Returns the new array pointer, or -1 if already at the start")
+                "Moves the array pointer one element back.\n\n"
+                "@return The new array pointer, or -1 when it was already at the first element")
 {
    return object->movePrev();
 }
 
 DefineSimMethod(ArrayObject, append, bool, ( ArrayObject* target ), , 3, 3,
-                "Appends the target array to the array object.\n@param target ArrayObject to append to "
-                "the end of this array\n")
+                "Appends copies of another array's elements, in their order.\n\n"
+                "@param target The other ArrayObject\n@return False when target names no ArrayObject")
 {
    if (!target)
       return false;
@@ -568,8 +560,9 @@ DefineSimMethod(ArrayObject, append, bool, ( ArrayObject* target ), , 3, 3,
 }
 
 DefineSimMethod(ArrayObject, crop, bool, ( ArrayObject* target ), , 3, 3,
-                "Removes elements with matching keys from array.\n"
-                "@param target ArrayObject containing keys to remove from this array\n")
+                "Removes every element whose key is also a key of another array.\n\n"
+                "@param target The ArrayObject holding the keys\n"
+                "@return False when target names no ArrayObject")
 {
    if (!target)
       return false;
@@ -578,8 +571,8 @@ DefineSimMethod(ArrayObject, crop, bool, ( ArrayObject* target ), , 3, 3,
 }
 
 DefineSimMethod(ArrayObject, duplicate, bool, ( ArrayObject* target ), , 3, 3,
-                "Alters array into an exact duplicate of the target array.\n"
-                "@param target ArrayObject to duplicate\n")
+                "Replaces the elements by copies of another array's, and takes its array pointer.\n\n"
+                "@param target The ArrayObject to copy\n@return False when target names no ArrayObject")
 {
    if (!target)
       return false;
@@ -588,121 +581,127 @@ DefineSimMethod(ArrayObject, duplicate, bool, ( ArrayObject* target ), , 3, 3,
 }
 
 DefineSimMethod(ArrayObject, uniqueKey, void, (), , 0, 0,
-                "Removes any elements that have duplicated keys (leaving the first instance)")
+                "Removes each element whose key an earlier element already has.")
 {
    object->uniqueKey();
 }
 
 DefineSimMethod(ArrayObject, uniqueValue, void, (), , 0, 0,
-                "Removes any elements that have duplicated values (leaving the first instance)")
+                "Removes each element whose value an earlier element already has.")
 {
    object->uniqueValue();
 }
 
-DefineSimMethod(ArrayObject, echo, void, (), , 0, 0, "Echos the array contents to the console")
+DefineSimMethod(ArrayObject, echo, void, (), , 0, 0,
+                "Prints the index, key and value of each element to the console.")
 {
    object->echo();
 }
 
 DefineSimMethod(ArrayObject, sort, void, ( bool descending ), ( false ), 2, 3,
-                "Alpha sorts the array by value\n\n@param descending [optional] True for descending sort, "
-                "false for ascending sort (default)\n")
+                "Sorts the elements by value in natural text order.\n\n"
+                "@param descending False (the default) puts Z before A; true puts A first")
 {
    object->sort(false, ArrayObject::SortAlphabetic, !descending);
 }
 
-DefineSimMethod(ArrayObject, sorta, void, (), , 0, 0, "Alpha sorts the array by value in ascending order")
+DefineSimMethod(ArrayObject, sorta, void, (), , 0, 0,
+                "Sorts the elements by value in natural text order, Z before A.")
 {
    object->sort(false, ArrayObject::SortAlphabetic, true);
 }
 
-DefineSimMethod(ArrayObject, sortd, void, (), , 0, 0, "Alpha sorts the array by value in descending order")
+DefineSimMethod(ArrayObject, sortd, void, (), , 0, 0,
+                "Sorts the elements by value in natural text order, A before Z.")
 {
    object->sort(false, ArrayObject::SortAlphabetic, false);
 }
 
 DefineSimMethod(ArrayObject, sortk, void, ( bool descending ), ( false ), 2, 3,
-                "Alpha sorts the array by key\n\n@param descending [optional] True for descending sort, "
-                "false for ascending sort (default)\n")
+                "Sorts the elements by key in natural text order.\n\n"
+                "@param descending False (the default) puts Z before A; true puts A first")
 {
    object->sort(true, ArrayObject::SortAlphabetic, !descending);
 }
 
-DefineSimMethod(ArrayObject, sortka, void, (), , 0, 0, "Alpha sorts the array by key in ascending order")
+DefineSimMethod(ArrayObject, sortka, void, (), , 0, 0,
+                "Sorts the elements by key in natural text order, Z before A.")
 {
    object->sort(true, ArrayObject::SortAlphabetic, true);
 }
 
-DefineSimMethod(ArrayObject, sortkd, void, (), , 0, 0, "Alpha sorts the array by key in descending order")
+DefineSimMethod(ArrayObject, sortkd, void, (), , 0, 0,
+                "Sorts the elements by key in natural text order, A before Z.")
 {
    object->sort(true, ArrayObject::SortAlphabetic, false);
 }
 
 DefineSimMethod(ArrayObject, sortn, void, ( bool descending ), ( false ), 2, 3,
-                "Numerically sorts the array by value\n\n@param descending [optional] True for descending "
-                "sort, false for ascending sort (default)\n")
+                "Sorts the elements by value as numbers.\n\n"
+                "@param descending True for the largest first; false (the default) for the smallest first")
 {
    object->sort(false, ArrayObject::SortNumeric, !descending);
 }
 
 DefineSimMethod(ArrayObject, sortna, void, (), , 0, 0,
-                "Numerically sorts the array by value in ascending order")
+                "Sorts the elements by value as numbers, smallest first.")
 {
    object->sort(false, ArrayObject::SortNumeric, true);
 }
 
 DefineSimMethod(ArrayObject, sortnd, void, (), , 0, 0,
-                "Numerically sorts the array by value in descending order")
+                "Sorts the elements by value as numbers, largest first.")
 {
    object->sort(false, ArrayObject::SortNumeric, false);
 }
 
 DefineSimMethod(ArrayObject, sortnk, void, ( bool descending ), ( false ), 2, 3,
-                "Numerically sorts the array by key\n\n@param descending [optional] True for descending "
-                "sort, false for ascending sort (default)\n")
+                "Sorts the elements by key as numbers.\n\n"
+                "@param descending True for the largest first; false (the default) for the smallest first")
 {
    object->sort(true, ArrayObject::SortNumeric, !descending);
 }
 
-DefineSimMethod(ArrayObject, sortnka, void, (), , 0, 0, "Numerical sorts the array by key in ascending order")
+DefineSimMethod(ArrayObject, sortnka, void, (), , 0, 0,
+                "Sorts the elements by key as numbers, smallest first.")
 {
    object->sort(true, ArrayObject::SortNumeric, true);
 }
 
 DefineSimMethod(ArrayObject, sortnkd, void, (), , 0, 0,
-                "Numerical sorts the array by key in descending order")
+                "Sorts the elements by key as numbers, largest first.")
 {
    object->sort(true, ArrayObject::SortNumeric, false);
 }
 
 DefineSimMethod(ArrayObject, sortf, void, ( const char* functionName ), , 3, 3,
-                "Sorts the array by value in ascending order using the given callback function.\n"
-                "@param functionName Name of a function that takes two arguments A and B and returns "
-                "-1 if A is less, 1 if B is less, and 0 if both are equal.\n")
+                "Sorts the elements by value, in the order the function gives.\n\n"
+                "@param functionName A global script function given two texts, a and b; a negative "
+                "result puts a first, a positive one b, and 0 leaves them equal")
 {
    object->sort(false, ArrayObject::SortFunction, true, functionName);
 }
 
 DefineSimMethod(ArrayObject, sortfd, void, ( const char* functionName ), , 3, 3,
-                "Sorts the array by value in descending order using the given callback function.\n"
-                "@param functionName Name of a function that takes two arguments A and B and returns "
-                "-1 if A is less, 1 if B is less, and 0 if both are equal.\n")
+                "Sorts the elements by value, in the reverse of the order the function gives.\n\n"
+                "@param functionName A global script function given two texts, a and b; a negative "
+                "result puts a first, a positive one b, and 0 leaves them equal")
 {
    object->sort(false, ArrayObject::SortFunction, false, functionName);
 }
 
 DefineSimMethod(ArrayObject, sortfk, void, ( const char* functionName ), , 3, 3,
-                "Sorts the array by key in ascending order using the given callback function.\n"
-                "@param functionName Name of a function that takes two arguments A and B and returns "
-                "-1 if A is less, 1 if B is less, and 0 if both are equal.\n")
+                "Sorts the elements by key, in the order the function gives.\n\n"
+                "@param functionName A global script function given two texts, a and b; a negative "
+                "result puts a first, a positive one b, and 0 leaves them equal")
 {
    object->sort(true, ArrayObject::SortFunction, true, functionName);
 }
 
 DefineSimMethod(ArrayObject, sortfkd, void, ( const char* functionName ), , 3, 3,
-                "Sorts the array by key in descending order using the given callback function.\n"
-                "@param functionName Name of a function that takes two arguments A and B and returns "
-                "-1 if A is less, 1 if B is less, and 0 if both are equal.\n")
+                "Sorts the elements by key, in the reverse of the order the function gives.\n\n"
+                "@param functionName A global script function given two texts, a and b; a negative "
+                "result puts a first, a positive one b, and 0 leaves them equal")
 {
    object->sort(true, ArrayObject::SortFunction, false, functionName);
 }

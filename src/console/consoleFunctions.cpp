@@ -446,12 +446,13 @@ U32 countBitsByChunks(U32 v)
 
 DefineEngineFunction(exec, bool, (const char* fileName, bool noCalls, bool journalScript, bool watched),
                      (false, false, false),
-                     "Execute the given script file.\n"
-                     "@param fileName Path to the file to execute.\n"
-                     "@param noCalls Deprecated.\n"
-                     "@param journalScript Deprecated.\n"
-                     "@param watched Re-execute the file whenever it changes.\n"
-                     "@return True if the script was successfully executed, false if not.")
+                     "Runs a script file, or its compiled file when that is up to date.\n"
+                     "@param fileName The script file, relative to the running script or the working path\n"
+                     "@param noCalls Run the file without making the function calls it contains\n"
+                     "@param journalScript Keep the script's text in the journal being recorded, and take "
+                     "it from the journal being played back\n"
+                     "@param watched Run the file again whenever it changes on disk\n"
+                     "@return True when something ran")
 {
    return execScript(fileName, noCalls, journalScript, watched);
 }
@@ -568,17 +569,17 @@ ConsoleFunction(isDefined, bool, 2, 3, "")
 }
 
 DefineEngineFunction(deleteVariables, void, (const char* pattern), ,
-                     "Undefine all global variables matching the given name pattern.\n"
-                     "@param pattern A global variable name pattern; it must begin with '$'.")
+                     "Removes the global variables whose names match a pattern.\n"
+                     "@param pattern A pattern with * and ?, such as \"$Pref::Net::*\"; it begins with '$'")
 {
    gEvalState.globalVars.deleteVariables(pattern);
 }
 
 DefineConsoleFunction(export, void, (const char* pattern, const char* filename, bool append), ("", false),
-                      "Write out the definitions of all global variables matching the given name pattern.\n"
-                      "@param pattern A global variable name pattern; it must begin with '$'.\n"
-                      "@param filename The file to write to; empty prints to the console.\n"
-                      "@param append Append to the file instead of replacing it.")
+                      "Writes the global variables whose names match a pattern as script assignments.\n"
+                      "@param pattern A pattern with * and ?; it begins with '$'\n"
+                      "@param filename The file, relative to the running script; \"\" prints to the console\n"
+                      "@param append Add to the end of the file instead of replacing it")
 {
    char expanded[1024];
    const char* target = filename;
@@ -588,8 +589,8 @@ DefineConsoleFunction(export, void, (const char* pattern, const char* filename, 
 }
 
 DefineEngineFunction(debugv, void, (const char* variableName), ,
-                     "Log the value of the given variable to the console.\n"
-                     "@param variableName Name of the local ('%') or global variable.")
+                     "Prints a variable's name and value to the console as an error line.\n"
+                     "@param variableName A local ('%') or global variable")
 {
    const char* value =
        variableName[0] == '%' ? Con::readLocalVariable(variableName) : Con::readVariable(variableName);
@@ -644,8 +645,8 @@ DefineConsoleFunction(setErrorsDiagnostic, bool, (bool on), , "")
 }
 
 DefineConsoleFunction(trace, void, (bool enable), (true),
-                      "Enable or disable tracing in the script code VM.\n"
-                      "@param enable New setting for script trace execution, on by default.")
+                      "Turns the printing of every script function's call and return on or off.\n"
+                      "@param enable True (the default) to print them")
 {
    gEvalState.traceOn = enable;
    Con::normalPrintf("Console trace %s", enable ? "enabled." : "disabled.");
@@ -663,7 +664,7 @@ ConsoleFunction(popInstantGroup, void, 1, 1, "")
 
 DefineEngineFunction(
     setLogMode, void, (S32 mode), ,
-    "Determines how log files are written.\n"
+    "Sets how the console log file is written.\n"
     "@param mode 0 no logging, 1 open-append-close per line, 2 kept open; add 4 to copy what was "
     "printed before.")
 {
@@ -690,11 +691,7 @@ ConsoleFunction(isCurrentScriptToolScript, bool, 1, 1, "")
    return Con::isCurrentScriptToolScript();
 }
 
-ConsoleFunction(
-    quit, void, 0, 0,
-    "Shut down the engine and exit its process.\n"
-    "This function cleanly uninitializes the engine and then exits back to the system with a process "
-    "exit status indicating a clean exit.")
+ConsoleFunction(quit, void, 0, 0, "Asks the program to end, with exit status 0.")
 {
    quitWith(0);
 }
@@ -718,9 +715,9 @@ ConsoleFunction(printToStdout, void, 2, 2,
 
 DefineConsoleFunction(
     quitWithErrorMessage, void, (const char* message), ,
-    "Display an error message box showing the given message and then shut down the engine and "
-    "exit its process.\n"
-    "@param message The message to log to the console and show in an error message box.")
+    "Prints the message as a console error, shows it in a box titled Error, then quits as quit() "
+    "does, with exit status -1.\n"
+    "@param message The text to show")
 {
    Con::errorPrintf("%s", message);
    Platform::showInfoAlert("Error", message);
@@ -728,8 +725,9 @@ DefineConsoleFunction(
 }
 
 DefineEngineFunction(gotoWebPage, void, (const char* address), ,
-                     "Open the given URL or file in the user's web browser.\n"
-                     "@param address The address to open.")
+                     "Opens an address in the user's web browser.\n"
+                     "@param address A URL; an existing file or folder of the working path, which is opened "
+                     "as a file:// address; or anything else, which is taken as a web host")
 {
    if (std::strstr(address, "://"))
    {
@@ -742,42 +740,41 @@ DefineEngineFunction(gotoWebPage, void, (const char* address), ,
       openAddress(String::formatted("http://%s", address).chars());
 }
 
-DefineEngineFunction(getWebDeployment, bool, (), , "Test whether the engine runs as a web plugin.")
+DefineEngineFunction(getWebDeployment, bool, (), , "@return False: the engine always runs as its own program")
 {
    return Platform::webDeploymentFlag();
 }
 
 DefineEngineFunction(displaySplashWindow, bool, (), ,
-                     "Display the start-up splash window; there is none in this build.\n"
-                     "@return True if the splash window could be successfully initialized.")
+                     "Would show the start-up splash window; this build has none.\n"
+                     "@return False")
 {
    return false;
 }
 
 DefineEngineFunction(setDevMode, void, (bool mode), ,
-                     "Enable or disable development mode, in which compiled script files are written.")
+                     "Turns development mode on or off; compiled script files are written only while it "
+                     "is on.")
 {
    Con::writeBoolVariable("Platform::isDevMode", mode);
 }
 
-DefineEngineFunction(isDebugBuild, bool, (), ,
-                     "Test whether the engine has been compiled with debug settings.")
+DefineEngineFunction(isDebugBuild, bool, (), , "@return False: no build is a debug build")
 {
    return false;
 }
 
-DefineEngineFunction(isShippingBuild, bool, (), ,
-                     "Test whether the engine has been compiled as a shipping build.")
+DefineEngineFunction(isShippingBuild, bool, (), , "@return False: no build is a shipping build")
 {
    return false;
 }
 
-DefineEngineFunction(isToolBuild, bool, (), , "Test whether the engine has been compiled with the tools.")
+DefineEngineFunction(isToolBuild, bool, (), , "@return True: the editors are always built in")
 {
    return true;
 }
 
-DefineEngineFunction(debug, void, (), , "Drop the engine into the native C++ debugger.")
+DefineEngineFunction(debug, void, (), , "Stops the program in an attached debugger.")
 {
    Platform::breakIntoDebugger();
 }
@@ -786,8 +783,7 @@ DefineEngineFunction(debug, void, (), , "Drop the engine into the native C++ deb
 // ------------------------------------------------------------------------------------------------------
 
 DefineEngineFunction(countBits, S32, (S32 v), ,
-                     "Count the number of bits that are set in the given 32 bit integer.\n"
-                     "@param v An integer value.")
+                     "@param v A 32-bit integer\n@return How many of its bits are 1")
 {
    const U32 word = U32(v);
    U32 byLoop = 0;
@@ -799,8 +795,7 @@ DefineEngineFunction(countBits, S32, (S32 v), ,
    return S32(byChunks);
 }
 
-DefineEngineFunctionWithLimits(generateUUID, const char*, (), , 0, 0,
-                               "Generate a new universally unique identifier (UUID).")
+DefineEngineFunctionWithLimits(generateUUID, const char*, (), , 0, 0, "@return A new time-based UUID as text")
 {
    return Con::stringObjectToReturnBuffer(Korvex::UUID::generate().toString());
 }

@@ -788,34 +788,35 @@ U32 Namespace::activePackageCount()
 // Declarations of engine functions keep their spacing: it is part of their documented prototypes.
 // clang-format off
 DefineEngineFunction(activatePackage, void, ( String packageName ), ,
-                     "@brief Activates an existing package.\n\n"
-                     "The activation occurs by updating the namespace linkage of existing functions and methods. "
-                     "If the package is already activated the function does nothing.")
+                     "@brief Turns a package on: its functions and methods override the ones of the same "
+                     "name.\n\n"
+                     "A package already on stays as it is; at most 8 can be on at once.")
 {
    Namespace::activatePackage(intern(packageName.chars()));
 }
 
 DefineEngineFunction(deactivatePackage, void, ( String packageName ), ,
-                     "@brief Deactivates a previously activated package.\n\n"
+                     "@brief Turns a package off again.\n\n"
                      "The package's functions stop overriding; packages activated after it stay active.")
 {
    Namespace::deactivatePackage(intern(packageName.chars()));
 }
 
 DefineEngineFunction(isPackage, bool, ( String identifier ), ,
-                     "@brief Returns true if the identifier is the name of a declared package.")
+                     "@brief Tells whether a script has defined a function in a package of that name.")
 {
    return Namespace::isPackage(intern(identifier.chars()));
 }
 
 DefineEngineFunctionWithLimits(getPackageList, const char*, (), , 0, 0,
-                               "@brief Returns a space delimited list of the active packages in stack order.")
+                               "@brief Lists the packages that are on, separated by spaces, the first "
+                               "turned on first.")
 {
    return Namespace::getPackageList();
 }
 
 DefineEngineFunctionWithLimits(backtrace, void, ( ), , 0, 0,
-                               "@brief Prints the scripting call stack to the console log.")
+                               "@brief Prints the chain of script calls that led here to the console.")
 {
    Con::printScriptBacktrace();
 }

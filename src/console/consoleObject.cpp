@@ -913,10 +913,10 @@ bool categoryMatches(const char* category, const char* text)
 // Declarations of engine functions keep their spacing: it is part of their documented prototypes.
 // clang-format off
 DefineEngineFunction(enumerateConsoleClasses, const char*, ( const char* baseClass ), ( "" ),
-                     "@brief Returns a list of classes that derive from the named class.\n\n"
-                     "If the named class is omitted this dumps all the classes.\n"
-                     "@param baseClass The optional base class name.\n"
-                     "@return A tab delimited list of classes.")
+                     "@brief Lists the console classes, or those descended from one class.\n\n"
+                     "@param baseClass A class name; the list holds it and the classes below it. Left out, "
+                     "every class is listed\n"
+                     "@return The class names separated by tabs; \"\" when no class has that name")
 {
    AbstractClassRep* base = nullptr;
    if (baseClass && *baseClass)
@@ -933,9 +933,10 @@ DefineEngineFunction(enumerateConsoleClasses, const char*, ( const char* baseCla
 }
 
 DefineEngineFunction(enumerateConsoleClassesByCategory, const char*, ( String category ), ,
-                     "@brief Provide a list of classes that belong to the given category.\n\n"
-                     "@param category The category name.\n"
-                     "@return A tab delimited list of classes.")
+                     "@brief Lists the console classes of one category.\n\n"
+                     "@param category The category; a class matches when its category starts with this "
+                     "text, in any letter case, followed by a space or the end\n"
+                     "@return The class names separated by tabs")
 {
    Vector<AbstractClassRep*> classes;
    for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass)
@@ -945,7 +946,9 @@ DefineEngineFunction(enumerateConsoleClassesByCategory, const char*, ( String ca
 }
 
 DefineEngineFunction(getCategoryOfClass, const char*, ( const char* className ), ,
-                     "@brief Returns the category of the given class.\n\n@param className The name of the class.")
+                     "@brief Gives the category a console class was registered with.\n\n"
+                     "@param className The class\n"
+                     "@return The category; \"\" and an error when there is no such class")
 {
    AbstractClassRep* rep = AbstractClassRep::findByName(className);
    if (rep)
@@ -955,8 +958,9 @@ DefineEngineFunction(getCategoryOfClass, const char*, ( const char* className ),
 }
 
 DefineEngineFunction(getDescriptionOfClass, const char*, ( const char* className ), ,
-                     "@brief Returns the description string for the named class.\n\n"
-                     "@param className The name of the class.")
+                     "@brief Gives the one-line description a console class was registered with.\n\n"
+                     "@param className The class\n"
+                     "@return The description; \"\" and an error when there is no such class")
 {
    AbstractClassRep* rep = AbstractClassRep::findByName(className);
    if (rep)
@@ -966,14 +970,14 @@ DefineEngineFunction(getDescriptionOfClass, const char*, ( const char* className
 }
 
 DefineEngineFunction(isClass, bool, ( const char* identifier ), ,
-                     "@brief Returns true if the passed identifier is the name of a declared class.")
+                     "@brief Tells whether a console class has the name, in any letter case.")
 {
    return AbstractClassRep::findByName(identifier) != nullptr;
 }
 
 DefineEngineFunction(isMemberOfClass, bool, ( const char* className, const char* superClassName ), ,
-                     "@brief Returns true if the class is derived from the super class.\n\n"
-                     "If either class doesn't exist this returns false.")
+                     "@brief Tells whether a console class is the other class or descends from it.\n\n"
+                     "@return False when either name is not a class")
 {
    for (AbstractClassRep* rep = AbstractClassRep::findByName(className); rep; rep = rep->parentClass)
       if (rep->isClassNamed(superClassName))
@@ -982,9 +986,9 @@ DefineEngineFunction(isMemberOfClass, bool, ( const char* className, const char*
 }
 
 DefineEngineFunction(sizeof, S32, ( const char* objectOrClass ), ,
-                     "@brief Determines the memory consumption of a class or object.\n\n"
-                     "@param objectOrClass The object or class being measured.\n"
-                     "@return Returns the total size of an object in bytes.")
+                     "@brief Gives the size in bytes of one instance of a class.\n\n"
+                     "@param objectOrClass An object, whose class is measured, or a class name\n"
+                     "@return The size; 0 and a warning when neither is found")
 {
    AbstractClassRep* rep = nullptr;
    if (ConsoleObject* object = Con::lookupObject(objectOrClass))
@@ -1000,8 +1004,8 @@ DefineEngineFunction(sizeof, S32, ( const char* objectOrClass ), ,
 }
 
 DefineEngineFunction(dumpNetStats, void, (), ,
-                     "@brief Dumps network statistics for each class to the console.\n\n"
-                     "The statistics are only gathered in builds that compile them in.")
+                     "@brief Would print each class's network statistics; this build gathers none, so it "
+                     "prints nothing.")
 {
 }
 // clang-format on

@@ -15,7 +15,7 @@
 // Declarations of engine functions keep their spacing: it is part of their documented prototypes.
 // clang-format off
 DefineEngineFunctionWithLimits(containerBoxEmpty, bool, ( U32 mask, Point3F center, F32 xRadius, F32 yRadius, F32 zRadius, bool useClientContainer ), ( -1, -1, false ), 4, 7,
-   "@brief See if any objects of the given types are present in box of given extent.\n\n@param mask Indicates the type of objects we are checking against.\n@param center Center of box.\n@param xRadius Search radius in the x-axis. See note above.\n@param yRadius Search radius in the y-axis. See note above.\n@param zRadius Search radius in the z-axis. See note above.\n@param useClientContainer Optionally indicates the search should be within the client container.\n@return true if the box is empty, false if any object is found.\n@ingroup Game")
+   "@brief Tells whether a box holds no surface of the objects of the given types.\n\n@param mask The object types to test, as a type mask\n@param center The centre of the box\n@param xRadius Half the box's size along x\n@param yRadius Half its size along y; negative or left out, xRadius\n@param zRadius Half its size along z; negative or left out, xRadius\n@param useClientContainer Ignored: client and server objects share one container\n@return True when no such object has a polygon in the box\n@ingroup Game")
 {
    const F32 yExtent = yRadius >= 0.0f ? yRadius : xRadius;
    const F32 zExtent = zRadius >= 0.0f ? zRadius : xRadius;
@@ -28,7 +28,7 @@ DefineEngineFunctionWithLimits(containerBoxEmpty, bool, ( U32 mask, Point3F cent
 }
 
 DefineEngineFunctionWithLimits(containerRayCast, const char*, ( Point3F start, Point3F end, U32 mask, SceneObject *pExempt, bool useClientContainer ), ( nullptr, false ), 4, 6,
-   "@brief Cast a ray from start to end, checking for collision against items matching mask.\n\nIf pExempt is specified, then it is temporarily excluded from collision checks (For instance, you might want to exclude the player if said player was firing a weapon.)\n@param start An XYZ vector containing the tail position of the ray.\n@param end An XYZ vector containing the head position of the ray\n@param mask A bitmask corresponding to the type of objects to check for\n@param pExempt An optional ID for a single object that ignored for this raycast\n@param useClientContainer Optionally indicates the search should be within the client container.\n@returns A string containing either null, if nothing was struck, or these fields:\n<ul><li>The ID of the object that was struck.</li><li>The x, y, z position that it was struck.</li><li>The x, y, z of the normal of the face that was struck.</li><li>The distance between the start point and the position we hit.</li></ul>\n@ingroup Game")
+   "@brief Casts a ray through the world and gives the first object of the given types that it hits.\n\n@param start Where the ray starts\n@param end Where it ends\n@param mask The object types it can hit, as a type mask\n@param pExempt An object the ray passes through, such as the one firing it\n@param useClientContainer Ignored: client and server objects share one container\n@return \"0\" when nothing is hit; otherwise the object's id, the hit point (x y z), the surface normal there (x y z) and the distance from start, separated by spaces\n@ingroup Game")
 {
    if (pExempt)
       pExempt->suspendCollision();
@@ -45,31 +45,31 @@ DefineEngineFunctionWithLimits(containerRayCast, const char*, ( Point3F start, P
 }
 
 DefineEngineFunctionWithLimits(containerSearchCurrDist, F32, ( bool useClientContainer ), ( false ), 1, 2,
-   "@brief Get distance of the center of the current item in the containter search.\n\n@param useClientContainer Optionally indicates the search should be within the client container.\n@return distance from the center of the current object to the center of the search\n@ingroup Game")
+   "@brief Gives how far the object containerSearchNext() gave last is from the search centre.\n\n@param useClientContainer Ignored: client and server objects share one container\n@return The distance from the centre of its world box; 0 before the first object, after the last or when it has been deleted\n@ingroup Game")
 {
    return SceneContainer::global().searchCurrDist();
 }
 
 DefineEngineFunctionWithLimits(containerSearchCurrRadiusDist, F32, ( bool useClientContainer ), ( false ), 1, 2,
-   "@brief Get the distance of the closest point of the current item in the container search.\n\n@param useClientContainer Optionally indicates the search should be within the client container.\n@return distance from the closest point of the current object to the center of the search\n@ingroup Game")
+   "@brief As containerSearchCurrDist(), less the smallest size of the object's world box.\n\n@param useClientContainer Ignored: client and server objects share one container\n@return That distance, never below 0\n@ingroup Game")
 {
    return SceneContainer::global().searchCurrRadiusDist();
 }
 
 DefineEngineFunctionWithLimits(containerSearchNext, SceneObject*, ( bool useClientContainer ), ( false ), 1, 2,
-   "@brief Get next item from a search started with initContainerRadiusSearch() or initContainerTypeSearch().\n\n@param useClientContainer Optionally indicates the search should be within the client container.\n@return the next object found in the search, or null if no more\n@ingroup Game")
+   "@brief Steps through the objects found by initContainerRadiusSearch() or initContainerTypeSearch(), nearest first.\n\n@param useClientContainer Ignored: client and server objects share one container\n@return The next object still there, or \"\" when there are no more\n@ingroup Game")
 {
    return SceneContainer::global().searchNext();
 }
 
 DefineEngineFunctionWithLimits(initContainerRadiusSearch, void, ( Point3F pos, F32 radius, U32 mask, bool useClientContainer ), ( false ), 4, 5,
-   "@brief Start a search for items at the given position and within the given radius, filtering by mask.\n\n@param pos Center position for the search\n@param radius Search radius\n@param mask Bitmask of object types to include in the search\n@param useClientContainer Optionally indicates the search should be within the client container.\n@ingroup Game")
+   "@brief Starts a search for the objects of the given types near a point.\n\nStep through them with containerSearchNext(). Objects with global bounds are always found.\n\n@param pos The centre of the search\n@param radius How far from it an object's world box may be\n@param mask The object types to find, as a type mask\n@param useClientContainer Ignored: client and server objects share one container\n@ingroup Game")
 {
    SceneContainer::global().initRadiusSearch(pos, radius, mask);
 }
 
 DefineEngineFunctionWithLimits(initContainerTypeSearch, void, ( U32 mask, bool useClientContainer ), ( false ), 2, 3,
-   "@brief Start a search for all items of the types specified by the bitset mask.\n\n@param mask Bitmask of object types to include in the search\n@param useClientContainer Optionally indicates the search should be within the client container.\n@ingroup Game")
+   "@brief Starts a search for every object of the given types, wherever it is.\n\nStep through them with containerSearchNext(); they come ordered by distance from the centre of the last radius search. Objects whose collision is suspended are left out.\n\n@param mask The object types to find, as a type mask\n@param useClientContainer Ignored: client and server objects share one container\n@ingroup Game")
 {
    SceneContainer::global().initTypeSearch(mask);
 }

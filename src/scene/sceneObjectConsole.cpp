@@ -269,82 +269,82 @@ DefineSimMethod(SceneObject, clearTeamColors, void, (), , 0, 0, "")
 }
 
 DefineSimMethod(SceneObject, getEulerRotation, Point3F, (), , 0, 0,
-   "Get Euler rotation of this object.\n@return the orientation of the object in the form of rotations around the X, Y and Z axes in degrees.\n")
+   "@return The rotation as angles about the x, y and z axes, in degrees")
 {
    const EulerAnglesF euler = object->transformRef().extractEuler();
    return Point3F(euler.x * kDegreesPerRadian, euler.y * kDegreesPerRadian, euler.z * kDegreesPerRadian);
 }
 
 DefineSimMethod(SceneObject, getForwardVector, VectorF, (), , 0, 0,
-   "Get the direction this object is facing.\n@return a vector indicating the direction this object is facing.\n@note This is the object's y axis.")
+   "@return The direction the object faces: the y axis of its transform")
 {
    return object->transformRef().getColumn(1);
 }
 
 DefineSimMethod(SceneObject, getInverseTransform, TransformF, (), , 0, 0,
-   "Get the object's inverse transform.\n@return the inverse transform of the object\n")
+   "@return The transform from world space into the object's space, as a position and an angle-axis rotation")
 {
    return transformOf(object->getWorldTransform());
 }
 
 DefineSimMethod(SceneObject, getMountNodeObject, S32, ( S32 node ), , 3, 3,
-   "@brief Get the object mounted at a particular node.\n\n@param node mount node to query\n@return ID of the first object mounted at the node, or 0 if none found\n")
+   "@param node A mount node of this object\n@return The id of an object mounted on that node, or 0")
 {
    SceneObject* child = object->mountedChildOnNode(node);
    return child ? S32(child->getId()) : 0;
 }
 
 DefineSimMethod(SceneObject, getMountedObjectCount, S32, (), , 0, 0,
-   "@brief Get the number of objects mounted to us.\n@return the number of mounted objects.\n")
+   "@return How many objects are mounted on this one")
 {
    return object->mountedChildCount();
 }
 
 DefineSimMethod(SceneObject, getMountedObject, S32, ( S32 slot ), , 3, 3,
-   "@brief Get the mounted object at a particular index.\n\n@param slot mounted object index (0 to getMountedObjectCount()-1)\n@return ID of the object mounted in slot, or 0 if no object.\n")
+   "@param slot An index from 0 to getMountedObjectCount() - 1\n@return The id of the object mounted there, or 0")
 {
    SceneObject* child = object->mountedChildAt(slot);
    return child ? S32(child->getId()) : 0;
 }
 
 DefineSimMethod(SceneObject, getMountedObjectNode, S32, ( S32 slot ), , 3, 3,
-   "@brief Get the mount node index of the object mounted at our given slot.\n\n@param slot mounted object index (0 to getMountedObjectCount()-1)\n@return index of the mount node used by the object mounted in this slot.\n")
+   "@param slot An index from 0 to getMountedObjectCount() - 1\n@return The mount node that object is mounted on")
 {
    return object->mountedChildNodeAt(slot);
 }
 
 DefineSimMethod(SceneObject, getObjectBox, Box3F, (), , 0, 0,
-   "Get the object's bounding box (relative to the object's origin).\n@return six fields, two Point3Fs, containing the min and max points of the objectbox.")
+   "@return The bounding box in the object's own space: the minimum corner, then the maximum (six numbers)")
 {
    return object->getObjBox();
 }
 
 DefineSimMethod(SceneObject, getObjectMount, S32, (), , 0, 0,
-   "@brief Get the object we are mounted to.\n@return the SimObjectID of the object we're mounted to, or 0 if not mounted.\n")
+   "@return The id of the object this one is mounted on, or 0")
 {
    return object->hasMount() ? S32(object->mountParent()->getId()) : 0;
 }
 
 DefineSimMethod(SceneObject, getPosition, Point3F, (), , 0, 0,
-   "Get the object's world position.\n@return the current world position of the object\n")
+   "@return The position in the world")
 {
    return object->transformRef().getColumn(3);
 }
 
 DefineSimMethod(SceneObject, getRightVector, VectorF, (), , 0, 0,
-   "Get the right vector of the object.\n@return a vector indicating the right direction of this object.\n@note This is the object's x axis.")
+   "@return The object's right-hand direction: the x axis of its transform")
 {
    return object->transformRef().getColumn(0);
 }
 
 DefineSimMethod(SceneObject, getScale, Point3F, (), , 0, 0,
-   "Get the object's scale.\n@return object scale as a Point3F (\"x y z\")\n")
+   "@return The scale along x, y and z")
 {
    return object->getScale();
 }
 
 DefineSimMethod(SceneObject, getTransform, TransformF, (), , 0, 0,
-   "Get the object's transform.\n@return the current transform of the object\n")
+   "@return The position and the angle-axis rotation in the world")
 {
    return transformOf(object->transformRef());
 }
@@ -356,37 +356,37 @@ DefineSimMethod(SceneObject, getType, S32, (), , 0, 0,
 }
 
 DefineSimMethod(SceneObject, getUpVector, VectorF, (), , 0, 0,
-   "Get the up vector of the object.\n@return a vector indicating the up direction of this object.\n@note This is the object's z axis.")
+   "@return The object's up direction: the z axis of its transform")
 {
    return object->transformRef().getColumn(2);
 }
 
 DefineSimMethod(SceneObject, getWorldBoxCenter, Point3F, (), , 0, 0,
-   "Get the center of the object's world bounding box.\n@return the center of the world bounding box for this object.")
+   "@return The centre of the world bounding box")
 {
    return object->getWorldBox().getCenter();
 }
 
 DefineSimMethod(SceneObject, getWorldBox, Box3F, (), , 0, 0,
-   "Get the object's world bounding box.\n@return six fields, two Point3Fs, containing the min and max points of the worldbox.")
+   "@return The bounding box in world space: the minimum corner, then the maximum (six numbers)")
 {
    return object->getWorldBox();
 }
 
 DefineSimMethod(SceneObject, isGlobalBounds, bool, (), , 0, 0,
-   "Check if this object has a global bounds set.\nIf global bounds are set to be true, then the object is assumed to have an infinitely large bounding box for collision and rendering purposes.\n@return true if the object has a global bounds.")
+   "@return True when the object counts as filling the whole world for searches and rendering")
 {
    return object->isGlobalBounds();
 }
 
 DefineSimMethod(SceneObject, isMounted, bool, (), , 0, 0,
-   "@brief Check if we are mounted to another object.\n@return true if mounted to another object, false if not mounted.")
+   "@return True when this object is mounted on another")
 {
    return object->hasMount();
 }
 
 DefineSimMethod(SceneObject, mountObject, bool, ( SceneObject* objB, S32 slot, TransformF txfm ), ( TransformF::Identity ), 4, 5,
-   "@brief Mount objB to this object at the desired slot with optional transform.\n\n@param objB  Object to mount onto us\n@param slot  Mount slot ID\n@param txfm (optional) mount offset transform\n@return true if successful, false if failed (objB is not valid)")
+   "Mounts another object on this one.\n\n@param objB The object to mount\n@param slot The mount node to use\n@param txfm The offset from the node; none by default\n@return False when objB is no SceneObject or the mount would make a loop")
 {
    // A mount that would close a cycle is refused, with the console error of attachMountedObject.
    return objB && object->attachMountedObject(objB, slot, txfm.getMatrix());
@@ -405,13 +405,13 @@ DefineSimMethod(SceneObject, setDontRenderNormal, void, (), , 0, 0,
 }
 
 DefineSimMethod(SceneObject, setScale, void, ( Point3F scale ), , 3, 3,
-   "Set the object's scale.\n@param scale object scale to set\n")
+   "@param scale The new scale along x, y and z")
 {
    object->setScale(scale);
 }
 
 DefineSimMethod(SceneObject, setTransform, void, ( TransformF txfm ), , 3, 3,
-   "Set the object's transform (orientation and position).\n@param txfm object transform to set\n")
+   "Moves the object.\n\n@param txfm The new position, with a rotation; a position alone keeps the current rotation")
 {
    if (txfm.hasRotation)
       object->setTransform(txfm.getMatrix());
@@ -420,13 +420,13 @@ DefineSimMethod(SceneObject, setTransform, void, ( TransformF txfm ), , 3, 3,
 }
 
 DefineSimMethod(SceneObject, unmount, void, (), , 0, 0,
-   "@brief Unmount us from the currently mounted object if any.\n")
+   "Takes this object off the object it is mounted on, if any.")
 {
    object->detachFromMount();
 }
 
 DefineSimMethod(SceneObject, unmountObject, bool, ( SceneObject* target ), , 3, 3,
-   "@brief Unmount an object from ourselves.\n\n@param target object to unmount\n@return true if successful, false if failed\n")
+   "Takes an object mounted on this one off it.\n\n@param target The mounted object\n@return False when target is no SceneObject")
 {
    if (!target)
       return false;

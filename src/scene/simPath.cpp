@@ -169,10 +169,11 @@ void Marker::initPersistFields()
    beginFieldGroup("Misc");
    registerField("seqNum", TypeS32, Offset(seqNum, Marker),
                  "Marker position in sequence of markers on this path.\n");
-   registerField("type", TypeMarkerKnotType, Offset(knotType, Marker), "Type of this marker/knot.");
+   registerField("type", TypeMarkerKnotType, Offset(knotType, Marker),
+                 "How the path passes this marker: Normal, Position Only or Kink.");
    registerField("msToNext", TypeS32, Offset(msToNext, Marker), "Milliseconds to next marker in sequence.\n");
    registerField("smoothingType", TypeMarkerSmoothingType, Offset(smoothingType, Marker),
-                 "Path smoothing at this marker/knot.");
+                 "Spline to move smoothly through this marker, Linear for no smoothing.");
    registerField("renderText", TypeString, Offset(renderText, Marker));
    registerField("renderTextColour", TypeColorF, Offset(renderTextColour, Marker));
    registerField("isSelected", TypeBool, Offset(isSelected, Marker));
@@ -383,13 +384,13 @@ void PathEdge::renderObject(ObjectRenderInst*, SceneRenderState*, MatInstance*)
 
 // clang-format off
 DefineEngineMethod(Path, getPathId, S32, (), ,
-   "@brief Returns the PathID (not the object ID) of this path.\n\n@return PathID (not the object ID) of this path.\n")
+   "@return The id the path manager knows this path by; not its object id")
 {
    return object->getPathId();
 }
 
 DefineEngineFunction(pathOnMissionLoadDone, void, (), ,
-   "@brief Load all Path information from the mission.\n\nThis function is usually called from the loadMissionStage2() server-side function after the mission file has loaded. Internally it places all Paths into the server's PathManager. From this point the Paths are ready for transmission to the clients.\n\n@ingroup Networking")
+   "@brief Hands every Path in MissionGroup, at any depth, to the server's path manager.\n\nThe server's scripts call it once the mission file has loaded; from then on the paths are sent to clients, and a marker added or removed sends its path again.\n\n@ingroup Networking")
 {
    SimGroup* mission = dynamic_cast<SimGroup*>(Sim::lookupObject("MissionGroup"));
    if (!mission)

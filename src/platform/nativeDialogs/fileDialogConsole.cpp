@@ -20,23 +20,18 @@ SIM_REF_TYPE(OpenFolderDialog);
 DefineSimCreateExport(OpenFolderDialog);
 
 ConsoleDocClass(FileDialog,
-                "@brief Base class responsible for displaying an OS file browser to find files.\n\n"
-                "This is the platform-neutral base of the native file dialogs. It is used through the "
-                "scripting interface and blocks until the user is done with the dialog. It is not meant "
-                "to be used directly: use OpenFileDialog, SaveFileDialog or OpenFolderDialog.\n\n"
+                "@brief The common base of the file and folder dialogs.\n\n"
+                "Set its fields, then call Execute(), which waits until the user closes the dialog. "
+                "Scripts make an OpenFileDialog, SaveFileDialog or OpenFolderDialog rather than this "
+                "class.\n\n"
                 "@ingroup FileSystem");
-ConsoleDocClass(OpenFileDialog,
-                "@brief Derived from FileDialog, this class is responsible for opening a file browser "
-                "with the intention of opening a file.\n\n"
-                "The dialog only locates the file; reading it is left to other objects, such as a "
-                "FileObject.\n\n@ingroup FileSystem");
-ConsoleDocClass(SaveFileDialog,
-                "@brief Derived from FileDialog, this class is responsible for opening a file browser "
-                "with the intention of saving a file.\n\n"
-                "The dialog only locates the file name; writing it is left to other objects, such as a "
-                "FileObject.\n\n@ingroup FileSystem");
-ConsoleDocClass(OpenFolderDialog, "@brief OS level dialog used for browsing folder structures.\n\n"
-                                  "An OpenFileDialog that returns directory paths only.\n\n"
+ConsoleDocClass(OpenFileDialog, "@brief A FileDialog for choosing one or more files to open.\n\n"
+                                "It only gives the names; a FileObject or the like reads the files.\n\n"
+                                "@ingroup FileSystem");
+ConsoleDocClass(SaveFileDialog, "@brief A FileDialog for choosing the name of a file to save.\n\n"
+                                "It only gives the name; a FileObject or the like writes the file.\n\n"
+                                "@ingroup FileSystem");
+ConsoleDocClass(OpenFolderDialog, "@brief An OpenFileDialog that chooses a folder instead of a file.\n\n"
                                   "@ingroup FileSystem");
 
 namespace
@@ -130,14 +125,13 @@ void OpenFolderDialog::initPersistFields()
 }
 
 DefineSimMethod(FileDialog, Execute, bool, (), , 2, 2,
-                "@brief Launches the OS file browser\n\n"
-                "After an Execute() call, the chosen file name and path is available in one of two "
-                "areas. If only a single file selection is permitted, the results will be stored in the "
-                "@a fileName attribute. If multiple file selection is permitted, the results will be "
-                "stored in the @a files array. The total number of files in the array will be stored in "
-                "the @a fileCount attribute.\n\n"
-                "@return True if the file was selected was successfully found (opened) or declared "
-                "(saved).")
+                "@brief Shows the dialog and waits until the user closes it.\n\n"
+                "The choice goes to the fileName field; when an OpenFileDialog has MultipleFiles set, the "
+                "chosen files go to files[0], files[1], ... instead and their number to fileCount. The "
+                "working directory is the same afterwards. The object's onFileDialogFinish() callback "
+                "is then called with the result.\n\n"
+                "@return True when the user chose something; false when the dialog was cancelled or the "
+                "choice was refused, with a warning saying why")
 {
    return object->Execute();
 }
