@@ -32,8 +32,11 @@ DefineSimCreateExport(GuiBitmapButtonTextCtrl);
 SIM_REF_TYPE(GuiBitmapButtonTextCtrl);
 
 ConsoleDocClass(GuiBitmapButtonCtrl,
-                "@brief A button that renders its various states (mouse over, pushed, etc.) from separate "
-                "bitmaps.\n\n@ingroup GuiButtons");
+                "@brief A push button drawn from image files: from the base name in bitmap it loads "
+                "<name>_n, _h, _d and _i for the normal, highlighted, depressed and inactive states, and "
+                "with useModifiers a further set per modifier (<name>_ctrl, _alt, _shift, each with the "
+                "same state suffixes).\n\n"
+                "@ingroup GuiButtons");
 ConsoleDocClass(GuiBitmapButtonTextCtrl,
                 "@brief An extension of GuiBitmapButtonCtrl that also renders a text label on the button.\n\n"
                 "@ingroup GuiButtons");
@@ -87,17 +90,17 @@ EnumConsoleType<S32> sBitmapMode(&TypeGuiBitmapMode, "TypeGuiBitmapMode", engine
 // clang-format off
 typedef void (*GuiBitmapButtonCallbackHost)(GuiBitmapButtonCtrl* control);
 DefineSimCallbackSlot(GuiBitmapButtonCtrl, onDefaultClick, GuiBitmapButtonCallbackHost, (),
-   "Called when per-modifier functionality is enabled and the user clicks on the button without any modifier "
-   "pressed.\n@ref guibitmapbutton_modifiers");
+   "Called when the button is clicked with no modifier key held. Raised after the button's "
+   "action, only while useModifiers is set.");
 DefineSimCallbackSlot(GuiBitmapButtonCtrl, onCtrlClick, GuiBitmapButtonCallbackHost, (),
-   "Called when per-modifier functionality is enabled and the user clicks on the button with the CTRL key "
-   "pressed.\n@ref guibitmapbutton_modifiers");
+   "Called when the button is clicked with Ctrl held. Raised after the button's action, "
+   "only while useModifiers is set.");
 DefineSimCallbackSlot(GuiBitmapButtonCtrl, onAltClick, GuiBitmapButtonCallbackHost, (),
-   "Called when per-modifier functionality is enabled and the user clicks on the button with the ALT key "
-   "pressed.\n@ref guibitmapbutton_modifiers");
+   "Called when the button is clicked with Alt held. Raised after the button's action, only "
+   "while useModifiers is set.");
 DefineSimCallbackSlot(GuiBitmapButtonCtrl, onShiftClick, GuiBitmapButtonCallbackHost, (),
-   "Called when per-modifier functionality is enabled and the user clicks on the button with the SHIFT key "
-   "pressed.\n@ref guibitmapbutton_modifiers");
+   "Called when the button is clicked with Shift held. Raised after the button's action, "
+   "only while useModifiers is set.");
 // clang-format on
 
 namespace
@@ -140,30 +143,26 @@ void GuiBitmapButtonCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiBitmapButtonCtrl);
    beginFieldGroup("Bitmap");
-   registerFieldWithAccessors("bitmap", TypeStringFilename, Offset(mBitmapName, GuiBitmapButtonCtrl),
-                              setBitmapField, defaultFieldGetFn,
-                              "Texture file to display on this button.\n"
-                              "If useStates is false, this will be the file that renders on the control.  "
-                              "Otherwise, this will specify the default texture name to which the various "
-                              "state and modifier suffixes are appended to find the per-state and "
-                              "per-modifier (if enabled) textures.");
+   registerFieldWithAccessors(
+       "bitmap", TypeStringFilename, Offset(mBitmapName, GuiBitmapButtonCtrl), setBitmapField,
+       defaultFieldGetFn,
+       "Base name of the button's image files; the state and modifier suffixes are added to it. "
+       "A state whose file is missing uses a neighbouring state's image. When nothing loads, "
+       "the stand-in core/art/unavailable is shown, and without that the button draws as a "
+       "plain GuiButtonCtrl.");
    registerField("bitmapMode", TypeGuiBitmapMode, Offset(mBitmapMode, GuiBitmapButtonCtrl),
-                 "Behavior for fitting the bitmap to the control extents.\n"
-                 "If set to 'Stretched', the bitmap will be stretched both verticall and horizontally to "
-                 "fit inside the control's extents.\n\nIf set to 'Centered', the bitmap will stay at its "
-                 "original resolution centered in the control's rectangle (getting clipped if the control is "
-                 "smaller than the texture).");
-   registerFieldWithAccessors("autoFitExtents", TypeBool, Offset(mAutoFitExtents, GuiBitmapButtonCtrl),
-                              setAutoFitField, defaultFieldGetFn,
-                              "If true, the control's extents will be set to match the bitmap's extents when "
-                              "setting the bitmap.\nThe bitmap extents will always be taken from the default/"
-                              "normal bitmap (in case the extents of the various bitmaps do not match up.)");
+                 "How the image fits the control: Stretched scales it to the control's size, Centered "
+                 "draws it at its own size in the middle, clipped to the control.");
+   registerFieldWithAccessors(
+       "autoFitExtents", TypeBool, Offset(mAutoFitExtents, GuiBitmapButtonCtrl), setAutoFitField,
+       defaultFieldGetFn,
+       "Whether loading the images sizes the control to the normal image of the default set.");
    registerField("useModifiers", TypeBool, Offset(mUseModifiers, GuiBitmapButtonCtrl),
-                 "If true, per-modifier button functionality is enabled.\n@ref guibitmapbutton_modifiers");
+                 "Whether there is an image set and a click callback per modifier key (onDefaultClick, "
+                 "onCtrlClick, onAltClick, onShiftClick).");
    registerField("useStates", TypeBool, Offset(mUseStates, GuiBitmapButtonCtrl),
-                 "If true, per-mouse state button functionality is enabled.\n"
-                 "Defaults to true.\n\nIf you do not use per-state images on this button set this to false "
-                 "to speed up the loading process by inhibiting searches for the individual images.");
+                 "Whether each state has its own image file. When false only the base image is looked for "
+                 "and shown in every state, which saves the look-ups.");
    endFieldGroup("Bitmap");
    Parent::initPersistFields();
 }
@@ -412,8 +411,8 @@ void GuiBitmapButtonCtrl::inspectPostApply()
 
 // clang-format off
 DefineSimMethod(GuiBitmapButtonCtrl, setBitmap, void, ( const char* path ), , 3, 3,
-   "Set the bitmap to show on the button.\n"
-   "@param path Path to the texture file in any of the supported formats.\n")
+   "Loads the button's images from a new base name, as assigning bitmap does.\n"
+   "@param path The base name of the image files.\n")
 {
    object->setBitmap(path);
 }

@@ -20,10 +20,12 @@ DefineSimCreateExport(GuiButtonBaseCtrl);
 SIM_REF_TYPE(GuiButtonBaseCtrl);
 
 ConsoleDocClass(GuiButtonBaseCtrl,
-                "@brief The base class for the various button controls.\n\n"
-                "This is the base class for the various types of button controls.  If no more specific "
-                "functionality is required than offered by this class, then it can be instantiated and used "
-                "directly.  Otherwise, its subclasses should be used.\n\n@ingroup GuiButtons");
+                "@brief The base of every button: push, toggle and radio behaviour, radio groups among "
+                "siblings, the text label and its language-table id, the button sounds of the profile "
+                "and the click callbacks.\n\n"
+                "It can be used as a button of its own when nothing more is needed; the other button "
+                "controls derive from it.\n\n"
+                "@ingroup GuiButtons");
 
 namespace
 {
@@ -36,9 +38,10 @@ const EngineEnumTable kButtonTypeTable = {3, kButtonTypeValues};
 
 const EngineTypeInfo* engineTypeGuiButtonType()
 {
-   static EngineZeroedTypeInfo type("GuiButtonType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
-                                    "Type of button control.\n\n@ingroup GuiButtons", EngineTypeInstantiable,
-                                    nullptr, &kButtonTypeTable);
+   static EngineZeroedTypeInfo type(
+       "GuiButtonType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "How a button behaves when clicked: PushButton, ToggleButton or RadioButton.\n\n@ingroup GuiButtons",
+       EngineTypeInstantiable, nullptr, &kButtonTypeTable);
    return &type;
 }
 } // namespace
@@ -52,25 +55,25 @@ EnumConsoleType<S32> sButtonType(&TypeGuiButtonType, "TypeGuiButtonType", engine
 // clang-format off
 typedef void (*GuiButtonCallbackHost)(GuiButtonBaseCtrl* control);
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onMouseDown, GuiButtonCallbackHost, (),
-   "If #useMouseEvents is true, this is called when the left mouse button is pressed on an (active) button.");
+   "Called when the left mouse button is pressed on the active button. Raised only while "
+   "useMouseEvents is set.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onMouseUp, GuiButtonCallbackHost, (),
-   "If #useMouseEvents is true, this is called when the left mouse button is release over an (active) button.");
+   "Called when the left mouse button is released on the active button. Raised only while "
+   "useMouseEvents is set.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onClick, GuiButtonCallbackHost, (),
-   "Called when the primary action of the button is triggered (e.g. by a left mouse click).");
+   "Called when the button's action runs, as on a click or performClick(): after the on "
+   "state changes and before command runs.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onDoubleClick, GuiButtonCallbackHost, (),
    "Called when the left mouse button is double-clicked on the button.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onRightClick, GuiButtonCallbackHost, (),
-   "Called when the right mouse button is clicked on the button.");
+   "Called when the right mouse button is released over the button, even an inactive one.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onMouseEnter, GuiButtonCallbackHost, (),
-   "If #useMouseEvents is true, this is called when the mouse cursor moves over the button (only if the button "
-   "is the front-most visible control, though).");
+   "Called when the mouse comes over the button. Raised only while useMouseEvents is set.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onMouseLeave, GuiButtonCallbackHost, (),
-   "If #useMouseEvents is true, this is called when the mouse cursor moves off the button (only if the button "
-   "had previously received an onMouseEvent() event).");
+   "Called when the mouse leaves the button. Raised only while useMouseEvents is set.");
 DefineSimCallbackSlot(GuiButtonBaseCtrl, onMouseDragged, GuiButtonCallbackHost, (),
-   "If #useMouseEvents is true, this is called when a left mouse button drag is detected, i.e. when the user "
-   "pressed the left mouse button on the control and then moves the mouse over a certain distance threshold "
-   "with the mouse button still pressed.");
+   "Called on each mouse move with the left button held, once the mouse has moved more than "
+   "2 pixels from where it was pressed. Raised only while useMouseEvents is set.");
 // clang-format on
 
 namespace
@@ -104,12 +107,14 @@ void GuiButtonBaseCtrl::initPersistFields()
    registerField("text", TypeCaseString, Offset(mButtonText, GuiButtonBaseCtrl),
                  "Text label to display on button (if button class supports text labels).");
    registerField("textID", TypeString, Offset(mButtonTextID, GuiButtonBaseCtrl),
-                 "ID of string in string table to use for text label on button.\n\n"
-                 "@see setTextID\n@see GuiControl::langTableMod\n@see LangTable\n\n");
+                 "Name of a variable holding the number of the label's string in the control's language "
+                 "table; on wake the label is taken from there.\n\n"
+                 "@see setTextID\n"
+                 "@see GuiControl::langTableMod\n"
+                 "@see LangTable\n\n");
    registerField("groupNum", TypeS32, Offset(mRadioGroup, GuiButtonBaseCtrl),
-                 "Radio button toggle group number.  All radio buttons that are assigned the same #groupNum "
-                 "and that are parented to the same control will synchronize their toggle state, i.e. if one "
-                 "radio button is toggled on all other radio buttons in its group will be toggled off.\n\n"
+                 "Radio group number: radio buttons with the same number and the same parent form one "
+                 "group, in which switching one on switches the others off.\n\n"
                  "The default group is -1.\n");
    registerField("buttonType", TypeGuiButtonType, Offset(mButtonType, GuiButtonBaseCtrl),
                  "Button behavior type.\n");
@@ -455,50 +460,54 @@ void GuiButtonBaseCtrl::onSiblingMessage(GuiControl* sender, S32 group)
 
 // clang-format off
 DefineSimMethod(GuiButtonBaseCtrl, getText, const char*, (), , 0, 0,
-   "Get the text display on the button's label (if any).\n\n@return The button's label.")
+   "The button's label text.\n\n"
+   "@return The label.")
 {
    return object->getText();
 }
 
 DefineSimMethod(GuiButtonBaseCtrl, performClick, void, (), , 0, 0,
-   "Simulate a click on the button.\n"
-   "This method will trigger the button's action just as if the button had been pressed by the user.\n\n")
+   "Runs the button's action as a click by the user would.\n\n")
 {
    object->onAction();
 }
 
 DefineSimMethod(GuiButtonBaseCtrl, resetState, void, (), , 0, 0,
-   "Reset the mousing state of the button.\n\n"
-   "This method should not generally be called.")
+   "Clears the button's pressed and hovered state, without a redraw.\n\n")
 {
    object->resetState();
 }
 
 DefineSimMethod(GuiButtonBaseCtrl, setStateOn, void, ( bool isOn ), ( true ), 2, 3,
-   "For toggle or radio buttons, set whether the button is currently activated or not.  For radio buttons, "
-   "toggling a button on will toggle all other radio buttons in its group to off.\n\n"
-   "@param isOn If true, the button will be toggled on (if not already); if false, it will be toggled off.\n\n"
-   "@note Toggling the state of a button with this method will <em>not</em> not trigger the action associated "
-   "with the button.  To do that, use performClick().")
+   "Switches a toggle or radio button on or off; a push button and an inactive button "
+   "ignore it. Switching a radio button on switches the others of its group off.\n\n"
+   "@param isOn true to switch the button on.\n\n"
+   "@note Neither the button's command nor its callbacks nor its variable are touched; "
+   "performClick() runs the action.")
 {
    object->setStateOn(isOn);
 }
 
 DefineSimMethod(GuiButtonBaseCtrl, setText, void, ( const char* text ), , 3, 3,
-   "Set the text displayed on the button's label.\n"
-   "@param text The text to display as the button's text label.\n"
-   "@note Not all buttons render text labels.\n\n"
-   "@see getText\n@see setTextID\n")
+   "Sets the button's label text.\n"
+   "@param text The label.\n"
+   "@note Not every button draws its label.\n\n"
+   "@see getText\n"
+   "@see setTextID\n")
 {
    object->setText(text);
 }
 
 DefineSimMethod(GuiButtonBaseCtrl, setTextID, void, ( const char* id ), , 3, 3,
-   "Set the text displayed on the button's label using a string from the string table assigned to the "
-   "control.\n\n"
-   "@param id Name of the variable that contains the integer string ID.  Used to look up string in table.\n\n"
-   "@note Not all buttons render text labels.\n\n"
-   "@see setText\n@see getText\n@see GuiControl::langTableMod\n@see LangTable\n\n@ref Gui_i18n")
+   "Sets the button's label from the control's language table.\n\n"
+   "@param id Name of a variable holding the string's number; when the variable is empty or "
+   "-1 nothing changes, and when the table lacks the string only textID changes.\n\n"
+   "@note Not every button draws its label.\n\n"
+   "@see setText\n"
+   "@see getText\n"
+   "@see GuiControl::langTableMod\n"
+   "@see LangTable\n\n"
+   "@ref Gui_i18n")
 {
    object->setTextID(id);
 }

@@ -32,18 +32,20 @@ DefineSimCreateExport(GuiTextEditCtrl);
 SIM_REF_TYPE(GuiTextEditCtrl);
 
 ConsoleDocClass(GuiTextEditCtrl,
-                "@brief A control that allows to edit a single line of text.\n\n@ingroup GuiCore");
+                "@brief A one-line text field: the user types, selects, cuts and pastes text, with one "
+                "level of undo and an optional history of entered lines.\n\n"
+                "@ingroup GuiCore");
 
 // clang-format off
 typedef void (*GuiTextEditCallbackHost)(GuiTextEditCtrl* control);
 typedef void (*GuiTextEditTextCallbackHost)(GuiTextEditCtrl* control, const char* text);
 DefineSimCallbackSlot(GuiTextEditCtrl, onReturn, GuiTextEditCallbackHost, (),
-   "Called when the 'Return' or 'Enter' key is pressed.");
+   "Called when the user presses Return or the keypad's Enter in the control.");
 DefineSimCallbackSlot(GuiTextEditCtrl, onTabComplete, GuiTextEditTextCallbackHost, ( const char* val ),
-   "Called if tabComplete is true, and the 'tab' key is pressed.\n\n"
-   "@param val Input to mimick the '1' sent by the actual tab key button press.");
+   "Called when the user presses Tab while tabComplete is set.\n\n"
+   "@param val \"0\" for Tab, \"1\" for Shift+Tab.");
 DefineSimCallbackSlot(GuiTextEditCtrl, onValidate, GuiTextEditCallbackHost, (),
-   "Called whenever the control is validated.");
+   "Called when the control loses keyboard focus.");
 // clang-format on
 
 namespace
@@ -1100,32 +1102,34 @@ void GuiTextEditCtrl::onMouseUp(const GuiInputEvent& event)
 
 // clang-format off
 DefineSimMethod(GuiTextEditCtrl, clearSelectedText, void, (), , 0, 0,
-   "@brief Unselects all selected text in the control.\n\n")
+   "@brief Removes the selection; the text stays.\n\n")
 {
    object->clearSelectedText();
 }
 
 DefineSimMethod(GuiTextEditCtrl, forceTakeInput, void, (), , 0, 0,
-   "@brief Force the control to accept the keyboard input.\n\n")
+   "@brief Makes the control the first responder, so that it receives the keys.\n\n")
 {
    object->setFirstResponder();
 }
 
 DefineSimMethod(GuiTextEditCtrl, forceValidateText, void, (), , 0, 0,
-   "@brief Force a validation to occur.\n\n")
+   "@brief Runs the validate script now, as losing focus would; onValidate is not "
+   "called.\n\n")
 {
    object->forceValidateText();
 }
 
 DefineSimMethod(GuiTextEditCtrl, getCursorPos, S32, (), , 0, 0,
-   "@brief Returns the current position of the text cursor in the control.\n\n"
-   "@return Text cursor position within the control.\n\n")
+   "@brief The text cursor's position.\n\n"
+   "@return The number of characters before the cursor.\n\n")
 {
    return object->getCursorPos();
 }
 
 DefineSimMethod(GuiTextEditCtrl, getText, const char*, (), , 0, 0,
-   "@brief Acquires the current text displayed in this control.\n\n@return The current text within the control.\n\n")
+   "@brief The text in the control.\n\n"
+   "@return The text, at most 1024 bytes.\n\n")
 {
    if (object->textBuffer().isEmpty())
       return "";
@@ -1133,27 +1137,28 @@ DefineSimMethod(GuiTextEditCtrl, getText, const char*, (), , 0, 0,
 }
 
 DefineSimMethod(GuiTextEditCtrl, isAllTextSelected, bool, (), , 0, 0,
-   "@brief Checks to see if all text in the control has been selected.\n\n"
-   "@return True if all text in the control is selected, otherwise false.\n\n")
+   "@brief Whether the selection covers the whole text.\n\n"
+   "@return true when it does, and for an empty text.\n\n")
 {
    return object->isAllTextSelected();
 }
 
 DefineSimMethod(GuiTextEditCtrl, selectAllText, void, (), , 0, 0,
-   "@brief Selects all text within the control.\n\n")
+   "@brief Selects the whole text; the cursor stays where it is.\n\n")
 {
    object->selectAllText();
 }
 
 DefineSimMethod(GuiTextEditCtrl, setCursorPos, void, ( S32 position ), , 3, 3,
-   "@brief Sets the text cursor at the defined position within the control.\n\n"
-   "@param position Text position to set the text cursor.\n\n")
+   "@brief Places the text cursor.\n\n"
+   "@param position Characters before the cursor; kept between 0 and the text's length.\n\n")
 {
    object->setCursorPos(position);
 }
 
 DefineSimMethod(GuiTextEditCtrl, setText, void, ( const char* text ), , 3, 3,
-   "@brief Sets the text in the control.\n\n@param text Text to place in the control.\n\n")
+   "@brief Replaces the text in the control.\n\n"
+   "@param text The new text.\n\n")
 {
    object->setText(text);
 }

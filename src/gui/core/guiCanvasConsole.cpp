@@ -26,12 +26,13 @@ IMPLEMENT_CONOBJECT_FULL(GuiCanvas, 0, AbstractClassRep::NetClassTypeNone, 0, "G
 DefineSimCreateExport(GuiCanvas);
 SIM_REF_TYPE(GuiCanvas);
 
-ConsoleDocClass(
-    GuiCanvas,
-    "@brief A canvas on which rendering occurs.\n\n"
-    "The canvas shows one content control, the top control of a screen, with dialogs pushed over it in "
-    "layers; the top layer receives the input unless it is modeless (a profile option). The canvas redraws "
-    "its regions each frame, so animated controls mark their area dirty.\n\n@ingroup GuiCore\n");
+ConsoleDocClass(GuiCanvas,
+                "@brief The root control of a window: it draws the scene's GUI and hands input to it.\n\n"
+                "The canvas shows one content control, the top control of a screen, with dialogs pushed "
+                "over it in layers; the top layer receives the input unless it is modeless (a profile "
+                "option). The canvas redraws its regions each frame, so animated controls mark their "
+                "area dirty.\n\n"
+                "@ingroup GuiCore\n");
 
 namespace
 {
@@ -109,9 +110,11 @@ GuiControl* namedControl(const char* method, const char* text)
 
 // clang-format off
 DefineSimMethod(GuiCanvas, setContent, void, (GuiControl* ctrl), , 3, 3,
-   "@brief Set the content of the canvas to a specified control.\n\n"
-   "@param ctrl ID or name of GuiControl to set content to\n\n"
-   "@tsexample\nCanvas.setContent(PlayGui);\n@endtsexample\n\n")
+   "@brief Makes a control the canvas's content, the screen under all dialogs.\n\n"
+   "@param ctrl The control, by name or id.\n\n"
+   "@tsexample\n"
+   "Canvas.setContent(PlayGui);\n"
+   "@endtsexample\n\n")
 {
    if (!ctrl)
    {
@@ -122,9 +125,8 @@ DefineSimMethod(GuiCanvas, setContent, void, (GuiControl* ctrl), , 3, 3,
 }
 
 DefineSimMethod(GuiCanvas, getContent, S32, (), , 0, 0,
-   "@brief Get the GuiControl which is being used as the content.\n\n"
-   "@tsexample\nCanvas.getContent();\n@endtsexample\n\n"
-   "@return ID of current content control")
+   "@brief The canvas's content control.\n\n"
+   "@return Its id, or -1 when the canvas has no content")
 {
    GuiControl* content = object->getContent();
    return content ? S32(content->getId()) : -1;
@@ -170,24 +172,22 @@ DefineSimMethod(GuiCanvas, repaint, void, ( S32 elapsedMS ), ( 0 ), 2, 3,
 }
 
 DefineSimMethod(GuiCanvas, reset, void, (), , 0, 0,
-   "@brief Reset the update regions for the canvas.\n\n"
-   "@tsexample\nCanvas.reset();\n@endtsexample\n\n")
+   "@brief Forgets the regions marked for redrawing.\n\n")
 {
    object->reset();
 }
 
 DefineSimMethod(GuiCanvas, renderFront, void, ( bool enable ), , 3, 3,
-   "@brief This turns on/off front-buffer rendering.\n\n"
-   "@param enable True if all rendering should be done to the front buffer\n\n"
-   "@tsexample\nCanvas.renderFront(false);\n@endtsexample\n\n")
+   "@brief Sets the canvas's front-buffer flag; the canvas stores it for scripts to read "
+   "back.\n\n"
+   "@param enable true to set the flag.\n\n")
 {
    object->renderFront(enable);
 }
 
 DefineSimMethod(GuiCanvas, getExtent, Point2I, (), , 0, 0,
-   "@brief Returns the dimensions of the canvas\n\n"
-   "@tsexample\n%extent = Canvas.getExtent();\n@endtsexample\n\n"
-   "@return Width and height of canvas. Formatted as numerical values in a single string \"# #\"")
+   "@brief The canvas's size.\n\n"
+   "@return \"width height\" in pixels")
 {
    return object->getExtent();
 }
@@ -233,9 +233,11 @@ DefineSimMethod(GuiCanvas, isCursorShown, bool, (), , 0, 0,
 }
 
 DefineSimMethod(GuiCanvas, setCursor, void, (GuiCursor* cursor), , 3, 3,
-   "@brief Sets the cursor for the canvas.\n\n"
-   "@param cursor Name of the GuiCursor to use\n\n"
-   "@tsexample\nCanvas.setCursor(\"DefaultCursor\");\n@endtsexample\n\n")
+   "@brief Sets the cursor the canvas draws.\n\n"
+   "@param cursor The GuiCursor, by name or id.\n\n"
+   "@tsexample\n"
+   "Canvas.setCursor(\"DefaultCursor\");\n"
+   "@endtsexample\n\n")
 {
    if (!cursor)
    {
@@ -267,9 +269,8 @@ ConsoleMethod(GuiCanvas, setCursorPos, void, 3, 4, "")
 
 // clang-format off
 DefineSimMethod(GuiCanvas, getMouseControl, S32, (), , 0, 0,
-   "@brief Gets the gui control under the mouse.\n"
-   "@tsexample\n%underMouse = Canvas.getMouseControl();\n@endtsexample\n\n"
-   "@return ID of the gui control, if one was found. NULL otherwise")
+   "@brief The control under the mouse.\n\n"
+   "@return Its id, or 0 when there is none")
 {
    GuiControl* control = object->getMouseControl();
    return control ? S32(control->getId()) : 0;
@@ -306,34 +307,34 @@ DefineSimConsoleMethod(GuiCanvas, stopAttachControlToCursor, void, (), , 2, 2, "
 // --- window and video modes ---
 
 DefineSimMethod(GuiCanvas, clientToScreen, Point2I, ( Point2I coordinate ), , 3, 3,
-   "Translate a coordinate from canvas window-space to screen-space.\n"
-   "@param coordinate The coordinate in window-space.\n"
-   "@return The given coordinate translated to screen-space.")
+   "Converts a point in the window's client area to screen coordinates.\n"
+   "@param coordinate The point in the window.\n"
+   "@return The point on the screen; unchanged when the canvas has no window.")
 {
    PlatformWindow* window = object->platformWindow();
    return window ? window->clientToScreen(coordinate) : coordinate;
 }
 
 DefineSimMethod(GuiCanvas, screenToClient, Point2I, ( Point2I coordinate ), , 3, 3,
-   "Translate a coordinate from screen-space to canvas window-space.\n"
-   "@param coordinate The coordinate in screen-space.\n"
-   "@return The given coordinate translated to window-space.")
+   "Converts a point on the screen to the window's client area.\n"
+   "@param coordinate The point on the screen.\n"
+   "@return The point in the window; unchanged when the canvas has no window.")
 {
    PlatformWindow* window = object->platformWindow();
    return window ? window->screenToClient(coordinate) : coordinate;
 }
 
 DefineSimMethod(GuiCanvas, getWindowPosition, Point2I, (), , 0, 0,
-   "Get the current position of the platform window associated with the canvas.\n"
-   "@return The window position of the canvas in screen-space.")
+   "The position of the canvas's window on the screen.\n"
+   "@return Its upper left corner, or \"0 0\" without a window.")
 {
    PlatformWindow* window = object->platformWindow();
    return window ? window->screenPosition() : Point2I(0, 0);
 }
 
 DefineSimMethod(GuiCanvas, setWindowPosition, void, ( Point2I position ), , 3, 3,
-   "Set the position of the platform window associated with the canvas.\n"
-   "@param position The new position of the window in screen-space.")
+   "Moves the canvas's window on the screen; nothing without a window.\n"
+   "@param position The new upper left corner, in screen coordinates.")
 {
    if (PlatformWindow* window = object->platformWindow())
       window->moveTo(position);
@@ -406,13 +407,17 @@ DefineSimConsoleMethod(GuiCanvas, isFullscreen, bool, (), , 2, 2, "")
 }
 
 DefineSimMethod(GuiCanvas, getVideoMode, const char*, (), , 0, 0,
-   "@brief Gets the current screen mode as a string.\n\n"
-   "The return string will contain 5 values (width, height, fullscreen, bitdepth, refreshRate). You will need "
-   "to parse out each one for individual use.\n\n"
-   "@tsexample\n%screenWidth = getWord(Canvas.getVideoMode(), 0);\n%screenHeight = getWord(Canvas.getVideoMode(), 1);\n"
-   "%isFullscreen = getWord(Canvas.getVideoMode(), 2);\n%bitdepth = getWord(Canvas.getVideoMode(), 3);\n"
-   "%refreshRate = getWord(Canvas.getVideoMode(), 4);\n@endtsexample\n\n"
-   "@return String formatted with screen width, screen height, screen mode, bit depth, and refresh rate.")
+   "@brief The window's current video mode.\n\n"
+   "Six words: width, height, fullscreen (true or false), bit depth, refresh rate and "
+   "antialias level; getWord() takes them apart.\n\n"
+   "@tsexample\n"
+   "%screenWidth = getWord(Canvas.getVideoMode(), 0);\n"
+   "%screenHeight = getWord(Canvas.getVideoMode(), 1);\n"
+   "%isFullscreen = getWord(Canvas.getVideoMode(), 2);\n"
+   "%bitdepth = getWord(Canvas.getVideoMode(), 3);\n"
+   "%refreshRate = getWord(Canvas.getVideoMode(), 4);\n"
+   "@endtsexample\n\n"
+   "@return The mode, or \"\" without a window.")
 {
    PlatformWindow* window = object->platformWindow();
    return window ? Con::cstringToReturnBuffer(window->videoMode().asText().chars()) : "";
@@ -426,9 +431,10 @@ DefineSimMethod(GuiCanvas, getModeCount, S32, (), , 0, 0,
 }
 
 DefineSimMethod(GuiCanvas, getMode, const char*, (S32 modeId), , 3, 3,
-   "@brief Gets information on the specified mode of this device.\n\n"
-   "@param modeId Index of the mode to get data from.\n"
-   "@return A video mode string given an adapter and mode index.\n\n@see GuiCanvas::getVideoMode()")
+   "@brief One of the video modes the window's display device offers.\n\n"
+   "@param modeId The mode's index, from 0 to getModeCount() - 1.\n"
+   "@return The mode in the form getVideoMode() gives.\n\n"
+   "@see GuiCanvas::getVideoMode()")
 {
    return Con::cstringToReturnBuffer(object->getMode(modeId).chars());
 }

@@ -24,16 +24,16 @@ IMPLEMENT_CONOBJECT_FULL(GuiControl, 0, AbstractClassRep::NetClassTypeNone, 0, "
 DefineSimCreateExport(GuiControl);
 SIM_REF_TYPE(GuiControl);
 
-ConsoleDocClass(
-    GuiControl,
-    "@brief Base class for all Gui control objects.\n\n"
-    "GuiControl is the basis for the Gui system.  It represents an individual control that can be placed "
-    "on the canvas and with which the mouse and keyboard can potentially interact with.\n\n"
-    "Child controls are positioned relative to their parent and are owned by it: a control is a SimGroup of "
-    "its children. A control without an explicit profile looks for the profile named after its class with "
-    "\"Ctrl\" replaced by \"Profile\" and falls back to GuiDefaultProfile; a second profile, tooltipProfile, "
-    "styles its tooltips. One control per canvas is the first responder and receives keyboard input.\n\n"
-    "@ingroup GuiCore\n");
+ConsoleDocClass(GuiControl,
+                "@brief The base of every GUI control, and a plain container for others.\n\n"
+                "A control is a rectangle on the canvas that draws itself with its profile and may take "
+                "mouse and keyboard input.\n\n"
+                "Child controls are positioned relative to their parent and are owned by it: a control "
+                "is a SimGroup of its children. A control without an explicit profile looks for the "
+                "profile named after its class with \"Ctrl\" replaced by \"Profile\" and falls back to "
+                "GuiDefaultProfile; a second profile, tooltipProfile, styles its tooltips. One control "
+                "per canvas is the first responder and receives keyboard input.\n\n"
+                "@ingroup GuiCore\n");
 
 // --- fields ----------------------------------------------------------------------------------------------
 
@@ -140,12 +140,11 @@ void GuiControl::initPersistFields()
    registerField("variable", TypeString, Offset(mConsoleVariable, GuiControl),
                  "Name of the variable to which the value of this control will be synchronized.");
    registerField("command", TypeRealString, Offset(mConsoleCommand, GuiControl),
-                 "Command to execute on the primary action of the control.\n\n@note Within this script code, "
-                 "the control is available as $ThisControl.");
-   registerField(
-       "altCommand", TypeRealString, Offset(mAltConsoleCommand, GuiControl),
-       "Command to execute on the secondary action of the control.\n\n@note Within this script code, "
-       "the control is available as $ThisControl.");
+                 "Script run when the control's main action fires, such as a button click; while it runs, "
+                 "$ThisControl holds the control. When empty, the control calls onAction() instead.");
+   registerField("altCommand", TypeRealString, Offset(mAltConsoleCommand, GuiControl),
+                 "Script run on the control's second action, such as a double click; while it runs, "
+                 "$ThisControl holds the control.");
    registerField(
        "accelerator", TypeString, Offset(mAcceleratorKey, GuiControl),
        "Key combination that triggers the control's primary action when the control is on the canvas.");
@@ -206,44 +205,49 @@ typedef void (*GuiControlCallbackHost)(GuiControl* control);
 typedef void (*GuiControlStateCallbackHost)(GuiControl* control, bool state);
 typedef void (*GuiControlDragCallbackHost)(GuiControl* control, GuiControl* payload, Point2I dropPoint);
 DefineSimCallbackSlot(GuiControl, onAdd, GuiControlCallbackHost, (),
-   "Called when the control object is registered with the system after the control has been created.");
+   "Called once the control has been created and registered.");
 DefineSimCallbackSlot(GuiControl, onRemove, GuiControlCallbackHost, (),
-   "Called when the control object is removed from the system before it is deleted.");
+   "Called when the control is unregistered, before it is deleted.");
 DefineSimCallbackSlot(GuiControl, onWake, GuiControlCallbackHost, (),
-   "Called when the control is woken up.\n@ref GuiControl_Waking");
+   "Called when the control wakes, as it or a parent is put on an awake canvas.");
 DefineSimCallbackSlot(GuiControl, onSleep, GuiControlCallbackHost, (),
-   "Called when the control is put to sleep.\n@ref GuiControl_Waking");
+   "Called when the control goes to sleep, as it or a parent leaves the canvas.");
 DefineSimCallbackSlot(GuiControl, onGainFirstResponder, GuiControlCallbackHost, (),
-   "Called when the control gains input focus.");
+   "Called when the control becomes the first responder and so receives keyboard input.");
 DefineSimCallbackSlot(GuiControl, onLoseFirstResponder, GuiControlCallbackHost, (),
-   "Called when the control loses input focus.");
+   "Called when the control stops being the first responder.");
 DefineSimCallbackSlot(GuiControl, onAction, GuiControlCallbackHost, (),
    "Called when the control's associated action is triggered and no 'command' is defined for the control.");
 DefineSimCallbackSlot(GuiControl, onVisible, GuiControlStateCallbackHost, ( bool state ),
-   "Called when the control changes its visibility state, i.e. when going from visible to invisible or vice "
-   "versa.\n@param state The new visibility state.");
+   "Called when the control is shown or hidden.\n"
+   "@param state true when it has been shown.");
 DefineSimCallbackSlot(GuiControl, onActive, GuiControlStateCallbackHost, ( bool state ),
-   "Called when the control changes its activeness state, i.e. when going from active to inactive or vice "
-   "versa.\n@param state The new activeness state.");
+   "Called when the control is made active or inactive.\n"
+   "@param state true when it has been made active.");
 DefineSimCallbackSlot(GuiControl, onDialogPush, GuiControlCallbackHost, (),
    "Called when the control is pushed as a dialog onto the canvas.");
 DefineSimCallbackSlot(GuiControl, onDialogPop, GuiControlCallbackHost, (),
    "Called when the control is removed as a dialog from the canvas.");
 DefineSimCallbackSlot(GuiControl, onControlDragEnter, GuiControlDragCallbackHost,
    ( GuiControl* control, const Point2I& dropPoint ),
-   "Called when a drag&drop operation through GuiDragAndDropControl has entered the control.");
+   "Called when a payload dragged by a GuiDragAndDropControl comes over the control.\n"
+   "@param control The dragged control.\n"
+   "@param dropPoint The mouse position on the canvas.");
 DefineSimCallbackSlot(GuiControl, onControlDragExit, GuiControlDragCallbackHost,
    ( GuiControl* control, const Point2I& dropPoint ),
-   "Called when a drag&drop operation through GuiDragAndDropControl has exited the control and moved over a "
-   "different control.");
+   "Called when a dragged payload leaves the control for another one.\n"
+   "@param control The dragged control.\n"
+   "@param dropPoint The mouse position on the canvas.");
 DefineSimCallbackSlot(GuiControl, onControlDragged, GuiControlDragCallbackHost,
    ( GuiControl* control, const Point2I& dropPoint ),
-   "Called when a drag&drop operation through GuiDragAndDropControl is moving across the control after it has "
-   "entered it.");
+   "Called while a dragged payload moves across the control.\n"
+   "@param control The dragged control.\n"
+   "@param dropPoint The mouse position on the canvas.");
 DefineSimCallbackSlot(GuiControl, onControlDropped, GuiControlDragCallbackHost,
    ( GuiControl* control, const Point2I& dropPoint ),
-   "Called when a drag&drop operation through GuiDragAndDropControl has completed and is dropping its payload "
-   "onto the control.");
+   "Called when a dragged payload is dropped onto the control.\n"
+   "@param control The dragged control.\n"
+   "@param dropPoint The mouse position on the canvas.");
 // clang-format on
 
 void GuiControl::raiseScript(void (*host)(GuiControl*), const char* name)
@@ -347,48 +351,45 @@ void GuiControl::raiseOnControlDropped(GuiControl* control, const Point2I& dropP
 
 // clang-format off
 DefineSimMethod(GuiControl, addGuiControl, void, ( GuiControl* control ), , 3, 3,
-   "Add the given control as a child to this control.\n\n"
-   "This is synonymous to calling SimGroup::addObject.\n\n"
-   "@param control The control to add as a child.\n"
-   "@note The control will retain its current position and size.")
+   "Adds a control as a child of this one; it keeps its position and size.\n\n"
+   "@param control The control to add; nothing happens when it is not a GuiControl.")
 {
    if (control)
       object->addObject(control);
 }
 
 DefineSimMethod(GuiControl, clearFirstResponder, void, ( bool ignored ), ( false ), 2, 3,
-   "Clear this control from being the first responder in its hierarchy chain.\n"
-   "@param ignored Ignored.  Supported for backwards-compatibility.")
+   "Stops this control from being the first responder of its hierarchy.\n"
+   "@param ignored Read and ignored; older scripts pass it.")
 {
    object->clearFirstResponder();
 }
 
 DefineSimMethod(GuiControl, controlIsChild, bool, ( GuiControl* control ), , 3, 3,
-   "Test whether the given control is a direct or indirect child to this control.\n"
-   "@param control The potential child control.\n"
-   "@return True if the given control is a direct or indirect child to this control.")
+   "Whether a control lies anywhere below this one.\n"
+   "@param control The control to look for.\n"
+   "@return true for a child, a child's child and so on; false otherwise.")
 {
    return control && object->controlIsChild(control);
 }
 
 DefineSimMethod(GuiControl, findHitControl, GuiControl*, ( S32 x, S32 y ), , 4, 4,
-   "Find the topmost child control located at the given coordinates.\n"
-   "@note Only children that are modal are considered, across all layers.\n"
-   "@param x The X coordinate in the control's own coordinate space.\n"
-   "@param y The Y coordinate in the control's own coordinate space.\n"
-   "@return The topmost child control at the given coordinates or the control itself if no child is there.")
+   "The topmost visible child, on any layer, at a point, counting only children whose "
+   "profile is modal.\n"
+   "@param x X in this control's own coordinates.\n"
+   "@param y Y in this control's own coordinates.\n"
+   "@return That child, or this control when no child is there.")
 {
    return object->findHitControl(Point2I(x, y), -1);
 }
 
 DefineSimMethod(GuiControl, findHitControls, const char*, ( S32 x, S32 y, S32 width, S32 height ), , 6, 6,
-   "Find all visible child controls that intersect with the given rectangle.\n"
-   "@param x The X coordinate of the rectangle's upper left corner in the control's own coordinate space.\n"
-   "@param y The Y coordinate of the rectangle's upper left corner in the control's own coordinate space.\n"
-   "@param width The width of the search rectangle in pixels.\n"
-   "@param height The height of the search rectangle in pixels.\n"
-   "@return A space-separated list of the IDs of all visible control objects intersecting the given "
-   "rectangle, or an empty string if none.")
+   "The visible controls that overlap a rectangle.\n"
+   "@param x Left edge, in this control's own coordinates.\n"
+   "@param y Top edge, in this control's own coordinates.\n"
+   "@param width Width in pixels.\n"
+   "@param height Height in pixels.\n"
+   "@return Their ids separated by spaces; \"\" when nothing is hit or only this control is.")
 {
    Vector<GuiControl*> hits;
    if (!object->findHitControls(RectI(x, y, width, height), hits, 0, -1, 0))
@@ -416,65 +417,64 @@ DefineSimMethod(GuiControl, getAspect, F32, (), , 0, 0,
 }
 
 DefineSimMethod(GuiControl, getCenter, Point2I, (), , 0, 0,
-   "Get the coordinate of the control's center point relative to its parent.\n"
-   "@return The coordinate of the control's center point in parent-relative coordinates.")
+   "The control's center point.\n"
+   "@return Position plus half the extent, in parent coordinates.")
 {
    return object->getPosition() + Point2I(object->getExtent().x / 2, object->getExtent().y / 2);
 }
 
 DefineSimMethod(GuiControl, getExtent, Point2I, (), , 0, 0,
-   "Get the width and height of the control.\n@return A point structure containing the width of the control "
-   "in x and the height in y.")
+   "The control's size.\n"
+   "@return \"width height\" in pixels.")
 {
    return object->getExtent();
 }
 
 DefineSimMethod(GuiControl, getFirstResponder, GuiControl*, (), , 0, 0,
-   "Get the first responder set on this GuiControl tree.\n"
-   "@return The first responder set on the control's subtree.")
+   "The first responder recorded on this control for its subtree.\n"
+   "@return That control, or 0 when none.")
 {
    return object->getFirstResponder();
 }
 
 DefineSimMethod(GuiControl, getGlobalCenter, Point2I, (), , 0, 0,
-   "Get the coordinate of the control's center point in coordinates relative to the root control in its "
-   "control hierarchy.\n@Return the center coordinate of the control in root-relative coordinates.")
+   "The control's center point on the canvas.\n"
+   "@return The global position plus half the extent.")
 {
    return object->toGlobalPoint(Point2I(object->getExtent().x / 2, object->getExtent().y / 2));
 }
 
 DefineSimMethod(GuiControl, getGlobalPosition, Point2I, (), , 0, 0,
-   "Get the position of the control relative to the root of the GuiControl hierarchy it is contained in.\n"
-   "@return The control's current position in root-relative coordinates.")
+   "The control's position on the canvas.\n"
+   "@return Its position plus those of all its parents.")
 {
    return object->toGlobalPoint(Point2I(0, 0));
 }
 
 DefineSimMethod(GuiControl, getMinExtent, Point2I, (), , 0, 0,
-   "Get the minimum allowed size of the control.\n"
-   "@return The minimum size to which the control can be shrunk.")
+   "The smallest size the control may be given.\n"
+   "@return \"width height\" in pixels.")
 {
    return object->getMinExtent();
 }
 
 DefineSimMethod(GuiControl, getParent, GuiControl*, (), , 0, 0,
-   "Get the immediate parent control of the control.\n"
-   "@return The immediate parent GuiControl or 0 if the control is not parented to a GuiControl.")
+   "The control this one is a child of.\n"
+   "@return The parent, or 0 when the parent is not a GuiControl.")
 {
    return object->getParent();
 }
 
 DefineSimMethod(GuiControl, getPosition, Point2I, (), , 0, 0,
-   "Get the control's current position relative to its parent.\n"
-   "@return The coordinate of the control in its parent's coordinate space.")
+   "The control's position.\n"
+   "@return Its upper left corner in parent coordinates.")
 {
    return object->getPosition();
 }
 
 DefineSimMethod(GuiControl, getRoot, GuiCanvas*, (), , 0, 0,
-   "Get the canvas on which the control is placed.\n"
-   "@return The canvas on which the control's hierarchy is currently placed or 0 if the control is not "
-   "currently placed on a GuiCanvas.")
+   "The canvas at the top of the control's hierarchy.\n"
+   "@return The canvas, or 0 when the top is not a canvas.")
 {
    return object->getRoot();
 }
@@ -491,29 +491,29 @@ DefineSimConsoleMethod(GuiControl, isActive, bool, (), , 2, 2, "")
 }
 
 DefineSimMethod(GuiControl, isAwake, bool, (), , 0, 0,
-   "Test whether the control is currently awake.\n"
-   "@return True if the control is currently awake.")
+   "Whether the control is awake, as it is while on an awake canvas.\n"
+   "@return true when awake.")
 {
    return object->isAwake();
 }
 
 DefineSimMethod(GuiControl, isFirstResponder, bool, (), , 0, 0,
-   "Test whether the control is the current first responder.\n"
-   "@return True if the control is the current first responder.")
+   "Whether the control is its canvas's first responder.\n"
+   "@return true when it is.")
 {
    return object->isFirstResponder();
 }
 
 DefineSimMethod(GuiControl, isMouseLocked, bool, (), , 0, 0,
-   "Indicates if the mouse is locked in this control.\n"
-   "@return True if the mouse is currently locked.")
+   "Whether the canvas has locked the mouse to this control.\n"
+   "@return true when it has.")
 {
    return object->isMouseLocked();
 }
 
 DefineSimMethod(GuiControl, isVisible, bool, (), , 0, 0,
-   "Test whether the control is currently set to be visible.\n"
-   "@return True if the control is currently set to be visible.")
+   "Whether the control's visible flag is set; a parent may still hide it.\n"
+   "@return true when set.")
 {
    return object->isVisible();
 }
@@ -524,10 +524,10 @@ DefineSimConsoleMethod(GuiControl, makeFirstResponder, void, ( bool isFirst ), ,
 }
 
 DefineSimMethod(GuiControl, pointInControl, bool, ( S32 x, S32 y ), , 4, 4,
-   "Test whether the given point lies within the rectangle of the control.\n"
-   "@param x X coordinate of the point in parent-relative coordinates.\n"
-   "@param y Y coordinate of the point in parent-relative coordinates.\n"
-   "@return True if the point is within the control, false if not.")
+   "Whether a point lies inside the control's rectangle.\n"
+   "@param x X in parent coordinates.\n"
+   "@param y Y in parent coordinates.\n"
+   "@return true when inside; the right and bottom edges are outside.")
 {
    return object->pointInControl(Point2I(x, y));
 }
@@ -538,12 +538,11 @@ DefineSimConsoleMethod(GuiControl, poke, void, (), , 2, 2, "")
 }
 
 DefineSimMethod(GuiControl, resize, void, ( S32 x, S32 y, S32 width, S32 height ), , 6, 6,
-   "Resize and reposition the control using the give coordinates and dimensions.  Child controls will resize "
-   "according to their layout behaviors.\n"
-   "@param x The new X coordinate of the control in its parent's coordinate space.\n"
-   "@param y The new Y coordinate of the control in its parent's coordinate space.\n"
-   "@param width The new width to which the control should be resized.\n"
-   "@param height The new height to which the control should be resized.")
+   "Moves and resizes the control in one step; its children follow their sizing rules.\n"
+   "@param x New left edge, in parent coordinates.\n"
+   "@param y New top edge, in parent coordinates.\n"
+   "@param width New width in pixels.\n"
+   "@param height New height in pixels.")
 {
    object->resize(Point2I(x, y), Point2I(width, height));
 }
@@ -554,9 +553,9 @@ DefineSimMethod(GuiControl, setActive, void, ( bool state ), ( true ), 2, 3, "")
 }
 
 DefineSimMethod(GuiControl, setCenter, void, ( S32 x, S32 y ), , 4, 4,
-   "Set the control's position by its center point.\n"
-   "@param x The X coordinate of the new center point of the control relative to the control's parent.\n"
-   "@param y The Y coordinate of the new center point of the control relative to the control's parent.")
+   "Moves the control so that its center lies on a point.\n"
+   "@param x Center X, in parent coordinates.\n"
+   "@param y Center Y, in parent coordinates.")
 {
    const Point2I& extent = object->getExtent();
    object->setPosition(Point2I(x - extent.x / 2, y - extent.y / 2));
@@ -594,8 +593,8 @@ static DocFragment sSetExtentPointDoc("@brief Resize the control to the given di
 
 // clang-format off
 DefineSimMethod(GuiControl, setFirstResponder, void, (), , 0, 0,
-   "Make this control the current first responder, i.e. the control that receives keyboard input.\n"
-   "@note The control must be focusable by the keyboard.")
+   "Makes the control the first responder, which receives keyboard input; only when its "
+   "profile lets it take key focus.")
 {
    object->setFirstResponder();
 }
@@ -611,17 +610,17 @@ DefineSimConsoleMethod(GuiControl, setNotNeverFuckingTransition, void, (), , 2, 
 }
 
 DefineSimMethod(GuiControl, setPosition, void, ( S32 x, S32 y ), , 4, 4,
-   "Position the control in the local space of the parent control.\n"
-   "@param x The new X coordinate of the control relative to its parent's upper left corner.\n"
-   "@param y The new Y coordinate of the control relative to its parent's upper left corner.")
+   "Moves the control.\n"
+   "@param x New left edge, in parent coordinates.\n"
+   "@param y New top edge, in parent coordinates.")
 {
    object->setPosition(Point2I(x, y));
 }
 
 DefineSimMethod(GuiControl, setPositionGlobal, void, ( S32 x, S32 y ), , 4, 4,
-   "Set position of the control relative to the root of the GuiControl hierarchy it is contained in.\n"
-   "@param x The new X coordinate of the control relative to the root's upper left corner.\n"
-   "@param y The new Y coordinate of the control relative to the root's upper left corner.")
+   "Moves the control to a position on the canvas.\n"
+   "@param x New left edge, in canvas coordinates.\n"
+   "@param y New top edge, in canvas coordinates.")
 {
    Point2I point(x, y);
    for (GuiControl* parent = object->getParent(); parent; parent = parent->getParent())
@@ -630,9 +629,8 @@ DefineSimMethod(GuiControl, setPositionGlobal, void, ( S32 x, S32 y ), , 4, 4,
 }
 
 DefineSimMethod(GuiControl, setProfile, void, ( GuiControlProfile* profile ), , 3, 3,
-   "Set the control profile for the control to use.\n"
-   "The profile used by a control determines a great part of its behavior and appearance.\n"
-   "@param profile The new profile the control should use.")
+   "Replaces the control's profile, which sets its look and much of its behaviour.\n"
+   "@param profile The new profile; nothing happens when it cannot be found.")
 {
    if (profile)
       object->setProfile(profile);
@@ -654,15 +652,15 @@ DefineSimConsoleMethod(GuiControl, setTransOut, void, (), , 2, 2, "")
 }
 
 DefineSimMethod(GuiControl, setValue, void, ( const char* value ), , 3, 3,
-   "Set the value associated with the control.\n"
-   "@param value The new value for the control.\n")
+   "Sets the control's value; each kind of control reads it its own way.\n"
+   "@param value The new value.\n")
 {
    object->setValue(value);
 }
 
 DefineSimMethod(GuiControl, setVisible, void, ( bool state ), ( true ), 2, 3,
-   "Set whether the control is visible or not.\n"
-   "@param state The new visiblity flag state for the control.\n")
+   "Shows or hides the control.\n"
+   "@param state true to show it.\n")
 {
    object->setVisible(state);
 }

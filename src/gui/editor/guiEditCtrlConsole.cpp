@@ -17,38 +17,40 @@ IMPLEMENT_CONOBJECT_FULL(GuiEditCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, 
 DefineSimCreateExport(GuiEditCtrl);
 SIM_REF_TYPE(GuiEditCtrl);
 
-ConsoleDocClass(GuiEditCtrl, "@brief Native side of the GUI editor.\n\n"
-                             "Editor use only.\n\n"
-                             "@internal");
+ConsoleDocClass(GuiEditCtrl,
+                "@brief The GUI editor's work area: it selects, moves, sizes, aligns and saves the "
+                "controls of the GUI being edited.\n\n"
+                "Editor use only.\n\n"
+                "@internal");
 
 void GuiEditCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiEditCtrl);
    beginFieldGroup("Snapping");
    registerField("snapToControls", TypeBool, Offset(mSnapToControls, GuiEditCtrl),
-                 "If true, edge and center snapping will work against controls.");
+                 "Whether edges and centers snap to other controls.");
    registerField("snapToGuides", TypeBool, Offset(mSnapToGuides, GuiEditCtrl),
-                 "If true, edge and center snapping will work against guides.");
+                 "Whether edges and centers snap to the guides.");
    registerField("snapToCanvas", TypeBool, Offset(mSnapToCanvas, GuiEditCtrl),
-                 "If true, edge and center snapping will work against canvas (toplevel control).");
+                 "Whether edges and centers snap to the edited content control itself.");
    registerField("snapToEdges", TypeBool, Offset(mSnapToEdges, GuiEditCtrl),
-                 "If true, selection edges will snap into alignment when moved or resized.");
+                 "Whether the selection's edges snap while it is moved or sized.");
    registerField("snapToCenters", TypeBool, Offset(mSnapToCenters, GuiEditCtrl),
-                 "If true, selection centers will snap into alignment when moved or resized.");
+                 "Whether the selection's center lines snap while it is moved.");
    registerField("snapSensitivity", TypeS32, Offset(mSnapSensitivity, GuiEditCtrl),
-                 "Distance in pixels that edge and center snapping will work across.");
+                 "How close, in pixels, an edge or center must come to snap.");
    endFieldGroup("Snapping");
 
    beginFieldGroup("Selection");
    registerField("fullBoxSelection", TypeBool, Offset(mFullBoxSelection, GuiEditCtrl),
-                 "If true, rectangle selection will only select controls fully inside the drag rectangle.");
+                 "Whether a dragged rectangle selects only the controls wholly inside it, rather than all "
+                 "it touches.");
    endFieldGroup("Selection");
 
    beginFieldGroup("Rendering");
    registerField("drawBorderLines", TypeBool, Offset(mDrawBorderLines, GuiEditCtrl),
-                 "If true, lines will be drawn extending along the edges of selected objects.");
-   registerField("drawGuides", TypeBool, Offset(mDrawGuides, GuiEditCtrl),
-                 "If true, guides will be included in rendering.");
+                 "Whether lines run from the selected controls' corners to the edges of the view.");
+   registerField("drawGuides", TypeBool, Offset(mDrawGuides, GuiEditCtrl), "Whether the guides are drawn.");
    endFieldGroup("Rendering");
 
    Parent::initPersistFields();
@@ -252,126 +254,130 @@ void forGuideAxes(GuiEditCtrl* editor, const char* method, const char* ctrlName,
 } // namespace
 
 // clang-format off
-DefineSimMethod(GuiEditCtrl, addNewCtrl, void, ( GuiControl* ctrl ), , 3, 3, "( GuiControl ctrl )")
+DefineSimMethod(GuiEditCtrl, addNewCtrl, void, ( GuiControl* ctrl ), , 3, 3, "(GuiControl ctrl) Adds a control to the current add set and selects it alone.")
 {
    if (ctrl)
       object->addNewCtrl(ctrl);
 }
 
-DefineSimMethod(GuiEditCtrl, addSelection, void, ( S32 id ), , 3, 3, "selects a control.")
+DefineSimMethod(GuiEditCtrl, addSelection, void, ( S32 id ), , 3, 3, "(int id) Adds the control with that id to the selection; names are not accepted.")
 {
    if (GuiControl* control = controlById(id))
       object->addSelection(control);
 }
 
-DefineSimMethod(GuiEditCtrl, removeSelection, void, ( S32 id ), , 3, 3, "deselects a control.")
+DefineSimMethod(GuiEditCtrl, removeSelection, void, ( S32 id ), , 3, 3, "(int id) Removes the control with that id from the selection; names are not accepted.")
 {
    if (GuiControl* control = controlById(id))
       object->removeSelection(control);
 }
 
-DefineSimMethod(GuiEditCtrl, select, void, ( GuiControl* ctrl ), , 3, 3, "(GuiControl ctrl)")
+DefineSimMethod(GuiEditCtrl, select, void, ( GuiControl* ctrl ), , 3, 3, "(GuiControl ctrl) Selects one control alone.")
 {
    if (ctrl)
       object->select(ctrl, false);
 }
 
-DefineSimMethod(GuiEditCtrl, selectAll, void, (), , 0, 0, "()")
+DefineSimMethod(GuiEditCtrl, selectAll, void, (), , 0, 0, "() Selects every child of the current add set.")
 {
    object->selectAll();
 }
 
 DefineSimMethod(GuiEditCtrl, selectChildren, void, ( bool addToSelection ), ( false ), 2, 3,
-   "Select children of currently selected controls.")
+   "([bool addToSelection]) Selects the children of the selected controls; with true they "
+   "join the selection instead of replacing it.")
 {
    object->selectChildren(addToSelection);
 }
 
 DefineSimMethod(GuiEditCtrl, selectParents, void, ( bool addToSelection ), ( false ), 2, 3,
-   "Select parents of currently selected controls.")
+   "([bool addToSelection]) Selects the parents of the selected controls; with true they "
+   "join the selection instead of replacing it.")
 {
    object->selectParents(addToSelection);
 }
 
-DefineSimMethod(GuiEditCtrl, clearSelection, void, (), , 0, 0, "Clear selected controls list.")
+DefineSimMethod(GuiEditCtrl, clearSelection, void, (), , 0, 0, "() Empties the selection.")
 {
    object->clearSelection();
 }
 
-DefineSimMethod(GuiEditCtrl, deleteSelection, void, (), , 0, 0, "() Delete the selected controls.")
+DefineSimMethod(GuiEditCtrl, deleteSelection, void, (), , 0, 0, "() Moves the selected controls to the trash group and empties the selection.")
 {
    object->deleteSelection();
 }
 
-DefineSimMethod(GuiEditCtrl, getNumSelected, S32, (), , 0, 0, "() - Return the number of controls currently selected.")
+DefineSimMethod(GuiEditCtrl, getNumSelected, S32, (), , 0, 0, "() The number of selected controls.")
 {
    return S32(object->getNumSelected());
 }
 
 DefineSimMethod(GuiEditCtrl, getSelection, SimSet*, (), , 0, 0,
-   "Gets the set of GUI controls currently selected in the editor.")
+   "() The set holding the selected controls.")
 {
    return object->getSelectionSet();
 }
 
 DefineSimMethod(GuiEditCtrl, getTrash, SimGroup*, (), , 0, 0,
-   "Gets the GUI controls(s) that are currently in the trash.")
+   "() The group holding the deleted controls.")
 {
    return object->getTrash();
 }
 
 DefineSimMethod(GuiEditCtrl, getSelectionGlobalBounds, const char*, (), , 0, 0,
-   "() - Returns global bounds of current selection as vector 'x y width height'.")
+   "() The rectangle around the selection, as \"x y width height\" in canvas coordinates.")
 {
    const RectI bounds = object->getSelectionGlobalBounds();
    return Con::cstringToReturnBuffer(
        String::formatted("%i %i %i %i", bounds.point.x, bounds.point.y, bounds.extent.x, bounds.extent.y).chars());
 }
 
-DefineSimMethod(GuiEditCtrl, getContentControl, S32, (), , 0, 0, "() - Return the toplevel control edited inside the GUI editor.")
+DefineSimMethod(GuiEditCtrl, getContentControl, S32, (), , 0, 0, "() The id of the GUI being edited, or 0 when none.")
 {
    GuiControl* content = object->getContentControl();
    return content ? S32(content->getId()) : 0;
 }
 
 DefineSimMethod(GuiEditCtrl, setContentControl, void, ( GuiControl* ctrl ), , 3, 3,
-   "( GuiControl ctrl ) - Set the toplevel control to edit in the GUI editor.")
+   "(GuiControl ctrl) Sets the GUI to edit.")
 {
    if (ctrl)
       object->setContentControl(ctrl);
 }
 
-DefineSimMethod(GuiEditCtrl, getCurrentAddSet, S32, (), , 0, 0, "Returns the set to which new controls will be added")
+DefineSimMethod(GuiEditCtrl, getCurrentAddSet, S32, (), , 0, 0, "() The id of the control new controls are added to, or 0 when none.")
 {
    GuiControl* addSet = object->getCurrentAddSet();
    return addSet ? S32(addSet->getId()) : 0;
 }
 
 DefineSimMethod(GuiEditCtrl, setCurrentAddSet, void, ( const char* ctrl ), , 3, 3,
-   "(GuiControl ctrl)")
+   "(GuiControl ctrl) Sets the control new controls are added to; the selection is emptied "
+   "when it changes.")
 {
    object->setCurrentAddSet(ctrl, "setCurrentAddSet");
 }
 
-DefineSimMethod(GuiEditCtrl, getMouseMode, const char*, (), , 0, 0, "() - Return the current mouse mode.")
+DefineSimMethod(GuiEditCtrl, getMouseMode, const char*, (), , 0, 0, "() The name of what a mouse drag currently does, such as selecting, moving or sizing.")
 {
    return GuiEditCtrl::mouseModeName(object->getMouseMode());
 }
 
 DefineSimMethod(GuiEditCtrl, justify, void, ( S32 mode ), , 3, 3,
-   "(int mode) - Justify the selected controls: 0 left, 1 centre, 2 right, 3 top, 4 bottom, 5 vertical "
-   "spacing, 6 horizontal spacing, 7 vertical centre.")
+   "(int mode) Lines up the selected controls: 0 left, 1 centre, 2 right, 3 top, 4 bottom, "
+   "5 vertical spacing, 6 horizontal spacing, 7 vertical centre.")
 {
    object->justifySelection(mode);
 }
 
 DefineSimMethod(GuiEditCtrl, fitIntoParents, void, ( bool width, bool height ), ( true, true ), 2, 4,
-   "( bool width=true, bool height=true ) - Fit selected controls into their parents.")
+   "([bool width], [bool height]) Sizes the selected controls to fill their parents across, "
+   "down, or both (the default).")
 {
    object->fitIntoParents(width, height);
 }
 
-DefineSimMethod(GuiEditCtrl, moveSelection, void, ( S32 dx, S32 dy ), , 4, 4, "Move all controls in the selection by (dx,dy) pixels.")
+DefineSimMethod(GuiEditCtrl, moveSelection, void, ( S32 dx, S32 dy ), , 4, 4, "(int dx, int dy) Moves the selected controls by that many pixels.")
 {
    object->moveSelection(Point2I(dx, dy), true);
 }
@@ -387,41 +393,47 @@ DefineSimMethod(GuiEditCtrl, pushToBack, void, (), , 0, 0, "")
 }
 
 DefineSimMethod(GuiEditCtrl, saveSelection, void, ( const char* fileName ), ( "" ), 2, 3,
-   "( string fileName=null ) - Save selection to file or clipboard.")
+   "([string fileName]) Writes the selected controls as script to a file, or to the "
+   "clipboard when no file is given.")
 {
    object->saveSelection(fileName);
 }
 
 DefineSimMethod(GuiEditCtrl, loadSelection, void, ( const char* fileName ), ( "" ), 2, 3,
-   "( string fileName=null ) - Load selection from file or clipboard.")
+   "([string fileName]) Runs a file written by saveSelection, adds the controls it made to "
+   "the current add set and selects them; without a file, pastes from the clipboard, which "
+   "runs only text this run copied there.")
 {
    object->loadSelection(fileName);
 }
 
-DefineSimMethod(GuiEditCtrl, setSnapToGrid, void, ( S32 gridsize ), , 3, 3, "GuiEditCtrl.setSnapToGrid(gridsize)")
+DefineSimMethod(GuiEditCtrl, setSnapToGrid, void, ( S32 gridsize ), , 3, 3, "(int gridsize) Sets the grid spacing in pixels; 0 turns the grid off, and 1 to 3 give 3.")
 {
    object->setSnapToGrid(gridsize);
 }
 
-DefineSimMethod(GuiEditCtrl, toggle, void, (), , 0, 0, "Toggle activation.")
+DefineSimMethod(GuiEditCtrl, toggle, void, (), , 0, 0, "() Switches editing on or off.")
 {
    object->setEditMode(!object->isActive());
 }
 
 DefineSimMethod(GuiEditCtrl, readGuides, void, ( const char* ctrl, const char* axis ), ( "" ), 3, 4,
-   "( GuiControl ctrl [, int axis ] ) - Read the guides from the given control.")
+   "(GuiControl ctrl, [int axis]) Takes the guides stored on a control.\n"
+   "@param axis 0 for the vertical guides, 1 for the horizontal ones; both when left out.")
 {
    forGuideAxes(object, "readGuides", ctrl, axis, &GuiEditCtrl::readGuides);
 }
 
 DefineSimMethod(GuiEditCtrl, writeGuides, void, ( const char* ctrl, const char* axis ), ( "" ), 3, 4,
-   "( GuiControl ctrl [, int axis ] ) - Write the guides to the given control.")
+   "(GuiControl ctrl, [int axis]) Stores the guides on a control.\n"
+   "@param axis 0 for the vertical guides, 1 for the horizontal ones; both when left out.")
 {
    forGuideAxes(object, "writeGuides", ctrl, axis, &GuiEditCtrl::writeGuides);
 }
 
 DefineSimMethod(GuiEditCtrl, clearGuides, void, ( const char* axis ), ( "" ), 2, 3,
-   "( [ int axis ] ) - Clear all currently set guide lines.")
+   "([int axis]) Removes the guides.\n"
+   "@param axis 0 for the vertical guides, 1 for the horizontal ones; both when left out.")
 {
    if (!axis[0])
    {

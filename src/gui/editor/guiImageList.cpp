@@ -94,38 +94,47 @@ GFXTexHandle GuiImageList::textureOf(S32 id) const
 
 // clang-format off
 DefineSimMethod(GuiImageList, insert, S32, (const char* imagePath), , 3, 3,
-   "@brief Insert an image into imagelist- returns the image index or -1 for failure.")
+   "@brief Loads an image file and adds it to the list.\n\n"
+   "@param imagePath The image file.\n"
+   "@return The new entry's id (1, 2, 3 ... in order), or -1 when the image does not load.")
 {
    return object->insert(imagePath);
 }
 
 DefineSimMethod(GuiImageList, remove, bool, (int index), , 3, 3,
-   "@brief Removes an image from the list by index.")
+   "@brief Removes the entry with an id.\n\n"
+   "@param index The entry's id.\n"
+   "@return false when no entry has that id.")
 {
    return object->remove(index);
 }
 
 DefineSimMethod(GuiImageList, getImage, const char*, (int index), , 3, 3,
-   "@brief Get a path to the texture at the specified index.")
+   "@brief The image path of the entry with an id.\n\n"
+   "@param index The entry's id.\n"
+   "@return The path, or \"\" when no entry has that id.")
 {
    return object->getImage(index);
 }
 
 DefineSimMethod(GuiImageList, getIndex, S32, (const char* imagePath), , 3, 3,
-   "@brief Retrieves the imageList index of a specified texture filename.")
+   "@brief The id of the first entry whose path matches, ignoring case.\n\n"
+   "@param imagePath The image path.\n"
+   "@return The id, or -1 when none matches.")
 {
    return object->getIndex(imagePath);
 }
 
 DefineSimMethod(GuiImageList, clear, bool, (), , 0, 0,
-   "@brief Clears the imagelist.")
+   "@brief Removes every entry; ids start again from 1.\n\n"
+   "@return true.")
 {
    object->clear();
    return true;
 }
 
 DefineSimMethod(GuiImageList, count, S32, (), , 0, 0,
-   "@brief Gets the number of images in the list.")
+   "@brief The number of entries in the list.")
 {
    return S32(object->count());
 }

@@ -17,13 +17,14 @@
 #include <cstdlib>
 
 IMPLEMENT_CONOBJECT_FULL(GuiShapeEdPreview, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "This class provides a 3D preview of a shape for the shape editor.");
+                         "The shape editor's 3D view of one shape.");
 DefineSimCreateExport(GuiShapeEdPreview);
 SIM_REF_TYPE(GuiShapeEdPreview);
 
 ConsoleDocClass(GuiShapeEdPreview,
-                "@brief This control provides the 3D view for the Shape Editor tool, and is "
-                "not intended for general purpose use.\n\n@internal");
+                "@brief The shape editor's 3D view: one shape under its own sun, with animation threads, "
+                "mounted shapes, node picking and detail statistics. It serves the shape editor only.\n\n"
+                "@internal");
 
 ConsoleType(GuiShapeEdPreview, TypeGuiShapeEdPreview, GuiShapeEdPreview*, GuiShapeEdPreview::staticGetType());
 ConsoleGetType(TypeGuiShapeEdPreview)
@@ -45,7 +46,7 @@ ConsoleSetType(TypeGuiShapeEdPreview)
 typedef void (*GuiShapeEdPreviewThreadPosHost)(GuiShapeEdPreview* object, F32 pos, bool inTransition);
 DefineSimCallbackSlot(GuiShapeEdPreview, onThreadPosChanged, GuiShapeEdPreviewThreadPosHost,
                       ( F32 pos, bool inTransition ),
-                      "Called when the position of the active thread has changed, such as during playback.");
+                      "Called when the active thread's position changes, for example while it plays.");
 // clang-format on
 
 void GuiShapeEdPreview::onThreadPosChanged(F32 pos, bool inTransition)
@@ -210,116 +211,123 @@ void GuiShapeEdPreview::initPersistFields()
 
 // clang-format off
 DefineSimMethod(GuiShapeEdPreview, setModel, bool, ( const char* shapePath ), , 3, 3,
-                "Sets the model to be displayed in this control\n"
-                "@param shapePath Name of the model to display\n@return True if the model was loaded successfully")
+                "Shows a shape file in the view, replacing the shape shown before.\n"
+                "@param shapePath The shape file.\n"
+                "@return true when the shape loaded")
 {
    return object->setModel(shapePath);
 }
 
 DefineSimMethod(GuiShapeEdPreview, refreshShape, void, (), , 0, 0,
-                "Refresh the shape (used when the shape meshes or nodes have been added or removed)")
+                "Takes up meshes or nodes added to or removed from the shape.")
 {
    object->refreshShape();
 }
 
 DefineSimMethod(GuiShapeEdPreview, updateNodeTransforms, void, (), , 0, 0,
-                "Refresh the shape node transforms (used when a node transform has been modified externally)")
+                "Takes up node transforms changed outside the view.")
 {
    object->updateNodeTransforms();
 }
 
 DefineSimMethod(GuiShapeEdPreview, computeShapeBounds, Box3F, (), , 0, 0,
-                "Compute the bounding box of the shape using the current detail and node transforms\n"
+                "The shape's bounding box at the current detail level and node transforms.\n"
                 "@return the bounding box \"min.x min.y min.z max.x max.y max.z\"")
 {
    return object->computeShapeBounds();
 }
 
 DefineSimMethod(GuiShapeEdPreview, getMeshHidden, bool, ( const char* name ), , 3, 3,
-                "Return whether the named object is currently hidden")
+                "Whether the named object of the shape is hidden.")
 {
    return object->getMeshHidden(name);
 }
 
 DefineSimMethod(GuiShapeEdPreview, setMeshHidden, void, ( const char* name, bool hidden ), , 4, 4,
-                "Show or hide the named object in the shape")
+                "Hides or shows one named object of the shape.")
 {
    object->setMeshHidden(name, hidden);
 }
 
 DefineSimMethod(GuiShapeEdPreview, setAllMeshesHidden, void, ( bool hidden ), , 3, 3,
-                "Show or hide all objects in the shape")
+                "Hides or shows every object of the shape.")
 {
    object->setAllMeshesHidden(hidden);
 }
 
 DefineSimMethod(GuiShapeEdPreview, addThread, void, (), , 0, 0,
-                "Add a new thread (initially without any sequence set)")
+                "Adds an animation thread without a sequence; threads are numbered from 0.")
 {
    object->addThread();
 }
 
 DefineSimMethod(GuiShapeEdPreview, removeThread, void, ( S32 slot ), , 3, 3,
-                "Removes the specifed thread\n@param slot index of the thread to remove")
+                "Removes an animation thread.\n"
+                "@param slot The thread's index.")
 {
    object->removeThread(slot);
 }
 
 DefineSimMethod(GuiShapeEdPreview, getThreadCount, S32, (), , 0, 0,
-                "Get the number of threads\n@return the number of threads")
+                "The number of animation threads.\n"
+                "@return the count")
 {
    return object->getThreadCount();
 }
 
 DefineSimMethod(GuiShapeEdPreview, getThreadSequence, const char*, (), , 0, 0,
-                "Get the name of the sequence assigned to the active thread")
+                "The name of the active thread's sequence.")
 {
    return object->getThreadSequence();
 }
 
 DefineSimMethod(GuiShapeEdPreview, setThreadSequence, void,
                 ( const char* name, F32 duration, F32 pos, bool play ), ( 0, 0, false ), 3, 6,
-                "Sets the sequence to play for the active thread.\n"
-                "@param name name of the sequence to play\n"
-                "@param duration transition duration (0 for no transition)\n"
-                "@param pos position in the new sequence to transition to\n"
-                "@param play if true, the new sequence will play during the transition")
+                "Gives the active thread a sequence.\n"
+                "@param name The sequence.\n"
+                "@param duration Transition time; 0 switches at once.\n"
+                "@param pos The position, 0 to 1, to reach in the new sequence.\n"
+                "@param play true to play the new sequence during the transition")
 {
    object->setThreadSequence(name, duration, pos, play);
 }
 
 DefineSimMethod(GuiShapeEdPreview, refreshThreadSequences, void, (), , 0, 0,
-                "Refreshes thread sequences (in case of removed/renamed sequences)")
+                "Takes up sequences that were removed or renamed.")
 {
    object->refreshThreadSequences();
 }
 
 DefineSimMethod(GuiShapeEdPreview, setTimeScale, void, ( F32 scale ), , 3, 3,
-                "Set the time scale of all threads\n@param scale new time scale value")
+                "Sets the playback speed of every thread.\n"
+                "@param scale 1 for normal speed.")
 {
    object->setTimeScale(scale);
 }
 
 DefineSimMethod(GuiShapeEdPreview, mountShape, bool,
                 ( const char* shapePath, const char* nodeName, const char* type, S32 slot ), , 6, 6,
-                "Mount a shape onto the main shape at the specified node\n"
-                "@param shapePath path to the shape to mount\n"
-                "@param nodeName name of the node on the main shape to mount to\n"
-                "@param type type of mounting to use (Object, Image or Wheel)\n"
-                "@param slot mount slot")
+                "Mounts a shape file on a node of the shown shape.\n"
+                "@param shapePath The shape file to mount.\n"
+                "@param nodeName The node of the shown shape.\n"
+                "@param type How it mounts: Object, Image or Wheel.\n"
+                "@param slot The mount slot, from 0.\n"
+                "@return true when the shape was mounted")
 {
    return object->mountShape(shapePath, nodeName, type, slot);
 }
 
 DefineSimMethod(GuiShapeEdPreview, setMountNode, void, ( S32 slot, const char* nodeName ), , 4, 4,
-                "Set the node a shape is mounted to.\n@param slot mounted shape slot\n"
-                "@param nodeName name of the node to mount to")
+                "Moves a mounted shape to another node.\n"
+                "@param slot The mount slot, from 0.\n"
+                "@param nodeName The node of the shown shape.")
 {
    object->setMountNode(slot, nodeName);
 }
 
 DefineSimMethod(GuiShapeEdPreview, unmountShape, void, ( S32 slot ), , 3, 3,
-                "Unmount the shape in the specified slot\n@param slot mounted shape slot")
+                "Removes the shape mounted in a slot.\n"
+                "@param slot The mount slot, from 0.")
 {
    object->unmountShape(slot);
 }
@@ -330,62 +338,67 @@ DefineSimMethod(GuiShapeEdPreview, unmountAll, void, (), , 0, 0, "Unmount all sh
 }
 
 DefineSimMethod(GuiShapeEdPreview, getMountThreadSequence, const char*, ( S32 slot ), , 3, 3,
-                "Get the name of the sequence playing on this mounted shape\n@param slot mounted shape slot")
+                "The name of the sequence a mounted shape plays.\n"
+                "@param slot The mount slot, from 0.")
 {
    return object->getMountThreadSequence(slot);
 }
 
 DefineSimMethod(GuiShapeEdPreview, setMountThreadSequence, void, ( S32 slot, const char* name ), , 4, 4,
-                "Set the sequence to play for the shape mounted in the specified slot\n"
-                "@param slot mounted shape slot\n@param name name of the sequence to play")
+                "Sets the sequence a mounted shape plays.\n"
+                "@param slot The mount slot, from 0.\n"
+                "@param name The sequence.")
 {
    object->setMountThreadSequence(slot, name);
 }
 
 DefineSimMethod(GuiShapeEdPreview, getMountThreadPos, F32, ( S32 slot ), , 3, 3,
-                "Get the playback position of the sequence playing on this mounted shape\n"
-                "@param slot mounted shape slot")
+                "The position, 0 to 1, of the sequence a mounted shape plays.\n"
+                "@param slot The mount slot, from 0.")
 {
    return object->getMountThreadPos(slot);
 }
 
 DefineSimMethod(GuiShapeEdPreview, setMountThreadPos, void, ( S32 slot, F32 pos ), , 4, 4,
-                "Set the sequence position of the shape mounted in the specified slot\n"
-                "@param slot mounted shape slot\n@param pos sequence position (0-1)")
+                "Sets the position of the sequence a mounted shape plays.\n"
+                "@param slot The mount slot, from 0.\n"
+                "@param pos The position, 0 to 1.")
 {
    object->setMountThreadPos(slot, pos);
 }
 
 DefineSimMethod(GuiShapeEdPreview, getMountThreadDir, F32, ( S32 slot ), , 3, 3,
-                "Get the playback direction of the sequence playing on this mounted shape\n"
-                "@param slot mounted shape slot")
+                "The playback direction of a mounted shape: -1 backwards, 0 paused, 1 forwards.\n"
+                "@param slot The mount slot, from 0.")
 {
    return object->getMountThreadDir(slot);
 }
 
 DefineSimMethod(GuiShapeEdPreview, setMountThreadDir, void, ( S32 slot, F32 dir ), , 4, 4,
-                "Set the playback direction of the shape mounted in the specified slot\n"
-                "@param slot mounted shape slot\n@param dir playback direction (-1=backwards, 0=paused, 1=forwards)")
+                "Sets the playback direction of a mounted shape.\n"
+                "@param slot The mount slot, from 0.\n"
+                "@param dir -1 backwards, 0 paused, 1 forwards.")
 {
    object->setMountThreadDir(slot, dir);
 }
 
 DefineSimMethod(GuiShapeEdPreview, fitToShape, void, (), , 0, 0,
-                "Adjust the camera position and zoom to fit the shape within the view.")
+                "Moves and zooms the camera so that the shape fills the view.")
 {
    object->fitToShape();
 }
 
 DefineSimMethod(GuiShapeEdPreview, setOrbitPos, void, ( Point3F pos ), , 3, 3,
-                "Set the camera orbit position\n@param pos position in the form \"x y z\"")
+                "Sets the point the camera orbits.\n"
+                "@param pos The point, \"x y z\".")
 {
    object->setOrbitPos(pos);
 }
 
 DefineSimMethod(GuiShapeEdPreview, exportToCollada, void, ( const char* path ), , 3, 3,
-                "Export the current shape and all mounted objects to COLLADA (.dae).\n"
-                "Note that animation is not exported, and all geometry is combined into a single mesh.\n"
-                "@param path Destination filename")
+                "Writes the shape and every mounted shape to a COLLADA (.dae) file, as one mesh and "
+                "without animation.\n"
+                "@param path The file to write.")
 {
    object->exportToCollada(path);
 }

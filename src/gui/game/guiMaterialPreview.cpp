@@ -302,13 +302,15 @@ void GuiMaterialPreview::renderWorld(const RectI&)
 
 // clang-format off
 DefineSimMethod(GuiMaterialPreview, setModel, void, ( const char* shapeName ), , 3, 3,
-                "Sets the model to be displayed in this control.\n@param shapeName Name of the model to display.")
+                "Loads a shape file to show the material on, replacing the model shown before; the "
+                "camera then orbits its center.\n"
+                "@param shapeName The shape file.")
 {
    object->setModel(shapeName);
 }
 
 DefineSimMethod(GuiMaterialPreview, deleteModel, void, (), , 2, 2,
-                "Deletes the preview model.")
+                "Deletes the model; the view then shows nothing.")
 {
    object->deleteModel();
 }
@@ -320,21 +322,25 @@ DefineSimMethod(GuiMaterialPreview, reset, void, (), , 2, 2,
 }
 
 DefineSimMethod(GuiMaterialPreview, setOrbitDistance, void, ( F32 distance ), , 3, 3,
-                "Sets the distance at which the camera orbits the object. Clamped to the acceptable range "
-                "defined in the class by min and max orbit distances.\n@param distance The distance to set "
-                "the orbit to (will be clamped).")
+                "Sets how far the camera is from the point it orbits; kept between the minimum and "
+                "maximum orbit distances.\n"
+                "@param distance The distance.")
 {
    object->setOrbitDistance(distance);
 }
 
 DefineSimMethod(GuiMaterialPreview, setLightColor, void, ( ColorF color ), , 3, 3,
-                "Sets the color of the light in the scene.\n@param color The color of the light.")
+                "Sets the colour of the preview's light; each component is kept between 0 and 1, and "
+                "alpha is 1.\n"
+                "@param color The colour.")
 {
    object->setLightColor(color);
 }
 
 DefineSimMethod(GuiMaterialPreview, setAmbientLightColor, void, ( ColorF color ), , 3, 3,
-                "Sets the color of the ambient light in the scene.\n@param color The color of the ambient light.")
+                "Sets the ambient colour of the preview's light; each component is kept between 0 and 1, "
+                "and alpha is 1.\n"
+                "@param color The ambient colour.")
 {
    object->setAmbientLightColor(color);
 }

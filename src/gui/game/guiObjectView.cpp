@@ -465,109 +465,123 @@ void GuiObjectView::renderWorld(const RectI&)
 
 // clang-format off
 DefineSimMethod(GuiObjectView, getModel, const char*, (), , 2, 2,
-                "Return the model displayed in this view.\n@return Name of the displayed model.")
+                "The shape file shown, as shapeFile holds it.\n"
+                "@return The file name.")
 {
    return object->modelName().chars();
 }
 
 DefineSimMethod(GuiObjectView, setModel, void, ( const char* shapeName ), , 3, 3,
-                "Sets the model to be displayed in this control.\n@param shapeName Name of the model to display.")
+                "Loads a shape file and shows it, replacing the model shown before.\n"
+                "@param shapeName The shape file.")
 {
    object->setObjectModel(shapeName);
 }
 
 DefineSimMethod(GuiObjectView, getSkin, const char*, (), , 2, 2,
-                "Returns the name of the skin used on the primary model.\n@return Name of the skin.")
+                "The skin of the shown model.\n"
+                "@return The skin's name.")
 {
    return object->skin().chars();
 }
 
 DefineSimMethod(GuiObjectView, setSkin, void, ( const char* skinName ), , 3, 3,
-                "Sets the skin to use on the model being displayed.\n@param skinName Name of the skin to use.")
+                "Re-skins the shown model.\n"
+                "@param skinName The new skin's name.")
 {
    object->setSkin(skinName);
 }
 
 DefineSimMethod(GuiObjectView, getMountedModel, const char*, (), , 2, 2,
-                "Return the name of the mounted model.\n@return Name of the mounted model.")
+                "The shape file mounted on the model.\n"
+                "@return The file name.")
 {
    return object->mountedModelName().chars();
 }
 
 DefineSimMethod(GuiObjectView, setMountedModel, void, ( const char* shapeName ), , 3, 3,
-                "Sets the model to be mounted on the primary model.\n@param shapeName Name of the model to mount.")
+                "Loads a shape file and mounts it on the model's mount node.\n"
+                "@param shapeName The shape file.")
 {
    object->setMountedObject(shapeName);
 }
 
 DefineSimMethod(GuiObjectView, getMountSkin, const char*, ( S32 param1, S32 param2 ), , 4, 4,
-                "Return the name of skin used on the mounted model.\n@return Name of the skin.")
+                "The skin of the mounted model; the two arguments are required but ignored.\n"
+                "@return The skin's name.")
 {
    return object->mountSkin().chars();
 }
 
 DefineSimMethod(GuiObjectView, setMountSkin, void, ( const char* skinName ), , 3, 3,
-                "Sets the skin to use on the mounted model.\n@param skinName Name of the skin to set.")
+                "Re-skins the mounted model.\n"
+                "@param skinName The new skin's name.")
 {
    object->setMountSkin(skinName);
 }
 
 DefineSimMethod(GuiObjectView, setMount, void, ( const char* shapeName, const char* mountNodeIndexOrName ), , 4, 4,
-                "Mounts the given model to the specified mount point of the primary model.\n"
-                "@param shapeName Name of the model to mount.\n"
-                "@param mountNodeIndexOrName Index or name of the mount point to mount to; a number n stands "
-                "for the node \"mount<n>\".")
+                "Mounts a shape file on a node of the model.\n"
+                "@param shapeName The shape file to mount.\n"
+                "@param mountNodeIndexOrName The node's name, or a number n for the node \"mount<n>\".")
 {
    object->setMount(shapeName, mountNodeIndexOrName);
 }
 
 DefineSimMethod(GuiObjectView, getOrbitDistance, F32, (), , 2, 2,
-                "Return the current distance at which the camera orbits the object.\n@return The distance.")
+                "How far the camera is from the point it orbits.\n"
+                "@return The distance.")
 {
    return object->orbitDistance();
 }
 
 DefineSimMethod(GuiObjectView, setOrbitDistance, void, ( F32 distance ), , 3, 3,
-                "Sets the distance at which the camera orbits the object, within the orbit bounds.\n"
-                "@param distance The distance to set.")
+                "Sets how far the camera is from the point it orbits; kept between the minimum and "
+                "maximum orbit distances.\n"
+                "@param distance The distance.")
 {
    object->setOrbitDistance(distance);
 }
 
 DefineSimMethod(GuiObjectView, getCameraSpeed, F32, (), , 2, 2,
-                "Return the current multiplier for camera zooming and rotation.\n@return The multiplier.")
+                "The factor applied to the camera's mouse rotation and zoom.\n"
+                "@return The factor.")
 {
    return object->cameraSpeed();
 }
 
 DefineSimMethod(GuiObjectView, setCameraSpeed, void, ( F32 factor ), , 3, 3,
-                "Sets the multiplier for the camera rotation and zoom speed.\n@param factor The multiplier.")
+                "Sets the factor applied to the camera's mouse rotation and zoom.\n"
+                "@param factor The factor.")
 {
    object->setCameraSpeed(factor);
 }
 
 DefineSimMethod(GuiObjectView, setSeq, void, ( const char* indexOrName ), , 3, 3,
-                "Sets the animation to play for the viewed object.\n"
-                "@param indexOrName The index or name of the animation to play.")
+                "Plays an animation sequence on the model; before a model is loaded, the choice waits "
+                "for it.\n"
+                "@param indexOrName The sequence's index (text beginning with a digit) or its name.")
 {
    object->setSequence(indexOrName);
 }
 
 DefineSimMethod(GuiObjectView, setLightColor, void, ( ColorF color ), , 3, 3,
-                "Set the light color on the sun object used to render the model.\n@param color Color of sunlight.")
+                "Sets the colour of the light the model is drawn in.\n"
+                "@param color The colour.")
 {
    object->setLightColor(color);
 }
 
 DefineSimMethod(GuiObjectView, setLightAmbient, void, ( ColorF color ), , 3, 3,
-                "Set the light ambient color on the sun object used to render the model.\n"
-                "@param color Ambient color of sunlight.")
+                "Sets the ambient colour of the light the model is drawn in.\n"
+                "@param color The ambient colour.")
 {
    object->setLightAmbient(color);
 }
 
 DefineSimMethod(GuiObjectView, setLightDirection, void, ( Point3F direction ), , 3, 3,
-                "Set the light direction from which to light the model.\n@param direction XYZ direction.")
+                "Sets the direction the light shines in; it is normalised.\n"
+                "@param direction The direction, \"x y z\".")
 {
    object->setLightDirection(direction);
 }

@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <strings.h>
 
-IMPLEMENT_CONOBJECT_FULL(GuiMenuBar, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Other",
-                         "GUI Control which displays a horizontal bar with individual drop-down menu items. Each "
-                         "menu item may also have submenu items.");
+IMPLEMENT_CONOBJECT_FULL(
+    GuiMenuBar, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Other",
+    "GUI Control which displays a horizontal bar with individual drop-down menu items. Each "
+    "menu item may also have submenu items.");
 DefineSimCreateExport(GuiMenuBar);
 SIM_REF_TYPE(GuiMenuBar);
 
@@ -25,19 +26,24 @@ typedef void (*GuiMenuBarItemHost)(GuiMenuBar* bar, const char* menuId, const ch
                                    const char* menuItemId, const char* menuItemText);
 typedef void (*GuiMenuBarInMenuHost)(GuiMenuBar* bar, bool isInMenu);
 DefineSimCallbackSlot(GuiMenuBar, onMenuSelect, GuiMenuBarMenuHost, (S32 menuId, const char* menuText),
-   "Called whenever a menu is selected.\n\n@param menuId Index id of the clicked menu\n"
-   "@param menuText Text of the clicked menu");
+   "Called when the user picks a menu title on the bar.\n\n"
+   "@param menuId The menu's id.\n"
+   "@param menuText The menu's text.");
 DefineSimCallbackSlot(GuiMenuBar, onMenuItemSelect, GuiMenuBarItemHost,
    (S32 menuId, const char* menuText, S32 menuItemId, const char* menuItemText),
-   "Called whenever an item in a menu is selected.\n\n@param menuId Index id of the menu which contains "
-   "the selected menu item\n@param menuText Text of the menu which contains the selected menu item\n"
-   "@param menuItemId Index id of the selected menu item\n@param menuItemText Text of the selected menu item");
+   "Called when the user picks an item of an open menu.\n\n"
+   "@param menuId Id of the item's menu.\n"
+   "@param menuText Text of the item's menu.\n"
+   "@param menuItemId The item's id.\n"
+   "@param menuItemText The item's text.");
 DefineSimCallbackSlot(GuiMenuBar, onSubmenuSelect, GuiMenuBarMenuHost, (S32 submenuId, const char* submenuText),
-   "Called whenever a submenu is selected.\n\n@param submenuId Id of the selected submenu\n"
-   "@param submenuText Text of the selected submenu");
+   "Called when the user picks an item of a submenu.\n\n"
+   "@param submenuId The submenu item's id.\n"
+   "@param submenuText The submenu item's text.");
 DefineSimCallbackSlot(GuiMenuBar, onMouseInMenu, GuiMenuBarInMenuHost, (bool isInMenu),
-   "Called whenever the mouse enters, or persists is in the menu.\n\n"
-   "@param isInMenu True if the mouse has entered the menu, otherwise is false.");
+   "Called once the mouse has stayed over the bar for a few ticks (true), and again when it "
+   "then leaves (false); only while the bar processes ticks.\n\n"
+   "@param isInMenu true when the mouse has settled over the bar, false when it has left.");
 // clang-format on
 
 namespace
@@ -91,7 +97,8 @@ void GuiMenuBar::onRemove()
 void GuiMenuBar::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiMenuBar);
-   registerField("padding", TypeS32, Offset(mPadding, GuiMenuBar), "Extra padding to add to the bounds of the control.");
+   registerField("padding", TypeS32, Offset(mPadding, GuiMenuBar),
+                 "Extra padding to add to the bounds of the control.");
    Parent::initPersistFields();
 }
 
@@ -145,7 +152,8 @@ GuiMenuBar::MenuItem* GuiMenuBar::findMenuItem(Menu* menu, const char* target)
    return menu ? findIn(menu->firstMenuItem, target, [](MenuItem* i) { return i->nextMenuItem; }) : nullptr;
 }
 
-GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemTarget, const char* submenuTarget)
+GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemTarget,
+                                                  const char* submenuTarget)
 {
    MenuItem* item = findMenuItem(menu, itemTarget);
    if (!item || !item->isSubmenu)
@@ -159,7 +167,8 @@ GuiMenuBar::Menu* GuiMenuBar::addMenu(const char* text, S32 id)
 {
    if (startsWithDigit(text))
    {
-      Con::errorPrintf("Cannot add menu %s (id = %i).  First character of a menu's text cannot be a digit.", text, id);
+      Con::errorPrintf("Cannot add menu %s (id = %i).  First character of a menu's text cannot be a digit.",
+                       text, id);
       return nullptr;
    }
    Menu* menu = new Menu;
@@ -175,8 +184,8 @@ GuiMenuBar::Menu* GuiMenuBar::addMenu(const char* text, S32 id)
 
 namespace
 {
-GuiMenuBar::MenuItem* appendItem(GuiMenuBar::MenuItem*& first, const char* text, S32 id, const char* accelerator,
-                                 S32 checkGroup)
+GuiMenuBar::MenuItem* appendItem(GuiMenuBar::MenuItem*& first, const char* text, S32 id,
+                                 const char* accelerator, S32 checkGroup)
 {
    auto* item = new GuiMenuBar::MenuItem;
    item->text = String(text ? text : "");
@@ -337,8 +346,9 @@ GuiMenuBar::MenuItem* itemFor(GuiMenuBar::Menu* menu, const char* target, const 
 } // namespace
 
 DefineSimMethod(GuiMenuBar, addMenu, void, (const char* menuText, S32 menuId), , 4, 4,
-                "@brief Adds a new menu to the menu bar.\n\n@param menuText Text to display for the new menu "
-                "item.\n@param menuId ID for the new menu item.\n")
+                "@brief Adds a menu at the right end of the bar.\n\n"
+                "@param menuText The menu's title; it may not start with a digit.\n"
+                "@param menuId The menu's id.\n")
 {
    object->addMenu(menuText, menuId);
 }
@@ -347,16 +357,18 @@ DefineSimMethod(GuiMenuBar, addMenuItem, void,
                 (const char* targetMenu, const char* menuItemText, S32 menuItemId, const char* accelerator,
                  S32 checkGroup),
                 ("", "", 0, "", -1), 2, 7,
-                "@brief Adds a menu item to the specified menu.  The menu argument can be either the text "
-                "of a menu or its id.\n\n@param menu Menu name or menu Id to add the new item to.\n"
-                "@param menuItemText Text for the new menu item.\n@param menuItemId Id for the new menu item.\n"
-                "@param accelerator Accelerator key for the new menu item.\n"
-                "@param checkGroup Check group to include this menu item in.\n")
+                "@brief Adds an item at the end of a menu, named by its text or its id.\n\n"
+                "@param targetMenu The menu.\n"
+                "@param menuItemText The item's text; it may not start with a digit.\n"
+                "@param menuItemId The item's id.\n"
+                "@param accelerator Key that picks the item while the bar is on the canvas, or empty.\n"
+                "@param checkGroup The item's check group, or -1 for none.\n")
 {
    if (startsWithDigit(menuItemText))
    {
-      Con::errorPrintf("Cannot add menu item %s (id = %i).  First character of a menu item's text cannot be a digit.",
-                       menuItemText, menuItemId);
+      Con::errorPrintf(
+          "Cannot add menu item %s (id = %i).  First character of a menu item's text cannot be a digit.",
+          menuItemText, menuItemId);
       return;
    }
    GuiMenuBar::Menu* menu = menuFor(object, targetMenu, "addMenuItem");
@@ -368,11 +380,14 @@ DefineSimMethod(GuiMenuBar, addSubmenuItem, void,
                 (const char* menuTarget, const char* menuItem, const char* submenuItemText, S32 submenuItemId,
                  const char* accelerator, S32 checkGroup),
                 , 8, 8,
-                "@brief Adds a menu item to the specified menu.  The menu argument can be either the text "
-                "of a menu or its id.\n\n@param menuTarget Menu to affect a submenu in\n"
-                "@param menuItem Menu item to affect\n@param submenuItemText Text to show for the new submenu\n"
-                "@param submenuItemId Id for the new submenu\n@param accelerator Accelerator key for the new "
-                "submenu\n@param checkGroup Which check group the new submenu should be in, or -1 for none.\n")
+                "@brief Adds an item at the end of the submenu of a menu item; the item must be marked "
+                "as a submenu.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItem The item holding the submenu, by text or id.\n"
+                "@param submenuItemText The new item's text; it may not start with a digit.\n"
+                "@param submenuItemId The new item's id.\n"
+                "@param accelerator Key that picks the item while the bar is on the canvas, or empty.\n"
+                "@param checkGroup The new item's check group, or -1 for none.\n")
 {
    if (startsWithDigit(submenuItemText))
    {
@@ -397,21 +412,24 @@ DefineSimMethod(GuiMenuBar, addSubmenuItem, void,
 }
 
 DefineSimMethod(GuiMenuBar, clearMenuItems, void, (const char* menuTarget), , 3, 3,
-                "@brief Removes all the menu items from the specified menu.\n\n"
-                "@param menuTarget Menu to remove all items from\n")
+                "@brief Removes every item of a menu.\n\n"
+                "@param menuTarget The menu, by text or id.\n")
 {
    object->clearMenuItems(object->findMenu(menuTarget));
 }
 
 DefineSimMethod(GuiMenuBar, clearMenus, void, (S32 param1, S32 param2), , 4, 4,
-                "@brief Clears all the menus from the menu bar.\n\n@param param1 Unused\n@param param2 Unused\n")
+                "@brief Removes every menu from the bar.\n\n"
+                "@param param1 Required but ignored.\n"
+                "@param param2 Required but ignored.\n")
 {
    object->clearMenus();
 }
 
 DefineSimMethod(GuiMenuBar, clearSubmenuItems, void, (const char* menuTarget, const char* menuItem), , 4, 4,
-                "@brief Removes all the menu items from the specified submenu.\n\n"
-                "@param menuTarget Menu to affect a submenu in\n@param menuItem Menu item to affect\n")
+                "@brief Removes every item of a menu item's submenu.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItem The item holding the submenu, by text or id.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "clearSubmenuItems");
    if (!menu)
@@ -427,9 +445,11 @@ DefineSimMethod(GuiMenuBar, clearSubmenuItems, void, (const char* menuTarget, co
    object->clearSubmenuItems(item);
 }
 
-DefineSimMethod(GuiMenuBar, removeMenuItem, void, (const char* menuTarget, const char* menuItemTarget), , 4, 4,
-                "@brief Removes the specified menu item from the menu.\n\n@param menuTarget Menu to affect the "
-                "menu item in\n@param menuItemTarget Menu item to affect\n")
+DefineSimMethod(GuiMenuBar, removeMenuItem, void, (const char* menuTarget, const char* menuItemTarget), , 4,
+                4,
+                "@brief Removes an item from a menu.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item, by text or id.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "removeMenuItem");
    if (!menu)
@@ -439,25 +459,27 @@ DefineSimMethod(GuiMenuBar, removeMenuItem, void, (const char* menuTarget, const
 }
 
 DefineSimMethod(GuiMenuBar, removeMenu, void, (const char* menuTarget), , 3, 3,
-                "@brief Removes the specified menu from the menu bar.\n\n@param menuTarget Menu to remove from "
-                "the menu bar\n")
+                "@brief Removes a menu and its items from the bar.\n\n"
+                "@param menuTarget The menu, by text or id.\n")
 {
    object->removeMenu(object->findMenu(menuTarget));
 }
 
 DefineSimMethod(GuiMenuBar, setCheckmarkBitmapIndex, void, (S32 bitmapindex), , 3, 3,
-                "@brief Sets the menu bitmap index for the check mark image.\n\n"
-                "@param bitmapIndex Bitmap index for the check mark image.\n")
+                "@brief Sets which image of the profile's bitmap array marks checked items (0 at "
+                "first).\n\n"
+                "@param bitmapindex Index into the bitmap array.\n")
 {
    object->mCheckmarkBitmapIndex = bitmapindex;
 }
 
 DefineSimMethod(GuiMenuBar, setMenuBitmapIndex, void,
                 (const char* menuTarget, S32 bitmapindex, bool bitmaponly, bool drawborder), , 6, 6,
-                "@brief Sets the bitmap index for the menu and toggles rendering only the bitmap.\n\n"
-                "@param menuTarget Menu to affect\n@param bitmapindex Bitmap index to set for the menu\n"
-                "@param bitmaponly If true, only the bitmap will be rendered\n"
-                "@param drawborder If true, a border will be drawn around the menu.\n")
+                "@brief Sets the image drawn on a menu's title.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param bitmapindex Index into the profile's bitmap array, or -1 for none.\n"
+                "@param bitmaponly true to draw the image without the text.\n"
+                "@param drawborder true to draw a border around the title.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuBitmapIndex");
    if (!menu)
@@ -470,9 +492,10 @@ DefineSimMethod(GuiMenuBar, setMenuBitmapIndex, void,
 
 DefineSimMethod(GuiMenuBar, setMenuItemBitmap, void,
                 (const char* menuTarget, const char* menuItemTarget, S32 bitmapIndex), , 5, 5,
-                "@brief Sets the specified menu item bitmap index in the bitmap array.  Setting the item's index "
-                "to -1 will remove any bitmap.\n\n@param menuTarget Menu to affect the menuItem in\n"
-                "@param menuItem Menu item to affect\n@param bitmapIndex Bitmap index to set the menu item to\n")
+                "@brief Sets the image drawn beside an item.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item, by text or id.\n"
+                "@param bitmapIndex Index into the profile's bitmap array; -1 removes the image.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuItemBitmap");
    if (!menu)
@@ -481,13 +504,13 @@ DefineSimMethod(GuiMenuBar, setMenuItemBitmap, void,
       item->bitmapIndex = bitmapIndex;
 }
 
-DefineSimMethod(GuiMenuBar, setMenuItemChecked, void, (const char* menuTarget, const char* menuItemTarget, bool checked),
-                , 5, 5,
-                "@brief Sets the menu item bitmap to a check mark, which by default is the first element in "
-                "the bitmap array (although this may be changed with setCheckmarkBitmapIndex()).  Any other "
-                "menu items in the menu with the same check group become unchecked if they are checked.\n\n"
-                "@param menuTarget Menu to work in\n@param menuItem Menu item to affect\n"
-                "@param checked Whether we are setting it to checked or not\n")
+DefineSimMethod(GuiMenuBar, setMenuItemChecked, void,
+                (const char* menuTarget, const char* menuItemTarget, bool checked), , 5, 5,
+                "@brief Checks or unchecks an item. A checked item shows the check mark image; checking "
+                "an item unchecks the others of its check group.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item, by text or id.\n"
+                "@param checked true to check the item.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuItemChecked");
    if (!menu)
@@ -496,12 +519,12 @@ DefineSimMethod(GuiMenuBar, setMenuItemChecked, void, (const char* menuTarget, c
       object->setItemChecked(menu->firstMenuItem, item, checked);
 }
 
-DefineSimMethod(GuiMenuBar, setMenuItemEnable, void, (const char* menuTarget, const char* menuItemTarget, bool enabled),
-                , 5, 5,
-                "@brief sets the menu item to enabled or disabled based on the enable parameter.  The specified "
-                "menu and menu item can either be text or ids.\n\n@param menuTarget Menu to work in\n"
-                "@param menuItemTarget The menu item inside of the menu to enable or disable\n"
-                "@param enabled Boolean enable / disable value.\n")
+DefineSimMethod(GuiMenuBar, setMenuItemEnable, void,
+                (const char* menuTarget, const char* menuItemTarget, bool enabled), , 5, 5,
+                "@brief Enables or disables an item; a disabled item is greyed and cannot be picked.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item, by text or id.\n"
+                "@param enabled true to enable the item.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuItemEnable");
    if (!menu)
@@ -510,11 +533,12 @@ DefineSimMethod(GuiMenuBar, setMenuItemEnable, void, (const char* menuTarget, co
       item->enabled = enabled;
 }
 
-DefineSimMethod(GuiMenuBar, setMenuItemSubmenuState, void, (const char* menuTarget, const char* menuItem, bool isSubmenu),
-                , 5, 5,
-                "@brief Sets the given menu item to be a submenu.\n\n@param menuTarget Menu to affect a submenu "
-                "in\n@param menuItem Menu item to affect\n@param isSubmenu Whether or not the menuItem will "
-                "become a subMenu or not\n")
+DefineSimMethod(GuiMenuBar, setMenuItemSubmenuState, void,
+                (const char* menuTarget, const char* menuItem, bool isSubmenu), , 5, 5,
+                "@brief Marks an item as holding a submenu, or as a plain item.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItem The item, by text or id.\n"
+                "@param isSubmenu true to make the item a submenu.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuItemSubmenuState");
    if (!menu)
@@ -525,14 +549,16 @@ DefineSimMethod(GuiMenuBar, setMenuItemSubmenuState, void, (const char* menuTarg
 
 DefineSimMethod(GuiMenuBar, setMenuItemText, void,
                 (const char* menuTarget, const char* menuItemTarget, const char* newMenuItemText), , 5, 5,
-                "@brief Sets the text of the specified menu item to the new string.\n\n"
-                "@param menuTarget Menu to affect\n@param menuItem Menu item in the menu to change the text at\n"
-                "@param newMenuItemText New menu text\n")
+                "@brief Renames an item.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item, by text or id.\n"
+                "@param newMenuItemText The new text; it may not start with a digit.\n")
 {
    if (startsWithDigit(newMenuItemText))
    {
-      Con::errorPrintf("Cannot name menu item %s to %s.  First character of a menu item's text cannot be a digit.",
-                       menuItemTarget, newMenuItemText);
+      Con::errorPrintf(
+          "Cannot name menu item %s to %s.  First character of a menu item's text cannot be a digit.",
+          menuItemTarget, newMenuItemText);
       return;
    }
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuItemText");
@@ -544,9 +570,10 @@ DefineSimMethod(GuiMenuBar, setMenuItemText, void,
 
 DefineSimMethod(GuiMenuBar, setMenuItemVisible, void,
                 (const char* menuTarget, const char* menuItemTarget, bool isVisible), , 5, 5,
-                "@brief Brief Sets the visible state of the specified menu item.\n\n@param menuTarget Menu to "
-                "affect the menu item in\n@param menuItem Menu item to affect\n@param isVisible Visible state "
-                "to set the menu item to.\n")
+                "@brief Shows or hides an item in its menu.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item, by text or id.\n"
+                "@param isVisible true to show the item.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuItemVisible");
    if (!menu)
@@ -555,12 +582,13 @@ DefineSimMethod(GuiMenuBar, setMenuItemVisible, void,
       item->visible = isVisible;
 }
 
-DefineSimMethod(GuiMenuBar, setMenuMargins, void, (S32 horizontalMargin, S32 verticalMargin, S32 bitmapToTextSpacing),
-                , 5, 5,
-                "@brief Sets the menu rendering margins: horizontal, vertical, bitmap spacing.\n\n"
-                "Detailed description\n\n@param horizontalMargin Number of pixels on the left and right side "
-                "of a menu's text.\n@param verticalMargin Number of pixels on the top and bottom of a menu's "
-                "text.\n@param bitmapToTextSpacing Number of pixels between a menu's bitmap and text.\n")
+DefineSimMethod(GuiMenuBar, setMenuMargins, void,
+                (S32 horizontalMargin, S32 verticalMargin, S32 bitmapToTextSpacing), , 5, 5,
+                "@brief Sets the spacing of the menu titles, in pixels; the titles take it at their next "
+                "layout.\n\n"
+                "@param horizontalMargin Space left and right of a title's text.\n"
+                "@param verticalMargin Space above and below a title's text.\n"
+                "@param bitmapToTextSpacing Space between a title's image and its text.\n")
 {
    // The menus take the new margins at the next layout something else asks for.
    object->mHorizontalMargin = horizontalMargin;
@@ -569,13 +597,14 @@ DefineSimMethod(GuiMenuBar, setMenuMargins, void, (S32 horizontalMargin, S32 ver
 }
 
 DefineSimMethod(GuiMenuBar, setMenuText, void, (const char* menuTarget, const char* newMenuText), , 4, 4,
-                "@brief Sets the text of the specified menu to the new string.\n\n@param menuTarget Menu to "
-                "affect\n@param newMenuText New menu text\n")
+                "@brief Renames a menu.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param newMenuText The new title; it may not start with a digit.\n")
 {
    if (startsWithDigit(newMenuText))
    {
-      Con::errorPrintf("Cannot name menu %s to %s.  First character of a menu's text cannot be a digit.", menuTarget,
-                       newMenuText);
+      Con::errorPrintf("Cannot name menu %s to %s.  First character of a menu's text cannot be a digit.",
+                       menuTarget, newMenuText);
       return;
    }
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuText");
@@ -586,8 +615,9 @@ DefineSimMethod(GuiMenuBar, setMenuText, void, (const char* menuTarget, const ch
 }
 
 DefineSimMethod(GuiMenuBar, setMenuVisible, void, (const char* menuTarget, bool visible), , 4, 4,
-                "@brief Sets the whether or not to display the specified menu.\n\n@param menuTarget Menu item "
-                "to affect\n@param visible Whether the menu item will be visible or not\n")
+                "@brief Shows or hides a menu on the bar.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param visible true to show the menu.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setMenuVisible");
    if (!menu)
@@ -598,13 +628,15 @@ DefineSimMethod(GuiMenuBar, setMenuVisible, void, (const char* menuTarget, bool 
 }
 
 DefineSimMethod(GuiMenuBar, setSubmenuItemChecked, void,
-                (const char* menuTarget, const char* menuItemTarget, const char* submenuItemText, bool checked), ,
-                6, 6,
-                "@brief Sets the menu item bitmap to a check mark, which must be the first element in the "
-                "bitmap array.  Any other menu items in the menu with the same check group become unchecked "
-                "if they are checked.\n\n@param menuTarget Menu to affect a submenu in\n@param menuItem Menu "
-                "item to affect\n@param submenuItemText Text to show for submenu\n@param checked Whether or "
-                "not this submenu item will be checked.\n")
+                (const char* menuTarget, const char* menuItemTarget, const char* submenuItemText,
+                 bool checked),
+                , 6, 6,
+                "@brief Checks or unchecks a submenu item; checking it unchecks the others of its check "
+                "group in that submenu.\n\n"
+                "@param menuTarget The menu, by text or id.\n"
+                "@param menuItemTarget The item holding the submenu, by text or id.\n"
+                "@param submenuItemText The submenu item, by text or id.\n"
+                "@param checked true to check the item.\n")
 {
    GuiMenuBar::Menu* menu = menuFor(object, menuTarget, "setSubmenuItemChecked");
    if (!menu)

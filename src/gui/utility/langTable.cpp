@@ -17,11 +17,14 @@ IMPLEMENT_CONOBJECT_FULL(LangTable, 0, AbstractClassRep::NetClassTypeNone, 0, "L
 DefineSimCreateExport(LangTable);
 SIM_REF_TYPE(LangTable);
 
-ConsoleDocClass(LangTable, "@brief Provides the code necessary to handle the low level management of the "
-                           "string tables for localization\n\n"
-                           "One LangTable is created for each mod, as well as one for the C++ code. "
-                           "LangTable is responsible for obtaining the correct strings from each and "
-                           "relaying it to the appropriate controls.\n\n@ingroup Localization");
+ConsoleDocClass(LangTable,
+                "@brief Provides the code necessary to handle the low level management of the string "
+                "tables for localization\n\n"
+                "A table holds languages, each a list of strings read from a language file, and answers "
+                "a string id from the current language, falling back to the default one. The first "
+                "language added becomes both. A mod's table is found through the variable $I18N::<mod "
+                "name>; getCoreLangTable() gives the engine's own.\n\n"
+                "@ingroup Localization");
 
 namespace
 {
@@ -195,10 +198,10 @@ void LangTable::setCoreLangTable(LangTable* table)
 // --- script face -----------------------------------------------------------------------------------------
 
 DefineSimConsoleMethod(LangTable, addLanguage, S32, (const char* file, const char* name), (""), 3, 4,
-                       "(string filename, [string languageName])"
-                       "@brief Adds a language to the table\n\n"
-                       "@param filename Name and path to the language file\n"
-                       "@param languageName Optional name to assign to the new language entry\n\n"
+                       "(string filename, [string languageName])@brief Adds a language read from a file; the "
+                       "first one added becomes the current and the default language.\n\n"
+                       "@param filename The language file, relative to the running script.\n"
+                       "@param languageName The language's name, or none.\n\n"
                        "@return The index of the new language, or -1 when the file does not exist")
 {
    char path[1024];
@@ -215,64 +218,67 @@ DefineSimConsoleMethod(LangTable, addLanguage, S32, (const char* file, const cha
 }
 
 DefineSimConsoleMethod(LangTable, getCurrentLanguage, S32, (), , 2, 2,
-                       "()@brief Get the ID of the current language table\n\n"
-                       "@return Numerical ID of the current language table")
+                       "()@brief The index of the current language.\n\n"
+                       "@return The index, or -1 when the table has no language")
 {
    return object->currentLanguage();
 }
 
 DefineSimConsoleMethod(LangTable, getLangName, const char*, (S32 index), , 3, 3,
-                       "(int language)@brief Return the readable name of the language table\n\n"
-                       "@param language Numerical ID of the language table to access\n\n"
-                       "@return String containing the name of the table, NULL if ID was invalid or "
-                       "name was never specified")
+                       "(int language)@brief The name a language was given when it was added.\n\n"
+                       "@param language The language's index.\n\n"
+                       "@return The name; \"\" for an index out of range or a language without name")
 {
    return Con::cstringToReturnBuffer(object->languageName(index));
 }
 
 DefineSimConsoleMethod(LangTable, getNumLang, S32, (), , 2, 2,
-                       "()@brief Used to find out how many languages are in the table\n\n"
-                       "@return Size of the vector containing the languages, numerical")
+                       "()@brief The number of languages in the table.\n\n"
+                       "@return The count")
 {
    return S32(object->languageCount());
 }
 
-DefineSimConsoleMethod(LangTable, getString, const char*, (const char* id), , 3, 3,
-                       "(string filename)@brief Grabs a string from the specified table\n\n"
-                       "If an invalid is passed, the function will attempt to to grab from the default "
-                       "table\n\n@param filename Name of the language table to access\n\n"
-                       "@return Text from the specified language table, \"\" if ID was invalid and "
-                       "default table is not set")
+DefineSimConsoleMethod(
+    LangTable, getString, const char*, (const char* id), , 3, 3,
+    "(int id)@brief The string of an id in the current language, or in the default language "
+    "when the current one lacks it.\n\n"
+    "@param id The string's index in the language file, from 0.\n\n"
+    "@return The string, or \"\" when neither language has it")
 {
    const char* text = object->getString(U32(std::strtol(id, nullptr, 10)));
    return Con::cstringToReturnBuffer(text ? text : "");
 }
 
 DefineSimConsoleMethod(LangTable, setCurrentLanguage, void, (S32 index), , 3, 3,
-                       "(int language)@brief Sets the current language table for grabbing text\n\n"
-                       "@param language ID of the table")
+                       "(int language)@brief Makes a language current, loading its strings; an index out of "
+                       "range, or a file that cannot be read, leaves the current one.\n\n"
+                       "@param language The language's index.")
 {
    object->setCurrentLanguage(index);
 }
 
-DefineSimConsoleMethod(LangTable, setDefaultLanguage, void, (S32 index), , 3, 3,
-                       "(int language)@brief Sets the default language table\n\n"
-                       "@param language ID of the table")
+DefineSimConsoleMethod(
+    LangTable, setDefaultLanguage, void, (S32 index), , 3, 3,
+    "(int language)@brief Makes a language the fallback for strings the current one lacks; "
+    "an index out of range, or a file that cannot be read, leaves the default as it was.\n\n"
+    "@param language The language's index.")
 {
    object->setDefaultLanguage(index);
 }
 
 ConsoleFunction(getCoreLangTable, S32, 1, 1,
-                "()@brief Gets the primary LangTable used by the game\n\n"
-                "@return ID of the core LangTable")
+                "()@brief The engine's own language table.\n\n"
+                "@return Its id, or 0 when none is set")
 {
    LangTable* table = LangTable::coreLangTable();
    return table ? S32(table->getId()) : 0;
 }
 
 ConsoleFunction(setCoreLangTable, void, 2, 2,
-                "(string LangTable)@brief Sets the primary LangTable used by the game\n\n"
-                "@param LangTable ID of the core LangTable")
+                "(string LangTable)@brief Sets the engine's own language table.\n\n"
+                "@param LangTable The table's name or id; anything that is not a LangTable leaves the "
+                "core table as it was")
 {
    if (LangTable* table = Sim::lookupObjectOf<LangTable>(argv[1]))
       LangTable::setCoreLangTable(table);
