@@ -142,16 +142,16 @@ Point3F eulerOf(const TransformF& transform)
 }
 } // namespace
 
-DefineSimMethod(
-    Camera, autoFitRadius, void, (F32 radius), , 3, 3,
-    "With a valid EditOrbit point, sets the orbit distance at which a sphere of @a radius fills the view (at "
-    "most 16000) and, outside EditOrbit mode, moves the camera onto that orbit facing the point.")
+// clang-format off
+DefineSimMethod(Camera, autoFitRadius, void, (F32 radius), , 3, 3,
+   "With a valid EditOrbit point, sets the orbit distance at which a sphere of @a radius fills the view (at "
+   "most 16000) and, outside EditOrbit mode, moves the camera onto that orbit facing the point.")
 {
    object->autoFitRadius(radius);
 }
 
 DefineSimMethod(Camera, getAngularVelocity, VectorF, (), , 0, 0,
-                "Returns the angular velocity, in radians per second (Newton rotation).")
+   "Returns the angular velocity, in radians per second (Newton rotation).")
 {
    return object->getAngularVelocity();
 }
@@ -162,7 +162,7 @@ DefineSimMethod(Camera, getMode, Camera::CameraMotionMode, (), , 0, 0, "Returns 
 }
 
 DefineSimMethod(Camera, getOffset, Point3F, (), , 0, 0,
-                "Returns the offset added to the orbit or tracking point.")
+   "Returns the offset added to the orbit or tracking point.")
 {
    return object->getOffset();
 }
@@ -173,7 +173,7 @@ DefineSimMethod(Camera, getPosition, Point3F, (), , 0, 0, "Returns the camera's 
 }
 
 DefineSimMethod(Camera, getRotation, Point3F, (), , 0, 0,
-                "Returns the rotation as Euler angles in radians: x is pitch, z is yaw.")
+   "Returns the rotation as Euler angles in radians: x is pitch, z is yaw.")
 {
    return object->getRotation();
 }
@@ -189,13 +189,13 @@ DefineSimMethod(Camera, isEditOrbitMode, bool, (), , 0, 0, "Returns true in Edit
 }
 
 DefineSimMethod(Camera, isRotationDamped, bool, (), , 0, 0,
-                "Returns true when the camera turns with Newton rotation (newtonRotation).")
+   "Returns true when the camera turns with Newton rotation (newtonRotation).")
 {
    return object->newtonRotation;
 }
 
 DefineSimMethod(Camera, lookAt, void, (Point3F point), , 3, 3,
-                "Turns the camera to face @a point, keeping its position.")
+   "Turns the camera to face @a point, keeping its position.")
 {
    object->lookAt(point);
 }
@@ -211,7 +211,7 @@ DefineSimMethod(Camera, setAngularForce, void, (F32 force), , 3, 3, "Sets angula
 }
 
 DefineSimMethod(Camera, setAngularVelocity, void, (VectorF velocity), , 3, 3,
-                "Sets the angular velocity, in radians per second (Newton rotation).")
+   "Sets the angular velocity, in radians per second (Newton rotation).")
 {
    object->setAngularVelocity(velocity);
 }
@@ -227,13 +227,13 @@ DefineSimMethod(Camera, setDrag, void, (F32 drag), , 3, 3, "Sets drag.")
 }
 
 DefineSimMethod(Camera, setEditOrbitMode, void, (), , 0, 0,
-                "Switches to EditOrbit mode; with a valid orbit point the camera turns to face it.")
+   "Switches to EditOrbit mode; with a valid orbit point the camera turns to face it.")
 {
    object->setEditOrbitMode();
 }
 
 DefineSimMethod(Camera, setEditOrbitPoint, void, (Point3F point), , 3, 3,
-                "Sets the point EditOrbit mode orbits; the orbit radius is the camera's distance from it.")
+   "Sets the point EditOrbit mode orbits; the orbit radius is the camera's distance from it.")
 {
    object->setEditOrbitPoint(point);
 }
@@ -244,7 +244,7 @@ DefineSimMethod(Camera, setFlyForce, void, (F32 force), , 3, 3, "Sets force.")
 }
 
 DefineSimMethod(Camera, setFlyMode, void, (), , 0, 0,
-                "Switches to Fly mode and lets go of any orbited or tracked object.")
+   "Switches to Fly mode and lets go of any orbited or tracked object.")
 {
    object->setFlyMode();
 }
@@ -255,36 +255,34 @@ DefineSimMethod(Camera, setMass, void, (F32 mass), , 3, 3, "Sets mass.")
 }
 
 DefineSimMethod(Camera, setNewtonFlyMode, void, (), , 0, 0,
-                "Switches to Fly mode with Newton movement (newtonMode).")
+   "Switches to Fly mode with Newton movement (newtonMode).")
 {
    object->setNewtonFlyMode();
 }
 
 DefineSimMethod(Camera, setOffset, void, (Point3F offset), , 3, 3,
-                "Sets the offset added to the orbit or tracking point.")
+   "Sets the offset added to the orbit or tracking point.")
 {
    object->setOffset(offset);
 }
 
-DefineSimMethod(
-    Camera, setOrbitMode, void,
-    (GameBase * orbitObject, TransformF orbitPoint, F32 minDistance, F32 maxDistance, F32 initDistance,
-     bool ownClientObj, Point3F offset, bool locked),
-    (false, Point3F::Zero, false), 7, 10,
-    "Orbits @a orbitObject, or the position of @a orbitPoint when no object is given, starting at the "
-    "transform's rotation. The distances bound the orbit; @a locked takes no turning from the moves.")
+DefineSimMethod(Camera, setOrbitMode, void,
+   (GameBase* orbitObject, TransformF orbitPoint, F32 minDistance, F32 maxDistance, F32 initDistance,
+    bool ownClientObj, Point3F offset, bool locked),
+   (false, Point3F::Zero, false), 7, 10,
+   "Orbits @a orbitObject, or the position of @a orbitPoint when no object is given, starting at the "
+   "transform's rotation. The distances bound the orbit; @a locked takes no turning from the moves.")
 {
    object->beginOrbit(orbitObject, orbitPoint.position, eulerOf(orbitPoint), offset, minDistance, maxDistance,
                       initDistance, ownClientObj, locked);
 }
 
-DefineSimMethod(
-    Camera, setOrbitObject, bool,
-    (GameBase * orbitObject, VectorF rotation, F32 minDistance, F32 maxDistance, F32 initDistance,
-     bool ownClientObject, Point3F offset, bool locked),
-    (false, Point3F::Zero, false), 7, 10,
-    "Orbits @a orbitObject, starting at @a rotation (Euler angles). The distances bound the orbit; @a locked "
-    "takes no turning from the moves.\n@return false, with an error, without an object.")
+DefineSimMethod(Camera, setOrbitObject, bool,
+   (GameBase* orbitObject, VectorF rotation, F32 minDistance, F32 maxDistance, F32 initDistance,
+    bool ownClientObject, Point3F offset, bool locked),
+   (false, Point3F::Zero, false), 7, 10,
+   "Orbits @a orbitObject, starting at @a rotation (Euler angles). The distances bound the orbit; @a locked "
+   "takes no turning from the moves.\n@return false, with an error, without an object.")
 {
    if (!orbitObject)
    {
@@ -297,18 +295,17 @@ DefineSimMethod(
 }
 
 DefineSimMethod(Camera, setOrbitPoint, void,
-                (TransformF orbitPoint, F32 minDistance, F32 maxDistance, F32 initDistance, Point3F offset,
-                 bool locked),
-                (Point3F::Zero, false), 6, 8,
-                "Orbits the position of @a orbitPoint, starting at its rotation. The distances bound the "
-                "orbit; @a locked takes no turning from the moves.")
+   (TransformF orbitPoint, F32 minDistance, F32 maxDistance, F32 initDistance, Point3F offset, bool locked),
+   (Point3F::Zero, false), 6, 8,
+   "Orbits the position of @a orbitPoint, starting at its rotation. The distances bound the orbit; @a "
+   "locked takes no turning from the moves.")
 {
    object->beginOrbit(nullptr, orbitPoint.position, eulerOf(orbitPoint), offset, minDistance, maxDistance,
                       initDistance, false, locked);
 }
 
 DefineSimMethod(Camera, setRotation, void, (Point3F rot), , 3, 3,
-                "Sets the rotation from Euler angles in radians, keeping the position.")
+   "Sets the rotation from Euler angles in radians, keeping the position.")
 {
    object->setRotation(rot);
 }
@@ -318,9 +315,9 @@ DefineSimMethod(Camera, setSpeedMultiplier, void, (F32 multiplier), , 3, 3, "Set
    object->setSpeedMultiplier(multiplier);
 }
 
-DefineSimMethod(Camera, setTrackObject, bool, (GameBase * trackObject, Point3F offset), (Point3F::Zero), 3, 4,
-                "Keeps the camera in place, facing @a trackObject plus @a offset.\n@return false, with a "
-                "warning, without an object.")
+DefineSimMethod(Camera, setTrackObject, bool, (GameBase* trackObject, Point3F offset), (Point3F::Zero), 3, 4,
+   "Keeps the camera in place, facing @a trackObject plus @a offset.\n@return false, with a warning, "
+   "without an object.")
 {
    if (!trackObject)
    {
@@ -332,7 +329,7 @@ DefineSimMethod(Camera, setTrackObject, bool, (GameBase * trackObject, Point3F o
 }
 
 DefineSimMethod(Camera, setValidEditOrbitPoint, void, (bool validPoint), , 3, 3,
-                "Says whether the EditOrbit point may be used; without one EditOrbit moves as Fly.")
+   "Says whether the EditOrbit point may be used; without one EditOrbit moves as Fly.")
 {
    object->setValidEditOrbitPoint(validPoint);
 }
@@ -341,3 +338,4 @@ DefineSimMethod(Camera, setVelocity, void, (VectorF velocity), , 3, 3, "Sets the
 {
    object->setVelocity(velocity);
 }
+// clang-format on
