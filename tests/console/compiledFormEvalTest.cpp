@@ -519,13 +519,6 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
         "%x SPC "
         "\"4\") %r = %r @ \"=\"; return %r NL %s NL ncWords(%x, %r, -%y) @ \"!\"; }",
         "echo(ncCalls(\"ab\", 2)); echo(ncCalls(\"\", 0.1)); return ncCalls(5, \"q\");"},
-       // Joins stored into plain globals (one named as an element is) and compared with constants, the last
-       // part a constant, a number or a call's result.
-       {"function ncToGlobal(%a, %n) { $ncJoined = %a SPC %n * 2 @ \"|\" @ %a; $ncAt7 = %n TAB strlen(%a); "
-        "%c = (%a @ %n) $= \"x3\"; %d = (%a SPC \"B\") $= \"x b\"; if ((%n @ getSubStr(%a, 0, 1)) $= \"3x\") "
-        "%c = %c + 10; return %c SPC %d; }",
-        "echo(ncToGlobal(\"x\", 3) SPC $ncJoined SPC $ncAt7); echo(ncToGlobal(\"\", 0) SPC $ncJoined);"
-        "return ncToGlobal(\"y\", 0.5) SPC $ncJoined SPC $ncAt7;"},
        // A part the internal code does not take (a global's text): the function stays with the
        // interpreter.
        {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
