@@ -30,17 +30,17 @@ OBJECT_POINTER_CONSOLE_TYPE(Camera)
 namespace
 {
 const EngineEnumTable::Value kModeValues[] = {
-    {Camera::StationaryMode, "Stationary", "Camera does not rotate or move."},
-    {Camera::FreeRotateMode, "FreeRotate", "Camera may rotate but does not move."},
-    {Camera::FlyMode, "Fly", "Camera may rotate and move freely."},
+    {Camera::StationaryMode, "Stationary", "Neither turns nor moves."},
+    {Camera::FreeRotateMode, "FreeRotate", "Turns with the moves but stays in place."},
+    {Camera::FlyMode, "Fly", "Turns and moves freely along its own axes."},
     {Camera::OrbitObjectMode, "OrbitObject",
-     "Camera orbits about a given object. Damage flash and white out is determined by the object."},
-    {Camera::OrbitPointMode, "OrbitPoint", "Camera orbits about a given point."},
-    {Camera::TrackObjectMode, "TrackObject", "Camera always faces a given object."},
-    {Camera::OverheadMode, "Overhead", "Camera moves in the XY plane."},
+     "Orbits an object; damage flash and white-out come from that object."},
+    {Camera::OrbitPointMode, "OrbitPoint", "Orbits a point."},
+    {Camera::TrackObjectMode, "TrackObject", "Stays in place, always facing an object."},
+    {Camera::OverheadMode, "Overhead", "Moves in the horizontal plane, and up and down."},
     {Camera::EditOrbitMode, "EditOrbit",
-     "Used by the World Editor to orbit about a point. When first activated, the camera is rotated to "
-     "face the orbit point rather than move to it."},
+     "The editor's orbit about a point; when set, the camera turns to face the point rather than moving to "
+     "it."},
 };
 const EngineEnumTable kModeTable = {Camera::CameraModeCount, kModeValues};
 } // namespace
@@ -89,7 +89,8 @@ void Camera::initPersistFields()
    beginFieldGroup("Camera");
    registerFieldWithAccessors("controlMode", TypeCameraMotionMode, Offset(mode, Camera),
                               &Camera::setFieldControlMode, &Camera::getFieldControlMode,
-                              "The current camera control mode.");
+                              "The motion mode. OrbitObject, OrbitPoint and TrackObject need their set "
+                              "method, which gives what they orbit or track.");
    endFieldGroup("Camera");
 
    beginFieldGroup("Camera: Newton Mode");
@@ -103,16 +104,15 @@ void Camera::initPersistFields()
       U32 offset;
       const char* docs;
    } newtonFields[] = {
-       {"mass", Offset(mass, Camera), "The camera's mass (Newton mode only)."},
-       {"drag", Offset(drag, Camera), "Drag on camera when moving (Newton mode only)."},
-       {"force", Offset(force, Camera), "Force applied on camera when asked to move (Newton mode only)."},
-       {"angularDrag", Offset(angularDrag, Camera), "Drag on camera when rotating (Newton mode only)."},
-       {"angularForce", Offset(angularForce, Camera),
-        "Force applied on camera when asked to rotate (Newton mode only)."},
+       {"mass", Offset(mass, Camera), "Mass of the camera in Newton mode."},
+       {"drag", Offset(drag, Camera), "Drag on the camera's movement in Newton mode."},
+       {"force", Offset(force, Camera), "Force that moves the camera in Newton mode."},
+       {"angularDrag", Offset(angularDrag, Camera), "Drag on the camera's turning in Newton rotation."},
+       {"angularForce", Offset(angularForce, Camera), "Force that turns the camera in Newton rotation."},
        {"speedMultiplier", Offset(speedMultiplier, Camera),
-        "Speed multiplier when triggering the accelerator (Newton mode only)."},
+        "Factor on the force while trigger 0 is held, in Newton mode."},
        {"brakeMultiplier", Offset(brakeMultiplier, Camera),
-        "Speed multiplier when triggering the brake (Newton mode only)."},
+        "Factor on the drag while trigger 1 is held, in Newton mode."},
    };
    for (const auto& field : newtonFields)
       registerFieldWithAccessors(field.name, TypeF32, field.offset, &Camera::setFieldNewton, nullptr,
@@ -144,112 +144,124 @@ Point3F eulerOf(const TransformF& transform)
 
 // clang-format off
 DefineSimMethod(Camera, autoFitRadius, void, (F32 radius), , 3, 3,
-   "@brief Move the camera to fully view the given radius.\n")
+   "With a valid EditOrbit point, sets the orbit distance at which a sphere of @a radius fills the view (at "
+   "most 16000) and, outside EditOrbit mode, moves the camera onto that orbit facing the point.")
 {
    object->autoFitRadius(radius);
 }
 
-DefineSimMethod(Camera, getAngularVelocity, VectorF, (), , 0, 0, "@brief Get the angular velocity.\n")
+DefineSimMethod(Camera, getAngularVelocity, VectorF, (), , 0, 0,
+   "Returns the angular velocity, in radians per second (Newton rotation).")
 {
    return object->getAngularVelocity();
 }
 
-DefineSimMethod(Camera, getMode, Camera::CameraMotionMode, (), , 0, 0, "@brief Returns the current camera control mode.\n")
+DefineSimMethod(Camera, getMode, Camera::CameraMotionMode, (), , 0, 0, "Returns the name of the motion mode.")
 {
    return object->getMode();
 }
 
-DefineSimMethod(Camera, getOffset, Point3F, (), , 0, 0, "@brief Get the camera's offset from its orbit or tracking point.\n")
+DefineSimMethod(Camera, getOffset, Point3F, (), , 0, 0,
+   "Returns the offset added to the orbit or tracking point.")
 {
    return object->getOffset();
 }
 
-DefineSimMethod(Camera, getPosition, Point3F, (), , 0, 0, "@brief Get the camera's position in the world.\n")
+DefineSimMethod(Camera, getPosition, Point3F, (), , 0, 0, "Returns the camera's position.")
 {
    return object->getPosition();
 }
 
-DefineSimMethod(Camera, getRotation, Point3F, (), , 0, 0, "@brief Get the camera's Euler rotation in radians.\n")
+DefineSimMethod(Camera, getRotation, Point3F, (), , 0, 0,
+   "Returns the rotation as Euler angles in radians: x is pitch, z is yaw.")
 {
    return object->getRotation();
 }
 
-DefineSimMethod(Camera, getVelocity, VectorF, (), , 0, 0, "@brief Get the velocity for the camera.\n")
+DefineSimMethod(Camera, getVelocity, VectorF, (), , 0, 0, "Returns the velocity (Newton mode).")
 {
    return object->getVelocity();
 }
 
-DefineSimMethod(Camera, isEditOrbitMode, bool, (), , 0, 0, "@brief Is the camera in edit orbit mode?\n")
+DefineSimMethod(Camera, isEditOrbitMode, bool, (), , 0, 0, "Returns true in EditOrbit mode.")
 {
    return object->getMode() == Camera::EditOrbitMode;
 }
 
-DefineSimMethod(Camera, isRotationDamped, bool, (), , 0, 0, "@brief Is this a Newton Fly Mode camera with damped rotation?\n")
+DefineSimMethod(Camera, isRotationDamped, bool, (), , 0, 0,
+   "Returns true when the camera turns with Newton rotation (newtonRotation).")
 {
    return object->newtonRotation;
 }
 
-DefineSimMethod(Camera, lookAt, void, (Point3F point), , 3, 3, "@brief Point the camera at the specified position.\n")
+DefineSimMethod(Camera, lookAt, void, (Point3F point), , 3, 3,
+   "Turns the camera to face @a point, keeping its position.")
 {
    object->lookAt(point);
 }
 
-DefineSimMethod(Camera, setAngularDrag, void, (F32 drag), , 3, 3, "@brief Set the angular drag for Newton mode.\n")
+DefineSimMethod(Camera, setAngularDrag, void, (F32 drag), , 3, 3, "Sets angularDrag.")
 {
    object->setAngularDrag(drag);
 }
 
-DefineSimMethod(Camera, setAngularForce, void, (F32 force), , 3, 3, "@brief Set the angular force for Newton mode.\n")
+DefineSimMethod(Camera, setAngularForce, void, (F32 force), , 3, 3, "Sets angularForce.")
 {
    object->setAngularForce(force);
 }
 
-DefineSimMethod(Camera, setAngularVelocity, void, (VectorF velocity), , 3, 3, "@brief Set the angular velocity for Newton mode.\n")
+DefineSimMethod(Camera, setAngularVelocity, void, (VectorF velocity), , 3, 3,
+   "Sets the angular velocity, in radians per second (Newton rotation).")
 {
    object->setAngularVelocity(velocity);
 }
 
-DefineSimMethod(Camera, setBrakeMultiplier, void, (F32 multiplier), , 3, 3, "@brief Set the Newton mode brake multiplier.\n")
+DefineSimMethod(Camera, setBrakeMultiplier, void, (F32 multiplier), , 3, 3, "Sets brakeMultiplier.")
 {
    object->setBrakeMultiplier(multiplier);
 }
 
-DefineSimMethod(Camera, setDrag, void, (F32 drag), , 3, 3, "@brief Set the drag for Newton mode.\n")
+DefineSimMethod(Camera, setDrag, void, (F32 drag), , 3, 3, "Sets drag.")
 {
    object->setDrag(drag);
 }
 
-DefineSimMethod(Camera, setEditOrbitMode, void, (), , 0, 0, "@brief Set the editor camera to orbit around a point.\n")
+DefineSimMethod(Camera, setEditOrbitMode, void, (), , 0, 0,
+   "Switches to EditOrbit mode; with a valid orbit point the camera turns to face it.")
 {
    object->setEditOrbitMode();
 }
 
-DefineSimMethod(Camera, setEditOrbitPoint, void, (Point3F point), , 3, 3, "@brief Set the editor camera's orbit point.\n")
+DefineSimMethod(Camera, setEditOrbitPoint, void, (Point3F point), , 3, 3,
+   "Sets the point EditOrbit mode orbits; the orbit radius is the camera's distance from it.")
 {
    object->setEditOrbitPoint(point);
 }
 
-DefineSimMethod(Camera, setFlyForce, void, (F32 force), , 3, 3, "@brief Set the force applied to a Newton mode camera while moving.\n")
+DefineSimMethod(Camera, setFlyForce, void, (F32 force), , 3, 3, "Sets force.")
 {
    object->setFlyForce(force);
 }
 
-DefineSimMethod(Camera, setFlyMode, void, (), , 0, 0, "@brief Set the camera to fly freely.\n")
+DefineSimMethod(Camera, setFlyMode, void, (), , 0, 0,
+   "Switches to Fly mode and lets go of any orbited or tracked object.")
 {
    object->setFlyMode();
 }
 
-DefineSimMethod(Camera, setMass, void, (F32 mass), , 3, 3, "@brief Set the mass for Newton mode.\n")
+DefineSimMethod(Camera, setMass, void, (F32 mass), , 3, 3, "Sets mass.")
 {
    object->setMass(mass);
 }
 
-DefineSimMethod(Camera, setNewtonFlyMode, void, (), , 0, 0, "@brief Set the camera to fly freely, but with ease-in and ease-out.\n")
+DefineSimMethod(Camera, setNewtonFlyMode, void, (), , 0, 0,
+   "Switches to Fly mode with Newton movement (newtonMode).")
 {
    object->setNewtonFlyMode();
 }
 
-DefineSimMethod(Camera, setOffset, void, (Point3F offset), , 3, 3, "@brief Set the camera's offset.\n")
+DefineSimMethod(Camera, setOffset, void, (Point3F offset), , 3, 3,
+   "Sets the offset added to the orbit or tracking point.")
 {
    object->setOffset(offset);
 }
@@ -258,7 +270,8 @@ DefineSimMethod(Camera, setOrbitMode, void,
    (GameBase* orbitObject, TransformF orbitPoint, F32 minDistance, F32 maxDistance, F32 initDistance,
     bool ownClientObj, Point3F offset, bool locked),
    (false, Point3F::Zero, false), 7, 10,
-   "@brief Set the camera to orbit around the given object, or if none is given, around the given point.\n")
+   "Orbits @a orbitObject, or the position of @a orbitPoint when no object is given, starting at the "
+   "transform's rotation. The distances bound the orbit; @a locked takes no turning from the moves.")
 {
    object->beginOrbit(orbitObject, orbitPoint.position, eulerOf(orbitPoint), offset, minDistance, maxDistance,
                       initDistance, ownClientObj, locked);
@@ -268,7 +281,8 @@ DefineSimMethod(Camera, setOrbitObject, bool,
    (GameBase* orbitObject, VectorF rotation, F32 minDistance, F32 maxDistance, F32 initDistance,
     bool ownClientObject, Point3F offset, bool locked),
    (false, Point3F::Zero, false), 7, 10,
-   "@brief Set the camera to orbit around a given object.\n")
+   "Orbits @a orbitObject, starting at @a rotation (Euler angles). The distances bound the orbit; @a locked "
+   "takes no turning from the moves.\n@return false, with an error, without an object.")
 {
    if (!orbitObject)
    {
@@ -283,24 +297,27 @@ DefineSimMethod(Camera, setOrbitObject, bool,
 DefineSimMethod(Camera, setOrbitPoint, void,
    (TransformF orbitPoint, F32 minDistance, F32 maxDistance, F32 initDistance, Point3F offset, bool locked),
    (Point3F::Zero, false), 6, 8,
-   "@brief Set the camera to orbit around a given point.\n")
+   "Orbits the position of @a orbitPoint, starting at its rotation. The distances bound the orbit; @a "
+   "locked takes no turning from the moves.")
 {
    object->beginOrbit(nullptr, orbitPoint.position, eulerOf(orbitPoint), offset, minDistance, maxDistance,
                       initDistance, false, locked);
 }
 
-DefineSimMethod(Camera, setRotation, void, (Point3F rot), , 3, 3, "@brief Set the camera's Euler rotation in radians.\n")
+DefineSimMethod(Camera, setRotation, void, (Point3F rot), , 3, 3,
+   "Sets the rotation from Euler angles in radians, keeping the position.")
 {
    object->setRotation(rot);
 }
 
-DefineSimMethod(Camera, setSpeedMultiplier, void, (F32 multiplier), , 3, 3, "@brief Set the Newton mode camera speed multiplier.\n")
+DefineSimMethod(Camera, setSpeedMultiplier, void, (F32 multiplier), , 3, 3, "Sets speedMultiplier.")
 {
    object->setSpeedMultiplier(multiplier);
 }
 
 DefineSimMethod(Camera, setTrackObject, bool, (GameBase* trackObject, Point3F offset), (Point3F::Zero), 3, 4,
-   "@brief Set the camera to track a given object.\n")
+   "Keeps the camera in place, facing @a trackObject plus @a offset.\n@return false, with a warning, "
+   "without an object.")
 {
    if (!trackObject)
    {
@@ -312,12 +329,12 @@ DefineSimMethod(Camera, setTrackObject, bool, (GameBase* trackObject, Point3F of
 }
 
 DefineSimMethod(Camera, setValidEditOrbitPoint, void, (bool validPoint), , 3, 3,
-   "@brief Indicate if there is a valid editor camera orbit point.\n")
+   "Says whether the EditOrbit point may be used; without one EditOrbit moves as Fly.")
 {
    object->setValidEditOrbitPoint(validPoint);
 }
 
-DefineSimMethod(Camera, setVelocity, void, (VectorF velocity), , 3, 3, "@brief Set the velocity for the camera.\n")
+DefineSimMethod(Camera, setVelocity, void, (VectorF velocity), , 3, 3, "Sets the velocity (Newton mode).")
 {
    object->setVelocity(velocity);
 }

@@ -19,9 +19,12 @@ SIM_REF_TYPE(GameBaseData);
 SIM_REF_TYPE(GameBase);
 DefineSimCreateExport(GameBaseData);
 DefineSimCreateExport(GameBase);
-ConsoleDocClass(GameBaseData, "Scriptable, demo-able datablock. Used by GameBase objects.");
-ConsoleDocClass(GameBase, "Base class for game objects which use datablocks, networking, are editable, and "
-                          "need to process ticks.");
+ConsoleDocClass(
+    GameBaseData,
+    "The base of the game's datablocks: a category for the editor's library, and the onAdd, onRemove, "
+    "onNewDataBlock, onMount and onUnmount callbacks raised for the objects that use it.");
+ConsoleDocClass(GameBase,
+                "The base of the game's scene objects that take a datablock, are sent to clients and tick.");
 
 ConsoleType(GameBaseData, TypeGameBaseData, GameBaseData*, GameBaseData::staticGetType());
 ConsoleGetType(TypeGameBaseData)
@@ -132,7 +135,7 @@ void GameBaseData::initPersistFields()
    REGISTER_FIELDS_ONCE(GameBaseData);
    beginFieldGroup("Scripting");
    registerField("category", TypeCaseString, Offset(category, GameBaseData),
-                 "The group in which this datablock appears in the editor's library.");
+                 "The group the datablock is listed under in the editor's library.");
    endFieldGroup("Scripting");
    Parent::initPersistFields();
 }
@@ -169,28 +172,28 @@ void GameBase::initPersistFields()
 
 DefineSimMethod(
     GameBase, applyImpulse, bool, (Point3F pos, VectorF vel), , 4, 4,
-    "@brief Apply an impulse to this object as defined by a world position and velocity vector.\n")
+    "Applies impulse @a vel at world point @a pos, where the object's class moves.\n@return true.")
 {
    object->applyImpulse(pos, vel);
    return true;
 }
 
 DefineSimMethod(GameBase, applyRadialImpulse, void, (Point3F origin, F32 radius, F32 magnitude), , 5, 5,
-                "@brief Applies a radial impulse to the object using the given origin and force.\n")
+                "Pushes the object away from @a origin with an impulse of @a magnitude, at full strength "
+                "within @a radius and weaker beyond it; only physics shapes and debris respond.")
 {
    object->applyRadialImpulse(origin, radius, magnitude);
 }
 
-DefineSimMethod(
-    GameBase, getDataBlock, S32, (), , 2, 2,
-    "@brief Get the datablock used by this object.\n@return the datablock this GameBase is using.")
+DefineSimMethod(GameBase, getDataBlock, S32, (), , 2, 2,
+                "Returns the id of the object's datablock, 0 when it has none.")
 {
    return object->getDataBlock() ? S32(object->getDataBlock()->getId()) : 0;
 }
 
 DefineSimMethod(GameBase, setDataBlock, bool, (GameBaseData * data), , 3, 3,
-                "@brief Assign this GameBase to use the specified datablock.\n@return true if successful, "
-                "false if failed.")
+                "Gives the object the datablock @a data; a registered object raises onNewDataBlock.\n@return "
+                "false when @a data names no GameBaseData or the object refuses it.")
 {
    return data && object->assignDataBlock(data);
 }

@@ -20,8 +20,11 @@ SIM_REF_TYPE(ItemData);
 SIM_REF_TYPE(Item);
 DefineSimCreateExport(ItemData);
 DefineSimCreateExport(Item);
-ConsoleDocClass(ItemData, "Stores properties for an individual Item type.");
-ConsoleDocClass(Item, "Base Item class. Uses the ItemData datablock for common properties.");
+ConsoleDocClass(
+    ItemData, "The datablock of an item: how it bounces, slides, sticks and falls, and its light settings.");
+ConsoleDocClass(Item,
+                "A small shape that falls, bounces, slides and comes to rest, simulated alike on the server "
+                "and the clients: pick-ups, thrown objects and mines. Its ItemData describes it.");
 
 OBJECT_POINTER_CONSOLE_TYPE(ItemData)
 OBJECT_POINTER_CONSOLE_TYPE(Item)
@@ -70,27 +73,24 @@ DefineSimCallbackSlot(Item, onLeaveLiquid, ItemLeaveLiquidHost, ( const char* ob
 void ItemData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ItemData);
-   registerField(
-       "friction", TypeF32, Offset(friction, ItemData),
-       "A floating-point value specifying how much velocity is lost to impact and sliding friction.");
+   registerField("friction", TypeF32, Offset(friction, ItemData),
+                 "Velocity along the surface a bounce removes, as a fraction of the speed into it.");
    registerField("elasticity", TypeF32, Offset(elasticity, ItemData),
-                 "A floating-point value specifying how 'bouncy' this ItemData is.");
+                 "Bounciness: a bounce reflects the speed into the surface by 1 + elasticity.");
    registerField("sticky", TypeBool, Offset(sticky, ItemData),
-                 "If true, ItemData will 'stick' to any surface it collides with.");
-   registerField("gravityMod", TypeF32, Offset(gravityMod, ItemData),
-                 "Floating point value to multiply the existing gravity with, just for this ItemData.");
-   registerField("maxVelocity", TypeF32, Offset(maxVelocity, ItemData),
-                 "Maximum velocity that this ItemData is able to move.");
+                 "The item sticks to the first static shape it hits and raises onStickyCollision.");
+   registerField("gravityMod", TypeF32, Offset(gravityMod, ItemData), "Factor on gravity for this item.");
+   registerField("maxVelocity", TypeF32, Offset(maxVelocity, ItemData), "Speed limit; 0 or less is none.");
    registerField("lightType", TypeItemLightType, Offset(lightType, ItemData),
-                 "Type of light to apply to this ItemData.");
-   registerField("lightColor", TypeColorF, Offset(lightColor, ItemData), "Color value to make this light.");
+                 "Kind of light; stored and sent to clients only.");
+   registerField("lightColor", TypeColorF, Offset(lightColor, ItemData),
+                 "Light colour; stored and sent to clients only.");
    registerField("lightTime", TypeS32, Offset(lightTime, ItemData),
-                 "Time value for the light of this ItemData.");
+                 "Light pulse time in ms; stored and sent to clients only.");
    registerField("lightRadius", TypeF32, Offset(lightRadius, ItemData),
-                 "Distance from the center point of this ItemData for the light to affect.");
+                 "Light radius; stored and sent to clients only.");
    registerField("lightOnlyStatic", TypeBool, Offset(lightOnlyStatic, ItemData),
-                 "If true, this ItemData will only cast a light if the Item for this ItemData has a static "
-                 "value of true.");
+                 "Light only for static items; stored and sent to clients only.");
    registerField("simpleServerCollision", TypeBool, Offset(simpleServerCollision, ItemData),
                  "Stored and sent to clients; drives nothing.");
    Parent::initPersistFields();
@@ -101,21 +101,19 @@ void Item::initPersistFields()
    REGISTER_FIELDS_ONCE(Item);
    beginFieldGroup("Misc");
    registerField("static", TypeBool, Offset(isStatic, Item),
-                 "If true, the object is not moving in the world.");
-   registerField("rotate", TypeBool, Offset(rotate, Item),
-                 "If true, the object will automatically rotate around its Z axis.");
+                 "The item never moves: it is at rest from the start and nothing wakes it.");
+   registerField("rotate", TypeBool, Offset(rotate, Item), "Clients spin the item about its vertical axis.");
    endFieldGroup("Misc");
    Parent::initPersistFields();
 }
 
 void Item::consoleInit()
 {
-   Con::bindTypedVariable("Item::minWarpTicks", TypeF32, &sMinWarpTicks,
-                          "Fraction of tick at which instant warp occures on the client.");
    Con::bindTypedVariable(
-       "Item::maxWarpTicks", TypeS32, &sMaxWarpTicks,
-       "When a warp needs to occur due to the client being too far off from the server, this is "
-       "the maximum number of ticks we'll allow the client to warp to catch up.");
+       "Item::minWarpTicks", TypeF32, &sMinWarpTicks,
+       "A client correction needing fewer ticks than this is applied at once, without warping.");
+   Con::bindTypedVariable("Item::maxWarpTicks", TypeS32, &sMaxWarpTicks,
+                          "The most ticks a client takes to warp an item to the server's position.");
 }
 
 void Item::onStickyCollision()
@@ -144,35 +142,37 @@ void Item::onLeaveLiquid(const char* kind)
       Con::executeMethod2(this, "onLeaveLiquid", getIdString(), kind);
 }
 
-DefineSimMethod(Item, isStatic, bool, (), , 0, 0, "@brief Is the object static (ie, non-movable)?\n")
+DefineSimMethod(Item, isStatic, bool, (), , 0, 0,
+                "Returns the static field: true for an item that never moves.")
 {
    return object->isStatic;
 }
 
-DefineSimMethod(Item, isAtRest, bool, (), , 0, 0, "@brief Is the object at rest (ie, no longer moving)?\n")
+DefineSimMethod(Item, isAtRest, bool, (), , 0, 0, "Returns true while the item is at rest and not simulated.")
 {
    return object->isResting;
 }
 
-DefineSimMethod(Item, isRotating, bool, (), , 0, 0, "@brief Is the object still rotating?\n")
+DefineSimMethod(Item, isRotating, bool, (), , 0, 0, "Returns the rotate field.")
 {
    return object->rotate;
 }
 
 DefineSimMethod(Item, setCollisionTimeout, bool, (S32 ignoreColObj), (0), 2, 3,
-                "@brief Temporarily disable collisions against a specific ShapeBase object.\n")
+                "Lets the item pass through the shape with id @a ignoreColObj for the next 15 ticks (a "
+                "thrower does not pick up its item again at once).\n@return false when no shape has that id.")
 {
    return object->setCollisionTimeout(dynamic_cast<ShapeBase*>(Sim::objectById(SimObjectId(ignoreColObj))));
 }
 
 DefineSimMethod(Item, getLastStickyPos, const char*, (), , 0, 0,
-                "@brief Get the position on the surface on which this Item is stuck.\n")
+                "Returns the world point where the item last stuck (\"0 0 0\" on a client object).")
 {
    return object->isServerObject() ? pointText(object->stuckPosition) : "0 0 0";
 }
 
 DefineSimMethod(Item, getLastStickyNormal, const char*, (), , 0, 0,
-                "@brief Get the normal of the surface on which the object is stuck.\n")
+                "Returns the normal of the surface where the item last stuck (\"0 0 0\" on a client object).")
 {
    return object->isServerObject() ? pointText(object->stuckNormal) : "0 0 0";
 }

@@ -56,7 +56,9 @@ void PathCamera::onNode(const char* node)
 DefineSimMethod(PathCamera, pushBack, void,
                 (TransformF transform, F32 speed, const char* type, const char* path),
                 (1.0f, "Normal", "Linear"), 3, 6,
-                "@brief Adds a new knot to the back of a path camera's path.\n")
+                "Adds a knot at the end of the path, at the position and rotation of @a transform. @a type "
+                "is \"Normal\", \"Position Only\" or \"Kink\"; @a path is \"Linear\" or \"Spline\". The path "
+                "holds at most 128 knots: past that the first is dropped.")
 {
    object->pushBack(PathCamera::knotFromTransform(transform, speed, type, path));
 }
@@ -64,39 +66,38 @@ DefineSimMethod(PathCamera, pushBack, void,
 DefineSimMethod(PathCamera, pushFront, void,
                 (TransformF transform, F32 speed, const char* type, const char* path),
                 (1.0f, "Normal", "Linear"), 3, 6,
-                "@brief Adds a new knot to the front of a path camera's path.\n")
+                "Adds a knot at the start of the path; the arguments are those of pushBack.")
 {
    object->pushFront(PathCamera::knotFromTransform(transform, speed, type, path));
 }
 
-DefineSimMethod(PathCamera, popFront, void, (), , 0, 0,
-                "Removes the knot at the front of the camera's path.\n")
+DefineSimMethod(PathCamera, popFront, void, (), , 0, 0, "Removes the first knot of the path.")
 {
    object->popFront();
 }
 
-DefineSimMethod(
-    PathCamera, reset, void, (F32 speed), (1.0f), 2, 3,
-    "@brief Clear the camera's path and set the camera's current transform as the start of the new "
-    "path.\n")
+DefineSimMethod(PathCamera, reset, void, (F32 speed), (1.0f), 2, 3,
+                "Empties the path and starts a new one from a single knot where the camera stands, moving "
+                "forward at @a speed (0 keeps the speed it had there).")
 {
    object->reset(speed);
 }
 
 DefineSimMethod(PathCamera, setPosition, void, (F32 position), (0.0f), 2, 3,
-                "Set the current position of the camera along the path.\n")
+                "Places the camera at @a position along the path, counted in knots (fractions lie between "
+                "them), clamped to the knots held.")
 {
    object->setPosition(position);
 }
 
 DefineSimMethod(PathCamera, setState, void, (const char* newState), ("forward"), 2, 3,
-                "Set the movement state for this path camera.\n")
+                "Sets the movement: \"forward\", \"backward\" (in any case), or any other text to stop.")
 {
    object->setState(PathCamera::stateFromText(newState));
 }
 
 DefineSimMethod(PathCamera, setTarget, void, (F32 position), (1.0f), 2, 3,
-                "@brief Set the movement target for this camera along its path.\n")
+                "Moves the camera along the path towards @a position and stops it there.")
 {
    object->setTarget(position);
 }

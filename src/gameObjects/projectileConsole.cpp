@@ -27,9 +27,11 @@ SIM_REF_TYPE(ProjectileData);
 SIM_REF_TYPE(Projectile);
 DefineSimCreateExport(ProjectileData);
 DefineSimCreateExport(Projectile);
-ConsoleDocClass(ProjectileData, "Stores properties for an individual projectile type.");
-ConsoleDocClass(Projectile, "Base projectile class. Uses the ProjectileData class for properties of "
-                            "individual projectiles.");
+ConsoleDocClass(ProjectileData, "The datablock of a projectile: its shape, trail emitters, flight sound, "
+                                "explosions, light and flight rules.");
+ConsoleDocClass(Projectile,
+                "A projectile in flight: it moves each tick along a ray, hits terrain, walls, static shapes, "
+                "players and vehicles, and explodes or bounces. Its ProjectileData describes it.");
 
 OBJECT_POINTER_CONSOLE_TYPE(ProjectileData)
 OBJECT_POINTER_CONSOLE_TYPE(Projectile)
@@ -118,57 +120,50 @@ void ProjectileData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ProjectileData);
    registerField("particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, ProjectileData),
-                 "@brief Particle emitter datablock used to generate particles while the projectile is "
-                 "outside of water.\n");
+                 "Trail emitter while the projectile is out of water.\n");
    registerField("particleWaterEmitter", TypeParticleEmitterData,
                  Offset(particleWaterEmitter, ProjectileData),
-                 "@brief Particle emitter datablock used to generate particles while the projectile is "
-                 "submerged in water.\n");
+                 "Trail emitter while the projectile is in water.\n");
    registerField("projectileShapeName", TypeShapeFilename, Offset(projectileShapeName, ProjectileData),
-                 "@brief File path to the model of the projectile.\n");
+                 "Shape file drawn for the projectile.\n");
    registerField("scale", TypePoint3F, Offset(scale, ProjectileData),
-                 "@brief Scale to apply to the projectile's size.\n");
+                 "Scale of the drawn shape, on top of the object's own.\n");
    registerField("sound", TypeSFXTrackName, Offset(sound, ProjectileData),
-                 "@brief SFXTrack datablock used to play sounds while in flight.\n");
+                 "Sound played in a loop while the projectile flies.\n");
    registerField("explosion", TypeExplosionData, Offset(explosion, ProjectileData),
-                 "@brief Explosion datablock used when the projectile explodes outside of water.\n");
+                 "Explosion when the projectile explodes out of water.\n");
    registerField("waterExplosion", TypeExplosionData, Offset(waterExplosion, ProjectileData),
-                 "@brief Explosion datablock used when the projectile explodes underwater.\n");
+                 "Explosion when the impact point is in water.\n");
    registerField("splash", TypeSplashData, Offset(splash, ProjectileData),
-                 "@brief Splash datablock used to create splash effects as the projectile enters or "
-                 "leaves water\n");
+                 "Splash where the projectile's path crosses a water surface.\n");
    registerField("decal", TypeDecalData, Offset(decal, ProjectileData),
-                 "@brief Decal datablock used for decals placed at projectile explosion points.\n");
+                 "Decal placed at the impact point.\n");
    registerField("lightDesc", TypeLightDescription, Offset(lightDesc, ProjectileData),
-                 "@brief LightDescription datablock of the light the projectile carries.\n");
-   registerField("isBallistic", TypeBool, Offset(isBallistic, ProjectileData),
-                 "@brief Detetmines if the projectile should be affected by gravity and whether or not "
-                 "it bounces before exploding.\n");
+                 "Light the projectile carries.\n");
+   registerField(
+       "isBallistic", TypeBool, Offset(isBallistic, ProjectileData),
+       "Gravity pulls the projectile, and hits before it is armed bounce it instead of exploding it.\n");
    registerField("velInheritFactor", TypeF32, Offset(velInheritFactor, ProjectileData),
-                 "@brief Amount of velocity the projectile recieves from the source that created it.\n");
+                 "For scripts: the share of the source's velocity a new projectile takes. The engine does "
+                 "not read it.\n");
    registerField("muzzleVelocity", TypeF32, Offset(muzzleVelocity, ProjectileData),
-                 "@brief Amount of velocity the projectile recieves from the \"muzzle\" of the gun.\n");
+                 "For scripts: the launch speed. The engine does not read it.\n");
    registerField("impactForce", TypeF32, Offset(impactForce, ProjectileData), "");
    registerFieldWithAccessors("lifetime", TypeS32, Offset(lifetime, ProjectileData), setTicksField,
                               getTicksField,
-                              "@brief Amount of time, in milliseconds, before the projectile "
-                              "is removed from the simulation.\n");
+                              "Milliseconds until the server deletes the projectile; kept in 32 ms ticks.\n");
    registerFieldWithAccessors("armingDelay", TypeS32, Offset(armingDelay, ProjectileData), setTicksField,
                               getTicksField,
-                              "@brief Amount of time, in milliseconds, before the projectile "
-                              "will cause damage or explode on impact.\n");
-   registerFieldWithAccessors("fadeDelay", TypeS32, Offset(fadeDelay, ProjectileData), setTicksField,
-                              getTicksField,
-                              "@brief Amount of time, in milliseconds, before the projectile "
-                              "begins to fade out.\n");
+                              "Milliseconds before a hit explodes the projectile; kept in 32 ms ticks.\n");
+   registerFieldWithAccessors(
+       "fadeDelay", TypeS32, Offset(fadeDelay, ProjectileData), setTicksField, getTicksField,
+       "Milliseconds after which clients fade the projectile out; kept in 32 ms ticks.\n");
    registerField("bounceElasticity", TypeF32, Offset(bounceElasticity, ProjectileData),
-                 "@brief Influences post-bounce velocity of a projectile that does not explode on "
-                 "contact.\n");
+                 "Factor on the velocity after a bounce (ballistic projectiles).\n");
    registerField("bounceFriction", TypeF32, Offset(bounceFriction, ProjectileData),
-                 "@brief Factor to reduce post-bounce velocity parallel to a surface the projectile "
-                 "hits.\n");
+                 "Share of the velocity along the surface lost at a bounce (ballistic projectiles).\n");
    registerField("gravityMod", TypeF32, Offset(gravityMod, ProjectileData),
-                 "@brief Scales the influence of gravity on the projectile.\n");
+                 "Factor on gravity for ballistic projectiles.\n");
    Parent::initPersistFields();
 }
 
@@ -210,22 +205,23 @@ void Projectile::initPersistFields()
    beginFieldGroup("Physics");
    registerFieldWithAccessors("initialPosition", TypePoint3F, Offset(initialPosition, Projectile),
                               setInitialPositionField, getInitialPositionField,
-                              "@brief Starting position for the projectile.\n");
+                              "Where the projectile starts; setting it also moves the projectile there.\n");
    registerFieldWithAccessors("initialVelocity", TypePoint3F, Offset(initialVelocity, Projectile),
                               setInitialVelocityField, getInitialVelocityField,
-                              "@brief Starting velocity for the projectile.\n");
+                              "The velocity it starts with; setting it also sets its velocity.\n");
    endFieldGroup("Physics");
    beginFieldGroup("Source");
    registerField("sourceObject", TypeS32, Offset(mSourceObjectId, Projectile),
-                 "@brief ID number of the object that fired the projectile.\n");
+                 "Id of the shape that fired the projectile.\n");
    registerField("sourceSlot", TypeS32, Offset(sourceSlot, Projectile),
-                 "@brief The sourceObject's weapon slot that the projectile originates from.\n");
+                 "The source's image slot the projectile came from.\n");
    endFieldGroup("Source");
    Parent::initPersistFields();
 }
 
 DefineSimMethod(Projectile, presimulate, void, (F32 seconds), (1.0f), 2, 3,
-                "@brief Updates the projectile's positional and collision information.\n")
+                "Runs one flight step of @a seconds at once: moves the projectile and handles what it hits. "
+                "Its age does not advance.")
 {
    SimObjectHold hold(object);
    object->presimulate(seconds);

@@ -21,9 +21,11 @@ SIM_REF_TYPE(RigidShapeData);
 SIM_REF_TYPE(RigidShape);
 DefineSimCreateExport(RigidShapeData);
 DefineSimCreateExport(RigidShape);
-ConsoleDocClass(RigidShapeData, "Defines the physics properties for an individual RigidShape.");
-ConsoleDocClass(RigidShape,
-                "The RigidShape class implements rigid-body physics for DTS objects in the world.");
+ConsoleDocClass(
+    RigidShapeData,
+    "The datablock of a rigid shape: its body, contact, drag, splash, sound and camera settings.");
+ConsoleDocClass(RigidShape, "A shape simulated as one rigid body that tumbles, slides, bounces, settles and "
+                            "floats, alike on the server and the clients. Its RigidShapeData describes it.");
 
 OBJECT_POINTER_CONSOLE_TYPE(RigidShapeData)
 OBJECT_POINTER_CONSOLE_TYPE(RigidShape)
@@ -45,107 +47,88 @@ void RigidShapeData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(RigidShapeData);
    registerField("massCenter", TypePoint3F, Offset(massCenter, RigidShapeData),
-                 "Center of mass for rigid body.");
-   registerField("massBox", TypePoint3F, Offset(massBox, RigidShapeData), "Size of inertial box.");
+                 "Centre of mass, in the shape's own space.");
+   registerField("massBox", TypePoint3F, Offset(massBox, RigidShapeData), "Stored and sent to clients only.");
    registerField("bodyRestitution", TypeF32, Offset(bodyRestitution, RigidShapeData),
-                 "The percentage of kinetic energy kept by this object in a collision.");
+                 "Share of the speed into a surface the body keeps when it bounces off.");
    registerField("bodyFriction", TypeF32, Offset(bodyFriction, RigidShapeData),
-                 "How much friction this object has. Lower values will cause the object to appear to be more "
-                 "slippery.");
-   registerField(
-       "minImpactSpeed", TypeF32, Offset(minImpactSpeed, RigidShapeData),
-       "Minimum collision speed to classify collision as impact (triggers onImpact on server object).");
-   registerField(
-       "softImpactSpeed", TypeF32, Offset(softImpactSpeed, RigidShapeData),
-       "Minimum speed at which this object must be travelling for the soft impact sound to be played.");
-   registerField(
-       "hardImpactSpeed", TypeF32, Offset(hardImpactSpeed, RigidShapeData),
-       "Minimum speed at which the object must be travelling for the hard impact sound to be played.");
+                 "Friction at the body's contacts; lower values slide more.");
+   registerField("minImpactSpeed", TypeF32, Offset(minImpactSpeed, RigidShapeData),
+                 "Change of speed in a collision above which the server raises onImpact.");
+   registerField("softImpactSpeed", TypeF32, Offset(softImpactSpeed, RigidShapeData),
+                 "Change of speed in a collision from which clients play softImpactSound.");
+   registerField("hardImpactSpeed", TypeF32, Offset(hardImpactSpeed, RigidShapeData),
+                 "Change of speed in a collision from which clients play hardImpactSound.");
    registerField("minRollSpeed", TypeF32, Offset(minRollSpeed, RigidShapeData), "");
-   registerField("maxDrag", TypeF32, Offset(maxDrag, RigidShapeData),
-                 "Maximum drag available to this object.");
-   registerField("minDrag", TypeF32, Offset(minDrag, RigidShapeData),
-                 "Minimum drag available to this object.");
+   registerField("maxDrag", TypeF32, Offset(maxDrag, RigidShapeData), "Stored and sent to clients only.");
+   registerField("minDrag", TypeF32, Offset(minDrag, RigidShapeData), "Stored and sent to clients only.");
    registerField("integration", TypeS32, Offset(integration, RigidShapeData),
-                 "Number of physics steps to process per tick.");
+                 "Physics steps per 32 ms tick.");
    registerField("collisionTol", TypeF32, Offset(collisionTol, RigidShapeData),
-                 "Collision distance tolerance.");
-   registerField("contactTol", TypeF32, Offset(contactTol, RigidShapeData), "Contact velocity tolerance.");
+                 "Distance below which a contact counts.");
+   registerField("contactTol", TypeF32, Offset(contactTol, RigidShapeData),
+                 "Speed into a surface that separates impacts from resting contacts.");
 
    beginFieldGroup("Forces");
    registerField("dragForce", TypeF32, Offset(dragForce, RigidShapeData),
-                 "Used to simulate the constant drag "
-                 "acting on the object");
+                 "Drag on the velocity (at least 0.01).");
    registerField("vertFactor", TypeF32, Offset(vertFactor, RigidShapeData),
-                 "The scalar applied to the vertical portion of the velocity drag acting on an object.");
+                 "Share of the drag applied to the vertical velocity.");
    endFieldGroup("Forces");
 
    beginFieldGroup("Particle Effects");
+   registerField("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, RigidShapeData),
+                 "Dust emitter the clients create with the shape.\n");
    registerField(
-       "dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, RigidShapeData),
-       "Array of pointers to ParticleEmitterData datablocks which will be used to emit particles at "
-       "object/terrain contact point.\n");
-   registerField("triggerDustHeight", TypeF32, Offset(triggerDustHeight, RigidShapeData),
-                 "Maximum height from the ground at which the object will generate dust.\n");
-   registerField("dustHeight", TypeF32, Offset(dustHeight, RigidShapeData), "Height of dust effects.\n");
+       "triggerDustHeight", TypeF32, Offset(triggerDustHeight, RigidShapeData),
+       "For scripts: the height above ground up to which the shape raises dust. Not sent to clients.\n");
+   registerField("dustHeight", TypeF32, Offset(dustHeight, RigidShapeData),
+                 "Stored and sent to clients only.\n");
    registerField("dustTrailEmitter", TypeParticleEmitterData, Offset(dustTrailEmitter, RigidShapeData),
-                 "Particle emitter used to create a dust trail for the moving object.\n");
-   registerFieldElements(
-       "splashEmitter", TypeParticleEmitterData, Offset(splashEmitterList, RigidShapeData),
-       SplashEmitterCount,
-       "Array of pointers to ParticleEmitterData datablocks which will generate splash effects.\n");
+                 "Dust trail emitter the clients create with the shape.\n");
+   registerFieldElements("splashEmitter", TypeParticleEmitterData, Offset(splashEmitterList, RigidShapeData),
+                         SplashEmitterCount,
+                         "Emitters of the splash the shape makes moving through water (clients).\n");
    registerField("splashFreqMod", TypeF32, Offset(splashFreqMod, RigidShapeData),
-                 "The simulated frequency modulation of a splash generated by this object. Multiplied along "
-                 "with speed and time elapsed when determining splash emition rate.\n");
+                 "Splash particles emitted per unit of speed and second.\n");
    registerField("splashVelEpsilon", TypeF32, Offset(splashVelEpsilon, RigidShapeData),
-                 "The threshold speed at which we consider the object's movement to have stopped when "
-                 "updating splash effects.\n");
+                 "Speed below which the shape makes no splash.\n");
    endFieldGroup("Particle Effects");
 
    beginFieldGroup("Sounds");
-   registerField(
-       "softImpactSound", TypeSFXTrackName, Offset(sounds[SoftImpactSound], RigidShapeData),
-       "Sound to play when body impacts with at least softImageSpeed but less than hardImpactSpeed.");
+   registerField("softImpactSound", TypeSFXTrackName, Offset(sounds[SoftImpactSound], RigidShapeData),
+                 "Sound of an impact from softImpactSpeed up to hardImpactSpeed.");
    registerField("hardImpactSound", TypeSFXTrackName, Offset(sounds[HardImpactSound], RigidShapeData),
-                 "Sound to play when body impacts with at least hardImpactSpeed.");
-   registerField(
-       "exitSplashSoundVelocity", TypeF32, Offset(exitSplashSoundVelocity, RigidShapeData),
-       "The minimum velocity at which the exit splash sound will be played when emerging from water.\n");
-   registerField(
-       "softSplashSoundVelocity", TypeF32, Offset(softSplashSoundVelocity, RigidShapeData),
-       "The minimum velocity at which the soft splash sound will be played when impacting water.\n");
-   registerField(
-       "mediumSplashSoundVelocity", TypeF32, Offset(mediumSplashSoundVelocity, RigidShapeData),
-       "The minimum velocity at which the medium splash sound will be played when impacting water.\n");
-   registerField(
-       "hardSplashSoundVelocity", TypeF32, Offset(hardSplashSoundVelocity, RigidShapeData),
-       "The minimum velocity at which the hard splash sound will be played when impacting water.\n");
+                 "Sound of an impact from hardImpactSpeed up.");
+   registerField("exitSplashSoundVelocity", TypeF32, Offset(exitSplashSoundVelocity, RigidShapeData),
+                 "Speed from which leaving water plays exitingWater.\n");
+   registerField("softSplashSoundVelocity", TypeF32, Offset(softSplashSoundVelocity, RigidShapeData),
+                 "Speed from which entering water plays impactWaterEasy.\n");
+   registerField("mediumSplashSoundVelocity", TypeF32, Offset(mediumSplashSoundVelocity, RigidShapeData),
+                 "Speed from which entering water plays impactWaterMedium.\n");
+   registerField("hardSplashSoundVelocity", TypeF32, Offset(hardSplashSoundVelocity, RigidShapeData),
+                 "Speed from which entering water plays impactWaterHard.\n");
    registerField("exitingWater", TypeSFXTrackName, Offset(sounds[ExitingWater], RigidShapeData),
-                 "The sound to play when exiting the water.");
+                 "Sound of leaving water at exitSplashSoundVelocity or faster.");
    registerField("impactWaterEasy", TypeSFXTrackName, Offset(sounds[ImpactWaterEasy], RigidShapeData),
-                 "The sound to play when entering the water with speed >= softSplashSoundVelocity and < "
-                 "mediumSplashSoundVelocity.");
+                 "Sound of entering water from softSplashSoundVelocity up to mediumSplashSoundVelocity.");
    registerField("impactWaterMedium", TypeSFXTrackName, Offset(sounds[ImpactWaterMedium], RigidShapeData),
-                 "The sound to play when entering the water with speed >= mediumSplashSoundVelocity and < "
-                 "hardSplashSoundVelocity.");
+                 "Sound of entering water from mediumSplashSoundVelocity up to hardSplashSoundVelocity.");
    registerField("impactWaterHard", TypeSFXTrackName, Offset(sounds[ImpactWaterHard], RigidShapeData),
-                 "The sound to play when entering the water with speed >= hardSplashSoundVelocity.");
+                 "Sound of entering water from hardSplashSoundVelocity up.");
    registerField("waterWakeSound", TypeSFXTrackName, Offset(sounds[WaterWakeSound], RigidShapeData),
-                 "The looping sound to play while moving through the water.");
+                 "Stored and sent to clients only.");
    endFieldGroup("Sounds");
 
    beginFieldGroup("Camera");
-   registerField(
-       "cameraRoll", TypeBool, Offset(cameraRoll, RigidShapeData),
-       "Specifies whether the camera's rotation matrix, and the render eye transform are multiplied "
-       "during camera updates.");
+   registerField("cameraRoll", TypeBool, Offset(cameraRoll, RigidShapeData),
+                 "The third-person camera rolls with the body.");
    registerField("cameraLag", TypeF32, Offset(cameraLag, RigidShapeData),
-                 "Scalar amount by which the third person camera lags the object, relative to the object's "
-                 "linear velocity.");
+                 "How far the third-person camera trails behind, in proportion to the velocity.");
    registerField("cameraDecay", TypeF32, Offset(cameraDecay, RigidShapeData),
-                 "Scalar rate at which the third person camera offset decays, per tick.");
+                 "How fast, per tick, the camera's lag returns to none.");
    registerField("cameraOffset", TypeF32, Offset(cameraOffset, RigidShapeData),
-                 "The vertical offset of the object's camera.");
+                 "Height of the point the camera looks at above the shape.");
    endFieldGroup("Camera");
 
    Parent::initPersistFields();
@@ -176,14 +159,14 @@ void RigidShape::onLeaveLiquid(const char* kind)
       Con::executeMethod2(this, "onLeaveLiquid", getIdString(), kind);
 }
 
-DefineSimMethod(RigidShape, freezeSim, void, (bool isFrozen), , 3, 3,
-                "@brief Enables or disables the physics simulation on the RigidShape object.\n")
+DefineSimMethod(
+    RigidShape, freezeSim, void, (bool isFrozen), , 3, 3,
+    "Stops (true) or restarts (false) the shape's simulation: while frozen it neither moves nor collides.")
 {
    object->freezeSim(isFrozen);
 }
 
-DefineSimMethod(RigidShape, reset, void, (), , 0, 0,
-                "@brief Clears physic forces from the shape and sets it at rest.\n")
+DefineSimMethod(RigidShape, reset, void, (), , 0, 0, "Clears the forces on the shape and stops its motion.")
 {
    object->resetMotion();
 }

@@ -28,11 +28,12 @@ void takeTag(NetStringRef& ref, const char* text)
 }
 } // namespace
 
-DefineSimMethod(ShapeBase, mountImage, bool,
-                (ShapeBaseImageData * image, S32 slot, bool loaded, const char* skinTag), (true, ""), 4, 6,
-                "@brief Mount a ShapeBaseImageData on an image slot (0-3).\n"
-                "@param skinTag a tagged string naming the skin to apply, or \"\" for none.\n"
-                "@return false for no image or a slot outside 0-3.\n")
+DefineSimMethod(
+    ShapeBase, mountImage, bool, (ShapeBaseImageData * image, S32 slot, bool loaded, const char* skinTag),
+    (true, ""), 4, 6,
+    "Mounts @a image on image slot @a slot (0 - 3), loaded or not, with the skin @a skinTag (a tagged "
+    "string, or \"\" for none). While the current image is in a state that allows no image change, the new "
+    "one waits as the slot's pending image.\n@return false for no image or a slot outside 0 - 3.")
 {
    if (!image || !isSlot(slot))
       return false;
@@ -42,46 +43,46 @@ DefineSimMethod(ShapeBase, mountImage, bool,
 }
 
 DefineSimMethod(ShapeBase, unmountImage, bool, (S32 slot), , 3, 3,
-                "@brief Empty an image slot.\n@return false for an empty slot or one outside 0-3.\n")
+                "Empties image slot @a slot.\n@return false for an empty slot or one outside 0 - 3.")
 {
    return isSlot(slot) && object->releaseImageSlot(slot);
 }
 
 DefineSimMethod(ShapeBase, getMountedImage, S32, (S32 slot), , 3, 3,
-                "@brief Get the id of the image mounted on a slot (0 for none).\n")
+                "Returns the id of the image on slot @a slot (0 for none).")
 {
    ShapeBaseImageData* image = isSlot(slot) ? object->mountedImage(slot) : nullptr;
    return image ? S32(image->getId()) : 0;
 }
 
 DefineSimMethod(ShapeBase, getPendingImage, S32, (S32 slot), , 3, 3,
-                "@brief Get the id of the image waiting to be mounted on a slot (0 for none).\n")
+                "Returns the id of the image waiting to be mounted on slot @a slot (0 for none).")
 {
    ShapeBaseImageData* image = isSlot(slot) ? object->pendingImageOf(slot) : nullptr;
    return image ? S32(image->getId()) : 0;
 }
 
 DefineSimMethod(ShapeBase, getMountSlot, S32, (ShapeBaseImageData * image), , 3, 3,
-                "@brief Get the first slot the image is mounted on (-1 for none).\n")
+                "Returns the first slot that holds @a image (-1 for none).")
 {
    return image ? object->mountSlotOf(image) : -1;
 }
 
 DefineSimMethod(ShapeBase, isImageMounted, bool, (ShapeBaseImageData * image), , 3, 3,
-                "@brief Check whether the image is mounted on any slot.\n")
+                "Returns true when @a image is on any slot.")
 {
    return image && object->isImageMounted(image);
 }
 
 DefineSimMethod(ShapeBase, isImageFiring, bool, (S32 slot), , 3, 3,
-                "@brief Check whether the slot's image is in a fire state.\n")
+                "Returns true while the image on slot @a slot is in a fire state.")
 {
    return isSlot(slot) && object->isImageFiring(slot);
 }
 
 DefineSimMethod(ShapeBase, getImageState, const char*, (S32 slot), , 3, 3,
-                "@brief Get the name of the slot image's current state.\n"
-                "@return \"\" for an empty slot, \"Error\" for a slot outside 0-3.\n")
+                "Returns the name of the state the image on slot @a slot is in.\n@return \"\" for an empty "
+                "slot, \"Error\" for a slot outside 0 - 3.")
 {
    if (!isSlot(slot))
       return "Error";
@@ -90,13 +91,13 @@ DefineSimMethod(ShapeBase, getImageState, const char*, (S32 slot), , 3, 3,
 }
 
 DefineSimMethod(ShapeBase, hasImageState, bool, (S32 slot, const char* state), , 4, 4,
-                "@brief Check whether the slot's image has a state of this name (case ignored).\n")
+                "Returns true when the image on slot @a slot has a state named @a state (case ignored).")
 {
    return isSlot(slot) && object->imageHasState(slot, state);
 }
 
 DefineSimMethod(ShapeBase, getImageSkinTag, S32, (S32 slot), , 3, 3,
-                "@brief Get the tag of the slot image's skin (0 for none, -1 outside 0-3).\n")
+                "Returns the skin tag of the image on slot @a slot (0 for none, -1 outside 0 - 3).")
 {
    if (!isSlot(slot))
       return -1;
@@ -104,7 +105,7 @@ DefineSimMethod(ShapeBase, getImageSkinTag, S32, (S32 slot), , 3, 3,
 }
 
 DefineSimMethod(ShapeBase, getImageScriptAnimPrefix, const char*, (S32 slot), , 3, 3,
-                "@brief Get the script animation prefix of the slot's image.\n")
+                "Returns the script animation prefix of the image on slot @a slot (\"\" for none).")
 {
    if (!isSlot(slot) || !object->mountedImage(slot))
       return "";
@@ -113,8 +114,8 @@ DefineSimMethod(ShapeBase, getImageScriptAnimPrefix, const char*, (S32 slot), , 
 }
 
 DefineSimMethod(ShapeBase, setImageScriptAnimPrefix, void, (S32 slot, const char* prefix), , 4, 4,
-                "@brief Set the script animation prefix of the slot's image (a tagged string; any "
-                "other text clears it).\n")
+                "Sets the script animation prefix of the image on slot @a slot; @a prefix is a tagged "
+                "string, and any other text clears it.")
 {
    if (!isSlot(slot))
       return;
@@ -123,14 +124,15 @@ DefineSimMethod(ShapeBase, setImageScriptAnimPrefix, void, (S32 slot, const char
    object->setImageScriptAnimPrefix(slot, tag.handle());
 }
 
-DefineSimMethod(ShapeBase, getMuzzlePoint, Point3F, (S32 slot), , 3, 3,
-                "@brief Get the world position of the slot image's muzzle (\"0 0 0\" outside 0-3).\n")
+DefineSimMethod(
+    ShapeBase, getMuzzlePoint, Point3F, (S32 slot), , 3, 3,
+    "Returns the world position of the muzzle of the image on slot @a slot (\"0 0 0\" outside 0 - 3).")
 {
    return isSlot(slot) ? object->muzzlePoint(slot) : Point3F(0.0f, 0.0f, 0.0f);
 }
 
 DefineSimMethod(ShapeBase, getMuzzleVector, VectorF, (S32 slot), , 3, 3,
-                "@brief Get the direction the slot image fires in (\"0 1 0\" outside 0-3).\n")
+                "Returns the direction the image on slot @a slot fires in (\"0 1 0\" outside 0 - 3).")
 {
    return isSlot(slot) ? object->muzzleDirection(slot) : VectorF(0.0f, 1.0f, 0.0f);
 }
@@ -138,13 +140,14 @@ DefineSimMethod(ShapeBase, getMuzzleVector, VectorF, (S32 slot), , 3, 3,
 // --- state-machine inputs ------------------------------------------------------------------------
 
 DefineSimMethod(ShapeBase, getImageTrigger, bool, (S32 slot), , 3, 3,
-                "@brief Get the slot's trigger (false on clients).\n")
+                "Returns the trigger of slot @a slot (false on clients).")
 {
    return isSlot(slot) && object->imageTrigger(slot);
 }
 
-DefineSimMethod(ShapeBase, setImageTrigger, bool, (S32 slot, bool state), , 4, 4,
-                "@brief Press or release the slot's trigger.\n@return the trigger as read back.\n")
+DefineSimMethod(
+    ShapeBase, setImageTrigger, bool, (S32 slot, bool state), , 4, 4,
+    "Presses (true) or releases (false) the trigger of slot @a slot.\n@return the trigger as read back.")
 {
    if (!isSlot(slot))
       return false;
@@ -153,14 +156,14 @@ DefineSimMethod(ShapeBase, setImageTrigger, bool, (S32 slot, bool state), , 4, 4
 }
 
 DefineSimMethod(ShapeBase, getImageAltTrigger, bool, (S32 slot), , 3, 3,
-                "@brief Get the slot's alternate trigger (false on clients).\n")
+                "Returns the alternate trigger of slot @a slot (false on clients).")
 {
    return isSlot(slot) && object->imageAltTrigger(slot);
 }
 
 DefineSimMethod(ShapeBase, setImageAltTrigger, bool, (S32 slot, bool state), , 4, 4,
-                "@brief Press or release the slot's alternate trigger.\n"
-                "@return the alternate trigger as read back.\n")
+                "Presses (true) or releases (false) the alternate trigger of slot @a slot.\n@return the "
+                "alternate trigger as read back.")
 {
    if (!isSlot(slot))
       return false;
@@ -169,7 +172,7 @@ DefineSimMethod(ShapeBase, setImageAltTrigger, bool, (S32 slot, bool state), , 4
 }
 
 DefineSimMethod(ShapeBase, getImageGenericTrigger, bool, (S32 slot, S32 trigger), , 4, 4,
-                "@brief Get one of the slot's generic triggers (0-3).\n")
+                "Returns generic trigger @a trigger (0 - 3) of slot @a slot.")
 {
    if (!isSlot(slot) || trigger < 0 || trigger >= ShapeBaseImageData::MaxGenericTriggers ||
        !object->mountedImage(slot))
@@ -178,8 +181,8 @@ DefineSimMethod(ShapeBase, getImageGenericTrigger, bool, (S32 slot, S32 trigger)
 }
 
 DefineSimMethod(ShapeBase, setImageGenericTrigger, S32, (S32 slot, S32 trigger, bool state), , 5, 5,
-                "@brief Set one of the slot's generic triggers (0-3).\n"
-                "@return the trigger as read back, or -1 for a slot or trigger outside 0-3.\n")
+                "Sets generic trigger @a trigger (0 - 3) of slot @a slot.\n@return the trigger as read back, "
+                "or -1 for a slot or trigger outside 0 - 3.")
 {
    if (!isSlot(slot) || trigger < 0 || trigger >= ShapeBaseImageData::MaxGenericTriggers)
       return -1;
@@ -187,14 +190,14 @@ DefineSimMethod(ShapeBase, setImageGenericTrigger, S32, (S32 slot, S32 trigger, 
    return object->mountedImage(slot) && object->images[slot].genericTriggerState[trigger] ? 1 : 0;
 }
 
-DefineSimMethod(ShapeBase, getImageAmmo, bool, (S32 slot), , 3, 3, "@brief Get the slot's ammo input.\n")
+DefineSimMethod(ShapeBase, getImageAmmo, bool, (S32 slot), , 3, 3, "Returns the ammo input of slot @a slot.")
 {
    return isSlot(slot) && object->mountedImage(slot) && object->images[slot].ammoState;
 }
 
-DefineSimMethod(ShapeBase, setImageAmmo, bool, (S32 slot, bool state), , 4, 4,
-                "@brief Set the slot's ammo input (ignored for an image that uses energy).\n"
-                "@return the value passed.\n")
+DefineSimMethod(
+    ShapeBase, setImageAmmo, bool, (S32 slot, bool state), , 4, 4,
+    "Sets the ammo input of slot @a slot; an image that uses energy ignores it.\n@return the value passed.")
 {
    if (!isSlot(slot))
       return false;
@@ -202,13 +205,14 @@ DefineSimMethod(ShapeBase, setImageAmmo, bool, (S32 slot, bool state), , 4, 4,
    return state;
 }
 
-DefineSimMethod(ShapeBase, getImageLoaded, bool, (S32 slot), , 3, 3, "@brief Get the slot's loaded input.\n")
+DefineSimMethod(ShapeBase, getImageLoaded, bool, (S32 slot), , 3, 3,
+                "Returns the loaded input of slot @a slot.")
 {
    return isSlot(slot) && object->mountedImage(slot) && object->images[slot].loadedState;
 }
 
 DefineSimMethod(ShapeBase, setImageLoaded, bool, (S32 slot, bool state), , 4, 4,
-                "@brief Set the slot's loaded input.\n@return the value passed.\n")
+                "Sets the loaded input of slot @a slot.\n@return the value passed.")
 {
    if (!isSlot(slot))
       return false;
@@ -216,13 +220,14 @@ DefineSimMethod(ShapeBase, setImageLoaded, bool, (S32 slot, bool state), , 4, 4,
    return state;
 }
 
-DefineSimMethod(ShapeBase, getImageTarget, bool, (S32 slot), , 3, 3, "@brief Get the slot's target input.\n")
+DefineSimMethod(ShapeBase, getImageTarget, bool, (S32 slot), , 3, 3,
+                "Returns the target input of slot @a slot.")
 {
    return isSlot(slot) && object->mountedImage(slot) && object->images[slot].targetState;
 }
 
 DefineSimMethod(ShapeBase, setImageTarget, bool, (S32 slot, bool state), , 4, 4,
-                "@brief Set the slot's target input.\n@return the value passed.\n")
+                "Sets the target input of slot @a slot.\n@return the value passed.")
 {
    if (!isSlot(slot))
       return false;

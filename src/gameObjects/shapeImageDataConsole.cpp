@@ -21,7 +21,10 @@
 IMPLEMENT_CO_DATABLOCK_V1(ShapeBaseImageData);
 SIM_REF_TYPE(ShapeBaseImageData);
 DefineSimCreateExport(ShapeBaseImageData);
-ConsoleDocClass(ShapeBaseImageData, "Represents geometry to be mounted to a ShapeBase object.");
+ConsoleDocClass(
+    ShapeBaseImageData,
+    "The datablock of a mounted image (a weapon or a tool on one of a shape's four image slots): its shapes, "
+    "where it mounts, its light, its shell casing and a state machine of up to 31 states.");
 
 OBJECT_POINTER_CONSOLE_TYPE(ShapeBaseImageData)
 
@@ -31,29 +34,30 @@ typedef ShapeBaseImageData Image;
 typedef ShapeBaseImageData::StateData State;
 
 const EngineEnumTable::Value kLightTypeValues[] = {
-    {Image::NoLight, "NoLight", "No light is attached."},
-    {Image::ConstantLight, "ConstantLight", "A constant emitting light is attached."},
-    {Image::SpotLight, "SpotLight", "A spotlight is attached."},
-    {Image::PulsingLight, "PulsingLight", "A pusling light is attached."},
-    {Image::WeaponFireLight, "WeaponFireLight", "Light emits when the weapon is fired, then dissipates."},
+    {Image::NoLight, "NoLight", "No light."},
+    {Image::ConstantLight, "ConstantLight", "A light that shines steadily."},
+    {Image::SpotLight, "SpotLight", "A spot light."},
+    {Image::PulsingLight, "PulsingLight", "A light that pulses between dim and full, lightDuration ms each way."},
+    {Image::WeaponFireLight, "WeaponFireLight",
+     "A light that flashes when the image fires and fades over lightDuration ms."},
 };
 const EngineEnumTable::Value kLoadedValues[] = {
-    {State::IgnoreLoaded, "Ignore", "Ignore the loaded state."},
-    {State::Loaded, "Loaded", "The image is loaded."},
-    {State::Empty, "Empty", "The image is not loaded."},
+    {State::IgnoreLoaded, "Ignore", "Leaves the loaded input as it is."},
+    {State::Loaded, "Loaded", "Sets the loaded input."},
+    {State::Empty, "Empty", "Clears the loaded input."},
 };
 const EngineEnumTable::Value kSpinValues[] = {
-    {State::IgnoreSpin, "Ignore", "No changes to the spin thread."},
-    {State::StopSpin, "Stop", "Stops the spin thread at its current position."},
-    {State::SpinUp, "SpinUp", "Increase the spin speed over the state's timeout."},
-    {State::SpinDown, "SpinDown", "Decrease the spin speed over the state's timeout."},
-    {State::FullSpeed, "FullSpeed", "Spin at full speed."},
+    {State::IgnoreSpin, "Ignore", "Leaves the spin sequence as it is."},
+    {State::StopSpin, "Stop", "Stops the spin sequence where it stands."},
+    {State::SpinUp, "SpinUp", "Speeds the spin sequence up to full speed over the state's time."},
+    {State::SpinDown, "SpinDown", "Slows the spin sequence down to a stop over the state's time."},
+    {State::FullSpeed, "FullSpeed", "Plays the spin sequence at full speed."},
 };
 const EngineEnumTable::Value kRecoilValues[] = {
-    {State::NoRecoil, "NoRecoil", "No recoil."},
-    {State::LightRecoil, "LightRecoil", "A light recoil."},
-    {State::MediumRecoil, "MediumRecoil", "A medium recoil."},
-    {State::HeavyRecoil, "HeavyRecoil", "A heavy recoil."},
+    {State::NoRecoil, "NoRecoil", "Plays no recoil."},
+    {State::LightRecoil, "LightRecoil", "Plays the shape's light recoil sequence."},
+    {State::MediumRecoil, "MediumRecoil", "Plays the shape's medium recoil sequence."},
+    {State::HeavyRecoil, "HeavyRecoil", "Plays the shape's heavy recoil sequence."},
 };
 const EngineEnumTable kLightTypeTable = {5, kLightTypeValues};
 const EngineEnumTable kLoadedTable = {3, kLoadedValues};
@@ -91,18 +95,20 @@ S32 TypeShapeBaseImageSpinState = -1;
 S32 TypeShapeBaseImageRecoilState = -1;
 static EnumConsoleType<S32> sLightType(&TypeShapeBaseImageLightType, "TypeShapeBaseImageLightType",
                                        enumType("ShapeBaseImageLightType",
-                                                "The type of light to attach to this ShapeBaseImage.",
+                                                "The kind of light a mounted image gives.",
                                                 &kLightTypeTable));
 static EnumConsoleType<S32> sLoadedState(&TypeShapeBaseImageLoadedState, "TypeShapeBaseImageLoadedState",
                                          enumType("ShapeBaseImageLoadedState",
-                                                  "The loaded state of this ShapeBaseImage.", &kLoadedTable));
+                                                  "What a state does to the image's loaded input.",
+                                                  &kLoadedTable));
 static EnumConsoleType<S32> sSpinState(&TypeShapeBaseImageSpinState, "TypeShapeBaseImageSpinState",
                                        enumType("ShapeBaseImageSpinState",
-                                                "How the spin animation should be played.", &kSpinTable));
-static EnumConsoleType<S32>
-    sRecoilState(&TypeShapeBaseImageRecoilState, "TypeShapeBaseImageRecoilState",
-                 enumType("ShapeBaseImageRecoilState",
-                          "What kind of recoil this ShapeBaseImage should emit when fired.", &kRecoilTable));
+                                                "What a state does to the image's spin sequence.",
+                                                &kSpinTable));
+static EnumConsoleType<S32> sRecoilState(&TypeShapeBaseImageRecoilState, "TypeShapeBaseImageRecoilState",
+                                         enumType("ShapeBaseImageRecoilState",
+                                                  "The recoil a state plays on the mounting shape.",
+                                                  &kRecoilTable));
 
 // Prototypes keep their spacing: they are part of the documented callbacks.
 // clang-format off
@@ -127,97 +133,95 @@ void ShapeBaseImageData::invokeScriptOnImageUnmount(ShapeBase* object, S32 slot,
 void ShapeBaseImageData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ShapeBaseImageData);
-   IMAGE_FIELD("emap", TypeBool, emap, "Whether to enable environment mapping on this Image.\n");
-   IMAGE_FIELD("shapeFile", TypeShapeFilename, shapeFile[0], "The DTS or DAE model to use for this Image.\n");
+   IMAGE_FIELD("emap", TypeBool, emap, "Environment mapping flag; stored only.\n");
+   IMAGE_FIELD("shapeFile", TypeShapeFilename, shapeFile[0], "The image's shape file. Required.\n");
    IMAGE_FIELD("shapeFileFP", TypeShapeFilename, shapeFile[1],
-               "The DTS or DAE model to use for this Image when in first person.\n");
+               "The shape used in first person; loaded only with an eye offset or useEyeNode.\n");
    IMAGE_FIELD("imageAnimPrefix", TypeCaseString, imageAnimPrefix,
-               "Passed along to the mounting shape to modify animation sequences played in third person.\n");
-   IMAGE_FIELD("imageAnimPrefixFP", TypeCaseString, imageAnimPrefixFP,
-               "Passed along to the mounting shape to modify animation sequences played in first person.\n");
+               "Prefix the mounting shape puts before its animation names while this image is mounted, in "
+               "third person.\n");
+   IMAGE_FIELD("imageAnimPrefixFP", TypeCaseString, imageAnimPrefixFP, "The same prefix in first person.\n");
    IMAGE_FIELD("animateAllShapes", TypeBool, animateAllShapes,
-               "Indicates that all shapes should be animated in sync.\n");
+               "Animates the third- and first-person shapes together.\n");
    IMAGE_FIELD("animateOnServer", TypeBool, animateOnServer,
-               "Indicates that the image should be animated on the server.\n");
+               "Also runs the image's animation threads on the server.\n");
    IMAGE_FIELD("scriptAnimTransitionTime", TypeF32, scriptAnimTransitionTime,
-               "The amount of time to transition between the previous sequence and new sequence when the "
-               "script prefix has changed.\n");
-   IMAGE_FIELD("projectile", TypeProjectileData, projectile, "The projectile fired by this Image.\n");
-   IMAGE_FIELD("cloakable", TypeBool, cloakable, "Whether this Image can be cloaked.\n");
-   IMAGE_FIELD("mountPoint", TypeS32, mountPoint, "Mount node # to mount this Image to.\n");
+               "Seconds the mounting shape blends over when the script animation prefix changes.\n");
+   IMAGE_FIELD("projectile", TypeProjectileData, projectile,
+               "The projectile datablock scripts fire from this image.\n");
+   IMAGE_FIELD("cloakable", TypeBool, cloakable, "Sent to clients; stored only.\n");
+   IMAGE_FIELD("mountPoint", TypeS32, mountPoint,
+               "Number of the mounting shape's mount node the image goes on.\n");
    IMAGE_FIELD("offset", TypeMatrixPosition, mountOffset,
-               "\"X Y Z\" translation offset from this Image's mountPoint node to attach to.\n");
+               "\"x y z\" position of the image relative to its mount node.\n");
    IMAGE_FIELD("rotation", TypeMatrixRotation, mountOffset,
-               "\"X Y Z ANGLE\" rotation offset from this Image's mountPoint node to attach to.\n");
+               "\"x y z angle\" rotation of the image relative to its mount node.\n");
    IMAGE_FIELD("eyeOffset", TypeMatrixPosition, eyeOffset,
-               "\"X Y Z\" translation offset from the ShapeBase model's eye node.\n");
+               "\"x y z\" position of the image relative to the eye, in first person.\n");
    IMAGE_FIELD("eyeRotation", TypeMatrixRotation, eyeOffset,
-               "\"X Y Z ANGLE\" rotation offset from the ShapeBase model's eye node.\n");
+               "\"x y z angle\" rotation of the image relative to the eye, in first person.\n");
    IMAGE_FIELD("useEyeNode", TypeBool, useEyeNode,
-               "Mount image using image's eyeMount node and place the camera at the image's eye node.\n");
+               "In first person, mounts the image by its \"eyeMount\" node to the eye and views from its "
+               "\"eye\" node.\n");
    IMAGE_FIELD("correctMuzzleVector", TypeBool, correctMuzzleVector,
-               "Flag to adjust the aiming vector to the eye's LOS point when in 1st person view.\n");
+               "In first person, turns the muzzle vector towards the point the eye looks at.\n");
    IMAGE_FIELD("correctMuzzleVectorTP", TypeBool, correctMuzzleVectorTP,
-               "Flag to adjust the aiming vector to the camera's LOS point when in 3rd person view.\n");
-   IMAGE_FIELD("firstPerson", TypeBool, firstPerson, "Set to true to render the image in first person.\n");
-   IMAGE_FIELD("mass", TypeF32, mass, "Mass of this Image.\n");
+               "In third person, turns the muzzle vector towards the point the camera looks at.\n");
+   IMAGE_FIELD("firstPerson", TypeBool, firstPerson, "Sent to clients; stored only.\n");
+   IMAGE_FIELD("mass", TypeF32, mass, "Mass added to the mounting shape's.\n");
    IMAGE_FIELD("usesEnergy", TypeBool, usesEnergy,
-               "Flag indicating whether this Image uses energy instead of ammo.\n");
-   IMAGE_FIELD("minEnergy", TypeF32, minEnergy, "Minimum Image energy for it to be operable.\n");
-   IMAGE_FIELD("accuFire", TypeBool, accuFire,
-               "Flag to control whether the Image's aim is automatically "
-               "converged with the crosshair.\n");
-   IMAGE_FIELD("lightType", TypeShapeBaseImageLightType, lightType, "The type of light this Image emits.\n");
-   IMAGE_FIELD("lightColor", TypeColorF, lightColor, "The color of light this Image emits.\n");
+               "The ammo input follows the mounting shape's energy instead of setImageAmmo.\n");
+   IMAGE_FIELD("minEnergy", TypeF32, minEnergy, "Energy above which an image that uses energy has ammo.\n");
+   IMAGE_FIELD("accuFire", TypeBool, accuFire, "Stored only.\n");
+   IMAGE_FIELD("lightType", TypeShapeBaseImageLightType, lightType, "The kind of light the image gives.\n");
+   IMAGE_FIELD("lightColor", TypeColorF, lightColor, "Colour of the image's light.\n");
    IMAGE_FIELD("lightDuration", TypeS32, lightDuration,
-               "Duration in SimTime of Pulsing and WeaponFire type lights.\n");
-   IMAGE_FIELD("lightRadius", TypeF32, lightRadius, "Radius of the light this Image emits.\n");
-   IMAGE_FIELD("lightBrightness", TypeF32, lightBrightness, "Brightness of the light this Image emits.\n");
-   IMAGE_FIELD("shakeCamera", TypeBool, shakeCamera,
-               "Flag indicating whether the camera should shake when "
-               "this Image fires.\n");
-   IMAGE_FIELD("camShakeFreq", TypePoint3F, camShakeFreq, "Frequency of the camera shaking effect.\n");
-   IMAGE_FIELD("camShakeAmp", TypePoint3F, camShakeAmp, "Amplitude of the camera shaking effect.\n");
-   IMAGE_FIELD("casing", TypeDebrisData, casing, "DebrisData datablock to use for ejected casings.\n");
-   IMAGE_FIELD("shellExitDir", TypePoint3F, shellExitDir, "Vector direction to eject shell casings.\n");
+               "Milliseconds: half a pulse of PulsingLight, the fade of WeaponFireLight.\n");
+   IMAGE_FIELD("lightRadius", TypeF32, lightRadius, "Range of the image's light.\n");
+   IMAGE_FIELD("lightBrightness", TypeF32, lightBrightness, "Peak brightness of a WeaponFireLight.\n");
+   IMAGE_FIELD("shakeCamera", TypeBool, shakeCamera, "Shakes the camera when the image fires.\n");
+   IMAGE_FIELD("camShakeFreq", TypePoint3F, camShakeFreq, "Frequency of the camera shake on each axis.\n");
+   IMAGE_FIELD("camShakeAmp", TypePoint3F, camShakeAmp, "Amplitude of the camera shake on each axis.\n");
+   IMAGE_FIELD("casing", TypeDebrisData, casing, "Debris datablock of the ejected shell casing.\n");
+   IMAGE_FIELD("shellExitDir", TypePoint3F, shellExitDir,
+               "Direction, in image space, the shell casings leave in.\n");
    IMAGE_FIELD("shellExitVariance", TypeF32, shellExitVariance,
-               "Variance (in degrees) from the shellExitDir vector to eject casings.\n");
-   IMAGE_FIELD("shellVelocity", TypeF32, shellVelocity, "Speed at which to eject casings.\n");
+               "Spread of the shell direction, in degrees.\n");
+   IMAGE_FIELD("shellVelocity", TypeF32, shellVelocity, "Speed of the ejected shell casings.\n");
 
    beginFieldArray("States", MaxStates);
-   STATE_FIELD("stateName", TypeCaseString, stateName, "Name of this state.");
+   STATE_FIELD("stateName", TypeCaseString, stateName,
+               "Name of the state; transitions name their target by it.");
    STATE_FIELD("stateTransitionOnLoaded", TypeString, stateTransitionLoaded,
-               "Name of the state to transition to when the loaded state of the Image changes to 'Loaded'.");
+               "State to go to when the loaded input is true.");
    STATE_FIELD("stateTransitionOnNotLoaded", TypeString, stateTransitionNotLoaded,
-               "Name of the state to transition to when the loaded state of the Image changes to 'Empty'.");
+               "State to go to when the loaded input is false.");
    STATE_FIELD("stateTransitionOnAmmo", TypeString, stateTransitionAmmo,
-               "Name of the state to transition to when the ammo state of the Image changes to true.");
+               "State to go to when the ammo input is true.");
    STATE_FIELD("stateTransitionOnNoAmmo", TypeString, stateTransitionNoAmmo,
-               "Name of the state to transition to when the ammo state of the Image changes to false.");
+               "State to go to when the ammo input is false.");
    STATE_FIELD("stateTransitionOnTarget", TypeString, stateTransitionTarget,
-               "Name of the state to transition to when the Image gains a target.");
+               "State to go to when the target input is true.");
    STATE_FIELD("stateTransitionOnNoTarget", TypeString, stateTransitionNoTarget,
-               "Name of the state to transition to when the Image loses a target.");
+               "State to go to when the target input is false.");
    STATE_FIELD("stateTransitionOnWet", TypeString, stateTransitionWet,
-               "Name of the state to transition to when the Image enters the water.");
+               "State to go to when the image is in water.");
    STATE_FIELD("stateTransitionOnNotWet", TypeString, stateTransitionNotWet,
-               "Name of the state to transition to when the Image exits the water.");
+               "State to go to when the image is out of water.");
    STATE_FIELD("stateTransitionOnMotion", TypeString, stateTransitionMotion,
-               "Name of the state to transition to when the Player moves.");
+               "State to go to while the mounting shape moves.");
    STATE_FIELD("stateTransitionOnNoMotion", TypeString, stateTransitionNoMotion,
-               "Name of the state to transition to when the Player stops moving.");
+               "State to go to while the mounting shape stands still.");
    STATE_FIELD("stateTransitionOnTriggerUp", TypeString, stateTransitionTriggerUp,
-               "Name of the state to transition to when the trigger state of the Image changes to false.");
+               "State to go to when the trigger is released.");
    STATE_FIELD("stateTransitionOnTriggerDown", TypeString, stateTransitionTriggerDown,
-               "Name of the state to transition to when the trigger state of the Image changes to true.");
-   STATE_FIELD(
-       "stateTransitionOnAltTriggerUp", TypeString, stateTransitionAltTriggerUp,
-       "Name of the state to transition to when the alt trigger state of the Image changes to false.");
+               "State to go to when the trigger is pressed.");
+   STATE_FIELD("stateTransitionOnAltTriggerUp", TypeString, stateTransitionAltTriggerUp,
+               "State to go to when the alternate trigger is released.");
    STATE_FIELD("stateTransitionOnAltTriggerDown", TypeString, stateTransitionAltTriggerDown,
-               "Name of the state to transition to when the alt trigger state of the Image changes to true.");
+               "State to go to when the alternate trigger is pressed.");
    STATE_FIELD("stateTransitionOnTimeout", TypeString, stateTransitionTimeout,
-               "Name of the state to transition to when we have been in this state for stateTimeoutValue "
-               "seconds.");
+               "State to go to when stateTimeoutValue seconds have passed in this one.");
    static const char* const kGenericNames[MaxGenericTriggers][2] = {
        {"stateTransitionGeneric0Out", "stateTransitionGeneric0In"},
        {"stateTransitionGeneric1Out", "stateTransitionGeneric1In"},
@@ -226,89 +230,76 @@ void ShapeBaseImageData::initPersistFields()
    };
    for (S32 g = 0; g < MaxGenericTriggers; g++)
    {
-      registerFieldElements(
-          kGenericNames[g][1], TypeString,
-          Offset(stateTransitionGeneric, Image) + U32(sizeof(StringTableEntry) * MaxStates * (g * 2 + 1)),
-          MaxStates, "Name of the state to transition to when the generic trigger state changes to true.");
-      registerFieldElements(
-          kGenericNames[g][0], TypeString,
-          Offset(stateTransitionGeneric, Image) + U32(sizeof(StringTableEntry) * MaxStates * (g * 2)),
-          MaxStates, "Name of the state to transition to when the generic trigger state changes to false.");
+      registerFieldElements(kGenericNames[g][1], TypeString,
+                            Offset(stateTransitionGeneric, Image) +
+                                U32(sizeof(StringTableEntry) * MaxStates * (g * 2 + 1)),
+                            MaxStates, "State to go to when this generic trigger is set.");
+      registerFieldElements(kGenericNames[g][0], TypeString,
+                            Offset(stateTransitionGeneric, Image) +
+                                U32(sizeof(StringTableEntry) * MaxStates * (g * 2)),
+                            MaxStates, "State to go to when this generic trigger is cleared.");
    }
    STATE_FIELD("stateTimeoutValue", TypeF32, stateTimeoutValue,
-               "Time in seconds to wait before transitioning to stateTransitionOnTimeout.");
-   STATE_FIELD("stateWaitForTimeout", TypeBool, stateWaitForTimeout,
-               "If false, this state ignores stateTimeoutValue and transitions immediately if other "
-               "transition conditions are met.");
+               "Seconds the state lasts before its timeout transition.");
+   STATE_FIELD(
+       "stateWaitForTimeout", TypeBool, stateWaitForTimeout,
+       "Holds the other transitions until the timeout has run out; when false they are taken at once.");
    STATE_FIELD("stateFire", TypeBool, stateFire,
-               "The first state with this set to true is the state entered "
-               "by the client when it receives the 'fire' event.");
+               "Marks a fire state; the first one is where the image goes when it fires.");
    STATE_FIELD("stateAlternateFire", TypeBool, stateAlternateFire,
-               "The first state with this set to true is the state entered by the client when it receives "
-               "the 'altFire' event.");
+               "Marks an alternate fire state; the first one is used for alternate fire.");
    STATE_FIELD("stateReload", TypeBool, stateReload,
-               "The first state with this set to true is the state "
-               "entered by the client when it receives the 'reload' event.");
-   STATE_FIELD("stateEjectShell", TypeBool, stateEjectShell,
-               "If true, a shell casing will be ejected in this state.");
+               "Marks a reload state; the first one is used for reloading.");
+   STATE_FIELD("stateEjectShell", TypeBool, stateEjectShell, "Ejects a shell casing on entry (clients).");
    STATE_FIELD("stateEnergyDrain", TypeF32, stateEnergyDrain,
-               "Amount of energy to subtract from the Image in this state.");
+               "Energy drained from the mounting shape each second in this state.");
    STATE_FIELD("stateAllowImageChange", TypeBool, stateAllowImageChange,
-               "If false, other Images will temporarily be blocked from mounting while the state machine is "
-               "executing the tasks in this state.");
+               "A pending image may replace this one while it is in this state.");
    STATE_FIELD("stateDirection", TypeBool, stateDirection,
-               "Direction of the animation to play in this state.");
+               "Plays the state's sequence forwards (true) or backwards (false).");
    STATE_FIELD("stateLoadedFlag", TypeShapeBaseImageLoadedState, stateLoaded,
-               "Set the loaded state of the Image.");
+               "What entry sets the loaded input to.");
    STATE_FIELD("stateSpinThread", TypeShapeBaseImageSpinState, stateSpin,
-               "Controls how fast the 'spin' animation sequence will be played in this state.");
+               "What the state does to the spin sequence.");
    STATE_FIELD("stateRecoil", TypeShapeBaseImageRecoilState, stateRecoil,
-               "Type of recoil sequence to play on the ShapeBase object on entry to this state.");
-   STATE_FIELD("stateSequence", TypeString, stateSequence,
-               "Name of the sequence to play on entry to this state.");
+               "Recoil played on the mounting shape on entry.");
+   STATE_FIELD("stateSequence", TypeString, stateSequence, "Image sequence played on entry.");
    STATE_FIELD("stateSequenceRandomFlash", TypeBool, stateSequenceRandomFlash,
-               "If true, the muzzle flash sequence will be played while in this state.");
-   STATE_FIELD(
-       "stateScaleAnimation", TypeBool, stateScaleAnimation,
-       "If true, the timeScale of the stateSequence animation will be adjusted such that the sequence "
-       "plays for stateTimeoutValue seconds.");
-   STATE_FIELD(
-       "stateScaleAnimationFP", TypeBool, stateScaleAnimationFP,
-       "If true, the timeScale of the first person stateSequence animation will be adjusted such that "
-       "the sequence plays for stateTimeoutValue seconds.");
+               "Also plays the flash sequence, stateSequence followed by \"_vis\".");
+   STATE_FIELD("stateScaleAnimation", TypeBool, stateScaleAnimation,
+               "Scales the state's sequence to last stateTimeoutValue seconds.");
+   STATE_FIELD("stateScaleAnimationFP", TypeBool, stateScaleAnimationFP,
+               "The same for the first-person shape.");
    STATE_FIELD("stateSequenceTransitionIn", TypeBool, stateSequenceTransitionIn,
-               "Do we transition to the state's sequence when we enter the state?");
+               "Blends into this state's sequence on entry.");
    STATE_FIELD("stateSequenceTransitionOut", TypeBool, stateSequenceTransitionOut,
-               "Do we transition to the new state's sequence when we leave the state?");
+               "Blends out of this state's sequence when the next state starts its own.");
    STATE_FIELD("stateSequenceNeverTransition", TypeBool, stateSequenceNeverTransition,
-               "Never allow a transition to this sequence.");
+               "Never blends into this state's sequence.");
    STATE_FIELD("stateSequenceTransitionTime", TypeF32, stateSequenceTransitionTime,
-               "The time to transition in or out of a sequence.");
+               "Seconds a sequence blend takes.");
    STATE_FIELD("stateShapeSequence", TypeString, stateShapeSequence,
-               "Name of the sequence that is played on the mounting shape.");
+               "Sequence played on the mounting shape on entry.");
    STATE_FIELD("stateScaleShapeSequence", TypeBool, stateScaleShapeSequence,
-               "Indicates if the sequence to be played on the mounting shape should be scaled to the length "
-               "of the state.");
-   STATE_FIELD("stateSound", TypeSFXTrackName, stateSound, "Sound to play on entry to this state.");
-   STATE_FIELD("stateScript", TypeCaseString, stateScript, "Method to execute on entering this state.");
+               "Scales stateShapeSequence to the length of the state.");
+   STATE_FIELD("stateSound", TypeSFXTrackName, stateSound, "Sound played on entry (clients).");
+   STATE_FIELD("stateScript", TypeCaseString, stateScript,
+               "Script method called on the datablock on entry (server).");
    STATE_FIELD("stateEmitter", TypeParticleEmitterData, stateEmitter,
-               "Emitter to generate particles in this state (from muzzle point or specified node).");
-   STATE_FIELD("stateEmitterTime", TypeF32, stateEmitterTime,
-               "How long (in seconds) to emit particles on "
-               "entry to this state.");
-   STATE_FIELD("stateEmitterNode", TypeString, stateEmitterNode, "Name of the node to emit particles from.");
+               "Particle emitter started on entry (clients), at stateEmitterNode or the muzzle.");
+   STATE_FIELD("stateEmitterTime", TypeF32, stateEmitterTime, "Seconds stateEmitter emits.");
+   STATE_FIELD("stateEmitterNode", TypeString, stateEmitterNode,
+               "Image node the emitter follows; the muzzle point when empty or absent.");
    STATE_FIELD("stateIgnoreLoadedForReady", TypeBool, stateIgnoreLoadedForReady,
-               "If set to true, and both ready and loaded transitions are true, the ready transition will be "
-               "taken instead of the loaded transition.");
+               "Kept and sent to clients; the state machine does not read it.");
    endFieldArray("States");
 
    IMAGE_FIELD("computeCRC", TypeBool, computeCRC,
-               "If true, verify that the CRC of the client's Image matches the server's CRC for the Image "
-               "when loaded by the client.\n");
+               "Clients check that their shape files' CRCs match the server's.\n");
    IMAGE_FIELD("maxConcurrentSounds", TypeS32, maxConcurrentSounds,
-               "Maximum number of sounds this Image can play at a time.\n");
+               "Most state sounds one slot plays at once; 0 or less is no limit.\n");
    IMAGE_FIELD("useRemainderDT", TypeBool, useRemainderDT,
-               "If true, allow multiple timeout transitions to occur within a single tick.\n");
+               "Lets one time step run through several states whose time ran out.\n");
    Parent::initPersistFields();
 }
 

@@ -16,8 +16,9 @@
 IMPLEMENT_CO_NETOBJECT_V1(TSStatic);
 SIM_REF_TYPE(TSStatic);
 DefineSimCreateExport(TSStatic);
-ConsoleDocClass(TSStatic,
-                "@brief A static object derived from a 3D model file and placed within the game world.");
+ConsoleDocClass(TSStatic, "A shape placed in the level that does not move by itself: it collides, can play "
+                          "its \"ambient\" sequence and can be moved in a straight line by script. It is "
+                          "never sent over the network; each side creates its own.");
 
 // An object named by name or id, as the other reference types.
 S32 TypeTSStatic = -1;
@@ -28,7 +29,7 @@ namespace
 const EngineEnumTable::Value kMeshTypeValues[] = {
     {TSMeshNone, "None", "No mesh data."},
     {TSMeshBounds, "Bounds", "Bounding box of the shape."},
-    {TSMeshCollision, "Collision Mesh", "Specifically desingated \\\"collision\\\" meshes."},
+    {TSMeshCollision, "Collision Mesh", "The shape's own collision meshes."},
     {TSMeshVisible, "Visible Mesh", "Rendered mesh polygons."},
 };
 const EngineEnumTable kMeshTypeTable = {4, kMeshTypeValues};
@@ -51,45 +52,43 @@ void TSStatic::initPersistFields()
    beginFieldGroup("Media");
    registerField("shapeName", TypeShapeFilename, Offset(mShapeName, TSStatic),
                  "%Path and filename of the model file (.DTS, .DAE) to use for this TSStatic.");
-   registerFieldWithAccessors("skin", TypeString, 0, &TSStatic::setSkinField, &TSStatic::getSkinField,
-                              "@brief The skin applied to the shape.\n\n");
+   registerFieldWithAccessors(
+       "skin", TypeString, 0, &TSStatic::setSkinField, &TSStatic::getSkinField,
+       "The skin name. A TSStatic takes no skin from script: writing it changes nothing.");
    endFieldGroup("Media");
 
    beginFieldGroup("Rendering");
    registerField("playAmbient", TypeBool, Offset(mPlayAmbient, TSStatic),
-                 "Enables automatic playing of the animation sequence named \"ambient\" (if "
-                 "it exists) when the TSStatic is loaded.");
+                 "Plays the shape's \"ambient\" sequence in a loop when the shape has one.");
    registerField("meshCulling", TypeBool, Offset(mMeshCulling, TSStatic),
-                 "Enables detailed culling of meshes within the TSStatic. Should only be used "
-                 "with large complex shapes like buildings which contain many submeshes.");
+                 "Culls each sub-mesh against the view on its own. Should only be used with large complex "
+                 "shapes like buildings which contain many submeshes.");
    registerField("originSort", TypeBool, Offset(mOriginSort, TSStatic),
-                 "Enables translucent sorting of the TSStatic by its origin instead of the "
-                 "bounds.");
+                 "Sorts the translucent parts by the object's origin instead of its bounds.");
    registerField("isPlanOverlay", TypeBool, Offset(mIsPlanOverlay, TSStatic),
                  "Acts as a transparent overlay");
    endFieldGroup("Rendering");
 
    beginFieldGroup("Collision");
    registerField("collisionType", TypeTSMeshType, Offset(mCollisionType, TSStatic),
-                 "The type of mesh data to use for collision queries.");
+                 "Which mesh data collision queries and rays use.");
    registerField("decalType", TypeTSMeshType, Offset(mDecalType, TSStatic),
-                 "The type of mesh data used to clip decal polygons against.");
+                 "Which mesh data decals are clipped against.");
    registerField("allowPlayerStep", TypeBool, Offset(mAllowPlayerStep, TSStatic),
-                 "@brief Allow a Player to walk up sloping polygons in the TSStatic (based "
-                 "on the collisionType).");
+                 "A player may step up the sloping polygons of the collision mesh.");
    endFieldGroup("Collision");
 
    beginFieldGroup("Debug");
    registerField("renderNormals", TypeF32, Offset(mRenderNormals, TSStatic),
-                 "Debug rendering mode shows the normals for each point in the TSStatic's "
-                 "mesh.");
+                 "When above 0, draws each vertex normal of the mesh this long (debugging).");
    registerField("forceDetail", TypeS32, Offset(mForceDetail, TSStatic),
-                 "Forces rendering to a particular detail level.");
+                 "Draws this detail level at every distance; -1 chooses by distance.");
    endFieldGroup("Debug");
 
    beginFieldGroup("Overrides");
-   registerFieldWithAccessors("materialOverrideUniforms", TypeString, 0, &TSStatic::setOverrideField,
-                              &TSStatic::getOverrideField, "The object's material override (read-only).");
+   registerFieldWithAccessors(
+       "materialOverrideUniforms", TypeString, 0, &TSStatic::setOverrideField, &TSStatic::getOverrideField,
+       "Name (or id) of the material override uniform set by setupMaterialOverride; read-only.");
    endFieldGroup("Overrides");
    Parent::initPersistFields();
 }
@@ -121,45 +120,42 @@ const char* TSStatic::getOverrideField(void* object, void*, const char*)
 // clang-format off
 DefineSimMethod(TSStatic, changeMaterial, void, ( const char* mapTo, Material* oldMat, Material* newMat ),
                 ( "", nullptr, nullptr ), 2, 5,
-   "@brief Change one of the materials on the shape.\n\n"
-   "This method changes materials per mapTo with others. The material that is being replaced is "
-   "mapped to unmapped_mat as a part of this transition.\n"
-   "@param mapTo the name of the material target to remap\n"
-   "@param oldMat the old Material that was mapped\n"
-   "@param newMat the new Material to map\n")
+   "Puts @a newMat on the material target @a mapTo; @a oldMat, when given, is mapped to "
+   "\"unmapped_mat\".\n@param mapTo Name of the material target.\n@param oldMat The material it "
+   "had.\n@param newMat The material to put on it.")
 {
    object->changeMaterial(mapTo, oldMat, newMat);
 }
 
 DefineSimMethod(TSStatic, getModelFile, const char*, (), , 2, 2,
-   "@brief Get the model filename used by this shape.\n\n"
-   "@return the shape filename\n")
+   "Returns the shape file name (shapeName).")
 {
    return object->shapeName() ? object->shapeName() : "";
 }
 
 DefineSimMethod(TSStatic, getTargetCount, S32, (), , 2, 2,
-   "Get the number of materials in the shape.\n@return the number of materials in the shape.\n")
+   "Returns the number of material targets of the shape (-1 without a shape).")
 {
    return object->targetCount();
 }
 
 DefineSimMethod(TSStatic, getTargetName, const char*, ( S32 index ), ( 0 ), 2, 3,
-   "Get the name of the indexed shape material.\n@param index index of the material to get (valid range "
-   "is 0 - getTargetCount()-1).\n@return the name of the indexed material.\n")
+   "Returns the name of material target @a index (\"\" outside 0 - getTargetCount()-1).")
 {
    return object->targetName(index);
 }
 
 DefineSimMethod(TSStatic, moveToTargetInXMs, void, (Point3F target, F32 xMS), , 4, 4,
-   "Moves the object in a straight line to the target over the milliseconds.\n")
+   "Moves the object in a straight line to @a target over @a xMS milliseconds, a step each 32 ms tick; "
+   "under 1 ms it jumps there at once.")
 {
    object->moveToTargetInXMs(target, xMS);
 }
 
 DefineSimConsoleMethod(TSStatic, setupMaterialOverride, void, ( MaterialOverrideUniform* uniform ), ( nullptr ),
                        2, 3,
-   "Installs a material override: the one given, or a new one named after this object.\n")
+   "Installs a material override uniform on the shape's materials: @a uniform, or, without one, a new one "
+   "named after this object and its id.")
 {
    object->setupMaterialOverride(uniform);
 }
