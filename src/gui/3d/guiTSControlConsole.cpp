@@ -120,9 +120,9 @@ DefineSimMethod(GuiTSCtrl, project, Point3F, ( Point3F worldPosition ), , 3, 3,
 
 DefineSimMethod(GuiTSCtrl, unproject, Point3F, ( Point3F screenPosition ), , 3, 3,
                 "Finds the world point behind a screen position with the matrices of the view's last "
-                "render; with the cursor's x and y it gives the point under the mouse.\n"
-                "@param screenPosition \"x y depth\": x and y in the control's own coordinates, depth 0 at "
-                "the near plane.\n@return The point in world space.")
+                "render; with the cursor's x and y it gives a point on the ray under the mouse.\n"
+                "@param screenPosition \"x y depth\": x and y in the control's own coordinates; a larger "
+                "depth gives a point farther from the camera.\n@return The point in world space.")
 {
    Point3F world;
    object->unproject(screenPosition, &world);

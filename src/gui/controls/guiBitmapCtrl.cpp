@@ -435,8 +435,8 @@ void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 // clang-format off
 ConsoleMethod(GuiBitmapCtrl, setBitmap, void, 3, 4,
    "(string file, bool resize = false) Shows the picture in the file, a path relative to the running "
-   "script allowed; with resize the control takes the picture's size. The picture loads while the "
-   "control is awake.\n\n")
+   "script allowed; with resize the control takes the picture's size. While the control sleeps only "
+   "the name is kept: the picture loads when it wakes, without resizing.\n\n")
 {
    char path[1024];
    Con::expandRelativeScriptPath(path, sizeof(path), argv[2]);
