@@ -159,7 +159,7 @@ void ShapeBaseData::initPersistFields()
    registerField("shadowEnable", TypeBool, Offset(shadowEnable, ShapeBaseData),
                  "Stored and sent to clients; nothing reads it.");
    registerField("shadowSize", TypeS32, Offset(shadowSize, ShapeBaseData),
-                 "Size in texels of the projected shadow texture (a power of two).");
+                 "Size in texels of the projected shadow texture, rounded up to a power of two.");
    registerField("shadowMaxVisibleDistance", TypeF32, Offset(shadowMaxVisibleDistance, ShapeBaseData),
                  "Stored and sent to clients; nothing reads it.");
    registerField("shadowProjectionDistance", TypeF32, Offset(shadowProjectionDistance, ShapeBaseData),
