@@ -201,6 +201,9 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
          ++*(instruction.joinKept == 1 ? needInts : needFloats);
          --*(instruction.joinKept == 1 ? ints : floats);
       }
+      // A join compared pushes the outcome.
+      if (instruction.joinEnds && instruction.conversion == ToTextTest)
+         ++*ints;
    }
    // An element's index made by the words before is on top, taken off first.
    const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
@@ -1472,10 +1475,26 @@ private:
                const U32 next = opcodeFollowing(at + 1);
                *conversion = mOpenCalls.empty() ? PassOn : ToArgument;
                *end = at + 2;
+               const StringTableEntry global =
+                   follows(at + 1, OP_SELECT_VAR_CREATE) ? mReader.identAt(at + 2) : nullptr;
                if (joinStoreFollows(at + 1))
                {
                   *conversion = ToLocal;
                   *end = at + 6;
+               }
+               // A function's join into a plain global (`$g = %a SPC %b;`), or compared with a
+               // constant (`(%a @ %b) $= "x"`).
+               else if (mMode == Whole && mOpenCalls.empty() && global && global[0] == '$' &&
+                        follows(at + 4, OP_STORE_VAR_STRING) && follows(at + 5, OP_STRING_TO_NONE))
+               {
+                  *conversion = ToGlobal;
+                  *end = at + 6;
+               }
+               else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE_NUL &&
+                        follows(at + 2, OP_LOAD_STRING_CONST) && follows(at + 4, OP_STRING_COMPARE))
+               {
+                  *conversion = ToTextTest;
+                  *end = at + 5;
                }
                else if (mMode != Whole || next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG))
                   *end = 0;
@@ -1617,6 +1636,27 @@ private:
          }
          part.local = destination.local;
          part.creates = part.conversion == ToLocal;
+         if (part.conversion == ToGlobal)
+         {
+            part.globalBase = mReader.identAt(at + 1);
+            part.plainDestination = true;
+            part.plainName = namesNoElement(part.globalBase);
+         }
+         if (part.conversion == ToTextTest)
+         {
+            // The constant compared with; a constant last part is a part of its own before.
+            if (part.valueForm == ValueText)
+            {
+               Instruction constant = part;
+               constant.joinEnds = false;
+               constant.joinKept = 0;
+               constant.conversion = ToNone;
+               add(constant, ip);
+               part.valueForm = ValueCalled;
+               part.operation = 0;
+            }
+            part.text = mStrings + mReader.word(at + 2);
+         }
          at = mJoin.end;
       }
       else if (follows(at, OP_STRING_ADVANCE))

@@ -383,9 +383,10 @@ inline bool isJump(U32 opcode)
       follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
       the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
       SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
-      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp); in      \
-      functions calls too, whose results are parts (an Invoke ToJoin, then a JoinPart ValueCalled with the   \
-      joining words after the call). Joins nest in the arguments of such calls */                            \
+      ToArgument, PUSH_ARG, ToGlobal of a plain global ('globalBase') and ToTextTest ('text'). Number work   \
+      runs between the parts (see effect in compiledForm.cpp), and calls, whose results are parts (an        \
+      Invoke ToJoin, then a JoinPart ValueCalled with the joining words after the call; in regions at the    \
+      join's top level). In functions joins nest in the arguments of such calls */                           \
    X(JoinPart, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \

@@ -638,12 +638,20 @@ struct EntryPool
    U32 size = 0;
    char* emptyText = nullptr;
 
+   /// The texts the last runs left in the entries go with the pool.
+   ~EntryPool() { freeTexts(); }
+
+   void freeTexts()
+   {
+      for (U32 i = 0; i < size; i++)
+         entries[i].freeText();
+   }
+
    void reserve(U32 needed)
    {
       if (needed <= size)
          return;
-      for (U32 i = 0; i < size; i++)
-         entries[i].freeText();
+      freeTexts();
       entries.reset(new Dictionary::Entry[needed]);
       objects.reset(new SimObject*[needed]());
       for (U32 i = 0; i < needed; i++)
