@@ -423,12 +423,19 @@ private:
          const bool inJoin = mJoin.active;
          U32 size = translateAt(ip);
          // A part of a join or the work between its parts not taken: a region hands back at the
-         // join's first word (its words all skipped), a function is not taken.
+         // join's first word (its words all skipped), or at the first word of the call whose
+         // argument it is; a function is not taken.
          if (inJoin && (!size || mJoin.refused || ip + size > mJoin.end))
          {
             if (mMode != Region)
                return false;
-            ip = refuseJoin();
+            if (mJoin.conversion == ToArgument)
+            {
+               endJoin();
+               ip = refuseCall(ip);
+            }
+            else
+               ip = refuseJoin();
             continue;
          }
          // A region hands back before a word it does not run; in a call's arguments (whose
@@ -1496,7 +1503,8 @@ private:
                   *conversion = ToTextTest;
                   *end = at + 5;
                }
-               else if (mMode != Whole || next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG))
+               else if (mMode == Whole ? next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG)
+                                       : next != OP_PUSH_ARG || !joinArgumentFits())
                   *end = 0;
                if (*end)
                   return at + 1;
@@ -1520,6 +1528,15 @@ private:
          at += fixedSize(opcode);
       }
       return 0;
+   }
+
+   /// Whether a region's join can be an argument of the call under way: of a call nested in none, which
+   /// takes no other call's result or join's text (the loop keeps one).
+   bool joinArgumentFits() const
+   {
+      return mOpenCalls.size() == 1 &&
+             std::none_of(mOpenCalls.back().begin(), mOpenCalls.back().end(),
+                          [](const Argument& argument) { return argument.form == Argument::Called; });
    }
 
    /// The first part of a join at 'ip' ('part' its value, of 'size' words): the words taken, 0 when
@@ -1636,6 +1653,8 @@ private:
          }
          part.local = destination.local;
          part.creates = part.conversion == ToLocal;
+         if (mMode == Region && part.conversion == ToArgument)
+            mJoinedArgument = true;
          if (part.conversion == ToGlobal)
          {
             part.globalBase = mReader.identAt(at + 1);
@@ -1815,6 +1834,7 @@ private:
          mCallCode = mCode.code.size();
          mCallInts = mCallFloats = 0;
          mElementBase = 0;
+         mJoinedArgument = false;
       }
       // A jump to the call reaches its first instruction.
       addNothing(ip);
@@ -2183,7 +2203,11 @@ private:
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
-      made.calledArguments = calledAbove;
+      // A region's joined argument is made again by a leave at the call's first word: only a
+      // nested call's result is handed over with the frame.
+      made.calledArguments = U16(calledAbove - (!whole && mJoinedArgument ? 1 : 0));
+      if (!whole)
+         mJoinedArgument = false;
       mCode.sites.push_back(std::move(site));
       add(made, ip);
       // A region's call leaves at its first word, in a join at the join's.
@@ -2790,6 +2814,8 @@ private:
    /// Regions: the numbers the outer call's arguments pushed before its nested call began.
    S32 mNestedInts = 0;
    S32 mNestedFloats = 0;
+   /// Regions: an argument of the call under way is a join's text, which a leave makes again.
+   bool mJoinedArgument = false;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;

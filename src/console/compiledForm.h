@@ -382,8 +382,9 @@ inline bool isJump(U32 opcode)
       the STRING_REWIND words after it and the STRING_ADVANCE or STRING_ADVANCE_CHAR ('operation') that      \
       follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
       the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
-      SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
-      ToArgument, PUSH_ARG, ToGlobal of a plain global ('globalBase') and ToTextTest ('text'). Number work   \
+      SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; ToArgument, PUSH_ARG (in a region, of a   \
+      call nested in none, the text waiting in the loop's entry); in functions also PassOn, RETURN_STRING,   \
+      ToGlobal of a plain global ('globalBase') and ToTextTest ('text'). Number work                         \
       runs between the parts (see effect in compiledForm.cpp), and calls, whose results are parts (an        \
       Invoke ToJoin, then a JoinPart ValueCalled with the joining words after the call; in regions at the    \
       join's top level). In functions joins nest in the arguments of such calls */                           \

@@ -2257,10 +2257,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == JoinPart)
    {
-      // The local the part reads is there; the one the text goes into takes any text.
+      // The local the part reads is there; the one the text goes into takes any text (an
+      // argument's goes into the loop's entry).
       instruction.firstEntry =
           instruction.valueForm == ValueLocal ? entries[instruction.firstLocal] : nullptr;
-      instruction.entry = instruction.joinEnds ? entries[instruction.local] : nullptr;
+      if (instruction.conversion != ToArgument)
+         instruction.entry = instruction.joinEnds ? entries[instruction.local] : nullptr;
       const Dictionary::Entry* target = instruction.entry;
       if ((instruction.valueForm == ValueLocal && !instruction.firstEntry) ||
           (instruction.joinEnds && (!target || target->isConstant || target->notify || target->type >= 0)))
@@ -3278,8 +3280,12 @@ JoinPart:
    if constexpr (mode == Region)
    {
       at->entry->setStringValue(joined);
-      selected = at->entry;
-      lastElement = -1;
+      // An argument's text selects nothing: a leave before its call makes it again.
+      if (at->conversion == ToLocal)
+      {
+         selected = at->entry;
+         lastElement = -1;
+      }
       loop->joinCalled = false;
       if (__builtin_expect(loop->leaveAfterCall, 0))
       {
