@@ -1815,17 +1815,29 @@ private:
          // One call nests in another's arguments (`f(%a, g(%b))`, `%set.getObject(%k).step()`);
          // the outer call's first word stays where a leave goes back to. A global the outer call
          // takes before it is read before the nested call runs, which the region does not do.
+         // A call nests in the nested call too (`f(%s, 1, g(h(%s, %i)))`) where the outermost call's
+         // arguments before it are locals and constants, which a hand-over reads again.
          if (!mOpenCalls.empty())
          {
             const std::vector<Argument>& outer = mOpenCalls.back();
-            if (mOpenCalls.size() != 1 || mElementBase ||
+            if (mOpenCalls.size() > 2 || mElementBase ||
                 std::any_of(outer.begin(), outer.end(),
                             [](const Argument& argument) {
                                return argument.form == Argument::Called || argument.form == Argument::Global;
-                            }))
+                            }) ||
+                (mOpenCalls.size() == 2 &&
+                 (mJoin.active || !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))))
                return 0;
-            mNestedInts = mCallInts;
-            mNestedFloats = mCallFloats;
+            if (mOpenCalls.size() == 1)
+            {
+               mNestedInts = mCallInts;
+               mNestedFloats = mCallFloats;
+            }
+            else
+            {
+               mInnerInts = mCallInts;
+               mInnerFloats = mCallFloats;
+            }
             addNothing(ip);
             mOpenCalls.emplace_back();
             return 1;
@@ -1840,6 +1852,13 @@ private:
       addNothing(ip);
       mOpenCalls.emplace_back();
       return 1;
+   }
+
+   /// An argument a hand-over reads again as it was: a local's text or a constant.
+   static bool readAgain(const Argument& argument)
+   {
+      return argument.form == Argument::Local || argument.form == Argument::Whole ||
+             argument.form == Argument::Text;
    }
 
    bool addArgument(const Argument& argument)
@@ -2041,7 +2060,7 @@ private:
          break;
       case OP_PUSH_ARG:
          // The call around this one takes the result; its room is checked below.
-         if (!whole && mOpenCalls.size() != 2)
+         if (!whole && mOpenCalls.size() != 2 && mOpenCalls.size() != 3)
             return 0;
          made.conversion = ToArgument;
          break;
@@ -2147,10 +2166,12 @@ private:
          // A nested call's result is the outer call's argument as it is (a number made of it would
          // be made again by a leave before the outer call).
          const bool nested = made.conversion == ToArgument;
-         if (mOpenCalls.size() != (nested ? 1u : 0u))
+         const bool inner = nested && mOpenCalls.size() == 2;
+         if (mOpenCalls.size() != (nested ? inner ? 2u : 1u : 0u))
             return 0;
-         if (intsAbove + (nested ? mNestedInts : 0) != mCallInts ||
-             floatsAbove + (nested ? mNestedFloats : 0) != mCallFloats)
+         const S32 intsBefore = inner ? mInnerInts : nested ? mNestedInts : 0;
+         const S32 floatsBefore = inner ? mInnerFloats : nested ? mNestedFloats : 0;
+         if (intsAbove + intsBefore != mCallInts || floatsAbove + floatsBefore != mCallFloats)
             return 0;
          if (calledAbove &&
              std::any_of(site.arguments.begin(), site.arguments.end(),
@@ -2811,9 +2832,12 @@ private:
    size_t mCallCode = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
-   /// Regions: the numbers the outer call's arguments pushed before its nested call began.
+   /// Regions: the numbers the outer call's arguments pushed before its nested call began, and
+   /// those pushed before a call nested in that one began.
    S32 mNestedInts = 0;
    S32 mNestedFloats = 0;
+   S32 mInnerInts = 0;
+   S32 mInnerFloats = 0;
    /// Regions: an argument of the call under way is a join's text, which a leave makes again.
    bool mJoinedArgument = false;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0

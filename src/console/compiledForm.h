@@ -983,7 +983,8 @@ struct Loop : Translated
    /// The loop has nested calls or joins that make calls, whose leaves are checked as a run starts.
    bool makesCallsAfterCalls = false;
    /// The result of a nested call, held as a whole number or a text: the outer call reads it as a
-   /// local's.
+   /// local's (a call nested in that call puts its result there first: the call around it reads it
+   /// before its own result goes there).
    Dictionary::Entry called;
    /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
    U32 handOver = 0;

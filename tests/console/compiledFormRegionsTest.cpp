@@ -1131,6 +1131,51 @@ TEST_F(ScriptLoopCodeTest, JoinsInCallArgumentsInLoopsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, CallsNestedTwoDeepInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   eval("function lcPair(%a, %b) { return %a SPC %b; }"
+        "function lcPrint(%a, %b, %c) { echo(\"print\" SPC %a SPC %b SPC %c); return %b; }");
+   expectSameOutcome({
+       // Natives: texts, empty words, numbers before and after the innermost call, a vector's
+       // floats; long texts.
+       {"%t = \"ab cde f\"; %p = \"0 0 0\"; %s = \"\"; for (%i = 0; %i < 12; %i++) { %v = %i @ \" 1 2\"; "
+        "%x = getSubStr(%t, 1, strlen(getWord(%t, %i % 4))); "
+        "%p = VectorAdd(%p, VectorScale(VectorNormalize(%v), %i * 0.5)); "
+        "%s = %s @ \"word\" @ %i; %l = %l + strlen(getSubStr(%s, %i, strlen(%s))); }",
+        "%x SPC %p SPC %l"},
+       // Script functions on the whole-function code at each depth: one that joins, one that
+       // recurses.
+       {"for (%i = 0; %i < 9; %i++) { %w = lcPair(\"w\", lcPair(%i, lcWord(%i))); "
+        "%d = %d + lcDeep(lcTwice(lcHalf(%i))); }",
+        "%w SPC %d"},
+   });
+   // Refusals at each depth, with calls that print: the innermost call refused (nothing made), the
+   // middle one after the innermost was made (the interpreter gets both frames), the outermost
+   // after both were made, and the outermost leaving as the run starts (a local it takes missing
+   // on the first turn). No call is made twice.
+   expectSameOutcome({
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %a = getSubStr(%t, 0, strlen(strlen(\"ab\", 2)));", "%a"},
+       {"%t = \"p q\"; for (%i = 0; %i < 4; %i++) %b = lcPair(%t, lcPrint(%i, call(\"lcLoud\", %i), 1));",
+        "%b"},
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %c = %c + strlen(getWord(%t, call(\"lcLoud\", %i)), 3);",
+        "%c"},
+       {"%t = \"ab cd\"; for (%i = 0; %i < 5; %i++) { "
+        "%e = getSubStr(%t, strlen(getWord(%t, call(\"lcLoud\", %i))), %late); %late = 1; }",
+        "%e", false},
+   });
+   // A number the outermost call takes before the nested calls, and calls nested three deep, stay
+   // with the interpreter.
+   expectSameOutcome({
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %f = getSubStr(%t, %i % 2, strlen(getWord(%t, 1)));",
+        "%f", false},
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %g = strlen(getWord(getSubStr(getWord(%t, 1), 0, %i), "
+        "0));",
+        "%g", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
