@@ -201,6 +201,9 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
          ++*(instruction.joinKept == 1 ? needInts : needFloats);
          --*(instruction.joinKept == 1 ? ints : floats);
       }
+      // A join compared pushes the outcome.
+      if (instruction.joinEnds && instruction.conversion == ToTextTest)
+         ++*ints;
    }
    // An element's index made by the words before is on top, taken off first.
    const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
@@ -420,12 +423,19 @@ private:
          const bool inJoin = mJoin.active;
          U32 size = translateAt(ip);
          // A part of a join or the work between its parts not taken: a region hands back at the
-         // join's first word (its words all skipped), a function is not taken.
+         // join's first word (its words all skipped), or at the first word of the call whose
+         // argument it is; a function is not taken.
          if (inJoin && (!size || mJoin.refused || ip + size > mJoin.end))
          {
             if (mMode != Region)
                return false;
-            ip = refuseJoin();
+            if (mJoin.conversion == ToArgument)
+            {
+               endJoin();
+               ip = refuseCall(ip);
+            }
+            else
+               ip = refuseJoin();
             continue;
          }
          // A region hands back before a word it does not run; in a call's arguments (whose
@@ -1472,12 +1482,29 @@ private:
                const U32 next = opcodeFollowing(at + 1);
                *conversion = mOpenCalls.empty() ? PassOn : ToArgument;
                *end = at + 2;
+               const StringTableEntry global =
+                   follows(at + 1, OP_SELECT_VAR_CREATE) ? mReader.identAt(at + 2) : nullptr;
                if (joinStoreFollows(at + 1))
                {
                   *conversion = ToLocal;
                   *end = at + 6;
                }
-               else if (mMode != Whole || next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG))
+               // A function's join into a plain global (`$g = %a SPC %b;`), or compared with a
+               // constant (`(%a @ %b) $= "x"`).
+               else if (mMode == Whole && mOpenCalls.empty() && global && global[0] == '$' &&
+                        follows(at + 4, OP_STORE_VAR_STRING) && follows(at + 5, OP_STRING_TO_NONE))
+               {
+                  *conversion = ToGlobal;
+                  *end = at + 6;
+               }
+               else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE_NUL &&
+                        follows(at + 2, OP_LOAD_STRING_CONST) && follows(at + 4, OP_STRING_COMPARE))
+               {
+                  *conversion = ToTextTest;
+                  *end = at + 5;
+               }
+               else if (mMode == Whole ? next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG)
+                                       : next != OP_PUSH_ARG || !joinArgumentFits())
                   *end = 0;
                if (*end)
                   return at + 1;
@@ -1501,6 +1528,15 @@ private:
          at += fixedSize(opcode);
       }
       return 0;
+   }
+
+   /// Whether a region's join can be an argument of the call under way: of a call nested in none, which
+   /// takes no other call's result or join's text (the loop keeps one).
+   bool joinArgumentFits() const
+   {
+      return mOpenCalls.size() == 1 &&
+             std::none_of(mOpenCalls.back().begin(), mOpenCalls.back().end(),
+                          [](const Argument& argument) { return argument.form == Argument::Called; });
    }
 
    /// The first part of a join at 'ip' ('part' its value, of 'size' words): the words taken, 0 when
@@ -1617,6 +1653,29 @@ private:
          }
          part.local = destination.local;
          part.creates = part.conversion == ToLocal;
+         if (mMode == Region && part.conversion == ToArgument)
+            mJoinedArgument = true;
+         if (part.conversion == ToGlobal)
+         {
+            part.globalBase = mReader.identAt(at + 1);
+            part.plainDestination = true;
+            part.plainName = namesNoElement(part.globalBase);
+         }
+         if (part.conversion == ToTextTest)
+         {
+            // The constant compared with; a constant last part is a part of its own before.
+            if (part.valueForm == ValueText)
+            {
+               Instruction constant = part;
+               constant.joinEnds = false;
+               constant.joinKept = 0;
+               constant.conversion = ToNone;
+               add(constant, ip);
+               part.valueForm = ValueCalled;
+               part.operation = 0;
+            }
+            part.text = mStrings + mReader.word(at + 2);
+         }
          at = mJoin.end;
       }
       else if (follows(at, OP_STRING_ADVANCE))
@@ -1756,17 +1815,29 @@ private:
          // One call nests in another's arguments (`f(%a, g(%b))`, `%set.getObject(%k).step()`);
          // the outer call's first word stays where a leave goes back to. A global the outer call
          // takes before it is read before the nested call runs, which the region does not do.
+         // A call nests in the nested call too (`f(%s, 1, g(h(%s, %i)))`) where the outermost call's
+         // arguments before it are locals and constants, which a hand-over reads again.
          if (!mOpenCalls.empty())
          {
             const std::vector<Argument>& outer = mOpenCalls.back();
-            if (mOpenCalls.size() != 1 || mElementBase ||
+            if (mOpenCalls.size() > 2 || mElementBase ||
                 std::any_of(outer.begin(), outer.end(),
                             [](const Argument& argument) {
                                return argument.form == Argument::Called || argument.form == Argument::Global;
-                            }))
+                            }) ||
+                (mOpenCalls.size() == 2 &&
+                 (mJoin.active || !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))))
                return 0;
-            mNestedInts = mCallInts;
-            mNestedFloats = mCallFloats;
+            if (mOpenCalls.size() == 1)
+            {
+               mNestedInts = mCallInts;
+               mNestedFloats = mCallFloats;
+            }
+            else
+            {
+               mInnerInts = mCallInts;
+               mInnerFloats = mCallFloats;
+            }
             addNothing(ip);
             mOpenCalls.emplace_back();
             return 1;
@@ -1775,11 +1846,19 @@ private:
          mCallCode = mCode.code.size();
          mCallInts = mCallFloats = 0;
          mElementBase = 0;
+         mJoinedArgument = false;
       }
       // A jump to the call reaches its first instruction.
       addNothing(ip);
       mOpenCalls.emplace_back();
       return 1;
+   }
+
+   /// An argument a hand-over reads again as it was: a local's text or a constant.
+   static bool readAgain(const Argument& argument)
+   {
+      return argument.form == Argument::Local || argument.form == Argument::Whole ||
+             argument.form == Argument::Text;
    }
 
    bool addArgument(const Argument& argument)
@@ -1981,7 +2060,7 @@ private:
          break;
       case OP_PUSH_ARG:
          // The call around this one takes the result; its room is checked below.
-         if (!whole && mOpenCalls.size() != 2)
+         if (!whole && mOpenCalls.size() != 2 && mOpenCalls.size() != 3)
             return 0;
          made.conversion = ToArgument;
          break;
@@ -2087,10 +2166,12 @@ private:
          // A nested call's result is the outer call's argument as it is (a number made of it would
          // be made again by a leave before the outer call).
          const bool nested = made.conversion == ToArgument;
-         if (mOpenCalls.size() != (nested ? 1u : 0u))
+         const bool inner = nested && mOpenCalls.size() == 2;
+         if (mOpenCalls.size() != (nested ? inner ? 2u : 1u : 0u))
             return 0;
-         if (intsAbove + (nested ? mNestedInts : 0) != mCallInts ||
-             floatsAbove + (nested ? mNestedFloats : 0) != mCallFloats)
+         const S32 intsBefore = inner ? mInnerInts : nested ? mNestedInts : 0;
+         const S32 floatsBefore = inner ? mInnerFloats : nested ? mNestedFloats : 0;
+         if (intsAbove + intsBefore != mCallInts || floatsAbove + floatsBefore != mCallFloats)
             return 0;
          if (calledAbove &&
              std::any_of(site.arguments.begin(), site.arguments.end(),
@@ -2143,7 +2224,11 @@ private:
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
-      made.calledArguments = calledAbove;
+      // A region's joined argument is made again by a leave at the call's first word: only a
+      // nested call's result is handed over with the frame.
+      made.calledArguments = U16(calledAbove - (!whole && mJoinedArgument ? 1 : 0));
+      if (!whole)
+         mJoinedArgument = false;
       mCode.sites.push_back(std::move(site));
       add(made, ip);
       // A region's call leaves at its first word, in a join at the join's.
@@ -2747,9 +2832,14 @@ private:
    size_t mCallCode = 0;
    S32 mCallInts = 0;
    S32 mCallFloats = 0;
-   /// Regions: the numbers the outer call's arguments pushed before its nested call began.
+   /// Regions: the numbers the outer call's arguments pushed before its nested call began, and
+   /// those pushed before a call nested in that one began.
    S32 mNestedInts = 0;
    S32 mNestedFloats = 0;
+   S32 mInnerInts = 0;
+   S32 mInnerFloats = 0;
+   /// Regions: an argument of the call under way is a join's text, which a leave makes again.
+   bool mJoinedArgument = false;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;

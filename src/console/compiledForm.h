@@ -382,10 +382,12 @@ inline bool isJump(U32 opcode)
       the STRING_REWIND words after it and the STRING_ADVANCE or STRING_ADVANCE_CHAR ('operation') that      \
       follows. The first part ('joinStarts') begins the text, a number there staying on its stack until      \
       the last ('joinEnds'), whose 'conversion' puts the text where the words after it do: ToLocal,          \
-      SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; in functions also PassOn, RETURN_STRING,  \
-      and ToArgument, PUSH_ARG. Number work runs between the parts (see effect in compiledForm.cpp); in      \
-      functions calls too, whose results are parts (an Invoke ToJoin, then a JoinPart ValueCalled with the   \
-      joining words after the call). Joins nest in the arguments of such calls */                            \
+      SELECT_VAR_CREATE 'local', STORE_VAR_STRING, STRING_TO_NONE; ToArgument, PUSH_ARG (in a region, of a   \
+      call nested in none, the text waiting in the loop's entry); in functions also PassOn, RETURN_STRING,   \
+      ToGlobal of a plain global ('globalBase') and ToTextTest ('text'). Number work                         \
+      runs between the parts (see effect in compiledForm.cpp), and calls, whose results are parts (an        \
+      Invoke ToJoin, then a JoinPart ValueCalled with the joining words after the call; in regions at the    \
+      join's top level). In functions joins nest in the arguments of such calls */                           \
    X(JoinPart, Single, Both, EFFECT(0, 0, 0, 0))                                                             \
    /* SELECT_VAR of a plain global ('globalBase' names it) with LOAD_VAR_INT or LOAD_VAR_FLOAT               \
       ("$size"), or SELECT_VAR_CREATE with a number store ("$size = %n"), its value dropped after */         \
@@ -981,7 +983,8 @@ struct Loop : Translated
    /// The loop has nested calls or joins that make calls, whose leaves are checked as a run starts.
    bool makesCallsAfterCalls = false;
    /// The result of a nested call, held as a whole number or a text: the outer call reads it as a
-   /// local's.
+   /// local's (a call nested in that call puts its result there first: the call around it reads it
+   /// before its own result goes there).
    Dictionary::Entry called;
    /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
    U32 handOver = 0;

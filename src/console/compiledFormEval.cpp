@@ -638,12 +638,20 @@ struct EntryPool
    U32 size = 0;
    char* emptyText = nullptr;
 
+   /// The texts the last runs left in the entries go with the pool.
+   ~EntryPool() { freeTexts(); }
+
+   void freeTexts()
+   {
+      for (U32 i = 0; i < size; i++)
+         entries[i].freeText();
+   }
+
    void reserve(U32 needed)
    {
       if (needed <= size)
          return;
-      for (U32 i = 0; i < size; i++)
-         entries[i].freeText();
+      freeTexts();
       entries.reset(new Dictionary::Entry[needed]);
       objects.reset(new SimObject*[needed]());
       for (U32 i = 0; i < needed; i++)
@@ -2249,10 +2257,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == JoinPart)
    {
-      // The local the part reads is there; the one the text goes into takes any text.
+      // The local the part reads is there; the one the text goes into takes any text (an
+      // argument's goes into the loop's entry).
       instruction.firstEntry =
           instruction.valueForm == ValueLocal ? entries[instruction.firstLocal] : nullptr;
-      instruction.entry = instruction.joinEnds ? entries[instruction.local] : nullptr;
+      if (instruction.conversion != ToArgument)
+         instruction.entry = instruction.joinEnds ? entries[instruction.local] : nullptr;
       const Dictionary::Entry* target = instruction.entry;
       if ((instruction.valueForm == ValueLocal && !instruction.firstEntry) ||
           (instruction.joinEnds && (!target || target->isConstant || target->notify || target->type >= 0)))
@@ -2332,6 +2342,26 @@ inline bool outerArgument(const Instruction& outer, size_t i, const S64* ints, c
                         elements, buffer, whole, text, &held);
 }
 
+/// Pushes the text of the argument 'i' of the region's call 'call' as PUSH_ARG pushes it (see
+/// handOverCalled).
+void pushArgumentAgain(const Instruction& call, size_t i, const S64* ints, const F64* floats, U32 itop,
+                       U32 ftop, Dictionary* elements)
+{
+   char buffer[ScriptNumbers::TextSize];
+   S32 whole = 0;
+   const char* text = nullptr;
+   // The elements were there as the nested call was made, and it reaches none of the frame's.
+   if (!outerArgument(call, i, ints, floats, itop, ftop, elements, buffer, &whole, &text))
+      text = "";
+   if (text)
+   {
+      gStringStack.setText(text);
+      gStringStack.advanceChar(0);
+   }
+   else
+      gStringStack.pushWholeArgument(whole);
+}
+
 /// Hands the call 'outer', one of whose arguments a nested call made just now gave (in the loop's
 /// entry), to the interpreter: its argument frame made as the interpreter's words leave it before
 /// the call word, where it goes on (the ip returned), each argument's text pushed as PUSH_ARG
@@ -2343,23 +2373,23 @@ __attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& oute
    if (loop.emptied)
       gStringStack.setEmpty();
    loop.emptied = false;
+   // A call that is itself nested: the frame of the call around it first, with its arguments
+   // before this one (locals and constants).
+   if (outer.conversion == ToArgument)
+   {
+      const Instruction& around = *outer.callState->outer;
+      gStringStack.pushFrame();
+      for (size_t i = 0; i < around.callSite->arguments.size(); i++)
+      {
+         const Argument& argument = around.callSite->arguments[i];
+         if (argument.form == Argument::Local && argument.local == Argument::CalledLocal)
+            break;
+         pushArgumentAgain(around, i, ints, floats, itop, ftop, elements);
+      }
+   }
    gStringStack.pushFrame();
    for (size_t i = 0; i < outer.callSite->arguments.size(); i++)
-   {
-      char buffer[ScriptNumbers::TextSize];
-      S32 whole = 0;
-      const char* text = nullptr;
-      // The elements were there as the nested call was made, and it reaches none of the frame's.
-      if (!outerArgument(outer, i, ints, floats, itop, ftop, elements, buffer, &whole, &text))
-         text = "";
-      if (text)
-      {
-         gStringStack.setText(text);
-         gStringStack.advanceChar(0);
-      }
-      else
-         gStringStack.pushWholeArgument(whole);
-   }
+      pushArgumentAgain(outer, i, ints, floats, itop, ftop, elements);
    return outer.callSite->callIp;
 }
 
@@ -2445,15 +2475,19 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                  isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
                                                  : nullptr);
       // A nested call leaves before it is made when the call around it, or the number work
-      // between, would leave; a join that makes calls before any of its instructions would.
+      // between, would leave (the last first: a call nested in a nested call leaves with it); a
+      // join that makes calls before any of its instructions would.
+      for (auto instruction = loop->code.rbegin();
+           loop->makesCallsAfterCalls && instruction != loop->code.rend(); ++instruction)
+         if (instruction->kind == Invoke && instruction->conversion == ToArgument)
+            for (const Instruction* after = &*instruction + 1; after <= instruction->callState->outer;
+                 after++)
+               if (after->address == &&Leave)
+                  instruction->address = &&Leave;
       for (Instruction& instruction : loop->code)
       {
          if (!loop->makesCallsAfterCalls)
             break;
-         if (instruction.kind == Invoke && instruction.conversion == ToArgument)
-            for (const Instruction* after = &instruction + 1; after <= instruction.callState->outer; after++)
-               if (after->address == &&Leave)
-                  instruction.address = &&Leave;
          if (instruction.callingJoin)
             for (const Instruction* after = &instruction;; after++)
             {
@@ -3004,7 +3038,7 @@ Invoke:
       if (__builtin_expect(at->inJoin || at->calledArguments, 0))
       {
          loop->joinCalled = loop->joinCalled || at->inJoin;
-         if (loop->leaveAfterCall && !at->inJoin)
+         if (loop->leaveAfterCall && !at->inJoin && at->conversion != ToArgument)
          {
             ++at;
             goto Leave;
@@ -3270,8 +3304,12 @@ JoinPart:
    if constexpr (mode == Region)
    {
       at->entry->setStringValue(joined);
-      selected = at->entry;
-      lastElement = -1;
+      // An argument's text selects nothing: a leave before its call makes it again.
+      if (at->conversion == ToLocal)
+      {
+         selected = at->entry;
+         lastElement = -1;
+      }
       loop->joinCalled = false;
       if (__builtin_expect(loop->leaveAfterCall, 0))
       {

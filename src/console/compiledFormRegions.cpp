@@ -456,7 +456,10 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
       return nullptr;
    loop->calls.resize(loop->sites.size());
    for (Instruction& instruction : loop->code)
-      if (instruction.kind == Invoke)
+      // A join's text that a call takes waits in the loop's entry too.
+      if (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToArgument)
+         instruction.entry = &loop->called;
+      else if (instruction.kind == Invoke)
       {
          instruction.callState = &loop->calls[instruction.site];
          instruction.callState->called = &loop->called;

@@ -519,11 +519,55 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
         "%x SPC "
         "\"4\") %r = %r @ \"=\"; return %r NL %s NL ncWords(%x, %r, -%y) @ \"!\"; }",
         "echo(ncCalls(\"ab\", 2)); echo(ncCalls(\"\", 0.1)); return ncCalls(5, \"q\");"},
+       // Joins stored into plain globals (one named as an element is) and compared with constants, the last
+       // part a constant, a number or a call's result.
+       {"function ncToGlobal(%a, %n) { $ncJoined = %a SPC %n * 2 @ \"|\" @ %a; $ncAt7 = %n TAB strlen(%a); "
+        "%c = (%a @ %n) $= \"x3\"; %d = (%a SPC \"B\") $= \"x b\"; if ((%n @ getSubStr(%a, 0, 1)) $= \"3x\") "
+        "%c = %c + 10; return %c SPC %d; }",
+        "echo(ncToGlobal(\"x\", 3) SPC $ncJoined SPC $ncAt7); echo(ncToGlobal(\"\", 0) SPC $ncJoined);"
+        "return ncToGlobal(\"y\", 0.5) SPC $ncJoined SPC $ncAt7;"},
        // A part the internal code does not take (a global's text): the function stays with the
        // interpreter.
        {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
         false},
    });
+}
+
+/// The fixture's console in a process of its own, which ends without taking it down.
+class FramesProcess : public ScriptNumericCallsTest
+{
+public:
+   void TestBody() override {}
+   /// Whether 'calls', after 'functions', give 'result' in one run on the internal code.
+   bool runsOnce(const char* functions, const char* calls, const char* result)
+   {
+      SetUp();
+      eval(functions);
+      const Outcome outcome = run(calls, true);
+      return outcome.runs == 1 && outcome.result == result;
+   }
+};
+
+// A function run on the internal code leaves a long text bound to its parameter until a later run
+// takes the entry again; none comes, and the process ends without leaking it (the sanitizer tree's
+// leak check ends the process with another status when it does). Nothing runs before the process
+// starts, so the death tests after this one start from what they expect.
+TEST(ScriptFramesDeathTest, TextsLeftInParametersAreFreedAtTheEnd)
+{
+   const std::string style = GTEST_FLAG_GET(death_test_style);
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+       {
+          FramesProcess process;
+          std::exit(
+              process.runsOnce("function sfBox(%title, %text) { $sfBox = %title @ \"|\" @ %text; }",
+                               "sfBox(\"title\", \"a text longer than a variable holds\"); return $sfBox;",
+                               "title|a text longer than a variable holds")
+                  ? 0
+                  : 2);
+       },
+       ::testing::ExitedWithCode(0), "");
+   GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ScriptNumericCallsTest, CallResultsJoinedInFunctionsMatchTheInterpreter)

@@ -1079,6 +1079,103 @@ TEST_F(ScriptLoopCodeTest, CallsNestedInCallArgumentsInLoopsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, JoinsInCallArgumentsInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   eval("function lcPair(%a, %b) { return %a SPC %b; }"
+        "function lcGlue(%s, %n) { if (%n <= 0) return %s; return lcGlue(%s @ %n, %n - 1); }");
+   expectSameOutcome({
+       // Joins of locals, constants and numbers as a native's argument, first, between and last,
+       // by each joiner: empty texts, whole and fractional numbers, a number left first on its
+       // stack; the result stored, read as a number and compared.
+       {"%t = \"ab cde\"; %e = \"\"; for (%i = 0; %i < 12; %i++) { %n = %n + strlen(%t SPC %i); "
+        "%w = getWord(%i * 0.5 SPC %t TAB -%i, %i % 3); %x = getSubStr(%e @ %e, 0, 3) @ %x; "
+        "%c = %c + (getSubStr(%i @ \"abc\", 0, 2) $= \"1a\"); %f = %f + getWord(%e NL %i / 3, 1); }",
+        "%n SPC %w SPC %x SPC %c SPC %f"},
+       // Texts long enough to grow the join's buffer and the argument's entry.
+       {"%s = \"\"; for (%i = 0; %i < 40; %i++) { %s = %s @ \"word\" @ %i; %l = strlen(%s SPC %s @ %i); "
+        "%u = getSubStr(%s NL %s, 80 + %i, 5); }",
+        "%l SPC %u"},
+       // Script functions given joins: one that joins itself, and one that recurses on joins.
+       {"for (%i = 0; %i < 9; %i++) { %p = lcPair(\"a\" @ %i, %i); %g = lcGlue(%i SPC \"|\", %i % 4); }",
+        "%p SPC %g"},
+   });
+   // The call refused with its joined argument made: a script function that prints, a native given
+   // a wrong number of arguments, a method of no object, a part missing on the first turns (its
+   // warning). The interpreter makes the call again from its first word, once.
+   eval("function lcPrint(%a, %b, %c) { echo(\"print\" SPC %a SPC %b SPC %c); return %b; }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 6; %i++) { %r = %r + lcPrint(%i * 2, \"p\" SPC %i, %i + 0.5); "
+        "%e = strlen(%i @ \"x\", 3); %o = (\"lcNone\" @ %i).inc(1); }",
+        "%r SPC %e SPC %o"},
+       {"for (%i = 0; %i < 6; %i++) { if (%i == 3) %late = \"z\"; %q = %q + strlen(%late SPC %i); }", "%q"},
+   });
+   // A join that makes calls in a call's arguments: the loop hands the call to the interpreter
+   // from its first word (not from the join's, in the middle of the call).
+   expectSameOutcome({
+       {"for (%i = 0; %i < 5; %i++) { %n = %n + %i; %e = strlen(\"m\" SPC getWord(\"x y\", %i % 2) SPC %i); "
+        "}",
+        "%n SPC %e", false},
+       {"%s = new SimSet(); %w = 0; while (%w < 2) { %w++; if (isObject(%w)) continue; "
+        "echo(\"members\" SPC %s.getCount() SPC %s.isMember(%w)); %n = 1000000000; } %s.delete();",
+        "%w SPC %n", false},
+   });
+   // Two joins, or a call and a join, in one call's arguments, and a join in a nested call's, stay
+   // with the interpreter.
+   expectSameOutcome({
+       {"for (%i = 0; %i < 5; %i++) %a = lcPair(%i @ \"a\", %i @ \"b\");", "%a", false},
+       {"for (%i = 0; %i < 5; %i++) %b = lcPair(getWord(\"x y\", %i % 2), %i @ \"b\");", "%b", false},
+       {"for (%i = 0; %i < 5; %i++) %c = lcPair(%i, strlen(%i @ \"c\"));", "%c", false},
+       {"for (%i = 0; %i < 5; %i++) %d = strlen(lcWord(%i TAB %i));", "%d", false},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, CallsNestedTwoDeepInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   eval("function lcPair(%a, %b) { return %a SPC %b; }"
+        "function lcPrint(%a, %b, %c) { echo(\"print\" SPC %a SPC %b SPC %c); return %b; }");
+   expectSameOutcome({
+       // Natives: texts, empty words, numbers before and after the innermost call, a vector's
+       // floats; long texts.
+       {"%t = \"ab cde f\"; %p = \"0 0 0\"; %s = \"\"; for (%i = 0; %i < 12; %i++) { %v = %i @ \" 1 2\"; "
+        "%x = getSubStr(%t, 1, strlen(getWord(%t, %i % 4))); "
+        "%p = VectorAdd(%p, VectorScale(VectorNormalize(%v), %i * 0.5)); "
+        "%s = %s @ \"word\" @ %i; %l = %l + strlen(getSubStr(%s, %i, strlen(%s))); }",
+        "%x SPC %p SPC %l"},
+       // Script functions on the whole-function code at each depth: one that joins, one that
+       // recurses.
+       {"for (%i = 0; %i < 9; %i++) { %w = lcPair(\"w\", lcPair(%i, lcWord(%i))); "
+        "%d = %d + lcDeep(lcTwice(lcHalf(%i))); }",
+        "%w SPC %d"},
+   });
+   // Refusals at each depth, with calls that print: the innermost call refused (nothing made), the
+   // middle one after the innermost was made (the interpreter gets both frames), the outermost
+   // after both were made, and the outermost leaving as the run starts (a local it takes missing
+   // on the first turn). No call is made twice.
+   expectSameOutcome({
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %a = getSubStr(%t, 0, strlen(strlen(\"ab\", 2)));", "%a"},
+       {"%t = \"p q\"; for (%i = 0; %i < 4; %i++) %b = lcPair(%t, lcPrint(%i, call(\"lcLoud\", %i), 1));",
+        "%b"},
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %c = %c + strlen(getWord(%t, call(\"lcLoud\", %i)), 3);",
+        "%c"},
+       {"%t = \"ab cd\"; for (%i = 0; %i < 5; %i++) { "
+        "%e = getSubStr(%t, strlen(getWord(%t, call(\"lcLoud\", %i))), %late); %late = 1; }",
+        "%e", false},
+   });
+   // A number the outermost call takes before the nested calls, and calls nested three deep, stay
+   // with the interpreter.
+   expectSameOutcome({
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %f = getSubStr(%t, %i % 2, strlen(getWord(%t, 1)));",
+        "%f", false},
+       {"%t = \"ab cd\"; for (%i = 0; %i < 4; %i++) %g = strlen(getWord(getSubStr(getWord(%t, 1), 0, %i), "
+        "0));",
+        "%g", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
