@@ -152,28 +152,6 @@ bool StringStack::compareTop()
    return equal;
 }
 
-void StringStack::pushFrame()
-{
-   mFrameOffsets.push_back(mStartOffsets.size());
-   saveStart();
-   mStart += FrameGap;
-   // Keep the (still empty) top text readable until the first argument is written.
-   grow(mStart + 1);
-   mBuffer[mStart] = 0;
-}
-
-void StringStack::popFrame()
-{
-   AssertFatal(!mFrameOffsets.empty(), "StringStack::popFrame - no frame");
-   if (mFrameOffsets.empty())
-      return;
-   U32 savedSize = mFrameOffsets.last();
-   mFrameOffsets.pop_back();
-   mStart = mStartOffsets[savedSize];
-   mStartOffsets.setSize(savedSize);
-   mLength = 0;
-}
-
 void StringStack::pushWholeText(S32 value)
 {
    setInt(value);

@@ -8,6 +8,7 @@
 #include "console/numberText.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
+#include "platform/platformAssert.h"
 #include "platform/types.h"
 
 #include <cstring>
@@ -243,10 +244,28 @@ public:
       return true;
    }
 
-   /// Opens an argument frame.
-   void pushFrame();
+   /// Opens an argument frame. Inline, as popFrame: every call opens and closes one.
+   void pushFrame()
+   {
+      mFrameOffsets.push_back(mStartOffsets.size());
+      saveStart();
+      mStart += FrameGap;
+      // Keep the (still empty) top text readable until the first argument is written.
+      grow(mStart + 1);
+      mBuffer[mStart] = 0;
+   }
    /// Closes the innermost frame; the top text is again the one before the frame was opened.
-   void popFrame();
+   void popFrame()
+   {
+      AssertFatal(!mFrameOffsets.empty(), "StringStack::popFrame - no frame");
+      if (__builtin_expect(mFrameOffsets.empty(), 0))
+         return;
+      const U32 savedSize = mFrameOffsets.last();
+      mFrameOffsets.pop_back();
+      mStart = mStartOffsets[savedSize];
+      mStartOffsets.setSize(savedSize);
+      mLength = 0;
+   }
    /// The arguments pushed into the innermost frame, with 'name' as argv[0] (at most MaxArgs - 1
    /// arguments). The vector is overwritten by the next call. With 'pop' the frame is closed.
    void argumentVector(const char* name, U32* argc, const char*** argv, bool pop);
