@@ -1266,8 +1266,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
          // comes back unwritten: its text is written below. A function whose code never runs whole
-         // sends its later calls straight to the interpreter.
-         if (!entry->mNeverWhole)
+         // sends its later calls straight to the interpreter, as every call goes while the
+         // compiled form is off.
+         if (!entry->mNeverWhole && ScriptMachine::sCompiledForm)
          {
             ScriptMachine::WholeCall call{entry->mCode,
                                           entry->mFunctionOffset,
