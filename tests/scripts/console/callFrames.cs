@@ -46,6 +46,8 @@ function sumDown(%n, %acc)
    return %here == %n ? %r : "lost" SPC %here SPC %n;
 }
 echo("sumDown:" SPC sumDown(50, 0));
+// Deep enough that the string stack's saved offsets outgrow their first room while calls are open.
+echo("deep:" SPC sumDown(900, 0) SPC sumDown(900, "0.5"));
 
 // Methods keep their object through nested calls of their own.
 function Walker::down(%this, %n)
