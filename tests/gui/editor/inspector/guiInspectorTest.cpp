@@ -11,6 +11,7 @@
 #include "console/consoleTypes.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/containers/guiStackControl.h"
+#include "gui/controls/guiTextCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/controls/guiTextEditSliderCtrl.h"
 #include "gui/editor/inspector/guiInspectorField.h"
@@ -357,6 +358,52 @@ TEST_F(GuiInspectorTest, ClickingACaptionHighlightsOneRowAndDeletionEmptiesTheIn
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing2"));
    EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Dynamic Fields");
+}
+
+TEST_F(GuiInspectorTest, ReadOnlyRowsShowTheirOwnTextTakeNoTypingAndNameTheirDocWhenClicked)
+{
+   eval("new InspectTestSub(Thing);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   pump();
+   GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
+   ASSERT_NE(ungrouped, nullptr);
+   GuiInspectorField* id = ungrouped->getRows()[1];
+   GuiInspectorField* source = ungrouped->getRows()[2];
+   ASSERT_NE(id, nullptr);
+   ASSERT_NE(source, nullptr);
+   const std::string thingId = named<SimObject>("Thing")->getIdString();
+   // The value is a plain unnamed text in the text-edit profile, not an edit box.
+   GuiControl* shown = id->getEditControl();
+   ASSERT_NE(shown, nullptr);
+   EXPECT_EQ(dynamic_cast<GuiTextEditCtrl*>(shown), nullptr);
+   ASSERT_NE(dynamic_cast<GuiTextCtrl*>(shown), nullptr);
+   EXPECT_STREQ(static_cast<GuiTextCtrl*>(shown)->getText(), thingId.c_str());
+   EXPECT_EQ(shown->getName(), nullptr);
+   ASSERT_NE(shown->getProfile(), nullptr);
+   EXPECT_STREQ(shown->getProfile()->getName(), "GuiInspectorTextEditProfile");
+   EXPECT_STREQ(id->getInspectedFieldName(), "");
+   // The class row's tool tip shows after a second of hovering.
+   EXPECT_STREQ(source->getEditControl()->lookupFieldValue(gInternTable->intern("hovertime"), nullptr),
+                "1000");
+   // Clicking the caption names the row, the case-sensitive string type and the doc.
+   clearLog();
+   const Point2I at = id->toGlobalPoint(Point2I(10, id->getExtent().y / 2));
+   moveTo(at.x, at.y);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(log(), "sel:id,TypeCaseString,SimObjectId of this object. [Read Only] ");
+   // Typing over the value changes neither the row nor the object.
+   clearLog();
+   typeOver(shown, "77");
+   EXPECT_STREQ(id->getData(0), thingId.c_str());
+   EXPECT_STREQ(static_cast<GuiTextCtrl*>(shown)->getText(), thingId.c_str());
+   EXPECT_EQ(named<SimObject>("Thing")->getIdString(), thingId);
+   // A script's write shows the new text and raises no callback.
+   Con::writeVariable("$row", id->getIdString());
+   eval("$row.apply(\"other text\");");
+   EXPECT_STREQ(id->getData(0), "other text");
+   EXPECT_STREQ(static_cast<GuiTextCtrl*>(shown)->getText(), "other text");
+   EXPECT_EQ(log(), "");
 }
 
 TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)
