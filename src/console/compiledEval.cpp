@@ -284,56 +284,60 @@ struct InvocationFieldFinds
    }
 };
 
-/// The per-invocation state that opcodes share.
+/// The per-invocation state that opcodes share. The members that start as zero come first, side by
+/// side, so that every call clears them in a few wide stores.
 struct Invocation
 {
-   CodeBlock* block;
-   const char* strings;
-   const F64* floats;
    SimObject* currentObject = nullptr;
    SimObject* previousObject = nullptr;
    SimObject* newObject = nullptr;
-   U32 failIp = 0;
    StringTableEntry field = nullptr;
    StringTableEntry previousField = nullptr;
-   // The index texts of the field selected and of the one before it, in the two buffers of
-   // 'indexTexts' (a selection swaps them). Only the texts up to their terminators are meaningful;
-   // the constructor empties them.
-   char indexTexts[2][FieldIndexSize];
-   char* fieldIndex = indexTexts[0];
-   char* previousFieldIndex = indexTexts[1];
    const char* pendingDoc = nullptr;
-   char pendingClassName[ClassNameSize];
    const char* pendingClassDescription = nullptr;
-   U32 loopCount = 0;
-   /// The caller takes an integer result without its text; 'holdsNumber' once the result is
-   /// 'numberResult' (see performCall).
-   bool numberWanted = false;
-   bool holdsNumber = false;
-   S32 numberResult = 0;
-   /// Set by a number store just before its text is stored: the text is that of 'storedInteger'.
-   bool storedWhole = false;
-   S32 storedInteger = 0;
-   ObjectCreationStack creation;
-   LocalVariableCache locals;
-   InvocationFieldFinds fieldFinds;
    /// A script function's own frame, and the places of its locals' selections when it has them
    /// (FrameLayouts::places; null for top-level code and functions without locals).
    Dictionary* frame = nullptr;
    const U16* places = nullptr;
    /// The frame's places (Dictionary::slotArray), set with 'places'.
    Dictionary::Entry* slots = nullptr;
+   /// The block running before this invocation.
+   CodeBlock* savedRunning = nullptr;
    /// A number of this invocation's own, given when it first keeps a local in the table of joined
    /// names (0 until then).
    U64 number = 0;
-   /// Whether the debugger saw this invocation's frame pushed, and the block running before it.
-   bool reportFrame = false;
-   CodeBlock* savedRunning = nullptr;
+   U32 failIp = 0;
+   U32 loopCount = 0;
+   S32 numberResult = 0;
+   /// Set by a number store just before its text is stored ('storedWhole'): the text is that of
+   /// 'storedInteger'.
+   S32 storedInteger = 0;
    /// The stack levels at entry, restored at the end.
    U32 intBase = 0;
    U32 floatBase = 0;
    U32 stringFrameBase = 0;
    U32 stringStartBase = 0;
+   /// The caller takes an integer result without its text; 'holdsNumber' once the result is
+   /// 'numberResult' (see performCall).
+   bool numberWanted = false;
+   bool holdsNumber = false;
+   bool storedWhole = false;
+   /// Whether the debugger saw this invocation's frame pushed.
+   bool reportFrame = false;
+
+   CodeBlock* block;
+   const char* strings;
+   const F64* floats;
+   // The index texts of the field selected and of the one before it, in the two buffers of
+   // 'indexTexts' (a selection swaps them). Only the texts up to their terminators are meaningful;
+   // the constructor empties them.
+   char indexTexts[2][FieldIndexSize];
+   char* fieldIndex = indexTexts[0];
+   char* previousFieldIndex = indexTexts[1];
+   char pendingClassName[ClassNameSize];
+   ObjectCreationStack creation;
+   LocalVariableCache locals;
+   InvocationFieldFinds fieldFinds;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
    // The index texts are found through pointers into the invocation itself.
@@ -1266,8 +1270,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
          // comes back unwritten: its text is written below. A function whose code never runs whole
-         // sends its later calls straight to the interpreter.
-         if (!entry->mNeverWhole)
+         // sends its later calls straight to the interpreter, as every call goes while the
+         // compiled form is off.
+         if (!entry->mNeverWhole && ScriptMachine::sCompiledForm)
          {
             ScriptMachine::WholeCall call{entry->mCode,
                                           entry->mFunctionOffset,

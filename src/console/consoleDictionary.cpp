@@ -798,25 +798,18 @@ void Dictionary::emptyIndexedLocals()
    ownHashTable.liveElements = 0;
 }
 
-void Dictionary::useSlots(const StringTableEntry* names, U32 count)
+void Dictionary::growSlots(U32 count)
 {
-   AssertFatal(hashTable == &ownHashTable && ownHashTable.liveSlots == 0 && ownHashTable.count == 0,
-               "Dictionary::useSlots - the frame is not empty");
-   if (count > ownHashTable.slotCapacity)
-   {
-      // Nothing lives in the old places: they are only given back.
-      std::free(ownHashTable.slots);
-      ownHashTable.slots = static_cast<Entry*>(std::malloc(sizeof(Entry) * count));
-      if (!ownHashTable.slots)
-         Platform::outOfMemory();
-      ownHashTable.slotCapacity = count;
-      // Every place of an empty frame is free: emptySlots and remove free the ones used since, so
-      // a frame taken again for a call clears nothing here.
-      for (U32 i = 0; i < count; i++)
-         ownHashTable.slots[i].name = nullptr;
-   }
-   ownHashTable.slotNames = names;
-   ownHashTable.slotCount = count;
+   // Nothing lives in the old places: they are only given back.
+   std::free(ownHashTable.slots);
+   ownHashTable.slots = static_cast<Entry*>(std::malloc(sizeof(Entry) * count));
+   if (!ownHashTable.slots)
+      Platform::outOfMemory();
+   ownHashTable.slotCapacity = count;
+   // Every place of an empty frame is free: emptySlots and remove free the ones used since, so
+   // a frame taken again for a call clears nothing here.
+   for (U32 i = 0; i < count; i++)
+      ownHashTable.slots[i].name = nullptr;
 }
 
 Dictionary::Entry* Dictionary::fillSlot(U32 index)
@@ -1179,14 +1172,10 @@ void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* nam
    }
 }
 
-namespace
-{
-/// Entry::release for the few entries that own something, kept out of the frame reset's loop.
-__attribute__((noinline)) void releaseOwned(Dictionary::Entry* entry)
+__attribute__((noinline)) void Dictionary::releaseOwned(Entry* entry)
 {
    entry->release();
 }
-} // namespace
 
 void Dictionary::emptyBucket(U32 bucket)
 {
@@ -1204,24 +1193,7 @@ void Dictionary::emptyBucket(U32 bucket)
    head = nullptr;
 }
 
-void Dictionary::emptySlots()
-{
-   // Read once, as in bindFreshSlots: releasing what an entry owns leaves the table as it is.
-   Entry* const slots = ownHashTable.slots;
-   const U32 count = ownHashTable.slotCount;
-   for (U32 i = 0; i < count; i++)
-   {
-      Entry* entry = &slots[i];
-      if (entry->name && (entry->notify || (entry->type < 0 && !entry->holdsNoAllocatedText())))
-         releaseOwned(entry);
-      entry->name = nullptr;
-   }
-   ownHashTable.slotCount = 0;
-   ownHashTable.slotNames = nullptr;
-   ownHashTable.liveSlots = 0;
-}
-
-void Dictionary::reset()
+void Dictionary::resetTables()
 {
    mRemovals++;
    if (mGlobalArrays)
@@ -1245,10 +1217,7 @@ void Dictionary::reset()
       ownHashTable.usedBucketCount = 0;
       ownHashTable.count = 0;
    }
-   scopeName = nullptr;
-   scopeNamespace = nullptr;
-   code = nullptr;
-   ip = 0;
+   clearScope();
 }
 
 void Dictionary::setState(ExprEvalState* state, Dictionary* ref)

@@ -9,6 +9,7 @@
 #include "core/util/signal.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
+#include "platform/platformAssert.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -166,8 +167,22 @@ public:
    void exportVariables(const char* pattern, const char* fileName, bool append);
    void exportVariablesToLists(const char* pattern, Vector<String>* names, Vector<String>* values);
 
-   /// Empties the dictionary for reuse as a frame (keeps its grown bucket array).
-   void reset();
+   /// Empties the dictionary for reuse as a frame (keeps its grown bucket array). A frame that held
+   /// only locals in places of its own (no named entries, elements or global arrays) is emptied
+   /// here: every script call ends with a reset.
+   void reset()
+   {
+      if (hashTable == &ownHashTable && !mGlobalArrays && ownHashTable.usedBucketCount == 0 &&
+          ownHashTable.indexedCount == 0 && ownHashTable.count == 0)
+      {
+         mRemovals++;
+         if (ownHashTable.slotCount)
+            emptySlots();
+         clearScope();
+         return;
+      }
+      resetTables();
+   }
    /// Shares the table of another dictionary (a frame that sees another frame's locals).
    void setState(ExprEvalState* state, Dictionary* ref = nullptr);
    /// setState(state) without a reference; a frame in use again after a reset is ready as it is.
@@ -224,7 +239,15 @@ public:
    /// Gives the locals 'names' (distinct, none a global) places of their own in this frame, which
    /// must be empty: they are found without hashing, and an argument binding takes no allocation.
    /// The places hold no variable until one is added by name; they go with the next reset.
-   void useSlots(const StringTableEntry* names, U32 count);
+   void useSlots(const StringTableEntry* names, U32 count)
+   {
+      AssertFatal(hashTable == &ownHashTable && ownHashTable.liveSlots == 0 && ownHashTable.count == 0,
+                  "Dictionary::useSlots - the frame is not empty");
+      if (count > ownHashTable.slotCapacity)
+         growSlots(count);
+      ownHashTable.slotNames = names;
+      ownHashTable.slotCount = count;
+   }
    /// The entry of slot 'index' of the frame's layout, or null while that local does not exist.
    Entry* slotEntry(U32 index) const
    {
@@ -441,7 +464,35 @@ private:
             return S32(i);
       return -1;
    }
-   void emptySlots();
+   void emptySlots()
+   {
+      // Read once, as in bindFreshSlots: releasing what an entry owns leaves the table as it is.
+      Entry* const slots = ownHashTable.slots;
+      const U32 count = ownHashTable.slotCount;
+      for (U32 i = 0; i < count; i++)
+      {
+         Entry* entry = &slots[i];
+         if (entry->name && (entry->notify || (entry->type < 0 && !entry->holdsNoAllocatedText())))
+            releaseOwned(entry);
+         entry->name = nullptr;
+      }
+      ownHashTable.slotCount = 0;
+      ownHashTable.slotNames = nullptr;
+      ownHashTable.liveSlots = 0;
+   }
+   /// Entry::release for the few entries that own something, kept out of the resets' loops.
+   static void releaseOwned(Entry* entry);
+   /// reset for a frame with named entries, elements or global arrays.
+   void resetTables();
+   void clearScope()
+   {
+      scopeName = nullptr;
+      scopeNamespace = nullptr;
+      code = nullptr;
+      ip = 0;
+   }
+   /// Gives the slot array room for 'count' places, all free.
+   void growSlots(U32 count);
    void rehash(U32 newSize);
    U32 bucketOf(StringTableEntry name) const;
    void collectMatching(const char* pattern, Vector<Entry*>& out) const;

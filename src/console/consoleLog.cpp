@@ -189,27 +189,29 @@ ConsoleInputSignal& consoleInput()
 // Declarations of engine functions keep their spacing: it is part of their documented prototypes.
 // clang-format off
 DefineEngineFunction(log, void, ( const char* message ), ,
-                     "@brief Logs a message to the console.\n\nMessages appear white in the console.\n\n"
-                     "@param message The message text.")
+                     "@brief Prints a line at the normal level; console views show it in white.\n\n"
+                     "@param message The line to print.")
 {
    Con::normalPrintf("%s", message);
 }
 
 DefineEngineFunction(logWarning, void, ( const char* message ), ,
-                     "@brief Logs a warning message to the console.\n\nWarnings appear turquoise in the console.\n\n"
-                     "@param message The message text.")
+                     "@brief Prints a line at the warning level; console views show it in turquoise.\n\n"
+                     "@param message The line to print.")
 {
    Con::warnPrintf("%s", message);
 }
 
 DefineEngineFunction(logError, void, ( const char* message ), ,
-                     "@brief Logs an error message to the console.\n\nErrors appear red in the console.\n\n"
-                     "@param message The message text.")
+                     "@brief Prints a line at the error level; console views show it in red.\n\n"
+                     "@param message The line to print.")
 {
    Con::errorPrintf("%s", message);
 }
 
-DefineConsoleFunction(cls, void, (), , "()\n@brief Clears the console output.")
+DefineConsoleFunction(cls, void, (), ,
+                      "()\n@brief Empties the in-memory log that console views show; the log file keeps "
+                      "its lines.")
 {
    Con::clearLog();
 }

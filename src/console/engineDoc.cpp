@@ -458,10 +458,12 @@ DocFragment* DocFragment::first()
 }
 
 DefineEngineFunction(dumpEngineDocs, bool, (const char* outputFile), ,
-                     "Dumps the engine scripting documentation to the specified file overwriting any "
-                     "existing content.\n"
-                     "@param outputFile The relative or absolute output file path and name.\n"
-                     "@return Returns true if successful.\n"
+                     "Writes the script interface (functions, classes with their methods, callbacks "
+                     "and fields, console variables and enumerations) as a header-like file of "
+                     "documentation comments, grouped into modules by their group tags.\n"
+                     "The file is replaced only when the whole text was written.\n"
+                     "@param outputFile The file to write.\n"
+                     "@return False when the file could not be written.\n"
                      "@ingroup Console")
 {
    return writeDocumentation(outputFile);

@@ -15,7 +15,7 @@ DefineSimCreateExport(ScriptGroup);
 // clang-format off
 typedef void (*ScriptCallbackHost)(SimObject* object, SimObjectId id);
 #define SCRIPT_ID_DOCS                                                                                        \
-   "\n\n@param ID Unique object ID assigned when created (%this in script)."
+   "\n\n@param ID The object's id, given when it was created (%this in its script methods)."
 DefineSimCallbackSlot(ScriptObject, onAdd, ScriptCallbackHost, ( SimObjectId ID ),
                       "Called when this ScriptObject is added to the system." SCRIPT_ID_DOCS);
 DefineSimCallbackSlot(ScriptObject, onRemove, ScriptCallbackHost, ( SimObjectId ID ),

@@ -15,10 +15,9 @@ SIM_REF_TYPE(SimPersistSet);
 DefineSimCreateExport(SimPersistSet);
 ConsoleDocClass(SimPersistSet,
                 "@brief A SimSet that can be safely persisted.\n\n"
-                "Uses SimPersistIDs to reference objects in the set while persisted on disk. This allows "
-                "the set to resolve its references no matter whether they are loaded before or after the "
-                "set is created.\n\n"
-                "Not intended for game development, for editors or internal use only.\n\n"
+                "On disk the set names its members by their persistent ids, so it finds them whether "
+                "they are loaded before or after it.\n\n"
+                "For editors and the engine's own use, not for game scripts.\n\n"
                 "@internal");
 
 SimPersistSet::~SimPersistSet()
@@ -109,7 +108,8 @@ void SimPersistSet::write(Stream& stream, U32 indent, U32 flags)
 }
 
 DefineSimConsoleMethod(SimPersistSet, resolvePersistentIds, void, (), , 2, 2,
-                       "Try to bind unresolved persistent IDs in the set.")
+                       "Adds the members whose persistent ids now name a loaded object; the others stay "
+                       "pending. Does nothing when called while it runs.")
 {
    object->resolvePersistentIds();
 }

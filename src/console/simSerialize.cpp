@@ -422,7 +422,7 @@ SimObject* loadObjectFromFile(const char* fileName)
 // clang-format off
 DefineEngineFunctionWithLimits(loadObject, SimObject*, ( const char *filename ), , 2, 2,
    "Loads a serialized object from a file.\n\n"
-   "@param filename Name and path to text file containing the object\n"
+   "@param filename A file saveObject() wrote.\n"
    "@return The loaded object, or nothing when it could not be loaded.")
 {
    return Sim::loadObjectFromFile(filename);
@@ -431,8 +431,10 @@ DefineEngineFunctionWithLimits(loadObject, SimObject*, ( const char *filename ),
 DefineEngineFunctionWithLimits(saveObject, bool, ( SimObject *object, const char *filename, const char *exclusionList ),
    ( nullptr, nullptr, nullptr ), 1, 4,
    "Serialize the object to a file.\n\n"
-   "@param object The object to serialize.\n"
-   "@param filename The file name and path.\n"
+   "The object, and a set's members, are written as binary records that loadObject() reads back. "
+   "The file is replaced only when the whole object was written.\n\n"
+   "@param object The object to save.\n"
+   "@param filename The file to write.\n"
    "@param exclusionList Names of objects to leave out, separated by ';'.\n"
    "@return Whether the object was saved.")
 {

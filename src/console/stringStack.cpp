@@ -57,6 +57,21 @@ char* reallocOrDie(char* buffer, U32 size)
 }
 } // namespace
 
+OffsetStack::~OffsetStack()
+{
+   std::free(mItems);
+}
+
+void OffsetStack::grow(U32 atLeast)
+{
+   const U32 capacity = std::max(atLeast, mCapacity * 2);
+   U32* grown = static_cast<U32*>(std::realloc(mItems, sizeof(U32) * size_t(capacity)));
+   if (!grown)
+      Platform::outOfMemory();
+   mItems = grown;
+   mCapacity = capacity;
+}
+
 StringStack::StringStack()
 {
    grow(InitialSize, 0);
@@ -150,28 +165,6 @@ bool StringStack::compareTop()
    mBuffer[mStart] = 0;
    mLength = 0;
    return equal;
-}
-
-void StringStack::pushFrame()
-{
-   mFrameOffsets.push_back(mStartOffsets.size());
-   saveStart();
-   mStart += FrameGap;
-   // Keep the (still empty) top text readable until the first argument is written.
-   grow(mStart + 1);
-   mBuffer[mStart] = 0;
-}
-
-void StringStack::popFrame()
-{
-   AssertFatal(!mFrameOffsets.empty(), "StringStack::popFrame - no frame");
-   if (mFrameOffsets.empty())
-      return;
-   U32 savedSize = mFrameOffsets.last();
-   mFrameOffsets.pop_back();
-   mStart = mStartOffsets[savedSize];
-   mStartOffsets.setSize(savedSize);
-   mLength = 0;
 }
 
 void StringStack::pushWholeText(S32 value)

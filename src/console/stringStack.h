@@ -8,6 +8,7 @@
 #include "console/numberText.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
+#include "platform/platformAssert.h"
 #include "platform/types.h"
 
 #include <cstring>
@@ -16,6 +17,43 @@ class Namespace;
 class TextAccumulator;
 struct Point2F;
 struct Point3F;
+
+/// The saved offsets of the string stack: a stack of numbers whose push stays inline in the
+/// interpreter's loop (every argument and every call pushes one); it grows out of line.
+class OffsetStack
+{
+public:
+   OffsetStack() = default;
+   ~OffsetStack();
+   OffsetStack(const OffsetStack&) = delete;
+   OffsetStack& operator=(const OffsetStack&) = delete;
+
+   bool empty() const { return mCount == 0; }
+   U32 size() const { return mCount; }
+   U32 last() const { return mItems[mCount - 1]; }
+   U32 operator[](U32 index) const { return mItems[index]; }
+   void push_back(U32 value)
+   {
+      if (__builtin_expect(mCount == mCapacity, 0))
+         grow(mCount + 1);
+      mItems[mCount++] = value;
+   }
+   void pop_back() { mCount--; }
+   /// Drops the offsets above the first 'count' (at most the size).
+   void truncate(U32 count) { mCount = count; }
+   void reserve(U32 count)
+   {
+      if (count > mCapacity)
+         grow(count);
+   }
+
+private:
+   void grow(U32 atLeast);
+
+   U32* mItems = nullptr;
+   U32 mCount = 0;
+   U32 mCapacity = 0;
+};
 
 class StringStack
 {
@@ -243,10 +281,28 @@ public:
       return true;
    }
 
-   /// Opens an argument frame.
-   void pushFrame();
+   /// Opens an argument frame. Inline, as popFrame: every call opens and closes one.
+   void pushFrame()
+   {
+      mFrameOffsets.push_back(mStartOffsets.size());
+      saveStart();
+      mStart += FrameGap;
+      // Keep the (still empty) top text readable until the first argument is written.
+      grow(mStart + 1);
+      mBuffer[mStart] = 0;
+   }
    /// Closes the innermost frame; the top text is again the one before the frame was opened.
-   void popFrame();
+   void popFrame()
+   {
+      AssertFatal(!mFrameOffsets.empty(), "StringStack::popFrame - no frame");
+      if (__builtin_expect(mFrameOffsets.empty(), 0))
+         return;
+      const U32 savedSize = mFrameOffsets.last();
+      mFrameOffsets.pop_back();
+      mStart = mStartOffsets[savedSize];
+      mStartOffsets.truncate(savedSize);
+      mLength = 0;
+   }
    /// The arguments pushed into the innermost frame, with 'name' as argv[0] (at most MaxArgs - 1
    /// arguments). The vector is overwritten by the next call. With 'pop' the frame is closed.
    void argumentVector(const char* name, U32* argc, const char*** argv, bool pop);
@@ -355,8 +411,8 @@ private:
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;
    const char* mArgV[MaxArgs] = {};
-   Vector<U32> mFrameOffsets;
-   Vector<U32> mStartOffsets;
+   OffsetStack mFrameOffsets;
+   OffsetStack mStartOffsets;
    U32 mStart = 0;
    U32 mLength = 0;
    U32 mFunctionOffset = 0;

@@ -62,30 +62,30 @@ void River::consoleInit()
 
 // clang-format off
 DefineSimMethod(River, regenerate, void, (), , 2, 2,
-   "Intended as a helper to developers and editor scripts.\nForce River to recreate its geometry.")
+   "Intended as a helper to developers and editor scripts.\nRebuilds the river's slices, segments and geometry from its nodes.")
 {
    object->regenerate();
 }
 
 DefineSimMethod(River, setBatchSize, void, (F32 meters), , 3, 3,
-   "Intended as a helper to developers and editor scripts.\nBatchSize is not currently used.")
+   "Intended as a helper to developers and editor scripts.\nDoes nothing; rivers draw without a batch size.")
 {
 }
 
 DefineSimMethod(River, setMaxDivisionSize, void, (F32 meters), , 3, 3,
-   "Intended as a helper to developers and editor scripts.\n@see SubdivideLength field.")
+   "Intended as a helper to developers and editor scripts.\nSets SubdivideLength to meters (at least 0.25) and rebuilds the river.")
 {
    object->setMaxDivisionSize(meters);
 }
 
 DefineSimMethod(River, setMetersPerSegment, void, (F32 meters), , 3, 3,
-   "Intended as a helper to developers and editor scripts.\n@see SegmentLength field.")
+   "Intended as a helper to developers and editor scripts.\nSets SegmentLength to meters and rebuilds the river; below 1 it warns and sets nothing.")
 {
    object->setMetersPerSegment(meters);
 }
 
 DefineSimMethod(River, setNodeDepth, void, (S32 idx, F32 meters), , 4, 4,
-   "Intended as a helper to developers and editor scripts.\nSets the depth in meters of a particular node.")
+   "Intended as a helper to developers and editor scripts.\nSets node idx's depth in meters, clamped to 0.25 - 500; another index changes nothing.")
 {
    object->setNodeDepth(idx, meters);
 }

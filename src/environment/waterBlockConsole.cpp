@@ -11,9 +11,10 @@
 IMPLEMENT_CO_NETOBJECT_V1(WaterBlock);
 SIM_REF_TYPE(WaterBlock);
 DefineSimCreateExport(WaterBlock);
-ConsoleDocClass(WaterBlock, "@brief A block shaped water volume defined by a 3D scale and orientation.\n\n"
-                            "The surface lies at the middle height of the block; the volume below it is "
-                            "water.\n");
+ConsoleDocClass(WaterBlock,
+                "@brief A box of water placed, turned and sized by the object's transform and scale.\n\n"
+                "The surface lies at the middle height of the block; the volume below it is "
+                "water.\n");
 
 S32 TypeWaterBlock = -1;
 static SimObjectRefType<WaterBlock> sTypeWaterBlock(&TypeWaterBlock, "TypeWaterBlock");
@@ -35,8 +36,9 @@ void WaterBlock::initPersistFields()
    registerFieldWithAccessors("gridElementSize", TypeF32, Offset(mGridElementSize, WaterBlock),
                               &setBlockGridElementSizeField, &defaultFieldGetFn,
                               "Spacing between vertices in the WaterBlock mesh");
-   registerFieldWithAccessors("gridSize", TypeF32, Offset(mGridElementSize, WaterBlock), &setBlockGridElementSizeField,
-                              &defaultFieldGetFn, "Duplicate of gridElementSize for backwards compatility");
+   registerFieldWithAccessors("gridSize", TypeF32, Offset(mGridElementSize, WaterBlock),
+                              &setBlockGridElementSizeField, &defaultFieldGetFn,
+                              "Duplicate of gridElementSize for backwards compatility");
    endFieldGroup("WaterBlock");
    Parent::initPersistFields();
 }

@@ -14,9 +14,9 @@
 IMPLEMENT_CO_NETOBJECT_V1(WaterObject);
 SIM_REF_TYPE(WaterObject);
 DefineSimCreateExport(WaterObject);
-ConsoleDocClass(WaterObject, "@brief Abstract base class for representing a body of water.\n\n"
-                             "WaterObject is abstract and may not be created. It defines functionality "
-                             "shared by its derived classes.\n");
+ConsoleDocClass(WaterObject, "@brief The base of WaterBlock, WaterPlane and River: the fields for waves, "
+                             "ripples, foam, reflection, underwater fog and buoyancy they share.\n\n"
+                             "Scripts cannot create a WaterObject itself, only one of those three.\n");
 
 S32 TypeWaterObject = -1;
 static SimObjectRefType<WaterObject> sTypeWaterObject(&TypeWaterObject, "TypeWaterObject");
@@ -187,7 +187,7 @@ void WaterObject::initPersistFields()
 void WaterObject::consoleInit()
 {
    Con::bindTypedVariable("$WaterObject::wireframe", TypeBool, &smWireframe,
-                          "If true, will render the wireframe of the WaterObject.");
+                          "Draws every water body as a wireframe.");
    Con::bindTypedVariable("$pref::Water::disableTrueReflections", TypeBool, &smDisableTrueReflections,
-                          "Force all water objects to use static cubemap reflections.");
+                          "Water bodies reflect their cubemap instead of rendering the scene.");
 }

@@ -11,8 +11,8 @@
 IMPLEMENT_CO_NETOBJECT_V1(WaterPlane);
 SIM_REF_TYPE(WaterPlane);
 DefineSimCreateExport(WaterPlane);
-ConsoleDocClass(WaterPlane, "@brief Represents a large body of water stretching to the horizon in all "
-                            "directions.\n\nOnly the height of the object's position matters; it is "
+ConsoleDocClass(WaterPlane, "@brief An ocean: a water surface at one height reaching the horizon in every "
+                            "direction.\n\nOnly the height of the object's position matters; it is "
                             "infinitely deep.\n");
 
 S32 TypeWaterPlane = -1;

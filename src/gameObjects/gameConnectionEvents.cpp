@@ -25,9 +25,12 @@ DefineNetEventCreateExport(Sim2DAudioEvent);
 DefineNetEventCreateExport(Sim3DAudioEvent);
 DefineNetEventCreateExport(SimDataBlockEvent);
 DefineNetEventCreateExport(SetMissionCRCEvent);
-ConsoleDocClass(SimDataBlockEvent, "@brief Sends one datablock to a client.\n\nFor internal use only.");
+ConsoleDocClass(
+    SimDataBlockEvent,
+    "@brief Carries one datablock of the download from the server to a client, which registers it "
+    "under the server's id.\n");
 ConsoleDocClass(SetMissionCRCEvent,
-                "@brief Tells a client the checksum of the mission.\n\nFor internal use only.");
+                "@brief Carries the mission's checksum from the server to the client's connection.\n");
 
 namespace
 {

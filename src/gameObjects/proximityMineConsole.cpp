@@ -21,8 +21,11 @@ SIM_REF_TYPE(ProximityMineData);
 SIM_REF_TYPE(ProximityMine);
 DefineSimCreateExport(ProximityMineData);
 DefineSimCreateExport(ProximityMine);
-ConsoleDocClass(ProximityMineData, "Stores common properties for a ProximityMine.");
-ConsoleDocClass(ProximityMine, "A simple proximity mine.");
+ConsoleDocClass(ProximityMineData,
+                "@brief The datablock of ProximityMine: arming, sensing, fusing and the explosion point.\n");
+ConsoleDocClass(ProximityMine,
+                "@brief An item that arms itself once at rest, is triggered by a moving player or vehicle "
+                "nearby and explodes after a delay.\n");
 
 OBJECT_POINTER_CONSOLE_TYPE(ProximityMineData)
 OBJECT_POINTER_CONSOLE_TYPE(ProximityMine)
@@ -49,31 +52,29 @@ void ProximityMineData::initPersistFields()
    REGISTER_FIELDS_ONCE(ProximityMineData);
    beginFieldGroup("Arming");
    registerField("armingDelay", TypeF32, Offset(armingDelay, ProximityMineData),
-                 "Delay (in seconds) from when the mine is placed to when it becomes active.");
+                 "Seconds from coming to rest until the mine is armed.");
    registerField("armingSound", TypeSFXTrackName, Offset(armingSound, ProximityMineData),
-                 "Sound to play when the mine is armed (starts at the same time as the armed sequence).");
+                 "Played once when arming starts, with the \"armed\" sequence.");
    endFieldGroup("Arming");
 
    beginFieldGroup("Triggering");
    registerField("autoTriggerDelay", TypeF32, Offset(autoTriggerDelay, ProximityMineData),
-                 "Delay (in seconds) from arming until the mine automatically triggers and explodes, even if "
-                 "no object has entered the trigger area. Set to 0 to disable.");
+                 "Seconds from arming until the mine triggers itself with no one nearby; 0 never.");
    registerField("triggerOnOwner", TypeBool, Offset(triggerOnOwner, ProximityMineData),
-                 "Controls whether the mine can be triggered by the object that owns it.");
+                 "Whether its owner may trigger the mine; no mine has an owner yet.");
    registerField("triggerRadius", TypeF32, Offset(triggerRadius, ProximityMineData),
-                 "Distance at which an activated mine will detect other objects and explode.");
+                 "Half-size of the box around the armed mine searched for players and vehicles.");
    registerField("triggerSpeed", TypeF32, Offset(triggerSpeed, ProximityMineData),
-                 "Speed above which moving objects within the trigger radius will trigger the mine");
+                 "An object in the box triggers the mine when its speed is at least this.");
    registerField("triggerDelay", TypeF32, Offset(triggerDelay, ProximityMineData),
-                 "Delay (in seconds) from when the mine is triggered until it explodes.");
+                 "Seconds from being triggered until the explosion.");
    registerField("triggerSound", TypeSFXTrackName, Offset(triggerSound, ProximityMineData),
-                 "Sound to play when the mine is triggered (starts at the same time as the triggered "
-                 "sequence).");
+                 "Played once when the mine is triggered, with the \"triggered\" sequence.");
    endFieldGroup("Triggering");
 
    beginFieldGroup("Explosion");
    registerField("explosionOffset", TypeF32, Offset(explosionOffset, ProximityMineData),
-                 "Offset from the mine's origin where the explosion emanates from.");
+                 "Distance along the mine's up axis from its origin to the explosion point.");
    endFieldGroup("Explosion");
 
    Parent::initPersistFields();
@@ -111,10 +112,10 @@ void ProximityMine::consoleInit()
 {
    Parent::consoleInit();
    Con::bindTypedVariable("ProxMine::autoDeleteTicks", TypeS32, &sAutoDeleteTicks,
-                          "Number of ticks until an exploded mine is deleted.");
+                          "Ticks an exploded mine waits on the server before it deletes itself.");
 }
 
-DefineSimMethod(ProximityMine, explode, void, (), , 0, 0, "Manually cause the mine to explode.\n")
+DefineSimMethod(ProximityMine, explode, void, (), , 0, 0, "Explodes the mine now, in any state but spent.\n")
 {
    object->explode();
 }

@@ -21,7 +21,9 @@
 IMPLEMENT_CO_DATABLOCK_V1(ShapeBaseData);
 SIM_REF_TYPE(ShapeBaseData);
 DefineSimCreateExport(ShapeBaseData);
-ConsoleDocClass(ShapeBaseData, "Defines properties for a ShapeBase object.");
+ConsoleDocClass(ShapeBaseData,
+                "@brief The datablock of every ShapeBase: its shape file and its damage, energy, camera, "
+                "destruction, reflection and shadow settings.\n");
 
 OBJECT_POINTER_CONSOLE_TYPE(ShapeBaseData)
 
@@ -155,87 +157,85 @@ void ShapeBaseData::initPersistFields()
    REGISTER_FIELDS_ONCE(ShapeBaseData);
    beginFieldGroup("Shadows");
    registerField("shadowEnable", TypeBool, Offset(shadowEnable, ShapeBaseData),
-                 "Enable shadows for this shape.");
+                 "Stored and sent to clients; nothing reads it.");
    registerField("shadowSize", TypeS32, Offset(shadowSize, ShapeBaseData),
-                 "Size of the projected shadow texture (must be power of 2).");
+                 "Size in texels of the projected shadow texture, rounded up to a power of two.");
    registerField("shadowMaxVisibleDistance", TypeF32, Offset(shadowMaxVisibleDistance, ShapeBaseData),
-                 "Maximum distance at which shadow is visible.");
+                 "Stored and sent to clients; nothing reads it.");
    registerField("shadowProjectionDistance", TypeF32, Offset(shadowProjectionDistance, ShapeBaseData),
-                 "Maximum height above ground to project shadow.");
+                 "Greatest height above the ground at which the shadow is still projected.");
    registerField("shadowSphereAdjust", TypeF32, Offset(shadowSphereAdjust, ShapeBaseData),
-                 "Scalar applied to the radius of spot shadows.");
+                 "Scale of the radius of spot shadows.");
    endFieldGroup("Shadows");
 
    beginFieldGroup("Render");
    registerField("shapeFile", TypeShapeFilename, Offset(shapeFile, ShapeBaseData),
-                 "The DTS or DAE model to use for this object.");
+                 "The shape file (DTS or COLLADA) the object draws and collides with.");
    endFieldGroup("Render");
 
    beginFieldGroup("Destruction", "Parameters related to the destruction effects of this object.");
    registerField("explosion", TypeExplosionData, Offset(explosion, ShapeBaseData),
-                 "Explosion generated when the object explodes.");
+                 "Explosion made when the object explodes.");
    registerField("underwaterExplosion", TypeExplosionData, Offset(underwaterExplosion, ShapeBaseData),
-                 "Explosion generated when the object explodes underwater.");
+                 "Explosion made instead when the explosion point is under water.");
    registerField("debris", TypeDebrisData, Offset(debris, ShapeBaseData),
-                 "Debris to generate when this shape is blown up.");
+                 "Debris datablock for the pieces of the breakup.");
    registerField("renderWhenDestroyed", TypeBool, Offset(renderWhenDestroyed, ShapeBaseData),
-                 "Whether to render the shape when it is in the \"Destroyed\" damage state.");
+                 "Whether the shape is drawn in the \"Destroyed\" damage state.");
    registerField("debrisShapeName", TypeShapeFilename, Offset(debrisShapeName, ShapeBaseData),
-                 "The DTS or DAE model to use for auto-generated breakups.");
+                 "The shape broken into pieces when the object explodes.");
    endFieldGroup("Destruction");
 
    beginFieldGroup("Physics");
    registerFieldWithAccessors("mass", TypeF32, Offset(mass, ShapeBaseData), setMass, defaultFieldGetFn,
-                              "Shape mass.");
-   registerField("drag", TypeF32, Offset(drag, ShapeBaseData), "Drag factor.");
-   registerField("density", TypeF32, Offset(density, ShapeBaseData), "Shape density, used for buoyancy.");
+                              "Mass of the shape; a value of 0 or less is stored as 0.01.");
+   registerField("drag", TypeF32, Offset(drag, ShapeBaseData), "Drag factor of the shape.");
+   registerField("density", TypeF32, Offset(density, ShapeBaseData),
+                 "Density of the shape, which sets its buoyancy in water.");
    endFieldGroup("Physics");
 
    beginFieldGroup("Damage/Energy");
-   registerField("maxEnergy", TypeF32, Offset(maxEnergy, ShapeBaseData),
-                 "Maximum energy level for this object.");
-   registerField("maxDamage", TypeF32, Offset(maxDamage, ShapeBaseData),
-                 "Maximum damage level for this object.");
+   registerField("maxEnergy", TypeF32, Offset(maxEnergy, ShapeBaseData), "Most energy the object can hold.");
+   registerField("maxDamage", TypeF32, Offset(maxDamage, ShapeBaseData), "Most damage the object can take.");
    registerField("disabledLevel", TypeF32, Offset(disabledLevel, ShapeBaseData),
-                 "Damage level above which the object is disabled.");
+                 "Kept for scripts; the damage state is changed by script.");
    registerField("destroyedLevel", TypeF32, Offset(destroyedLevel, ShapeBaseData),
-                 "Damage level above which the object is destroyed.");
+                 "Damage level at which the damage animation reaches its end.");
    registerField("repairRate", TypeF32, Offset(repairRate, ShapeBaseData),
-                 "Rate at which damage is repaired in damage units per tick.");
+                 "Damage units repaired per tick out of the repair pool.");
    registerField("inheritEnergyFromMount", TypeBool, Offset(inheritEnergyFromMount, ShapeBaseData),
                  "Use the energy of the object this one is mounted on.");
    registerField("isInvincible", TypeBool, Offset(isInvincible, ShapeBaseData),
-                 "Invincible flag; when invincible, the object cannot be damaged or repaired.");
+                 "The damage level is neither raised nor repaired.");
    endFieldGroup("Damage/Energy");
 
    beginFieldGroup("Camera", "The settings used by the shape when it is the camera.");
    registerField("cameraMaxDist", TypeF32, Offset(cameraMaxDist, ShapeBaseData),
-                 "The maximum distance from the camera to the object.");
+                 "Farthest distance of the third-person camera; at least half the shape's depth.");
    registerField("cameraMinDist", TypeF32, Offset(cameraMinDist, ShapeBaseData),
-                 "The minimum distance from the camera to the object.");
+                 "Nearest distance of the third-person camera.");
    registerField("cameraDefaultFov", TypeF32, Offset(cameraDefaultFov, ShapeBaseData),
-                 "The default camera vertical FOV in degrees.");
+                 "Vertical field of view in degrees that the object's camera starts with.");
    registerField("cameraMinFov", TypeF32, Offset(cameraMinFov, ShapeBaseData),
-                 "The minimum camera vertical FOV allowed in degrees.");
+                 "Smallest vertical field of view in degrees the camera may be set to.");
    registerField("cameraMaxFov", TypeF32, Offset(cameraMaxFov, ShapeBaseData),
-                 "The maximum camera vertical FOV allowed in degrees.");
+                 "Largest vertical field of view in degrees the camera may be set to.");
    registerField("firstPersonOnly", TypeBool, Offset(firstPersonOnly, ShapeBaseData),
-                 "Flag controlling whether the view from this object is first person only.");
+                 "The view from this object is first person only.");
    registerField("useEyePoint", TypeBool, Offset(useEyePoint, ShapeBaseData),
-                 "Flag controlling whether the client uses this object's eye point to view from.");
+                 "Clients view from the object's eye point.");
    registerField("observeThroughObject", TypeBool, Offset(observeThroughObject, ShapeBaseData),
-                 "Observe this object through its camera transform and default fov.");
+                 "A camera observing this object takes the object's camera transform and field of view.");
    endFieldGroup("Camera");
 
    beginFieldGroup("Misc");
    registerField("computeCRC", TypeBool, Offset(computeCRC, ShapeBaseData),
-                 "If true, verify that the CRC of the client's shape matches the server's.");
+                 "Clients check their shape file's CRC against the server's; a mismatch fails the load.");
    endFieldGroup("Misc");
 
    beginFieldGroup("Reflection");
    registerField("cubeReflectorDesc", TypeString, Offset(cubeReflectorDesc, ShapeBaseData),
-                 "References a ReflectorDesc datablock that defines performance and quality properties for "
-                 "dynamic reflections.");
+                 "Name of the ReflectorDesc datablock for the dynamic cube reflection of the shape.");
    endFieldGroup("Reflection");
 
    Parent::initPersistFields();
@@ -244,8 +244,7 @@ void ShapeBaseData::initPersistFields()
 // --- methods -------------------------------------------------------------------------------------
 
 DefineSimMethod(ShapeBaseData, getDeployTransform, TransformF, (Point3F pos, Point3F normal), , 4, 4,
-                "@brief Helper method to get a transform from a position and vector (suitable for use "
-                "with setTransform).\n")
+                "@brief A transform at pos whose z axis is the normalised normal, for setTransform.\n")
 {
    const MatrixF matrix = ShapeBaseData::deployTransform(pos, normal);
    AngAxisF orientation;

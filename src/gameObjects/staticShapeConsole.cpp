@@ -19,9 +19,13 @@ SIM_REF_TYPE(ScopeAlwaysShape);
 DefineSimCreateExport(StaticShapeData);
 DefineSimCreateExport(StaticShape);
 DefineSimCreateExport(ScopeAlwaysShape);
-ConsoleDocClass(StaticShapeData, "The most basic ShapeBaseData derived shape datablock available.");
-ConsoleDocClass(StaticShape, "The most basic 3D shape with a datablock available.");
-ConsoleDocClass(ScopeAlwaysShape, "A StaticShape that is always ghosted to every client.");
+ConsoleDocClass(StaticShapeData, "@brief The datablock of StaticShape and ScopeAlwaysShape.\n");
+ConsoleDocClass(
+    StaticShape,
+    "@brief A placed shape with a datablock: damage, images, threads and sounds, a powered flag for "
+    "scripts, and a placement that follows its mount.\n");
+ConsoleDocClass(ScopeAlwaysShape,
+                "@brief A StaticShape that every client receives, whatever its camera sees.\n");
 
 OBJECT_POINTER_CONSOLE_TYPE(StaticShapeData)
 OBJECT_POINTER_CONSOLE_TYPE(StaticShape)
@@ -33,7 +37,7 @@ void StaticShapeData::initPersistFields()
    registerField("noIndividualDamage", TypeBool, Offset(noIndividualDamage, StaticShapeData),
                  "Deprecated: stored and sent to clients, read by nothing.");
    registerField("dynamicType", TypeS32, Offset(dynamicType, StaticShapeData),
-                 "An integer value which, if specified, is added to the value returned by getType().");
+                 "Bits added to the type mask of the shapes using this datablock (low 24 bits only).");
    Parent::initPersistFields();
 }
 
@@ -44,13 +48,14 @@ void StaticShape::initPersistFields()
 }
 
 DefineSimMethod(StaticShape, getPoweredState, bool, (), , 0, 0,
-                "@brief Get the powered state of this shape (false on clients).\n")
+                "@brief Whether the shape is powered; always false on clients.\n")
 {
    return object->getPoweredState();
 }
 
 DefineSimMethod(StaticShape, setPoweredState, void, (const char* isPowered), , 3, 3,
-                "@brief Set the powered state of this shape (server objects only).\n")
+                "@brief \"true\" or a non-zero number powers the shape, anything else unpowers it; clients "
+                "ignore it.\n")
 {
    object->setPoweredState(isPowered);
 }

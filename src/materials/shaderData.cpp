@@ -83,23 +83,25 @@ void ShaderData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ShaderData);
    registerField("DXVertexShaderFile", TypeStringFilename, Offset(mDXVertexShaderName, ShaderData),
-                 "Path to the DirectX vertex shader file to use for this ShaderData.");
+                 "The vertex shader file compiled on a Direct3D device.");
    registerField("DXPixelShaderFile", TypeStringFilename, Offset(mDXPixelShaderName, ShaderData),
-                 "Path to the DirectX pixel shader file to use for this ShaderData.");
+                 "The pixel shader file compiled on a Direct3D device.");
    registerField("OGLVertexShaderFile", TypeStringFilename, Offset(mOGLVertexShaderName, ShaderData),
-                 "Path to an OpenGL vertex shader file to use for this ShaderData.");
+                 "The vertex shader file compiled on OpenGL.");
    registerField("OGLPixelShaderFile", TypeStringFilename, Offset(mOGLPixelShaderName, ShaderData),
-                 "Path to an OpenGL pixel shader file to use for this ShaderData.");
+                 "The pixel shader file compiled on OpenGL.");
    registerField("useDevicePixVersion", TypeBool, Offset(mUseDevicePixVersion, ShaderData),
-                 "If true, the maximum pixel shader version offered by the graphics card will be used.");
+                 "Compile for the device's pixel shader version where it is higher than pixVersion.");
    registerField("pixVersion", TypeF32, Offset(mPixVersion, ShaderData),
-                 "Indicates target level the shader should be compiled.");
+                 "The pixel shader version the shaders are compiled for.");
    registerField("definesDX", TypeRealString, Offset(mDXMacros, ShaderData),
-                 "String of case-sensitive defines passed to the shader compiler.");
+                 "Defines for the Direct3D compiler, separated by ';', tabs or new lines: each a name "
+                 "or name=value, letter case kept.");
    registerField("definesOGL", TypeRealString, Offset(mOGLMacros, ShaderData),
-                 "String of case-sensitive defines passed to the OpenGL shader compiler.");
+                 "Defines for the OpenGL compiler, written as definesDX.");
    registerFieldElements("samplerNames", TypeRealString, Offset(mSamplerNames, ShaderData), NumTextures,
-                         "Indicates names of samplers present in shader.");
+                         "The names of the shader's samplers, with or without a leading '$'; the first "
+                         "8 reach the shader.");
    Parent::initPersistFields();
 }
 

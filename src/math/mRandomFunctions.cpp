@@ -34,9 +34,9 @@ ConsoleFunction(getRandom, F32, 1, 3, "")
 }
 
 DefineEngineFunctionWithLimits(getRandomSeed, S32, (), , 0, 0,
-   "@brief Gets the current seed used by the random number generator.\n\n"
+   "@brief The current seed of the random generator that getRandom() draws from.\n\n"
    "Passing it to setRandomSeed() continues the sequence of getRandom() from here.\n\n"
-   "@return The current random number generator seed value.\n@ingroup Random")
+   "@return The generator's current state.\n@ingroup Random")
 {
    const S32 seed = globalRandomGenerator.getSeed();
    Platform::randomUnitFloat();
@@ -44,9 +44,10 @@ DefineEngineFunctionWithLimits(getRandomSeed, S32, (), , 0, 0,
 }
 
 DefineEngineFunction(setRandomSeed, void, ( S32 seed ), ( -1 ),
-   "@brief Sets the current seed for the random number generator.\n\n"
-   "The same seed always leads to the same sequence of numbers produced by getRandom().\n\n"
-   "@param seed The new seed; -1 (or no argument) uses the current timestamp.\n@ingroup Random")
+   "@brief Reseeds the random generator that getRandom() draws from, and the platform's own.\n\n"
+   "The same seed always leads to the same sequence of numbers from getRandom().\n\n"
+   "@param seed The new seed; -1 (or no argument) takes the current timestamp (the millisecond tick "
+   "count), and 0 becomes 17.\n@ingroup Random")
 {
    if (seed == -1)
       seed = S32(Platform::timeSource().tickMilliseconds());

@@ -8,7 +8,8 @@ DefineEngineFunction(shellExecute, bool, ( const char* executable, const char* a
    ( "", "" ),
    "@brief Starts an external program.\n\n"
    "The program runs without a shell: @a args is split into arguments as a command line is. When it "
-   "ends, the script function onExecuteDone is called with \"1\".\n\n"
+   "ends, the script function onExecuteDone is called with \"1\"; with \"0\" when the wait for it was "
+   "stopped before it ended.\n\n"
    "@param executable The program\n"
    "@param args Its arguments\n"
    "@param directory The folder it runs in; the current folder when empty\n"

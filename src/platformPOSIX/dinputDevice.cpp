@@ -142,6 +142,8 @@ bool DInputDevice::enumerateObjects()
    if (mDevice->enumObjects(&objects) != DInput::Ok)
       return false;
    mObjectCount = mCapabilities.axes + mCapabilities.buttons + mCapabilities.povs;
+   // Four bytes for each object the device reports: always room for the packed layout below.
+   mDataSize = mObjectCount * 4;
 
    // Data layout: a button takes one byte, anything else four bytes on a four-byte boundary.
    U32 offset = 0;
@@ -159,7 +161,6 @@ bool DInputDevice::enumerateObjects()
       mObjectCount = mObjectInstances.size();
    mObjectInstances.setSize(mObjectCount);
    mObjectFormats.setSize(mObjectCount);
-   mDataSize = roundUpTo4(mObjectCount ? mObjectFormats.last().offset + 4 : 0);
    if (isPolled())
       for (Vector<U8>& buffer : mStateBuffers)
       {
@@ -271,8 +272,9 @@ void DInputDevice::readFailed(DInput::Result result, bool polled)
    switch (result)
    {
    case DInput::DataPending:
-      Con::warnPrintf("DInputDevice::processPolled -- Data not yet available for the %s input device!",
-                      mName);
+      if (polled)
+         Con::warnPrintf("DInputDevice::processPolled -- Data not yet available for the %s input device!",
+                         mName);
       break;
    case DInput::NotAcquired:
       if (polled)

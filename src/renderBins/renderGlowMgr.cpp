@@ -20,13 +20,11 @@
 IMPLEMENT_CONOBJECT(RenderGlowMgr);
 SIM_REF_TYPE(RenderGlowMgr);
 DefineSimCreateExport(RenderGlowMgr);
-ConsoleDocClass(RenderGlowMgr, "@brief A render bin for the glow pass.\n\n"
-                               "When the glow buffer PostEffect is enabled this bin gathers mesh render "
-                               "instances with glow materials and renders them to the #glowbuffer offscreen "
-                               "render target.\n\n"
-                               "This render target is then used by the 'GlowPostFx' PostEffect to blur and "
-                               "render the glowing portions of the screen.\n\n"
-                               "@ingroup RenderBin\n");
+ConsoleDocClass(RenderGlowMgr,
+                "@brief Draws the glowing parts of materials into the target \"#glowbuffer\", while "
+                "the post effect GlowPostFx is enabled.\n\n"
+                "GlowPostFx blurs that target and adds it over the screen.\n\n"
+                "@ingroup RenderBin\n");
 
 const MatHookTypeId RenderGlowMgr::GlowMaterialHook::Type("Glow");
 

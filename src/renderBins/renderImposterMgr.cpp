@@ -18,12 +18,10 @@
 IMPLEMENT_CONOBJECT(RenderImposterMgr);
 SIM_REF_TYPE(RenderImposterMgr);
 DefineSimCreateExport(RenderImposterMgr);
-ConsoleDocClass(RenderImposterMgr, "@brief A render bin for batch rendering imposters.\n\n"
-                                   "This render bin gathers imposter render instances and renders them in "
-                                   "large batches.\n\n"
-                                   "You can type 'metrics( imposter )' in the console to see rendering "
-                                   "statistics.\n\n"
-                                   "@ingroup RenderBin\n");
+ConsoleDocClass(RenderImposterMgr,
+                "@brief Draws imposters, the billboards that stand in for distant shapes, in batches "
+                "of up to 999 quads, both in its turn and in the pre-pass.\n\n"
+                "@ingroup RenderBin\n");
 
 S32 RenderImposterMgr::smRendered = 0;
 S32 RenderImposterMgr::smBatches = 0;

@@ -17,11 +17,10 @@
 IMPLEMENT_CONOBJECT(RenderLensFlareMgr);
 SIM_REF_TYPE(RenderLensFlareMgr);
 DefineSimCreateExport(RenderLensFlareMgr);
-ConsoleDocClass(RenderLensFlareMgr, "@brief A render bin for the lens flare pass.\n\n"
-                                    "When the 'LensFlarePostFx' PostEffect is enabled this bin gathers "
-                                    "mesh render instances with lens flare materials and renders them to "
-                                    "the #lensFlareBuffer offscreen render target.\n\n"
-                                    "@ingroup RenderBin\n");
+ConsoleDocClass(RenderLensFlareMgr,
+                "@brief Draws the meshes whose materials have lens flares into the target "
+                "\"#lensFlareBuffer\", while the post effect LensFlarePostFx is enabled.\n\n"
+                "@ingroup RenderBin\n");
 
 const MatHookTypeId RenderLensFlareMgr::LensFlareMaterialHook::Type("LensFlare");
 

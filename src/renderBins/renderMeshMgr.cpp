@@ -20,14 +20,16 @@
 
 IMPLEMENT_CONOBJECT(RenderMeshMgr);
 DefineSimCreateExport(RenderMeshMgr);
-ConsoleDocClass(RenderMeshMgr, "@brief A render bin for mesh rendering.\n\n"
-                               "@ingroup RenderBin\n");
+ConsoleDocClass(RenderMeshMgr,
+                "@brief Draws opaque mesh instances, sorted so that instances with the same material "
+                "set-up draw as one batch.\n\n"
+                "@ingroup RenderBin\n");
 
 IMPLEMENT_CONOBJECT(ForcedMaterialMeshMgr);
 DefineSimCreateExport(ForcedMaterialMeshMgr);
 ConsoleDocClass(ForcedMaterialMeshMgr,
-                "@brief Basically the same as RenderMeshMgr, but will override the material "
-                "of the instance.\n\n"
+                "@brief A mesh bin that draws every instance with its own material field instead of "
+                "the instance's material.\n\n"
                 "@ingroup RenderBin\n");
 
 namespace

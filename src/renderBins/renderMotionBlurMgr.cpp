@@ -26,11 +26,13 @@
 IMPLEMENT_CONOBJECT(RenderMotionBlurMgr);
 SIM_REF_TYPE(RenderMotionBlurMgr);
 DefineSimCreateExport(RenderMotionBlurMgr);
-ConsoleDocClass(RenderMotionBlurMgr, "@brief A render bin for the motion blur velocity buffer.\n\n"
-                                     "In object mode this bin renders the velocity of every mesh whose "
-                                     "material asks for motion blur to the #velocityBuffer offscreen render "
-                                     "target, read by the 'MotionBlurObjectFX' PostEffect.\n\n"
-                                     "@ingroup RenderBin\n");
+ConsoleDocClass(RenderMotionBlurMgr,
+                "@brief Drives one of two motion blur post effects.\n\n"
+                "In \"Camera\" mode MotionBlurCameraFX blurs by the camera's motion alone. In "
+                "\"Object\" mode the bin draws every opaque mesh whose material asks for motion blur "
+                "into the target \"#velocityBuffer\", from the object's transform of this frame and "
+                "the one before, and MotionBlurObjectFX reads it.\n\n"
+                "@ingroup RenderBin\n");
 
 const MatHookTypeId RenderMotionBlurMgr::MotionBlurMaterialHook::Type("MotionBlur");
 bool RenderMotionBlurMgr::smMaterialPreviewDrawing = false;

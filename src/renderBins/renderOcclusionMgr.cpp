@@ -12,8 +12,11 @@
 
 IMPLEMENT_CONOBJECT(RenderOcclusionMgr);
 DefineSimCreateExport(RenderOcclusionMgr);
-ConsoleDocClass(RenderOcclusionMgr, "@brief A render bin which renders occlusion query requests.\n\n"
-                                    "@ingroup RenderBin\n");
+ConsoleDocClass(RenderOcclusionMgr,
+                "@brief Draws the box and sphere volumes of occlusion requests between their queries: "
+                "one counts the pixels that pass the depth test, the other every pixel of the "
+                "volume.\n\n"
+                "@ingroup RenderBin\n");
 
 bool RenderOcclusionMgr::smDebugRender = false;
 

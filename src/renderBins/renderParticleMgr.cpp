@@ -24,10 +24,11 @@ void ParticleRenderInst::clear()
 IMPLEMENT_CONOBJECT(RenderParticleMgr);
 SIM_REF_TYPE(RenderParticleMgr);
 DefineSimCreateExport(RenderParticleMgr);
-ConsoleDocClass(RenderParticleMgr, "@brief A render bin which renders particle geometry.\n\n"
-                                   "This render bin gathers particle render instances, sorts, and renders "
-                                   "them. It is currently used by ParticleEmitter and LightFlareData.\n\n"
-                                   "@ingroup RenderBin\n");
+ConsoleDocClass(RenderParticleMgr,
+                "@brief Draws particle systems, from ParticleEmitter and LightFlareData.\n\n"
+                "A system is drawn in place, or into an off-screen target of a quarter of the window's "
+                "width and height that is then composited over the scene.\n\n"
+                "@ingroup RenderBin\n");
 
 namespace
 {

@@ -15,11 +15,19 @@ DefineSimCreateExport(RenderPassManager);
 DefineSimCreateExport(RenderBinManager);
 DefineSimCreateExport(RenderObjectMgr);
 
-ConsoleDocClass(RenderPassManager, "@brief A grouping of render bin managers which forms a render pass.\n\n"
-                                   "@ingroup RenderBin\n");
-ConsoleDocClass(RenderBinManager, "@brief The abstract base for all render bins.\n\n@ingroup RenderBin\n");
-ConsoleDocClass(RenderObjectMgr, "@brief A render bin which uses object callbacks for rendering.\n\n"
-                                 "@ingroup RenderBin\n");
+ConsoleDocClass(RenderPassManager,
+                "@brief The bins that draw one view, kept in render order.\n\n"
+                "Each render instance submitted to the pass goes to every bin registered for its type; "
+                "the pass then sorts and draws the bins one after another and clears them.\n\n"
+                "@ingroup RenderBin\n");
+ConsoleDocClass(RenderBinManager,
+                "@brief The base of every render bin: it collects the render instances of its binType "
+                "and otherBinTypes that its pass hands it, for its subclass to sort and draw.\n\n"
+                "@ingroup RenderBin\n");
+ConsoleDocClass(RenderObjectMgr,
+                "@brief A render bin for objects that draw themselves: each instance calls its "
+                "object's render function.\n\n"
+                "@ingroup RenderBin\n");
 
 namespace
 {

@@ -25,15 +25,10 @@
 IMPLEMENT_CONOBJECT(RenderPrePassMgr);
 DefineSimCreateExport(RenderPrePassMgr);
 ConsoleDocClass(RenderPrePassMgr,
-                "@brief The render bin which performs a z+normals prepass used in Advanced "
-                "Lighting.\n\n"
-                "This render bin is used in Advanced Lighting to gather all opaque mesh render "
-                "instances and render them to the g-buffer for use in lighting the scene and "
-                "doing effects.\n\n"
-                "PostEffect and other shaders can access the output of this bin by using the "
-                "#prepass texture target name.  See the edge anti-aliasing post effect for an "
-                "example.\n\n"
-                "@see game/core/scripts/client/postFx/edgeAA.cs\n"
+                "@brief The depth and normals pre-pass of advanced lighting.\n\n"
+                "It gathers all opaque mesh render instances and draws them into the g-buffer, which "
+                "the light bin and effects read. Post effects and other shaders use it through the "
+                "texture target name \"#prepass\".\n\n"
                 "@ingroup RenderBin\n");
 
 const MatHookTypeId PrePassMatInstanceHook::Type("PrePass");

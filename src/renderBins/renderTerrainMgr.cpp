@@ -11,7 +11,8 @@
 
 IMPLEMENT_CONOBJECT(RenderTerrainMgr);
 DefineSimCreateExport(RenderTerrainMgr);
-ConsoleDocClass(RenderTerrainMgr, "@brief A render bin for terrain mesh rendering.\n\n@ingroup RenderBin\n");
+ConsoleDocClass(RenderTerrainMgr, "@brief Draws the terrain's cells, each through its own material.\n\n"
+                                  "@ingroup RenderBin\n");
 
 bool RenderTerrainMgr::smRenderWireframe = false;
 S32 RenderTerrainMgr::smCellsRendered = 0;

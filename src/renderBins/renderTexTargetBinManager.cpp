@@ -18,8 +18,8 @@
 IMPLEMENT_CONOBJECT(RenderTexTargetBinManager);
 DefineSimCreateExport(RenderTexTargetBinManager);
 ConsoleDocClass(RenderTexTargetBinManager,
-                "@brief An abstract base class for render bin managers that render "
-                "to a named textue target.\n\n"
+                "@brief The base of bins that draw into a texture of their own, published under a "
+                "target name that post effects and shaders read.\n\n"
                 "@ingroup RenderBin\n");
 
 namespace

@@ -16,13 +16,17 @@
 
 IMPLEMENT_CONOBJECT(RenderTranslucentMgr);
 DefineSimCreateExport(RenderTranslucentMgr);
-ConsoleDocClass(RenderTranslucentMgr, "@brief A render bin for rendering translucent meshes.\n\n"
-                                      "@ingroup RenderBin\n");
+ConsoleDocClass(RenderTranslucentMgr,
+                "@brief Draws translucent instances from the farthest to the nearest.\n\n"
+                "Meshes whose material samples the back buffer come before all others. Particle "
+                "systems are drawn through the pass's particle bin.\n\n"
+                "@ingroup RenderBin\n");
 
 IMPLEMENT_CONOBJECT(RenderTranslucentOverlayMgr);
 DefineSimCreateExport(RenderTranslucentOverlayMgr);
 ConsoleDocClass(RenderTranslucentOverlayMgr,
-                "@brief A render bin for meshes and objects drawn over the scene.\n\n"
+                "@brief Draws meshes and objects over the finished scene: the depth buffer is cleared "
+                "first, so nothing in the scene hides them.\n\n"
                 "@ingroup RenderBin\n");
 
 namespace

@@ -81,8 +81,8 @@ void SFXController::initPersistFields()
    REGISTER_FIELDS_ONCE(SFXController);
    beginFieldGroup("Debug");
    registerField("trace", TypeBool, Offset(mTrace, SFXController),
-                 "If true, the controller logs its operation to the console.\nThis is a non-networked "
-                 "field that will work locally only.");
+                 "Prints each play-list instruction to the console as the controller starts it.\nA new "
+                 "controller takes it from its play list's trace field.");
    endFieldGroup("Debug");
    Parent::initPersistFields();
 }
@@ -653,13 +653,14 @@ void SFXController::setCurrentSlot(U32 index)
 // --- script face -----------------------------------------------------------------------------------
 
 DefineSimMethod(SFXController, getCurrentSlot, S32, (), , 2, 2,
-                "Get the index of the playlist slot currently processed by the controller.")
+                "The play-list slot of the instruction the controller is on; 0 once it has run past the end.")
 {
    return S32(object->getCurrentSlot());
 }
 
 DefineSimMethod(SFXController, setCurrentSlot, void, (S32 index), , 3, 3,
-                "Set the index of the playlist slot to play by the controller.")
+                "Moves the controller to the first instruction of slot index (the start when no instruction "
+                "has it) and starts that instruction. Sources already playing go on.")
 {
    object->setCurrentSlot(U32(index));
 }

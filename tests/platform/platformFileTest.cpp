@@ -54,6 +54,10 @@ TEST(PlatformFileTest, TestsAndQueries)
    EXPECT_TRUE(Platform::isDirectory(tree.root.c_str()));
    EXPECT_TRUE(Platform::hasSubDirectory(tree.root.c_str()));
    EXPECT_FALSE(Platform::hasSubDirectory((tree.root + "/x").c_str()));
+   // A folder named with its closing '/' is looked into like the same name without it.
+   EXPECT_TRUE(Platform::hasSubDirectory((tree.root + "/").c_str()));
+   EXPECT_FALSE(Platform::hasSubDirectory((tree.root + "/x/").c_str()));
+   EXPECT_FALSE(Platform::hasSubDirectory(""));
    EXPECT_EQ(Platform::fileSize((tree.root + "/Two.txt").c_str()), 2);
    EXPECT_EQ(Platform::fileSize(tree.root.c_str()), -1);
    EXPECT_EQ(Platform::fileSize(""), -1);

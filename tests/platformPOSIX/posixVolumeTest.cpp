@@ -115,6 +115,23 @@ TEST(Win32FileSystemTest, SeeksFromTheStartReachBeyondTwoGigabytes)
    EXPECT_EQ(file->seek(U32(-4), File::End), far);
 }
 
+TEST(Win32FileSystemTest, AFileBeyondFourGigabytesReportsItsWholeSize)
+{
+   // The whole size, not its low 32 bits: a 5 GiB file must not read as 1 GiB.
+   GameVolume game(false);
+   game.folder().write("huge.bin", "");
+   const U64 size = 5ull << 30;
+   truncate(game.folder().file("huge.bin").c_str(), off_t(size)); // sparse
+   FS::FileRef file = fileAt(game.fileSystem(), "game:/huge.bin");
+   ASSERT_TRUE(file);
+   FileNode::Attributes attributes;
+   ASSERT_TRUE(file->queryAttributes(&attributes));
+   EXPECT_EQ(attributes.size, size);
+   EXPECT_EQ(file->byteSize(), size);
+   ASSERT_TRUE(file->openWith(File::Read));
+   EXPECT_EQ(file->byteSize(), size);
+}
+
 TEST(Win32FileSystemTest, EmptyListingEndsAtOnce)
 {
    GameVolume game(false);

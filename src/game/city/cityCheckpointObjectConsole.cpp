@@ -78,16 +78,17 @@ const char* CityCheckpointObject::getNodeControlField(void* object, void*, const
 // clang-format off
 DefineSimMethod(CityCheckpointObject, changeMaterial, void, (const char* mapTo, Material* oldMat, Material* newMat),
                 ("", nullptr, nullptr), 2, 5,
-   "@brief Change one of the materials on the shape.\n\n"
-   "@param mapTo the name of the material target to remap\n"
-   "@param oldMat the old Material that was mapped\n"
-   "@param newMat the new Material to map\n")
+   "@brief Puts newMat on the shape's material target mapTo; oldMat, when given, is mapped to "
+   "\"unmapped_mat\".\n\n"
+   "@param mapTo Name of the material target.\n"
+   "@param oldMat The material it had.\n"
+   "@param newMat The material to put on it.\n")
 {
    object->changeMaterial(mapTo, oldMat, newMat);
 }
 
 DefineSimMethod(CityCheckpointObject, getModelFile, const char*, (), , 0, 0,
-   "@brief Get the model filename used by this shape.\n\n@return the shape filename\n")
+   "@brief Returns the shape file name (shapeName).\n")
 {
    return object->shapeName() ? object->shapeName() : "";
 }
@@ -99,8 +100,7 @@ DefineSimMethod(CityCheckpointObject, getTargetCount, S32, (), , 0, 0,
 }
 
 DefineSimMethod(CityCheckpointObject, getTargetName, const char*, (S32 index), (0), 2, 3,
-   "Get the name of the indexed shape material.\n@param index index of the material to get (valid range is 0 - "
-   "getTargetCount()-1).\n@return the name of the indexed material.\n")
+   "Returns the name of material target index (\"\" outside 0 - getTargetCount()-1).\n")
 {
    return object->targetName(index);
 }

@@ -30,7 +30,7 @@ void OstrimBackgroundFx::initPersistFields()
    registerField("textureAtlasBaseSize", TypePoint2I, Offset(mTextureAtlasBaseSize, OstrimBackgroundFx),
                  "The atlas size the splat sizes were made for.");
    registerField("cameraZOffset", TypeF32, Offset(mCameraZOffset, OstrimBackgroundFx),
-                 "Camera height offset.");
+                 "A height offset kept with the object; drawing does not use it.");
    registerField("debug", TypeBool, Offset(mDebug, OstrimBackgroundFx), "Draws each splat's outline.");
    endFieldGroup("Rendering");
    Parent::initPersistFields();

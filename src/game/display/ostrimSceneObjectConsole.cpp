@@ -48,7 +48,8 @@ void OstrimBallObject::initPersistFields()
 // clang-format off
 DefineSimMethod(OstrimSceneObject, changeMaterial, void, ( const char* mapTo, Material* oldMat, Material* newMat ),
                 ( "", nullptr, nullptr ), 2, 5,
-   "@brief Change one of the materials on the shape (every object of the shape sees it).\n")
+   "@brief Puts newMat on the shape's material target mapTo; oldMat, when given, is mapped to "
+   "\"unmapped_mat\". Every object drawing the same shape shows the change.\n")
 {
    object->changeMaterial(mapTo, oldMat, newMat);
 }
@@ -60,19 +61,19 @@ DefineSimMethod(OstrimSceneObject, dumpModelFile, void, (const char* path), , 3,
 }
 
 DefineSimMethod(OstrimSceneObject, getModelFile, const char *, (), , 0, 0,
-   "@brief Get the model filename used by this shape.\n")
+   "@brief The shape file the object draws (its shapeFile).\n")
 {
    return object->getModelFile();
 }
 
 DefineSimMethod(OstrimSceneObject, getTargetCount, S32, (), , 0, 0,
-   "Get the number of materials in the shape; -1 without a shape.\n")
+   "The number of material targets of the shape; -1 without a shape.\n")
 {
    return object->getTargetCount();
 }
 
 DefineSimMethod(OstrimSceneObject, getTargetName, const char*, ( S32 index ), ( 0 ), 2, 3,
-   "Get the name of the indexed shape material.\n")
+   "The name of material target index (default 0); empty out of range or without a shape.\n")
 {
    return object->getTargetName(index);
 }

@@ -457,17 +457,19 @@ void Debris::initPersistFields()
    REGISTER_FIELDS_ONCE(Debris);
    beginFieldGroup("Debris");
    registerField("lifetime", TypeF32, Offset(mLifetime, Debris),
-                 "Length of time for this debris object to exist. When expired, the object will be deleted.");
+                 "Seconds the piece has left; it is deleted when they run out. Drawn from the datablock when "
+                 "the piece is added.");
    endFieldGroup("Debris");
    Parent::initPersistFields();
 }
 
-DefineEngineMethodWithLimits(Debris, init, bool, (const char* inputPosition, const char* inputVelocity),
-                             ("1.0 1.0 1.0", "1.0 0.0 0.0"), 2, 4,
-                             "@brief Manually set this piece of debris at the given position with the given "
-                             "velocity.\n\n@param inputPosition Position to place the debris.\n"
-                             "@param inputVelocity Velocity to move the debris after it has been placed.\n"
-                             "@return Always returns true.")
+DefineEngineMethodWithLimits(
+    Debris, init, bool, (const char* inputPosition, const char* inputVelocity),
+    ("1.0 1.0 1.0", "1.0 0.0 0.0"), 2, 4,
+    "@brief Places the piece at a position, keeping its rotation, and sets its velocity.\n\n"
+    "@param inputPosition Three numbers; missing ones are 0.\n"
+    "@param inputVelocity Three numbers; missing ones are 0.\n"
+    "@return true.")
 {
    // Missing numbers are 0.
    Point3F position(0.0f, 0.0f, 0.0f);

@@ -421,12 +421,14 @@ void Explosion::submitLights(LightManager* manager, bool staticLighting)
 
 // --- calcExplosionCoverage -------------------------------------------------------------------------
 
-DefineEngineFunction(calcExplosionCoverage, F32, (Point3F pos, S32 id, U32 covMask),
-                     (Point3F(0.0f, 0.0f, 0.0f), 0, 0),
-                     "@brief Calculates how much an explosion effects a specific object.\n\n"
-                     "@param pos Center of the explosion.\n@param id Object to check coverage.\n"
-                     "@param covMask Mask of object types that may block the explosion.\n"
-                     "@return Coverage value from 0 (not hit) to 1 (hit).")
+DefineEngineFunction(
+    calcExplosionCoverage, F32, (Point3F pos, S32 id, U32 covMask), (Point3F(0.0f, 0.0f, 0.0f), 0, 0),
+    "@brief Whether an explosion at pos reaches an object.\n\n"
+    "@param pos Centre of the explosion.\n@param id The object hit.\n"
+    "@param covMask Object types that shield the object.\n"
+    "@return 1 when the line from pos to the object's centre is clear of covMask objects, or the way "
+    "over them through the point 1 m above pos is; else 0. An unknown object or one on a client gives "
+    "1 with a warning.")
 {
    SceneObject* object = dynamic_cast<SceneObject*>(Sim::objectById(SimObjectId(id)));
    if (!object)

@@ -29,12 +29,14 @@ void ConvexShape::initPersistFields()
    REGISTER_FIELDS_ONCE(ConvexShape);
    beginFieldGroup("Rendering");
    registerField("material", TypeMaterialName, Offset(mMaterialName, ConvexShape),
-                 "Material used to render the ConvexShape surface.");
+                 "Material of every face of the shape.");
    endFieldGroup("Rendering");
    beginFieldGroup("Internal");
-   registerFieldWithAccessors("surface", TypeRealString, Offset(mSurfaceField, ConvexShape), &setSurfaceField,
-                              emptyFieldGetFn, "Do not modify, for internal use.",
-                              EnginePropertyHideInInspectors);
+   registerFieldWithAccessors(
+       "surface", TypeRealString, Offset(mSurfaceField, ConvexShape), &setSurfaceField, emptyFieldGetFn,
+       "Written by the level file: each assignment of a rotation quaternion and a position appends "
+       "one surface; reads as empty.",
+       EnginePropertyHideInInspectors);
    endFieldGroup("Internal");
    Parent::initPersistFields();
 }

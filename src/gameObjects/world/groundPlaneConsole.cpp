@@ -9,7 +9,9 @@
 IMPLEMENT_CO_NETOBJECT_V1(GroundPlane);
 SIM_REF_TYPE(GroundPlane);
 DefineSimCreateExport(GroundPlane);
-ConsoleDocClass(GroundPlane, "@brief An infinite plane extending in all direction.\n");
+ConsoleDocClass(GroundPlane,
+                "@brief An endless flat ground at height 0: a grid of squares drawn under the view, with "
+                "collision and ray casts.\n");
 S32 TypeGroundPlane = -1;
 static SimObjectRefType<GroundPlane> sTypeGroundPlane(&TypeGroundPlane, "TypeGroundPlane");
 
@@ -17,14 +19,13 @@ void GroundPlane::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GroundPlane);
    beginFieldGroup("Plane");
-   registerField("squareSize", TypeF32, Offset(mSquareSize, GroundPlane),
-                 "Square size in meters to which %GroundPlane subdivides its geometry.");
-   registerField("scaleU", TypeF32, Offset(mScaleU, GroundPlane),
-                 "Scale of texture repeat in the U direction.");
-   registerField("scaleV", TypeF32, Offset(mScaleV, GroundPlane),
-                 "Scale of texture repeat in the V direction.");
+   registerField(
+       "squareSize", TypeF32, Offset(mSquareSize, GroundPlane),
+       "Edge length in metres of the grid squares; at least 16, raised while drawing a very wide view.");
+   registerField("scaleU", TypeF32, Offset(mScaleU, GroundPlane), "Texture repeats per square along U.");
+   registerField("scaleV", TypeF32, Offset(mScaleV, GroundPlane), "Texture repeats per square along V.");
    registerField("material", TypeMaterialName, Offset(mMaterialName, GroundPlane),
-                 "Name of Material used to render %GroundPlane's surface.");
+                 "Material of the surface.");
    endFieldGroup("Plane");
    Parent::initPersistFields();
    unregisterField("scale");
@@ -34,8 +35,8 @@ void GroundPlane::initPersistFields()
 
 // clang-format off
 DefineSimMethod(GroundPlane, postApply, void, (), , 2, 2,
-                       "Intended as a helper to developers and editor scripts.\n"
-                       "Force trigger an inspectPostApply. This will transmit the material and other fields to client objects.")
+                       "Applies the fields as the inspector does, so that the material and the other fields reach "
+                       "the client objects.\n")
 {
    object->inspectPostApply();
 }

@@ -19,7 +19,10 @@
 IMPLEMENT_CO_NETOBJECT_V1(MissionArea);
 SIM_REF_TYPE(MissionArea);
 DefineSimCreateExport(MissionArea);
-ConsoleDocClass(MissionArea, "Level object which defines the boundaries of the level.");
+ConsoleDocClass(
+    MissionArea,
+    "@brief The level's playable rectangle with a flight ceiling; at most one per server, sent to "
+    "every client.\n");
 OBJECT_POINTER_CONSOLE_TYPE(MissionArea)
 
 const RectI MissionArea::DefaultArea(768, 768, 512, 512);
@@ -35,11 +38,11 @@ void MissionArea::initPersistFields()
    REGISTER_FIELDS_ONCE(MissionArea);
    beginFieldGroup("Dimensions");
    registerField("area", TypeRectI, Offset(mArea, MissionArea),
-                 "Four integers (X, Y, Width, Height) which define the level's boundaries.");
+                 "Corner x, corner y, width and height of the playable area, in world units.");
    registerField("flightCeiling", TypeF32, Offset(mFlightCeiling, MissionArea),
-                 "Represents the top of the mission area.");
+                 "Height of the top of the area; stored and sent, the engine does not act on it.");
    registerField("flightCeilingRange", TypeF32, Offset(mFlightCeilingRange, MissionArea),
-                 "Distance from ceiling before flying thrust is cut off.");
+                 "Distance below the ceiling within which flight is to be cut; stored only.");
    endFieldGroup("Dimensions");
    Parent::initPersistFields();
 }
@@ -119,8 +122,7 @@ void MissionArea::unpackUpdate(NetConnection*, BitStream* stream)
 
 // --- script face -------------------------------------------------------------------------------------
 
-DefineSimMethod(MissionArea, getArea, const char*, (), , 0, 0,
-                "Returns 4 fields: starting x, starting y, extents x, extents y.\n")
+DefineSimMethod(MissionArea, getArea, const char*, (), , 0, 0, "The area as \"x y width height\".\n")
 {
    char text[48];
    const RectI& area = object->getArea();
@@ -129,7 +131,7 @@ DefineSimMethod(MissionArea, getArea, const char*, (), , 0, 0,
 }
 
 DefineSimMethod(MissionArea, setArea, void, (S32 x, S32 y, S32 width, S32 height), , 6, 6,
-                "@brief Defines the size of the MissionArea.\n")
+                "@brief Sets the area on a server object and sends it to the clients; refused on clients.\n")
 {
    if (object->isClientObject())
    {
@@ -140,14 +142,13 @@ DefineSimMethod(MissionArea, setArea, void, (S32 x, S32 y, S32 width, S32 height
 }
 
 DefineSimMethod(MissionArea, postApply, void, (), , 0, 0,
-                "Intended as a helper to developers and editor scripts.\n"
-                "Force trigger an inspectPostApply. This will transmit the material and other fields to "
-                "client objects.")
+                "Applies the fields as the inspector does, sending them to the clients.\n")
 {
    object->inspectPostApply();
 }
 
-DefineEngineFunction(getMissionAreaServerObject, const char*, (), , "Get the MissionArea object, if any.\n")
+DefineEngineFunction(getMissionAreaServerObject, const char*, (), ,
+                     "The id of the server's MissionArea, or an empty text when there is none.\n")
 {
    MissionArea* area = MissionArea::findServerObject();
    return area ? area->getIdString() : "";

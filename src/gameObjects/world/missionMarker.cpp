@@ -35,13 +35,18 @@ DefineSimCreateExport(MissionMarker);
 DefineSimCreateExport(WayPoint);
 DefineSimCreateExport(SpawnSphere);
 DefineSimCreateExport(CameraBookmark);
-ConsoleDocClass(MissionMarkerData,
-                "A very basic class containing information used by MissionMarker objects for rendering.");
-ConsoleDocClass(MissionMarker, "This is a base class for all \"marker\" related objects.");
-ConsoleDocClass(WayPoint, "Special type of marker, distinguished by a name and team ID number.");
-ConsoleDocClass(SpawnSphere, "This class is used for creating any type of game object, assigning it a class, "
-                             "datablock, and other properties when it is spawned.");
-ConsoleDocClass(CameraBookmark, "Special type of marker used by the editors for camera positions.");
+ConsoleDocClass(
+    MissionMarkerData,
+    "@brief The datablock of the markers: a ShapeBaseData with nothing added, giving them a shape "
+    "the editors show.\n");
+ConsoleDocClass(MissionMarker,
+                "@brief A shape standing for a point in a level; the base of WayPoint, SpawnSphere and "
+                "CameraBookmark.\n");
+ConsoleDocClass(WayPoint, "@brief A marker with a name and a team; every waypoint joins WayPointSet.\n");
+ConsoleDocClass(SpawnSphere,
+                "@brief A marker that describes an object to create (class, datablock, properties and a "
+                "script) and creates it on spawnObject.\n");
+ConsoleDocClass(CameraBookmark, "@brief A marker the level editors keep camera positions with.\n");
 OBJECT_POINTER_CONSOLE_TYPE(MissionMarkerData)
 OBJECT_POINTER_CONSOLE_TYPE(MissionMarker)
 OBJECT_POINTER_CONSOLE_TYPE(WayPoint)
@@ -160,10 +165,9 @@ void WayPoint::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(WayPoint);
    beginFieldGroup("Misc");
-   registerField("markerName", TypeCaseString, Offset(mName, WayPoint),
-                 "Unique name representing this waypoint.");
+   registerField("markerName", TypeCaseString, Offset(mName, WayPoint), "Name shown for the waypoint.");
    registerField("team", TypeWayPointTeam, Offset(mTeam, WayPoint),
-                 "Unique numerical ID assigned to this waypoint, or set of waypoints.");
+                 "Team id of the waypoint or of a set of waypoints.");
    endFieldGroup("Misc");
    Parent::initPersistFields();
 }
@@ -190,25 +194,26 @@ void SpawnSphere::initPersistFields()
    REGISTER_FIELDS_ONCE(SpawnSphere);
    beginFieldGroup("Spawn");
    registerField("spawnClass", TypeRealString, Offset(mSpawnClass, SpawnSphere),
-                 "Object class to create (eg. Player, AIPlayer, Debris etc)");
+                 "Class of the object to create.");
    registerField("spawnDatablock", TypeRealString, Offset(mSpawnDataBlock, SpawnSphere),
-                 "Predefined datablock assigned to the object when created");
+                 "Datablock given to the created object; empty or \"None\" gives none.");
    registerField("spawnProperties", TypeRealString, Offset(mSpawnProperties, SpawnSphere),
-                 "String containing semicolon (;) delimited properties to set when the object is created.");
+                 "Field assignments, separated by semicolons, applied to the created object.");
    registerField("spawnScript", TypeCommand, Offset(mSpawnScript, SpawnSphere),
-                 "Command to execute immediately after spawning an object. New object id is stored in "
-                 "$SpawnObject.  Max 255 characters.");
-   registerField(
-       "autoSpawn", TypeBool, Offset(mAutoSpawn, SpawnSphere),
-       "Flag to spawn object as soon as SpawnSphere is created, true to enable or false to disable.");
+                 "Script run right after the object is created; $SpawnObject holds the new object's id.");
+   registerField("autoSpawn", TypeBool, Offset(mAutoSpawn, SpawnSphere),
+                 "Stored and shown; the sphere never spawns on its own.");
    endFieldGroup("Spawn");
    beginFieldGroup("Dimensions");
-   registerField("radius", TypeF32, Offset(mRadius, SpawnSphere), "Deprecated");
+   registerField("radius", TypeF32, Offset(mRadius, SpawnSphere), "Deprecated; nothing reads it.");
    endFieldGroup("Dimensions");
    beginFieldGroup("Weight");
-   registerField("sphereWeight", TypeF32, Offset(mSphereWeight, SpawnSphere), "Deprecated");
-   registerField("indoorWeight", TypeF32, Offset(mIndoorWeight, SpawnSphere), "Deprecated");
-   registerField("outdoorWeight", TypeF32, Offset(mOutdoorWeight, SpawnSphere), "Deprecated");
+   registerField("sphereWeight", TypeF32, Offset(mSphereWeight, SpawnSphere),
+                 "Deprecated; nothing reads it.");
+   registerField("indoorWeight", TypeF32, Offset(mIndoorWeight, SpawnSphere),
+                 "Deprecated; nothing reads it.");
+   registerField("outdoorWeight", TypeF32, Offset(mOutdoorWeight, SpawnSphere),
+                 "Deprecated; nothing reads it.");
    endFieldGroup("Weight");
    Parent::initPersistFields();
 }
@@ -241,8 +246,8 @@ void SpawnSphere::advanceFrame(F32 seconds)
 }
 
 DefineSimMethod(SpawnSphere, spawnObject, S32, (const char* additionalProps), (""), 2, 3,
-                "Dynamically create a new game object with a specified class, datablock, and optional "
-                "properties.\n")
+                "Creates the sphere's object, with the given field assignments after the sphere's own, and "
+                "puts it in MissionCleanup; returns its id, or -1 when nothing was created.\n")
 {
    SimObject* spawned = object->spawnWithProperties(additionalProps);
    return spawned ? S32(spawned->getId()) : -1;

@@ -14,7 +14,9 @@
 IMPLEMENT_CONOBJECT_FULL(SFXEmitter, 1, AbstractClassRep::NetClassTypeObject, 0, "3D Sound", "");
 SIM_REF_TYPE(SFXEmitter);
 DefineSimCreateExport(SFXEmitter);
-ConsoleDocClass(SFXEmitter, "@brief An invisible 3D object that emits sound.\n");
+ConsoleDocClass(SFXEmitter,
+                "@brief An invisible object that plays a sound track or a sound file at its position; only "
+                "clients' objects play.\n");
 OBJECT_POINTER_CONSOLE_TYPE(SFXEmitter)
 
 void SFXEmitter::initPersistFields()
@@ -22,43 +24,44 @@ void SFXEmitter::initPersistFields()
    REGISTER_FIELDS_ONCE(SFXEmitter);
    beginFieldGroup("Media");
    registerField("track", TypeSFXTrackName, Offset(mTrack, SFXEmitter),
-                 "The track which the emitter should play.");
+                 "Sound track to play; when set it wins over fileName.");
    registerField("fileName", TypeStringFilename, Offset(mFileName, SFXEmitter),
                  "The sound file to play; used only without a track.");
    endFieldGroup("Media");
    beginFieldGroup("Sound");
    registerField("playOnAdd", TypeBool, Offset(mPlayOnAdd, SFXEmitter),
-                 "Whether playback of the emitter's sound should start as soon as the emitter is added.");
+                 "Start playing as soon as the client's object is added.");
    registerField("useTrackDescriptionOnly", TypeBool, Offset(mUseTrackDescriptionOnly, SFXEmitter),
-                 "With a track, use only the track's description and none of the emitter's settings.");
+                 "With a track, ignore every emitter setting but playOnAdd and track.");
    registerField("isLooping", TypeBool, Offset(mDescription.mIsLooping, SFXEmitter),
-                 "Whether to play the file in an infinite loop.");
+                 "Loop the file forever; ignored with a track.");
    registerField("isStreaming", TypeBool, Offset(mDescription.mIsStreaming, SFXEmitter),
                  "Whether to stream the file instead of loading it whole.");
    registerField("sourceGroup", TypeSFXSourceName, Offset(mDescription.mSourceGroup, SFXEmitter),
-                 "The source to which to add the sound of the emitter as a child.");
-   registerField("volume", TypeF32, Offset(mDescription.mVolume, SFXEmitter), "Volume level.");
-   registerField("pitch", TypeF32, Offset(mDescription.mPitch, SFXEmitter), "Pitch shift.");
+                 "Source group the emitter's source joins.");
+   registerField("volume", TypeF32, Offset(mDescription.mVolume, SFXEmitter), "Volume, 0 to 1.");
+   registerField("pitch", TypeF32, Offset(mDescription.mPitch, SFXEmitter),
+                 "Pitch factor; 0 or less plays at 1.");
    registerField("fadeInTime", TypeF32, Offset(mDescription.mFadeInTime, SFXEmitter),
-                 "Number of seconds to gradually fade in volume from zero when playback starts.");
+                 "Seconds of the fade-in when playback starts; a negative value is 0.");
    registerField("fadeOutTime", TypeF32, Offset(mDescription.mFadeOutTime, SFXEmitter),
-                 "Number of seconds to gradually fade out volume down to zero when playback is stopped.");
+                 "Seconds of the fade-out when playback stops; a negative value is 0.");
    endFieldGroup("Sound");
    beginFieldGroup("3D Sound");
    registerField("is3D", TypeBool, Offset(mDescription.mIs3D, SFXEmitter),
-                 "Whether to play the sound as a positional 3D sound.");
+                 "Play the sound at the emitter's position in 3D.");
    registerField("referenceDistance", TypeF32, Offset(mDescription.mMinDistance, SFXEmitter),
-                 "Distance at which to start volume attenuation of the 3D sound.");
+                 "Distance up to which the sound plays at full volume.");
    registerField("maxDistance", TypeF32, Offset(mDescription.mMaxDistance, SFXEmitter),
-                 "Distance at which to stop volume attenuation of the 3D sound.");
+                 "Distance beyond which the sound is not attenuated further; also the emitter's scale.");
    registerField("scatterDistance", TypePoint3F, Offset(mDescription.mScatterDistance, SFXEmitter),
-                 "Bounds on random offset to apply to initial 3D sound position.");
+                 "Bounds per axis of a random offset of the sound's position.");
    registerField("coneInsideAngle", TypeS32, Offset(mDescription.mConeInsideAngle, SFXEmitter),
-                 "Angle of inner volume cone of 3D sound in degrees.");
+                 "Angle in degrees of the inner cone of full volume.");
    registerField("coneOutsideAngle", TypeS32, Offset(mDescription.mConeOutsideAngle, SFXEmitter),
-                 "Angle of outer volume cone of 3D sound in degrees.");
+                 "Angle in degrees of the outer cone, beyond which coneOutsideVolume applies.");
    registerField("coneOutsideVolume", TypeF32, Offset(mDescription.mConeOutsideVolume, SFXEmitter),
-                 "Volume scale factor of all sounds outside of 3D sound cone.");
+                 "Volume factor, 0 to 1, outside the outer cone.");
    endFieldGroup("3D Sound");
    Parent::initPersistFields();
 }
@@ -94,18 +97,20 @@ void SFXEmitter::consoleInit()
                           "Colour of the sphere of the emitter's range; not drawn with an alpha of 0.");
 }
 
-DefineSimMethod(SFXEmitter, play, void, (), , 2, 2, "Manually start playback of the emitter's sound.\n")
+DefineSimMethod(SFXEmitter, play, void, (), , 2, 2,
+                "Starts the sound; on the server, every client's emitter starts it.\n")
 {
    object->play();
 }
 
-DefineSimMethod(SFXEmitter, stop, void, (), , 2, 2, "Manually stop playback of the emitter's sound.\n")
+DefineSimMethod(SFXEmitter, stop, void, (), , 2, 2,
+                "Stops the sound; on the server, every client's emitter stops it.\n")
 {
    object->stop();
 }
 
 DefineSimMethod(SFXEmitter, getSource, const char*, (), , 2, 2,
-                "Get the sound source object from the emitter; empty on server objects.\n")
+                "The playing sound source of a client's emitter; empty on server objects.\n")
 {
    SFXSource* source = object->getSource();
    return source ? source->getIdString() : "";

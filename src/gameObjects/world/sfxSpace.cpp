@@ -9,7 +9,10 @@
 IMPLEMENT_CONOBJECT_FULL(SFXSpace, 1, AbstractClassRep::NetClassTypeObject, 0, "3D Sound", "");
 SIM_REF_TYPE(SFXSpace);
 DefineSimCreateExport(SFXSpace);
-ConsoleDocClass(SFXSpace, "@brief A volume in space that defines an ambient sound zone.\n");
+ConsoleDocClass(
+    SFXSpace,
+    "@brief An invisible box or convex volume whose SFXAmbience plays while the listener is inside; "
+    "smaller spaces win over the larger ones around them.\n");
 OBJECT_POINTER_CONSOLE_TYPE(SFXSpace)
 
 SFXSpace::SFXSpace()

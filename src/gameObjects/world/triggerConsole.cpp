@@ -18,9 +18,13 @@ SIM_REF_TYPE(TriggerData);
 SIM_REF_TYPE(Trigger);
 DefineSimCreateExport(TriggerData);
 DefineSimCreateExport(Trigger);
-ConsoleDocClass(TriggerData, "Defines shared properties for Trigger objects.");
 ConsoleDocClass(
-    Trigger, "A Trigger is a volume of space that initiates script callbacks when objects pass through it.");
+    TriggerData,
+    "@brief The datablock of Trigger: the re-test period and the enter, tick and leave callbacks.\n");
+ConsoleDocClass(
+    Trigger,
+    "@brief A volume that tells its datablock and its commands when objects enter it, stay in it and "
+    "leave it.\n");
 
 OBJECT_POINTER_CONSOLE_TYPE(TriggerData)
 OBJECT_POINTER_CONSOLE_TYPE(Trigger)
@@ -52,9 +56,9 @@ void TriggerData::initPersistFields()
    beginFieldGroup("Callbacks");
    registerField(
        "tickPeriodMS", TypeS32, Offset(tickPeriodMS, TriggerData),
-       "Time in milliseconds between calls to onTickTrigger() while at least one object is inside.");
+       "Milliseconds between re-tests and onTickTrigger calls while at least one object is inside.");
    registerField("clientSide", TypeBool, Offset(isClientSide, TriggerData),
-                 "Forces Trigger callbacks to only be called on clients.");
+                 "Run the tests and callbacks only on clients.");
    endFieldGroup("Callbacks");
    Parent::initPersistFields();
 }
@@ -105,23 +109,22 @@ void Trigger::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(Trigger);
    registerField("polyhedron", TypeTriggerPolyhedron, Offset(mPolyhedron, Trigger),
-                 "Defines a non-rectangular area for the trigger.");
+                 "The volume: a corner point and three edge vectors, in object space before scale.");
    registerFieldWithAccessors("enterCommand", TypeCommand, Offset(mEnterCommand, Trigger), setEnterCommand,
                               defaultFieldGetFn,
-                              "The command to execute when an object enters this trigger.");
+                              "Script run when an object enters; %obj holds the object's id.");
    registerFieldWithAccessors("leaveCommand", TypeCommand, Offset(mLeaveCommand, Trigger), setLeaveCommand,
                               defaultFieldGetFn,
-                              "The command to execute when an object leaves this trigger.");
+                              "Script run when an object leaves; %obj holds the object's id.");
    registerFieldWithAccessors("tickCommand", TypeCommand, Offset(mTickCommand, Trigger), setTickCommand,
-                              defaultFieldGetFn,
-                              "The command to execute while an object is inside this trigger.");
+                              defaultFieldGetFn, "Script run at every re-test while objects were inside.");
    Parent::initPersistFields();
 }
 
 void Trigger::consoleInit()
 {
    Con::bindTypedVariable("Trigger::renderTriggers", TypeBool, &smRenderTriggers,
-                          "Forces all Trigger's to render.");
+                          "Draws every trigger's volume, not only the ones selected in an editor.");
 }
 
 void Trigger::invokeScriptOnAdd(U32 objectId)
@@ -140,14 +143,13 @@ void Trigger::invokeScriptOnRemove(U32 objectId)
       Con::executeMethod1(this, "onRemove", getIdString());
 }
 
-DefineSimMethod(Trigger, getNumObjects, S32, (), , 0, 0,
-                "@brief Get the number of objects that are within the Trigger's bounds.\n")
+DefineSimMethod(Trigger, getNumObjects, S32, (), , 0, 0, "@brief The number of objects inside the trigger.\n")
 {
    return object->getNumObjects();
 }
 
 DefineSimMethod(Trigger, getObject, S32, (S32 index), , 3, 3,
-                "@brief Retrieve the requested object that is within the Trigger's bounds.\n")
+                "@brief The id of the object inside at index, or -1 when index is out of range.\n")
 {
    GameBase* occupant = object->getObject(index);
    return occupant ? S32(occupant->getId()) : -1;

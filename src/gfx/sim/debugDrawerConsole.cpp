@@ -14,10 +14,11 @@ IMPLEMENT_CONOBJECT(DebugDrawer);
 DefineSimCreateExport(DebugDrawer);
 ConsoleDocClass(
     DebugDrawer,
-    "@brief A debug helper for rendering debug primitives to the scene.\n\n"
-    "The DebugDrawer is used to render debugging primitives to the scene in world space. Primitives "
-    "are rendered with culling disabled, and they have a \"time to live\" (TTL) which determines how "
-    "long they are shown. The system can be paused (freeze mode) to examine the output.\n\n"
+    "@brief Puts simple shapes into the 3D view for a while, for debugging: lines, boxes, "
+    "triangles, circles, text labels and textures over the screen.\n\n"
+    "Shapes are drawn in world space with culling disabled. Each has a \"time to live\" (TTL) in "
+    "milliseconds of sim time, set by setLastTTL(); without one it is drawn once. Freeze mode pauses "
+    "the drawer to examine the output: nothing expires and nothing new is added.\n\n"
     "@ingroup GFX\n");
 
 namespace

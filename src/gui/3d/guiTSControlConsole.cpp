@@ -108,9 +108,10 @@ DefineSimMethod(GuiTSCtrl, getWorldToScreenScale, Point2F, (), , 0, 0,
 }
 
 DefineSimMethod(GuiTSCtrl, project, Point3F, ( Point3F worldPosition ), , 3, 3,
-                "Transform world-space coordinates to screen-space (x, y, depth) coordinates.\n"
-                "@param worldPosition The world-space position to transform to screen-space.\n"
-                "@return The screen-space position of the point.")
+                "Projects a world point onto the screen with the matrices of the view's last render.\n"
+                "@param worldPosition The point in world space.\n"
+                "@return \"x y depth\": x and y in the parent control's coordinates, and a depth from 0 "
+                "to 1 for a point inside the view.")
 {
    Point3F screen;
    object->project(worldPosition, &screen);
@@ -118,10 +119,10 @@ DefineSimMethod(GuiTSCtrl, project, Point3F, ( Point3F worldPosition ), , 3, 3,
 }
 
 DefineSimMethod(GuiTSCtrl, unproject, Point3F, ( Point3F screenPosition ), , 3, 3,
-                "Transform 3D screen-space coordinates (x, y, depth) to world space.\nThis method can be, for "
-                "example, used to find the world-space position relating to the current mouse cursor position.\n"
-                "@param screenPosition The x/y position on the screen plus the depth from the screen-plane "
-                "outwards.\n@return The world-space position of the point.")
+                "Finds the world point behind a screen position with the matrices of the view's last "
+                "render; with the cursor's x and y it gives a point on the ray under the mouse.\n"
+                "@param screenPosition \"x y depth\": x and y in the control's own coordinates; a larger "
+                "depth gives a point farther from the camera.\n@return The point in world space.")
 {
    Point3F world;
    object->unproject(screenPosition, &world);

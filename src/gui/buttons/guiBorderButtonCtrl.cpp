@@ -12,13 +12,11 @@ SIM_REF_TYPE(GuiBorderButtonCtrl);
 
 ConsoleDocClass(
     GuiBorderButtonCtrl,
-    "@brief A push button that renders only a border.\n\n"
-    "A border button consists of a border rendered along its extents according to the border "
-    "thickness defined in its profile (GuiControlProfile::border).  For the border color, a color "
-    "is selected depending on whether the button is pressed or not:\n\n"
-    "- GuiControlProfile::borderColor: the color of the border when the button is not pressed.\n"
-    "- GuiControlProfile::fontColorSEL: the color of the border when the button is pressed or "
-    "on.\n- GuiControlProfile::fontColorHL: the color while the mouse is over it.\n\n"
+    "@brief A button drawn only as a frame along its edges, with no fill and no label.\n\n"
+    "Each frame is the profile's borderThickness pixels wide and they are drawn in this order:\n\n"
+    "- borderColor, when the profile's border is above 0.\n"
+    "- fontColorSEL, while the active button is on or pressed.\n"
+    "- fontColorHL, while the mouse is over the active button.\n\n"
     "@ingroup GuiButtons");
 
 namespace

@@ -22,13 +22,16 @@ DefineSimCreateExport(GuiToggleButtonCtrl);
 SIM_REF_TYPE(GuiToggleButtonCtrl);
 
 ConsoleDocClass(GuiButtonCtrl,
-                "@brief The most widely used button class.\n\n"
-                "GuiButtonCtrl renders seperately of, but utilizes all of the functionality of "
-                "GuiBaseButtonCtrl. This grants GuiButtonCtrl the versatility to be either of the 3 button "
-                "types.\n\n@ingroup GuiButtons");
+                "@brief The plain text button: a background from the profile and the label over it.\n\n"
+                "It behaves as the button base does, as a push, toggle or radio button. The background "
+                "is the profile's nine-part images (pressed, normal, hover and forced highlight) when "
+                "it has them, else its bitmap-array frame, a bordered fill or a plain "
+                "fill.\n\n@ingroup GuiButtons");
 ConsoleDocClass(GuiToggleButtonCtrl,
-                "@brief Deprecated gui control.\n\n@deprecated GuiToggleButtonCtrl is deprecated and will be "
-                "removed.\n\n@ingroup GuiButtons");
+                "@brief A text button that toggles and shows its on state in the profile's "
+                "bitmap-array frame.\n\n"
+                "With variable set, its on state follows that variable every frame.\n\n"
+                "@ingroup GuiButtons");
 
 namespace
 {

@@ -27,8 +27,14 @@ DefineSimCreateExport(GuiRadioCtrl);
 SIM_REF_TYPE(GuiRadioCtrl);
 
 ConsoleDocClass(GuiCheckBoxCtrl,
-                "@brief A named checkbox that can be toggled on and off.\n\n@ingroup GuiButtons");
-ConsoleDocClass(GuiRadioCtrl, "@brief A button based around the radio concept.\n\n@ingroup GuiButtons");
+                "@brief A box from the profile's bitmap array beside a text label; a click toggles it on "
+                "and off.\n\n"
+                "The array gives the images off, on, off pressed, on pressed and, when it has six, off "
+                "and on inactive. With variable set, the box follows that variable every frame. The "
+                "control fails to wake when its profile yields no bitmap array.\n\n"
+                "@ingroup GuiButtons");
+ConsoleDocClass(GuiRadioCtrl, "@brief A check box that acts as a radio button: switching it on switches off "
+                              "the siblings of its groupNum.\n\n@ingroup GuiButtons");
 
 GuiCheckBoxCtrl::GuiCheckBoxCtrl()
 {
@@ -127,16 +133,14 @@ void GuiCheckBoxCtrl::fitToText()
 
 // clang-format off
 DefineSimMethod(GuiCheckBoxCtrl, isStateOn, bool, (), , 0, 0,
-   "Test whether the checkbox is currently checked.\n\n@return True if the checkbox is currently ticked, false "
-   "otherwise.\n\n")
+   "Whether the box is ticked.\n\n@return True when the box is on, false when it is off.\n\n")
 {
    return object->isStateOn();
 }
 
 DefineSimMethod(GuiCheckBoxCtrl, setStateOn, void, ( bool newState ), , 3, 3,
-   "Set whether the checkbox is ticked or not.\n\n@param newState If true the box will be checked, if false, it "
-   "will be unchecked.\n\n@note This method will @b not trigger the command associated with the control.  To "
-   "toggle the checkbox state as if the user had clicked the control, use performClick().")
+   "Ticks the box or clears it; an inactive box is left as it is.\n\n@param newState True to tick the box, false to clear it.\n\n@note The "
+   "command and onClick do not run; performClick() toggles the box as a click would.")
 {
    object->setStateOn(newState);
 }

@@ -16,7 +16,12 @@ IMPLEMENT_CONOBJECT_FULL(GuiDiamondButtonCtrl, 0, AbstractClassRep::NetClassType
 DefineSimCreateExport(GuiDiamondButtonCtrl);
 SIM_REF_TYPE(GuiDiamondButtonCtrl);
 
-ConsoleDocClass(GuiDiamondButtonCtrl, "@brief A diamond-shaped image button.\n\n@ingroup GuiButtons");
+ConsoleDocClass(GuiDiamondButtonCtrl,
+                "@brief A diamond-shaped image button: only the diamond inside its rectangle takes the "
+                "mouse, and the corners pass it to controls behind.\n\n"
+                "Its images come from bitmap and the _n, _h, _d and _i files beside it. Entering the "
+                "diamond calls onMouseEnter(modifier, mousePoint, mouseClickCount).\n\n"
+                "@ingroup GuiButtons");
 
 namespace
 {

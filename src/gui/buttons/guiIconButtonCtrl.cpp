@@ -22,7 +22,10 @@ DefineSimCreateExport(GuiIconButtonCtrl);
 SIM_REF_TYPE(GuiIconButtonCtrl);
 
 ConsoleDocClass(GuiIconButtonCtrl,
-                "@brief A button with an icon and an optional text label.\n\n@ingroup GuiButtons");
+                "@brief A button that shows an icon image and a text label over its profile's "
+                "background, each placed by its location field.\n\n"
+                "A label too wide for the button is cut and ends in \"...\". With autoSize set the "
+                "button takes the size of its icon, label and margins.\n\n@ingroup GuiButtons");
 
 namespace
 {
@@ -278,8 +281,9 @@ void GuiIconButtonCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 DefineSimMethod(GuiIconButtonCtrl, setBitmap, void, (const char* buttonFilename), , 3, 3,
-   "Set the bitmap to use for the button portion of this control.\n"
-   "@param buttonFilename Filename for the image\n")
+   "Sets iconBitmap and, while the button is awake, loads the icon and resizes the button (which "
+   "applies autoSize).\n"
+   "@param buttonFilename The image file, relative to the current folder; empty removes the icon\n")
 {
    char path[512];
    Platform::expandToFullPath(buttonFilename, path, sizeof(path));

@@ -15,11 +15,10 @@ IMPLEMENT_CONOBJECT_FULL(GuiSwatchButtonCtrl, 0, AbstractClassRep::NetClassTypeN
 DefineSimCreateExport(GuiSwatchButtonCtrl);
 SIM_REF_TYPE(GuiSwatchButtonCtrl);
 
-ConsoleDocClass(
-    GuiSwatchButtonCtrl,
-    "@brief A button that is used to represent color; often used in correlation with a color "
-    "picker.\n\nA swatch button is a push button that uses its color field to designate the color "
-    "drawn over an image, on top of a button.\n\n@ingroup GuiButtons");
+ConsoleDocClass(GuiSwatchButtonCtrl,
+                "@brief A push button that shows a colour sample, as the property inspector's colour rows "
+                "do.\n\nThe color field is drawn over a checker image, so that a transparent colour shows as "
+                "such, inside a border from the profile. No label is drawn.\n\n@ingroup GuiButtons");
 
 GuiSwatchButtonCtrl::GuiSwatchButtonCtrl()
 {
@@ -77,7 +76,8 @@ void GuiSwatchButtonCtrl::setColor(const char* text)
 
 // clang-format off
 DefineSimMethod(GuiSwatchButtonCtrl, setColor, void, ( const char* newColor ), , 3, 3,
-   "Set the color swatch to display.\n\n@param newColor The new color to display on the swatch.")
+   "Sets the colour the swatch shows, then runs altCommand.\n\n@param newColor The colour as \"red green "
+   "blue alpha\", each from 0 to 1.")
 {
    object->setColor(newColor);
 }

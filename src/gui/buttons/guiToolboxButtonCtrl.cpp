@@ -13,7 +13,13 @@ IMPLEMENT_CONOBJECT_FULL(GuiToolboxButtonCtrl, 0, AbstractClassRep::NetClassType
 DefineSimCreateExport(GuiToolboxButtonCtrl);
 SIM_REF_TYPE(GuiToolboxButtonCtrl);
 
-ConsoleDocClass(GuiToolboxButtonCtrl, "@brief A tool-palette button of the editors.\n\n@ingroup GuiButtons");
+ConsoleDocClass(GuiToolboxButtonCtrl,
+                "@brief A tool-palette button of the editors, a radio button unless buttonType says "
+                "otherwise.\n\n"
+                "It draws normalBitmap centred; an active button draws it over loweredBitmap while "
+                "pressed or on and over hoverBitmap while the mouse is on it; without a normal image it "
+                "draws its label.\n\n"
+                "@ingroup GuiButtons");
 
 GuiToolboxButtonCtrl::GuiToolboxButtonCtrl()
 {

@@ -18,7 +18,8 @@ IMPLEMENT_CONOBJECT_FULL(GuiFormCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, 
 DefineSimCreateExport(GuiFormCtrl);
 SIM_REF_TYPE(GuiFormCtrl);
 
-ConsoleDocClass(GuiFormCtrl, "@brief A generic form control.\n\nCurrently editor use only.\n\n@internal");
+ConsoleDocClass(GuiFormCtrl, "@brief An editor form: a title bar with its caption over one content child, "
+                             "with an optional menu bar.\n\n@internal");
 
 IMPLEMENT_CONOBJECT_FULL(GuiPaneControl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Containers",
                          "A container that wraps a single child control displaying a header\n"
@@ -30,9 +31,10 @@ SIM_REF_TYPE(GuiPaneControl);
 ConsoleDocClass(
     GuiPaneControl,
     "@brief A collapsable pane control.\n\n"
-    "This class wraps a single child control and displays a header with caption above it. If you "
-    "have hasBitmapArray set in the profile, the first image is used when expanded and the second "
-    "when collapsed; the third to fifth images draw the bar.\n\n@ingroup GuiContainers");
+    "It holds one child under a header showing its caption; a click on the header of a collapsable "
+    "pane hides or shows the child. With a bitmap array in the profile, the first image is drawn while "
+    "the pane is collapsed and the second while it is expanded; the third to fifth images draw the bar "
+    "beside the caption.\n\n@ingroup GuiContainers");
 
 // clang-format off
 typedef void (*GuiFormCallbackHost)(GuiFormCtrl* control);

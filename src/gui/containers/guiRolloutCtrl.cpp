@@ -25,13 +25,11 @@ ConsoleDocClass(
     GuiRolloutCtrl,
     "@brief A container that shows a single child with an optional header bar that can be used to "
     "collapse and expand the rollout.\n\n"
-    "A rollout is a container that can be collapsed and expanded using smooth animation. By default, "
-    "rollouts will display a header with a caption along the top edge of the control which can be "
-    "clicked by the user to toggle the collapse state of the rollout.\n\n"
-    "Rollouts will automatically size themselves to exactly fit around their child control. They will "
-    "also automatically position their child control in their upper left corner below the header (if "
-    "present).\n\n@note GuiRolloutCtrls will only work correctly with a single child control.\n\n"
-    "@ingroup GuiContainers");
+    "A click on the header slides the rollout shut to the header's height or open around its child, "
+    "one tick at a time in steps of a third of the distance. Open, it is as tall as the header, the "
+    "margin and the child together; the child sits below the header inside the margin and is as wide "
+    "as the rollout less the margin.\n\n@note A rollout lays out only its first child, so it works "
+    "correctly with a single child.\n\n@ingroup GuiContainers");
 
 // clang-format off
 typedef void (*GuiRolloutCallbackHost)(GuiRolloutCtrl* control);

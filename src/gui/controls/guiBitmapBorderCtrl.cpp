@@ -15,7 +15,7 @@ ConsoleDocClass(GuiBitmapBorderCtrl, "@brief A skinned border from eight pieces 
                                      "@ingroup GuiImages");
 
 IMPLEMENT_CONOBJECT_FULL(GuiBackgroundCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Containers",
-                         "Renders a background, so you can have a backdrop for your GUI.");
+                         "A container that draws nothing of its own, only its children.");
 DefineSimCreateExport(GuiBackgroundCtrl);
 SIM_REF_TYPE(GuiBackgroundCtrl);
 ConsoleDocClass(GuiBackgroundCtrl, "@brief An invisible container that draws only its children.\n\n"

@@ -434,7 +434,9 @@ void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 ConsoleMethod(GuiBitmapCtrl, setBitmap, void, 3, 4,
-   "(String filename | String filename, bool resize) Assign an image to the control.\n\n")
+   "(string file, bool resize = false) Shows the picture in the file, a path relative to the running "
+   "script allowed; with resize the control takes the picture's size. While the control sleeps only "
+   "the name is kept: the picture loads when it wakes, without resizing.\n\n")
 {
    char path[1024];
    Con::expandRelativeScriptPath(path, sizeof(path), argv[2]);
@@ -442,8 +444,8 @@ ConsoleMethod(GuiBitmapCtrl, setBitmap, void, 3, 4,
 }
 
 DefineSimMethod(GuiBitmapCtrl, setValue, void, ( S32 x, S32 y ), , 4, 4,
-   "Set the offset of the bitmap within the control.\n@param x The x-axis offset of the image.\n"
-   "@param y The y-axis offset of the image.\n")
+   "Shifts a tiled picture, counted from the picture's centre and wrapped to 0-255 pixels.\n"
+   "@param x The horizontal shift.\n@param y The vertical shift.\n")
 {
    object->setValue(x, y);
 }

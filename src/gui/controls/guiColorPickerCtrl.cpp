@@ -21,8 +21,9 @@
 #include <cmath>
 #include <cstdio>
 
-IMPLEMENT_CONOBJECT_FULL(GuiColorPickerCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "Editor GUI used for picking a ColorF from a palette.");
+IMPLEMENT_CONOBJECT_FULL(
+    GuiColorPickerCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
+    "A control that picks a colour from a palette, a hue strip, a blend square or an alpha ramp.");
 DefineSimCreateExport(GuiColorPickerCtrl);
 SIM_REF_TYPE(GuiColorPickerCtrl);
 ConsoleDocClass(GuiColorPickerCtrl, "@brief Picks a colour from a palette, a hue strip, a blend square or an "
@@ -406,7 +407,7 @@ void GuiColorPickerCtrl::onRender(const Point2I& offset, const RectI& updateRect
 
 // clang-format off
 DefineSimMethod(GuiColorPickerCtrl, getSelectorPos, const char*, (), , 2, 2,
-   "Gets the current position of the selector.")
+   "The selector's position as \"x y\" in the control's own pixels.")
 {
    static char buffer[32];
    const Point2I& point = object->getSelectorPos();
@@ -415,13 +416,14 @@ DefineSimMethod(GuiColorPickerCtrl, getSelectorPos, const char*, (), , 2, 2,
 }
 
 DefineSimMethod(GuiColorPickerCtrl, setSelectorPos, void, (Point2I newPos), , 3, 3,
-   "Sets the current position of the selector.")
+   "Moves the selector to \"x y\" in the control's own pixels, held inside the picking area; the "
+   "colour under it is picked at the next render.")
 {
    object->setSelectorPos(newPos);
 }
 
 DefineSimMethod(GuiColorPickerCtrl, updateColor, void, (), , 2, 2,
-   "Forces update of pick color.")
+   "Picks the colour under the selector again at the next render.")
 {
    object->updateColor();
 }

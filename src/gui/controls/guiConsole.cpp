@@ -37,9 +37,9 @@ typedef void (*GuiConsoleMessageHost)(GuiConsole* control, S32 level, const char
 // clang-format off
 DefineSimCallbackSlotReturning(GuiConsole, onMessageSelected, void, GuiConsoleMessageHost,
    ( ConsoleLogEntry::Level level, const char* message ),
-   "Called when a message in the log is clicked.\n\n"
-   "@param level Diagnostic level of the message.\n"
-   "@param message Message text.\n");
+   "Called when a line of the log is chosen.\n\n"
+   "@param level The line's level: \"normal\", \"warning\" or \"error\".\n"
+   "@param message The line's text.\n");
 // clang-format on
 #undef ConsoleLogEntry
 

@@ -439,13 +439,14 @@ void GuiGradientCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 DefineSimMethod(GuiGradientCtrl, getColorCount, S32, (), , 2, 2,
-   "Get color count.")
+   "The number of colour stops; 0 unless the display mode is HorizColor.")
 {
    return object->getColorCount();
 }
 
 DefineSimMethod(GuiGradientCtrl, getColor, const char*, (S32 idx), , 3, 3,
-   "Get color value.")
+   "The colour of a colour stop as \"r g b a\", counted from 0 in gradient order; \"1 1 1 1\" for an "
+   "index outside the stops or a display mode other than HorizColor.")
 {
    static char buffer[256];
    const ColorF color = object->getColor(idx);

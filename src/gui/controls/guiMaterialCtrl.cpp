@@ -149,7 +149,8 @@ void GuiMaterialCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 DefineSimMethod(GuiMaterialCtrl, setMaterial, bool, (const char* materialName), , 3, 3,
-   "Set the material to show.\n@param materialName The name of the material.\n@return true")
+   "Shows the named material. An empty name, or a name that is no material, shows none; while the "
+   "control sleeps only the name is kept.\n@param materialName The material's name.\n@return Always true.")
 {
    return object->setMaterial(materialName);
 }

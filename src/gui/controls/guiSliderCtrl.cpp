@@ -466,21 +466,22 @@ void GuiSliderCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 DefineSimMethod(GuiSliderCtrl, getValue, F32, (), , 2, 2,
-   "Get the current value of the slider based on the position of the thumb.\n"
-   "@return Slider position (from range.x to range.y).")
+   "The slider's value.\n"
+   "@return A value from range.x to range.y.")
 {
    return object->getSliderValue();
 }
 
 DefineSimMethod(GuiSliderCtrl, isThumbBeingDragged, bool, (), , 2, 2,
-   "Returns true if the thumb is currently being dragged by the user.")
+   "True while the left mouse button holds the thumb.")
 {
    return object->isThumbBeingDragged();
 }
 
 DefineSimMethod(GuiSliderCtrl, setValue, void, (F32 pos, bool doCallback), (false), 3, 4,
-   "Set position of the thumb on the slider.\n@param pos New slider position (from range.x to range.y)\n"
-   "@param doCallback If true, the altCommand callback will be invoked")
+   "Moves the thumb to a value, held to the range and snapped to the ticks when snap is set; the bound "
+   "variable takes the value.\n@param pos The new value.\n"
+   "@param doCallback When true and the value changed, altCommand runs.")
 {
    object->applyValue(pos, object->isSnapping(), false, doCallback);
 }

@@ -213,14 +213,16 @@ void GuiTextCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 DefineSimMethod(GuiTextCtrl, setText, void, (const char* text), , 3, 3,
-   "@brief Sets the text in the control.\n\n@param text Text to display in the control.\n")
+   "Shows the text, cut to 1024 bytes, and writes it to the bound variable, if any.\n\n"
+   "@param text The text to show.\n")
 {
    object->setText(text);
 }
 
 DefineSimMethod(GuiTextCtrl, setTextID, void, (const char* textID), , 3, 3,
-   "@brief Maps the text ctrl to a variable used in localization, rather than raw text.\n\n"
-   "@param textID Name of variable text should be mapped to\n")
+   "Shows a string of the control's language table; the global variable named by the ID holds the "
+   "string's index. A missing variable or -1 changes nothing.\n\n"
+   "@param textID The variable's name.\n")
 {
    object->setTextID(textID);
 }

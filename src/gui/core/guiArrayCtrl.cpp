@@ -22,10 +22,10 @@ ConsoleDocClass(
     GuiArrayCtrl,
     "@brief Abstract base class for controls that store and display multiple elements in a single "
     "view.\n\n"
-    "You cannot actually instantiate this class. Instead you can use its children:\n\n"
+    "It keeps the grid of cells, the selection and the hover; on its own it fills each cell with a "
+    "test colour. The classes built on it draw real cells:\n\n"
     "- GuiConsole\n- GuiTextListCtrl\n- GuiTreeViewCtrl\n- DbgFileView\n- CreatorTree\n\n"
-    "This base class is primarily used by other internal classes or those dedicated to "
-    "editors.\n\n@ingroup GuiCore\n\n@internal");
+    "@ingroup GuiCore\n\n@internal");
 
 // clang-format off
 typedef void (*GuiArrayCellCallbackHost)(GuiArrayCtrl* control, Point2I cell);

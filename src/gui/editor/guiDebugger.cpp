@@ -20,8 +20,13 @@ IMPLEMENT_CONOBJECT_FULL(DbgFileView, 0, AbstractClassRep::NetClassTypeNone, 0, 
 DefineSimCreateExport(DbgFileView);
 SIM_REF_TYPE(DbgFileView);
 
-ConsoleDocClass(DbgFileView, "@brief Remnant from ancient script debugger (TGE days?)\n\n"
-                             "Possibly useful for an editor tooltip.\n\n"
+ConsoleDocClass(DbgFileView, "@brief Shows one script file line by line for a debugger written in "
+                             "script.\n\n"
+                             "The margin marks lines that can take a breakpoint and those that have one, "
+                             "and an arrow points at the current line. A click in the margin calls "
+                             "onSetBreakPoint or onRemoveBreakPoint with the line number, a double click "
+                             "on a variable calls onSetWatch with its name, and the variable under the "
+                             "mouse goes to the script function DbgSetCursorWatch.\n\n"
                              "@internal");
 
 namespace
@@ -126,8 +131,8 @@ void DbgFileView::scrollToLine(S32 line)
    const S32 top = mPosition.y + cellHeight * k;
    const S32 parentHeight = parent->getExtent().y;
    if (top < 0 || top >= parentHeight - cellHeight)
-      setPosition(Point2I(mPosition.x,
-                          std::min(0, std::max(parentHeight - mExtent.y, (4 - k) * cellHeight))));
+      setPosition(
+          Point2I(mPosition.x, std::min(0, std::max(parentHeight - mExtent.y, (4 - k) * cellHeight))));
    setSelectedCell(Point2I(0, k));
 }
 
@@ -285,7 +290,8 @@ void DbgFileView::onMouseDown(const GuiInputEvent& event)
       if (line.breakPosition)
       {
          const String number = String::formatted("%d", cell.y + 1);
-         Con::executeMethod1(this, line.breakpoint ? "onRemoveBreakPoint" : "onSetBreakPoint", number.chars());
+         Con::executeMethod1(this, line.breakpoint ? "onRemoveBreakPoint" : "onSetBreakPoint",
+                             number.chars());
       }
       return;
    }
@@ -377,12 +383,14 @@ void DbgFileView::renderCell(Point2I offset, Point2I cell, bool selected, bool)
    {
       const S32 length = S32(line.text.byteLength());
       if (mSelectionStart == -1)
-         draw->drawFilledRect(RectI(x - 2, offset.y - 3, mCellSize.x + 4, mCellSize.y + 6), mProfile->mFillColorHL);
+         draw->drawFilledRect(RectI(x - 2, offset.y - 3, mCellSize.x + 4, mCellSize.y + 6),
+                              mProfile->mFillColorHL);
       else if (mSelectionStart >= 0 && mSelectionStart < mSelectionEnd && mSelectionEnd <= length + 1)
       {
          const S32 w0 = S32(font->textWidthN(line.text.chars(), U32(mSelectionStart)));
          const S32 w1 = S32(font->textWidthN(line.text.chars(), U32(std::min(mSelectionEnd, length))));
-         draw->drawFilledRect(RectI(x + w0, offset.y - 3, w1 - w0 + 2, mCellSize.y + 6), mProfile->mFillColorHL);
+         draw->drawFilledRect(RectI(x + w0, offset.y - 3, w1 - w0 + 2, mCellSize.y + 6),
+                              mProfile->mFillColorHL);
       }
    }
    text(x, line.text.chars(), line.breakpoint ? highlight : normal);

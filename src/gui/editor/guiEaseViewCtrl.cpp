@@ -16,6 +16,7 @@ DefineSimCreateExport(GuiEaseViewCtrl);
 SIM_REF_TYPE(GuiEaseViewCtrl);
 
 ConsoleDocClass(GuiEaseViewCtrl, "@brief Control that display an EaseF curve.\n\n"
+                                 "Time runs from left to right and the eased value from bottom to top. "
                                  "Editor use only.\n\n"
                                  "@internal");
 

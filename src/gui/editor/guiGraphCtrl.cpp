@@ -20,7 +20,9 @@ IMPLEMENT_CONOBJECT_FULL(GuiGraphCtrl, 0, AbstractClassRep::NetClassTypeNone, 0,
 DefineSimCreateExport(GuiGraphCtrl);
 SIM_REF_TYPE(GuiGraphCtrl);
 
-ConsoleDocClass(GuiGraphCtrl, "@brief A control that plots one or more curves in a chart.\n\n"
+ConsoleDocClass(GuiGraphCtrl, "@brief Plots up to 16 curves of (x, y) points added by script, each as dots "
+                              "or as a line in its own colour, over ranges the script sets.\n\n"
+                              "Each curve keeps its latest 200 points.\n\n"
                               "@ingroup GuiCore");
 
 namespace
@@ -79,11 +81,19 @@ void GuiGraphCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiGraphCtrl);
    beginFieldGroup("Graph");
-   registerField("centerY", TypeF32, Offset(mCenterY, GuiGraphCtrl), "Ratio of where to place the center coordinate of the graph on the Y axis. 0.5=middle height of control.\n\nThis is unused.");
-   registerFieldElements("plotColor", TypeColorF, Offset(mPlotColor, GuiGraphCtrl), MaxPlots, "Color to use for the plotting curves in the graph.");
-   registerFieldElements("plotType", TypeGuiGraphType, Offset(mPlotType, GuiGraphCtrl), MaxPlots, "Charting type of the plotting curves.");
-   registerFieldElements("plotVariable", TypeString, Offset(mPlotVariable, GuiGraphCtrl), MaxPlots, "Name of the variable to automatically plot on the curves.  If empty, auto-plotting is disabled for the respective curve.");
-   registerFieldElements("plotInterval", TypeS32, Offset(mPlotInterval, GuiGraphCtrl), MaxPlots, "Interval between auto-plots of #plotVariable for the respective curve (in milliseconds).");
+   registerField("centerY", TypeF32, Offset(mCenterY, GuiGraphCtrl),
+                 "Kept and saved with the control; the drawing does not use it.");
+   registerFieldElements("plotColor", TypeColorF, Offset(mPlotColor, GuiGraphCtrl), MaxPlots,
+                         "The colour of each curve.");
+   registerFieldElements("plotType", TypeGuiGraphType, Offset(mPlotType, GuiGraphCtrl), MaxPlots,
+                         "How each curve is drawn: Point and PolyLine are drawn; a Filled or Bar curve keeps "
+                         "its points but is not drawn.");
+   registerFieldElements("plotVariable", TypeString, Offset(mPlotVariable, GuiGraphCtrl), MaxPlots,
+                         "The variable name addAutoPlot recorded for each curve. The control does not read "
+                         "the variable: points come only from addDatum.");
+   registerFieldElements(
+       "plotInterval", TypeS32, Offset(mPlotInterval, GuiGraphCtrl), MaxPlots,
+       "The interval in milliseconds addAutoPlot recorded with plotVariable; unused by the control.");
    endFieldGroup("Graph");
    Parent::initPersistFields();
 }
@@ -193,18 +203,18 @@ void GuiGraphCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 
 // clang-format off
 DefineSimMethod(GuiGraphCtrl, addDatum, void, ( S32 plotId, F32 x, F32 y ), , 5, 5,
-   "Add a data point to the plot's curve.\n\n"
-   "@param plotId Number of plot curve to add the data point to.\n"
-   "@param x X coordinate of the data point.\n"
-   "@param y Y coordinate of the data point.")
+   "Adds a point to a curve. Past 200 points the oldest goes; the curve's extremes still count it.\n\n"
+   "@param plotId The curve, 0 to 15.\n"
+   "@param x The point's x value.\n"
+   "@param y The point's y value.")
 {
    if (GuiGraphCtrl::validPlot(plotId, "addDatum"))
       object->addDatum(plotId, x, y);
 }
 
 DefineSimMethod(GuiGraphCtrl, addAutoPlot, void, ( S32 plotId, const char* variable, S32 updateFrequency ), , 5, 5,
-   "Sets up the given plotting curve to automatically plot the value of the @a variable with a "
-   "frequency of @a updateFrequency.")
+   "Records a variable name and an interval in milliseconds in the curve's plotVariable and plotInterval. "
+   "Nothing samples them: the curve still gets its points from addDatum.")
 {
    if (!GuiGraphCtrl::validPlot(plotId, "addAutoPlot"))
       return;
@@ -213,14 +223,14 @@ DefineSimMethod(GuiGraphCtrl, addAutoPlot, void, ( S32 plotId, const char* varia
 }
 
 DefineSimMethod(GuiGraphCtrl, removeAutoPlot, void, ( S32 plotId ), , 3, 3,
-   "Stop automatic variable plotting for the given curve.")
+   "Clears the variable name addAutoPlot recorded for the curve.")
 {
    if (GuiGraphCtrl::validPlot(plotId, "removeAutoPlot"))
       object->mPlotVariable[plotId] = nullptr;
 }
 
 DefineSimMethod(GuiGraphCtrl, setGraphType, void, ( S32 plotId, const char* graphType ), , 4, 4,
-   "Change the charting type of the given plotting curve.")
+   "Sets how a curve is drawn, from a GuiGraphType name (in any case) or its number; other text is ignored.")
 {
    if (!GuiGraphCtrl::validPlot(plotId, "setGraphType"))
       return;
@@ -230,25 +240,26 @@ DefineSimMethod(GuiGraphCtrl, setGraphType, void, ( S32 plotId, const char* grap
 }
 
 DefineSimConsoleMethod(GuiGraphCtrl, setPlotColour, void, ( S32 plotId, F32 red, F32 green, F32 blue ), , 6, 6,
-   "(int plotID, float red, float green, float blue)")
+   "(int plotID, float red, float green, float blue) Sets a curve's colour, opaque; a curve number "
+   "out of range is ignored.")
 {
    if (plotId >= 0 && plotId < GuiGraphCtrl::MaxPlots)
       object->mPlotColor[plotId] = ColorF(red, green, blue, 1.0f);
 }
 
 DefineSimConsoleMethod(GuiGraphCtrl, setPlotMaxesAndMins, void, ( F32 maxX, F32 minX, F32 maxY, F32 minY ), , 6, 6,
-   "(float maxX, float minX, float maxY, float minY)")
+   "(float maxX, float minX, float maxY, float minY) Sets the x and y ranges the control spans.")
 {
    object->setMaxesAndMins(maxX, minX, maxY, minY);
 }
 
 DefineSimConsoleMethod(GuiGraphCtrl, matchScaleWithPlotMax, void, ( S32 count ), , 3, 3,
-   "(int numPlots)")
+   "(int numPlots) Sets the ranges to span the extremes recorded for curves 0 to numPlots - 1.")
 {
    object->matchScale(count);
 }
 
-DefineSimConsoleMethod(GuiGraphCtrl, clear, void, (), , 2, 2, "()")
+DefineSimConsoleMethod(GuiGraphCtrl, clear, void, (), , 2, 2, "() Removes every curve's points.")
 {
    object->clear();
 }

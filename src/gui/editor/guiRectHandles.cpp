@@ -19,6 +19,10 @@ DefineSimCreateExport(GuiRectHandles);
 SIM_REF_TYPE(GuiRectHandles);
 
 ConsoleDocClass(GuiRectHandles, "@brief Draws a box with handles for the user to manipulate.\n\n"
+                                "handleRect holds the box in fractions of the control's extent. Dragging "
+                                "the centre handle moves the box, the other eight move its edges and "
+                                "corners, and onHandleRectChange() is called after each drag step when "
+                                "the control has it. Editor use only.\n\n"
                                 "@ingroup GuiUtil");
 
 namespace

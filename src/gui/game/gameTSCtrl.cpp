@@ -18,8 +18,12 @@ IMPLEMENT_CONOBJECT_FULL(GameTSCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "
 DefineSimCreateExport(GameTSCtrl);
 SIM_REF_TYPE(GameTSCtrl);
 
-ConsoleDocClass(GameTSCtrl, "@brief The main 3D viewport of the game, rendered from the current control "
-                            "object.\n\n@ingroup Gui3D");
+ConsoleDocClass(GameTSCtrl, "@brief The game's 3D view, rendered from the camera of the connection to the "
+                            "server.\n\n"
+                            "Button presses and releases and the wheel call the script method of the "
+                            "same name, when the view has one, with the mouse point, the camera "
+                            "position and the direction of the pick ray.\n\n"
+                            "@ingroup Gui3D");
 
 bool GameTSCtrl::smSnapLine = false;
 
@@ -182,7 +186,9 @@ void GameTSCtrl::onMouseMove(const GuiInputEvent&)
 
 // clang-format off
 DefineEngineFunctionWithLimits(snapToggle, void, (), , 1, 1,
-                               "Prevents mouse movement from being processed.")
+                               "Prevents mouse movement from being processed. Each call flips the "
+                               "switch; the game's 3D view passes no mouse moves to script in either "
+                               "state.")
 // clang-format on
 {
    GameTSCtrl::smSnapLine = !GameTSCtrl::smSnapLine;

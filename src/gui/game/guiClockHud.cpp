@@ -18,7 +18,10 @@ DefineSimCreateExport(GuiClockHud);
 SIM_REF_TYPE(GuiClockHud);
 
 ConsoleDocClass(GuiClockHud, "@brief Basic HUD clock. Displays the current simulation time offset from some "
-                             "base.\n\n@ingroup GuiGame");
+                             "base.\n\n"
+                             "It shows minutes and seconds as MM:SS (hours are dropped) of the "
+                             "virtual clock, counting up after setTime and down after setReverseTime.\n\n"
+                             "@ingroup GuiGame");
 
 namespace
 {
@@ -100,23 +103,23 @@ void GuiClockHud::onRender(const Point2I& offset, const RectI& updateRect)
 }
 
 DefineSimMethod(GuiClockHud, getTime, F32, (), , 0, 0,
-                "Returns the current time, in seconds.\n@return timeInseconds Current time, in seconds\n")
+                "The time the clock shows, in seconds.\n"
+                "@return The time in seconds, with the milliseconds as the fraction\n")
 {
    return object->getTime();
 }
 
 DefineSimMethod(GuiClockHud, setTime, void, (F32 timeInSeconds), (60), 2, 3,
-                "Sets the current base time for the clock.\n@param timeInSeconds Time to set the clock, in "
-                "seconds (IE: 00:02 would be 120)\n")
+                "Sets the clock to the time given and lets it count up from there.\n"
+                "@param timeInSeconds The time to show now, in seconds (120 shows 02:00)\n")
 {
    object->setTime(timeInSeconds);
 }
 
-DefineSimMethod(
-    GuiClockHud, setReverseTime, void, (F32 timeInSeconds), (60), 2, 3,
-    "@brief Sets a time for a countdown clock.\n\nSetting the time like this will cause the clock "
-    "to count backwards from the specified time.\n\n@param timeInSeconds Time to set the clock, "
-    "in seconds (IE: 00:02 would be 120)\n\n@see setTime\n")
+DefineSimMethod(GuiClockHud, setReverseTime, void, (F32 timeInSeconds), (60), 2, 3,
+                "@brief Sets the clock to the time given and lets it count down from there.\n\n"
+                "Past zero the count wraps round to a large time rather than going negative.\n\n"
+                "@param timeInSeconds The time to show now, in seconds (120 shows 02:00)\n\n@see setTime\n")
 {
    object->setReverseTime(timeInSeconds);
 }

@@ -7,4 +7,6 @@ IMPLEMENT_CONOBJECT_FULL(GuiNoMouseCtrl, 0, AbstractClassRep::NetClassTypeNone, 
 DefineSimCreateExport(GuiNoMouseCtrl);
 SIM_REF_TYPE(GuiNoMouseCtrl);
 
-ConsoleDocClass(GuiNoMouseCtrl, "@brief A control that the mouse passes through.\n\n@internal");
+ConsoleDocClass(GuiNoMouseCtrl, "@brief A control that the mouse passes through, with everything inside "
+                                "it, so that controls laid over a 3D view leave the view its mouse events."
+                                "\n\n@internal");

@@ -15,10 +15,10 @@ SIM_REF_TYPE(GuiBubbleTextCtrl);
 ConsoleDocClass(GuiBubbleTextCtrl,
                 "@brief A single-line text control that displays its text in a multi-line popup when "
                 "clicked.\n\n"
-                "This control acts like a GuiTextCtrl (and inherits from it), when clicked it creates a "
-                "GuiMLTextCtrl roughly where you clicked with the same text in it.  This allows you to "
-                "have a single line text control which upon clicking will display the entire text "
-                "contained in a multi-line format.\n\n@ingroup GuiCore");
+                "It draws as a GuiTextCtrl. A click opens a 300 by 55 bubble at the mouse holding a "
+                "GuiMLTextCtrl with the same text, wrapped; the next click anywhere closes it. The "
+                "profiles GuiModelessDialogProfile, GuiBubblePopupProfile and GuiBubbleTextProfile "
+                "style the popup.\n\n@ingroup GuiCore");
 
 void GuiBubbleTextCtrl::openPopup(const Point2I& at)
 {

@@ -24,39 +24,47 @@ IMPLEMENT_CONOBJECT_FULL(GuiInputCtrl, 0, AbstractClassRep::NetClassTypeNone, 0,
 DefineSimCreateExport(GuiInputCtrl);
 SIM_REF_TYPE(GuiInputCtrl);
 
-ConsoleDocClass(GuiMouseEventCtrl, "@brief Used to overlaps a 'hot region' where you want to catch "
-                                   "inputs with and have specific events occur based on individual "
-                                   "callbacks.\n\n@ingroup GuiUtil");
-ConsoleDocClass(GuiInputCtrl, "@brief A control that locks the mouse and reports all input events to "
-                              "script.\n\nThis is useful for implementing custom keyboard handling code, "
-                              "and most commonly used in Korvex for a menu that allows a user to remap "
-                              "their in-game controls\n\n@ingroup GuiUtil");
+ConsoleDocClass(GuiMouseEventCtrl, "@brief An area that hands each mouse event inside it to a script "
+                                   "callback, and runs the matching command field after five of them.\n\n"
+                                   "With lockMouse set it keeps the mouse from a button press until "
+                                   "the release. While $gButtonsGenerallyDisabled is true, left presses "
+                                   "and releases are ignored unless tutorialEnabled is set.\n\n"
+                                   "@ingroup GuiUtil");
+ConsoleDocClass(GuiInputCtrl, "@brief While awake, takes the mouse and the keyboard focus and reports "
+                              "each key, button and hat press to onInputEvent, as key-binding screens "
+                              "need.\n\n"
+                              "Pressing a modifier key alone reports nothing; its release is reported. "
+                              "Axis motion passes on to the canvas. The mouse is not taken while the "
+                              "GUI editor is awake.\n\n"
+                              "@ingroup GuiUtil");
 
 // clang-format off
 #define MOUSE_CALLBACK(name, usage)                                                                          \
    DefineSimCallbackSlot(GuiMouseEventCtrl, name, GuiMouseEventCtrl::MouseCallbackHost,                      \
                          (U8 modifier, Point2I mousePoint, U8 mouseClickCount), usage)
-MOUSE_CALLBACK(onMouseDown, "Callback that occurs whenever the mouse is pressed down while in this control.");
-MOUSE_CALLBACK(onMouseUp, "Callback that occurs whenever the mouse is released while in this control.");
-MOUSE_CALLBACK(onMouseMove, "Callback that occurs whenever the mouse is moved (without dragging) while in this control.");
-MOUSE_CALLBACK(onMouseDragged, "Callback that occurs whenever the mouse is dragged while in this control.");
-MOUSE_CALLBACK(onMouseEnter, "Callback that occurs whenever the mouse enters this control.");
-MOUSE_CALLBACK(onMouseLeave, "Callback that occurs whenever the mouse leaves this control.");
-MOUSE_CALLBACK(onRightMouseDown, "Callback that occurs whenever the right mouse button is pressed while in this control.");
-MOUSE_CALLBACK(onRightMouseUp, "Callback that occurs whenever the right mouse button is released while in this control.");
-MOUSE_CALLBACK(onRightMouseDragged, "Callback that occurs whenever the mouse is dragged while in this control.");
-MOUSE_CALLBACK(onMiddleMouseDown, "Callback that occurs whenever the middle mouse button is pressed while in this control.");
-MOUSE_CALLBACK(onMiddleMouseUp, "Callback that occurs whenever the middle mouse button is released while in this control.");
-MOUSE_CALLBACK(onMiddleMouseDragged, "Callback that occurs whenever the mouse is dragged while in this control.");
+MOUSE_CALLBACK(onMouseDown, "Called when the left mouse button is pressed in this control; onMouseDownCommand runs after it.");
+MOUSE_CALLBACK(onMouseUp, "Called when the left mouse button is released in this control; onMouseUpCommand runs after it.");
+MOUSE_CALLBACK(onMouseMove, "Called when the mouse moves in this control with no button held.");
+MOUSE_CALLBACK(onMouseDragged, "Called when the mouse moves in this control with the left button held.");
+MOUSE_CALLBACK(onMouseEnter, "Called when the mouse comes into this control; onMouseEnterCommand runs after it.");
+MOUSE_CALLBACK(onMouseLeave, "Called when the mouse leaves this control; onMouseLeaveCommand runs after it.");
+MOUSE_CALLBACK(onRightMouseDown, "Called when the right mouse button is pressed in this control.");
+MOUSE_CALLBACK(onRightMouseUp, "Called when the right mouse button is released in this control; onRightMouseUpCommand runs after it.");
+MOUSE_CALLBACK(onRightMouseDragged, "Called when the mouse moves in this control with the right button held.");
+MOUSE_CALLBACK(onMiddleMouseDown, "Called when the middle mouse button is pressed in this control.");
+MOUSE_CALLBACK(onMiddleMouseUp, "Called when the middle mouse button is released in this control.");
+MOUSE_CALLBACK(onMiddleMouseDragged, "Called when the mouse moves in this control with the middle button held.");
 #undef MOUSE_CALLBACK
 
 typedef void (*GuiInputEventHost)(GuiInputCtrl* control, const char* device, const char* action, bool state);
 DefineSimCallbackSlot(GuiInputCtrl, onInputEvent, GuiInputEventHost,
                       (const char* device, const char* action, bool state),
-                      "Callback that occurs when an input is triggered on this control.\n\n"
-                      "@param device The device type triggering the input, such as keyboard, mouse, etc\n"
-                      "@param action The actual event occuring, such as a key or button\n"
-                      "@param state True if the action is being pressed, false if it is being release\n\n");
+                      "Called for each key, mouse button or hat press while the control is awake, and "
+                      "for the release of a modifier key.\n\n"
+                      "@param device The device's name: \"keyboard\", \"mouse0\", \"joystick0\" or "
+                      "\"gamepad0\" and so on\n"
+                      "@param action The key or button name after the held modifiers, as \"shift a\"\n"
+                      "@param state True for a press, false for a modifier key's release\n\n");
 // clang-format on
 
 GuiMouseEventCtrl::GuiMouseEventCtrl()

@@ -10,11 +10,12 @@ DefineSimCreateExport(GuiTickCtrl);
 SIM_REF_TYPE(GuiTickCtrl);
 
 ConsoleDocClass(GuiTickCtrl,
-                "@brief This Gui Control is designed to be subclassed to let people create controls "
-                "which want to receive update ticks at a constant interval.\n\n"
-                "This class was created to be the Parent class of a control which is used by the "
-                "screen transitions, so that they take the same time on a machine rendering 300 frames "
-                "per second as on one rendering 150.\n\n@ingroup GuiUtil");
+                "@brief The base of controls that update on the fixed 32 ms tick rather than once per "
+                "frame.\n\n"
+                "It does nothing on its ticks itself; the menu bar, rollouts and the auto-scrolling "
+                "container build on it, so that effects such as screen transitions take the same time "
+                "at 300 frames per second as at 150. Ticking starts on; setProcessTicks switches it.\n\n"
+                "@ingroup GuiUtil");
 
 DefineSimConsoleMethod(GuiTickCtrl, setProcessTicks, void, (const char* tick), (""), 2, 3, "")
 {

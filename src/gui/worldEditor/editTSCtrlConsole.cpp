@@ -18,7 +18,8 @@ SIM_REF_TYPE(EditTSCtrl);
 
 ConsoleDocClass(EditTSCtrl,
                 "@brief The 3D view control on which the editors are built.\n\n"
-                "Not intended for game development, for editors or internal use only.\n\n@internal");
+                "It gives them the axial, perspective and isometric cameras, the grid, the mission-area "
+                "box, 3D mouse events and the gizmo. Editor use only.\n\n@internal");
 
 ConsoleType(EditTSCtrl, TypeEditTSCtrl, EditTSCtrl*, EditTSCtrl::staticGetType());
 ConsoleGetType(TypeEditTSCtrl)

@@ -7,12 +7,13 @@
 #include "console/simObjectTypes.h"
 
 IMPLEMENT_CONOBJECT_FULL(Gizmo, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Editor",
-                         "This Gizmo class is used by editors to move, rotate and scale what they edit.");
+                         "The on-screen handles with which editors move, rotate and scale what they edit.");
 DefineSimCreateExport(Gizmo);
 SIM_REF_TYPE(Gizmo);
 
 ConsoleDocClass(Gizmo, "@brief The on-screen handles with which editors move, rotate and scale objects.\n\n"
-                       "Not intended for game development, for editors or internal use only.\n\n@internal");
+                       "Its GizmoProfile says which handles it offers; the editor reads back what a drag did "
+                       "and changes the edited object itself. Editor use only.\n\n@internal");
 
 ConsoleType(Gizmo, TypeGizmo, Gizmo*, Gizmo::staticGetType());
 ConsoleGetType(TypeGizmo)

@@ -19,7 +19,9 @@ SIM_REF_TYPE(GizmoProfile);
 
 ConsoleDocClass(GizmoProfile,
                 "@brief This class contains behavior and rendering properties used by the Gizmo "
-                "class.\n\nNot intended for game development, for editors or internal use only.\n\n"
+                "class.\n\n"
+                "One profile is usually shared by the editor views; the editors change mode, alignment and "
+                "flags on it as they go. Editor use only.\n\n"
                 "@internal");
 
 namespace

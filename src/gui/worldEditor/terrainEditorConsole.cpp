@@ -23,7 +23,9 @@ SIM_REF_TYPE(TerrainEditor);
 
 ConsoleDocClass(TerrainEditor,
                 "@brief The terrain editor's 3D view.\n\n"
-                "Not intended for game development, for editors or internal use only.\n\n@internal");
+                "Mouse strokes over the attached terrain run the current action through the brush, "
+                "repeated every 30 ms while a button is held, each stroke one undo step. Editor use "
+                "only.\n\n@internal");
 
 ConsoleType(TerrainEditor, TypeTerrainEditor, TerrainEditor*, TerrainEditor::staticGetType());
 ConsoleGetType(TypeTerrainEditor)

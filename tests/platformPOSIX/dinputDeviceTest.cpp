@@ -1,0 +1,369 @@
+// DInputDevice over a scripted device: the creation steps and their failures, the buffered read
+// (records, overflow, hats), the failed reads of both kinds and the acquisition results. SDL's
+// joysticks, which the manager's tests attach, are polled and never fail a read.
+
+#include "platformPOSIX/dinputDevice.h"
+
+#include "console/consoleTestSupport.h"
+#include "platform/input/input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DInput;
+
+/// A device whose objects, results and buffered records the test sets.
+class ScriptedDevice : public Device
+{
+public:
+   Capabilities capabilities;
+   std::vector<ObjectInstance> objects;
+   Result capabilitiesResult = Ok, formatResult = Ok, bufferResult = Ok, relativeResult = Ok;
+   Result acquireResult = Ok, unacquireResult = Ok, stateResult = Ok;
+   /// Each read takes the next batch with its result; an empty queue reads no records.
+   std::deque<std::pair<Result, std::vector<DeviceData>>> reads;
+   U32 bufferSize = 0;
+   U32 formatSize = 0;
+   U32 acquires = 0;
+
+   Result getCapabilities(Capabilities* out) override
+   {
+      *out = capabilities;
+      return capabilitiesResult;
+   }
+   Result enumObjects(std::vector<ObjectInstance>* out) override
+   {
+      *out = objects;
+      return Ok;
+   }
+   Result getRange(std::uint32_t, std::int32_t* minimum, std::int32_t* maximum) override
+   {
+      *minimum = 0;
+      *maximum = 65535;
+      return Ok;
+   }
+   Result setBufferSize(std::uint32_t size) override
+   {
+      bufferSize = size;
+      return bufferResult;
+   }
+   Result setRelativeAxisMode() override { return relativeResult; }
+   Result setAutoCenter(bool) override { return Ok; }
+   Result setDataFormat(const DataFormat& format) override
+   {
+      formatSize = format.dataSize;
+      return formatResult;
+   }
+   Result setCooperativeLevel(void*, bool, bool) override { return Ok; }
+   Result acquire() override
+   {
+      acquires++;
+      return acquireResult;
+   }
+   Result unacquire() override { return unacquireResult; }
+   Result poll() override { return Ok; }
+   Result getDeviceState(std::uint32_t size, void* state) override
+   {
+      std::memset(state, 0, size);
+      return stateResult;
+   }
+   Result getDeviceData(DeviceData* records, std::uint32_t* count) override
+   {
+      if (reads.empty())
+      {
+         *count = 0;
+         return Ok;
+      }
+      auto [result, batch] = reads.front();
+      reads.pop_front();
+      *count = U32(batch.size());
+      for (U32 i = 0; i < batch.size(); i++)
+         records[i] = batch[i];
+      return result;
+   }
+   Result createConstantForce(const std::uint32_t*, std::uint32_t, Effect** effect) override
+   {
+      *effect = nullptr;
+      return Unsupported;
+   }
+};
+
+/// Hands out one scripted device, or fails to.
+class ScriptedInterface : public Interface
+{
+public:
+   ScriptedDevice* device = new ScriptedDevice;
+   bool createFails = false;
+   ~ScriptedInterface() override { delete device; }
+   Result enumDevices(std::uint32_t, std::vector<DeviceInstance>*) override { return Ok; }
+   Result createDevice(std::uint32_t, Device** out) override
+   {
+      if (createFails)
+         return Failed;
+      *out = device;
+      device = nullptr; // the DInputDevice owns it now
+      return Ok;
+   }
+};
+
+DeviceInstance instanceOf(U32 deviceType)
+{
+   DeviceInstance instance;
+   instance.deviceType = deviceType;
+   return instance;
+}
+
+ObjectInstance objectOf(ObjectGuid guid, U32 id)
+{
+   ObjectInstance object;
+   object.guid = guid;
+   object.id = id;
+   return object;
+}
+
+class DInputDeviceTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ConsoleTest::startConsole();
+      DInputDevice::resetCounters();
+      Input::inputEventSignal().insertByOrder(this, &DInputDeviceTest::record);
+   }
+   void TearDown() override { Input::inputEventSignal().removeDelegate(this, &DInputDeviceTest::record); }
+   void record(U32, F32 value, U16, U16 objType, U16, U16 code, U8 action, U8)
+   {
+      mEvents.push_back(std::to_string(objType) + ":" + std::to_string(code) + ":" + std::to_string(action) +
+                        ":" + std::to_string(value));
+   }
+   /// The lines printed so far, as "level text".
+   std::vector<std::string> lines()
+   {
+      std::vector<std::string> texts;
+      for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+         texts.push_back(std::to_string(line.level) + " " + line.text);
+      mCapture.clear();
+      return texts;
+   }
+
+   /// A buffered device with a button, an X axis and a hat, created and acquired.
+   DInputDevice& bufferedJoystick(ScriptedInterface& directInput)
+   {
+      ScriptedDevice& device = *directInput.device;
+      device.capabilities = Capabilities{0, 1, 1, 1};
+      device.objects = {objectOf(GuidButton, 1), objectOf(GuidXAxis, 2), objectOf(GuidPov, 3)};
+      mDevice = std::make_unique<DInputDevice>(instanceOf(DeviceJoystick));
+      EXPECT_TRUE(mDevice->create(&directInput));
+      EXPECT_TRUE(mDevice->acquire());
+      mCapture.clear();
+      return *mDevice;
+   }
+
+   std::vector<std::string> mEvents;
+   ConsoleTest::LevelCapture mCapture;
+   std::unique_ptr<DInputDevice> mDevice;
+};
+
+const std::string kAsyncOverflow =
+    "DInputDevice::processAsync -- joystick0 input device's event buffer overflowed!";
+} // namespace
+
+TEST_F(DInputDeviceTest, CreationStopsAtTheFirstRefusedStep)
+{
+   struct Case
+   {
+      const char* refused;
+      U32 deviceType;
+      std::vector<std::string> lines;
+   } cases[] = {
+       {"create", DeviceJoystick, {"0   CreateDevice failed for the joystick0 input device!"}},
+       {"capabilities",
+        DeviceJoystick,
+        {"2   Failed to get the capabilities of the joystick0 input device."}},
+       {"format", DeviceJoystick, {"2   Failed to set the data format for the joystick0 input device."}},
+       {"buffer",
+        DeviceJoystick,
+        {"2   Failed to set the buffer size property for the joystick0 input device."}},
+       {"relative", DeviceMouse, {"2   Failed to set relative axis mode for the mouse0 input device."}},
+       {"nothing", DeviceMouse, {"0    mouse0 input device created."}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.refused);
+      DInputDevice::resetCounters();
+      ScriptedInterface directInput;
+      ScriptedDevice& device = *directInput.device;
+      device.capabilities = Capabilities{0, 2, 0, 0};
+      device.objects = {objectOf(GuidXAxis, 1), objectOf(GuidYAxis, 2)};
+      std::string refused = c.refused;
+      directInput.createFails = refused == "create";
+      device.capabilitiesResult = refused == "capabilities" ? Failed : Ok;
+      device.formatResult = refused == "format" ? InvalidParam : Ok;
+      device.bufferResult = refused == "buffer" ? InvalidParam : Ok;
+      device.relativeResult = refused == "relative" ? Unsupported : Ok;
+      DInputDevice input(instanceOf(c.deviceType));
+      EXPECT_EQ(input.create(&directInput), refused == "nothing");
+      EXPECT_EQ(lines(), c.lines);
+   }
+}
+
+TEST_F(DInputDeviceTest, TheStateSizeCountsFourBytesPerObjectTheDeviceReports)
+{
+   // Five buttons and an axis pack into 12 bytes; the state block still spans four bytes for each
+   // of the six objects, and a polled device buffers that many bytes.
+   ScriptedInterface directInput;
+   ScriptedDevice& device = *directInput.device;
+   device.capabilities = Capabilities{CapPolled, 1, 5, 0};
+   for (U32 i = 0; i < 5; i++)
+      device.objects.push_back(objectOf(GuidButton, i));
+   device.objects.push_back(objectOf(GuidXAxis, 9));
+   DInputDevice input(instanceOf(DeviceJoystick));
+   ASSERT_TRUE(input.create(&directInput));
+   EXPECT_EQ(device.formatSize, 24u);
+   EXPECT_EQ(device.bufferSize, 24u);
+}
+
+TEST_F(DInputDeviceTest, BufferedRecordsBecomeEventsAndHatsFollowTheLastValue)
+{
+   ScriptedInterface directInput;
+   ScriptedDevice& device = *directInput.device;
+   DInputDevice& input = bufferedJoystick(directInput);
+   // Button at 0, axis at 4, hat at 8; a record at an offset no object has goes to object 0.
+   device.reads.push_back(
+       {Ok, {{0, 0x80}, {4, 65535}, {8, 0}, {8, 4500}, {8, 9000}, {8, 0xFFFFFFFF}, {77, 0}}});
+   EXPECT_TRUE(input.process());
+   EXPECT_EQ(mEvents, (std::vector<std::string>{
+                          "2:256:1:1.000000", "4:523:3:1.000000", // make, axis at its maximum
+                          "3:518:1:1.000000",                     // up
+                          "3:521:1:1.000000",                     // up-right: make right only
+                          "3:518:2:0.000000",                     // right: break up only
+                          "3:521:2:0.000000",                     // centred
+                          "2:256:2:0.000000",                     // object 0, bit 7 clear
+                      }));
+   EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(DInputDeviceTest, AnOverflowedBufferIsReportedOncePerReadAndItsRecordsDelivered)
+{
+   ScriptedInterface directInput;
+   ScriptedDevice& device = *directInput.device;
+   DInputDevice& input = bufferedJoystick(directInput);
+   device.reads.push_back({BufferOverflow, {{0, 0x80}}});
+   device.reads.push_back({BufferOverflow, {{0, 0}}});
+   EXPECT_TRUE(input.process());
+   EXPECT_EQ(mEvents, (std::vector<std::string>{"2:256:1:1.000000", "2:256:2:0.000000"}));
+   EXPECT_EQ(lines(), (std::vector<std::string>{"2 " + kAsyncOverflow, "2 " + kAsyncOverflow}));
+}
+
+TEST_F(DInputDeviceTest, FailedReadsOfBothKinds)
+{
+   struct Case
+   {
+      bool polled;
+      Result result;
+      bool acquiredAfter;
+      std::vector<std::string> lines;
+   } cases[] = {
+       {false, NotAcquired, false, {}},
+       {false, InputLost, true, {"0 joystick0 input device acquired."}},
+       {false,
+        InvalidParam,
+        true,
+        {"2 DInputDevice::processAsync -- Invalid parameter passed to GetDeviceData of the joystick0 input "
+         "device!"}},
+       // Only a polled read waits for data; a buffered read names no such failure.
+       {false, DataPending, true, {}},
+       {true,
+        DataPending,
+        true,
+        {"1 DInputDevice::processPolled -- Data not yet available for the joystick0 input device!"}},
+       {true,
+        NotAcquired,
+        false,
+        {"2 DInputDevice::processPolled -- GetDeviceState called when joystick0 input device is not "
+         "acquired!"}},
+       {true, InputLost, true, {"0 joystick0 input device acquired."}},
+       {true,
+        InvalidParam,
+        true,
+        {"2 DInputDevice::processPolled -- invalid parameter passed to GetDeviceState on joystick0 input "
+         "device!"}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.polled ? "polled " : "buffered ") + std::to_string(c.result));
+      DInputDevice::resetCounters();
+      ScriptedInterface directInput;
+      ScriptedDevice& device = *directInput.device;
+      device.capabilities = Capabilities{c.polled ? U32(CapPolled) : 0u, 1, 0, 0};
+      device.objects = {objectOf(GuidXAxis, 1)};
+      DInputDevice input(instanceOf(DeviceJoystick));
+      ASSERT_TRUE(input.create(&directInput));
+      ASSERT_TRUE(input.acquire());
+      mCapture.clear();
+      device.reads.push_back({c.result, {}});
+      device.stateResult = c.result;
+      EXPECT_FALSE(input.process());
+      EXPECT_EQ(input.isAcquired(), c.acquiredAfter);
+      EXPECT_EQ(lines(), c.lines);
+      if (!c.acquiredAfter)
+      {
+         EXPECT_FALSE(input.process()) << "a device that is not acquired is not read";
+      }
+   }
+}
+
+TEST_F(DInputDeviceTest, AcquisitionResults)
+{
+   struct Case
+   {
+      Result result;
+      bool acquired;
+      std::string line;
+   } cases[] = {
+       {Ok, true, "0 joystick0 input device acquired."},
+       {AlreadyAcquired, true, "0 joystick0 input device acquired."},
+       {OtherAppHasPriority, false, "1 joystick0 input device NOT acquired: Other app has priority"},
+       {NotInitialized, false, "1 joystick0 input device NOT acquired: Not initialized"},
+       {InvalidParam, false, "1 joystick0 input device NOT acquired: Invalid parameter"},
+       {Failed, false, "1 joystick0 input device NOT acquired: Unknown error"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.line);
+      DInputDevice::resetCounters();
+      ScriptedInterface directInput;
+      directInput.device->capabilities = Capabilities{0, 1, 0, 0};
+      directInput.device->objects = {objectOf(GuidXAxis, 1)};
+      directInput.device->acquireResult = c.result;
+      DInputDevice input(instanceOf(DeviceJoystick));
+      ASSERT_TRUE(input.create(&directInput));
+      mCapture.clear();
+      EXPECT_EQ(input.acquire(), c.acquired);
+      EXPECT_EQ(input.isAcquired(), c.acquired);
+      EXPECT_EQ(lines(), std::vector<std::string>{c.line});
+   }
+}
+
+TEST_F(DInputDeviceTest, ARefusedReleaseKeepsTheDeviceAcquired)
+{
+   ScriptedInterface directInput;
+   ScriptedDevice& device = *directInput.device;
+   DInputDevice& input = bufferedJoystick(directInput);
+   device.unacquireResult = Failed;
+   EXPECT_FALSE(input.unacquire());
+   EXPECT_TRUE(input.isAcquired());
+   device.unacquireResult = Ok;
+   EXPECT_TRUE(input.unacquire());
+   EXPECT_FALSE(input.isAcquired());
+   EXPECT_TRUE(input.unacquire()) << "releasing a released device";
+   EXPECT_EQ(lines(), (std::vector<std::string>{"1 joystick0 input device NOT unacquired.",
+                                                "0 joystick0 input device unacquired."}));
+}
