@@ -2,7 +2,7 @@
 // inspected one after the other and edited through their rows' "apply" (callbacks raised, as the
 // undo scripts record them) and "applyWithoutUndo" (none), a profile chosen from the popup, and the
 // variable inspector showing and setting matching globals; unknown objects and indices reported;
-// a portal's sides in their group, one closed from its row.
+// a portal's sides in their group, one closed from its row; a row without an inspector refused.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -96,6 +96,10 @@ check(%rows $= " frontSidePassable backSidePassable zoneGroup", "the group's row
 check(Hatch.backSidePassable == 0 && Hatch.frontSidePassable == 1, "the row closes the back side");
 Hatch.delete();
 echo("inspector: portal done");
+
+// A row made by a script belongs to no inspector and is refused.
+%lone = new GuiInspectorField(LoneRow);
+check(!isObject(LoneRow), "a row without an inspector is not added");
 
 InspectScreen.delete();
 ScriptPanel.delete();
