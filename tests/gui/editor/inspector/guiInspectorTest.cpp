@@ -419,8 +419,13 @@ TEST_F(GuiInspectorTest, SeveralObjectsChooseTheMultiFieldProfileByWhetherTheirV
       GuiInspectorField* found = row(inspector, name);
       return found && found->getProfile() ? std::string(found->getProfile()->getName()) : std::string();
    };
+   // The text as scripts read it (the edit's validate command applies this).
    auto shown = [&](const char* name)
-   { return std::string(static_cast<GuiTextEditCtrl*>(row(inspector, name)->getEditControl())->getText()); };
+   {
+      return eval(
+          (std::string("return ") + row(inspector, name)->getEditControl()->getIdString() + ".getText();")
+              .c_str());
+   };
    EXPECT_EQ(profileOf("label"), "GuiInspectorFieldProfile");
    EXPECT_EQ(shown("label"), "a");
    eval("Insp.addInspect(Thing2);");
@@ -433,6 +438,12 @@ TEST_F(GuiInspectorTest, SeveralObjectsChooseTheMultiFieldProfileByWhetherTheirV
    eval("$row.applyWithoutUndo(\"c\");");
    EXPECT_EQ(profileOf("label"), "GuiInspectorMultiFieldProfile");
    EXPECT_EQ(shown("label"), "c");
+   // Long values are compared whole: two that differ only after 2047 characters still differ.
+   const std::string common(2100, 'a');
+   eval(("Thing.label = \"" + common + "x\"; Thing2.label = \"" + common + "y\";").c_str());
+   row(inspector, "label")->updateValue();
+   EXPECT_EQ(profileOf("label"), "GuiInspectorMultiFieldDifferentProfile");
+   EXPECT_EQ(shown("label"), "");
 }
 
 TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)
