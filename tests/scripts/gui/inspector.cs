@@ -3,7 +3,7 @@
 // undo scripts record them) and "applyWithoutUndo" (none), a profile chosen from the popup, and the
 // variable inspector showing and setting matching globals; unknown objects and indices reported;
 // a portal's sides in their group, one closed from its row; dynamic fields added, renamed and
-// removed by their buttons and name box.
+// removed by their buttons and name box; a row without an inspector refused.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -150,6 +150,11 @@ function dynamicRebuilt(%group, %row)
    echo("inspector: rows after the rebuild" @ dynamicRowNames(%group));
    check(!isObject(%row), "the rebuild deletes the removed field's row");
    echo("inspector: dynamic fields done");
+
+   // A row made by a script belongs to no inspector and is refused.
+   %lone = new GuiInspectorField(LoneRow);
+   check(!isObject(LoneRow), "a row without an inspector is not added");
+
    InspectScreen.delete();
    DynThing.delete();
    ScriptPanel.delete();
