@@ -992,6 +992,49 @@ TEST_F(WorldEditorTest, TransformSelectionAppliesEachKindAndRecordsIt)
    }
 }
 
+TEST_F(WorldEditorTest, ASizeChangeStopsAtAMemberWithGlobalBounds)
+{
+   // RockA at (0,0,0), RockB at (4,0,0) with global bounds: the move happens and is recorded, the
+   // size change and everything after it (re-applying the transforms, the callbacks) do not.
+   scene("RockA")->setTransform(MatrixF());
+   MatrixF b;
+   b.setPosition(Point3F(4, 0, 0));
+   scene("RockB")->setTransform(b);
+   scene("RockB")->useGlobalBounds();
+   select({"RockA", "RockB"});
+   UndoManager* undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
+   const U32 count = undo->undoStack().size();
+   eval("EWorldEditor.transformSelection(1, \"1 0 0\", 1, 0, \"\", 0, 0, 2, \"4 2 2\", 0, 0);");
+   expectNear(scene("RockA")->transformPosition(), Point3F(1, 0, 0), "moved");
+   expectNear(scene("RockA")->getScale(), Point3F(1, 1, 1), "not resized");
+   EXPECT_EQ(undo->undoStack().size(), count + 1);
+   EXPECT_EQ(log().find("endDrag"), std::string::npos) << log();
+}
+
+TEST_F(WorldEditorTest, CommandsWithoutMissionGroupChangeNothing)
+{
+   // The cut without an undo manager has still filled the copy buffer.
+   select({"RockA"});
+   eval("EUndoManager.delete(); EWorldEditor.cutSelection();");
+   EXPECT_EQ(eval("return EWorldEditor.canPasteSelection();"), "1");
+   eval("new UndoManager(EUndoManager);");
+
+   SimGroup* mission = Sim::lookupObjectOf<SimGroup>("MissionGroup");
+   ASSERT_NE(mission, nullptr);
+   mission->assignName("Elsewhere");
+   Capture capture;
+   eval("EWorldEditor.pasteSelection(); EWorldEditor.hideSelection(true);"
+        "EWorldEditor.makeSelectionPrefab(\"x.prefab\");");
+   EXPECT_TRUE(capture.contains("WorldEditor::pasteSelection() - MissionGroup not found"));
+   EXPECT_EQ(mission->size(), 3u) << "nothing pasted";
+   select({"RockA"});
+   eval("EWorldEditor.hideSelection(true); EWorldEditor.makeSelectionPrefab(\"x.prefab\");");
+   EXPECT_FALSE(scene("RockA")->isMarkedHidden());
+   EXPECT_TRUE(capture.contains("WorldEditor::makeSelectionPrefab - Could not find MissionGroup."));
+   EXPECT_NE(Sim::lookupObject("RockA"), nullptr);
+   mission->assignName("MissionGroup");
+}
+
 TEST_F(WorldEditorTest, HideLockAndResetsActOnTheSelection)
 {
    eval("new SceneObject(Outside);");
