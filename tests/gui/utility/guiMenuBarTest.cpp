@@ -353,3 +353,33 @@ TEST_F(GuiMenuBarTest, RestingOnATitleRaisesOnMouseInMenuOnThe31stTick)
    EXPECT_EQ(log(), "");
    EXPECT_EQ(bar->mouseInMenuTicks(), 0);
 }
+
+TEST_F(GuiMenuBarTest, AnOpenListHoldsBackTheAcceleratorsAndSleepClosesItUnchosen)
+{
+   GuiMenuBar* bar = show(editMenu);
+   clickAt(titleCentre(bar, "Edit"));
+   ASSERT_TRUE(bar->isOpen());
+   log();
+   // The list's background is the top dialog, so the bar's keys are not registered while it shows.
+   tap(SDL_SCANCODE_O, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "");
+   EXPECT_TRUE(bar->isOpen());
+   tap(SDL_SCANCODE_ESCAPE);
+   ASSERT_FALSE(bar->isOpen());
+   tap(SDL_SCANCODE_O, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "menu 1 File; item 1 File 10 Open; ") << "closing the list registers them again";
+
+   // Going to sleep with a row selected closes the list without reporting the row.
+   clickAt(titleCentre(bar, "File"));
+   ASSERT_TRUE(bar->isOpen());
+   bar->textList()->setSelectedCell(Point2I(0, 0));
+   log();
+   eval("new GuiControl(Elsewhere) { profile = BarLook; extent = \"640 480\"; }; "
+        "Canvas.setContent(Elsewhere);");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->mouseDownMenu(), nullptr);
+   EXPECT_EQ(log(), "");
+   clickAt(Point2I(300, 300));
+   EXPECT_EQ(log(), "") << "no list is left on the canvas";
+   eval("Elsewhere.delete();");
+}
