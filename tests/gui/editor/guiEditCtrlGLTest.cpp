@@ -266,6 +266,9 @@ TEST_F(GuiEditCtrlGLTest, RulersTickEveryTenPixelsOfContentAndFollowTheScroll)
    ASSERT_TRUE(top && side);
    EXPECT_TRUE(top->isHorizontal());
    EXPECT_FALSE(side->isHorizontal());
+   side->resize(side->getPosition(), Point2I(20, 20));
+   EXPECT_FALSE(side->isHorizontal()) << "a square ruler is vertical";
+   side->resize(side->getPosition(), Point2I(20, 200));
    EXPECT_EQ(GuiEditorRuler::tickStart(0), 1);
    EXPECT_EQ(GuiEditorRuler::tickStart(-100), 1);
    EXPECT_EQ(GuiEditorRuler::tickStart(40), 4);
