@@ -1,6 +1,6 @@
 // The editor classes as hosts and scripts see them: the exports' prototypes, the callback slots and
-// their setters, the checks for a started engine, a host's callback taking the place of the script
-// method, and the console methods' argument limits.
+// their setters, the ruler's class group, field order and types, the checks for a started engine, a host's
+// callback taking the place of the script method, and the console methods' argument limits.
 
 #include "gui/editor/guiDebugger.h"
 #include "gui/editor/guiEaseViewCtrl.h"
@@ -12,6 +12,7 @@
 
 #include "console/consoleInternal.h"
 #include "console/consoleTestSupport.h"
+#include "console/dynamicTypes.h"
 #include "console/engineExports.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gui/guiTestSupport.h"
@@ -259,4 +260,16 @@ TEST_F(GuiEditorRegistrationTest, TheSeparatorsFieldsComeInTheirOrder)
    for (U32 i = 0; i < rep->fieldList().size() && i < 5; i++)
       names += std::string(rep->fieldList()[i].name) + " ";
    EXPECT_EQ(names, "invisible caption leftMargin borderMargin type ");
+}
+
+TEST_F(GuiEditorRegistrationTest, TheRulerIsAnEditorClassWithItsTwoFieldsFirst)
+{
+   const AbstractClassRep* rep = AbstractClassRep::findByName("GuiEditorRuler");
+   ASSERT_NE(rep, nullptr);
+   EXPECT_STREQ(rep->mCategory, "Gui Editor");
+   ASSERT_GE(rep->fieldList().size(), 2u);
+   EXPECT_EQ(std::string(rep->fieldList()[0].name) + " " + rep->fieldList()[1].name, "refCtrl editCtrl");
+   for (const char* type : {"TypeGuiEditorRuler", "TypeGuiEditorRulerRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(type), nullptr) << type;
+   EXPECT_NE(ConsoleTest::findExport("fnGuiEditorRuler_staticGetType"), nullptr);
 }
