@@ -42,16 +42,16 @@ protected:
    }
    /// A 16 x 16 block of square size 8 at (-64, -64): 128 world units, one per map pixel. Heights
    /// rise by 1 per column, 16 more on the high-y half.
-   TerrainBlock* terrain(bool flat = false)
+   TerrainBlock* terrain(bool flat = false, F32 squareSize = 8.0f, const char* position = "-64 -64 0")
    {
       TerrainTest::CurrentFile file(16);
       for (U32 y = 0; y < 16; y++)
          for (U32 x = 0; x < 16; x++)
             file.heights[x + y * 16] = flat ? 320 : U16((x + (y >= 8 ? 16 : 0)) * 32);
       file.names = {"Grass"};
-      TerrainBlock* block = TerrainTest::declareBlock(mFolder, "MapGround", file, 8.0f);
+      TerrainBlock* block = TerrainTest::declareBlock(mFolder, "MapGround", file, squareSize);
       if (block)
-         eval("MapGround.position = \"-64 -64 0\";");
+         eval((std::string("MapGround.position = \"") + position + "\";").c_str());
       return block;
    }
    /// Whether some pixel of the window around (x, y) has the colour: one-pixel lines on integer
@@ -194,6 +194,70 @@ TEST_F(TerrainMapsGLTest, DragsThroughTheCanvasMoveTheAreaAndUndo)
       EXPECT_EQ(row.result, area->getArea());
       EXPECT_EQ("2", eval("return $undone;"));
    }
+}
+
+TEST_F(TerrainMapsGLTest, SlowDragsOnAFineMapMoveNothingAndAMissingUndoManagerIsReported)
+{
+   // 16 world units over 128 pixels: 8 pixels per unit. The area (4, 4, 8, 8) spans 32..96 on
+   // screen.
+   ASSERT_NE(nullptr, terrain(false, 1.0f, "0 0 0"));
+   eval("new MissionArea(Area) { area = \"4 4 8 8\"; }; $modified = 0;"
+        "function Map::onMissionAreaModified(%this) { $modified++; }");
+   show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; };");
+   eval("Map.updateTerrain(); Map.setMissionArea(Area);");
+   auto* map = named<GuiMissionAreaCtrl>("Map");
+   auto* area = named<MissionArea>("Area");
+   ASSERT_TRUE(map && area);
+   frame();
+   EXPECT_EQ(Point2F(8.0f, -8.0f), map->getMapScale());
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   VL2Test::ConsoleCapture capture;
+
+   input.moveTo(64, 64);
+   input.button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(GuiMissionAreaCtrl::HitMove, map->getHitMode());
+   // Eight one-pixel steps: each truncates to no motion, and each still becomes the reference, so
+   // they never add up to the unit they cover together.
+   for (S32 x = 65; x <= 72; x++)
+      input.moveTo(x, 64);
+   EXPECT_EQ(RectI(4, 4, 8, 8), area->getArea());
+   // Sixteen pixels right and eight up in one step: two units right, one up.
+   input.moveTo(88, 56);
+   EXPECT_EQ(RectI(6, 5, 8, 8), area->getArea());
+   input.button(SDL_BUTTON_LEFT, false);
+   // No "EUndoManager": the drag is still one edit, reported once, and the failure is said.
+   EXPECT_TRUE(capture.contains("GuiMissionAreaCtrl::submitUndo() - EUndoManager not found!"));
+   EXPECT_EQ("1", eval("return $modified;"));
+}
+
+TEST_F(TerrainMapsGLTest, TheMapEditsOnlyAreasAndMarksClientCopiesForSending)
+{
+   ASSERT_NE(nullptr, terrain());
+   eval("new ScriptObject(NotAnArea); new MissionArea(Area) { area = \"-32 -32 64 64\"; };");
+   show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; };");
+   eval("Map.updateTerrain(); Map.setMissionArea(Area); Map.setMissionArea(NotAnArea);");
+   std::unique_ptr<GBitmap> image(frame());
+   // Anything but an area leaves the map without one: the X.
+   expectLine(image.get(), 20, 20, kBlack, "the X without an area");
+
+   // A client's copy: the setter alone would not mark it; the post-edit notification does, on
+   // setMissionArea and on undo alike.
+   MissionArea* ghost = new MissionArea();
+   ghost->becomeGhost(0);
+   ASSERT_TRUE(ghost->registerWithSim());
+   auto* map = named<GuiMissionAreaCtrl>("Map");
+   ASSERT_EQ(0u, ghost->dirtyMask() & MissionArea::UpdateMask);
+   map->setMissionArea(ghost);
+   EXPECT_EQ(U32(MissionArea::UpdateMask), ghost->dirtyMask() & MissionArea::UpdateMask);
+   ghost->clearDirtyBits(MissionArea::UpdateMask);
+   GuiMissionAreaUndoAction action("Modify Node", map, S32(ghost->getId()), RectI(1, 2, 3, 4));
+   action.undo();
+   EXPECT_EQ(RectI(1, 2, 3, 4), ghost->getArea());
+   EXPECT_EQ(U32(MissionArea::UpdateMask), ghost->dirtyMask() & MissionArea::UpdateMask);
+   map->setMissionArea(nullptr);
+   ghost->deleteObject();
 }
 
 TEST(GuiMissionAreaCtrlMapping, HitBitsAndTheMapTransform)
