@@ -354,10 +354,8 @@ TEST_F(TerrainMapsGLTest, PreviewNeedsTheTerrainEditorAndKeepsItsPoints)
    const struct
    {
       F32 value, size, wrapped;
-   } wraps[] = {{-896.0f, 256.0f, 128.0f},
-                {300.0f, 256.0f, 44.0f},
-                {256.0f, 256.0f, 256.0f},
-                {-1.0e9f, 256.0f, 0.0f},
+   } wraps[] = {{-896.0f, 256.0f, 128.0f}, {300.0f, 256.0f, 44.0f}, {256.0f, 256.0f, 256.0f},
+                {768.0f, 256.0f, 256.0f},  {-512.0f, 256.0f, 0.0f}, {-1.0e9f, 256.0f, 0.0f},
                 {5.0f, 256.0f, 5.0f}};
    for (const auto& row : wraps)
       EXPECT_FLOAT_EQ(row.wrapped, GuiTerrPreviewCtrl::wrapToTerrain(row.value, row.size)) << row.value;
