@@ -237,9 +237,16 @@ TEST_F(TerrainMapsGLTest, TheMapEditsOnlyAreasAndMarksClientCopiesForSending)
    ASSERT_NE(nullptr, terrain());
    eval("new ScriptObject(NotAnArea); new MissionArea(Area) { area = \"-32 -32 64 64\"; };");
    show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; };");
-   eval("Map.updateTerrain(); Map.setMissionArea(Area); Map.setMissionArea(NotAnArea);");
+   eval("Map.updateTerrain(); Map.setMissionArea(Area);");
    std::unique_ptr<GBitmap> image(frame());
+   EXPECT_FALSE(lineNear(image.get(), 20, 20, kBlack)) << "the terrain, not the X";
+   // Going to sleep lets go of the area: awake again with a terrain, the map shows the X.
+   eval("Screen.remove(Map); Screen.add(Map); Map.updateTerrain();");
+   image = frame();
+   expectLine(image.get(), 20, 20, kBlack, "the X after sleeping");
    // Anything but an area leaves the map without one: the X.
+   eval("Map.setMissionArea(Area); Map.setMissionArea(NotAnArea);");
+   image = frame();
    expectLine(image.get(), 20, 20, kBlack, "the X without an area");
 
    // A client's copy: the setter alone would not mark it; the post-edit notification does, on
