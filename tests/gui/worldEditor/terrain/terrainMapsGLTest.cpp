@@ -73,6 +73,19 @@ protected:
       ADD_FAILURE() << what << " not near (" << x << "," << y << "); image in " << folder;
    }
 
+   /// A 256-unit terrain at the position for the preview, and the "ETerrainEditor" it binds to.
+   TerrainBlock* previewGround(const char* position)
+   {
+      TerrainTest::CurrentFile file(32);
+      file.names = {"Grass"};
+      TerrainBlock* block = TerrainTest::declareBlock(mFolder, "PreviewGround", file, 8.0f);
+      if (block)
+         eval((std::string("PreviewGround.position = \"") + position +
+               "\"; new TerrainPreviewEditorTestStub(ETerrainEditor);")
+                  .c_str());
+      return block;
+   }
+
    VL2Test::TempFolder mFolder;
 };
 
@@ -305,11 +318,8 @@ TEST_F(TerrainMapsGLTest, MapStretchesWithoutTheSquareRule)
 
 TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
 {
-   TerrainTest::CurrentFile file(32);
-   file.names = {"Grass"};
-   TerrainBlock* block = TerrainTest::declareBlock(mFolder, "PreviewGround", file, 8.0f);
+   TerrainBlock* block = previewGround("0 0 0");
    ASSERT_NE(nullptr, block);
-   eval("new TerrainPreviewEditorTestStub(ETerrainEditor);");
    auto* editor = named<TerrainPreviewEditorTestStub>("ETerrainEditor");
    ASSERT_NE(nullptr, editor);
    show("new GuiTerrPreviewCtrl(Preview) { position = \"0 0\"; extent = \"128 128\"; };");
@@ -330,6 +340,28 @@ TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
    expectLine(image.get(), 74, 44, kRed, "heading wedge, right");
    expectLine(image.get(), 53, 44, kRed, "heading wedge, left");
    GuiTest::expectPixels(image.get(), {{64, 100, kBlack, "below the centre"}}, 2, "preview: ");
+}
+
+TEST_F(TerrainMapsGLTest, PreviewDrawsLinesThroughTheTerrainsOriginAndItsChildrenOnlyWithTerrain)
+{
+   TerrainBlock* block = previewGround("64 64 0");
+   ASSERT_NE(nullptr, block);
+   auto* editor = named<TerrainPreviewEditorTestStub>("ETerrainEditor");
+   ASSERT_NE(nullptr, editor);
+   show("new GuiTerrPreviewCtrl(Preview) { position = \"0 0\"; extent = \"128 128\";"
+        "   new GuiControl(Inside) { profile = WhiteFill; position = \"4 120\"; extent = \"4 4\"; }; };");
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::expectPixels(image.get(), {{6, 122, kBlack, "no child without terrain"}}, 2, "idle: ");
+
+   // The origin at 64 - 1024 wraps to 64 units, 32 pixels: lines run through (32, 32) across the
+   // whole map; the centre cross moves to (96, 96).
+   editor->attachBlock(block);
+   image = frame();
+   expectLine(image.get(), 32, 100, kWhite, "origin line, vertical");
+   expectLine(image.get(), 100, 32, kWhite, "origin line, horizontal");
+   expectLine(image.get(), 96, 100, kWhite, "centre cross, vertical");
+   GuiTest::expectPixels(image.get(), {{6, 122, kWhite, "the child"}, {20, 20, kBlack, "between the lines"}},
+                         2, "preview: ");
 }
 
 TEST_F(TerrainMapsGLTest, PreviewNeedsTheTerrainEditorAndKeepsItsPoints)
