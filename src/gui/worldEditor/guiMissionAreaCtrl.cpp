@@ -138,7 +138,15 @@ void GuiMissionAreaCtrl::updateTerrain()
 void GuiMissionAreaCtrl::applyArea(const RectI& area)
 {
    if (MissionArea* missionArea = mMissionArea.get())
-      missionArea->setArea(area);
+      applyAreaTo(missionArea, area);
+}
+
+void GuiMissionAreaCtrl::applyAreaTo(MissionArea* missionArea, const RectI& area)
+{
+   // The setter alone marks only server objects; the post-edit notification marks the area for
+   // sending whichever side it is on, as the inspector's edit does.
+   missionArea->setArea(area);
+   missionArea->inspectPostApply();
 }
 
 GBitmap* GuiMissionAreaCtrl::buildTerrainBitmap() const
@@ -445,7 +453,7 @@ void GuiMissionAreaUndoAction::undo()
    if (!area)
       return;
    const RectI current = area->getArea();
-   area->setArea(mArea);
+   GuiMissionAreaCtrl::applyAreaTo(area, mArea);
    mArea = current;
    if (GuiMissionAreaCtrl* control = mControl.get())
    {
@@ -457,6 +465,8 @@ void GuiMissionAreaUndoAction::undo()
 
 // --- script face ---------------------------------------------------------------------------------
 
+// The prototypes are made from the argument lists as written.
+// clang-format off
 DefineSimMethod(GuiMissionAreaCtrl, setMissionArea, void, ( MissionArea* area ), , 3, 3,
                 "@brief Set the MissionArea to edit.\n\n")
 {
@@ -467,3 +477,4 @@ DefineSimMethod(GuiMissionAreaCtrl, updateTerrain, void, ( ), , 2, 2, "@brief Up
 {
    object->updateTerrain();
 }
+// clang-format on

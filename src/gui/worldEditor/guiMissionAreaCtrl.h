@@ -62,6 +62,8 @@ public:
    RectF areaScreenRectF() const;
    RectI areaScreenRect() const;
    static S32 hitHandles(const Point2I& point, const RectI& box);
+   /// Sets an area's rectangle and raises its post-edit notification, which sends it to clients.
+   static void applyAreaTo(MissionArea* missionArea, const RectI& area);
 
    S32 getHitMode() const { return mHitMode; }
    const Point2F& getMapScale() const { return mMapScale; }

@@ -28,6 +28,9 @@ F32 GuiTerrPreviewCtrl::wrapToTerrain(F32 value, F32 size)
    F32 wrapped = std::fmod(value, size);
    if (wrapped < 0.0f)
       wrapped += size;
+   // Stepping down from above stops at the top of the range: a whole multiple lands on size.
+   if (wrapped == 0.0f && value > size)
+      return size;
    return wrapped;
 }
 

@@ -42,16 +42,16 @@ protected:
    }
    /// A 16 x 16 block of square size 8 at (-64, -64): 128 world units, one per map pixel. Heights
    /// rise by 1 per column, 16 more on the high-y half.
-   TerrainBlock* terrain(bool flat = false)
+   TerrainBlock* terrain(bool flat = false, F32 squareSize = 8.0f, const char* position = "-64 -64 0")
    {
       TerrainTest::CurrentFile file(16);
       for (U32 y = 0; y < 16; y++)
          for (U32 x = 0; x < 16; x++)
             file.heights[x + y * 16] = flat ? 320 : U16((x + (y >= 8 ? 16 : 0)) * 32);
       file.names = {"Grass"};
-      TerrainBlock* block = TerrainTest::declareBlock(mFolder, "MapGround", file, 8.0f);
+      TerrainBlock* block = TerrainTest::declareBlock(mFolder, "MapGround", file, squareSize);
       if (block)
-         eval("MapGround.position = \"-64 -64 0\";");
+         eval((std::string("MapGround.position = \"") + position + "\";").c_str());
       return block;
    }
    /// Whether some pixel of the window around (x, y) has the colour: one-pixel lines on integer
@@ -71,6 +71,19 @@ protected:
       const std::string folder = GuiTest::FrameCompare::outputFolder();
       GuiTest::FrameCompare::writePng(image, folder + "/actual.png");
       ADD_FAILURE() << what << " not near (" << x << "," << y << "); image in " << folder;
+   }
+
+   /// A 256-unit terrain at the position for the preview, and the "ETerrainEditor" it binds to.
+   TerrainBlock* previewGround(const char* position)
+   {
+      TerrainTest::CurrentFile file(32);
+      file.names = {"Grass"};
+      TerrainBlock* block = TerrainTest::declareBlock(mFolder, "PreviewGround", file, 8.0f);
+      if (block)
+         eval((std::string("PreviewGround.position = \"") + position +
+               "\"; new TerrainPreviewEditorTestStub(ETerrainEditor);")
+                  .c_str());
+      return block;
    }
 
    VL2Test::TempFolder mFolder;
@@ -196,6 +209,77 @@ TEST_F(TerrainMapsGLTest, DragsThroughTheCanvasMoveTheAreaAndUndo)
    }
 }
 
+TEST_F(TerrainMapsGLTest, SlowDragsOnAFineMapMoveNothingAndAMissingUndoManagerIsReported)
+{
+   // 16 world units over 128 pixels: 8 pixels per unit. The area (4, 4, 8, 8) spans 32..96 on
+   // screen.
+   ASSERT_NE(nullptr, terrain(false, 1.0f, "0 0 0"));
+   eval("new MissionArea(Area) { area = \"4 4 8 8\"; }; $modified = 0;"
+        "function Map::onMissionAreaModified(%this) { $modified++; }");
+   show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; };");
+   eval("Map.updateTerrain(); Map.setMissionArea(Area);");
+   auto* map = named<GuiMissionAreaCtrl>("Map");
+   auto* area = named<MissionArea>("Area");
+   ASSERT_TRUE(map && area);
+   frame();
+   EXPECT_EQ(Point2F(8.0f, -8.0f), map->getMapScale());
+   GuiTest::CanvasInput input;
+   input.canvas = canvas;
+   input.focus();
+   VL2Test::ConsoleCapture capture;
+
+   input.moveTo(64, 64);
+   input.button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(GuiMissionAreaCtrl::HitMove, map->getHitMode());
+   // Eight one-pixel steps: each truncates to no motion, and each still becomes the reference, so
+   // they never add up to the unit they cover together.
+   for (S32 x = 65; x <= 72; x++)
+      input.moveTo(x, 64);
+   EXPECT_EQ(RectI(4, 4, 8, 8), area->getArea());
+   // Sixteen pixels right and eight up in one step: two units right, one up.
+   input.moveTo(88, 56);
+   EXPECT_EQ(RectI(6, 5, 8, 8), area->getArea());
+   input.button(SDL_BUTTON_LEFT, false);
+   // No "EUndoManager": the drag is still one edit, reported once, and the failure is said.
+   EXPECT_TRUE(capture.contains("GuiMissionAreaCtrl::submitUndo() - EUndoManager not found!"));
+   EXPECT_EQ("1", eval("return $modified;"));
+}
+
+TEST_F(TerrainMapsGLTest, TheMapEditsOnlyAreasAndMarksClientCopiesForSending)
+{
+   ASSERT_NE(nullptr, terrain());
+   eval("new ScriptObject(NotAnArea); new MissionArea(Area) { area = \"-32 -32 64 64\"; };");
+   show("new GuiMissionAreaCtrl(Map) { position = \"0 0\"; extent = \"128 128\"; };");
+   eval("Map.updateTerrain(); Map.setMissionArea(Area);");
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_FALSE(lineNear(image.get(), 20, 20, kBlack)) << "the terrain, not the X";
+   // Going to sleep lets go of the area: awake again with a terrain, the map shows the X.
+   eval("Screen.remove(Map); Screen.add(Map); Map.updateTerrain();");
+   image = frame();
+   expectLine(image.get(), 20, 20, kBlack, "the X after sleeping");
+   // Anything but an area leaves the map without one: the X.
+   eval("Map.setMissionArea(Area); Map.setMissionArea(NotAnArea);");
+   image = frame();
+   expectLine(image.get(), 20, 20, kBlack, "the X without an area");
+
+   // A client's copy: the setter alone would not mark it; the post-edit notification does, on
+   // setMissionArea and on undo alike.
+   MissionArea* ghost = new MissionArea();
+   ghost->becomeGhost(0);
+   ASSERT_TRUE(ghost->registerWithSim());
+   auto* map = named<GuiMissionAreaCtrl>("Map");
+   ASSERT_EQ(0u, ghost->dirtyMask() & MissionArea::UpdateMask);
+   map->setMissionArea(ghost);
+   EXPECT_EQ(U32(MissionArea::UpdateMask), ghost->dirtyMask() & MissionArea::UpdateMask);
+   ghost->clearDirtyBits(MissionArea::UpdateMask);
+   GuiMissionAreaUndoAction action("Modify Node", map, S32(ghost->getId()), RectI(1, 2, 3, 4));
+   action.undo();
+   EXPECT_EQ(RectI(1, 2, 3, 4), ghost->getArea());
+   EXPECT_EQ(U32(MissionArea::UpdateMask), ghost->dirtyMask() & MissionArea::UpdateMask);
+   map->setMissionArea(nullptr);
+   ghost->deleteObject();
+}
+
 TEST(GuiMissionAreaCtrlMapping, HitBitsAndTheMapTransform)
 {
    const RectI box(32, 32, 65, 65);
@@ -234,11 +318,8 @@ TEST_F(TerrainMapsGLTest, MapStretchesWithoutTheSquareRule)
 
 TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
 {
-   TerrainTest::CurrentFile file(32);
-   file.names = {"Grass"};
-   TerrainBlock* block = TerrainTest::declareBlock(mFolder, "PreviewGround", file, 8.0f);
+   TerrainBlock* block = previewGround("0 0 0");
    ASSERT_NE(nullptr, block);
-   eval("new TerrainPreviewEditorTestStub(ETerrainEditor);");
    auto* editor = named<TerrainPreviewEditorTestStub>("ETerrainEditor");
    ASSERT_NE(nullptr, editor);
    show("new GuiTerrPreviewCtrl(Preview) { position = \"0 0\"; extent = \"128 128\"; };");
@@ -259,6 +340,28 @@ TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
    expectLine(image.get(), 74, 44, kRed, "heading wedge, right");
    expectLine(image.get(), 53, 44, kRed, "heading wedge, left");
    GuiTest::expectPixels(image.get(), {{64, 100, kBlack, "below the centre"}}, 2, "preview: ");
+}
+
+TEST_F(TerrainMapsGLTest, PreviewDrawsLinesThroughTheTerrainsOriginAndItsChildrenOnlyWithTerrain)
+{
+   TerrainBlock* block = previewGround("64 64 0");
+   ASSERT_NE(nullptr, block);
+   auto* editor = named<TerrainPreviewEditorTestStub>("ETerrainEditor");
+   ASSERT_NE(nullptr, editor);
+   show("new GuiTerrPreviewCtrl(Preview) { position = \"0 0\"; extent = \"128 128\";"
+        "   new GuiControl(Inside) { profile = WhiteFill; position = \"4 120\"; extent = \"4 4\"; }; };");
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::expectPixels(image.get(), {{6, 122, kBlack, "no child without terrain"}}, 2, "idle: ");
+
+   // The origin at 64 - 1024 wraps to 64 units, 32 pixels: lines run through (32, 32) across the
+   // whole map; the centre cross moves to (96, 96).
+   editor->attachBlock(block);
+   image = frame();
+   expectLine(image.get(), 32, 100, kWhite, "origin line, vertical");
+   expectLine(image.get(), 100, 32, kWhite, "origin line, horizontal");
+   expectLine(image.get(), 96, 100, kWhite, "centre cross, vertical");
+   GuiTest::expectPixels(image.get(), {{6, 122, kWhite, "the child"}, {20, 20, kBlack, "between the lines"}},
+                         2, "preview: ");
 }
 
 TEST_F(TerrainMapsGLTest, PreviewNeedsTheTerrainEditorAndKeepsItsPoints)
@@ -290,10 +393,8 @@ TEST_F(TerrainMapsGLTest, PreviewNeedsTheTerrainEditorAndKeepsItsPoints)
    const struct
    {
       F32 value, size, wrapped;
-   } wraps[] = {{-896.0f, 256.0f, 128.0f},
-                {300.0f, 256.0f, 44.0f},
-                {256.0f, 256.0f, 256.0f},
-                {-1.0e9f, 256.0f, 0.0f},
+   } wraps[] = {{-896.0f, 256.0f, 128.0f}, {300.0f, 256.0f, 44.0f}, {256.0f, 256.0f, 256.0f},
+                {768.0f, 256.0f, 256.0f},  {-512.0f, 256.0f, 0.0f}, {-1.0e9f, 256.0f, 0.0f},
                 {5.0f, 256.0f, 5.0f}};
    for (const auto& row : wraps)
       EXPECT_FLOAT_EQ(row.wrapped, GuiTerrPreviewCtrl::wrapToTerrain(row.value, row.size)) << row.value;
