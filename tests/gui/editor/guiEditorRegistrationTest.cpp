@@ -262,9 +262,9 @@ TEST_F(GuiEditorRegistrationTest, TheSeparatorsFieldsComeInTheirOrder)
    EXPECT_EQ(names, "invisible caption leftMargin borderMargin type ");
 }
 
-// The menu bar, rectangle handles and separator as scripts and hosts see them: their class records,
-// both console types of each, the create and type exports, one export per menu bar method, and the
-// separator's orientations in alphabetical order of their names.
+// The menu bar, rectangle handles, separator and shape preview as scripts and hosts see them: their
+// class records, both console types of each, the create and type exports, one export per menu bar method, and
+// the separator's orientations in alphabetical order of their names.
 TEST_F(GuiEditorRegistrationTest, TheMenuBarHandlesAndSeparatorRegistrations)
 {
    const struct
@@ -274,7 +274,8 @@ TEST_F(GuiEditorRegistrationTest, TheMenuBarHandlesAndSeparatorRegistrations)
       const char* group;
    } classes[] = {{"GuiMenuBar", "GuiTickCtrl", "Gui Other"},
                   {"GuiRectHandles", "GuiControl", "Gui Other"},
-                  {"GuiSeparatorCtrl", "GuiControl", "Gui Other"}};
+                  {"GuiSeparatorCtrl", "GuiControl", "Gui Other"},
+                  {"GuiShapeEdPreview", "EditTSCtrl", "Gui Editor"}};
    for (const auto& row : classes)
    {
       AbstractClassRep* rep = AbstractClassRep::findByName(row.className);
