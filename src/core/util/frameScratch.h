@@ -2,7 +2,8 @@
 
 // FrameScratch: one global bump buffer for short-lived temporary space on the main thread.
 // Users save the level before they allocate and store it back when done (FrameScratchMark does
-// both); the world render resets the level to 0 every frame.
+// both). Nothing resets the level behind their backs: a texture or buffer lock may hold its scratch
+// across a world render, so the level goes back to 0 only as each user gives its space back.
 
 #include "platform/types.h"
 

@@ -3,7 +3,7 @@
 // GuiEditorRuler: the strip with ticks along the top or the left of the GUI editor. Its ticks follow
 // a scroll control's scrolling, and a click on it starts the drag of a new guide in the editor. It is
 // horizontal when wider than high. The editor and the scroll control are weak references: a ruler
-// whose editor or scroll control is gone draws its background only and starts no drag.
+// whose editor or scroll control is gone draws nothing and starts no drag.
 
 #include "gui/core/guiControl.h"
 

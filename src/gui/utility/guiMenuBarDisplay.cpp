@@ -176,7 +176,8 @@ GuiMenuBar::Menu* GuiMenuBar::findHitMenu(const Point2I& canvasPoint)
    const Point2I p = toLocalPoint(canvasPoint);
    for (Menu* menu = mMenuList; menu; menu = menu->nextMenu)
       if (menu->visible && p.x >= menu->bounds.point.x && p.y >= menu->bounds.point.y &&
-          p.x < menu->bounds.point.x + menu->bounds.extent.x && p.y < menu->bounds.point.y + menu->bounds.extent.y)
+          p.x < menu->bounds.point.x + menu->bounds.extent.x &&
+          p.y < menu->bounds.point.y + menu->bounds.extent.y)
          return menu;
    return nullptr;
 }
@@ -222,14 +223,15 @@ void GuiMenuBar::onRender(const Point2I& offset, const RectI& updateRect)
       {
          const RectI source = mProfile->bitmapArrayRect(image);
          draw->resetModulationColor();
-         draw->drawTexturePartAt(texture,
-                                 Point2I(r.point.x + mHorizontalMargin, r.point.y + (r.extent.y - source.extent.y) / 2),
-                                 source);
+         draw->drawTexturePartAt(
+             texture, Point2I(r.point.x + mHorizontalMargin, r.point.y + (r.extent.y - source.extent.y) / 2),
+             source);
       }
       if (!menu->drawBitmapOnly)
-         drawText(draw, mProfile,
-                  Point2I(r.point.x + mHorizontalMargin + mBitmapToTextSpacing, r.point.y + (r.extent.y - fh) / 2),
-                  menu->text.chars());
+         drawText(
+             draw, mProfile,
+             Point2I(r.point.x + mHorizontalMargin + mBitmapToTextSpacing, r.point.y + (r.extent.y - fh) / 2),
+             menu->text.chars());
    }
    renderChildren(offset, updateRect);
 }
@@ -251,7 +253,8 @@ bool GuiMenuBar::fillList(GuiMenuTextListCtrl* list, MenuItem* first, bool subme
          textMax = std::max(textMax, textWidth(mProfile, item->text.chars()));
          acceleratorMax = std::max(acceleratorMax, textWidth(mProfile, item->accelerator.chars()));
       }
-   list->setCellSize(Point2I(acceleratorMax + 2 * mMaxBitmapWidth + 6 + textMax, fontHeight(mProfile) + cellExtraHeight));
+   list->setCellSize(
+       Point2I(acceleratorMax + 2 * mMaxBitmapWidth + 6 + textMax, fontHeight(mProfile) + cellExtraHeight));
    // A negative offset hides the column of the two code bytes.
    list->setColumns(-1, mMaxBitmapWidth + 1, mMaxBitmapWidth + textMax + 5);
    S32 row = 0;
@@ -261,8 +264,8 @@ bool GuiMenuBar::fillList(GuiMenuTextListCtrl* list, MenuItem* first, bool subme
          continue;
       const char bitmapCode = hasBitmapCells(item->bitmapIndex) ? char(item->bitmapIndex + 2) : char(1);
       const char submenuCode = !submenu && item->isSubmenu ? char(2) : char(1);
-      const String text =
-          String::formatted("%c%c\t%s\t%s", bitmapCode, submenuCode, item->text.chars(), item->accelerator.chars());
+      const String text = String::formatted("%c%c\t%s\t%s", bitmapCode, submenuCode, item->text.chars(),
+                                            item->accelerator.chars());
       list->addEntry(row, text.chars());
       if (!item->enabled)
          list->setRowActive(row, false);
@@ -457,7 +460,8 @@ void GuiMenuBar::closeWithoutChoice()
    if (mBackground || mSubmenuBackground)
       closeMenu();
    // Without a canvas closeMenu leaves the lists; they go here so that no list shows freed items.
-   for (GuiControl* background : {static_cast<GuiControl*>(mSubmenuBackground), static_cast<GuiControl*>(mBackground)})
+   for (GuiControl* background :
+        {static_cast<GuiControl*>(mSubmenuBackground), static_cast<GuiControl*>(mBackground)})
       if (background)
          dropBackground(background);
    mSubmenuBackground = nullptr;
@@ -634,9 +638,9 @@ void GuiMenuTextListCtrl::onCellHovered(Point2I cell)
 {
    if (isSubmenu || !menuBar)
       return;
-   GuiControl* frame = getParent();
-   const Point2I framePosition = frame ? frame->toGlobalPoint(Point2I(0, 0)) : Point2I(0, 0);
-   const RectI anchor(framePosition + mPosition, mExtent);
+   // The anchor is the list's canvas corner moved once more by its place in the frame, so that the
+   // submenu's frame starts at the right edge of this frame and its rows line up with the row.
+   const RectI anchor(toGlobalPoint(Point2I(0, 0)) + mPosition, mExtent);
    menuBar->onListRowHighlighted(cell.y, anchor, mCellSize);
 }
 
@@ -681,8 +685,8 @@ void GuiMenuTextListCtrl::renderCell(Point2I offset, Point2I cell, bool selected
       const F32 cy = F32(offset.y + ch / 2);
       const F32 right = F32(offset.x + cw);
       const ColorI& color = selected || mouseOver ? mProfile->mFontColors[1] : mProfile->fontColor();
-      fillTriangle(device, draw, Point2F(right - 12, cy - 4), Point2F(right - 4, cy), Point2F(right - 12, cy + 4),
-                   color);
+      fillTriangle(device, draw, Point2F(right - 12, cy - 4), Point2F(right - 4, cy),
+                   Point2F(right - 12, cy + 4), color);
    }
 }
 

@@ -619,6 +619,9 @@ void WorldEditor::on3DMouseDown(const Gui3DMouseEvent& event)
    lockMouse();
    mouseOnGizmo = false;
    objectPicked = false;
+   // The pick belongs to this press: an earlier one's object must not be clicked again by a press
+   // that picks nothing (with the selection locked no band starts to clear it).
+   possibleHitObject = nullptr;
 
    WorldEditorSelection* selection = getActiveSelection();
    Gizmo* gizmo = getGizmo();

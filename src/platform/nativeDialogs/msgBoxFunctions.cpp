@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/enumConsoleType.h"
+#include "core/module.h"
 #include "platform/nativeDialogs/msgBox.h"
 
 namespace
@@ -65,10 +66,6 @@ DECLARE_ENGINE_ENUM_TRAITS(MBButtons, engineTypeMBButtons);
 DECLARE_ENGINE_ENUM_TRAITS(MBIcons, engineTypeMBIcons);
 DECLARE_ENGINE_ENUM_TRAITS(MBReturnVal, engineTypeMBReturnVal);
 
-namespace
-{
-} // namespace
-
 S32 TypeMBButtons = -1;
 S32 TypeMBIcons = -1;
 S32 TypeMBReturnVal = -1;
@@ -98,7 +95,19 @@ void bindAnswerConstants()
        "Determines the don't save button press state in a message box.\n@ingroup Platform");
 }
 
-Con::StartUpHook gAnswerConstants(bindAnswerConstants, nullptr);
+/// The answer constants are bound once the object system has started, as an after-initialisation
+/// module of "Sim" named after this file.
+class AnswerConstantsModule : public Module
+{
+public:
+   AnswerConstantsModule() { addDependency(ModeInitialize, DependencyAfter, "Sim"); }
+   const char* moduleName() const override
+   {
+      return "AFTER_MODULE_INIT( Sim ) in platform/nativeDialogs/msgBox";
+   }
+   void initialize() override { bindAnswerConstants(); }
+};
+AnswerConstantsModule gAnswerConstantsModule;
 } // namespace
 
 // clang-format off

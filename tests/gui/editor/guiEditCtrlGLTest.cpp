@@ -1,7 +1,7 @@
 // The GUI editor's overlay on OpenGL (SDL's offscreen driver) over a red backdrop: the sizing handles
-// in their three colourings, the border lines toward the edges, the add set's frame, the selection
-// rectangle, the grid dots, the guides, the snap line with the frame of the control snapped against,
-// and the rulers' ticks following a scroll control.
+// in their three colourings, the border lines toward the edges (none above a control at the top), the add
+// set's frame, the selection rectangle, the grid dots, the guides, the snap line with the frame of the
+// control snapped against, and the rulers' ticks following a scroll control.
 
 #include "gui/editor/guiEditCtrl.h"
 #include "gui/editor/guiEditorRuler.h"
@@ -72,28 +72,32 @@ protected:
    {
       eval("new GuiControlProfile(RedBack) { opaque = true; fillColor = \"200 0 0 255\"; border = 0; };"
            "new GuiControlProfile(Clear) { opaque = false; border = 0; modal = true; };"
-           "new GuiControlProfile(Solid) { opaque = true; fillColor = \"0 0 200 255\"; border = 0; modal = true; };"
+           "new GuiControlProfile(Solid) { opaque = true; fillColor = \"0 0 200 255\"; border = 0; modal = "
+           "true; };"
            "new GuiControlProfile(GuiEditProfile) { modal = true; canKeyFocus = true; };");
    }
    void afterCanvas() override
    {
-      eval("new GuiControl(Screen) { profile = RedBack; extent = \"640 480\";"
-           "  new GuiEditCtrl(Ed) { position = \"0 0\"; extent = \"640 400\";"
-           "    new GuiControl(Root) { profile = Clear; extent = \"400 300\";"
-           "      new GuiControl(CtlA) { profile = Solid; position = \"100 100\"; extent = \"50 30\"; };"
-           "      new GuiControl(CtlB) { profile = Solid; position = \"300 100\"; extent = \"40 40\"; };"
-           "      new GuiControl(Holder) { profile = Clear; position = \"200 200\"; extent = \"60 60\";"
-           "        new GuiControl(Held) { profile = Solid; position = \"10 10\"; extent = \"20 20\"; };"
-           "      };"
-           "    };"
-           "  };"
-           "  new GuiScrollCtrl(Scroller) { position = \"500 300\"; extent = \"100 100\"; hScrollBar = \"alwaysOn\";"
-           "    new GuiControl(Big) { profile = Clear; extent = \"600 600\"; };"
-           "  };"
-           "  new GuiEditorRuler(TopRuler) { position = \"0 420\"; extent = \"200 20\"; editCtrl = \"Ed\"; refCtrl = \"Scroller\"; };"
-           "  new GuiEditorRuler(SideRuler) { position = \"620 0\"; extent = \"20 200\"; editCtrl = \"Ed\"; };"
-           "};"
-           "Ed.setContentControl(Root); Canvas.setContent(Screen);");
+      eval(
+          "new GuiControl(Screen) { profile = RedBack; extent = \"640 480\";"
+          "  new GuiEditCtrl(Ed) { position = \"0 0\"; extent = \"640 400\";"
+          "    new GuiControl(Root) { profile = Clear; extent = \"400 300\";"
+          "      new GuiControl(CtlA) { profile = Solid; position = \"100 100\"; extent = \"50 30\"; };"
+          "      new GuiControl(CtlB) { profile = Solid; position = \"300 100\"; extent = \"40 40\"; };"
+          "      new GuiControl(Holder) { profile = Clear; position = \"200 200\"; extent = \"60 60\";"
+          "        new GuiControl(Held) { profile = Solid; position = \"10 10\"; extent = \"20 20\"; };"
+          "      };"
+          "    };"
+          "  };"
+          "  new GuiScrollCtrl(Scroller) { position = \"500 300\"; extent = \"100 100\"; hScrollBar = "
+          "\"alwaysOn\";"
+          "    new GuiControl(Big) { profile = Clear; extent = \"600 600\"; };"
+          "  };"
+          "  new GuiEditorRuler(TopRuler) { position = \"0 420\"; extent = \"200 20\"; editCtrl = \"Ed\"; "
+          "refCtrl = \"Scroller\"; };"
+          "  new GuiEditorRuler(SideRuler) { position = \"620 0\"; extent = \"20 200\"; editCtrl = \"Ed\"; };"
+          "};"
+          "Ed.setContentControl(Root); Canvas.setContent(Screen);");
       editor = named<GuiEditCtrl>("Ed");
       // Plain GuiControls become containers when added; these stand for leaf controls.
       for (const char* name : {"CtlA", "CtlB", "Held"})
@@ -124,28 +128,45 @@ TEST_F(GuiEditCtrlGLTest, HandlesAndBorderLinesOfOneSelectedControl)
    eval("Ed.addSelection(CtlA.getId());");
    // CtlA: x 100, y 100, right 149, bottom 129, centre 124, 114.
    const Rgb outline = overlay(kEdWhite, 100, kEdRed), fill = overlay(kEdBlack, 100, kEdRed);
-   const Rgb towardOrigin = overlay(Rgb{179, 179, 179}, 64, kEdRed), towardFar = overlay(Rgb{128, 128, 128}, 26, kEdRed);
+   const Rgb towardOrigin = overlay(Rgb{179, 179, 179}, 64, kEdRed),
+             towardFar = overlay(Rgb{128, 128, 128}, 26, kEdRed);
    expect({{91, 91, outline, "top-left box outline"},
-            {94, 94, fill, "top-left box fill"},
-            {94, 91, outline, "top-left box top row"},
-            {91, 95, outline, "top-left box left column"},
-            {91, 115, outline, "left box"},
-            {95, 115, fill, "left box fill"},
-            {150, 95, outline, "top-right box outline"},
-            {153, 94, fill, "top-right box fill"},
-            {127, 133, fill, "bottom box fill"},
-            {153, 133, fill, "bottom-right box fill"},
-            {120, 115, kEdSolid, "the control itself"},
-            {50, 100, towardOrigin, "line to the left edge at the top"},
-            {100, 50, towardOrigin, "line to the top edge at the left"},
-            {149, 50, towardOrigin, "line to the top edge at the right"},
-            {50, 129, towardOrigin, "line to the left edge at the bottom"},
-            {100, 300, towardFar, "line to the bottom edge at the left"},
-            {149, 300, towardFar, "line to the bottom edge at the right"},
-            {250, 129, towardFar, "line to the right edge at the bottom"},
-            {400, 100, towardFar, "line to the right edge at the top"},
-            {300, 200, kEdRed, "free area"}},
+           {94, 94, fill, "top-left box fill"},
+           {94, 91, outline, "top-left box top row"},
+           {91, 95, outline, "top-left box left column"},
+           {91, 115, outline, "left box"},
+           {95, 115, fill, "left box fill"},
+           {150, 95, outline, "top-right box outline"},
+           {153, 94, fill, "top-right box fill"},
+           {127, 133, fill, "bottom box fill"},
+           {153, 133, fill, "bottom-right box fill"},
+           {120, 115, kEdSolid, "the control itself"},
+           {50, 100, towardOrigin, "line to the left edge at the top"},
+           {100, 50, towardOrigin, "line to the top edge at the left"},
+           {149, 50, towardOrigin, "line to the top edge at the right"},
+           {50, 129, towardOrigin, "line to the left edge at the bottom"},
+           {100, 300, towardFar, "line to the bottom edge at the left"},
+           {149, 300, towardFar, "line to the bottom edge at the right"},
+           {250, 129, towardFar, "line to the right edge at the bottom"},
+           {400, 100, towardFar, "line to the right edge at the top"},
+           {300, 200, kEdRed, "free area"}},
           "one selected: ");
+}
+
+TEST_F(GuiEditCtrlGLTest, AControlAtTheTopHasNoLineAboveIt)
+{
+   ASSERT_NE(editor, nullptr);
+   editor->setFirstResponder();
+   eval("CtlA.setPosition(100, 0); Ed.addSelection(CtlA.getId());");
+   // CtlA: x 100, y 0, right 149, bottom 29. The line toward the left edge along its top row would
+   // lie on the canvas's first row; only the one along its bottom is drawn.
+   const Rgb towardOrigin = overlay(Rgb{179, 179, 179}, 64, kEdRed),
+             towardFar = overlay(Rgb{128, 128, 128}, 26, kEdRed);
+   expect({{50, 0, kEdRed, "no line to the left edge along the top"},
+           {50, 29, towardOrigin, "line to the left edge at the bottom"},
+           {250, 0, towardFar, "line to the right edge along the top"},
+           {120, 15, kEdSolid, "the control itself"}},
+          "at the top: ");
 }
 
 TEST_F(GuiEditCtrlGLTest, HandlesOfSeveralSelectedAndOfAnUnfocusedEditor)
@@ -173,18 +194,19 @@ TEST_F(GuiEditCtrlGLTest, TheAddSetFrameAndTheSelectionRectangle)
    const Rgb band = overlay(Rgb{50, 101, 152}, 128, kEdRed);
    std::unique_ptr<GBitmap> image(frame());
    GuiTest::expectPixels(image.get(),
-                {{195, 230, band, "outer band column"},
-                 {199, 230, band, "inner band column"},
-                 {194, 230, kEdRed, "outside the band"},
-                 {200, 230, kEdRed, "inside the add set"},
-                 {230, 264, band, "bottom band"}},
-                2, "add set: ");
+                         {{195, 230, band, "outer band column"},
+                          {199, 230, band, "inner band column"},
+                          {194, 230, kEdRed, "outside the band"},
+                          {200, 230, kEdRed, "inside the add set"},
+                          {230, 264, band, "bottom band"}},
+                         2, "add set: ");
 
    eval("Ed.setCurrentAddSet(Root);");
    editor->onMouseDown(mouse(300, 30));
    editor->onMouseDragged(mouse(340, 60));
    EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::DragSelecting);
-   const Rgb edge = overlay(Rgb{100, 100, 100}, 128, kEdRed), inside = overlay(Rgb{150, 150, 150}, 128, kEdRed);
+   const Rgb edge = overlay(Rgb{100, 100, 100}, 128, kEdRed),
+             inside = overlay(Rgb{150, 150, 150}, 128, kEdRed);
    expect({{300, 45, edge, "left edge"},
            {320, 30, edge, "top edge"},
            {320, 60, edge, "bottom edge"},
@@ -244,6 +266,9 @@ TEST_F(GuiEditCtrlGLTest, RulersTickEveryTenPixelsOfContentAndFollowTheScroll)
    ASSERT_TRUE(top && side);
    EXPECT_TRUE(top->isHorizontal());
    EXPECT_FALSE(side->isHorizontal());
+   side->resize(side->getPosition(), Point2I(20, 20));
+   EXPECT_FALSE(side->isHorizontal()) << "a square ruler is vertical";
+   side->resize(side->getPosition(), Point2I(20, 200));
    EXPECT_EQ(GuiEditorRuler::tickStart(0), 1);
    EXPECT_EQ(GuiEditorRuler::tickStart(-100), 1);
    EXPECT_EQ(GuiEditorRuler::tickStart(40), 4);
@@ -310,28 +335,27 @@ TEST_F(GuiEditCtrlGLTest, ALineCoversExactlyThePixelsOfItsRectangle)
    probe->setExtent(Point2I(300, 200));
    named("Screen")->addObject(probe);
    probe->lines = {
-       {10, 10, 290, 10},   // long horizontal
-       {290, 20, 10, 20},   // drawn right to left
-       {20, 30, 20, 190},   // long vertical
-       {30, 190, 30, 30},   // drawn bottom to top
-       {40, 40, 40, 40},    // one pixel
-       {50, 50, 51, 50},    // two pixels
-       {60, 60, 60, 61},
-       {-50, 70, 100, 70},  // reaching out of the clip on the left
-       {200, 80, 600, 80},  // and on the right
-       {70, -40, 70, 100},  // above
-       {80, 150, 80, 500},  // below
-       {-90, 90, -10, 90},  // wholly outside
-       {10, 100, 200, 100}, // over the next ones: each blend shows
-       {100, 100, 250, 100},
-       {120, 95, 120, 105},
+       {10, 10, 290, 10},                        // long horizontal
+       {290, 20, 10, 20},                        // drawn right to left
+       {20, 30, 20, 190},                        // long vertical
+       {30, 190, 30, 30},                        // drawn bottom to top
+       {40, 40, 40, 40},                         // one pixel
+       {50, 50, 51, 50},                         // two pixels
+       {60, 60, 60, 61},     {-50, 70, 100, 70}, // reaching out of the clip on the left
+       {200, 80, 600, 80},                       // and on the right
+       {70, -40, 70, 100},                       // above
+       {80, 150, 80, 500},                       // below
+       {-90, 90, -10, 90},                       // wholly outside
+       {10, 100, 200, 100},                      // over the next ones: each blend shows
+       {100, 100, 250, 100}, {120, 95, 120, 105},
    };
    std::unique_ptr<GBitmap> lines(frame());
    probe->asRectangles = true;
    std::unique_ptr<GBitmap> rectangles(frame());
    ASSERT_TRUE(lines && rectangles);
    GBitmap* wanted = rectangles.get();
-   GuiTest::FrameCompare::expectFrame(lines, [&](U32 x, U32 y) { return at(wanted, S32(x), S32(y)); }, 0);
+   GuiTest::FrameCompare::expectFrame(
+       lines, [&](U32 x, U32 y) { return at(wanted, S32(x), S32(y)); }, 0);
    // The lines are there at all: one blend over the probe's red, two where lines cross.
    const Rgb once = overlay(Rgb{179, 179, 179}, 64, kEdRed);
    EXPECT_TRUE(GuiTest::near(at(lines.get(), 250, 60), once, 2));
@@ -345,7 +369,8 @@ TEST_F(GuiEditCtrlGLTest, AnOpaqueContentHidesOnlyWhatItPaintsOver)
    editor->setFirstResponder();
    // The content lies inside the editor; selected controls reach out of it on every side, so lines
    // and handles lie partly outside it and over the add set's frame.
-   eval("new GuiControlProfile(Sheet) { opaque = true; fillColor = \"20 60 20 255\"; border = 0; modal = true; };"
+   eval("new GuiControlProfile(Sheet) { opaque = true; fillColor = \"20 60 20 255\"; border = 0; modal = "
+        "true; };"
         "Root.profile = Sheet; Root.position = \"40 30\";"
         "CtlA.position = \"-4 100\"; CtlB.position = \"380 -3\"; Holder.position = \"200 250\";"
         "Ed.addSelection(Held.getId()); Ed.addSelection(CtlA.getId()); Ed.addSelection(CtlB.getId());"

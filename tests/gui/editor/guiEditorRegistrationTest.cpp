@@ -1,6 +1,6 @@
 // The editor classes as hosts and scripts see them: the exports' prototypes, the callback slots and
-// their setters, the checks for a started engine, a host's callback taking the place of the script
-// method, and the console methods' argument limits.
+// their setters, the ruler's class group, field order and types, the checks for a started engine, a host's
+// callback taking the place of the script method, and the console methods' argument limits.
 
 #include "gui/editor/guiDebugger.h"
 #include "gui/editor/guiEaseViewCtrl.h"
@@ -13,6 +13,7 @@
 
 #include "console/consoleInternal.h"
 #include "console/consoleTestSupport.h"
+#include "console/dynamicTypes.h"
 #include "console/engineExports.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gui/guiTestSupport.h"
@@ -327,4 +328,16 @@ TEST_F(GuiEditorRegistrationTest, TheMenuBarHandlesAndSeparatorRegistrations)
    EXPECT_EQ(table->values[0].value, 1);
    EXPECT_STREQ(table->values[1].name, "Vertical");
    EXPECT_EQ(table->values[1].value, 0);
+}
+
+TEST_F(GuiEditorRegistrationTest, TheRulerIsAnEditorClassWithItsTwoFieldsFirst)
+{
+   const AbstractClassRep* rep = AbstractClassRep::findByName("GuiEditorRuler");
+   ASSERT_NE(rep, nullptr);
+   EXPECT_STREQ(rep->mCategory, "Gui Editor");
+   ASSERT_GE(rep->fieldList().size(), 2u);
+   EXPECT_EQ(std::string(rep->fieldList()[0].name) + " " + rep->fieldList()[1].name, "refCtrl editCtrl");
+   for (const char* type : {"TypeGuiEditorRuler", "TypeGuiEditorRulerRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(type), nullptr) << type;
+   EXPECT_NE(ConsoleTest::findExport("fnGuiEditorRuler_staticGetType"), nullptr);
 }

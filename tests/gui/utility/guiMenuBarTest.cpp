@@ -18,13 +18,16 @@ class GuiMenuBarTest : public GuiTest::GuiInputFixture
 protected:
    void afterProfiles() override
    {
-      eval("new GuiControlProfile(BarLook) { fontType = \"Arial\"; fontSize = 14; modal = true; canKeyFocus = true; };"
-           "function Bar::onMenuSelect(%this, %id, %text) { $log = $log @ \"menu \" @ %id @ \" \" @ %text @ \"; \"; "
+      eval("new GuiControlProfile(BarLook) { fontType = \"Arial\"; fontSize = 14; modal = true; canKeyFocus "
+           "= true; };"
+           "function Bar::onMenuSelect(%this, %id, %text) { $log = $log @ \"menu \" @ %id @ \" \" @ %text @ "
+           "\"; \"; "
            "  eval($onMenu); }"
            "function Bar::onMenuItemSelect(%this, %id, %text, %itemId, %itemText) {"
            "  $log = $log @ \"item \" @ %id @ \" \" @ %text @ \" \" @ %itemId @ \" \" @ %itemText @ \"; \"; "
            "  eval($onItem); }"
-           "function Bar::onSubmenuSelect(%this, %id, %text) { $log = $log @ \"sub \" @ %id @ \" \" @ %text @ \"; \"; }"
+           "function Bar::onSubmenuSelect(%this, %id, %text) { $log = $log @ \"sub \" @ %id @ \" \" @ %text "
+           "@ \"; \"; }"
            "function Bar::onMouseInMenu(%this, %in) { $log = $log @ \"in \" @ %in @ \"; \"; }");
       makeCanvasWindow();
    }
@@ -56,7 +59,8 @@ protected:
       EXPECT_NE(menu, nullptr) << target;
       if (!menu)
          return Point2I(0, 0);
-      return bar->toGlobalPoint(menu->bounds.point + Point2I(menu->bounds.extent.x / 2, menu->bounds.extent.y / 2));
+      return bar->toGlobalPoint(menu->bounds.point +
+                                Point2I(menu->bounds.extent.x / 2, menu->bounds.extent.y / 2));
    }
    static Point2I rowCentre(GuiTextListCtrl* list, S32 row)
    {
@@ -213,7 +217,11 @@ TEST_F(GuiMenuBarTest, SubmenusOpenBesideTheirRowAndReportTheParentMenu)
    ASSERT_NE(submenu, nullptr);
    EXPECT_EQ(submenu->rowCount(), 2);
    const GuiControl* frame = list->getParent();
-   EXPECT_EQ(submenu->getParent()->getPosition().x, frame->getPosition().x + 3 + list->getExtent().x);
+   // The submenu's frame starts at the right edge of the list's frame, and its first row lies level
+   // with the highlighted row.
+   EXPECT_EQ(submenu->getParent()->getPosition().x, frame->getPosition().x + frame->getExtent().x);
+   EXPECT_EQ(submenu->toGlobalPoint(Point2I(0, 0)).y,
+             list->toGlobalPoint(Point2I(0, 3 * list->cellSize().y)).y);
    // Back on another row the submenu closes.
    const Point2I undo = rowCentre(list, 0);
    moveTo(undo.x, undo.y);
@@ -240,7 +248,10 @@ TEST_F(GuiMenuBarTest, ListsTurnAtTheCanvasEdges)
    moveTo(options.x, options.y);
    GuiMenuTextListCtrl* submenu = bar->submenuTextList();
    ASSERT_NE(submenu, nullptr);
-   EXPECT_LT(submenu->getParent()->getPosition().x, frame->getPosition().x) << "the submenu opens to the left";
+   EXPECT_LT(submenu->getParent()->getPosition().x, frame->getPosition().x)
+       << "the submenu opens to the left";
+   EXPECT_EQ(submenu->getParent()->getPosition().x,
+             frame->getPosition().x + frame->getExtent().x - 6 - submenu->getExtent().x - list->cellSize().x);
    tap(SDL_SCANCODE_ESCAPE);
 }
 
@@ -341,4 +352,34 @@ TEST_F(GuiMenuBarTest, RestingOnATitleRaisesOnMouseInMenuOnThe31stTick)
    moveTo(300, 300);
    EXPECT_EQ(log(), "");
    EXPECT_EQ(bar->mouseInMenuTicks(), 0);
+}
+
+TEST_F(GuiMenuBarTest, AnOpenListHoldsBackTheAcceleratorsAndSleepClosesItUnchosen)
+{
+   GuiMenuBar* bar = show(editMenu);
+   clickAt(titleCentre(bar, "Edit"));
+   ASSERT_TRUE(bar->isOpen());
+   log();
+   // The list's background is the top dialog, so the bar's keys are not registered while it shows.
+   tap(SDL_SCANCODE_O, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "");
+   EXPECT_TRUE(bar->isOpen());
+   tap(SDL_SCANCODE_ESCAPE);
+   ASSERT_FALSE(bar->isOpen());
+   tap(SDL_SCANCODE_O, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(log(), "menu 1 File; item 1 File 10 Open; ") << "closing the list registers them again";
+
+   // Going to sleep with a row selected closes the list without reporting the row.
+   clickAt(titleCentre(bar, "File"));
+   ASSERT_TRUE(bar->isOpen());
+   bar->textList()->setSelectedCell(Point2I(0, 0));
+   log();
+   eval("new GuiControl(Elsewhere) { profile = BarLook; extent = \"640 480\"; }; "
+        "Canvas.setContent(Elsewhere);");
+   EXPECT_FALSE(bar->isOpen());
+   EXPECT_EQ(bar->mouseDownMenu(), nullptr);
+   EXPECT_EQ(log(), "");
+   clickAt(Point2I(300, 300));
+   EXPECT_EQ(log(), "") << "no list is left on the canvas";
+   eval("Elsewhere.delete();");
 }

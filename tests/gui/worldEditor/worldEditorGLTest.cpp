@@ -151,6 +151,34 @@ TEST_F(WorldEditorGLTest, IconsFadeWithDistanceAndBrightenUnderTheMouse)
    EXPECT_EQ(editor->pickObject(event), scene("RockB"));
 }
 
+TEST_F(WorldEditorGLTest, FarIconsFadeOutAndModeNoneRecordsTheHoveredIconTwice)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->fadeIcons = true;
+   editor->fadeIconsDist = 8.0f;
+   editor->renderObjText = false;
+   // RockB moved 30 units from the camera: 255 - 22 / 10 * 255 is below zero.
+   MatrixF far;
+   far.setPosition(Point3F(0, 20, 0));
+   scene("RockB")->setTransform(far);
+   frame();
+   ASSERT_EQ(editor->iconEntries.size(), 2u);
+   for (const WorldEditor::IconEntry& entry : editor->iconEntries)
+      EXPECT_EQ(entry.alpha, entry.object.get() == scene("RockB") ? 0 : 204) << entry.object->getName();
+
+   // With the gizmo mode None the label pass draws the hovered icon again and records it again.
+   editor->renderObjText = true;
+   editor->hitObject = scene("RockA");
+   editor->getGizmoProfile()->mode = NoneMode;
+   frame();
+   U32 entriesOfA = 0;
+   for (const WorldEditor::IconEntry& entry : editor->iconEntries)
+      if (entry.object.get() == scene("RockA"))
+         entriesOfA++;
+   EXPECT_EQ(entriesOfA, 2u);
+   EXPECT_EQ(editor->iconEntries.size(), 3u);
+}
+
 TEST_F(WorldEditorGLTest, ASelectedObjectShowsBracketsAndTheGizmoInsteadOfItsIcon)
 {
    CameraWorldEditor* editor = makeEditor();

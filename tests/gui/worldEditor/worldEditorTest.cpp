@@ -571,6 +571,7 @@ TEST_F(WorldEditorTest, GizmoDragsMoveRotateAndScaleTheSelection)
    };
    GizmoProfile* profile = editor->getGizmoProfile();
    UndoManager* undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
+   eval("function EWorldEditor::onSelectionCentroidChanged(%this) { $log = $log @ \"centroid;\"; }");
    for (const Case& c : cases)
    {
       scene("RockA")->setTransform(MatrixF());
@@ -589,6 +590,8 @@ TEST_F(WorldEditorTest, GizmoDragsMoveRotateAndScaleTheSelection)
       expectNear(scene("RockA")->getScale(), c.scale, c.what, 0.05f);
       EXPECT_EQ(undo->undoStack().size(), undoBefore + 1) << c.what << ": one record per drag";
       EXPECT_NE(log().find("endDrag RockA;"), std::string::npos) << c.what;
+      // Only a drag that moves the centroid reports it.
+      EXPECT_EQ(log().find("centroid;") != std::string::npos, c.mode == MoveMode) << c.what;
       EXPECT_TRUE(editor->isDirty) << c.what;
    }
 }
@@ -624,6 +627,82 @@ TEST_F(WorldEditorTest, ShiftCopiesOnceAndAltTogglesGridSnapForTheDrag)
    undo->undo();
    undo->undo();
    EXPECT_EQ(missionText(), before);
+}
+
+TEST_F(WorldEditorTest, EveryShiftDragCopiesTheSelectionAgain)
+{
+   select({"RockA"});
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("MissionGroup");
+   // The second drag starts on the x handle of the first copy, 1 unit along x.
+   const F32 presses[] = {250.0f, 270.0f};
+   for (U32 i = 0; i < 2; i++)
+   {
+      look();
+      editor->on3DMouseMove(at(presses[i], 200));
+      editor->on3DMouseDown(at(presses[i], 200, SI_LSHIFT));
+      ASSERT_TRUE(editor->mouseOnGizmo) << "drag " << i;
+      editor->on3DMouseDragged(at(presses[i] + 10, 200, SI_LSHIFT));
+      editor->on3DMouseDragged(at(presses[i] + 20, 200, SI_LSHIFT));
+      editor->on3DMouseUp(at(presses[i] + 20, 200));
+      EXPECT_EQ(group->size(), 4u + i) << "one copy for drag " << i;
+   }
+   ASSERT_EQ(selection->size(), 1u);
+   expectNear(dynamic_cast<SceneObject*>(selection->first())->transformPosition(), Point3F(2, 0, 0),
+              "the second copy", 0.05f);
+   expectNear(scene("RockA")->transformPosition(), Point3F(0, 0, 0), "the original stays");
+}
+
+TEST_F(WorldEditorTest, APressSizesTheGizmosMoveGridToTheSelection)
+{
+   struct Case
+   {
+      const char* what;
+      std::vector<const char*> members;
+      F32 halfBoxOfA;
+      F32 size;
+      S32 spacing;
+   };
+   // Size: the largest extent plus 10, rounded up; spacing: a twentieth of it, rounded up.
+   const Case cases[] = {
+       {"one rock", {"RockA"}, 1.0f, 12.0f, 1},
+       {"two rocks 10 apart", {"RockB", "RockC"}, 1.0f, 20.0f, 1},
+       {"a large box", {"RockA"}, 20.5f, 51.0f, 3},
+   };
+   Gizmo* gizmo = editor->getGizmo();
+   for (const Case& c : cases)
+   {
+      const F32 h = c.halfBoxOfA;
+      scene("RockA")->setObjBox(Box3F(Point3F(-h, -h, -h), Point3F(h, h, h)));
+      scene("RockA")->setTransform(scene("RockA")->transformRef());
+      selection->removeAllObjects();
+      for (const char* name : c.members)
+         selection->addObject(scene(name));
+      gizmo->moveGridSize = 0.0f;
+      gizmo->moveGridSpacing = 0;
+      editor->on3DMouseDown(at(390, 390));
+      editor->on3DMouseUp(at(390, 390));
+      EXPECT_FLOAT_EQ(gizmo->moveGridSize, c.size) << c.what;
+      EXPECT_EQ(gizmo->moveGridSpacing, c.spacing) << c.what;
+   }
+}
+
+TEST_F(WorldEditorTest, WithTheSelectionLockedAPressOnNothingChangesNothing)
+{
+   select({"RockA"});
+   editor->selectionLocked = true;
+   // A click on an object still reports it but leaves the selection.
+   click(screenX(4), 200);
+   EXPECT_EQ(log(), "click RockB;");
+   clearLog();
+   // A press on empty space starts no band and reports no click, not even the last one's.
+   editor->on3DMouseMove(at(390, 390));
+   editor->on3DMouseDown(at(390, 390));
+   EXPECT_FALSE(editor->dragRectActive);
+   editor->on3DMouseUp(at(390, 390));
+   EXPECT_EQ(log(), "");
+   ASSERT_EQ(selection->size(), 1u);
+   EXPECT_EQ(selection->first(), scene("RockA"));
+   editor->selectionLocked = false;
 }
 
 TEST_F(WorldEditorTest, ALockedMemberCannotBeDragged)
@@ -911,6 +990,49 @@ TEST_F(WorldEditorTest, TransformSelectionAppliesEachKindAndRecordsIt)
       undo->undo();
       EXPECT_EQ(missionText(), before) << c.what;
    }
+}
+
+TEST_F(WorldEditorTest, ASizeChangeStopsAtAMemberWithGlobalBounds)
+{
+   // RockA at (0,0,0), RockB at (4,0,0) with global bounds: the move happens and is recorded, the
+   // size change and everything after it (re-applying the transforms, the callbacks) do not.
+   scene("RockA")->setTransform(MatrixF());
+   MatrixF b;
+   b.setPosition(Point3F(4, 0, 0));
+   scene("RockB")->setTransform(b);
+   scene("RockB")->useGlobalBounds();
+   select({"RockA", "RockB"});
+   UndoManager* undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
+   const U32 count = undo->undoStack().size();
+   eval("EWorldEditor.transformSelection(1, \"1 0 0\", 1, 0, \"\", 0, 0, 2, \"4 2 2\", 0, 0);");
+   expectNear(scene("RockA")->transformPosition(), Point3F(1, 0, 0), "moved");
+   expectNear(scene("RockA")->getScale(), Point3F(1, 1, 1), "not resized");
+   EXPECT_EQ(undo->undoStack().size(), count + 1);
+   EXPECT_EQ(log().find("endDrag"), std::string::npos) << log();
+}
+
+TEST_F(WorldEditorTest, CommandsWithoutMissionGroupChangeNothing)
+{
+   // The cut without an undo manager has still filled the copy buffer.
+   select({"RockA"});
+   eval("EUndoManager.delete(); EWorldEditor.cutSelection();");
+   EXPECT_EQ(eval("return EWorldEditor.canPasteSelection();"), "1");
+   eval("new UndoManager(EUndoManager);");
+
+   SimGroup* mission = Sim::lookupObjectOf<SimGroup>("MissionGroup");
+   ASSERT_NE(mission, nullptr);
+   mission->assignName("Elsewhere");
+   Capture capture;
+   eval("EWorldEditor.pasteSelection(); EWorldEditor.hideSelection(true);"
+        "EWorldEditor.makeSelectionPrefab(\"x.prefab\");");
+   EXPECT_TRUE(capture.contains("WorldEditor::pasteSelection() - MissionGroup not found"));
+   EXPECT_EQ(mission->size(), 3u) << "nothing pasted";
+   select({"RockA"});
+   eval("EWorldEditor.hideSelection(true); EWorldEditor.makeSelectionPrefab(\"x.prefab\");");
+   EXPECT_FALSE(scene("RockA")->isMarkedHidden());
+   EXPECT_TRUE(capture.contains("WorldEditor::makeSelectionPrefab - Could not find MissionGroup."));
+   EXPECT_NE(Sim::lookupObject("RockA"), nullptr);
+   mission->assignName("MissionGroup");
 }
 
 TEST_F(WorldEditorTest, HideLockAndResetsActOnTheSelection)

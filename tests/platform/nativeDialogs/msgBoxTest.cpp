@@ -1,6 +1,7 @@
 #include "platform/nativeDialogs/msgBox.h"
 
 #include "console/scriptObjectTestSupport.h"
+#include "core/module.h"
 #include "platform/nativeDialogs/modalAnswers.h"
 #include "windowManager/windowTestSupport.h"
 
@@ -209,6 +210,14 @@ protected:
    {
       ScriptRunTest::ScriptFixture::SetUp();
       ModalAnswers::clear();
+      // The engine binds the answer constants once the object system runs.
+      if (Module* module = answerConstantsModule())
+         module->initialize();
+   }
+
+   static Module* answerConstantsModule()
+   {
+      return ModuleManager::findModule("AFTER_MODULE_INIT( Sim ) in platform/nativeDialogs/msgBox");
    }
 };
 
@@ -253,6 +262,10 @@ TEST_F(MessageBoxScriptTest, IconAndButtonNamesIgnoreCaseAndUnknownNamesGiveZero
 
 TEST_F(MessageBoxScriptTest, TheAnswerConstantsCannotBeChanged)
 {
+   // They are bound by a module of their own that starts after "Sim".
+   Module* module = answerConstantsModule();
+   ASSERT_NE(module, nullptr);
+   EXPECT_TRUE(module->runsAfter(ModuleManager::findModule("Sim"), Module::ModeInitialize));
    EXPECT_EQ(eval("return $MROk SPC $MRCancel SPC $MRRetry SPC $MRDontSave;"), "1 2 3 4");
    eval("$MRDontSave = 7;");
    EXPECT_EQ(eval("return $MRDontSave;"), "4");

@@ -1,7 +1,7 @@
 // The editor 3D view and its gizmo profile as editor scripts drive them, on a canvas of the null
 // device: a view refused without a profile, display types and their constants, the orthographic
 // width, the gizmo the view owns and loses, the preferences, console drawing outside a callback
-// doing nothing, and the profile's fields and flag constants.
+// doing nothing, the profile's fields and flag constants, and a profile refused without its font.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -18,6 +18,15 @@ ScriptGizmoProfile.flags = $GizmoFlag::CanTranslate | $GizmoFlag::CanTranslateX 
 check(ScriptGizmoProfile.flags == 2048 + 4096 + 65536, "flags combine from the constants");
 ScriptGizmoProfile.mode = "Rotate";
 check(ScriptGizmoProfile.mode $= "Rotate", "the mode by name");
+
+// Without platform fonts and with no cached label font the profile is refused.
+%fontFolder = $GUI::fontCacheDirectory;
+$Platform::loadFonts = false;
+$GUI::fontCacheDirectory = "game:/noFontsHere";
+%fontless = new GizmoProfile(FontlessGizmoProfile);
+check(!isObject(FontlessGizmoProfile), "a profile without its font is not added");
+$Platform::loadFonts = true;
+$GUI::fontCacheDirectory = %fontFolder;
 
 %refused = new EditTSCtrl(RefusedView) {};
 check(!isObject(RefusedView), "a view without a gizmo profile is not added");

@@ -2,7 +2,8 @@
 // inspected one after the other and edited through their rows' "apply" (callbacks raised, as the
 // undo scripts record them) and "applyWithoutUndo" (none), a profile chosen from the popup, and the
 // variable inspector showing and setting matching globals; unknown objects and indices reported;
-// a portal's sides in their group, one closed from its row.
+// a portal's sides in their group, one closed from its row; dynamic fields added, renamed and
+// removed by their buttons and name box; a row without an inspector refused.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -97,8 +98,67 @@ check(Hatch.backSidePassable == 0 && Hatch.frontSidePassable == 1, "the row clos
 Hatch.delete();
 echo("inspector: portal done");
 
-InspectScreen.delete();
-ScriptPanel.delete();
-ScriptTrigger.delete();
-if (!$failed)
-   quit();
+// Dynamic fields: one added by the group's add button, renamed through its name box and removed
+// by its delete button, whose rebuild one tick later drops the row.
+function EditorInspector::onFieldAdded(%this, %object, %field)
+{
+   echo("inspector: added " @ %object.getName() @ "." @ %field);
+}
+function EditorInspector::onFieldRenamed(%this, %object, %old, %new)
+{
+   echo("inspector: renamed " @ %object.getName() @ "." @ %old @ " to " @ %new);
+}
+function EditorInspector::onFieldRemoved(%this, %object, %field)
+{
+   echo("inspector: removed " @ %object.getName() @ "." @ %field);
+}
+function dynamicRowNames(%group)
+{
+   %stack = zAddButton.getParent().getParent();
+   %names = "";
+   for (%i = 0; %i < %stack.getCount(); %i++)
+      if (%stack.getObject(%i).getClassName() $= "GuiInspectorDynamicField")
+      {
+         %name = %stack.getObject(%i).getInspectedFieldName();
+         %names = %names SPC (%name $= "" ? "(no field)" : %name);
+      }
+   return %names;
+}
+new SimObject(DynThing) { dynamicField = "one"; };
+Insp.inspect(DynThing);
+%group = zAddButton.getParent().getParent().getParent();
+check(%group.getClassName() $= "GuiInspectorDynamicGroup", "the add button's group: " @ %group.getClassName());
+zAddButton.performClick();
+check(DynThing.dynamicField001 $= "defaultValue", "the add button adds the next free name");
+echo("inspector: rows" @ dynamicRowNames(%group));
+%rename = "IE_GuiTextEditCtrl_" @ DynThing.getId() @ "_dynamicField001_Rename";
+check(isObject(%rename), "the name box is registered by its name");
+%rename.setText("speed");
+eval(%rename.validate);
+check(DynThing.speed $= "defaultValue" && DynThing.dynamicField001 $= "", "the name box renames the field");
+%row = %rename.getParent();
+for (%i = 0; %i < %row.getCount(); %i++)
+   if (%row.getObject(%i).getClassName() $= "GuiBitmapButtonCtrl")
+      %delete = %row.getObject(%i);
+%delete.performClick();
+check(DynThing.speed $= "", "the delete button removes the field");
+echo("inspector: rows before the rebuild" @ dynamicRowNames(%group));
+schedule(20, 0, "dynamicRebuilt", %group, %row);
+
+function dynamicRebuilt(%group, %row)
+{
+   echo("inspector: rows after the rebuild" @ dynamicRowNames(%group));
+   check(!isObject(%row), "the rebuild deletes the removed field's row");
+   echo("inspector: dynamic fields done");
+
+   // A row made by a script belongs to no inspector and is refused.
+   %lone = new GuiInspectorField(LoneRow);
+   check(!isObject(LoneRow), "a row without an inspector is not added");
+
+   InspectScreen.delete();
+   DynThing.delete();
+   ScriptPanel.delete();
+   ScriptTrigger.delete();
+   if (!$failed)
+      quit();
+}

@@ -537,6 +537,21 @@ void GuiInspectorField::onRender(const Point2I& offset, const RectI& updateRect)
 
 // --- the read-only row ----------------------------------------------------------------------------------
 
+GuiControl* GuiInspectorCustomField::constructEditControl()
+{
+   // A plain text: the row shows what it is given and takes no typing.
+   GuiTextCtrl* text = new GuiTextCtrl();
+   text->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiInspectorTextEditProfile");
+   text->registerWithSim();
+   return text;
+}
+
+void GuiInspectorCustomField::setDisplayValue(const char* value)
+{
+   if (GuiTextCtrl* text = dynamic_cast<GuiTextCtrl*>(mEdit))
+      text->setText(value);
+}
+
 void GuiInspectorCustomField::setData(const char* data, bool)
 {
    mCustomValue = data ? data : "";
@@ -545,7 +560,7 @@ void GuiInspectorCustomField::setData(const char* data, bool)
 
 void GuiInspectorCustomField::setDoc(const char* doc)
 {
-   mDoc = gInternTable->intern(doc ? doc : "");
+   mDoc = gInternTable->intern(doc ? doc : "", true);
 }
 
 void GuiInspectorCustomField::setToolTip(const char* text)
@@ -559,7 +574,8 @@ void GuiInspectorCustomField::setToolTip(const char* text)
 
 void GuiInspectorCustomField::notifyFieldSelected()
 {
-   const char* args[] = {mCaption, "", mDoc ? mDoc : ""};
+   ConsoleBaseType* type = ConsoleBaseType::lookupById(TypeCaseString);
+   const char* args[] = {mCaption, type ? type->typeName() : "", mDoc ? mDoc : ""};
    callInspector("onFieldSelected", 3, args);
 }
 

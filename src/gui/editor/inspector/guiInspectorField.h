@@ -105,9 +105,12 @@ class GuiInspectorCustomField : public GuiInspectorField
 public:
    DECLARE_CONOBJECT(GuiInspectorCustomField);
 
+   GuiControl* constructEditControl() override;
+   void setDisplayValue(const char* value) override;
    void setData(const char* data, bool callbacks = true) override;
    const char* getData(U32 objectIndex = 0) override { return mCustomValue.chars(); }
    void updateValue() override { setDisplayValue(mCustomValue.chars()); }
+   StringTableEntry getInspectedFieldName() override { return gInternTable->intern(""); }
    void notifyFieldSelected() override;
 
    void setDoc(const char* doc);

@@ -3,7 +3,8 @@
 // rollouts), the nearest common class of mixed objects, group filters, the read-only rows of one
 // object, the divider dragged with the mouse, and edits made through input (a check box click, a
 // typed expression in the number box, a rename refused and one accepted) read back from the objects
-// with the callbacks in order; deleting an inspected object between events.
+// with the callbacks in order; deleting an inspected object between events; a row's right click,
+// reset, element writes and %v, and the profiles of a row over several objects.
 
 #include "gui/editor/inspector/guiInspector.h"
 
@@ -11,6 +12,7 @@
 #include "console/consoleTypes.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/containers/guiStackControl.h"
+#include "gui/controls/guiTextCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/controls/guiTextEditSliderCtrl.h"
 #include "gui/editor/inspector/guiInspectorField.h"
@@ -357,6 +359,138 @@ TEST_F(GuiInspectorTest, ClickingACaptionHighlightsOneRowAndDeletionEmptiesTheIn
    ASSERT_EQ(inspector->getNumInspectObjects(), 1u);
    EXPECT_EQ(inspector->getInspectObject(0), named<SimObject>("Thing2"));
    EXPECT_EQ(captions(inspector), "Ungrouped,General,Object,Editing,Persistence,Look,Dynamic Fields");
+}
+
+TEST_F(GuiInspectorTest, ReadOnlyRowsShowTheirOwnTextTakeNoTypingAndNameTheirDocWhenClicked)
+{
+   eval("new InspectTestSub(Thing);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   pump();
+   GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
+   ASSERT_NE(ungrouped, nullptr);
+   GuiInspectorField* id = ungrouped->getRows()[1];
+   GuiInspectorField* source = ungrouped->getRows()[2];
+   ASSERT_NE(id, nullptr);
+   ASSERT_NE(source, nullptr);
+   const std::string thingId = named<SimObject>("Thing")->getIdString();
+   // The value is a plain unnamed text in the text-edit profile, not an edit box.
+   GuiControl* shown = id->getEditControl();
+   ASSERT_NE(shown, nullptr);
+   EXPECT_EQ(dynamic_cast<GuiTextEditCtrl*>(shown), nullptr);
+   ASSERT_NE(dynamic_cast<GuiTextCtrl*>(shown), nullptr);
+   EXPECT_STREQ(static_cast<GuiTextCtrl*>(shown)->getText(), thingId.c_str());
+   EXPECT_EQ(shown->getName(), nullptr);
+   ASSERT_NE(shown->getProfile(), nullptr);
+   EXPECT_STREQ(shown->getProfile()->getName(), "GuiInspectorTextEditProfile");
+   EXPECT_STREQ(id->getInspectedFieldName(), "");
+   // The class row's tool tip shows after a second of hovering.
+   EXPECT_STREQ(source->getEditControl()->lookupFieldValue(gInternTable->intern("hovertime"), nullptr),
+                "1000");
+   // Clicking the caption names the row, the case-sensitive string type and the doc.
+   clearLog();
+   const Point2I at = id->toGlobalPoint(Point2I(10, id->getExtent().y / 2));
+   moveTo(at.x, at.y);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(log(), "sel:id,TypeCaseString,SimObjectId of this object. [Read Only] ");
+   // Typing over the value changes neither the row nor the object.
+   clearLog();
+   typeOver(shown, "77");
+   EXPECT_STREQ(id->getData(0), thingId.c_str());
+   EXPECT_STREQ(static_cast<GuiTextCtrl*>(shown)->getText(), thingId.c_str());
+   EXPECT_EQ(named<SimObject>("Thing")->getIdString(), thingId);
+   // A script's write shows the new text and raises no callback.
+   Con::writeVariable("$row", id->getIdString());
+   eval("$row.apply(\"other text\");");
+   EXPECT_STREQ(id->getData(0), "other text");
+   EXPECT_STREQ(static_cast<GuiTextCtrl*>(shown)->getText(), "other text");
+   EXPECT_EQ(log(), "");
+}
+
+TEST_F(GuiInspectorTest, ARowAnswersRightClicksNamesItsInspectorAndWritesElementsAndDefaults)
+{
+   eval("new InspectTestThing(Thing) { count = 9; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   pump();
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   // Rows are never written out with a GUI.
+   EXPECT_TRUE(count->isFlagSet(SimObject::notSavable));
+   Con::writeVariable("$row", count->getIdString());
+   EXPECT_EQ(eval("return $row.getInspector();"), std::string(inspector->getIdString()));
+
+   // A right click on the caption asks the inspector's scripts; one on the value does not.
+   clearLog();
+   const Point2I onCaption = count->toGlobalPoint(Point2I(10, count->getExtent().y / 2));
+   moveTo(onCaption.x, onCaption.y);
+   click(SDL_BUTTON_RIGHT);
+   EXPECT_EQ(log(), std::string("right:") + count->getIdString() + " ");
+   clearLog();
+   GuiControl* edit = count->getEditControl();
+   const Point2I onValue = edit->toGlobalPoint(Point2I(edit->getExtent().x / 2, edit->getExtent().y / 2));
+   moveTo(onValue.x, onValue.y);
+   click(SDL_BUTTON_RIGHT);
+   EXPECT_EQ(log().find("right:"), std::string::npos);
+
+   // Reset writes the class default back, with its callback.
+   clearLog();
+   eval("$row.reset();");
+   EXPECT_STREQ(named<SimObject>("Thing")->lookupFieldValue(gInternTable->intern("count"), nullptr), "3");
+   EXPECT_EQ(log(), "mod:Thing,count,(null),9,3 ");
+
+   // An element row passes its index to the callback.
+   GuiInspectorField* third = row(inspector, "points[2]");
+   ASSERT_NE(third, nullptr);
+   Con::writeVariable("$third", third->getIdString());
+   clearLog();
+   eval("$third.apply(5);");
+   EXPECT_STREQ(named<SimObject>("Thing")->lookupFieldValue(gInternTable->intern("points"), "2"), "5");
+   EXPECT_EQ(log(), "mod:Thing,points,2,0,5 ");
+
+   // In a vector field %v is the whole old value and %f the unit's own.
+   eval("Thing.tint = \"1 2 3\";");
+   Con::writeVariable("$tint", row(inspector, "tint")->getIdString());
+   eval("$tint.applyWithoutUndo(\"getWord(%v,2) %f getWord(%v,0)\");");
+   EXPECT_STREQ(named<SimObject>("Thing")->lookupFieldValue(gInternTable->intern("tint"), nullptr), "3 2 1");
+}
+
+TEST_F(GuiInspectorTest, SeveralObjectsChooseTheMultiFieldProfileByWhetherTheirValuesAgree)
+{
+   eval("new InspectTestThing(Thing) { label = \"a\"; }; new InspectTestThing(Thing2) { label = \"b\"; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   pump();
+   auto profileOf = [&](const char* name)
+   {
+      GuiInspectorField* found = row(inspector, name);
+      return found && found->getProfile() ? std::string(found->getProfile()->getName()) : std::string();
+   };
+   // The text as scripts read it (the edit's validate command applies this).
+   auto shown = [&](const char* name)
+   {
+      return eval(
+          (std::string("return ") + row(inspector, name)->getEditControl()->getIdString() + ".getText();")
+              .c_str());
+   };
+   EXPECT_EQ(profileOf("label"), "GuiInspectorFieldProfile");
+   EXPECT_EQ(shown("label"), "a");
+   eval("Insp.addInspect(Thing2);");
+   pump();
+   EXPECT_EQ(profileOf("label"), "GuiInspectorMultiFieldDifferentProfile");
+   EXPECT_EQ(shown("label"), "");
+   EXPECT_EQ(profileOf("scale"), "GuiInspectorMultiFieldProfile");
+   // One value written to both: the row switches profile and shows it.
+   Con::writeVariable("$row", row(inspector, "label")->getIdString());
+   eval("$row.applyWithoutUndo(\"c\");");
+   EXPECT_EQ(profileOf("label"), "GuiInspectorMultiFieldProfile");
+   EXPECT_EQ(shown("label"), "c");
+   // Long values are compared whole: two that differ only after 2047 characters still differ.
+   const std::string common(2100, 'a');
+   eval(("Thing.label = \"" + common + "x\"; Thing2.label = \"" + common + "y\";").c_str());
+   row(inspector, "label")->updateValue();
+   EXPECT_EQ(profileOf("label"), "GuiInspectorMultiFieldDifferentProfile");
+   EXPECT_EQ(shown("label"), "");
 }
 
 TEST_F(GuiInspectorTest, ACallbackThatEmptiesTheInspectorEndsTheWriteAndADeletedRowIsNoLongerHighlighted)

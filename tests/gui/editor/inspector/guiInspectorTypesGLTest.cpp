@@ -1,6 +1,7 @@
 // Inspector rows on OpenGL (SDL's offscreen driver): a colour row's swatch painted in the field's
 // colour and repainted after an edit, the divider line between caption and value in the row
-// profile's border colour, and a highlighted caption filled with the highlight colour.
+// profile's border colour, a highlighted caption filled with the highlight colour, and a caption too
+// wide for its area shortened to end in dots.
 
 #include "gui/editor/inspector/guiInspector.h"
 #include "gui/editor/inspector/guiInspectorField.h"
@@ -40,10 +41,13 @@ public:
       registerField("pixelTint", TypeColorI, Offset(mTint, InspectPixelTestThing));
       registerField("pixelFlag", TypeBool, Offset(mFlag, InspectPixelTestThing));
       registerField("pixelImage", TypeImageFilename, Offset(mImage, InspectPixelTestThing));
+      registerField("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", TypeS32,
+                    Offset(mWide, InspectPixelTestThing));
    }
    ColorI mTint = ColorI(0, 250, 0, 255);
    bool mFlag = false;
    String mImage;
+   S32 mWide = 0;
 };
 IMPLEMENT_CONOBJECT_FULL(InspectPixelTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
@@ -116,6 +120,39 @@ TEST_F(GuiInspectorTypesGLTest, TheSwatchShowsTheColourAndTheRowItsDividerAndHig
    expect({{middle.x, middle.y, kSwatchRed, "swatch after the edit"},
            {flagAt.x + 2, flagAt.y + 2, kHighlight, "highlighted caption"}},
           "after the edit: ");
+}
+
+TEST_F(GuiInspectorTypesGLTest, ACaptionWiderThanItsAreaEndsInDotsBeforeTheDivider)
+{
+   eval("new InspectPixelTestThing(PixelThing);");
+   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+   eval("Insp.inspect(PixelThing);");
+   frame();
+   GuiInspectorField* wide = row("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+   ASSERT_NE(wide, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_TRUE(image);
+   const Point2I at = wide->toGlobalPoint(Point2I(0, 0));
+   const S32 boxRight = at.x + wide->getCaptionRect().extent.x - 5;
+   const S32 top = at.y + 1;
+   const S32 middle = at.y + wide->getExtent().y / 2;
+   // Lit caption pixels (white text on black) in the upper half of a column band.
+   auto litAbove = [&](S32 fromX, S32 toX)
+   {
+      U32 lit = 0;
+      for (S32 x = fromX; x < toX; x++)
+         for (S32 y = top; y < middle; y++)
+         {
+            ColorI c;
+            if (image->readPixel(U32(x), U32(y), c) && c.red > 128 && c.green > 128 && c.blue > 128)
+               lit++;
+         }
+      return lit;
+   };
+   // The W's stand tall at the start; the dots that end the shortened caption stay low, so the
+   // last columns before the box edge hold nothing in their upper half.
+   EXPECT_GT(litAbove(at.x, at.x + 40), 0u);
+   EXPECT_EQ(litAbove(boxRight - 8, boxRight), 0u);
 }
 
 TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)

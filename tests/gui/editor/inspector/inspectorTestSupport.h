@@ -42,7 +42,9 @@ protected:
            "function GuiInspector::onBeginCompoundEdit(%this) { $log = $log @ \"begin \"; }"
            "function GuiInspector::onEndCompoundEdit(%this) { $log = $log @ \"end \"; }"
            "function GuiInspector::onFieldSelected(%this, %name, %type, %doc)"
-           "{ $log = $log @ \"sel:\" @ %name @ \",\" @ %type @ \",\" @ %doc @ \" \"; }");
+           "{ $log = $log @ \"sel:\" @ %name @ \",\" @ %type @ \",\" @ %doc @ \" \"; }"
+           "function GuiInspector::onFieldRightClick(%this, %row) { $log = $log @ \"right:\" @ %row @ \" \"; "
+           "}");
       makeCanvasWindow();
    }
    void TearDown() override

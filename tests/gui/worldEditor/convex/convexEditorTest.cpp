@@ -627,6 +627,32 @@ TEST_F(ConvexEditorTest, ClicksSelectFacesAndShapes)
                                 ";Box:-1;Other:-1;none:-1;"));
 }
 
+TEST_F(ConvexEditorTest, SelectConvexTakesAShapeByNameOrIdAndIgnoresTheRest)
+{
+   ConvexShape* box = cube("Box");
+   ConvexShape* other = cube("Other", Point3F(5.0f, 0.0f, 0.0f));
+   eval("new ScriptObject(NotAShape);");
+   struct Step
+   {
+      std::string argument;
+      ConvexShape* expected;
+   };
+   const std::vector<Step> steps = {
+       {"Box", box},
+       {std::to_string(other->getId()), other},
+       {"NoSuchObject", other}, // nothing found: the selection stays
+       {"NotAShape", other},    // another class: the selection stays
+   };
+   editor->changeSelection(box, faceFacing(box, Point3F(0.0f, 0.0f, 1.0f)));
+   for (const Step& step : steps)
+   {
+      eval(("ConvexEditor.selectConvex(\"" + step.argument + "\");").c_str());
+      EXPECT_EQ(editor->selectedShape.get(), step.expected) << step.argument;
+      EXPECT_EQ(editor->selectedFace, -1) << step.argument << ": selected as a whole";
+      EXPECT_EQ(eval("return ConvexEditor.hasSelection();"), "1") << step.argument;
+   }
+}
+
 TEST_F(ConvexEditorTest, AFaceDragThroughTheGizmoStopsAtTheLastValidHull)
 {
    ConvexShape* box = cube("Box");
