@@ -8,6 +8,7 @@
 #include "gui/editor/guiEditorRuler.h"
 #include "gui/editor/guiGraphCtrl.h"
 #include "gui/editor/guiImageList.h"
+#include "gui/editor/guiSeparatorCtrl.h"
 #include "gui/editor/guiShapeEdPreview.h"
 
 #include "console/consoleInternal.h"
@@ -260,6 +261,73 @@ TEST_F(GuiEditorRegistrationTest, TheSeparatorsFieldsComeInTheirOrder)
    for (U32 i = 0; i < rep->fieldList().size() && i < 5; i++)
       names += std::string(rep->fieldList()[i].name) + " ";
    EXPECT_EQ(names, "invisible caption leftMargin borderMargin type ");
+}
+
+// The menu bar, rectangle handles, separator and shape preview as scripts and hosts see them: their
+// class records, both console types of each, the create and type exports, one export per menu bar method, and
+// the separator's orientations in alphabetical order of their names.
+TEST_F(GuiEditorRegistrationTest, TheMenuBarHandlesAndSeparatorRegistrations)
+{
+   const struct
+   {
+      const char* className;
+      const char* parent;
+      const char* group;
+   } classes[] = {{"GuiMenuBar", "GuiTickCtrl", "Gui Other"},
+                  {"GuiRectHandles", "GuiControl", "Gui Other"},
+                  {"GuiSeparatorCtrl", "GuiControl", "Gui Other"},
+                  {"GuiShapeEdPreview", "EditTSCtrl", "Gui Editor"}};
+   for (const auto& row : classes)
+   {
+      AbstractClassRep* rep = AbstractClassRep::findByName(row.className);
+      ASSERT_NE(rep, nullptr) << row.className;
+      EXPECT_STREQ(rep->getParentClass()->getClassName(), row.parent) << row.className;
+      EXPECT_STREQ(rep->mCategory, row.group) << row.className;
+      const std::string name = row.className;
+      EXPECT_NE(ConsoleBaseType::lookupByName(("Type" + name).c_str()), nullptr) << name;
+      EXPECT_NE(ConsoleBaseType::lookupByName(("Type" + name + "Ref").c_str()), nullptr) << name;
+      EXPECT_STREQ(ConsoleTest::exportPrototype(("fn" + name + "_create").c_str()),
+                   (name + "* create()").c_str());
+      EXPECT_NE(ConsoleTest::findExport(("fn" + name + "_staticGetType").c_str()), nullptr) << name;
+   }
+   EXPECT_STREQ(AbstractClassRep::findByName("GuiRectHandles")->mDescription,
+                "Draws a box with handles for the user to manipulate.");
+
+   for (const char* method : {"addMenu",
+                              "addMenuItem",
+                              "addSubmenuItem",
+                              "clearMenuItems",
+                              "clearMenus",
+                              "clearSubmenuItems",
+                              "removeMenu",
+                              "removeMenuItem",
+                              "setCheckmarkBitmapIndex",
+                              "setMenuBitmapIndex",
+                              "setMenuItemBitmap",
+                              "setMenuItemChecked",
+                              "setMenuItemEnable",
+                              "setMenuItemSubmenuState",
+                              "setMenuItemText",
+                              "setMenuItemVisible",
+                              "setMenuMargins",
+                              "setMenuText",
+                              "setMenuVisible",
+                              "setSubmenuItemChecked"})
+      EXPECT_NE(ConsoleTest::findExport((std::string("fnGuiMenuBar_") + method).c_str()), nullptr) << method;
+   // The setters are plain C symbols, listed with the library's surface names.
+   for (const char* callback : {"onMenuSelect", "onMenuItemSelect", "onSubmenuSelect", "onMouseInMenu"})
+      EXPECT_NE(ConsoleTest::findExport((std::string("cbGuiMenuBar_") + callback).c_str()), nullptr)
+          << callback;
+
+   ConsoleBaseType* orientations = ConsoleBaseType::lookupByName("TypeGuiSeparatorType");
+   ASSERT_NE(orientations, nullptr);
+   const EngineEnumTable* table = orientations->enumTable();
+   ASSERT_NE(table, nullptr);
+   ASSERT_EQ(table->count, 2u);
+   EXPECT_STREQ(table->values[0].name, "Horizontal");
+   EXPECT_EQ(table->values[0].value, 1);
+   EXPECT_STREQ(table->values[1].name, "Vertical");
+   EXPECT_EQ(table->values[1].value, 0);
 }
 
 TEST_F(GuiEditorRegistrationTest, TheRulerIsAnEditorClassWithItsTwoFieldsFirst)
