@@ -1231,6 +1231,12 @@ private:
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
           follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, &made))
          return translateElementUse(ip, ip + 9, made);
+      // A region's `%a[%i - 1]`: the local's float and the constant, summed as the index runs.
+      U32 unused = 0;
+      if (mMode == Region && joinedIndexAt(ip + 4, &made.indexForm, &made.local, &unused, &made.offset) &&
+          made.indexForm == IndexLocalOffset && follows(ip + 12, OP_STRING_REWIND))
+         return translateElementUse(ip, ip + 13, made);
+      made.indexForm = IndexLocal;
       if (mMode != Whole || !made.globalBase)
          return 0;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
@@ -1250,10 +1256,11 @@ private:
       return 4;
    }
 
-   /// An index of an element of two indices at 'ip': a local's selection and text load, or a whole
-   /// constant; its form, local and constant set through the pointers. The words taken, 0 when the
-   /// index is something else.
-   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant)
+   /// An index of an element of two indices at 'ip': a local's selection and text load, the text
+   /// of a local's float load plus or minus a float constant, or a whole constant; its form, local,
+   /// offset and constant set through the pointers. The words taken, 0 when the index is something
+   /// else.
+   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant, F64* offset)
    {
       if (follows(ip, OP_SELECT_VAR) && follows(ip + 3, OP_LOAD_VAR_STRING))
       {
@@ -1263,6 +1270,21 @@ private:
          *form = IndexLocal;
          *local = selection.local;
          return 4;
+      }
+      // The constant is pushed first, the local's float after it.
+      if (follows(ip, OP_PUSH_FLOAT_CONST) && follows(ip + 2, OP_SELECT_VAR) &&
+          follows(ip + 5, OP_LOAD_VAR_FLOAT) && follows(ip + 7, OP_FLOAT_TO_STRING) &&
+          (follows(ip + 6, OP_FLOAT_ADD) || follows(ip + 6, OP_FLOAT_SUB)))
+      {
+         Instruction selection{Leave};
+         if (!selectionAt(ip + 2, &selection))
+            return 0;
+         // Taking a float off adds its negation: the same sum to the last bit.
+         const F64 step = mFloats[mReader.word(ip + 1)];
+         *form = IndexLocalOffset;
+         *local = selection.local;
+         *offset = follows(ip + 6, OP_FLOAT_ADD) ? step : -step;
+         return 8;
       }
       S32 whole;
       if (follows(ip, OP_LOAD_STRING_CONST) && isWholeConstant(mStrings + mReader.word(ip + 1), &whole))
@@ -1284,10 +1306,11 @@ private:
       Instruction made{Leave};
       made.globalBase = name;
       U32 at = ip + 4;
-      U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex);
+      U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex,
+                               &made.sourceOffset);
       if (!size || !follows(at += size, OP_STRING_ADVANCE_UNDERSCORE))
          return 0;
-      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex);
+      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
       // `%d = $w[%i, %k];`: its text copied into a local.

@@ -596,6 +596,9 @@ enum IndexForm : U8
    IndexConstant,
    IndexFloat,
    IndexInt,
+   /// Regions, an index of an element of two indices: the float a local loads with a constant
+   /// added or taken off (`%t[%i - 1, %j]`), as the text of the sum writes it.
+   IndexLocalOffset,
 };
 
 /// The operations of a handler family: one handler each.
@@ -837,6 +840,9 @@ struct Instruction
    IndexForm sourceIndexForm = IndexLocal;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
+   /// The constants IndexLocalOffset adds to the locals' floats.
+   F64 offset = 0;
+   F64 sourceOffset = 0;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'); with 'fieldIndexed', an
    /// array field whose element's index comes as 'indexForm' says (IndexConstant: 'constantIndex'

@@ -2186,15 +2186,24 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 /// it does must take the full path. Nothing a loop runs changes either during the run.
 /// An index of a JoinedLoad or JoinedStore instruction: its constant, or its local's whole number as
 /// the joining writes it; false for any other value.
-[[gnu::always_inline]] inline bool joinedIndex(IndexForm form, const Dictionary::Entry* local, U32 constant,
-                                               S32* index)
+/// Whether the sum of a local's float and 'offset' writes as a whole number ('index') when the
+/// float's conversion writes it as text.
+[[gnu::noinline]] bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
 {
+   return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
+}
+
+[[gnu::always_inline]] inline bool joinedIndex(IndexForm form, const Dictionary::Entry* local, U32 constant,
+                                               const F64* offset, S32* index)
+{
+   if (__builtin_expect(form == IndexLocal, 1))
+      return holdsWholeIndex(local, index);
    if (form == IndexConstant)
    {
       *index = S32(constant);
       return true;
    }
-   return holdsWholeIndex(local, index);
+   return offsetIndex(local, *offset, index);
 }
 
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
@@ -2272,8 +2281,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    if (isJoinedKind(instruction.kind))
    {
       // The locals the indices read are there.
-      const bool firstLocal = instruction.sourceIndexForm == IndexLocal;
-      const bool secondLocal = instruction.indexForm == IndexLocal;
+      const bool firstLocal = instruction.sourceIndexForm != IndexConstant;
+      const bool secondLocal = instruction.indexForm != IndexConstant;
       instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
       instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
       // And a copy's destination.
@@ -2710,8 +2719,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
 // The index of an element's load or store: the whole number its local holds (as a number or as
-// the text the number writes), from 0 up to the frame's limit; the loop leaves before the
-// instruction for any other value. A function's index may
+// the text the number writes), or in a region the whole sum of its float and a constant, from 0
+// up to the frame's limit; the loop leaves before the instruction for any other value. A
+// function's index may
 // also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
@@ -2727,6 +2737,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto refuse;                                                                                     \
          index = S32(indexNumber);                                                                           \
       }                                                                                                      \
+   }                                                                                                         \
+   else if (mode == Region && __builtin_expect(at->indexForm == IndexLocalOffset, 0))                        \
+   {                                                                                                         \
+      if (!offsetIndex(at->entry, at->offset, &index) || U32(index) >= U32(Dictionary::MaxElementIndex))     \
+         goto refuse;                                                                                        \
    }                                                                                                         \
    else                                                                                                      \
    {                                                                                                         \
@@ -2878,8 +2893,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define JOINED_SELECT(create, usable)                                                                        \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &indices[0]) ||         \
-          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]))                            \
+      if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &at->sourceOffset,      \
+                       &indices[0]) ||                                                                       \
+          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &at->offset, &indices[1]))               \
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
       const bool gridded = at->globalBase[0] != '$';                                                         \
