@@ -2181,11 +2181,6 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
-/// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
-/// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
-/// it does must take the full path. Nothing a loop runs changes either during the run.
-/// An index of a JoinedLoad or JoinedStore instruction: its constant, or its local's whole number as
-/// the joining writes it; false for any other value.
 /// Whether the sum of a local's float and 'offset' writes as a whole number ('index') when the
 /// float's conversion writes it as text.
 [[gnu::noinline]] bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
@@ -2193,19 +2188,26 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
    return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
 }
 
-[[gnu::always_inline]] inline bool joinedIndex(IndexForm form, const Dictionary::Entry* local, U32 constant,
-                                               const F64* offset, S32* index)
+/// The first or second index of a JoinedLoad or JoinedStore instruction: its constant, its local's
+/// whole number as the joining writes it, or the whole sum of its local's float and its offset;
+/// false for any other value.
+template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instruction& at, S32* index)
 {
+   const IndexForm form = first ? at.sourceIndexForm : at.indexForm;
+   const Dictionary::Entry* const local = first ? at.firstEntry : at.entry;
    if (__builtin_expect(form == IndexLocal, 1))
       return holdsWholeIndex(local, index);
    if (form == IndexConstant)
    {
-      *index = S32(constant);
+      *index = S32(first ? at.sourceConstantIndex : at.constantIndex);
       return true;
    }
-   return offsetIndex(local, *offset, index);
+   return offsetIndex(local, first ? at.sourceOffset : at.offset, index);
 }
 
+/// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
+/// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
+/// it does must take the full path. Nothing a loop runs changes either during the run.
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
              const void* leave, const Dictionary* elements, const void* globalHandler)
 {
@@ -2893,9 +2895,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define JOINED_SELECT(create, usable)                                                                        \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &at->sourceOffset,      \
-                       &indices[0]) ||                                                                       \
-          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &at->offset, &indices[1]))               \
+      if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                     \
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
       const bool gridded = at->globalBase[0] != '$';                                                         \
