@@ -1781,6 +1781,35 @@ private:
       return at + size - ip;
    }
 
+   /// The store of the text before 'at' (a local's or a constant) into a region's local element of
+   /// two indices (`%t[%i, %j] = %best;`): 'made' becomes the JoinedTextStore, and the words taken
+   /// are returned; 0 for any other words.
+   U32 joinedDestinationAt(U32 at, Instruction* made)
+   {
+      const U32 to = at + 1;
+      const StringTableEntry base = mReader.identAt(to + 1);
+      if (mMode != Region || made->sourceBase || !base || base[0] != '%' ||
+          !follows(to + 3, OP_STRING_ADVANCE))
+         return 0;
+      Instruction joined{JoinedTextStore};
+      U32 index = to + 4;
+      U32 size = joinedIndexAt(index, &joined.sourceIndexForm, &joined.firstLocal,
+                               &joined.sourceConstantIndex, &joined.sourceOffset);
+      if (!size || !follows(index += size, OP_STRING_ADVANCE_UNDERSCORE))
+         return 0;
+      size =
+          joinedIndexAt(index + 1, &joined.indexForm, &joined.local, &joined.constantIndex, &joined.offset);
+      if (!size || !follows(index += 1 + size, OP_STRING_REWIND) || !follows(index + 1, OP_STRING_REWIND) ||
+          !follows(index + 2, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(index + 3, OP_STRING_DROP_REWIND) ||
+          !follows(index + 4, OP_STORE_VAR_STRING) || !follows(index + 5, OP_STRING_TO_NONE))
+         return 0;
+      joined.globalBase = base;
+      joined.text = made->text;
+      joined.destinationLocal = made->firstLocal;
+      *made = joined;
+      return index + 6 - at;
+   }
+
    /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,
    /// LOAD_IDENT of the base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
    /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
@@ -1792,6 +1821,8 @@ private:
       if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
+      if (const U32 size = joinedDestinationAt(at, made))
+         return size;
       // A region copies a local's text or a constant into an element of the frame's indexed base.
       const U32 place = mPlaces ? mPlaces[to + 1] : 0;
       const bool frameElement = mMode == Region && place && !made->sourceBase;

@@ -2287,8 +2287,9 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       const bool secondLocal = instruction.indexForm != IndexConstant;
       instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
       instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
-      // And a copy's destination.
-      const bool copies = instruction.kind == JoinedTextCopy;
+      // And a copy's destination, a store's local source.
+      const bool copies =
+          instruction.kind == JoinedTextCopy || (instruction.kind == JoinedTextStore && !instruction.text);
       instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
       instruction.gridView = GridView{nullptr, 0, 0, 0};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
@@ -3240,6 +3241,16 @@ TextSwitch:
    TEXT_TESTED;
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
+JoinedTextStore:
+   if constexpr (mode == Region)
+   {
+      // The element is made when missing; a constant or watched one, or the source's own variable,
+      // takes the interpreter's store.
+      JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
+                              variable != at->destinationEntry);
+      storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
+   }
+   NEXT_INSTRUCTION;
 TextCopy:
    if constexpr (mode == Region)
    {

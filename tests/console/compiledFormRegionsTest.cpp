@@ -531,6 +531,12 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "%i < 5; %i++) for (%k = 1; %k < 5; %k++) { %s += %m[%i - 1, %k + 1] * %y[%k - 1] - "
         "$ls[%k + 1, %i - 1]; %m[%i + 0, %k] = %s % 7; $ls[%i - 0, %k] = %m[%i, %k - 1] + 1; }",
         "%s SPC %m[3, 2] SPC %m3_2 SPC $ls[4, 4] SPC $ls4_3", true, 9},
+       // Texts stored into local elements of two indices: a local's (a long one, a number, the
+       // element's own variable) and a constant, into elements there and missing ones.
+       {"%long = \"12345678901234567890123456789\"; %m1_1 = \"own\"; %n = 0; for (%i = 0; %i < 3; %i++) "
+        "for (%k = 0; %k < 3; %k++) { %m[%i, %k] = %long; %m[%k, %i - 1] = \"c\"; %n = %i * %k; "
+        "%m[%k + 1, %i] = %n; %m1_1 = %m[%i, %k]; }",
+        "%m[0, 0] SPC %m[2, 2] SPC %m[1, -1] SPC %m[3, 2] SPC %m1_1 SPC %m[1, 1]", true, 4},
        {"%s = \"\"; for (%i = 0; %i < 4; %i++) { %h = %i / 2; %m[%h - 1, %i + 1] = %i; %s = %s + %m[%h + "
         "0.5, 1] + "
         "%y[%i - 1]; }",
