@@ -136,6 +136,8 @@ public:
    /// is kept beside it so that reading the field as a number does not parse it. Answers the entry
    /// as setField does.
    Entry* setIntegerField(StringTableEntry name, const char* text, S32 integer);
+   /// setIntegerField of a 'text' of 'length' bytes.
+   Entry* setIntegerField(StringTableEntry name, const char* text, U32 length, S32 integer);
    /// The value of the entry read as a whole number when it is a plain one of at most nine digits
    /// (the value to use for it as an integer or a float); false for any other text.
    static bool integerOf(Entry* entry, S32* integer)
@@ -277,6 +279,15 @@ private:
       entry->length = 0;
    }
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
+   /// addEntry of the whole number 'integer' whose text of 'length' bytes is 'text'.
+   Entry* addInteger(StringTableEntry name, const char* text, U32 length, S32 integer);
+   /// The value, or a copy of it in 'held' (ShortRoom bytes) when it lies in the entries' array,
+   /// which moves when the entries take a larger one.
+   const char* heldOutsideEntries(const char* value, char* held) const;
+   /// A new entry of that name without a value, at the end (the array grown when full).
+   Entry* appendEntry(StringTableEntry name);
+   /// Counts the entry made by appendEntry as a change and puts it in the index; answers it.
+   Entry* entered(Entry* entry);
    /// setField's work: the entry now holding the text, or null when the value removed it.
    Entry* storeText(StringTableEntry name, const char* value);
    void removeEntry(Entry* entry);

@@ -657,7 +657,7 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
       return;
    }
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry = dictionary->setIntegerField(name, text, integer);
+   SimFieldDictionary::Entry* entry = dictionary->setIntegerField(name, text, length, integer);
    rememberEntry(object, fieldName, index, entry);
    // As storeFieldValue: the text may have moved with the entries.
    object->onDynamicFieldModified(name, entry ? entry->value() : text);

@@ -6,6 +6,8 @@
 #include "console/simFieldDictionary.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <new>
 #include <random>
@@ -190,14 +192,16 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
    EXPECT_EQ(Sim::objectById(7100), nullptr);
    EXPECT_EQ(Sim::objectById(7200), reused);
 
-   // 7232 shares 7200's place among the remembered finds: each find still answers for its own id.
-   Sim::forceNextObjectId(7232);
+   // The neighbour shares 7200's place among the remembered finds: each find still answers for
+   // its own id.
+   const SimObjectId neighbourId = 7200 + SimIdFinds::RememberedFindCount;
+   Sim::forceNextObjectId(neighbourId);
    SimObject* neighbour = make();
    for (int round = 0; round < 2; round++)
    {
       EXPECT_EQ(Sim::objectById(7200), reused);
-      EXPECT_EQ(Sim::objectById(7232), neighbour);
-      EXPECT_EQ(Sim::objectById(7264), nullptr);
+      EXPECT_EQ(Sim::objectById(neighbourId), neighbour);
+      EXPECT_EQ(Sim::objectById(neighbourId + SimIdFinds::RememberedFindCount), nullptr);
    }
    neighbour->deleteObject();
    reused->deleteObject();
@@ -597,6 +601,59 @@ TEST_F(SimFieldDictionaryTest, ValuesSurviveTheEntriesMovingAndChangingForm)
    model.clear();
    store("z", "after clearing");
    check("cleared");
+}
+
+// A number stored with its text is read back as that number without parsing; texts stored as texts
+// are read as numbers only when they are plain whole numbers of at most nine digits.
+TEST_F(SimFieldDictionaryTest, NumbersAndTextsReadBackAsNumbersOnlyWhenPlain)
+{
+   SimFieldDictionary dictionary;
+   struct Case
+   {
+      const char* text;
+      bool asText;
+      bool plain;
+      S32 integer;
+   };
+   const Case cases[] = {
+       {"12", false, true, 12},        {"-7", false, true, -7}, {"1000000000", false, false, 0},
+       {"12", true, true, 12},         {"-0", true, false, 0},  {"123456789", true, true, 123456789},
+       {"1234567890", true, false, 0}, {"12a", true, false, 0}, {"0", true, true, 0},
+   };
+   for (const Case& c : cases)
+   {
+      for (bool existing : {false, true})
+      {
+         StringTableEntry field = name("counted");
+         if (existing)
+            dictionary.setField(field, "a text before it");
+         else
+            dictionary.setField(field, "");
+         SimFieldDictionary::Entry* entry =
+             c.asText
+                 ? dictionary.setField(field, c.text)
+                 : dictionary.setIntegerField(field, c.text, U32(std::strlen(c.text)), std::atoi(c.text));
+         ASSERT_EQ(entry, dictionary.findEntry(field)) << c.text;
+         EXPECT_STREQ(entry->value(), c.text);
+         S32 integer = -1;
+         EXPECT_EQ(SimFieldDictionary::integerOf(entry, &integer), c.plain)
+             << c.text << " existing " << existing;
+         if (c.plain)
+         {
+            EXPECT_EQ(integer, c.integer) << c.text;
+         }
+      }
+   }
+
+   // A number written from the entry's own text, and an empty text, which removes the field.
+   SimFieldDictionary::Entry* entry = dictionary.setIntegerField(name("own"), "4567", 4, 4567);
+   entry = dictionary.setIntegerField(name("own"), entry->value() + 1, 3, 567);
+   EXPECT_STREQ(entry->value(), "567");
+   S32 integer = 0;
+   EXPECT_TRUE(SimFieldDictionary::integerOf(entry, &integer));
+   EXPECT_EQ(integer, 567);
+   EXPECT_EQ(dictionary.setIntegerField(name("own"), "", 0, 0), nullptr);
+   EXPECT_EQ(dictionary.findEntry(name("own")), nullptr);
 }
 
 TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)
