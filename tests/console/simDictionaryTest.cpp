@@ -4,6 +4,7 @@
 #include "console/scriptEval.h"
 #include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
+#include "console/simIdFinds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -208,7 +209,7 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
 }
 
 // Ids 4096 apart share a bucket of the index, ids 1024 apart a place among the finds by bucket, ids
-// 32 apart one among the remembered finds: a change among some of them shows in the next find of
+// 128 apart one among the remembered finds: a change among some of them shows in the next find of
 // each, whichever was found before.
 TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
 {
@@ -246,6 +247,30 @@ TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
    for (SimObject* object : {again, third, made[2]})
       object->deleteObject();
    expectFound({nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
+// A thread's remembered find stays through objects entered and removed in other buckets (a script
+// walking a tree it is making or deleting finds each node again without the lock) and goes with a
+// change in its own bucket.
+TEST_F(SimLookupTest, ARememberedFindOutlivesChangesInOtherBuckets)
+{
+   Sim::forceNextObjectId(30000);
+   SimObject* kept = make();
+   ASSERT_EQ(Sim::objectById(30000), kept);
+   SimObject* other = make();
+   ASSERT_NE(other->getId() & SimIdIndex::BucketMask, 30000u & SimIdIndex::BucketMask);
+   other->deleteObject();
+   const SimIdFinds::RememberedFind* find = SimIdFinds::remembered(SimIdFinds::gSimIndex, 30000);
+   ASSERT_NE(find, nullptr);
+   EXPECT_EQ(find->object, kept);
+
+   Sim::forceNextObjectId(30000 + SimIdIndex::BucketCount);
+   SimObject* sharing = make();
+   EXPECT_EQ(SimIdFinds::remembered(SimIdFinds::gSimIndex, 30000), nullptr);
+   EXPECT_EQ(Sim::objectById(30000), kept);
+   sharing->deleteObject();
+   kept->deleteObject();
+   EXPECT_EQ(Sim::objectById(30000), nullptr);
 }
 
 TEST_F(SimLookupTest, AnIdTakenInsideOnAddNoLongerFindsTheObjectByTheOldId)
