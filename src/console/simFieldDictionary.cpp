@@ -268,7 +268,7 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
       S32 integer = 0;
       U32 length = 0;
       const bool plain = ScriptNumbers::parseShortIntegerOfLength(value, &integer, &length);
-      copyValue(entry, value, plain ? length : std::strlen(value));
+      copyNewValue(entry, value, plain ? length : std::strlen(value));
       entry->integer = plain ? integer : Entry::IntegerAbsentMark;
    }
    if (type)
@@ -282,7 +282,7 @@ SimFieldDictionary::Entry* SimFieldDictionary::addInteger(StringTableEntry name,
    char held[ShortRoom];
    text = heldOutsideEntries(text, held);
    Entry* entry = appendEntry(name);
-   copyValue(entry, text, length);
+   copyNewValue(entry, text, length);
    holdInteger(entry, integer);
    return entered(entry);
 }
@@ -300,7 +300,8 @@ const char* SimFieldDictionary::heldOutsideEntries(const char* value, char* held
 
 SimFieldDictionary::Entry* SimFieldDictionary::appendEntry(StringTableEntry name)
 {
-   makeRoom();
+   if (mUsed >= 1u << mCapacityShift)
+      makeRoom();
    Entry* entry = mEntries + mUsed++;
    mCount++;
    entry->slotName = name;
@@ -408,6 +409,18 @@ void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
    }
    copyValue(entry, value, plain ? length : std::strlen(value));
    entry->integer = plain ? integer : Entry::IntegerAbsentMark;
+}
+
+void SimFieldDictionary::copyNewValue(Entry* entry, const char* value, size_t length)
+{
+   // A new entry has no text of its own yet: most values are short and go straight into it.
+   if (length >= ShortRoom)
+   {
+      copyValue(entry, value, length);
+      return;
+   }
+   copyShortText(entry->shortText, value, U32(length + 1));
+   entry->length = U32(length);
 }
 
 void SimFieldDictionary::copyValue(Entry* entry, const char* value, size_t length)
