@@ -84,6 +84,12 @@ inline U32 formatFloat(char* buffer, F64 value, S32 precision)
    return formatGeneral(buffer, value, precision);
 }
 
+/// printf's "%.{precision}g" of a single-precision value of few digits: one between 1e-4 and 1e6
+/// whose exact decimal has at most 'precision' significant digits, none past the ninth place after
+/// the point, and is no whole number (0.375, -12.5). The length written, 0 (nothing written) for
+/// any other value. The text is the value exactly, so it reads back as it.
+U32 formatShortFraction(char* buffer, F32 value, S32 precision);
+
 /// formatFloat of a single-precision value, and whether its text reads back as that value (a whole
 /// number's always does).
 inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* readsBack)
@@ -93,6 +99,11 @@ inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* readsBack)
    {
       *readsBack = true;
       return formatInt(buffer, integer);
+   }
+   if (const U32 length = formatShortFraction(buffer, value, precision))
+   {
+      *readsBack = true;
+      return length;
    }
    return formatGeneralReadsBack(buffer, F64(value), precision, readsBack);
 }
@@ -178,15 +189,24 @@ inline S32 parseSaturatedInt(const char* text)
    return S32(value);
 }
 
+/// readFloat of a text at a '-', a digit or a '.': true when it is a plain decimal (digits with a
+/// point, an exponent) of at most 19 digits whose single-precision value double arithmetic gives
+/// exactly, with the value and '*end' past it, and, when 'whole' is given, the value of the sign
+/// and the digits before the point (as strtoll reads the text).
+bool readDecimal(const char* text, const char** end, F32* result, S64* whole = nullptr);
+
+/// Whether the text after an optional '-' ('digits') is a plain decimal's start: a digit that
+/// begins no hexadecimal number, or a point before a digit.
+inline bool startsPlainDecimal(const char* digits)
+{
+   return (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||
+          (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
+}
+
 /// strtof(text, end): the single-precision number at the front of the text after white space,
 /// with '*end' just past it (at the text itself when there is none). A plain decimal, the usual
 /// case, is read without the C library and its locale; the rest (hexadecimal, infinities, NaNs, a
 /// '+', values out of range) as the C library reads them.
-/// readFloat of a text at a '-', a digit or a '.': true when it is a plain decimal (digits with a
-/// point, an exponent) of at most 19 significant digits whose single-precision value double
-/// arithmetic gives exactly, with the value and '*end' past it.
-bool readDecimal(const char* text, const char** end, F32* result);
-
 inline F32 readFloat(const char* text, const char** end)
 {
    const char* at = text;
@@ -203,11 +223,7 @@ inline F32 readFloat(const char* text, const char** end)
       *end = text;
       return 0.0f;
    }
-   const char* digits = at + (*at == '-' ? 1 : 0);
-   const bool plainDecimal =
-       (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||
-       (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
-   if (plainDecimal)
+   if (startsPlainDecimal(at + (*at == '-' ? 1 : 0)))
    {
       F32 result = 0;
       if (readDecimal(at, end, &result))
@@ -223,6 +239,19 @@ inline F32 readFloat(const char* text, const char** end)
    const F32 result = std::strtof(text, &stop);
    *end = stop;
    return result;
+}
+
+/// strtof(text, 0) and strtol(text, 0, 10) of a text that starts with a plain decimal, read in one
+/// pass (a vector's text, a number with a point): true with both. False for other texts, and for
+/// those readDecimal leaves to the C library.
+inline bool readLeadingNumbers(const char* text, F32* single, S32* integer)
+{
+   const char* end;
+   S64 whole;
+   if (!startsPlainDecimal(text + (*text == '-' ? 1 : 0)) || !readDecimal(text, &end, single, &whole))
+      return false;
+   *integer = S32(whole);
+   return true;
 }
 
 /// strtof(text, 0): single precision.
