@@ -49,7 +49,7 @@ public:
       const U64 hash = hashOf(text, length);
       const Known& known = mKnown[hash & (Count - 1)];
       if (known.hash != hash || known.length != length || known.count != count ||
-          std::memcmp(known.text, text, length) != 0)
+          !sameText(known.text, text, length))
          return false;
       std::memcpy(out, known.values, count * sizeof(F32));
       return true;
@@ -94,16 +94,33 @@ private:
       return pthread_equal(mOwner, self) != 0;
    }
 
+   /// The eight bytes of 'text' from 'at' on, zeros past 'length': whole words in one move, the
+   /// last bytes one by one (a copy or a comparison of a varying size is a call).
+   static U64 wordAt(const char* text, U32 at, U32 length)
+   {
+      U64 word = 0;
+      if (length - at >= 8)
+         std::memcpy(&word, text + at, 8);
+      else
+         for (U32 i = 0; i < length - at; i++)
+            word |= U64(U8(text[at + i])) << (8 * i);
+      return word;
+   }
+
    static U64 hashOf(const char* text, U32 length)
    {
       U64 hash = length * 0x9E3779B97F4A7C15ull;
       for (U32 at = 0; at < length; at += 8)
-      {
-         U64 word = 0;
-         std::memcpy(&word, text + at, length - at < 8 ? length - at : 8);
-         hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-      }
+         hash = (hash ^ wordAt(text, at, length)) * 0xff51afd7ed558ccdull;
       return hash ^ (hash >> 29);
+   }
+
+   static bool sameText(const char* known, const char* text, U32 length)
+   {
+      for (U32 at = 0; at < length; at += 8)
+         if (wordAt(known, at, length) != wordAt(text, at, length))
+            return false;
+      return true;
    }
 
    Known mKnown[Count] = {};
