@@ -89,15 +89,15 @@ constexpr SmallWholeTexts sSmallWholeTexts = makeSmallWholeTexts();
 
 U32 formatGeneral(char* buffer, F64 value, S32 precision)
 {
-   bool readsBack;
-   return formatGeneralReadsBack(buffer, value, precision, &readsBack);
+   return formatGeneralRereading(buffer, value, precision, nullptr, nullptr);
 }
 
-U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack)
+U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, F32* reread)
 {
    U32 digits;
    S32 exponent;
-   *readsBack = false;
+   if (known)
+      *known = false;
    const F64 magnitude = std::fabs(value);
    if (precision < 1 || precision > 9 || !(magnitude > 0 && magnitude <= 1.7976931348623157e308) ||
        !significantDigits(magnitude, precision, &digits, &exponent))
@@ -115,12 +115,13 @@ U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBa
    // The text's value is 'digits' times ten to this power: read back with one exact rounding, it
    // gives the float the value is when it is not on a midpoint of two floats (as readDecimal finds).
    F64 decimal;
-   if (scaled(F64(digits), exponent - (precision - 1), &decimal) && decimal >= 1.1754943508222875e-38 &&
-       decimal < 3.4028234663852886e38)
+   if (known && scaled(F64(digits), exponent - (precision - 1), &decimal) &&
+       decimal >= 1.1754943508222875e-38 && decimal < 3.4028234663852886e38)
    {
       U64 bits;
       std::memcpy(&bits, &decimal, sizeof(bits));
-      *readsBack = (bits & ((U64(1) << 29) - 1)) != (U64(1) << 28) && F32(decimal) == F32(magnitude);
+      *known = (bits & ((U64(1) << 29) - 1)) != (U64(1) << 28);
+      *reread = value < 0 ? -F32(decimal) : F32(decimal);
    }
    char* out = buffer;
    if (value < 0)

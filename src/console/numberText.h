@@ -72,8 +72,9 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
 /// printf's). Every NaN writes "nan": which operand's NaN an operation of two passes on, and so
 /// its sign, follows the order the compiler gave the operands, not anything the script did.
 U32 formatGeneral(char* buffer, F64 value, S32 precision);
-/// formatGeneral, and whether the text written reads back (readFloat) as F32(value).
-U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack);
+/// formatGeneral, and what the text written reads as (readFloat) where double arithmetic tells
+/// it: '*known' and the value in '*reread' (neither asked for when 'known' is null).
+U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, F32* reread);
 
 /// printf's "%.{precision}g" (a NaN as "nan"): the length written before the terminator.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
@@ -90,22 +91,24 @@ inline U32 formatFloat(char* buffer, F64 value, S32 precision)
 /// any other value. The text is the value exactly, so it reads back as it.
 U32 formatShortFraction(char* buffer, F32 value, S32 precision);
 
-/// formatFloat of a single-precision value, and whether its text reads back as that value (a whole
-/// number's always does).
-inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* readsBack)
+/// formatFloat of a single-precision value, and what its text reads as where that is known: the
+/// value itself for a whole number's text and one of few digits.
+inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* known, F32* reread)
 {
    S32 integer;
    if (printsAsInteger(F64(value), precision, &integer))
    {
-      *readsBack = true;
+      *known = true;
+      *reread = value;
       return formatInt(buffer, integer);
    }
    if (const U32 length = formatShortFraction(buffer, value, precision))
    {
-      *readsBack = true;
+      *known = true;
+      *reread = value;
       return length;
    }
-   return formatGeneralReadsBack(buffer, F64(value), precision, readsBack);
+   return formatGeneralRereading(buffer, F64(value), precision, known, reread);
 }
 
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the

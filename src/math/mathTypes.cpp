@@ -202,7 +202,8 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
    char* buffer = Con::reserveReturnBuffer(FormatBufferSize);
    U32 length = 0;
    buffer[0] = 0;
-   [[maybe_unused]] bool allReadBack = true;
+   [[maybe_unused]] bool allKnown = true;
+   [[maybe_unused]] F32 rereads[16];
    for (U32 i = 0; i < count; i++)
    {
       // The first number goes without the leading blank.
@@ -210,17 +211,18 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
          buffer[length++] = ' ';
       if constexpr (std::is_same_v<T, F32>)
       {
-         bool readsBack;
-         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &readsBack);
-         allReadBack = allReadBack && readsBack;
+         bool known;
+         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &known, &rereads[i]);
+         allKnown = allKnown && known;
       }
       else
          length += ScriptNumbers::formatInt(buffer + length, values[i]);
    }
-   // A vector whose every number reads back as it is: the text is known to read as these values.
+   // A vector whose every number's reading is known (most often the number itself; six digits of
+   // one that needs more read as another): the text is known to read as these.
    if constexpr (std::is_same_v<T, F32>)
-      if (allReadBack && count <= KnownTexts::MaxNumbers)
-         sKnownTexts.keep(buffer, length, values, count);
+      if (allKnown && count <= KnownTexts::MaxNumbers)
+         sKnownTexts.keep(buffer, length, rereads, count);
    return buffer;
 }
 

@@ -140,9 +140,10 @@ S32 significantDigits(F64 magnitude)
    return S32(digits.size());
 }
 
-TEST(NumberTextTest, FormatSingleWritesWhatPrintfWritesAndKnowsItReadsBack)
+TEST(NumberTextTest, FormatSingleWritesWhatPrintfWritesAndKnowsHowItReads)
 {
    U32 shortFractions = 0;
+   U32 knownOthers = 0;
    for (const F32 value : singleCases())
       for (const S32 precision : {6, 9})
       {
@@ -150,22 +151,27 @@ TEST(NumberTextTest, FormatSingleWritesWhatPrintfWritesAndKnowsItReadsBack)
          std::snprintf(expected, sizeof(expected), "%.*g", precision, F64(value));
          char buffer[ScriptNumbers::TextSize];
          std::memset(buffer, 'x', sizeof(buffer));
-         bool readsBack = false;
-         const U32 length = ScriptNumbers::formatSingle(buffer, value, precision, &readsBack);
+         bool known = false;
+         F32 reread = 0;
+         const U32 length = ScriptNumbers::formatSingle(buffer, value, precision, &known, &reread);
          ASSERT_STREQ(buffer, expected) << value << " at " << precision;
          ASSERT_EQ(length, std::strlen(expected)) << value;
-         // A text said to read back does; one of few digits always does.
-         const F32 reread = std::strtof(expected, nullptr);
-         if (readsBack)
+         // A reading said to be known is strtof's; one of few digits reads back as the value. Six
+         // digits of most floats read as another float, and that is known too.
+         const F32 read = std::strtof(expected, nullptr);
+         if (known)
          {
-            ASSERT_EQ(std::memcmp(&reread, &value, sizeof(value)), 0) << expected;
+            knownOthers += std::memcmp(&read, &value, sizeof(value)) != 0;
+            ASSERT_EQ(std::memcmp(&reread, &read, sizeof(read)), 0) << expected;
          }
+
          char shortText[ScriptNumbers::TextSize];
          const U32 shortLength = ScriptNumbers::formatShortFraction(shortText, value, precision);
          if (shortLength)
          {
             shortFractions++;
-            ASSERT_TRUE(readsBack) << expected;
+            ASSERT_TRUE(known) << expected;
+            ASSERT_EQ(std::memcmp(&reread, &value, sizeof(value)), 0) << expected;
             ASSERT_STREQ(shortText, expected) << value << " at " << precision;
             ASSERT_EQ(shortLength, length) << expected;
          }
@@ -180,6 +186,7 @@ TEST(NumberTextTest, FormatSingleWritesWhatPrintfWritesAndKnowsItReadsBack)
          }
       }
    EXPECT_GT(shortFractions, 10000u);
+   EXPECT_GT(knownOthers, 10000u);
    // Values beyond the short form: a fraction past the ninth place, more digits than the precision,
    // whole numbers, zero, tiny and huge values, NaN.
    for (const F32 value : {0.1f, 1.0f / 3.0f, 0.0009765625f, 123456.5f, 12.0f, 0.0f, -0.0f, 5e-5f, 1e7f, NAN})
