@@ -813,6 +813,43 @@ TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlas
    setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
 }
 
+TEST_F(OstrimPlayerObjectTest, TheUnitIsDrawnAtItsModelsWeaponNodeOrAtItsPlace)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(120.0f, 80.0f));
+   unit->rotation = 90.0f;
+   auto expectNear = [](const Point3F& got, const Point3F& want, const char* what)
+   {
+      EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+      EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+      EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+   };
+
+   // Without a model: the heading's rotation at the unit's world point, or back in game units.
+   const MatrixF heading = unit->getWorldTransform();
+   const MatrixF world = unit->getRenderTransform(true);
+   const MatrixF game = unit->getRenderTransform(false);
+   for (U32 column = 0; column < 3; column++)
+   {
+      EXPECT_EQ(world.getColumn(column), heading.getColumn(column)) << column;
+      EXPECT_EQ(game.getColumn(column), heading.getColumn(column)) << column;
+   }
+   expectNear(world.getPosition(), heading.getPosition(), "world point");
+   expectNear(game.getPosition(), Point3F(120.0f, 80.0f, 0.0f), "game point");
+
+   // With a model: its node of the weapon type's mount.
+   OstrimPlayerObject* model = makeModel(unit);
+   data.weaponTypeValue = GPWT_Pistol;
+   setWeaponTypeMountNode(GPWT_Pistol, "mount0");
+   MatrixF placed;
+   placed.setPosition(Point3F(3.0f, 4.0f, 0.5f));
+   model->setTransform(placed);
+   expectNear(unit->getRenderTransform(false).getPosition(),
+              model->mountTransformWorld(6, false).getPosition(), "model node, game units");
+   expectNear(unit->getRenderTransform(true).getPosition(), model->mountTransformWorld(6, true).getPosition(),
+              "model node, world units");
+   setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
+}
+
 TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
 {
    addUnit(1, 1);
