@@ -106,6 +106,18 @@ protected:
       }
       return model;
    }
+   /// A model for the unit, placed at 'at', whose pistol is mounted on the box's "mount0" node
+   /// (put back to the hand by the caller).
+   OstrimPlayerObject* makePistolModel(GamePlayer* owner, const Point3F& at)
+   {
+      OstrimPlayerObject* model = makeModel(owner);
+      data.weaponTypeValue = GPWT_Pistol;
+      setWeaponTypeMountNode(GPWT_Pistol, "mount0");
+      MatrixF placed;
+      placed.setPosition(at);
+      model->setTransform(placed);
+      return model;
+   }
    /// The running state's units replicated into "EncounterGroup" under a "MissionGroup".
    void replicate()
    {
@@ -774,12 +786,7 @@ TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlas
    ASSERT_NE(hooks.nodeTransform, nullptr);
    MatrixF node;
    EXPECT_FALSE(hooks.nodeTransform(*unit, 2, node)) << "no model";
-   OstrimPlayerObject* model = makeModel(unit);
-   data.weaponTypeValue = GPWT_Pistol;
-   setWeaponTypeMountNode(GPWT_Pistol, "mount0");
-   MatrixF placed;
-   placed.setPosition(Point3F(3.0f, 4.0f, 0.0f));
-   model->setTransform(placed);
+   OstrimPlayerObject* model = makePistolModel(unit, Point3F(3.0f, 4.0f, 0.0f));
    {
       VL2Test::ConsoleCapture capture;
       ASSERT_TRUE(hooks.nodeTransform(*unit, 2, node)) << "the muzzle on the weapon's node";
@@ -837,12 +844,7 @@ TEST_F(OstrimPlayerObjectTest, TheUnitIsDrawnAtItsModelsWeaponNodeOrAtItsPlace)
    expectNear(game.getPosition(), Point3F(120.0f, 80.0f, 0.0f), "game point");
 
    // With a model: its node of the weapon type's mount.
-   OstrimPlayerObject* model = makeModel(unit);
-   data.weaponTypeValue = GPWT_Pistol;
-   setWeaponTypeMountNode(GPWT_Pistol, "mount0");
-   MatrixF placed;
-   placed.setPosition(Point3F(3.0f, 4.0f, 0.5f));
-   model->setTransform(placed);
+   OstrimPlayerObject* model = makePistolModel(unit, Point3F(3.0f, 4.0f, 0.5f));
    expectNear(unit->getRenderTransform(false).getPosition(),
               model->mountTransformWorld(6, false).getPosition(), "model node, game units");
    expectNear(unit->getRenderTransform(true).getPosition(), model->mountTransformWorld(6, true).getPosition(),
