@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
@@ -240,6 +242,71 @@ TEST(EngineAPI, TypeRecords)
    const char* text = nullptr;
    EXPECT_TRUE(engineTypeString()->constructInstance(&text));
    EXPECT_STREQ("", text);
+}
+
+TEST(EngineAPI, EveryRegisteredTypeHasItsKindSizeFlagsScopeParentAndText)
+{
+   const EngineTypeInfo* none = nullptr;
+   const EngineTypeInfo* object = EngineObject::staticGetType();
+   const EngineTypeInfo* exportType = EngineExport::staticGetType();
+   struct Case
+   {
+      const char* qualified;
+      EngineTypeKind kind;
+      U32 size;
+      U32 flags;
+      const EngineTypeInfo* super;
+      const char* doc;
+   };
+   const U32 inst = EngineTypeInstantiable;
+   const U32 abstract = EngineTypeAbstract;
+   const EngineTypeKind prim = EngineTypeKindPrimitive;
+   const EngineTypeKind strct = EngineTypeKindStruct;
+   const EngineTypeKind cls = EngineTypeKindClass;
+   const Case cases[] = {
+       {"bool", prim, 1, inst, none, "Boolean true/false."},
+       {"byte", prim, 1, inst, none, "8bit signed integer."},
+       {"ubyte", prim, 1, inst, none, "8bit unsigned integer."},
+       {"int", prim, 4, inst, none, "32bit signed integer."},
+       {"uint", prim, 4, inst, none, "32bit unsigned integer."},
+       {"float", prim, 4, inst, none, "32bit single-precision floating-point."},
+       {"double", prim, 8, inst, none, "64bit double-precision floating-point."},
+       {"ptr", prim, 8, inst, none, "Opaque pointer."},
+       {"string", prim, 8, inst, none, "Null-terminated UTF-16 Unicode string."},
+       {"ColorF", strct, 16, inst, none,
+        "RGBA color quadruple in 32bit floating-point precision per channel."},
+       {"ColorI", strct, 4, inst, none, "RGBA color quadruple in 8bit integer precision per channel."},
+       {"BoolVector", strct, 16, inst, none, ""},
+       {"IntVector", strct, 16, inst, none, ""},
+       {"FloatVector", strct, 16, inst, none, ""},
+       {"UUID", strct, 16, inst, none, ""},
+       {"EngineObject", cls, 32, abstract, none,
+        "Abstract base class for all objects exposed through the engine API."},
+       {"StaticEngineObject", cls, 32, abstract, object,
+        "Abstract base class for objects that are statically allocated in the engine."},
+       {"Reflection::EngineExport", cls, 72, abstract, StaticEngineObject::staticGetType(),
+        "Abstract base class of entities exported through the engine API."},
+       {"Reflection::EngineExportScope", cls, 80, 0, exportType,
+        "A scope contained a collection of exported engine API entities."},
+       {"Reflection::EngineFunctionInfo", cls, 128, 0, exportType, "Information about an engine function."},
+       {"Reflection::EngineTypeInfo", cls, 160, 0, EngineExportScope::staticGetType(),
+        "Information about an engine type."},
+   };
+   for (const Case& c : cases)
+   {
+      const char* bare = std::strrchr(c.qualified, ':') ? std::strrchr(c.qualified, ':') + 1 : c.qualified;
+      const EngineTypeInfo* type = EngineTypeInfo::findTypeNamed(bare);
+      ASSERT_NE(nullptr, type) << c.qualified;
+      EXPECT_STREQ(c.qualified, type->qualifiedName().chars());
+      EXPECT_EQ(c.kind, type->typeKind()) << c.qualified;
+      EXPECT_EQ(c.size, type->instanceSize()) << c.qualified;
+      EXPECT_EQ(c.flags, type->typeFlags()) << c.qualified;
+      EXPECT_EQ(c.super, type->superType()) << c.qualified;
+      EXPECT_STREQ(c.doc, type->docString() ? type->docString() : "") << c.qualified;
+   }
+   const EngineExportScope* reflection = EngineExport::staticGetType()->exportScope();
+   EXPECT_STREQ("Metadata for the exported engine API.", reflection->docString());
+   EXPECT_EQ(engineApiGlobalScope(), reflection->exportScope());
 }
 
 TEST(EngineAPI, ReleasingTheLastReferenceReturnsPoolMemory)
