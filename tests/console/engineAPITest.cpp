@@ -2,6 +2,7 @@
 
 #include "console/engineObject.h"
 #include "console/engineTypeInfo.h"
+#include "console/simObject.h"
 #include "consoleTestSupport.h"
 #include "core/strings/unicode.h"
 
@@ -22,6 +23,8 @@ extern "C" const EngineTypeInfo* fnEngineObject_staticGetType();
 extern "C" void fnEngineObject_addRef(EngineArgRecord<EngineObject*>);
 extern "C" void fnEngineObject_release(EngineArgRecord<EngineObject*>);
 extern "C" EngineTypeKind fnEngineTypeInfo_getTypeKind(EngineArgRecord<EngineTypeInfo*>);
+extern "C" const EngineTypeInfo* fnEngineTypeInfo_getSuperType(EngineArgRecord<EngineTypeInfo*>);
+extern "C" void (*cbScriptObject_onAdd)(SimObject* object, SimObjectId id);
 
 namespace
 {
@@ -177,6 +180,33 @@ TEST(EngineAPI, FunctionRecords)
    S32 count = 0;
    std::memcpy(&count, defaults->slots + sizeof(const char*), sizeof(count));
    EXPECT_EQ(2, count);
+}
+
+TEST(EngineAPI, CallbackSlotsAreDescribedByTheirSlotsAddress)
+{
+   const EngineFunctionInfo* slot = nullptr;
+   for (EngineFunctionInfo* walk = EngineFunctionInfo::firstFunction(); walk; walk = walk->nextFunction())
+      if (std::string(walk->bindingName()) == "cbScriptObject_onAdd")
+         slot = walk;
+   ASSERT_NE(nullptr, slot);
+   EXPECT_TRUE(slot->isCallout());
+   EXPECT_EQ(1u, slot->functionFlags() & 1u);
+   EXPECT_STREQ("ScriptObject::onAdd", slot->qualifiedName().chars());
+   EXPECT_EQ(reinterpret_cast<void*>(&cbScriptObject_onAdd), slot->address());
+}
+
+TEST(EngineAPI, SuperTypeExportAnswersOnceInitialized)
+{
+   ConsoleTest::startConsole();
+   ConsoleTest::LevelCapture capture;
+   EngineTypeInfo* scopeType = const_cast<EngineTypeInfo*>(EngineExportScope::staticGetType());
+   EXPECT_EQ(nullptr, fnEngineTypeInfo_getSuperType({scopeType}));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "EngineAPI: Engine not initialized when calling EngineTypeInfo::getSuperType"));
+   EngineInitialized initialized;
+   EXPECT_EQ(EngineExport::staticGetType(), fnEngineTypeInfo_getSuperType({scopeType}));
+   EXPECT_EQ(nullptr,
+             fnEngineTypeInfo_getSuperType({const_cast<EngineTypeInfo*>(EngineObject::staticGetType())}));
 }
 
 TEST(EngineAPI, QualifiedNamesAndScopes)
