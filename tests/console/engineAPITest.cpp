@@ -541,3 +541,25 @@ TEST(EngineAPI, IntegerArgumentsReadAsTheCLibraryReadsThem)
       EXPECT_EQ(engineValueFromText<U8>(text), U8(std::strtoul(text, nullptr, 10)));
    }
 }
+
+namespace
+{
+/// A pool with no memory left.
+class EmptyPool : public IEngineObjectPool
+{
+public:
+   void* allocateObject(U32) override { return nullptr; }
+   void freeObject(void*) override {}
+};
+} // namespace
+
+TEST(EngineAPIDeathTest, AnExhaustedPoolEndsTheProcessWithItsMessage)
+{
+   EXPECT_EXIT(
+       {
+          static EmptyPool pool;
+          EngineObject::setCurrentPool(&pool);
+          new CountedObject();
+       },
+       testing::ExitedWithCode(255), "Korvex Memory Error: Out of memory. Shutting down.");
+}
