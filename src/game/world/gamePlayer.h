@@ -573,6 +573,9 @@ public:
    /// estimate without a model's muzzle node). While "gPrintEstimatedWeaponMuzzleTransforms" is set it prints
    /// the call that makes the estimate of the weapon type match the model.
    MatrixF getMuzzleTransform() const;
+   /// Where the unit is drawn: the weapon-type node of its model, or without one the heading
+   /// rotation at the unit's position; in game coordinates unless world ones are asked for.
+   MatrixF getRenderTransform(bool worldCoordinates) const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
    /// The interned file name of the weapon icon of the unit's datablock ("sniper.png" and so on).
    StringTableEntry getIconName() const;
