@@ -313,6 +313,31 @@ TEST(ShaderFeaturesTest, PerInstanceElementsAreAppendedOnce)
    }
 }
 
+TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
+{
+   const char* dummy =
+       "SoftAnimatedAditiveFeat is not using vertex colors. Dummy color is being used instead.";
+   const struct
+   {
+      FormatKind format;
+      const char* assignment;
+      bool warns;
+   } cases[] = {
+       {MeshFormat, "   OUT.vertColor = IN.diffuse;\r\n", false},
+       {PositionOnlyFormat, "   OUT.vertColor = float4(1.0f,1.0f,1.0f,1.0f);\r\n", true},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(D3D9);
+      VL2Test::ConsoleCapture console;
+      GFXShader* shader = fixture.generate({&MFT_VertTransform, &MFT_SoftAnimatedAditiveFeat}, c.format);
+      ASSERT_NE(shader, nullptr);
+      const std::string text = fixture.text(shader->vertexFile());
+      EXPECT_EQ(featureCountOf(text, c.assignment), 1u) << text;
+      EXPECT_EQ(console.contains(dummy), c.warns) << c.assignment;
+   }
+}
+
 TEST(ShaderFeaturesTest, DeferredFeaturesComeAndGo)
 {
    GeneratorFixture fixture(D3D9);
