@@ -122,10 +122,10 @@ protected:
       return ids;
    }
 
-   void render(RenderBinManager& bin)
+   void render(RenderBinManager& bin, SceneRenderState* state = nullptr)
    {
       bin.sortElements();
-      bin.renderElements(nullptr);
+      bin.renderElements(state);
       bin.clearElements();
    }
 
@@ -466,6 +466,52 @@ TEST_F(MeshBinTest, EveryFirstPassBeforeAnySecondPass)
    EXPECT_EQ(secondPasses, std::vector<U32>({0, 2}));
    // Each instance has its own primitive, so each is its own batch in both passes.
    EXPECT_EQ(twoStage->prepared, std::vector<int>({2, 2}));
+}
+
+// A pass the material marks lit draws nothing in the mesh and translucent bins: its elements are
+// only carried on, and drawn by the material's next pass.
+TEST_F(MeshBinTest, LitPassesCarryTheirElementsOnUndrawn)
+{
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 100.0f, MatrixF());
+   SceneRenderState state(nullptr, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 8, 8), MatrixF(), MatrixF()), nullptr);
+   const struct
+   {
+      const char* what;
+      RenderBinManager* bin;
+      const RenderInstType& type;
+      const char* fields;
+   } bins[] = {
+       {"mesh", SimTest::make<RenderMeshMgr>(), RenderInstType::Mesh(), ""},
+       {"translucent", SimTest::make<RenderTranslucentMgr>(), RenderInstType::Translucent(),
+        " translucent = true;"},
+   };
+   U32 made = 0;
+   for (const auto& entry : bins)
+   {
+      SCOPED_TRACE(entry.what);
+      pass->addManager(entry.bin);
+      const std::string suffix = std::to_string(made++);
+      CountingInstance* twoStage = makeMaterial(
+          "LitTwoStage" + suffix,
+          std::string("diffuseColor[0] = \"1 0 0 0.5\"; diffuseColor[1] = \"0 1 0 0.5\";") + entry.fields);
+      CountingInstance* single =
+          makeMaterial("LitSingle" + suffix, std::string("diffuseColor[0] = \"0 0 1 0.5\";") + entry.fields);
+      ASSERT_TRUE(twoStage && single);
+      ASSERT_TRUE(twoStage->hasPass(1));
+      twoStage->processedMaterial()->setLitPassBits(0x1);
+
+      MeshRenderInst* far = makeInstance(twoStage, 0, entry.type);
+      far->distanceSquared = 9.0f;
+      MeshRenderInst* near = makeInstance(single, 1, entry.type);
+      near->distanceSquared = 1.0f;
+      entry.bin->submitInstance(far);
+      entry.bin->submitInstance(near);
+      render(*entry.bin, &state);
+      // The first pass draws only the unlit material; the second draws the carried element.
+      EXPECT_EQ(takeDraws(), std::vector<U32>({1, 0}));
+      EXPECT_EQ(twoStage->prepared, std::vector<int>({1, 1}));
+   }
 }
 
 TEST_F(MeshBinTest, OverrideAndMissingMaterials)
