@@ -568,6 +568,39 @@ TEST_F(MeshBinTest, TranslucentDrawsFarthestFirst)
    EXPECT_EQ(takeDraws(), std::vector<U32>({1, 2, 0}));
 }
 
+// A translucent material that samples the back buffer draws before every other translucent instance
+// of the frame, whatever its distance, with the back buffer asked for.
+TEST_F(MeshBinTest, RefractiveTranslucentMeshesDrawFirst)
+{
+   RenderTranslucentMgr* bin = SimTest::make<RenderTranslucentMgr>();
+   pass->addManager(bin);
+   CountingInstance* glass =
+       makeMaterial("PlainGlass", "diffuseColor[0] = \"1 1 1 0.5\"; translucent = true;");
+   eval("new ShaderData(RefractShader) { OGLVertexShaderFile = \"shaders/common/postFx/gl/postFxV.glsl\"; "
+        "OGLPixelShaderFile = \"shaders/common/postFx/gl/passthruP.glsl\"; };");
+   eval("new CustomMaterial(RefractGlass) { shader = RefractShader; sampler[\"backBuffer\"] = \"$backbuff\"; "
+        "translucent = true; };");
+   Material* refract = material("RefractGlass");
+   ASSERT_TRUE(glass && refract);
+   CountingInstance* refractive = instanceOf(*refract);
+   ASSERT_TRUE(refractive->usesBackBuffer());
+
+   const struct
+   {
+      CountingInstance* material;
+      F32 distance;
+   } meshes[] = {{glass, 9.0f}, {refractive, 1.0f}, {glass, 4.0f}};
+   for (U32 id = 0; id < 3; id++)
+   {
+      MeshRenderInst* inst = makeInstance(meshes[id].material, id, RenderInstType::Translucent());
+      inst->distanceSquared = meshes[id].distance;
+      bin->submitInstance(inst);
+      EXPECT_EQ(inst->needsBackBuffer, meshes[id].material == refractive) << id;
+   }
+   render(*bin);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({1, 0, 2}));
+}
+
 TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
 {
    RenderTranslucentOverlayMgr* bin = SimTest::make<RenderTranslucentOverlayMgr>();
