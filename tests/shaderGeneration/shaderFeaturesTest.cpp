@@ -184,7 +184,118 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         false,
         "eyeSpaceDepth = dot(",
         1},
+       {"a single-pass paraboloid shifts each hemisphere to its half of the atlas",
+        D3D9,
+        {&MFT_ParaboloidVertTransform, &MFT_IsSinglePassParaboloid, dc},
+        MeshFormat,
+        true,
+        "   OUT.hpos.x += isBackB ? 0.5 : -0.5;\r\n",
+        1},
+       {"a two-pass paraboloid takes its offset from a uniform",
+        D3D9,
+        {&MFT_ParaboloidVertTransform, dc},
+        MeshFormat,
+        true,
+        "   OUT.hpos.xy += atlasXOffset;\r\n",
+        1},
+       // Normals.
+       {"a normal-map atlas samples at the atlased coordinate with an explicit level",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_NormalMapAtlas},
+        MeshFormat,
+        false,
+        "textureLod(bumpMap, atlasedBumpCoord, mipLod_bump)",
+        1},
+       {"a normal map leaves the world normal to the pixel shader",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_NormalsOut},
+        MeshFormat,
+        true,
+        "wsNormal",
+        0},
+       {"geometry without normals writes a constant normal",
+        OpenGL,
+        {vt, &MFT_NormalsOut},
+        PositionOnlyFormat,
+        true,
+        " = vec3( 0.0, 0.0, 1.0 );\r\n",
+        1},
+       // Baked light.
+       {"a light map under a normal map only samples, for the specular term",
+        D3D9,
+        {vt, dm, &MFT_NormalMap, &MFT_LightMap},
+        MeshFormat,
+        false,
+        "   float4 lmColor = tex2D(lightMap, IN.texCoord2);\r\n",
+        1},
+       {"vertex light under a base texture is tone-mapped",
+        D3D9,
+        {vt, dm, &MFT_VertLit},
+        MeshFormat,
+        false,
+        "   float4 finalVertColor = -1.0f * log(1.0f - IN.vertColor);\r\n",
+        1},
+       // Game effects.
+       {"the end zones light only deferred-lit passes",
+        OpenGL,
+        {vt, dc, &MFT_EndZone},
+        MeshFormat,
+        false,
+        "endZoneInterpolator",
+        0},
+       {"a rim without a specular colour adds the rim colour alone",
+        D3D9,
+        {vt, dc, &MFT_RimLighting},
+        MeshFormat,
+        false,
+        "float4(rimLightColor.rgb * rimLightStrength, 0.0f)",
+        1},
+       {"gradient ambient lerps by world height unclamped",
+        D3D9,
+        {vt, dc, &MFT_GradientAmbient},
+        MeshFormat,
+        false,
+        "   float4 gradientAmbient = lerp(gradientAmbientBottom, gradientAmbientTop, ambientLerpFactor);\r\n",
+        1},
+       // Extrusion and screen space.
+       {"line extrusion without normals declares a placeholder normal",
+        OpenGL,
+        {&MFT_LineExtrude, vt, dc},
+        PositionOnlyFormat,
+        true,
+        "   vec3 ph_normal;\r\n",
+        1},
+       {"particle normals keep the geometry's own normal",
+        OpenGL,
+        {&MFT_ParticleNormal, vt, dc},
+        MeshFormat,
+        true,
+        "0.0, -0.97, 0.14",
+        0},
+       {"", OpenGL, {&MFT_ParticleNormal, vt, dc}, PositionOnlyFormat, true, "0.0, -0.97, 0.14", 1},
+       {"the velocity is offset by a 256th before it is mapped to 0..1",
+        D3D9,
+        {vt, &MFT_MotionBlur},
+        MeshFormat,
+        false,
+        "   velocity = velocity - float2(1.0f, 1.0f) / float2(256.0f, 256.0f);\r\n",
+        1},
        // Fog, visibility, screen space.
+       {"translucent fog is scaled by the colour's intensity",
+        D3D9,
+        {vt, dc, &MFT_Fog, &MFT_IsTranslucent},
+        MeshFormat,
+        false,
+        "colorIntensity = min(dot(float3(1.0f, 1.0f, 1.0f), ",
+        1},
+       {"HDR output before any colour writes nothing",
+        OpenGL,
+        {vt, &MFT_HDROut},
+        PositionOnlyFormat,
+        false,
+        "hdrEncode(",
+        0},
+       {"", OpenGL, {vt, dc, &MFT_HDROut}, MeshFormat, false, "hdrEncode(", 1},
        {"fog without a colour declares it in GLSL",
         OpenGL,
         {vt, &MFT_Fog},
@@ -332,6 +443,25 @@ TEST(ShaderFeaturesTest, PerInstanceElementsAreAppendedOnce)
       for (U32 i = 0; i < shader->instancingFormat().elementCount(); i++)
          count += shader->instancingFormat().element(i).semantic == String(c.semantic) ? 1 : 0;
       EXPECT_EQ(count, c.count) << c.semantic;
+   }
+}
+
+// "$useVertexFog" moves the fog amount into the vertex shader; the pixel shader then only blends.
+TEST(ShaderFeaturesTest, VertexFogComputesTheAmountPerVertex)
+{
+   for (bool perVertex : {false, true})
+   {
+      SCOPED_TRACE(perVertex);
+      GeneratorFixture fixture(OpenGL);
+      Con::writeBoolVariable("$useVertexFog", perVertex);
+      GFXShader* shader = fixture.generate({&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Fog}, MeshFormat);
+      Con::writeBoolVariable("$useVertexFog", false);
+      ASSERT_NE(shader, nullptr);
+      const std::string vertex = fixture.text(shader->vertexFile());
+      const std::string pixel = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(vertex, "saturate( computeSceneFog("), perVertex ? 1u : 0u) << vertex;
+      EXPECT_EQ(featureCountOf(pixel, "computeSceneFog("), perVertex ? 0u : 1u) << pixel;
+      EXPECT_EQ(featureCountOf(pixel, "// Perform a screen blend."), 1u) << pixel;
    }
 }
 
