@@ -280,6 +280,43 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         false,
         "   velocity = velocity - float2(1.0f, 1.0f) / float2(256.0f, 256.0f);\r\n",
         1},
+       // The additive layers.
+       {"a screen-space layer has the vertex shader pass the screen position",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV},
+        MeshFormat,
+        true,
+        "   OUT_screenSpacePos = gl_Position;\r\n",
+        1},
+       {"", OpenGL, {vt, &MFT_SoftAnimatedAditiveFeat}, MeshFormat, true, "screenSpacePos", 0},
+       {"only the flagged layer samples at the screen position",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV},
+        MeshFormat,
+        false,
+        "(ssUVPos + (_Time.x",
+        1},
+       {"",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV},
+        MeshFormat,
+        false,
+        "(IN_texCoord + (_Time.x",
+        2},
+       {"with a decal coordinate every layer samples at it",
+        OpenGL,
+        {vt, &MFT_SSDecal, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        false,
+        "(texC + (_Time.x",
+        3},
+       {"team tint multiplies the emission",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_TeamTintable},
+        MeshFormat,
+        false,
+        "   emissive *= teamColor.xyz;\r\n",
+        1},
        // Fog, visibility, screen space.
        {"translucent fog is scaled by the colour's intensity",
         D3D9,
@@ -462,6 +499,39 @@ TEST(ShaderFeaturesTest, VertexFogComputesTheAmountPerVertex)
       EXPECT_EQ(featureCountOf(vertex, "saturate( computeSceneFog("), perVertex ? 1u : 0u) << vertex;
       EXPECT_EQ(featureCountOf(pixel, "computeSceneFog("), perVertex ? 0u : 1u) << pixel;
       EXPECT_EQ(featureCountOf(pixel, "// Perform a screen blend."), 1u) << pixel;
+   }
+}
+
+// In a deferred-lit pass the decal reads the light pass's screen coordinate: its vertex shader
+// passes no screen position and it counts no texture of its own.
+TEST(ShaderFeaturesTest, LitDecalsTakeTheScreenPositionFromDeferredLighting)
+{
+   const struct
+   {
+      bool deferred;
+      std::vector<const MaterialFeatureType*> features;
+      size_t screenPositions;
+      U32 textures;
+   } cases[] = {
+       {true, {&MFT_VertTransform, &MFT_RTLighting, &MFT_SSDecal}, 0, 0},
+       {false, {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_SSDecal}, 1, 1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.deferred);
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat, c.deferred);
+      ASSERT_NE(shader, nullptr);
+      // The decal's own lines: from its comment line to the next feature's.
+      const std::string vertex = fixture.text(shader->vertexFile());
+      const size_t start = vertex.find("   // SS Decal\r\n");
+      ASSERT_NE(start, std::string::npos) << vertex;
+      const std::string decal = vertex.substr(start, vertex.find("\r\n   // ", start + 1) - start);
+      EXPECT_EQ(featureCountOf(decal, "OUT_screenSpacePos = "), c.screenPositions) << vertex;
+      FeatureData fd;
+      for (const MaterialFeatureType* type : c.features)
+         fd.features.insert(*type);
+      EXPECT_EQ(ShaderGenFeatureMgr::get().featureFor(MFT_SSDecal)->resourceCounts(fd).numTex, c.textures);
    }
 }
 
