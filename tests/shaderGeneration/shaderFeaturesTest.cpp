@@ -535,6 +535,36 @@ TEST(ShaderFeaturesTest, LitDecalsTakeTheScreenPositionFromDeferredLighting)
    }
 }
 
+// In a deferred-lit pass the end zones decode the pre-pass buffer themselves, or read the decode an
+// earlier feature made, never making a second one.
+TEST(ShaderFeaturesTest, LitEndZonesDecodeThePrePassOnce)
+{
+   const struct
+   {
+      std::vector<const MaterialFeatureType*> features;
+      const char* decodedBy;
+   } cases[] = {
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_EndZone}, "   // End zone lighting\r\n"},
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_SSDecal, &MFT_EndZone}, "   // SS Decal\r\n"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.decodedBy);
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat, true);
+      ASSERT_NE(shader, nullptr);
+      const std::string pixel = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(pixel, "vec4 normalDepth = "), 1u) << pixel;
+      const size_t decode = pixel.find("vec4 normalDepth = ");
+      const size_t owner = pixel.find(c.decodedBy);
+      ASSERT_NE(owner, std::string::npos) << pixel;
+      // The decode stands among the owner's own lines.
+      const size_t nextFeature = pixel.find("\r\n   // ", owner + 1);
+      EXPECT_TRUE(owner < decode && decode < nextFeature) << pixel;
+      EXPECT_EQ(featureCountOf(pixel, "endZoneInterpolator = "), 1u) << pixel;
+   }
+}
+
 TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
 {
    const char* dummy =
