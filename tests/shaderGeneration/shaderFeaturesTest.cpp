@@ -565,6 +565,78 @@ TEST(ShaderFeaturesTest, LitEndZonesDecodeThePrePassOnce)
    }
 }
 
+// The textures and registers each feature asks of a pass, by what else the set holds, and the
+// blend it reports; the generator budgets the pass's slots and interpolators by them.
+TEST(ShaderFeaturesTest, ResourceCountsAndBlendsFollowTheSet)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(false);
+   using Blend = ShaderFeature::BlendOp;
+   const MaterialFeatureType *nm = &MFT_NormalMap, *rt = &MFT_RTLighting;
+   const struct
+   {
+      const MaterialFeatureType* feature;
+      std::vector<const MaterialFeatureType*> others;
+      U32 textures, registers;
+      Blend blend;
+   } cases[] = {
+       {&MFT_VertTransform, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_HardwareSkinning, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_ParaboloidVertTransform, {}, 0, 2, ShaderFeature::None},
+       // The normal map carries the texture coordinate itself when no other map does.
+       {nm, {}, 1, 4, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_DiffuseMap}, 1, 3, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_Parallax}, 0, 3, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_DetailNormalMap}, 2, 5, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_DetailNormalMap, &MFT_DetailMap}, 2, 3, ShaderFeature::LerpAlpha},
+       {&MFT_Parallax, {}, 1, 1, ShaderFeature::Add},
+       {&MFT_Parallax, {&MFT_PrePassConditioner}, 0, 1, ShaderFeature::Add},
+       {&MFT_NormalsOut, {}, 0, 0, ShaderFeature::LerpAlpha},
+       {&MFT_DepthOut, {}, 0, 1, ShaderFeature::None},
+       {&MFT_EyeSpaceDepthOut, {}, 0, 1, ShaderFeature::None},
+       {&MFT_ProjectedDepthOut, {}, 0, 1, ShaderFeature::None},
+       {rt, {}, 0, 2, ShaderFeature::None},
+       {rt, {nm}, 0, 1, ShaderFeature::None},
+       {rt, {&MFT_LightMap}, 0, 0, ShaderFeature::None},
+       {rt, {&MFT_VertLit}, 0, 0, ShaderFeature::None},
+       {&MFT_PixSpecular, {}, 0, 1, ShaderFeature::Add},
+       {&MFT_SpecularMap, {}, 1, 0, ShaderFeature::Add},
+       {&MFT_LightMap, {}, 1, 1, ShaderFeature::LerpAlpha},
+       {&MFT_ToneMap, {}, 1, 1, ShaderFeature::LerpAlpha},
+       {&MFT_VertLit, {}, 0, 0, ShaderFeature::None},
+       {&MFT_Fog, {}, 0, 1, ShaderFeature::LerpAlpha},
+       {&MFT_Visibility, {}, 0, 1, ShaderFeature::None},
+       {&MFT_Visibility, {&MFT_IsTranslucent}, 0, 0, ShaderFeature::None},
+       {&MFT_HDROut, {}, 0, 0, ShaderFeature::None},
+       {&MFT_EndZone, {rt}, 0, 0, ShaderFeature::Add},
+       {&MFT_RimLighting, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_GradientAmbient, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_FragmentIntensity, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_LensFlare, {}, 0, 0, ShaderFeature::None},
+       {&MFT_LensFlareWithGlow, {}, 0, 0, ShaderFeature::None},
+       {&MFT_LineExtrude, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_NormalExtrude, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_SoftEdges, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_MotionBlur, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_SoftAnimatedAditiveFeat, {}, 3, 3, ShaderFeature::Add},
+       {&MFT_SoftAnimatedAditiveFeat, {rt}, 4, 4, ShaderFeature::Add},
+   };
+   for (const auto& c : cases)
+   {
+      FeatureData fd;
+      fd.features.insert(*c.feature);
+      for (const MaterialFeatureType* other : c.others)
+         fd.features.insert(*other);
+      SCOPED_TRACE(fd.features.description().chars());
+      ShaderFeature* feature = ShaderGenFeatureMgr::get().featureFor(*c.feature);
+      ASSERT_NE(feature, nullptr);
+      const ShaderFeature::Resources counts = feature->resourceCounts(fd);
+      EXPECT_EQ(counts.numTex, c.textures);
+      EXPECT_EQ(counts.numTexReg, c.registers);
+      EXPECT_EQ(feature->blendMode(), c.blend);
+   }
+}
+
 TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
 {
    const char* dummy =
