@@ -623,6 +623,54 @@ TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
    EXPECT_EQ(takeDraws(), std::vector<U32>({0}));
 }
 
+// An instance without material inside a run of one set-up: the translucent bin steps over it and
+// keeps the batch, the overlay bin ends the batch there and starts a new one after it.
+TEST_F(MeshBinTest, MaterialLessInstancesEndOnlyOverlayBatches)
+{
+   const struct
+   {
+      const char* what;
+      RenderBinManager* bin;
+      const RenderInstType& type;
+      const char* fields;
+      int setUps;
+   } bins[] = {
+       {"translucent", SimTest::make<RenderTranslucentMgr>(), RenderInstType::Translucent(),
+        "translucent = true;", 1},
+       {"overlay", SimTest::make<RenderTranslucentOverlayMgr>(), RenderInstType::UIOverlay(),
+        "UIOverlay = true;", 2},
+   };
+   U32 made = 0;
+   for (const auto& entry : bins)
+   {
+      SCOPED_TRACE(entry.what);
+      pass->addManager(entry.bin);
+      CountingInstance* material =
+          makeMaterial("RunOfOne" + std::to_string(made++),
+                       std::string("diffuseColor[0] = \"1 1 1 0.5\"; ") + entry.fields);
+      ASSERT_NE(material, nullptr);
+      GFXPrimitive shared;
+      shared.numVertices = 3;
+      shared.numPrimitives = 1;
+      const struct
+      {
+         CountingInstance* material;
+         F32 distance;
+      } meshes[] = {{material, 9.0f}, {nullptr, 7.0f}, {material, 4.0f}};
+      for (U32 id = 0; id < 3; id++)
+      {
+         MeshRenderInst* inst = makeInstance(meshes[id].material, id, entry.type);
+         inst->primitive = &shared;
+         inst->distanceSquared = meshes[id].distance;
+         entry.bin->submitInstance(inst);
+      }
+      ASSERT_EQ(entry.bin->elements().size(), 3u);
+      render(*entry.bin);
+      EXPECT_EQ(takeDraws().size(), 2u);
+      EXPECT_EQ(material->prepared, std::vector<int>({entry.setUps}));
+   }
+}
+
 TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
 {
    // The files tested are the files shipped in the game folder.
