@@ -217,6 +217,14 @@ TEST_F(AnimProgramTest, ACrawlingRunGivesItsTimeToTheOtherStates)
    EXPECT_FLOAT_EQ(states[1].animEvent.speed, 300.0f / 450.0f);
    EXPECT_FLOAT_EQ(states[2].startTime, 450.0f);
    EXPECT_EQ(states[2].speedMix, 0.0f) << "the slowest run";
+
+   // A run that does not move at all is not shown, and still gives its time away.
+   InterstateList still;
+   ASSERT_TRUE(layOutRun(still, 1000.0f, 0.0f));
+   EXPECT_TRUE(still[2].disabled);
+   EXPECT_FLOAT_EQ(still[1].endTime, 450.0f);
+   EXPECT_FLOAT_EQ(still[1].speed, 300.0f / 450.0f);
+   EXPECT_FLOAT_EQ(still[2].startTime, 450.0f);
 }
 
 TEST_F(AnimProgramTest, ARunAtAShowableSpeedFitsItsMix)
