@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,26 @@ TEST_F(GuiColorPickerGLTest, TheHueStripPicksTheColourDrawnAtTheSelector)
       // The pick reads the very pixel the frame shows there.
       expectNear(rgbOf(picker->pickColor()), at(image.get(), x, y), 1, what + " picked");
       EXPECT_EQ(picker->pickColor().alpha, 1.0f) << what;
+   }
+}
+
+TEST_F(GuiColorPickerGLTest, TheVerticalHueStripPicksTheRowDrawnAtTheSelector)
+{
+   // Bands 5 pixels high ((29 + 4) / 6): each row differs from the next, so a pick one row off shows.
+   show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"140 30\"; displayMode = \"VertColor\"; showReticle = false; };");
+   GuiColorPickerCtrl* picker = named<GuiColorPickerCtrl>("Picker");
+   for (S32 local : {3, 9, 14, 22})
+   {
+      eval(("Picker.setSelectorPos(\"40 " + std::to_string(local) + "\");").c_str());
+      std::unique_ptr<GBitmap> image(frame());
+      const S32 y = 20 + local + 1;
+      const std::string what = "selector y " + std::to_string(local);
+      expectNear(rgbOf(picker->pickColor()), at(image.get(), 61, y), 1, what);
+      const auto apart = [](const Rgb& a, const Rgb& b)
+      { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+      EXPECT_GT(apart(rgbOf(picker->pickColor()), at(image.get(), 61, y + 1)), 10)
+          << what << ": not the row below";
    }
 }
 
