@@ -1,4 +1,4 @@
--- b26_distance.lua
+-- b27_distance.lua
 local function now() local p = io.popen("date +%s%N"); local t = p:read("n"); p:close(); return t / 1e6 end
 
 local function main()

@@ -1,4 +1,4 @@
-// b26_distance.cs: edit distances between pseudo-random words, each filled into a two-index table,
+// b27_distance.cs: edit distances between pseudo-random words, each filled into a two-index table,
 // and a table of running sums over a grid held in global arrays.
 function main()
 {
