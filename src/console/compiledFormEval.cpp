@@ -2560,8 +2560,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    S32 lastElement = -1;
    const Instruction* lastAt = nullptr;
    // Regions: an element of several indices selected last (lastElement is then -2), whose name
-   // is left on the string stack likewise.
+   // is left on the string stack likewise; a global's read bare (lastElement -3), element
+   // 'lastIndex' of the array 'lastPrefix', which the interpreter selects from then on.
    StringTableEntry lastJoined = nullptr;
+   StringTableEntry lastPrefix = nullptr;
+   U32 lastIndex = 0;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -2919,10 +2922,40 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
-#define JOINED_LOAD(label, load)                                                                             \
+// A global's element of two indices that its array holds as a bare number is read as a global
+// element's load reads it, with no entry lent for it; anything else is selected by its joined name.
+#define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole)                                    \
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
+      if (at->globalBase[0] == '$')                                                                          \
+      {                                                                                                      \
+         S32 indices[2];                                                                                     \
+         JoinedPlace* place;                                                                                 \
+         if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]) ||                \
+             !(place = joinedPlace(at->globalBase, indices, 2)))                                             \
+            goto Leave;                                                                                      \
+         if ((array = static_cast<GlobalArrays::Array*>(joinedArray(*place))) != nullptr &&                  \
+             (bare = GlobalArrays::elementIn(array, place->last)) != nullptr &&                              \
+             bare->kind != GlobalArrays::Element::Lent)                                                      \
+         {                                                                                                   \
+            if (bare->kind == GlobalArrays::Element::Integer)                                                \
+               push = fromInteger;                                                                           \
+            else if (bare->kind == GlobalArrays::Element::Float)                                             \
+               push = fromFloat;                                                                             \
+            else if (bare->kind == GlobalArrays::Element::WholeText ||                                       \
+                     bare->kind == GlobalArrays::Element::Whole)                                             \
+               push = fromWhole;                                                                             \
+            else                                                                                             \
+               goto Leave;                                                                                   \
+            lastElement = -3;                                                                                \
+            lastJoined = place->name;                                                                        \
+            lastPrefix = place->prefix;                                                                      \
+            lastIndex = place->last;                                                                         \
+            selected = nullptr;                                                                              \
+            NEXT_INSTRUCTION;                                                                                \
+         }                                                                                                   \
+      }                                                                                                      \
       JOINED_SELECT(false, true);                                                                            \
       load;                                                                                                  \
    }                                                                                                         \
@@ -3156,8 +3189,10 @@ ElementLoadFloat:
    GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
                 storeGlobalFloat)
-   JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable))
-   JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable))
+   JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable), ints[++itop], S64(S32(bare->bits)),
+               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)))
+   JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable), floats[++ftop],
+               F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))))
    JOINED_STORE(JoinedStoreInt, storeIntPlain(variable, S32(ints[itop])))
    JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
    JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
@@ -3198,6 +3233,12 @@ Leave:
       }
       else if (lastElement == -2)
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+      else if (lastElement == -3)
+      {
+         gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+         U32 baseLength;
+         selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
+      }
       else if (loop->emptied)
          gStringStack.setEmpty();
       sJoined.length = loop->joinedLength;

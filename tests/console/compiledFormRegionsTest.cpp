@@ -537,6 +537,12 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "%i < 5; %i++) for (%k = 1; %k < 5; %k++) { %s += %m[%i - 1, %k + 1] * %y[%k - 1] - "
         "$ls[%k + 1, %i - 1]; %m[%i + 0, %k] = %s % 7; $ls[%i - 0, %k] = %m[%i, %k - 1] + 1; }",
         "%s SPC %m[3, 2] SPC %m3_2 SPC $ls[4, 4] SPC $ls4_3", true, 9},
+       // Global elements of two indices read as numbers: bare integers, floats and whole texts,
+       // a lent one, a text that is no number and a missing one (the interpreter's, which warns).
+       {"deleteVariables(\"$lb*\"); lsFill(0); $lb[0, 0] = 2; $lb[0, 1] = 2.5; $lb[0, 2] = \"7\"; "
+        "$lb[0, 3] = \"x\"; $lb[0, 4] = 6; %lent = $lb0_4; $lb[1, 0] = -3; %s = 0; for (%i = 0; %i < 2; "
+        "%i++) for (%k = 0; %k < 6; %k++) { %s = %s * 2 + $lb[%i, %k] + $ls[%k, %i + 1]; %n = $lb[%i, %k]; }",
+        "%s SPC %n SPC $lb[0, 1] SPC $lb0_2", true},
        // Texts stored into local elements of two indices: a local's (a long one, a number, the
        // element's own variable) and a constant, into elements there and missing ones.
        {"%long = \"12345678901234567890123456789\"; %m1_1 = \"own\"; %n = 0; for (%i = 0; %i < 3; %i++) "
