@@ -1305,6 +1305,7 @@ private:
          return 0;
       Instruction made{Leave};
       made.globalBase = name;
+      made.joinedGlobal = name[0] == '$';
       U32 at = ip + 4;
       U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex,
                                &made.sourceOffset);

@@ -294,9 +294,9 @@ inline bool isJump(U32 opcode)
    X(ElementStoreFloatDrop, Single, Element, EFFECT(0, 1, 0, -1))                                            \
    /* Loops: the same of an element of two indices, each a local, a local's float plus or minus a            \
       constant or a whole constant ("%a[%i, %k]", "$a[%i - 1, 0]"): LOAD_IDENT of the base ('globalBase' for \
-      a global's, 'base' unused), STRING_ADVANCE, the first index ('firstLocal' or 'sourceConstantIndex' as                                                   \
-      'sourceIndexForm' says), STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex',                                          \
-      'indexForm'), STRING_REWIND twice, the selection by the joined name and its load or store */                                                   \
+      a global's, 'base' unused), STRING_ADVANCE, the first index ('firstLocal' or 'sourceConstantIndex' as  \
+      'sourceIndexForm' says), STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex',            \
+      'indexForm'), STRING_REWIND twice, the selection by the joined name and its load or store */           \
    X(JoinedLoadInt, Single, Region, EFFECT(0, 0, 1, 0))                                                      \
    X(JoinedLoadFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                    \
    X(JoinedStoreInt, Single, Region, EFFECT(1, 0, 0, 0))                                                     \
@@ -820,6 +820,8 @@ struct Instruction
    F64 limit = 0;
    /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
+   bool joinedGlobal = false;
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};

@@ -2902,7 +2902,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                     \
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
-      const bool gridded = at->globalBase[0] != '$';                                                         \
+      const bool gridded = !at->joinedGlobal;                                                                \
       if (gridded &&                                                                                         \
           (variable = viewedVariable(at->gridView, at->globalBase, indices, *run->invocation)) != nullptr)   \
          joinedName = variable->name;                                                                        \
@@ -2928,7 +2928,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
-      if (at->globalBase[0] == '$')                                                                          \
+      if (at->joinedGlobal)                                                                                  \
       {                                                                                                      \
          S32 indices[2];                                                                                     \
          JoinedPlace* place;                                                                                 \
