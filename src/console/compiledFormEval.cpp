@@ -746,6 +746,8 @@ struct CalledArgument
 /// The run's results kept for arguments; 'sCalledTop' are in use.
 std::vector<CalledArgument> sCalled;
 U32 sCalledTop = 0;
+/// sCalled's size, kept beside its top for the call's quick keep of a number.
+U32 sCalledSize = 0;
 
 /// The text of a variable as LOAD_VAR_STRING reads it.
 [[gnu::always_inline]] inline Result localResult(const Dictionary::Entry* local)
@@ -914,11 +916,24 @@ __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dic
 __attribute__((noinline)) void keepCalledArgument(const Result& result)
 {
    if (sCalledTop == sCalled.size())
+   {
       sCalled.emplace_back();
+      sCalledSize = U32(sCalled.size());
+   }
    CalledArgument& kept = sCalled[sCalledTop++];
    kept.result = result;
    if (result.form == Result::Text)
       kept.text.assign(result.text);
+}
+
+/// keepCalledArgument with a number's result put straight into a place kept before; only a text
+/// (copied) or a new place goes out of line.
+inline void keepCalled(const Result& result)
+{
+   if (__builtin_expect(result.form != Result::Text && sCalledTop < sCalledSize, 1))
+      sCalled[sCalledTop++].result = result;
+   else
+      keepCalledArgument(result);
 }
 
 /// `%r = f(...);`: the result stored as the interpreter stores it (a whole number it takes without
@@ -3424,7 +3439,7 @@ GlobalVarApplyDrop:
    NEXT_INSTRUCTION;
 GlobalArgument:
    variable = globalVariable(*at, false);
-   keepCalledArgument(variable ? localResult(variable) : Result::ofText(""));
+   keepCalled(variable ? localResult(variable) : Result::ofText(""));
    NEXT_INSTRUCTION;
 FieldFloat:
 {
@@ -3542,7 +3557,7 @@ consume:
    case ToNone:
       break;
    case ToArgument:
-      keepCalledArgument(result);
+      keepCalled(result);
       break;
    case ToLocal:
       storeResult(frame + at->local, result);

@@ -98,6 +98,38 @@ echo("switched:" SPC switched(0));
 deactivatePackage(SwitchedPackage);
 echo("switched off:" SPC switched(1));
 
+// Results of calls kept as the arguments of the call around them: a place that held a text holds a
+// number next, and the other way round, in script calls and in a native call's arguments.
+function textOf(%i)
+{
+   return "t" @ %i;
+}
+function numberOf(%i)
+{
+   return %i * 3 + 0.5;
+}
+function wholeOf(%i)
+{
+   return %i * 7;
+}
+function three(%a, %b, %c)
+{
+   return %a @ "/" @ %b @ "/" @ %c;
+}
+function keptResults(%n)
+{
+   %out = "";
+   for (%i = 0; %i < %n; %i++)
+   {
+      %out = %out SPC three(textOf(%i), wholeOf(%i), numberOf(%i));
+      %out = %out SPC three(wholeOf(%i), numberOf(%i), textOf(%i));
+      %out = %out SPC three(numberOf(%i), textOf(%i), wholeOf(%i));
+      %out = %out SPC strreplace(textOf(%i), "t", wholeOf(%i));
+   }
+   return %out;
+}
+echo("kept:" @ keptResults(3));
+
 // Trace lines name each call with its arguments and result.
 trace(true);
 sumDown(2, 0);
