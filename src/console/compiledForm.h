@@ -872,6 +872,10 @@ struct Instruction
    Translated* callee = nullptr;
    const NamespaceEntry* native = nullptr;
    const Argument* arguments = nullptr;
+   /// Functions: what makes the callee's frame (set by the resolution with 'callee'): its
+   /// arguments in 'frame', its frame, the tops of the stacks and the empty text.
+   void (*openFrame)(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,
+                     const S64* ints, const F64* floats, char* emptyText) = nullptr;
    /// A TextSwitch's cases (where no case matches it goes to 'target').
    const TextCase* cases = nullptr;
    /// A call's site, and in a region the state of its calls (set once the code is complete).

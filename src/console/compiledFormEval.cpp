@@ -193,6 +193,10 @@ struct WholeTable
 namespace
 {
 void publishHandlers();
+void openFrame(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,
+               const S64* ints, const F64* floats, char* emptyText);
+void openFloatFrame(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,
+                    const S64* ints, const F64* floats, char* emptyText);
 
 __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
@@ -500,6 +504,10 @@ private:
          instruction.resolvedIn = stamp;
          if (native)
             continue;
+         bool floatParameters = true;
+         for (U32 i = 0; i < callee->parameterCount; i++)
+            floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
+         instruction.openFrame = floatParameters ? openFloatFrame : openFrame;
          // A parameter passed on unchanged hands its object on.
          std::vector<Bound> binding(callee->parameterCount);
          for (U32 i = 0; i < callee->parameterCount; i++)
@@ -1041,6 +1049,37 @@ inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* em
    clearValue(entry);
 }
 
+/// A parameter, reset by resetName, bound to a number off the float stack.
+inline void bindFloat(Dictionary::Entry* parameter, F64 value)
+{
+   S32 whole;
+   if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
+      storeWholePlain(parameter, whole);
+   else
+   {
+      clearValue(parameter);
+      bindFloatText(parameter, value);
+   }
+}
+
+/// openFrame for a call whose every parameter takes a number off the float stack: the same frame,
+/// made with fewer registers held.
+__attribute__((noinline)) void openFloatFrame(const Instruction& call, Dictionary::Entry*,
+                                              Dictionary::Entry* calleeFrame, const S64*, const F64* floats,
+                                              char* emptyText)
+{
+   const Function* callee = static_cast<const Function*>(call.callee);
+   const StringTableEntry* const names = callee->locals.data();
+   const U32 parameterCount = callee->parameterCount;
+   for (U32 i = 0; i < parameterCount; i++)
+   {
+      resetName(calleeFrame + i, names[i], emptyText);
+      bindFloat(calleeFrame + i, floats[-S32(call.arguments[i].depth)]);
+   }
+   for (U32 slot = parameterCount; slot < callee->localCount; slot++)
+      resetLocal(calleeFrame + slot, names[slot], emptyText);
+}
+
 /// Makes the frame of the call 'call' from the frame 'frame': the callee's variables fresh, each
 /// parameter bound as the interpreter binds the text its argument makes (a whole number "%d"
 /// writes with at most nine digits is kept as that integer, anything else as its text). 'ints' and
@@ -1061,17 +1100,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       Dictionary::Entry* const parameter = calleeFrame + i;
       resetName(parameter, names[i], emptyText);
       if (__builtin_expect(arguments[i].form == Argument::Float, 1))
-      {
-         const F64 value = floats[-S32(arguments[i].depth)];
-         S32 whole;
-         if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
-            storeWholePlain(parameter, whole);
-         else
-         {
-            clearValue(parameter);
-            bindFloatText(parameter, value);
-         }
-      }
+         bindFloat(parameter, floats[-S32(arguments[i].depth)]);
       else if (arguments[i].form == Argument::Int)
       {
          const S32 whole = S32(ints[-S32(arguments[i].depth)]);
@@ -3149,7 +3178,7 @@ Invoke:
       }
       Function* const callee = static_cast<Function*>(at->callee);
       Dictionary::Entry* const calleeFrame = frame + function->localCount;
-      openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
+      at->openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
       ftop -= at->floatArguments;
       itop -= at->intArguments;
       sCalledTop -= at->calledArguments;

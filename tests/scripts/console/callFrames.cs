@@ -130,6 +130,23 @@ function keptResults(%n)
 }
 echo("kept:" @ keptResults(3));
 
+// Parameters that all take numbers worked out by the caller: whole, fractions, too large to write
+// as whole numbers, more arguments than parameters.
+function numbers(%a, %b)
+{
+   %c = %a * 2 - %b;
+   return %a SPC %b SPC %c;
+}
+function numberPair(%i)
+{
+   return numbers(%i * 0.5, %i * 1000000000) @ "," @ numbers(%i + 1, -%i - 0.25, %i * 2);
+}
+function numberSum(%i)
+{
+   return numbers(%i * 0.5, %i * 1000000000) + numbers(%i + 1, -%i - 0.25, %i * 2);
+}
+echo("numbers:" SPC numberPair(0) SPC numberPair(1) SPC numberPair(3) SPC numberSum(3));
+
 // Trace lines name each call with its arguments and result.
 trace(true);
 sumDown(2, 0);
