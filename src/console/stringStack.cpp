@@ -57,21 +57,6 @@ char* reallocOrDie(char* buffer, U32 size)
 }
 } // namespace
 
-OffsetStack::~OffsetStack()
-{
-   std::free(mItems);
-}
-
-void OffsetStack::grow(U32 atLeast)
-{
-   const U32 capacity = std::max(atLeast, mCapacity * 2);
-   U32* grown = static_cast<U32*>(std::realloc(mItems, sizeof(U32) * size_t(capacity)));
-   if (!grown)
-      Platform::outOfMemory();
-   mItems = grown;
-   mCapacity = capacity;
-}
-
 StringStack::StringStack()
 {
    grow(InitialSize, 0);

@@ -18,43 +18,6 @@ class TextAccumulator;
 struct Point2F;
 struct Point3F;
 
-/// The saved offsets of the string stack: a stack of numbers whose push stays inline in the
-/// interpreter's loop (every argument and every call pushes one); it grows out of line.
-class OffsetStack
-{
-public:
-   OffsetStack() = default;
-   ~OffsetStack();
-   OffsetStack(const OffsetStack&) = delete;
-   OffsetStack& operator=(const OffsetStack&) = delete;
-
-   bool empty() const { return mCount == 0; }
-   U32 size() const { return mCount; }
-   U32 last() const { return mItems[mCount - 1]; }
-   U32 operator[](U32 index) const { return mItems[index]; }
-   void push_back(U32 value)
-   {
-      if (__builtin_expect(mCount == mCapacity, 0))
-         grow(mCount + 1);
-      mItems[mCount++] = value;
-   }
-   void pop_back() { mCount--; }
-   /// Drops the offsets above the first 'count' (at most the size).
-   void truncate(U32 count) { mCount = count; }
-   void reserve(U32 count)
-   {
-      if (count > mCapacity)
-         grow(count);
-   }
-
-private:
-   void grow(U32 atLeast);
-
-   U32* mItems = nullptr;
-   U32 mCount = 0;
-   U32 mCapacity = 0;
-};
-
 class StringStack
 {
 public:
@@ -300,7 +263,7 @@ public:
       const U32 savedSize = mFrameOffsets.last();
       mFrameOffsets.pop_back();
       mStart = mStartOffsets[savedSize];
-      mStartOffsets.truncate(savedSize);
+      mStartOffsets.setSize(savedSize);
       mLength = 0;
    }
    /// The arguments pushed into the innermost frame, with 'name' as argv[0] (at most MaxArgs - 1
@@ -411,8 +374,8 @@ private:
    char* mBuffer = nullptr;
    U32 mBufferSize = 0;
    const char* mArgV[MaxArgs] = {};
-   OffsetStack mFrameOffsets;
-   OffsetStack mStartOffsets;
+   Vector<U32> mFrameOffsets;
+   Vector<U32> mStartOffsets;
    U32 mStart = 0;
    U32 mLength = 0;
    U32 mFunctionOffset = 0;

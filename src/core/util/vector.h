@@ -290,7 +290,8 @@ public:
    }
 
 private:
-   void grow() { setCapacity(vectorCapacityFor(mCount + 1)); }
+   // Kept out of line so that push_back inlines as a compare and a store in hot loops.
+   [[gnu::noinline, gnu::cold]] void grow() { setCapacity(vectorCapacityFor(mCount + 1)); }
 
    void setCapacity(U32 newCapacity)
    {

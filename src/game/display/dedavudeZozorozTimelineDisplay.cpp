@@ -75,8 +75,7 @@ void DedavudeZozoroz::clearTimelines()
    for (Timeline* timeline : mTimelines)
       delete timeline;
    mTimelines.clear();
-   if (mTimelineMap)
-      mTimelineMap->byUnit.clear();
+   rebuildTimelineMap();
    // The ball's timeline stays as it is; a manager without one gets it here.
    if (!mBallTimeline)
    {
@@ -85,11 +84,22 @@ void DedavudeZozoroz::clearTimelines()
    }
 }
 
+void DedavudeZozoroz::rebuildTimelineMap()
+{
+   clearTimelineMap();
+   for (Timeline* timeline : mTimelines)
+      mapTimeline(timeline);
+}
+
+void DedavudeZozoroz::clearTimelineMap()
+{
+   delete mTimelineMap;
+   mTimelineMap = nullptr;
+}
+
 void DedavudeZozoroz::destroyTimelines()
 {
    clearTimelines();
-   delete mTimelineMap;
-   mTimelineMap = nullptr;
    delete mBallTimeline;
    mBallTimeline = nullptr;
    delete mCameraTimeline;

@@ -383,8 +383,12 @@ public:
    void renewOutcomeTimeline();
    /// A new unit timeline for the unit (its id, team, data blocks and position), appended.
    Timeline* addUnitTimeline(const GamePlayer& unit);
-   /// Frees every unit timeline and makes a fresh ball timeline.
+   /// Frees every unit timeline and empties the map; the ball's timeline stays (made when missing).
    void clearTimelines();
+   /// The map made anew from the list, in its order: of two timelines of one unit the later answers.
+   void rebuildTimelineMap();
+   /// Frees the map; every lookup by unit id finds nothing until the next insert.
+   void clearTimelineMap();
 
    // --- AI records, effects and lights ------------------------------------------------------------------
    /// The record of the unit (made and appended when missing), left holding only this plan.

@@ -615,6 +615,10 @@ TEST_F(OutcomeTimelineMap, ALaterTimelineOfOneUnitAnswersAndClearingTwiceIsHarml
    ASSERT_NE(first, second);
    EXPECT_EQ(manager->getTimelineById(4), second);
    EXPECT_EQ(manager->getTimelineById(5), nullptr);
+   manager->clearTimelineMap();
+   EXPECT_EQ(manager->getTimelineById(4), nullptr);
+   manager->rebuildTimelineMap();
+   EXPECT_EQ(manager->getTimelineById(4), second) << "rebuilt in the list's order";
    Timeline* ball = manager->ballTimeline();
    ASSERT_NE(ball, nullptr);
    BallKeyframe key;
