@@ -126,7 +126,9 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
    char* out = buffer;
    if (value < 0)
       *out++ = '-';
-   char written[16];
+   // The digits go out in moves of 16 bytes (a copy of a varying size is a call): the text is at
+   // most 15 bytes before them, within the TextSize the caller gives.
+   char written[32];
    writeDigits(written, digits, precision);
    // Trailing zeros are left out, and the point with them when nothing follows it.
    S32 kept = precision;
@@ -137,12 +139,12 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
       if (exponent >= 0)
       {
          const S32 whole = exponent + 1;
-         std::memcpy(out, written, size_t(whole));
+         std::memcpy(out, written, 16);
          out += whole;
          if (kept > whole)
          {
             *out++ = '.';
-            std::memcpy(out, written + whole, size_t(kept - whole));
+            std::memcpy(out, written + whole, 16);
             out += kept - whole;
          }
       }
@@ -152,7 +154,7 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
          *out++ = '.';
          for (S32 i = -1; i > exponent; i--)
             *out++ = '0';
-         std::memcpy(out, written, size_t(kept));
+         std::memcpy(out, written, 16);
          out += kept;
       }
    }
@@ -162,7 +164,7 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
       if (kept > 1)
       {
          *out++ = '.';
-         std::memcpy(out, written + 1, size_t(kept - 1));
+         std::memcpy(out, written + 1, 16);
          out += kept - 1;
       }
       *out++ = 'e';
