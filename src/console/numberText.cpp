@@ -77,11 +77,31 @@ bool significantDigits(F64 magnitude, S32 precision, U32* digits, S32* exponent)
    return true;
 }
 
-/// Writes the 'count' digits of 'digits' into 'out'.
+/// The texts of 00 to 99, two bytes each.
+struct DigitPairs
+{
+   char text[200];
+};
+constexpr DigitPairs makeDigitPairs()
+{
+   DigitPairs made{};
+   for (U32 pair = 0; pair < 100; pair++)
+   {
+      made.text[2 * pair] = char('0' + pair / 10);
+      made.text[2 * pair + 1] = char('0' + pair % 10);
+   }
+   return made;
+}
+constexpr DigitPairs sDigitPairs = makeDigitPairs();
+
+/// Writes the 'count' digits of 'digits' (below 10^count) into 'out', two at a time from the last.
 inline void writeDigits(char* out, U32 digits, S32 count)
 {
-   for (S32 i = count - 1; i >= 0; i--, digits /= 10)
-      out[i] = char('0' + digits % 10);
+   S32 at = count;
+   for (; at >= 2; at -= 2, digits /= 100)
+      std::memcpy(out + at - 2, sDigitPairs.text + 2 * (digits % 100), 2);
+   if (at)
+      out[0] = char('0' + digits);
 }
 } // namespace
 
