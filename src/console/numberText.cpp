@@ -222,25 +222,36 @@ U32 formatShortFraction(char* buffer, F32 value, S32 precision)
    const F64 shifted = magnitude * sPowers[places];
    if (!(shifted < sPowers[precision]))
       return 0;
-   // Written from the last digit back: the places, the point, the whole part (a 0 for none).
-   U32 digits = U32(shifted);
+   const U32 digits = U32(shifted);
+   S32 count = 1;
+   while (digits >= sWholePowers[count])
+      count++;
+   // The digits go out in moves of 16 bytes: the text is at most 12 bytes before them.
    char written[32];
-   char* const last = written + 16;
-   char* at = last;
-   *at = 0;
-   for (S32 place = 0; place < places; place++, digits /= 10)
-      *--at = char('0' + digits % 10);
-   *--at = '.';
-   do
-   {
-      *--at = char('0' + digits % 10);
-      digits /= 10;
-   } while (digits);
+   writeDigits(written, digits, count);
+   char* out = buffer;
    if (value < 0)
-      *--at = '-';
-   // At most 13 bytes with the terminator, from at least written + 3: one move of 16.
-   std::memcpy(buffer, at, 16);
-   return U32(last - at);
+      *out++ = '-';
+   const S32 whole = count - places;
+   if (whole > 0)
+   {
+      std::memcpy(out, written, 16);
+      out += whole;
+      *out++ = '.';
+      std::memcpy(out, written + whole, 16);
+      out += places;
+   }
+   else
+   {
+      *out++ = '0';
+      *out++ = '.';
+      for (S32 zero = whole; zero < 0; zero++)
+         *out++ = '0';
+      std::memcpy(out, written, 16);
+      out += count;
+   }
+   *out = 0;
+   return U32(out - buffer);
 }
 
 bool readDecimal(const char* text, const char** end, F32* result, S64* whole)
