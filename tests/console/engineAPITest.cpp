@@ -195,7 +195,7 @@ TEST(EngineAPI, CallbackSlotsAreDescribedByTheirSlotsAddress)
    EXPECT_EQ(reinterpret_cast<void*>(&cbScriptObject_onAdd), slot->address());
 }
 
-TEST(EngineAPI, SuperTypeExportAnswersOnceInitialized)
+TEST(EngineAPI, TypeExportsAnswerOnceInitialized)
 {
    ConsoleTest::startConsole();
    ConsoleTest::LevelCapture capture;
@@ -205,6 +205,7 @@ TEST(EngineAPI, SuperTypeExportAnswersOnceInitialized)
                            "EngineAPI: Engine not initialized when calling EngineTypeInfo::getSuperType"));
    EngineInitialized initialized;
    EXPECT_EQ(EngineExport::staticGetType(), fnEngineTypeInfo_getSuperType({scopeType}));
+   EXPECT_EQ(nullptr, fnEngineObject_getType({nullptr})) << "no object, no type";
    EXPECT_EQ(nullptr,
              fnEngineTypeInfo_getSuperType({const_cast<EngineTypeInfo*>(EngineObject::staticGetType())}));
 }
