@@ -172,6 +172,11 @@ TEST(EngineAPI, FunctionRecords)
    ASSERT_EQ(3u, args->numArguments);
    EXPECT_EQ(engineTypeInt(), args->argumentTypes[1]);
    EXPECT_EQ(EngineTypeKindFunction, join->functionType()->typeKind());
+   // Function types are nameless, pointer-sized and abstract, in the global scope.
+   EXPECT_STREQ("", join->functionType()->exportName());
+   EXPECT_EQ(8u, join->functionType()->instanceSize());
+   EXPECT_EQ(U32(EngineTypeAbstract), join->functionType()->typeFlags());
+   EXPECT_EQ(engineApiGlobalScope(), join->functionType()->exportScope());
 
    // Defaults: slots for all three arguments, the last two filled.
    const EngineFunctionDefaultArguments* defaults = join->defaultArguments();
