@@ -4,6 +4,7 @@
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/objectPointerType.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
@@ -26,33 +27,8 @@ ConsoleDocClass(
 ConsoleDocClass(GameBase,
                 "The base of the game's scene objects that take a datablock, are sent to clients and tick.");
 
-ConsoleType(GameBaseData, TypeGameBaseData, GameBaseData*, GameBaseData::staticGetType());
-ConsoleGetType(TypeGameBaseData)
-{
-   GameBaseData* data = *static_cast<GameBaseData**>(dptr);
-   return data ? (data->getName() ? data->getName() : data->getIdString()) : "";
-}
-ConsoleSetType(TypeGameBaseData)
-{
-   if (argc == 1)
-      *static_cast<GameBaseData**>(dptr) = dynamic_cast<GameBaseData*>(Sim::lookupObject(argv[0]));
-   else
-      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
-}
-
-ConsoleType(GameBase, TypeGameBase, GameBase*, GameBase::staticGetType());
-ConsoleGetType(TypeGameBase)
-{
-   GameBase* object = *static_cast<GameBase**>(dptr);
-   return object ? (object->getName() ? object->getName() : object->getIdString()) : "";
-}
-ConsoleSetType(TypeGameBase)
-{
-   if (argc == 1)
-      *static_cast<GameBase**>(dptr) = dynamic_cast<GameBase*>(Sim::lookupObject(argv[0]));
-   else
-      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
-}
+OBJECT_POINTER_CONSOLE_TYPE(GameBaseData)
+OBJECT_POINTER_CONSOLE_TYPE(GameBase)
 
 // clang-format off
 typedef void (*GameBaseDataObjectHost)(SimObject* data, SimObject* object);

@@ -470,10 +470,12 @@ void fillAmbient(Stretch& stretch, Budget& budget, S32 q, F32 t, F32 T)
          ambient.disabled = 1;
       else if (!budget.roomOverflow)
       {
+         // A run that does not move is not shown, and like any crawling run it still hands its
+         // time to the other states.
          const F32 d = (ambient.endPos - ambient.startPos).len();
          if (d == 0.0f)
             ambient.disabled = 1;
-         else if (length <= 0.0f || d / length > kMaxRunSpeed)
+         if (d > 0.0f && (length <= 0.0f || d / length > kMaxRunSpeed))
          {
             lengthenFastAmbient(stretch, q, d / kRepairedRunSpeed - std::max(length, 0.0f));
             ambient.speedMix = 1.0f;

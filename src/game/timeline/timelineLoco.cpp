@@ -582,8 +582,12 @@ F32 AnimProgramEvent::animDuration(const Timeline& timeline) const
 
 bool AnimProgramEvent::startsOnRightFoot() const
 {
-   const StringTableEntry name = firstSource().name;
-   return name && std::strstr(name, "_rfoot") != nullptr;
+   // The foot is a property of the variant's entry: an event without a record, or playing an
+   // animation its record does not list, starts on neither.
+   if (!variant || (isMix && mixCount <= 0))
+      return false;
+   const S32 entry = variant->findEntry(firstSource().name);
+   return entry >= 0 && U32(entry) < variant->entries.size() && variant->entries[U32(entry)].rightFoot;
 }
 
 void AnimProgramEvent::useBallCarrierNames(const Timeline& timeline)

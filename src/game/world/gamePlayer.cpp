@@ -421,6 +421,19 @@ void GamePlayer::addPlan(Plan* plan)
       deactivated = false;
 }
 
+PlanExecInfo* GamePlayer::findListedExecInfo(const Plan* plan)
+{
+   for (U32 i = 0; i < plans.size() && i < plans.execInfos.size(); i++)
+      if (plans.plans[i].get() == plan)
+         return &plans.execInfos[i];
+   return nullptr;
+}
+
+const PlanExecInfo* GamePlayer::findListedExecInfo(const Plan* plan) const
+{
+   return const_cast<GamePlayer*>(this)->findListedExecInfo(plan);
+}
+
 void GamePlayer::setCurrentPlan(S32 index)
 {
    plans.setPlanId(index);

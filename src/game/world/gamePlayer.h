@@ -521,6 +521,10 @@ public:
    void addPlan(Plan* plan);
    void setCurrentPlan(S32 index);
    void clearPlans();
+   /// The unit's execution record of the plan (by identity, so splits of one name keep apart);
+   /// null when the plan is not in the unit's list.
+   PlanExecInfo* findListedExecInfo(const Plan* plan);
+   const PlanExecInfo* findListedExecInfo(const Plan* plan) const;
    /// One tick of the current plan, unless the unit walks to a reaction point or back to its start.
    void followPlan();
    /// Switches to split 'index' and walks to its start (nothing when it is current already).

@@ -710,6 +710,45 @@ TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)
    }
 }
 
+// The special highlight follows its unit only under the planning camera, and only while the unit
+// is active.
+TEST_F(OstrimPlayerObjectTest, TheSpecialHighlightShowsUnderThePlanningCamera)
+{
+   GamePlayer* first = addUnit(1, 1);
+   replicate();
+   PlanEditor::get().selected.unitId = -1;
+   PlanEditor::get().mouseOverSelected.unitId = -1;
+   const U64 key = U64(reinterpret_cast<uintptr_t>(unitModelOf(first)->getShapeResource().getPointer()));
+   auto* special = dynamic_cast<PlayerHighlight*>(manager->findHighlight(4, key));
+   ASSERT_NE(special, nullptr);
+   const bool planningCam = gUsePlanningCam;
+   const struct
+   {
+      const char* what;
+      bool planningCam;
+      S32 unitId;
+      bool deactivated;
+      bool shown;
+   } rows[] = {
+       {"the planning camera off", false, 1, false, false},
+       {"no special unit", true, -1, false, false},
+       {"the special unit", true, 1, false, true},
+       {"the special unit deactivated", true, 1, true, false},
+       {"no unit of that id", true, 9, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      gUsePlanningCam = row.planningCam;
+      manager->specialHighlightPlayer = row.unitId;
+      first->deactivated = row.deactivated;
+      manager->updateUnitHighlights();
+      EXPECT_EQ(special->isRenderEnabled(), row.shown) << row.what;
+   }
+   gUsePlanningCam = planningCam;
+   manager->specialHighlightPlayer = -1;
+   first->deactivated = false;
+}
+
 // The selected unit shows its team's mouse-over highlight, as a hovered one does; the selected
 // kinds are made beside them and stay hidden.
 TEST_F(OstrimPlayerObjectTest, ASelectedUnitShowsItsTeamsMouseOverHighlight)

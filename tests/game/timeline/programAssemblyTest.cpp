@@ -186,6 +186,50 @@ TEST_F(AnimProgramTest, StretchesOfOneStateFillTheirAnchors)
    }
 }
 
+TEST(AnimVariantProgram, AStateAfterARightFootStartOpensHalfWay)
+{
+   // Two-way mixes over animations the timeline's (absent) shape does not have: only the records
+   // matter here.
+   AnimEntry rightFoot, leftFoot, step;
+   rightFoot.name = TimelineTest::animName("walk_rfoot");
+   rightFoot.rightFoot = 1;
+   leftFoot.name = TimelineTest::animName("walk_lfoot");
+   step.name = TimelineTest::animName("step");
+   AnimVariantRecord right, left, phased;
+   right.programKind = left.programKind = phased.programKind = 3;
+   right.entries.push_back(rightFoot);
+   left.entries.push_back(leftFoot);
+   phased.entries.push_back(step);
+   phased.rightFootPhase = 1;
+
+   struct Case
+   {
+      const char* what;
+      const AnimVariantRecord* earlier;
+      F32 percentOffset;
+   };
+   const Case cases[] = {
+       {"after a right-footed entry", &right, 0.5f},
+       {"after a left-footed entry", &left, 0.0f},
+       {"after an event without a variant record", nullptr, 0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      Timeline timeline;
+      InterstateList states;
+      Interstate& first = states.append(Interstate::ofKind(ISS_Step, 0.0f, 0.0f));
+      states.append(Interstate::anchor(Point2F(0, 0), 100.0f));
+      states.append(Interstate::ofKind(ISS_Step, 0.0f, 0.0f));
+      AnimPassArgs args;
+      if (c.earlier)
+         applyVariantProgram(timeline, states, 0, *c.earlier, args);
+      else
+         first.animEvent.single.name = rightFoot.name;
+      applyVariantProgram(timeline, states, 2, phased, args);
+      EXPECT_EQ(states[2].animEvent.percentOffset, c.percentOffset) << c.what;
+   }
+}
+
 TEST_F(AnimProgramTest, AFastRunTakesTimeFromTheOtherStates)
 {
    // Into_Run lasts 300 ms without moving; the run must cover 50 units in the 100 ms left, 0.5 a ms.
@@ -217,6 +261,14 @@ TEST_F(AnimProgramTest, ACrawlingRunGivesItsTimeToTheOtherStates)
    EXPECT_FLOAT_EQ(states[1].animEvent.speed, 300.0f / 450.0f);
    EXPECT_FLOAT_EQ(states[2].startTime, 450.0f);
    EXPECT_EQ(states[2].speedMix, 0.0f) << "the slowest run";
+
+   // A run that does not move at all is not shown, and still gives its time away.
+   InterstateList still;
+   ASSERT_TRUE(layOutRun(still, 1000.0f, 0.0f));
+   EXPECT_TRUE(still[2].disabled);
+   EXPECT_FLOAT_EQ(still[1].endTime, 450.0f);
+   EXPECT_FLOAT_EQ(still[1].speed, 300.0f / 450.0f);
+   EXPECT_FLOAT_EQ(still[2].startTime, 450.0f);
 }
 
 TEST_F(AnimProgramTest, ARunAtAShowableSpeedFitsItsMix)

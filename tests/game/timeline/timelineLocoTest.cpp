@@ -329,6 +329,50 @@ TEST_F(TimelineLoco, BallCarrierNamesWhereTheShapeHasThem)
    EXPECT_STREQ(single.single.name, "walk_bc");
 }
 
+TEST(AnimProgramEventFoot, TheRightFootComesFromTheVariantsEntry)
+{
+   AnimVariantRecord record;
+   AnimEntry right, left;
+   right.name = animName("walk_rfoot");
+   right.rightFoot = 1;
+   left.name = animName("walk_lfoot");
+   record.entries.push_back(left);
+   record.entries.push_back(right);
+   record.carrierNames.push_back(animName("walk_lfoot_bc"));
+   record.carrierNames.push_back(animName("walk_rfoot_bc"));
+
+   struct Case
+   {
+      const char* what;
+      const AnimVariantRecord* variant;
+      const char* animation;
+      bool mixWithoutEntries;
+      bool rightFoot;
+   };
+   const Case cases[] = {
+       {"an entry flagged right-footed", &record, "walk_rfoot", false, true},
+       {"an entry of the left foot", &record, "walk_lfoot", false, false},
+       {"the ball-carrier name of a right-footed entry", &record, "walk_rfoot_bc", false, true},
+       {"an animation the record does not list", &record, "run_rfoot", false, false},
+       {"an event without a variant record", nullptr, "walk_rfoot", false, false},
+       {"a mix without entries", &record, "walk_rfoot", true, false},
+   };
+   for (const Case& c : cases)
+   {
+      AnimProgramEvent event;
+      event.variant = c.variant;
+      if (c.mixWithoutEntries)
+      {
+         event.isMix = 1;
+         event.mixCount = 0;
+         event.mixes[0].sourceA.name = animName(c.animation);
+      }
+      else
+         event.single.name = animName(c.animation);
+      EXPECT_EQ(event.startsOnRightFoot(), c.rightFoot) << c.what;
+   }
+}
+
 TEST_F(TimelineLoco, ShapeQueriesOverCorruptSequencesStayInside)
 {
    // The fuzz target's exercise over this shape, then with its sequences' data made hostile.

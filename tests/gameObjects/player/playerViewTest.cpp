@@ -372,4 +372,35 @@ TEST_F(PlayerViewTest, TheCollisionBoxIsDrawnOnlyWhenAsked)
    EXPECT_EQ(calls.front(), "beginDebugEvent 255 0 255 255 Player_renderConvex");
    EXPECT_EQ(calls.back(), "endDebugEvent");
 }
+
+TEST_F(PlayerViewTest, AWallOfAnyThicknessPullsTheWeaponBackByWhatStandsBeyondIt)
+{
+   defineGuns();
+   Player* ghost = controlledGhost("SightGun");
+   ASSERT_NE(ghost, nullptr);
+   // The sighted gun runs from its mount at y = 5.7 to its retraction point at 6.7. A paper-thin
+   // wall is met all the same; a wall around the retraction point is met where the ray starts, so
+   // the whole gun is pulled back rather than drawn through the wall.
+   const struct
+   {
+      F32 wallY, thickness, fraction, muzzleY;
+   } rows[] = {
+       {6.25f, 0.002f, 0.551f, 6.249f},
+       {6.65f, 0.2f, 1.0f, 6.55f},
+   };
+   for (const auto& row : rows)
+   {
+      TSStatic* wall = makeBlock(Point3F(0, row.wallY, 0), Point3F(4, row.thickness, 4));
+      ASSERT_NE(wall, nullptr);
+      submitted(ghost);
+      EXPECT_NEAR(ghost->imagePushback, row.fraction, 1e-3f) << row.thickness;
+      MatrixF muzzle;
+      ghost->muzzleTransform(0, &muzzle);
+      EXPECT_NEAR((muzzle.getPosition() - Point3F(0.3f, row.muzzleY, 1.6f)).len(), 0.0f, 1e-3f)
+          << row.thickness;
+      wall->deleteObject();
+      submitted(ghost);
+      EXPECT_EQ(ghost->imagePushback, 0.0f) << row.thickness;
+   }
+}
 } // namespace
