@@ -182,7 +182,8 @@ TEST_F(ColladaImportTest, PrimitiveReaders)
        {"polygons", "<polygons count=\"2\">" + in + "<p>0 1 2 3</p><p>0 1</p></polygons>", 2},
        {"trifans", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p></trifans>", 2},
        {"tristrips", "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p></tristrips>", 2},
-       {"polygons past their count", "<polygons count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></polygons>", 2},
+       {"polygons past their count", "<polygons count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></polygons>",
+        2},
        {"trifans past their count", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></trifans>", 2},
        {"tristrips past their count",
         "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p><p>0 1 2</p></tristrips>", 2},
@@ -304,7 +305,8 @@ TEST_F(ColladaImportTest, AnInputNamesItsSourceByIdOrByTheDocumentsOwnPath)
       SCOPED_TRACE(row.source);
       clearColladaDatabase();
       const std::string body = kQuadPositions + "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"" +
-                               row.source + "\"/></vertices><triangles count=\"2\"><input semantic=\"VERTEX\" "
+                               row.source +
+                               "\"/></vertices><triangles count=\"2\"><input semantic=\"VERTEX\" "
                                "source=\"#v\" offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>";
       std::string text = document(body, kNode);
       text.insert(text.find("<library_visual_scenes>"), foreign);
@@ -728,7 +730,8 @@ TEST_F(ColladaImportTest, AnAnimatedLookatAndAMadeVisibilityFollowTheirCurves)
              "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/></sampler>";
    };
    const std::string animations =
-       "<library_animations><animation id=\"a\">" + sampler("eye", "0 0 0 0 1 0 0 0 1  0 0 5 0 1 5 0 0 1", 9, "ABCDEFGHI") +
+       "<library_animations><animation id=\"a\">" +
+       sampler("eye", "0 0 0 0 1 0 0 0 1  0 0 5 0 1 5 0 0 1", 9, "ABCDEFGHI") +
        sampler("fade", "0.25 1", 1, "V") +
        "<channel source=\"#eye\" target=\"n/look\"/><channel source=\"#fade\" "
        "target=\"n/visibility\"/></animation></library_animations><library_animation_clips>"
@@ -756,6 +759,71 @@ TEST_F(ColladaImportTest, AnAnimatedLookatAndAMadeVisibilityFollowTheirCurves)
    EXPECT_NEAR(shape->objectStates[0].visibility, 0.25f, 1e-6f);
    ASSERT_TRUE(clip.visMatters.test(0));
    EXPECT_NEAR(shape->objectStates[clip.baseObjectState + clip.numKeyframes - 1].visibility, 1.0f, 1e-6f);
+}
+
+// adjustFloor lifts a model whose lowest point is at z = -3 by 3: the box, the top-level node's
+// default pose and every keyframe of the clip that moves it; adjustCenter moves them by the centre.
+TEST_F(ColladaImportTest, AdjustedFloorAndCentreMoveTheAnimatedTopLevelNodes)
+{
+   const std::string animations =
+       "<library_animations><animation id=\"a\">" + floatSource("k-in", "0 1", 2, 1, "T") +
+       floatSource("k-out", "0 0 -3  0 0 -1", 2, 3, "XYZ") +
+       "<sampler id=\"k\"><input semantic=\"INPUT\" source=\"#k-in\"/><input semantic=\"OUTPUT\" "
+       "source=\"#k-out\"/></sampler><channel source=\"#k\" target=\"n/t\"/></animation>"
+       "</library_animations><library_animation_clips><animation_clip id=\"c\" start=\"0\" end=\"1\">"
+       "<instance_animation url=\"#a\"/></animation_clip></library_animation_clips>";
+   std::string text = document(kQuadPositions + kVertices +
+                                   "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                   "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>",
+                               "<node id=\"n\" name=\"quad\"><translate sid=\"t\">0 0 -3</translate>"
+                               "<instance_geometry url=\"#g\"/></node>");
+   text.insert(text.find("<library_visual_scenes>"), animations);
+   folder.write("lifted.dae", text);
+   const Korvex::Path path(folder.file("lifted.dae").c_str());
+
+   struct Row
+   {
+      bool center, floor;
+      Point3F rest, last, boxMin;
+   };
+   const Row rows[] = {
+       {false, false, {0, 0, -3}, {0, 0, -1}, {0, 0, -3}},
+       {false, true, {0, 0, 0}, {0, 0, 2}, {0, 0, 0}},
+       // The flat quad's centre is its floor: the centring lifts it by 3 as well.
+       {true, false, {-0.5f, -0.5f, 0}, {-0.5f, -0.5f, 2}, {-0.5f, -0.5f, 0}},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(std::string(row.center ? "center" : "") + (row.floor ? " floor" : ""));
+      clearColladaDatabase();
+      ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+      options.reset();
+      options.adjustCenter = row.center;
+      options.adjustFloor = row.floor;
+      std::unique_ptr<TSShape> shape;
+      if (daeElement* root = readColladaDocument(path))
+      {
+         ColladaShapeLoader loader(root);
+         shape.reset(loader.buildShape(path));
+      }
+      options.reset();
+      ASSERT_NE(shape, nullptr);
+      const S32 quad = shape->findNode("quad");
+      ASSERT_GE(quad, 0);
+      ASSERT_EQ(shape->sequences().size(), 1u);
+      const TSShape::Sequence& clip = shape->sequences()[0];
+      ASSERT_TRUE(clip.translationMatters.test(quad));
+      const Point3F& rest = shape->rootPoseTranslations[quad];
+      const Point3F& first = shape->keyTranslations()[clip.baseTranslation];
+      const Point3F& last = shape->keyTranslations()[clip.baseTranslation + clip.numKeyframes - 1];
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         EXPECT_NEAR(rest[axis], row.rest[axis], 1e-4f) << axis;
+         EXPECT_NEAR(first[axis], row.rest[axis], 1e-4f) << axis;
+         EXPECT_NEAR(last[axis], row.last[axis], 1e-4f) << axis;
+         EXPECT_NEAR(shape->bounds.minExtents[axis], row.boxMin[axis], 1e-4f) << axis;
+      }
+   }
 }
 
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
