@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -80,6 +81,24 @@ std::string floatSource(const std::string& id, const std::string& values, U32 co
 const std::string kQuadPositions = floatSource("p", "0 0 0 1 0 0 1 1 0 0 1 0", 4, 3, "XYZ");
 const std::string kVertices = "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>";
 const std::string kNode = "<node id=\"n\" name=\"quad\"><instance_geometry url=\"#g\"/></node>";
+
+/// Imports the document at 'path' with the options that 'configure' sets; the options are reset after.
+std::unique_ptr<TSShape> importWithOptions(const Korvex::Path& path,
+                                           const std::function<void(ColladaUtils::ImportOptions&)>& configure)
+{
+   clearColladaDatabase();
+   ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   options.reset();
+   configure(options);
+   std::unique_ptr<TSShape> shape;
+   if (daeElement* root = readColladaDocument(path))
+   {
+      ColladaShapeLoader loader(root);
+      shape.reset(loader.buildShape(path));
+   }
+   options.reset();
+   return shape;
+}
 
 U32 triangleCount(const TSShape& shape)
 {
@@ -795,18 +814,12 @@ TEST_F(ColladaImportTest, AdjustedFloorAndCentreMoveTheAnimatedTopLevelNodes)
    for (const Row& row : rows)
    {
       SCOPED_TRACE(std::string(row.center ? "center" : "") + (row.floor ? " floor" : ""));
-      clearColladaDatabase();
-      ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
-      options.reset();
-      options.adjustCenter = row.center;
-      options.adjustFloor = row.floor;
-      std::unique_ptr<TSShape> shape;
-      if (daeElement* root = readColladaDocument(path))
-      {
-         ColladaShapeLoader loader(root);
-         shape.reset(loader.buildShape(path));
-      }
-      options.reset();
+      std::unique_ptr<TSShape> shape = importWithOptions(path,
+                                                         [&row](ColladaUtils::ImportOptions& options)
+                                                         {
+                                                            options.adjustCenter = row.center;
+                                                            options.adjustFloor = row.floor;
+                                                         });
       ASSERT_NE(shape, nullptr);
       const S32 quad = shape->findNode("quad");
       ASSERT_GE(quad, 0);
@@ -824,6 +837,77 @@ TEST_F(ColladaImportTest, AdjustedFloorAndCentreMoveTheAnimatedTopLevelNodes)
          EXPECT_NEAR(shape->bounds.minExtents[axis], row.boxMin[axis], 1e-4f) << axis;
       }
    }
+}
+
+// The detail size of a mesh: under DetectDTS a top-level "base..." node holding a "start..." child
+// asks for trailing numbers, any other scene takes singleDetailSize; the other two kinds force one.
+// The node and mesh patterns: neverImport drops a node (not its meshes or children) unless
+// alwaysImport names it; neverImportMesh drops a mesh.
+TEST_F(ColladaImportTest, ImportOptionsChooseSizesNodesAndMeshes)
+{
+   const std::string body = kQuadPositions + kVertices +
+                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string mesh = "<instance_geometry url=\"#g\"/>";
+   folder.write("plain.dae", document(body, "<node id=\"b\" name=\"box30\">" + mesh + "</node>"));
+   folder.write("lods.dae",
+                document(body, "<node id=\"r\" name=\"BaseShape\"><node id=\"s\" name=\"StartLod\"/>"
+                               "<node id=\"b\" name=\"box30\">" +
+                                   mesh + "</node></node>"));
+   struct Row
+   {
+      const char* file;
+      ColladaUtils::ImportOptions::eLodType lodType;
+      const char* object;
+      S32 size;
+   };
+   const Row rows[] = {
+       {"plain.dae", ColladaUtils::ImportOptions::DetectDTS, "box30", 7},
+       {"lods.dae", ColladaUtils::ImportOptions::DetectDTS, "box", 30},
+       {"lods.dae", ColladaUtils::ImportOptions::SingleSize, "box30", 7},
+       {"plain.dae", ColladaUtils::ImportOptions::TrailingNumber, "box", 30},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(std::string(row.file) + " " + std::to_string(row.lodType));
+      std::unique_ptr<TSShape> shape = importWithOptions(Korvex::Path(folder.file(row.file).c_str()),
+                                                         [&row](ColladaUtils::ImportOptions& options)
+                                                         {
+                                                            options.lodType = row.lodType;
+                                                            options.singleDetailSize = 7;
+                                                         });
+      ASSERT_NE(shape, nullptr);
+      ASSERT_EQ(shape->objects.size(), 1u);
+      EXPECT_EQ(VL2Test::lowerCase(shape->objectName(0)), row.object);
+      ASSERT_EQ(shape->detailLevels.size(), 1u);
+      EXPECT_EQ(S32(shape->detailLevels[0].size), row.size);
+   }
+
+   folder.write("rig.dae",
+                document(body, "<node id=\"r\" name=\"rig\"><node id=\"h\" name=\"BipHead\">" + mesh +
+                                   "</node><node id=\"sp\" name=\"BipSpine\">" + mesh +
+                                   "<node id=\"a\" name=\"Arm\">" + mesh +
+                                   "</node><node id=\"t\" name=\"Tail\">" + mesh + "</node></node></node>"));
+   std::unique_ptr<TSShape> shape = importWithOptions(Korvex::Path(folder.file("rig.dae").c_str()),
+                                                      [](ColladaUtils::ImportOptions& options)
+                                                      {
+                                                         options.neverImport = "Bip*";
+                                                         options.alwaysImport = "bIPhEAD";
+                                                         options.neverImportMesh = "zzz\tTAIL*";
+                                                      });
+   ASSERT_NE(shape, nullptr);
+   EXPECT_GE(shape->findNode("BipHead"), 0);
+   EXPECT_LT(shape->findNode("BipSpine"), 0);
+   const S32 arm = shape->findNode("Arm");
+   ASSERT_GE(arm, 0);
+   // The skipped node's child hangs from the skipped node's parent; its mesh stays, on the parent.
+   EXPECT_EQ(shape->nodes[arm].parentIndex, shape->findNode("rig"));
+   const S32 spine = shape->findObject("BipSpine");
+   ASSERT_GE(spine, 0);
+   EXPECT_EQ(shape->objects[spine].nodeIndex, shape->findNode("rig"));
+   EXPECT_GE(shape->findObject("Arm"), 0);
+   EXPECT_LT(shape->findObject("Tail"), 0);
+   EXPECT_GE(shape->findNode("Tail"), 0);
 }
 
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
