@@ -910,6 +910,48 @@ TEST_F(ColladaImportTest, ImportOptionsChooseSizesNodesAndMeshes)
    EXPECT_GE(shape->findNode("Tail"), 0);
 }
 
+// A node's user properties come from its FCOLLADA extra, replaced by an OpenCOLLADA one: one word
+// per key and value, the first definition of a key winning; they set a billboard detail's
+// parameters. ignoreNodeScale takes the scale out of every transform element of a node.
+TEST_F(ColladaImportTest, NodeUserPropertiesAndIgnoredScale)
+{
+   const std::string body = kQuadPositions + kVertices +
+                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string nodes =
+       "<node id=\"r\" name=\"root\"><node id=\"c\" name=\"child\"><scale>2 2 2</scale><translate>1 0 0"
+       "</translate><instance_geometry url=\"#g\"/></node></node>"
+       "<node id=\"b\" name=\"BB::tree50\"><extra><technique profile=\"FCOLLADA\"><user_properties>"
+       "BB::EQUATOR_STEPS=3 BB::POLAR_STEPS=6</user_properties></technique><technique "
+       "profile=\"OpenCOLLADA\"><user_properties>  BB::EQUATOR_STEPS =  8\nBB::DIM=128 BB::DIM=5\n"
+       "BB::INCLUDE_POLES=0 BB::POLAR_ANGLE=0.5x</user_properties></technique></extra></node>";
+   folder.write("props.dae", document(body, nodes));
+   const Korvex::Path path(folder.file("props.dae").c_str());
+
+   for (const bool ignoreScale : {false, true})
+   {
+      SCOPED_TRACE(ignoreScale ? "scale ignored" : "scale kept");
+      std::unique_ptr<TSShape> shape =
+          importWithOptions(path, [ignoreScale](ColladaUtils::ImportOptions& options)
+                            { options.ignoreNodeScale = ignoreScale; });
+      ASSERT_NE(shape, nullptr);
+      MatrixF world;
+      shape->rootPoseNodeTransform(shape->findNode("child"), world);
+      EXPECT_NEAR(world.getPosition().x, ignoreScale ? 1.0f : 2.0f, 1e-4f);
+
+      const S32 detail = shape->findDetailByName(shape->findName("bbDetail50"));
+      ASSERT_GE(detail, 0);
+      const TSShape::Detail& level = shape->detailLevels[detail];
+      EXPECT_EQ(level.equatorSteps, 8);
+      // Set only in the FCOLLADA text, which the OpenCOLLADA text replaced.
+      EXPECT_EQ(level.polarSteps, 0);
+      EXPECT_EQ(level.imposterDimension, 128);
+      EXPECT_EQ(level.includePoles, 0);
+      EXPECT_NEAR(level.polarAngle, 0.5f, 1e-6f);
+      EXPECT_EQ(level.imposterDetail, 0);
+   }
+}
+
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
 {
    std::unique_ptr<TSShape> shape = importFixture("placed.dae");
