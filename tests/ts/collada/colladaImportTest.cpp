@@ -952,6 +952,36 @@ TEST_F(ColladaImportTest, NodeUserPropertiesAndIgnoredScale)
    }
 }
 
+// A controller instance whose controller, or whose skin's source, is missing or of another kind
+// captures nothing and says which mesh it was; the rest of the scene still loads.
+TEST_F(ColladaImportTest, ControllerInstancesWithoutGeometryCaptureNothing)
+{
+   const std::string body = kQuadPositions + kVertices +
+                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string nodes =
+       "<node id=\"q\" name=\"quad\"><instance_geometry url=\"#g\"/></node>"
+       "<node id=\"a\" name=\"lost\"><instance_controller url=\"#nothing\"/></node>"
+       "<node id=\"b\" name=\"unskinned\"><instance_controller url=\"#noSource\"/></node>"
+       "<node id=\"c\" name=\"lit\"><instance_controller url=\"#onLight\"/></node>"
+       "<node id=\"d\" name=\"named\"><instance_controller url=\"#g\"/></node>";
+   const std::string libraries =
+       "<library_lights><light id=\"lamp\"><technique_common><point><color>1 1 1</color></point>"
+       "</technique_common></light></library_lights><library_controllers>"
+       "<controller id=\"noSource\"><skin source=\"#missing\"/></controller>"
+       "<controller id=\"onLight\"><skin source=\"#lamp\"/></controller></library_controllers>";
+   std::string text = document(body, nodes);
+   text.insert(text.find("<library_visual_scenes>"), libraries);
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("controllers.dae", text);
+   ASSERT_NE(shape, nullptr);
+   EXPECT_EQ(triangleCount(*shape), 1u);
+   EXPECT_TRUE(capture.contains("Failed to find <controller> element for lost 2"));
+   EXPECT_TRUE(capture.contains("Failed to find <controller> element for named 2"));
+   EXPECT_TRUE(capture.contains("Failed to find source geometry for unskinned 2"));
+   EXPECT_TRUE(capture.contains("Unsupported geometry type '<light>' for lit 2"));
+}
+
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
 {
    std::unique_ptr<TSShape> shape = importFixture("placed.dae");
