@@ -80,6 +80,10 @@ std::string floatSource(const std::string& id, const std::string& values, U32 co
 
 const std::string kQuadPositions = floatSource("p", "0 0 0 1 0 0 1 1 0 0 1 0", 4, 3, "XYZ");
 const std::string kVertices = "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>";
+/// The quad's positions and one triangle over them.
+const std::string kOneTriangle = kQuadPositions + kVertices +
+                                 "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                 "offset=\"0\"/><p>0 1 2</p></triangles>";
 const std::string kNode = "<node id=\"n\" name=\"quad\"><instance_geometry url=\"#g\"/></node>";
 
 /// Imports the document at 'path' with the options that 'configure' sets; the options are reset after.
@@ -415,9 +419,7 @@ TEST_F(ColladaImportTest, TransformsUnitsAndAxes)
 
 TEST_F(ColladaImportTest, MirroredNodeKeepsCornerOrder)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    std::unique_ptr<TSShape> plain = import("plain.dae", document(body, kNode));
    clearColladaDatabase();
    std::unique_ptr<TSShape> mirrored =
@@ -435,9 +437,7 @@ TEST_F(ColladaImportTest, MirroredNodeKeepsCornerOrder)
 
 TEST_F(ColladaImportTest, InstanceCyclesAreRefused)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    const std::string nodes = "<node id=\"a\" name=\"a\"><instance_geometry url=\"#g\"/>"
                              "<node id=\"b\" name=\"b\"><instance_node url=\"#a\"/></node></node>";
    VL2Test::ConsoleCapture capture;
@@ -537,9 +537,7 @@ TEST_F(ColladaImportTest, RefusedDocuments)
 TEST_F(ColladaImportTest, ExternalReferencesAreNotFollowed)
 {
    folder.write("other.dae", readFixture("box.dae"));
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    VL2Test::ConsoleCapture capture;
    std::unique_ptr<TSShape> shape = import(
        "refs.dae",
@@ -845,9 +843,7 @@ TEST_F(ColladaImportTest, AdjustedFloorAndCentreMoveTheAnimatedTopLevelNodes)
 // alwaysImport names it; neverImportMesh drops a mesh.
 TEST_F(ColladaImportTest, ImportOptionsChooseSizesNodesAndMeshes)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    const std::string mesh = "<instance_geometry url=\"#g\"/>";
    folder.write("plain.dae", document(body, "<node id=\"b\" name=\"box30\">" + mesh + "</node>"));
    folder.write("lods.dae",
@@ -915,9 +911,7 @@ TEST_F(ColladaImportTest, ImportOptionsChooseSizesNodesAndMeshes)
 // parameters. ignoreNodeScale takes the scale out of every transform element of a node.
 TEST_F(ColladaImportTest, NodeUserPropertiesAndIgnoredScale)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    const std::string nodes =
        "<node id=\"r\" name=\"root\"><node id=\"c\" name=\"child\"><scale>2 2 2</scale><translate>1 0 0"
        "</translate><instance_geometry url=\"#g\"/></node></node>"
@@ -956,9 +950,7 @@ TEST_F(ColladaImportTest, NodeUserPropertiesAndIgnoredScale)
 // captures nothing and says which mesh it was; the rest of the scene still loads.
 TEST_F(ColladaImportTest, ControllerInstancesWithoutGeometryCaptureNothing)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    const std::string nodes =
        "<node id=\"q\" name=\"quad\"><instance_geometry url=\"#g\"/></node>"
        "<node id=\"a\" name=\"lost\"><instance_controller url=\"#nothing\"/></node>"
