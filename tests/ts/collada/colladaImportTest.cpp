@@ -186,6 +186,37 @@ TEST_F(ColladaImportTest, SkinnedLimbBindsBothJoints)
    EXPECT_NEAR(skin->bindTransforms[1].mulP(Point3F(0, 0, 1)).z, 0.0f, 1e-5f);
 }
 
+// A joint's bind transform drops the scale of its inverse bind matrix (unless node scale is
+// ignored) and undoes a mirrored one with an extra z flip: the lower joint's inverse bind of
+// diag(2, 2, -2) moved by 2 in z takes (0, 0, 3) to z = 2, or to 4 with the scale kept.
+TEST_F(ColladaImportTest, MirroredAndScaledInverseBindMatrices)
+{
+   std::string text = readFixture("limb.dae");
+   const std::string lowerBind = "1 0 0 0 0 1 0 0 0 0 1 -1 0 0 0 1</float_array>";
+   ASSERT_NE(text.find(lowerBind), std::string::npos);
+   text.replace(text.find(lowerBind), lowerBind.size(), "2 0 0 0 0 2 0 0 0 0 -2 2 0 0 0 1</float_array>");
+   folder.write("mirroredLimb.dae", text);
+   for (const bool ignoreScale : {false, true})
+   {
+      SCOPED_TRACE(ignoreScale ? "scale ignored" : "scale removed");
+      std::unique_ptr<TSShape> shape = importWithOptions(
+          Korvex::Path(folder.file("mirroredLimb.dae").c_str()),
+          [ignoreScale](ColladaUtils::ImportOptions& options) { options.ignoreNodeScale = ignoreScale; });
+      ASSERT_NE(shape, nullptr);
+      TSSkinMesh* skin = nullptr;
+      for (TSMesh* mesh : shape->meshes)
+         if (mesh && mesh->kind() == TSMesh::SkinKind)
+            skin = static_cast<TSSkinMesh*>(mesh);
+      ASSERT_NE(skin, nullptr);
+      ASSERT_EQ(skin->bindTransforms.size(), 2u);
+      const Point3F at = skin->bindTransforms[1].mulP(Point3F(0, 0, 3));
+      EXPECT_NEAR(at.z, ignoreScale ? 4.0f : 2.0f, 1e-4f);
+      EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+      // The first joint's identity inverse bind is left alone.
+      EXPECT_NEAR(skin->bindTransforms[0].mulP(Point3F(0, 0, 3)).z, 3.0f, 1e-4f);
+   }
+}
+
 TEST_F(ColladaImportTest, PrimitiveReaders)
 {
    struct Row
