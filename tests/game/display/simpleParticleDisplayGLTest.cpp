@@ -3,10 +3,8 @@
 // object factory makes holds none.
 
 #include "core/gameVolume.h"
-#include "core/stream/fileStream.h"
 #include "game/display/displayGLSupport.h"
 #include "game/world/placedObjects.h"
-#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureObject.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +19,8 @@ class SimpleParticleDisplayGLTest : public DisplayTest::DisplayGLFixture
 TEST_F(SimpleParticleDisplayGLTest, SpawnedParticlesHoldTheRefractionPicture)
 {
    GameVolume game(false);
-   GBitmap image(8, 4, false, GFXFormatR8G8B8A8);
-   image.fill(ColorI(0, 0, 255, 255));
-   game.folder().write("art/images/refractionSphere.png", "");
-   FileStream out;
-   ASSERT_TRUE(out.openPath("game:/art/images/refractionSphere.png", Korvex::FS::File::Write));
-   ASSERT_TRUE(image.writeBitmap("png", out));
-   out.closeFile();
+   writePicture(game, "art/images/refractionSphere.png", 8, 4, ColorI(0, 0, 255, 255));
+   ASSERT_FALSE(HasFatalFailure());
 
    SimpleParticleEmitter emitter;
    emitter.interval = 0.0f;
