@@ -2,14 +2,17 @@
 // of two materials where their game positions put them, in one run per material; 12,000 splats
 // over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; a
 // cleared object drawing nothing; and the distortion square, seen from above too, drawn only in the
-// main pass.
+// main pass, its box outlined under the weapon effects switch.
 
+#include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/distortionRenderEffect.h"
 #include "game/display/ostrimBackgroundFx.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gfx/sim/debugDrawer.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTranslucentMgr.h"
@@ -189,4 +192,48 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
    effect->updateMaterial();
    EXPECT_EQ(effect->materialInstance(), nullptr);
    EXPECT_TRUE(capture.contains("RenderMeshExample::updateMaterial - no Material called 'NoSuchDistortion'"));
+}
+
+TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareOutlinesItsBoxUnderTheWeaponEffectsSwitch)
+{
+   Material* tint = SimTest::make<Material>("DistortOutline");
+   tint->mTranslucent = true;
+   auto* effect = new DistortionRenderEffect();
+   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "DistortOutline");
+   ASSERT_TRUE(effect->registerWithSim());
+   Sim::rootGroup()->addObject(effect);
+   EXPECT_STREQ(
+       Con::evaluateScript(
+           ("return " + std::string(effect->getIdString()) + ".getFieldType(distortionMaterial);").c_str()),
+       "TypeMaterialName");
+   MatrixF placed;
+   placed.setPosition(Point3F(3, 4, 5));
+   effect->setTransform(placed);
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_TRUE(drawer->isDrawing());
+   for (bool debug : {false, true})
+   {
+      gDebugWeaponFX = debug;
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      effect->submitRenderInstances(&state);
+      pass->removeAllObjects();
+      U32 edges = 0;
+      Box3F reached(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
+      for (const DebugDrawer::DebugPrimitive* at = drawer->newest(); at && at != before; at = at->next)
+      {
+         EXPECT_EQ(at->kind, DebugDrawer::Line);
+         EXPECT_TRUE(at->color == ColorF(0, 0, 1, 0.5f));
+         reached.extend(at->a);
+         reached.extend(at->b);
+         edges++;
+      }
+      EXPECT_EQ(edges, debug ? 12u : 0u) << "the box's twelve edges, only with the switch";
+      if (debug)
+      {
+         EXPECT_EQ(reached.minExtents, Point3F(2.5f, 3.5f, 4.5f));
+         EXPECT_EQ(reached.maxExtents, Point3F(3.5f, 4.5f, 5.5f));
+      }
+   }
+   gDebugWeaponFX = false;
 }
