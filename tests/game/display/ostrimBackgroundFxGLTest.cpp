@@ -1,8 +1,9 @@
 // Background splats on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: splats
 // of two materials where their game positions put them, in one run per material; 12,000 splats
 // over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; a
-// cleared object drawing nothing; and the distortion square, seen from above too, drawn only in the
-// main pass, its box outlined under the weapon effects switch.
+// cleared object drawing nothing; the debug outline and material name of every splat; and the
+// distortion square, seen from above too, drawn only in the main pass, its box outlined under the
+// weapon effects switch.
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -236,4 +238,48 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareOutlinesItsBoxUnderTheWeapon
       }
    }
    gDebugWeaponFX = false;
+}
+
+TEST_F(OstrimBackgroundFxGLTest, DebugOutlinesEverySplatAndNamesItsMaterial)
+{
+   const ColorI white(255, 255, 255, 255);
+   ASSERT_TRUE(splats->addSplat(gameOf(-5, 0), "SplatRed", "", white, 20, 10, 0));
+   ASSERT_TRUE(splats->addSplat(gameOf(5, 0), "NoSuchSplatMaterial", "", white, 20, 20, 0));
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_TRUE(drawer->isDrawing());
+   for (bool debug : {false, true})
+   {
+      splats->storeFieldValue(gInternTable->intern("debug"), nullptr, debug ? "1" : "0");
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      render();
+      std::vector<const DebugDrawer::DebugPrimitive*> queued;
+      for (const DebugDrawer::DebugPrimitive* at = drawer->newest(); at && at != before; at = at->next)
+         queued.insert(queued.begin(), at);
+      if (!debug)
+      {
+         EXPECT_TRUE(queued.empty());
+         continue;
+      }
+      ASSERT_EQ(queued.size(), 10u) << "four red edges and a label a splat";
+      const char* const names[2] = {"SplatRed", "NOMAT"};
+      for (U32 s = 0; s < 2; s++)
+      {
+         Point3F corners[4];
+         OstrimBackgroundFx::splatCorners(splats->splats()[s], corners);
+         const U32 order[5] = {0, 1, 3, 2, 0};
+         for (U32 i = 0; i < 4; i++)
+         {
+            const DebugDrawer::DebugPrimitive* line = queued[s * 5 + i];
+            EXPECT_EQ(line->kind, DebugDrawer::Line);
+            EXPECT_TRUE(line->color == ColorF(1, 0, 0, 1));
+            EXPECT_EQ(line->a, corners[order[i]]) << s << " " << i;
+            EXPECT_EQ(line->b, corners[order[i + 1]]) << s << " " << i;
+         }
+         const DebugDrawer::DebugPrimitive* label = queued[s * 5 + 4];
+         EXPECT_STRCASEEQ(label->labelText, names[s]);
+         EXPECT_TRUE(label->color == ColorF(1, 1, 1, 1));
+         EXPECT_NEAR(label->a.x, s == 0 ? -5.0f : 5.0f, 1e-4f);
+         EXPECT_NEAR(label->a.y, 0.0f, 1e-4f);
+      }
+   }
 }
