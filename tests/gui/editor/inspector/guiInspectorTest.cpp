@@ -250,14 +250,25 @@ TEST_F(GuiInspectorTest, EditsThroughInputReachTheObjectWithTheirCallbacks)
    EXPECT_NE(log().find("mod:Thing,count,(null),3,6 "), std::string::npos) << log();
    EXPECT_EQ(log().find("begin"), std::string::npos);
 
-   // A name held by another object is refused and the old name shown again; a free one is given.
+   // A name held by another object, one that is no identifier or one of a console class is refused
+   // and the old name shown again; an empty name and a free one are given.
    GuiInspectorField* name = row(inspector, "name");
    ASSERT_NE(name, nullptr);
-   clearLog();
-   typeOver(name->getEditControl(), "Taken");
-   EXPECT_STREQ(thing->getName(), "Thing");
-   EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(name->getEditControl())->getText()), "Thing");
-   EXPECT_EQ(log().find("mod:"), std::string::npos) << log();
+   for (const char* refused : {"Taken", "2abc", "a-b", "SimObject"})
+   {
+      clearLog();
+      typeOver(name->getEditControl(), refused);
+      EXPECT_STREQ(thing->getName(), "Thing") << refused;
+      EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(name->getEditControl())->getText()), "Thing")
+          << refused;
+      EXPECT_EQ(log().find("mod:"), std::string::npos) << refused << ": " << log();
+   }
+   clickOn(name->getEditControl());
+   tap(SDL_SCANCODE_A, SDL_SCANCODE_LCTRL);
+   tap(SDL_SCANCODE_BACKSPACE);
+   tap(SDL_SCANCODE_RETURN);
+   EXPECT_TRUE(thing->getName() == nullptr || thing->getName()[0] == 0);
+   EXPECT_EQ(named<SimObject>("Thing"), nullptr);
    typeOver(name->getEditControl(), "fresh");
    EXPECT_STREQ(thing->getName(), ConsoleTest::spelling("fresh").c_str());
    EXPECT_EQ(named<SimObject>("fresh"), thing);
