@@ -31,7 +31,9 @@
 #include "math/mathTypes.h"
 #include "platform/platformFilePaths.h"
 #include "sfx/sfxTypes.h"
+#include "support/testSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -674,6 +676,53 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
    eval("$pref::GuiEditor::showEditorProfiles = 1; Insp.inspect(0); Insp.inspect(Profiled);");
    profiles = entries(rowOf("profile"));
    EXPECT_NE(profiles.find("HiddenToolProfile"), std::string::npos);
+}
+
+TEST_F(GuiInspectorTypesTest, SoundPopupsListNamedSourcesStatesAndParametersByInternalName)
+{
+   eval("datablock SFXDescription(PopupTestDescription) {};"
+        "new SFXSource(ZedTestSource) { description = PopupTestDescription; };"
+        "new SFXSource(AlphaTestSource) { description = PopupTestDescription; };"
+        "$nameless = new SFXSource() { description = PopupTestDescription; };"
+        "datablock SFXState(PopupTestStateB) {}; datablock SFXState(PopupTestStateA) {};"
+        "new SFXParameter(PopupTestParameter) { internalName = \"knobTest\"; };");
+   inspectThings();
+   auto listed = [&](const char* name)
+   {
+      std::vector<std::string> texts;
+      auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf(name)->getEditControl());
+      if (menu)
+         for (S32 i = 0; i < menu->size(); i++)
+            texts.push_back(menu->entry(i).text.chars());
+      return texts;
+   };
+   auto position = [](const std::vector<std::string>& texts, const std::string& text)
+   {
+      for (size_t i = 0; i < texts.size(); i++)
+         if (VL2Test::lowerCase(texts[i]) == VL2Test::lowerCase(text))
+            return S32(i);
+      return S32(-1);
+   };
+   // Named sources only, sorted after the empty entry; the one without a name is left out.
+   const std::vector<std::string> sources = listed("soundSource");
+   ASSERT_FALSE(sources.empty());
+   EXPECT_EQ(sources[0], "");
+   EXPECT_GT(position(sources, "AlphaTestSource"), 0);
+   EXPECT_GT(position(sources, "ZedTestSource"), position(sources, "AlphaTestSource"));
+   EXPECT_EQ(std::count(sources.begin(), sources.end(), std::string("")), 1);
+   const std::vector<std::string> states = listed("soundState");
+   EXPECT_GT(position(states, "PopupTestStateB"), position(states, "PopupTestStateA"));
+   EXPECT_GT(position(states, "PopupTestStateA"), 0);
+   // A parameter is listed by its internal name, with its id.
+   const std::vector<std::string> parameters = listed("soundParameter");
+   EXPECT_GE(position(parameters, "knobTest"), 0);
+   EXPECT_EQ(position(parameters, "PopupTestParameter"), -1);
+   auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf("soundParameter")->getEditControl());
+   ASSERT_NE(menu, nullptr);
+   EXPECT_EQ(menu->findText("knobTest"), S32(named<SimObject>("PopupTestParameter")->getId()));
+   eval("Canvas.setContent(\"\"); Screen.delete(); ZedTestSource.delete(); AlphaTestSource.delete();"
+        "$nameless.delete(); PopupTestStateA.delete(); PopupTestStateB.delete(); PopupTestParameter.delete();"
+        "PopupTestDescription.delete();");
 }
 
 TEST_F(GuiInspectorTypesTest, BitMaskBoxesFollowTheMaskAndApplyIt)
