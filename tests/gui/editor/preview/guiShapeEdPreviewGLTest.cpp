@@ -130,6 +130,38 @@ TEST_F(GuiShapeEdPreviewGLTest, TheModelIsLitByThePreviewsSunWithTheFogOff)
    EXPECT_TRUE(LightManager::getActiveLM()->registeredLights().empty());
 }
 
+TEST_F(GuiShapeEdPreviewGLTest, AGhostModelCoversHalfOfWhatIsBehindIt)
+{
+   GuiShapeEdPreview* preview =
+       previewOf("shapes/box.dts", "renderGrid = false; sunAmbient = \"0 0 0 255\"; sunDiffuse = \"255 0 0 "
+                                   "255\"; sunAngleX = 90;");
+   ASSERT_NE(preview, nullptr);
+   // At half fade the box's opaque surface is drawn over about every other pixel it covers and
+   // what is behind it shows through the rest.
+   const RectI middle(48, 48, 32, 32);
+   auto lit = [&](GBitmap* image)
+   {
+      int count = 0;
+      for (S32 y = middle.point.y; y < middle.point.y + middle.extent.y; y++)
+         for (S32 x = middle.point.x; x < middle.point.x + middle.extent.x; x++)
+            if (GuiTest::near(pixelAt(image, x, y), Rgb{255, 26, 26}, 2))
+               count++;
+      return count;
+   };
+   std::unique_ptr<GBitmap> solid(frame());
+   const int whole = lit(solid.get());
+   ASSERT_GT(whole, 300) << "the lit box fills much of the middle";
+   eval("Preview.renderGhost = true;");
+   std::unique_ptr<GBitmap> ghost(frame());
+   const int shown = lit(ghost.get());
+   EXPECT_GT(shown, whole * 3 / 10);
+   EXPECT_LT(shown, whole * 7 / 10);
+   keepImage(ghost.get(), "ghost");
+   eval("Preview.renderGhost = false;");
+   std::unique_ptr<GBitmap> again(frame());
+   EXPECT_EQ(lit(again.get()), whole);
+}
+
 TEST_F(GuiShapeEdPreviewGLTest, TheGridIsRoundedUpToWholeMajorCells)
 {
    // Straight down from 30 units: the view shows about 23 units either side of the origin.
