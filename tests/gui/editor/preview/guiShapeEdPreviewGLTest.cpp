@@ -475,6 +475,27 @@ TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
    frame();
    expectNear(preview->model()->nodeTransforms()[U32(node)].getPosition(), start.getPosition(), 1e-4f,
               "pose restored");
+
+   // With the nodes hidden a click picks nothing and counts no edit, and a press on the selected
+   // node's handle starts no node edit.
+   eval("Preview.renderNodes = false; $selected = \"\"; $edits = \"\";");
+   frame();
+   const S32 quiet = preview->editCounter();
+   in.moveTo(S32(at.x), S32(at.y));
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(preview->mSelectedNode, -1);
+   EXPECT_EQ(preview->editCounter(), quiet);
+   EXPECT_EQ(eval("return $selected;"), "");
+   eval(("Preview.selectedNode = " + std::to_string(node) + ";").c_str());
+   frame();
+   in.moveTo(handle.x, handle.y);
+   in.button(SDL_BUTTON_LEFT, true);
+   EXPECT_FALSE(preview->gizmoDragging());
+   in.moveTo(handle.x + S32(direction.x * 24.0f), handle.y + S32(direction.y * 24.0f));
+   in.button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(eval("return $edits;"), "");
+   expectNear(preview->model()->nodeTransforms()[U32(node)].getPosition(), start.getPosition(), 1e-4f,
+              "no edit with the nodes hidden");
 }
 } // namespace
 } // namespace ShapeEdPreviewTest
