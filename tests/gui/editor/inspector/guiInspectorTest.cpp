@@ -330,6 +330,13 @@ TEST_F(GuiInspectorTest, EditsThroughInputReachTheObjectWithTheirCallbacks)
    EXPECT_NE(log().find("mod:Thing,count,(null),3,6 "), std::string::npos) << log();
    EXPECT_EQ(log().find("begin"), std::string::npos);
 
+   // Every 32-bit integer typed into the number box reaches the object unchanged.
+   for (const char* typed : {"123456789", "2147483647", "-123456789", "16777217"})
+   {
+      typeOver(count->getEditControl(), typed);
+      EXPECT_STREQ(thing->lookupFieldValue(gInternTable->intern("count"), nullptr), typed);
+      EXPECT_STREQ(static_cast<GuiTextEditCtrl*>(count->getEditControl())->getText(), typed);
+   }
    // A name held by another object, one that is no identifier or one of a console class is refused
    // and the old name shown again; an empty name and a free one are given.
    GuiInspectorField* name = row(inspector, "name");
