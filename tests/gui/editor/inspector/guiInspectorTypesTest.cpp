@@ -17,6 +17,7 @@
 #include "console/engineTypeInfo.h"
 #include "console/enumConsoleType.h"
 #include "console/scriptObjectTestSupport.h"
+#include "core/util/tickable.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
 #include "gui/containers/guiControlArrayControl.h"
@@ -757,9 +758,25 @@ TEST_F(GuiInspectorTypesTest, BitMaskBoxesFollowTheMaskAndApplyIt)
    GuiControl* arrow = anim->getHeaderRow()->getToggleButton();
    ASSERT_NE(arrow, nullptr);
    EXPECT_EQ(fieldOf(arrow, "command"), id(rollout) + ".toggleExpanded(false);");
+   // A click on the arrow slides the body open over a few ticks; a second click slides it shut.
+   auto slide = [&]()
+   {
+      for (int i = 0; i < 20; i++)
+         ITickable::advanceTickables(ITickable::TickMs);
+   };
+   clickOn(arrow);
+   slide();
+   EXPECT_TRUE(rollout->isExpanded());
+   const S32 opened = anim->getExtent().y;
+   EXPECT_GT(opened, closed);
+   EXPECT_EQ(opened, rollout->getExtent().y);
+   pump();
+   clickOn(arrow);
+   slide();
+   EXPECT_FALSE(rollout->isExpanded());
+   EXPECT_EQ(anim->getExtent().y, closed);
    rollout->instantExpand();
-   EXPECT_GT(anim->getExtent().y, closed);
-   EXPECT_EQ(anim->getExtent().y, rollout->getExtent().y);
+   EXPECT_EQ(anim->getExtent().y, opened);
    pump();
 
    // Ticking box 1 applies 7; the header then reads it back in hexadecimal.
