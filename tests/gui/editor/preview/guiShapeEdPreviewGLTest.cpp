@@ -233,6 +233,26 @@ TEST_F(GuiShapeEdPreviewGLTest, EditingAidsDrawInTheirColours)
       keepImage(after.get(), row.what);
       eval("Screen.delete();");
    }
+   // An object detail beyond the selected object's meshes draws no box.
+   const Rgb red{255, 0, 0};
+   S32 counts[2] = {0, 0};
+   const char* details[2] = {"0", "99"};
+   for (U32 i = 0; i < 2; i++)
+   {
+      GuiShapeEdPreview* boxed = previewOf("shapes/box.dts", dark);
+      ASSERT_NE(boxed, nullptr);
+      eval((std::string(
+                "Preview.renderObjBox = true; Preview.selectedObject = 0; Preview.selectedObjDetail = ") +
+            details[i] + ";")
+               .c_str());
+      boxed->setCameraRot(Point3F(-0.6f, 0.0f, 0.5f));
+      frame();
+      std::unique_ptr<GBitmap> image(frame());
+      counts[i] = countNear(image.get(), red);
+      eval("Screen.delete();");
+   }
+   EXPECT_GT(counts[0], 4);
+   EXPECT_EQ(counts[1], 0);
 }
 
 TEST_F(GuiShapeEdPreviewGLTest, HoldingTheRightButtonShowsTheOrbitCentre)
