@@ -442,6 +442,27 @@ TEST_F(AnimProgramTest, BallContactsGetKeyframesAtTheirTouches)
    EXPECT_EQ(timeline.ballKeys[3].pickup, 1);
 }
 
+TEST_F(AnimProgramTest, AContactKeyReplacesABallKeyOfItsTime)
+{
+   variant(ISS_Catch_Standing_In, 0, line("still300"));
+   prepare();
+   BallKeyframe earlier;
+   earlier.time = 1.0f;
+   earlier.holder = 9;
+   timeline.insertBallKeyframe(earlier);
+   InterstateBuild build;
+   anchor(build.states, 0.0f, {10, 20});
+   state(build.states, ISS_Catch_Standing_In);
+   anchor(build.states, 300.0f, {10, 20});
+   assembleAnimationProgram(timeline, build, nullptr, random);
+
+   // The catch's key lands 1 ms in, on the key already there: one key is left, the catch's.
+   ASSERT_EQ(timeline.ballKeys.size(), 1u);
+   EXPECT_EQ(timeline.ballKeys[0].time, 1.0f);
+   EXPECT_EQ(timeline.ballKeys[0].holder, 4);
+   EXPECT_EQ(timeline.ballKeys[0].standingCatch, 1);
+}
+
 TEST_F(AnimProgramTest, TheBallCarrierPlaysItsCarrierAnimations)
 {
    variant(ISS_Idle, 0, line("walk"));
