@@ -175,6 +175,7 @@ TEST_F(CameraConsole, TimeProgramsAppendAndSectionsClear)
 
    VL2Test::ConsoleCapture capture;
    eval("camPrintTimeProgram();");
+   EXPECT_TRUE(capture.contains("----------------- CAM SIMTIME PROGRAM -- "));
    EXPECT_TRUE(capture.contains("----------------- CAM CAMIME PROGRAM -- "));
    EXPECT_TRUE(capture.contains("     ** 2 : time: 1499.989990,  simTime: 500.000000,  id: -2"));
 }

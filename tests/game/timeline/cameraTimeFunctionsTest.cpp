@@ -164,6 +164,20 @@ TEST_F(CameraTime, PlayQueriesFindAnimationsAndTheirEnds)
    eval("cORPrintAllAnimsUsedInTimePeriod(0, 150);");
    EXPECT_TRUE(console.contains("Contains anim: idle"));
    EXPECT_TRUE(console.contains("Contains anim: run"));
+
+   // A mixed event names both animations of each of its entries.
+   AnimProgramEvent mixed;
+   mixed.time = 400.0f;
+   mixed.isMix = 1;
+   mixed.mixCount = 1;
+   mixed.mixes[0].sourceA.name = gInternTable->intern("jog_slow");
+   mixed.mixes[0].sourceB.name = gInternTable->intern("jog_fast");
+   timeline.animProgram.push_back(mixed);
+   eval("cORPrintAllAnimsUsedInTimePeriod(280, 300);");
+   EXPECT_TRUE(console.contains("Contains anims: jog_slow"));
+   EXPECT_TRUE(console.contains("Contains anims: jog_fast"));
+   EXPECT_EQ(eval("return cORAnimUsedInTimePeriod(280, 300, jog_fast);").substr(0, 4), "270.")
+       << "the event started at simulation time 400, before the window, and plays into it";
 }
 
 TEST_F(CameraTime, BallEventsOfAWindow)
