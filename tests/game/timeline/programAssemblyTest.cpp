@@ -332,9 +332,14 @@ TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
 {
    variant(ISS_Step, 0, line("step100"));
    variant(ISS_Step, 1, line("step5000"));
+   variant(ISS_Into_Run, 0, line("still300"));
+   variant(ISS_Into_Run, 1, line("step5000"));
+   variant(ISS_Run, 0, line("run_slow run_fast"));
    prepare();
    data->parsedCounts[ISS_Step] = 2;
+   data->parsedCounts[ISS_Into_Run] = 2;
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))->playEndingAnim = 1;
+   const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Into_Run, 1))->playEndingAnim = 1;
    InterstateList states;
    anchor(states, 0.0f, {0, 0});
    state(states, ISS_Step);
@@ -342,6 +347,16 @@ TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
    ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
    EXPECT_EQ(states[1].chosenVariant, 1);
    EXPECT_FLOAT_EQ(states[1].speed, 5.0f);
+
+   // The run test still applies: an ending animation that leaves the run no time at all for the 50
+   // units it must still cover is refused (the rest over a negative time left is not a speed).
+   InterstateList running;
+   anchor(running, 0.0f, {0, 0});
+   state(running, ISS_Into_Run);
+   state(running, ISS_Run);
+   anchor(running, 1000.0f, {50, 0});
+   ASSERT_TRUE(requestAnimPersist(timeline, running, 0, 3, false, random));
+   EXPECT_EQ(running[1].chosenVariant, 0);
 }
 
 TEST_F(AnimProgramTest, AStretchThatKeepsFailingIsAcceptedAfterTwoRetries)
