@@ -9,6 +9,7 @@
 // by one table of the opcodes taken; the block owns what was translated (CodeBlock::compiled).
 
 #include "console/consoleDictionary.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/simIdFinds.h"
@@ -812,6 +813,9 @@ struct Instruction
    F64 limit = 0;
    /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
+   /// last found it (none as each run starts).
+   mutable GridView gridView = {};
    /// A plain global's last find (the GlobalVar kinds).
    mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.

@@ -2279,6 +2279,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       // And a copy's destination.
       const bool copies = instruction.kind == JoinedTextCopy;
       instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
+      instruction.gridView = GridView{nullptr, 0, 0, 0};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
           (copies && !instruction.destinationEntry))
          instruction.address = leave;
@@ -2882,7 +2883,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
       const bool gridded = at->globalBase[0] != '$';                                                         \
-      if (gridded && (variable = gridVariable(at->globalBase, indices, *run->invocation)) != nullptr)        \
+      if (gridded &&                                                                                         \
+          (variable = viewedVariable(at->gridView, at->globalBase, indices, *run->invocation)) != nullptr)   \
          joinedName = variable->name;                                                                        \
       else                                                                                                   \
       {                                                                                                      \

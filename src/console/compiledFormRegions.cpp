@@ -232,13 +232,14 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
 }
 
 /// The text a native call hands over in argument slot 'slot' for the value argumentValue gave
-/// ('whole' when 'text' is null; a number's text written into 'buffer').
+/// ('whole' when 'text' is null; a number's text written into 'buffer'). A function that only
+/// reads its texts ('readsOnly') is handed a variable's own text, as the interpreter hands it.
 inline const char* nativeArgumentText(CallState& state, U32 slot, S32 whole, const char* text,
-                                      const char* buffer)
+                                      const char* buffer, bool readsOnly)
 {
    if (!text)
       return nativeWholeText(state, slot, whole);
-   if (text == buffer)
+   if (text == buffer || readsOnly)
       return text;
    // Another text is copied, as the interpreter copies each argument: the call may run script that
    // changes a variable, and the native may write into its argument (nextToken ends its token
@@ -276,7 +277,8 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
    U32 i = 1;
    if (site.kind == CallMethod)
    {
-      texts[1] = nativeArgumentText(state, 1, firstWhole, firstText, state.wholeTexts[1]);
+      texts[1] =
+          nativeArgumentText(state, 1, firstWhole, firstText, state.wholeTexts[1], entry->mReadsTextsOnly);
       i = 2;
    }
    for (; i <= count; i++)
@@ -295,7 +297,7 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
       if (!argumentValue(argument, local, ints, floats, argumentIntTop, argumentFloatTop, run.elements,
                          buffer, &whole, &text, &held))
          return CallRefused;
-      texts[i] = nativeArgumentText(state, i, whole, text, buffer);
+      texts[i] = nativeArgumentText(state, i, whole, text, buffer, entry->mReadsTextsOnly);
    }
    // A method's object is held while the call runs.
    *itop = intTop;

@@ -340,6 +340,11 @@ void Dictionary::Entry::readNumbers(const char* text, U32 length)
    }
    else if (length < LongTextLimit && !startsWithNoNumber(text))
    {
+      if (ScriptNumbers::readLeadingNumbers(text, &fval, &whole))
+      {
+         ival = U32(whole);
+         return;
+      }
       fval = ScriptNumbers::parseFloat(text);
       ival = U32(ScriptNumbers::parseInt(text));
    }

@@ -60,20 +60,22 @@ public:
          TextPrecision = 6,
       };
 
+      // What a number's load reads (the name, the type and the numbers) comes first, within a
+      // cache line for most entries of a frame's run of them.
       StringTableEntry name;
       Entry* nextEntry;
       /// One of the internal types, or the console type id of a binding.
       S32 type;
+      U32 ival;
+      F32 fval;
+      bool isConstant;
       /// Raised after every assignment; null until a delegate is attached.
       NotifySignal* notify;
       /// Documentation of a binding.
       const char* usage;
-      bool isConstant;
       /// The text (internal types; the shared empty text when empty) or the bound value.
       char* textBuffer;
       void* dataPtr;
-      U32 ival;
-      F32 fval;
       /// The enumeration table of a binding's console type.
       const EngineEnumTable* enumTable;
       /// Size of textBuffer: a multiple of 16 when allocated, InlineTextSize for the entry's own

@@ -14,6 +14,7 @@ JoinedPlace* gJoinedPlaces = nullptr;
 U32 gJoinedCapacity = 0;
 U32 gJoinedSerial = 0;
 JoinedGrid gJoinedGrids[JoinedGridCount] = {};
+U32 gJoinedGridEpoch = 1;
 } // namespace ScriptMachine
 
 using ScriptMachine::gJoinedCapacity;
@@ -110,6 +111,13 @@ bool joinedRoom()
    return true;
 }
 
+/// Every view of a grid is taken again.
+void gridsChanged()
+{
+   if (++ScriptMachine::gJoinedGridEpoch == 0)
+      ScriptMachine::gJoinedGridEpoch = 1;
+}
+
 void clear()
 {
    std::free(sIndexed);
@@ -125,6 +133,7 @@ void clear()
       std::free(grid.cells);
       grid = ScriptMachine::JoinedGrid{};
    }
+   gridsChanged();
 }
 
 bool grow()
@@ -339,6 +348,22 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
       std::memset(static_cast<void*>(cells), 0, size_t(cellCount) * sizeof(Dictionary::Entry*));
    made = JoinedGrid{place.base, invocation, serial, rows, shift, held, cells, capacity};
    made.cells[first << shift | second] = variable;
+   gridsChanged();
+}
+
+void ScriptMachine::viewGrid(StringTableEntry base, U64 invocation, GridView* view)
+{
+   *view = GridView{nullptr, 0, 0, gJoinedGridEpoch};
+   const U32 first = joinedGridPlace(base);
+   for (U32 way = 0; way < JoinedGridWays; way++)
+   {
+      const JoinedGrid& grid = gJoinedGrids[(first + way) & (JoinedGridCount - 1)];
+      if (grid.base == base && grid.invocation == invocation && grid.serial == internTableSerial())
+      {
+         *view = GridView{grid.cells, grid.rows, grid.columnShift, gJoinedGridEpoch};
+         return;
+      }
+   }
 }
 
 U64 ScriptMachine::invocationNumber(U64* number)

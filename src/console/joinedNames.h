@@ -171,6 +171,36 @@ inline U32 joinedGridPlace(StringTableEntry base)
    return nullptr;
 }
 
+/// Raised whenever a grid is made, grown, handed to another base or array, or dropped: a view of a
+/// grid's cells taken while it had this value still shows the grid. Never 0.
+extern U32 gJoinedGridEpoch;
+
+/// The cells of the grid of one invocation's local array as one instruction of a loop found them:
+/// they hold while gJoinedGridEpoch is 'epoch' (none at all when 'rows' is 0). A loop's instruction
+/// reads an element through its view with no search of the grids' places.
+struct GridView
+{
+   Dictionary::Entry* const* cells;
+   U32 rows;
+   U32 columnShift;
+   U32 epoch;
+};
+
+/// Fills 'view' with the grid of the invocation numbered 'invocation' (not 0) for the local array
+/// 'base', or with no cells when there is none.
+void viewGrid(StringTableEntry base, U64 invocation, GridView* view);
+
+/// gridVariable through 'view', which is taken again when a grid changed since.
+[[gnu::always_inline]] inline Dictionary::Entry* viewedVariable(GridView& view, StringTableEntry base,
+                                                                const S32* indices, U64 invocation)
+{
+   if (view.epoch != gJoinedGridEpoch)
+      viewGrid(base, invocation, &view);
+   if (U32(indices[0]) >= view.rows || U32(indices[1]) >> view.columnShift)
+      return nullptr;
+   return view.cells[U32(indices[0]) << view.columnShift | U32(indices[1])];
+}
+
 /// Keeps 'variable', which the joined name of 'place' (a local's, of two indices) selected in the
 /// invocation numbered 'invocation', in its grid when it fits there.
 void keepInGrid(const JoinedPlace& place, Dictionary::Entry* variable, U64 invocation);

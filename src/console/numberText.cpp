@@ -89,15 +89,15 @@ constexpr SmallWholeTexts sSmallWholeTexts = makeSmallWholeTexts();
 
 U32 formatGeneral(char* buffer, F64 value, S32 precision)
 {
-   bool readsBack;
-   return formatGeneralReadsBack(buffer, value, precision, &readsBack);
+   return formatGeneralRereading(buffer, value, precision, nullptr, nullptr);
 }
 
-U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack)
+U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, F32* reread)
 {
    U32 digits;
    S32 exponent;
-   *readsBack = false;
+   if (known)
+      *known = false;
    const F64 magnitude = std::fabs(value);
    if (precision < 1 || precision > 9 || !(magnitude > 0 && magnitude <= 1.7976931348623157e308) ||
        !significantDigits(magnitude, precision, &digits, &exponent))
@@ -115,12 +115,13 @@ U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBa
    // The text's value is 'digits' times ten to this power: read back with one exact rounding, it
    // gives the float the value is when it is not on a midpoint of two floats (as readDecimal finds).
    F64 decimal;
-   if (scaled(F64(digits), exponent - (precision - 1), &decimal) && decimal >= 1.1754943508222875e-38 &&
-       decimal < 3.4028234663852886e38)
+   if (known && scaled(F64(digits), exponent - (precision - 1), &decimal) &&
+       decimal >= 1.1754943508222875e-38 && decimal < 3.4028234663852886e38)
    {
       U64 bits;
       std::memcpy(&bits, &decimal, sizeof(bits));
-      *readsBack = (bits & ((U64(1) << 29) - 1)) != (U64(1) << 28) && F32(decimal) == F32(magnitude);
+      *known = (bits & ((U64(1) << 29) - 1)) != (U64(1) << 28);
+      *reread = value < 0 ? -F32(decimal) : F32(decimal);
    }
    char* out = buffer;
    if (value < 0)
@@ -182,36 +183,69 @@ U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBa
    return U32(out - buffer);
 }
 
-bool readDecimal(const char* text, const char** end, F32* result)
+U32 formatShortFraction(char* buffer, F32 value, S32 precision)
+{
+   const F64 magnitude = std::fabs(F64(value));
+   if (!(magnitude >= 1e-4 && magnitude < 1e6) || precision < 1 || precision > 9)
+      return 0;
+   // A float of n binary places has n decimal places (2^-n ends in a 5 at the n-th): 23 less its
+   // binary exponent and the zeros that end its significand.
+   U32 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   const S32 binary = S32((bits >> 23) & 0xff) - 127;
+   const S32 places = 23 - binary - S32(__builtin_ctz((bits & 0x7fffff) | 0x800000));
+   if (places <= 0 || places > 9)
+      return 0;
+   // Exact: 24 bits times 10^9 (2^9 and 21 bits) fit a double's 53.
+   const F64 shifted = magnitude * sPowers[places];
+   if (!(shifted < sPowers[precision]))
+      return 0;
+   // Written from the last digit back: the places, the point, the whole part (a 0 for none).
+   U32 digits = U32(shifted);
+   char written[32];
+   char* const last = written + 16;
+   char* at = last;
+   *at = 0;
+   for (S32 place = 0; place < places; place++, digits /= 10)
+      *--at = char('0' + digits % 10);
+   *--at = '.';
+   do
+   {
+      *--at = char('0' + digits % 10);
+      digits /= 10;
+   } while (digits);
+   if (value < 0)
+      *--at = '-';
+   // At most 13 bytes with the terminator, from at least written + 3: one move of 16.
+   std::memcpy(buffer, at, 16);
+   return U32(last - at);
+}
+
+bool readDecimal(const char* text, const char** end, F32* result, S64* whole)
 {
    const char* at = text;
    const bool negative = *at == '-';
    if (negative)
       at++;
+   // Every digit goes into the mantissa; more than 19 (which may wrap it) are the C library's.
    U64 mantissa = 0;
-   S32 significant = 0;
-   S32 exponent = 0;
-   bool any = false;
-   for (; *at >= '0' && *at <= '9'; at++, any = true)
-   {
-      if (significant == 19)
-         return false;
+   const char* const wholeStart = at;
+   for (; U32(U8(*at) - '0') < 10; at++)
       mantissa = mantissa * 10 + U64(*at - '0');
-      significant += mantissa != 0;
-   }
+   const U64 wholeValue = mantissa;
+   S32 places = 0;
+   S32 count = S32(at - wholeStart);
    if (*at == '.')
    {
-      for (at++; *at >= '0' && *at <= '9'; at++, any = true)
-      {
-         if (significant == 19)
-            return false;
+      const char* const fractionStart = ++at;
+      for (; U32(U8(*at) - '0') < 10; at++)
          mantissa = mantissa * 10 + U64(*at - '0');
-         significant += mantissa != 0;
-         exponent--;
-      }
+      places = S32(at - fractionStart);
+      count += places;
    }
-   if (!any)
+   if (count == 0 || count > 19)
       return false;
+   S32 exponent = -places;
    if ((*at | 0x20) == 'e')
    {
       const char* mark = at + 1;
@@ -248,6 +282,9 @@ bool readDecimal(const char* text, const char** end, F32* result)
    const F32 single = F32(value);
    *result = negative ? -single : single;
    *end = at;
+   // The whole digits are below 2^53 with the mantissa: strtoll's reading.
+   if (whole)
+      *whole = negative ? -S64(wholeValue) : S64(wholeValue);
    return true;
 }
 } // namespace ScriptNumbers

@@ -72,8 +72,9 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
 /// printf's). Every NaN writes "nan": which operand's NaN an operation of two passes on, and so
 /// its sign, follows the order the compiler gave the operands, not anything the script did.
 U32 formatGeneral(char* buffer, F64 value, S32 precision);
-/// formatGeneral, and whether the text written reads back (readFloat) as F32(value).
-U32 formatGeneralReadsBack(char* buffer, F64 value, S32 precision, bool* readsBack);
+/// formatGeneral, and what the text written reads as (readFloat) where double arithmetic tells
+/// it: '*known' and the value in '*reread' (neither asked for when 'known' is null).
+U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, F32* reread);
 
 /// printf's "%.{precision}g" (a NaN as "nan"): the length written before the terminator.
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
@@ -84,17 +85,30 @@ inline U32 formatFloat(char* buffer, F64 value, S32 precision)
    return formatGeneral(buffer, value, precision);
 }
 
-/// formatFloat of a single-precision value, and whether its text reads back as that value (a whole
-/// number's always does).
-inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* readsBack)
+/// printf's "%.{precision}g" of a single-precision value of few digits: one between 1e-4 and 1e6
+/// whose exact decimal has at most 'precision' significant digits, none past the ninth place after
+/// the point, and is no whole number (0.375, -12.5). The length written, 0 (nothing written) for
+/// any other value. The text is the value exactly, so it reads back as it.
+U32 formatShortFraction(char* buffer, F32 value, S32 precision);
+
+/// formatFloat of a single-precision value, and what its text reads as where that is known: the
+/// value itself for a whole number's text and one of few digits.
+inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* known, F32* reread)
 {
    S32 integer;
    if (printsAsInteger(F64(value), precision, &integer))
    {
-      *readsBack = true;
+      *known = true;
+      *reread = value;
       return formatInt(buffer, integer);
    }
-   return formatGeneralReadsBack(buffer, F64(value), precision, readsBack);
+   if (const U32 length = formatShortFraction(buffer, value, precision))
+   {
+      *known = true;
+      *reread = value;
+      return length;
+   }
+   return formatGeneralRereading(buffer, F64(value), precision, known, reread);
 }
 
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
@@ -178,15 +192,24 @@ inline S32 parseSaturatedInt(const char* text)
    return S32(value);
 }
 
+/// readFloat of a text at a '-', a digit or a '.': true when it is a plain decimal (digits with a
+/// point, an exponent) of at most 19 digits whose single-precision value double arithmetic gives
+/// exactly, with the value and '*end' past it, and, when 'whole' is given, the value of the sign
+/// and the digits before the point (as strtoll reads the text).
+bool readDecimal(const char* text, const char** end, F32* result, S64* whole = nullptr);
+
+/// Whether the text after an optional '-' ('digits') is a plain decimal's start: a digit that
+/// begins no hexadecimal number, or a point before a digit.
+inline bool startsPlainDecimal(const char* digits)
+{
+   return (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||
+          (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
+}
+
 /// strtof(text, end): the single-precision number at the front of the text after white space,
 /// with '*end' just past it (at the text itself when there is none). A plain decimal, the usual
 /// case, is read without the C library and its locale; the rest (hexadecimal, infinities, NaNs, a
 /// '+', values out of range) as the C library reads them.
-/// readFloat of a text at a '-', a digit or a '.': true when it is a plain decimal (digits with a
-/// point, an exponent) of at most 19 significant digits whose single-precision value double
-/// arithmetic gives exactly, with the value and '*end' past it.
-bool readDecimal(const char* text, const char** end, F32* result);
-
 inline F32 readFloat(const char* text, const char** end)
 {
    const char* at = text;
@@ -203,11 +226,7 @@ inline F32 readFloat(const char* text, const char** end)
       *end = text;
       return 0.0f;
    }
-   const char* digits = at + (*at == '-' ? 1 : 0);
-   const bool plainDecimal =
-       (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) ||
-       (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
-   if (plainDecimal)
+   if (startsPlainDecimal(at + (*at == '-' ? 1 : 0)))
    {
       F32 result = 0;
       if (readDecimal(at, end, &result))
@@ -223,6 +242,19 @@ inline F32 readFloat(const char* text, const char** end)
    const F32 result = std::strtof(text, &stop);
    *end = stop;
    return result;
+}
+
+/// strtof(text, 0) and strtol(text, 0, 10) of a text that starts with a plain decimal, read in one
+/// pass (a vector's text, a number with a point): true with both. False for other texts, and for
+/// those readDecimal leaves to the C library.
+inline bool readLeadingNumbers(const char* text, F32* single, S32* integer)
+{
+   const char* end;
+   S64 whole;
+   if (!startsPlainDecimal(text + (*text == '-' ? 1 : 0)) || !readDecimal(text, &end, single, &whole))
+      return false;
+   *integer = S32(whole);
+   return true;
 }
 
 /// strtof(text, 0): single precision.

@@ -39,9 +39,15 @@ class StatementArguments
 public:
    StatementArguments(U32 argc, const char* const* argv)
    {
+      // The lengths of the first few texts are measured once, for the copy and for the name.
       size_t bytes = 0;
       for (U32 i = 0; i < argc; i++)
-         bytes += std::strlen(argv[i] ? argv[i] : "") + 1;
+      {
+         const U32 length = U32(std::strlen(argv[i] ? argv[i] : ""));
+         if (i < InlineTexts)
+            mInlineLengths[i] = length;
+         bytes += length + 1;
+      }
       char* write =
           bytes <= sizeof(mInlineBytes) ? mInlineBytes : (mHeapBytes = std::make_unique<char[]>(bytes)).get();
       if (argc > InlineTexts)
@@ -52,7 +58,7 @@ public:
       for (U32 i = 0; i < argc; i++)
       {
          const char* text = argv[i] ? argv[i] : "";
-         const size_t length = std::strlen(text);
+         const size_t length = i < InlineTexts ? mInlineLengths[i] : std::strlen(text);
          std::memcpy(write, text, length + 1);
          mTexts[i] = write;
          write += length + 1;
@@ -64,6 +70,11 @@ public:
 
    const char* className() const { return mCount > 1 ? mTexts[1] : ""; }
    const char* objectName() const { return mCount > 2 ? mTexts[2] : ""; }
+   /// objectName as a string of its own.
+   std::string objectNameCopy() const
+   {
+      return mCount > 2 ? std::string(mTexts[2], mInlineLengths[2]) : std::string();
+   }
    /// The texts after the class and the object's name.
    U32 constructorArgumentCount() const { return mCount > 3 ? mCount - 3 : 0; }
    const char** constructorArguments() const { return mTexts + (mCount > 3 ? 3 : mCount); }
@@ -75,6 +86,7 @@ private:
    };
    char mInlineBytes[192];
    const char* mInlineTexts[InlineTexts];
+   U32 mInlineLengths[InlineTexts];
    std::unique_ptr<char[]> mHeapBytes;
    std::unique_ptr<const char*[]> mHeapTexts;
    const char** mTexts = mInlineTexts;
@@ -363,7 +375,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       return failTarget;
    StatementLocation location(block, ip - 1);
    const char* className = arguments.className();
-   std::string name = arguments.objectName();
+   std::string name = arguments.objectNameCopy();
 
    if (isDatablock)
    {

@@ -30,15 +30,9 @@ private:
    Mutex* mMutex;
 };
 
-void noteIdIndexChange()
-{
-   SimIdFinds::gChanges.fetch_add(1, std::memory_order_release);
-}
-
 void noteWholeIndexChange()
 {
    SimIdFinds::gWholeChanges.fetch_add(1, std::memory_order_release);
-   noteIdIndexChange();
 }
 
 /// A find behind the remembered finds.
@@ -98,11 +92,15 @@ void SimIdIndex::insert(SimObject* object)
    noteBucketChange(id);
    // The thread that enters an object goes on to use it (a script fills the fields of the object
    // it just made): the object is the newest of its id, so its first finds need no lock.
-   keptBucketFinds()[id & (BucketFindCount - 1)] =
-       BucketFind{SimIdFinds::gWholeChanges.load(std::memory_order_acquire), this, id,
-                  mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
-   SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)] =
-       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
+   std::atomic<U32>& bucket = mBucketChanges[id & BucketMask];
+   const BucketFind find{SimIdFinds::gWholeChanges.load(std::memory_order_acquire),
+                         this,
+                         id,
+                         bucket.load(std::memory_order_relaxed),
+                         &bucket,
+                         object};
+   keptBucketFinds()[id & (BucketFindCount - 1)] = find;
+   SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)] = find;
 }
 
 void SimIdIndex::grow()
@@ -151,10 +149,7 @@ void SimIdIndex::noteIdChanged()
 
 void SimIdIndex::noteBucketChange(SimObjectId id)
 {
-   // The bucket's count moves before the count of all changes: a thread that reads the latter
-   // unchanged and then the bucket's unchanged has a find that held at both reads.
    mBucketChanges[id & BucketMask].fetch_add(1, std::memory_order_release);
-   noteIdIndexChange();
 }
 
 SimObject* SimIdIndex::findAndRemember(SimObjectId id)
@@ -162,17 +157,13 @@ SimObject* SimIdIndex::findAndRemember(SimObjectId id)
    SimIdFinds::RememberedFind& remembered =
        SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)];
    BucketFind& byBucket = keptBucketFinds()[id & (BucketFindCount - 1)];
-   const U64 changes = SimIdFinds::gChanges.load(std::memory_order_acquire);
-   if (holds(byBucket, id))
+   if (!holds(byBucket, id))
    {
-      remembered = SimIdFinds::RememberedFind{changes, this, id, byBucket.object};
-      return byBucket.object;
+      std::lock_guard<SpinLock> lock(mLock);
+      keepLocked(id, byBucket);
    }
-   std::lock_guard<SpinLock> lock(mLock);
-   SimObject* object = keepLocked(id, byBucket);
-   remembered =
-       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
-   return object;
+   remembered = byBucket;
+   return byBucket.object;
 }
 
 SimObject* SimIdIndex::findAndKeep(SimObjectId id, KeptFind& kept)
@@ -185,8 +176,13 @@ SimObject* SimIdIndex::keepLocked(SimObjectId id, KeptFind& kept)
 {
    SimObject* object = findLocked(id);
    // Changes wait for the lock, so the counts read here are the ones the result belongs to.
-   kept = KeptFind{SimIdFinds::gWholeChanges.load(std::memory_order_acquire), this, id,
-                   mBucketChanges[id & BucketMask].load(std::memory_order_relaxed), object};
+   std::atomic<U32>& bucket = mBucketChanges[id & BucketMask];
+   kept = KeptFind{SimIdFinds::gWholeChanges.load(std::memory_order_acquire),
+                   this,
+                   id,
+                   bucket.load(std::memory_order_relaxed),
+                   &bucket,
+                   object};
    return object;
 }
 

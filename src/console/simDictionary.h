@@ -4,10 +4,9 @@
 // index) and by name inside a group (one index per group). Chains run through link members of the
 // objects themselves, so entering an object allocates nothing. The two global indexes lock their
 // own mutex on every operation so that other threads may look objects up, except that the id index
-// answers a find it remembers without the lock: each thread remembers its recent finds until the
-// next change of any id index, since scripts find the same few objects again and again, and more
-// finds, each until the next change of its id's bucket, for scripts that walk hundreds of objects
-// while they delete and make others.
+// answers a find it remembers without the lock: each thread remembers its recent finds, and more
+// finds behind them, each until the next change of its id's bucket, since scripts find the same
+// objects again and again while they delete and make others.
 
 #include "console/sim.h"
 #include "core/strings/internTable.h"
@@ -33,49 +32,46 @@ class SimIdIndex;
 
 namespace SimIdFinds
 {
-/// Counts the changes of every id index (entered, removed, an id written in place, gone).
-/// Starts above zero so that a thread's empty remembered finds never match.
-inline std::atomic<U64> gChanges{1};
-/// Counts the changes that void the finds by bucket too (an id written in place, an index gone).
-/// Starts above zero so that empty finds never match.
+/// Counts the changes that void every find (an id written in place, an index gone); the finds of
+/// one bucket also go with its own count. Starts above zero so that empty finds never match.
 inline std::atomic<U64> gWholeChanges{1};
-
-/// A find remembered by one thread: it holds while the change count is the same.
-struct RememberedFind
-{
-   U64 changes;
-   const SimIdIndex* index;
-   SimObjectId id;
-   SimObject* object;
-};
 
 enum
 {
-   RememberedFindCount = 32,
+   RememberedFindCount = 128,
 };
 
-/// A find by bucket, kept by one thread: it holds while the whole-index count and the count of its
-/// id's bucket stay (SimIdIndex::holds), so a change elsewhere in the index leaves it.
+/// A find kept by one thread: it holds while the whole-index count and the count of its id's
+/// bucket stay (SimIdIndex::holds), so entering and removing objects elsewhere in the index leaves
+/// it. A zeroed find holds for no index.
 struct KeptFind
 {
    U64 wholeChanges;
    const SimIdIndex* index;
    SimObjectId id;
    U32 bucketChanges;
+   /// The count of the id's bucket in the index, read while the whole-index count stays.
+   const std::atomic<U32>* bucket;
    SimObject* object;
 };
+
+/// Whether the kept find still holds for its index and id: the whole-index count is read first, so
+/// a find of an index that is gone never reads its bucket count (a zeroed find holds for none).
+inline bool holds(const KeptFind& kept)
+{
+   return kept.wholeChanges == gWholeChanges.load(std::memory_order_acquire) &&
+          kept.bucketChanges == kept.bucket->load(std::memory_order_acquire);
+}
+
+/// The finds a thread remembers first, in the slot of their id's low bits: a script walking a tree
+/// or a list of objects finds each again after a few others.
+using RememberedFind = KeptFind;
 
 /// Each thread's own finds, in the slot of their id's low bits.
 inline thread_local RememberedFind tRemembered[RememberedFindCount];
 
 /// This thread's find of 'id' in 'index' when it still holds, else null.
-inline const RememberedFind* remembered(const SimIdIndex* index, SimObjectId id)
-{
-   const RememberedFind& find = tRemembered[id & (RememberedFindCount - 1)];
-   return find.changes == gChanges.load(std::memory_order_acquire) && find.index == index && find.id == id
-              ? &find
-              : nullptr;
-}
+inline const RememberedFind* remembered(const SimIdIndex* index, SimObjectId id);
 } // namespace SimIdFinds
 
 class SimIdIndex
@@ -109,9 +105,7 @@ public:
    /// Whether 'kept' is a find of 'id' in this index that still holds.
    bool holds(const KeptFind& kept, SimObjectId id) const
    {
-      return kept.wholeChanges == SimIdFinds::gWholeChanges.load(std::memory_order_acquire) &&
-             kept.index == this && kept.id == id &&
-             kept.bucketChanges == mBucketChanges[id & BucketMask].load(std::memory_order_acquire);
+      return kept.id == id && kept.index == this && SimIdFinds::holds(kept);
    }
    /// find, kept in the caller's own 'kept' (a caller of one thread that finds many objects in
    /// turn: more than the remembered finds hold), for one whose find does not hold (holds).
@@ -211,3 +205,9 @@ namespace Sim
 SimIdIndex* idIndex();
 SimGlobalNameIndex* globalNameIndex();
 } // namespace Sim
+
+inline const SimIdFinds::RememberedFind* SimIdFinds::remembered(const SimIdIndex* index, SimObjectId id)
+{
+   const RememberedFind& find = tRemembered[id & (RememberedFindCount - 1)];
+   return find.id == id && find.index == index && holds(find) ? &find : nullptr;
+}

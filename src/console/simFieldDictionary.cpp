@@ -260,31 +260,62 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
 {
    // The value may be another entry's own text, which moves when the entries take a larger array.
    char held[ShortRoom];
-   const char* const area = reinterpret_cast<const char*>(mEntries);
-   if (value && value >= area && value < area + (sizeof(Entry) << mCapacityShift))
-   {
-      std::strncpy(held, value, ShortRoom - 1);
-      held[ShortRoom - 1] = 0;
-      value = held;
-   }
-   makeRoom();
-   const U32 position = mUsed++;
-   mCount++;
-   Entry* entry = mEntries + position;
-   entry->slotName = name;
-   entry->length = 0;
-   entry->integer = Entry::IntegerAbsentMark;
+   value = heldOutsideEntries(value, held);
+   Entry* entry = appendEntry(name);
    if (value && *value)
    {
-      copyValue(entry, value, std::strlen(value));
-      learnInteger(entry);
+      // One pass reads a whole number's text and measures it; other texts are measured alone.
+      S32 integer = 0;
+      U32 length = 0;
+      const bool plain = ScriptNumbers::parseShortIntegerOfLength(value, &integer, &length);
+      copyNewValue(entry, value, plain ? length : std::strlen(value));
+      entry->integer = plain ? integer : Entry::IntegerAbsentMark;
    }
    if (type)
       setTypeOf(name, type);
+   return entered(entry);
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::addInteger(StringTableEntry name, const char* text, U32 length,
+                                                          S32 integer)
+{
+   char held[ShortRoom];
+   text = heldOutsideEntries(text, held);
+   Entry* entry = appendEntry(name);
+   copyNewValue(entry, text, length);
+   holdInteger(entry, integer);
+   return entered(entry);
+}
+
+const char* SimFieldDictionary::heldOutsideEntries(const char* value, char* held) const
+{
+   const char* const area = reinterpret_cast<const char*>(mEntries);
+   if (!value || value < area || value >= area + (sizeof(Entry) << mCapacityShift))
+      return value;
+   // Only an entry's own text lies inside the array, so it fits the copy.
+   std::strncpy(held, value, ShortRoom - 1);
+   held[ShortRoom - 1] = 0;
+   return held;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::appendEntry(StringTableEntry name)
+{
+   if (mUsed >= 1u << mCapacityShift)
+      makeRoom();
+   Entry* entry = mEntries + mUsed++;
+   mCount++;
+   entry->slotName = name;
+   entry->length = 0;
+   entry->integer = Entry::IntegerAbsentMark;
+   return entry;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::entered(Entry* entry)
+{
    mChangeCount++;
    mDirty = true;
    if (mExtras && mExtras->index)
-      indexInsert(position);
+      indexInsert(U32(entry - mEntries));
    else if (mCount >= IndexedCount)
       buildIndex();
    return entry;
@@ -316,9 +347,27 @@ SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry name, c
 SimFieldDictionary::Entry* SimFieldDictionary::setIntegerField(StringTableEntry name, const char* text,
                                                                S32 integer)
 {
-   Entry* entry = storeText(name, text);
-   if (entry)
-      holdInteger(entry, integer);
+   return setIntegerField(name, text, U32(std::strlen(text)), integer);
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::setIntegerField(StringTableEntry name, const char* text,
+                                                               U32 length, S32 integer)
+{
+   Entry* entry = findEntry(name);
+   if (length == 0)
+   {
+      if (entry)
+         removeEntry(entry);
+      return nullptr;
+   }
+   if (!entry)
+      return addInteger(name, text, length, integer);
+   // The number's text may be the entry's own (a field stored into itself), which the copy reads.
+   const char* old = entry->value();
+   if (old && text >= old && text <= old + entry->length)
+      replaceValue(entry, text);
+   else
+      replaceInteger(entry, text, length, integer);
    return entry;
 }
 
@@ -360,6 +409,18 @@ void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
    }
    copyValue(entry, value, plain ? length : std::strlen(value));
    entry->integer = plain ? integer : Entry::IntegerAbsentMark;
+}
+
+void SimFieldDictionary::copyNewValue(Entry* entry, const char* value, size_t length)
+{
+   // A new entry has no text of its own yet: most values are short and go straight into it.
+   if (length >= ShortRoom)
+   {
+      copyValue(entry, value, length);
+      return;
+   }
+   copyShortText(entry->shortText, value, U32(length + 1));
+   entry->length = U32(length);
 }
 
 void SimFieldDictionary::copyValue(Entry* entry, const char* value, size_t length)

@@ -136,6 +136,8 @@ public:
    /// is kept beside it so that reading the field as a number does not parse it. Answers the entry
    /// as setField does.
    Entry* setIntegerField(StringTableEntry name, const char* text, S32 integer);
+   /// setIntegerField of a 'text' of 'length' bytes.
+   Entry* setIntegerField(StringTableEntry name, const char* text, U32 length, S32 integer);
    /// The value of the entry read as a whole number when it is a plain one of at most nine digits
    /// (the value to use for it as an integer or a float); false for any other text.
    static bool integerOf(Entry* entry, S32* integer)
@@ -153,28 +155,31 @@ public:
    {
       if (length < ShortRoom && entry->length < ShortRoom)
       {
-         // A number's text takes the old short one's place, copied with its terminator as two
-         // words that may overlap: a number's text has at most 11 bytes.
-         char* own = entry->shortText;
-         const U32 size = length + 1;
-         if (size >= 8)
-         {
-            std::memcpy(own, text, 8);
-            std::memcpy(own + size - 8, text + size - 8, 8);
-         }
-         else if (size >= 4)
-         {
-            std::memcpy(own, text, 4);
-            std::memcpy(own + size - 4, text + size - 4, 4);
-         }
-         else
-            for (U32 i = 0; i < size; i++)
-               own[i] = text[i];
+         // A number's text takes the old short one's place.
+         copyShortText(entry->shortText, text, length + 1);
          entry->length = length;
       }
       else
          copyValue(entry, text, length);
       holdInteger(entry, integer);
+   }
+   /// Copies a short text of 'size' bytes with its terminator (size <= ShortRoom) into an entry's
+   /// own text as two words that may overlap; the text lies outside the entry.
+   static void copyShortText(char* own, const char* text, U32 size)
+   {
+      if (size >= 8)
+      {
+         std::memcpy(own, text, 8);
+         std::memcpy(own + size - 8, text + size - 8, 8);
+      }
+      else if (size >= 4)
+      {
+         std::memcpy(own, text, 4);
+         std::memcpy(own + size - 4, text + size - 4, 4);
+      }
+      else
+         for (U32 i = 0; i < size; i++)
+            own[i] = text[i];
    }
    /// replaceInteger of a whole number of at most nine digits, written straight into the entry's own
    /// text when the entry keeps its value there (a short value's).
@@ -265,6 +270,8 @@ private:
    /// Puts a copy of the non-empty 'value' of 'length' bytes in the entry, reusing its room where it
    /// fits; 'value' may be the entry's own text or part of it.
    static void copyValue(Entry* entry, const char* value, size_t length);
+   /// copyValue into an entry just made (without a value), of a value outside the entries.
+   static void copyNewValue(Entry* entry, const char* value, size_t length);
    static void holdInteger(Entry* entry, S32 integer)
    {
       entry->integer = integer > -1000000000 && integer < 1000000000 ? integer : Entry::IntegerAbsentMark;
@@ -277,6 +284,15 @@ private:
       entry->length = 0;
    }
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
+   /// addEntry of the whole number 'integer' whose text of 'length' bytes is 'text'.
+   Entry* addInteger(StringTableEntry name, const char* text, U32 length, S32 integer);
+   /// The value, or a copy of it in 'held' (ShortRoom bytes) when it lies in the entries' array,
+   /// which moves when the entries take a larger one.
+   const char* heldOutsideEntries(const char* value, char* held) const;
+   /// A new entry of that name without a value, at the end (the array grown when full).
+   Entry* appendEntry(StringTableEntry name);
+   /// Counts the entry made by appendEntry as a change and puts it in the index; answers it.
+   Entry* entered(Entry* entry);
    /// setField's work: the entry now holding the text, or null when the value removed it.
    Entry* storeText(StringTableEntry name, const char* value);
    void removeEntry(Entry* entry);

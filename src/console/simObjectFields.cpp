@@ -201,18 +201,22 @@ inline RememberedFinds& readFinds()
    return finds ? *finds : sNoFinds;
 }
 
-/// The thread's finds, to keep a find in (made now when it has none).
-__attribute__((noinline)) RememberedFinds& keptFinds()
+/// The thread's first finds, made at its first find to keep.
+__attribute__((noinline)) RememberedFinds& makeFinds()
 {
+   // Taking the owner makes it, so it frees the finds when the thread ends.
+   (void)&tRememberedFindsOwner;
+   tRememberedFinds = static_cast<RememberedFinds*>(std::calloc(1, sizeof(RememberedFinds)));
    if (!tRememberedFinds)
-   {
-      // Taking the owner makes it, so it frees the finds when the thread ends.
-      (void)&tRememberedFindsOwner;
-      tRememberedFinds = static_cast<RememberedFinds*>(std::calloc(1, sizeof(RememberedFinds)));
-      if (!tRememberedFinds)
-         Platform::outOfMemory();
-   }
+      Platform::outOfMemory();
    return *tRememberedFinds;
+}
+
+/// The thread's finds, to keep a find in (made now when it has none).
+inline RememberedFinds& keptFinds()
+{
+   RememberedFinds* finds = tRememberedFinds;
+   return finds ? *finds : makeFinds();
 }
 
 U32 slotKey(SimObject* object, StringTableEntry name)
@@ -269,8 +273,7 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
 void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
                    SimFieldDictionary::Entry* entry)
 {
-   const AbstractClassRep* rep = object->getOwnClassRep();
-   if (!entry || !rep || !takesBothFieldKinds(object))
+   if (!entry || !takesBothFieldKinds(object) || !object->getOwnClassRep())
       return;
    if (isPlainName(index))
    {
@@ -657,7 +660,7 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
       return;
    }
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry = dictionary->setIntegerField(name, text, integer);
+   SimFieldDictionary::Entry* entry = dictionary->setIntegerField(name, text, length, integer);
    rememberEntry(object, fieldName, index, entry);
    // As storeFieldValue: the text may have moved with the entries.
    object->onDynamicFieldModified(name, entry ? entry->value() : text);

@@ -454,14 +454,17 @@ void SimGroup::addObject(SimObject* object)
    if (object->mGroup == this || object->isDeleted())
       return;
    // A group holding this one (directly or further up) would leave both out of the tree, each
-   // owning the other.
-   for (SimGroup* above = mGroup; above; above = above->mGroup)
-      if (above == object && !above->empty())
-      {
-         Con::errorPrintf("SimGroup::addObject - (%s) can't add its own group (%s)!", getIdString(),
-                          object->getIdString());
-         return;
-      }
+   // owning the other. Only a group with members can be above: the walk up, as long as the tree is
+   // deep, is left out for every other object.
+   static SimClassRunCast<SimGroup> asGroup;
+   if (SimGroup* group = asGroup(object); group && !group->empty())
+      for (SimGroup* above = mGroup; above; above = above->mGroup)
+         if (above == group)
+         {
+            Con::errorPrintf("SimGroup::addObject - (%s) can't add its own group (%s)!", getIdString(),
+                             object->getIdString());
+            return;
+         }
 
    object->incRefCount();
    if (object->mGroup)

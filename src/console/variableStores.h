@@ -12,6 +12,8 @@
 #include "core/strings/internTableSerial.h"
 #include "platform/types.h"
 
+#include <bit>
+
 namespace ScriptMachine
 {
 /// Whether a variable holds a number whose text as its load writes it is a whole number's
@@ -19,6 +21,16 @@ namespace ScriptMachine
 /// leading zero, so that joining it gives the same name).
 [[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
 {
+   // A number variable whose float is exactly its integer, below the size where a float's text
+   // turns to an exponent (a loop's counter): the integer, without reading the float's digits.
+   // Comparing the bits keeps -0 out.
+   const U32 quickLimit = 1000000;
+   if (U32(index->type - Dictionary::Entry::TypeInternalInt) <= 1 && index->ival < quickLimit &&
+       std::bit_cast<U32>(F32(S32(index->ival))) == std::bit_cast<U32>(index->fval))
+   {
+      *value = S32(index->ival);
+      return true;
+   }
    if (index->type == Dictionary::Entry::TypeInternalInt)
    {
       *value = S32(index->ival);

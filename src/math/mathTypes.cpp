@@ -49,7 +49,7 @@ public:
       const U64 hash = hashOf(text, length);
       const Known& known = mKnown[hash & (Count - 1)];
       if (known.hash != hash || known.length != length || known.count != count ||
-          std::memcmp(known.text, text, length) != 0)
+          !sameText(known.text, text, length))
          return false;
       std::memcpy(out, known.values, count * sizeof(F32));
       return true;
@@ -94,16 +94,33 @@ private:
       return pthread_equal(mOwner, self) != 0;
    }
 
+   /// The eight bytes of 'text' from 'at' on, zeros past 'length': whole words in one move, the
+   /// last bytes one by one (a copy or a comparison of a varying size is a call).
+   static U64 wordAt(const char* text, U32 at, U32 length)
+   {
+      U64 word = 0;
+      if (length - at >= 8)
+         std::memcpy(&word, text + at, 8);
+      else
+         for (U32 i = 0; i < length - at; i++)
+            word |= U64(U8(text[at + i])) << (8 * i);
+      return word;
+   }
+
    static U64 hashOf(const char* text, U32 length)
    {
       U64 hash = length * 0x9E3779B97F4A7C15ull;
       for (U32 at = 0; at < length; at += 8)
-      {
-         U64 word = 0;
-         std::memcpy(&word, text + at, length - at < 8 ? length - at : 8);
-         hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-      }
+         hash = (hash ^ wordAt(text, at, length)) * 0xff51afd7ed558ccdull;
       return hash ^ (hash >> 29);
+   }
+
+   static bool sameText(const char* known, const char* text, U32 length)
+   {
+      for (U32 at = 0; at < length; at += 8)
+         if (wordAt(known, at, length) != wordAt(text, at, length))
+            return false;
+      return true;
    }
 
    Known mKnown[Count] = {};
@@ -185,7 +202,8 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
    char* buffer = Con::reserveReturnBuffer(FormatBufferSize);
    U32 length = 0;
    buffer[0] = 0;
-   [[maybe_unused]] bool allReadBack = true;
+   [[maybe_unused]] bool allKnown = true;
+   [[maybe_unused]] F32 rereads[16];
    for (U32 i = 0; i < count; i++)
    {
       // The first number goes without the leading blank.
@@ -193,17 +211,18 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
          buffer[length++] = ' ';
       if constexpr (std::is_same_v<T, F32>)
       {
-         bool readsBack;
-         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &readsBack);
-         allReadBack = allReadBack && readsBack;
+         bool known;
+         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &known, &rereads[i]);
+         allKnown = allKnown && known;
       }
       else
          length += ScriptNumbers::formatInt(buffer + length, values[i]);
    }
-   // A vector whose every number reads back as it is: the text is known to read as these values.
+   // A vector whose every number's reading is known (most often the number itself; six digits of
+   // one that needs more read as another): the text is known to read as these.
    if constexpr (std::is_same_v<T, F32>)
-      if (allReadBack && count <= KnownTexts::MaxNumbers)
-         sKnownTexts.keep(buffer, length, values, count);
+      if (allKnown && count <= KnownTexts::MaxNumbers)
+         sKnownTexts.keep(buffer, length, rereads, count);
    return buffer;
 }
 

@@ -701,6 +701,11 @@ const GFXRenderStateDesc& TerrainCellMaterial::passStateDesc(U32 pass) const
    return mPasses[pass]->desc;
 }
 
+GFXShaderConstBuffer* TerrainCellMaterial::passConstants(U32 pass) const
+{
+   return mPasses[pass]->constBuffer;
+}
+
 namespace
 {
 /// Rebuilds the materials' samplers when the default anisotropy changes.

@@ -60,6 +60,7 @@ public:
    Vector<U32> passLayers(U32 pass) const;
    GFXShader* passShader(U32 pass) const;
    const GFXRenderStateDesc& passStateDesc(U32 pass) const;
+   GFXShaderConstBuffer* passConstants(U32 pass) const;
    U64 layerMask() const { return mLayerMask; }
 
    /// The 14 sampler names every pass hands the generator.

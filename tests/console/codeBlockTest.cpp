@@ -98,6 +98,40 @@ U32 replaceOpcodes(CodeBlock& block, U32 from, U32 to)
 const char* const SampleScript = "function add(%a, %b) { return %a + %b; }\n"
                                  "$sample = add(2, 3) @ 'tag' @ 4.5;\n"
                                  "new ScriptObject(SampleObject) { value = \"x\" SPC $sample; };\n";
+
+/// Where each identifier entry of a compiled image starts (its text offset word), by the text it
+/// names in the global string table.
+std::vector<std::pair<std::string, size_t>> identifierEntries(const std::vector<U8>& image)
+{
+   size_t at = 4;
+   auto word = [&]()
+   {
+      U32 value = 0;
+      std::memcpy(&value, &image[at], 4);
+      at += 4;
+      return value;
+   };
+   const U32 globalSize = word();
+   const size_t globalStrings = at;
+   at += globalSize;
+   at += word();
+   at += 8 * size_t(word());
+   at += 8 * size_t(word());
+   const U32 codeSize = word();
+   const U32 pairs = word();
+   for (U32 i = 0; i < codeSize; i++)
+      at += image[at] == 255 ? 5 : 1;
+   at += 8 * size_t(pairs);
+   std::vector<std::pair<std::string, size_t>> entries;
+   for (U32 count = word(), i = 0; i < count; i++)
+   {
+      const size_t entry = at;
+      const U32 offset = word();
+      entries.push_back({reinterpret_cast<const char*>(&image[globalStrings + offset]), entry});
+      at += 4 * size_t(word());
+   }
+   return entries;
+}
 } // namespace
 
 TEST_F(ScriptFixture, CompiledFileStartsWithTheVersionAndEscapesLargeWords)
@@ -169,6 +203,32 @@ TEST_F(ScriptFixture, DamagedCompiledFilesAreRefusedWithoutHarm)
    EXPECT_EQ(gIntStackTop, 0u);
    EXPECT_EQ(gFloatStackTop, 0u);
    EXPECT_EQ(gStringStack.frameCount(), 0u);
+}
+
+TEST_F(ScriptFixture, AnIdentifierBeyondTheStringTableIsEmpty)
+{
+   VL2Test::TempFolder folder;
+   const std::vector<U8> image =
+       compiledImage(folder, "function EdgeSpace::edgeProbe() { %local = 7; return %local; }");
+   auto moved = [&](const char* text)
+   {
+      std::vector<U8> damaged(image);
+      for (const auto& [name, entry] : identifierEntries(image))
+         if (name == text)
+         {
+            const U32 beyond = 0x7FFFFFF0u;
+            std::memcpy(&damaged[entry], &beyond, 4);
+            return damaged;
+         }
+      ADD_FAILURE() << "no identifier " << text;
+      return damaged;
+   };
+
+   // The local's name becomes the empty text: the function still stores and returns it.
+   StrongRefPtr<CodeBlock> block;
+   ASSERT_TRUE(loadImage(moved("%local"), &block));
+   block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+   EXPECT_EQ(eval("return EdgeSpace::edgeProbe();"), "7");
 }
 
 TEST_F(ScriptFixture, DataBlockDeclarationsAreCountedWithoutRunning)

@@ -31,6 +31,12 @@ DefineEngineFunction(lcTestNextId, void, ( S32 id ), , "Makes the next object ta
 {
    Sim::forceNextObjectId(SimObjectId(id));
 }
+
+// A native that only reads its texts: 1 when both arguments are the one text itself.
+DefineReadingConsoleFunction(lcTestSameText, bool, ( const char* a, const char* b ), , "Same text?")
+{
+   return a == b;
+}
 // clang-format on
 
 using ScriptRunTest::ScriptFixture;
@@ -560,6 +566,20 @@ const char* const sLoopCallees =
     "return %s @ \"\"; }"
     "linkNamespaces(\"LcBase\", \"ScriptObject\"); linkNamespaces(\"LcCounter\", \"LcBase\");";
 } // namespace
+
+TEST_F(ScriptLoopCodeTest, ALoopsReadingNativesAreHandedVariablesOwnTexts)
+{
+   // A native that only reads its texts is handed a local's and an element's own text, not a copy
+   // of each: the same text twice is one text. The results are as the interpreter's otherwise.
+   eval("function loopCase() { %t = \"1 2 3\"; %e[0] = \"7 8 9\"; %e[1] = %e[0]; for (%i = 0; %i < 6; %i++) "
+        "{ %a = lcTestSameText(%t, %t); %b = lcTestSameText(%e[%i % 2], %e[%i % 2]); "
+        "%c = lcTestSameText(%t, %e[%i % 2]); %v = VectorAdd(%t, %e[%i % 2]); } return %a SPC %b SPC %c SPC "
+        "%v; }");
+   const Outcome fast = runCase(true);
+   EXPECT_EQ(fast.result, "1 1 0 8 10 12");
+   EXPECT_GT(fast.runs, 0u);
+   EXPECT_EQ(runCase(false).result, "0 0 0 8 10 12");
+}
 
 TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
 {

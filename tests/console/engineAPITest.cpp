@@ -2,10 +2,13 @@
 
 #include "console/engineObject.h"
 #include "console/engineTypeInfo.h"
+#include "console/simObject.h"
 #include "consoleTestSupport.h"
 #include "core/strings/unicode.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,8 @@ extern "C" const EngineTypeInfo* fnEngineObject_staticGetType();
 extern "C" void fnEngineObject_addRef(EngineArgRecord<EngineObject*>);
 extern "C" void fnEngineObject_release(EngineArgRecord<EngineObject*>);
 extern "C" EngineTypeKind fnEngineTypeInfo_getTypeKind(EngineArgRecord<EngineTypeInfo*>);
+extern "C" const EngineTypeInfo* fnEngineTypeInfo_getSuperType(EngineArgRecord<EngineTypeInfo*>);
+extern "C" void (*cbScriptObject_onAdd)(SimObject* object, SimObjectId id);
 
 namespace
 {
@@ -177,6 +182,33 @@ TEST(EngineAPI, FunctionRecords)
    EXPECT_EQ(2, count);
 }
 
+TEST(EngineAPI, CallbackSlotsAreDescribedByTheirSlotsAddress)
+{
+   const EngineFunctionInfo* slot = nullptr;
+   for (EngineFunctionInfo* walk = EngineFunctionInfo::firstFunction(); walk; walk = walk->nextFunction())
+      if (std::string(walk->bindingName()) == "cbScriptObject_onAdd")
+         slot = walk;
+   ASSERT_NE(nullptr, slot);
+   EXPECT_TRUE(slot->isCallout());
+   EXPECT_EQ(1u, slot->functionFlags() & 1u);
+   EXPECT_STREQ("ScriptObject::onAdd", slot->qualifiedName().chars());
+   EXPECT_EQ(reinterpret_cast<void*>(&cbScriptObject_onAdd), slot->address());
+}
+
+TEST(EngineAPI, SuperTypeExportAnswersOnceInitialized)
+{
+   ConsoleTest::startConsole();
+   ConsoleTest::LevelCapture capture;
+   EngineTypeInfo* scopeType = const_cast<EngineTypeInfo*>(EngineExportScope::staticGetType());
+   EXPECT_EQ(nullptr, fnEngineTypeInfo_getSuperType({scopeType}));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "EngineAPI: Engine not initialized when calling EngineTypeInfo::getSuperType"));
+   EngineInitialized initialized;
+   EXPECT_EQ(EngineExport::staticGetType(), fnEngineTypeInfo_getSuperType({scopeType}));
+   EXPECT_EQ(nullptr,
+             fnEngineTypeInfo_getSuperType({const_cast<EngineTypeInfo*>(EngineObject::staticGetType())}));
+}
+
 TEST(EngineAPI, QualifiedNamesAndScopes)
 {
    EXPECT_STREQ("EngineObject", EngineObject::staticGetType()->qualifiedName().chars());
@@ -240,6 +272,71 @@ TEST(EngineAPI, TypeRecords)
    const char* text = nullptr;
    EXPECT_TRUE(engineTypeString()->constructInstance(&text));
    EXPECT_STREQ("", text);
+}
+
+TEST(EngineAPI, EveryRegisteredTypeHasItsKindSizeFlagsScopeParentAndText)
+{
+   const EngineTypeInfo* none = nullptr;
+   const EngineTypeInfo* object = EngineObject::staticGetType();
+   const EngineTypeInfo* exportType = EngineExport::staticGetType();
+   struct Case
+   {
+      const char* qualified;
+      EngineTypeKind kind;
+      U32 size;
+      U32 flags;
+      const EngineTypeInfo* super;
+      const char* doc;
+   };
+   const U32 inst = EngineTypeInstantiable;
+   const U32 abstract = EngineTypeAbstract;
+   const EngineTypeKind prim = EngineTypeKindPrimitive;
+   const EngineTypeKind strct = EngineTypeKindStruct;
+   const EngineTypeKind cls = EngineTypeKindClass;
+   const Case cases[] = {
+       {"bool", prim, 1, inst, none, "Boolean true/false."},
+       {"byte", prim, 1, inst, none, "8bit signed integer."},
+       {"ubyte", prim, 1, inst, none, "8bit unsigned integer."},
+       {"int", prim, 4, inst, none, "32bit signed integer."},
+       {"uint", prim, 4, inst, none, "32bit unsigned integer."},
+       {"float", prim, 4, inst, none, "32bit single-precision floating-point."},
+       {"double", prim, 8, inst, none, "64bit double-precision floating-point."},
+       {"ptr", prim, 8, inst, none, "Opaque pointer."},
+       {"string", prim, 8, inst, none, "Null-terminated UTF-16 Unicode string."},
+       {"ColorF", strct, 16, inst, none,
+        "RGBA color quadruple in 32bit floating-point precision per channel."},
+       {"ColorI", strct, 4, inst, none, "RGBA color quadruple in 8bit integer precision per channel."},
+       {"BoolVector", strct, 16, inst, none, ""},
+       {"IntVector", strct, 16, inst, none, ""},
+       {"FloatVector", strct, 16, inst, none, ""},
+       {"UUID", strct, 16, inst, none, ""},
+       {"EngineObject", cls, 32, abstract, none,
+        "Abstract base class for all objects exposed through the engine API."},
+       {"StaticEngineObject", cls, 32, abstract, object,
+        "Abstract base class for objects that are statically allocated in the engine."},
+       {"Reflection::EngineExport", cls, 72, abstract, StaticEngineObject::staticGetType(),
+        "Abstract base class of entities exported through the engine API."},
+       {"Reflection::EngineExportScope", cls, 80, 0, exportType,
+        "A scope contained a collection of exported engine API entities."},
+       {"Reflection::EngineFunctionInfo", cls, 128, 0, exportType, "Information about an engine function."},
+       {"Reflection::EngineTypeInfo", cls, 160, 0, EngineExportScope::staticGetType(),
+        "Information about an engine type."},
+   };
+   for (const Case& c : cases)
+   {
+      const char* bare = std::strrchr(c.qualified, ':') ? std::strrchr(c.qualified, ':') + 1 : c.qualified;
+      const EngineTypeInfo* type = EngineTypeInfo::findTypeNamed(bare);
+      ASSERT_NE(nullptr, type) << c.qualified;
+      EXPECT_STREQ(c.qualified, type->qualifiedName().chars());
+      EXPECT_EQ(c.kind, type->typeKind()) << c.qualified;
+      EXPECT_EQ(c.size, type->instanceSize()) << c.qualified;
+      EXPECT_EQ(c.flags, type->typeFlags()) << c.qualified;
+      EXPECT_EQ(c.super, type->superType()) << c.qualified;
+      EXPECT_STREQ(c.doc, type->docString() ? type->docString() : "") << c.qualified;
+   }
+   const EngineExportScope* reflection = EngineExport::staticGetType()->exportScope();
+   EXPECT_STREQ("Metadata for the exported engine API.", reflection->docString());
+   EXPECT_EQ(engineApiGlobalScope(), reflection->exportScope());
 }
 
 TEST(EngineAPI, ReleasingTheLastReferenceReturnsPoolMemory)
@@ -443,4 +540,26 @@ TEST(EngineAPI, IntegerArgumentsReadAsTheCLibraryReadsThem)
       EXPECT_EQ(engineValueFromText<S64>(text), S64(std::strtol(text, nullptr, 10)));
       EXPECT_EQ(engineValueFromText<U8>(text), U8(std::strtoul(text, nullptr, 10)));
    }
+}
+
+namespace
+{
+/// A pool with no memory left.
+class EmptyPool : public IEngineObjectPool
+{
+public:
+   void* allocateObject(U32) override { return nullptr; }
+   void freeObject(void*) override {}
+};
+} // namespace
+
+TEST(EngineAPIDeathTest, AnExhaustedPoolEndsTheProcessWithItsMessage)
+{
+   EXPECT_EXIT(
+       {
+          static EmptyPool pool;
+          EngineObject::setCurrentPool(&pool);
+          new CountedObject();
+       },
+       testing::ExitedWithCode(255), "Korvex Memory Error: Out of memory. Shutting down.");
 }

@@ -92,3 +92,33 @@ TEST(JoinedGridTest, ManyArraysOfOneInvocationKeepTheGridsTheyHave)
    const Element later("%jgMany39x", 0, 1, invocation + 1);
    EXPECT_EQ(later.found(invocation + 1), &later.variable);
 }
+
+TEST(JoinedGridTest, AViewFollowsTheGridAsItGrowsAndMoves)
+{
+   const U64 invocation = 3000001;
+   ScriptMachine::GridView view{};
+   std::vector<std::unique_ptr<Element>> made;
+   made.push_back(std::make_unique<Element>("%jgViewed", 0, 0, invocation));
+   const S32 origin[2] = {0, 0};
+   EXPECT_EQ(ScriptMachine::viewedVariable(view, made[0]->place.base, origin, invocation),
+             &made[0]->variable);
+   // Rows and columns added move the cells: the view taken before still finds every element.
+   for (S32 i = 0; i < 8; i++)
+      for (S32 k = 0; k < 8; k++)
+         if (i || k)
+            made.push_back(std::make_unique<Element>("%jgViewed", i, k, invocation));
+   for (const auto& element : made)
+      ASSERT_EQ(ScriptMachine::viewedVariable(view, element->place.base, element->indices, invocation),
+                &element->variable)
+          << element->indices[0] << " " << element->indices[1];
+   // Another invocation's grid of the same base makes no element of this one's, nor the reverse.
+   const Element other("%jgViewed", 1, 1, invocation + 1);
+   ScriptMachine::GridView otherView{};
+   EXPECT_EQ(ScriptMachine::viewedVariable(otherView, other.place.base, other.indices, invocation + 1),
+             &other.variable);
+   Dictionary::Entry* const seen =
+       ScriptMachine::viewedVariable(view, other.place.base, other.indices, invocation);
+   EXPECT_TRUE(seen == nullptr || seen == &made[9]->variable);
+   const S32 outside[2] = {8, 0};
+   EXPECT_EQ(ScriptMachine::viewedVariable(view, made[0]->place.base, outside, invocation), nullptr);
+}

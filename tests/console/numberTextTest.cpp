@@ -104,6 +104,98 @@ TEST(NumberTextTest, FormatFloatWritesWhatPrintfWrites)
       }
 }
 
+/// Single-precision values: the cases above narrowed, and short binary fractions (multiples of
+/// 2^-1 .. 2^-12 up to and past a million, and their negatives), the values a step of halves and
+/// quarters makes.
+std::vector<F32> singleCases()
+{
+   std::vector<F32> values;
+   for (const F64 value : floatCases())
+      if (std::isfinite(F32(value)))
+         values.push_back(F32(value));
+   U64 state = 0x2545F4914F6CDD1Dull;
+   for (int i = 0; i < 100000; i++)
+   {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      const F32 value = std::ldexp(F32(S64(state >> 33) % 2000000 - 1000000), -S32(1 + (state >> 20) % 12));
+      values.push_back(value);
+   }
+   for (const F32 value :
+        {0.5f, -0.25f, 0.015625f, 0.0001220703125f, 999999.5f, 99999.75f, 1e-4f, 6.1035e-5f})
+      values.push_back(value);
+   return values;
+}
+
+/// The significant digits of "%.9f" of a value: its own when it ends within nine places.
+S32 significantDigits(F64 magnitude)
+{
+   char text[64];
+   std::snprintf(text, sizeof(text), "%.9f", magnitude);
+   std::string digits;
+   for (const char* at = text; *at; at++)
+      if (*at != '.' && !(digits.empty() && *at == '0'))
+         digits += *at;
+   while (!digits.empty() && digits.back() == '0')
+      digits.pop_back();
+   return S32(digits.size());
+}
+
+TEST(NumberTextTest, FormatSingleWritesWhatPrintfWritesAndKnowsHowItReads)
+{
+   U32 shortFractions = 0;
+   U32 knownOthers = 0;
+   for (const F32 value : singleCases())
+      for (const S32 precision : {6, 9})
+      {
+         char expected[64];
+         std::snprintf(expected, sizeof(expected), "%.*g", precision, F64(value));
+         char buffer[ScriptNumbers::TextSize];
+         std::memset(buffer, 'x', sizeof(buffer));
+         bool known = false;
+         F32 reread = 0;
+         const U32 length = ScriptNumbers::formatSingle(buffer, value, precision, &known, &reread);
+         ASSERT_STREQ(buffer, expected) << value << " at " << precision;
+         ASSERT_EQ(length, std::strlen(expected)) << value;
+         // A reading said to be known is strtof's; one of few digits reads back as the value. Six
+         // digits of most floats read as another float, and that is known too.
+         const F32 read = std::strtof(expected, nullptr);
+         if (known)
+         {
+            knownOthers += std::memcmp(&read, &value, sizeof(value)) != 0;
+            ASSERT_EQ(std::memcmp(&reread, &read, sizeof(read)), 0) << expected;
+         }
+
+         char shortText[ScriptNumbers::TextSize];
+         const U32 shortLength = ScriptNumbers::formatShortFraction(shortText, value, precision);
+         if (shortLength)
+         {
+            shortFractions++;
+            ASSERT_TRUE(known) << expected;
+            ASSERT_EQ(std::memcmp(&reread, &value, sizeof(value)), 0) << expected;
+            ASSERT_STREQ(shortText, expected) << value << " at " << precision;
+            ASSERT_EQ(shortLength, length) << expected;
+         }
+         // The values of few digits are taken by the short form: those whose nine places after the
+         // point are exact and hold at most 'precision' significant digits.
+         const F64 magnitude = std::fabs(F64(value));
+         const F64 billionths = magnitude * 1e9;
+         if (magnitude >= 1e-4 && magnitude < 1e6 && billionths == std::floor(billionths) &&
+             magnitude != std::floor(magnitude) && significantDigits(magnitude) <= precision)
+         {
+            ASSERT_NE(shortLength, 0u) << expected << " at " << precision;
+         }
+      }
+   EXPECT_GT(shortFractions, 10000u);
+   EXPECT_GT(knownOthers, 10000u);
+   // Values beyond the short form: a fraction past the ninth place, more digits than the precision,
+   // whole numbers, zero, tiny and huge values, NaN.
+   for (const F32 value : {0.1f, 1.0f / 3.0f, 0.0009765625f, 123456.5f, 12.0f, 0.0f, -0.0f, 5e-5f, 1e7f, NAN})
+   {
+      char buffer[ScriptNumbers::TextSize];
+      EXPECT_EQ(ScriptNumbers::formatShortFraction(buffer, value, 6), 0u) << value;
+   }
+}
+
 TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
 {
    std::vector<std::string> texts = {
@@ -145,6 +237,24 @@ TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
       }
       const F32 parsed = ScriptNumbers::parseFloat(text.c_str());
       ASSERT_EQ(std::memcmp(&parsed, &read, sizeof(read)), 0) << text;
+      // Both readings at once, where the text starts with a plain decimal.
+      F32 single = 0;
+      S32 integer = 0;
+      if (ScriptNumbers::readLeadingNumbers(text.c_str(), &single, &integer))
+      {
+         ASSERT_EQ(std::memcmp(&single, &read, sizeof(read)), 0) << text;
+         ASSERT_EQ(integer, S32(std::strtoll(text.c_str(), nullptr, 10))) << text;
+      }
+   }
+   // The texts vectors and numbers with a point are written as are read in that one pass.
+   for (const char* text :
+        {"12.375 7.5 10", "-0.25 0 1", "0.015625", "-3.5", ".5 1", "-0", "1.5e3 2", "999999999.5"})
+   {
+      F32 single = 0;
+      S32 integer = 7;
+      EXPECT_TRUE(ScriptNumbers::readLeadingNumbers(text, &single, &integer)) << text;
+      EXPECT_EQ(single, std::strtof(text, nullptr)) << text;
+      EXPECT_EQ(integer, S32(std::strtol(text, nullptr, 10))) << text;
    }
 }
 } // namespace

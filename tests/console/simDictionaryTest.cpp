@@ -4,8 +4,11 @@
 #include "console/scriptEval.h"
 #include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
+#include "console/simIdFinds.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <new>
 #include <random>
@@ -190,21 +193,23 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
    EXPECT_EQ(Sim::objectById(7100), nullptr);
    EXPECT_EQ(Sim::objectById(7200), reused);
 
-   // 7232 shares 7200's place among the remembered finds: each find still answers for its own id.
-   Sim::forceNextObjectId(7232);
+   // The neighbour shares 7200's place among the remembered finds: each find still answers for
+   // its own id.
+   const SimObjectId neighbourId = 7200 + SimIdFinds::RememberedFindCount;
+   Sim::forceNextObjectId(neighbourId);
    SimObject* neighbour = make();
    for (int round = 0; round < 2; round++)
    {
       EXPECT_EQ(Sim::objectById(7200), reused);
-      EXPECT_EQ(Sim::objectById(7232), neighbour);
-      EXPECT_EQ(Sim::objectById(7264), nullptr);
+      EXPECT_EQ(Sim::objectById(neighbourId), neighbour);
+      EXPECT_EQ(Sim::objectById(neighbourId + SimIdFinds::RememberedFindCount), nullptr);
    }
    neighbour->deleteObject();
    reused->deleteObject();
 }
 
 // Ids 4096 apart share a bucket of the index, ids 1024 apart a place among the finds by bucket, ids
-// 32 apart one among the remembered finds: a change among some of them shows in the next find of
+// 128 apart one among the remembered finds: a change among some of them shows in the next find of
 // each, whichever was found before.
 TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
 {
@@ -242,6 +247,30 @@ TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
    for (SimObject* object : {again, third, made[2]})
       object->deleteObject();
    expectFound({nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
+// A thread's remembered find stays through objects entered and removed in other buckets (a script
+// walking a tree it is making or deleting finds each node again without the lock) and goes with a
+// change in its own bucket.
+TEST_F(SimLookupTest, ARememberedFindOutlivesChangesInOtherBuckets)
+{
+   Sim::forceNextObjectId(30000);
+   SimObject* kept = make();
+   ASSERT_EQ(Sim::objectById(30000), kept);
+   SimObject* other = make();
+   ASSERT_NE(other->getId() & SimIdIndex::BucketMask, 30000u & SimIdIndex::BucketMask);
+   other->deleteObject();
+   const SimIdFinds::RememberedFind* find = SimIdFinds::remembered(SimIdFinds::gSimIndex, 30000);
+   ASSERT_NE(find, nullptr);
+   EXPECT_EQ(find->object, kept);
+
+   Sim::forceNextObjectId(30000 + SimIdIndex::BucketCount);
+   SimObject* sharing = make();
+   EXPECT_EQ(SimIdFinds::remembered(SimIdFinds::gSimIndex, 30000), nullptr);
+   EXPECT_EQ(Sim::objectById(30000), kept);
+   sharing->deleteObject();
+   kept->deleteObject();
+   EXPECT_EQ(Sim::objectById(30000), nullptr);
 }
 
 TEST_F(SimLookupTest, AnIdTakenInsideOnAddNoLongerFindsTheObjectByTheOldId)
@@ -597,6 +626,59 @@ TEST_F(SimFieldDictionaryTest, ValuesSurviveTheEntriesMovingAndChangingForm)
    model.clear();
    store("z", "after clearing");
    check("cleared");
+}
+
+// A number stored with its text is read back as that number without parsing; texts stored as texts
+// are read as numbers only when they are plain whole numbers of at most nine digits.
+TEST_F(SimFieldDictionaryTest, NumbersAndTextsReadBackAsNumbersOnlyWhenPlain)
+{
+   SimFieldDictionary dictionary;
+   struct Case
+   {
+      const char* text;
+      bool asText;
+      bool plain;
+      S32 integer;
+   };
+   const Case cases[] = {
+       {"12", false, true, 12},        {"-7", false, true, -7}, {"1000000000", false, false, 0},
+       {"12", true, true, 12},         {"-0", true, false, 0},  {"123456789", true, true, 123456789},
+       {"1234567890", true, false, 0}, {"12a", true, false, 0}, {"0", true, true, 0},
+   };
+   for (const Case& c : cases)
+   {
+      for (bool existing : {false, true})
+      {
+         StringTableEntry field = name("counted");
+         if (existing)
+            dictionary.setField(field, "a text before it");
+         else
+            dictionary.setField(field, "");
+         SimFieldDictionary::Entry* entry =
+             c.asText
+                 ? dictionary.setField(field, c.text)
+                 : dictionary.setIntegerField(field, c.text, U32(std::strlen(c.text)), std::atoi(c.text));
+         ASSERT_EQ(entry, dictionary.findEntry(field)) << c.text;
+         EXPECT_STREQ(entry->value(), c.text);
+         S32 integer = -1;
+         EXPECT_EQ(SimFieldDictionary::integerOf(entry, &integer), c.plain)
+             << c.text << " existing " << existing;
+         if (c.plain)
+         {
+            EXPECT_EQ(integer, c.integer) << c.text;
+         }
+      }
+   }
+
+   // A number written from the entry's own text, and an empty text, which removes the field.
+   SimFieldDictionary::Entry* entry = dictionary.setIntegerField(name("own"), "4567", 4, 4567);
+   entry = dictionary.setIntegerField(name("own"), entry->value() + 1, 3, 567);
+   EXPECT_STREQ(entry->value(), "567");
+   S32 integer = 0;
+   EXPECT_TRUE(SimFieldDictionary::integerOf(entry, &integer));
+   EXPECT_EQ(integer, 567);
+   EXPECT_EQ(dictionary.setIntegerField(name("own"), "", 0, 0), nullptr);
+   EXPECT_EQ(dictionary.findEntry(name("own")), nullptr);
 }
 
 TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)

@@ -8,8 +8,10 @@
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 class GameVolume
 {
@@ -33,6 +35,12 @@ public:
    Korvex::FS::FileSystem* fileSystem() const { return mFileSystem.get(); }
    /// The native path of 'name' inside the folder.
    std::string native(const std::string& name) const { return mFolder.file(name); }
+   /// Sets the modification time of 'name' in the folder 'seconds' after the epoch.
+   void setModified(const std::string& name, S64 seconds) const
+   {
+      timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+      utimensat(AT_FDCWD, native(name).c_str(), times, 0);
+   }
 
 private:
    std::string mRoot;

@@ -1,9 +1,9 @@
 // A player's turn played with real input, started by turnByInput.sh with "-seed 7 -turns 1 -exec"
 // this file. The driver names each point to click on a line "input: click X Y" (window
 // coordinates); turnByInput.sh clicks it with xdotool and the driver waits for what the click does:
-// "New match", "Play against the planner", a unit of team 1 in the plan view, two waypoints beside
-// it (the plan view captured before and after them: turnByInput.sh finds them drawn where they were
-// clicked), M to the map screen and M back, "End turn". The planner plans team 2 on its worker from
+// "New match", "Play against the planner", a unit of team 1 in the plan view (the panel names it and
+// its datablock), two waypoints beside it (the plan view captured before and after them:
+// turnByInput.sh finds them drawn where they were clicked), M to the map screen and M back, "End turn". The planner plans team 2 on its worker from
 // the moment planning opens: its progress bar is captured filled to its step while the player clicks
 // and full once it is done, the steps it reports must rise, and the clicks must be taken meanwhile. Then the team's turn file must hold the unit's
 // plan with the two waypoints, and at the end of the turn the unit stands within a unit's width of
@@ -75,6 +75,13 @@ function Input::planning()
 
 function Input::firstWaypoint()
 {
+   // The planning panel names the clicked unit and its datablock.
+   %shown = "Unit " @ $Input::unit @ " (" @ getDBOfPlayerWithId($Input::unit) @ ")";
+   if (PlanUnitText.text !$= %shown)
+   {
+      Input::fail("the panel shows \"" @ PlanUnitText.text @ "\" for the clicked unit, not \"" @ %shown @ "\"");
+      return;
+   }
    Input::shot("selected");
    Input::barShot("selected");
    Input::say("click " @ (getWord($Input::at, 0) + 60) SPC getWord($Input::at, 1));

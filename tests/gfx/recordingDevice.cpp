@@ -4,6 +4,7 @@
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace GFXTest
@@ -406,6 +407,25 @@ void RecordingDevice::recordDraw(GFXPrimitiveType type, bool indexed, U32 startV
    const U32 instances = mVertexStreams[1].frequency >= 2 ? mVertexStreams[1].frequency : 1;
    mStatistics.polyCount += S32(primitiveCount * instances);
 }
+
+GFXShaderConstBuffer* RecordingShader::newConstantBuffer()
+{
+   return mDevice->shaderConstants.empty() ? nullptr : new MaterialTest::RecordedConstants;
+}
+
+GFXShaderConstHandle* RecordingShader::handleByName(const String& name)
+{
+   if (mDevice->shaderConstants.empty())
+      return nullptr;
+   for (const std::unique_ptr<MaterialTest::NamedHandle>& handle : mHandles)
+      if (handle->name() == name)
+         return handle.get();
+   const std::vector<std::string>& names = mDevice->shaderConstants;
+   const bool valid = std::find(names.begin(), names.end(), std::string(name.chars())) != names.end();
+   mHandles.push_back(std::make_unique<MaterialTest::NamedHandle>(name, valid));
+   return mHandles.back().get();
+}
+
 bool RecordingShader::init()
 {
    mDevice->record("compile " + std::string(vertexFile().fullPathString().chars()) + " " +

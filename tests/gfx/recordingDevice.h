@@ -15,7 +15,9 @@
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "materials/recordedConstants.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,14 +164,15 @@ private:
 };
 
 /// A shader whose compile reads both source files; it fails when one is missing or when the device
-/// is told to fail compiles. Each compile is recorded as "compile <vertex> <pixel>".
+/// is told to fail compiles. Each compile is recorded as "compile <vertex> <pixel>". It has the
+/// constants the device's shaderConstants names (none by default); its buffers record their values.
 class RecordingShader : public GFXShader
 {
 public:
    explicit RecordingShader(RecordingDevice* device) : mDevice(device) {}
-   GFXShaderConstBuffer* newConstantBuffer() override { return nullptr; }
+   GFXShaderConstBuffer* newConstantBuffer() override;
    const Vector<GFXShaderConstDesc>& constantDescList() const override { return mNoConstants; }
-   GFXShaderConstHandle* handleByName(const String&) override { return nullptr; }
+   GFXShaderConstHandle* handleByName(const String& name) override;
    U32 constantAlignment(GFXConstType) const override { return 16; }
    bool init() override;
    void releaseForReset() override {}
@@ -178,6 +181,7 @@ public:
 private:
    RecordingDevice* mDevice;
    Vector<GFXShaderConstDesc> mNoConstants;
+   std::vector<std::unique_ptr<MaterialTest::NamedHandle>> mHandles;
 };
 
 class RecordingDevice : public GFXDevice
@@ -312,6 +316,8 @@ public:
    F32 pixelOffset = 0.0f;
    /// False makes every shader compile fail.
    bool shadersCompile = true;
+   /// The constants the shaders made from now on have; without any they have no constant buffer.
+   std::vector<std::string> shaderConstants;
    /// Whether compile errors were to be reported, one entry per compile.
    std::vector<bool> compilesReportingErrors;
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ protected:
    }
    void TearDown() override
    {
+      mBuffers.clear();
       // The bin listens to the pre-pass signal for as long as it lives; the pass deletes it.
       if (pass)
          pass->deleteObject();
@@ -68,8 +70,27 @@ protected:
       return triangles;
    }
 
+   /// Submits a pre-built batch of the material whose buffer holds 'vertices' vertices.
+   void submitBatch(MatInstance* material, U32 vertices)
+   {
+      GFXVertBufferRef buffer;
+      buffer.allocate(&device(), vertices, ImposterVertex::format(), sizeof(ImposterVertex),
+                      GFXBufferKindStatic);
+      mBuffers.push_back(buffer);
+      auto batch = std::make_unique<ImposterBatchRenderInst>();
+      std::memset(static_cast<void*>(batch.get()), 0, sizeof(ImposterBatchRenderInst));
+      batch->type = RenderInstType("ImposterBatch").key();
+      batch->sortKey = U64(100000 - mImposters.size() - mBatches.size());
+      batch->materialInstance = material;
+      batch->vertexBuffer = buffer;
+      bin->submitInstance(batch.get());
+      mBatches.push_back(std::move(batch));
+   }
+
    RenderPassManager* pass = nullptr;
    RenderImposterMgr* bin = nullptr;
+   std::vector<std::unique_ptr<ImposterBatchRenderInst>> mBatches;
+   std::vector<GFXVertBufferRef> mBuffers;
    std::vector<std::unique_ptr<ImposterRenderInst>> mImposters;
 };
 } // namespace
@@ -118,6 +139,34 @@ TEST_F(ImposterBinTest, TwentyFiveHundredImpostersDrawInThreeBatchesTwiceAFrame)
    EXPECT_EQ(RenderImposterMgr::smBatches, 0);
    EXPECT_EQ(RenderImposterMgr::smRendered, 0);
    prePass->deleteObject();
+}
+
+// A pre-built batch draws its own buffer, unindexed, where it stands among the imposters of its
+// material: what is staged before it is drawn first.
+TEST_F(ImposterBinTest, PreBuiltBatchesDrawTheirOwnBufferInPlace)
+{
+   MatInstance* trees = makeMaterial("BatchedTrees", "diffuseColor[0] = \"0 1 0 1\";");
+   ASSERT_NE(trees, nullptr);
+   submit(trees, 2);
+   submitBatch(trees, 12);
+   submit(trees, 1);
+   bin->sortElements();
+   GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+   bin->renderElements(nullptr);
+   struct Seen
+   {
+      bool indexed;
+      U32 triangles;
+      bool operator==(const Seen& other) const
+      {
+         return indexed == other.indexed && triangles == other.triangles;
+      }
+   };
+   std::vector<Seen> seen;
+   for (const GFXTest::RecordingDevice::Draw& draw : device().draws)
+      seen.push_back(Seen{draw.indexed, draw.primitiveCount});
+   EXPECT_EQ(seen, (std::vector<Seen>{{true, 4}, {false, 4}, {true, 2}}));
+   EXPECT_EQ(RenderImposterMgr::smRendered, 3);
 }
 
 TEST_F(ImposterBinTest, GroupsFollowTheMaterialAndEveryPassDraws)

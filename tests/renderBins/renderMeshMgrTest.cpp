@@ -122,10 +122,10 @@ protected:
       return ids;
    }
 
-   void render(RenderBinManager& bin)
+   void render(RenderBinManager& bin, SceneRenderState* state = nullptr)
    {
       bin.sortElements();
-      bin.renderElements(nullptr);
+      bin.renderElements(state);
       bin.clearElements();
    }
 
@@ -468,6 +468,52 @@ TEST_F(MeshBinTest, EveryFirstPassBeforeAnySecondPass)
    EXPECT_EQ(twoStage->prepared, std::vector<int>({2, 2}));
 }
 
+// A pass the material marks lit draws nothing in the mesh and translucent bins: its elements are
+// only carried on, and drawn by the material's next pass.
+TEST_F(MeshBinTest, LitPassesCarryTheirElementsOnUndrawn)
+{
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 100.0f, MatrixF());
+   SceneRenderState state(nullptr, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 8, 8), MatrixF(), MatrixF()), nullptr);
+   const struct
+   {
+      const char* what;
+      RenderBinManager* bin;
+      const RenderInstType& type;
+      const char* fields;
+   } bins[] = {
+       {"mesh", SimTest::make<RenderMeshMgr>(), RenderInstType::Mesh(), ""},
+       {"translucent", SimTest::make<RenderTranslucentMgr>(), RenderInstType::Translucent(),
+        " translucent = true;"},
+   };
+   U32 made = 0;
+   for (const auto& entry : bins)
+   {
+      SCOPED_TRACE(entry.what);
+      pass->addManager(entry.bin);
+      const std::string suffix = std::to_string(made++);
+      CountingInstance* twoStage = makeMaterial(
+          "LitTwoStage" + suffix,
+          std::string("diffuseColor[0] = \"1 0 0 0.5\"; diffuseColor[1] = \"0 1 0 0.5\";") + entry.fields);
+      CountingInstance* single =
+          makeMaterial("LitSingle" + suffix, std::string("diffuseColor[0] = \"0 0 1 0.5\";") + entry.fields);
+      ASSERT_TRUE(twoStage && single);
+      ASSERT_TRUE(twoStage->hasPass(1));
+      twoStage->processedMaterial()->setLitPassBits(0x1);
+
+      MeshRenderInst* far = makeInstance(twoStage, 0, entry.type);
+      far->distanceSquared = 9.0f;
+      MeshRenderInst* near = makeInstance(single, 1, entry.type);
+      near->distanceSquared = 1.0f;
+      entry.bin->submitInstance(far);
+      entry.bin->submitInstance(near);
+      render(*entry.bin, &state);
+      // The first pass draws only the unlit material; the second draws the carried element.
+      EXPECT_EQ(takeDraws(), std::vector<U32>({1, 0}));
+      EXPECT_EQ(twoStage->prepared, std::vector<int>({1, 1}));
+   }
+}
+
 TEST_F(MeshBinTest, OverrideAndMissingMaterials)
 {
    RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
@@ -522,6 +568,39 @@ TEST_F(MeshBinTest, TranslucentDrawsFarthestFirst)
    EXPECT_EQ(takeDraws(), std::vector<U32>({1, 2, 0}));
 }
 
+// A translucent material that samples the back buffer draws before every other translucent instance
+// of the frame, whatever its distance, with the back buffer asked for.
+TEST_F(MeshBinTest, RefractiveTranslucentMeshesDrawFirst)
+{
+   RenderTranslucentMgr* bin = SimTest::make<RenderTranslucentMgr>();
+   pass->addManager(bin);
+   CountingInstance* glass =
+       makeMaterial("PlainGlass", "diffuseColor[0] = \"1 1 1 0.5\"; translucent = true;");
+   eval("new ShaderData(RefractShader) { OGLVertexShaderFile = \"shaders/common/postFx/gl/postFxV.glsl\"; "
+        "OGLPixelShaderFile = \"shaders/common/postFx/gl/passthruP.glsl\"; };");
+   eval("new CustomMaterial(RefractGlass) { shader = RefractShader; sampler[\"backBuffer\"] = \"$backbuff\"; "
+        "translucent = true; };");
+   Material* refract = material("RefractGlass");
+   ASSERT_TRUE(glass && refract);
+   CountingInstance* refractive = instanceOf(*refract);
+   ASSERT_TRUE(refractive->usesBackBuffer());
+
+   const struct
+   {
+      CountingInstance* material;
+      F32 distance;
+   } meshes[] = {{glass, 9.0f}, {refractive, 1.0f}, {glass, 4.0f}};
+   for (U32 id = 0; id < 3; id++)
+   {
+      MeshRenderInst* inst = makeInstance(meshes[id].material, id, RenderInstType::Translucent());
+      inst->distanceSquared = meshes[id].distance;
+      bin->submitInstance(inst);
+      EXPECT_EQ(inst->needsBackBuffer, meshes[id].material == refractive) << id;
+   }
+   render(*bin);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({1, 0, 2}));
+}
+
 TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
 {
    RenderTranslucentOverlayMgr* bin = SimTest::make<RenderTranslucentOverlayMgr>();
@@ -542,6 +621,54 @@ TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
    EXPECT_EQ(bin->elements().size(), 1u);
    render(*bin);
    EXPECT_EQ(takeDraws(), std::vector<U32>({0}));
+}
+
+// An instance without material inside a run of one set-up: the translucent bin steps over it and
+// keeps the batch, the overlay bin ends the batch there and starts a new one after it.
+TEST_F(MeshBinTest, MaterialLessInstancesEndOnlyOverlayBatches)
+{
+   const struct
+   {
+      const char* what;
+      RenderBinManager* bin;
+      const RenderInstType& type;
+      const char* fields;
+      int setUps;
+   } bins[] = {
+       {"translucent", SimTest::make<RenderTranslucentMgr>(), RenderInstType::Translucent(),
+        "translucent = true;", 1},
+       {"overlay", SimTest::make<RenderTranslucentOverlayMgr>(), RenderInstType::UIOverlay(),
+        "UIOverlay = true;", 2},
+   };
+   U32 made = 0;
+   for (const auto& entry : bins)
+   {
+      SCOPED_TRACE(entry.what);
+      pass->addManager(entry.bin);
+      CountingInstance* material =
+          makeMaterial("RunOfOne" + std::to_string(made++),
+                       std::string("diffuseColor[0] = \"1 1 1 0.5\"; ") + entry.fields);
+      ASSERT_NE(material, nullptr);
+      GFXPrimitive shared;
+      shared.numVertices = 3;
+      shared.numPrimitives = 1;
+      const struct
+      {
+         CountingInstance* material;
+         F32 distance;
+      } meshes[] = {{material, 9.0f}, {nullptr, 7.0f}, {material, 4.0f}};
+      for (U32 id = 0; id < 3; id++)
+      {
+         MeshRenderInst* inst = makeInstance(meshes[id].material, id, entry.type);
+         inst->primitive = &shared;
+         inst->distanceSquared = meshes[id].distance;
+         entry.bin->submitInstance(inst);
+      }
+      ASSERT_EQ(entry.bin->elements().size(), 3u);
+      render(*entry.bin);
+      EXPECT_EQ(takeDraws().size(), 2u);
+      EXPECT_EQ(material->prepared, std::vector<int>({entry.setUps}));
+   }
 }
 
 TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)

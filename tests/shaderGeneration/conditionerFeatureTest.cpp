@@ -66,6 +66,36 @@ TEST(ConditionerFeatureTest, TheBaseMethodOnDirect3D)
                  "\r\n   return unconditionedOutput;\r\n}\r\n\r\n\r\n");
 }
 
+// The encoded colour goes into the target's output: an existing one is assigned, a missing one is
+// the output structure's member in HLSL and a declared local in GLSL.
+TEST(ConditionerFeatureTest, ConditionedOutputAssignsTheTarget)
+{
+   const struct
+   {
+      GFXAdapterType language;
+      bool colourExists;
+      const char* assignment;
+   } cases[] = {
+       {D3D9, false, "   OUT.col = value;\r\n"},
+       {D3D9, true, "   col = value;\r\n"},
+       {OpenGL, false, "   vec4 col = vec4(value);\r\n"},
+       {OpenGL, true, "   col = vec4(value);\r\n"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.assignment);
+      DeviceScope scope(c.language);
+      PlainConditioner conditioner("Plain");
+      if (c.colourExists)
+         new Var("col", "float4");
+      Var* value = new Var("value", "float4");
+      const std::string text = printed(conditioner.conditionedOutput(value, ShaderFeature::DefaultTarget));
+      EXPECT_EQ(text, "\r\n\r\n   // output buffer format: GFXFormatR8G8B8A8\r\n"
+                      "   // generic conditioner: no conditioning performed\r\n" +
+                          std::string(c.assignment));
+   }
+}
+
 TEST(ConditionerFeatureTest, TheSharedFileFollowsTheLiveConditioners)
 {
    GeneratorFixture fixture(OpenGL);

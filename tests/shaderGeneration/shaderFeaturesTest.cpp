@@ -162,7 +162,198 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         true,
         "   OUT_texCoord2 = IN_texCoord2;\r\n",
         1},
+       // Depth outputs.
+       {"eye-space depth is the colour without the pre-pass conditioner",
+        OpenGL,
+        {vt, &MFT_EyeSpaceDepthOut},
+        MeshFormat,
+        false,
+        "vec4(eyeSpaceDepth, eyeSpaceDepth, eyeSpaceDepth, eyeSpaceDepth)",
+        1},
+       {"the pre-pass conditioner takes eye-space depth by name, so no colour is written",
+        OpenGL,
+        {vt, &MFT_EyeSpaceDepthOut, &MFT_PrePassConditioner},
+        MeshFormat,
+        false,
+        "vec4(eyeSpaceDepth, eyeSpaceDepth, eyeSpaceDepth, eyeSpaceDepth)",
+        0},
+       {"",
+        OpenGL,
+        {vt, &MFT_EyeSpaceDepthOut, &MFT_PrePassConditioner},
+        MeshFormat,
+        false,
+        "eyeSpaceDepth = dot(",
+        1},
+       {"a single-pass paraboloid shifts each hemisphere to its half of the atlas",
+        D3D9,
+        {&MFT_ParaboloidVertTransform, &MFT_IsSinglePassParaboloid, dc},
+        MeshFormat,
+        true,
+        "   OUT.hpos.x += isBackB ? 0.5 : -0.5;\r\n",
+        1},
+       {"a two-pass paraboloid takes its offset from a uniform",
+        D3D9,
+        {&MFT_ParaboloidVertTransform, dc},
+        MeshFormat,
+        true,
+        "   OUT.hpos.xy += atlasXOffset;\r\n",
+        1},
+       // Normals.
+       {"a normal-map atlas samples at the atlased coordinate with an explicit level",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_NormalMapAtlas},
+        MeshFormat,
+        false,
+        "textureLod(bumpMap, atlasedBumpCoord, mipLod_bump)",
+        1},
+       {"a normal map leaves the world normal to the pixel shader",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_NormalsOut},
+        MeshFormat,
+        true,
+        "wsNormal",
+        0},
+       {"geometry without normals writes a constant normal",
+        OpenGL,
+        {vt, &MFT_NormalsOut},
+        PositionOnlyFormat,
+        true,
+        " = vec3( 0.0, 0.0, 1.0 );\r\n",
+        1},
+       {"an imposter's normal faces the eye",
+        OpenGL,
+        {&MFT_ImposterVert, vt, &MFT_RTLighting},
+        ImposterFormat,
+        true,
+        "normalize( eyePosWorld - ",
+        1},
+       {"",
+        OpenGL,
+        {&MFT_ImposterVert, vt, &MFT_RTLighting, &MFT_NormalMap},
+        ImposterFormat,
+        true,
+        "normalize( eyePosWorld - ",
+        0},
+       {"",
+        OpenGL,
+        {&MFT_ImposterVert, vt, &MFT_RTLighting, &MFT_NormalMap},
+        ImposterFormat,
+        true,
+        "OUT_outWsPosition = ",
+        1},
+       // Baked light.
+       {"a light map under a normal map only samples, for the specular term",
+        D3D9,
+        {vt, dm, &MFT_NormalMap, &MFT_LightMap},
+        MeshFormat,
+        false,
+        "   float4 lmColor = tex2D(lightMap, IN.texCoord2);\r\n",
+        1},
+       {"vertex light under a base texture is tone-mapped",
+        D3D9,
+        {vt, dm, &MFT_VertLit},
+        MeshFormat,
+        false,
+        "   float4 finalVertColor = -1.0f * log(1.0f - IN.vertColor);\r\n",
+        1},
+       // Game effects.
+       {"the end zones light only deferred-lit passes",
+        OpenGL,
+        {vt, dc, &MFT_EndZone},
+        MeshFormat,
+        false,
+        "endZoneInterpolator",
+        0},
+       {"a rim without a specular colour adds the rim colour alone",
+        D3D9,
+        {vt, dc, &MFT_RimLighting},
+        MeshFormat,
+        false,
+        "float4(rimLightColor.rgb * rimLightStrength, 0.0f)",
+        1},
+       {"gradient ambient lerps by world height unclamped",
+        D3D9,
+        {vt, dc, &MFT_GradientAmbient},
+        MeshFormat,
+        false,
+        "   float4 gradientAmbient = lerp(gradientAmbientBottom, gradientAmbientTop, ambientLerpFactor);\r\n",
+        1},
+       // Extrusion and screen space.
+       {"line extrusion without normals declares a placeholder normal",
+        OpenGL,
+        {&MFT_LineExtrude, vt, dc},
+        PositionOnlyFormat,
+        true,
+        "   vec3 ph_normal;\r\n",
+        1},
+       {"particle normals keep the geometry's own normal",
+        OpenGL,
+        {&MFT_ParticleNormal, vt, dc},
+        MeshFormat,
+        true,
+        "0.0, -0.97, 0.14",
+        0},
+       {"", OpenGL, {&MFT_ParticleNormal, vt, dc}, PositionOnlyFormat, true, "0.0, -0.97, 0.14", 1},
+       {"the velocity is offset by a 256th before it is mapped to 0..1",
+        D3D9,
+        {vt, &MFT_MotionBlur},
+        MeshFormat,
+        false,
+        "   velocity = velocity - float2(1.0f, 1.0f) / float2(256.0f, 256.0f);\r\n",
+        1},
+       // The additive layers.
+       {"a screen-space layer has the vertex shader pass the screen position",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV},
+        MeshFormat,
+        true,
+        "   OUT_screenSpacePos = gl_Position;\r\n",
+        1},
+       {"", OpenGL, {vt, &MFT_SoftAnimatedAditiveFeat}, MeshFormat, true, "screenSpacePos", 0},
+       {"only the flagged layer samples at the screen position",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV},
+        MeshFormat,
+        false,
+        "(ssUVPos + (_Time.x",
+        1},
+       {"",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV},
+        MeshFormat,
+        false,
+        "(IN_texCoord + (_Time.x",
+        2},
+       {"with a decal coordinate every layer samples at it",
+        OpenGL,
+        {vt, &MFT_SSDecal, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        false,
+        "(texC + (_Time.x",
+        3},
+       {"team tint multiplies the emission",
+        OpenGL,
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_TeamTintable},
+        MeshFormat,
+        false,
+        "   emissive *= teamColor.xyz;\r\n",
+        1},
        // Fog, visibility, screen space.
+       {"translucent fog is scaled by the colour's intensity",
+        D3D9,
+        {vt, dc, &MFT_Fog, &MFT_IsTranslucent},
+        MeshFormat,
+        false,
+        "colorIntensity = min(dot(float3(1.0f, 1.0f, 1.0f), ",
+        1},
+       {"HDR output before any colour writes nothing",
+        OpenGL,
+        {vt, &MFT_HDROut},
+        PositionOnlyFormat,
+        false,
+        "hdrEncode(",
+        0},
+       {"", OpenGL, {vt, dc, &MFT_HDROut}, MeshFormat, false, "hdrEncode(", 1},
        {"fog without a colour declares it in GLSL",
         OpenGL,
         {vt, &MFT_Fog},
@@ -310,6 +501,185 @@ TEST(ShaderFeaturesTest, PerInstanceElementsAreAppendedOnce)
       for (U32 i = 0; i < shader->instancingFormat().elementCount(); i++)
          count += shader->instancingFormat().element(i).semantic == String(c.semantic) ? 1 : 0;
       EXPECT_EQ(count, c.count) << c.semantic;
+   }
+}
+
+// "$useVertexFog" moves the fog amount into the vertex shader; the pixel shader then only blends.
+TEST(ShaderFeaturesTest, VertexFogComputesTheAmountPerVertex)
+{
+   for (bool perVertex : {false, true})
+   {
+      SCOPED_TRACE(perVertex);
+      GeneratorFixture fixture(OpenGL);
+      Con::writeBoolVariable("$useVertexFog", perVertex);
+      GFXShader* shader = fixture.generate({&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Fog}, MeshFormat);
+      Con::writeBoolVariable("$useVertexFog", false);
+      ASSERT_NE(shader, nullptr);
+      const std::string vertex = fixture.text(shader->vertexFile());
+      const std::string pixel = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(vertex, "saturate( computeSceneFog("), perVertex ? 1u : 0u) << vertex;
+      EXPECT_EQ(featureCountOf(pixel, "computeSceneFog("), perVertex ? 0u : 1u) << pixel;
+      EXPECT_EQ(featureCountOf(pixel, "// Perform a screen blend."), 1u) << pixel;
+   }
+}
+
+// In a deferred-lit pass the decal reads the light pass's screen coordinate: its vertex shader
+// passes no screen position and it counts no texture of its own.
+TEST(ShaderFeaturesTest, LitDecalsTakeTheScreenPositionFromDeferredLighting)
+{
+   const struct
+   {
+      bool deferred;
+      std::vector<const MaterialFeatureType*> features;
+      size_t screenPositions;
+      U32 textures;
+   } cases[] = {
+       {true, {&MFT_VertTransform, &MFT_RTLighting, &MFT_SSDecal}, 0, 0},
+       {false, {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_SSDecal}, 1, 1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.deferred);
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat, c.deferred);
+      ASSERT_NE(shader, nullptr);
+      // The decal's own lines: from its comment line to the next feature's.
+      const std::string vertex = fixture.text(shader->vertexFile());
+      const size_t start = vertex.find("   // SS Decal\r\n");
+      ASSERT_NE(start, std::string::npos) << vertex;
+      const std::string decal = vertex.substr(start, vertex.find("\r\n   // ", start + 1) - start);
+      EXPECT_EQ(featureCountOf(decal, "OUT_screenSpacePos = "), c.screenPositions) << vertex;
+      FeatureData fd;
+      for (const MaterialFeatureType* type : c.features)
+         fd.features.insert(*type);
+      EXPECT_EQ(ShaderGenFeatureMgr::get().featureFor(MFT_SSDecal)->resourceCounts(fd).numTex, c.textures);
+   }
+}
+
+// In a deferred-lit pass the end zones decode the pre-pass buffer themselves, or read the decode an
+// earlier feature made, never making a second one.
+TEST(ShaderFeaturesTest, LitEndZonesDecodeThePrePassOnce)
+{
+   const struct
+   {
+      std::vector<const MaterialFeatureType*> features;
+      const char* decodedBy;
+   } cases[] = {
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_EndZone}, "   // End zone lighting\r\n"},
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_SSDecal, &MFT_EndZone}, "   // SS Decal\r\n"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.decodedBy);
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat, true);
+      ASSERT_NE(shader, nullptr);
+      const std::string pixel = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(pixel, "vec4 normalDepth = "), 1u) << pixel;
+      const size_t decode = pixel.find("vec4 normalDepth = ");
+      const size_t owner = pixel.find(c.decodedBy);
+      ASSERT_NE(owner, std::string::npos) << pixel;
+      // The decode stands among the owner's own lines.
+      const size_t nextFeature = pixel.find("\r\n   // ", owner + 1);
+      EXPECT_TRUE(owner < decode && decode < nextFeature) << pixel;
+      EXPECT_EQ(featureCountOf(pixel, "endZoneInterpolator = "), 1u) << pixel;
+   }
+}
+
+// The textures and registers each feature asks of a pass, by what else the set holds, and the
+// blend it reports; the generator budgets the pass's slots and interpolators by them.
+TEST(ShaderFeaturesTest, ResourceCountsAndBlendsFollowTheSet)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(false);
+   using Blend = ShaderFeature::BlendOp;
+   const MaterialFeatureType *nm = &MFT_NormalMap, *rt = &MFT_RTLighting;
+   const struct
+   {
+      const MaterialFeatureType* feature;
+      std::vector<const MaterialFeatureType*> others;
+      U32 textures, registers;
+      Blend blend;
+   } cases[] = {
+       {&MFT_VertTransform, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_HardwareSkinning, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_ParaboloidVertTransform, {}, 0, 2, ShaderFeature::None},
+       // The normal map carries the texture coordinate itself when no other map does.
+       {nm, {}, 1, 4, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_DiffuseMap}, 1, 3, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_Parallax}, 0, 3, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_DetailNormalMap}, 2, 5, ShaderFeature::LerpAlpha},
+       {nm, {&MFT_DetailNormalMap, &MFT_DetailMap}, 2, 3, ShaderFeature::LerpAlpha},
+       {&MFT_Parallax, {}, 1, 1, ShaderFeature::Add},
+       {&MFT_Parallax, {&MFT_PrePassConditioner}, 0, 1, ShaderFeature::Add},
+       {&MFT_NormalsOut, {}, 0, 0, ShaderFeature::LerpAlpha},
+       {&MFT_DepthOut, {}, 0, 1, ShaderFeature::None},
+       {&MFT_EyeSpaceDepthOut, {}, 0, 1, ShaderFeature::None},
+       {&MFT_ProjectedDepthOut, {}, 0, 1, ShaderFeature::None},
+       {rt, {}, 0, 2, ShaderFeature::None},
+       {rt, {nm}, 0, 1, ShaderFeature::None},
+       {rt, {&MFT_LightMap}, 0, 0, ShaderFeature::None},
+       {rt, {&MFT_VertLit}, 0, 0, ShaderFeature::None},
+       {&MFT_PixSpecular, {}, 0, 1, ShaderFeature::Add},
+       {&MFT_SpecularMap, {}, 1, 0, ShaderFeature::Add},
+       {&MFT_LightMap, {}, 1, 1, ShaderFeature::LerpAlpha},
+       {&MFT_ToneMap, {}, 1, 1, ShaderFeature::LerpAlpha},
+       {&MFT_VertLit, {}, 0, 0, ShaderFeature::None},
+       {&MFT_Fog, {}, 0, 1, ShaderFeature::LerpAlpha},
+       {&MFT_Visibility, {}, 0, 1, ShaderFeature::None},
+       {&MFT_Visibility, {&MFT_IsTranslucent}, 0, 0, ShaderFeature::None},
+       {&MFT_HDROut, {}, 0, 0, ShaderFeature::None},
+       {&MFT_EndZone, {rt}, 0, 0, ShaderFeature::Add},
+       {&MFT_RimLighting, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_GradientAmbient, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_FragmentIntensity, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_LensFlare, {}, 0, 0, ShaderFeature::None},
+       {&MFT_LensFlareWithGlow, {}, 0, 0, ShaderFeature::None},
+       {&MFT_LineExtrude, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_NormalExtrude, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_SoftEdges, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_MotionBlur, {}, 0, 0, ShaderFeature::Add},
+       {&MFT_SoftAnimatedAditiveFeat, {}, 3, 3, ShaderFeature::Add},
+       {&MFT_SoftAnimatedAditiveFeat, {rt}, 4, 4, ShaderFeature::Add},
+   };
+   for (const auto& c : cases)
+   {
+      FeatureData fd;
+      fd.features.insert(*c.feature);
+      for (const MaterialFeatureType* other : c.others)
+         fd.features.insert(*other);
+      SCOPED_TRACE(fd.features.description().chars());
+      ShaderFeature* feature = ShaderGenFeatureMgr::get().featureFor(*c.feature);
+      ASSERT_NE(feature, nullptr);
+      const ShaderFeature::Resources counts = feature->resourceCounts(fd);
+      EXPECT_EQ(counts.numTex, c.textures);
+      EXPECT_EQ(counts.numTexReg, c.registers);
+      EXPECT_EQ(feature->blendMode(), c.blend);
+   }
+}
+
+TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
+{
+   const char* dummy =
+       "SoftAnimatedAditiveFeat is not using vertex colors. Dummy color is being used instead.";
+   const struct
+   {
+      FormatKind format;
+      const char* assignment;
+      bool warns;
+   } cases[] = {
+       {MeshFormat, "   OUT.vertColor = IN.diffuse;\r\n", false},
+       {PositionOnlyFormat, "   OUT.vertColor = float4(1.0f,1.0f,1.0f,1.0f);\r\n", true},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(D3D9);
+      VL2Test::ConsoleCapture console;
+      GFXShader* shader = fixture.generate({&MFT_VertTransform, &MFT_SoftAnimatedAditiveFeat}, c.format);
+      ASSERT_NE(shader, nullptr);
+      const std::string text = fixture.text(shader->vertexFile());
+      EXPECT_EQ(featureCountOf(text, c.assignment), 1u) << text;
+      EXPECT_EQ(console.contains(dummy), c.warns) << c.assignment;
    }
 }
 

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -201,4 +204,99 @@ TEST_F(TerrCellMaterialTest, OnlyTheOneLayerAttemptReportsCompileErrors)
    EXPECT_TRUE(GFXShader::reportErrors) << "the setting is put back";
    EXPECT_FALSE(GFXShader::reportWarnings);
    GFXShader::reportWarnings = true;
+}
+
+TEST_F(TerrCellMaterialTest, ViewTransformsReachEveryPassThatHasTheirConstants)
+{
+   const MatrixF model(EulerAnglesF(0.0f, 0.0f, 0.7f), Point3F(10.0f, 20.0f, 30.0f));
+   const MatrixF camera(EulerAnglesF(0.3f, 0.0f, 1.2f), Point3F(5.0f, -100.0f, 50.0f));
+   MatrixF view = camera;
+   view.inverse();
+   // A projection that scales the axes unevenly and moves them, so that its place in the product
+   // shows.
+   MatrixF projection;
+   projection(0, 0) = 2.0f;
+   projection(1, 1) = 3.0f;
+   projection(2, 2) = 0.5f;
+   projection.setPosition(Point3F(1.0f, -2.0f, 0.25f));
+   const F32 farPlane = 500.0f;
+   const Point3F points[] = {Point3F(0, 0, 0), Point3F(1, 2, 3), Point3F(-40, 7, 12)};
+   const auto expectPoint = [](const Point3F& actual, const Point3F& expected, const std::string& what)
+   {
+      EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+      EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+      EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
+   };
+   const auto point3 = [](const std::vector<F32>& v)
+   { return v.size() == 3 ? Point3F(v[0], v[1], v[2]) : Point3F(1e9f, 1e9f, 1e9f); };
+   const auto matrixOf = [](const std::vector<F32>& v)
+   {
+      MatrixF m;
+      if (v.size() == 16)
+         std::copy(v.begin(), v.end(), m.m);
+      return m;
+   };
+
+   // The generator's cache hands a feature list its first shader again, so each case has a layer
+   // count of its own.
+   struct Case
+   {
+      const char* what;
+      U32 layers, passes;
+      std::vector<std::string> constants;
+   } cases[] = {
+       {"every view constant",
+        4,
+        2,
+        {"$modelview", "$worldViewOnly", "$viewToObj", "$eyePosWorld", "$eyePos", "$objTrans", "$worldToObj",
+         "$vEye"}},
+       {"the view-to-object matrix alone", 2, 1, {"$viewToObj"}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      mGenerator->scope.device->shaderConstants = c.constants;
+      TerrainBlock* block = blockWithLayers(c.layers);
+      TerrainCellMaterial material;
+      material.init(block, firstLayers(c.layers));
+      ASSERT_EQ(c.passes, material.passCount());
+      material.applyViewTransforms(model, view, projection, farPlane);
+      for (U32 pass = 0; pass < material.passCount(); pass++)
+      {
+         const auto* buffer = dynamic_cast<MaterialTest::RecordedConstants*>(material.passConstants(pass));
+         ASSERT_NE(buffer, nullptr);
+         const auto values = [&](const char* name)
+         {
+            const auto found = buffer->values.find(name);
+            return found == buffer->values.end() ? std::vector<F32>() : found->second;
+         };
+         const auto matrix = [&](const char* name) { return matrixOf(values(name)); };
+         const auto has = [&](const char* name)
+         { return std::find(c.constants.begin(), c.constants.end(), name) != c.constants.end(); };
+         for (const char* name : {"$modelview", "$worldViewOnly", "$eyePosWorld", "$eyePos", "$objTrans",
+                                  "$worldToObj", "$vEye"})
+            EXPECT_TRUE(has(name) || values(name).empty()) << name << " is not the shader's";
+         // From view space back to the object: the inverse of view times model, whether or not the
+         // shader has the product itself.
+         for (const Point3F& p : points)
+            expectPoint(matrix("$viewToObj").mulP(view.mulP(model.mulP(p))), p, "$viewToObj");
+         if (!has("$modelview"))
+            continue;
+         for (const Point3F& p : points)
+         {
+            // Object to clip space: the model first, then the view, then the projection.
+            expectPoint(matrix("$modelview").mulP(p), projection.mulP(view.mulP(model.mulP(p))),
+                        "$modelview");
+            expectPoint(matrix("$worldViewOnly").mulP(p), view.mulP(model.mulP(p)), "$worldViewOnly");
+            expectPoint(matrix("$objTrans").mulP(p), model.mulP(p), "$objTrans");
+            expectPoint(model.mulP(matrix("$worldToObj").mulP(p)), p, "$worldToObj");
+         }
+         // The eye where the camera stands, in the world and in the object's space.
+         expectPoint(point3(values("$eyePosWorld")), camera.getPosition(), "$eyePosWorld");
+         expectPoint(model.mulP(point3(values("$eyePos"))), camera.getPosition(), "$eyePos");
+         // The camera's forward axis, one far plane distance long in reverse.
+         expectPoint(point3(values("$vEye")), camera.mulV(Point3F(0, 1, 0)) / farPlane, "$vEye");
+      }
+   }
+   mGenerator->scope.device->shaderConstants.clear();
 }

@@ -763,7 +763,8 @@ void PositionRating::rateWindow(BackupPlanRun* run, Charon* planner, RatingWindo
    // A unit far outside the window has no start cell there; the window's centre stands in.
    const GridCell startCell = start ? *start : window.cell(kWindowCentre, kWindowCentre);
 
-   // 4: every cell of the reach square.
+   // 4: every cell of the reach square. No unit casts a danger cone, so no cell is refused for
+   // standing in one.
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    const bool activeTeam = manager && unit.team == manager->activeTeam;
    window.positiveCells.clear();

@@ -31,6 +31,7 @@
 #include "math/mMathFn.h"
 #include "postEffects/postEffect.h"
 #include "renderBins/renderMotionBlurMgr.h"
+#include "scene/sceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,8 @@ void DedavudeZozoroz::updatePlanningCamera()
                           minimumWallEdgeWidth);
    }
 
-   if (!Sim::lookupObject("EncounterView"))
+   // The world editor moves its own camera: the planning camera neither zooms nor glides under it.
+   if (SceneManager::isEditorEnabled() || !Sim::lookupObject("EncounterView"))
       return;
 
    if (pendingZoomFactor != 0.0f)

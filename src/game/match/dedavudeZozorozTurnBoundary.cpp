@@ -236,17 +236,13 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
    // moved to an execution point or a turn boundary of that plan.
    if (!pastBoundary && plan && !(unit && unit->placeholder))
    {
-      if (unit)
+      if (const PlanExecInfo* info = unit ? unit->findListedExecInfo(plan) : nullptr)
       {
-         const S32 index = unit->plans.findPlanIndexByName(plan->name);
-         if (index >= 0 && U32(index) < unit->plans.execInfos.size())
-         {
-            PlanSelection atExecution;
-            plan->selectNextToRun(atExecution, unit->plans.execInfos[U32(index)]);
-            atExecution.unitId = unit->id;
-            if (selection.edge && atExecution.edge && selection.isBefore(atExecution))
-               selection = atExecution;
-         }
+         PlanSelection atExecution;
+         plan->selectNextToRun(atExecution, *info);
+         atExecution.unitId = unit->id;
+         if (selection.edge && atExecution.edge && selection.isBefore(atExecution))
+            selection = atExecution;
       }
       plan->clampSelectionToTurnBoundary(selection, true);
    }

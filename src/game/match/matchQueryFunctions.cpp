@@ -186,7 +186,8 @@ ConsoleFunction(getUnitIdHasExited, bool, 2, 2, "")
 ConsoleFunction(getUnitIdInExitZone, bool, 2, 2, "")
 {
    GamePlayer* unit = unitById(intArgument(argv[1]), "getUnitIdInExitZone");
-   Encounter* encounter = manager()->getEncounter();
+   // Without a unit there may be no match manager either.
+   Encounter* encounter = unit ? manager()->getEncounter() : nullptr;
    if (!unit || !encounter)
       return false;
    for (const GameTrigger* trigger : encounter->triggers)
@@ -797,7 +798,8 @@ ConsoleFunction(unitNumberPos, const char*, 3, 3, "")
 ConsoleFunction(callNamedTurnBreak, void, 3, 3, "")
 {
    if (TurnState* state = currentTurnState())
-      state->callNamedTurnBreak(manager()->playbackTime + floatArgument(argv[1]), gInternTable->intern(argv[2]));
+      state->callNamedTurnBreak(manager()->playbackTime + floatArgument(argv[1]),
+                                gInternTable->intern(argv[2]));
 }
 
 ConsoleFunction(getTimeOfNamedTurnBreak, F32, 2, 2, "")

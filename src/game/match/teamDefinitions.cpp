@@ -1,5 +1,6 @@
 #include "game/match/teamDefinitions.h"
 
+#include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/simEngineExports.h"
@@ -13,6 +14,18 @@ IMPLEMENT_CONOBJECT(StadiumDef);
 DefineSimCreateExport(StadiumDef);
 IMPLEMENT_CO_DATABLOCK_V1(TeamDef);
 DefineSimCreateExport(TeamDef);
+ConsoleDocClass(
+    TeamDef, "A datablock of the properties of a team, such as the colours its materials are tinted with.\n\n"
+             "@tsexample\n"
+             "datablock TeamDef(BlueTeam)\n"
+             "{\n"
+             "   ColorA = \"0.2 0.3 1 1\";\n"
+             "   ColorB = \"0 0 0.2 1\";\n"
+             "   ColorC = \"0 0.5 1 1\";\n"
+             "   GradientAmbientStart = \"0 0 0.1 1\";\n"
+             "   GradientAmbientEnd = \"0.8 0.9 1 1\";\n"
+             "};\n"
+             "@endtsexample\n");
 SIM_REF_TYPE(StadiumDef);
 SIM_REF_TYPE(TeamDef);
 

@@ -77,13 +77,8 @@ void selectionFollowsExecution()
    Plan* plan = selection.getPlan();
    if (!unit || !plan)
       return;
-   UnitPlanList& list = unit->plans;
-   for (U32 i = 0; i < list.plans.size() && i < list.execInfos.size(); i++)
-      if (list.plans[i].get() == plan)
-      {
-         plan->selectExecutionPosition(selection, list.execInfos[i]);
-         return;
-      }
+   if (const PlanExecInfo* info = unit->findListedExecInfo(plan))
+      plan->selectExecutionPosition(selection, *info);
 }
 } // namespace
 

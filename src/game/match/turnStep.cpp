@@ -240,7 +240,8 @@ bool TurnState::canProceedOnSignal(S32 signal, S32 team)
    if (team < 0 || team > 2)
       return true;
    const TurnSignalRecord* record = findSignal(signalCounts[team], signal);
-   return !record || record->outstanding == 0;
+   // Only senders still to run hold the waiters; a count below 0 holds no one.
+   return !record || record->outstanding <= 0;
 }
 
 // --- turn starts -------------------------------------------------------------------------------------------

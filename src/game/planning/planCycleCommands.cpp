@@ -90,12 +90,8 @@ PlanTimeEdge* editableSelectedWait()
 const Order* runningOrder(const Plan* plan)
 {
    const GamePlayer* unit = PlanEditor::get().selected.getUnit();
-   if (!unit)
-      return nullptr;
-   for (U32 i = 0; i < unit->plans.size() && i < unit->plans.execInfos.size(); i++)
-      if (unit->plans.getPlan(S32(i)) == plan && unit->plans.execInfos[i].inDuringOrder)
-         return unit->plans.execInfos[i].duringOrder;
-   return nullptr;
+   const PlanExecInfo* info = unit ? unit->findListedExecInfo(plan) : nullptr;
+   return info && info->inDuringOrder ? info->duringOrder : nullptr;
 }
 } // namespace
 

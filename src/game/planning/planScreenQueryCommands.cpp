@@ -98,6 +98,7 @@ ConsoleFunction(getItemPosByCityObject, const char*, 2, 2, "")
 }
 
 // --- units on the screen ------------------------------------------------------------------------------
+// The unit's own place is projected; the offsets and the rectangle go around where it is drawn.
 
 ConsoleFunction(getCameraPosOfPlayerWithId, const char*, 2, 2, "")
 {
@@ -110,7 +111,7 @@ ConsoleFunction(getCameraPosOfPlayerWithIdRad, const char*, 3, 3, "")
    const GamePlayer* unit = planUnitArg(argv[1]);
    if (!unit)
       return kNoScreenPosition;
-   return screenPositionText(unit->getPosition() + directionOffset(planIntegerArg(argv[2])));
+   return screenPositionText(unit->getDrawPosition() + directionOffset(planIntegerArg(argv[2])));
 }
 
 ConsoleFunction(getPlayerScreenRectFor, const char*, 3, 3, "")
@@ -118,8 +119,8 @@ ConsoleFunction(getPlayerScreenRectFor, const char*, 3, 3, "")
    const GamePlayer* unit = planUnitArg(argv[1]);
    Point2F low, high;
    const Point2F reach(38.5f, 38.5f);
-   if (!unit || !screenPoint(unit->getPosition() - reach, low) ||
-       !screenPoint(unit->getPosition() + reach, high))
+   if (!unit || !screenPoint(unit->getDrawPosition() - reach, low) ||
+       !screenPoint(unit->getDrawPosition() + reach, high))
       return kNoScreenPosition;
    char* buffer = Con::reserveReturnBuffer(96);
    std::snprintf(buffer, 96, "%g %g %g %g", double(low.x), double(low.y), double(high.x - low.x),

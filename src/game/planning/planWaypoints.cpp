@@ -23,12 +23,7 @@ namespace
 /// The unit's own record for the plan; null when it has none.
 PlanExecInfo* ownExecInfo(GamePlayer* unit, const Plan* plan)
 {
-   if (!unit)
-      return nullptr;
-   for (U32 i = 0; i < unit->plans.size() && i < unit->plans.execInfos.size(); i++)
-      if (unit->plans.getPlan(S32(i)) == plan)
-         return &unit->plans.execInfos[i];
-   return nullptr;
+   return unit ? unit->findListedExecInfo(plan) : nullptr;
 }
 
 /// The time of the last stack of the edge that holds a turn boundary; 0 when none does.

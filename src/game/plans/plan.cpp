@@ -1,5 +1,6 @@
 #include "game/plans/plan.h"
 
+#include "game/match/dedavudeZozoroz.h"
 #include "game/plans/order.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -265,6 +266,33 @@ void UnitPlanList::clear()
    plans.clear();
    execInfos.clear();
    current = 0;
+}
+
+namespace
+{
+const GamePlayer* unitOfPlan(const Plan& plan)
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->findUnit(plan.unitId) : nullptr;
+}
+} // namespace
+
+bool Plan::isUnitsCurrentPlan() const
+{
+   const GamePlayer* unit = unitOfPlan(*this);
+   return !unit || unit->plans.getCurrentPlan() == this;
+}
+
+bool Plan::isNotUnitsCurrentPlan() const
+{
+   const GamePlayer* unit = unitOfPlan(*this);
+   return !unit || unit->plans.getCurrentPlan() != this;
+}
+
+bool Plan::isUnitsBasePlan() const
+{
+   const GamePlayer* unit = unitOfPlan(*this);
+   return !unit || unit->plans.getFirstPlan() == this;
 }
 
 Plan* UnitPlanList::getCurrentPlan() const

@@ -490,6 +490,16 @@ public:
    /// The point of a selection of this plan.
    static Point2F selectionPoint(const PlanSelection& selection);
 
+   // --- its unit's plan list ----------------------------------------------------------------------
+   // The unit is the one of unitId in the current turn; a plan whose unit is not there counts as
+   // its unit's current and base plan alike.
+   /// Whether this is the unit's current plan (never for a unit without plans).
+   bool isUnitsCurrentPlan() const;
+   /// Whether this is not the unit's current plan (always for a unit without plans).
+   bool isNotUnitsCurrentPlan() const;
+   /// Whether this is the unit's first plan (never for a unit without plans).
+   bool isUnitsBasePlan() const;
+
    // --- turn boundary -----------------------------------------------------------------------------
    /// Cuts the plan back to where execution stands, the unit being at the point.
    void cutOffAfter(PlanExecInfo& info, const Point2F& point);

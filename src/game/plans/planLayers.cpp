@@ -125,11 +125,8 @@ void PlanEditor::updatePlanLayers(Plan* plan)
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (!plan || (manager && manager->controlAI))
       return;
-   const PlanExecInfo* info = nullptr;
-   if (GamePlayer* unit = selected.getUnit())
-      for (U32 i = 0; i < unit->plans.size() && i < unit->plans.execInfos.size(); i++)
-         if (unit->plans.getPlan(S32(i)) == plan)
-            info = &unit->plans.execInfos[i];
+   const GamePlayer* unit = selected.getUnit();
+   const PlanExecInfo* info = unit ? unit->findListedExecInfo(plan) : nullptr;
 
    const S32 count = S32(plan->edges.size());
    const S32 selectedIndex = selected.getPlan() == plan ? plan->indexOf(selected.edge) : -1;

@@ -14,16 +14,6 @@
 
 namespace
 {
-bool isUnitFirstPlan(const Plan* plan, const GamePlayer* unit)
-{
-   return !unit || (unit->plans.size() > 0 && unit->plans.getFirstPlan() == plan);
-}
-
-bool isUnitCurrentPlan(const Plan* plan, const GamePlayer* unit)
-{
-   return !unit || unit->plans.getCurrentPlan() == plan;
-}
-
 bool isHostage(const GamePlayer* unit)
 {
    return unit && unit->dataBlock && unit->dataBlock->isHostage;
@@ -42,7 +32,7 @@ bool PlanEditor::canMoveUnitStart(bool force)
       return false;
    const S32 index = plan->indexOf(selected.edge);
    if (unit->deployTestExempt && manager->playbackTime == manager->turnStartTime)
-      return index == 0 && isUnitCurrentPlan(plan, manager->findUnit(plan->unitId));
+      return index == 0 && plan->isUnitsCurrentPlan();
    if (manager->playbackTime != 0.0f || selected.secondary)
       return false;
    if (!manager->mInEditor && !manager->inBaseViewEditor)
@@ -55,7 +45,7 @@ bool PlanEditor::canMoveUnitStart(bool force)
       else if (!manager->teamHasDeployZone(unit->team) || gcmHasForwardDeployed || unit->cantDeploy)
          return false;
    }
-   return index == 0 && isUnitFirstPlan(plan, manager->findUnit(plan->unitId));
+   return index == 0 && plan->isUnitsBasePlan();
 }
 
 void PlanEditor::moveUnitStart(Plan& plan, const Point2F& point)

@@ -4,6 +4,7 @@
 #include "console/sim.h"
 #include "core/stream/stream.h"
 #include "game/displayHooks.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameVariables.h"
@@ -12,6 +13,7 @@
 #include "game/plans/planEditor.h"
 #include "game/plans/planSelection.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/deathEffects.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/muzzleOffsets.h"
 #include "game/world/recordCounts.h"
@@ -419,6 +421,19 @@ void GamePlayer::addPlan(Plan* plan)
       deactivated = false;
 }
 
+PlanExecInfo* GamePlayer::findListedExecInfo(const Plan* plan)
+{
+   for (U32 i = 0; i < plans.size() && i < plans.execInfos.size(); i++)
+      if (plans.plans[i].get() == plan)
+         return &plans.execInfos[i];
+   return nullptr;
+}
+
+const PlanExecInfo* GamePlayer::findListedExecInfo(const Plan* plan) const
+{
+   return const_cast<GamePlayer*>(this)->findListedExecInfo(plan);
+}
+
 void GamePlayer::setCurrentPlan(S32 index)
 {
    plans.setPlanId(index);
@@ -550,6 +565,27 @@ MatrixF GamePlayer::getEstimatedMuzzleTransform() const
    offset.setPosition(getEstimatedMuzzleOffset(dataBlock ? dataBlock->weaponTypeValue : -1));
    MatrixF transform = getGameTransform();
    transform.mul(offset);
+   return transform;
+}
+
+MatrixF GamePlayer::getRenderTransform(bool worldCoordinates) const
+{
+   MatrixF transform;
+   DeathEffectHooks& hooks = deathEffectHooks();
+   if (displayLink && hooks.nodeTransform && hooks.nodeTransform(*this, 6, transform))
+   {
+      // The model's node comes back in game coordinates.
+      if (worldCoordinates)
+         transform.setPosition(gameToWorldCoord(transform.getPosition(), true));
+      return transform;
+   }
+   transform = getWorldTransform();
+   if (!worldCoordinates)
+   {
+      const Point3F world = transform.getPosition();
+      const Point2F game = worldToGameCoord(world, false);
+      transform.setPosition(Point3F(game.x, game.y, world.z * 10.0f));
+   }
    return transform;
 }
 

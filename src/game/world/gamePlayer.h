@@ -521,6 +521,10 @@ public:
    void addPlan(Plan* plan);
    void setCurrentPlan(S32 index);
    void clearPlans();
+   /// The unit's execution record of the plan (by identity, so splits of one name keep apart);
+   /// null when the plan is not in the unit's list.
+   PlanExecInfo* findListedExecInfo(const Plan* plan);
+   const PlanExecInfo* findListedExecInfo(const Plan* plan) const;
    /// One tick of the current plan, unless the unit walks to a reaction point or back to its start.
    void followPlan();
    /// Switches to split 'index' and walks to its start (nothing when it is current already).
@@ -573,6 +577,9 @@ public:
    /// estimate without a model's muzzle node). While "gPrintEstimatedWeaponMuzzleTransforms" is set it prints
    /// the call that makes the estimate of the weapon type match the model.
    MatrixF getMuzzleTransform() const;
+   /// Where the unit is drawn: the weapon-type node of its model, or without one the heading
+   /// rotation at the unit's position; in game coordinates unless world ones are asked for.
+   MatrixF getRenderTransform(bool worldCoordinates) const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
    /// The interned file name of the weapon icon of the unit's datablock ("sniper.png" and so on).
    StringTableEntry getIconName() const;

@@ -92,8 +92,10 @@ public:
    void onMouseDragged(const GuiInputEvent& event) override;
    bool onKeyDown(const GuiInputEvent& event) override;
 
-private:
+   /// The tooltip renderer: the tooltip of the item under the hover point in place of the given text.
    bool renderItemTooltip(const Point2I& hoverPoint, const Point2I& cursorPoint, const char* text);
+
+private:
    ListBoxItem* findSerial(U32 serial) const;
    void takeOutOfSelection(ListBoxItem* item);
    void dropSelectionSilently();

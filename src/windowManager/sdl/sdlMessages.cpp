@@ -72,8 +72,10 @@ void windowEventMessages(const SDL_WindowEvent& event, Vector<WindowMessage>& ou
 void keyMessages(const SDL_KeyboardEvent& event, Vector<WindowMessage>& out)
 {
    SDL_Window* window = sdl().SDL_GetWindowFromID(event.windowID);
-   PlatformSDL::KeyMessageCode code =
-       PlatformSDL::keyMessageCodeOfScancode(event.keysym.scancode, (event.keysym.mod & KMOD_NUM) != 0);
+   // Shift held with Num Lock on turns the numpad's digits back into the navigation keys, as the
+   // system's own keypad does.
+   const bool digits = (event.keysym.mod & KMOD_NUM) && !(event.keysym.mod & KMOD_SHIFT);
+   PlatformSDL::KeyMessageCode code = PlatformSDL::keyMessageCodeOfScancode(event.keysym.scancode, digits);
    if (!window || code.virtualKey == 0)
       return;
    bool release = event.type == SDL_KEYUP;

@@ -106,6 +106,18 @@ protected:
       }
       return model;
    }
+   /// A model for the unit, placed at 'at', whose pistol is mounted on the box's "mount0" node
+   /// (put back to the hand by the caller).
+   OstrimPlayerObject* makePistolModel(GamePlayer* owner, const Point3F& at)
+   {
+      OstrimPlayerObject* model = makeModel(owner);
+      data.weaponTypeValue = GPWT_Pistol;
+      setWeaponTypeMountNode(GPWT_Pistol, "mount0");
+      MatrixF placed;
+      placed.setPosition(at);
+      model->setTransform(placed);
+      return model;
+   }
    /// The running state's units replicated into "EncounterGroup" under a "MissionGroup".
    void replicate()
    {
@@ -698,6 +710,45 @@ TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)
    }
 }
 
+// The special highlight follows its unit only under the planning camera, and only while the unit
+// is active.
+TEST_F(OstrimPlayerObjectTest, TheSpecialHighlightShowsUnderThePlanningCamera)
+{
+   GamePlayer* first = addUnit(1, 1);
+   replicate();
+   PlanEditor::get().selected.unitId = -1;
+   PlanEditor::get().mouseOverSelected.unitId = -1;
+   const U64 key = U64(reinterpret_cast<uintptr_t>(unitModelOf(first)->getShapeResource().getPointer()));
+   auto* special = dynamic_cast<PlayerHighlight*>(manager->findHighlight(4, key));
+   ASSERT_NE(special, nullptr);
+   const bool planningCam = gUsePlanningCam;
+   const struct
+   {
+      const char* what;
+      bool planningCam;
+      S32 unitId;
+      bool deactivated;
+      bool shown;
+   } rows[] = {
+       {"the planning camera off", false, 1, false, false},
+       {"no special unit", true, -1, false, false},
+       {"the special unit", true, 1, false, true},
+       {"the special unit deactivated", true, 1, true, false},
+       {"no unit of that id", true, 9, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      gUsePlanningCam = row.planningCam;
+      manager->specialHighlightPlayer = row.unitId;
+      first->deactivated = row.deactivated;
+      manager->updateUnitHighlights();
+      EXPECT_EQ(special->isRenderEnabled(), row.shown) << row.what;
+   }
+   gUsePlanningCam = planningCam;
+   manager->specialHighlightPlayer = -1;
+   first->deactivated = false;
+}
+
 // The selected unit shows its team's mouse-over highlight, as a hovered one does; the selected
 // kinds are made beside them and stay hidden.
 TEST_F(OstrimPlayerObjectTest, ASelectedUnitShowsItsTeamsMouseOverHighlight)
@@ -774,12 +825,7 @@ TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlas
    ASSERT_NE(hooks.nodeTransform, nullptr);
    MatrixF node;
    EXPECT_FALSE(hooks.nodeTransform(*unit, 2, node)) << "no model";
-   OstrimPlayerObject* model = makeModel(unit);
-   data.weaponTypeValue = GPWT_Pistol;
-   setWeaponTypeMountNode(GPWT_Pistol, "mount0");
-   MatrixF placed;
-   placed.setPosition(Point3F(3.0f, 4.0f, 0.0f));
-   model->setTransform(placed);
+   OstrimPlayerObject* model = makePistolModel(unit, Point3F(3.0f, 4.0f, 0.0f));
    {
       VL2Test::ConsoleCapture capture;
       ASSERT_TRUE(hooks.nodeTransform(*unit, 2, node)) << "the muzzle on the weapon's node";
@@ -810,6 +856,38 @@ TEST_F(OstrimPlayerObjectTest, TheUnitReadsItsModelsNodesForGibsAndTheMuzzleFlas
                     weaponTypeName(GPWT_Pistol), F64(apart.len()), F64(muzzle.z));
       EXPECT_TRUE(printed.contains(expected)) << expected;
    }
+   setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
+}
+
+TEST_F(OstrimPlayerObjectTest, TheUnitIsDrawnAtItsModelsWeaponNodeOrAtItsPlace)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(120.0f, 80.0f));
+   unit->rotation = 90.0f;
+   auto expectNear = [](const Point3F& got, const Point3F& want, const char* what)
+   {
+      EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+      EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+      EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+   };
+
+   // Without a model: the heading's rotation at the unit's world point, or back in game units.
+   const MatrixF heading = unit->getWorldTransform();
+   const MatrixF world = unit->getRenderTransform(true);
+   const MatrixF game = unit->getRenderTransform(false);
+   for (U32 column = 0; column < 3; column++)
+   {
+      EXPECT_EQ(world.getColumn(column), heading.getColumn(column)) << column;
+      EXPECT_EQ(game.getColumn(column), heading.getColumn(column)) << column;
+   }
+   expectNear(world.getPosition(), heading.getPosition(), "world point");
+   expectNear(game.getPosition(), Point3F(120.0f, 80.0f, 0.0f), "game point");
+
+   // With a model: its node of the weapon type's mount.
+   OstrimPlayerObject* model = makePistolModel(unit, Point3F(3.0f, 4.0f, 0.5f));
+   expectNear(unit->getRenderTransform(false).getPosition(),
+              model->mountTransformWorld(6, false).getPosition(), "model node, game units");
+   expectNear(unit->getRenderTransform(true).getPosition(), model->mountTransformWorld(6, true).getPosition(),
+              "model node, world units");
    setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
 }
 

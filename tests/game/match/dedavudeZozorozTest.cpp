@@ -18,6 +18,7 @@
 #include "util/valueTicker.h"
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -414,6 +415,13 @@ TEST_F(MatchManagerTests, Definitions)
    EXPECT_EQ(received->ColorA, ColorF(0.0f, 1.0f, 0.0f, 128.0f / 255.0f));
    delete reds;
    delete received;
+
+   // The class text says what a team definition is and shows one.
+   const Namespace* teamClass = Con::namespaceByName("TeamDef");
+   ASSERT_NE(teamClass, nullptr);
+   ASSERT_NE(teamClass->mUsage, nullptr);
+   for (const char* part : {"properties of a team", "datablock TeamDef(", "ColorA", "GradientAmbientEnd"})
+      EXPECT_NE(std::strstr(teamClass->mUsage, part), nullptr) << part;
 
    StadiumDef* arena = SimTest::make<StadiumDef>("Arena");
    manager->setCurrentStadium(arena);

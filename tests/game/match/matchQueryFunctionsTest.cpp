@@ -1,3 +1,4 @@
+#include "console/simTestSupport.h"
 #include "game/encounter/missionItem.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/matchFixture.h"
@@ -480,5 +481,27 @@ TEST_F(Queries, PlansScriptsAskAbout)
    manager->setTurnState(nullptr);
    EXPECT_EQ(eval("hasPlayerUnitsFinishedTheirPlans();"), "1");
    run("tutorialWaitOrderIdiocy();"); // no unit 1: nothing happens
+}
+// Before a match manager exists the single-unit queries find no unit and give their neutral values.
+class QueriesWithoutAMatch : public SimTest::SimFixture
+{
+};
+
+TEST_F(QueriesWithoutAMatch, SingleUnitsGiveNeutralValues)
+{
+   ASSERT_EQ(DedavudeZozoroz::instance(), nullptr);
+   const Query queries[] = {
+       {"getUnitIdInExitZone(1);", "0"},
+       {"unitIdIsInZone(1, \"zone\");", "0"},
+       {"getUnitIdLastEstablishedPos(1);", "-1 -1"},
+       {"getUnitIdIsAlive(1);", "0"},
+       {"getNUnitsForTeam(1);", "0"},
+       {"unitNumberPos(1, 1);", "-1 -1"},
+   };
+   for (const Query& q : queries)
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(Con::evaluateScript((std::string("return ") + q.call).c_str()), q.answer) << q.call;
+   }
 }
 } // namespace

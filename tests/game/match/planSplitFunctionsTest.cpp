@@ -79,6 +79,37 @@ TEST_F(PlanSplits, NamesCountsAndSelection)
    EXPECT_TRUE(capture.contains("cGetNSplits: no player selected"));
 }
 
+// A plan finds its unit by id in the current turn and asks the unit's list; a plan whose unit is
+// not there counts as current and base plan alike, one of a unit without plans as neither.
+TEST_F(PlanSplits, APlanKnowsWhetherItIsItsUnitsCurrentOrBasePlan)
+{
+   GamePlayer* planless = addUnit(9, 1, Point2F(500, 500));
+   StrongRefPtr<Plan> loose = new Plan();
+   unit->setCurrentPlan(2);
+   struct Row
+   {
+      const char* what;
+      Plan* plan;
+      S32 unitId;
+      bool current, notCurrent, base;
+   };
+   const Row rows[] = {
+       {"the base plan, another split current", unit->plans.getPlan(0), 4, false, true, true},
+       {"the current split", unit->plans.getPlan(2), 4, true, false, false},
+       {"a plan of a unit not in the turn", unit->plans.getPlan(1), 77, true, true, true},
+       {"a plan of a unit without plans", loose.get(), planless->id, false, true, false},
+   };
+   for (const Row& row : rows)
+   {
+      const S32 owner = row.plan->unitId;
+      row.plan->unitId = row.unitId;
+      EXPECT_EQ(row.plan->isUnitsCurrentPlan(), row.current) << row.what;
+      EXPECT_EQ(row.plan->isNotUnitsCurrentPlan(), row.notCurrent) << row.what;
+      EXPECT_EQ(row.plan->isUnitsBasePlan(), row.base) << row.what;
+      row.plan->unitId = owner;
+   }
+}
+
 TEST_F(PlanSplits, TwoSplitsToOneStartComputeOnePath)
 {
    gDebugPlanForUnit = true;

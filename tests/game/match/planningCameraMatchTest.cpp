@@ -12,6 +12,7 @@
 #include "game/world/timelineVocabulary.h"
 #include "gameObjects/camera.h"
 #include "gameObjects/gameFunctions.h"
+#include "scene/sceneManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -254,6 +255,26 @@ TEST_F(PlanningCameraMatchTest, CameraSignalsReachScriptsExceptAcrossLongJumps)
    manager->raiseCameraSignals(151, 200, Vector<CameraSignalEvent>());
    EXPECT_EQ(eval("$camLog;"), "Ball_On_Ground|1;");
    manager->ballOnGround = false;
+}
+
+// While the world editor is on, the per-frame update pans and scales the wall edges but leaves the
+// glide and any pending zoom to the time the editor is off again.
+TEST_F(PlanningCameraMatchTest, TheWorldEditorHoldsTheGlideAndThePendingZoom)
+{
+   addTrigger("gameZone", RectF(0, 0, 1000, 1000));
+   manager->replicateEncounter();
+   run("setCurrentCameraArea(100, 100, 500, 400); setCameraArea(200, 300, 600, 600, 0);");
+   manager->pendingZoomFactor = -1.0f;
+   SceneManager::setEditorEnabled(true);
+   manager->updatePlanningCamera();
+   EXPECT_EQ(area(eval("getCurrentCameraArea();")).minX, 100.0f);
+   EXPECT_EQ(manager->pendingZoomFactor, -1.0f);
+   SceneManager::setEditorEnabled(false);
+   manager->updatePlanningCamera();
+   EXPECT_GT(area(eval("getCurrentCameraArea();")).minX, 100.0f);
+   // A factor that cannot be applied without a plan view on a canvas is dropped when negative.
+   EXPECT_EQ(manager->pendingZoomFactor, 0.0f);
+   manager->resetReplicatedEncounter();
 }
 
 // The frame advance places the planning camera's view every frame (the camera itself moves on the

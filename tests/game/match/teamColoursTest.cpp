@@ -3,6 +3,7 @@
 
 #include "game/gameTestSupport.h"
 #include "game/match/teamDefinitions.h"
+#include "game/world/gamePlayerData.h"
 
 #include <memory>
 
@@ -54,6 +55,7 @@ TEST_F(TeamColoursTest, EachClassTakesItsSlotsColourElseItsFixedOne)
       S32 colourClass;
       ColorF fixed;
       S32 slotKind;
+      S32 projectileType = 0;
    };
    const Case cases[] = {
        {"own unit", 1, [](GamePlayer&) {}, 1, ColorF(0.05f, 0.95f, 0.05f, 1), 1},
@@ -67,11 +69,22 @@ TEST_F(TeamColoursTest, EachClassTakesItsSlotsColourElseItsFixedOne)
         ColorF(0, 1, 1, 1), 16},
        {"civilian", 3, [](GamePlayer&) {}, 11, ColorF(0, 0, 1, 1), 3},
        {"highlighted", 2, [](GamePlayer& u) { u.highlight = true; }, 12, ColorF(1, 1, 0, 1), 18},
+       {"local co-op player's unit", 1, [](GamePlayer& u) { u.coopControlled = true, u.coopPlayer = -1; }, 5,
+        ColorF(0.05f, 0.95f, 0.05f, 1), 1},
+       {"own type-5 shooter", 1, [](GamePlayer&) {}, 8, ColorF(0.47f, 0.19f, 0.33f, 1), 13, 5},
+       {"enemy type-5 shooter", 2, [](GamePlayer&) {}, 9, ColorF(0.33f, 0.47f, 0.19f, 1), 14, 5},
+       {"aware enemy side unit", 2, [](GamePlayer& u) { u.sideStatus = 1, u.aware = true; }, 4,
+        ColorF(1, 0, 0, 1), 2},
+       {"aware enemy side unit, type-5 shooter", 2, [](GamePlayer& u) { u.sideStatus = 1, u.aware = true; },
+        3, ColorF(0, 1, 1, 1), 16, 5},
    };
+   GamePlayerData data;
    for (const Case& c : cases)
    {
       auto u = unit(c.team);
       c.shape(*u);
+      data.projectileType = c.projectileType;
+      u->dataBlock = &data;
       EXPECT_EQ(manager->getUnitColourClass(u.get()), c.colourClass) << c.what;
       expectColour(manager->getUnitColour(u.get()), c.fixed, c.what);
       define(c.slotKind, 0.25f, 0.5f, 0.75f);

@@ -596,6 +596,36 @@ TEST_F(TurnFlowTests, TheEditingGuardLeavesAPlaceholdersSelectionWhereItIs)
    }
 }
 
+// Splits may share a name; the guard moves the selection to the execution point of the selected
+// split itself, not of the first plan of that name.
+TEST_F(TurnFlowTests, TheEditingGuardReadsTheSelectedSplitsOwnExecutionPoint)
+{
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   PlanSelection& selection = PlanEditor::get().selected;
+   GamePlayer* unit = manager->findUnit(3);
+   ASSERT_NE(unit, nullptr);
+   selection.unitId = 3;
+   selection.setPlan(unit->plans.getCurrentPlan());
+   selection.edge = unit->plans.getCurrentPlan()->edges.last();
+   manager->canAddOrderAtSelection(); // back to the turn start, which makes the units anew
+   unit = manager->findUnit(3);
+   ASSERT_NE(unit, nullptr);
+   Plan* first = unit->plans.getCurrentPlan();
+   ASSERT_NE(first, nullptr);
+   Plan* twin = GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(300, 100));
+   twin->name = first->name;
+   unit->addPlan(twin);
+   ASSERT_EQ(unit->plans.getCurrentPlan(), twin);
+   unit->plans.execInfos[0].currentEdgeID = 0;
+   unit->plans.execInfos[1].currentEdgeID = 2;
+   selection.setPlan(twin);
+   selection.edge = twin->edges[0];
+   EXPECT_TRUE(manager->canAddOrderAtSelection());
+   EXPECT_EQ(selection.edge, twin->edges[2]);
+}
+
 TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
 {
    startMatch({0}, 5000.0f);

@@ -176,6 +176,9 @@ TEST_F(TurnStep, SignalsCountTheSendersStillToRun)
    state->signalReceived(firstSender, 1);
    EXPECT_TRUE(state->canProceedOnSignal(4, 1));
    EXPECT_FALSE(state->canProceedOnSignal(4, 2));
+   // More sends than senders counted take the count below 0: the waiters stay free.
+   state->signalReceived(firstSender, 1);
+   EXPECT_TRUE(state->canProceedOnSignal(4, 1));
 
    // Rebuilt later, a sender execution has passed no longer counts.
    second->plans.getCurrentExecInfo()->lastOrderStackExecuted = 0;

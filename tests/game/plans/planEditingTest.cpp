@@ -125,6 +125,44 @@ TEST_F(PlanEditing, NewWaypointOfAUnitInTheTurnFlashesItsEffect)
    EXPECT_EQ(played.size(), 1u);
 }
 
+// A plan's colour kind: its unit's team (team 3 drawn as team 2) plus 0 for the selected plan of the
+// selected unit, 20 for the selected unit's side, 10 otherwise.
+TEST_F(PlanEditing, PlanColourKindsFollowTheTeamAndTheSelection)
+{
+   GamePlayer* own = addUnit(1, 1, Point2F(10, 10));
+   GamePlayer* civilian = addUnit(3, 3, Point2F(50, 10));
+   GamePlayer* enemy = addUnit(2, 2, Point2F(90, 10));
+   GamePlayer* other = addUnit(4, 3, Point2F(130, 10));
+   Plan* ownPlan = givePlan(own, {timeEdge(Point2F(10, 10), 0.0f)});
+   Plan* civilianPlan = givePlan(civilian, {timeEdge(Point2F(50, 10), 0.0f)});
+   Plan* enemyPlan = givePlan(enemy, {timeEdge(Point2F(90, 10), 0.0f)});
+   Plan* otherPlan = givePlan(other, {timeEdge(Point2F(130, 10), 0.0f)});
+   PlanSelection& selected = PlanEditor::get().selected;
+   const struct
+   {
+      const char* what;
+      GamePlayer* selectedUnit;
+      Plan* selectedPlan;
+      GamePlayer* unit;
+      Plan* plan;
+      S32 kind;
+   } rows[] = {
+       {"nothing selected, civilian", nullptr, nullptr, civilian, civilianPlan, 12},
+       {"nothing selected, own unit", nullptr, nullptr, own, ownPlan, 11},
+       {"the selected civilian's plan", civilian, civilianPlan, civilian, civilianPlan, 2},
+       {"a civilian beside the selected one", other, otherPlan, civilian, civilianPlan, 22},
+       {"an enemy while the own unit is selected", own, ownPlan, enemy, enemyPlan, 12},
+   };
+   for (const auto& row : rows)
+   {
+      selected.unitId = row.selectedUnit ? row.selectedUnit->id : -1;
+      selected.setPlan(row.selectedPlan);
+      EXPECT_EQ(Plan::displayStyle(row.unit, row.plan, 0), row.kind) << row.what;
+   }
+   selected.unitId = -1;
+   selected.setPlan(nullptr);
+}
+
 TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
 {
    StrongRefPtr<Plan> plan = new Plan();

@@ -1,5 +1,6 @@
 // Colour pickers and gradient editors on OpenGL (SDL's offscreen driver): the hue strip's colours
-// picked back from the frame at known x, the alpha ramp's pick keeping alpha 1, the gradient's new
+// picked back from the frame at known x, the alpha ramp's pick keeping alpha 1, the selector lines'
+// gap and the reticle switch, the blend square's layers and the palette's fill, the gradient's new
 // stop taking the colour on screen under the click (OpenGL counts rows from the bottom) with and
 // without a GUI scale, and a click outside the target keeping the colour picked before.
 
@@ -10,7 +11,9 @@
 #include "gui/guiInputTestSupport.h"
 #include "gui/utility/textureAtlasCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -90,6 +93,26 @@ TEST_F(GuiColorPickerGLTest, TheHueStripPicksTheColourDrawnAtTheSelector)
    }
 }
 
+TEST_F(GuiColorPickerGLTest, TheVerticalHueStripPicksTheRowDrawnAtTheSelector)
+{
+   // Bands 5 pixels high ((29 + 4) / 6): each row differs from the next, so a pick one row off shows.
+   show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"140 30\"; displayMode = \"VertColor\"; showReticle = false; };");
+   GuiColorPickerCtrl* picker = named<GuiColorPickerCtrl>("Picker");
+   for (S32 local : {3, 9, 14, 22})
+   {
+      eval(("Picker.setSelectorPos(\"40 " + std::to_string(local) + "\");").c_str());
+      std::unique_ptr<GBitmap> image(frame());
+      const S32 y = 20 + local + 1;
+      const std::string what = "selector y " + std::to_string(local);
+      expectNear(rgbOf(picker->pickColor()), at(image.get(), 61, y), 1, what);
+      const auto apart = [](const Rgb& a, const Rgb& b)
+      { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+      EXPECT_GT(apart(rgbOf(picker->pickColor()), at(image.get(), 61, y + 1)), 10)
+          << what << ": not the row below";
+   }
+}
+
 TEST_F(GuiColorPickerGLTest, TheAlphaRampPicksGreyWithFullAlpha)
 {
    show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
@@ -105,6 +128,59 @@ TEST_F(GuiColorPickerGLTest, TheAlphaRampPicksGreyWithFullAlpha)
    // The value of a mode other than "Pallete" is the picked colour.
    const std::string value = eval("return Picker.getValue();");
    EXPECT_EQ(value.substr(value.rfind(' ') + 1), "1.000000");
+}
+
+TEST_F(GuiColorPickerGLTest, TheSelectorLinesLeaveAGapOfTwiceTheSelectorGapAndHideWithoutTheReticle)
+{
+   struct Case
+   {
+      const char* fields;
+      bool lines;
+   } cases[] = {{"selectorGap = 3;", true}, {"selectorGap = 3; showReticle = false;", false}};
+   for (const Case& c : cases)
+   {
+      show(std::string("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
+                       "extent = \"140 30\"; displayMode = \"HorizColor\"; ") +
+           c.fields + " };");
+      eval("Picker.setSelectorPos(\"70 14\");");
+      std::unique_ptr<GBitmap> image(frame());
+      // The selector stands at (91, 35) over the cyan-to-green band, which has no red: the line, white
+      // at three quarters, shows in the red channel. Drawn along the pixel edge x = 91, it may land in
+      // either column beside it. The upper line ends at 35 - 7, the lower starts at 35 + 6; a gap of
+      // 1 would have drawn both into rows 30 to 39.
+      const std::string what = c.fields;
+      const auto red = [&](S32 y) { return std::max(at(image.get(), 90, y).r, at(image.get(), 91, y).r); };
+      for (S32 y : {23, 27, 42, 48})
+         if (c.lines)
+            EXPECT_GT(red(y), 150) << what << " line at row " << y;
+         else
+            EXPECT_LT(red(y), 40) << what << " no line at row " << y;
+      for (S32 y = 30; y < 40; y++)
+         EXPECT_LT(red(y), 40) << what << " gap at row " << y;
+      // The pick is the colour beneath the selector, line or no line.
+      expectNear(rgbOf(named<GuiColorPickerCtrl>("Picker")->pickColor()), at(image.get(), 91, 35), 1,
+                 what + " picked");
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
+TEST_F(GuiColorPickerGLTest, TheBlendSquareAndThePaletteShowTheBaseColour)
+{
+   show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"20 20\"; "
+        "extent = \"140 30\"; displayMode = \"BlendColor\"; showReticle = false; baseColor = \"0 1 0 1\"; "
+        "};"
+        "new GuiColorPickerCtrl(Palette) { profile = PickerProfile; position = \"20 60\"; };");
+   std::unique_ptr<GBitmap> image(frame());
+   // The square over (21, 21) to (160, 50): white at the top left, the base colour at the top right,
+   // black along the bottom.
+   expectNear(at(image.get(), 21, 21), Rgb{255, 255, 255}, 8, "top left");
+   expectNear(at(image.get(), 159, 21), Rgb{0, 255, 0}, 8, "top right");
+   expectNear(at(image.get(), 90, 49), Rgb{0, 8, 0}, 10, "bottom");
+   // At the middle the base colour is half whitened, then half darkened. One fan through the four
+   // corners would have given grey there, half of white and half of clear black.
+   expectNear(at(image.get(), 90, 35), Rgb{64, 128, 64}, 8, "middle");
+   // A new picker is a palette filled with its magenta base colour.
+   expectNear(at(image.get(), 90, 75), Rgb{255, 0, 255}, 2, "palette");
 }
 
 TEST_F(GuiColorPickerGLTest, AClickOnTheGradientAddsAStopOfTheColourOnScreen)

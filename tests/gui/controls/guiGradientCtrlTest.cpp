@@ -1,6 +1,6 @@
 // Colour pickers and gradient editors on the null device, driven through the canvas: the picker's
-// defaults and selector clamps, its value, the commands of a drag; the gradient's default box and
-// stops, getColor's answers, swatches dragged within the box and re-sorted, right-clicks that never
+// defaults and selector clamps, its value, the commands of a drag (active or not); the gradient's default box
+// and stops, getColor's answers, swatches dragged within the box and re-sorted, right-clicks that never
 // remove the last stop, and the double click's colour dialog call.
 
 #include "gui/controls/guiGradientCtrl.h"
@@ -97,6 +97,17 @@ TEST_F(GuiPickerTest, APressMovesTheSelectorAndEveryDragRunsTheAltCommand)
    EXPECT_EQ(eval("return Picker.getSelectorPos();"), "60 14");
    EXPECT_GT(Con::readIntVariable("$alt", 0), afterOne);
    button(SDL_BUTTON_LEFT, false);
+   // An inactive picker keeps its selector, yet every drag over it still runs the altCommand.
+   eval("Picker.setActive(false); $cmd = 0; $alt = 0;");
+   moveTo(40, 20);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(45, 21);
+   moveTo(50, 22);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(eval("return Picker.getSelectorPos();"), "60 14");
+   EXPECT_EQ(eval("return $cmd;"), "0");
+   EXPECT_GE(Con::readIntVariable("$alt", 0), 2);
+   eval("Picker.setActive(true);");
    // The value of a blend square is the picked colour, while setting it changes the base colour.
    eval("Picker.setValue(\"0 1 0 1\");");
    EXPECT_EQ(named<GuiColorPickerCtrl>("Picker")->baseColor(), ColorF(0.0f, 1.0f, 0.0f, 1.0f));

@@ -1,6 +1,6 @@
 // List box items on OpenGL (SDL's offscreen driver), read back from the window: the colour bullet
 // (a filled 5 x 5 square in a black outline) and the coloured text of a coloured item, and the
-// selection's fill behind a selected item.
+// selection's fill behind a selected item, and the tooltip of the item under the pointer.
 
 #include "gui/controls/guiListBoxCtrl.h"
 
@@ -63,4 +63,25 @@ TEST_F(GuiListBoxGLTest, BulletsTextColoursAndTheSelectionFill)
    for (S32 y = 0; y < h; y++)
       for (S32 x = 0; x < 12; x++)
          EXPECT_FALSE(near(at(image.get(), x, y), 0, 0, 0)) << x << "," << y;
+}
+
+TEST_F(GuiListBoxGLTest, TheItemUnderThePointerGivesTheTooltip)
+{
+   eval("new GuiControlProfile(TipLook) { fontType = \"Arial\"; fontSize = 14; opaque = true;"
+        "   fillColor = \"255 255 0 255\"; fontColor = \"0 0 0 255\"; };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiListBoxCtrl(List) { profile = ListLook; tooltipProfile = TipLook; position = \"0 0\";"
+        "      fitParentWidth = false; }; };"
+        "Canvas.setContent(Screen);"
+        "List.addItem(\"first\"); List.addItem(\"second\"); List.setItemTooltip(0, \"the first one\");");
+   GuiListBoxCtrl* list = named<GuiListBoxCtrl>("List");
+   frame();
+   const S32 h = list->itemSize().y;
+   // Over item 0 its own tooltip is drawn in place of the control's (none here).
+   EXPECT_TRUE(list->renderItemTooltip(Point2I(5, h / 2), Point2I(5, h / 2), ""));
+   // Over item 1, whose tooltip is empty, the empty text leaves nothing to draw.
+   EXPECT_FALSE(list->renderItemTooltip(Point2I(5, h + h / 2), Point2I(5, h + h / 2), "own"));
+   // Below the items the given text passes through.
+   EXPECT_TRUE(list->renderItemTooltip(Point2I(5, 3 * h), Point2I(5, 3 * h), "own"));
+   EXPECT_FALSE(list->renderItemTooltip(Point2I(5, 3 * h), Point2I(5, 3 * h), ""));
 }

@@ -1,6 +1,6 @@
 // Drop-down menus on OpenGL (SDL's offscreen driver), read back from the window: the colour box of
-// a "Red|255|0|0" entry on the closed control and in the open list's row, the closed control's
-// fill and down arrow.
+// a "Red|255|0|0" entry on the closed control and in the open list's row, the control's fill and
+// frame when closed, hovered and open, and its down arrow.
 
 #include "gui/controls/guiPopUpCtrl.h"
 
@@ -22,6 +22,7 @@ protected:
            "255\";"
            "   fillColorNA = \"255 255 255 255\"; fillColor = \"200 200 200 255\"; borderColorNA = \"0 0 0 "
            "255\";"
+           "   fillColorHL = \"0 160 0 255\"; borderColor = \"160 0 0 255\";"
            "   textOffset = \"4 0\"; };");
    }
    static bool is(const Rgb& c, U8 r, U8 g, U8 b) { return c.r == r && c.g == g && c.b == b; }
@@ -52,10 +53,29 @@ TEST_F(GuiPopUpGLTest, ColourBoxesOnTheControlAndInTheList)
    EXPECT_TRUE(is(at(image.get(), 20 + 60, 40 + 3), 255, 255, 255));
    EXPECT_GT(count(image.get(), RectI(20 + 120 - 12, 40 + 8, 9, 9), 0, 0, 255), 10);
 
+   // The closed control's outline in borderColorNA.
+   EXPECT_TRUE(is(at(image.get(), 20 + 60, 40), 0, 0, 0)) << "the outline's top";
+
+   // Under the mouse: fillColorHL, white along the top and the left, borderColor along the bottom
+   // and the right.
+   GuiPopUpMenuBase* menu = named<GuiPopUpMenuBase>("Menu");
+   menu->onMouseEnter(GuiInputEvent());
+   image = frame();
+   EXPECT_TRUE(is(at(image.get(), 20 + 60, 40 + 3), 0, 160, 0)) << "hovered fill";
+   // One-pixel lines along pixel edges light the pixels on one side of them.
+   const auto either = [&](S32 x0, S32 y0, S32 x1, S32 y1, U8 r, U8 g, U8 b)
+   { return is(at(image.get(), x0, y0), r, g, b) || is(at(image.get(), x1, y1), r, g, b); };
+   EXPECT_TRUE(either(20 + 60, 40, 20 + 60, 39, 255, 255, 255)) << "white top";
+   EXPECT_TRUE(either(20, 40 + 12, 19, 40 + 12, 255, 255, 255)) << "white left";
+   EXPECT_TRUE(either(20 + 60, 40 + 23, 20 + 60, 40 + 22, 160, 0, 0)) << "borderColor bottom";
+   EXPECT_TRUE(either(20 + 119, 40 + 5, 20 + 118, 40 + 5, 160, 0, 0)) << "borderColor right";
+   menu->onMouseLeave(GuiInputEvent());
+
    eval("Menu.forceOnAction();");
    image = frame();
+   // Open: the fill in fillColor.
+   EXPECT_TRUE(is(at(image.get(), 20 + 60, 40 + 3), 200, 200, 200)) << "open fill";
    // The list below the control: the second row holds the red box at (textOffset.x, row y + 2).
-   GuiPopUpMenuBase* menu = named<GuiPopUpMenuBase>("Menu");
    ASSERT_TRUE(menu->isOpen());
    GuiTextListCtrl* list = menu->openList();
    const Point2I rowAt = list->toGlobalPoint(Point2I(0, list->cellSize().y));

@@ -8,6 +8,7 @@
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiSoundTestSupport.h"
+#include "platform/input/inputEvent.h"
 #include "platform/platformClipboard.h"
 
 #include <filesystem>
@@ -248,6 +249,37 @@ TEST_F(GuiTextEditTest, KeysEditSelectAndUndoAsTheKeyTablesSay)
       EXPECT_EQ(edit->blockStart(), c.blockStart) << c.what;
       EXPECT_EQ(edit->blockEnd(), c.blockEnd) << c.what;
       EXPECT_EQ(VL2Test::lowerCase(log()), VL2Test::lowerCase(c.log)) << c.what;
+      dropScreen();
+   }
+}
+
+TEST_F(GuiTextEditTest, KeysWithoutACharacterGoToTheParentUnlessTheFieldSinksThem)
+{
+   struct Case
+   {
+      const char* what;
+      const char* fields;
+      U32 keyCode;
+      U8 modifier;
+      bool handled;
+   } cases[] = {
+       {"F1 is passed on", "", KEY_F1, 0, false},
+       {"F1 is sunk", "sinkAllKeyEvents = true;", KEY_F1, 0, true},
+       // Escape, up and down with Shift held reach the character path and go on even then.
+       {"shift+up is passed on though the field sinks keys", "sinkAllKeyEvents = true;", KEY_UP, SI_LSHIFT,
+        false},
+       {"shift+escape is passed on though the field sinks keys", "sinkAllKeyEvents = true;", KEY_ESCAPE,
+        SI_LSHIFT, false},
+   };
+   for (const Case& c : cases)
+   {
+      makeField(c.fields, "ab");
+      GuiInputEvent event;
+      event.keyCode = c.keyCode;
+      event.modifier = c.modifier;
+      EXPECT_EQ(field()->onKeyDown(event), c.handled) << c.what;
+      EXPECT_STREQ(field()->getValue(), "ab") << c.what;
+      EXPECT_EQ(log(), "") << c.what;
       dropScreen();
    }
 }

@@ -1,7 +1,8 @@
 // The edit field's look on OpenGL (SDL's offscreen driver), read back from the window: the focused
 // and unfocused fills, the selection's box between the widths of the text before and through it,
-// the text in its colours and the blinking cursor at the text origin. Expected places come from
-// the loaded font's widths.
+// the text in its colours (the disabled one without a cursor), a right-justified text at the right
+// margin and the blinking cursor at the text origin. Expected places come from the loaded font's
+// widths.
 
 #include "gui/controls/guiTextEditCtrl.h"
 
@@ -33,7 +34,8 @@ protected:
            "   fontType = \"Arial\"; fontSize = 14;"
            "   fillColor = \"0 0 0 255\"; fillColorHL = \"64 64 64 255\"; fontColor = \"255 255 255 255\";"
            "   fontColorHL = \"0 0 0 255\"; fontColorSEL = \"255 0 0 255\"; cursorColor = \"0 255 0 255\"; "
-           "};");
+           "   fontColorNA = \"255 128 0 255\"; };"
+           "new GuiControlProfile(RightLook : FieldLook) { justify = \"right\"; };");
    }
    void afterCanvas() override
    {
@@ -130,4 +132,59 @@ TEST_F(GuiTextEditGLTest, SelectionTextAndCursorDrawWhereTheFontsWidthsPutThem)
    expectPixel(selectionLeft, 100, Rgb{0, 0, 0}, "unfocused fill");
    EXPECT_FALSE(green(pixel(originX - 1, middle)) || green(pixel(originX, middle))) << "no cursor";
    EXPECT_EQ(field->blockEnd(), 0);
+}
+
+TEST_F(GuiTextEditGLTest, AnInactiveFieldDrawsInItsDisabledColourWithoutACursor)
+{
+   field->setText("abc");
+   field->setFirstResponder();
+   field->setCursorPos(0);
+   for (int i = 0; i < 8 && !field->isCursorOn(); i++)
+   {
+      Platform::advanceTime(600);
+      for (int frames = 0; frames < 4; frames++)
+         input.pump();
+   }
+   ASSERT_TRUE(field->isCursorOn());
+   field->setActive(false);
+   std::unique_ptr<GBitmap> image(frame());
+   U32 orange = 0, white = 0, green = 0;
+   for (S32 y = 100; y < 130; y++)
+      for (S32 x = 98; x < 160; x++)
+      {
+         const Rgb c = at(image.get(), x, y);
+         orange += c.r > 200 && c.g > 90 && c.g < 170 && c.b < 60;
+         white += c.r > 200 && c.g > 200 && c.b > 200;
+         green += c.r == 0 && c.g == 255 && c.b == 0;
+      }
+   EXPECT_GT(orange, 5u) << "the text in fontColorNA";
+   EXPECT_EQ(white, 0u) << "nothing in fontColor";
+   EXPECT_EQ(green, 0u) << "no cursor";
+}
+
+TEST_F(GuiTextEditGLTest, ARightJustifiedTextEndsAtTheRightMargin)
+{
+   eval("Field.profile = RightLook;");
+   field->setText("abc");
+   GFont* font = field->getProfile()->font();
+   ASSERT_NE(font, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   // The unfocused field: text from 300 - 3 - width to the margin at 297.
+   const S32 right = 100 + 200 - 3, left = right - S32(font->textWidth("abc"));
+   S32 first = -1, last = -1;
+   for (S32 x = 100; x < 300; x++)
+      for (S32 y = 100; y < 130; y++)
+      {
+         const Rgb c = at(image.get(), x, y);
+         if (c.r > 200 && c.g > 200 && c.b > 200)
+         {
+            if (first < 0)
+               first = x;
+            last = x;
+         }
+      }
+   EXPECT_GE(first, left) << "the text starts after " << left;
+   EXPECT_LE(first, left + 3);
+   EXPECT_LT(last, right) << "the text stops before the margin";
+   EXPECT_GE(last, right - 3);
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,10 +36,15 @@ protected:
       for (int i = 0; i < 7; i++)
          writeImage("art/icon" + std::to_string(i + 1) + ".png",
                     {"-size", "8x8", std::string("xc:") + colours[i]});
+      // Buttons half as wide as the glow, so that the glow drawn beneath a button shows beside it.
+      std::vector<Point2I> narrow(12, Point2I(kImage / 2, kImage));
+      narrow.push_back(Point2I(kImage, kImage));
+      writeImage("art/narrowTree.png", GuiTest::piecePictureRows({narrow}).args);
       eval("new GuiControlProfile(TreeLook) { fontType = \"Arial\"; fontSize = 14; bitmap = \"art/tree\";"
            "   hasBitmapArray = true; fontColor = \"255 255 255 255\"; fontColorHL = \"0 255 0 255\";"
            "   fontColorSEL = \"255 255 0 255\"; fillColorSEL = \"0 0 160 255\"; fillColorHL = \"160 0 160 "
            "255\"; };");
+      eval("new GuiControlProfile(NarrowTreeLook : TreeLook) { bitmap = \"art/narrowTree\"; };");
    }
    void afterCanvas() override
    {
@@ -215,6 +221,31 @@ TEST_F(GuiTreeViewGLTest, PressesOnTheExpandButtonToggleTheExpansionAndWithCtrlT
    input.key(SDL_SCANCODE_LCTRL, false);
    EXPECT_TRUE(tree->isItemSelected(tree->getItem(1)));
    EXPECT_FALSE(tree->isItemExpanded(tree->getItem(1)));
+}
+
+TEST_F(GuiTreeViewGLTest, TheButtonGlowsWhileThePointerIsOverIt)
+{
+   GuiTreeViewCtrl* tree = makeTree("profile = NarrowTreeLook;");
+   tree->insertItem(0, "A", "", "", 0, 0);
+   tree->insertItem(1, "A1", "", "", 0, 0);
+   tree->insertItem(0, "B", "", "", 0, 0);
+   tree->buildVisibleTree(true);
+   // A's collapsed button (image 8, a next sibling only) covers x 0 to 7 of row 0; the glow (image
+   // 12) is 16 wide and drawn beneath it, so it shows at x 8 to 15 above the label.
+   const PixelCheck button{kImage / 4, 1, rgb(cellColor(8)), "the button"};
+   const PixelCheck glow{kImage * 3 / 4, 1, rgb(cellColor(12)), "the glow beside the button"};
+   const PixelCheck noGlow{kImage * 3 / 4, 1, {0, 0, 0}, "no glow beside the button"};
+   input.moveTo(150, 150);
+   expect({button, noGlow}, "pointer away: ");
+   input.moveTo(kImage / 4, kImage / 2);
+   expect({button, glow}, "pointer on the button: ");
+   // Over the label the row shows its highlight there, but no glow.
+   input.moveTo(60, kImage / 2);
+   std::unique_ptr<GBitmap> overLabel(frame());
+   EXPECT_FALSE(GuiTest::near(at(overLabel.get(), glow.x, glow.y), glow.color)) << "pointer on the label";
+   // A leaf's button never glows.
+   input.moveTo(kImage / 4, kRow + kImage / 2);
+   expect({PixelCheck{kImage * 3 / 4, kRow + 1, {0, 0, 0}, "no glow beside a leaf"}}, "leaf: ");
 }
 
 TEST_F(GuiTreeViewGLTest, DropMarkerFollowsADrag)

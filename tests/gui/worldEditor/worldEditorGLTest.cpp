@@ -194,9 +194,21 @@ TEST_F(WorldEditorGLTest, ASelectedObjectShowsBracketsAndTheGizmoInsteadOfItsIco
    EXPECT_TRUE(nearbyHas(image.get(), topLeft.x, topLeft.y, red, 2, 60)) << "bracket at the top left";
    EXPECT_TRUE(nearbyHas(image.get(), bottomRight.x, bottomRight.y, red, 2, 60))
        << "bracket at the bottom right";
+   // A bracket runs a tenth of the edge: the bottom front edge is dark a third of the way along
+   // (its middle lies in front of a far corner's bracket).
+   const Point2I alongEdge = screenOf(editor, Point3F(3.6f, -1, -1));
+   EXPECT_FALSE(nearbyHas(image.get(), alongEdge.x, alongEdge.y, red, 1, 60)) << "no full edge";
    // Only RockA's icon is recorded; RockB carries the gizmo.
    ASSERT_EQ(editor->iconEntries.size(), 1u);
    EXPECT_EQ(editor->iconEntries[0].object.get(), scene("RockA"));
+
+   // A scaled object's brackets sit at the corners of its scaled box.
+   scene("RockB")->setScale(Point3F(2, 2, 2));
+   image = frame();
+   const Point2I scaledTopLeft = screenOf(editor, Point3F(2, -2, 2));
+   EXPECT_TRUE(nearbyHas(image.get(), scaledTopLeft.x, scaledTopLeft.y, red, 2, 60))
+       << "bracket at the scaled box's top left";
+   scene("RockB")->setScale(Point3F(1, 1, 1));
 
    // Without boxes the brackets go, the gizmo stays.
    editor->renderSelectionBox = false;
@@ -249,6 +261,14 @@ TEST_F(WorldEditorGLTest, SelectedPathsAreDrawnAsChainsOfArrows)
    Sim::lookupObject("M1")->markSelected(true);
    image = frame();
    EXPECT_GT(pathPixels(image.get()), 20) << "the looping path";
+   // The loop closes: arrows run on from the last marker back round to the second, where an open
+   // path ends at the last marker with fewer of them.
+   const int looping = pathPixels(image.get());
+   eval("Loop.isLooping = false;");
+   image = frame();
+   EXPECT_GT(pathPixels(image.get()), 20) << "the open path";
+   EXPECT_LT(pathPixels(image.get()), looping) << "the open path has no closing stretch";
+   eval("Loop.isLooping = true;");
    Sim::lookupObject("M1")->markSelected(false);
    Sim::lookupObject("L0")->markSelected(true);
    image = frame();

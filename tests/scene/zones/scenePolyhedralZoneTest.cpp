@@ -1,5 +1,5 @@
-// Polyhedral zones: boxes classified against a diamond-shaped prism, plainly and turned, and the
-// outline-edge test never calling a box outside while part of it lies inside the body.
+// Polyhedral zones: boxes classified against a diamond-shaped prism, plainly, moved and turned, and
+// the outline-edge test never calling a box outside while part of it lies inside the body.
 
 #include "scene/zones/scenePolyhedralZone.h"
 
@@ -68,6 +68,24 @@ TEST(ScenePolyhedralZoneTest, BoxesAgainstTheDiamond)
       EXPECT_EQ(c.side == -1 ? 0u : 1u, zones.size());
       EXPECT_EQ(c.side != 1, reachesOutside);
    }
+}
+
+TEST(ScenePolyhedralZoneTest, MovingTheZoneMovesItsBody)
+{
+   ScenePolyhedralZone zone;
+   zone.setPolyhedron(diamondPrism());
+   const Box3F origin(Point3F(-1, -1, -1), Point3F(1, 1, 1));
+   const Box3F away(Point3F(49, -1, -1), Point3F(51, 1, 1));
+   EXPECT_EQ(1, zone.classifyBox(origin));
+   EXPECT_EQ(-1, zone.classifyBox(away));
+
+   MatrixF moved;
+   moved.setPosition(Point3F(50.0f, 0.0f, 0.0f));
+   zone.setTransform(moved);
+   EXPECT_EQ(-1, zone.classifyBox(origin));
+   EXPECT_EQ(1, zone.classifyBox(away));
+   // The corner of the moved world box still lies behind a face of the moved body.
+   EXPECT_EQ(-1, zone.classifyBox(Box3F(Point3F(58, 8, 0), Point3F(59, 9, 1))));
 }
 
 TEST(ScenePolyhedralZoneTest, TurnedBodyIsNeverCalledOutsideWhereItIsInside)

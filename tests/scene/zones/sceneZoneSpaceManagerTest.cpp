@@ -198,6 +198,33 @@ TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
    }
 }
 
+// A space keeps one connection per neighbour, the newest first, and the dump (like traversal) walks
+// them in that order.
+TEST_F(ZoneTest, ConnectionsAreKeptOnceNewestFirst)
+{
+   SceneSimpleZone hall, east, west;
+   hall.connectZoneSpace(&east);
+   hall.connectZoneSpace(&west);
+   hall.connectZoneSpace(&east);
+   EXPECT_EQ((Vector<SceneZoneSpace*>{&west, &east}), hall.getConnections());
+   hall.disconnectZoneSpace(&west);
+   hall.disconnectZoneSpace(&west);
+   EXPECT_EQ((Vector<SceneZoneSpace*>{&east}), hall.getConnections());
+   hall.disconnectZoneSpace(&east);
+
+   SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f), 10.0f, 7);
+   zone(Point3F(6.0f, 0.0f, 0.0f), 10.0f, 7);
+   zone(Point3F(-6.0f, 0.0f, 0.0f), 10.0f, 7);
+   manager()->updateZoningState();
+   ASSERT_EQ(2u, room->getConnections().size());
+   VL2Test::ConsoleCapture capture;
+   room->dumpZoneState(false);
+   ASSERT_GE(capture.lines().size(), 3u);
+   for (U32 i = 0; i < 2; i++)
+      EXPECT_EQ(std::string("Connected to: ") + room->getConnections()[i]->describeForDebug().chars(),
+                capture.lines()[1 + i]);
+}
+
 TEST_F(ZoneTest, IdsCompactAfterRemovalsAndFindZoneFallsBackToTheRoot)
 {
    SceneSimpleZone* first = zone(Point3F(0.0f, 0.0f, 0.0f));

@@ -394,7 +394,7 @@ TEST_F(WinDispatchTest, KeyEventsFromSDLReachTheWindowThroughThePump)
    EXPECT_EQ(take(), (Entries{"key 1 118 16", "key 1 86 16"}));
 }
 
-TEST_F(WinDispatchTest, WithoutNumLockTheNumpadIsTheNavigationKeys)
+TEST_F(WinDispatchTest, WithoutNumLockOrWithShiftTheNumpadIsTheNavigationKeys)
 {
    Process::processEvents();
    take();
@@ -413,6 +413,9 @@ TEST_F(WinDispatchTest, WithoutNumLockTheNumpadIsTheNavigationKeys)
        {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, "key 1 21 0"}, // delete
        {SDL_SCANCODE_KP_7, KMOD_NUM, "char 55"},          // with Num Lock: the digit
        {SDL_SCANCODE_KP_PERIOD, KMOD_NUM, "char 46"},
+       // Shift with Num Lock: the navigation keys again.
+       {SDL_SCANCODE_KP_7, KMOD_NUM | KMOD_LSHIFT, "key 1 14 0"},
+       {SDL_SCANCODE_KP_PERIOD, KMOD_NUM | KMOD_RSHIFT, "key 1 21 0"},
    };
    SDL_Event event = {};
    event.type = SDL_KEYDOWN;

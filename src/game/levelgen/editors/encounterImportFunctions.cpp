@@ -9,6 +9,7 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
@@ -203,6 +204,8 @@ ConsoleFunction(importWalls, void, 2, 2, "")
    GameTrigger* zone = map.takeGameZone();
    encounter->pushTrigger(zone);
    manager->setGameZoneTrigger(zone);
+   // The navigation graph was made over the old walls.
+   gNeedToRedoNavNodesAndGrid = true;
    terrain.rebuildCells(zone->rect, turn);
    terrain.takeNewRevision();
 }

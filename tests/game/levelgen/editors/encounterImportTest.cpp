@@ -4,6 +4,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
@@ -76,7 +77,9 @@ TEST_F(EncounterImportTests, FunctionReplacesTheRunningMatchsWallsAndGameZone)
 {
    startMatch();
    GameTrigger* old = manager->gameZoneTrigger();
+   gNeedToRedoNavNodesAndGrid = false;
    SimTest::callFunction({"importWalls", kWallMap});
+   EXPECT_TRUE(gNeedToRedoNavNodesAndGrid) << "the navigation graph is made anew";
    EXPECT_EQ(manager->getTurnState()->terrain->walls.size(), 3u);
    ASSERT_EQ(manager->getEncounter()->triggers.size(), 1u);
    GameTrigger* zone = manager->getEncounter()->triggers[0];

@@ -1,0 +1,173 @@
+// Encounter editing from scripts: units, walls and lights added, walls and zones deleted or
+// trimmed, and walls and zones copied from another encounter.
+
+#include "console/simTestSupport.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/encounter/scriptEncounter.h"
+#include "game/gameTestSupport.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/wallBase.h"
+#include "support/testSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class EncounterEditFunctionsTests : public GameTest::WalkerFixture
+{
+protected:
+   EncounterEditFunctionsTests() : WalkerFixture("encounterEditWalker") {}
+
+   void SetUp() override
+   {
+      WalkerFixture::SetUp();
+      script = new ScriptEncounter();
+      ASSERT_TRUE(script->registerWithSim());
+      script->newEncounter();
+      encounter = script->getEncounter();
+   }
+   void TearDown() override
+   {
+      script->deleteObject();
+      WalkerFixture::TearDown();
+   }
+
+   Vector<WallBase*>& walls() { return encounter->terrain->walls; }
+   void call(std::initializer_list<const char*> argv) { SimTest::callMethod(script, argv); }
+   void addWall(F32 x, F32 y, F32 w, F32 h, bool low = false)
+   {
+      walls().push_back(GameTest::makeBoxWall(x, y, w, h, low));
+   }
+   std::vector<std::string> triggerNames() const
+   {
+      std::vector<std::string> names;
+      for (const GameTrigger* trigger : encounter->triggers)
+         names.push_back(trigger->name);
+      return names;
+   }
+   std::vector<RectF> wallRects()
+   {
+      std::vector<RectF> rects;
+      for (const WallBase* wall : walls())
+         rects.push_back(wall->worldRect);
+      return rects;
+   }
+
+   ScriptEncounter* script = nullptr;
+   Encounter* encounter = nullptr;
+};
+} // namespace
+
+TEST_F(EncounterEditFunctionsTests, WallsAreAddedWhereAskedAndOnlyIntoFreeSpaceWhenSpare)
+{
+   call({"addWall", "10", "20", "30", "5", "1"});
+   ASSERT_EQ(walls().size(), 1u);
+   EXPECT_EQ(walls()[0]->worldRect, RectF(10, 20, 30, 5));
+   EXPECT_TRUE(walls()[0]->lowWall);
+   EXPECT_EQ(walls()[0]->curtain, 0);
+
+   // Touching along an edge is no overlap; reaching one unit in is.
+   call({"addWallIfSpare", "40", "20", "10", "5", "0"});
+   call({"addWallIfSpare", "39", "0", "5", "21", "0"});
+   EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(10, 20, 30, 5), RectF(40, 20, 10, 5)}));
+   EXPECT_FALSE(walls()[1]->lowWall);
+
+   call({"addLight", "50", "60"});
+   ASSERT_EQ(encounter->terrain->lights.size(), 1u);
+
+   // Units get the next free id of the encounter.
+   manager->addPlayerData(datablock);
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(
+       SimTest::callMethod(script, {"addUnit", "100", "110", "ignored", "2", "encounterEditWalker", "Bo"}),
+       "1");
+   EXPECT_EQ(
+       SimTest::callMethod(script, {"addUnit", "120", "110", "ignored", "1", "encounterEditWalker", ""}),
+       "2");
+   ASSERT_EQ(encounter->unitEntries.size(), 2u);
+   EXPECT_EQ(encounter->unitEntries[0]->unit->team, 2);
+   EXPECT_EQ(encounter->unitEntries[0]->unit->getPosition(), Point2F(100, 110));
+}
+
+TEST_F(EncounterEditFunctionsTests, WallsAreDeletedAtAPointAndInsideDeletionZones)
+{
+   addWall(0, 0, 10, 10);
+   addWall(0, 0, 10, 10);
+   walls()[1]->keep = true;
+   // The point at a wall's far edge is outside it.
+   call({"doDelWallsHerePos", "10", "5"});
+   EXPECT_EQ(walls().size(), 2u);
+   call({"doDelWallsHerePos", "9.5", "5"});
+   ASSERT_EQ(walls().size(), 1u);
+   EXPECT_TRUE(walls()[0]->keep);
+
+   addWall(100, 100, 10, 10);
+   addWall(100, 100, 10, 10);
+   walls()[2]->clipExcluded = true;
+   addWall(500, 500, 10, 10);
+   encounter->pushTrigger(new GameTrigger("DELWALLSHERE_a", RectF(90, 90, 40, 40)));
+   encounter->pushTrigger(new GameTrigger("DELWALLSHERE_empty", RectF(800, 800, 10, 10)));
+   encounter->pushTrigger(new GameTrigger("eraseHere", RectF(490, 490, 40, 40)));
+   encounter->pushTrigger(new GameTrigger("other", RectF(0, 0, 1000, 1000)));
+   call({"doDelWallsHere"});
+   // The kept wall, the wall left out of merging and the wall no zone covers stay; every
+   // deletion zone goes, even one that held no wall.
+   EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(0, 0, 10, 10), RectF(100, 100, 10, 10)}));
+   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"other"}));
+}
+
+TEST_F(EncounterEditFunctionsTests, ZonesAreRemovedByTheirNames)
+{
+   for (const char* name :
+        {"spawngroup1", "keepMe", "noSpawnA", "spawnArea", "hotspot2", "blockHole", "gameZone"})
+      encounter->pushTrigger(new GameTrigger(name, RectF(0, 0, 10, 10)));
+   call({"removeSpuriousTriggers"});
+   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"keepMe", "gameZone"}));
+
+   VL2Test::ConsoleCapture console;
+   call({"doEraseHereSpecTrigger", "missing"});
+   EXPECT_TRUE(console.contains("doEraseHereSpecTrigger: couldn't find trigger: missing"));
+
+   call({"clearTriggers"});
+   EXPECT_TRUE(encounter->triggers.empty());
+}
+
+TEST_F(EncounterEditFunctionsTests, HighWallsReachOverSmallGapsToTheirNeighbours)
+{
+   addWall(10, 0, 20, 4); // horizontal: a wall 1 unit before its start and 1 after its end
+   addWall(8, 0, 1, 4);
+   addWall(31, 0, 1, 4);
+   addWall(100, 10, 4, 20); // vertical, with a neighbour 1 unit above only
+   addWall(100, 8, 4, 1);
+   addWall(200, 0, 20, 4, true); // low: left alone
+   addWall(198, 0, 1, 4);
+   call({"wallTouchingCleanup"});
+   EXPECT_EQ(walls()[0]->worldRect, RectF(8, 0, 24, 4));
+   EXPECT_EQ(walls()[3]->worldRect, RectF(100, 8, 4, 22));
+   EXPECT_EQ(walls()[5]->worldRect, RectF(200, 0, 20, 4));
+}
+
+TEST_F(EncounterEditFunctionsTests, GeneratedWallsAndNoWallZonesAreCopiedFromAnotherEncounter)
+{
+   ScriptEncounter* other = new ScriptEncounter();
+   ASSERT_TRUE(other->registerWithSim());
+   other->newEncounter();
+   Encounter* source = other->getEncounter();
+   source->terrain->walls.push_back(GameTest::makeBoxWall(5, 6, 7, 8, true));
+   for (const char* name : {"NoWallsHere1", "blockZone", "NoHighWallsHereToo"})
+      source->pushTrigger(new GameTrigger(name, RectF(1, 2, 3, 4)));
+
+   VL2Test::ConsoleCapture console;
+   call({"importGenWallsAndTriggersFrom", "noSuchEncounter"});
+   EXPECT_TRUE(console.contains("importWallsAndTriggersFrom: didn't find the enc: noSuchEncounter"));
+   call({"importGenWallsAndTriggersFrom", std::to_string(other->getId()).c_str()});
+   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"NoWallsHere1", "NoHighWallsHereToo"}));
+   EXPECT_EQ(encounter->triggers[0]->rect, RectF(1, 2, 3, 4));
+   ASSERT_EQ(walls().size(), 1u);
+   EXPECT_EQ(walls()[0]->worldRect, RectF(5, 6, 7, 8));
+   EXPECT_TRUE(walls()[0]->lowWall);
+   other->deleteObject();
+}
