@@ -627,13 +627,15 @@ TEST_F(AnimProgramTest, TheShapeAnswersTheHandlersRootOffsetsStepsAndPhases)
 
    const AnimVariantRecord& record = *animDatabaseOf(data.get())->variant(ISS_Step, 0);
    const AnimLocoSteps steps = source.locoSteps(timeline, gInternTable->intern("walk400"), record, 0);
-   const Timeline::LocoProfile profile = timeline.locoProfile(gInternTable->intern("walk400"), &record, nullptr, 0);
+   const Timeline::LocoProfile profile =
+       timeline.locoProfile(gInternTable->intern("walk400"), &record, nullptr, 0);
    ASSERT_EQ(steps.increments.size(), profile.increments.size());
    EXPECT_EQ(steps.total, profile.total);
    EXPECT_EQ(steps.duration, 400.0f);
    VL2Test::ConsoleCapture capture;
    EXPECT_TRUE(source.locoSteps(timeline, gInternTable->intern("run_slow"), record, 0).increments.empty());
-   EXPECT_TRUE(capture.contains("serious error: cant find anim: run_slow")) << "an animation the record lacks";
+   EXPECT_TRUE(capture.contains("serious error: cant find anim: run_slow"))
+       << "an animation the record lacks";
 
    // A quarter into the 500 ms cycle, 250 ms at speed 1 later: three quarters; at speed 2, past a
    // whole cycle to a quarter.
@@ -644,4 +646,46 @@ TEST_F(AnimProgramTest, TheShapeAnswersTheHandlersRootOffsetsStepsAndPhases)
    EXPECT_NEAR(source.samplePhase(timeline, event, 0.25f, 250.0f), 0.25f, 1e-5);
    event.single.name = gInternTable->intern("nothing");
    EXPECT_EQ(source.samplePhase(timeline, event, 0.4f, 250.0f), 0.4f);
+}
+
+TEST_F(AnimProgramTest, APlaysUnitsBallKeysOfOneTimeCollapseAsTheOutcomesTrackDoes)
+{
+   // Two units hold a key at 500 ms each; the first unit's key is in the track first. It stays
+   // unless the second's interstate id is greater than its own and its own is not -2.
+   struct Case
+   {
+      S32 firstState;
+      S32 secondState;
+      S32 survivor;
+   };
+   const Case cases[] = {
+       {5, 3, 3}, {3, 5, 7}, {-2, 4, 3}, {4, -2, 3}, {-2, -2, 3},
+   };
+   for (const Case& c : cases)
+   {
+      Timeline first;
+      first.unitId = 3;
+      Timeline second;
+      second.unitId = 7;
+      for (Timeline* unit : {&first, &second})
+      {
+         BallKeyframe key;
+         key.time = 500.0f;
+         key.holder = unit->unitId;
+         key.held = 1;
+         key.kept = 1;
+         key.interstateId = unit == &first ? c.firstState : c.secondState;
+         unit->ballKeys.push_back(key);
+      }
+      Timeline ball;
+      Vector<Timeline*> units;
+      units.push_back(&first);
+      units.push_back(&second);
+      buildPlayTimelines(units, ball, manager->displayRandom(), 5);
+      std::vector<S32> at500;
+      for (const BallKeyframe& key : ball.ballKeys)
+         if (key.time == 500.0f)
+            at500.push_back(key.holder);
+      EXPECT_EQ(at500, std::vector<S32>{c.survivor}) << c.firstState << " " << c.secondState;
+   }
 }
