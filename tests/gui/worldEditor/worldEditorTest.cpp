@@ -225,6 +225,44 @@ TEST_F(WorldEditorTest, AMissingHandleTextureKeepsTheEditorFromBeingAdded)
    EXPECT_EQ(eval("return $made;"), "0");
 }
 
+/// Notes every hidden state it is given.
+class HiddenStateProbe : public SceneObject
+{
+public:
+   void markHidden(bool hidden) override
+   {
+      given.push_back(hidden);
+      SceneObject::markHidden(hidden);
+   }
+   std::vector<bool> given;
+};
+
+TEST_F(WorldEditorTest, EnteringEditModeGivesServerObjectsTheirOwnHiddenState)
+{
+   // A shown and a hidden object in a nested group, and a client copy beside them.
+   auto* shown = new HiddenStateProbe();
+   auto* hidden = new HiddenStateProbe();
+   auto* ghost = new HiddenStateProbe();
+   ghost->addNetFlags(NetObject::IsGhost);
+   SimGroup* nested = new SimGroup();
+   ASSERT_TRUE(nested->registerWithSim());
+   named<SimGroup>("MissionGroup")->addObject(nested);
+   for (HiddenStateProbe* probe : {shown, hidden, ghost})
+   {
+      ASSERT_TRUE(probe->registerWithSim());
+      nested->addObject(probe);
+   }
+   hidden->markHidden(true);
+   hidden->given.clear();
+
+   editor->enterEditMode();
+   EXPECT_EQ(shown->given, std::vector<bool>{false});
+   EXPECT_EQ(hidden->given, std::vector<bool>{true});
+   EXPECT_TRUE(hidden->isMarkedHidden());
+   EXPECT_TRUE(ghost->given.empty());
+   nested->deleteObject();
+}
+
 TEST_F(WorldEditorTest, ScriptMethodsReadAndSetTheSnapSwitches)
 {
    eval("EWorldEditor.setSoftSnap(true); EWorldEditor.setSoftSnapSize(3.5);"
