@@ -340,6 +340,48 @@ TEST_F(DecalEditorTest, GizmoDragsMoveAndScaleTheSelectedDecalForTheScriptsToRec
    EXPECT_NEAR(decal->size, (scale.x + scale.y) * 0.5f, 1e-5f);
 }
 
+TEST_F(DecalEditorTest, AGizmoTurnTakesTheNormalAndTangentFromTheGizmo)
+{
+   add("Scorch", 0.0f, 0.0f);
+   DecalInstance* decal = editor->selectedDecal();
+   ASSERT_NE(decal, nullptr);
+   const Point3F position = decal->position, normal = decal->normal, tangent = decal->tangent;
+   const F32 size = decal->size;
+   eval("$steps = 0;");
+   editor->setMode("RotateDecalMode", false);
+   editor->syncGizmoToDecal(decal);
+   look();
+   Gizmo* gizmo = editor->getGizmo();
+   // Any point of the view over one of the three rings.
+   F32 hx = -1.0f, hy = -1.0f;
+   for (F32 y = 100.0f; y <= 300.0f && hx < 0.0f; y += 2.0f)
+      for (F32 x = 100.0f; x <= 300.0f && hx < 0.0f; x += 2.0f)
+      {
+         editor->on3DMouseMove(at(x, y));
+         const S32 handle = gizmo->getSelection();
+         if (handle >= Gizmo::AxisX && handle <= Gizmo::AxisZ)
+            hx = x, hy = y;
+      }
+   ASSERT_GE(hx, 0.0f) << "no ring under the mouse";
+   editor->on3DMouseMove(at(hx, hy));
+   editor->on3DMouseDown(at(hx, hy));
+   editor->on3DMouseDragged(at(hx + 20.0f, hy + 20.0f));
+   editor->on3DMouseDragged(at(hx + 40.0f, hy + 40.0f));
+   const MatrixF frame = gizmo->objectTransform;
+   editor->on3DMouseUp(at(hx + 40.0f, hy + 40.0f));
+
+   ASSERT_EQ(editor->selectedDecal(), decal);
+   const Point3F z = frame.getColumn(2), x = frame.getColumn(0);
+   EXPECT_NEAR((decal->normal - z).len(), 0.0f, 1e-5f);
+   EXPECT_NEAR((decal->tangent - x).len(), 0.0f, 1e-5f);
+   EXPECT_GT((decal->normal - normal).len() + (decal->tangent - tangent).len(), 0.01f)
+       << "the turn did nothing";
+   // A turn moves and sizes nothing.
+   EXPECT_NEAR((decal->position - position).len(), 0.0f, 1e-5f);
+   EXPECT_EQ(decal->size, size);
+   EXPECT_EQ(eval("return $steps;"), "2");
+}
+
 TEST_F(DecalEditorTest, DeletingSinglyAndByDatablockIsUndoable)
 {
    add("Scorch", 0.0f, 0.0f);
