@@ -277,6 +277,31 @@ TEST_F(DecalEditorTest, ClicksSelectDecalsAndDoubleClicksSwitchModes)
    EXPECT_EQ(log(), "");
 }
 
+TEST_F(DecalEditorTest, TheHoverDecalFollowsTheMouseOverSurfacesOnly)
+{
+   add("Scorch", 0.0f, 0.0f);
+   add("Moss", 5.0f, 0.0f);
+   ASSERT_EQ(editor->mSelectedDecal, 1);
+   struct Step
+   {
+      const char* what;
+      F32 x, y;
+      S32 hover; // afterwards
+   };
+   const Step steps[] = {
+       {"over the other decal", 0.2f, 0.0f, 0},
+       {"beyond the floor: no surface, the hover stays", 100.0f, 100.0f, 0},
+       {"over the selected decal: the hover stays", 5.1f, 0.0f, 0},
+       {"over bare floor", 10.0f, 10.0f, -1},
+       {"over the selected decal: never the hover", 5.1f, 0.0f, -1},
+   };
+   for (const Step& step : steps)
+   {
+      editor->on3DMouseMove(down(step.x, step.y));
+      EXPECT_EQ(editor->mHoverDecal, step.hover) << step.what;
+   }
+}
+
 TEST_F(DecalEditorTest, ShiftDragCopiesOncePerPress)
 {
    add("Scorch", 0.0f, 0.0f);
