@@ -263,6 +263,30 @@ TEST_F(WorldEditorTest, EnteringEditModeGivesServerObjectsTheirOwnHiddenState)
    nested->deleteObject();
 }
 
+TEST_F(WorldEditorTest, TheCentroidIsTheBoxCentreOrTheMeanAsObjectsUseBoxCenterSays)
+{
+   // RockB's box reaches 3 units to its right: the bounds run from -1 to 7, the positions' mean is 2.
+   scene("RockB")->setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(3, 1, 1)));
+   scene("RockB")->setTransform(scene("RockB")->transformRef());
+   select({"RockA", "RockB"});
+   eval("EWorldEditor.invalidateSelectionCentroid();"
+        "function EWorldEditor::onSelectionCentroidChanged(%this) { $log = $log @ \"centroid;\"; }");
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "3 0 0");
+   eval("EWorldEditor.objectsUseBoxCenter = false;");
+   EXPECT_EQ(log(), "centroid;");
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "2 0 0");
+   eval("EWorldEditor.objectsUseBoxCenter = true;");
+   EXPECT_EQ(log(), "centroid;centroid;");
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "3 0 0");
+   // Without an active selection: no callback and the origin.
+   editor->setActiveSelection(nullptr);
+   clearLog();
+   eval("EWorldEditor.objectsUseBoxCenter = false;");
+   EXPECT_EQ(log(), "");
+   EXPECT_FALSE(editor->objectsUseBoxCenter);
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "0 0 0");
+}
+
 TEST_F(WorldEditorTest, ScriptMethodsReadAndSetTheSnapSwitches)
 {
    eval("EWorldEditor.setSoftSnap(true); EWorldEditor.setSoftSnapSize(3.5);"
