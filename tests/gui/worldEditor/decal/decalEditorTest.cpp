@@ -4,6 +4,7 @@
 // retargeting, editing by numbers and the script surface; every recorded edit undoes and redoes
 // to the same decal set, and decals removed behind the editor are never touched.
 
+#include "gui/worldEditor/decalUndoActions.h"
 #include "gui/worldEditor/guiDecalEditorCtrl.h"
 
 #include "gameObjects/world/convexShape.h"
@@ -462,6 +463,49 @@ TEST_F(DecalEditorTest, RetargetingMovesDecalsToAnotherDatablock)
    const U32 records = undo->undoStack().size();
    eval("DecalEd.retargetDecalDatablock(Scorch, Nothing); DecalEd.retargetDecalDatablock(\"\", Moss);");
    EXPECT_EQ(undo->undoStack().size(), records);
+}
+
+TEST_F(DecalEditorTest, DecalsWithoutAnIdAreRemovedUnrecordedAndNeverRetargeted)
+{
+   add("Scorch", 0.0f, 0.0f);
+   // Decals the game adds itself have no id: they are in the decal file but not in the id table.
+   DecalData* scorch = Sim::lookupObjectOf<DecalData>("Scorch");
+   auto stray = [&](const Point3F& at)
+   {
+      DecalInstance* decal =
+          manager->addDecalInstance(at, Point3F(0.0f, 0.0f, 1.0f), Point3F(1.0f, 0.0f, 0.0f), scorch, 1.0f,
+                                    -1, DECAL_PERMANENT | DECAL_SAVED);
+      EXPECT_NE(decal, nullptr);
+      EXPECT_EQ(decal->id, -1);
+      return decal;
+   };
+   auto strays = [&]
+   {
+      U32 count = 0;
+      for (DecalSphere* sphere : manager->data()->spheres())
+         for (DecalInstance* decal : sphere->items)
+            count += decal->id == -1 ? 1 : 0;
+      return count;
+   };
+   DecalInstance* kept = stray(Point3F(3.0f, 3.0f, 0.0f));
+   log();
+   eval("DecalEd.retargetDecalDatablock(Scorch, Moss);");
+   EXPECT_EQ(eval("return DecalEd.getDecalLookupName(0);"), "Moss");
+   EXPECT_EQ(kept->dataBlock, scorch) << "a decal without id keeps its datablock";
+   undo->undo();
+
+   stray(Point3F(-3.0f, 3.0f, 0.0f));
+   ASSERT_EQ(strays(), 2u);
+   eval("DecalEd.deleteDecalDatablock(Scorch);");
+   EXPECT_EQ(strays(), 0u);
+   EXPECT_EQ(log(), "del 0 Scorch;");
+   auto* action = dynamic_cast<DBDeleteUndoAction*>(undo->undoStack().last());
+   ASSERT_NE(action, nullptr);
+   EXPECT_EQ(action->deletedDecals.size(), 1u);
+   // Undo brings back the recorded decal alone.
+   undo->undo();
+   EXPECT_EQ(eval("return DecalEd.getDecalLookupName(0);"), "Scorch");
+   EXPECT_EQ(strays(), 0u);
 }
 
 TEST_F(DecalEditorTest, EditingByNumbersNeedsSevenFiniteNumbers)
