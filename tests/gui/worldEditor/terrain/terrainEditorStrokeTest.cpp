@@ -211,6 +211,35 @@ TEST_F(TerrainEditorStrokeTest, EachSculptingStrokeIsOneUndoStep)
    EXPECT_TRUE(editor->mIsMissionDirty) << "set by the hole action";
 }
 
+TEST_F(TerrainEditorStrokeTest, DragsNeedTheCaptureAndOffTheTerrainEmptyTheBrush)
+{
+   makeBlocks();
+   StrokeEditor* editor = makeEditor();
+   eval("ETerrainEditor.adjustHeightVal = 30; ETerrainEditor.setBrushSize(3);"
+        "ETerrainEditor.setAction(raiseHeight);");
+   moveOver(6.0f, 6.0f);
+   ASSERT_EQ(editor->getBrush()->size(), 9u);
+   const std::vector<U16> before = heights(mWest);
+   // A drag the editor holds no capture for changes nothing.
+   Gui3DMouseEvent over;
+   over.pos.set(6.0f, 6.0f, 50.0f);
+   over.vec.set(0.0f, 0.0f, -1.0f);
+   editor->on3DMouseDragged(over);
+   EXPECT_EQ(heights(mWest), before);
+   EXPECT_EQ(editor->getBrush()->size(), 9u);
+
+   // Pressed, then dragged beyond both blocks: the brush empties, keeps its place, raises nothing.
+   press();
+   const std::vector<U16> pressed = heights(mWest);
+   EXPECT_NE(pressed, before);
+   moveOver(6.0f, 20.0f);
+   EXPECT_EQ(editor->getBrush()->size(), 0u);
+   EXPECT_EQ(editor->getBrushPos(), Point2I(6, 6));
+   EXPECT_EQ(heights(mWest), pressed);
+   release();
+   EXPECT_EQ(heights(mWest), pressed);
+}
+
 TEST_F(TerrainEditorStrokeTest, HoldingStillRepeatsEvery30msUntilRelease)
 {
    makeBlocks();
