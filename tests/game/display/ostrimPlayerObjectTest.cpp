@@ -1856,10 +1856,41 @@ TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGon
         true},
        {"a teammate selected without focus", [&] { editor.selected.unitId = teammate->id; }, true},
        {"deactivated", [&] { unit->setActivation(true); }, false},
+       {"deactivated before play",
+        [&]
+        {
+           unit->setActivation(true);
+           manager->prePlay = true;
+        },
+        true},
+       {"deactivated before play, the playback past 0",
+        [&]
+        {
+           unit->setActivation(true);
+           manager->prePlay = true;
+           manager->playbackTime = 1.0f;
+        },
+        false},
+       {"deactivated, the playback at 0 but not before play",
+        [&]
+        {
+           unit->setActivation(true);
+           manager->playbackTime = 0.0f;
+        },
+        false},
        {"left the map", [&] { unit->exitMap(); }, false},
+       {"left the map before play",
+        [&]
+        {
+           unit->exitMap();
+           manager->prePlay = true;
+        },
+        false},
    };
    for (const auto& row : rows)
    {
+      manager->prePlay = false;
+      manager->playbackTime = 0.0f;
       unit->inFogZone = false;
       gDebugFogOfWar = false;
       unit->deactivated = unit->escaped = false;
@@ -1871,6 +1902,8 @@ TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGon
       EXPECT_EQ(model->showsOverlays(), row.visible && !unit->deactivated) << row.what;
       EXPECT_EQ(unit->isDisplayed(), model->showsOverlays()) << row.what;
    }
+   manager->prePlay = false;
+   manager->playbackTime = 0.0f;
    editor.onlySelected = false;
    gDebugFogOfWar = false;
 }
