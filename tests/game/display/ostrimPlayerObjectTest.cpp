@@ -1994,6 +1994,41 @@ TEST_F(OstrimPlayerObjectTest, AMuzzleEffectStopsAtTheNextUpdateUnlessHeldOrTime
    unit->deactivated = false;
 }
 
+TEST_F(OstrimPlayerObjectTest, AMuzzleEffectTakesTheGivenGainOrKeepsTheEmittersOwn)
+{
+   writeEffect("muzzleGlow", "psb 1\nrate 10\nlife 1\n");
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      const char* call;
+      F32 gain; // below 0: the emitter's own gain
+   } rows[] = {
+       {"a given gain", "setPlayerMuzzleEffect(1, \"muzzleGlow\", 0.25);", 0.25f},
+       {"gain -1", "setPlayerMuzzleEffect(1, \"muzzleGlow\", -1);", -1.0f},
+       {"no gain given", "setPlayerMuzzleEffect(1, \"muzzleGlow\");", 1.0f},
+   };
+   for (const auto& row : rows)
+   {
+      model->muzzleHandle.detach();
+      eval(row.call);
+      PFXInstance* instance = PFXInstance::resolve(model->muzzleHandle);
+      ASSERT_NE(instance, nullptr) << row.what;
+      ASSERT_FALSE(instance->emitters.empty()) << row.what;
+      for (const SimObjectPtr<ForkParticleEmitterNode>& emitter : instance->emitters)
+      {
+         ForkParticleEmitterNode* node = emitter.get();
+         ASSERT_NE(node, nullptr) << row.what;
+         const F32 expected = row.gain >= 0.0f ? row.gain : node->defaultEmissionGain();
+         EXPECT_FLOAT_EQ(node->emissionGain(), expected) << row.what;
+         EXPECT_TRUE(node->waitUntilStop()) << row.what;
+      }
+      instance->stopEmitters();
+   }
+   model->muzzleHandle.detach();
+}
+
 TEST_F(OstrimPlayerObjectTest, ScriptsReadTheCooldownColours)
 {
    const struct
