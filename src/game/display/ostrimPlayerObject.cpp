@@ -507,8 +507,13 @@ MatrixF OstrimPlayerObject::mountTransformWorld(S32 mountType, bool keepWorld)
 bool OstrimPlayerObject::ownerVisible() const
 {
    const GamePlayer* owner = unit();
-   // A unit that left the map is gone from it; one deactivated otherwise stays hidden too.
-   return owner && !owner->hiddenByFogOrFocus() && !owner->escaped && !owner->deactivated;
+   if (!owner || owner->hiddenByFogOrFocus() || owner->escaped)
+      return false;
+   if (!owner->deactivated)
+      return true;
+   // A deactivated unit shows only before play, while the playback stands at or before 0.
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager && manager->prePlay && manager->playbackTime <= 0.0f;
 }
 
 bool OstrimPlayerObject::showsOverlays() const

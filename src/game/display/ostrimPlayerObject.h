@@ -115,7 +115,7 @@ public:
    F32 fadeFactor() const;
    /// 0.5 for the selected unit placed where it may not be deployed, else 1.
    F32 alphaFactor() const;
-   /// Whether the owning unit is shown at all (fog, deactivation).
+   /// Whether the owning unit is shown at all (fog, focus, deactivation outside pre-play, exit).
    bool ownerVisible() const;
    /// Whether the overlays around the unit are drawn: a visible, living, active unit that is shown,
    /// not a side unit of team 3, while plans are drawn.

@@ -952,6 +952,9 @@ public:
    /// Set while the outcome preparation re-simulates the turn: starting plan edges signal the
    /// units' timelines and every tick calls "signalTimelineTick". Display only: not hashed.
    bool signalling = false;
+   /// The pre-play flag: while set and the playback has not passed 0, deactivated units are
+   /// shown on the encounter display. Display only: not hashed.
+   bool prePlay = false;
    bool duringRealTick = false;
    bool missionEventsRunThrough = false;
    bool onLoadRunThrough = false;

@@ -316,6 +316,10 @@ TEST_F(EncounterObjectGLTest, LightFansLightTheFloorButNotBehindAWall)
    state->terrain->takeNewRevision();
    std::unique_ptr<GBitmap> frame = render();
    ASSERT_EQ(display->lightDraws().size(), 2u);
+   // Lights of one material share its entry in the light material list.
+   const S32 material = display->lightDraws()[0].materialIndex;
+   EXPECT_EQ(display->lightDraws()[1].materialIndex, material);
+   EXPECT_EQ(manager->getLightMaterialIndex(gInternTable->intern("EncLight")), material);
    const struct
    {
       Point2F at;

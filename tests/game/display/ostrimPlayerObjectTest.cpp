@@ -1856,10 +1856,41 @@ TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGon
         true},
        {"a teammate selected without focus", [&] { editor.selected.unitId = teammate->id; }, true},
        {"deactivated", [&] { unit->setActivation(true); }, false},
+       {"deactivated before play",
+        [&]
+        {
+           unit->setActivation(true);
+           manager->prePlay = true;
+        },
+        true},
+       {"deactivated before play, the playback past 0",
+        [&]
+        {
+           unit->setActivation(true);
+           manager->prePlay = true;
+           manager->playbackTime = 1.0f;
+        },
+        false},
+       {"deactivated, the playback at 0 but not before play",
+        [&]
+        {
+           unit->setActivation(true);
+           manager->playbackTime = 0.0f;
+        },
+        false},
        {"left the map", [&] { unit->exitMap(); }, false},
+       {"left the map before play",
+        [&]
+        {
+           unit->exitMap();
+           manager->prePlay = true;
+        },
+        false},
    };
    for (const auto& row : rows)
    {
+      manager->prePlay = false;
+      manager->playbackTime = 0.0f;
       unit->inFogZone = false;
       gDebugFogOfWar = false;
       unit->deactivated = unit->escaped = false;
@@ -1871,6 +1902,8 @@ TEST_F(OstrimPlayerObjectTest, AUnitIsSeenUnlessFoggedOutOfFocusDeactivatedOrGon
       EXPECT_EQ(model->showsOverlays(), row.visible && !unit->deactivated) << row.what;
       EXPECT_EQ(unit->isDisplayed(), model->showsOverlays()) << row.what;
    }
+   manager->prePlay = false;
+   manager->playbackTime = 0.0f;
    editor.onlySelected = false;
    gDebugFogOfWar = false;
 }
@@ -1959,6 +1992,41 @@ TEST_F(OstrimPlayerObjectTest, AMuzzleEffectStopsAtTheNextUpdateUnlessHeldOrTime
    model->muzzleTimer = 0.0f;
    unit->alive = true;
    unit->deactivated = false;
+}
+
+TEST_F(OstrimPlayerObjectTest, AMuzzleEffectTakesTheGivenGainOrKeepsTheEmittersOwn)
+{
+   writeEffect("muzzleGlow", "psb 1\nrate 10\nlife 1\n");
+   GamePlayer* unit = addUnit(1, 1);
+   OstrimPlayerObject* model = makeModel(unit);
+   const struct
+   {
+      const char* what;
+      const char* call;
+      F32 gain; // below 0: the emitter's own gain
+   } rows[] = {
+       {"a given gain", "setPlayerMuzzleEffect(1, \"muzzleGlow\", 0.25);", 0.25f},
+       {"gain -1", "setPlayerMuzzleEffect(1, \"muzzleGlow\", -1);", -1.0f},
+       {"no gain given", "setPlayerMuzzleEffect(1, \"muzzleGlow\");", 1.0f},
+   };
+   for (const auto& row : rows)
+   {
+      model->muzzleHandle.detach();
+      eval(row.call);
+      PFXInstance* instance = PFXInstance::resolve(model->muzzleHandle);
+      ASSERT_NE(instance, nullptr) << row.what;
+      ASSERT_FALSE(instance->emitters.empty()) << row.what;
+      for (const SimObjectPtr<ForkParticleEmitterNode>& emitter : instance->emitters)
+      {
+         ForkParticleEmitterNode* node = emitter.get();
+         ASSERT_NE(node, nullptr) << row.what;
+         const F32 expected = row.gain >= 0.0f ? row.gain : node->defaultEmissionGain();
+         EXPECT_FLOAT_EQ(node->emissionGain(), expected) << row.what;
+         EXPECT_TRUE(node->waitUntilStop()) << row.what;
+      }
+      instance->stopEmitters();
+   }
+   model->muzzleHandle.detach();
 }
 
 TEST_F(OstrimPlayerObjectTest, ScriptsReadTheCooldownColours)
