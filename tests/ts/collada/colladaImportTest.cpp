@@ -113,6 +113,15 @@ U32 triangleCount(const TSShape& shape)
    return total;
 }
 
+/// The shape's first skinned mesh, or null.
+TSSkinMesh* skinOf(const TSShape& shape)
+{
+   for (TSMesh* mesh : shape.meshes)
+      if (mesh && mesh->kind() == TSMesh::SkinKind)
+         return static_cast<TSSkinMesh*>(mesh);
+   return nullptr;
+}
+
 TSMesh* firstMesh(const TSShape& shape)
 {
    for (TSMesh* mesh : shape.meshes)
@@ -167,10 +176,7 @@ TEST_F(ColladaImportTest, SkinnedLimbBindsBothJoints)
    ASSERT_GE(upper, 0);
    ASSERT_GE(lower, 0);
    EXPECT_EQ(shape->nodes[lower].parentIndex, upper);
-   TSSkinMesh* skin = nullptr;
-   for (TSMesh* mesh : shape->meshes)
-      if (mesh && mesh->kind() == TSMesh::SkinKind)
-         skin = static_cast<TSSkinMesh*>(mesh);
+   TSSkinMesh* skin = skinOf(*shape);
    ASSERT_NE(skin, nullptr);
    ASSERT_EQ(skin->boneNodes.size(), 2u);
    EXPECT_EQ(skin->boneNodes[0], upper);
@@ -203,10 +209,7 @@ TEST_F(ColladaImportTest, MirroredAndScaledInverseBindMatrices)
           Korvex::Path(folder.file("mirroredLimb.dae").c_str()),
           [ignoreScale](ColladaUtils::ImportOptions& options) { options.ignoreNodeScale = ignoreScale; });
       ASSERT_NE(shape, nullptr);
-      TSSkinMesh* skin = nullptr;
-      for (TSMesh* mesh : shape->meshes)
-         if (mesh && mesh->kind() == TSMesh::SkinKind)
-            skin = static_cast<TSSkinMesh*>(mesh);
+      TSSkinMesh* skin = skinOf(*shape);
       ASSERT_NE(skin, nullptr);
       ASSERT_EQ(skin->bindTransforms.size(), 2u);
       const Point3F at = skin->bindTransforms[1].mulP(Point3F(0, 0, 3));
@@ -648,14 +651,6 @@ std::string skinDocument(U32 jointCount, const std::string& weights, const std::
           nodes +
           "<node id=\"m\" name=\"skinned\"><instance_controller url=\"#c\"/></node>"
           "</visual_scene></library_visual_scenes></COLLADA>";
-}
-
-TSSkinMesh* skinOf(const TSShape& shape)
-{
-   for (TSMesh* mesh : shape.meshes)
-      if (mesh && mesh->kind() == TSMesh::SkinKind)
-         return static_cast<TSSkinMesh*>(mesh);
-   return nullptr;
 }
 
 /// The weights of one output vertex, in influence order.
