@@ -1000,6 +1000,39 @@ TEST_F(ColladaImportTest, ControllerInstancesWithoutGeometryCaptureNothing)
    EXPECT_TRUE(capture.contains("Unsupported geometry type '<light>' for lit 2"));
 }
 
+// A clip's flags come from its "Korvex" extra only: a flag is "true" in any case or a number other
+// than 0. A clip with neither name nor id is named "null".
+TEST_F(ColladaImportTest, ClipFlagsAndNames)
+{
+   auto clip = [](const std::string& attributes, const std::string& profile, const std::string& params)
+   {
+      return "<animation_clip " + attributes + " start=\"0\" end=\"1\"><extra><technique profile=\"" +
+             profile + "\">" + params + "</technique></extra></animation_clip>";
+   };
+   std::string text = document(kOneTriangle, kNode);
+   text.insert(text.find("<library_visual_scenes>"),
+               "<library_animation_clips>" +
+                   clip("id=\"c1\" name=\"half\"", "Korvex", "<cyclic>1.5</cyclic>") +
+                   clip("id=\"c2\"", "Korvex", "<cyclic>yes</cyclic><blend>tRUE</blend>") +
+                   clip("name=\"other\"", "MAYA", "<cyclic>1</cyclic><blend>1</blend>") +
+                   clip("", "Korvex", "<blend>-2</blend>") + "</library_animation_clips>");
+   std::unique_ptr<TSShape> shape = import("clips.dae", text);
+   ASSERT_NE(shape, nullptr);
+   const struct
+   {
+      const char* name;
+      U32 flags;
+   } rows[] = {{"half", TSShape::Cyclic}, {"c2", TSShape::Blend}, {"other", 0}, {"null", TSShape::Blend}};
+   ASSERT_EQ(shape->sequences().size(), 4u);
+   for (U32 i = 0; i < 4; i++)
+   {
+      const TSShape::Sequence& sequence = shape->sequences()[i];
+      EXPECT_EQ(VL2Test::lowerCase(shape->nameAt(sequence.nameIndex)), rows[i].name);
+      EXPECT_EQ(sequence.flags & (TSShape::Cyclic | TSShape::Blend), rows[i].flags) << rows[i].name;
+      EXPECT_EQ(sequence.priority, 5) << rows[i].name;
+   }
+}
+
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
 {
    std::unique_ptr<TSShape> shape = importFixture("placed.dae");
