@@ -1033,6 +1033,36 @@ TEST_F(ColladaImportTest, ClipFlagsAndNames)
    }
 }
 
+// A clip is sampled at 1 / (its smallest key step) + 0.5 keyframes a second, truncated and held to
+// 15..60: over one second that many keyframes plus one.
+TEST_F(ColladaImportTest, TheSmallestKeyStepSetsTheFrameRate)
+{
+   const struct
+   {
+      const char* keys;
+      S32 keyframes;
+   } rows[] = {{"0 0.5 1", 16}, {"0 0.04 1", 26}, {"0 0.0083333 1", 61}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.keys);
+      clearColladaDatabase();
+      const std::string animations =
+          "<library_animations><animation id=\"a\">" + floatSource("k-in", row.keys, 3, 1, "T") +
+          floatSource("k-out", "0 0 0  0 0 1  0 0 2", 3, 3, "XYZ") +
+          "<sampler id=\"k\"><input semantic=\"INPUT\" source=\"#k-in\"/><input semantic=\"OUTPUT\" "
+          "source=\"#k-out\"/></sampler><channel source=\"#k\" target=\"n/t\"/></animation>"
+          "</library_animations><library_animation_clips><animation_clip id=\"c\" start=\"0\" end=\"1\">"
+          "<instance_animation url=\"#a\"/></animation_clip></library_animation_clips>";
+      std::string text = document(kOneTriangle, "<node id=\"n\" name=\"quad\"><translate sid=\"t\">0 0 0"
+                                                "</translate><instance_geometry url=\"#g\"/></node>");
+      text.insert(text.find("<library_visual_scenes>"), animations);
+      std::unique_ptr<TSShape> shape = import("rate.dae", text);
+      ASSERT_NE(shape, nullptr);
+      ASSERT_EQ(shape->sequences().size(), 1u);
+      EXPECT_EQ(shape->sequences()[0].numKeyframes, row.keyframes);
+   }
+}
+
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)
 {
    std::unique_ptr<TSShape> shape = importFixture("placed.dae");
