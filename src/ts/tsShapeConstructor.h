@@ -37,7 +37,7 @@ struct ImportOptions
    bool adjustCenter = false;
    bool adjustFloor = false;
    bool forceUpdateMaterials = false;
-   bool useDiffuseNames = false;
+   bool nameByDiffuseMap = false;
    F32 unit = -1.0f;
 
    void reset() { *this = ImportOptions(); }

@@ -298,7 +298,7 @@ ColladaAppMaterial::ColladaAppMaterial(daeElement* material) : mMaterial(materia
       mNormalMap = ColladaUtils::imagePathForSampler(effect, mEffectExtension->bumpSampler);
    }
    String name = ColladaUtils::importOptions().matNamePrefix;
-   if (ColladaUtils::importOptions().useDiffuseNames)
+   if (ColladaUtils::importOptions().nameByDiffuseMap)
       name += Korvex::Path(mDiffuseMap).fileNamePart();
    else
       name += ColladaUtils::elementName(material);

@@ -113,6 +113,15 @@ U32 triangleCount(const TSShape& shape)
    return total;
 }
 
+/// The shape's first skinned mesh, or null.
+TSSkinMesh* skinOf(const TSShape& shape)
+{
+   for (TSMesh* mesh : shape.meshes)
+      if (mesh && mesh->kind() == TSMesh::SkinKind)
+         return static_cast<TSSkinMesh*>(mesh);
+   return nullptr;
+}
+
 TSMesh* firstMesh(const TSShape& shape)
 {
    for (TSMesh* mesh : shape.meshes)
@@ -167,10 +176,7 @@ TEST_F(ColladaImportTest, SkinnedLimbBindsBothJoints)
    ASSERT_GE(upper, 0);
    ASSERT_GE(lower, 0);
    EXPECT_EQ(shape->nodes[lower].parentIndex, upper);
-   TSSkinMesh* skin = nullptr;
-   for (TSMesh* mesh : shape->meshes)
-      if (mesh && mesh->kind() == TSMesh::SkinKind)
-         skin = static_cast<TSSkinMesh*>(mesh);
+   TSSkinMesh* skin = skinOf(*shape);
    ASSERT_NE(skin, nullptr);
    ASSERT_EQ(skin->boneNodes.size(), 2u);
    EXPECT_EQ(skin->boneNodes[0], upper);
@@ -203,10 +209,7 @@ TEST_F(ColladaImportTest, MirroredAndScaledInverseBindMatrices)
           Korvex::Path(folder.file("mirroredLimb.dae").c_str()),
           [ignoreScale](ColladaUtils::ImportOptions& options) { options.ignoreNodeScale = ignoreScale; });
       ASSERT_NE(shape, nullptr);
-      TSSkinMesh* skin = nullptr;
-      for (TSMesh* mesh : shape->meshes)
-         if (mesh && mesh->kind() == TSMesh::SkinKind)
-            skin = static_cast<TSSkinMesh*>(mesh);
+      TSSkinMesh* skin = skinOf(*shape);
       ASSERT_NE(skin, nullptr);
       ASSERT_EQ(skin->bindTransforms.size(), 2u);
       const Point3F at = skin->bindTransforms[1].mulP(Point3F(0, 0, 3));
@@ -650,14 +653,6 @@ std::string skinDocument(U32 jointCount, const std::string& weights, const std::
           "</visual_scene></library_visual_scenes></COLLADA>";
 }
 
-TSSkinMesh* skinOf(const TSShape& shape)
-{
-   for (TSMesh* mesh : shape.meshes)
-      if (mesh && mesh->kind() == TSMesh::SkinKind)
-         return static_cast<TSSkinMesh*>(mesh);
-   return nullptr;
-}
-
 /// The weights of one output vertex, in influence order.
 std::vector<F32> weightsOf(const TSSkinMesh& skin, S32 vertex)
 {
@@ -1003,6 +998,69 @@ TEST_F(ColladaImportTest, ControllerInstancesWithoutGeometryCaptureNothing)
    EXPECT_TRUE(capture.contains("Failed to find <controller> element for named 2"));
    EXPECT_TRUE(capture.contains("Failed to find source geometry for unskinned 2"));
    EXPECT_TRUE(capture.contains("Unsupported geometry type '<light>' for lit 2"));
+}
+
+// A clip's flags come from its "Korvex" extra only: a flag is "true" in any case or a number other
+// than 0. A clip with neither name nor id is named "null".
+TEST_F(ColladaImportTest, ClipFlagsAndNames)
+{
+   auto clip = [](const std::string& attributes, const std::string& profile, const std::string& params)
+   {
+      return "<animation_clip " + attributes + " start=\"0\" end=\"1\"><extra><technique profile=\"" +
+             profile + "\">" + params + "</technique></extra></animation_clip>";
+   };
+   std::string text = document(kOneTriangle, kNode);
+   text.insert(text.find("<library_visual_scenes>"),
+               "<library_animation_clips>" +
+                   clip("id=\"c1\" name=\"half\"", "Korvex", "<cyclic>1.5</cyclic>") +
+                   clip("id=\"c2\"", "Korvex", "<cyclic>yes</cyclic><blend>tRUE</blend>") +
+                   clip("name=\"other\"", "MAYA", "<cyclic>1</cyclic><blend>1</blend>") +
+                   clip("", "Korvex", "<blend>-2</blend>") + "</library_animation_clips>");
+   std::unique_ptr<TSShape> shape = import("clips.dae", text);
+   ASSERT_NE(shape, nullptr);
+   const struct
+   {
+      const char* name;
+      U32 flags;
+   } rows[] = {{"half", TSShape::Cyclic}, {"c2", TSShape::Blend}, {"other", 0}, {"null", TSShape::Blend}};
+   ASSERT_EQ(shape->sequences().size(), 4u);
+   for (U32 i = 0; i < 4; i++)
+   {
+      const TSShape::Sequence& sequence = shape->sequences()[i];
+      EXPECT_EQ(VL2Test::lowerCase(shape->nameAt(sequence.nameIndex)), rows[i].name);
+      EXPECT_EQ(sequence.flags & (TSShape::Cyclic | TSShape::Blend), rows[i].flags) << rows[i].name;
+      EXPECT_EQ(sequence.priority, 5) << rows[i].name;
+   }
+}
+
+// A clip is sampled at 1 / (its smallest key step) + 0.5 keyframes a second, truncated and held to
+// 15..60: over one second that many keyframes plus one.
+TEST_F(ColladaImportTest, TheSmallestKeyStepSetsTheFrameRate)
+{
+   const struct
+   {
+      const char* keys;
+      S32 keyframes;
+   } rows[] = {{"0 0.5 1", 16}, {"0 0.04 1", 26}, {"0 0.0083333 1", 61}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.keys);
+      clearColladaDatabase();
+      const std::string animations =
+          "<library_animations><animation id=\"a\">" + floatSource("k-in", row.keys, 3, 1, "T") +
+          floatSource("k-out", "0 0 0  0 0 1  0 0 2", 3, 3, "XYZ") +
+          "<sampler id=\"k\"><input semantic=\"INPUT\" source=\"#k-in\"/><input semantic=\"OUTPUT\" "
+          "source=\"#k-out\"/></sampler><channel source=\"#k\" target=\"n/t\"/></animation>"
+          "</library_animations><library_animation_clips><animation_clip id=\"c\" start=\"0\" end=\"1\">"
+          "<instance_animation url=\"#a\"/></animation_clip></library_animation_clips>";
+      std::string text = document(kOneTriangle, "<node id=\"n\" name=\"quad\"><translate sid=\"t\">0 0 0"
+                                                "</translate><instance_geometry url=\"#g\"/></node>");
+      text.insert(text.find("<library_visual_scenes>"), animations);
+      std::unique_ptr<TSShape> shape = import("rate.dae", text);
+      ASSERT_NE(shape, nullptr);
+      ASSERT_EQ(shape->sequences().size(), 1u);
+      EXPECT_EQ(shape->sequences()[0].numKeyframes, row.keyframes);
+   }
 }
 
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)

@@ -25,7 +25,8 @@ namespace
 std::string archivedDocument()
 {
    std::string images, materials, effects, triangles, bindings;
-   const std::pair<const char*, const char*> rows[] = {{"Wood", "wood.png"}, {"Stone", "../stone.png"}, {"Bare", ""}};
+   const std::pair<const char*, const char*> rows[] = {
+       {"Wood", "wood.png"}, {"Stone", "../stone.png"}, {"Bare", ""}};
    for (const auto& [name, image] : rows)
    {
       const std::string n = name;
@@ -35,23 +36,27 @@ std::string archivedDocument()
          images += "<image id=\"" + n + "-img\"><init_from>" + image + "</init_from></image>";
          diffuse = "<texture texture=\"" + n + "-samp\" texcoord=\"uv\"/>";
       }
-      materials += "<material id=\"" + n + "\" name=\"" + n + "\"><instance_effect url=\"#" + n + "-fx\"/></material>";
-      effects += "<effect id=\"" + n + "-fx\"><profile_COMMON>"
-                 "<newparam sid=\"" + n + "-surf\"><surface type=\"2D\"><init_from>" + n +
-                 "-img</init_from></surface></newparam><newparam sid=\"" + n + "-samp\"><sampler2D><source>" + n +
-                 "-surf</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse>" + diffuse +
-                 "</diffuse></lambert></technique></profile_COMMON></effect>";
+      materials +=
+          "<material id=\"" + n + "\" name=\"" + n + "\"><instance_effect url=\"#" + n + "-fx\"/></material>";
+      effects += "<effect id=\"" + n +
+                 "-fx\"><profile_COMMON>"
+                 "<newparam sid=\"" +
+                 n + "-surf\"><surface type=\"2D\"><init_from>" + n +
+                 "-img</init_from></surface></newparam><newparam sid=\"" + n + "-samp\"><sampler2D><source>" +
+                 n + "-surf</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse>" +
+                 diffuse + "</diffuse></lambert></technique></profile_COMMON></effect>";
       triangles += "<triangles count=\"1\" material=\"" + n +
                    "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>";
       bindings += "<instance_material symbol=\"" + n + "\" target=\"#" + n + "\"/>";
    }
    return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
           "version=\"1.4.1\"><asset/><library_images>" +
-          images + "</library_images><library_materials>" + materials + "</library_materials><library_effects>" +
-          effects +
+          images + "</library_images><library_materials>" + materials +
+          "</library_materials><library_effects>" + effects +
           "</library_effects><library_geometries><geometry id=\"g\" name=\"g\"><mesh>"
           "<source id=\"p\"><float_array id=\"p-a\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array>"
-          "<technique_common><accessor source=\"#p-a\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
+          "<technique_common><accessor source=\"#p-a\" count=\"3\" stride=\"3\"><param name=\"X\" "
+          "type=\"float\"/>"
           "<param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common>"
           "</source><vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>" +
           triangles +
@@ -190,3 +195,32 @@ TEST_F(ColladaKmzTextureTest, TexturesOutsideAnArchiveAreLeftAlone)
    EXPECT_EQ(findImageFile(Korvex::Path(folder.file("plain/none").c_str())).byteLength(), 0u);
 }
 } // namespace
+
+// The archive extension is compared without regard to case; an archive without a COLLADA document
+// yields no shape and is not left mounted.
+TEST_F(ColladaKmzTextureTest, ArchivesByExtensionInAnyCaseAndOnlyWithADocument)
+{
+   folder.write("inside/doc.dae", archivedDocument());
+   folder.write("inside/readme.txt", "no document here");
+   std::string output;
+   for (const auto& [archive, member] :
+        {std::make_pair("HOUSE.KMZ", "inside/doc.dae"), std::make_pair("empty.kmz", "inside/readme.txt")})
+      ASSERT_EQ(VL2Test::runProgram({"/usr/bin/zip", "-j", "-q", folder.file(archive), folder.file(member)},
+                                    &output),
+                0)
+          << output;
+   std::filesystem::remove_all(folder.file("inside"));
+
+   std::unique_ptr<TSShape> shape(importColladaDocument(Korvex::Path(folder.file("HOUSE.KMZ").c_str())));
+   EXPECT_NE(shape, nullptr);
+   clearColladaDatabase();
+
+   shape.reset(importColladaDocument(Korvex::Path(folder.file("empty.kmz").c_str())));
+   EXPECT_EQ(shape, nullptr);
+   String mountPoint;
+   Korvex::Path document;
+   EXPECT_FALSE(Korvex::FS::fileExists(Korvex::Path("sketchup_empty.kmz:/readme.txt")));
+   EXPECT_FALSE(mountKmzArchive(Korvex::Path(folder.file("empty.kmz").c_str()), mountPoint, document));
+   EXPECT_FALSE(Korvex::FS::fileExists(Korvex::Path("sketchup_empty.kmz:/readme.txt")));
+   EXPECT_TRUE(document.fullPathString().hasNoChars());
+}

@@ -287,7 +287,7 @@ TEST(ColladaMaterialTest, SpecularAndBumpMapsAndTheirMaterial)
    EXPECT_EQ(extras.stagger.valueAt(-1.0f), 0.0);
 
    // Named by the diffuse map's file when asked.
-   ColladaUtils::importOptions().useDiffuseNames = true;
+   ColladaUtils::importOptions().nameByDiffuseMap = true;
    ColladaAppMaterial byMap(element);
    ColladaUtils::importOptions().reset();
    EXPECT_STREQ(byMap.materialName().chars(), "wood");

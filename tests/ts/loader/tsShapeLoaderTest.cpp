@@ -10,6 +10,7 @@
 #include "ts/loader/appSequence.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
+#include "ts/tsSkinMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,11 @@ public:
       mOwnMeshes.push_back(new LoaderTestMesh(name, this));
       return this;
    }
+   LoaderTestNode* adoptMesh(AppMesh* mesh)
+   {
+      mOwnMeshes.push_back(mesh);
+      return this;
+   }
    LoaderTestNode* at(const Point3F& position)
    {
       mLocal.setPosition(position);
@@ -97,7 +103,12 @@ public:
    }
    /// The local transform at a time of an animated node (the default pose stays mLocal).
    std::function<MatrixF(F32)> animation;
-   bool isSameNode(AppNode* other) override { return other == this; }
+   bool isSameNode(AppNode* other) override
+   {
+      return other == this || static_cast<LoaderTestNode*>(other)->standsFor == this;
+   }
+   /// For a skin's bone handle: the scene node it stands for.
+   LoaderTestNode* standsFor = nullptr;
    bool animatesTransformIn(AppSequence*) override { return false; }
    bool floatProperty(const char* name, F32& value) override
    {
@@ -238,6 +249,64 @@ TEST(TSShapeLoaderTest, SecondBoundsNodeAndProgress)
                        "0.545455=Generating initial mesh and node states... (1 of 2);"
                        "0.590909=Generating initial mesh and node states... (2 of 2);"
                        "0.909091=Initialising shape...;");
+}
+
+namespace
+{
+/// A skin of one triangle with two bone handles: one for a node of the scene, one for a node the
+/// scene lacks.
+class LoaderTestSkin : public LoaderTestMesh
+{
+public:
+   LoaderTestSkin(const char* name, LoaderTestNode* node, LoaderTestNode* bone)
+       : LoaderTestMesh(name, node), mBone(bone)
+   {
+   }
+   bool isSkin() override { return true; }
+   void loadSkinData() override
+   {
+      boneNodes.push_back(new LoaderTestNode("elsewhere"));
+      LoaderTestNode* handle = new LoaderTestNode("handle");
+      handle->standsFor = mBone;
+      boneNodes.push_back(handle);
+      bindTransforms.setSize(2);
+      for (S32 v = 0; v < 3; v++)
+      {
+         skinVertices.push_back(v);
+         skinBoneSlots.push_back(1);
+         skinWeights.push_back(1.0f);
+      }
+   }
+
+private:
+   LoaderTestNode* mBone;
+};
+} // namespace
+
+// Skin bones map onto the loader's nodes by isSameNode; a bone no node matches maps to node 0 with a
+// warning. The first captured frame is the bind pose.
+TEST(TSShapeLoaderTest, SkinBonesMapOntoTheShapesNodes)
+{
+   VL2Test::ConsoleCapture capture;
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   LoaderTestNode* arm = (new LoaderTestNode("arm", root))->at(Point3F(0, 0, 2));
+   auto* body = new LoaderTestNode("body", root);
+   body->adoptMesh(new LoaderTestSkin("body", body, arm));
+   loader.topLevel.push_back(root);
+   std::unique_ptr<TSShape> shape = build(loader);
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(capture.contains("Could not find bone 0. Defaulting to first node"));
+   EXPECT_FALSE(capture.contains("Could not find bone 1."));
+   TSSkinMesh* skin = nullptr;
+   for (TSMesh* mesh : shape->meshes)
+      if (mesh && mesh->kind() == TSMesh::SkinKind)
+         skin = static_cast<TSSkinMesh*>(mesh);
+   ASSERT_NE(skin, nullptr);
+   ASSERT_EQ(skin->boneNodes.size(), 2u);
+   EXPECT_EQ(skin->boneNodes[0], 0);
+   EXPECT_EQ(skin->boneNodes[1], shape->findNode("arm"));
+   EXPECT_EQ(skin->bindPositions.size(), 3u);
 }
 
 TEST(TSShapeLoaderTest, NameConventions)
