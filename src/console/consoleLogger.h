@@ -54,3 +54,5 @@ private:
    StringTableEntry mFileName = nullptr;
    LogLevel mLevel = LogLevelNormal;
 };
+
+ENGINE_EXPORT_FULL_DOCS(ConsoleLogger);

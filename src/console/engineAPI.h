@@ -607,7 +607,7 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
    static EngineFunctionDefaults<void()> _fn##className##_staticGetTypedefaults;                             \
    static PermanentRecord<EngineFunctionInfo> _fn##className##_staticGetTypeFunctionInfo(                    \
        "staticGetType", engineTypeScope(className::staticGetType()),                                         \
-       "Get the type info object for the " #className " class.", "const EngineTypeInfo* staticGetType()",    \
+       ENGINE_STATIC_GET_TYPE_EXPORT_DOC(className), "const EngineTypeInfo* staticGetType()",                \
        "fn" #className "_staticGetType", EngineFunctionTypeOf<const EngineTypeInfo*()>::get(),               \
        &_fn##className##_staticGetTypedefaults, (void*)&fn##className##_staticGetType, 0)
 

@@ -214,6 +214,31 @@ public:                                                                         
       return staticGetType();                                                                                \
    }
 
+/// Which documentation the create and staticGetType exports of a class carry: the one-line texts, or
+/// the longer ones that also say what the call returns. A class takes the longer texts with
+/// ENGINE_EXPORT_FULL_DOCS(className) at global scope in its header, after the class, so that every
+/// source file making its exports sees the same choice.
+template<class T> struct EngineExportDocs
+{
+   static constexpr bool full = false;
+};
+
+#define ENGINE_EXPORT_FULL_DOCS(className)                                                                   \
+   template<> struct EngineExportDocs<className>                                                             \
+   {                                                                                                         \
+      static constexpr bool full = true;                                                                     \
+   }
+
+/// The documentation of the exports fn<class>_create and fn<class>_staticGetType.
+#define ENGINE_CREATE_EXPORT_DOC(className)                                                                  \
+   (EngineExportDocs<className>::full ? "Create a new " #className " instance.\n@return A new " #className   \
+                                        " instance with a reference count of 1."                             \
+                                      : "Create a new " #className " instance.")
+#define ENGINE_STATIC_GET_TYPE_EXPORT_DOC(className)                                                         \
+   (EngineExportDocs<className>::full ? "Get the type info object for the " #className                       \
+                                        " class.\n\n@return The type info object for " #className            \
+                                      : "Get the type info object for the " #className " class.")
+
 /// In the class's source file: defines the type record of a class declared with DECLARE_ENGINE_CLASS
 /// and makes sure it is registered during static initialisation (IMPLEMENT_ENGINE_CLASS of engineAPI.h
 /// adds the class's staticGetType export).

@@ -66,7 +66,7 @@ template<class T> T* createRegisteredForHost()
    }                                                                                                         \
    static EngineFunctionDefaults<void()> _fn##className##_createdefaults;                                    \
    static PermanentRecord<EngineFunctionInfo> _fn##className##_createFunctionInfo(                           \
-       "create", engineTypeScope(className::staticGetType()), "Create a new " #className " instance.",       \
+       "create", engineTypeScope(className::staticGetType()), ENGINE_CREATE_EXPORT_DOC(className),           \
        #className "* create()", "fn" #className "_create", EngineFunctionTypeOf<className*()>::get(),        \
        &_fn##className##_createdefaults, (void*)&fn##className##_create, 0)
 

@@ -72,3 +72,5 @@ private:
    String mWriteName;
    bool mWriteFailed = false;
 };
+
+ENGINE_EXPORT_FULL_DOCS(FileObject);

@@ -43,3 +43,6 @@ private:
 
 extern S32 TypeGFXSamplerStateDataRef;
 extern S32 TypeGFXStateBlockDataRef;
+
+ENGINE_EXPORT_FULL_DOCS(GFXSamplerStateData);
+ENGINE_EXPORT_FULL_DOCS(GFXStateBlockData);

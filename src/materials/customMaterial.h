@@ -54,3 +54,5 @@ private:
 
 DefineConsoleType(TypeCustomMaterial, CustomMaterial*);
 extern S32 TypeCustomMaterialRef;
+
+ENGINE_EXPORT_FULL_DOCS(CustomMaterial);

@@ -279,3 +279,5 @@ DefineConsoleType(TypeMaterialBlendOp, S32);
 DefineConsoleType(TypeMaterialWaveType, S32);
 DefineConsoleType(TypeMaterial, Material*);
 extern S32 TypeMaterialRef;
+
+ENGINE_EXPORT_FULL_DOCS(Material);

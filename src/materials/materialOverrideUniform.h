@@ -181,3 +181,5 @@ struct MaterialOverrideSnapshot
 };
 
 extern S32 TypeMaterialOverrideUniform;
+
+ENGINE_EXPORT_FULL_DOCS(MaterialOverrideUniform);

@@ -66,3 +66,5 @@ private:
 
 DefineConsoleType(TypeShaderData, ShaderData*);
 extern S32 TypeShaderDataRef;
+
+ENGINE_EXPORT_FULL_DOCS(ShaderData);

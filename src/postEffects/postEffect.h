@@ -237,3 +237,5 @@ extern S32 TypePostEffectRef;
 extern S32 TypePFXRenderTime;
 extern S32 TypePFXTargetClear;
 extern S32 TypePostFXRenderMode;
+
+ENGINE_EXPORT_FULL_DOCS(PostEffect);

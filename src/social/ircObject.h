@@ -60,3 +60,6 @@ private:
    ThreadSafeRef<ConnectStepCallback> mCallback;
    tiCore::ServerRef mServer;
 };
+
+ENGINE_EXPORT_FULL_DOCS(IRCConnectInfo);
+ENGINE_EXPORT_FULL_DOCS(IRCObject);

@@ -30,3 +30,5 @@ private:
 
    Vector<RequestFormEntry> mEntries;
 };
+
+ENGINE_EXPORT_FULL_DOCS(RequestFormBuilder);

@@ -58,3 +58,5 @@ private:
    /// The binary body in the buffer has been warned about.
    mutable bool mBinaryWarned = false;
 };
+
+ENGINE_EXPORT_FULL_DOCS(RequestPartyBuffer);

@@ -65,3 +65,5 @@ private:
    StringTableEntry mResponseFormat = nullptr;
    bool mFollowRedirect = true;
 };
+
+ENGINE_EXPORT_FULL_DOCS(ScriptRequestParty);

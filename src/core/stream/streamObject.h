@@ -70,3 +70,6 @@ public:
 private:
    FileStream mFileStream;
 };
+
+ENGINE_EXPORT_FULL_DOCS(StreamObject);
+ENGINE_EXPORT_FULL_DOCS(FileStreamObject);

@@ -15,3 +15,5 @@ public:
    /// Tells the scripts ("aiTypeAdd" with the name) before the object joins the sim.
    bool onAdd() override;
 };
+
+ENGINE_EXPORT_FULL_DOCS(AIType);

@@ -61,3 +61,5 @@ private:
    Vector<ShapePart> mParts;
    ShapeChangeSignal mShapeChange;
 };
+
+ENGINE_EXPORT_FULL_DOCS(MultipartShapeBuilder);

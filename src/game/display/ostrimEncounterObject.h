@@ -147,3 +147,5 @@ private:
    Vector<OutlineEdge> mShadowEdges;
    Vector<Point2F> mShadowHidden;
 };
+
+ENGINE_EXPORT_FULL_DOCS(OstrimEncounterObject);

@@ -66,3 +66,5 @@ private:
    Point2F mUVOffset = Point2F(0.0f, 0.0f);
    Point2F mUVScale = Point2F(1.0f, 1.0f);
 };
+
+ENGINE_EXPORT_FULL_DOCS(OstrimOrderDisplay);

@@ -62,3 +62,6 @@ private:
 
 /// Rebuilds the city text boxes of the map screen; the map screen sets it.
 extern void (*gRebuildCityTextHook)();
+
+ENGINE_EXPORT_FULL_DOCS(CityTicker);
+ENGINE_EXPORT_FULL_DOCS(Squad);

@@ -6,8 +6,8 @@
 
 #include "console/simObject.h"
 #include "core/util/refBase.h"
-#include "game/encounter/contentPaste.h"
 #include "game/ai/pather.h"
+#include "game/encounter/contentPaste.h"
 
 class Encounter;
 class GamePlayer;
@@ -98,3 +98,5 @@ public:
 private:
    StrongRefPtr<Encounter> mEncounter;
 };
+
+ENGINE_EXPORT_FULL_DOCS(ScriptEncounter);

@@ -58,3 +58,5 @@ public:
 
    S32 aiClass = AIC_Attack;
 };
+
+ENGINE_EXPORT_FULL_DOCS(UnitAIType);

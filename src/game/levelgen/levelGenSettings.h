@@ -77,3 +77,5 @@ public:
 
 DefineConsoleType(TypeLevelGenSettings, LevelGenSettings*);
 extern S32 TypeLevelGenSettingsRef;
+
+ENGINE_EXPORT_FULL_DOCS(LevelGenSettings);

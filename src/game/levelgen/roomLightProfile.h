@@ -36,3 +36,5 @@ public:
 
 DefineConsoleType(TypeRoomLightProfile, RoomLightProfile*);
 extern S32 TypeRoomLightProfileRef;
+
+ENGINE_EXPORT_FULL_DOCS(RoomLightProfile);

@@ -1378,3 +1378,5 @@ inline bool isRealMatchTick()
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager && manager->isMainThreadRealTick();
 }
+
+ENGINE_EXPORT_FULL_DOCS(DedavudeZozoroz);

@@ -354,16 +354,21 @@ void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& un
       track[0].time = 0.0f;
 }
 
+void mergeUnitBallKeys(Vector<BallKeyframe>& track, const Vector<Timeline*>& units)
+{
+   for (const Timeline* unit : units)
+   {
+      Vector<BallKeyframe> run = unit->ballKeys;
+      BallKeyTrack::merge(track, run);
+   }
+}
+
 void assembleBallTrack(Timeline& ball, const Vector<Timeline*>& units)
 {
    ball.resetPrograms();
    convertBallKeys(ball.ballKeys);
    ball.ballKeyFlag = 1;
-   for (const Timeline* unit : units)
-   {
-      Vector<BallKeyframe> run = unit->ballKeys;
-      BallKeyTrack::merge(ball.ballKeys, run);
-   }
+   mergeUnitBallKeys(ball.ballKeys, units);
    startTrackAtTackle(ball.ballKeys, units);
    settleNeighbours(ball.ballKeys);
    ball.reduceBallKeys();

@@ -22,6 +22,11 @@ bool prepareOutcomeTimelines(DedavudeZozoroz& manager);
 /// timeline are passed over. False, with an error line, without a turn state.
 bool resetTimelinesForTurnZero(DedavudeZozoroz& manager);
 
+/// Merges a copy of every unit's ball keys, in list order, into the ball's track. Keys of one time
+/// collapse to one: a key already in the track stays unless the newcomer was made for a later
+/// interstate and the stayer for one at all (BallKeyTrack::merge).
+void mergeUnitBallKeys(Vector<BallKeyframe>& track, const Vector<Timeline*>& units);
+
 /// The first unit (in list order) that won the ball by a tackle starts the ball's track: the keys
 /// before its first own key after time 0 go, and the first key left starts at 0.
 void startTrackAtTackle(Vector<BallKeyframe>& track, const Vector<Timeline*>& units);

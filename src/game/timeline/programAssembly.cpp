@@ -273,9 +273,7 @@ void buildPlayTimelines(const Vector<Timeline*>& units, Timeline& ball, MRandomL
    }
    for (Timeline* unit : units)
       buildWith(*unit, units, &ball, display);
-   for (Timeline* unit : units)
-      for (const BallKeyframe& key : unit->ballKeys)
-         ball.insertBallKeyframe(key);
+   mergeUnitBallKeys(ball.ballKeys, units);
    startTrackAtTackle(ball.ballKeys, units);
    ball.buildBallFlight();
    for (Timeline* unit : units)

@@ -19,7 +19,7 @@ void assembleAnimationProgram(Timeline& timeline, InterstateBuild& build, const 
 /// Builds a play's timelines: the display generator is reseeded from the turn's seed, every unit's
 /// timeline is prepared (event and value-track times become simulation times), its waiting-for-ball
 /// events become its waiting flag and time and its catches and throws record theirs, each unit's
-/// program is built, the units' ball contacts join the ball's keys, a unit that won the ball by a
-/// tackle starts the ball's track, the ball's flights are filled in and every unit gets its
-/// head-look track.
+/// program is built, the units' ball contacts are merged into the ball's keys as the outcome's track
+/// merges them (mergeUnitBallKeys), a unit that won the ball by a tackle starts the ball's track, the
+/// ball's flights are filled in and every unit gets its head-look track.
 void buildPlayTimelines(const Vector<Timeline*>& units, Timeline& ball, MRandomLCG& display, S32 seed);

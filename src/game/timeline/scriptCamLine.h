@@ -17,3 +17,5 @@ public:
 
 DefineConsoleType(TypeScriptCamLine, ScriptCamLine*);
 extern S32 TypeScriptCamLineRef;
+
+ENGINE_EXPORT_FULL_DOCS(ScriptCamLine);

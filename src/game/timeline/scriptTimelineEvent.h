@@ -19,3 +19,5 @@ public:
 
 DefineConsoleType(TypeScriptTimelineEvent, ScriptTimelineEvent*);
 extern S32 TypeScriptTimelineEventRef;
+
+ENGINE_EXPORT_FULL_DOCS(ScriptTimelineEvent);

@@ -1,5 +1,6 @@
 #include "game/timeline/timeline.h"
 
+#include "game/timeline/ballTrack.h"
 #include "game/timeline/keyedLists.h"
 #include "game/world/angleGeometry.h"
 
@@ -292,7 +293,8 @@ void Timeline::openMoveKeyframeSlot(U32 index)
 
 void Timeline::insertBallKeyframe(const BallKeyframe& key)
 {
-   KeyedList::insertSorted(ballKeys, key);
+   // Unlike the move and rotate programs, a ball key at a time already held replaces the key there.
+   BallKeyTrack::insertSorted(ballKeys, key);
 }
 
 void Timeline::buildBallFlightProgram()

@@ -300,3 +300,6 @@ public:
    S32 parsedCounts[kStates] = {};
    bool parsed = false;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GamePlayerData);
+ENGINE_EXPORT_FULL_DOCS(PlayerAnimData);

@@ -213,3 +213,5 @@ private:
    void captureSnapshot();
    void drawSnapshot(const RectI& updateRect);
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiTSCtrl);

@@ -76,3 +76,5 @@ protected:
    bool mAnchorRight = false;
    U32 mValidDockingMask = 63;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiContainer);

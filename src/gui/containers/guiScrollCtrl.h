@@ -190,3 +190,5 @@ protected:
    Point2I mAnimTarget = Point2I(-1, -1);
    U32 mLastFrameTime = 0;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiScrollCtrl);

@@ -67,3 +67,5 @@ protected:
    bool mChangeChildPosition = true;
    bool mFrozen = false;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiStackControl);

@@ -106,3 +106,5 @@ private:
    bool mIsFirstWake = true;
    bool mHasTexture = false;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiTabBookCtrl);

@@ -230,3 +230,5 @@ public:
    DECLARE_CONOBJECT(GuiWindowCollapseCtrl);
    GuiWindowCollapseCtrl() { mCanCollapse = true; }
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiWindowCtrl);

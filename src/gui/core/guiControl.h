@@ -408,3 +408,5 @@ private:
    static bool setTransitionField(void* object, void* address, const char* index, const char* value);
    static const char* getTransitionField(void* object, void* address, const char* value);
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiControl);

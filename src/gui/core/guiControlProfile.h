@@ -196,3 +196,5 @@ private:
    StringTableEntry mSoundDownText = nullptr;
    StringTableEntry mSoundOverText = nullptr;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiControlProfile);

@@ -36,3 +36,5 @@ private:
    Point2I mExtent = Point2I(1, 1);
    GFXTexHandle mTextureObject;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GuiCursor);

@@ -148,3 +148,5 @@ private:
 
 DefineConsoleType(TypeAdvancedLightBinManager, AdvancedLightBinManager*);
 extern S32 TypeAdvancedLightBinManagerRef;
+
+ENGINE_EXPORT_FULL_DOCS(AdvancedLightBinManager);

@@ -39,3 +39,5 @@ private:
 
    SimObjectPtr<SimObject> mCanvas;
 };
+
+ENGINE_EXPORT_FULL_DOCS(MenuBar);

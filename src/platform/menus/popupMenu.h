@@ -178,3 +178,5 @@ private:
    /// The queued event that will disconnect the menu from the select signal; 0 when none.
    U32 mRemovalEvent = 0;
 };
+
+ENGINE_EXPORT_FULL_DOCS(PopupMenu);

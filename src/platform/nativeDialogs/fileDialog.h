@@ -117,3 +117,8 @@ public:
    /// A file that the chosen folder must hold; "" for none.
    StringTableEntry mMustExistInDir = "";
 };
+
+ENGINE_EXPORT_FULL_DOCS(FileDialog);
+ENGINE_EXPORT_FULL_DOCS(OpenFileDialog);
+ENGINE_EXPORT_FULL_DOCS(SaveFileDialog);
+ENGINE_EXPORT_FULL_DOCS(OpenFolderDialog);

@@ -47,3 +47,5 @@ private:
    SimObject* mWidget = nullptr;
    GameTouchPool* mPool = nullptr;
 };
+
+ENGINE_EXPORT_FULL_DOCS(GameTouch);

@@ -117,6 +117,37 @@ TEST_F(CameraConsole, RemovingFramesBetweenKeepsTheStartKeyOfEveryProgram)
    EXPECT_EQ(times(line().motionBlurKeys), (std::vector<F32>{100.0f})) << "motion blur on";
 }
 
+TEST_F(CameraConsole, TargetClearsAndTheTestShot)
+{
+   for (F32 t : {0.0f, 100.0f, 200.0f, 300.0f})
+   {
+      CameraFrame frame;
+      frame.time = t;
+      line().posProgram.push_back(frame);
+      line().targetProgram.push_back(frame);
+   }
+   eval("camClearTargetProgram(100, 200);");
+   ASSERT_EQ(line().targetProgram.size(), 2u) << "both ends of the range go";
+   EXPECT_EQ(line().targetProgram[0].time, 0.0f);
+   EXPECT_EQ(line().targetProgram[1].time, 300.0f);
+   EXPECT_EQ(line().posProgram.size(), 4u) << "the positions stay";
+
+   // Without the shot file the import reports it and leaves the line reset; the look at all units
+   // still keys the targets over 0 to 5000 every 5 ms.
+   VL2Test::ConsoleCapture capture;
+   eval("testConstructOutcomeReplayCamera();");
+   EXPECT_TRUE(capture.contains(
+       "Invalid path, file doesn't exist \"core/art/cameras/general/camera_wideangleshot.dae\""));
+   EXPECT_TRUE(line().posProgram.empty());
+   ASSERT_EQ(line().simTimeProgram.size(), 1u);
+   EXPECT_EQ(line().simTimeProgram[0].time, 0.0f);
+   ASSERT_EQ(line().targetProgram.size(), 1001u);
+   EXPECT_EQ(line().targetProgram.first().time, 0.0f);
+   EXPECT_EQ(line().targetProgram.last().time, 5000.0f);
+   ASSERT_FALSE(line().fovCurve().keys.empty());
+   EXPECT_EQ(line().fovCurve().keys.first().time, 300.0f);
+}
+
 TEST_F(CameraConsole, TimeProgramsAppendAndSectionsClear)
 {
    eval("camAddTimeFrame(100, 10); camAddTimeFrame(50, 5); camAddCamTimeFrame(0, 0);");
@@ -144,6 +175,7 @@ TEST_F(CameraConsole, TimeProgramsAppendAndSectionsClear)
 
    VL2Test::ConsoleCapture capture;
    eval("camPrintTimeProgram();");
+   EXPECT_TRUE(capture.contains("----------------- CAM SIMTIME PROGRAM -- "));
    EXPECT_TRUE(capture.contains("----------------- CAM CAMIME PROGRAM -- "));
    EXPECT_TRUE(capture.contains("     ** 2 : time: 1499.989990,  simTime: 500.000000,  id: -2"));
 }

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/animDatabase.h"
 #include "game/timeline/cameraLine.h"
@@ -152,6 +153,27 @@ TEST_F(CameraShot, TurnsAndLengthScaling)
    const F32 y = shot->line.targetProgram[1].position.y;
    Con::evaluateScript("TestShot.camImportNormalizeForPlayLength(0, 0, 0, 6, 3);");
    EXPECT_NEAR(shot->line.targetProgram[1].position.y, 2 * y, 1e-4f);
+}
+
+TEST_F(CameraShot, MovedOffTheGameZoneCentreAndPrinted)
+{
+   GameTrigger zone("gameZone", RectF(100, 200, 400, 600));
+   manager->setGameZoneTrigger(&zone);
+   fillShot(shot->line, 1000);
+   const Point3F centre = gameToWorldCoord(Point3F(300, 500, 0), false);
+   Con::evaluateScript("TestShot.camImportGetAroundZeroZero();");
+   manager->setGameZoneTrigger(nullptr);
+   EXPECT_NEAR((shot->line.posProgram[1].position - (Point3F(10, 0, 5) - centre)).len(), 0.0f, 1e-4f);
+   EXPECT_NEAR((shot->line.targetProgram[1].position - (Point3F(10, 1, 5) - centre)).len(), 0.0f, 1e-4f);
+
+   fillShot(shot->line, 1000);
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("TestShot.camPrintImportPosAndTargetProgram();");
+   EXPECT_TRUE(capture.contains("----------------- CAM POS PROGRAM -- "));
+   EXPECT_TRUE(capture.contains("     ** 1 : time: 1000.000000,  pos: 10.000000 0.000000"));
+   EXPECT_TRUE(capture.contains("----------------- CAM TARGET PROGRAM -- "));
+   EXPECT_TRUE(capture.contains("     ** 1 : time: 1000.000000,  pos: 10.000000 1.000000"));
+   EXPECT_FALSE(capture.contains("pos: 10.000000 0.000000 5")) << "x and y only";
 }
 
 TEST_F(CameraShot, ProxyStretchKeepsTargetOffsets)

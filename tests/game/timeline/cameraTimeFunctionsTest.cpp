@@ -1,4 +1,5 @@
 #include "console/scriptEval.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
@@ -104,6 +105,47 @@ TEST_F(CameraTime, TimeFocusSlowsTheUnitsAnimations)
    EXPECT_EQ(line().simTimeProgram.first().value, fromSimTime(30.0f)) << "the ramp is at most 30 ms";
 }
 
+TEST_F(CameraTime, ScriptWeightedFocusCameraTimeClearsAndPrints)
+{
+   // One event playing at 2, the speed program at 0.5 throughout: speed 1 / 2 x 0.5 = 0.25.
+   unitWithEvents(4, {{0.0f, 2.0f}});
+   eval("camStartTimeProgram(); camAddTimeProgramEntry(0, 0.5); camAddTimeProgramEntry(2000, 0.5);");
+   const F32 end = std::stof(eval("return testTimeFocusWithScriptProg(0, 0, 0, 1000, 4);"));
+   const F32 slowed = toSimTime(1000.0f) - 60.0f;
+   EXPECT_NEAR(end, fromSimTime(slowed) / 0.25f, 5.0f / 0.25f);
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(eval("return testTimeFocusWithScriptProg(0, 0, 0, 100, 77);"), "0");
+   EXPECT_TRUE(console.contains("testTimeFocus could not find player with id: 77"));
+
+   // The camera-time clear keeps its ends and holds the mapped time until just before its end.
+   for (const F32 t : {0.0f, 1000.0f, 2000.0f})
+   {
+      TimeProgramEntry entry;
+      entry.time = t;
+      entry.value = t * 2.0f;
+      line().camTimeProgram.push_back(entry);
+   }
+   const U32 simEntries = line().simTimeProgram.size();
+   eval("camClearCamTimeProgramFrames(500, 1500, 1, 1);");
+   ASSERT_EQ(line().camTimeProgram.size(), 5u);
+   EXPECT_EQ(line().camTimeProgram[1].time, 500.0f);
+   EXPECT_EQ(line().camTimeProgram[1].value, 0.0f);
+   EXPECT_EQ(line().camTimeProgram[2].time, 1499.99f);
+   EXPECT_EQ(line().camTimeProgram[2].value, 1000.0f) << "the mapped time at 500";
+   EXPECT_EQ(line().camTimeProgram[3].value, 4000.0f);
+   EXPECT_EQ(line().simTimeProgram.size(), simEntries) << "the outcome mapping is left alone";
+
+   CameraFrame look;
+   look.time = 0.0f;
+   look.position = gameToWorldCoord(Point3F(30.0f, 40.0f, 10.0f), false);
+   line().targetProgram.push_back(look);
+   EXPECT_EQ(eval("return camGetOstrimCamTarget(250);"), "30 40");
+
+   signal(CST_Throw, 148.0f);
+   eval("printCamSignalEvents();");
+   EXPECT_TRUE(console.contains("CamSignalEvent 0:  CST_Throw,  148.000000"));
+}
+
 TEST_F(CameraTime, PlayQueriesFindAnimationsAndTheirEnds)
 {
    Timeline& timeline = unitWithEvents(4, {{0.0f, 1.0f}, {148.0f, 1.0f}, {296.0f, 1.0f}});
@@ -122,6 +164,20 @@ TEST_F(CameraTime, PlayQueriesFindAnimationsAndTheirEnds)
    eval("cORPrintAllAnimsUsedInTimePeriod(0, 150);");
    EXPECT_TRUE(console.contains("Contains anim: idle"));
    EXPECT_TRUE(console.contains("Contains anim: run"));
+
+   // A mixed event names both animations of each of its entries.
+   AnimProgramEvent mixed;
+   mixed.time = 400.0f;
+   mixed.isMix = 1;
+   mixed.mixCount = 1;
+   mixed.mixes[0].sourceA.name = gInternTable->intern("jog_slow");
+   mixed.mixes[0].sourceB.name = gInternTable->intern("jog_fast");
+   timeline.animProgram.push_back(mixed);
+   eval("cORPrintAllAnimsUsedInTimePeriod(280, 300);");
+   EXPECT_TRUE(console.contains("Contains anims: jog_slow"));
+   EXPECT_TRUE(console.contains("Contains anims: jog_fast"));
+   EXPECT_EQ(eval("return cORAnimUsedInTimePeriod(280, 300, jog_fast);").substr(0, 4), "270.")
+       << "the event started at simulation time 400, before the window, and plays into it";
 }
 
 TEST_F(CameraTime, BallEventsOfAWindow)

@@ -332,9 +332,14 @@ TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
 {
    variant(ISS_Step, 0, line("step100"));
    variant(ISS_Step, 1, line("step5000"));
+   variant(ISS_Into_Run, 0, line("still300"));
+   variant(ISS_Into_Run, 1, line("step5000"));
+   variant(ISS_Run, 0, line("run_slow run_fast"));
    prepare();
    data->parsedCounts[ISS_Step] = 2;
+   data->parsedCounts[ISS_Into_Run] = 2;
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))->playEndingAnim = 1;
+   const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Into_Run, 1))->playEndingAnim = 1;
    InterstateList states;
    anchor(states, 0.0f, {0, 0});
    state(states, ISS_Step);
@@ -342,6 +347,16 @@ TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
    ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
    EXPECT_EQ(states[1].chosenVariant, 1);
    EXPECT_FLOAT_EQ(states[1].speed, 5.0f);
+
+   // The run test still applies: an ending animation that leaves the run no time at all for the 50
+   // units it must still cover is refused (the rest over a negative time left is not a speed).
+   InterstateList running;
+   anchor(running, 0.0f, {0, 0});
+   state(running, ISS_Into_Run);
+   state(running, ISS_Run);
+   anchor(running, 1000.0f, {50, 0});
+   ASSERT_TRUE(requestAnimPersist(timeline, running, 0, 3, false, random));
+   EXPECT_EQ(running[1].chosenVariant, 0);
 }
 
 TEST_F(AnimProgramTest, AStretchThatKeepsFailingIsAcceptedAfterTwoRetries)
@@ -440,6 +455,27 @@ TEST_F(AnimProgramTest, BallContactsGetKeyframesAtTheirTouches)
    EXPECT_EQ(timeline.ballKeys[2].secondBallBone, 1) << "switchToSecondBB adds a second key";
    EXPECT_EQ(timeline.ballKeys[3].time, 650.0f) << "ball time 100 at speed 2";
    EXPECT_EQ(timeline.ballKeys[3].pickup, 1);
+}
+
+TEST_F(AnimProgramTest, AContactKeyReplacesABallKeyOfItsTime)
+{
+   variant(ISS_Catch_Standing_In, 0, line("still300"));
+   prepare();
+   BallKeyframe earlier;
+   earlier.time = 1.0f;
+   earlier.holder = 9;
+   timeline.insertBallKeyframe(earlier);
+   InterstateBuild build;
+   anchor(build.states, 0.0f, {10, 20});
+   state(build.states, ISS_Catch_Standing_In);
+   anchor(build.states, 300.0f, {10, 20});
+   assembleAnimationProgram(timeline, build, nullptr, random);
+
+   // The catch's key lands 1 ms in, on the key already there: one key is left, the catch's.
+   ASSERT_EQ(timeline.ballKeys.size(), 1u);
+   EXPECT_EQ(timeline.ballKeys[0].time, 1.0f);
+   EXPECT_EQ(timeline.ballKeys[0].holder, 4);
+   EXPECT_EQ(timeline.ballKeys[0].standingCatch, 1);
 }
 
 TEST_F(AnimProgramTest, TheBallCarrierPlaysItsCarrierAnimations)
@@ -591,13 +627,15 @@ TEST_F(AnimProgramTest, TheShapeAnswersTheHandlersRootOffsetsStepsAndPhases)
 
    const AnimVariantRecord& record = *animDatabaseOf(data.get())->variant(ISS_Step, 0);
    const AnimLocoSteps steps = source.locoSteps(timeline, gInternTable->intern("walk400"), record, 0);
-   const Timeline::LocoProfile profile = timeline.locoProfile(gInternTable->intern("walk400"), &record, nullptr, 0);
+   const Timeline::LocoProfile profile =
+       timeline.locoProfile(gInternTable->intern("walk400"), &record, nullptr, 0);
    ASSERT_EQ(steps.increments.size(), profile.increments.size());
    EXPECT_EQ(steps.total, profile.total);
    EXPECT_EQ(steps.duration, 400.0f);
    VL2Test::ConsoleCapture capture;
    EXPECT_TRUE(source.locoSteps(timeline, gInternTable->intern("run_slow"), record, 0).increments.empty());
-   EXPECT_TRUE(capture.contains("serious error: cant find anim: run_slow")) << "an animation the record lacks";
+   EXPECT_TRUE(capture.contains("serious error: cant find anim: run_slow"))
+       << "an animation the record lacks";
 
    // A quarter into the 500 ms cycle, 250 ms at speed 1 later: three quarters; at speed 2, past a
    // whole cycle to a quarter.
@@ -608,4 +646,46 @@ TEST_F(AnimProgramTest, TheShapeAnswersTheHandlersRootOffsetsStepsAndPhases)
    EXPECT_NEAR(source.samplePhase(timeline, event, 0.25f, 250.0f), 0.25f, 1e-5);
    event.single.name = gInternTable->intern("nothing");
    EXPECT_EQ(source.samplePhase(timeline, event, 0.4f, 250.0f), 0.4f);
+}
+
+TEST_F(AnimProgramTest, APlaysUnitsBallKeysOfOneTimeCollapseAsTheOutcomesTrackDoes)
+{
+   // Two units hold a key at 500 ms each; the first unit's key is in the track first. It stays
+   // unless the second's interstate id is greater than its own and its own is not -2.
+   struct Case
+   {
+      S32 firstState;
+      S32 secondState;
+      S32 survivor;
+   };
+   const Case cases[] = {
+       {5, 3, 3}, {3, 5, 7}, {-2, 4, 3}, {4, -2, 3}, {-2, -2, 3},
+   };
+   for (const Case& c : cases)
+   {
+      Timeline first;
+      first.unitId = 3;
+      Timeline second;
+      second.unitId = 7;
+      for (Timeline* unit : {&first, &second})
+      {
+         BallKeyframe key;
+         key.time = 500.0f;
+         key.holder = unit->unitId;
+         key.held = 1;
+         key.kept = 1;
+         key.interstateId = unit == &first ? c.firstState : c.secondState;
+         unit->ballKeys.push_back(key);
+      }
+      Timeline ball;
+      Vector<Timeline*> units;
+      units.push_back(&first);
+      units.push_back(&second);
+      buildPlayTimelines(units, ball, manager->displayRandom(), 5);
+      std::vector<S32> at500;
+      for (const BallKeyframe& key : ball.ballKeys)
+         if (key.time == 500.0f)
+            at500.push_back(key.holder);
+      EXPECT_EQ(at500, std::vector<S32>{c.survivor}) << c.firstState << " " << c.secondState;
+   }
 }

@@ -115,8 +115,10 @@ TEST(AnimProgramEventFrame, StoredAnimationTimes)
    EXPECT_EQ(frame.keyframe, 2);
    EXPECT_EQ(source.lastAnimTime, 500.0f);
    previous.lastAnimTime = 200000.0f;
+   VL2Test::ConsoleCapture capture;
    frame = event.frameAt(sequence, 250.0f, source, true, &previous);
    EXPECT_EQ(frame.keyframe, 1) << "a stored time beyond 100000 ms is not added";
+   EXPECT_TRUE(capture.contains("too big stored anim times bros"));
    event.useStoredAnimTime = 0;
    previous.lastAnimTime = 250.0f;
    EXPECT_EQ(event.frameAt(sequence, 250.0f, source, false, &previous).keyframe, 1);

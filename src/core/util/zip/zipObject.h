@@ -61,3 +61,5 @@ private:
    StrongRefPtr<Zip::ZipArchive> mArchive;
    Vector<Slot> mSlots;
 };
+
+ENGINE_EXPORT_FULL_DOCS(ZipObject);

@@ -184,3 +184,5 @@ protected:
 
 DefineConsoleType(TypeLevelElementEditor, LevelElementEditor*);
 extern S32 TypeLevelElementEditorRef;
+
+ENGINE_EXPORT_FULL_DOCS(LevelElementEditor);
