@@ -3,6 +3,7 @@
 #include "console/consoleTestSupport.h"
 #include "game/ai/charonTestSupport.h"
 #include "game/plans/orders/flowOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
 #include "game/world/gameProjectile.h"
 
@@ -322,5 +323,39 @@ TEST_F(ApplyFixture, ATestRunRecordsDeathsAndKillsUpToSixteen)
    planner->runPlanTest(*planner->turnState, players, *chosen, 0, 0, planner->testObjective);
    EXPECT_FALSE(entry->tests[0][1].died);
    EXPECT_EQ(entry->tests[0][1].deaths, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ApplyFixture, TheHumanSideKeepsItsPlanButTakesItsSideStatusCancel)
+{
+   StrongRefPtr<Plan> winner = walk({Point2F(1010, 1000), Point2F(1100, 1000)});
+   choose({winner});
+   planner->turnState->findUnit(200)->futureSideCancelTime = 1500.0f;
+   Plan* human = playerUnit->plans.getFirstPlan();
+   LevelCapture log;
+   planner->applyWinningPlans();
+   EXPECT_TRUE(log.has(ConsoleLogLevelNormal, "          not doing player as he's the human team"));
+   EXPECT_EQ(kinds(*human), "T");
+   ASSERT_FALSE(human->edges[0]->stacks.empty());
+   const OrderStack* first = human->edges[0]->stacks[0];
+   EXPECT_EQ(first->time, 0.0f);
+   const CancelSideStatusAtTimeOrder* cancel = orderAs<CancelSideStatusAtTimeOrder>(first->orders[0]);
+   ASSERT_NE(cancel, nullptr);
+   EXPECT_EQ(cancel->time, 1500.0f);
+}
+
+TEST_F(ApplyFixture, ADeadUnitIsPassedOver)
+{
+   StrongRefPtr<Plan> winner = walk({Point2F(1010, 1000), Point2F(1100, 1000)});
+   choose({winner});
+   planner->turnState->findUnit(100)->alive = false;
+   Plan* current = aiUnit->plans.getCurrentPlan();
+   LevelCapture log;
+   planner->applyWinningPlans();
+   EXPECT_TRUE(log.has(ConsoleLogLevelNormal, "          player is dead"));
+   EXPECT_FALSE(log.has(ConsoleLogLevelNormal, "          winning plan has 3 edges"));
+   EXPECT_EQ(kinds(*current), "T");
 }
 } // namespace

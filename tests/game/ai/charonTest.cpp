@@ -4,6 +4,7 @@
 #include "console/simTestSupport.h"
 #include "game/ai/aiType.h"
 #include "game/ai/charonTestSupport.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
 
 #include <string>
@@ -296,9 +297,8 @@ TEST_F(PlannerFixture, TheTurnStartGivesThrowersOnTheCopyTheReachOfAFullSpeedThr
       S32 projectile;
       bool throws;
    } cases[] = {
-       {GPPT_Grenade, true},      {GPPT_ThrownMine, true}, {GPPT_ToxicGasGrenade, true},
-       {GPPT_SmokeGrenade, true}, {GPPT_Bullet, false},    {GPPT_Mine, false},
-       {GPPT_FlashBang, false},   {GPPT_Rocket, false},
+       {GPPT_Grenade, true}, {GPPT_ThrownMine, true}, {GPPT_ToxicGasGrenade, true}, {GPPT_SmokeGrenade, true},
+       {GPPT_Bullet, false}, {GPPT_Mine, false},      {GPPT_FlashBang, false},      {GPPT_Rocket, false},
    };
    for (const auto& c : cases)
    {
@@ -324,5 +324,52 @@ TEST_F(PlannerFixture, TheGridWalkAcrossTheMapChangesNothing)
    EXPECT_EQ(state->stateHash(), before);
    for (const ConsoleTest::LevelCapture::Line& line : log.all())
       EXPECT_NE(line.level, U32(ConsoleLogLevelError)) << line.text;
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlannerFixture, HeavyWeaponsGetTheirLastCandidateOnceMoreWithoutIndirectFire)
+{
+   // Only the listed weapons add a candidate: a copy of the last one with its indirect fire left out.
+   const struct
+   {
+      S32 weapon;
+      bool extra;
+   } cases[] = {
+       {GPWT_Rocket, true},       {GPWT_Grenade, true}, {GPWT_FlameThrower, true}, {GPWT_Minigun, true},
+       {GPWT_ToxicGrenade, true}, {GPWT_Sniper, false}, {GPWT_None, false},
+   };
+   addSides(1, 1);
+   Charon::DefaultUnitAI = &CharonTest::holdAndMove;
+   for (const auto& c : cases)
+   {
+      datablock->weaponTypeValue = c.weapon;
+      callFunction({"calcAITurn", "", "", "false"});
+      while (planner->stepNumber < 7 && !planner->finished)
+         callFunction({"calcAIStep", "false"});
+      ASSERT_EQ(planner->stepNumber, 7) << c.weapon;
+      UnitPlanCandidates* entry = planner->aiPlans->findUnit(100);
+      ASSERT_NE(entry, nullptr);
+      const U32 before = entry->plans.size();
+      ASSERT_GT(before, 0u);
+      Plan* last = entry->plans.last().get();
+      last->addOrderAtEnd(new IndirectFireOrder(Point2F(10, 10)));
+      last->addOrderAtEnd(new WaitOrder(100.0f));
+      callFunction({"calcAIStep", "false"});
+      EXPECT_EQ(planner->stepNumber, 8);
+      ASSERT_EQ(entry->plans.size(), before + (c.extra ? 1 : 0)) << c.weapon;
+      if (c.extra)
+      {
+         const Plan* copy = entry->plans.last().get();
+         Vector<Order*> fire, waits;
+         copy->findOrdersOfType(OT_IndirectFireOrder, fire, false, nullptr, false, false, nullptr, false);
+         copy->findOrdersOfType(OT_WaitOrder, waits, false, nullptr, false, false, nullptr, false);
+         EXPECT_TRUE(fire.empty()) << c.weapon;
+         EXPECT_EQ(waits.size(), 1u) << c.weapon;
+         EXPECT_EQ(copy->edges.size(), last->edges.size());
+      }
+      stepToEnd();
+   }
 }
 } // namespace

@@ -38,6 +38,15 @@ protected:
       return renderFrame([&](SceneRenderState* state) { pools.render(state); });
    }
    static U8 greenAt(GBitmap* frame, const Point2F& world) { return channelAt(frame, world, 1); }
+   /// A cone of 90 degrees and range 8, two units wide, at the origin with heading 0.
+   static ViewconeRender::Params wideCone()
+   {
+      ViewconeRender::Params params;
+      params.coneAngle = 90.0f;
+      params.range = 8.0f;
+      params.lineWidth = 2.0f;
+      return params;
+   }
 };
 } // namespace
 
@@ -187,10 +196,7 @@ TEST_F(OverlayRendersGLTest, AConeDrawsWhereItsApexAndHeadingPutItAndNothingWith
    ViewconeRender* cone = new ViewconeRender();
    pools.viewcones.addActive(cone);
    cone->setMaterial("UnitViewconeMaterial");
-   ViewconeRender::Params params;
-   params.coneAngle = 90.0f;
-   params.range = 8.0f;
-   params.lineWidth = 2.0f;
+   const ViewconeRender::Params params = wideCone();
    cone->update(params);
    // Heading 0, turned by pi: the edges run up the screen to the left and the right.
    std::unique_ptr<GBitmap> frame = render(pools);
@@ -215,10 +221,7 @@ TEST_F(OverlayRendersGLTest, AMaterialDefinedOrRedefinedLaterIsTakenUpAtTheNextD
    ViewconeRender* cone = new ViewconeRender();
    pools.viewcones.addActive(cone);
    cone->setMaterial("LateConeMaterial");
-   ViewconeRender::Params params;
-   params.coneAngle = 90.0f;
-   params.range = 8.0f;
-   params.lineWidth = 2.0f;
+   const ViewconeRender::Params params = wideCone();
    cone->update(params);
    EXPECT_EQ(cone->materialInstance(), nullptr);
    EXPECT_LT(greenAt(render(pools).get(), Point2F(3, 3)), 5) << "nothing without the material";

@@ -807,3 +807,106 @@ TEST_F(PlanEditing, DraggingTheDurationHandleSetsTheSelectedStay)
    EXPECT_EQ(other->edges[0]->asPlanTimeEdge()->duration, 50.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlanEditing, SelectionPositionsPointWhereExecutionAndThePlanStand)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 1000.0f));
+   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+   plan->edges.push_back(timeEdge(Point2F(100, 0), 500.0f));
+   Order* spawner = new SpawnerOrder();
+   addStack(plan->edges[0], 0.0f, {spawner});
+   Order* first = new WaitOrder(1.0f);
+   Order* second = new WaitOrder(2.0f);
+   OrderStack* onMove = addStack(plan->edges[1], 0.4f, {first, second});
+   addStack(plan->edges[1], 0.8f, {new TurnBoundaryOrder(5000.0f)});
+   PlanExecInfo info(1, plan);
+   info.currentEdgeID = 1;
+   info.percentIntoPosEdge = 0.5f;
+   info.lastOrderStackExecuted = -1;
+   info.lastOrderExecuted = 0;
+
+   // Without a boundary on the move, execution stands on it; with one, the selection goes to the
+   // stay that follows, at its start and without a stack.
+   PlanSelection selection;
+   plan->selectExecutionPosition(selection, info);
+   EXPECT_EQ(selection.edge, plan->edges[1]);
+   EXPECT_EQ(selection.percent, 0.5f);
+   EXPECT_EQ(selection.stack, nullptr);
+   EXPECT_EQ(Plan::selectionPoint(selection), Point2F(50, 0));
+   plan->selectTurnBoundary(plan->turnBoundary);
+   plan->selectExecutionPosition(selection, info);
+   EXPECT_EQ(selection.edge, plan->edges[2]);
+   EXPECT_EQ(selection.time, 0.0f);
+   EXPECT_EQ(selection.percent, 0.0f);
+   EXPECT_EQ(Plan::selectionPoint(selection), Point2F(100, 0));
+
+   // The next to run: the stack after the last run and the order after the last one run in it.
+   plan->selectNextToRun(selection, info);
+   EXPECT_EQ(selection.edge, plan->edges[1]);
+   EXPECT_EQ(selection.stack, onMove);
+   EXPECT_EQ(selection.order, second);
+   info.lastOrderExecuted = 1;
+   plan->selectNextToRun(selection, info);
+   EXPECT_EQ(selection.stack, onMove);
+   EXPECT_EQ(selection.order, nullptr);
+
+   PlanSelection nowhere;
+   EXPECT_EQ(Plan::selectionPoint(nowhere), Point2F(0, 0));
+
+   // A spawner counts only as the plan's very first order.
+   EXPECT_EQ(plan->getSpawnerOrder(), spawner);
+   plan->edges[0]->stacks[0]->orders.insert(0, new WaitOrder(3.0f));
+   EXPECT_EQ(plan->getSpawnerOrder(), nullptr);
+}
+
+TEST_F(PlanEditing, StackCopiesAndOrdersAtTheStartKeepTheirPlaces)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 400.0f));
+   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+   plan->edges.push_back(timeEdge(Point2F(100, 0), 400.0f));
+   addStack(plan->edges[1], 0.25f, {new WaitOrder(1.0f), new WaitOrder(2.0f)});
+   addStack(plan->edges[1], 0.75f, {new WaitOrder(3.0f)});
+   PlanPosEdge* target = posEdge(Point2F(5, 5), Point2F(6, 6));
+   addStack(target, 0.1f, {new WaitOrder(4.0f)});
+   Plan::copyOrderStacks(plan->edges[1], target);
+   ASSERT_EQ(target->stacks.size(), 3u);
+   EXPECT_EQ(target->stacks[1]->percent, 0.25f);
+   EXPECT_EQ(target->stacks[1]->time, -1.0f);
+   EXPECT_EQ(target->stacks[1]->orders.size(), 2u);
+   EXPECT_NE(target->stacks[1]->orders[0], plan->edges[1]->stacks[0]->orders[0]);
+   EXPECT_EQ(target->stacks[2]->percent, 0.75f);
+   delete target;
+
+   // An order added at the start joins the stack at time 0, even when the edge has later stacks:
+   // a later stack is not the start of the plan.
+   Order* early = new WaitOrder(5.0f);
+   Order* later = new WaitOrder(6.0f);
+   Order* alsoEarly = new WaitOrder(7.0f);
+   addStack(plan->edges[0], 0.0f, {early});
+   addStack(plan->edges[0], 300.0f, {later});
+   plan->addOrderAtStart(alsoEarly);
+   ASSERT_EQ(plan->edges[0]->stacks.size(), 2u);
+   EXPECT_EQ(ordersOf(plan->edges[0]->stacks[0]), (std::vector<Order*>{early, alsoEarly}));
+   EXPECT_EQ(ordersOf(plan->edges[0]->stacks[1]), (std::vector<Order*>{later}));
+}
+
+TEST_F(PlanEditing, LookingAheadPastAMoveNeedsAStayAfterIt)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+   plan->edges.push_back(posEdge(Point2F(100, 0), Point2F(200, 0)));
+   addStack(plan->edges[1], 0.0f, {new TAWOrder(1, true, false)});
+   PlanExecInfo info(1, plan);
+   info.percentIntoPosEdge = 0.995f;
+   VL2Test::ConsoleCapture capture;
+   Vector<Order*> found;
+   plan->findOrdersOfType(OT_TAWOrder, found, true, &info, true, false, nullptr, false);
+   EXPECT_TRUE(found.empty());
+   EXPECT_TRUE(capture.contains(
+       "Very surprising error that we can't find a time edge after a pos edge: Plan::findOrdersOfType"));
+}
+} // namespace

@@ -100,7 +100,9 @@ TEST_F(PlanRecordTests, TypesWithoutClassAndOutOfRangeAreRefused)
       EXPECT_EQ(readOrder(type, none, kVersion), nullptr) << type;
    }
    EXPECT_STREQ(getOrderTypeName(89), "OT_ScriptEvalOrder");
+   EXPECT_STREQ(getOrderTypeName(90), "OT_CancelSideStatusAtTimeOrder");
    EXPECT_STREQ(getOrderTypeName(91), "");
+   EXPECT_STREQ(getOrderTypeName(-1), "");
 }
 
 // Fields that come and go with the file version: old records are read as they were stored and
@@ -467,5 +469,24 @@ TEST_F(PlanRecordTests, SignalOrdersLoadNoPicture)
    EXPECT_STREQ(order.signalTexturePath().chars(), "art/images/tawLink");
    EXPECT_STREQ(TAWOrder(3).signalTexturePath().chars(), "art/images/signal3");
    EXPECT_EQ(orderAs<TAWOrder>(read.get())->signal, 12);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanRecordTests, ACloneAnimatesItsLineOnItsOwn)
+{
+   StrongRefPtr<TickerValueData<float>> table(new TickerValueData<float>());
+   table->values = {0.0f, 0.5f, 1.0f};
+   manager->registerTickerData("orderLineCycle", table.get());
+   std::unique_ptr<Order> source(createOrderOfType(OT_CheckLocationOrder));
+   ASSERT_NE(source->lineCycleTicker, nullptr);
+   std::unique_ptr<Order> copy(source->clone());
+   ASSERT_NE(copy->lineCycleTicker, nullptr);
+   EXPECT_NE(copy->lineCycleTicker, source->lineCycleTicker);
+   const ValueTicker<float>* sourceTicker = source->lineCycleTicker;
+   source.reset();
+   EXPECT_FALSE(manager->isTickerRunning(sourceTicker));
+   EXPECT_TRUE(manager->isTickerRunning(copy->lineCycleTicker));
 }
 } // namespace

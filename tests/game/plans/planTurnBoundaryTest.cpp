@@ -403,3 +403,55 @@ TEST_F(PlanTurnBoundary, TheOwnBoundaryPositionNeverHoldsItsPlan)
    plan->turnBoundary.setPlan(plan);
    EXPECT_EQ(plan->refCount(), 3u);
 }
+
+namespace
+{
+TEST_F(PlanTurnBoundary, DeletingAfterTheBoundaryKeepsTheBoundaryEdgeAndItsStay)
+{
+   // The boundary on a time edge keeps the plan up to that edge; on a move, up to the stay after it.
+   const struct
+   {
+      U32 boundaryEdge;
+      U32 kept;
+   } cases[] = {{0, 1}, {1, 3}, {2, 3}};
+   for (const auto& c : cases)
+   {
+      StrongRefPtr<Plan> plan = new Plan();
+      plan->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
+      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+      plan->edges.push_back(timeEdge(Point2F(100, 0), 100.0f));
+      plan->edges.push_back(posEdge(Point2F(100, 0), Point2F(200, 0)));
+      plan->edges.push_back(timeEdge(Point2F(200, 0), 100.0f));
+      addStack(plan->edges[c.boundaryEdge], 0.5f, {new TurnBoundaryOrder(640.0f)});
+      plan->selectTurnBoundary(plan->turnBoundary);
+      plan->deleteEdgesAfterTurnBoundary();
+      EXPECT_EQ(plan->edges.size(), c.kept) << c.boundaryEdge;
+   }
+
+   // Without a boundary nothing goes.
+   StrongRefPtr<Plan> plain = new Plan();
+   plain->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
+   plain->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+   plain->edges.push_back(timeEdge(Point2F(100, 0), 100.0f));
+   plain->deleteEdgesAfterTurnBoundary();
+   EXPECT_EQ(plain->edges.size(), 3u);
+}
+
+TEST_F(PlanTurnBoundary, CuttingAMoveWithoutAStayAtTheEndLeavesThePlan)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
+   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+   addStack(plan->edges[1], 0.9f, {new WaitOrder(1.0f)});
+   PlanExecInfo info(1, plan);
+   info.currentEdgeID = 1;
+   info.percentIntoPosEdge = 0.5f;
+   VL2Test::ConsoleCapture capture;
+   plan->cutOffAfter(info, Point2F(50, 0));
+   EXPECT_TRUE(capture.contains("SERIOUS ERROR: endTe is not a timeedge"));
+   ASSERT_EQ(plan->edges.size(), 2u);
+   EXPECT_EQ(plan->edges[1]->getEndWaypoint().position, Point2F(100, 0));
+   EXPECT_EQ(plan->edges[1]->stacks.size(), 1u);
+   EXPECT_EQ(info.percentIntoPosEdge, 0.5f);
+}
+} // namespace
