@@ -1055,6 +1055,21 @@ TEST_F(TurnFlowTests, TheCameraPansOnEveryTickOfAPlayingProcess)
    EXPECT_EQ(panned, std::vector<F32>{31.25f});
 }
 
+TEST_F(TurnFlowTests, CameraShakeFadesWithTheFixedTickNotWithTheSimulation)
+{
+   // The shake is what the player sees: it fades once per fixed tick, paused or not, and a
+   // re-simulation of many steps leaves it as it was.
+   startMatch({0}, 3200.0f);
+   manager->cameraShake = 10.0f;
+   manager->stepTicks(20, false);
+   EXPECT_FLOAT_EQ(manager->cameraShake, 10.0f);
+   manager->processTick();
+   EXPECT_FLOAT_EQ(manager->cameraShake, 8.0f);
+   manager->setPlaybackTime(640.0f);
+   EXPECT_FLOAT_EQ(manager->cameraShake, 8.0f);
+   manager->cameraShake = 0.0f;
+}
+
 TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
 {
    startMatch({0, 320}, 320.0f);
