@@ -894,6 +894,36 @@ TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
    EXPECT_GT(later.y, stoppedAt.y);
 }
 
+TEST_F(TurnFlowTests, TheBoundaryTellsWhereTheDebuggedUnitsPlanStarts)
+{
+   // Unit 7 of the other team is cut where it stands at the boundary; with the plan debugging
+   // switch on for it, the boundary logs its plan's first waypoint before, between and after the
+   // cuts and splits, and nothing for a unit nobody debugs.
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(50, false);
+   struct Case
+   {
+      bool on;
+      S32 id;
+      bool logged;
+   };
+   const Case cases[] = {{true, 7, true}, {true, 99, false}, {false, 7, false}};
+   for (const Case& c : cases)
+   {
+      gDebugPlanForUnit = c.on;
+      gDebugPlanForUnitId = c.id;
+      VL2Test::ConsoleCapture capture;
+      manager->turnBoundaryStuff(false);
+      gDebugPlanForUnit = false;
+      gDebugPlanForUnitId = -1;
+      for (const char* stage : {"START OF", "HALF WAY THROUGH", "END OF"})
+         EXPECT_EQ(capture.contains(std::string("hello my AI plan on ") + stage +
+                                    " turnBoundaryStuff has first wp: (100.000000, 600.000000)"),
+                   c.logged)
+             << stage << " for unit " << c.id;
+   }
+}
+
 TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
 {
    // Unit 3 of the active team is still walking at the boundary (split on its movement edge), unit 5
