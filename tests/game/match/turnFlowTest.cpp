@@ -1100,6 +1100,30 @@ TEST_F(TurnFlowTests, CameraShakeFadesWithTheFixedTickNotWithTheSimulation)
    manager->cameraShake = 0.0f;
 }
 
+TEST_F(TurnFlowTests, TheEditorIsEnteredAndLeftOnceEach)
+{
+   evalInTurnFlow("$starts = 0; $stops = 0; function scriptStartEditor() { $starts++; }"
+                  "function scriptStopEditor() { $stops++; }");
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(10, false);
+   // Leaving an editor never entered changes nothing.
+   manager->stopEditor();
+   EXPECT_EQ(manager->playbackTime, 320.0f);
+   EXPECT_EQ(evalInTurnFlow("return $stops;"), "0");
+
+   manager->startEditor();
+   manager->startEditor();
+   EXPECT_TRUE(manager->mInEditor);
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+   EXPECT_EQ(evalInTurnFlow("return $starts;"), "1");
+   manager->stopEditor();
+   manager->stopEditor();
+   EXPECT_FALSE(manager->mInEditor);
+   EXPECT_EQ(evalInTurnFlow("return $stops;"), "1");
+   ASSERT_NE(manager->findUnit(3), nullptr) << "the units come back from the editor's state";
+   EXPECT_NE(manager->findUnit(7), nullptr);
+}
+
 TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
 {
    startMatch({0, 320}, 320.0f);
