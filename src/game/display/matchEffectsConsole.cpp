@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/engineAPI.h"
-#include "math/mathTypes.h"
 #include "game/display/matchEffects.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "math/mathTypes.h"
 
 namespace
 {
@@ -62,7 +62,7 @@ DefineEngineFunction(spawnTrackedParticleFx, void,
 
 // clang-format off
 DefineEngineFunction(spawnTrackedCameraFx, void,
-                     (const char* effectFile, F32 emissionGain, F32 lifetime, F32 scale, Point3F offset),
+                     (StringTableEntry effectFile, F32 emissionGain, F32 lifetime, F32 scale, Point3F offset),
                      ("", -1.0f, -1.0f, 1.0f, kOrigin), "Spawns a tracked camera effect offset from the camera")
 // clang-format on
 {

@@ -940,8 +940,10 @@ DefineEngineMethod(DedavudeZozoroz, cleanupTeamColors, void, (), , "")
    visitTeamColoured(false);
 }
 
-DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder * builder), (nullptr),
+// clang-format off
+DefineEngineFunction(loadCurrentEncounterAttachments, void, (MultipartShapeBuilder *builder), (nullptr),
                      "Loads encounter attachments into builder")
+// clang-format on
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && builder)

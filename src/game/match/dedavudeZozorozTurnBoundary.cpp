@@ -120,6 +120,20 @@ bool boundaryAppliedAt(GamePlayer& unit, F32 time)
             return true;
    return false;
 }
+/// With the plan debugging switch on, where the debugged unit's plan starts at a stage of the
+/// boundary: the cuts and splits change it, and its first waypoint shows how.
+void logDebuggedPlan(const TurnState& state, const char* stage)
+{
+   if (!gDebugPlanForUnit)
+      return;
+   const GamePlayer* unit = state.findUnit(gDebugPlanForUnitId);
+   const Plan* plan = unit ? unit->plans.getCurrentPlan() : nullptr;
+   if (!plan || plan->edges.empty())
+      return;
+   const Point2F& first = plan->edges[0]->getStartWaypoint().position;
+   Con::errorPrintf("hello my AI plan on %s turnBoundaryStuff has first wp: (%f, %f)", stage, F64(first.x),
+                    F64(first.y));
+}
 } // namespace
 
 void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
@@ -127,6 +141,7 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
    Con::normalPrintf("turnBoundaryStuff");
    if (!mTurnState)
       return;
+   logDebuggedPlan(*mTurnState, "START OF");
    // The plans are cut in the simulation's floating-point mode: the window's frames leave the main
    // thread flushing denormals, and a boundary just past a unit's start is one.
    SimFloatEnvironmentScope floatMode;
@@ -147,6 +162,7 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
          if (plan && info && !isDone(unit) && planIsCut(*this, *unit, carryOver))
             plan->cutOffAfter(*info, unit->getPosition());
       }
+   logDebuggedPlan(*mTurnState, "HALF WAY THROUGH");
    for (GamePlayer* unit : mTurnState->units)
    {
       if (!unit->alive || unit->placeholder || isDone(unit))
@@ -164,6 +180,7 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
          continue;
       plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
    }
+   logDebuggedPlan(*mTurnState, "END OF");
    // The tick that ended the turn started it before these boundaries existed. The units now take
    // them up as every re-simulation reaching this turn start does, so the next turn goes on from the
    // same state on every path.

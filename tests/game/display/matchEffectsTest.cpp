@@ -4,6 +4,7 @@
 // camera. Effects are real effect files of the game folder, so what starts can be read back.
 
 #include "game/display/matchEffects.h"
+#include "console/scriptObjectTestSupport.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/ostrimPlayerObject.h"
@@ -402,4 +403,39 @@ TEST_F(MatchEffectsTest, TrackedEffectsOnAUnitsModelSitAtItsBone)
    }
    unit->displayLink = nullptr;
    model->deleteObject();
+}
+
+TEST(MatchEffectExports, PrototypesNameTheFunctionsAndTheirArguments)
+{
+   const struct
+   {
+      const char* name;
+      const char* prototype;
+   } rows[] = {
+       {"fnspawnParticleFx", "void spawnParticleFx(const char* effectFile, Point3F pos, F32 rot, F32 "
+                             "emissionGain, F32 lifetime, F32 "
+                             "scale)"},
+       {"fnspawnParticleFxCityCoords",
+        "void spawnParticleFxCityCoords(const char* effectFile, Point3F pos, F32 rot, F32 emissionGain, F32 "
+        "lifetime, F32 scale)"},
+       {"fnspawnMuzzleParticleFx", "void spawnMuzzleParticleFx(const char* effectFile, S32 playerId, F32 "
+                                   "emissionGain, F32 lifetime, F32 "
+                                   "scale)"},
+       {"fnspawnTrackedParticleFx",
+        "void spawnTrackedParticleFx(const char* effectFile, S32 objectId, const char* boneName, F32 "
+        "emissionGain, F32 lifetime, F32 scale)"},
+       {"fnspawnTrackedCameraFx",
+        "void spawnTrackedCameraFx(StringTableEntry effectFile, F32 emissionGain, F32 lifetime, F32 scale, "
+        "Point3F offset)"},
+       {"fnspawnLineFx",
+        "void spawnLineFx(const char* effectFile, Point3F startPos, Point3F endPos, F32 emissionGain, F32 "
+        "lifetime, F32 lineWidth)"},
+       {"fnsetDefaultGainForForkPfx", "void setDefaultGainForForkPfx(const char* effectFile, F32 gain)"},
+       {"fnsetDefaultLifetimeForForkPfx",
+        "void setDefaultLifetimeForForkPfx(const char* effectFile, F32 lifetime)"},
+       {"fnloadCurrentEncounterAttachments",
+        "void loadCurrentEncounterAttachments(MultipartShapeBuilder *builder)"},
+   };
+   for (const auto& row : rows)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(row.name), row.prototype) << row.name;
 }

@@ -1,3 +1,4 @@
+#include "game/gameVariables.h"
 #include "game/plans/orders/reactionOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "game/world/gameTerrain.h"
@@ -5,6 +6,7 @@
 #include "support/testSupport.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace PlanTest;
@@ -108,6 +110,40 @@ TEST_F(Kills, TheTimeOfDeathDoesNotDependOnADisplayModel)
    EXPECT_EQ(state->units.size(), 2u);
    EXPECT_EQ(removed->deathAnim, noAnimation);
    delete removed;
+}
+
+TEST_F(Kills, TheScriptsHearOfGasOnTheFriendAndOfTheLastEnemyInATutorial)
+{
+   Con::evaluateScript("$heard = \"\"; function callConfluxEvent(%e) { $heard = $heard @ %e @ \" \"; }"
+                       "function tutAllEnemiesDead() { $heard = $heard @ \"allDead \"; }");
+   GamePlayer* hesker = addUnit(1, 1, Point2F(100, 100));
+   hesker->name = gInternTable->intern("Hesker");
+   GamePlayer* other = addUnit(2, 1, Point2F(200, 100));
+   GamePlayer* first = addUnit(3, 2, Point2F(300, 100));
+   GamePlayer* last = addUnit(4, 2, Point2F(400, 100));
+   const auto heard = [] { return std::string(Con::evaluateScript("return $heard;")); };
+
+   // The friend's gas death is an event only in a map match, for that unit and gas alone.
+   manager->killUnit(hesker, false, GPWT_ToxicGrenade, nullptr, 10);
+   EXPECT_EQ(heard(), "");
+   gcmIsMapMatch = true;
+   manager->killUnit(other, false, GPWT_ToxicGrenade, nullptr, 10);
+   hesker->alive = true;
+   manager->killUnit(hesker, false, GPWT_Sniper, nullptr, 1);
+   EXPECT_EQ(heard(), "");
+   hesker->alive = true;
+   manager->killUnit(hesker, false, GPWT_ToxicGrenade, nullptr, 10);
+   EXPECT_EQ(heard(), "gasFriendlyKilledByGas ");
+   gcmIsMapMatch = false;
+
+   // A tutorial is told when no living unit of team 2 is left.
+   Con::evaluateScript("$heard = \"\";");
+   manager->inTutorial = true;
+   manager->killUnit(first, false, GPWT_Sniper, nullptr, 1);
+   EXPECT_EQ(heard(), "");
+   manager->killUnit(last, false, GPWT_Sniper, nullptr, 1);
+   EXPECT_EQ(heard(), "allDead ");
+   manager->inTutorial = false;
 }
 
 TEST_F(Kills, TheBookkeepingReachesCountsSignalsAndTheOtherUnits)

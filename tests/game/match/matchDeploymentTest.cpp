@@ -1,6 +1,7 @@
 #include "game/match/matchDeployment.h"
 #include "game/gameVariables.h"
 #include "game/match/matchFixture.h"
+#include "game/match/turnState.h"
 #include "support/testSupport.h"
 
 #include <vector>
@@ -189,6 +190,38 @@ TEST_F(DeployWarnings, PositionsAreCheckedInOrder)
    EXPECT_EQ(message(), seen ? "WARNING: This area is in an enemy's line-of-sight." : "");
    enemy->civilianSideUnit = true;
    EXPECT_TRUE(manager->checkDeployPosition(unit));
+}
+
+TEST_F(DeployWarnings, ALockedFogZoneRefusesTheSpotWithFogOfWarOnly)
+{
+   GamePlayer* unit = addSmallUnit(1, 1, Point2F(100, 100));
+   GameTrigger* fog = addTrigger("fogZone", RectF(80, 80, 60, 60));
+   fog->fogName = gInternTable->intern("northRooms");
+   TurnState* turn = manager->getTurnState();
+   turn->fogZones.push_back(fog);
+   struct Case
+   {
+      bool fogOfWar;
+      bool unlocked;
+      bool allowed;
+      const char* told;
+   };
+   const Case cases[] = {{true, false, false, "WARNING: This area is locked."},
+                         {true, true, true, ""},
+                         {false, false, true, ""}};
+   for (const Case& c : cases)
+   {
+      run("$deployMessage = \"\";");
+      gcmFogOfWarEnabled = c.fogOfWar;
+      turn->unlockedFogZones.clear();
+      if (c.unlocked)
+         turn->unlockedFogZones.push_back(fog->fogName);
+      EXPECT_EQ(manager->checkDeployPosition(unit), c.allowed) << c.fogOfWar << c.unlocked;
+      EXPECT_EQ(message(), c.told);
+   }
+   gcmFogOfWarEnabled = false;
+   turn->unlockedFogZones.clear();
+   turn->fogZones.clear();
 }
 
 TEST_F(DeployWarnings, NoWarningBeforeTheTurnStart)

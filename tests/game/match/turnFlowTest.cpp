@@ -894,6 +894,36 @@ TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
    EXPECT_GT(later.y, stoppedAt.y);
 }
 
+TEST_F(TurnFlowTests, TheBoundaryTellsWhereTheDebuggedUnitsPlanStarts)
+{
+   // Unit 7 of the other team is cut where it stands at the boundary; with the plan debugging
+   // switch on for it, the boundary logs its plan's first waypoint before, between and after the
+   // cuts and splits, and nothing for a unit nobody debugs.
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(50, false);
+   struct Case
+   {
+      bool on;
+      S32 id;
+      bool logged;
+   };
+   const Case cases[] = {{true, 7, true}, {true, 99, false}, {false, 7, false}};
+   for (const Case& c : cases)
+   {
+      gDebugPlanForUnit = c.on;
+      gDebugPlanForUnitId = c.id;
+      VL2Test::ConsoleCapture capture;
+      manager->turnBoundaryStuff(false);
+      gDebugPlanForUnit = false;
+      gDebugPlanForUnitId = -1;
+      for (const char* stage : {"START OF", "HALF WAY THROUGH", "END OF"})
+         EXPECT_EQ(capture.contains(std::string("hello my AI plan on ") + stage +
+                                    " turnBoundaryStuff has first wp: (100.000000, 600.000000)"),
+                   c.logged)
+             << stage << " for unit " << c.id;
+   }
+}
+
 TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
 {
    // Unit 3 of the active team is still walking at the boundary (split on its movement edge), unit 5
@@ -1053,6 +1083,45 @@ TEST_F(TurnFlowTests, TheCameraPansOnEveryTickOfAPlayingProcess)
    manager->processTick();
    gPlanningCameraPanHook = nullptr;
    EXPECT_EQ(panned, std::vector<F32>{31.25f});
+}
+
+TEST_F(TurnFlowTests, CameraShakeFadesWithTheFixedTickNotWithTheSimulation)
+{
+   // The shake is what the player sees: it fades once per fixed tick, paused or not, and a
+   // re-simulation of many steps leaves it as it was.
+   startMatch({0}, 3200.0f);
+   manager->cameraShake = 10.0f;
+   manager->stepTicks(20, false);
+   EXPECT_FLOAT_EQ(manager->cameraShake, 10.0f);
+   manager->processTick();
+   EXPECT_FLOAT_EQ(manager->cameraShake, 8.0f);
+   manager->setPlaybackTime(640.0f);
+   EXPECT_FLOAT_EQ(manager->cameraShake, 8.0f);
+   manager->cameraShake = 0.0f;
+}
+
+TEST_F(TurnFlowTests, TheEditorIsEnteredAndLeftOnceEach)
+{
+   evalInTurnFlow("$starts = 0; $stops = 0; function scriptStartEditor() { $starts++; }"
+                  "function scriptStopEditor() { $stops++; }");
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(10, false);
+   // Leaving an editor never entered changes nothing.
+   manager->stopEditor();
+   EXPECT_EQ(manager->playbackTime, 320.0f);
+   EXPECT_EQ(evalInTurnFlow("return $stops;"), "0");
+
+   manager->startEditor();
+   manager->startEditor();
+   EXPECT_TRUE(manager->mInEditor);
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+   EXPECT_EQ(evalInTurnFlow("return $starts;"), "1");
+   manager->stopEditor();
+   manager->stopEditor();
+   EXPECT_FALSE(manager->mInEditor);
+   EXPECT_EQ(evalInTurnFlow("return $stops;"), "1");
+   ASSERT_NE(manager->findUnit(3), nullptr) << "the units come back from the editor's state";
+   EXPECT_NE(manager->findUnit(7), nullptr);
 }
 
 TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
