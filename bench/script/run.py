@@ -81,6 +81,8 @@ QUICK = {
     "b24_switch": [("400000", "4000"), ("399999", "3999")],
     "b25_dijkstra": [("+= 5)", "+= 100)"), ("299, 5 do", "299, 100 do")],
     "b26_queue": [("%round < 40;", "%round < 2;"), ("round = 0, 39 do", "round = 0, 1 do")],
+    "b27_distance": [("%round < 8;", "%round < 1;"), ("round = 0, 7 do", "round = 0, 0 do"),
+                     ("%pass < 5;", "%pass < 1;"), ("pass = 0, 4 do", "pass = 0, 0 do")],
 }
 
 

@@ -1231,6 +1231,12 @@ private:
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
           follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, &made))
          return translateElementUse(ip, ip + 9, made);
+      // A region's `%a[%i - 1]`: the local's float and the constant, summed as the index runs.
+      U32 unused = 0;
+      if (mMode == Region && joinedIndexAt(ip + 4, &made.indexForm, &made.local, &unused, &made.offset) &&
+          made.indexForm == IndexLocalOffset && follows(ip + 12, OP_STRING_REWIND))
+         return translateElementUse(ip, ip + 13, made);
+      made.indexForm = IndexLocal;
       if (mMode != Whole || !made.globalBase)
          return 0;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
@@ -1250,10 +1256,11 @@ private:
       return 4;
    }
 
-   /// An index of an element of two indices at 'ip': a local's selection and text load, or a whole
-   /// constant; its form, local and constant set through the pointers. The words taken, 0 when the
-   /// index is something else.
-   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant)
+   /// An index of an element of two indices at 'ip': a local's selection and text load, the text
+   /// of a local's float load plus or minus a float constant, or a whole constant; its form, local,
+   /// offset and constant set through the pointers. The words taken, 0 when the index is something
+   /// else.
+   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant, F64* offset)
    {
       if (follows(ip, OP_SELECT_VAR) && follows(ip + 3, OP_LOAD_VAR_STRING))
       {
@@ -1263,6 +1270,21 @@ private:
          *form = IndexLocal;
          *local = selection.local;
          return 4;
+      }
+      // The constant is pushed first, the local's float after it.
+      if (follows(ip, OP_PUSH_FLOAT_CONST) && follows(ip + 2, OP_SELECT_VAR) &&
+          follows(ip + 5, OP_LOAD_VAR_FLOAT) && follows(ip + 7, OP_FLOAT_TO_STRING) &&
+          (follows(ip + 6, OP_FLOAT_ADD) || follows(ip + 6, OP_FLOAT_SUB)))
+      {
+         Instruction selection{Leave};
+         if (!selectionAt(ip + 2, &selection))
+            return 0;
+         // Taking a float off adds its negation: the same sum to the last bit.
+         const F64 step = mFloats[mReader.word(ip + 1)];
+         *form = IndexLocalOffset;
+         *local = selection.local;
+         *offset = follows(ip + 6, OP_FLOAT_ADD) ? step : -step;
+         return 8;
       }
       S32 whole;
       if (follows(ip, OP_LOAD_STRING_CONST) && isWholeConstant(mStrings + mReader.word(ip + 1), &whole))
@@ -1283,11 +1305,13 @@ private:
          return 0;
       Instruction made{Leave};
       made.globalBase = name;
+      made.joinedGlobal = name[0] == '$';
       U32 at = ip + 4;
-      U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex);
+      U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex,
+                               &made.sourceOffset);
       if (!size || !follows(at += size, OP_STRING_ADVANCE_UNDERSCORE))
          return 0;
-      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex);
+      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
       // `%d = $w[%i, %k];`: its text copied into a local.
@@ -1758,6 +1782,35 @@ private:
       return at + size - ip;
    }
 
+   /// The store of the text before 'at' (a local's or a constant) into a region's local element of
+   /// two indices (`%t[%i, %j] = %best;`): 'made' becomes the JoinedTextStore, and the words taken
+   /// are returned; 0 for any other words.
+   U32 joinedDestinationAt(U32 at, Instruction* made)
+   {
+      const U32 to = at + 1;
+      const StringTableEntry base = mReader.identAt(to + 1);
+      if (mMode != Region || made->sourceBase || !base || base[0] != '%' ||
+          !follows(to + 3, OP_STRING_ADVANCE))
+         return 0;
+      Instruction joined{JoinedTextStore};
+      U32 index = to + 4;
+      U32 size = joinedIndexAt(index, &joined.sourceIndexForm, &joined.firstLocal,
+                               &joined.sourceConstantIndex, &joined.sourceOffset);
+      if (!size || !follows(index += size, OP_STRING_ADVANCE_UNDERSCORE))
+         return 0;
+      size =
+          joinedIndexAt(index + 1, &joined.indexForm, &joined.local, &joined.constantIndex, &joined.offset);
+      if (!size || !follows(index += 1 + size, OP_STRING_REWIND) || !follows(index + 1, OP_STRING_REWIND) ||
+          !follows(index + 2, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(index + 3, OP_STRING_DROP_REWIND) ||
+          !follows(index + 4, OP_STORE_VAR_STRING) || !follows(index + 5, OP_STRING_TO_NONE))
+         return 0;
+      joined.globalBase = base;
+      joined.text = made->text;
+      joined.destinationLocal = made->firstLocal;
+      *made = joined;
+      return index + 6 - at;
+   }
+
    /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,
    /// LOAD_IDENT of the base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
    /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
@@ -1769,6 +1822,8 @@ private:
       if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
+      if (const U32 size = joinedDestinationAt(at, made))
+         return size;
       // A region copies a local's text or a constant into an element of the frame's indexed base.
       const U32 place = mPlaces ? mPlaces[to + 1] : 0;
       const bool frameElement = mMode == Region && place && !made->sourceBase;

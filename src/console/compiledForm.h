@@ -292,11 +292,11 @@ inline bool isJump(U32 opcode)
    X(ElementStoreFloat, Single, Element, EFFECT(0, 1, 0, 0))                                                 \
    X(ElementStoreIntDrop, Single, Element, EFFECT(1, 0, -1, 0))                                              \
    X(ElementStoreFloatDrop, Single, Element, EFFECT(0, 1, 0, -1))                                            \
-   /* Loops: the same of an element of two indices, each a local or a whole constant ("%a[%i, %k]",          \
-      "$a[%i, 0]"): LOAD_IDENT of the base ('globalBase' for a global's, 'base' unused), STRING_ADVANCE,     \
-      the first index ('firstLocal' or 'sourceConstantIndex' as 'sourceIndexForm' says),                     \
-      STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex', 'indexForm'), STRING_REWIND twice,  \
-      the selection by the joined name and its load or store */                                              \
+   /* Loops: the same of an element of two indices, each a local, a local's float plus or minus a            \
+      constant or a whole constant ("%a[%i, %k]", "$a[%i - 1, 0]"): LOAD_IDENT of the base ('globalBase' for \
+      a global's, 'base' unused), STRING_ADVANCE, the first index ('firstLocal' or 'sourceConstantIndex' as  \
+      'sourceIndexForm' says), STRING_ADVANCE_UNDERSCORE, the second ('local' or 'constantIndex',            \
+      'indexForm'), STRING_REWIND twice, the selection by the joined name and its load or store */           \
    X(JoinedLoadInt, Single, Region, EFFECT(0, 0, 1, 0))                                                      \
    X(JoinedLoadFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                    \
    X(JoinedStoreInt, Single, Region, EFFECT(1, 0, 0, 0))                                                     \
@@ -306,6 +306,10 @@ inline bool isJump(U32 opcode)
    /* ... or the copy of its text into a local ('destinationLocal'): SELECT_VAR_BY_STRING, LOAD_VAR_STRING,  \
       SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE ("%d = $w[%i, %k];") */                            \
    X(JoinedTextCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                     \
+   /* ... or the store of a text into a local's element: a local's ('destinationLocal') or a constant        \
+      ('text'), before STRING_ADVANCE and the element's words, then SELECT_VAR_BY_STRING_CREATE,             \
+      STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE ("%t[%i, %j] = %best;") */                        \
+   X(JoinedTextStore, Single, Region, EFFECT(0, 0, 0, 0))                                                    \
    /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
       a constant ("%i % 6") */                                                                               \
    X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
@@ -596,6 +600,9 @@ enum IndexForm : U8
    IndexConstant,
    IndexFloat,
    IndexInt,
+   /// Regions, an index of an element of two indices: the float a local loads with a constant
+   /// added or taken off (`%t[%i - 1, %j]`), as the text of the sum writes it.
+   IndexLocalOffset,
 };
 
 /// The operations of a handler family: one handler each.
@@ -665,7 +672,7 @@ inline bool isElementKind(Kind kind)
 
 inline bool isJoinedKind(Kind kind)
 {
-   return kind >= JoinedLoadInt && kind <= JoinedTextCopy;
+   return kind >= JoinedLoadInt && kind <= JoinedTextStore;
 }
 
 /// Whether an instruction of 'kind' reads or stores its local ('local').
@@ -790,7 +797,7 @@ struct Instruction
    /// local the instruction needs is not there or a store must take the full path).
    const void* address = nullptr;
    /// Regions: the entries of 'local' and 'firstLocal' in the run under way, and of a
-   /// JoinedTextCopy's destination ('destinationLocal').
+   /// JoinedTextCopy's destination ('destinationLocal'), JoinedTextStore's source.
    Dictionary::Entry* entry = nullptr;
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;
@@ -813,6 +820,8 @@ struct Instruction
    F64 limit = 0;
    /// The base of a global array's element ("$a"), interned; null for a frame's indexed base.
    StringTableEntry globalBase = nullptr;
+   /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
+   bool joinedGlobal = false;
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};
@@ -837,6 +846,9 @@ struct Instruction
    IndexForm sourceIndexForm = IndexLocal;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
+   /// The constants IndexLocalOffset adds to the locals' floats.
+   F64 offset = 0;
+   F64 sourceOffset = 0;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'); with 'fieldIndexed', an
    /// array field whose element's index comes as 'indexForm' says (IndexConstant: 'constantIndex'

@@ -2181,22 +2181,33 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
+/// Whether the sum of a local's float and 'offset' writes as a whole number ('index') when the
+/// float's conversion writes it as text.
+[[gnu::noinline]] bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
+{
+   return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
+}
+
+/// The first or second index of a JoinedLoad or JoinedStore instruction: its constant, its local's
+/// whole number as the joining writes it, or the whole sum of its local's float and its offset;
+/// false for any other value.
+template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instruction& at, S32* index)
+{
+   const IndexForm form = first ? at.sourceIndexForm : at.indexForm;
+   const Dictionary::Entry* const local = first ? at.firstEntry : at.entry;
+   if (__builtin_expect(form == IndexLocal, 1))
+      return holdsWholeIndex(local, index);
+   if (form == IndexConstant)
+   {
+      *index = S32(first ? at.sourceConstantIndex : at.constantIndex);
+      return true;
+   }
+   return offsetIndex(local, first ? at.sourceOffset : at.offset, index);
+}
+
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
-/// An index of a JoinedLoad or JoinedStore instruction: its constant, or its local's whole number as
-/// the joining writes it; false for any other value.
-[[gnu::always_inline]] inline bool joinedIndex(IndexForm form, const Dictionary::Entry* local, U32 constant,
-                                               S32* index)
-{
-   if (form == IndexConstant)
-   {
-      *index = S32(constant);
-      return true;
-   }
-   return holdsWholeIndex(local, index);
-}
-
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
              const void* leave, const Dictionary* elements, const void* globalHandler)
 {
@@ -2272,12 +2283,13 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    if (isJoinedKind(instruction.kind))
    {
       // The locals the indices read are there.
-      const bool firstLocal = instruction.sourceIndexForm == IndexLocal;
-      const bool secondLocal = instruction.indexForm == IndexLocal;
+      const bool firstLocal = instruction.sourceIndexForm != IndexConstant;
+      const bool secondLocal = instruction.indexForm != IndexConstant;
       instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
       instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
-      // And a copy's destination.
-      const bool copies = instruction.kind == JoinedTextCopy;
+      // And a copy's destination, a store's local source.
+      const bool copies =
+          instruction.kind == JoinedTextCopy || (instruction.kind == JoinedTextStore && !instruction.text);
       instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
       instruction.gridView = GridView{nullptr, 0, 0, 0};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
@@ -2548,8 +2560,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    S32 lastElement = -1;
    const Instruction* lastAt = nullptr;
    // Regions: an element of several indices selected last (lastElement is then -2), whose name
-   // is left on the string stack likewise.
+   // is left on the string stack likewise; a global's read bare (lastElement -3), element
+   // 'lastIndex' of the array 'lastPrefix', which the interpreter selects from then on.
    StringTableEntry lastJoined = nullptr;
+   StringTableEntry lastPrefix = nullptr;
+   U32 lastIndex = 0;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -2710,8 +2725,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
 // The index of an element's load or store: the whole number its local holds (as a number or as
-// the text the number writes), from 0 up to the frame's limit; the loop leaves before the
-// instruction for any other value. A function's index may
+// the text the number writes), or in a region the whole sum of its float and a constant, from 0
+// up to the frame's limit; the loop leaves before the instruction for any other value. A
+// function's index may
 // also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
@@ -2727,6 +2743,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto refuse;                                                                                     \
          index = S32(indexNumber);                                                                           \
       }                                                                                                      \
+   }                                                                                                         \
+   else if (mode == Region && __builtin_expect(at->indexForm == IndexLocalOffset, 0))                        \
+   {                                                                                                         \
+      if (!offsetIndex(at->entry, at->offset, &index) || U32(index) >= U32(Dictionary::MaxElementIndex))     \
+         goto refuse;                                                                                        \
    }                                                                                                         \
    else                                                                                                      \
    {                                                                                                         \
@@ -2878,11 +2899,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define JOINED_SELECT(create, usable)                                                                        \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      if (!joinedIndex(at->sourceIndexForm, at->firstEntry, at->sourceConstantIndex, &indices[0]) ||         \
-          !joinedIndex(at->indexForm, at->entry, at->constantIndex, &indices[1]))                            \
+      if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                     \
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
-      const bool gridded = at->globalBase[0] != '$';                                                         \
+      const bool gridded = !at->joinedGlobal;                                                                \
       if (gridded &&                                                                                         \
           (variable = viewedVariable(at->gridView, at->globalBase, indices, *run->invocation)) != nullptr)   \
          joinedName = variable->name;                                                                        \
@@ -2902,10 +2922,40 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
-#define JOINED_LOAD(label, load)                                                                             \
+// A global's element of two indices that its array holds as a bare number is read as a global
+// element's load reads it, with no entry lent for it; anything else is selected by its joined name.
+#define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole)                                    \
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
+      if (at->joinedGlobal)                                                                                  \
+      {                                                                                                      \
+         S32 indices[2];                                                                                     \
+         JoinedPlace* place;                                                                                 \
+         if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]) ||                \
+             !(place = joinedPlace(at->globalBase, indices, 2)))                                             \
+            goto Leave;                                                                                      \
+         if ((array = static_cast<GlobalArrays::Array*>(joinedArray(*place))) != nullptr &&                  \
+             (bare = GlobalArrays::elementIn(array, place->last)) != nullptr &&                              \
+             bare->kind != GlobalArrays::Element::Lent)                                                      \
+         {                                                                                                   \
+            if (bare->kind == GlobalArrays::Element::Integer)                                                \
+               push = fromInteger;                                                                           \
+            else if (bare->kind == GlobalArrays::Element::Float)                                             \
+               push = fromFloat;                                                                             \
+            else if (bare->kind == GlobalArrays::Element::WholeText ||                                       \
+                     bare->kind == GlobalArrays::Element::Whole)                                             \
+               push = fromWhole;                                                                             \
+            else                                                                                             \
+               goto Leave;                                                                                   \
+            lastElement = -3;                                                                                \
+            lastJoined = place->name;                                                                        \
+            lastPrefix = place->prefix;                                                                      \
+            lastIndex = place->last;                                                                         \
+            selected = nullptr;                                                                              \
+            NEXT_INSTRUCTION;                                                                                \
+         }                                                                                                   \
+      }                                                                                                      \
       JOINED_SELECT(false, true);                                                                            \
       load;                                                                                                  \
    }                                                                                                         \
@@ -3139,8 +3189,10 @@ ElementLoadFloat:
    GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
                 storeGlobalFloat)
-   JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable))
-   JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable))
+   JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable), ints[++itop], S64(S32(bare->bits)),
+               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)))
+   JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable), floats[++ftop],
+               F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))))
    JOINED_STORE(JoinedStoreInt, storeIntPlain(variable, S32(ints[itop])))
    JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
    JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
@@ -3181,6 +3233,12 @@ Leave:
       }
       else if (lastElement == -2)
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+      else if (lastElement == -3)
+      {
+         gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+         U32 baseLength;
+         selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
+      }
       else if (loop->emptied)
          gStringStack.setEmpty();
       sJoined.length = loop->joinedLength;
@@ -3224,6 +3282,16 @@ TextSwitch:
    TEXT_TESTED;
    at = code + textSwitchTarget(local, *at);
    DISPATCH;
+JoinedTextStore:
+   if constexpr (mode == Region)
+   {
+      // The element is made when missing; a constant or watched one, or the source's own variable,
+      // takes the interpreter's store.
+      JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
+                              variable != at->destinationEntry);
+      storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
+   }
+   NEXT_INSTRUCTION;
 TextCopy:
    if constexpr (mode == Region)
    {

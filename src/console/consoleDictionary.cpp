@@ -254,7 +254,7 @@ void Dictionary::Entry::setStringValue(const char* text)
       else
       {
          length = U32(std::strlen(text));
-         readNumbers(text, length);
+         readOtherNumbers(text, length);
       }
       type = TypeInternalString;
 
@@ -338,7 +338,14 @@ void Dictionary::Entry::readNumbers(const char* text, U32 length)
       fval = F32(whole);
       ival = U32(whole);
    }
-   else if (length < LongTextLimit && !startsWithNoNumber(text))
+   else
+      readOtherNumbers(text, length);
+}
+
+void Dictionary::Entry::readOtherNumbers(const char* text, U32 length)
+{
+   S32 whole;
+   if (length < LongTextLimit && !startsWithNoNumber(text))
    {
       if (ScriptNumbers::readLeadingNumbers(text, &fval, &whole))
       {

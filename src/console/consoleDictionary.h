@@ -123,6 +123,8 @@ public:
    private:
       /// The integer and float setStringValue keeps beside a text of 'length' bytes.
       void readNumbers(const char* text, U32 length);
+      /// readNumbers of a text known to be no short whole number.
+      void readOtherNumbers(const char* text, U32 length);
       /// Internal variables keep the number (the text is dropped); bindings parse 'text'.
       void storeNumber(S32 internalType, U32 intValue, F32 floatValue, const char* text);
       bool refuseConstant() const;

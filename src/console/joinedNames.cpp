@@ -374,6 +374,22 @@ U64 ScriptMachine::invocationNumber(U64* number)
    return *number;
 }
 
+void* ScriptMachine::joinedArray(JoinedPlace& place)
+{
+   if (!place.prefix)
+      return nullptr;
+   GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
+   if (!place.array || place.generation != arrays->generation())
+   {
+      GlobalArrays::Array* array = arrays->arrayOf(place.prefix);
+      if (!array)
+         return nullptr;
+      place.array = array;
+      place.generation = arrays->generation();
+   }
+   return place.array;
+}
+
 Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool create, U64* invocation)
 {
    if (place.base[0] != '$')
@@ -388,21 +404,15 @@ Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool cr
    if (!place.prefix)
       return create ? globals.add(place.name) : globals.lookup(place.name);
    GlobalArrays* arrays = globals.globalArrays();
-   auto* array = static_cast<GlobalArrays::Array*>(place.array);
-   if (!array || place.generation != arrays->generation())
+   auto* array = static_cast<GlobalArrays::Array*>(joinedArray(place));
+   if (!array)
    {
-      array = arrays->arrayOf(place.prefix);
+      U32 baseLength;
+      Dictionary::Entry* made =
+          create ? arrays->select(place.prefix, place.last, true, &baseLength) : nullptr;
+      array = static_cast<GlobalArrays::Array*>(joinedArray(place));
       if (!array)
-      {
-         U32 baseLength;
-         Dictionary::Entry* made =
-             create ? arrays->select(place.prefix, place.last, true, &baseLength) : nullptr;
-         array = arrays->arrayOf(place.prefix);
-         if (!array)
-            return made;
-      }
-      place.array = array;
-      place.generation = arrays->generation();
+         return made;
    }
    return arrays->selectIn(array, place.last, create);
 }

@@ -109,6 +109,10 @@ inline U32 joinedHash(StringTableEntry base, const S32* indices, U32 count)
    return joinedPlaceMade(base, indices, count);
 }
 
+/// The global array a place of a global's name is an element of (its 'prefix'), as 'array' keeps
+/// it for the arrays' generation; null when the name has no array or the array is not there.
+void* joinedArray(JoinedPlace& place);
+
 /// The variable the joined name of 'place' selects, as a selection by that name selects it: a local
 /// of the innermost frame (kept for the invocation numbered '*invocation', which is numbered now
 /// when it has no number yet) or a global array's element; made when missing and 'create'. Null

@@ -77,11 +77,31 @@ bool significantDigits(F64 magnitude, S32 precision, U32* digits, S32* exponent)
    return true;
 }
 
-/// Writes the 'count' digits of 'digits' into 'out'.
+/// The texts of 00 to 99, two bytes each.
+struct DigitPairs
+{
+   char text[200];
+};
+constexpr DigitPairs makeDigitPairs()
+{
+   DigitPairs made{};
+   for (U32 pair = 0; pair < 100; pair++)
+   {
+      made.text[2 * pair] = char('0' + pair / 10);
+      made.text[2 * pair + 1] = char('0' + pair % 10);
+   }
+   return made;
+}
+constexpr DigitPairs sDigitPairs = makeDigitPairs();
+
+/// Writes the 'count' digits of 'digits' (below 10^count) into 'out', two at a time from the last.
 inline void writeDigits(char* out, U32 digits, S32 count)
 {
-   for (S32 i = count - 1; i >= 0; i--, digits /= 10)
-      out[i] = char('0' + digits % 10);
+   S32 at = count;
+   for (; at >= 2; at -= 2, digits /= 100)
+      std::memcpy(out + at - 2, sDigitPairs.text + 2 * (digits % 100), 2);
+   if (at)
+      out[0] = char('0' + digits);
 }
 } // namespace
 
@@ -126,7 +146,9 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
    char* out = buffer;
    if (value < 0)
       *out++ = '-';
-   char written[16];
+   // The digits go out in moves of 16 bytes (a copy of a varying size is a call): the text is at
+   // most 15 bytes before them, within the TextSize the caller gives.
+   char written[32];
    writeDigits(written, digits, precision);
    // Trailing zeros are left out, and the point with them when nothing follows it.
    S32 kept = precision;
@@ -137,12 +159,12 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
       if (exponent >= 0)
       {
          const S32 whole = exponent + 1;
-         std::memcpy(out, written, size_t(whole));
+         std::memcpy(out, written, 16);
          out += whole;
          if (kept > whole)
          {
             *out++ = '.';
-            std::memcpy(out, written + whole, size_t(kept - whole));
+            std::memcpy(out, written + whole, 16);
             out += kept - whole;
          }
       }
@@ -152,7 +174,7 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
          *out++ = '.';
          for (S32 i = -1; i > exponent; i--)
             *out++ = '0';
-         std::memcpy(out, written, size_t(kept));
+         std::memcpy(out, written, 16);
          out += kept;
       }
    }
@@ -162,7 +184,7 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
       if (kept > 1)
       {
          *out++ = '.';
-         std::memcpy(out, written + 1, size_t(kept - 1));
+         std::memcpy(out, written + 1, 16);
          out += kept - 1;
       }
       *out++ = 'e';
@@ -200,25 +222,36 @@ U32 formatShortFraction(char* buffer, F32 value, S32 precision)
    const F64 shifted = magnitude * sPowers[places];
    if (!(shifted < sPowers[precision]))
       return 0;
-   // Written from the last digit back: the places, the point, the whole part (a 0 for none).
-   U32 digits = U32(shifted);
+   const U32 digits = U32(shifted);
+   S32 count = 1;
+   while (digits >= sWholePowers[count])
+      count++;
+   // The digits go out in moves of 16 bytes: the text is at most 12 bytes before them.
    char written[32];
-   char* const last = written + 16;
-   char* at = last;
-   *at = 0;
-   for (S32 place = 0; place < places; place++, digits /= 10)
-      *--at = char('0' + digits % 10);
-   *--at = '.';
-   do
-   {
-      *--at = char('0' + digits % 10);
-      digits /= 10;
-   } while (digits);
+   writeDigits(written, digits, count);
+   char* out = buffer;
    if (value < 0)
-      *--at = '-';
-   // At most 13 bytes with the terminator, from at least written + 3: one move of 16.
-   std::memcpy(buffer, at, 16);
-   return U32(last - at);
+      *out++ = '-';
+   const S32 whole = count - places;
+   if (whole > 0)
+   {
+      std::memcpy(out, written, 16);
+      out += whole;
+      *out++ = '.';
+      std::memcpy(out, written + whole, 16);
+      out += places;
+   }
+   else
+   {
+      *out++ = '0';
+      *out++ = '.';
+      for (S32 zero = whole; zero < 0; zero++)
+         *out++ = '0';
+      std::memcpy(out, written, 16);
+      out += count;
+   }
+   *out = 0;
+   return U32(out - buffer);
 }
 
 bool readDecimal(const char* text, const char** end, F32* result, S64* whole)

@@ -14,7 +14,8 @@
 
 namespace ScriptNumbers
 {
-/// Room for any text written here, terminator included.
+/// Room for any text written here, terminator included; the writers may write past the
+/// terminator within it.
 const U32 TextSize = 32;
 
 /// "%d": the length written before the terminator.

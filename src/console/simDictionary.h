@@ -38,7 +38,7 @@ inline std::atomic<U64> gWholeChanges{1};
 
 enum
 {
-   RememberedFindCount = 128,
+   RememberedFindCount = 32,
 };
 
 /// A find kept by one thread: it holds while the whole-index count and the count of its id's

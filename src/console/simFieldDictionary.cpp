@@ -125,7 +125,14 @@ U32 SimFieldDictionary::pooledBlocks()
 
 SimFieldDictionary::~SimFieldDictionary()
 {
-   clear();
+   // Only the memory goes: a dictionary made later in this place takes a serial of its own, so no
+   // find of this one holds for it.
+   for (U32 position = 0; position < mUsed; position++)
+      if (mEntries[position].slotName && mEntries[position].length >= ShortRoom)
+         std::free(mEntries[position].heap.text);
+   if (mEntries != mInline)
+      std::free(mEntries);
+   freeIndex();
    delete mExtras;
 }
 

@@ -268,22 +268,11 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
    return heldEntry(pair[1], object, name);
 }
 
-/// Remembers the entry a full search found for a name and index: the class had no static field of
-/// the name (the search looked, as the object takes both kinds).
-void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
-                   SimFieldDictionary::Entry* entry)
+/// rememberEntry of a name with an index text, out of line: the plain names most stores and reads
+/// use then keep their finds without saving registers for this.
+__attribute__((noinline)) void rememberIndexedEntry(SimObject* object, StringTableEntry name,
+                                                    const char* index, SimFieldDictionary::Entry* entry)
 {
-   if (!entry || !takesBothFieldKinds(object) || !object->getOwnClassRep())
-      return;
-   if (isPlainName(index))
-   {
-      // The find goes first; the one it moves on stays second, unless it was of this field.
-      RememberedField* pair = rememberedPair(keptFinds(), object, name);
-      if (pair[0].object != object || pair[0].name != name)
-         pair[1] = pair[0];
-      holdEntry(pair[0], object, name, entry);
-      return;
-   }
    IndexKey key;
    if (!indexKeyOf(index, &key))
       return;
@@ -291,6 +280,25 @@ void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
    holdEntry(slot.field, object, name, entry);
    slot.indexLow = key.low;
    slot.indexHigh = key.high;
+}
+
+/// Remembers the entry a full search found for a name and index: the class had no static field of
+/// the name (the search looked, as the object takes both kinds).
+void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+                   SimFieldDictionary::Entry* entry)
+{
+   if (!entry || !takesBothFieldKinds(object) || !object->getOwnClassRep())
+      return;
+   if (!isPlainName(index))
+   {
+      rememberIndexedEntry(object, name, index, entry);
+      return;
+   }
+   // The find goes first; the one it moves on stays second, unless it was of this field.
+   RememberedField* pair = rememberedPair(keptFinds(), object, name);
+   if (pair[0].object != object || pair[0].name != name)
+      pair[1] = pair[0];
+   holdEntry(pair[0], object, name, entry);
 }
 
 // --- accessors of the fields SimObject declares

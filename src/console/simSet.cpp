@@ -106,7 +106,9 @@ void SimSet::onObjectRemoved(SimObject* object)
 
 void SimSet::announce(SimSetChange change, SimObject* object)
 {
-   mSetChangedSignal.raise(change, this, object);
+   // Most sets have no listener: the raise, which readies a walk of its ring, is left out then.
+   if (!mSetChangedSignal.isEmpty())
+      mSetChangedSignal.raise(change, this, object);
    // A member being deleted (its unregistration under way) is announced to scripts too.
    if (!object || !(object->isProperlyAdded() || object->isRemoved()))
       return;

@@ -94,13 +94,19 @@ private:
       return pthread_equal(mOwner, self) != 0;
    }
 
-   /// The eight bytes of 'text' from 'at' on, zeros past 'length': whole words in one move, the
-   /// last bytes one by one (a copy or a comparison of a varying size is a call).
+   /// The eight bytes of 'text' from 'at' on, zeros past 'length', each word in one move (a copy
+   /// or a comparison of a varying size is a call): the last of a text of eight bytes or more is
+   /// the text's last eight, shifted past the bytes the word before took.
    static U64 wordAt(const char* text, U32 at, U32 length)
    {
       U64 word = 0;
       if (length - at >= 8)
          std::memcpy(&word, text + at, 8);
+      else if (length >= 8)
+      {
+         std::memcpy(&word, text + length - 8, 8);
+         word >>= 8 * (8 - (length - at));
+      }
       else
          for (U32 i = 0; i < length - at; i++)
             word |= U64(U8(text[at + i])) << (8 * i);

@@ -524,6 +524,38 @@ TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
+{
+   // Indices that are a local's float with a constant added or taken off, of two indices and of
+   // one, local and global: the loop runs on the loop code but for a leave before each read of an
+   // element that is not there (the arrays are filled without a loop). Sums that are no whole
+   // number, or negative, select by their texts (the interpreter's selection: that loop leaves on
+   // every turn).
+   eval("function lsFill(%i) { if (%i >= 36) return; $ls[%i / 6 | 0, %i % 6] = %i; lsFill(%i + 1); }");
+   expectSameOutcome({
+       {"lsFill(0); %y0 = 2; %y1 = 3; %y2 = 5; %y3 = 7; %m0_2 = %m1_3 = 1; %m3_4 = 4; %s = 0; for (%i = 1; "
+        "%i < 5; %i++) for (%k = 1; %k < 5; %k++) { %s += %m[%i - 1, %k + 1] * %y[%k - 1] - "
+        "$ls[%k + 1, %i - 1]; %m[%i + 0, %k] = %s % 7; $ls[%i - 0, %k] = %m[%i, %k - 1] + 1; }",
+        "%s SPC %m[3, 2] SPC %m3_2 SPC $ls[4, 4] SPC $ls4_3", true, 9},
+       // Global elements of two indices read as numbers: bare integers, floats and whole texts,
+       // a lent one, a text that is no number and a missing one (the interpreter's, which warns).
+       {"deleteVariables(\"$lb*\"); lsFill(0); $lb[0, 0] = 2; $lb[0, 1] = 2.5; $lb[0, 2] = \"7\"; "
+        "$lb[0, 3] = \"x\"; $lb[0, 4] = 6; %lent = $lb0_4; $lb[1, 0] = -3; %s = 0; for (%i = 0; %i < 2; "
+        "%i++) for (%k = 0; %k < 6; %k++) { %s = %s * 2 + $lb[%i, %k] + $ls[%k, %i + 1]; %n = $lb[%i, %k]; }",
+        "%s SPC %n SPC $lb[0, 1] SPC $lb0_2", true},
+       // Texts stored into local elements of two indices: a local's (a long one, a number, the
+       // element's own variable) and a constant, into elements there and missing ones.
+       {"%long = \"12345678901234567890123456789\"; %m1_1 = \"own\"; %n = 0; for (%i = 0; %i < 3; %i++) "
+        "for (%k = 0; %k < 3; %k++) { %m[%i, %k] = %long; %m[%k, %i - 1] = \"c\"; %n = %i * %k; "
+        "%m[%k + 1, %i] = %n; %m1_1 = %m[%i, %k]; }",
+        "%m[0, 0] SPC %m[2, 2] SPC %m[1, -1] SPC %m[3, 2] SPC %m1_1 SPC %m[1, 1]", true, 4},
+       {"%s = \"\"; for (%i = 0; %i < 4; %i++) { %h = %i / 2; %m[%h - 1, %i + 1] = %i; %s = %s + %m[%h + "
+        "0.5, 1] + "
+        "%y[%i - 1]; }",
+        "%s SPC %m[\"-0.5\", 2] SPC %m[\"0.5\", 4] SPC %m[0, 3]", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
 {
    eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "

@@ -172,6 +172,11 @@ TEST(EngineAPI, FunctionRecords)
    ASSERT_EQ(3u, args->numArguments);
    EXPECT_EQ(engineTypeInt(), args->argumentTypes[1]);
    EXPECT_EQ(EngineTypeKindFunction, join->functionType()->typeKind());
+   // Function types are nameless, pointer-sized and abstract, in the global scope.
+   EXPECT_STREQ("", join->functionType()->exportName());
+   EXPECT_EQ(8u, join->functionType()->instanceSize());
+   EXPECT_EQ(U32(EngineTypeAbstract), join->functionType()->typeFlags());
+   EXPECT_EQ(engineApiGlobalScope(), join->functionType()->exportScope());
 
    // Defaults: slots for all three arguments, the last two filled.
    const EngineFunctionDefaultArguments* defaults = join->defaultArguments();
@@ -195,7 +200,7 @@ TEST(EngineAPI, CallbackSlotsAreDescribedByTheirSlotsAddress)
    EXPECT_EQ(reinterpret_cast<void*>(&cbScriptObject_onAdd), slot->address());
 }
 
-TEST(EngineAPI, SuperTypeExportAnswersOnceInitialized)
+TEST(EngineAPI, TypeExportsAnswerOnceInitialized)
 {
    ConsoleTest::startConsole();
    ConsoleTest::LevelCapture capture;
@@ -205,6 +210,7 @@ TEST(EngineAPI, SuperTypeExportAnswersOnceInitialized)
                            "EngineAPI: Engine not initialized when calling EngineTypeInfo::getSuperType"));
    EngineInitialized initialized;
    EXPECT_EQ(EngineExport::staticGetType(), fnEngineTypeInfo_getSuperType({scopeType}));
+   EXPECT_EQ(nullptr, fnEngineObject_getType({nullptr})) << "no object, no type";
    EXPECT_EQ(nullptr,
              fnEngineTypeInfo_getSuperType({const_cast<EngineTypeInfo*>(EngineObject::staticGetType())}));
 }

@@ -209,7 +209,7 @@ TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
 }
 
 // Ids 4096 apart share a bucket of the index, ids 1024 apart a place among the finds by bucket, ids
-// 128 apart one among the remembered finds: a change among some of them shows in the next find of
+// 32 apart one among the remembered finds: a change among some of them shows in the next find of
 // each, whichever was found before.
 TEST_F(SimLookupTest, FindsOfIdsSharingABucketOrAPlaceFollowEachOthersChanges)
 {

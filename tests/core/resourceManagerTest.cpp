@@ -27,12 +27,6 @@ struct OtherFile
 U32 gLoads = 0;
 U32 gUnloads = 0;
 
-void setModified(const std::string& path, S64 seconds)
-{
-   timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
-   utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
 struct ResourceChangeLog
 {
    std::vector<std::string> paths;
@@ -79,7 +73,7 @@ protected:
    {
       gLoads = gUnloads = 0;
       mGame.folder().write("a.txt", "first");
-      setModified(mGame.native("a.txt"), 1000000);
+      mGame.setModified("a.txt", 1000000);
    }
 
    ResourceManager& manager() { return ResourceManager::instance(); }
@@ -215,7 +209,7 @@ TEST_F(ResourceManagerTest, AChangedFileOnDiskRetiresItsResourceInOnePass)
    EXPECT_TRUE(notifier()->isWatching());
 
    mGame.folder().write("a.txt", "changed");
-   setModified(mGame.native("a.txt"), 2000000);
+   mGame.setModified("a.txt", 2000000);
    Process::processEvents();
 
    EXPECT_TRUE(console.contains("[ResourceManager::notifiedFileChanged] : File changed [game:/a.txt]"));
@@ -230,11 +224,11 @@ TEST_F(ResourceManagerTest, ChangesMadeWhileStoppedAreNotReported)
    ResourceChangeLog log;
    Korvex::Path path("game:/a.txt");
    ASSERT_TRUE(Korvex::FS::addChangeNotification(path, {&log, &ResourceChangeLog::changed}));
-   setModified(mGame.native("a.txt"), 3000000);
+   mGame.setModified("a.txt", 3000000);
    Korvex::FS::startFileChangeNotifications();
    Process::processEvents();
    EXPECT_TRUE(log.paths.empty());
-   setModified(mGame.native("a.txt"), 1000);
+   mGame.setModified("a.txt", 1000);
    Process::processEvents();
    EXPECT_TRUE(log.paths.empty());
    Korvex::FS::removeChangeNotification(path, {&log, &ResourceChangeLog::changed});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -258,4 +259,35 @@ TEST_F(MathTypesTest, ConversionHelpers)
    EXPECT_STREQ(transformFToConsoleString(transform), "1 2 3 0 0 1 0");
    EXPECT_STREQ(point2FToConsoleString(Point2F(0.5f, -1)), "0.5 -1");
    EXPECT_STREQ(box3FToConsoleString(Box3F(Point3F(-1, -1, -1), Point3F(1, 2, 3))), "-1 -1 -1 1 2 3");
+}
+
+TEST_F(MathTypesTest, TextsAVectorWroteReadAsTheyReadAndTheirNeighboursAsTheirOwn)
+{
+   // A vector's text is read again as strtof reads each number (six digits of a third read as
+   // another float), and a text differing from a written one in any byte (the last of a text of
+   // eight bytes or more, one of a shorter one, the last of a whole word) reads as its own.
+   const Point3F written[] = {Point3F(1.0f / 3.0f, 2.5f, -7.125f), Point3F(0.5f, 1, 2),
+                              Point3F(1.25f, 2.5f, 3.75f), Point3F(100000.5f, 0.1f, -3)};
+   for (const Point3F& point : written)
+   {
+      const std::string text = point3FToConsoleString(point);
+      const Point3F read = consoleStringToPoint3F(text.c_str());
+      char* end = nullptr;
+      const F32 x = std::strtof(text.c_str(), &end);
+      const F32 y = std::strtof(end, &end);
+      const F32 z = std::strtof(end, &end);
+      EXPECT_EQ(read, Point3F(x, y, z)) << text;
+      for (size_t at : {text.size() - 1, size_t(0), text.size() / 2})
+      {
+         std::string neighbour = text;
+         if (neighbour[at] < '0' || neighbour[at] > '8')
+            continue;
+         neighbour[at]++;
+         char* next = nullptr;
+         const F32 nx = std::strtof(neighbour.c_str(), &next);
+         const F32 ny = std::strtof(next, &next);
+         const F32 nz = std::strtof(next, &next);
+         EXPECT_EQ(consoleStringToPoint3F(neighbour.c_str()), Point3F(nx, ny, nz)) << neighbour;
+      }
+   }
 }

@@ -35,12 +35,6 @@ std::string watchedFile(int i)
    return name;
 }
 
-/// Sets the modification time of a native file 'seconds' after the epoch.
-void setModified(const std::string& path, S64 seconds)
-{
-   timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
-   utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
 } // namespace
 
 TEST(Win32FileSystemTest, ResolvesFilesAndFoldersIgnoringCase)
@@ -154,17 +148,17 @@ TEST(Win32FileSystemTest, ChecksumIsTheEngineCrcAndCachedUntilTheFileChanges)
       FrameScratch::init(8u << 20);
    GameVolume game(false);
    game.folder().write("sum.txt", "123456789");
-   setModified(game.native("sum.txt"), 1000000);
+   game.setModified("sum.txt", 1000000);
    FS::FileRef file = fileAt(game.fileSystem(), "game:/sum.txt");
    ASSERT_TRUE(file);
    EXPECT_EQ(file->contentChecksum(), 0x340BC6D9u);
 
    // Unchanged since: the stored value comes back without reading the new content.
    game.folder().write("sum.txt", "other");
-   setModified(game.native("sum.txt"), 1000000);
+   game.setModified("sum.txt", 1000000);
    EXPECT_EQ(file->contentChecksum(), 0x340BC6D9u);
 
-   setModified(game.native("sum.txt"), 4000000000LL);
+   game.setModified("sum.txt", 4000000000LL);
    EXPECT_EQ(file->contentChecksum(), computeCrc32("other", 5));
 }
 
@@ -196,7 +190,7 @@ TEST(Win32FileSystemTest, OnePathHeardByTwoCallbacksReportsEachNewerTimeOnce)
       void changed(const Path&) { calls++; }
    } first, second;
    game.folder().write("watched.txt", "x");
-   setModified(game.native("watched.txt"), 1000000);
+   game.setModified("watched.txt", 1000000);
    const Path path("game:/watched.txt");
    ASSERT_TRUE(FS::addChangeNotification(path, {&first, &Counter::changed}));
    ASSERT_TRUE(FS::addChangeNotification(path, {&second, &Counter::changed}));
@@ -205,20 +199,20 @@ TEST(Win32FileSystemTest, OnePathHeardByTwoCallbacksReportsEachNewerTimeOnce)
    VL2Test::ConsoleCapture console;
 
    // Two changes between two passes are one report, to both callbacks.
-   setModified(game.native("watched.txt"), 2000000);
-   setModified(game.native("watched.txt"), 3000000);
+   game.setModified("watched.txt", 2000000);
+   game.setModified("watched.txt", 3000000);
    Process::processSignal().raise();
    EXPECT_EQ(first.calls, 1u);
    EXPECT_EQ(second.calls, 1u);
    // A time that moves backwards is no change.
-   setModified(game.native("watched.txt"), 2500000);
+   game.setModified("watched.txt", 2500000);
    Process::processSignal().raise();
    EXPECT_EQ(first.calls, 1u);
 
    // Without one of its callbacks the path stays watched for the other.
    EXPECT_TRUE(FS::removeChangeNotification(path, {&first, &Counter::changed}));
    EXPECT_EQ(notifier->watchedDirectoryCount(), 1u);
-   setModified(game.native("watched.txt"), 4000000);
+   game.setModified("watched.txt", 4000000);
    Process::processSignal().raise();
    EXPECT_EQ(first.calls, 1u);
    EXPECT_EQ(second.calls, 2u);
@@ -239,14 +233,14 @@ TEST(Win32FileSystemTest, OneChangedFolderPerBatchOfSixtyFourPerPass)
    {
       std::string name = watchedFile(i);
       game.folder().write(name, "x");
-      setModified(game.native(name), 1000000);
+      game.setModified(name, 1000000);
       ASSERT_TRUE(FS::addChangeNotification(Path(("game:/" + name).c_str()), {&recorder, &Recorder::record}));
    }
    FS::startFileChangeNotifications();
    VL2Test::ConsoleCapture console;
 
    for (int i : {3, 70, 129, 5})
-      setModified(game.native(watchedFile(i)), 2000000);
+      game.setModified(watchedFile(i), 2000000);
    Process::processSignal().raise();
    EXPECT_EQ(recorder.changed,
              (std::vector<std::string>{"game:/f3/x.txt", "game:/f70/x.txt", "game:/f129/x.txt"}));

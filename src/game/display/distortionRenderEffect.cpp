@@ -47,7 +47,7 @@ DistortionRenderEffect::~DistortionRenderEffect()
 void DistortionRenderEffect::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(DistortionRenderEffect);
-   registerField("distortionMaterial", TypeRealString, Offset(mDistortionMaterial, DistortionRenderEffect),
+   registerField("distortionMaterial", TypeMaterialName, Offset(mDistortionMaterial, DistortionRenderEffect),
                  "The material that bends the picture behind the square.");
    Parent::initPersistFields();
 }
@@ -190,6 +190,7 @@ void DistortionRenderEffect::submitRenderInstances(SceneRenderState* state)
       Box3F shown = mObjBox;
       shown.minExtents += getRenderTransform().getPosition();
       shown.maxExtents += getRenderTransform().getPosition();
-      DebugDrawer::instance()->drawBox(shown.minExtents, shown.maxExtents, ColorF(0.0f, 0.0f, 1.0f, 0.5f));
+      DebugDrawer::instance()->drawBoxEdges(shown.minExtents, shown.maxExtents,
+                                            ColorF(0.0f, 0.0f, 1.0f, 0.5f));
    }
 }

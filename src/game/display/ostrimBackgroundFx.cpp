@@ -10,6 +10,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
+#include "gfx/sim/debugDrawer.h"
 #include "gui/utility/textureAtlas.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -301,6 +302,27 @@ void OstrimBackgroundFx::submitRenderInstances(SceneRenderState* state)
    Point3F at = placed.getPosition();
    placed.setPosition(Point3F(0.0f, 0.0f, at.z));
    submitBatches(state, placed, "OstrimBackgroundFx");
+   if (mDebug)
+      drawSplatOutlines();
+}
+
+void OstrimBackgroundFx::drawSplatOutlines() const
+{
+   DebugDrawer* drawer = DebugDrawer::instance();
+   if (!drawer)
+      return;
+   static const U32 outline[5] = {0, 1, 3, 2, 0};
+   for (const SplatElement& splat : mSplats)
+   {
+      Point3F corners[4];
+      splatCorners(splat, corners);
+      for (U32 i = 0; i < 4; i++)
+         drawer->drawLine(corners[outline[i]], corners[outline[i + 1]], ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+      const bool drawn = splat.material < mMaterialInstances.size() && mMaterialInstances[splat.material];
+      const Point3F centre = (corners[0] + corners[3]) * 0.5f;
+      drawer->drawLabel(centre, String(drawn ? mMaterialNames[splat.material] : "NOMAT"),
+                        ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   }
 }
 
 void OstrimBackgroundFx::submitBatches(SceneRenderState* state, const MatrixF& placed, const char* debugName)

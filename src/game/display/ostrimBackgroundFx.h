@@ -108,6 +108,9 @@ protected:
    /// One render instance per run of every batch, placed by the matrix.
    void submitBatches(SceneRenderState* state, const MatrixF& objectToWorld, const char* debugName);
    void loadAtlas();
+   /// Each splat's corners joined in red and its material's name (or "NOMAT" where the material
+   /// has no instance) in white at its centre, queued with the debug drawer.
+   void drawSplatOutlines() const;
 
    String mTextureAtlasPath;
    std::unique_ptr<TextureAtlas> mAtlas;

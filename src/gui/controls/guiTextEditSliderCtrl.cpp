@@ -143,7 +143,7 @@ void GuiTextEditSliderCtrl::initPersistFields()
 
 void GuiTextEditSliderCtrl::setText(const char* text)
 {
-   mValue = text ? F32(std::strtod(text, nullptr)) : 0.0f;
+   mValue = text ? std::strtod(text, nullptr) : 0.0;
    clampValue();
    refreshValueText();
 }
@@ -173,7 +173,7 @@ void GuiTextEditSliderCtrl::refreshValueText()
    if (strcasecmp(format, "%d") == 0)
       std::snprintf(text, sizeof(text), "%d", saturatedInt(mValue));
    else
-      std::snprintf(text, sizeof(text), format, F64(mValue));
+      std::snprintf(text, sizeof(text), format, mValue);
    Parent::setText(text);
 }
 
@@ -205,7 +205,7 @@ void GuiTextEditSliderCtrl::onMouseDown(const GuiInputEvent& event)
    }
    char text[kMaxTextBytes + 1];
    getTextInto(text);
-   mValue = F32(std::strtod(text, nullptr));
+   mValue = std::strtod(text, nullptr);
    mMouseDownTime = Sim::currentTime();
    Point2I global;
    if (!canvasPosition(this, global))

@@ -46,7 +46,7 @@ public:
    void updateRepeatRate(U32 elapsed);
    virtual void getTextInto(char* buffer) { copyTextTo(buffer); }
 
-   F32 getValue32() const { return mValue; }
+   F32 getValue32() const { return F32(mValue); }
    const Point2F& getRange() const { return mRange; }
    F32 rate() const { return mMulInc; }
    S32 textAreaHit() const { return mTextAreaHit; }
@@ -71,7 +71,8 @@ protected:
 
    Point2F mRange = Point2F(0.0f, 1.0f);
    F32 mIncrement = 1.0f;
-   F32 mValue = 0.0f;
+   // Held in double: a float would change integers above 2^24 that the inspector's number box shows.
+   F64 mValue = 0.0;
    F32 mIncCounter = 0.0f;
    F32 mMulInc = 0.0f;
    StringTableEntry mFormat = nullptr;

@@ -482,9 +482,27 @@ void ColladaShapeLoader::computeBounds(Box3F& box)
       offset.z = -box.minExtents.z;
    box.minExtents += offset;
    box.maxExtents += offset;
+   // The top-level nodes move with the box, in the default pose and in every keyframe that
+   // places them (the sequences are built by now).
    for (U32 i = 0; i < nodes.size(); i++)
-      if (nodes[i]->isTopLevel())
-         shape->rootPoseTranslations[i] += offset;
+   {
+      if (!nodes[i]->isTopLevel())
+         continue;
+      shape->rootPoseTranslations[i] += offset;
+      for (const TSShape::Sequence& sequence : shape->sequences())
+      {
+         if (!sequence.translationMatters.test(i))
+            continue;
+         // The sequence stores the keys of its translated nodes one node after another.
+         S32 earlier = 0;
+         for (U32 j = 0; j < i; j++)
+            earlier += sequence.translationMatters.test(j) ? 1 : 0;
+         const S32 first = sequence.baseTranslation + earlier * sequence.numKeyframes;
+         for (S32 k = 0; k < sequence.numKeyframes; k++)
+            if (first + k >= 0 && U32(first + k) < shape->keyTranslations().size())
+               shape->keyTranslations()[first + k] += offset;
+      }
+   }
 }
 
 void freeColladaDatabase()

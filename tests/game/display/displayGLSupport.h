@@ -5,7 +5,10 @@
 // a registered match manager, and a 64 x 64 window. Each test points the camera itself.
 
 #include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "materials/materialGLSupport.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderInst.h"
@@ -165,6 +168,18 @@ protected:
       pass->removeAllObjects();
       recorders.push_back(bin);
       return bin;
+   }
+
+   /// Writes a picture of one colour as the PNG file at the game folder's relative path.
+   static void writePicture(GameVolume& game, const std::string& path, U32 width, U32 height, ColorI colour)
+   {
+      GBitmap image(width, height, false, GFXFormatR8G8B8A8);
+      image.fill(colour);
+      game.folder().write(path, "");
+      FileStream out;
+      ASSERT_TRUE(out.openPath(("game:/" + path).c_str(), Korvex::FS::File::Write));
+      ASSERT_TRUE(image.writeBitmap("png", out));
+      out.closeFile();
    }
 
    S32 windowWidth() const override { return 64; }

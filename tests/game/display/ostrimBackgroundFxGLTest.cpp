@@ -1,15 +1,19 @@
 // Background splats on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: splats
 // of two materials where their game positions put them, in one run per material; 12,000 splats
 // over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; a
-// cleared object drawing nothing; and the distortion square, seen from above too, drawn only in the
-// main pass.
+// cleared object drawing nothing; the debug outline and material name of every splat; and the
+// distortion square, seen from above too, drawn only in the main pass, its box outlined under the
+// weapon effects switch.
 
+#include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/distortionRenderEffect.h"
 #include "game/display/ostrimBackgroundFx.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gfx/sim/debugDrawer.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTranslucentMgr.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -189,4 +194,92 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
    effect->updateMaterial();
    EXPECT_EQ(effect->materialInstance(), nullptr);
    EXPECT_TRUE(capture.contains("RenderMeshExample::updateMaterial - no Material called 'NoSuchDistortion'"));
+}
+
+TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareOutlinesItsBoxUnderTheWeaponEffectsSwitch)
+{
+   Material* tint = SimTest::make<Material>("DistortOutline");
+   tint->mTranslucent = true;
+   auto* effect = new DistortionRenderEffect();
+   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "DistortOutline");
+   ASSERT_TRUE(effect->registerWithSim());
+   Sim::rootGroup()->addObject(effect);
+   EXPECT_STREQ(
+       Con::evaluateScript(
+           ("return " + std::string(effect->getIdString()) + ".getFieldType(distortionMaterial);").c_str()),
+       "TypeMaterialName");
+   MatrixF placed;
+   placed.setPosition(Point3F(3, 4, 5));
+   effect->setTransform(placed);
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_TRUE(drawer->isDrawing());
+   for (bool debug : {false, true})
+   {
+      gDebugWeaponFX = debug;
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      effect->submitRenderInstances(&state);
+      pass->removeAllObjects();
+      U32 edges = 0;
+      Box3F reached(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
+      for (const DebugDrawer::DebugPrimitive* at = drawer->newest(); at && at != before; at = at->next)
+      {
+         EXPECT_EQ(at->kind, DebugDrawer::Line);
+         EXPECT_TRUE(at->color == ColorF(0, 0, 1, 0.5f));
+         reached.extend(at->a);
+         reached.extend(at->b);
+         edges++;
+      }
+      EXPECT_EQ(edges, debug ? 12u : 0u) << "the box's twelve edges, only with the switch";
+      if (debug)
+      {
+         EXPECT_EQ(reached.minExtents, Point3F(2.5f, 3.5f, 4.5f));
+         EXPECT_EQ(reached.maxExtents, Point3F(3.5f, 4.5f, 5.5f));
+      }
+   }
+   gDebugWeaponFX = false;
+}
+
+TEST_F(OstrimBackgroundFxGLTest, DebugOutlinesEverySplatAndNamesItsMaterial)
+{
+   const ColorI white(255, 255, 255, 255);
+   ASSERT_TRUE(splats->addSplat(gameOf(-5, 0), "SplatRed", "", white, 20, 10, 0));
+   ASSERT_TRUE(splats->addSplat(gameOf(5, 0), "NoSuchSplatMaterial", "", white, 20, 20, 0));
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_TRUE(drawer->isDrawing());
+   for (bool debug : {false, true})
+   {
+      splats->storeFieldValue(gInternTable->intern("debug"), nullptr, debug ? "1" : "0");
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      render();
+      std::vector<const DebugDrawer::DebugPrimitive*> queued;
+      for (const DebugDrawer::DebugPrimitive* at = drawer->newest(); at && at != before; at = at->next)
+         queued.insert(queued.begin(), at);
+      if (!debug)
+      {
+         EXPECT_TRUE(queued.empty());
+         continue;
+      }
+      ASSERT_EQ(queued.size(), 10u) << "four red edges and a label a splat";
+      const char* const names[2] = {"SplatRed", "NOMAT"};
+      for (U32 s = 0; s < 2; s++)
+      {
+         Point3F corners[4];
+         OstrimBackgroundFx::splatCorners(splats->splats()[s], corners);
+         const U32 order[5] = {0, 1, 3, 2, 0};
+         for (U32 i = 0; i < 4; i++)
+         {
+            const DebugDrawer::DebugPrimitive* line = queued[s * 5 + i];
+            EXPECT_EQ(line->kind, DebugDrawer::Line);
+            EXPECT_TRUE(line->color == ColorF(1, 0, 0, 1));
+            EXPECT_EQ(line->a, corners[order[i]]) << s << " " << i;
+            EXPECT_EQ(line->b, corners[order[i + 1]]) << s << " " << i;
+         }
+         const DebugDrawer::DebugPrimitive* label = queued[s * 5 + 4];
+         EXPECT_STRCASEEQ(label->labelText, names[s]);
+         EXPECT_TRUE(label->color == ColorF(1, 1, 1, 1));
+         EXPECT_NEAR(label->a.x, s == 0 ? -5.0f : 5.0f, 1e-4f);
+         EXPECT_NEAR(label->a.y, 0.0f, 1e-4f);
+      }
+   }
 }

@@ -1,6 +1,7 @@
 // The unit model on the OpenGL device (SDL's offscreen driver on Mesa): its team colour reaches the
 // pixels and fades with a dead unit, the "LAST SEEN" label draws only while boxed letters are on,
-// a unit's highlight is drawn only at a render scale of exactly 1, and its glow is the model pushed
+// a unit's highlight is drawn only at a render scale of exactly 1 and keeps its pose while its unit
+// is hidden or being deployed, and its glow is the model pushed
 // out along its normals, held back where the stencil carries the model's mark; and the debug
 // switches queue the unit type's name and the muzzle's boxes and axis.
 
@@ -15,6 +16,7 @@
 #include "game/gameVariables.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "gfx/sim/debugDrawer.h"
@@ -216,6 +218,46 @@ TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
    gHighlightMaxExtrudeSize = 7.0f;
 }
 
+TEST_F(OstrimPlayerObjectGLTest, AHighlightKeepsItsPoseWhileItsUnitIsNotToBeShown)
+{
+   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
+   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "PoseHighlight",
+                                                        "PoseHighlightMaterial", ColorF(0, 1, 0, 1));
+   ASSERT_NE(highlight, nullptr);
+   group->addObject(highlight);
+   highlight->followModel(model);
+   ASSERT_TRUE(highlight->isRenderEnabled());
+   const Point3F posed = highlight->transformPosition();
+   MatrixF moved;
+   moved.setPosition(Point3F(3.0f, 9.0f, 0.0f));
+   model->setTransform(moved);
+   const struct
+   {
+      const char* what;
+      bool fog;
+      bool deploying;
+   } rows[] = {
+       {"the unit hidden by fog of war", true, false},
+       {"the unit being deployed", false, true},
+   };
+   for (const auto& row : rows)
+   {
+      highlight->setObjectFlagBit0(false);
+      unit->inFogZone = row.fog;
+      gWaitingToDeployUnit = row.deploying;
+      PlanEditor::get().selected.unitId = row.deploying ? unit->id : -1;
+      highlight->followModel(model);
+      EXPECT_FALSE(highlight->isRenderEnabled()) << row.what;
+      EXPECT_EQ(highlight->transformPosition(), posed) << row.what;
+   }
+   unit->inFogZone = false;
+   gWaitingToDeployUnit = false;
+   PlanEditor::get().selected.reset();
+   highlight->followModel(model);
+   EXPECT_TRUE(highlight->isRenderEnabled());
+   EXPECT_EQ(highlight->transformPosition(), Point3F(3.0f, 9.0f, 0.0f));
+}
+
 TEST_F(OstrimPlayerObjectGLTest, TheHighlightGlowsOutsideTheModelByItsExtrusion)
 {
    pass->addManager(new RenderTranslucentMgr());
@@ -301,7 +343,8 @@ TEST_F(OstrimPlayerObjectGLTest, TheDebugSwitchesQueueTheTypesNameAndTheMuzzle)
       const DebugDrawer::DebugPrimitive* mark = DebugDrawer::instance()->newest();
       render();
       U32 labels = 0, lines = 0;
-      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && p != mark; p = p->next)
+      for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p && p != mark;
+           p = p->next)
       {
          if (p->kind == DebugDrawer::Label)
          {

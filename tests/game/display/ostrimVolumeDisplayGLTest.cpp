@@ -1,13 +1,15 @@
 // Zone volumes and order icons on the OpenGL device (SDL's offscreen driver on Mesa), seen from
-// above: the surface and the floor where the region lies, layers switched off after building, the
-// stacked surface copies, the debug outline after the set is gone, the shader list, the test volume;
-// order icons from a ".tai" atlas cell, their texture coordinates, the reflection pass and empty
-// cells.
+// above: the surface and the floor where the region lies, layers switched off after building, a
+// changed file hiding the volume until it is built again, the stacked surface copies, the debug
+// outline after the set is gone, the shader list, the test volume; order icons from a ".tai" atlas
+// cell, their texture coordinates, the reflection pass and empty cells.
 
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "core/resourceManager.h"
+#include "core/util/path.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/displayPiecesGLSupport.h"
 #include "game/display/ostrimOrderDisplay.h"
@@ -95,6 +97,19 @@ TEST_F(VolumeGLTest, TheSurfaceOrTheFloorCoversTheRegion)
       EXPECT_LT(channelAt(frame.get(), Point2F(0, 0), c.channel), 5);
       volume->deleteObject();
    }
+}
+
+TEST_F(VolumeGLTest, AChangedFileHidesTheVolumeUntilItIsBuiltAgain)
+{
+   OstrimVolumeDisplay* volume = addVolume(false);
+   ASSERT_TRUE(volume->isBuilt());
+   EXPECT_GT(channelAt(render(volume).get(), Point2F(0, 0), 1), 250);
+   ResourceManager::instance().changedSignal().raise(Korvex::Path("game:/art/unrelated.png"));
+   EXPECT_FALSE(volume->isBuilt());
+   EXPECT_LT(channelAt(render(volume).get(), Point2F(0, 0), 1), 5) << "hidden after the notice";
+   volume->buildVolume(regionAroundOrigin(), 0.0f, 16.0f);
+   EXPECT_GT(channelAt(render(volume).get(), Point2F(0, 0), 1), 250) << "shown again once built";
+   volume->deleteObject();
 }
 
 TEST_F(VolumeGLTest, SurfaceCopiesStackWithTheExtendedMaterial)

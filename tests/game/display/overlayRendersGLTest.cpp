@@ -1,6 +1,7 @@
 // The floor overlays on the OpenGL device (SDL's offscreen driver on Mesa): the ribbon and cone
 // geometry, rebuilds only when their inputs change, the pools of the match manager from frame to
-// frame, a missing material, and a cone drawn where its apex and heading put it.
+// frame, a missing material and one defined or made again later, and a cone drawn where its apex
+// and heading put it.
 
 #include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
@@ -206,4 +207,30 @@ TEST_F(OverlayRendersGLTest, AConeDrawsWhereItsApexAndHeadingPutItAndNothingWith
    cone->reset();
    frame = render(pools);
    EXPECT_LT(greenAt(frame.get(), Point2F(3, 3)), 5) << "inactive and without material: nothing drawn";
+}
+
+TEST_F(OverlayRendersGLTest, AMaterialDefinedOrRedefinedLaterIsTakenUpAtTheNextDraw)
+{
+   OverlayRenderPools pools;
+   ViewconeRender* cone = new ViewconeRender();
+   pools.viewcones.addActive(cone);
+   cone->setMaterial("LateConeMaterial");
+   ViewconeRender::Params params;
+   params.coneAngle = 90.0f;
+   params.range = 8.0f;
+   params.lineWidth = 2.0f;
+   cone->update(params);
+   EXPECT_EQ(cone->materialInstance(), nullptr);
+   EXPECT_LT(greenAt(render(pools).get(), Point2F(3, 3)), 5) << "nothing without the material";
+
+   Material* late = flatMaterial("LateConeMaterial", ColorF(0, 1, 0, 1));
+   cone->update(params);
+   EXPECT_GT(greenAt(render(pools).get(), Point2F(3, 3)), 250) << "found at the next draw";
+   EXPECT_NE(cone->materialInstance(), nullptr);
+
+   // Deleted and made again, the material is looked up anew.
+   late->deleteObject();
+   flatMaterial("LateConeMaterial", ColorF(0, 1, 0, 1));
+   cone->update(params);
+   EXPECT_GT(greenAt(render(pools).get(), Point2F(3, 3)), 250) << "the new material of the name";
 }

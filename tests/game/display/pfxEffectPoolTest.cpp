@@ -1,7 +1,8 @@
 // The effect pools: one lifecycle table (acquire, release, recycle, an emitter winding down, the
 // particle-system filter) that reads the handles a holder kept after every step; kind codes and
-// their pools; the team field written on instances; sources that are effect files; and the effect
-// registry's timed and persistent activations and its thread rule.
+// their pools; the team field written on instances; sources that are effect files, and a source
+// looked up again once its prefab was deleted; and the effect registry's timed and persistent
+// activations and its thread rule.
 
 #include "game/display/pfxEffectPool.h"
 #include "forkParticle.h"
@@ -234,6 +235,29 @@ TEST_F(PFXEffectPoolTest, AnObjectIsFoundInTheInstanceThatMadeIt)
    pools[0].clear();
    EXPECT_EQ(PFXInstance::holding(cleared), nullptr);
    EXPECT_EQ(PFXInstance::holding(made[2]->objects[0]), made[2]);
+}
+
+TEST_F(PFXEffectPoolTest, TheSameSourceIsKeptUnlessItsPrefabWasDeleted)
+{
+   Prefab* first = makePrefab("ReloadPrefab");
+   addChild<SceneObject>(first);
+   PFXEffectPool pool;
+   pool.setSource(name("ReloadPrefab"), 30);
+   ASSERT_EQ(pool.sourcePrefab(), first);
+   PFXInstance* kept = pool.acquire(0);
+   ASSERT_NE(kept, nullptr);
+   pool.setSource(name("ReloadPrefab"), 30);
+   EXPECT_EQ(pool.all.size(), 1u) << "an unchanged source keeps its instances";
+   EXPECT_EQ(pool.inUse.size(), 1u);
+
+   first->deleteObject();
+   Prefab* second = makePrefab("ReloadPrefab");
+   addChild<SceneObject>(second);
+   addChild<SceneObject>(second);
+   pool.setSource(name("ReloadPrefab"), 30);
+   EXPECT_EQ(pool.sourcePrefab(), second) << "the prefab is looked up again";
+   EXPECT_EQ(pool.offsets.size(), 2u);
+   EXPECT_TRUE(pool.all.empty());
 }
 
 TEST_F(PFXEffectPoolTest, AHolderOutsideTheEncounterGroupMakesNoInstance)

@@ -6,7 +6,6 @@
 
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
-#include "core/stream/fileStream.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimOrderDisplay.h"
 #include "game/display/overlayRenders.h"
@@ -172,13 +171,8 @@ TEST_F(PlanDisplayGLTest, TheSelectedAimOrdersViewConeOpensFromItsStackTowardsIt
 TEST_F(PlanDisplayGLTest, ASignalOrderAbove9LoadsTheLinkPictureWhenDrawnAndCopiesShareIt)
 {
    GameVolume game(false);
-   GBitmap image(4, 4, false, GFXFormatR8G8B8A8);
-   image.fill(ColorI(0, 0, 255, 255));
-   game.folder().write("art/images/tawLink.png", "");
-   FileStream out;
-   ASSERT_TRUE(out.openPath("game:/art/images/tawLink.png", Korvex::FS::File::Write));
-   ASSERT_TRUE(image.writeBitmap("png", out));
-   out.closeFile();
+   writePicture(game, "art/images/tawLink.png", 4, 4, ColorI(0, 0, 255, 255));
+   ASSERT_FALSE(HasFatalFailure());
 
    StrongRefPtr<TurnState> state(new TurnState());
    manager->setTurnState(state);

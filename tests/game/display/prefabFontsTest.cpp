@@ -1,5 +1,6 @@
 // Prefab fonts: glyphs declared by type name, texts measured and drawn with pooled instances from
-// the kind-31 pools, and font numbers outside the table refused.
+// the kind-31 pools, a negative height or advance taken from the font's size, and font numbers
+// outside the table refused.
 
 #include "game/display/prefabFonts.h"
 #include "console/scriptEval.h"
@@ -89,4 +90,46 @@ TEST_F(PrefabFontsTest, OnlyDeclaredNumbersHoldFontsAndTheTableStopsAt255)
    eval("declarePrefabFont(4, \"90;PET_Late\", 20);");
    ASSERT_NE(findPrefabFont(4), nullptr);
    EXPECT_EQ(findPrefabFont(4)->glyphs[90], type);
+}
+
+TEST_F(PrefabFontsTest, ANegativeHeightOrAdvanceIsTheFontsSizeAtThePlanningZoom)
+{
+   eval("declarePrefabFont(2, \"65;PET_UnitIconAssault\", 24);");
+   // The planning view's conversion, here a fixed zoom of half a world unit a pixel.
+   struct Zoom
+   {
+      F32 (*const before)(F32) = gPrefabFontPixelsToWorld;
+      Zoom()
+      {
+         gPrefabFontPixelsToWorld = [](F32 pixels) { return pixels * 0.5f; };
+      }
+      ~Zoom() { gPrefabFontPixelsToWorld = before; }
+   } zoom;
+   const F32 size = 12.0f;
+   const struct
+   {
+      F32 height;
+      F32 advance;
+      F32 wantHeight;
+      F32 wantAdvance;
+   } rows[] = {
+       {-1.0f, 10.0f, size, 10.0f},
+       {4.0f, -1.0f, 4.0f, size},
+       {0.0f, 10.0f, 0.0f, 10.0f},
+   };
+   for (const auto& row : rows)
+   {
+      Vector<PFXInstance*> drawn;
+      const RectF box = drawFontText(*manager->planElements(), "A A", Point3F(5, 7, 0), 2, nullptr,
+                                     row.height, row.advance, &drawn);
+      EXPECT_FLOAT_EQ(box.extent.y, row.wantHeight) << row.height;
+      EXPECT_FLOAT_EQ(box.extent.x, 3.0f * row.wantAdvance) << row.height;
+      const RectF measured = measureFontText("A A", Point3F(5, 7, 0), 2, row.height, row.advance);
+      EXPECT_FLOAT_EQ(measured.extent.x, box.extent.x) << row.height;
+      EXPECT_FLOAT_EQ(measured.extent.y, box.extent.y) << row.height;
+      ASSERT_EQ(drawn.size(), 2u);
+      EXPECT_FLOAT_EQ(drawn[0]->objects[0]->transformRef().getColumn(0).len(), row.wantHeight)
+          << "glyphs scaled to the height";
+      manager->planElements()->recycleAll();
+   }
 }

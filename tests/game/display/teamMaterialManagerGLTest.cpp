@@ -1,8 +1,10 @@
 // Team-coloured material clones on the OpenGL device (SDL's offscreen driver on Mesa; the null
 // device makes no material instances): sharing and per-object clones, reuse, release and garbage
 // collection as one table; a uniform still drawn with survives collection and keeps its colour on
-// screen; entries whose hashes collide are told apart by their fields; team tints reach the pixels.
+// screen; entries whose hashes collide are told apart by their fields; team tints reach the pixels;
+// the match manager's print, wipe and collect methods, and verbose lines only under their switch.
 
+#include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/display/displayGLSupport.h"
@@ -511,7 +513,8 @@ TEST_F(TeamMaterialManagerGLTest, ACloneWhoseSetupChangesAfterSharingDrawsByItsO
    hiddenInstance->applyUserStateDesc(noColour);
    ASSERT_TRUE(hiddenInstance->rebuild());
    EXPECT_FALSE(redInstance->sharesPassSetup(*hiddenInstance, 0));
-   for (auto order : {std::vector<OstrimSceneObject*>{red, hidden}, std::vector<OstrimSceneObject*>{hidden, red}})
+   for (auto order :
+        {std::vector<OstrimSceneObject*>{red, hidden}, std::vector<OstrimSceneObject*>{hidden, red}})
    {
       std::unique_ptr<GBitmap> frame = render({order[0], order[1]});
       const Rgb left = at(frame.get(), 21, 32);
@@ -533,4 +536,51 @@ TEST_F(TeamMaterialManagerGLTest, ACloneWhoseSetupChangesAfterSharingDrawsByItsO
    EXPECT_LT(left.b, 5);
    EXPECT_NEAR(right.b, 128, 8);
    EXPECT_LT(right.r, 5);
+}
+
+TEST_F(TeamMaterialManagerGLTest, TheManagersMethodsPrintWipeAndCollectAndOnlyTheSwitchTalks)
+{
+   const std::string self = manager->getIdString();
+   auto call = [&](const char* method) { Con::evaluateScript((self + "." + method + "();").c_str()); };
+   OstrimSceneObject* first = nullptr;
+   {
+      VL2Test::ConsoleCapture capture;
+      first = prop(Point3F(-1, 4, 0), 1);
+      EXPECT_FALSE(capture.contains("[TeamMaterialManager]")) << "quiet without gDebugTeamMaterials";
+   }
+   gDebugTeamMaterials = true;
+   {
+      VL2Test::ConsoleCapture capture;
+      first->onApplyTeamColors();
+      EXPECT_TRUE(capture.contains("[TeamMaterialManager] material list"));
+   }
+   {
+      VL2Test::ConsoleCapture capture;
+      call("debugPrintMaterialOverrides");
+      EXPECT_TRUE(capture.contains("-- Active Material Lists cloned(1) --"));
+      EXPECT_TRUE(capture.contains(" object " + std::to_string(first->getId()) + " instanceType 1"));
+      EXPECT_TRUE(capture.contains("-- Active Override Uniforms(1) --"));
+   }
+   MaterialOverrideUniform* uniform = uniformOf(first);
+   ASSERT_NE(uniform, nullptr);
+   TSMaterialList* clone = first->shapeInstance()->getMaterialList();
+   {
+      VL2Test::ConsoleCapture capture;
+      call("debugWipeMaterialOverrides");
+      EXPECT_TRUE(capture.contains("[TeamMaterialManager] Deleting all team materials"));
+      EXPECT_EQ(materials().listCount(), 0u);
+      EXPECT_EQ(first->shapeInstance()->getMaterialList(), clone) << "the instance keeps its list";
+      EXPECT_LE(uniform->useCount(), 0);
+      capture.clear();
+      call("debugPrintMaterialOverrides");
+      EXPECT_TRUE(capture.contains("-- Active Material Lists cloned(0) --"));
+      EXPECT_TRUE(capture.contains("-- Active Override Uniforms(0) --"));
+   }
+   auto* orphan = new MaterialOverrideUniform();
+   ASSERT_TRUE(orphan->registerWithSim());
+   cleanup->addObject(orphan);
+   SimObjectPtr<MaterialOverrideUniform> watchOrphan(orphan);
+   call("garbageCollectMaterialUniforms");
+   EXPECT_TRUE(watchOrphan.isNull());
+   first->deleteObject();
 }

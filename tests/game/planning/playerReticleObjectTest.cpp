@@ -145,3 +145,17 @@ TEST_F(PlayerReticleGLTest, AnUnknownMaterialDrawsNothing)
    EXPECT_NE(reticle->materialInstance(), nullptr);
    reticle->deleteObject();
 }
+
+TEST_F(PlayerReticleGLTest, OneReticleInstanceOutsideReflectionPasses)
+{
+   PlayerReticleObject* reticle = place("ReticleLines");
+   MatrixF at;
+   at.setPosition(Point3F(3.0f, 4.0f, 0.5f));
+   reticle->setTransform(at);
+   const DisplayTest::RecordingBin* diffuse = record(reticle, SPT_Diffuse);
+   ASSERT_EQ(diffuse->labels.size(), 1u);
+   EXPECT_EQ(diffuse->labels[0], "RETICLE");
+   EXPECT_EQ(diffuse->positions[0], Point3F(3.0f, 4.0f, 0.5f)) << "drawn where it is placed";
+   EXPECT_EQ(record(reticle, SPT_Reflect)->labels.size(), 0u) << "a reflection shows no reticle";
+   reticle->deleteObject();
+}

@@ -1,13 +1,16 @@
-// Tracers and sniper trails: a tracer's settings copy without its prefab, its fade to release and
-// its debug quad (none without length) queued as two blue triangles and a white line; a sniper trail's lines (the start stored twice, only the
-// inner points wobble), its removal after 50 updates, and the whizz only on real ticks.
+// Tracers and sniper trails: a tracer's settings copy without its prefab, its fade to release, the
+// object it followed handed to the deferred deletion when it follows another, and its debug quad
+// (none without length) queued as two blue triangles and a white line; a sniper trail's lines (the
+// start stored twice, only the inner points wobble), its removal after 50 updates, and the whizz
+// only on real ticks.
 
+#include "game/world/weaponTrails.h"
 #include "console/scriptEval.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
-#include "game/world/weaponTrails.h"
 #include "gfx/sim/debugDrawer.h"
+#include "support/testSupport.h"
 
 #include <cmath>
 #include <string>
@@ -58,6 +61,33 @@ TEST_F(WeaponTrailsTest, ATracerFadesOutInAbout200Ticks)
    EXPECT_EQ(copy.followed, nullptr);
 }
 
+TEST_F(WeaponTrailsTest, AttachingElsewhereQueuesTheOldObjectForDeletion)
+{
+   ObjectBase* first = new ObjectBase();
+   ObjectBase* second = new ObjectBase();
+   Tracer tracer(first);
+   EXPECT_TRUE(manager->deleteList().empty()) << "a first attach queues nothing";
+   tracer.attach(first);
+   EXPECT_TRUE(manager->deleteList().empty()) << "the followed object is never deleted under the tracer";
+   tracer.attach(second);
+   EXPECT_EQ(tracer.followed, second);
+   ASSERT_EQ(manager->deleteList().size(), 1u);
+   EXPECT_EQ(manager->deleteList()[0], first);
+   manager->processDeleteList();
+
+   // An object that looks corrupt is refused by the deferred deletion.
+   ObjectBase* third = new ObjectBase();
+   second->lastSeenTime = 1.0e9f;
+   VL2Test::ConsoleCapture capture;
+   tracer.attach(third);
+   EXPECT_TRUE(capture.contains("massive error: deleting a dodgy object"));
+   EXPECT_TRUE(manager->deleteList().empty());
+   EXPECT_EQ(tracer.followed, third);
+   delete second;
+   tracer.reset();
+   delete third;
+}
+
 TEST_F(WeaponTrailsTest, TheDebugQuadNeedsTheSwitchAndALength)
 {
    Tracer tracer;
@@ -87,7 +117,9 @@ TEST_F(WeaponTrailsTest, TheDebugDrawQueuesTheQuadInBlueAndTheShotInWhite)
       bool debug;
       Point3F end;
       bool queues;
-   } rows[] = {{false, Point3F(110, 20, 0), false}, {true, Point3F(10, 20, 0), false}, {true, Point3F(110, 20, 0), true}};
+   } rows[] = {{false, Point3F(110, 20, 0), false},
+               {true, Point3F(10, 20, 0), false},
+               {true, Point3F(110, 20, 0), true}};
    for (const auto& row : rows)
    {
       gDebugWeaponFX = row.debug;
@@ -114,7 +146,8 @@ TEST_F(WeaponTrailsTest, TheDebugDrawQueuesTheQuadInBlueAndTheShotInWhite)
       const DebugDrawer::DebugPrimitive* first = second->next;
       ASSERT_NE(first, nullptr);
       EXPECT_EQ(first->next, before);
-      const Point3F* wanted[2][3] = {{&corners[0], &corners[1], &corners[2]}, {&corners[0], &corners[2], &corners[3]}};
+      const Point3F* wanted[2][3] = {{&corners[0], &corners[1], &corners[2]},
+                                     {&corners[0], &corners[2], &corners[3]}};
       const DebugDrawer::DebugPrimitive* tris[2] = {first, second};
       for (S32 i = 0; i < 2; i++)
       {

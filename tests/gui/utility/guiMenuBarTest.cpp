@@ -6,10 +6,18 @@
 
 #include "gui/utility/guiMenuBar.h"
 
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/util/tickable.h"
 #include "gui/guiInputTestSupport.h"
+#include "support/testSupport.h"
 
 #include <string>
+
+// The host's entry points, called with the argument records the host builds (texts as UTF-16).
+extern "C" void fnGuiMenuBar_addMenu(EngineMethodRecordOf<GuiMenuBar, void(const char*, S32)>::type);
+extern "C" void fnGuiMenuBar_addMenuItem(
+    EngineMethodRecordOf<GuiMenuBar, void(const char*, const char*, S32, const char*, S32)>::type);
 
 namespace
 {
@@ -118,6 +126,30 @@ TEST_F(GuiMenuBarTest, TargetsChecksAndFlags)
    EXPECT_NE(bar->firstMenu(), nullptr);
    eval("Bar.clearMenus(0, 0);");
    EXPECT_EQ(bar->firstMenu(), nullptr);
+}
+
+TEST_F(GuiMenuBarTest, TheHostsWideTextsArriveAsUtf8)
+{
+   GuiMenuBar* bar = show("");
+   ASSERT_NE(bar, nullptr);
+   ConsoleTest::EngineInitializedScope started;
+   fnGuiMenuBar_addMenu({bar, u"\u00c9dition", 7});
+   GuiMenuBar::Menu* menu = bar->findMenu("\xc3\x89"
+                                          "dition");
+   ASSERT_NE(menu, nullptr) << (bar->firstMenu() ? bar->firstMenu()->text.chars() : "no menu");
+   EXPECT_EQ(menu->id, 7);
+   // A menu named by its id in wide text; a null accelerator is none.
+   fnGuiMenuBar_addMenuItem({bar, u"7", u"Ouvrir\u2026", 1, nullptr, -1});
+   ASSERT_NE(menu->firstMenuItem, nullptr);
+   EXPECT_STREQ(menu->firstMenuItem->text.chars(), "Ouvrir\xe2\x80\xa6");
+   EXPECT_STREQ(menu->firstMenuItem->accelerator.chars(), "");
+   // A wide text that begins with a digit is refused as a script's would be.
+   VL2Test::ConsoleCapture capture;
+   fnGuiMenuBar_addMenu({bar, u"9Lives", 8});
+   EXPECT_EQ(bar->findMenu("8"), nullptr);
+   EXPECT_TRUE(
+       capture.contains("Cannot add menu 9Lives (id = 8).  First character of a menu's text cannot be a "
+                        "digit."));
 }
 
 TEST_F(GuiMenuBarTest, TheLayoutFollowsTextsMarginsAndPadding)

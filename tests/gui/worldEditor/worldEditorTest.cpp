@@ -225,6 +225,68 @@ TEST_F(WorldEditorTest, AMissingHandleTextureKeepsTheEditorFromBeingAdded)
    EXPECT_EQ(eval("return $made;"), "0");
 }
 
+/// Notes every hidden state it is given.
+class HiddenStateProbe : public SceneObject
+{
+public:
+   void markHidden(bool hidden) override
+   {
+      given.push_back(hidden);
+      SceneObject::markHidden(hidden);
+   }
+   std::vector<bool> given;
+};
+
+TEST_F(WorldEditorTest, EnteringEditModeGivesServerObjectsTheirOwnHiddenState)
+{
+   // A shown and a hidden object in a nested group, and a client copy beside them.
+   auto* shown = new HiddenStateProbe();
+   auto* hidden = new HiddenStateProbe();
+   auto* ghost = new HiddenStateProbe();
+   ghost->addNetFlags(NetObject::IsGhost);
+   SimGroup* nested = new SimGroup();
+   ASSERT_TRUE(nested->registerWithSim());
+   named<SimGroup>("MissionGroup")->addObject(nested);
+   for (HiddenStateProbe* probe : {shown, hidden, ghost})
+   {
+      ASSERT_TRUE(probe->registerWithSim());
+      nested->addObject(probe);
+   }
+   hidden->markHidden(true);
+   hidden->given.clear();
+
+   editor->enterEditMode();
+   EXPECT_EQ(shown->given, std::vector<bool>{false});
+   EXPECT_EQ(hidden->given, std::vector<bool>{true});
+   EXPECT_TRUE(hidden->isMarkedHidden());
+   EXPECT_TRUE(ghost->given.empty());
+   nested->deleteObject();
+}
+
+TEST_F(WorldEditorTest, TheCentroidIsTheBoxCentreOrTheMeanAsObjectsUseBoxCenterSays)
+{
+   // RockB's box reaches 3 units to its right: the bounds run from -1 to 7, the positions' mean is 2.
+   scene("RockB")->setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(3, 1, 1)));
+   scene("RockB")->setTransform(scene("RockB")->transformRef());
+   select({"RockA", "RockB"});
+   eval("EWorldEditor.invalidateSelectionCentroid();"
+        "function EWorldEditor::onSelectionCentroidChanged(%this) { $log = $log @ \"centroid;\"; }");
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "3 0 0");
+   eval("EWorldEditor.objectsUseBoxCenter = false;");
+   EXPECT_EQ(log(), "centroid;");
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "2 0 0");
+   eval("EWorldEditor.objectsUseBoxCenter = true;");
+   EXPECT_EQ(log(), "centroid;centroid;");
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "3 0 0");
+   // Without an active selection: no callback and the origin.
+   editor->setActiveSelection(nullptr);
+   clearLog();
+   eval("EWorldEditor.objectsUseBoxCenter = false;");
+   EXPECT_EQ(log(), "");
+   EXPECT_FALSE(editor->objectsUseBoxCenter);
+   EXPECT_EQ(eval("return EWorldEditor.getSelectionCentroid();"), "0 0 0");
+}
+
 TEST_F(WorldEditorTest, ScriptMethodsReadAndSetTheSnapSwitches)
 {
    eval("EWorldEditor.setSoftSnap(true); EWorldEditor.setSoftSnapSize(3.5);"

@@ -58,7 +58,51 @@ function missing()
    echo("missing" SPC %s SPC %none[0, 7] @ "|" SPC $none[1, 3] @ "|" SPC $none[1, 2]);
 }
 
+// Indices that are a local's number with a constant added or taken off, in loops: edit distances
+// in a table of two indices, neighbours of one index, and sums that are not whole numbers, are
+// negative or write with an exponent, which join as their texts.
+function stepped(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+   {
+      %x[%i] = (%i * 7) % 3;
+      %y[%i] = (%i * 5) % 3;
+   }
+   for (%i = 0; %i <= %n; %i++)
+      %t[%i, 0] = %i;
+   for (%j = 0; %j <= %n; %j++)
+      %t[0, %j] = %j;
+   for (%i = 1; %i <= %n; %i++)
+      for (%j = 1; %j <= %n; %j++)
+      {
+         %best = %t[%i - 1, %j - 1] + (%x[%i - 1] != %y[%j - 1]);
+         %up = %t[%i - 1, %j] + 1;
+         %left = %t[%i, %j - 1] + 1;
+         %t[%i, %j] = %up < %best ? %up : (%left < %best ? %left : %best);
+      }
+   echo("distance" SPC %t[%n, %n] SPC %t[2, 3] SPC %t2_3 SPC %t[%n - 0, %n + 0]);
+   %s = "";
+   for (%i = 0; %i < 3; %i++)
+   {
+      %h = %i + 0.5;
+      %t[%h - 1, %i + 1] = "h" @ %i;
+      %s = %s SPC %t[%h - 1, %i + 1] @ %t[%i - 2, 1 + %i] @ %y[%i - 1] @ "|";
+      %e = 999998 + %i;
+      %t[%e + 1, 2] = "e" @ %i;
+      %t[%i, %e - 999997] = %t[%i, %e - 999997] + 1;
+   }
+   %big = 1000000000;
+   for (%i = 0; %i < 2; %i++)
+      %t[%big - %i, 1] = "big" @ %i;
+   echo("steps" @ %s SPC %t["-0.5", 1] SPC %t["1.5", 3] SPC %t1000000_2 SPC %t999999_2 SPC %t[2, 3] SPC
+        %t["1e+09", 1] SPC %t[%big - 0, 1]);
+   %v = "05";
+   %w = 2.5;
+   echo("operands" SPC %t[%v - 1, %w + 0.5] SPC %t4_3 SPC %x[%v - 4] SPC %x[%w - 1.5]);
+}
+
 echo("result" SPC fill(6));
+stepped(7);
 $Con::warnUndefinedVariables = true;
 missing();
 $Con::warnUndefinedVariables = false;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -79,7 +80,29 @@ std::string floatSource(const std::string& id, const std::string& values, U32 co
 
 const std::string kQuadPositions = floatSource("p", "0 0 0 1 0 0 1 1 0 0 1 0", 4, 3, "XYZ");
 const std::string kVertices = "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>";
+/// The quad's positions and one triangle over them.
+const std::string kOneTriangle = kQuadPositions + kVertices +
+                                 "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                 "offset=\"0\"/><p>0 1 2</p></triangles>";
 const std::string kNode = "<node id=\"n\" name=\"quad\"><instance_geometry url=\"#g\"/></node>";
+
+/// Imports the document at 'path' with the options that 'configure' sets; the options are reset after.
+std::unique_ptr<TSShape> importWithOptions(const Korvex::Path& path,
+                                           const std::function<void(ColladaUtils::ImportOptions&)>& configure)
+{
+   clearColladaDatabase();
+   ColladaUtils::ImportOptions& options = ColladaUtils::importOptions();
+   options.reset();
+   configure(options);
+   std::unique_ptr<TSShape> shape;
+   if (daeElement* root = readColladaDocument(path))
+   {
+      ColladaShapeLoader loader(root);
+      shape.reset(loader.buildShape(path));
+   }
+   options.reset();
+   return shape;
+}
 
 U32 triangleCount(const TSShape& shape)
 {
@@ -163,6 +186,37 @@ TEST_F(ColladaImportTest, SkinnedLimbBindsBothJoints)
    EXPECT_NEAR(skin->bindTransforms[1].mulP(Point3F(0, 0, 1)).z, 0.0f, 1e-5f);
 }
 
+// A joint's bind transform drops the scale of its inverse bind matrix (unless node scale is
+// ignored) and undoes a mirrored one with an extra z flip: the lower joint's inverse bind of
+// diag(2, 2, -2) moved by 2 in z takes (0, 0, 3) to z = 2, or to 4 with the scale kept.
+TEST_F(ColladaImportTest, MirroredAndScaledInverseBindMatrices)
+{
+   std::string text = readFixture("limb.dae");
+   const std::string lowerBind = "1 0 0 0 0 1 0 0 0 0 1 -1 0 0 0 1</float_array>";
+   ASSERT_NE(text.find(lowerBind), std::string::npos);
+   text.replace(text.find(lowerBind), lowerBind.size(), "2 0 0 0 0 2 0 0 0 0 -2 2 0 0 0 1</float_array>");
+   folder.write("mirroredLimb.dae", text);
+   for (const bool ignoreScale : {false, true})
+   {
+      SCOPED_TRACE(ignoreScale ? "scale ignored" : "scale removed");
+      std::unique_ptr<TSShape> shape = importWithOptions(
+          Korvex::Path(folder.file("mirroredLimb.dae").c_str()),
+          [ignoreScale](ColladaUtils::ImportOptions& options) { options.ignoreNodeScale = ignoreScale; });
+      ASSERT_NE(shape, nullptr);
+      TSSkinMesh* skin = nullptr;
+      for (TSMesh* mesh : shape->meshes)
+         if (mesh && mesh->kind() == TSMesh::SkinKind)
+            skin = static_cast<TSSkinMesh*>(mesh);
+      ASSERT_NE(skin, nullptr);
+      ASSERT_EQ(skin->bindTransforms.size(), 2u);
+      const Point3F at = skin->bindTransforms[1].mulP(Point3F(0, 0, 3));
+      EXPECT_NEAR(at.z, ignoreScale ? 4.0f : 2.0f, 1e-4f);
+      EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+      // The first joint's identity inverse bind is left alone.
+      EXPECT_NEAR(skin->bindTransforms[0].mulP(Point3F(0, 0, 3)).z, 3.0f, 1e-4f);
+   }
+}
+
 TEST_F(ColladaImportTest, PrimitiveReaders)
 {
    struct Row
@@ -182,7 +236,8 @@ TEST_F(ColladaImportTest, PrimitiveReaders)
        {"polygons", "<polygons count=\"2\">" + in + "<p>0 1 2 3</p><p>0 1</p></polygons>", 2},
        {"trifans", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p></trifans>", 2},
        {"tristrips", "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p></tristrips>", 2},
-       {"polygons past their count", "<polygons count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></polygons>", 2},
+       {"polygons past their count", "<polygons count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></polygons>",
+        2},
        {"trifans past their count", "<trifans count=\"1\">" + in + "<p>0 1 2 3</p><p>0 1 2</p></trifans>", 2},
        {"tristrips past their count",
         "<tristrips count=\"1\">" + in + "<p>0 1 3 2</p><p>0 1 2</p></tristrips>", 2},
@@ -304,7 +359,8 @@ TEST_F(ColladaImportTest, AnInputNamesItsSourceByIdOrByTheDocumentsOwnPath)
       SCOPED_TRACE(row.source);
       clearColladaDatabase();
       const std::string body = kQuadPositions + "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"" +
-                               row.source + "\"/></vertices><triangles count=\"2\"><input semantic=\"VERTEX\" "
+                               row.source +
+                               "\"/></vertices><triangles count=\"2\"><input semantic=\"VERTEX\" "
                                "source=\"#v\" offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>";
       std::string text = document(body, kNode);
       text.insert(text.find("<library_visual_scenes>"), foreign);
@@ -394,9 +450,7 @@ TEST_F(ColladaImportTest, TransformsUnitsAndAxes)
 
 TEST_F(ColladaImportTest, MirroredNodeKeepsCornerOrder)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    std::unique_ptr<TSShape> plain = import("plain.dae", document(body, kNode));
    clearColladaDatabase();
    std::unique_ptr<TSShape> mirrored =
@@ -414,9 +468,7 @@ TEST_F(ColladaImportTest, MirroredNodeKeepsCornerOrder)
 
 TEST_F(ColladaImportTest, InstanceCyclesAreRefused)
 {
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    const std::string nodes = "<node id=\"a\" name=\"a\"><instance_geometry url=\"#g\"/>"
                              "<node id=\"b\" name=\"b\"><instance_node url=\"#a\"/></node></node>";
    VL2Test::ConsoleCapture capture;
@@ -516,9 +568,7 @@ TEST_F(ColladaImportTest, RefusedDocuments)
 TEST_F(ColladaImportTest, ExternalReferencesAreNotFollowed)
 {
    folder.write("other.dae", readFixture("box.dae"));
-   const std::string body = kQuadPositions + kVertices +
-                            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
-                            "offset=\"0\"/><p>0 1 2</p></triangles>";
+   const std::string body = kOneTriangle;
    VL2Test::ConsoleCapture capture;
    std::unique_ptr<TSShape> shape = import(
        "refs.dae",
@@ -728,7 +778,8 @@ TEST_F(ColladaImportTest, AnAnimatedLookatAndAMadeVisibilityFollowTheirCurves)
              "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "-out\"/></sampler>";
    };
    const std::string animations =
-       "<library_animations><animation id=\"a\">" + sampler("eye", "0 0 0 0 1 0 0 0 1  0 0 5 0 1 5 0 0 1", 9, "ABCDEFGHI") +
+       "<library_animations><animation id=\"a\">" +
+       sampler("eye", "0 0 0 0 1 0 0 0 1  0 0 5 0 1 5 0 0 1", 9, "ABCDEFGHI") +
        sampler("fade", "0.25 1", 1, "V") +
        "<channel source=\"#eye\" target=\"n/look\"/><channel source=\"#fade\" "
        "target=\"n/visibility\"/></animation></library_animations><library_animation_clips>"
@@ -756,6 +807,202 @@ TEST_F(ColladaImportTest, AnAnimatedLookatAndAMadeVisibilityFollowTheirCurves)
    EXPECT_NEAR(shape->objectStates[0].visibility, 0.25f, 1e-6f);
    ASSERT_TRUE(clip.visMatters.test(0));
    EXPECT_NEAR(shape->objectStates[clip.baseObjectState + clip.numKeyframes - 1].visibility, 1.0f, 1e-6f);
+}
+
+// adjustFloor lifts a model whose lowest point is at z = -3 by 3: the box, the top-level node's
+// default pose and every keyframe of the clip that moves it; adjustCenter moves them by the centre.
+TEST_F(ColladaImportTest, AdjustedFloorAndCentreMoveTheAnimatedTopLevelNodes)
+{
+   const std::string animations =
+       "<library_animations><animation id=\"a\">" + floatSource("k-in", "0 1", 2, 1, "T") +
+       floatSource("k-out", "0 0 -3  0 0 -1", 2, 3, "XYZ") +
+       "<sampler id=\"k\"><input semantic=\"INPUT\" source=\"#k-in\"/><input semantic=\"OUTPUT\" "
+       "source=\"#k-out\"/></sampler><channel source=\"#k\" target=\"n/t\"/></animation>"
+       "</library_animations><library_animation_clips><animation_clip id=\"c\" start=\"0\" end=\"1\">"
+       "<instance_animation url=\"#a\"/></animation_clip></library_animation_clips>";
+   std::string text = document(kQuadPositions + kVertices +
+                                   "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                   "offset=\"0\"/><p>0 1 2 0 2 3</p></triangles>",
+                               "<node id=\"n\" name=\"quad\"><translate sid=\"t\">0 0 -3</translate>"
+                               "<instance_geometry url=\"#g\"/></node>");
+   text.insert(text.find("<library_visual_scenes>"), animations);
+   folder.write("lifted.dae", text);
+   const Korvex::Path path(folder.file("lifted.dae").c_str());
+
+   struct Row
+   {
+      bool center, floor;
+      Point3F rest, last, boxMin;
+   };
+   const Row rows[] = {
+       {false, false, {0, 0, -3}, {0, 0, -1}, {0, 0, -3}},
+       {false, true, {0, 0, 0}, {0, 0, 2}, {0, 0, 0}},
+       // The flat quad's centre is its floor: the centring lifts it by 3 as well.
+       {true, false, {-0.5f, -0.5f, 0}, {-0.5f, -0.5f, 2}, {-0.5f, -0.5f, 0}},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(std::string(row.center ? "center" : "") + (row.floor ? " floor" : ""));
+      std::unique_ptr<TSShape> shape = importWithOptions(path,
+                                                         [&row](ColladaUtils::ImportOptions& options)
+                                                         {
+                                                            options.adjustCenter = row.center;
+                                                            options.adjustFloor = row.floor;
+                                                         });
+      ASSERT_NE(shape, nullptr);
+      const S32 quad = shape->findNode("quad");
+      ASSERT_GE(quad, 0);
+      ASSERT_EQ(shape->sequences().size(), 1u);
+      const TSShape::Sequence& clip = shape->sequences()[0];
+      ASSERT_TRUE(clip.translationMatters.test(quad));
+      const Point3F& rest = shape->rootPoseTranslations[quad];
+      const Point3F& first = shape->keyTranslations()[clip.baseTranslation];
+      const Point3F& last = shape->keyTranslations()[clip.baseTranslation + clip.numKeyframes - 1];
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         EXPECT_NEAR(rest[axis], row.rest[axis], 1e-4f) << axis;
+         EXPECT_NEAR(first[axis], row.rest[axis], 1e-4f) << axis;
+         EXPECT_NEAR(last[axis], row.last[axis], 1e-4f) << axis;
+         EXPECT_NEAR(shape->bounds.minExtents[axis], row.boxMin[axis], 1e-4f) << axis;
+      }
+   }
+}
+
+// The detail size of a mesh: under DetectDTS a top-level "base..." node holding a "start..." child
+// asks for trailing numbers, any other scene takes singleDetailSize; the other two kinds force one.
+// The node and mesh patterns: neverImport drops a node (not its meshes or children) unless
+// alwaysImport names it; neverImportMesh drops a mesh.
+TEST_F(ColladaImportTest, ImportOptionsChooseSizesNodesAndMeshes)
+{
+   const std::string body = kOneTriangle;
+   const std::string mesh = "<instance_geometry url=\"#g\"/>";
+   folder.write("plain.dae", document(body, "<node id=\"b\" name=\"box30\">" + mesh + "</node>"));
+   folder.write("lods.dae",
+                document(body, "<node id=\"r\" name=\"BaseShape\"><node id=\"s\" name=\"StartLod\"/>"
+                               "<node id=\"b\" name=\"box30\">" +
+                                   mesh + "</node></node>"));
+   struct Row
+   {
+      const char* file;
+      ColladaUtils::ImportOptions::eLodType lodType;
+      const char* object;
+      S32 size;
+   };
+   const Row rows[] = {
+       {"plain.dae", ColladaUtils::ImportOptions::DetectDTS, "box30", 7},
+       {"lods.dae", ColladaUtils::ImportOptions::DetectDTS, "box", 30},
+       {"lods.dae", ColladaUtils::ImportOptions::SingleSize, "box30", 7},
+       {"plain.dae", ColladaUtils::ImportOptions::TrailingNumber, "box", 30},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(std::string(row.file) + " " + std::to_string(row.lodType));
+      std::unique_ptr<TSShape> shape = importWithOptions(Korvex::Path(folder.file(row.file).c_str()),
+                                                         [&row](ColladaUtils::ImportOptions& options)
+                                                         {
+                                                            options.lodType = row.lodType;
+                                                            options.singleDetailSize = 7;
+                                                         });
+      ASSERT_NE(shape, nullptr);
+      ASSERT_EQ(shape->objects.size(), 1u);
+      EXPECT_EQ(VL2Test::lowerCase(shape->objectName(0)), row.object);
+      ASSERT_EQ(shape->detailLevels.size(), 1u);
+      EXPECT_EQ(S32(shape->detailLevels[0].size), row.size);
+   }
+
+   folder.write("rig.dae",
+                document(body, "<node id=\"r\" name=\"rig\"><node id=\"h\" name=\"BipHead\">" + mesh +
+                                   "</node><node id=\"sp\" name=\"BipSpine\">" + mesh +
+                                   "<node id=\"a\" name=\"Arm\">" + mesh +
+                                   "</node><node id=\"t\" name=\"Tail\">" + mesh + "</node></node></node>"));
+   std::unique_ptr<TSShape> shape = importWithOptions(Korvex::Path(folder.file("rig.dae").c_str()),
+                                                      [](ColladaUtils::ImportOptions& options)
+                                                      {
+                                                         options.neverImport = "Bip*";
+                                                         options.alwaysImport = "bIPhEAD";
+                                                         options.neverImportMesh = "zzz\tTAIL*";
+                                                      });
+   ASSERT_NE(shape, nullptr);
+   EXPECT_GE(shape->findNode("BipHead"), 0);
+   EXPECT_LT(shape->findNode("BipSpine"), 0);
+   const S32 arm = shape->findNode("Arm");
+   ASSERT_GE(arm, 0);
+   // The skipped node's child hangs from the skipped node's parent; its mesh stays, on the parent.
+   EXPECT_EQ(shape->nodes[arm].parentIndex, shape->findNode("rig"));
+   const S32 spine = shape->findObject("BipSpine");
+   ASSERT_GE(spine, 0);
+   EXPECT_EQ(shape->objects[spine].nodeIndex, shape->findNode("rig"));
+   EXPECT_GE(shape->findObject("Arm"), 0);
+   EXPECT_LT(shape->findObject("Tail"), 0);
+   EXPECT_GE(shape->findNode("Tail"), 0);
+}
+
+// A node's user properties come from its FCOLLADA extra, replaced by an OpenCOLLADA one: one word
+// per key and value, the first definition of a key winning; they set a billboard detail's
+// parameters. ignoreNodeScale takes the scale out of every transform element of a node.
+TEST_F(ColladaImportTest, NodeUserPropertiesAndIgnoredScale)
+{
+   const std::string body = kOneTriangle;
+   const std::string nodes =
+       "<node id=\"r\" name=\"root\"><node id=\"c\" name=\"child\"><scale>2 2 2</scale><translate>1 0 0"
+       "</translate><instance_geometry url=\"#g\"/></node></node>"
+       "<node id=\"b\" name=\"BB::tree50\"><extra><technique profile=\"FCOLLADA\"><user_properties>"
+       "BB::EQUATOR_STEPS=3 BB::POLAR_STEPS=6</user_properties></technique><technique "
+       "profile=\"OpenCOLLADA\"><user_properties>  BB::EQUATOR_STEPS =  8\nBB::DIM=128 BB::DIM=5\n"
+       "BB::INCLUDE_POLES=0 BB::POLAR_ANGLE=0.5x</user_properties></technique></extra></node>";
+   folder.write("props.dae", document(body, nodes));
+   const Korvex::Path path(folder.file("props.dae").c_str());
+
+   for (const bool ignoreScale : {false, true})
+   {
+      SCOPED_TRACE(ignoreScale ? "scale ignored" : "scale kept");
+      std::unique_ptr<TSShape> shape =
+          importWithOptions(path, [ignoreScale](ColladaUtils::ImportOptions& options)
+                            { options.ignoreNodeScale = ignoreScale; });
+      ASSERT_NE(shape, nullptr);
+      MatrixF world;
+      shape->rootPoseNodeTransform(shape->findNode("child"), world);
+      EXPECT_NEAR(world.getPosition().x, ignoreScale ? 1.0f : 2.0f, 1e-4f);
+
+      const S32 detail = shape->findDetailByName(shape->findName("bbDetail50"));
+      ASSERT_GE(detail, 0);
+      const TSShape::Detail& level = shape->detailLevels[detail];
+      EXPECT_EQ(level.equatorSteps, 8);
+      // Set only in the FCOLLADA text, which the OpenCOLLADA text replaced.
+      EXPECT_EQ(level.polarSteps, 0);
+      EXPECT_EQ(level.imposterDimension, 128);
+      EXPECT_EQ(level.includePoles, 0);
+      EXPECT_NEAR(level.polarAngle, 0.5f, 1e-6f);
+      EXPECT_EQ(level.imposterDetail, 0);
+   }
+}
+
+// A controller instance whose controller, or whose skin's source, is missing or of another kind
+// captures nothing and says which mesh it was; the rest of the scene still loads.
+TEST_F(ColladaImportTest, ControllerInstancesWithoutGeometryCaptureNothing)
+{
+   const std::string body = kOneTriangle;
+   const std::string nodes =
+       "<node id=\"q\" name=\"quad\"><instance_geometry url=\"#g\"/></node>"
+       "<node id=\"a\" name=\"lost\"><instance_controller url=\"#nothing\"/></node>"
+       "<node id=\"b\" name=\"unskinned\"><instance_controller url=\"#noSource\"/></node>"
+       "<node id=\"c\" name=\"lit\"><instance_controller url=\"#onLight\"/></node>"
+       "<node id=\"d\" name=\"named\"><instance_controller url=\"#g\"/></node>";
+   const std::string libraries =
+       "<library_lights><light id=\"lamp\"><technique_common><point><color>1 1 1</color></point>"
+       "</technique_common></light></library_lights><library_controllers>"
+       "<controller id=\"noSource\"><skin source=\"#missing\"/></controller>"
+       "<controller id=\"onLight\"><skin source=\"#lamp\"/></controller></library_controllers>";
+   std::string text = document(body, nodes);
+   text.insert(text.find("<library_visual_scenes>"), libraries);
+   VL2Test::ConsoleCapture capture;
+   std::unique_ptr<TSShape> shape = import("controllers.dae", text);
+   ASSERT_NE(shape, nullptr);
+   EXPECT_EQ(triangleCount(*shape), 1u);
+   EXPECT_TRUE(capture.contains("Failed to find <controller> element for lost 2"));
+   EXPECT_TRUE(capture.contains("Failed to find <controller> element for named 2"));
+   EXPECT_TRUE(capture.contains("Failed to find source geometry for unskinned 2"));
+   EXPECT_TRUE(capture.contains("Unsupported geometry type '<light>' for lit 2"));
 }
 
 TEST_F(ColladaImportTest, TexturePlacementMovesTheStoredCoordinates)

@@ -2,6 +2,8 @@
 // sizes, billboards, padding of detail slots, the node limit, the dummy object and default bounds.
 
 #include "ts/loader/tsShapeLoader.h"
+#include "console/console.h"
+#include "console/scriptEval.h"
 #include "support/testSupport.h"
 #include "ts/loader/appMesh.h"
 #include "ts/loader/appNode.h"
@@ -201,6 +203,41 @@ TEST(TSShapeLoaderTest, BoundsNodeAloneGivesNoShape)
    loader.topLevel.push_back(new LoaderTestNode("Bounds"));
    EXPECT_EQ(build(loader), nullptr);
    EXPECT_TRUE(capture.contains("no subshapes found"));
+}
+
+// A second bounds node is refused with a warning (the scan deletes it) and the shape still builds;
+// the bounds come from the first one's mesh. The stages reach script as stage/11, a counted stage
+// adding its share per item and naming the item "(i of n)".
+TEST(TSShapeLoaderTest, SecondBoundsNodeAndProgress)
+{
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript(
+       "$loaderProgress = \"\";"
+       "function updateTSShapeLoadProgress(%fraction, %text)"
+       "{ $loaderProgress = $loaderProgress @ %fraction @ \"=\" @ %text @ \";\"; return 7; }");
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->withMesh("box2")->withMesh("cone2");
+   loader.topLevel.push_back(root);
+   LoaderTestNode* bounds = new LoaderTestNode("bounds");
+   bounds->at(Point3F(0, 0, -4))->withMesh("boundsBox");
+   loader.topLevel.push_back(bounds);
+   loader.topLevel.push_back((new LoaderTestNode("bounds"))->at(Point3F(9, 9, 9))->withMesh("otherBox"));
+   std::unique_ptr<TSShape> shape = build(loader);
+   const std::string progress = Con::readVariable("$loaderProgress");
+   Con::evaluateScript("function updateTSShapeLoadProgress(%fraction, %text) {}");
+   ASSERT_NE(shape, nullptr);
+   EXPECT_TRUE(capture.contains("More than one bounds node found"));
+   // The first bounds node's triangle where it stands: (0..1, 0..1, -4); the second one's is at 9.
+   EXPECT_NEAR(shape->bounds.maxExtents.x, 1.0f, 1e-4f);
+   EXPECT_NEAR(shape->bounds.minExtents.z, -4.0f, 1e-4f);
+   EXPECT_NEAR(shape->bounds.maxExtents.z, -4.0f, 1e-4f);
+
+   EXPECT_EQ(progress, "0.272727=Enumerating scene...;"
+                       "0.363636=Generating subshapes... (1 of 1);"
+                       "0.545455=Generating initial mesh and node states... (1 of 2);"
+                       "0.590909=Generating initial mesh and node states... (2 of 2);"
+                       "0.909091=Initialising shape...;");
 }
 
 TEST(TSShapeLoaderTest, NameConventions)

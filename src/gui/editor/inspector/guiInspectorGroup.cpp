@@ -202,8 +202,10 @@ bool GuiInspectorGroup::inspectGroup()
          continue;
       if (entry.type == AbstractClassRep::StartArrayFieldType)
       {
+         // The entry's own name carries the delimiter suffix; the array's name is the one declared.
+         const char* arrayName = entry.groupName ? entry.groupName : (entry.name ? entry.name : "");
          GuiStackControl* outer = nullptr;
-         GuiRolloutCtrl* arrayRollout = makeRollout(entry.name ? entry.name : "", outer);
+         GuiRolloutCtrl* arrayRollout = makeRollout(arrayName, outer);
          arrayStack = outer;
          if (arrayStack)
          {

@@ -11,6 +11,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
+#include "gui/containers/guiRolloutCtrl.h"
 #include "gui/containers/guiStackControl.h"
 #include "gui/controls/guiTextCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
@@ -21,6 +22,7 @@
 #include "gui/editor/inspector/inspectorTestSupport.h"
 #include "math/mathTypes.h"
 #include "platform/platformClipboard.h"
+#include "support/testSupport.h"
 
 #include <string>
 #include <vector>
@@ -91,6 +93,32 @@ public:
 };
 IMPLEMENT_CONOBJECT_FULL(InspectTestOther, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
+// An array block of two elements holding two fields, alone in its group, beside a group of one row.
+class InspectTestLayered : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestLayered);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      beginFieldGroup("Layers");
+      beginFieldArray("Layer", 2);
+      registerFieldElements("layerName", TypeString, Offset(mNames, InspectTestLayered), 2);
+      registerFieldElements("layerSize", TypeS32, Offset(mSizes, InspectTestLayered), 2);
+      endFieldArray("Layer");
+      endFieldGroup("Layers");
+      beginFieldGroup("Plain");
+      registerField("plainSize", TypeS32, Offset(mPlain, InspectTestLayered));
+      endFieldGroup("Plain");
+   }
+   StringTableEntry mNames[2] = {nullptr, nullptr};
+   S32 mSizes[2] = {0, 0};
+   S32 mPlain = 0;
+};
+IMPLEMENT_CONOBJECT_FULL(InspectTestLayered, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
 class GuiInspectorTest : public InspectorTest::InspectorFixture
 {
 };
@@ -132,6 +160,58 @@ TEST_F(GuiInspectorTest, OneObjectShowsItsGroupsInDeclarationOrderWithTheReadOnl
    // Without custom rows the Ungrouped group keeps only the name row.
    eval("Insp.showCustomFields = false; Insp.inspect(0); Insp.inspect(Thing);");
    EXPECT_EQ(rowNames(inspector->findExistentGroup("Ungrouped")), "name=GuiInspectorTypeName");
+}
+
+TEST_F(GuiInspectorTest, AnArrayBlockGetsARolloutPerElementHoldingEveryFieldOfIt)
+{
+   eval("new InspectTestLayered(Layered) { layerName[1] = \"top\"; layerSize[0] = 4; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Layered);");
+   GuiInspectorGroup* layers = inspector->findExistentGroup("Layers");
+   ASSERT_NE(layers, nullptr);
+   // The group's stack holds one rollout named after the array, which holds one collapsed rollout
+   // per element with a row for each field of the block.
+   ASSERT_EQ(layers->getStack()->size(), 1u);
+   GuiRolloutCtrl* block = dynamic_cast<GuiRolloutCtrl*>(layers->getStack()->at(0));
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(VL2Test::lowerCase(block->getCaption().chars()), "layer");
+   EXPECT_FALSE(block->isExpanded());
+   ASSERT_EQ(block->size(), 1u);
+   GuiStackControl* elements = dynamic_cast<GuiStackControl*>(block->at(0));
+   ASSERT_NE(elements, nullptr);
+   ASSERT_EQ(elements->size(), 2u);
+   const char* shown[2][2] = {{"", "4"}, {"top", "0"}};
+   GuiInspectorField* size1 = nullptr;
+   for (U32 e = 0; e < 2; e++)
+   {
+      SCOPED_TRACE(e);
+      GuiRolloutCtrl* element = dynamic_cast<GuiRolloutCtrl*>(elements->at(e));
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(std::string(element->getCaption().chars()), "  [" + std::to_string(e) + "]");
+      EXPECT_FALSE(element->isExpanded());
+      GuiStackControl* rows = dynamic_cast<GuiStackControl*>(element->at(0));
+      ASSERT_NE(rows, nullptr);
+      ASSERT_EQ(rows->size(), 2u);
+      const char* names[2] = {"layerName", "layerSize"};
+      for (U32 f = 0; f < 2; f++)
+      {
+         GuiInspectorField* row = dynamic_cast<GuiInspectorField*>(rows->at(f));
+         ASSERT_NE(row, nullptr);
+         EXPECT_EQ(VL2Test::lowerCase(row->getCaption()), VL2Test::lowerCase(names[f]));
+         EXPECT_STREQ(row->getArrayIndex(), std::to_string(e).c_str());
+         EXPECT_STREQ(row->getData(0), shown[e][f]);
+         if (e == 1 && f == 1)
+            size1 = row;
+      }
+   }
+   EXPECT_EQ(layers->getRows().size(), 4u);
+   // A row of the block writes its own element.
+   ASSERT_NE(size1, nullptr);
+   Con::writeVariable("$row", size1->getIdString());
+   eval("$row.apply(9);");
+   EXPECT_STREQ(named<SimObject>("Layered")->lookupFieldValue(gInternTable->intern("layerSize"), "1"), "9");
+   EXPECT_STREQ(named<SimObject>("Layered")->lookupFieldValue(gInternTable->intern("layerSize"), "0"), "4");
+   eval("Layered.delete();");
 }
 
 TEST_F(GuiInspectorTest, MixedObjectsShareTheNearestCommonClassAndNoReadOnlyRows)
@@ -250,14 +330,32 @@ TEST_F(GuiInspectorTest, EditsThroughInputReachTheObjectWithTheirCallbacks)
    EXPECT_NE(log().find("mod:Thing,count,(null),3,6 "), std::string::npos) << log();
    EXPECT_EQ(log().find("begin"), std::string::npos);
 
-   // A name held by another object is refused and the old name shown again; a free one is given.
+   // Every 32-bit integer typed into the number box reaches the object unchanged.
+   for (const char* typed : {"123456789", "2147483647", "-123456789", "16777217"})
+   {
+      typeOver(count->getEditControl(), typed);
+      EXPECT_STREQ(thing->lookupFieldValue(gInternTable->intern("count"), nullptr), typed);
+      EXPECT_STREQ(static_cast<GuiTextEditCtrl*>(count->getEditControl())->getText(), typed);
+   }
+   // A name held by another object, one that is no identifier or one of a console class is refused
+   // and the old name shown again; an empty name and a free one are given.
    GuiInspectorField* name = row(inspector, "name");
    ASSERT_NE(name, nullptr);
-   clearLog();
-   typeOver(name->getEditControl(), "Taken");
-   EXPECT_STREQ(thing->getName(), "Thing");
-   EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(name->getEditControl())->getText()), "Thing");
-   EXPECT_EQ(log().find("mod:"), std::string::npos) << log();
+   for (const char* refused : {"Taken", "2abc", "a-b", "SimObject"})
+   {
+      clearLog();
+      typeOver(name->getEditControl(), refused);
+      EXPECT_STREQ(thing->getName(), "Thing") << refused;
+      EXPECT_EQ(std::string(static_cast<GuiTextEditCtrl*>(name->getEditControl())->getText()), "Thing")
+          << refused;
+      EXPECT_EQ(log().find("mod:"), std::string::npos) << refused << ": " << log();
+   }
+   clickOn(name->getEditControl());
+   tap(SDL_SCANCODE_A, SDL_SCANCODE_LCTRL);
+   tap(SDL_SCANCODE_BACKSPACE);
+   tap(SDL_SCANCODE_RETURN);
+   EXPECT_TRUE(thing->getName() == nullptr || thing->getName()[0] == 0);
+   EXPECT_EQ(named<SimObject>("Thing"), nullptr);
    typeOver(name->getEditControl(), "fresh");
    EXPECT_STREQ(thing->getName(), ConsoleTest::spelling("fresh").c_str());
    EXPECT_EQ(named<SimObject>("fresh"), thing);

@@ -17,6 +17,7 @@
 #include "console/engineTypeInfo.h"
 #include "console/enumConsoleType.h"
 #include "console/scriptObjectTestSupport.h"
+#include "core/util/tickable.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
 #include "gui/containers/guiControlArrayControl.h"
@@ -31,7 +32,9 @@
 #include "math/mathTypes.h"
 #include "platform/platformFilePaths.h"
 #include "sfx/sfxTypes.h"
+#include "support/testSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -676,6 +679,53 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
    EXPECT_NE(profiles.find("HiddenToolProfile"), std::string::npos);
 }
 
+TEST_F(GuiInspectorTypesTest, SoundPopupsListNamedSourcesStatesAndParametersByInternalName)
+{
+   eval("datablock SFXDescription(PopupTestDescription) {};"
+        "new SFXSource(ZedTestSource) { description = PopupTestDescription; };"
+        "new SFXSource(AlphaTestSource) { description = PopupTestDescription; };"
+        "$nameless = new SFXSource() { description = PopupTestDescription; };"
+        "datablock SFXState(PopupTestStateB) {}; datablock SFXState(PopupTestStateA) {};"
+        "new SFXParameter(PopupTestParameter) { internalName = \"knobTest\"; };");
+   inspectThings();
+   auto listed = [&](const char* name)
+   {
+      std::vector<std::string> texts;
+      auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf(name)->getEditControl());
+      if (menu)
+         for (S32 i = 0; i < menu->size(); i++)
+            texts.push_back(menu->entry(i).text.chars());
+      return texts;
+   };
+   auto position = [](const std::vector<std::string>& texts, const std::string& text)
+   {
+      for (size_t i = 0; i < texts.size(); i++)
+         if (VL2Test::lowerCase(texts[i]) == VL2Test::lowerCase(text))
+            return S32(i);
+      return S32(-1);
+   };
+   // Named sources only, sorted after the empty entry; the one without a name is left out.
+   const std::vector<std::string> sources = listed("soundSource");
+   ASSERT_FALSE(sources.empty());
+   EXPECT_EQ(sources[0], "");
+   EXPECT_GT(position(sources, "AlphaTestSource"), 0);
+   EXPECT_GT(position(sources, "ZedTestSource"), position(sources, "AlphaTestSource"));
+   EXPECT_EQ(std::count(sources.begin(), sources.end(), std::string("")), 1);
+   const std::vector<std::string> states = listed("soundState");
+   EXPECT_GT(position(states, "PopupTestStateB"), position(states, "PopupTestStateA"));
+   EXPECT_GT(position(states, "PopupTestStateA"), 0);
+   // A parameter is listed by its internal name, with its id.
+   const std::vector<std::string> parameters = listed("soundParameter");
+   EXPECT_GE(position(parameters, "knobTest"), 0);
+   EXPECT_EQ(position(parameters, "PopupTestParameter"), -1);
+   auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf("soundParameter")->getEditControl());
+   ASSERT_NE(menu, nullptr);
+   EXPECT_EQ(menu->findText("knobTest"), S32(named<SimObject>("PopupTestParameter")->getId()));
+   eval("Canvas.setContent(\"\"); Screen.delete(); ZedTestSource.delete(); AlphaTestSource.delete();"
+        "$nameless.delete(); PopupTestStateA.delete(); PopupTestStateB.delete(); PopupTestParameter.delete();"
+        "PopupTestDescription.delete();");
+}
+
 TEST_F(GuiInspectorTypesTest, BitMaskBoxesFollowTheMaskAndApplyIt)
 {
    inspectThings(1, "animBits = 5;");
@@ -708,9 +758,25 @@ TEST_F(GuiInspectorTypesTest, BitMaskBoxesFollowTheMaskAndApplyIt)
    GuiControl* arrow = anim->getHeaderRow()->getToggleButton();
    ASSERT_NE(arrow, nullptr);
    EXPECT_EQ(fieldOf(arrow, "command"), id(rollout) + ".toggleExpanded(false);");
+   // A click on the arrow slides the body open over a few ticks; a second click slides it shut.
+   auto slide = [&]()
+   {
+      for (int i = 0; i < 20; i++)
+         ITickable::advanceTickables(ITickable::TickMs);
+   };
+   clickOn(arrow);
+   slide();
+   EXPECT_TRUE(rollout->isExpanded());
+   const S32 opened = anim->getExtent().y;
+   EXPECT_GT(opened, closed);
+   EXPECT_EQ(opened, rollout->getExtent().y);
+   pump();
+   clickOn(arrow);
+   slide();
+   EXPECT_FALSE(rollout->isExpanded());
+   EXPECT_EQ(anim->getExtent().y, closed);
    rollout->instantExpand();
-   EXPECT_GT(anim->getExtent().y, closed);
-   EXPECT_EQ(anim->getExtent().y, rollout->getExtent().y);
+   EXPECT_EQ(anim->getExtent().y, opened);
    pump();
 
    // Ticking box 1 applies 7; the header then reads it back in hexadecimal.

@@ -130,6 +130,38 @@ TEST_F(GuiShapeEdPreviewGLTest, TheModelIsLitByThePreviewsSunWithTheFogOff)
    EXPECT_TRUE(LightManager::getActiveLM()->registeredLights().empty());
 }
 
+TEST_F(GuiShapeEdPreviewGLTest, AGhostModelCoversHalfOfWhatIsBehindIt)
+{
+   GuiShapeEdPreview* preview =
+       previewOf("shapes/box.dts", "renderGrid = false; sunAmbient = \"0 0 0 255\"; sunDiffuse = \"255 0 0 "
+                                   "255\"; sunAngleX = 90;");
+   ASSERT_NE(preview, nullptr);
+   // At half fade the box's opaque surface is drawn over about every other pixel it covers and
+   // what is behind it shows through the rest.
+   const RectI middle(48, 48, 32, 32);
+   auto lit = [&](GBitmap* image)
+   {
+      int count = 0;
+      for (S32 y = middle.point.y; y < middle.point.y + middle.extent.y; y++)
+         for (S32 x = middle.point.x; x < middle.point.x + middle.extent.x; x++)
+            if (GuiTest::near(pixelAt(image, x, y), Rgb{255, 26, 26}, 2))
+               count++;
+      return count;
+   };
+   std::unique_ptr<GBitmap> solid(frame());
+   const int whole = lit(solid.get());
+   ASSERT_GT(whole, 300) << "the lit box fills much of the middle";
+   eval("Preview.renderGhost = true;");
+   std::unique_ptr<GBitmap> ghost(frame());
+   const int shown = lit(ghost.get());
+   EXPECT_GT(shown, whole * 3 / 10);
+   EXPECT_LT(shown, whole * 7 / 10);
+   keepImage(ghost.get(), "ghost");
+   eval("Preview.renderGhost = false;");
+   std::unique_ptr<GBitmap> again(frame());
+   EXPECT_EQ(lit(again.get()), whole);
+}
+
 TEST_F(GuiShapeEdPreviewGLTest, TheGridIsRoundedUpToWholeMajorCells)
 {
    // Straight down from 30 units: the view shows about 23 units either side of the origin.
@@ -201,6 +233,26 @@ TEST_F(GuiShapeEdPreviewGLTest, EditingAidsDrawInTheirColours)
       keepImage(after.get(), row.what);
       eval("Screen.delete();");
    }
+   // An object detail beyond the selected object's meshes draws no box.
+   const Rgb red{255, 0, 0};
+   S32 counts[2] = {0, 0};
+   const char* details[2] = {"0", "99"};
+   for (U32 i = 0; i < 2; i++)
+   {
+      GuiShapeEdPreview* boxed = previewOf("shapes/box.dts", dark);
+      ASSERT_NE(boxed, nullptr);
+      eval((std::string(
+                "Preview.renderObjBox = true; Preview.selectedObject = 0; Preview.selectedObjDetail = ") +
+            details[i] + ";")
+               .c_str());
+      boxed->setCameraRot(Point3F(-0.6f, 0.0f, 0.5f));
+      frame();
+      std::unique_ptr<GBitmap> image(frame());
+      counts[i] = countNear(image.get(), red);
+      eval("Screen.delete();");
+   }
+   EXPECT_GT(counts[0], 4);
+   EXPECT_EQ(counts[1], 0);
 }
 
 TEST_F(GuiShapeEdPreviewGLTest, HoldingTheRightButtonShowsTheOrbitCentre)
@@ -443,6 +495,27 @@ TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
    frame();
    expectNear(preview->model()->nodeTransforms()[U32(node)].getPosition(), start.getPosition(), 1e-4f,
               "pose restored");
+
+   // With the nodes hidden a click picks nothing and counts no edit, and a press on the selected
+   // node's handle starts no node edit.
+   eval("Preview.renderNodes = false; $selected = \"\"; $edits = \"\";");
+   frame();
+   const S32 quiet = preview->editCounter();
+   in.moveTo(S32(at.x), S32(at.y));
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(preview->mSelectedNode, -1);
+   EXPECT_EQ(preview->editCounter(), quiet);
+   EXPECT_EQ(eval("return $selected;"), "");
+   eval(("Preview.selectedNode = " + std::to_string(node) + ";").c_str());
+   frame();
+   in.moveTo(handle.x, handle.y);
+   in.button(SDL_BUTTON_LEFT, true);
+   EXPECT_FALSE(preview->gizmoDragging());
+   in.moveTo(handle.x + S32(direction.x * 24.0f), handle.y + S32(direction.y * 24.0f));
+   in.button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(eval("return $edits;"), "");
+   expectNear(preview->model()->nodeTransforms()[U32(node)].getPosition(), start.getPosition(), 1e-4f,
+              "no edit with the nodes hidden");
 }
 } // namespace
 } // namespace ShapeEdPreviewTest

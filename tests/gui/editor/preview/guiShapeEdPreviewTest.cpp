@@ -199,6 +199,49 @@ TEST_F(GuiShapeEdPreviewTest, ThreadSequencesAndPositions)
    EXPECT_EQ(call("getThreadSequence()"), "noSuchSequence");
 }
 
+TEST_F(GuiShapeEdPreviewTest, RefreshingFollowsSequencesRenamedUnderTheThreads)
+{
+   GuiShapeEdPreview* preview = previewOf("shapes/limb.dts");
+   ASSERT_NE(preview, nullptr);
+   TSShapeInstance* model = preview->model();
+   TSShape* shape = model->getShape();
+   const S32 walk = shape->findSequence("walk");
+   const S32 wave = shape->findSequence("wave");
+   ASSERT_GE(walk, 0);
+   ASSERT_GE(wave, 0);
+   eval("Preview.addThread(); Preview.addThread(); Preview.setThreadSequence(\"walk\");"
+        "Preview.activeThread = 1; Preview.setThreadSequence(\"wave\"); Preview.activeThread = 0;");
+   const GuiShapeEdPreview::Thread& first = preview->threads()[0];
+   const GuiShapeEdPreview::Thread& second = preview->threads()[1];
+   ASSERT_NE(first.key, nullptr);
+   ASSERT_NE(second.key, nullptr);
+   model->moveThreadTo(second.key, 0.4f);
+
+   // Nothing renamed: every thread keeps its sequence and place.
+   eval("Preview.refreshThreadSequences();");
+   EXPECT_EQ(model->threadSequence(second.key), wave);
+   EXPECT_NEAR(model->threadPos(second.key), 0.4f, 1e-5f);
+
+   // "wave" now names the old "walk" and "walk" names nothing: the second thread plays the sequence
+   // found under its name from where it stood, the first loses its thread and keeps its name.
+   ASSERT_TRUE(shape->renameSequence("wave", "refreshTestSpare"));
+   ASSERT_TRUE(shape->renameSequence("walk", "wave"));
+   eval("Preview.refreshThreadSequences();");
+   const bool secondPlaysOldWalk = second.key && model->threadSequence(second.key) == walk;
+   const F32 secondPos = second.key ? model->threadPos(second.key) : -1.0f;
+   const bool firstLost = first.key == nullptr;
+   const std::string firstName = first.seqName.chars();
+   ASSERT_TRUE(shape->renameSequence("wave", "walk"));
+   ASSERT_TRUE(shape->renameSequence("refreshTestSpare", "wave"));
+   EXPECT_TRUE(secondPlaysOldWalk);
+   EXPECT_NEAR(secondPos, 0.4f, 1e-5f);
+   EXPECT_TRUE(firstLost);
+   EXPECT_EQ(firstName, "walk");
+   // A thread without a TSThread is not brought back by a refresh.
+   eval("Preview.refreshThreadSequences();");
+   EXPECT_EQ(first.key, nullptr);
+}
+
 TEST_F(GuiShapeEdPreviewTest, PingPongBouncesAndPausedThreadsStayQuiet)
 {
    GuiShapeEdPreview* preview = previewOf("shapes/limb.dts");

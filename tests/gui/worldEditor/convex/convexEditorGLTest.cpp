@@ -1,8 +1,8 @@
 // The convex editor's overlay drawn on OpenGL (SDL's offscreen driver) in a 128 x 128 view over a
 // black backdrop, looking down at a unit cube brush from the front (no scene: only the editor's
 // lines are drawn): the corner box of a selected shape, the dim edges and the width-3 outline of a
-// selected face, the hover face's edges and what a drag leaves out; and a face dragged through the
-// gizmo with SDL mouse events on the canvas.
+// selected face, the hover face's edges, a hovered shape's edges and what a drag leaves out; and a
+// face dragged through the gizmo with SDL mouse events on the canvas.
 
 #include "gui/worldEditor/guiConvexShapeEditorCtrl.h"
 
@@ -160,6 +160,22 @@ TEST_F(ConvexEditorGLTest, ASelectedFaceShowsDimEdgesAndItsOutline)
    EXPECT_TRUE(GuiTest::near(pixel(image.get(), side.x, side.y), kBlack, 2)) << "no edges while dragging";
    view->dragged = false;
 }
+TEST_F(ConvexEditorGLTest, AHoveredShapeThatIsNotSelectedShowsAllItsEdges)
+{
+   SetUpView();
+   const Point2I side = along(Point3F(-0.5f, -0.5f, -0.5f), Point3F(-0.5f, -0.5f, 0.5f));
+   const Point2I middle = screenOf(Point3F(0.0f, -0.5f, 0.5f));
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   EXPECT_FALSE(nearbyHas(image.get(), side, kWhite)) << "nothing hovered";
+   // Whole edges in opaque white, their middles too (a corner box would stop short of them).
+   view->hoverShape = box;
+   image = frame();
+   EXPECT_TRUE(nearbyHas(image.get(), side, kWhite)) << "side edge";
+   EXPECT_TRUE(nearbyHas(image.get(), middle, kWhite)) << "edge middle";
+   view->hoverShape = nullptr;
+}
+
 TEST_F(ConvexEditorGLTest, AFaceDragThroughTheGizmoMovesTheFace)
 {
    SetUpView();

@@ -1,6 +1,7 @@
 // The convex editor driven through the canvas with SDL mouse and key events (dummy video, null
 // device): the view looks straight down on a floor brush from 10 units up, so its 3D mouse events
-// come from real unprojection. An Alt-drag sketch finished by a click, clicks on shapes and faces,
+// come from real unprojection. An Alt-drag sketch finished by a click, a sketch framed by the
+// camera on a static shape that is no brush, clicks on shapes and faces,
 // and a Shift-drag copy, each recorded once.
 
 #include "gui/worldEditor/convexEditorTools.h"
@@ -8,6 +9,8 @@
 
 #include "gui/guiInputTestSupport.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "util/undo.h"
 
@@ -124,6 +127,27 @@ protected:
    ConvexShape* floor = nullptr;
 };
 
+/// A static shape that is no brush: the plane z = 0.5 over the floor, facing up.
+class Ledge : public SceneObject
+{
+public:
+   Ledge()
+   {
+      mTypeMask |= StaticShapeObjectType | StaticObjectType;
+      setObjBox(Box3F(Point3F(-20.0f, -20.0f, 0.0f), Point3F(20.0f, 20.0f, 0.5f)));
+   }
+   bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override
+   {
+      if (!(start.z > 0.5f && end.z <= 0.5f))
+         return false;
+      info->t = (start.z - 0.5f) / (start.z - end.z);
+      info->point = start + (end - start) * info->t;
+      info->normal.set(0.0f, 0.0f, 1.0f);
+      info->object = this;
+      return true;
+   }
+};
+
 TEST_F(ConvexEditorInputTest, AnAltDragSketchFinishedByAClickMakesABox)
 {
    key(SDL_SCANCODE_LALT, true);
@@ -159,6 +183,65 @@ TEST_F(ConvexEditorInputTest, AnAltDragSketchFinishedByAClickMakesABox)
    Gizmo* gizmo = view->getGizmo();
    EXPECT_FALSE(gizmo->dragging);
    expectNear(gizmo->transform.getPosition(), sketched->transformRef().getPosition());
+}
+
+TEST_F(ConvexEditorInputTest, ASketchOnAnotherStaticShapeTakesItsAxesFromTheCamera)
+{
+   auto* ledge = new Ledge();
+   ASSERT_TRUE(ledge->registerWithSim());
+   Sim::rootGroup()->addObject(ledge);
+   ledge->setTransform(MatrixF());
+   if (!ledge->getContainer())
+   {
+      ASSERT_TRUE(SceneContainer::global().addObject(ledge));
+   }
+   const F32 c = 0.70710678f;
+   struct Case
+   {
+      const char* name;
+      Point3F right, forward; // the camera's first two axes
+      Point3F x, y;           // the sketch's first two axes
+   };
+   const Case cases[] = {
+       // Looking along the ledge's normal the forward axis gives no direction: the right axis does.
+       {"straight down", Point3F(1.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, -1.0f), Point3F(0.0f, -1.0f, 0.0f),
+        Point3F(1.0f, 0.0f, 0.0f)},
+       // Looking down towards -x: x = forward × normal.
+       {"tilted", Point3F(0.0f, 1.0f, 0.0f), Point3F(-c, 0.0f, -c), Point3F(0.0f, 1.0f, 0.0f),
+        Point3F(-1.0f, 0.0f, 0.0f)},
+   };
+   const Point3F target(1.0f, 1.0f, 0.5f);
+   for (const Case& k : cases)
+   {
+      view->camera.setColumn(0, k.right);
+      view->camera.setColumn(1, k.forward);
+      view->camera.setColumn(2, mCross(k.right, k.forward));
+      view->camera.setPosition(target - k.forward * 10.0f);
+      render();
+      key(SDL_SCANCODE_LALT, true);
+      mouseTo(target + Point3F(0.1f, 0.1f, 0.0f));
+      mouseTo(target);
+      button(SDL_BUTTON_LEFT, true);
+      ConvexShape* sketch = view->sketchTool->newShape;
+      ASSERT_NE(sketch, nullptr) << k.name;
+      const MatrixF& frame = sketch->transformRef();
+      SCOPED_TRACE(k.name);
+      expectNear(frame.getColumn(0), k.x);
+      expectNear(frame.getColumn(1), k.y);
+      expectNear(frame.getColumn(2), Point3F(0.0f, 0.0f, 1.0f));
+      EXPECT_NEAR(frame.getPosition().z, 0.5f, 1e-4f);
+      EXPECT_NEAR(frame.getPosition().x, 1.0f, 0.05f);
+      EXPECT_NEAR(frame.getPosition().y, 1.0f, 0.05f);
+      button(SDL_BUTTON_LEFT, false);
+      key(SDL_SCANCODE_LALT, false);
+      // Escape ends the sketch and takes the pending shape away.
+      key(SDL_SCANCODE_ESCAPE, true);
+      key(SDL_SCANCODE_ESCAPE, false);
+      EXPECT_EQ(view->activeTool, nullptr);
+   }
+   EXPECT_EQ(group()->size(), 1u);
+   EXPECT_TRUE(undo()->undoStack().empty());
+   ledge->deleteObject();
 }
 
 TEST_F(ConvexEditorInputTest, ClicksSelectShapesAndFaces)

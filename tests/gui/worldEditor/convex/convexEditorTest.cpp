@@ -973,6 +973,27 @@ TEST_F(ConvexEditorTest, SketchingDrawsABaseThenAHeightAndRecordsTheShape)
    }
 }
 
+TEST_F(ConvexEditorTest, StartingASketchDropsTheSelectionAndTheHover)
+{
+   ConvexShape* box = cube("Box", Point3F(5.0f, 5.0f, 0.0f));
+   editor->changeSelection(box, 0);
+   editor->hoverShape = box;
+   editor->hoverFace = 1;
+   eval("$selections = \"\";");
+   editor->on3DMouseDown(down(-5.0f, -5.0f, SI_LALT));
+   EXPECT_EQ(editor->activeTool, editor->sketchTool);
+   EXPECT_EQ(editor->selectedShape.get(), nullptr);
+   EXPECT_EQ(editor->selectedFace, -1);
+   EXPECT_EQ(editor->hoverShape.get(), nullptr);
+   EXPECT_EQ(editor->hoverFace, -1);
+   EXPECT_EQ(eval("return $selections;"), "none:-1;");
+   EXPECT_NE(editor->sketchTool->newShape.get(), nullptr);
+   // A second press while the tool is active starts no second tool change.
+   editor->on3DMouseUp(down(-5.0f, -5.0f));
+   editor->on3DMouseDown(down(-5.0f, -5.0f, SI_LALT));
+   EXPECT_EQ(eval("return $selections;"), "none:-1;");
+}
+
 TEST_F(ConvexEditorTest, ASketchOnABrushLiesOnItsFace)
 {
    cube("Floor", Point3F(0.0f, 0.0f, -0.5f), Point3F(20.0f, 20.0f, 1.0f));

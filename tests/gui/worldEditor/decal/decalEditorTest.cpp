@@ -4,6 +4,7 @@
 // retargeting, editing by numbers and the script surface; every recorded edit undoes and redoes
 // to the same decal set, and decals removed behind the editor are never touched.
 
+#include "gui/worldEditor/decalUndoActions.h"
 #include "gui/worldEditor/guiDecalEditorCtrl.h"
 
 #include "gameObjects/world/convexShape.h"
@@ -277,6 +278,31 @@ TEST_F(DecalEditorTest, ClicksSelectDecalsAndDoubleClicksSwitchModes)
    EXPECT_EQ(log(), "");
 }
 
+TEST_F(DecalEditorTest, TheHoverDecalFollowsTheMouseOverSurfacesOnly)
+{
+   add("Scorch", 0.0f, 0.0f);
+   add("Moss", 5.0f, 0.0f);
+   ASSERT_EQ(editor->mSelectedDecal, 1);
+   struct Step
+   {
+      const char* what;
+      F32 x, y;
+      S32 hover; // afterwards
+   };
+   const Step steps[] = {
+       {"over the other decal", 0.2f, 0.0f, 0},
+       {"beyond the floor: no surface, the hover stays", 100.0f, 100.0f, 0},
+       {"over the selected decal: the hover stays", 5.1f, 0.0f, 0},
+       {"over bare floor", 10.0f, 10.0f, -1},
+       {"over the selected decal: never the hover", 5.1f, 0.0f, -1},
+   };
+   for (const Step& step : steps)
+   {
+      editor->on3DMouseMove(down(step.x, step.y));
+      EXPECT_EQ(editor->mHoverDecal, step.hover) << step.what;
+   }
+}
+
 TEST_F(DecalEditorTest, ShiftDragCopiesOncePerPress)
 {
    add("Scorch", 0.0f, 0.0f);
@@ -340,6 +366,48 @@ TEST_F(DecalEditorTest, GizmoDragsMoveAndScaleTheSelectedDecalForTheScriptsToRec
    EXPECT_NEAR(decal->size, (scale.x + scale.y) * 0.5f, 1e-5f);
 }
 
+TEST_F(DecalEditorTest, AGizmoTurnTakesTheNormalAndTangentFromTheGizmo)
+{
+   add("Scorch", 0.0f, 0.0f);
+   DecalInstance* decal = editor->selectedDecal();
+   ASSERT_NE(decal, nullptr);
+   const Point3F position = decal->position, normal = decal->normal, tangent = decal->tangent;
+   const F32 size = decal->size;
+   eval("$steps = 0;");
+   editor->setMode("RotateDecalMode", false);
+   editor->syncGizmoToDecal(decal);
+   look();
+   Gizmo* gizmo = editor->getGizmo();
+   // Any point of the view over one of the three rings.
+   F32 hx = -1.0f, hy = -1.0f;
+   for (F32 y = 100.0f; y <= 300.0f && hx < 0.0f; y += 2.0f)
+      for (F32 x = 100.0f; x <= 300.0f && hx < 0.0f; x += 2.0f)
+      {
+         editor->on3DMouseMove(at(x, y));
+         const S32 handle = gizmo->getSelection();
+         if (handle >= Gizmo::AxisX && handle <= Gizmo::AxisZ)
+            hx = x, hy = y;
+      }
+   ASSERT_GE(hx, 0.0f) << "no ring under the mouse";
+   editor->on3DMouseMove(at(hx, hy));
+   editor->on3DMouseDown(at(hx, hy));
+   editor->on3DMouseDragged(at(hx + 20.0f, hy + 20.0f));
+   editor->on3DMouseDragged(at(hx + 40.0f, hy + 40.0f));
+   const MatrixF frame = gizmo->objectTransform;
+   editor->on3DMouseUp(at(hx + 40.0f, hy + 40.0f));
+
+   ASSERT_EQ(editor->selectedDecal(), decal);
+   const Point3F z = frame.getColumn(2), x = frame.getColumn(0);
+   EXPECT_NEAR((decal->normal - z).len(), 0.0f, 1e-5f);
+   EXPECT_NEAR((decal->tangent - x).len(), 0.0f, 1e-5f);
+   EXPECT_GT((decal->normal - normal).len() + (decal->tangent - tangent).len(), 0.01f)
+       << "the turn did nothing";
+   // A turn moves and sizes nothing.
+   EXPECT_NEAR((decal->position - position).len(), 0.0f, 1e-5f);
+   EXPECT_EQ(decal->size, size);
+   EXPECT_EQ(eval("return $steps;"), "2");
+}
+
 TEST_F(DecalEditorTest, DeletingSinglyAndByDatablockIsUndoable)
 {
    add("Scorch", 0.0f, 0.0f);
@@ -395,6 +463,49 @@ TEST_F(DecalEditorTest, RetargetingMovesDecalsToAnotherDatablock)
    const U32 records = undo->undoStack().size();
    eval("DecalEd.retargetDecalDatablock(Scorch, Nothing); DecalEd.retargetDecalDatablock(\"\", Moss);");
    EXPECT_EQ(undo->undoStack().size(), records);
+}
+
+TEST_F(DecalEditorTest, DecalsWithoutAnIdAreRemovedUnrecordedAndNeverRetargeted)
+{
+   add("Scorch", 0.0f, 0.0f);
+   // Decals the game adds itself have no id: they are in the decal file but not in the id table.
+   DecalData* scorch = Sim::lookupObjectOf<DecalData>("Scorch");
+   auto stray = [&](const Point3F& at)
+   {
+      DecalInstance* decal =
+          manager->addDecalInstance(at, Point3F(0.0f, 0.0f, 1.0f), Point3F(1.0f, 0.0f, 0.0f), scorch, 1.0f,
+                                    -1, DECAL_PERMANENT | DECAL_SAVED);
+      EXPECT_NE(decal, nullptr);
+      EXPECT_EQ(decal->id, -1);
+      return decal;
+   };
+   auto strays = [&]
+   {
+      U32 count = 0;
+      for (DecalSphere* sphere : manager->data()->spheres())
+         for (DecalInstance* decal : sphere->items)
+            count += decal->id == -1 ? 1 : 0;
+      return count;
+   };
+   DecalInstance* kept = stray(Point3F(3.0f, 3.0f, 0.0f));
+   log();
+   eval("DecalEd.retargetDecalDatablock(Scorch, Moss);");
+   EXPECT_EQ(eval("return DecalEd.getDecalLookupName(0);"), "Moss");
+   EXPECT_EQ(kept->dataBlock, scorch) << "a decal without id keeps its datablock";
+   undo->undo();
+
+   stray(Point3F(-3.0f, 3.0f, 0.0f));
+   ASSERT_EQ(strays(), 2u);
+   eval("DecalEd.deleteDecalDatablock(Scorch);");
+   EXPECT_EQ(strays(), 0u);
+   EXPECT_EQ(log(), "del 0 Scorch;");
+   auto* action = dynamic_cast<DBDeleteUndoAction*>(undo->undoStack().last());
+   ASSERT_NE(action, nullptr);
+   EXPECT_EQ(action->deletedDecals.size(), 1u);
+   // Undo brings back the recorded decal alone.
+   undo->undo();
+   EXPECT_EQ(eval("return DecalEd.getDecalLookupName(0);"), "Scorch");
+   EXPECT_EQ(strays(), 0u);
 }
 
 TEST_F(DecalEditorTest, EditingByNumbersNeedsSevenFiniteNumbers)

@@ -2,7 +2,7 @@
 // positions, each sculpting action applied by press, drag and release with one undo step, the
 // 30 ms repeat of a held button, the first press of "paintMaterial" on another block, Alt + press
 // of "setHeight", the wheel's brush settings, the callbacks in order, presses without blocks and
-// strokes without an undo manager.
+// strokes without an undo manager; the arrow a wake editor keeps on the window's cursor stack.
 
 #include "gui/worldEditor/terrainEditor.h"
 
@@ -11,6 +11,8 @@
 #include "gui/worldEditor/terrainBrushes.h"
 #include "terrain/terrainBlock.h"
 #include "terrainEditorTestSupport.h"
+#include "windowManager/platformCursorController.h"
+#include "windowManager/platformWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +211,35 @@ TEST_F(TerrainEditorStrokeTest, EachSculptingStrokeIsOneUndoStep)
    EXPECT_TRUE(editor->mIsMissionDirty) << "set by the hole action";
 }
 
+TEST_F(TerrainEditorStrokeTest, DragsNeedTheCaptureAndOffTheTerrainEmptyTheBrush)
+{
+   makeBlocks();
+   StrokeEditor* editor = makeEditor();
+   eval("ETerrainEditor.adjustHeightVal = 30; ETerrainEditor.setBrushSize(3);"
+        "ETerrainEditor.setAction(raiseHeight);");
+   moveOver(6.0f, 6.0f);
+   ASSERT_EQ(editor->getBrush()->size(), 9u);
+   const std::vector<U16> before = heights(mWest);
+   // A drag the editor holds no capture for changes nothing.
+   Gui3DMouseEvent over;
+   over.pos.set(6.0f, 6.0f, 50.0f);
+   over.vec.set(0.0f, 0.0f, -1.0f);
+   editor->on3DMouseDragged(over);
+   EXPECT_EQ(heights(mWest), before);
+   EXPECT_EQ(editor->getBrush()->size(), 9u);
+
+   // Pressed, then dragged beyond both blocks: the brush empties, keeps its place, raises nothing.
+   press();
+   const std::vector<U16> pressed = heights(mWest);
+   EXPECT_NE(pressed, before);
+   moveOver(6.0f, 20.0f);
+   EXPECT_EQ(editor->getBrush()->size(), 0u);
+   EXPECT_EQ(editor->getBrushPos(), Point2I(6, 6));
+   EXPECT_EQ(heights(mWest), pressed);
+   release();
+   EXPECT_EQ(heights(mWest), pressed);
+}
+
 TEST_F(TerrainEditorStrokeTest, HoldingStillRepeatsEvery30msUntilRelease)
 {
    makeBlocks();
@@ -395,6 +426,28 @@ TEST_F(TerrainEditorStrokeTest, PressesWithoutBlocksOnlyHideTheCursor)
    EXPECT_TRUE(canvas->isCursorShown());
    EXPECT_EQ(undo->undoStack().size(), 0u);
    EXPECT_FLOAT_EQ(westHeight(4, 4), 14.0f);
+}
+
+TEST_F(TerrainEditorStrokeTest, AWakeEditorHoldsTheArrowOnTheWindowsCursorStack)
+{
+   makeBlocks();
+   PlatformWindow* window = canvas->platformWindow();
+   ASSERT_NE(window, nullptr);
+   PlatformCursorController* cursors = window->cursorController();
+   ASSERT_NE(cursors, nullptr);
+   // A shape of another kind on top first, so that the arrow the editor pushes shows.
+   cursors->pushCursor(PlatformCursorController::curHand);
+   const U32 before = cursors->cursorStack().size();
+   StrokeEditor* editor = makeEditor();
+   ASSERT_TRUE(editor->isAwake());
+   ASSERT_EQ(cursors->cursorStack().size(), before + 1);
+   EXPECT_EQ(cursors->cursorStack().last().standardId, S32(PlatformCursorController::curArrow));
+   // Asleep, it takes its arrow away again.
+   eval("Screen.remove(ETerrainEditor);");
+   EXPECT_FALSE(editor->isAwake());
+   ASSERT_EQ(cursors->cursorStack().size(), before);
+   EXPECT_EQ(cursors->cursorStack().last().standardId, S32(PlatformCursorController::curHand));
+   named("Screen")->addObject(editor);
 }
 
 TEST_F(TerrainEditorStrokeTest, AStrokeWithoutUndoManagerKeepsItsChange)
