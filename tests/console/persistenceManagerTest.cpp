@@ -256,6 +256,40 @@ TEST_F(PersistenceTest, DirtyListInterface)
    eval("PM.removeDirty(NoFile);");
    EXPECT_EQ(eval("return PM.hasDirty();"), "0");
 }
+
+TEST_F(PersistenceTest, ListedEntriesSavedObjectsAndDeletedDeclarations)
+{
+   eval("new PersistenceManager(PM); new SimSet(PListedSet); $pUnnamed = new ScriptObject();");
+   const std::string setId = eval("return PListedSet.getId();");
+   const std::string unnamedId = eval("return $pUnnamed;");
+   const std::string unnamedFile = mFolder.file("unnamed.cs");
+   eval(("PM.setDirty(PListedSet, \"/nowhere/set.cs\"); PM.setDirty($pUnnamed, \"" + unnamedFile + "\");" +
+         "PM.listDirty();")
+            .c_str());
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_NE(
+       std::find(lines.begin(), lines.end(), "   " + setId + ",\"PListedSet\": SimSet /nowhere/set.cs (g)"),
+       lines.end());
+   EXPECT_NE(
+       std::find(lines.begin(), lines.end(), "   " + unnamedId + ": ScriptObject " + unnamedFile + ", "),
+       lines.end());
+
+   // Saving one object writes its file and drops only its own entry.
+   EXPECT_EQ(eval("return PM.saveDirtyObject($pUnnamed);"), "1");
+   EXPECT_NE(ConsoleTest::readFile(unnamedFile).find("new ScriptObject()"), std::string::npos);
+   EXPECT_EQ(eval("return PM.getDirtyObjectCount() SPC PM.isDirty(PListedSet);"), "1 1");
+
+   // Deleting a file's objects deletes the named ones it declares, leaves the file and clears the lists.
+   const std::string declared = "new ScriptObject(PDeclaredA) {\r\n   a = \"1\";\r\n};\r\n"
+                                "new ScriptObject() {\r\n};\r\n";
+   mFolder.write("declared.cs", declared);
+   const std::string declaredFile = mFolder.file("declared.cs");
+   eval(("exec(\"" + declaredFile + "\"); new ScriptObject(PNotDeclared);").c_str());
+   eval(("PM.deleteObjectsFromFile(\"" + declaredFile + "\");").c_str());
+   EXPECT_EQ(eval("return isObject(PDeclaredA) SPC isObject(PNotDeclared) SPC PM.hasDirty();"), "0 1 0");
+   EXPECT_EQ(ConsoleTest::readFile(declaredFile), declared);
+   eval("PNotDeclared.delete(); PListedSet.delete(); $pUnnamed.delete(); PM.delete();");
+}
 } // namespace
 
 namespace

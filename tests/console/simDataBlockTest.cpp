@@ -25,6 +25,43 @@ SimDataBlock* declare(const char* name = nullptr)
 }
 } // namespace
 
+/// A datablock whose client preloads are logged and fail for the one named SimTestBadBlock.
+class SimTestPreloadData : public SimDataBlock
+{
+   typedef SimDataBlock Parent;
+
+public:
+   DECLARE_CONOBJECT(SimTestPreloadData);
+
+   bool preload(bool server, String& errorText) override
+   {
+      log().push_back(std::string(getName()) + (server ? " server" : " client"));
+      if (std::string(getName()) != "SimTestBadBlock")
+         return true;
+      errorText = "no shape";
+      return false;
+   }
+   static std::vector<std::string>& log()
+   {
+      static std::vector<std::string> entries;
+      return entries;
+   }
+};
+
+IMPLEMENT_CO_DATABLOCK_V1(SimTestPreloadData);
+
+namespace
+{
+SimTestPreloadData* declarePreloaded(const char* name)
+{
+   SimTestPreloadData* dataBlock = new SimTestPreloadData();
+   dataBlock->assignName(name);
+   EXPECT_TRUE(dataBlock->assignDataBlockId());
+   EXPECT_TRUE(dataBlock->registerWithSim());
+   return dataBlock;
+}
+} // namespace
+
 class SimDataBlockTest : public SimFixture
 {
 };
@@ -89,4 +126,45 @@ TEST_F(SimDataBlockTest, TheChangeCounterKeysRegistrationsAndChanges)
    callMethod(first, {"setFieldValue", "hidden", "1"});
    EXPECT_EQ(first->getModifiedKey(), 2u);
    EXPECT_EQ(SimDataBlock::changeCounter(), 3u);
+}
+
+TEST_F(SimDataBlockTest, ClientPreloadsRunFromTheLastDataBlockAndGoOnAfterAFailure)
+{
+   SimTestPreloadData::log().clear();
+   declarePreloaded("SimTestFirstBlock");
+   declarePreloaded("SimTestBadBlock");
+   declarePreloaded("SimTestLastBlock");
+   VL2Test::ConsoleCapture capture;
+   callFunction({"preloadClientDataBlocks"});
+   EXPECT_EQ(SimTestPreloadData::log(),
+             (std::vector<std::string>{"SimTestLastBlock client", "SimTestBadBlock client",
+                                       "SimTestFirstBlock client"}));
+   EXPECT_TRUE(capture.contains("Failed to preload client datablock, SimTestBadBlock: no shape"));
+}
+
+TEST_F(SimDataBlockTest, WritingSkipsOnlyAnUnselectedDataBlockOfASelectedWrite)
+{
+   SimDataBlock* dataBlock = declare("SimTestWrittenBlock");
+   auto header = [&](U32 flags)
+   {
+      std::string text = written([&](Stream& stream) { dataBlock->write(stream, 0, flags); });
+      return text.substr(0, text.find('\r'));
+   };
+   const std::string expected = "datablock SimDataBlock(SimTestWrittenBlock) {";
+   dataBlock->allowSaving(false);
+   EXPECT_EQ(header(0), expected) << "a datablock that may not be saved is still written";
+   EXPECT_EQ(header(SimObject::NoName), expected) << "the name stays in a datablock's header";
+   EXPECT_EQ(header(SimObject::SelectedOnly), "");
+   dataBlock->markSelected(true);
+   EXPECT_EQ(header(SimObject::SelectedOnly), expected);
+}
+
+TEST_F(SimDataBlockTest, DeletingTheDataBlocksStartsTheChangeCounterAgain)
+{
+   declare();
+   declare();
+   ASSERT_EQ(SimDataBlock::changeCounter(), 2u);
+   callFunction({"deleteDataBlocks"});
+   EXPECT_EQ(SimDataBlock::changeCounter(), 0u);
+   EXPECT_EQ(declare()->getModifiedKey(), 1u);
 }

@@ -318,6 +318,55 @@ TEST_F(SimObjectFieldsTest, ACloneTakesTheNextFreeNameInTheSameGroup)
    group->deleteObject();
 }
 
+TEST_F(SimObjectFieldsTest, GroupQueriesAndHierarchyLines)
+{
+   SimGroup* outer = make<SimGroup>("SimTestOuter");
+   SimGroup* inner = make<SimGroup>("SimTestInner");
+   SimSet* set = make<SimSet>("SimTestPlainSet");
+   SimObject* leaf = make("SimTestLeaf");
+   outer->addObject(inner);
+   inner->addObject(leaf);
+   set->addObject(leaf);
+
+   struct Case
+   {
+      SimObject* object;
+      const char* group;
+      const char* answer;
+   };
+   const std::vector<Case> cases = {
+       {leaf, "SimTestInner", "1"},       {leaf, "SimTestOuter", "1"},    {inner, "SimTestInner", "1"},
+       {outer, "SimTestInner", "0"},      {leaf, "SimTestPlainSet", "0"}, {leaf, "SimTestLeaf", "0"},
+       {leaf, "SimTestNoSuchGroup", "0"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(callMethod(c.object, {"isChildOfGroup", c.group}), c.answer)
+          << c.object->getName() << " in " << c.group;
+
+   ConsoleTest::LevelCapture capture;
+   callMethod(leaf, {"dumpClassHierarchy"});
+   callMethod(leaf, {"dumpGroupHierarchy"});
+   const std::vector<std::string> expected = {
+       "SimObject ->",
+       std::string("[") + leaf->getIdString() + "] SimObject - SimTestLeaf ->",
+       std::string("[") + inner->getIdString() + "] SimGroup - SimTestInner ->",
+       std::string("[") + outer->getIdString() + "] SimGroup - SimTestOuter ->",
+   };
+   // Names print in the spelling the process met first.
+   auto printedAsWarning = [&](const std::string& text)
+   {
+      for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+         if (line.level == ConsoleLogLevelWarning && lower(line.text) == lower(text))
+            return true;
+      return false;
+   };
+   for (const std::string& line : expected)
+      EXPECT_TRUE(printedAsWarning(line)) << line;
+
+   set->deleteObject();
+   outer->deleteObject();
+}
+
 TEST_F(SimObjectFieldsTest, CopyingFromAnUnrelatedClassCopiesOnlyDynamicFields)
 {
    SimObject* object = make();

@@ -180,6 +180,56 @@ TEST_F(SimScriptObjectsTest, ObjectTestsAndNames)
       object->deleteObject();
 }
 
+TEST_F(SimScriptObjectsTest, UniqueNamesCountOnFromATrailingNumber)
+{
+   // A trailing "_5" reads as -5: object names count on from its size, internal names from -5 + 1.
+   SimObject* named = make("SimTestBox_5");
+   SimSet* set = make<SimSet>();
+   SimSet* nested = make<SimSet>();
+   set->addObject(nested);
+   std::vector<SimObject*> members;
+   auto addMember = [&](SimSet* into, const char* internalName)
+   {
+      SimObject* object = make();
+      object->assignInternalName(internalName);
+      into->addObject(object);
+      members.push_back(object);
+   };
+   addMember(set, "it_5");
+   addMember(nested, "deep");
+   addMember(set, "full");
+   for (S32 i = 0; i < 100; i++)
+      addMember(set, String::formatted("full%d", i).chars());
+
+   VL2Test::ConsoleCapture capture;
+   const std::string setId = set->getIdString();
+   struct Case
+   {
+      std::vector<const char*> call;
+      const char* result;
+   };
+   const std::vector<Case> cases = {
+       {{"getUniqueName", "SimTestBox_5"}, "SimTestBox6"},
+       {{"getUniqueInternalName", "it_5", setId.c_str(), "0"}, "it-4"},
+       {{"getUniqueInternalName", "deep", setId.c_str(), "0"}, "deep"},
+       {{"getUniqueInternalName", "deep", setId.c_str(), "true"}, "deep0"},
+       {{"getUniqueInternalName", "full", setId.c_str(), "0"}, ""},
+   };
+   for (const Case& c : cases)
+   {
+      std::vector<const char*> argv = c.call;
+      EXPECT_EQ(std::string(Con::executeFunction(S32(argv.size()), argv.data())), c.result)
+          << argv[0] << " " << argv[1];
+   }
+   EXPECT_TRUE(capture.contains("Sim::getUniqueInternalName( full ) - failed after 100 attempts"));
+
+   for (SimObject* object : members)
+      object->deleteObject();
+   nested->deleteObject();
+   set->deleteObject();
+   named->deleteObject();
+}
+
 TEST_F(SimScriptObjectsTest, SpawningWithoutAClassFails)
 {
    VL2Test::ConsoleCapture capture;

@@ -372,6 +372,27 @@ TEST_F(SimSerializeTest, TheLoaderRenamesTheMissionGroupAndKeepsCameraBookmarksA
    EXPECT_STREQ(group->at(0)->getInternalName(), "CameraBookmarks");
 }
 
+TEST_F(SimSerializeTest, TheLoaderNamesTheLevelInfoButNoOtherObject)
+{
+   // A level info object takes the loader's name whatever it was saved as; other objects keep theirs.
+   mFolder.write("l.bin", setRecord("SimGroup", "SerLevelGroup",
+                                    {record(ObjectTag, "LevelInfo", body("SerSavedInfo", {})),
+                                     record(ObjectTag, "SimObject", body("SerSavedPlain", {}))},
+                                    2));
+   eval("new SimProgressiveLoader(SerLoader3); SerLoader3.setLevelInfoName(\"SerLevelInfo\");");
+   EXPECT_EQ(eval("return SerLoader3.getLevelInfoName();"), "SerLevelInfo");
+   EXPECT_EQ(eval(("return SerLoader3.beginLoad(\"" + file("l.bin") + "\");").c_str()), "1");
+   EXPECT_EQ(eval("return SerLoader3.loadObjects(0);"), "1");
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerLevelGroup");
+   ASSERT_NE(group, nullptr);
+   SimTest::inRoot(group);
+   ASSERT_EQ(group->size(), 2u);
+   EXPECT_STREQ(group->at(0)->getClassName(), "LevelInfo");
+   EXPECT_STREQ(group->at(0)->getName(), "SerLevelInfo");
+   EXPECT_STREQ(group->at(1)->getName(), "SerSavedPlain");
+   EXPECT_EQ(Sim::lookupObject("SerSavedInfo"), nullptr);
+}
+
 TEST_F(SimSerializeTest, AProgressiveLoadStopsAtItsTimeLimitAndResumes)
 {
    eval("new SimGroup(SerBig) { new SimObject(); new SimObject(); new SimObject(); new SimObject(); };");
