@@ -655,6 +655,54 @@ TEST_F(ServerQueryTest, AMasterQueryPingsTheListedServersAndFilters)
    }
 }
 
+TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
+{
+   UdpPeer master;
+   std::vector<std::unique_ptr<UdpPeer>> servers;
+   for (int i = 0; i < 25; i++)
+      servers.push_back(std::make_unique<UdpPeer>());
+   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
+   Packet request;
+   ASSERT_TRUE(waitFor(master, request));
+   master.sendTo(mPort, encode(ServerQuery::MasterServerListResponse, 0, request.key,
+                               [&](BitStream& s)
+                               {
+                                  s.writeByte(U8(0));
+                                  s.writeByte(U8(1));
+                                  s.writeU16(U16(servers.size()));
+                                  for (const auto& server : servers)
+                                  {
+                                     const U8 loopback[4] = {127, 0, 0, 1};
+                                     s.writeBytes(4, loopback);
+                                     s.writeU16(server->port());
+                                  }
+                               }));
+
+   // None of the servers answers: a server leaves the window only when its fourth ping times out.
+   std::vector<int> pings(servers.size(), 0);
+   auto collect = [&]
+   {
+      for (size_t i = 0; i < servers.size(); i++)
+         pings[i] += int(servers[i]->receiveAll().size());
+   };
+   for (int step = 0; step < 600 && variable("status").find("done:") == std::string::npos; step++)
+   {
+      deliver();
+      collect();
+      int pinged = 0;
+      for (int count : pings)
+         pinged += count > 0 ? 1 : 0;
+      // The first ten time out together after 4 x 800 ms; no other server is pinged before that.
+      if (step < 30)
+         EXPECT_LE(pinged, 10) << "step " << step;
+      advance(100);
+   }
+   collect();
+   EXPECT_NE(variable("status").find("done:No servers found.|"), std::string::npos) << variable("status");
+   EXPECT_EQ(pings, std::vector<int>(servers.size(), 4));
+}
+
 TEST_F(ServerQueryTest, WithoutAMasterTheQueryEndsAtOnce)
 {
    VL2Test::ConsoleCapture console;
