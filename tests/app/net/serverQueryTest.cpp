@@ -703,6 +703,48 @@ TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
    EXPECT_EQ(pings, std::vector<int>(servers.size(), 4));
 }
 
+TEST_F(ServerQueryTest, DetailsAreAskedOnlyOnceEveryPingHasEnded)
+{
+   UdpPeer master, server, dead;
+   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+   VL2Test::ConsoleCapture console;
+   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
+   Packet request;
+   ASSERT_TRUE(waitFor(master, request));
+   master.sendTo(mPort, encode(ServerQuery::MasterServerListResponse, 0, request.key,
+                               [&](BitStream& s)
+                               {
+                                  s.writeByte(U8(0));
+                                  s.writeByte(U8(1));
+                                  s.writeU16(U16(2));
+                                  for (U16 port : {server.port(), dead.port()})
+                                  {
+                                     const U8 loopback[4] = {127, 0, 0, 1};
+                                     s.writeBytes(4, loopback);
+                                     s.writeU16(port);
+                                  }
+                               }));
+   const std::string deadTimedOut = "Ping to server " + dead.addressText() + " timed out.";
+   bool asked = false;
+   for (int step = 0; step < 600 && !asked; step++)
+   {
+      deliver();
+      Packet packet;
+      while (server.receive(packet))
+         if (packet.type == ServerQuery::GamePingRequest)
+            server.sendTo(mPort, pingAnswer(packet.key, "live"));
+         else if (packet.type == ServerQuery::GameInfoRequest)
+         {
+            // The answering server waits for the silent one to use up its pings.
+            EXPECT_TRUE(console.contains(deadTimedOut)) << "step " << step;
+            asked = true;
+         }
+      advance(100);
+   }
+   EXPECT_TRUE(asked);
+   EXPECT_EQ(dead.receiveAll().size(), 4u);
+}
+
 TEST_F(ServerQueryTest, WithoutAMasterTheQueryEndsAtOnce)
 {
    VL2Test::ConsoleCapture console;
