@@ -289,6 +289,23 @@ protected:
                        s.writeShortString(name);
                     });
    }
+   /// A master server's list of servers on 127.0.0.1, in one packet.
+   static std::string masterList(U32 key, const std::vector<U16>& ports)
+   {
+      return encode(ServerQuery::MasterServerListResponse, 0, key,
+                    [&](BitStream& s)
+                    {
+                       s.writeByte(U8(0));
+                       s.writeByte(U8(1));
+                       s.writeU16(U16(ports.size()));
+                       for (U16 port : ports)
+                       {
+                          const U8 loopback[4] = {127, 0, 0, 1};
+                          s.writeBytes(4, loopback);
+                          s.writeU16(port);
+                       }
+                    });
+   }
    /// A game server's answer to a detail request.
    static std::string detailAnswer(U32 key, U8 players, const char* status)
    {
@@ -665,19 +682,10 @@ TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
    eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
    Packet request;
    ASSERT_TRUE(waitFor(master, request));
-   master.sendTo(mPort, encode(ServerQuery::MasterServerListResponse, 0, request.key,
-                               [&](BitStream& s)
-                               {
-                                  s.writeByte(U8(0));
-                                  s.writeByte(U8(1));
-                                  s.writeU16(U16(servers.size()));
-                                  for (const auto& server : servers)
-                                  {
-                                     const U8 loopback[4] = {127, 0, 0, 1};
-                                     s.writeBytes(4, loopback);
-                                     s.writeU16(server->port());
-                                  }
-                               }));
+   std::vector<U16> ports;
+   for (const auto& server : servers)
+      ports.push_back(server->port());
+   master.sendTo(mPort, masterList(request.key, ports));
 
    // None of the servers answers: a server leaves the window only when its fourth ping times out.
    std::vector<int> pings(servers.size(), 0);
@@ -711,19 +719,7 @@ TEST_F(ServerQueryTest, DetailsAreAskedOnlyOnceEveryPingHasEnded)
    eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
    Packet request;
    ASSERT_TRUE(waitFor(master, request));
-   master.sendTo(mPort, encode(ServerQuery::MasterServerListResponse, 0, request.key,
-                               [&](BitStream& s)
-                               {
-                                  s.writeByte(U8(0));
-                                  s.writeByte(U8(1));
-                                  s.writeU16(U16(2));
-                                  for (U16 port : {server.port(), dead.port()})
-                                  {
-                                     const U8 loopback[4] = {127, 0, 0, 1};
-                                     s.writeBytes(4, loopback);
-                                     s.writeU16(port);
-                                  }
-                               }));
+   master.sendTo(mPort, masterList(request.key, {server.port(), dead.port()}));
    const std::string deadTimedOut = "Ping to server " + dead.addressText() + " timed out.";
    bool asked = false;
    for (int step = 0; step < 600 && !asked; step++)
