@@ -1,6 +1,8 @@
 #include "sim/actionMap.h"
 
 #include "console/scriptTestSupport.h"
+#include "console/sim.h"
+#include "console/simSet.h"
 #include "platform/input/input.h"
 #include "platform/input/keyboardLayout.h"
 #include "platform/input/keyboardLayoutSupport.h"
@@ -378,6 +380,27 @@ TEST_F(ActionMapTest, PushMovesToTheTopAndPopRemovesFromTheMiddle)
    EXPECT_EQ(calls(), "other:1 other:0 fn:1 fn:0 ");
 }
 
+TEST_F(ActionMapTest, TheCurrentMapIsEmptyWhenTheTopIsNoMapOrTheStackIsEmpty)
+{
+   SimSet* stack = Sim::getActiveActionMapSet();
+   eval("new ScriptObject(notAMap);");
+   stack->appendObject(Sim::lookupObject("notAMap"));
+   EXPECT_EQ(eval("return getCurrentActionMap();"), "");
+   eval("notAMap.delete();");
+   EXPECT_EQ(eval("return getCurrentActionMap().getName();"), "moveMap");
+
+   Vector<SimObject*> held;
+   while (!stack->empty())
+   {
+      held.push_back(stack->last());
+      stack->dropObject(stack->last());
+   }
+   EXPECT_EQ(eval("return getCurrentActionMap();"), "");
+   EXPECT_FALSE(ActionMap::dispatchToGlobal(key(kKeyA, SI_MAKE)));
+   for (S32 i = S32(held.size()) - 1; i >= 0; i--)
+      stack->appendObject(held[U32(i)]);
+}
+
 TEST_F(ActionMapTest, HeldKeyIsReleasedThroughItsBindingAfterThePopOrTheDeletion)
 {
    eval("moveMap.bind(keyboard, a, fn); moveMap.bindCmd(keyboard, s, \"$calls = $calls @ \\\"down \\\";\", "
@@ -488,6 +511,20 @@ TEST_F(ActionMapTest, SaveWritesAScriptThatRebuildsTheMap)
    EXPECT_EQ(eval("return moveMap.getDeadZone(gamepad, thumblx);"), "-0.23 0.23");
    EXPECT_EQ(eval("return moveMap.getCommand(keyboard, space);"), "echo(\"hi\");\t");
    EXPECT_EQ(eval("return moveMap.getBinding(strafe);"), "keyboard\tshift a");
+}
+
+TEST_F(ActionMapTest, AMapWithoutBindingsSavesItsCreationAndAppendingSkipsTheHeader)
+{
+   VL2Test::TempFolder folder;
+   const std::string fresh = folder.file("fresh.cs");
+   const std::string appended = folder.file("appended.cs");
+   const std::string creation = "if (isObject(emptyMap)) emptyMap.delete();\n"
+                                "new ActionMap(emptyMap);\n";
+   eval("new ActionMap(emptyMap);");
+   eval((std::string("emptyMap.save(\"") + fresh + "\");").c_str());
+   EXPECT_EQ(ConsoleTest::readFile(fresh), "// Korvex Input Map File\n" + creation);
+   eval((std::string("emptyMap.save(\"") + appended + "\", true);").c_str());
+   EXPECT_EQ(ConsoleTest::readFile(appended), creation);
 }
 
 TEST_F(ActionMapTest, SaveSkipsCommandNamesThatWouldRunAsCode)

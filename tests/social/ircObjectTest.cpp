@@ -150,6 +150,14 @@ TEST_F(IRCObjectTest, RegistrationSendsNickThenUserAndTracksTheServer)
    EXPECT_NE(var("$irc::defaults"), "0");
 }
 
+TEST_F(IRCObjectTest, APortAbove65535ConnectsToItsLowSixteenBits)
+{
+   eval("Info.port += 65536;");
+   connectAndRegister();
+   EXPECT_EQ(ask("Irc.IsConnected()"), "1");
+   EXPECT_EQ(server.lines()[0], "NICK n");
+}
+
 TEST_F(IRCObjectTest, TheServersTextsStayWholeWhileTheReadThreadCopiesThem)
 {
    // A line without a prefix takes the server's name on the read thread while scripts read it on
@@ -257,7 +265,8 @@ TEST_F(IRCObjectTest, FailuresDisconnectsAndReconnects)
    ASSERT_TRUE(server.waitForClient()) << describe();
    ASSERT_TRUE(pumpUntil([&] { return ask("Irc.IsConnected()") == "1"; }));
    eval("Irc.Disconnect();");
-   ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;IRC.Disconnect||||;"; })) << describe();
+   ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;IRC.Disconnect||||;"; }))
+       << describe();
    EXPECT_TRUE(server.waitForClientGone());
    EXPECT_EQ(var("$irc::failed"), "1");
 }
@@ -274,7 +283,8 @@ TEST_F(IRCObjectTest, AConnectWhileTheLastFailureIsStillReportedGoesAhead)
    // The failure detached the info on the connect thread, which then waits for the main thread.
    ASSERT_TRUE(pollUntil([&] { return ask("Irc.GetConnInfo()") == "0"; }));
    eval("Irc.Connect(Info.getId());");
-   EXPECT_FALSE(printed("IRCObject::connect - an earlier connect is still under way; this connect is dropped"));
+   EXPECT_FALSE(
+       printed("IRCObject::connect - an earlier connect is still under way; this connect is dropped"));
    ASSERT_TRUE(server.waitForClient()) << describe();
    ASSERT_TRUE(waitForLine("USER u 0 * :the info")) << describe();
    ASSERT_TRUE(pumpUntil([&] { return var("$irc::failed") == "1"; }));

@@ -289,6 +289,23 @@ protected:
                        s.writeShortString(name);
                     });
    }
+   /// A master server's list of servers on 127.0.0.1, in one packet.
+   static std::string masterList(U32 key, const std::vector<U16>& ports)
+   {
+      return encode(ServerQuery::MasterServerListResponse, 0, key,
+                    [&](BitStream& s)
+                    {
+                       s.writeByte(U8(0));
+                       s.writeByte(U8(1));
+                       s.writeU16(U16(ports.size()));
+                       for (U16 port : ports)
+                       {
+                          const U8 loopback[4] = {127, 0, 0, 1};
+                          s.writeBytes(4, loopback);
+                          s.writeU16(port);
+                       }
+                    });
+   }
    /// A game server's answer to a detail request.
    static std::string detailAnswer(U32 key, U8 players, const char* status)
    {
@@ -653,6 +670,75 @@ TEST_F(ServerQueryTest, AMasterQueryPingsTheListedServersAndFilters)
          EXPECT_EQ(variable("ServerInfo::Address"), server.addressText());
       }
    }
+}
+
+TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
+{
+   UdpPeer master;
+   std::vector<std::unique_ptr<UdpPeer>> servers;
+   for (int i = 0; i < 25; i++)
+      servers.push_back(std::make_unique<UdpPeer>());
+   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
+   Packet request;
+   ASSERT_TRUE(waitFor(master, request));
+   std::vector<U16> ports;
+   for (const auto& server : servers)
+      ports.push_back(server->port());
+   master.sendTo(mPort, masterList(request.key, ports));
+
+   // None of the servers answers: a server leaves the window only when its fourth ping times out.
+   std::vector<int> pings(servers.size(), 0);
+   auto collect = [&]
+   {
+      for (size_t i = 0; i < servers.size(); i++)
+         pings[i] += int(servers[i]->receiveAll().size());
+   };
+   for (int step = 0; step < 600 && variable("status").find("done:") == std::string::npos; step++)
+   {
+      deliver();
+      collect();
+      int pinged = 0;
+      for (int count : pings)
+         pinged += count > 0 ? 1 : 0;
+      // The first ten time out together after 4 x 800 ms; no other server is pinged before that.
+      if (step < 30)
+         EXPECT_LE(pinged, 10) << "step " << step;
+      advance(100);
+   }
+   collect();
+   EXPECT_NE(variable("status").find("done:No servers found.|"), std::string::npos) << variable("status");
+   EXPECT_EQ(pings, std::vector<int>(servers.size(), 4));
+}
+
+TEST_F(ServerQueryTest, DetailsAreAskedOnlyOnceEveryPingHasEnded)
+{
+   UdpPeer master, server, dead;
+   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+   VL2Test::ConsoleCapture console;
+   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
+   Packet request;
+   ASSERT_TRUE(waitFor(master, request));
+   master.sendTo(mPort, masterList(request.key, {server.port(), dead.port()}));
+   const std::string deadTimedOut = "Ping to server " + dead.addressText() + " timed out.";
+   bool asked = false;
+   for (int step = 0; step < 600 && !asked; step++)
+   {
+      deliver();
+      Packet packet;
+      while (server.receive(packet))
+         if (packet.type == ServerQuery::GamePingRequest)
+            server.sendTo(mPort, pingAnswer(packet.key, "live"));
+         else if (packet.type == ServerQuery::GameInfoRequest)
+         {
+            // The answering server waits for the silent one to use up its pings.
+            EXPECT_TRUE(console.contains(deadTimedOut)) << "step " << step;
+            asked = true;
+         }
+      advance(100);
+   }
+   EXPECT_TRUE(asked);
+   EXPECT_EQ(dead.receiveAll().size(), 4u);
 }
 
 TEST_F(ServerQueryTest, WithoutAMasterTheQueryEndsAtOnce)
