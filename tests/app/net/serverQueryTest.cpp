@@ -703,7 +703,9 @@ TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
          pinged += count > 0 ? 1 : 0;
       // The first ten time out together after 4 x 800 ms; no other server is pinged before that.
       if (step < 30)
+      {
          EXPECT_LE(pinged, 10) << "step " << step;
+      }
       advance(100);
    }
    collect();
