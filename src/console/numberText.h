@@ -112,6 +112,19 @@ inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* known, F32
    return formatGeneralRereading(buffer, F64(value), precision, known, reread);
 }
 
+/// A list of numbers a writer put into a return buffer, with what its first number reads as (as
+/// strtof and strtol read the text): a store of the text takes these instead of reading it again.
+/// A null text when the last list written had no such reading. One thread writes and reads it, as
+/// it does the return buffers the text lies in.
+struct WrittenList
+{
+   const char* text = nullptr;
+   U32 length = 0;
+   F32 leadingFloat = 0.0f;
+   S32 leadingWhole = 0;
+};
+extern WrittenList sWrittenList;
+
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
 /// text's length.
 inline bool parseShortIntegerOfLength(const char* text, S32* value, U32* length)
