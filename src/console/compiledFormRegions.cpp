@@ -155,8 +155,10 @@ inline bool idTextValue(const char* text, S32* value)
 inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry* entry, const char* returned)
 {
    const ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
-   if (returned == written.text && entry->mReadsTextsOnly && !returned[written.length])
-      destination->setReadText(returned, written.length, written.leadingFloat, written.leadingWhole);
+   S32 whole;
+   if (returned == written.text && entry->mReadsTextsOnly && !returned[written.length] &&
+       written.leadingWhole(&whole))
+      destination->setReadText(returned, written.length, written.leadingFloat, whole);
    else
       destination->setStringValue(returned);
 }

@@ -234,6 +234,34 @@ const char* Dictionary::Entry::textValue() const
    }
 }
 
+[[gnu::always_inline]] inline void Dictionary::Entry::holdText(const char* text, U32 length)
+{
+   type = TypeInternalString;
+   if (holdsNoAllocatedText() && length < InlineTextSize)
+   {
+      textBuffer = inlineText;
+      bufferLen = InlineTextSize;
+   }
+   else
+   {
+      U32 needed = ownTextSize(length);
+      if (holdsNoAllocatedText())
+      {
+         // 'text' may be this entry's inline text: it stays readable until the copy below.
+         textBuffer = static_cast<char*>(std::malloc(needed));
+         bufferLen = needed;
+      }
+      else if (bufferLen < needed)
+      {
+         textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
+         bufferLen = needed;
+      }
+      if (!textBuffer)
+         Platform::outOfMemory();
+   }
+   std::memmove(textBuffer, text, length + 1);
+}
+
 void Dictionary::Entry::setStringValue(const char* text)
 {
    if (refuseConstant())
@@ -277,34 +305,6 @@ void Dictionary::Entry::setReadText(const char* text, U32 length, F32 floatValue
    ival = U32(intValue);
    holdText(text, length);
    raiseNotify();
-}
-
-void Dictionary::Entry::holdText(const char* text, U32 length)
-{
-   type = TypeInternalString;
-   if (holdsNoAllocatedText() && length < InlineTextSize)
-   {
-      textBuffer = inlineText;
-      bufferLen = InlineTextSize;
-   }
-   else
-   {
-      U32 needed = ownTextSize(length);
-      if (holdsNoAllocatedText())
-      {
-         // 'text' may be this entry's inline text: it stays readable until the copy below.
-         textBuffer = static_cast<char*>(std::malloc(needed));
-         bufferLen = needed;
-      }
-      else if (bufferLen < needed)
-      {
-         textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
-         bufferLen = needed;
-      }
-      if (!textBuffer)
-         Platform::outOfMemory();
-   }
-   std::memmove(textBuffer, text, length + 1);
 }
 
 void Dictionary::Entry::appendText(char separator, const char* text, U32 length)

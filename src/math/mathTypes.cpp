@@ -5,7 +5,6 @@
 #include "console/numberText.h"
 #include "console/stringStack.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,23 +224,15 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
       else
          length += ScriptNumbers::formatInt(buffer + length, values[i]);
    }
-   // What the text's first number reads as, for a store of the text: strtol's integer is the float's
-   // whole part where "%g" writes no exponent (six digits lie further from a whole number than a
-   // float's rounding reaches).
+   // Where the text lies and what its first number reads as, for a store of the text.
    ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    written.text = nullptr;
    if constexpr (std::is_same_v<T, F32>)
       if (allKnown && count)
       {
-         const F32 first = rereads[0];
-         const F32 size = std::fabs(first);
-         if (size < 1e5f && (size >= 2e-4f || first == 0.0f))
-         {
-            written.text = buffer;
-            written.length = length;
-            written.leadingFloat = first;
-            written.leadingWhole = S32(first);
-         }
+         written.text = buffer;
+         written.length = length;
+         written.leadingFloat = rereads[0];
       }
    // A vector whose every number's reading is known (most often the number itself; six digits of
    // one that needs more read as another): the text is known to read as these.
