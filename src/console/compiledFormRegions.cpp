@@ -149,12 +149,29 @@ inline bool idTextValue(const char* text, S32* value)
    return true;
 }
 
+/// Stores the text 'returned' that the native function 'entry' gave back into 'destination':
+/// without reading it again when a reading function's list of numbers came back as written (the
+/// function ran no script, so the list is its own, just written, unchanged).
+inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry* entry, const char* returned)
+{
+   const ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
+   S32 whole;
+   if (returned == written.text && entry->mReadsTextsOnly && !returned[written.length] &&
+       written.leadingWhole(&whole))
+      destination->setReadText(returned, written.length, written.leadingFloat, whole);
+   else
+      destination->setStringValue(returned);
+}
+
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
 /// the interpreter takes the callback's result.
 void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
                   const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
 {
+   // A reading function's vector result comes back with its first number's reading.
+   ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
+   written.text = nullptr;
    const NativeResult result = callNative(*entry, object, S32(argc), argv);
    if (result.kind == NativeResult::Nothing)
    {
@@ -197,10 +214,10 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
            whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
          storeWholePlain(at.entry, whole);
       else
-         at.entry->setStringValue(returned);
+         storeResultText(at.entry, entry, returned);
       return;
    }
-   at.entry->setStringValue(returned);
+   storeResultText(at.entry, entry, returned);
 }
 
 /// The whole number a local hands over as argumentValue does, without a text: an int below the

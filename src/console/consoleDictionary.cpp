@@ -234,6 +234,34 @@ const char* Dictionary::Entry::textValue() const
    }
 }
 
+[[gnu::always_inline]] inline void Dictionary::Entry::holdText(const char* text, U32 length)
+{
+   type = TypeInternalString;
+   if (holdsNoAllocatedText() && length < InlineTextSize)
+   {
+      textBuffer = inlineText;
+      bufferLen = InlineTextSize;
+   }
+   else
+   {
+      U32 needed = ownTextSize(length);
+      if (holdsNoAllocatedText())
+      {
+         // 'text' may be this entry's inline text: it stays readable until the copy below.
+         textBuffer = static_cast<char*>(std::malloc(needed));
+         bufferLen = needed;
+      }
+      else if (bufferLen < needed)
+      {
+         textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
+         bufferLen = needed;
+      }
+      if (!textBuffer)
+         Platform::outOfMemory();
+   }
+   std::memmove(textBuffer, text, length + 1);
+}
+
 void Dictionary::Entry::setStringValue(const char* text)
 {
    if (refuseConstant())
@@ -256,35 +284,26 @@ void Dictionary::Entry::setStringValue(const char* text)
          length = U32(std::strlen(text));
          readOtherNumbers(text, length);
       }
-      type = TypeInternalString;
-
-      if (holdsNoAllocatedText() && length < InlineTextSize)
-      {
-         textBuffer = inlineText;
-         bufferLen = InlineTextSize;
-      }
-      else
-      {
-         U32 needed = ownTextSize(length);
-         if (holdsNoAllocatedText())
-         {
-            // 'text' may be this entry's inline text: it stays readable until the copy below.
-            textBuffer = static_cast<char*>(std::malloc(needed));
-            bufferLen = needed;
-         }
-         else if (bufferLen < needed)
-         {
-            textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
-            bufferLen = needed;
-         }
-         if (!textBuffer)
-            Platform::outOfMemory();
-      }
-      std::memmove(textBuffer, text, length + 1);
+      holdText(text, length);
    }
    else
       Con::parseTypedValue(type, dataPtr, 0, 1, &text, enumTable, 0);
 
+   raiseNotify();
+}
+
+void Dictionary::Entry::setReadText(const char* text, U32 length, F32 floatValue, S32 intValue)
+{
+   if (type >= 0)
+   {
+      setStringValue(text);
+      return;
+   }
+   if (refuseConstant())
+      return;
+   fval = floatValue;
+   ival = U32(intValue);
+   holdText(text, length);
    raiseNotify();
 }
 

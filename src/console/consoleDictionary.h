@@ -92,6 +92,9 @@ public:
       const char* textValue() const;
 
       void setStringValue(const char* text);
+      /// setStringValue of the 'length' bytes of 'text' whose leading numbers are known to read as
+      /// 'floatValue' and 'intValue' (as setStringValue would read them).
+      void setReadText(const char* text, U32 length, F32 floatValue, S32 intValue);
       /// setStringValue of the entry's own text followed by 'separator' (none when 0) and the
       /// 'length' bytes of 'text', which must lie outside the entry: the text grows in place, its
       /// room by half again when it must move. A plain internal text variable only (not constant,
@@ -121,6 +124,8 @@ public:
       bool holdsNoAllocatedText() const { return bufferLen == 0 || textBuffer == inlineText; }
 
    private:
+      /// Holds a copy of the 'length' bytes of 'text' as the entry's text (an internal variable).
+      void holdText(const char* text, U32 length);
       /// The integer and float setStringValue keeps beside a text of 'length' bytes.
       void readNumbers(const char* text, U32 length);
       /// readNumbers of a text known to be no short whole number.

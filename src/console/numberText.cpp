@@ -4,6 +4,8 @@
 
 namespace ScriptNumbers
 {
+WrittenList sWrittenList;
+
 namespace
 {
 constexpr SmallWholeTexts makeSmallWholeTexts()

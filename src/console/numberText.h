@@ -112,6 +112,30 @@ inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* known, F32
    return formatGeneralRereading(buffer, F64(value), precision, known, reread);
 }
 
+/// A list of numbers a writer put into a return buffer, with the float its first number reads as
+/// (as strtof reads the text): a store of the text may take it instead of reading the text again.
+/// A null text when the last list written had no such reading. One thread writes and reads it, as
+/// it does the return buffers the text lies in.
+struct WrittenList
+{
+   const char* text = nullptr;
+   U32 length = 0;
+   F32 leadingFloat = 0.0f;
+
+   /// The integer strtol reads from the list: the float's whole part where "%g" wrote it without
+   /// an exponent (six digits lie further from a whole number than a float's rounding reaches).
+   /// False where the text must be read.
+   bool leadingWhole(S32* whole) const
+   {
+      const F32 size = std::fabs(leadingFloat);
+      if (!(size < 1e5f && (size >= 2e-4f || leadingFloat == 0.0f)))
+         return false;
+      *whole = S32(leadingFloat);
+      return true;
+   }
+};
+extern WrittenList sWrittenList;
+
 /// A plain decimal integer of at most nine digits with an optional '-': true, its value and the
 /// text's length.
 inline bool parseShortIntegerOfLength(const char* text, S32* value, U32* length)

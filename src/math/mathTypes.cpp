@@ -224,6 +224,16 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
       else
          length += ScriptNumbers::formatInt(buffer + length, values[i]);
    }
+   // Where the text lies and what its first number reads as, for a store of the text.
+   ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
+   written.text = nullptr;
+   if constexpr (std::is_same_v<T, F32>)
+      if (allKnown && count)
+      {
+         written.text = buffer;
+         written.length = length;
+         written.leadingFloat = rereads[0];
+      }
    // A vector whose every number's reading is known (most often the number itself; six digits of
    // one that needs more read as another): the text is known to read as these.
    if constexpr (std::is_same_v<T, F32>)

@@ -613,6 +613,26 @@ TEST_F(ScriptLoopCodeTest, ALoopsReadingNativesAreHandedVariablesOwnTexts)
    EXPECT_EQ(runCase(false).result, "0 0 0 8 10 12");
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopsStoredVectorResultsReadAsTheirTexts)
+{
+   // A vector a loop stores from a reading native reads as its text does: its first number as a
+   // float and as an integer, for fractions, negatives, -0, whole numbers and exponent texts, and
+   // when the result is handed on to the call around it.
+   const char* firsts[] = {"-0.5",    "-2.75",   "0.000123", "0.00005",  "-0.00005", "123456",
+                           "1234567", "99999.5", "-99999.5", "100000.5", "0.0001",   "0",
+                           "-0",      "3.14159", "-1e-07",   "7",        "0.2",      "1e+10"};
+   std::vector<LoopCase> cases;
+   std::vector<std::string> bodies;
+   for (const char* first : firsts)
+      bodies.push_back(std::string("%a = \"") + first +
+                       " 2 3\"; for (%i = 0; %i < 4; %i++) { %v = VectorAdd(%a, \"0 0 0\"); "
+                       "%s = VectorScale(%a, 1); %w = VectorAdd(VectorScale(%a, 1), \"0 1 0\"); "
+                       "%f = %v * 1; %n = %v | 0; %g = %s * 1; %m = %s | 0; %k = %w | 0; }");
+   for (const std::string& body : bodies)
+      cases.push_back({body.c_str(), "%v SPC %f SPC %n SPC %g SPC %m SPC %k SPC %w", true});
+   expectSameOutcome(cases);
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
