@@ -1,4 +1,5 @@
 #include "game/match/sceneryDatabase.h"
+#include "core/stream/memStream.h"
 #include "game/gameTestSupport.h"
 #include "game/world/sceneryObject.h"
 #include "support/testSupport.h"
@@ -35,6 +36,18 @@ TEST_F(SceneryTests, DatabaseEntries)
       EXPECT_EQ(entry.low, expected[i].low) << i;
       EXPECT_EQ(entry.prefabType, SceneryEntry::kNoPrefabType) << i;
    }
+}
+
+TEST_F(SceneryTests, LoadingTheSameFileAgainReadsItAgain)
+{
+   for (const char* text : {R"([{"name": "first"}])", R"([{"name": "second"}, {"name": "third"}])"})
+   {
+      std::string bytes(text);
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      ASSERT_TRUE(database().loadFromStream(stream, "scenery.json")) << text;
+   }
+   ASSERT_EQ(database().entries.size(), 2u);
+   EXPECT_EQ(database().entries[0].name, gInternTable->intern("second"));
 }
 
 TEST_F(SceneryTests, MalformedFilesAreRefusedWithALine)

@@ -1,9 +1,13 @@
+#include "console/console.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
 #include "game/plans/planTestSupport.h"
 #include "game/world/gameProjectile.h"
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
+
+#include <vector>
 
 using namespace PlanTest;
 
@@ -76,6 +80,40 @@ TEST_F(TeamVisibility, SeenEnemiesAreRecordedAndModeZeroShowsAll)
    state->updateVisibility(1);
    EXPECT_TRUE(enemy->visible);
    EXPECT_TRUE(viewer->visible);
+}
+
+TEST_F(TeamVisibility, ModesFiveAndSixSeeBeyondSight)
+{
+   // Team 1's unit looks the other way, far off: sight alone finds nothing.
+   addUnit(1, 1, Point2F(0, 0));
+   GamePlayer* inRoom = addUnit(2, 2, Point2F(50000, 50000));
+   GamePlayer* outside = addUnit(3, 2, Point2F(60000, 50000));
+   DoorObject* door = new DoorObject();
+   door->team = 2;
+   door->setPosition(Point2F(50010, 50010));
+   state->objects.push_back(door);
+   Encounter* encounter = new Encounter();
+   encounter->pushTrigger(new GameTrigger("locationType*SLT_LargeRoom*2*2", RectF(49000, 49000, 2000, 2000)));
+   encounter->pushTrigger(
+       new GameTrigger("locationType*SLT_OutsideNature*5", RectF(59000, 49000, 2000, 2000)));
+   manager->setEncounter(encounter);
+   const auto seenNow = [&]
+   {
+      Vector<ObjectBase*> seen;
+      state->collectSeenByTeam(1, seen);
+      std::vector<ObjectBase*> list(seen.begin(), seen.end());
+      return list;
+   };
+   EXPECT_TRUE(seenNow().empty());
+   // Mode 5: what stands outside rooms (location types 2 and 3) counts as seen.
+   manager->visMode = 5;
+   EXPECT_EQ(seenNow(), std::vector<ObjectBase*>{outside});
+   // Mode 6: everything, until the state goes dark.
+   manager->visMode = 6;
+   EXPECT_EQ(seenNow(), (std::vector<ObjectBase*>{inRoom, outside, door}));
+   Con::evaluateScript("c_goDarkSignal();");
+   EXPECT_TRUE(state->goDark);
+   EXPECT_TRUE(seenNow().empty());
 }
 
 /// The turn filter at the start of team 1's planning (turn start 10000).

@@ -669,6 +669,22 @@ TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
    EXPECT_EQ(evalInTurnFlow("return getNMPCommands();"), "512");
 }
 
+TEST_F(TurnFlowTests, RunningTheCommandsForTheScriptsKeepsTheQueue)
+{
+   startMatch({0}, 5000.0f);
+   evalInTurnFlow("$ran = \"\"; function execMPCommandGCMOnly(%c) { $ran = $ran @ %c @ \";\"; "
+                  "if (%c $= \"qA\") pushMPCommand(qPushed); return 1; }"
+                  "function onExecedMPCommands() { $ran = $ran @ \"done\"; }");
+   // An empty queue only reports that it is done.
+   evalInTurnFlow("clearMPCommands(); execMPCommandsGCMOnly();");
+   EXPECT_EQ(evalInTurnFlow("return $ran;"), "done");
+   // A command pushed while they run is run too; nothing is consumed.
+   evalInTurnFlow("$ran = \"\"; pushMPCommand(qA); pushMPCommand(qB); execMPCommandsGCMOnly();");
+   EXPECT_EQ(evalInTurnFlow("return $ran;"), "qA;qB;qPushed;done");
+   EXPECT_EQ(evalInTurnFlow("return getNMPCommands() SPC getMPCommand(0) SPC getMPCommand(2);"),
+             "3 qA qPushed");
+}
+
 TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
 {
    startMatch({0}, 5000.0f);

@@ -127,6 +127,32 @@ TEST_F(Terrain, WallOutlinesAndBuilds)
    EXPECT_EQ(curved.worldEdges.size(), 3u);
 }
 
+TEST_F(Terrain, BakingAWallsRotationMovesItsControlPoints)
+{
+   WallBase wall;
+   wall.setOutline({Point2F(0, 0), Point2F(10, 0), Point2F(10, 20)});
+   wall.controlEdges[1].control1 = Point2F(12, 5);
+   wall.position = Point2F(100, 100);
+   wall.scale = Point2F(2, 2);
+   // Without a rotation nothing is baked, the scale neither.
+   wall.bakeTransform();
+   EXPECT_EQ(wall.scale, Point2F(2, 2));
+   EXPECT_EQ(wall.controlEdges[0].end, Point2F(10, 0));
+
+   wall.rotation = 90.0f;
+   wall.bakeTransform();
+   EXPECT_EQ(wall.rotation, 0.0f);
+   EXPECT_EQ(wall.scale, Point2F(1, 1));
+   EXPECT_EQ(wall.position, Point2F(100, 100));
+   // (10, 0) turned a quarter and doubled, about the wall's own origin.
+   EXPECT_NEAR(wall.controlEdges[0].end.x, 0.0f, 1e-3f);
+   EXPECT_NEAR(std::fabs(wall.controlEdges[0].end.y), 20.0f, 1e-3f);
+   // A control point on its end follows the end; one off it turns on its own.
+   EXPECT_TRUE(wall.controlEdges[0].isStraight());
+   EXPECT_EQ(wall.controlEdges[1].control2, wall.controlEdges[1].end);
+   EXPECT_NE(wall.controlEdges[1].control1, Point2F(12, 5));
+}
+
 TEST_F(Terrain, WallRecordsKeepStorageOrientation)
 {
    WallBase wall(true, 3);
