@@ -288,3 +288,31 @@ TEST_F(TimelineConsole, TheFacingBeforeAnEventReadsADirectEventsInterstatesFromT
                 c.facing)
           << c.event;
 }
+
+TEST_F(TimelineConsole, BallPossessionIsReadAtTheTwoInstantsOnly)
+{
+   EXPECT_EQ(eval("return pmDoesPlayerHaveBallBetweenTimes(0, 0, 1000);"), "0") << "no possession keys";
+   // Free until 200, held from 200 to 300, free again from 300.
+   for (const auto& k : {std::pair<F32, U8>{100.0f, 0}, {200.0f, 1}, {300.0f, 0}})
+   {
+      StepKey key;
+      key.time = k.first;
+      key.on = k.second;
+      timeline(0).stepKeys[0].push_back(key);
+   }
+   const struct
+   {
+      const char* times;
+      const char* held;
+   } cases[] = {
+       {"50, 350", "0"},  // gained and lost strictly between the two
+       {"150, 250", "1"}, // the second instant holds it
+       {"250, 50", "1"},  // the first instant holds it
+       {"200, 900", "1"}, // a key's own time takes its flag
+       {"300, 300", "0"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(eval((std::string("return pmDoesPlayerHaveBallBetweenTimes(0, ") + c.times + ");").c_str()),
+                c.held)
+          << c.times;
+}
