@@ -134,13 +134,15 @@ void faceBallDuringLongStops(Timeline& timeline, const Vector<Timeline*>& timeli
       }
       if (!(nextTime - stop.time > 2200.0f))
          continue;
+      // The steps go into the list: keep the stop's own values, not a reference into it.
       const Point2F position = stop.position;
+      const F32 stopTime = stop.time;
       F32 previous = heading;
       U32 inserted = 0;
       // At most one sample per 1100 ms of an ordinary stretch of time.
       for (S32 k = 1; k <= 100000; k++)
       {
-         const F32 s = stop.time + 1100.0f * F32(k);
+         const F32 s = stopTime + 1100.0f * F32(k);
          if (!(nextTime - s >= 1078.0f))
             break;
          const F32 facing = headingFromTo(position, ballPositionAt(s, timelines, ball).position);
@@ -186,9 +188,8 @@ void closeEnd(Timeline& timeline)
    const bool chasing = type == TET_StartChase || type == TET_ContinueChase;
    if (!moving && !chasing)
       return;
-   TimelineEvent end =
-      passEvent(moving ? TET_Stop : TET_StopChase, events.last().time - 1.0f, events.last().position,
-                "pre process trying to close gaps");
+   TimelineEvent end = passEvent(moving ? TET_Stop : TET_StopChase, events.last().time - 1.0f,
+                                 events.last().position, "pre process trying to close gaps");
    if (moving)
    {
       const F32 distance = (end.position - previous.position).len();

@@ -6,10 +6,10 @@
 #include "game/gameTestSupport.h"
 #include "game/timeline/ballTrack.h"
 #include "game/timeline/timeline.h"
+#include "game/timeline/timelineEventFixture.h"
 #include "game/world/angleGeometry.h"
 #include "math/mRandom.h"
 #include "support/testSupport.h"
-#include "game/timeline/timelineEventFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-
 
 namespace
 {
@@ -154,17 +153,17 @@ protected:
 TEST_F(OutcomePreProcess, EventsBecomeKeysFlagsAndBallContacts)
 {
    prepFill(units[0], {{TET_WaitingForBall, 400, {0, 0}},
-                   {TET_Stop, 0, {10, 10}},
-                   {TET_CatchStationary, 1480, {20, 30}},
-                   {TET_BallPickedUp, 2000, {21, 31}},
-                   {TET_ThrowStationary, 2960, {40, 50}},
-                   {TET_EndTurn, 4000, {40, 50}},
-                   {TET_Stop, 5000, {1, 1}},
-                   {TET_Turn, 6000, {2, 2}}});
+                       {TET_Stop, 0, {10, 10}},
+                       {TET_CatchStationary, 1480, {20, 30}},
+                       {TET_BallPickedUp, 2000, {21, 31}},
+                       {TET_ThrowStationary, 2960, {40, 50}},
+                       {TET_EndTurn, 4000, {40, 50}},
+                       {TET_Stop, 5000, {1, 1}},
+                       {TET_Turn, 6000, {2, 2}}});
    preProcessTimelineEvents(list, &ball, random);
    const Timeline& t = units[0];
-   EXPECT_EQ(prepTypes(t), (std::vector<S32>{TET_Stop, TET_CatchStationary, TET_BallPickedUp, TET_ThrowStationary,
-                                         TET_EndTurn}));
+   EXPECT_EQ(prepTypes(t), (std::vector<S32>{TET_Stop, TET_CatchStationary, TET_BallPickedUp,
+                                             TET_ThrowStationary, TET_EndTurn}));
    EXPECT_EQ(t.waitingForBall, 1);
    EXPECT_EQ(t.waitingForBallTime, 400.0f);
    EXPECT_EQ(t.hasCatch, 1);
@@ -197,8 +196,10 @@ TEST_F(OutcomePreProcess, StartsSpreadWithinTheirRoomInOrder)
    {
       random.reseed(seed);
       prepFill(units[0], {{TET_Start, 50, {0, 0}}, {TET_EndTurn, 3000, {0, 0}}});
-      prepFill(units[1], {{TET_Start, 1000, {0, 0}}, {TET_Start, 1000, {5, 0}}, {TET_Stop, 2000, {9, 0}},
-                      {TET_EndTurn, 3000, {9, 0}}});
+      prepFill(units[1], {{TET_Start, 1000, {0, 0}},
+                          {TET_Start, 1000, {5, 0}},
+                          {TET_Stop, 2000, {9, 0}},
+                          {TET_EndTurn, 3000, {9, 0}}});
       preProcessTimelineEvents(list, nullptr, random);
       const F32 lone = units[0].events[0].time;
       EXPECT_GE(lone, 40.0f);
@@ -214,8 +215,10 @@ TEST_F(OutcomePreProcess, StartsSpreadWithinTheirRoomInOrder)
       units[1].moveProgram.clear();
    }
    // The second start moves only when the first leaves it 300 ms.
-   prepFill(units[1], {{TET_Start, 0, {0, 0}}, {TET_Start, 400, {5, 0}}, {TET_Stop, 2000, {9, 0}},
-                   {TET_EndTurn, 3000, {9, 0}}});
+   prepFill(units[1], {{TET_Start, 0, {0, 0}},
+                       {TET_Start, 400, {5, 0}},
+                       {TET_Stop, 2000, {9, 0}},
+                       {TET_EndTurn, 3000, {9, 0}}});
    preProcessTimelineEvents(list, nullptr, random);
    EXPECT_GE(units[1].events[1].time, units[1].events[0].time + 300.0f);
    EXPECT_LE(units[1].events[1].time, 500.0f);
@@ -234,25 +237,39 @@ TEST_F(OutcomePreProcess, ChasesBecomeStraightLegs)
    const Case cases[] = {
        // A clear run of three becomes one leg; what follows is neither stop, turn nor hit.
        {"clear",
-        {{TET_StartChase, 0, {450, 50}}, {TET_ContinueChase, 100, {450, 60}}, {TET_StopChase, 200, {450, 80}},
-         {TET_Recover, 300, {450, 80}}, {TET_EndTurn, 900, {450, 80}}},
+        {{TET_StartChase, 0, {450, 50}},
+         {TET_ContinueChase, 100, {450, 60}},
+         {TET_StopChase, 200, {450, 80}},
+         {TET_Recover, 300, {450, 80}},
+         {TET_EndTurn, 900, {450, 80}}},
         {TET_Start, TET_Stop, TET_Recover, TET_EndTurn},
         {"chase reduction", "chase reduction", nullptr, nullptr}},
        // A stop after the run is kept and no second one is made.
        {"stop after",
-        {{TET_StartChase, 0, {450, 50}}, {TET_ContinueChase, 100, {450, 60}}, {TET_StopChase, 200, {450, 80}},
-         {TET_Stop, 300, {450, 80}}, {TET_EndTurn, 900, {450, 80}}},
+        {{TET_StartChase, 0, {450, 50}},
+         {TET_ContinueChase, 100, {450, 60}},
+         {TET_StopChase, 200, {450, 80}},
+         {TET_Stop, 300, {450, 80}},
+         {TET_EndTurn, 900, {450, 80}}},
         {TET_Start, TET_Stop, TET_EndTurn},
         {"chase reduction", nullptr, nullptr}},
        // Round the wall at x 100..110 from the room at y 250: the corner point stays.
        {"blocked",
-        {{TET_StartChase, 0, {50, 250}}, {TET_ContinueChase, 100, {50, 450}}, {TET_ContinueChase, 200, {300, 500}},
-         {TET_StopChase, 300, {300, 520}}, {TET_Hit, 400, {300, 520}}, {TET_EndTurn, 900, {300, 520}}},
+        {{TET_StartChase, 0, {50, 250}},
+         {TET_ContinueChase, 100, {50, 450}},
+         {TET_ContinueChase, 200, {300, 500}},
+         {TET_StopChase, 300, {300, 520}},
+         {TET_Hit, 400, {300, 520}},
+         {TET_EndTurn, 900, {300, 520}}},
         {TET_Start, TET_Turn, TET_Hit, TET_EndTurn},
         {"chase reduction", "chase reduction", nullptr, nullptr}},
        {"after a turn",
-        {{TET_Turn, 0, {440, 40}}, {TET_StartChase, 10, {450, 50}}, {TET_ContinueChase, 100, {450, 60}},
-         {TET_StopChase, 200, {450, 80}}, {TET_Recover, 300, {450, 80}}, {TET_EndTurn, 900, {450, 80}}},
+        {{TET_Turn, 0, {440, 40}},
+         {TET_StartChase, 10, {450, 50}},
+         {TET_ContinueChase, 100, {450, 60}},
+         {TET_StopChase, 200, {450, 80}},
+         {TET_Recover, 300, {450, 80}},
+         {TET_EndTurn, 900, {450, 80}}},
         {TET_Turn, TET_Turn, TET_Stop, TET_Recover, TET_EndTurn},
         {nullptr, "chase reduction AND section2", "chase reduction", nullptr, nullptr}},
    };
@@ -278,9 +295,13 @@ TEST_F(OutcomePreProcess, ChasesBecomeStraightLegs)
 TEST_F(OutcomePreProcess, BlockedChaseKeepsTheCornerAsATurn)
 {
    GameTest::buildCastFixture(*state, false, 0);
-   prepFill(units[0], {{TET_StartChase, 0, {50, 250}}, {TET_ContinueChase, 100, {50, 450}},
-                   {TET_ContinueChase, 200, {50, 520}}, {TET_ContinueChase, 300, {300, 520}},
-                   {TET_StopChase, 400, {300, 525}}, {TET_Hit, 500, {300, 525}}, {TET_EndTurn, 900, {300, 525}}});
+   prepFill(units[0], {{TET_StartChase, 0, {50, 250}},
+                       {TET_ContinueChase, 100, {50, 450}},
+                       {TET_ContinueChase, 200, {50, 520}},
+                       {TET_ContinueChase, 300, {300, 520}},
+                       {TET_StopChase, 400, {300, 525}},
+                       {TET_Hit, 500, {300, 525}},
+                       {TET_EndTurn, 900, {300, 525}}});
    preProcessTimelineEvents(list, nullptr, random);
    ASSERT_EQ(prepTypes(units[0]), (std::vector<S32>{TET_Start, TET_Turn, TET_Hit, TET_EndTurn}));
    // (50, 250) to (300, 520) crosses the wall: (50, 520), the event before the blocked one, is kept.
@@ -304,16 +325,17 @@ TEST_F(OutcomePreProcess, ChaseIntoTheTurnEndRunsOnSixtyUnitsWhereFree)
    for (const Case& c : {Case{false, 180.0f}, Case{true, -130.0f}})
    {
       prepFill(units[0], {{TET_Stop, 0, {500, 400}},
-                      {TET_StartChase, 100, {500, 500}},
-                      {TET_ContinueChase, 200, {500, 510}},
-                      {TET_StopChase, 300, {500, 520}},
-                      {TET_EndTurn, 400, {500, 520}}});
+                          {TET_StartChase, 100, {500, 500}},
+                          {TET_ContinueChase, 200, {500, 510}},
+                          {TET_StopChase, 300, {500, 520}},
+                          {TET_EndTurn, 400, {500, 520}}});
       const Point2F other(c.blockAhead ? 500.0f : 900.0f, 580.0f);
       prepFill(units[1], {{TET_Stop, 0, other}, {TET_EndTurn, 2000, other}});
       units[0].moveProgram.clear();
       units[1].moveProgram.clear();
       preProcessTimelineEvents(list, nullptr, random);
-      ASSERT_EQ(prepTypes(units[0]), (std::vector<S32>{TET_Stop, TET_Start, TET_Turn, TET_Stop, TET_EndTurn}));
+      ASSERT_EQ(prepTypes(units[0]),
+                (std::vector<S32>{TET_Stop, TET_Start, TET_Turn, TET_Stop, TET_EndTurn}));
       const TimelineEvent& end = units[0].events.last();
       EXPECT_EQ(end.time, 1401.0f);
       const Point2F leg = end.position - Point2F(500, 520);
@@ -361,8 +383,10 @@ TEST_F(OutcomeGaps, StopAndStandingThrowMergeUnder32Ms)
 {
    for (F32 throwAt : {1020.0f, 1040.0f})
    {
-      prepFill(units[0], {{TET_Start, 0, {0, 0}}, {TET_Stop, 1000, {10, 0}}, {TET_ThrowStationary, throwAt, {12, 0}},
-                      {TET_EndTurn, 1100, {12, 0}}});
+      prepFill(units[0], {{TET_Start, 0, {0, 0}},
+                          {TET_Stop, 1000, {10, 0}},
+                          {TET_ThrowStationary, throwAt, {12, 0}},
+                          {TET_EndTurn, 1100, {12, 0}}});
       units[0].events[2].target = Point2F(300, 300);
       close();
       if (throwAt == 1020.0f)
@@ -372,7 +396,8 @@ TEST_F(OutcomeGaps, StopAndStandingThrowMergeUnder32Ms)
          EXPECT_EQ(units[0].events[1].target, Point2F(300, 300));
       }
       else
-         EXPECT_EQ(prepTypes(units[0]), (std::vector<S32>{TET_Start, TET_Stop, TET_ThrowStationary, TET_EndTurn}));
+         EXPECT_EQ(prepTypes(units[0]),
+                   (std::vector<S32>{TET_Start, TET_Stop, TET_ThrowStationary, TET_EndTurn}));
    }
 }
 
@@ -384,14 +409,21 @@ TEST_F(OutcomeGaps, CatchOnTheRunMergesIntoATurnWithin400Ms)
       bool turnFirst;
       bool merged;
    };
-   for (const Case& c : {Case{1000, 1300, true, true}, Case{1000, 1400, true, false}, Case{1300, 1000, false, true}})
+   for (const Case& c :
+        {Case{1000, 1300, true, true}, Case{1000, 1400, true, false}, Case{1300, 1000, false, true}})
    {
       if (c.turnFirst)
-         prepFill(units[0], {{TET_Start, 0, {0, 0}}, {TET_Turn, c.turnAt, {100, 0}}, {TET_CatchOnTheRun, c.catchAt, {150, 0}},
-                         {TET_Stop, 2000, {100, 100}}, {TET_EndTurn, 3000, {100, 100}}});
+         prepFill(units[0], {{TET_Start, 0, {0, 0}},
+                             {TET_Turn, c.turnAt, {100, 0}},
+                             {TET_CatchOnTheRun, c.catchAt, {150, 0}},
+                             {TET_Stop, 2000, {100, 100}},
+                             {TET_EndTurn, 3000, {100, 100}}});
       else
-         prepFill(units[0], {{TET_Start, 0, {0, 0}}, {TET_CatchOnTheRun, c.catchAt, {50, 0}}, {TET_Turn, c.turnAt, {100, 0}},
-                         {TET_Stop, 2000, {100, 100}}, {TET_EndTurn, 3000, {100, 100}}});
+         prepFill(units[0], {{TET_Start, 0, {0, 0}},
+                             {TET_CatchOnTheRun, c.catchAt, {50, 0}},
+                             {TET_Turn, c.turnAt, {100, 0}},
+                             {TET_Stop, 2000, {100, 100}},
+                             {TET_EndTurn, 3000, {100, 100}}});
       units[0].events[c.turnFirst ? 2 : 1].target = Point2F(7, 8);
       close();
       if (!c.merged)
@@ -412,8 +444,12 @@ TEST_F(OutcomeGaps, CatchOnTheRunMergesIntoATurnWithin400Ms)
 
 TEST_F(OutcomeGaps, StandingBatDownAfterAStopRunsThrough)
 {
-   prepFill(units[0], {{TET_Start, 0, {0, 0}}, {TET_Stop, 1000, {100, 0}}, {TET_BatDownStationary, 1500, {100, 0}},
-                   {TET_Stop, 2000, {100, 0}}, {TET_Turn, 2100, {100, 0}}, {TET_EndTurn, 3000, {100, 0}}});
+   prepFill(units[0], {{TET_Start, 0, {0, 0}},
+                       {TET_Stop, 1000, {100, 0}},
+                       {TET_BatDownStationary, 1500, {100, 0}},
+                       {TET_Stop, 2000, {100, 0}},
+                       {TET_Turn, 2100, {100, 0}},
+                       {TET_EndTurn, 3000, {100, 0}}});
    units[0].events[0].position = Point2F(0, 0);
    close();
    // No animation table: the run carries no distance and takes no time.
@@ -433,10 +469,14 @@ TEST_F(OutcomeGaps, LongStopsFaceTheBallAndStepAsItCircles)
    looseBallAt(3200, around(180));
    looseBallAt(4300, around(-170));
    looseBallAt(5400, around(-170));
-   prepFill(units[0], {{TET_Start, 0, {400, 500}}, {TET_Stop, 1000, at}, {TET_Start, 6000, at}, {TET_Stop, 7000, {600, 600}},
-                   {TET_EndTurn, 7001, {600, 600}}});
+   prepFill(units[0], {{TET_Start, 0, {400, 500}},
+                       {TET_Stop, 1000, at},
+                       {TET_Start, 6000, at},
+                       {TET_Stop, 7000, {600, 600}},
+                       {TET_EndTurn, 7001, {600, 600}}});
    close();
-   ASSERT_EQ(prepTypes(units[0]), (std::vector<S32>{TET_Start, TET_Stop, TET_Step, TET_Start, TET_Stop, TET_EndTurn}));
+   ASSERT_EQ(prepTypes(units[0]),
+             (std::vector<S32>{TET_Start, TET_Stop, TET_Step, TET_Start, TET_Stop, TET_EndTurn}));
    const TimelineEvent& stop = units[0].events[1];
    EXPECT_NEAR(GameMath::angleDistance(stop.toRotation, 0.0f), 0.0f, 0.01f);
    EXPECT_EQ(stop.overrideFacing, 1);
@@ -457,6 +497,29 @@ TEST_F(OutcomeGaps, LongStopsFaceTheBallAndStepAsItCircles)
    close();
    EXPECT_EQ(units[0].events[0].toRotation, -1.0f);
    EXPECT_EQ(units[0].events.size(), 3u);
+}
+
+TEST_F(OutcomeGaps, ABallSwingingEverySampleStepsAtEachAndTheStopStaysPut)
+{
+   // The ball jumps to the unit's other side at every 1100 ms sample: eleven steps go in after the
+   // stop, growing the list well past its first storage while the samples are still being taken.
+   const Point2F at(500, 500);
+   auto around = [&](F32 heading) { return at + GameMath::headingToDirection(heading) * 100.0f; };
+   for (S32 k = 0; k <= 12; k++)
+      looseBallAt(1000.0f + 1100.0f * F32(k), around(k % 2 ? 180.0f : 0.0f));
+   prepFill(units[0], {{TET_Stop, 1000, at}, {TET_Start, 15000, at}, {TET_EndTurn, 15001, at}});
+   close();
+   ASSERT_EQ(units[0].events.size(), 14u);
+   EXPECT_EQ(units[0].events[0].type, TET_Stop);
+   EXPECT_EQ(units[0].events[0].time, 1000.0f);
+   for (U32 k = 1; k <= 11; k++)
+   {
+      const TimelineEvent& step = units[0].events[k];
+      EXPECT_EQ(step.type, TET_Step) << k;
+      EXPECT_EQ(step.time, 1000.0f + 1100.0f * F32(k)) << k;
+      EXPECT_NEAR(GameMath::angleDistance(step.toRotation, k % 2 ? 180.0f : 0.0f), 0.0f, 0.01f) << k;
+   }
+   EXPECT_NE(units[0].events[12].type, TET_Step) << "the last sample is 1078 ms or more before the start";
 }
 
 TEST_F(OutcomeGaps, AMovingEndGetsAStop)
@@ -492,8 +555,10 @@ TEST_F(OutcomeGaps, AMovingEndGetsAStop)
    }
 
    // A chase still running gets its stop.
-   prepFill(units[0], {{TET_Stop, 0, {0, 0}}, {TET_ContinueChase, 500, {0, 0}}, {TET_EndTurn, 1000, {500, 0}}});
+   prepFill(units[0],
+            {{TET_Stop, 0, {0, 0}}, {TET_ContinueChase, 500, {0, 0}}, {TET_EndTurn, 1000, {500, 0}}});
    close();
-   EXPECT_EQ(prepTypes(units[0]), (std::vector<S32>{TET_Stop, TET_ContinueChase, TET_StopChase, TET_EndTurn}));
+   EXPECT_EQ(prepTypes(units[0]),
+             (std::vector<S32>{TET_Stop, TET_ContinueChase, TET_StopChase, TET_EndTurn}));
    EXPECT_EQ(units[0].events[2].time, 999.0f);
 }

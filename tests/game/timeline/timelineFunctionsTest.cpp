@@ -2,7 +2,9 @@
 
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/timeline.h"
+#include "game/world/gamePlayerData.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,58 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
 }
 
+TEST_F(TimelineConsole, AFittedAnchorAddsTheFirstAnimationsAfterTheLastAnchor)
+{
+   // Type A: variant 0 plays 300 ms. Type B: variant 0 plays 9000 ms, variant 1 400 ms.
+   AnimDatabase database;
+   const S32 typeA = ISS_Idle;
+   const S32 typeB = ISS_Idle + 1;
+   for (const auto& v : {std::pair<S32, F32>{typeA, 300.0f}, {typeB, 9000.0f}, {typeB, 400.0f}})
+   {
+      AnimVariantRecord record;
+      AnimEntry entry;
+      entry.length = v.second;
+      record.entries.push_back(entry);
+      database.variants[v.first].push_back(record);
+   }
+   PlayerAnimData data;
+   data.database = &database;
+   timeline(0).animData = &data;
+
+   const std::string a = std::to_string(typeA);
+   const std::string b = std::to_string(typeB);
+   eval("new ScriptTimelineEvent(TestFitEvent);");
+   auto* object = Sim::lookupObjectOf<ScriptTimelineEvent>("TestFitEvent");
+   ASSERT_NE(object, nullptr);
+   eval("TestFitEvent.setBasicParameters(57, 0, \"0 0\");");
+   // An earlier anchor at 200, then the last anchor at 1000 and the two states after it.
+   const std::string lastAnchorOn = "TestFitEvent.addAnchorISState(1000, \"1 1\");TestFitEvent.addISState(" +
+                                    a + ", 0, 0, false, -1, -1);TestFitEvent.addISState(" + b +
+                                    ", 0, 0, false, 1, -1);";
+   eval(("TestFitEvent.addAnchorISState(200, \"0 0\");TestFitEvent.addISState(" + a +
+         ", 0, 0, false, -1, -1);" + lastAnchorOn)
+            .c_str());
+   const struct
+   {
+      const char* given;
+      F32 expected;
+   } cases[] = {
+       {"2500", 1700.0f}, // the anchor at 1000, then 300 (variant 0 when none is asked) and 400
+       {"1500", 1500.0f}, // the given time when it is the smaller
+   };
+   for (const auto& c : cases)
+   {
+      eval((std::string("TestFitEvent.addAnchorISStateToFitTime(") + c.given + ", \"2 2\", 0);").c_str());
+      EXPECT_EQ(object->event.directInterstates[object->event.directCount - 1]->definedTime, c.expected)
+          << c.given;
+      object->event.releaseDirect();
+      eval(lastAnchorOn.c_str());
+   }
+   object->deleteObject();
+   timeline(0).animData = nullptr;
+   data.database = nullptr;
+}
+
 TEST_F(TimelineConsole, TheFacingBeforeAnEventReadsADirectEventsInterstatesFromTheLast)
 {
    Timeline& unit = timeline(1);
@@ -233,4 +287,32 @@ TEST_F(TimelineConsole, TheFacingBeforeAnEventReadsADirectEventsInterstatesFromT
       EXPECT_EQ(eval((std::string("return pmGetPlayerRotJustBeforeHere(1, ") + c.event + ");").c_str()),
                 c.facing)
           << c.event;
+}
+
+TEST_F(TimelineConsole, BallPossessionIsReadAtTheTwoInstantsOnly)
+{
+   EXPECT_EQ(eval("return pmDoesPlayerHaveBallBetweenTimes(0, 0, 1000);"), "0") << "no possession keys";
+   // Free until 200, held from 200 to 300, free again from 300.
+   for (const auto& k : {std::pair<F32, U8>{100.0f, 0}, {200.0f, 1}, {300.0f, 0}})
+   {
+      StepKey key;
+      key.time = k.first;
+      key.on = k.second;
+      timeline(0).stepKeys[0].push_back(key);
+   }
+   const struct
+   {
+      const char* times;
+      const char* held;
+   } cases[] = {
+       {"50, 350", "0"},  // gained and lost strictly between the two
+       {"150, 250", "1"}, // the second instant holds it
+       {"250, 50", "1"},  // the first instant holds it
+       {"200, 900", "1"}, // a key's own time takes its flag
+       {"300, 300", "0"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(eval((std::string("return pmDoesPlayerHaveBallBetweenTimes(0, ") + c.times + ");").c_str()),
+                c.held)
+          << c.times;
 }
