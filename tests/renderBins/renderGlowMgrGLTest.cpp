@@ -86,6 +86,16 @@ protected:
    }
 
    /// An emissive material of one colour.
+   /// A registered glow bin in the pass, with "GlowPostFx" made; null when either fails.
+   RenderGlowMgr* addGlowBinWithEffect()
+   {
+      auto* glow = new RenderGlowMgr;
+      if (!glow->registerWithSim())
+         return nullptr;
+      pass->addManager(glow);
+      return effect("GlowPostFx") ? glow : nullptr;
+   }
+
    Material* material(ColorF colour)
    {
       mMaterials.push_back(std::make_unique<Material>());
@@ -249,10 +259,7 @@ TEST_F(SpecialBinGLTest, GlowLightsOnlyItsOwnPixelsAndDrivesTheEffectsSkip)
 
 TEST_F(SpecialBinGLTest, AStageWithoutGlowWritesOnlyTheMask)
 {
-   auto* glow = new RenderGlowMgr;
-   ASSERT_TRUE(glow->registerWithSim());
-   pass->addManager(glow);
-   ASSERT_NE(effect("GlowPostFx"), nullptr);
+   ASSERT_NE(addGlowBinWithEffect(), nullptr);
 
    // Stage one without glow, stage two with it.
    Material* layered = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
@@ -284,10 +291,8 @@ TEST_F(SpecialBinGLTest, AStageWithoutGlowWritesOnlyTheMask)
 
 TEST_F(SpecialBinGLTest, GlowElementsPutOpaqueFirstThenFarthestFirst)
 {
-   auto* glow = new RenderGlowMgr;
-   ASSERT_TRUE(glow->registerWithSim());
-   pass->addManager(glow);
-   ASSERT_NE(effect("GlowPostFx"), nullptr);
+   RenderGlowMgr* glow = addGlowBinWithEffect();
+   ASSERT_NE(glow, nullptr);
    Material* opaque = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
    opaque->mGlow[0] = true;
    Material* glass = material(ColorF(0.0f, 1.0f, 0.0f, 0.5f));
