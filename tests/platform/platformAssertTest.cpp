@@ -1,9 +1,11 @@
 // The default assert handler: warnings are printed and passed, "$FP::DisableAsserts" ends the
-// process before any box, and a box the user closes without retrying ends it too.
+// process before any box, a box the user closes without retrying ends it too, and the debugger
+// question is asked once per process.
 
 #include "platform/platformAssert.h"
 
 #include "console/console.h"
+#include "platform/nativeDialogs/modalAnswers.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +80,29 @@ TEST(PlatformAssertDeathTest, ABoxClosedWithoutRetryEndsTheProcess)
           },
           ::testing::ExitedWithCode(1), k.shown);
    }
+}
+
+TEST(PlatformAssertDeathTest, TheDebuggerQuestionIsAskedOnceAndItsAnswerKept)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   // In a child process: the question's state lives as long as the process.
+   EXPECT_EXIT(
+       {
+          Con::writeVariable("$FP::DisableAsserts", "0");
+          ModalAnswers::clear();
+          PlatformAssert handler;
+          // Retry in the assert box, OK in the debugger question: break into the debugger.
+          ModalAnswers::push(ModalAnswers::Retry);
+          ModalAnswers::push(ModalAnswers::Ok);
+          bool first = handler.handleAssert(PlatformAssert::Fatal, "broken.cpp", 12, "no way");
+          // Retry again: the stored answer stands, the queued Cancel is never taken.
+          ModalAnswers::push(ModalAnswers::Retry);
+          ModalAnswers::push(ModalAnswers::Cancel);
+          bool second = handler.handleAssert(PlatformAssert::Fatal, "broken.cpp", 13, "again");
+          S32 left = ModalAnswers::None;
+          bool queued = ModalAnswers::pop(&left);
+          std::fprintf(stderr, "results %d %d left %d\n", first ? 1 : 0, second ? 1 : 0, queued ? left : -1);
+          std::_Exit(0);
+       },
+       ::testing::ExitedWithCode(0), "results 1 1 left 2");
 }

@@ -9,6 +9,8 @@
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
+#include "materials/materialPassData.h"
+#include "materials/processedMaterial.h"
 #include "postEffects/postEffect.h"
 #include "postEffects/postEffectManager.h"
 #include "renderBins/renderGlowMgr.h"
@@ -84,6 +86,16 @@ protected:
    }
 
    /// An emissive material of one colour.
+   /// A registered glow bin in the pass, with "GlowPostFx" made; null when either fails.
+   RenderGlowMgr* addGlowBinWithEffect()
+   {
+      auto* glow = new RenderGlowMgr;
+      if (!glow->registerWithSim())
+         return nullptr;
+      pass->addManager(glow);
+      return effect("GlowPostFx") ? glow : nullptr;
+   }
+
    Material* material(ColorF colour)
    {
       mMaterials.push_back(std::make_unique<Material>());
@@ -245,12 +257,42 @@ TEST_F(SpecialBinGLTest, GlowLightsOnlyItsOwnPixelsAndDrivesTheEffectsSkip)
    EXPECT_FALSE(glowFx->mSkip);
 }
 
+TEST_F(SpecialBinGLTest, AStageWithoutGlowWritesOnlyTheMask)
+{
+   ASSERT_NE(addGlowBinWithEffect(), nullptr);
+
+   // Stage one without glow, stage two with it.
+   Material* layered = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+   layered->mDiffuse[1] = ColorF(0.0f, 1.0f, 0.0f, 1.0f);
+   layered->mEmissive[1] = true;
+   layered->mGlow[1] = true;
+   MatInstance* source = quad(layered, 5.0f, -5.0f, 0.0f, 5.0f);
+   render();
+   auto* hook =
+       static_cast<RenderGlowMgr::GlowMaterialHook*>(source->findHook(RenderGlowMgr::GlowMaterialHook::Type));
+   ASSERT_NE(hook, nullptr);
+   ASSERT_NE(hook->matInstance(), nullptr);
+   ProcessedMaterial* processed = hook->matInstance()->processedMaterial();
+   ASSERT_NE(processed, nullptr);
+   std::vector<U32> maskedStages, glowingStages;
+   for (U32 i = 0; i < processed->getNumPasses(); i++)
+   {
+      const PassData* passData = processed->getPass(i);
+      const ShaderFeatureSet& features = passData->featureData.features;
+      EXPECT_FALSE(features.contains(MFT_HDROut));
+      if (features.contains(MFT_GlowMask))
+         maskedStages.push_back(passData->stageNum);
+      else
+         glowingStages.push_back(passData->stageNum);
+   }
+   EXPECT_EQ(maskedStages, std::vector<U32>{0u});
+   EXPECT_EQ(glowingStages, std::vector<U32>{1u});
+}
+
 TEST_F(SpecialBinGLTest, GlowElementsPutOpaqueFirstThenFarthestFirst)
 {
-   auto* glow = new RenderGlowMgr;
-   ASSERT_TRUE(glow->registerWithSim());
-   pass->addManager(glow);
-   ASSERT_NE(effect("GlowPostFx"), nullptr);
+   RenderGlowMgr* glow = addGlowBinWithEffect();
+   ASSERT_NE(glow, nullptr);
    Material* opaque = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
    opaque->mGlow[0] = true;
    Material* glass = material(ColorF(0.0f, 1.0f, 0.0f, 0.5f));

@@ -744,6 +744,49 @@ TEST(ShaderFeaturesTest, PlanarReflectionAsksTheRefractionTargetForItsTextureWhe
    setRefractTargetSource(previous);
 }
 
+TEST(ShaderFeaturesTest, PlanarReflectionSlotsFollowTheNamedTargets)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(false);
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   ShaderFeature* planar = registry.featureFor(MFT_PlanarReflection);
+   PlanarReflection* planarFeature = static_cast<PlanarReflection*>(planar);
+   MaterialStageData empty;
+
+   FeatureData forward;
+   forward.features.insert(MFT_PlanarReflection);
+   forward.features.insert(MFT_ForwardShading);
+   forward.features.insert(MFT_SoftEdges);
+   FeatureData deferred;
+   deferred.features.insert(MFT_PlanarReflection);
+   deferred.features.insert(MFT_RTLighting);
+   deferred.features.insert(MFT_CubeMap);
+
+   // Without the reflection target: one texture, two with the forward pre-pass buffer, and only
+   // the pre-pass buffer is bound; a buffer another feature bound is shared.
+   EXPECT_EQ(planar->resourceCounts(deferred).numTex, 1u);
+   EXPECT_EQ(planar->resourceCounts(forward).numTex, 2u);
+   EXPECT_EQ(planar->resourceCounts(forward).numTexReg, 2u);
+   Bound shared = bind({registry.featureFor(MFT_SoftEdges), planar}, forward, empty);
+   EXPECT_EQ(shared.samplers, std::vector<std::string>{"prepassBuffer"});
+   EXPECT_EQ(planarFeature->prepassSlot, 0u);
+
+   NamedTexTarget reflect;
+   ASSERT_TRUE(reflect.registerName("reflectTextureRes"));
+   EXPECT_EQ(planar->resourceCounts(deferred).numTex, 2u);
+   EXPECT_EQ(planar->resourceCounts(forward).numTex, 3u);
+   EXPECT_EQ(planar->resourceCounts(forward).numTexReg, 3u);
+   shared = bind({registry.featureFor(MFT_SoftEdges), planar}, forward, empty);
+   EXPECT_EQ(shared.samplers, (std::vector<std::string>{"prepassBuffer", "reflectTex", "refractTex"}));
+   EXPECT_EQ(shared.kinds, (std::vector<U8>{TexKindNamedTarget, TexKindNamedTarget, TexKindNamedTarget}));
+   EXPECT_EQ(planarFeature->prepassSlot, 0u);
+   // Bound after a slot of its own kind, the buffer takes the next slot.
+   Bound own = bind({registry.featureFor(MFT_CubeMap), planar}, deferred, empty);
+   EXPECT_EQ(own.samplers,
+             (std::vector<std::string>{"cubeMap", "prepassBuffer", "reflectTex", "refractTex"}));
+   EXPECT_EQ(planarFeature->prepassSlot, 1u);
+}
+
 TEST(ShaderFeaturesTest, DeferredPassesReadTheLightBufferAsTheirSetAsks)
 {
    const MaterialFeatureType *vt = &MFT_VertTransform, *dm = &MFT_DiffuseMap, *rt = &MFT_RTLighting;

@@ -125,6 +125,26 @@ Watcher.makeFirstResponder(false);
 %got = takeLog();
 check(%got $= " -Watcher() -Watcher(" @ %id @ ")", "notify lose, twice: " @ %got);
 
+// Focus on a child of the notify control is not the control's own: it only loses focus.
+new GuiControl(Inner) { profile = StopProfile; };
+Watcher.addGuiControl(Inner);
+Watcher.setFirstResponder();
+takeLog();
+Inner.setFirstResponder();
+%got = takeLog();
+check(responder() $= "Inner" && strstr(%got, "+Watcher") == -1, "child focus, watcher quiet: " @ %got);
+check(strstr(%got, "+Inner") != -1, "the child hears its own gain: " @ %got);
+
+// With its switches off a notify control hears only the plain callbacks, once each.
+new GuiScriptNotifyCtrl(Quiet) { profile = StopProfile; };
+Empty.addGuiControl(Quiet);
+takeLog();
+Quiet.setFirstResponder();
+Quiet.makeFirstResponder(false);
+%got = takeLog();
+check(strstr(%got, "+Quiet") != -1 && strstr(%got, "-Quiet") != -1, "plain callbacks still fire: " @ %got);
+check(strstr(%got, "+Quiet +Quiet") == -1 && strstr(%got, "-Quiet -Quiet") == -1, "switches off: " @ %got);
+
 Dialog.delete();
 Form.delete();
 Empty.delete();
