@@ -21,6 +21,8 @@
 #include "game/world/encounterLight.h"
 #include "game/world/gameTerrain.h"
 #include "gameObjects/camera.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
 #include "support/testSupport.h"
@@ -251,6 +253,25 @@ TEST_F(EncounterObjectGLTest, RaysHitTheGroundPlane)
    EXPECT_EQ(view, Point2F(display->transformPosition().x, display->transformPosition().y));
    EXPECT_EQ(offset, Point2F(0, 0));
    EXPECT_EQ(display->lightMaterialName(), String("DefaultGameLightMaterial"));
+}
+
+TEST_F(EncounterObjectGLTest, OutlineBinFieldReadsBackOnlyALiveBinsName)
+{
+   SimTest::make<RenderObjectMgr>("EncounterLightBin");
+   RenderPassManager::setupRenderTypes("OtherBin EncounterLightBin");
+   const S32 id = S32(display->getId());
+   struct Case
+   {
+      const char* set;
+      const char* reads;
+   };
+   for (const Case& c : {Case{"EncounterLightBin", "EncounterLightBin"}, Case{"NoSuchBin", ""}, Case{"", ""},
+                         Case{"OtherBin", ""}})
+   {
+      Con::evaluateScriptFormatted("%d.outlineRenderType = \"%s\";", id, c.set);
+      EXPECT_STREQ(Con::evaluateScriptFormatted("return %d.outlineRenderType;", id), c.reads) << c.set;
+   }
+   RenderPassManager::setupRenderTypes("");
 }
 
 TEST_F(EncounterObjectGLTest, TheFloorCollidesAtTheRenderOffsetsHeight)

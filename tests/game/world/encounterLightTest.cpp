@@ -7,6 +7,7 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/lightFanSupport.h"
 #include "gfx/gfxVertexTypes.h"
+#include "gfx/sim/debugDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,35 @@ TEST_F(EncounterLights, RecordDefaultsCopiesAndRebuilds)
    light->rebuild(true);
    EXPECT_TRUE(light->dirty);
    manager->setTurnState(running);
+}
+
+TEST_F(EncounterLights, EndpointDebugLinesFollowGde)
+{
+   EncounterLight* light = addLight(Point2F(0, 0), 100);
+   light->castsShadows = false;
+   light->rebuild(true);
+   ASSERT_EQ(light->visibility.endpoints.size(), 128u) << "the rim's 64 segments";
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_NE(drawer, nullptr);
+   for (S32 off : {-1, 128})
+   {
+      Con::writeIntVariable("$gde", off);
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      light->update();
+      EXPECT_EQ(drawer->newest(), before) << "$gde " << off;
+   }
+   // The last eight endpoints: their segment lines fade to 8 / 10 of the range.
+   Con::writeIntVariable("$gde", 120);
+   const DebugDrawer::DebugPrimitive* before = drawer->newest();
+   light->update();
+   const DebugDrawer::DebugPrimitive* last = drawer->newest();
+   ASSERT_NE(last, before);
+   EXPECT_EQ(last->kind, S32(DebugDrawer::Line));
+   const F32 f = 0.8f * 0.9f + 0.1f;
+   EXPECT_NEAR(last->color.green, f, 1e-5f);
+   EXPECT_NEAR(last->color.alpha, f, 1e-5f);
+   EXPECT_EQ(last->color.red, 0.0f);
+   Con::writeIntVariable("$gde", -1);
 }
 
 TEST_F(EncounterLights, BlastsFlagTheLightsThatReachThem)
