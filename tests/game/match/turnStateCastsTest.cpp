@@ -245,6 +245,34 @@ TEST_F(Casts, SpotTests)
    EXPECT_TRUE(isUnitSpotFree(state, along, nullptr));
 }
 
+// The free-spot search walks rings of 10 units outward and, within a ring, the eight directions from
+// the upper left row by row; a zone that admits only some candidates shows which one comes first.
+TEST_F(Casts, FreeSpotSearchTakesTheFirstRingThenTheDirectionOrder)
+{
+   StrongRefPtr<TurnState> open(new TurnState());
+   const Point2F p(500, 500);
+   const F32 diagonal = 20.0f / std::sqrt(2.0f);
+   const struct
+   {
+      const char* what;
+      RectF zone;
+      Point2F want;
+   } rows[] = {
+       {"only straight below at 20", RectF(493, 513, 17, 17), Point2F(500, 520)},
+       {"below comes before below right in ring 20", RectF(493, 507, 31, 23), Point2F(500, 520)},
+       {"below right at 20 alone", RectF(507, 507, 17, 17), Point2F(500 + diagonal, 500 + diagonal)},
+       {"ring 10 below before ring 20 below", RectF(493, 503, 17, 27), Point2F(500, 510)},
+       {"nothing free keeps the point", RectF(0, 0, 1, 1), p},
+   };
+   for (const auto& row : rows)
+   {
+      GameTrigger zone("gameZone", row.zone);
+      const Point2F got = findFreeUnitSpotNear(*open, p, &zone);
+      EXPECT_NEAR(got.x, row.want.x, 0.01f) << row.what;
+      EXPECT_NEAR(got.y, row.want.y, 0.01f) << row.what;
+   }
+}
+
 TEST_F(Casts, PointsArePushedOutOverTheNearestSide)
 {
    const RectF wall(100, 100, 100, 20);

@@ -58,6 +58,20 @@ TEST_F(PlanToolboxCommands, SwitchesAndThePivot)
    VL2Test::ConsoleCapture capture;
    Con::evaluateScript("printSelected();");
    EXPECT_TRUE(capture.contains("\tEdge id: 1"));
+
+   // Hiding the handles re-selects the edge alone only when the selection sits past its start.
+   selectFirstOrder(unit, plan, plan->edges[0], stack);
+   editor.selected.time = 0.0f;
+   Con::evaluateScript("toolboxSetHandles(true);");
+   EXPECT_TRUE(editor.hideHandles);
+   EXPECT_NE(editor.selected.order, nullptr) << "at time 0 only the switch is set";
+   Con::evaluateScript("toolboxSetHandles(false);");
+   EXPECT_FALSE(editor.hideHandles);
+   editor.selected.time = 250.0f;
+   Con::evaluateScript("toolboxSetHandles(true);");
+   EXPECT_EQ(editor.selected.order, nullptr) << "past the start the edge alone stays selected";
+   EXPECT_EQ(editor.selected.edge, plan->edges[0]);
+   EXPECT_EQ(editor.selected.time, 0.0f);
 }
 
 TEST_F(PlanToolboxCommands, TickersAreBoundAgainOnEachCall)

@@ -191,6 +191,8 @@ TEST_F(PlanWaypoints, LayerCommandsStepThroughTheLayers)
    Con::evaluateScript("ctoolboxPrevLayer();");
    EXPECT_EQ(plan->pivotEdge, plan->edges[0]);
    EXPECT_EQ(editor.selected.edge, plan->edges[2]) << "where the old layer began";
+   editor.updatePlanLayers(plan);
+   EXPECT_EQ(plan->pivotEdge, plan->edges[0]) << "a recomputation keeps the layer stepped to";
    Con::evaluateScript("ctoolboxPrevLayer();");
    EXPECT_EQ(plan->pivotEdge, plan->edges[0]) << "no layer before the first";
    Con::evaluateScript("ctoolboxNextLayer();");

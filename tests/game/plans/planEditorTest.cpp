@@ -561,6 +561,14 @@ TEST_F(PlanEditorTest, TheSelectedLayerIsCurrentAndEarlierEdgesTakeNoPart)
    unit->plans.getCurrentExecInfo()->currentEdgeID = 0;
    editor.updatePlanLayers(plan);
    EXPECT_EQ(layerStarts(plan), (std::vector<S32>{0, 2}));
+
+   // While the AI controls the match the layers stay as they were.
+   manager->controlAI = true;
+   static_cast<PlanTimeEdge*>(plan->edges[6])->start.position = Point2F(100, 40);
+   plan->edges[5]->setEndPosition(Point2F(100, 40));
+   editor.updatePlanLayers(plan);
+   manager->controlAI = false;
+   EXPECT_EQ(layerStarts(plan), (std::vector<S32>{0, 2})) << "under AI control";
 }
 
 // --- the unit-start drag
