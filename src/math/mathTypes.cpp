@@ -228,17 +228,18 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
    ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    written.text = nullptr;
    if constexpr (std::is_same_v<T, F32>)
+   {
       if (allKnown && count)
       {
          written.text = buffer;
          written.length = length;
          written.leadingFloat = rereads[0];
       }
-   // A vector whose every number's reading is known (most often the number itself; six digits of
-   // one that needs more read as another): the text is known to read as these.
-   if constexpr (std::is_same_v<T, F32>)
+      // A vector whose every number's reading is known (most often the number itself; six digits
+      // of one that needs more read as another): the text is known to read as these.
       if (allKnown && count <= KnownTexts::MaxNumbers)
          sKnownTexts.keep(buffer, length, rereads, count);
+   }
    return buffer;
 }
 

@@ -581,11 +581,7 @@ MatrixF GamePlayer::getRenderTransform(bool worldCoordinates) const
    }
    transform = getWorldTransform();
    if (!worldCoordinates)
-   {
-      const Point3F world = transform.getPosition();
-      const Point2F game = worldToGameCoord(world, false);
-      transform.setPosition(Point3F(game.x, game.y, world.z * 10.0f));
-   }
+      transform.setPosition(worldToGameCoord3D(transform.getPosition(), false));
    return transform;
 }
 
