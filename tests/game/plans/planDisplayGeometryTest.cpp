@@ -234,6 +234,91 @@ TEST_F(PlanDisplayGeometryTest, PreparationTakesTheColourOfTheUnitsTeam)
    manager->colourBlind = false;
 }
 
+TEST_F(PlanDisplayGeometryTest, PreparationCoversTheEdgesItIsAskedFor)
+{
+   // Edges 0 .. 6: waypoints at the even indices, legs at the odd ones.
+   Plan* plan = route({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)});
+   Plan* otherPlan = route({Point2F(0, 0), Point2F(10, 0)});
+   PlanEditor& editor = PlanEditor::get();
+   const Point2F untouched(7, 7);
+   struct Row
+   {
+      const char* what;
+      S32 recordEdge; // -1: no record
+      bool hide;
+      S32 highlighted; // -1: none; edge 4 ends the highlight
+      bool onlySelected;
+      bool focus;
+      S32 focusId;
+      S32 selectedEdge; // -1: the editor holds the other plan
+      std::vector<S32> prepared;
+   };
+   const Row rows[] = {
+       {"every edge without a record", -1, false, -1, false, false, 0, 1, {0, 1, 2, 3, 4, 5, 6}},
+       {"from the record's current edge", 3, false, -1, false, false, 0, 1, {3, 4, 5, 6}},
+       {"none when hidden", -1, true, -1, false, false, 0, 1, {}},
+       {"the highlight up to its flagged end", -1, false, 1, false, false, 0, 1, {1, 2, 3, 4}},
+       {"only the selected leg and its ends", -1, false, -1, true, false, 0, 3, {2, 3, 4}},
+       {"only the selected waypoint", -1, false, -1, true, false, 0, 2, {2}},
+       {"only-selected holds for the editor's plan alone",
+        -1,
+        false,
+        -1,
+        true,
+        false,
+        0,
+        -1,
+        {0, 1, 2, 3, 4, 5, 6}},
+       {"focus on a leg and its ends", -1, false, -1, false, true, 3, 1, {2, 3, 4}},
+       {"focus on a waypoint, even when hidden", -1, true, -1, false, true, 4, 1, {4}},
+       {"focus holds for the editor's plan alone", -1, false, -1, false, true, 4, -1, {0, 1, 2, 3, 4, 5, 6}},
+   };
+   plan->edges[4]->asPlanTimeEdge()->highlightEnd = true;
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.reset();
+      if (row.selectedEdge >= 0)
+      {
+         editor.selected.setPlan(plan);
+         editor.selected.edge = plan->edges[U32(row.selectedEdge)];
+      }
+      else
+      {
+         editor.selected.setPlan(otherPlan);
+         editor.selected.edge = otherPlan->edges[0];
+      }
+      editor.onlySelected = row.onlySelected;
+      manager->indivMode = row.focus;
+      manager->indivId = row.focusId;
+      plan->highlightedEdge = row.highlighted >= 0 ? plan->edges[U32(row.highlighted)] : nullptr;
+      for (PlanEdge* edge : plan->edges)
+         edge->sideVector = untouched;
+      PlanExecInfo record(unit->id, plan);
+      record.currentEdgeID = row.recordEdge;
+      plan->prepareDisplay(row.recordEdge >= 0 ? &record : nullptr, row.hide);
+      std::vector<S32> prepared;
+      for (U32 i = 0; i < plan->edges.size(); i++)
+         if (plan->edges[i]->sideVector != untouched)
+            prepared.push_back(S32(i));
+      EXPECT_EQ(prepared, row.prepared);
+   }
+   editor.reset();
+   editor.onlySelected = false;
+   manager->indivMode = false;
+   plan->highlightedEdge = nullptr;
+
+   // The record's time into its waypoint is that waypoint's elapsed time; later waits have none yet.
+   PlanExecInfo record(unit->id, plan);
+   record.currentEdgeID = 2;
+   record.timeIntoTimeEdge = 300.0f;
+   plan->edges[4]->asPlanTimeEdge()->elapsedDisplayTime = 50.0f;
+   plan->prepareDisplay(&record, false);
+   EXPECT_FLOAT_EQ(plan->edges[2]->asPlanTimeEdge()->elapsedDisplayTime, 300.0f);
+   EXPECT_FLOAT_EQ(plan->edges[4]->asPlanTimeEdge()->elapsedDisplayTime, 0.0f);
+   EXPECT_EQ(plan->edges[4]->asPlanTimeEdge()->displayPlan.get(), plan);
+}
+
 TEST_F(PlanDisplayGeometryTest, TheEditorsPlanPlacesItsAimPointAndDisplayRectangle)
 {
    // A leg along +x from (0, 0) to (100, 0): its heading vector is (0, 1).
