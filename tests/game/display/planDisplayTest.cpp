@@ -832,6 +832,17 @@ TEST_F(PlanDisplayTest, AimOrdersShowTheirTargetsByTheEdgeTheyAreDrawnOn)
    EXPECT_EQ(aim->offset, Point2F(600, 650));
    EXPECT_FALSE(aim->offsetLaidOut);
 
+   // Dragged with the orders, the offset's target goes with the icon under the mouse.
+   aim->offsetLaidOut = true;
+   aim->offset = Point2F(0, 80);
+   editor.selected.order = aim;
+   editor.dragInProgress = editor.orderDragInProgress = true;
+   editor.orderDragPoint = Point2F(250, 150);
+   manager->drawPlans();
+   expectNear(aim->targetPoint, Point2F(250, 230));
+   editor.dragInProgress = editor.orderDragInProgress = false;
+   editor.selected.order = nullptr;
+
    // While the tutorial runs, the focus order's drawn target is kept for the scripts.
    gcmIsTutorial = true;
    editor.selected.edge = plan->edges[0];
@@ -913,6 +924,14 @@ TEST_F(PlanDisplayTest, TheSelectedAimOrderShowsItsViewConeAndFocusZones)
                                                   : GameMath::headingOf(east - stackPoint);
       EXPECT_NEAR(cones()[0]->params().heading, expected, 1e-4f);
    }
+   // While its target is dragged the offset holds the map point under the mouse.
+   offsetAim->offset = east;
+   editor.selected.order = offsetAim;
+   editor.secondaryDragInProgress = true;
+   drawFrame();
+   editor.secondaryDragInProgress = false;
+   ASSERT_EQ(cones().size(), 1u);
+   EXPECT_NEAR(cones()[0]->params().heading, GameMath::headingOf(east - stackPoint), 1e-4f);
    // Nothing without a selected unit's datablock.
    unit->dataBlock = nullptr;
    drawFrame();
