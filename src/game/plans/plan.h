@@ -98,6 +98,10 @@ bool orderTargetHiddenByVisibility(const Order& order);
 /// waypoint.
 Point2F orderDropPosition(const PlanSelection& drop);
 
+/// The side of an icon row running along the direction that its numbers stand on: across the
+/// row, towards positive x.
+Point2F numberSide(const Point2F& direction);
+
 /// Turns the point a direction aim holds (where it was made, or where the player dropped its
 /// target) into its offset, once: 80 units from the order's stack towards that point, measured from
 /// the stack, or from the order's icon when the player set it. Called where the order is inserted

@@ -181,6 +181,69 @@ TEST_F(PlanDisplayGeometryTest, IconRowsAndTheirNumbers)
    delete edge;
 }
 
+TEST_F(PlanDisplayGeometryTest, TheOrderADragWouldDropOntoStepsAside)
+{
+   // Two rows running towards -y: their numbers' side, and the step aside, is +x.
+   OrderStack own, other;
+   auto fill = [&](OrderStack& stack, U32 count)
+   {
+      for (U32 i = 0; i < count; i++)
+      {
+         Order* order = new RecordingOrder(&log, "o");
+         order->iconIndex = 5;
+         stack.orders.push_back(order);
+      }
+   };
+   fill(own, 3);
+   fill(other, 2);
+   const struct
+   {
+      const char* what;
+      bool dragging;
+      bool dropValid;
+      OrderStack* targetStack;
+      U32 targetIndex;
+      bool stepsAside;
+   } rows[] = {
+       {"the last of its own stack", true, true, &own, 2, true},
+       {"inside another stack", true, true, &other, 0, true},
+       {"the last of another stack: the drop goes after it", true, true, &other, 1, false},
+       {"no drop position", true, false, &other, 0, false},
+       {"no order dragged", false, true, &other, 0, false},
+   };
+   PlanEditor& editor = PlanEditor::get();
+   const Point2F direction(0, -1);
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.reset();
+      editor.selected.stack = &own;
+      editor.selected.order = own.orders[0];
+      editor.dragInProgress = editor.orderDragInProgress = row.dragging;
+      editor.orderDragPoint = Point2F(300, 300);
+      editor.dropTargetValid = row.dropValid;
+      editor.dropTarget.stack = row.targetStack;
+      editor.dropTarget.order = row.targetStack->orders[row.targetIndex];
+      own.layoutIcons(nullptr, nullptr, Point2F(0, 0), Point2F(0, 0), direction, nullptr);
+      other.layoutIcons(nullptr, nullptr, Point2F(100, 0), Point2F(100, 0), direction, nullptr);
+      for (OrderStack* stack : {&own, &other})
+         for (U32 k = 0; k < stack->orders.size(); k++)
+         {
+            const Order* order = stack->orders[k];
+            if (order == editor.selected.order && row.dragging)
+               continue;
+            const Point2F inRow =
+                Point2F(stack == &own ? 0.0f : 100.0f, 0.0f) + direction * ((F32(k) + 0.6f) * 18.0f);
+            const bool aside = row.stepsAside && order == editor.dropTarget.order;
+            expectNear(order->iconPos, aside ? inRow + Point2F(22, 0) : inRow);
+            EXPECT_EQ(order->iconLaidOut, !aside);
+            // Picking still finds it in its row.
+            EXPECT_EQ(order->pickRect, iconPickRect(inRow, 18.0f));
+         }
+   }
+   editor.reset();
+}
+
 TEST_F(PlanDisplayGeometryTest, HandleLengthsSpreadIconsAndTargetsArePlaced)
 {
    OrderStack stack;
