@@ -150,13 +150,19 @@ TEST_F(LightingCacheTest, TheFileHoldsTheVersionTheMissionChunkAndEachTerrainsMa
    // Only the cache file is left in the folder: no temporary file.
    EXPECT_EQ(filesIn(levels()), std::set<std::string>{path.substr(levels().size() + 1)});
 
-   // A later load restores the map from the file without baking.
+   // A later load restores the map from the file without baking, and touches the file, so the
+   // purge by least recent writing keeps the caches in use.
    terrain->mLightMap.reset(new GBitmap(8, 8, false, GFXFormatR8G8B8));
+   const timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+   ASSERT_EQ(utimes(path.c_str(), longAgo), 0);
    mCapture.clear();
    EXPECT_FALSE(lightScene());
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelNormal, " Successfully loaded mission lighting file: '" + path + "'"));
    EXPECT_EQ(std::memcmp(map.getBits(), terrain->lightMap()->getBits(), map.getByteSize()), 0);
+   struct stat touched;
+   ASSERT_EQ(stat(path.c_str(), &touched), 0);
+   EXPECT_GT(touched.st_mtime, longAgo[1].tv_sec);
 }
 
 TEST_F(LightingCacheTest, TheNameIsTheSameInEitherOrderOfTwoTerrains)
