@@ -266,3 +266,39 @@ TEST_F(ShapeBaseConsoleTest, AHostTakesTheCallbacksOverFromTheScripts)
    // The scripts heard nothing while the host held the slots.
    EXPECT_EQ(log(), "");
 }
+
+TEST_F(ShapeBaseConsoleTest, CallsThatChangeNothingSendNothing)
+{
+   struct Case
+   {
+      const char* before;
+      const char* repeat;
+      const char* result;
+      U32 mask;
+   };
+   const Case cases[] = {
+       {"Crate.playThread(0, \"open\"); Crate.setThreadTimeScale(0, 2);", "Crate.setThreadTimeScale(0, 2)",
+        "1", ShapeBase::ThreadMaskN},
+       // A time scale of 0 counts as forward.
+       {"Crate.setThreadTimeScale(0, 0);", "Crate.setThreadDir(0, true)", "1", ShapeBase::ThreadMaskN},
+       {"Crate.playAudio(1, LoopingSound);", "Crate.playAudio(1, LoopingSound)", "1",
+        ShapeBase::SoundMaskN << 1},
+       {"Crate.stopAudio(2);", "Crate.stopAudio(2)", "1", ShapeBase::SoundMaskN << 2},
+       {"Crate.setCloaked(true);", "Crate.setCloaked(true)", "", ShapeBase::CloakMask},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.repeat);
+      eval(c.before);
+      shape->clearDirtyBits(~0u);
+      EXPECT_EQ(eval((std::string("return ") + c.repeat + ";").c_str()), c.result);
+      EXPECT_EQ(shape->dirtyMask() & c.mask, 0u);
+   }
+   EXPECT_EQ(shape->animThreads[0].timeScale, 0.0f);
+
+   // An object not yet registered takes its cloak at once; a registered one moves to it.
+   ShapeBase unregistered;
+   unregistered.setCloaked(true);
+   EXPECT_EQ(unregistered.cloakAmount, 1.0f);
+   EXPECT_EQ(shape->cloakAmount, 0.0f);
+}
