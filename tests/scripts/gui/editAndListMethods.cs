@@ -132,6 +132,15 @@ Canvas.repaint();
 check(!isObject(%edit), "the field goes at the next frame");
 check(!isObject(Torch) && isObject(Lantern), "a cancelled rename keeps the name");
 
+// Unselecting an object item by its item id forgets the id too: the next rebuild does not select
+// it again.
+Tree.clearSelection();
+check(Tree.selectItem(%lamp, true) && Tree.isItemSelected(%lamp), "selectItem selects the lamp");
+check(Tree.selectItem(%lamp, false) && !Tree.isItemSelected(%lamp), "selectItem with false unselects it");
+check(Tree.getSelectedItemList() $= "", "no selected id is remembered, not" SPC Tree.getSelectedItemList());
+Canvas.repaint();
+check(!Tree.isItemSelected(%lamp), "the rebuild leaves the lamp unselected");
+
 // Dynamic fields written at creation choose what object labels show: internal names only, or
 // object names only (which wins when both are set).
 new GuiTreeViewCtrl(InternalTree) { profile = KeyProfile; internalNamesOnly = true; };
