@@ -674,3 +674,20 @@ TEST_F(GuiMinimapCtrlGLTest, TheRootCanvasGivesTheAspectWhenAsked)
    }
    Con::writeVariable("$mmUseAspectRoot", "0");
 }
+
+TEST_F(GuiMinimapCtrlGLTest, TheDeviceDropsAndRebuildsTheTargets)
+{
+   GuiMinimapCtrl* minimap = showMinimap();
+   frame();
+   const U32 renders = minimap->worldRenderCount();
+   ASSERT_NE(minimap->colorTexture(), nullptr);
+   ASSERT_FALSE(minimap->isDirty());
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   EXPECT_EQ(minimap->colorTexture(), nullptr);
+   GFXTextureManager::eventSignal().raise(GFXTexResurrect);
+   EXPECT_NE(minimap->colorTexture(), nullptr);
+   EXPECT_TRUE(minimap->isDirty());
+   // The rebuilt image is rendered again at the next frame.
+   frame();
+   EXPECT_EQ(minimap->worldRenderCount(), renders + 1);
+}
