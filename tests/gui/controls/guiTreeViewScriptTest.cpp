@@ -387,3 +387,24 @@ TEST_F(GuiTreeViewScriptTest, TheDebugSwitchTellsEachSelectionAndSyncStep)
    EXPECT_TRUE(console.contains("GuiTreeViewCtrl::showItemRenameCtrl - invalid item id '99'"));
    eval("DebugSet.delete(); DebugMember.delete();");
 }
+
+TEST_F(GuiTreeViewScriptTest, TheHostsExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnGuiTreeViewCtrl_addSelection", "virtual void addSelection( S32 id, bool isLastSelection )"},
+       {"fnGuiTreeViewCtrl_clearFilterText", "virtual void clearFilterText()"},
+       {"fnGuiTreeViewCtrl_clearSelection", "virtual void clearSelection()"},
+       {"fnGuiTreeViewCtrl_deleteSelection", "virtual void deleteSelection()"},
+       {"fnGuiTreeViewCtrl_findChildItemByName",
+        "virtual S32 findChildItemByName( S32 parentId, const char* childName )"},
+       {"fnGuiTreeViewCtrl_findItemByName", "virtual S32 findItemByName( const char* text )"},
+       {"fnGuiTreeViewCtrl_findItemByValue", "virtual S32 findItemByValue( const char* value )"},
+       {"fnGuiTreeViewCtrl_getFilterText", "virtual const char* getFilterText()"},
+       {"fnGuiTreeViewCtrl_hideSelection", "virtual void hideSelection( bool state )"},
+       {"fnGuiTreeViewCtrl_isItemSelected", "virtual bool isItemSelected( S32 id )"},
+       {"fnGuiTreeViewCtrl_lockSelection", "virtual void lockSelection( bool lock )"},
+       {"fnGuiTreeViewCtrl_setFilterText", "virtual void setFilterText( const char* pattern )"},
+       {"fnGuiTreeViewCtrl_toggleHideSelection", "virtual void toggleHideSelection()"},
+       {"fnGuiTreeViewCtrl_toggleLockSelection", "virtual void toggleLockSelection()"},
+   });
+}
