@@ -704,8 +704,10 @@ void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
       editor->renderDelegate = ObjectRenderInst::RenderDelegate(&LevelElementEditor::renderEditorInstance);
       state->getRenderPass()->addInstance(editor);
    }
-   if (terrain && !minimap && !mLightDraws.empty())
-      submitLights(state, *terrain, placement);
+   // The light draws of the geometry in use still show without a current turn: there are then no
+   // lights to update or to hold back.
+   if (!minimap && !mLightDraws.empty())
+      submitLights(state, terrain, placement);
 }
 
 void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& terrain,
@@ -917,24 +919,26 @@ void OstrimEncounterObject::submitDebris(SceneRenderState* state, GameTerrain& t
    }
 }
 
-void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain& terrain,
+void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain* terrain,
                                          const MatrixF& placement)
 {
-   if (!mLightVertices || !mLightIndices)
-      return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!mLightVertices || !mLightIndices || !manager)
+      return;
+   static const Vector<EncounterLight*> kNoLights;
+   const Vector<EncounterLight*>& lights = terrain ? terrain->lights : kNoLights;
    if (gDebugLights)
-      for (U32 i = 0; i < terrain.lights.size(); i++)
+      for (U32 i = 0; i < lights.size(); i++)
          if (gForceLightDebug < 0 || U32(gForceLightDebug) == i)
-            terrain.lights[i]->debugDraw(gForceLightDebug >= 0);
-   for (EncounterLight* light : terrain.lights)
+            lights[i]->debugDraw(gForceLightDebug >= 0);
+   for (EncounterLight* light : lights)
       light->update();
    RenderPassManager* pass = state->getRenderPass();
    for (const LightDraw& draw : mLightDraws)
    {
-      if (draw.lightIndex >= 0 && U32(draw.lightIndex) < terrain.lights.size())
+      if (draw.lightIndex >= 0 && U32(draw.lightIndex) < lights.size())
       {
-         const EncounterLight* light = terrain.lights[draw.lightIndex];
+         const EncounterLight* light = lights[draw.lightIndex];
          if (!light->isEnabled() || (gForceLightDebug >= 0 && gForceLightDebug != draw.lightIndex))
             continue;
       }
