@@ -5,6 +5,8 @@
 #include "game/display/planningCamera.h"
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <gtest/gtest.h>
@@ -332,4 +334,46 @@ TEST_F(PlanningCameraTest, WithoutAMatchTheFunctionsGiveZeroAndDoNothing)
    // The setters find no camera and change nothing.
    Con::evaluateScript("setPlanningCameraXY(5, 5); moveCamera(1, 1); centerCameraOnLivingVisibleUnits();"
                        "setCameraArea(0, 0, 10, 10, 1); ztcZoom(1.25);");
+}
+
+namespace
+{
+class PlanningCameraModeTest : public GameTest::ManagerFixture
+{
+protected:
+   void TearDown() override
+   {
+      gcmLockCameraToGameZone = mLock;
+      gTempDisableLockCamera = mTempDisable;
+      ManagerFixture::TearDown();
+   }
+   const bool mLock = gcmLockCameraToGameZone;
+   const bool mTempDisable = gTempDisableLockCamera;
+};
+} // namespace
+
+TEST_F(PlanningCameraModeTest, TheEditorAndTheLockSwitchesPickTheMode)
+{
+   const struct
+   {
+      bool editor, igcEditor, lock, tempDisable;
+      PlanningCameraMode mode;
+   } rows[] = {
+       {false, false, true, false, PlanCamLocked},    {false, false, true, true, PlanCamUnlocked},
+       {false, false, false, false, PlanCamUnlocked}, {true, false, true, false, PlanCamEditing},
+       {true, true, true, false, PlanCamLocked},      {true, true, false, false, PlanCamUnlocked},
+   };
+   for (const auto& row : rows)
+   {
+      if (row.editor)
+         manager->startEditor();
+      else
+         manager->stopEditor();
+      manager->igcEditor = row.igcEditor;
+      gcmLockCameraToGameZone = row.lock;
+      gTempDisableLockCamera = row.tempDisable;
+      EXPECT_EQ(manager->planningCamera().env.mode, row.mode)
+          << row.editor << row.igcEditor << row.lock << row.tempDisable;
+   }
+   manager->stopEditor();
 }
