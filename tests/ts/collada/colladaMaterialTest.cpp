@@ -3,9 +3,7 @@
 // writes.
 
 #include "console/console.h"
-#include "console/simTestSupport.h"
-#include "materials/material.h"
-#include "materials/materialManager.h"
+#include "materials/materialTestSupport.h"
 #include "platform/platformFilePaths.h"
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
@@ -312,25 +310,15 @@ TEST(ColladaMaterialTest, SpecularAndBumpMapsAndTheirMaterial)
 
 namespace
 {
-class ColladaCreatedMaterialTest : public SimTest::SimFixture
+class ColladaCreatedMaterialTest : public MaterialTest::MaterialFixture
 {
 protected:
-   void SetUp() override
-   {
-      SimTest::SimFixture::SetUp();
-      mOwnsMaterials = MaterialManager::get() == nullptr;
-      if (mOwnsMaterials)
-         MaterialManager::createGlobal();
-   }
    void TearDown() override
    {
       ColladaUtils::importOptions().reset();
       clearColladaDatabase();
-      if (mOwnsMaterials)
-         MaterialManager::destroyGlobal();
-      SimTest::SimFixture::TearDown();
+      MaterialTest::MaterialFixture::TearDown();
    }
-   bool mOwnsMaterials = false;
 };
 } // namespace
 
