@@ -49,6 +49,14 @@ std::vector<U64> corners(const std::string& primitive)
    std::unique_ptr<BasePrimitive> reader(element ? BasePrimitive::create(element) : nullptr);
    return reader ? reader->triangleIndices() : std::vector<U64>{9999};
 }
+
+/// One case of a table: what it shows, the document text it reads and the values it should give.
+template<class Value> struct Case
+{
+   const char* what;
+   std::string body;
+   std::vector<Value> expected;
+};
 } // namespace
 
 TEST(ColladaPrimitiveTest, EachKindGivesItsCornersInOrder)
@@ -56,12 +64,7 @@ TEST(ColladaPrimitiveTest, EachKindGivesItsCornersInOrder)
    const std::string two = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
                            "<input semantic=\"TEXCOORD\" source=\"#p\" offset=\"1\"/>";
    const std::string one = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
-   const struct
-   {
-      const char* what;
-      std::string primitive;
-      std::vector<U64> corners;
-   } rows[] = {
+   const Case<U64> rows[] = {
        // Vertex k holds the values 10k and 10k + 1.
        {"a square and a triangle, two values a vertex",
         "<polylist count=\"2\">" + two +
@@ -81,19 +84,14 @@ TEST(ColladaPrimitiveTest, EachKindGivesItsCornersInOrder)
         {0, 1, 2}},
    };
    for (const auto& row : rows)
-      EXPECT_EQ(corners(row.primitive), row.corners) << row.what;
+      EXPECT_EQ(corners(row.body), row.expected) << row.what;
    clearColladaDatabase();
 }
 
 TEST(ColladaPrimitiveTest, InputsFillTheSemanticSlotsBySet)
 {
-   const struct
-   {
-      const char* what;
-      std::string inputs;
-      // The offset of the input in each slot, -1 for none.
-      std::vector<S32> slots;
-   } rows[] = {
+   // The offset of the input in each slot, -1 for none.
+   const Case<S32> rows[] = {
        {"texture sets in ascending order; the third falls out",
         "<input semantic=\"TEXCOORD\" source=\"#p\" offset=\"1\" set=\"1\"/>"
         "<input semantic=\"TEXCOORD\" source=\"#p\" offset=\"2\" set=\"0\"/>"
@@ -114,14 +112,14 @@ TEST(ColladaPrimitiveTest, InputsFillTheSemanticSlotsBySet)
    };
    for (const auto& row : rows)
    {
-      daeElement* element = meshDocument("<triangles count=\"0\">" + row.inputs + "</triangles>");
+      daeElement* element = meshDocument("<triangles count=\"0\">" + row.body + "</triangles>");
       ASSERT_NE(element, nullptr) << row.what;
       daeElement* slots[ColladaMeshStreams::SlotCount];
       ColladaUtils::orderInputs(element, slots);
       std::vector<S32> offsets;
       for (daeElement* input : slots)
          offsets.push_back(input ? ColladaUtils::inputOffset(input) : -1);
-      EXPECT_EQ(offsets, row.slots) << row.what;
+      EXPECT_EQ(offsets, row.expected) << row.what;
    }
    clearColladaDatabase();
 }
