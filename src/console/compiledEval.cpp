@@ -642,6 +642,29 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
    return variable;
 }
 
+/// `%r = %obj.field;` from the LOAD_FIELD_STRING before the SELECT_VAR_CREATE at 'ip' (with its
+/// STORE_VAR_STRING after it): a field holding a whole number as "%d" writes it goes into the
+/// variable as that number, as a call's whole result does, so that an object's id read from a field
+/// selects its object later without its text being read again. The field's text is left on the top
+/// unless the statement of a function drops it. Returns the variable, or null (the top then holds
+/// the field's text, as the load leaves it, and the words after it run as written).
+__attribute__((noinline)) Dictionary::Entry* storeFieldIntoLocal(Invocation& state, const U32* code, U32 ip,
+                                                                 bool inFunction)
+{
+   S32 whole;
+   const char* text;
+   if (!lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex), &whole,
+                           &text) ||
+       !writesAsInteger(text))
+   {
+      gStringStack.setText(text);
+      return nullptr;
+   }
+   if (!inFunction || code[ip + 4] != OP_STRING_TO_NONE)
+      gStringStack.setText(text);
+   return storeWholeResult(state, code, ip, whole);
+}
+
 /// An object's field as the whole number its text writes, for a result handed back without text.
 __attribute__((noinline)) bool wholeNumberOfField(SimObject* object, StringTableEntry field,
                                                   const char* index, S32* integer)
@@ -2715,6 +2738,15 @@ op_LOAD_VAR_STRING:
          NEXT;
       }
    }
+   // `%obj.field = %v;` of a whole number stores the number with its text, as a number's store does.
+   if (code[ip] == OP_STRING_ADVANCE && variable && variable->type == Dictionary::Entry::TypeInternalInt &&
+       isObjectFieldSelection(code, ip + 1))
+   {
+      const S32 whole = S32(variable->ival);
+      gStringStack.setInt(whole);
+      ip = storeWholeIntoField(state, code, ip, whole, &variable);
+      NEXT;
+   }
    if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
       NEXT;
    if ((code[ip] == OP_STRING_ADVANCE_CHAR || code[ip] == OP_STRING_ADVANCE) &&
@@ -2810,6 +2842,15 @@ op_LOAD_FIELD_STRING:
       {
          if (pushFieldArgument(state))
             ip++;
+         NEXT;
+      }
+      if (code[ip] == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING)
+      {
+         if (Dictionary::Entry* stored = storeFieldIntoLocal(state, code, ip, argv != nullptr))
+         {
+            variable = stored;
+            ip += 4;
+         }
          NEXT;
       }
       gStringStack.setText(
