@@ -642,6 +642,14 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
    return variable;
 }
 
+/// `%obj.field $= "text"`: the selected field's text compared with the constant where both stand.
+__attribute__((noinline)) bool fieldTextIs(Invocation& state, const char* text)
+{
+   return textsEqualNoCase(
+       nonNull(state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex))),
+       text);
+}
+
 /// `%r = %obj.field;` from the LOAD_FIELD_STRING before the SELECT_VAR_CREATE at 'ip' (with its
 /// STORE_VAR_STRING after it): a field holding a whole number as "%d" writes it goes into the
 /// variable as that number, as a call's whole result does, so that an object's id read from a field
@@ -2842,6 +2850,27 @@ op_LOAD_FIELD_STRING:
       {
          if (pushFieldArgument(state))
             ip++;
+         NEXT;
+      }
+      // `%obj.field $= "text"` (or `!$=`) leaves the stack as the comparison would, an empty top,
+      // and a branch on it is taken at once.
+      if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+          code[ip + 3] == OP_STRING_COMPARE)
+      {
+         bool equal = fieldTextIs(state, state.strings + code[ip + 2]);
+         gStringStack.setEmpty();
+         ip += 4;
+         if (code[ip] == OP_INT_NOT)
+         {
+            equal = !equal;
+            ip++;
+         }
+         if (code[ip] == OP_JUMP_IF_INT_FALSE)
+         {
+            ip = equal ? ip + 2 : code[ip + 1];
+            NEXT;
+         }
+         PUSH_INT(equal ? 1 : 0);
          NEXT;
       }
       if (code[ip] == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING)

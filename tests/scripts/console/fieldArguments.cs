@@ -104,6 +104,27 @@ $fieldGlobal = %o.j;
 %long = %o.a;
 echo(show(%t) SPC show($fieldGlobal) SPC show(%e[12]) SPC show(%z = %o.c) SPC show(%z) SPC show(%long + 1));
 
+// The same fields compared as texts, with a branch on the test, its result kept, and negated.
+function compare(%o)
+{
+   %text = (%o.a $= "12") @ (%o.b $= "12") @ (%o.c $= "12.0") @ (%o.d $= "7") @ (%o.d $= "007");
+   %text = %text @ (%o.e $= "0") @ (%o.g $= "5") @ (%o.missing $= "") @ (%o.v[2] $= "41");
+   %text = %text @ (%o.name $= "fieldholder") @ (%o.name !$= "FieldHolder") @ (%o.k !$= "2.5");
+   if (%o.missing $= "")
+      %text = %text SPC "missing";
+   if (%o.a !$= "")
+      %text = %text SPC "a";
+   if (%o.a $= "" || %o.h $= "1E3")
+      %text = %text SPC "h";
+   switch$ (%o.d)
+   {
+   case "7": %text = %text SPC "seven";
+   case "007": %text = %text SPC "double-oh";
+   }
+   return %text;
+}
+echo(compare(%o));
+
 // Ids of objects read from fields find their objects: a queue walked from its head.
 function push(%queue, %weight)
 {
