@@ -1296,7 +1296,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
       {
-         const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
+         // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
+         const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
+         const bool wanted =
+             converted || stored || intoField || (passNumber && nextOpcode == OP_RETURN_STRING);
          bool ran = false;
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
@@ -1501,6 +1504,14 @@ CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U
    {
       *variable = storeWholeResult(state, code, *ip, gNumberResultValue);
       *ip += 4;
+      return CallGoesOn;
+   }
+   if (code[*ip] == OP_STRING_ADVANCE)
+   {
+      // Into an object's field (performCall's 'intoField'); words the store does not take run as
+      // written on the number's text.
+      gStringStack.setInt(gNumberResultValue);
+      *ip = storeWholeIntoField(state, code, *ip, gNumberResultValue, variable);
       return CallGoesOn;
    }
    state.numberResult = gNumberResultValue;

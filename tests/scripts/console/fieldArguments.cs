@@ -125,6 +125,43 @@ function compare(%o)
 }
 echo(compare(%o));
 
+// Results of calls stored into fields: whole numbers (from functions the interpreter runs and from
+// number work), texts and other numbers, into plain, indexed and static fields, and through a
+// field's object and a text naming the object.
+function give(%v)
+{
+   %w = %v;
+   return %w;
+}
+function sum3(%a, %b)
+{
+   return %a + %b;
+}
+function results(%p)
+{
+   %p.a = give(12);
+   %p.b = give("007");
+   %p.c = give("");
+   %p.d = sum3(-2, -3);
+   %p.e = sum3(1, 1.5);
+   %p.f = sum3(999999999, 1);
+   %p.g[3] = give(41);
+   %p.internalName = give(5);
+   %p.inner = new ScriptObject();
+   %p.inner.h = give(6);
+   %named = "" @ %p.getId();
+   %named.i = give(7);
+   %text = show(%p.a) @ show(%p.b) @ show(%p.c) @ show(%p.d) @ show(%p.e) @ show(%p.f) @ show(%p.g[3]);
+   %text = %text @ show(%p.internalName) @ show(%p.inner.h) @ show(%p.i) SPC %p.a + 1 SPC %p.d * 2;
+   %p.inner.delete();
+   return %text;
+}
+%r = new ScriptObject();
+echo(results(%r));
+%r.top = give(8);
+echo(show(%r.top) SPC show(%r.top + 1));
+%r.delete();
+
 // Ids of objects read from fields find their objects: a queue walked from its head.
 function push(%queue, %weight)
 {
