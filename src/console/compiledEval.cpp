@@ -524,6 +524,15 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
                                            gStringStack.topText());
 }
 
+/// The selected object's field: its text ('*text'), and whether that is a whole number as "%d"
+/// writes it ('*whole').
+inline bool selectedFieldWhole(Invocation& state, S32* whole, const char** text)
+{
+   return lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+                             whole, text) &&
+          writesAsInteger(*text);
+}
+
 /// LOAD_FIELD_STRING of the selected object's field right before a PUSH_ARG: a field holding a whole
 /// number goes to the call as that number (as INT_TO_STRING hands one), its text written only where
 /// it is read as one, and true is answered (the PUSH_ARG is done). Any other value is left as the top
@@ -532,9 +541,7 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
 {
    S32 whole;
    const char* text;
-   if (lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex), &whole,
-                          &text) &&
-       writesAsInteger(text) && whole > -StringStack::WholeArgumentLimit &&
+   if (selectedFieldWhole(state, &whole, &text) && whole > -StringStack::WholeArgumentLimit &&
        whole < StringStack::WholeArgumentLimit)
    {
       gStringStack.pushWholeArgument(whole);
@@ -661,9 +668,7 @@ __attribute__((noinline)) Dictionary::Entry* storeFieldIntoLocal(Invocation& sta
 {
    S32 whole;
    const char* text;
-   if (!lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex), &whole,
-                           &text) ||
-       !writesAsInteger(text))
+   if (!selectedFieldWhole(state, &whole, &text))
    {
       gStringStack.setText(text);
       return nullptr;
@@ -671,6 +676,20 @@ __attribute__((noinline)) Dictionary::Entry* storeFieldIntoLocal(Invocation& sta
    if (!inFunction || code[ip + 4] != OP_STRING_TO_NONE)
       gStringStack.setText(text);
    return storeWholeResult(state, code, ip, whole);
+}
+
+/// `%a.f = %b.g;` from the LOAD_FIELD_STRING before the STRING_ADVANCE at 'ip': a whole number the
+/// field holds as "%d" writes it goes into the other field with its text, as a number's store
+/// does. Returns where the words go on (see storeWholeIntoField); the top holds the field's text
+/// for the words the store does not take.
+__attribute__((noinline)) U32 storeFieldIntoField(Invocation& state, const U32* code, U32 ip,
+                                                  Dictionary::Entry** variable)
+{
+   S32 whole;
+   const char* text;
+   const bool isWhole = selectedFieldWhole(state, &whole, &text);
+   gStringStack.setText(text);
+   return isWhole ? storeWholeIntoField(state, code, ip, whole, variable) : ip;
 }
 
 /// An object's field as the whole number its text writes, for a result handed back without text.
@@ -2882,6 +2901,11 @@ op_LOAD_FIELD_STRING:
             NEXT;
          }
          PUSH_INT(equal ? 1 : 0);
+         NEXT;
+      }
+      if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
+      {
+         ip = storeFieldIntoField(state, code, ip, &variable);
          NEXT;
       }
       if (code[ip] == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING)

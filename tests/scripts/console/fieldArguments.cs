@@ -162,6 +162,23 @@ echo(results(%r));
 echo(show(%r.top) SPC show(%r.top + 1));
 %r.delete();
 
+// The same fields copied into fields of another object, plain, indexed and static, and into a
+// field of their own object.
+function copies(%o, %p)
+{
+   %p.a = %o.a; %p.b = %o.b; %p.c = %o.c; %p.d = %o.d; %p.e = %o.e; %p.f = %o.f; %p.g = %o.g;
+   %p.h = %o.h; %p.i = %o.i; %p.j = %o.j; %p.k = %o.k; %p.l = %o.l; %p.m = %o.missing;
+   %p.w[2] = %o.v[2];
+   %p.internalName = %o.j;
+   %o.copy = %o.a;
+   %text = show(%p.a) @ show(%p.b) @ show(%p.c) @ show(%p.d) @ show(%p.e) @ show(%p.f) @ show(%p.g);
+   %text = %text @ show(%p.h) @ show(%p.i) @ show(%p.j) @ show(%p.k) @ show(%p.l) @ show(%p.m);
+   return %text @ show(%p.w2) @ show(%p.internalName) @ show(%o.copy) SPC %p.a + %p.w[2] SPC %p.d + 1;
+}
+%c = new ScriptObject();
+echo(copies(%o, %c));
+%c.delete();
+
 // Ids of objects read from fields find their objects: a queue walked from its head.
 function push(%queue, %weight)
 {
