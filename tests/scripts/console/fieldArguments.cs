@@ -179,6 +179,19 @@ function copies(%o, %p)
 echo(copies(%o, %c));
 %c.delete();
 
+// Fields and whole numbers joined into texts beside field selections, which no store takes.
+function joins(%o, %n)
+{
+   %t = %n @ %o.a;
+   %u = %o.a @ %o.b;
+   %o.joined = %o.a @ %o.b;
+   %o.numbered = %n @ %o.b;
+   %o.called = give(%n) @ %o.a;
+   %o.spaced = %o.a SPC %o.b;
+   return %t SPC %u SPC %o.joined SPC %o.numbered SPC %o.called SPC %o.spaced;
+}
+echo(joins(%o, 5));
+
 // Ids of objects read from fields find their objects: a queue walked from its head.
 function push(%queue, %weight)
 {
