@@ -524,6 +524,15 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
                                            gStringStack.topText());
 }
 
+/// The selected object's field: its text ('*text'), and whether that is a whole number as "%d"
+/// writes it ('*whole').
+inline bool selectedFieldWhole(Invocation& state, S32* whole, const char** text)
+{
+   return lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+                             whole, text) &&
+          writesAsInteger(*text);
+}
+
 /// LOAD_FIELD_STRING of the selected object's field right before a PUSH_ARG: a field holding a whole
 /// number goes to the call as that number (as INT_TO_STRING hands one), its text written only where
 /// it is read as one, and true is answered (the PUSH_ARG is done). Any other value is left as the top
@@ -532,9 +541,7 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
 {
    S32 whole;
    const char* text;
-   if (lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex), &whole,
-                          &text) &&
-       writesAsInteger(text) && whole > -StringStack::WholeArgumentLimit &&
+   if (selectedFieldWhole(state, &whole, &text) && whole > -StringStack::WholeArgumentLimit &&
        whole < StringStack::WholeArgumentLimit)
    {
       gStringStack.pushWholeArgument(whole);
@@ -640,6 +647,49 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
       variable->setStringValue(gStringStack.topText());
    }
    return variable;
+}
+
+/// `%obj.field $= "text"`: the selected field's text compared with the constant where both stand.
+__attribute__((noinline)) bool fieldTextIs(Invocation& state, const char* text)
+{
+   return textsEqualNoCase(
+       nonNull(state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex))),
+       text);
+}
+
+/// `%r = %obj.field;` from the LOAD_FIELD_STRING before the SELECT_VAR_CREATE at 'ip' (with its
+/// STORE_VAR_STRING after it): a field holding a whole number as "%d" writes it goes into the
+/// variable as that number, as a call's whole result does, so that an object's id read from a field
+/// selects its object later without its text being read again. The field's text is left on the top
+/// unless the statement of a function drops it. Returns the variable, or null (the top then holds
+/// the field's text, as the load leaves it, and the words after it run as written).
+__attribute__((noinline)) Dictionary::Entry* storeFieldIntoLocal(Invocation& state, const U32* code, U32 ip,
+                                                                 bool inFunction)
+{
+   S32 whole;
+   const char* text;
+   if (!selectedFieldWhole(state, &whole, &text))
+   {
+      gStringStack.setText(text);
+      return nullptr;
+   }
+   if (!inFunction || code[ip + 4] != OP_STRING_TO_NONE)
+      gStringStack.setText(text);
+   return storeWholeResult(state, code, ip, whole);
+}
+
+/// `%a.f = %b.g;` from the LOAD_FIELD_STRING before the STRING_ADVANCE at 'ip': a whole number the
+/// field holds as "%d" writes it goes into the other field with its text, as a number's store
+/// does. Returns where the words go on (see storeWholeIntoField); the top holds the field's text
+/// for the words the store does not take.
+__attribute__((noinline)) U32 storeFieldIntoField(Invocation& state, const U32* code, U32 ip,
+                                                  Dictionary::Entry** variable)
+{
+   S32 whole;
+   const char* text;
+   const bool isWhole = selectedFieldWhole(state, &whole, &text);
+   gStringStack.setText(text);
+   return isWhole ? storeWholeIntoField(state, code, ip, whole, variable) : ip;
 }
 
 /// An object's field as the whole number its text writes, for a result handed back without text.
@@ -1265,7 +1315,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
       {
-         const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
+         // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
+         const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
+         const bool wanted =
+             converted || stored || intoField || (passNumber && nextOpcode == OP_RETURN_STRING);
          bool ran = false;
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
@@ -1470,6 +1523,14 @@ CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U
    {
       *variable = storeWholeResult(state, code, *ip, gNumberResultValue);
       *ip += 4;
+      return CallGoesOn;
+   }
+   if (code[*ip] == OP_STRING_ADVANCE)
+   {
+      // Into an object's field (performCall's 'intoField'); words the store does not take run as
+      // written on the number's text.
+      gStringStack.setInt(gNumberResultValue);
+      *ip = storeWholeIntoField(state, code, *ip, gNumberResultValue, variable);
       return CallGoesOn;
    }
    state.numberResult = gNumberResultValue;
@@ -2715,6 +2776,15 @@ op_LOAD_VAR_STRING:
          NEXT;
       }
    }
+   // `%obj.field = %v;` of a whole number stores the number with its text, as a number's store does.
+   if (code[ip] == OP_STRING_ADVANCE && variable && variable->type == Dictionary::Entry::TypeInternalInt &&
+       isObjectFieldSelection(code, ip + 1))
+   {
+      const S32 whole = S32(variable->ival);
+      gStringStack.setInt(whole);
+      ip = storeWholeIntoField(state, code, ip, whole, &variable);
+      NEXT;
+   }
    if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
       NEXT;
    if ((code[ip] == OP_STRING_ADVANCE_CHAR || code[ip] == OP_STRING_ADVANCE) &&
@@ -2810,6 +2880,41 @@ op_LOAD_FIELD_STRING:
       {
          if (pushFieldArgument(state))
             ip++;
+         NEXT;
+      }
+      // `%obj.field $= "text"` (or `!$=`) leaves the stack as the comparison would, an empty top,
+      // and a branch on it is taken at once.
+      if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+          code[ip + 3] == OP_STRING_COMPARE)
+      {
+         bool equal = fieldTextIs(state, state.strings + code[ip + 2]);
+         gStringStack.setEmpty();
+         ip += 4;
+         if (code[ip] == OP_INT_NOT)
+         {
+            equal = !equal;
+            ip++;
+         }
+         if (code[ip] == OP_JUMP_IF_INT_FALSE)
+         {
+            ip = equal ? ip + 2 : code[ip + 1];
+            NEXT;
+         }
+         PUSH_INT(equal ? 1 : 0);
+         NEXT;
+      }
+      if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
+      {
+         ip = storeFieldIntoField(state, code, ip, &variable);
+         NEXT;
+      }
+      if (code[ip] == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING)
+      {
+         if (Dictionary::Entry* stored = storeFieldIntoLocal(state, code, ip, argv != nullptr))
+         {
+            variable = stored;
+            ip += 4;
+         }
          NEXT;
       }
       gStringStack.setText(

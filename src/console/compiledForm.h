@@ -802,6 +802,8 @@ struct Instruction
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;
    U16 destinationLocal = 0;
+   /// Functions: the caller's locals (set with 'openFrame'): the callee's frame follows them.
+   U16 callerFrameSize = 0;
    /// Regions: a jump's instruction.
    const Instruction* jumpTo = nullptr;
    /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves

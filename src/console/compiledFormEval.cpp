@@ -508,6 +508,7 @@ private:
          for (U32 i = 0; i < callee->parameterCount; i++)
             floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
          instruction.openFrame = floatParameters ? openFloatFrame : openFrame;
+         instruction.callerFrameSize = U16(function->localCount);
          // A parameter passed on unchanged hands its object on.
          std::vector<Bound> binding(callee->parameterCount);
          for (U32 i = 0; i < callee->parameterCount; i++)
@@ -1095,6 +1096,9 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
    const Argument* const arguments = call.arguments;
    // Read once: the stores below could be the vector's memory as far as the compiler knows.
    const StringTableEntry* const names = callee->locals.data();
+   // The objects beside the caller's entries (see frameObjects), found at the first local
+   // argument; the callee's lie the caller's frame size further on.
+   SimObject** callerObjects = nullptr;
    for (U32 i = 0; i < parameterCount; i++)
    {
       Dictionary::Entry* const parameter = calleeFrame + i;
@@ -1125,8 +1129,9 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
             clearValue(parameter);
             bindLocalText(parameter, variable);
          }
-         const U32 base = U32(frame - sPool.entries.get());
-         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].local];
+         if (!callerObjects)
+            callerObjects = sPool.objects.get() + (frame - sPool.entries.get());
+         callerObjects[call.callerFrameSize + i] = callerObjects[arguments[i].local];
       }
       else if (arguments[i].form == Argument::Whole)
          storeWholePlain(parameter, arguments[i].whole);
