@@ -2225,13 +2225,6 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
-/// Whether the sum of a local's float and 'offset' writes as a whole number ('index') when the
-/// float's conversion writes it as text.
-[[gnu::noinline]] bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
-{
-   return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
-}
-
 /// The first or second index of a JoinedLoad or JoinedStore instruction: its constant, its local's
 /// whole number as the joining writes it, or the whole sum of its local's float and its offset;
 /// false for any other value.

@@ -19,11 +19,11 @@ namespace ScriptMachine
 /// Whether a variable holds a number whose text as its load writes it is a whole number's
 /// ('value'): an integer's, a float's that writes as one, or a text that is one (digits without a
 /// leading zero, so that joining it gives the same name).
-[[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
+/// Whether a number variable holds a loop counter's value: a float that is exactly its integer,
+/// from 0 below the size where a float's text turns to an exponent ('value'). Comparing the bits
+/// keeps -0 out.
+[[gnu::always_inline]] inline bool holdsCounter(const Dictionary::Entry* index, S32* value)
 {
-   // A number variable whose float is exactly its integer, below the size where a float's text
-   // turns to an exponent (a loop's counter): the integer, without reading the float's digits.
-   // Comparing the bits keeps -0 out.
    const U32 quickLimit = 1000000;
    if (U32(index->type - Dictionary::Entry::TypeInternalInt) <= 1 && index->ival < quickLimit &&
        std::bit_cast<U32>(F32(S32(index->ival))) == std::bit_cast<U32>(index->fval))
@@ -31,6 +31,14 @@ namespace ScriptMachine
       *value = S32(index->ival);
       return true;
    }
+   return false;
+}
+
+[[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
+{
+   // A counter's integer is read without the float's digits.
+   if (holdsCounter(index, value))
+      return true;
    if (index->type == Dictionary::Entry::TypeInternalInt)
    {
       *value = S32(index->ival);
@@ -76,6 +84,26 @@ inline S64 variableInt(const Dictionary::Entry* variable)
 inline F64 variableFloat(const Dictionary::Entry* variable)
 {
    return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+}
+
+/// offsetIndex for any variable and offset: the float sum's text at precision 9, as the code joins it.
+[[gnu::noinline]] inline bool offsetIndexSlowly(const Dictionary::Entry* local, F64 offset, S32* index)
+{
+   return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
+}
+
+/// Whether the sum of a local's float and 'offset' (`%a[%i - 1]`) writes as a whole number
+/// ('index') when the code writes the sum as the element's index. A counter plus a whole constant
+/// below 1e6 is exact in either arithmetic and writes as the integers' sum (x + -x is +0).
+[[gnu::always_inline]] inline bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
+{
+   S32 counter;
+   if (holdsCounter(local, &counter) && offset > -1e6 && offset < 1e6 && F64(S32(offset)) == offset)
+   {
+      *index = counter + S32(offset);
+      return true;
+   }
+   return offsetIndexSlowly(local, offset, index);
 }
 
 // Number stores of internal variables without constants or watchers are done here, with the
