@@ -131,8 +131,8 @@ Dictionary::Entry* selectJoinedSlowly(JoinedPlace& place, bool create, U64* invo
 /// of the grid, which stays near in the cache, rather than a probe of the table of joined places
 /// and a read of the place there. A grid holds only variables whose name is exactly the joined
 /// text (the name the selection leaves), and grows only while a quarter of its cells or more hold
-/// one. A base's grid is in one of JoinedGridWays places from the one its name picks; a grid of
-/// another invocation makes room there, one of the same invocation stays.
+/// one (counting those it turned away). A base's grid is in one of JoinedGridWays places from the one its
+/// name picks; a grid of another invocation makes room there, one of the same invocation stays.
 struct JoinedGrid
 {
    StringTableEntry base;
@@ -141,8 +141,10 @@ struct JoinedGrid
    /// The indices held: the first below 'rows', the second below 1 << 'columnShift'.
    U32 rows;
    U32 columnShift;
-   /// The cells that hold a variable.
+   /// The cells that hold a variable, and the variables not kept since the grid was made because
+   /// it was too sparse to widen for them.
    U32 held;
+   U32 turnedAway;
    Dictionary::Entry** cells;
    /// The cells allocated, which a grid made again in this place reuses.
    U32 capacity;
