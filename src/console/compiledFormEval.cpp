@@ -1316,6 +1316,21 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
    return GlobalArrays::elementIn(array, U32(whole));
 }
 
+/// The element 'index' of 'array' (found there as 'found', null when its page is missing) that a
+/// number store leaves bare: the one there when it holds a number or a whole number's text, made
+/// when missing; null when it is lent or holds another text, which the store into its entry takes.
+[[gnu::always_inline]] inline GlobalArrays::Element*
+bareForNumber(GlobalArrays* globals, GlobalArrays::Array* array, U32 index, GlobalArrays::Element* found)
+{
+   if (!found || found->kind == GlobalArrays::Element::Missing)
+      return globals->bareForStore(array, index);
+   const U32 kind = found->kind;
+   return kind == GlobalArrays::Element::Integer || kind == GlobalArrays::Element::Float ||
+                  kind == GlobalArrays::Element::Whole || kind == GlobalArrays::Element::WholeText
+              ? found
+              : nullptr;
+}
+
 /// What a TextCopy carries without its text written or parsed: a whole number, or a text held in
 /// a variable's own entry with the numbers read from it.
 struct CopiedValue
@@ -2608,6 +2623,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Entry* variable;
    S32 index;
    F64 indexNumber = 0.0;
+   // Regions: a number store's value into an element of two indices, as a bare element holds it.
+   U32 storedBits = 0;
+   U32 storedKind = 0;
    // Regions: the calls the run made. The turns it began and whether a text test emptied the
    // string stack's top after the last element's selection are kept in the loop, out of the
    // registers of the hot instructions.
@@ -2891,19 +2909,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (!array)                                                                                            \
          goto label##Made;                                                                                   \
       bare = GlobalArrays::elementIn(array, U32(index));                                                     \
-      if (!bare || bare->kind == GlobalArrays::Element::Missing)                                             \
-         bare = globals->bareForStore(array, U32(index));                                                    \
-      if (bare->kind == GlobalArrays::Element::Lent)                                                         \
+      if (bare && bare->kind == GlobalArrays::Element::Lent)                                                 \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
          if (!isPlainNumberVariable(variable))                                                               \
             goto label##Slowly;                                                                              \
          plainStore(variable, value);                                                                        \
       }                                                                                                      \
-      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
-               bare->kind == GlobalArrays::Element::Whole ||                                                 \
-               bare->kind == GlobalArrays::Element::WholeText ||                                             \
-               bare->kind == GlobalArrays::Element::Missing)                                                 \
+      else if ((bare = bareForNumber(globals, array, U32(index), bare)) != nullptr)                          \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -2959,6 +2972,22 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
+// The place of a global's element of two indices ('place') and its array ('array', null when the
+// array is not there); the loop leaves before the instruction at an index that is not whole.
+#define JOINED_GLOBAL_ARRAY                                                                                  \
+   S32 indices[2];                                                                                           \
+   JoinedPlace* place;                                                                                       \
+   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]) ||                      \
+       !(place = joinedPlace(at->globalBase, indices, 2)))                                                   \
+      goto Leave;                                                                                            \
+   array = static_cast<GlobalArrays::Array*>(joinedArray(*place));
+// The bare element of 'place' was used: the interpreter selects it by its array from then on.
+#define NOTE_JOINED_GLOBAL                                                                                   \
+   lastElement = -3;                                                                                         \
+   lastJoined = place->name;                                                                                 \
+   lastPrefix = place->prefix;                                                                               \
+   lastIndex = place->last;                                                                                  \
+   selected = nullptr;
 // A global's element of two indices that its array holds as a bare number is read as a global
 // element's load reads it, with no entry lent for it; anything else is selected by its joined name.
 #define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole)                                    \
@@ -2967,13 +2996,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       if (at->joinedGlobal)                                                                                  \
       {                                                                                                      \
-         S32 indices[2];                                                                                     \
-         JoinedPlace* place;                                                                                 \
-         if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]) ||                \
-             !(place = joinedPlace(at->globalBase, indices, 2)))                                             \
-            goto Leave;                                                                                      \
-         if ((array = static_cast<GlobalArrays::Array*>(joinedArray(*place))) != nullptr &&                  \
-             (bare = GlobalArrays::elementIn(array, place->last)) != nullptr &&                              \
+         JOINED_GLOBAL_ARRAY;                                                                                \
+         if (array && (bare = GlobalArrays::elementIn(array, place->last)) != nullptr &&                     \
              bare->kind != GlobalArrays::Element::Lent)                                                      \
          {                                                                                                   \
             if (bare->kind == GlobalArrays::Element::Integer)                                                \
@@ -2985,11 +3009,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                push = fromWhole;                                                                             \
             else                                                                                             \
                goto Leave;                                                                                   \
-            lastElement = -3;                                                                                \
-            lastJoined = place->name;                                                                        \
-            lastPrefix = place->prefix;                                                                      \
-            lastIndex = place->last;                                                                         \
-            selected = nullptr;                                                                              \
+            NOTE_JOINED_GLOBAL;                                                                              \
             NEXT_INSTRUCTION;                                                                                \
          }                                                                                                   \
       }                                                                                                      \
@@ -2997,12 +3017,16 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       load;                                                                                                  \
    }                                                                                                         \
    NEXT_INSTRUCTION;
-#define JOINED_STORE(label, store)                                                                           \
+// A number store into an element of two indices: the value's bits and kind (the stack taken off
+// only once it is stored), then the one store of every kind.
+#define JOINED_STORE(label, type, kindName, value)                                                           \
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
-      JOINED_SELECT(true, isPlainNumberVariable(variable));                                                  \
-      store;                                                                                                 \
+      const type stored = value;                                                                             \
+      std::memcpy(&storedBits, &stored, 4);                                                                  \
+      storedKind = GlobalArrays::Element::kindName;                                                          \
+      goto JoinedStore;                                                                                      \
    }                                                                                                         \
    NEXT_INSTRUCTION;
 // A region's plain global, the interpreter's selection from then on: it hands back before the read
@@ -3230,10 +3254,37 @@ ElementLoadFloat:
                S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)))
    JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable), floats[++ftop],
                F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))))
-   JOINED_STORE(JoinedStoreInt, storeIntPlain(variable, S32(ints[itop])))
-   JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
-   JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
-   JOINED_STORE(JoinedStoreFloatDrop, storeFloatPlain(variable, F32(floats[ftop--])))
+   JOINED_STORE(JoinedStoreInt, S32, Integer, S32(ints[itop]))
+   JOINED_STORE(JoinedStoreFloat, F32, Float, F32(floats[ftop]))
+   JOINED_STORE(JoinedStoreIntDrop, S32, Integer, S32(ints[itop]))
+   JOINED_STORE(JoinedStoreFloatDrop, F32, Float, F32(floats[ftop]))
+JoinedStore:
+   if constexpr (mode == Region)
+   {
+      // A global's element its array holds bare (or is missing from it) stays bare, as a global
+      // element's store leaves it; anything else is selected by its joined name.
+      if (at->joinedGlobal)
+      {
+         JOINED_GLOBAL_ARRAY;
+         if (array && (bare = bareForNumber(globals, array, place->last,
+                                            GlobalArrays::elementIn(array, place->last))) != nullptr)
+         {
+            bare->bits = storedBits;
+            bare->kind = storedKind;
+            NOTE_JOINED_GLOBAL;
+            goto JoinedStored;
+         }
+      }
+      JOINED_SELECT(true, isPlainNumberVariable(variable));
+      if (storedKind == GlobalArrays::Element::Integer)
+         storeIntPlain(variable, S32(storedBits));
+      else
+         storeFloatPlain(variable, std::bit_cast<F32>(storedBits));
+   JoinedStored:
+      itop -= at->kind == JoinedStoreIntDrop;
+      ftop -= at->kind == JoinedStoreFloatDrop;
+   }
+   NEXT_INSTRUCTION;
 JoinedTextCopy:
    if constexpr (mode == Region)
    {
