@@ -825,6 +825,9 @@ struct Instruction
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};
+   /// Regions: a global's element of two indices: the row of its first index as the instruction
+   /// last found it.
+   mutable JoinedRow joinedRow = {};
    /// A plain global's last find (the GlobalVar kinds).
    mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.

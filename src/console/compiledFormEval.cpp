@@ -1316,6 +1316,18 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
    return GlobalArrays::elementIn(array, U32(whole));
 }
 
+/// The array of the row of 'first' of the global elements of two indices of 'at', as the
+/// instruction found it last while the arrays and the intern table stay.
+[[gnu::always_inline]] inline GlobalArrays::Array* rowArray(const Instruction& at, GlobalArrays* globals,
+                                                            S32 first)
+{
+   const JoinedRow& row = at.joinedRow;
+   if (row.prefix && row.first == first && row.generation == globals->generation() &&
+       row.serial == internTableSerial())
+      return static_cast<GlobalArrays::Array*>(row.array);
+   return static_cast<GlobalArrays::Array*>(findJoinedRow(at.globalBase, first, &at.joinedRow));
+}
+
 /// The element 'index' of 'array' (found there as 'found', null when its page is missing) that a
 /// number store leaves bare: the one there when it holds a number or a whole number's text, made
 /// when missing; null when it is lent or holds another text, which the store into its entry takes.
@@ -2972,21 +2984,19 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
-// The place of a global's element of two indices ('place') and its array ('array', null when the
-// array is not there); the loop leaves before the instruction at an index that is not whole.
+// The indices of a global's element of two indices ('indices') and the array of its row ('array',
+// null when the array is not there or the second index is no element's); the loop leaves before
+// the instruction at an index that is not whole.
 #define JOINED_GLOBAL_ARRAY                                                                                  \
    S32 indices[2];                                                                                           \
-   JoinedPlace* place;                                                                                       \
-   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]) ||                      \
-       !(place = joinedPlace(at->globalBase, indices, 2)))                                                   \
+   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                        \
       goto Leave;                                                                                            \
-   array = static_cast<GlobalArrays::Array*>(joinedArray(*place));
-// The bare element of 'place' was used: the interpreter selects it by its array from then on.
+   array = U32(indices[1]) < U32(Dictionary::MaxElementIndex) ? rowArray(*at, globals, indices[0]) : nullptr;
+// The bare element of the row was used: the interpreter selects it by its array from then on.
 #define NOTE_JOINED_GLOBAL                                                                                   \
    lastElement = -3;                                                                                         \
-   lastJoined = place->name;                                                                                 \
-   lastPrefix = place->prefix;                                                                               \
-   lastIndex = place->last;                                                                                  \
+   lastPrefix = at->joinedRow.prefix;                                                                        \
+   lastIndex = U32(indices[1]);                                                                              \
    selected = nullptr;
 // A global's element of two indices that its array holds as a bare number is read as a global
 // element's load reads it, with no entry lent for it; anything else is selected by its joined name.
@@ -2997,7 +3007,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (at->joinedGlobal)                                                                                  \
       {                                                                                                      \
          JOINED_GLOBAL_ARRAY;                                                                                \
-         if (array && (bare = GlobalArrays::elementIn(array, place->last)) != nullptr &&                     \
+         if (array && (bare = GlobalArrays::elementIn(array, U32(indices[1]))) != nullptr &&                 \
              bare->kind != GlobalArrays::Element::Lent)                                                      \
          {                                                                                                   \
             if (bare->kind == GlobalArrays::Element::Integer)                                                \
@@ -3266,8 +3276,8 @@ JoinedStore:
       if (at->joinedGlobal)
       {
          JOINED_GLOBAL_ARRAY;
-         if (array && (bare = bareForNumber(globals, array, place->last,
-                                            GlobalArrays::elementIn(array, place->last))) != nullptr)
+         if (array && (bare = bareForNumber(globals, array, U32(indices[1]),
+                                            GlobalArrays::elementIn(array, U32(indices[1])))) != nullptr)
          {
             bare->bits = storedBits;
             bare->kind = storedKind;
@@ -3323,7 +3333,7 @@ Leave:
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (lastElement == -3)
       {
-         gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+         gStringStack.setJoined(lastPrefix, U32(std::strlen(lastPrefix)), S32(lastIndex));
          U32 baseLength;
          selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
       }

@@ -396,6 +396,27 @@ void* ScriptMachine::joinedArray(JoinedPlace& place)
    return place.array;
 }
 
+void* ScriptMachine::findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row)
+{
+   *row = JoinedRow{};
+   const U32 baseLength = U32(std::strlen(base));
+   if (baseLength > MaxIndexedBase)
+      return nullptr;
+   char text[MaxIndexedBase + ScriptNumbers::TextSize + 1];
+   std::memcpy(text, base, baseLength);
+   U32 length = baseLength + ScriptNumbers::formatInt(text + baseLength, first);
+   text[length++] = '_';
+   StringTableEntry prefix = gInternTable->internBytes(text, length);
+   if (std::memcmp(prefix, text, length) != 0 || prefix[length] != 0)
+      return nullptr;
+   GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
+   GlobalArrays::Array* array = arrays->arrayOf(prefix);
+   if (!array)
+      return nullptr;
+   *row = JoinedRow{first, prefix, array, arrays->generation(), internTableSerial()};
+   return array;
+}
+
 Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool create, U64* invocation)
 {
    if (place.base[0] != '$')

@@ -113,6 +113,24 @@ inline U32 joinedHash(StringTableEntry base, const S32* indices, U32 count)
 /// it for the arrays' generation; null when the name has no array or the array is not there.
 void* joinedArray(JoinedPlace& place);
 
+/// The row of a global's elements of two indices (`$g[%r, %c]` with %r at 'first'): the array whose
+/// elements they are, named by the base joined with the first index's text and "_" ("$g5_",
+/// 'prefix', whose bytes are exactly that text), found while the global arrays' generation is
+/// 'generation' and the intern table's serial 'serial'. A loop's instruction keeps the row it
+/// found last.
+struct JoinedRow
+{
+   S32 first;
+   StringTableEntry prefix;
+   void* array;
+   U32 generation;
+   U32 serial;
+};
+
+/// Fills 'row' with the row of 'first' of the global base 'base': its array, or null (and the row
+/// emptied) when the array is not there or its name is spelt otherwise than the joined text.
+void* findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row);
+
 /// The variable the joined name of 'place' selects, as a selection by that name selects it: a local
 /// of the innermost frame (kept for the invocation numbered '*invocation', which is numbered now
 /// when it has no number yet) or a global array's element; made when missing and 'create'. Null

@@ -545,15 +545,22 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "%s SPC %n SPC $lb[0, 1] SPC $lb0_2", true},
        // Number stores into global elements of two indices, floats and integers: into bare ones, a
        // text, a whole number's text with a leading zero, a lent one, missing ones of an array that
-       // is there and of arrays that are not; what names and patterns then find of them.
-       {"deleteVariables(\"$gs*\"); $gs[0, 0] = 1; $gs[0, 1] = \"x\"; $gs[0, 2] = 2.5; $gs[0, 3] = 4; "
-        "%lent = $gs0_3; $gs[1, 0] = \"07\"; for (%i = 0; %i < 3; %i++) for (%k = 0; %k < 5; %k++) { "
-        "$gs[%i, %k] = %i * 10 + %k + (%k == 2) * 0.25; $gs[%k, %i + 3] = (%k - %i) % 3; %n = $gs[%i, %k]; "
-        "$gs[%k + 1, 0] = %n + %k; } %d = isDefined(\"$gs3_4\") SPC isDefined(\"$gs9_9\"); "
+       // is there and of arrays that are not, a row whose array's name is spelt in capitals, a
+       // negative second index (a plain global's name); what names and patterns then find of them.
+       {"deleteVariables(\"$gs*\"); $GS2_9 = 1; $gs[0, 0] = 1; $gs[0, 1] = \"x\"; $gs[0, 2] = 2.5; "
+        "$gs[0, 3] = 4; %lent = $gs0_3; $gs[1, 0] = \"07\"; for (%i = 0; %i < 3; %i++) for (%k = 0; %k < 5; "
+        "%k++) { $gs[%i, %k] = %i * 10 + %k + (%k == 2) * 0.25; $gs[%k, %i + 3] = (%k - %i) % 3; "
+        "%n = $gs[%i, %k]; $gs[%k + 1, 0] = %n + %k; $gs[%k, %i - 1] = %k + $gs[2, %k]; } "
+        "%d = isDefined(\"$gs3_4\") SPC isDefined(\"$gs9_9\") SPC $gs[2, 1] SPC $GS2_9 SPC $gs[1, -1]; "
         "deleteVariables(\"$gs2_*\");",
         "%n SPC $gs0_0 SPC $gs[0, 1] SPC $gs0_2 SPC $gs0_3 SPC $gs1_0 SPC $gs[2, 4] SPC $gs4_5 SPC %d SPC "
         "isDefined(\"$gs2_4\") SPC isDefined(\"$gs1_4\") SPC $gs5_0",
         true},
+       // A hand-back after a bare global element's read: the interpreter goes on with the element
+       // selected.
+       {"deleteVariables(\"$gh*\"); $gh[0, 0] = 1; $gh[0, 1] = 2.5; %o = new ScriptObject(); for (%k = 0; "
+        "%k < 3; %k++) { %s += $gh[0, %k]; if (%k == 1) %o.f = %s; } %f = %o.f; %o.delete();",
+        "%s SPC %f", true},
        // Texts stored into local elements of two indices: a local's (a long one, a number, the
        // element's own variable) and a constant, into elements there and missing ones.
        {"%long = \"12345678901234567890123456789\"; %m1_1 = \"own\"; %n = 0; for (%i = 0; %i < 3; %i++) "
