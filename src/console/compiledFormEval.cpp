@@ -3300,7 +3300,8 @@ JoinedTextCopy:
    {
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
-      storeResult(at->destinationEntry, localResult(variable));
+      if (!copyWholeQuickly(at->destinationEntry, variable))
+         storeResult(at->destinationEntry, localResult(variable));
       selected = at->destinationEntry;
       lastElement = -1;
    }
@@ -3387,7 +3388,8 @@ JoinedTextStore:
       // takes the interpreter's store.
       JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
                               variable != at->destinationEntry);
-      storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
+      if (at->text || !copyWholeQuickly(variable, at->destinationEntry))
+         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
    }
    NEXT_INSTRUCTION;
 TextCopy:

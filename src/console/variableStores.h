@@ -214,6 +214,19 @@ inline bool storeWholeQuickly(Dictionary::Entry* entry, S32 value)
    return true;
 }
 
+/// The copy of the text of 'source' into the plain variable 'entry' when that text is a whole
+/// number's (an integer's, a counter's float): kept as that number, as the store of the text
+/// leaves it; false, with nothing changed, for any other source or variable.
+[[gnu::always_inline]] inline bool copyWholeQuickly(Dictionary::Entry* entry, const Dictionary::Entry* source)
+{
+   S32 whole;
+   if (source->type == Dictionary::Entry::TypeInternalInt)
+      whole = S32(source->ival);
+   else if (!holdsCounter(source, &whole))
+      return false;
+   return storeWholeQuickly(entry, whole);
+}
+
 /// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
 /// kept as that integer: its text reads back the same, and the call copies and parses nothing.
 inline bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)

@@ -556,6 +556,14 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "%n SPC $gs0_0 SPC $gs[0, 1] SPC $gs0_2 SPC $gs0_3 SPC $gs1_0 SPC $gs[2, 4] SPC $gs4_5 SPC %d SPC "
         "isDefined(\"$gs2_4\") SPC isDefined(\"$gs1_4\") SPC $gs5_0",
         true},
+       // Texts of numbers copied from local elements of two indices into locals and back: an
+       // integer, floats written with an exponent, as -0, as a fraction, a negative one, a large
+       // integer, a whole number's text with a leading zero and a loop counter.
+       {"%m[0, 0] = 7; %m[0, 1] = 1000000; %m[0, 2] = 0 * -1; %m[0, 3] = 2.5; %m[0, 4] = -3; "
+        "%m[0, 5] = 123456789; %m[0, 6] = \"08\"; for (%k = 0; %k < 7; %k++) { %c = %m[0, %k]; "
+        "%m[1, %k] = %c; %d = %m[1, %k]; %m[2, %k] = %d + 1; %m[3, %k] = %k; %e = %m[3, %k]; "
+        "%m[4, %k] = %e; %s = %s @ %c @ \"|\" @ %e @ \"|\"; }",
+        "%s SPC %m[2, 2] SPC %m[2, 1] SPC %m[1, 6] SPC %m[4, 6] SPC %d", true},
        // A hand-back after a bare global element's read: the interpreter goes on with the element
        // selected.
        {"deleteVariables(\"$gh*\"); $gh[0, 0] = 1; $gh[0, 1] = 2.5; %o = new ScriptObject(); for (%k = 0; "
