@@ -849,9 +849,12 @@ struct Instruction
    IndexForm sourceIndexForm = IndexLocal;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
-   /// The constants IndexLocalOffset adds to the locals' floats.
+   /// The constants IndexLocalOffset adds to the locals' floats, and their wholeStep (set by each
+   /// run's preparation).
    F64 offset = 0;
    F64 sourceOffset = 0;
+   S32 step = NoStep;
+   S32 sourceStep = NoStep;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'); with 'fieldIndexed', an
    /// array field whose element's index comes as 'indexForm' says (IndexConstant: 'constantIndex'

@@ -2266,7 +2266,8 @@ template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instru
       *index = S32(first ? at.sourceConstantIndex : at.constantIndex);
       return true;
    }
-   return offsetIndex(local, first ? at.sourceOffset : at.offset, index);
+   return first ? offsetIndex(local, at.sourceOffset, at.sourceStep, index)
+                : offsetIndex(local, at.offset, at.step, index);
 }
 
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
@@ -2276,6 +2277,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
              const void* leave, const Dictionary* elements, const void* globalHandler)
 {
    instruction.address = handler;
+   instruction.step = wholeStep(instruction.offset);
+   instruction.sourceStep = wholeStep(instruction.sourceOffset);
    if (instruction.kind == Invoke)
    {
       // Every local the call reads is there; the one it stores into takes any text.
@@ -2813,7 +2816,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }                                                                                                         \
    else if (mode == Region && __builtin_expect(at->indexForm == IndexLocalOffset, 0))                        \
    {                                                                                                         \
-      if (!offsetIndex(at->entry, at->offset, &index) || U32(index) >= U32(Dictionary::MaxElementIndex))     \
+      if (!offsetIndex(at->entry, at->offset, at->step, &index) ||                                           \
+          U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \
    }                                                                                                         \
    else                                                                                                      \

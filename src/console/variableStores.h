@@ -92,18 +92,32 @@ inline F64 variableFloat(const Dictionary::Entry* variable)
    return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
 }
 
-/// Whether the sum of a local's float and 'offset' (`%a[%i - 1]`) writes as a whole number
-/// ('index') when the code writes the sum as the element's index. A counter plus a whole constant
-/// below 1e6 is exact in either arithmetic and writes as the integers' sum (x + -x is +0).
-[[gnu::always_inline]] inline bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
+/// An index's offset as a counter takes it: its whole number when it is one below 1e6 in size,
+/// else NoStep.
+constexpr S32 NoStep = INT32_MIN;
+inline S32 wholeStep(F64 offset)
+{
+   return offset > -1e6 && offset < 1e6 && F64(S32(offset)) == offset ? S32(offset) : NoStep;
+}
+
+/// Whether the sum of a local's float and 'offset' (`%a[%i - 1]`), whose wholeStep is 'step',
+/// writes as a whole number ('index') when the code writes the sum as the element's index. A
+/// counter plus a whole constant below 1e6 is exact in either arithmetic and writes as the
+/// integers' sum (x + -x is +0).
+[[gnu::always_inline]] inline bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32 step,
+                                               S32* index)
 {
    S32 counter;
-   if (holdsCounter(local, &counter) && offset > -1e6 && offset < 1e6 && F64(S32(offset)) == offset)
+   if (step != NoStep && holdsCounter(local, &counter))
    {
-      *index = counter + S32(offset);
+      *index = counter + step;
       return true;
    }
    return offsetIndexSlowly(local, offset, index);
+}
+inline bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
+{
+   return offsetIndex(local, offset, wholeStep(offset), index);
 }
 
 // Number stores of internal variables without constants or watchers are done here, with the
