@@ -280,6 +280,9 @@ inline bool isJump(U32 opcode)
    /* A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local          \
       ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with */                  \
    X(LocalStepCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                        \
+   /* The same with another local's float for the limit ('firstLocal', loaded before the stepped one:        \
+      "%k < %n") */                                                                                          \
+   X(LocalStepLocalCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                   \
    /* A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore ("%sum =        \
       (%sum + %x) % 7"): the sum goes to the conversion without the stack between */                         \
    X(LocalFloatToIntConstBinaryStore, IntOperation, Both, EFFECT(0, 1, 0, -1))                               \
@@ -680,9 +683,9 @@ inline bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
-          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
-          kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
-          kind == LocalTextCompare;
+          kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
+          kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) || kind == LocalIntConstBinary ||
+          kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare;
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -690,7 +693,7 @@ inline bool storesLocal(Kind kind)
 {
    return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
           kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
-          kind == LocalFloatToIntConstBinaryStore;
+          kind == LocalStepLocalCompareJump || kind == LocalFloatToIntConstBinaryStore;
 }
 
 inline bool isFieldKind(Kind kind)
@@ -702,8 +705,8 @@ inline bool isFieldKind(Kind kind)
 inline bool jumps(Kind kind)
 {
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
-          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalTextCompareJump ||
-          kind == GlobalTextCompareJump;
+          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
+          kind == LocalTextCompareJump || kind == GlobalTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:

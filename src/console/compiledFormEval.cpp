@@ -2377,7 +2377,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    instruction.entry = entry;
    bool runs = entry && (!storesLocal(instruction.kind) || isPlainNumberVariable(entry)) &&
                (!isElementKind(instruction.kind) || entry->type < 0);
-   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
+   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
+       instruction.kind == LocalStepLocalCompareJump)
    {
       instruction.firstEntry = entries[instruction.firstLocal];
       runs = runs && instruction.firstEntry;
@@ -2784,16 +2785,20 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(kind, NAME, Name, expression)                                  \
    CONST_BINARY_STORE(kind##Name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),       \
                       expression)
-#define LOCAL_STEP_COMPARE_JUMP(kind, NAME, Name, value)                                                     \
+#define STEP_COMPARE_JUMP(kind, Name, value, limitValue)                                                     \
    kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const F32 stepped = F32(F64(local->fval) + at->floatValue);                                            \
       STORE_FLOAT_INTO_LOCAL(stepped);                                                                       \
       const F64 x = F64(stepped);                                                                            \
-      const F64 y = at->limit;                                                                               \
+      const F64 y = limitValue;                                                                              \
       JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
+#define LOCAL_STEP_COMPARE_JUMP(kind, NAME, Name, value) STEP_COMPARE_JUMP(kind, Name, value, at->limit)
+// The limit is read after the step, as the words load it after the store.
+#define LOCAL_STEP_LOCAL_COMPARE_JUMP(kind, NAME, Name, value)                                               \
+   STEP_COMPARE_JUMP(kind, Name, value, F64(FIRST_LOCAL->fval))
 // The index of an element's load or store: the whole number its local holds (as a number or as
 // the text the number writes), or in a region the whole sum of its float and a constant, from 0
 // up to the frame's limit; the loop leaves before the instruction for any other value. A
@@ -3231,6 +3236,7 @@ Invoke:
    SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
    SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
    SCRIPT_FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   SCRIPT_FLOAT_COMPARISONS(LOCAL_STEP_LOCAL_COMPARE_JUMP, LocalStepLocalCompareJump)
    SCRIPT_INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
    SCRIPT_INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 ElementLoadInt:

@@ -582,6 +582,33 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, StepsComparedWithALocalsLimitMatchTheInterpreter)
+{
+   // "%k++" and "%k < %n" of a for loop, in regions and in whole functions.
+   const std::vector<LoopCase> cases = {
+       // Counted up and down, by each comparison.
+       {"%n = 7; for (%k = 0; %k < %n; %k++) %s += %k; for (%k = %n; %k >= 0; %k -= 2) %t = %t @ %k; "
+        "for (%k = 0; %k <= %n; %k++) %u++; for (%k = 10; %k > %n; %k--) %v++; for (%k = 0; %k != %n; %k++) "
+        "%w++; for (%k = 0; %k == 0; %k++) %x++;",
+        "%s SPC %t SPC %u SPC %v SPC %w SPC %x SPC %k"},
+       // A limit the body changes, a fraction, a number's text, a text that is no number, -0, the
+       // counter itself.
+       {"%n = 10; for (%k = 0; %k < %n; %k++) %n -= 0.5; %f = 2.5; for (%j = 0; %j < %f; %j++) %a++; "
+        "%t = \"4\"; for (%j = 0; %j < %t; %j++) %b++; %w = \"x\"; for (%j = -2; %j < %w; %j++) %c++; "
+        "%z = 0 * -1; for (%j = -3; %j < %z; %j++) %d++; for (%j = 0; %j < %j + 1; %j++) if (%j > 5) break;",
+        "%n SPC %k SPC %a SPC %b SPC %c SPC %d SPC %j"},
+       // A counter past single precision's whole numbers, which stops stepping.
+       {"%n = 16777220; for (%k = 16777210; %k < %n; %k++) { %c++; if (%c > 20) break; }", "%k SPC %c"},
+       // A limit that is not there.
+       {"for (%k = 0; %k < %missing; %k++) %c++; %c = %c + 0;", "%c SPC %k", false},
+   };
+   for (const bool whole : {false, true})
+   {
+      ScriptMachine::sWholeFunctions = whole;
+      expectSameOutcome(cases);
+   }
+}
+
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
 {
    eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "
