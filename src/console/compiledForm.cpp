@@ -894,8 +894,15 @@ private:
          }
          if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
          {
-            made.kind = LocalFloatBinary;
             made.operation = U8(mReader.opcodeAt(useIp + 1));
+            // Stored back into the local and dropped: "%sum += %x * 2".
+            if (follows(useIp + 2, OP_STORE_VAR_FLOAT) && follows(useIp + 3, OP_FLOAT_TO_NONE))
+            {
+               made.kind = LocalFloatBinaryStore;
+               add(made, ip);
+               return 4;
+            }
+            made.kind = LocalFloatBinary;
             add(made, ip);
             return 2;
          }

@@ -283,6 +283,8 @@ inline bool isJump(U32 opcode)
    /* The same with another local's float for the limit ('firstLocal', loaded before the stepped one:        \
       "%k < %n") */                                                                                          \
    X(LocalStepLocalCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                   \
+   /* A LocalFloatBinary, then STORE_VAR_FLOAT into the same local and FLOAT_TO_NONE ("%sum += %x * 2") */   \
+   X(LocalFloatBinaryStore, FloatArithmetic, Both, EFFECT(0, 1, 0, -1))                                      \
    /* A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore ("%sum =        \
       (%sum + %x) % 7"): the sum goes to the conversion without the stack between */                         \
    X(LocalFloatToIntConstBinaryStore, IntOperation, Both, EFFECT(0, 1, 0, -1))                               \
@@ -684,8 +686,9 @@ inline bool selectsLocal(Kind kind)
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
           kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
-          kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) || kind == LocalIntConstBinary ||
-          kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare;
+          kind == LocalFloatBinaryStore || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
+          kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
+          kind == LocalTextCompare;
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -693,7 +696,8 @@ inline bool storesLocal(Kind kind)
 {
    return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
           kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
-          kind == LocalStepLocalCompareJump || kind == LocalFloatToIntConstBinaryStore;
+          kind == LocalStepLocalCompareJump || kind == LocalFloatBinaryStore ||
+          kind == LocalFloatToIntConstBinaryStore;
 }
 
 inline bool isFieldKind(Kind kind)

@@ -2706,6 +2706,15 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       floats[ftop] = (value);                                                                                \
       NEXT_INSTRUCTION;                                                                                      \
    }
+#define LOCAL_FLOAT_BINARY_STORE(kind, NAME, Name, value)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = floats[ftop--];                                                                          \
+      STORE_FLOAT_INTO_LOCAL(F32(value));                                                                    \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_LOCAL_BINARY(kind, NAME, Name, value)                                                          \
    kind##Name:                                                                                               \
    {                                                                                                         \
@@ -3108,6 +3117,7 @@ LoadFloat:
    SCRIPT_INT_OPERATIONS(INT_BINARY, IntBinary)
    PLAIN_HANDLERS
    SCRIPT_FLOAT_ARITHMETIC(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_FLOAT_BINARY_STORE, LocalFloatBinaryStore)
    SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY, LocalConstBinary)
    SCRIPT_FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
@@ -3685,6 +3695,7 @@ consume:
 #undef STORE_FLOAT_INTO_LOCAL
 #undef STORE_INT_INTO_LOCAL
 #undef LOCAL_FLOAT_BINARY
+#undef LOCAL_FLOAT_BINARY_STORE
 #undef LOCAL_LOCAL_BINARY
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE

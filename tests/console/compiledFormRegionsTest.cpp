@@ -609,6 +609,25 @@ TEST_F(ScriptLoopCodeTest, StepsComparedWithALocalsLimitMatchTheInterpreter)
    }
 }
 
+TEST_F(ScriptLoopCodeTest, ALocalsOperationStoredBackMatchesTheInterpreter)
+{
+   // "%sum += ..." and the other float operations stored back into the local, in regions and in
+   // whole functions: past single precision, by zero, into a local holding a text, and one whose
+   // stored value is used again.
+   const std::vector<LoopCase> cases = {
+       {"%a = 1; %b = 100; %c = 3; %d = 1e6; for (%i = 0; %i < 30; %i++) { %a += %i * 0.37; %b -= %i / 3; "
+        "%c *= 1.5; %d /= %i - 4; }",
+        "%a SPC %b SPC %c SPC %d"},
+       {"%s = 16777216; %t = \"7 apples\"; for (%i = 0; %i < 5; %i++) { %s += 1; %t += %i; %u = %v += 2; }",
+        "%s SPC %t SPC %u SPC %v"},
+   };
+   for (const bool whole : {false, true})
+   {
+      ScriptMachine::sWholeFunctions = whole;
+      expectSameOutcome(cases);
+   }
+}
+
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
 {
    eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "
