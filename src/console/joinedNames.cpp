@@ -82,7 +82,7 @@ bool sameJoined(const ScriptMachine::JoinedPlace& place, StringTableEntry base, 
 /// Room for one more place: the table grows at half full, and starts again past its limit.
 bool joinedRoom()
 {
-   if (2 * (sJoinedCount + 1) <= gJoinedCapacity)
+   if (4 * (sJoinedCount + 1) <= 3 * gJoinedCapacity)
       return true;
    const U32 capacity = gJoinedCapacity ? gJoinedCapacity * 2 : 4096u;
    if (capacity > MaxJoinedPlaces)
