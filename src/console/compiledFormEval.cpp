@@ -3013,6 +3013,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // The bare element of the row was used: the interpreter selects it by its array from then on.
 #define NOTE_JOINED_GLOBAL                                                                                   \
    lastElement = -3;                                                                                         \
+   lastAt = at;                                                                                              \
    lastPrefix = at->joinedRow.prefix;                                                                        \
    lastIndex = U32(indices[1]);                                                                              \
    selected = nullptr;
@@ -3354,7 +3355,12 @@ Leave:
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (lastElement == -3)
       {
-         gStringStack.setJoined(lastPrefix, U32(std::strlen(lastPrefix)), S32(lastIndex));
+         // The name as the words join it: the base, the first index and "_", then the second.
+         char first[ScriptNumbers::TextSize + 1];
+         U32 length = ScriptNumbers::formatInt(first, lastAt->joinedRow.first);
+         first[length++] = '_';
+         const std::string prefix = std::string(lastAt->globalBase) + std::string(first, length);
+         gStringStack.setJoined(prefix.data(), U32(prefix.size()), S32(lastIndex));
          U32 baseLength;
          selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
       }

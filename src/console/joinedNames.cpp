@@ -407,8 +407,6 @@ void* ScriptMachine::findJoinedRow(StringTableEntry base, S32 first, JoinedRow* 
    U32 length = baseLength + ScriptNumbers::formatInt(text + baseLength, first);
    text[length++] = '_';
    StringTableEntry prefix = gInternTable->internBytes(text, length);
-   if (std::memcmp(prefix, text, length) != 0 || prefix[length] != 0)
-      return nullptr;
    GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
    GlobalArrays::Array* array = arrays->arrayOf(prefix);
    if (!array)

@@ -115,8 +115,8 @@ void* joinedArray(JoinedPlace& place);
 
 /// The row of a global's elements of two indices (`$g[%r, %c]` with %r at 'first'): the array whose
 /// elements they are, named by the base joined with the first index's text and "_" ("$g5_",
-/// 'prefix', whose bytes are exactly that text), found while the global arrays' generation is
-/// 'generation' and the intern table's serial 'serial'. A loop's instruction keeps the row it
+/// 'prefix' as interned, which may be spelt otherwise), found while the global arrays' generation
+/// is 'generation' and the intern table's serial 'serial'. A loop's instruction keeps the row it
 /// found last.
 struct JoinedRow
 {
@@ -128,7 +128,7 @@ struct JoinedRow
 };
 
 /// Fills 'row' with the row of 'first' of the global base 'base': its array, or null (and the row
-/// emptied) when the array is not there or its name is spelt otherwise than the joined text.
+/// emptied) when the array is not there.
 void* findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row);
 
 /// The variable the joined name of 'place' selects, as a selection by that name selects it: a local

@@ -564,9 +564,10 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "%m[1, %k] = %c; %d = %m[1, %k]; %m[2, %k] = %d + 1; %m[3, %k] = %k; %e = %m[3, %k]; "
         "%m[4, %k] = %e; %s = %s @ %c @ \"|\" @ %e @ \"|\"; }",
         "%s SPC %m[2, 2] SPC %m[2, 1] SPC %m[1, 6] SPC %m[4, 6] SPC %d", true},
-       // A hand-back after a bare global element's read: the interpreter goes on with the element
-       // selected.
-       {"deleteVariables(\"$gh*\"); $gh[0, 0] = 1; $gh[0, 1] = 2.5; %o = new ScriptObject(); for (%k = 0; "
+       // A hand-back after a bare global element's read, of a row whose array's name is spelt in
+       // capitals: the interpreter goes on with the element selected.
+       {"deleteVariables(\"$gh*\"); $GH0_9 = 1; $gh[0, 0] = 1; $gh[0, 1] = 2.5; %o = new ScriptObject(); for "
+        "(%k = 0; "
         "%k < 3; %k++) { %s += $gh[0, %k]; if (%k == 1) %o.f = %s; } %f = %o.f; %o.delete();",
         "%s SPC %f", true},
        // Texts stored into local elements of two indices: a local's (a long one, a number, the
