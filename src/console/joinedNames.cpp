@@ -82,7 +82,7 @@ bool sameJoined(const ScriptMachine::JoinedPlace& place, StringTableEntry base, 
 /// Room for one more place: the table grows at half full, and starts again past its limit.
 bool joinedRoom()
 {
-   if (2 * (sJoinedCount + 1) <= gJoinedCapacity)
+   if (4 * (sJoinedCount + 1) <= 3 * gJoinedCapacity)
       return true;
    const U32 capacity = gJoinedCapacity ? gJoinedCapacity * 2 : 4096u;
    if (capacity > MaxJoinedPlaces)
@@ -318,7 +318,9 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
    if (!grid && !room)
       return;
    // Made afresh, or widened to the powers of two that hold both indices (the variables kept so
-   // far move with it), while a quarter of the cells or more hold a variable.
+   // far move with it), while a quarter of the cells or more would hold a variable. The variables
+   // the grid turned away count: a table filled down its first column and then row by row would
+   // otherwise stay narrow, its later columns never dense enough in the grid's few.
    U32 rows = grid ? grid->rows : 1;
    U32 shift = grid ? grid->columnShift : 0;
    while (rows <= first)
@@ -327,8 +329,12 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
       shift++;
    const U32 held = (grid ? grid->held : 0) + 1;
    const U32 cellCount = rows << shift;
-   if (cellCount > 4 * held)
+   if (cellCount > 4 * (held + (grid ? grid->turnedAway : 0)))
+   {
+      if (grid)
+         grid->turnedAway++;
       return;
+   }
    JoinedGrid& made = grid ? *grid : *room;
    Dictionary::Entry** cells = made.cells;
    U32 capacity = made.capacity;
@@ -346,7 +352,7 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
    }
    else
       std::memset(static_cast<void*>(cells), 0, size_t(cellCount) * sizeof(Dictionary::Entry*));
-   made = JoinedGrid{place.base, invocation, serial, rows, shift, held, cells, capacity};
+   made = JoinedGrid{place.base, invocation, serial, rows, shift, held, 0, cells, capacity};
    made.cells[first << shift | second] = variable;
    gridsChanged();
 }
@@ -388,6 +394,25 @@ void* ScriptMachine::joinedArray(JoinedPlace& place)
       place.generation = arrays->generation();
    }
    return place.array;
+}
+
+void* ScriptMachine::findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row)
+{
+   *row = JoinedRow{};
+   const U32 baseLength = U32(std::strlen(base));
+   if (baseLength > MaxIndexedBase)
+      return nullptr;
+   char text[MaxIndexedBase + ScriptNumbers::TextSize + 1];
+   std::memcpy(text, base, baseLength);
+   U32 length = baseLength + ScriptNumbers::formatInt(text + baseLength, first);
+   text[length++] = '_';
+   StringTableEntry prefix = gInternTable->internBytes(text, length);
+   GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
+   GlobalArrays::Array* array = arrays->arrayOf(prefix);
+   if (!array)
+      return nullptr;
+   *row = JoinedRow{first, prefix, array, arrays->generation(), internTableSerial()};
+   return array;
 }
 
 Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool create, U64* invocation)
