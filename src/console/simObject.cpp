@@ -81,14 +81,6 @@ SimObject::~SimObject()
       mRare->copySource->unregisterReference(&mRare->copySource);
 }
 
-void SimObject::setFlag(U32 flag, bool on)
-{
-   if (on)
-      mFlags |= flag;
-   else
-      mFlags &= ~flag;
-}
-
 void SimObject::writeIdText()
 {
    // Every registration writes it: digits without printf's parsing of a format.
