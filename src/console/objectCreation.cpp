@@ -303,13 +303,13 @@ bool takeHold(ObjectCreationStack& stack, SimObject* object)
    return false;
 }
 
-void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
+void placeObject(SimObject* object, bool message, bool atRoot, SimObjectId enclosingId)
 {
    SimGroup* root = Sim::rootGroup();
    if (atRoot && object->getGroup())
       return;
    SimSet* set = nullptr;
-   if (isMessage(object))
+   if (message)
       root->addObject(object);
    else if (!atRoot)
    {
@@ -479,10 +479,11 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       return failIp;
    }
 
+   const bool message = isMessage(object);
    if (!object->isProperlyAdded())
    {
       bool registered = false;
-      if (isMessage(object))
+      if (message)
       {
          registered = registerMessage(object);
          if (!registered)
@@ -514,7 +515,7 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       }
    }
 
-   placeObject(object, atRoot, SimObjectId(U32(gIntStack[gIntStackTop])));
+   placeObject(object, message, atRoot, SimObjectId(U32(gIntStack[gIntStackTop])));
    if (atRoot)
       gIntStack[gIntStackTop] = S64(object->getId());
    else

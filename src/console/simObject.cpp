@@ -109,7 +109,9 @@ KORVEX_MODULE_API bool SimObject::registerWithSim()
    }
 
    ids->insert(this);
-   Sim::globalNameIndex()->insert(this);
+   // Most objects are unnamed: the index is asked only about named ones.
+   if (mName)
+      Sim::globalNameIndex()->insert(this);
 
    acquireHold();
    const bool added = onAdd();
@@ -166,7 +168,7 @@ void SimObject::unregisterFromSim()
    if (mGroup)
       mGroup->dropObject(this);
    notifyWatchersOfDeletion();
-   if (SimNameIndex* names = Sim::globalNameIndex())
+   if (SimNameIndex* names = mName ? Sim::globalNameIndex() : nullptr)
       names->remove(this);
    if (SimIdIndex* ids = Sim::idIndex())
       ids->remove(this);
