@@ -1859,12 +1859,13 @@ enum IndexedSelection
    IndexedByName,
 };
 
-/// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
-/// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
-/// of the array named by the base joined with the text before the digits, selected without the
-/// joined name being built, split and looked up; the name is left on the stack unless the next word
-/// writes the top first. False when the words must run as written (any other index, or a missing
-/// element read, which warns there).
+/// `$a[%k]` with %k a local holding a text, for the words from the operand of its LOAD_IDENT at
+/// 'ip': a text that ends in the digits of an element's index after something else ("key12")
+/// selects the element of the array named by the base joined with the text before the digits, and
+/// one that ends in no digit ("sword") the plain global of the joined name, each without the joined
+/// name being built, split and looked up; the name is left on the stack unless the next word writes
+/// the top first. False when the words must run as written (any other index, or a missing variable
+/// read, which warns there).
 __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invocation& state, bool create,
                                                  Dictionary::Entry** variable)
 {
@@ -1873,11 +1874,14 @@ __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invoca
    if (!base || base[0] != '$' || !index || index->type != Dictionary::Entry::TypeInternalString)
       return false;
    const char* text = index->textBuffer;
-   U32 prefix, element;
-   if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
-      return false;
-   Dictionary::Entry* selected =
-       gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   Dictionary::Entry* selected = nullptr;
+   if (!ScriptMachine::selectKeyedGlobal(base, text, create, &selected))
+   {
+      U32 prefix, element;
+      if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
+         return false;
+      selected = gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   }
    if (!selected)
       return false;
    if (!overwritesTop(code[ip + 9]))
