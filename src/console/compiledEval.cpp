@@ -1634,6 +1634,47 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
    return holds ? ip + 2 : code[ip + 1];
 }
 
+/// Whether the words at 'at' (after a text load) end a case test: `... $= "text"` and its branch.
+inline bool endsCaseTest(const U32* code, U32 codeSize, U32 at)
+{
+   return at + 6 <= codeSize && code[at] == OP_STRING_ADVANCE_NUL && code[at + 1] == OP_LOAD_STRING_CONST &&
+          code[at + 3] == OP_STRING_COMPARE && code[at + 4] == OP_JUMP_IF_INT_FALSE;
+}
+
+/// `%obj.field $= "text"` with its branch (each case of a switch$ on a field), from the words after
+/// its field's load at 'ip' (an object selected): the field's text is compared where it stands, and
+/// while the test fails and the branch goes to another such test of a local holding an object's id,
+/// that test runs here too, its selections made as its words make them and the field read again.
+/// The stack is left as the comparisons leave it (an empty top); returns the ip after the branch of
+/// the last test run, or that of a test whose words must run as written.
+__attribute__((noinline)) U32 runFieldCaseTests(const U32* code, U32 codeSize, U32 ip, Invocation& state,
+                                                Dictionary::Entry** variable)
+{
+   gStringStack.setEmpty();
+   for (U32 tests = 0;; tests++)
+   {
+      const char* text =
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex));
+      const U32 branch = ip + 4;
+      if (textsEqualNoCase(text, state.strings + code[ip + 2]))
+      {
+         CodeBlock::sCaseTestsRunTogether += tests;
+         return branch + 2;
+      }
+      const U32 next = code[branch + 1];
+      Dictionary::Entry* local;
+      if (next <= branch || next + 9 > codeSize || !isObjectFieldSelection(code, next) ||
+          code[next + 8] != OP_LOAD_FIELD_STRING || !endsCaseTest(code, codeSize, next + 9) ||
+          !(local = state.knownLocal(code, next + 1)) || !selectObjectField(state, code, next + 1, local))
+      {
+         CodeBlock::sCaseTestsRunTogether += tests;
+         return next;
+      }
+      *variable = local;
+      ip = next + 9;
+   }
+}
+
 /// A variable handed to a call as a whole number, its text not written: true when it holds one.
 inline bool wholeArgumentOf(const Dictionary::Entry* variable, S32* whole)
 {
@@ -2810,6 +2851,11 @@ op_LOAD_FIELD_STRING:
       goto returnNumber;
    if (state.currentObject)
    {
+      if (endsCaseTest(code, codeSize, ip))
+      {
+         ip = runFieldCaseTests(code, codeSize, ip, state, &variable);
+         NEXT;
+      }
       if (code[ip] == OP_PUSH_ARG)
       {
          if (pushFieldArgument(state))
