@@ -2733,6 +2733,22 @@ op_LOAD_VAR_STRING:
       PUSH_INT(equal ? 1 : 0);
       NEXT;
    }
+   // `%v $= ""` (whether it holds anything) of a number variable fails without the number's text
+   // written: that text is never empty.
+   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+       code[ip + 3] == OP_STRING_COMPARE && variable &&
+       U32(variable->type - Dictionary::Entry::TypeInternalInt) <= 1 && !state.strings[code[ip + 2]])
+   {
+      gStringStack.setEmpty();
+      ip += 4;
+      if (code[ip] == OP_JUMP_IF_INT_FALSE)
+      {
+         ip = code[ip + 1];
+         NEXT;
+      }
+      PUSH_INT(0);
+      NEXT;
+   }
    // An object id held as a number selects its object without its text being written and read
    // back: the code after a selection writes the stack top before reading it, but for a component
    // read when no object has the id, which reads the id's text.

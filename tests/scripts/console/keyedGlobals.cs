@@ -65,6 +65,35 @@ echo($kgKeyCount SPC %sum SPC kgRead("item17x") SPC kgRead("item5999x"));
 %long = "a key far longer than the short names most tables are keyed by";
 echo(kgCount(%long, 5) SPC kgCount(%long @ "!", 1) SPC kgRead(%long) SPC getVariable("$kgCount" @ %long));
 
+// Whether a variable holds anything, of numbers of each kind, texts and nothing.
+function kgEmpty(%kind)
+{
+   %int = 0;
+   %float = 2.5;
+   %negative = 0 * -1.5;
+   %text = "0";
+   %empty = "";
+   switch$ (%kind)
+   {
+      case "int": %v = %int;
+      case "float": %v = %float;
+      case "negative": %v = %negative;
+      case "text": %v = %text;
+      case "empty": %v = %empty;
+   }
+   %r = %v $= "";
+   if (%v $= "")
+      %r = %r @ "e";
+   if (%v !$= "")
+      %r = %r @ "n";
+   return %r;
+}
+echo(kgEmpty("int") SPC kgEmpty("float") SPC kgEmpty("negative") SPC kgEmpty("text") SPC kgEmpty("empty") SPC
+     kgEmpty("unset"));
+$kgCount["num"] = 3;
+$kgCount["num"] += 0.5;
+echo(($kgCount["num"] $= "") SPC ($kgCount["num"] !$= "") SPC ($kgCount["none"] $= ""));
+
 // A key read before it is set warns with the name it joins, as written.
 $Con::warnUndefinedVariables = true;
 echo(kgRead("MissingKey") @ "|");
