@@ -548,7 +548,8 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
 /// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
 /// field selected in one step, as the four words leave them. False when no object has the id: the
 /// words then run as written (a component read of the id's text).
-inline bool selectObjectField(Invocation& state, const U32* code, U32 ip, Dictionary::Entry* local)
+[[gnu::always_inline]] inline bool selectObjectField(Invocation& state, const U32* code, U32 ip,
+                                                     Dictionary::Entry* local)
 {
    if (local->type != Dictionary::Entry::TypeInternalInt || S32(local->ival) < 0)
       return false;
