@@ -555,7 +555,8 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
 /// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
 /// field selected in one step, as the four words leave them. False when no object has the id: the
 /// words then run as written (a component read of the id's text).
-inline bool selectObjectField(Invocation& state, const U32* code, U32 ip, Dictionary::Entry* local)
+[[gnu::always_inline]] inline bool selectObjectField(Invocation& state, const U32* code, U32 ip,
+                                                     Dictionary::Entry* local)
 {
    if (local->type != Dictionary::Entry::TypeInternalInt || S32(local->ival) < 0)
       return false;
@@ -1695,6 +1696,47 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
    return holds ? ip + 2 : code[ip + 1];
 }
 
+/// Whether the words at 'at' (after a text load) end a case test: `... $= "text"` and its branch.
+inline bool endsCaseTest(const U32* code, U32 codeSize, U32 at)
+{
+   return at + 6 <= codeSize && code[at] == OP_STRING_ADVANCE_NUL && code[at + 1] == OP_LOAD_STRING_CONST &&
+          code[at + 3] == OP_STRING_COMPARE && code[at + 4] == OP_JUMP_IF_INT_FALSE;
+}
+
+/// `%obj.field $= "text"` with its branch (each case of a switch$ on a field), from the words after
+/// its field's load at 'ip' (an object selected): the field's text is compared where it stands, and
+/// while the test fails and the branch goes to another such test of a local holding an object's id,
+/// that test runs here too, its selections made as its words make them and the field read again.
+/// The stack is left as the comparisons leave it (an empty top); returns the ip after the branch of
+/// the last test run, or that of a test whose words must run as written.
+__attribute__((noinline)) U32 runFieldCaseTests(const U32* code, U32 codeSize, U32 ip, Invocation& state,
+                                                Dictionary::Entry** variable)
+{
+   gStringStack.setEmpty();
+   for (U32 tests = 0;; tests++)
+   {
+      const char* text =
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex));
+      const U32 branch = ip + 4;
+      if (textsEqualNoCase(text, state.strings + code[ip + 2]))
+      {
+         CodeBlock::sCaseTestsRunTogether += tests;
+         return branch + 2;
+      }
+      const U32 next = code[branch + 1];
+      Dictionary::Entry* local;
+      if (next <= branch || next + 9 > codeSize || !isObjectFieldSelection(code, next) ||
+          code[next + 8] != OP_LOAD_FIELD_STRING || !endsCaseTest(code, codeSize, next + 9) ||
+          !(local = state.knownLocal(code, next + 1)) || !selectObjectField(state, code, next + 1, local))
+      {
+         CodeBlock::sCaseTestsRunTogether += tests;
+         return next;
+      }
+      *variable = local;
+      ip = next + 9;
+   }
+}
+
 /// A variable handed to a call as a whole number, its text not written: true when it holds one.
 inline bool wholeArgumentOf(const Dictionary::Entry* variable, S32* whole)
 {
@@ -1920,12 +1962,13 @@ enum IndexedSelection
    IndexedByName,
 };
 
-/// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
-/// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
-/// of the array named by the base joined with the text before the digits, selected without the
-/// joined name being built, split and looked up; the name is left on the stack unless the next word
-/// writes the top first. False when the words must run as written (any other index, or a missing
-/// element read, which warns there).
+/// `$a[%k]` with %k a local holding a text, for the words from the operand of its LOAD_IDENT at
+/// 'ip': a text that ends in the digits of an element's index after something else ("key12")
+/// selects the element of the array named by the base joined with the text before the digits, and
+/// one that ends in no digit ("sword") the plain global of the joined name, each without the joined
+/// name being built, split and looked up; the name is left on the stack unless the next word writes
+/// the top first. False when the words must run as written (any other index, or a missing variable
+/// read, which warns there).
 __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invocation& state, bool create,
                                                  Dictionary::Entry** variable)
 {
@@ -1934,11 +1977,14 @@ __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invoca
    if (!base || base[0] != '$' || !index || index->type != Dictionary::Entry::TypeInternalString)
       return false;
    const char* text = index->textBuffer;
-   U32 prefix, element;
-   if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
-      return false;
-   Dictionary::Entry* selected =
-       gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   Dictionary::Entry* selected = nullptr;
+   if (!ScriptMachine::selectKeyedGlobal(base, text, create, &selected))
+   {
+      U32 prefix, element;
+      if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
+         return false;
+      selected = gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   }
    if (!selected)
       return false;
    if (!overwritesTop(code[ip + 9]))
@@ -2749,6 +2795,22 @@ op_LOAD_VAR_STRING:
       PUSH_INT(equal ? 1 : 0);
       NEXT;
    }
+   // `%v $= ""` (whether it holds anything) of a number variable fails without the number's text
+   // written: that text is never empty.
+   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+       code[ip + 3] == OP_STRING_COMPARE && variable &&
+       U32(variable->type - Dictionary::Entry::TypeInternalInt) <= 1 && !state.strings[code[ip + 2]])
+   {
+      gStringStack.setEmpty();
+      ip += 4;
+      if (code[ip] == OP_JUMP_IF_INT_FALSE)
+      {
+         ip = code[ip + 1];
+         NEXT;
+      }
+      PUSH_INT(0);
+      NEXT;
+   }
    // An object id held as a number selects its object without its text being written and read
    // back: the code after a selection writes the stack top before reading it, but for a component
    // read when no object has the id, which reads the id's text.
@@ -2876,6 +2938,11 @@ op_LOAD_FIELD_STRING:
       goto returnNumber;
    if (state.currentObject)
    {
+      if (endsCaseTest(code, codeSize, ip))
+      {
+         ip = runFieldCaseTests(code, codeSize, ip, state, &variable);
+         NEXT;
+      }
       if (code[ip] == OP_PUSH_ARG)
       {
          if (pushFieldArgument(state))

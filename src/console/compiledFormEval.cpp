@@ -1224,9 +1224,15 @@ struct ElementIndex
 __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
                                                                  const ElementIndex& index, bool create)
 {
+   Dictionary::Entry* element = nullptr;
+   // A text ending in no digit names a plain global, found by the base and the text; a missing one
+   // read is selected below, where it warns.
+   if (index.form == IndexLocal && index.local->type == Dictionary::Entry::TypeInternalString &&
+       ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
+       (element || !Con::warnUndefinedVariables))
+      return element;
    S32 whole = 0;
    const bool isWhole = index.whole(&whole);
-   Dictionary::Entry* element = nullptr;
    std::string joined = base;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
