@@ -48,24 +48,27 @@ public:
    {
       if (length > MaxLength || count > MaxNumbers || !owned())
          return;
-      U64 words[WordCount];
-      const U32 wordCount = wordsOf(text, length, words);
-      const U64 hash = hashOf(words, wordCount, length);
-      const U32 set = U32(hash) & (SetCount - 1);
+      const U64 last = lastWord(text, length);
+      const U64 hash = hashOf(text, length, last);
+      Known* const set = mKnown[hash & (SetCount - 1)];
+      U8& recent = mRecent[hash & (SetCount - 1)];
       // The text's own place when it is there (a text twice would push out another), else the
       // place the set used less lately.
-      U32 way = 1 - mRecent[set];
+      U32 way = 1 - recent;
       for (U32 other = 0; other < Ways; other++)
-         if (mKnown[set][other].hash == hash && mKnown[set][other].length == length)
+         if (set[other].hash == hash && set[other].length == length)
             way = other;
-      Known& known = mKnown[set][way];
-      mRecent[set] = U8(way);
+      Known& known = set[way];
+      recent = U8(way);
       known.hash = hash;
       known.length = U8(length);
       known.count = U8(count);
       known.written = written;
-      for (U32 i = 0; i < wordCount; i++)
-         known.words[i] = words[i];
+      U32 at = 0;
+      for (; at + 8 <= length; at += 8)
+         std::memcpy(known.text + at, text + at, 8);
+      if (at < length)
+         std::memcpy(known.text + at, &last, 8);
       for (U32 i = 0; i < count; i++)
          known.values[i] = values[i];
    }
@@ -75,13 +78,12 @@ private:
    {
       SetCount = 256,
       Ways = 2,
-      /// The text in words of eight bytes, as wordAt takes them.
-      WordCount = (MaxLength + 7) / 8,
    };
    struct Known
    {
       U64 hash;
-      U64 words[WordCount];
+      /// The text, zeros past its length to the end of its last word of eight bytes.
+      char text[(MaxLength + 7) / 8 * 8];
       F32 values[MaxNumbers];
       U8 length;
       U8 count;
@@ -92,16 +94,15 @@ private:
    {
       if (length > MaxLength || !owned())
          return nullptr;
-      U64 words[WordCount];
-      const U32 wordCount = wordsOf(text, length, words);
-      const U64 hash = hashOf(words, wordCount, length);
-      const U32 set = U32(hash) & (SetCount - 1);
+      const U64 last = lastWord(text, length);
+      const U64 hash = hashOf(text, length, last);
+      Known* const set = mKnown[hash & (SetCount - 1)];
       for (U32 way = 0; way < Ways; way++)
       {
-         const Known& known = mKnown[set][way];
-         if (known.hash == hash && known.length == length && sameWords(known.words, words, wordCount))
+         const Known& known = set[way];
+         if (known.hash == hash && known.length == length && sameText(known.text, text, length, last))
          {
-            mRecent[set] = U8(way);
+            mRecent[hash & (SetCount - 1)] = U8(way);
             return &known;
          }
       }
@@ -119,48 +120,43 @@ private:
       return pthread_equal(mOwner, self) != 0;
    }
 
-   /// The eight bytes of 'text' from 'at' on, zeros past 'length', each word in one move (a copy
-   /// of a varying size is a call): the last of a text of eight bytes or more is the text's last
-   /// eight, shifted past the bytes the word before took.
-   static U64 wordAt(const char* text, U32 at, U32 length)
+   /// The eight bytes of 'text' from 'at' on, in one move (a copy of a varying size is a call).
+   static U64 wordAt(const char* text, U32 at)
    {
-      U64 word = 0;
-      if (length - at >= 8)
-         std::memcpy(&word, text + at, 8);
-      else if (length >= 8)
-      {
-         std::memcpy(&word, text + length - 8, 8);
-         word >>= 8 * (8 - (length - at));
-      }
-      else
-         for (U32 i = 0; i < length - at; i++)
-            word |= U64(U8(text[at + i])) << (8 * i);
+      U64 word;
+      std::memcpy(&word, text + at, 8);
       return word;
    }
 
-   /// The words of a text of at most MaxLength bytes: how many.
-   static U32 wordsOf(const char* text, U32 length, U64* words)
+   /// The bytes of 'text' from the last multiple of eight before 'length' on, zeros after them: of a
+   /// text of eight bytes or more, its last eight shifted past the bytes the word before took.
+   static U64 lastWord(const char* text, U32 length)
    {
-      U32 count = 0;
-      for (U32 at = 0; at < length; at += 8)
-         words[count++] = wordAt(text, at, length);
-      return count;
+      const U32 rest = length & 7;
+      if (length >= 8)
+         return rest ? wordAt(text, length - 8) >> (8 * (8 - rest)) : wordAt(text, length - 8);
+      U64 word = 0;
+      for (U32 i = 0; i < length; i++)
+         word |= U64(U8(text[i])) << (8 * i);
+      return word;
    }
 
-   static U64 hashOf(const U64* words, U32 count, U32 length)
+   /// Of the length, the first word and the last: the words between are compared, not hashed.
+   static U64 hashOf(const char* text, U32 length, U64 last)
    {
-      U64 hash = length * 0x9E3779B97F4A7C15ull;
-      for (U32 i = 0; i < count; i++)
-         hash = (hash ^ words[i]) * 0xff51afd7ed558ccdull;
+      const U64 first = length >= 8 ? wordAt(text, 0) : last;
+      U64 hash = (first ^ (length * 0x9E3779B97F4A7C15ull)) * 0xff51afd7ed558ccdull;
+      hash = (hash ^ last) * 0xc4ceb9fe1a85ec53ull;
       return hash ^ (hash >> 29);
    }
 
-   static bool sameWords(const U64* known, const U64* words, U32 count)
+   static bool sameText(const char* known, const char* text, U32 length, U64 last)
    {
-      for (U32 i = 0; i < count; i++)
-         if (known[i] != words[i])
+      U32 at = 0;
+      for (; at + 8 <= length; at += 8)
+         if (wordAt(known, at) != wordAt(text, at))
             return false;
-      return true;
+      return at == length || wordAt(known, at) == last;
    }
 
    Known mKnown[SetCount][Ways] = {};

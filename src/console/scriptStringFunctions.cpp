@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/engineAPI.h"
+#include "console/knownTexts.h"
+#include "console/numberText.h"
 #include "console/scriptLexer.h"
 #include "console/scriptTags.h"
 #include "console/stringStack.h"
@@ -94,18 +96,41 @@ S32 argumentInt(const char** argv, S32 i)
 // --- units
 // ----------------------------------------------------------------------------------------------------
 
+/// The value the word 'index' of 'text' ('length' bytes, ending at 'end') reads as, when a loop's
+/// store takes the word (WrittenList::wordWanted) and the text is a list the float writer put out:
+/// then the store need not read the word again.
+bool writtenWordValue(const char* text, S32 index, size_t length, const char* end, F32* value)
+{
+   return ScriptNumbers::sWrittenList.wordWanted && length &&
+          ScriptNumbers::sKnownTexts.writtenWord(text, U32(size_t(end - text) + std::strlen(end)), U32(index),
+                                                 value);
+}
+
 const char* getUnit(const char* text, S32 index, const char* separators)
 {
    if (index < 0)
       return "";
-   for (; index > 0; index--)
+   const char* unit = text;
+   for (S32 left = index; left > 0; left--)
    {
-      const size_t length = std::strcspn(text, separators);
-      if (!text[length])
+      const size_t length = std::strcspn(unit, separators);
+      if (!unit[length])
          return "";
-      text += length + 1;
+      unit += length + 1;
    }
-   return cutToReturnBuffer(text, std::strcspn(text, separators));
+   const size_t length = std::strcspn(unit, separators);
+   // The word's value is found before the copy, which may move a text in the return buffer.
+   F32 value;
+   const bool valued = separators == Words && writtenWordValue(text, index, length, unit + length, &value);
+   const char* result = cutToReturnBuffer(unit, length);
+   if (valued)
+   {
+      ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
+      written.text = result;
+      written.length = U32(length);
+      written.leadingFloat = value;
+   }
+   return result;
 }
 
 const char* getUnits(const char* text, S32 first, S32 last, const char* separators)
