@@ -83,6 +83,9 @@ QUICK = {
     "b26_queue": [("%round < 40;", "%round < 2;"), ("round = 0, 39 do", "round = 0, 1 do")],
     "b27_distance": [("%round < 8;", "%round < 1;"), ("round = 0, 7 do", "round = 0, 0 do"),
                      ("%pass < 5;", "%pass < 1;"), ("pass = 0, 4 do", "pass = 0, 0 do")],
+    "b28_inventory": [("%round < 10;", "%round < 1;"), ("round = 0, 9 do", "round = 0, 0 do")],
+    "b29_guards": [("%round < 2500;", "%round < 20;"), ("round = 0, 2499 do", "round = 0, 19 do")],
+    "b30_queens": [("%n <= 11;", "%n <= 6;"), ("n = 4, 11 do", "n = 4, 6 do")],
 }
 
 

@@ -413,7 +413,7 @@ void fxFoliageReplicator::setupShader()
    Vector<GFXShaderMacro> macros;
    if (mFieldData.useTrueBillboards)
       macros.push_back(GFXShaderMacro("TRUE_BILLBOARD", ""));
-   mShader = mShaderData->getShader(macros);
+   mShader = mShaderData->shaderForMacros(macros);
    if (!mShader)
       return;
    mShaderConsts = mShader->newConstantBuffer();

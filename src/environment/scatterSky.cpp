@@ -388,7 +388,7 @@ bool ScatterSky::initSkyShader()
       Con::errorPrintf("ScatterSky::_initShader - failed to locate shader ScatterSkyShaderData!");
       return false;
    }
-   GFXShader* shader = data->getShader();
+   GFXShader* shader = data->shaderForMacros();
    if (!shader)
       return false;
    GFXDevice* device = GFXDevice::get();

@@ -61,7 +61,7 @@ MatrixF cameraCentredModelView(SceneRenderState* state)
 bool CloudShader::find(const char* owner, const char* name)
 {
    ShaderData* data = Sim::lookupObjectOf<ShaderData>(name);
-   GFXShader* found = data ? data->getShader() : nullptr;
+   GFXShader* found = data ? data->shaderForMacros() : nullptr;
    GFXDevice* device = GFXDevice::get();
    if (!found || !device)
    {

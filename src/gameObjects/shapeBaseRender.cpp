@@ -167,8 +167,9 @@ F32 ShapeBase::validateCameraFov(F32 fov)
       return cbShapeBase_validateCameraFov(this, fov);
    if (!isProperlyAdded())
       return 0.0f;
+   // Nine digits carry every float through the text unchanged.
    char text[32];
-   std::snprintf(text, sizeof(text), "%g", fov);
+   std::snprintf(text, sizeof(text), "%.9g", fov);
    return F32(std::atof(Con::executeMethod1(this, "validateCameraFov", text)));
 }
 

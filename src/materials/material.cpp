@@ -686,7 +686,7 @@ ConsoleFunction(compileDefinedMaterials, void, 1, 1, "")
       if (Material* material = dynamic_cast<Material*>(object))
          material->precompile();
       else if (ShaderData* shader = dynamic_cast<ShaderData*>(object))
-         shader->getShader();
+         shader->shaderForMacros();
       else if (PostEffect* effect = dynamic_cast<PostEffect*>(object))
          effect->_setupShader();
    }

@@ -180,7 +180,7 @@ bool ProcessedCustomMaterial::build(const ShaderFeatureSet&, const GFXVertFormat
    Vector<GFXShaderMacro> macros = mCustomMacros;
    for (const GFXShaderMacro& macro : mMacros)
       macros.push_back(macro);
-   pass->shader = shaderData->getShader(macros);
+   pass->shader = shaderData->shaderForMacros(macros);
    if (!pass->shader)
    {
       clearPasses();

@@ -126,7 +126,7 @@ void ShaderData::onRemove()
    Parent::onRemove();
 }
 
-const Vector<GFXShaderMacro>& ShaderData::getMacros()
+const Vector<GFXShaderMacro>& ShaderData::ownMacros()
 {
    if (!mShaderMacros.empty())
       return mShaderMacros;
@@ -162,9 +162,9 @@ String ShaderData::macroKey(const Vector<GFXShaderMacro>& macros)
    return key;
 }
 
-GFXShader* ShaderData::getShader(const Vector<GFXShaderMacro>& macros)
+GFXShader* ShaderData::shaderForMacros(const Vector<GFXShaderMacro>& macros)
 {
-   Vector<GFXShaderMacro> merged = getMacros();
+   Vector<GFXShaderMacro> merged = ownMacros();
    for (const GFXShaderMacro& macro : macros)
       merged.push_back(macro);
 

@@ -34,9 +34,9 @@ public:
 
    /// The shader compiled for the macros (after the object's own), from the cache or compiled now;
    /// null when the device kind has no files or the compile fails (and is tried again next time).
-   GFXShader* getShader(const Vector<GFXShaderMacro>& macros = Vector<GFXShaderMacro>());
+   GFXShader* shaderForMacros(const Vector<GFXShaderMacro>& macros = Vector<GFXShaderMacro>());
    /// The defines of the device kind as macros, parsed once.
-   const Vector<GFXShaderMacro>& getMacros();
+   const Vector<GFXShaderMacro>& ownMacros();
    void reloadShaders();
    static void reloadAllShaders();
 

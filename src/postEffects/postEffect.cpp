@@ -582,7 +582,7 @@ bool PostEffect::_setupShader()
    ShaderData* data = Sim::lookupObjectOf<ShaderData>(mShaderName.chars());
    if (data && data->mPixVersion <= device->shaderModelVersion())
    {
-      mShader = data->getShader(macros);
+      mShader = data->shaderForMacros(macros);
       mShaderRef = mShader;
    }
    mIsValid = mShader != nullptr;

@@ -115,7 +115,7 @@ bool RenderParticleMgr::initShaders()
    ShaderData* particles = Sim::lookupObjectOf<ShaderData>(kParticleShaderData);
    if (!particles)
       Con::errorPrintf("RenderParticleMgr::_initShader - failed to locate shader %s!", kParticleShaderData);
-   else if (GFXShader* shader = particles->getShader(macros))
+   else if (GFXShader* shader = particles->shaderForMacros(macros))
    {
       mParticleShader = shader;
       mParticleConsts = shader->newConstantBuffer();
@@ -134,7 +134,7 @@ bool RenderParticleMgr::initShaders()
    ShaderData* composite = Sim::lookupObjectOf<ShaderData>(kCompositeShaderData);
    if (!composite)
       Con::errorPrintf("RenderParticleMgr::_initShader - failed to locate shader %s!", kCompositeShaderData);
-   else if (GFXShader* shader = composite->getShader(macros))
+   else if (GFXShader* shader = composite->shaderForMacros(macros))
    {
       mCompositeShader = shader;
       mCompositeConsts = shader->newConstantBuffer();

@@ -312,7 +312,7 @@ bool TerrainBlock::initBaseShader()
    GFXDevice* device = GFXDevice::get();
    if (!data || !device || !mRender)
       return false;
-   mRender->baseShader = data->getShader();
+   mRender->baseShader = data->shaderForMacros();
    if (!mRender->baseShader)
       return false;
    mRender->baseConsts = mRender->baseShader->newConstantBuffer();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -196,3 +197,108 @@ TEST_F(ShapeBaseConsoleTest, ViewAndTargetExportsGiveTheirDefaultsBeforeStartUp)
    EXPECT_TRUE(CheckDeployPos(find("fnShapeBaseData_checkDeployPos"))({shape->shapeData, origin}));
 }
 } // namespace
+
+extern "C"
+{
+   void set_cbShapeBaseData_onDamage(void (*)(SimObject*, SimObject*, F32));
+   void set_cbShapeBaseData_onDisabled(void (*)(SimObject*, SimObject*, const char*));
+   void set_cbShapeBaseData_onImpact(void (*)(SimObject*, SimObject*, SimObject*, const VectorF*, F32));
+   void set_cbShapeBaseData_onForceUncloak(void (*)(SimObject*, SimObject*, const char*));
+   void set_cbShapeBase_validateCameraFov(F32 (*)(SimObject*, F32));
+}
+
+namespace
+{
+/// What the host functions received, one line per call.
+std::vector<std::string> gHostCalls;
+
+std::string idOf(SimObject* object)
+{
+   return object ? std::to_string(object->getId()) : "0";
+}
+} // namespace
+
+TEST_F(ShapeBaseConsoleTest, AHostTakesTheCallbacksOverFromTheScripts)
+{
+   gHostCalls.clear();
+   set_cbShapeBaseData_onDamage(
+       [](SimObject* data, SimObject* object, F32 delta)
+       { gHostCalls.push_back("damage " + idOf(data) + " " + idOf(object) + " " + std::to_string(delta)); });
+   set_cbShapeBaseData_onDisabled(
+       [](SimObject* data, SimObject* object, const char* last)
+       { gHostCalls.push_back("disabled " + idOf(data) + " " + idOf(object) + " " + last); });
+   set_cbShapeBaseData_onImpact(
+       [](SimObject*, SimObject* object, SimObject* other, const VectorF* vector, F32 length)
+       {
+          gHostCalls.push_back("impact " + idOf(object) + " " + idOf(other) + " " +
+                               std::to_string(vector->z) + " " + std::to_string(length));
+       });
+   set_cbShapeBaseData_onForceUncloak([](SimObject*, SimObject* object, const char* reason)
+                                      { gHostCalls.push_back("uncloak " + idOf(object) + " " + reason); });
+   set_cbShapeBase_validateCameraFov([](SimObject*, F32 fov) { return fov / 2.0f; });
+
+   eval("$log = \"\";");
+   shape->applyDamage(0.5f);
+   eval("Crate.setDamageState(\"Disabled\");");
+   shape->shapeData->invokeScriptOnImpact(shape, nullptr, VectorF(0.0f, 0.0f, 3.0f), 2.0f);
+   shape->shapeData->invokeScriptOnForceUncloak(shape, "hit");
+   // The host answers only where the object has a script method of that name.
+   eval("Crate.setCameraFov(100);");
+   const F32 unasked = shape->cameraFovValue();
+   eval("function ShapeBase::validateCameraFov(%this, %fov) { return 10; }");
+   eval("Crate.setCameraFov(100);");
+   const F32 asked = shape->cameraFovValue();
+
+   set_cbShapeBaseData_onDamage(nullptr);
+   set_cbShapeBaseData_onDisabled(nullptr);
+   set_cbShapeBaseData_onImpact(nullptr);
+   set_cbShapeBaseData_onForceUncloak(nullptr);
+   set_cbShapeBase_validateCameraFov(nullptr);
+
+   const std::string data = idOf(shape->shapeData);
+   const std::string self = idOf(shape);
+   EXPECT_EQ(gHostCalls, (std::vector<std::string>{"damage " + data + " " + self + " 0.500000",
+                                                   "disabled " + data + " " + self + " Enabled",
+                                                   "impact " + self + " 0 3.000000 2.000000",
+                                                   "uncloak " + self + " hit"}));
+   EXPECT_EQ(unasked, 100.0f);
+   EXPECT_EQ(asked, 50.0f);
+   // The scripts heard nothing while the host held the slots.
+   EXPECT_EQ(log(), "");
+}
+
+TEST_F(ShapeBaseConsoleTest, CallsThatChangeNothingSendNothing)
+{
+   struct Case
+   {
+      const char* before;
+      const char* repeat;
+      const char* result;
+      U32 mask;
+   };
+   const Case cases[] = {
+       {"Crate.playThread(0, \"open\"); Crate.setThreadTimeScale(0, 2);", "Crate.setThreadTimeScale(0, 2)",
+        "1", ShapeBase::ThreadMaskN},
+       // A time scale of 0 counts as forward.
+       {"Crate.setThreadTimeScale(0, 0);", "Crate.setThreadDir(0, true)", "1", ShapeBase::ThreadMaskN},
+       {"Crate.playAudio(1, LoopingSound);", "Crate.playAudio(1, LoopingSound)", "1",
+        ShapeBase::SoundMaskN << 1},
+       {"Crate.stopAudio(2);", "Crate.stopAudio(2)", "1", ShapeBase::SoundMaskN << 2},
+       {"Crate.setCloaked(true);", "Crate.setCloaked(true)", "", ShapeBase::CloakMask},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.repeat);
+      eval(c.before);
+      shape->clearDirtyBits(~0u);
+      EXPECT_EQ(eval((std::string("return ") + c.repeat + ";").c_str()), c.result);
+      EXPECT_EQ(shape->dirtyMask() & c.mask, 0u);
+   }
+   EXPECT_EQ(shape->animThreads[0].timeScale, 0.0f);
+
+   // An object not yet registered takes its cloak at once; a registered one moves to it.
+   ShapeBase unregistered;
+   unregistered.setCloaked(true);
+   EXPECT_EQ(unregistered.cloakAmount, 1.0f);
+   EXPECT_EQ(shape->cloakAmount, 0.0f);
+}

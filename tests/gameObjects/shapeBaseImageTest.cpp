@@ -396,3 +396,34 @@ TEST_F(ShapeBaseImageGhostTest, AClientEntersTheFireStateOnlyWhenTold)
    EXPECT_EQ(ghost->images[0].fireSerial, 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShapeBaseImageGhostTest, TriggersAreTheServersWhileTheOtherInputsWorkOnGhostsToo)
+{
+   ASSERT_TRUE(shape->requestImageMount(image("TraceGun"), 0, true, 0));
+   ghost->requestImageMount(image("TraceGun"), 0, true, 0);
+   const std::string server = shape->getIdString();
+   const std::string client = ghost->getIdString();
+
+   // On the server a press is stored once and answered true both times.
+   shape->clearDirtyBits(~0u);
+   EXPECT_EQ(eval(("return " + server + ".setImageTrigger(0, true);").c_str()), "1");
+   EXPECT_NE(shape->dirtyMask() & ShapeBase::ImageMaskN, 0u);
+   shape->clearDirtyBits(~0u);
+   EXPECT_EQ(eval(("return " + server + ".setImageTrigger(0, true);").c_str()), "1");
+   EXPECT_EQ(shape->dirtyMask() & ShapeBase::ImageMaskN, 0u);
+
+   // A ghost ignores the trigger calls and reads its triggers as released.
+   ghost->images[0].altTriggerState = true;
+   EXPECT_EQ(eval(("return " + client + ".setImageTrigger(0, true);").c_str()), "0");
+   EXPECT_FALSE(ghost->images[0].triggerState);
+   EXPECT_EQ(eval(("return " + client + ".getImageAltTrigger(0);").c_str()), "0");
+   // A generic trigger is stored on a ghost with its update bit, and read back.
+   ghost->clearDirtyBits(~0u);
+   EXPECT_EQ(eval(("return " + client + ".setImageGenericTrigger(0, 1, true);").c_str()), "1");
+   EXPECT_TRUE(ghost->images[0].genericTriggerState[1]);
+   EXPECT_NE(ghost->dirtyMask() & ShapeBase::ImageMaskN, 0u);
+   EXPECT_EQ(eval(("return " + client + ".getImageGenericTrigger(0, 1);").c_str()), "1");
+}
+} // namespace

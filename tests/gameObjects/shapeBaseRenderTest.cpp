@@ -286,6 +286,9 @@ TEST_F(ShapeBaseRenderTest, TheFieldOfViewIsValidatedByScriptThenClamped)
    ghost->assignCameraFov(20.0f);
    EXPECT_EQ(ghost->cameraFovValue(), 20.0f);
    EXPECT_EQ(shape->validateCameraFov(7.0f), 21.0f);
+   // The script receives the field of view to the last bit.
+   eval("function ShapeBase::validateCameraFov(%this, %fov) { return %fov; }");
+   EXPECT_EQ(shape->validateCameraFov(7.123456f), 7.123456f);
 }
 
 // --- submission --------------------------------------------------------------------------------------

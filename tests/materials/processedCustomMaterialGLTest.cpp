@@ -179,6 +179,11 @@ TEST_F(CustomMaterialGL, BadFieldsAndSlotsAreReportedAndLeftOut)
    const Case cases[] = {
        // A value that does not parse leaves the constant as it was.
        {"myColor = \"red\";", {"Error setting $myColor, parse error: red"}, false, false},
+       // Integers are read as integers: a fraction does not parse.
+       {"myColor = \"1 1 1 1\"; myInts = \"1.7 2\";",
+        {"Error setting $myInts, parse error: 1.7 2"},
+        false,
+        false},
        // A field no constant of the shader has is ignored.
        {"myColor = \"1 1 1 1\"; notAConstant = \"1 2\";", {}, false, false},
        {"sampler[\"extraMap\"] = \"art/none\"; myColor = \"1 1 1 1\";",

@@ -1,6 +1,7 @@
 #include "materials/shaderData.h"
 
 #include "core/gameVolume.h"
+#include "core/util/hashFunction.h"
 #include "gfx/recordingDevice.h"
 #include "gfx/textureTestDevice.h"
 #include "lighting/lightManager.h"
@@ -10,6 +11,8 @@
 #include "postEffects/postEffectManager.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -88,7 +91,7 @@ TEST_F(ShaderDataTest, DefinesOfTheDeviceKindBecomeTheObjectsMacros)
    mDevice->adapterType = OpenGL;
    ShaderData* data = declare("Defined", "definesDX = \"DX_ONLY\"; definesOGL = \"A=1;B\\tC=x\\nD=\";");
    ASSERT_NE(data, nullptr) << ::testing::PrintToString(takeLines());
-   const Vector<GFXShaderMacro>& own = data->getMacros();
+   const Vector<GFXShaderMacro>& own = data->ownMacros();
    std::vector<std::string> texts;
    for (const GFXShaderMacro& macro : own)
       texts.push_back(std::string(macro.name.chars()) + "=" + macro.value.chars());
@@ -103,11 +106,11 @@ TEST_F(ShaderDataTest, OneCompileForEachMacroSetIgnoringCase)
                                                                 "samplerNames[1] = \"$already\"; "
                                                                 "samplerNames[8] = \"ninth\";");
    compiles();
-   GFXShader* first = data->getShader(macros({{"LIGHTS", "4"}}));
+   GFXShader* first = data->shaderForMacros(macros({{"LIGHTS", "4"}}));
    ASSERT_NE(first, nullptr);
-   EXPECT_EQ(data->getShader(macros({{"lights", "4"}})), first);
+   EXPECT_EQ(data->shaderForMacros(macros({{"lights", "4"}})), first);
    EXPECT_EQ(compiles().size(), 1u);
-   EXPECT_NE(data->getShader(macros({{"LIGHTS", "2"}})), first);
+   EXPECT_NE(data->shaderForMacros(macros({{"LIGHTS", "2"}})), first);
 
    const Vector<String>& samplers = first->samplerNames();
    ASSERT_EQ(samplers.size(), 8u);
@@ -125,7 +128,7 @@ TEST_F(ShaderDataTest, CompilingSwitchesTheShaderMessagesBackOn)
    ASSERT_NE(data, nullptr);
    GFXShader::reportErrors = false;
    GFXShader::reportWarnings = false;
-   EXPECT_NE(data->getShader(), nullptr);
+   EXPECT_NE(data->shaderForMacros(), nullptr);
    EXPECT_TRUE(GFXShader::reportErrors);
    EXPECT_TRUE(GFXShader::reportWarnings);
 }
@@ -136,9 +139,9 @@ TEST_F(ShaderDataTest, AFailedCompileIsTriedAgain)
    mDevice->adapterType = OpenGL;
    ShaderData* data = declare("Retried", "OGLVertexShaderFile = \"game:/shaders/late.glsl\"; "
                                          "OGLPixelShaderFile = \"game:/shaders/p.glsl\";");
-   EXPECT_EQ(data->getShader(), nullptr);
+   EXPECT_EQ(data->shaderForMacros(), nullptr);
    mGame.folder().write("shaders/late.glsl", "void main() {}\n");
-   EXPECT_NE(data->getShader(), nullptr);
+   EXPECT_NE(data->shaderForMacros(), nullptr);
    EXPECT_EQ(compiles().size(), 2u);
 }
 
@@ -146,12 +149,12 @@ TEST_F(ShaderDataTest, NoShaderWithoutFilesForTheDeviceOrOnTheNullDevice)
 {
    mDevice = new GFXTest::RecordingDevice;
    ShaderData* data = declare("NullKind", kGLFiles);
-   EXPECT_EQ(data->getShader(), nullptr);
+   EXPECT_EQ(data->shaderForMacros(), nullptr);
    delete mDevice;
    mDevice = nullptr;
 
    GFXTest::TextureTestDevice* nullDevice = new GFXTest::TextureTestDevice;
-   EXPECT_EQ(data->getShader(), nullptr);
+   EXPECT_EQ(data->shaderForMacros(), nullptr);
    GFXDevice::destroyCurrent();
    (void)nullDevice;
 }
@@ -171,11 +174,32 @@ TEST_F(ShaderDataTest, CompiledShaderCacheCopiesNameTheShaderTwiceBeforeThePixel
    ShaderData* data = declare("Fx", "DXVertexShaderFile = \"game:/shaders/v.hlsl\"; "
                                     "DXPixelShaderFile = \"game:/shaders/p.hlsl\";");
    compiles();
-   ASSERT_NE(data->getShader(), nullptr);
+   ASSERT_NE(data->shaderForMacros(), nullptr);
    const std::vector<std::string> calls = compiles();
    ASSERT_EQ(calls.size(), 1u);
    EXPECT_NE(calls[0].find("game:/shaders/_" + ConsoleTest::spelling("Fx")), std::string::npos) << calls[0];
    EXPECT_EQ(calls[0].find("v.hlsl game:/shaders/p.hlsl"), std::string::npos) << calls[0];
+   EXPECT_EQ(eval("return $shaders::allowCSF;"), "1");
+   eval("$shaders::allowCSF = false;");
+}
+
+TEST_F(ShaderDataTest, ACopyThatCannotBeMadeCompilesTheFilesThemselves)
+{
+   // A folder where the vertex copy would go makes the copy fail: the permission is off for this
+   // compile only, and the shader still compiles, from the files the object names.
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = D3D9;
+   eval("$shaders::allowCSF = true;");
+   ShaderData* data = declare("Blocked", "DXVertexShaderFile = \"game:/shaders/v.hlsl\"; "
+                                         "DXPixelShaderFile = \"game:/shaders/p.hlsl\";");
+   const U64 hash = computeJenkinsHash64("", 0, 0);
+   const std::string name = std::string(String::formatted("_%s%x%x", ConsoleTest::spelling("Blocked").c_str(),
+                                                          U32(hash >> 32), U32(hash & 0xFFFFFFFFu))
+                                            .chars());
+   std::filesystem::create_directories(mGame.folder().file("shaders/" + name + "v.hlsl"));
+   compiles();
+   ASSERT_NE(data->shaderForMacros(), nullptr);
+   EXPECT_EQ(compiles(), (std::vector<std::string>{"compile game:/shaders/v.hlsl game:/shaders/p.hlsl"}));
    EXPECT_EQ(eval("return $shaders::allowCSF;"), "1");
    eval("$shaders::allowCSF = false;");
 }
@@ -185,7 +209,7 @@ TEST_F(ShaderDataTest, ActivatingALightManagerRecompilesEveryShader)
    mDevice = new GFXTest::RecordingDevice;
    mDevice->adapterType = OpenGL;
    ShaderData* data = declare("Reloaded", kGLFiles);
-   GFXShader* shader = data->getShader();
+   GFXShader* shader = data->shaderForMacros();
    ASSERT_NE(shader, nullptr);
    LightManager::activateSignal().raise("TEST", false);
    EXPECT_EQ(shader->reloadCount(), 0u);

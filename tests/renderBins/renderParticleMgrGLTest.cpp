@@ -278,6 +278,34 @@ TEST_F(ParticleBinGLTest, OffscreenSystemsShareAQuarterSizeTargetAndOneComposite
    EXPECT_TRUE(particles->offscreenSystems()[0].particles.empty());
 }
 
+TEST_F(ParticleBinGLTest, OutsideTheDiffusePassNoSystemReachesTheOffscreenTarget)
+{
+   addPrePass(true);
+   LightManager::activateSignal().raise("test", true);
+   ASSERT_TRUE(particles->offscreenEnabled());
+   struct Case
+   {
+      ScenePassType passType;
+      U32 state;
+   };
+   // A reflection draws the system in place later; a shadow pass is done with it.
+   const Case cases[] = {{SPT_Reflect, ParticleRenderInst::DrawInPlace},
+                         {SPT_Shadow, ParticleRenderInst::Done}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(int(c.passType));
+      ParticleRenderInst* inst =
+          system(-1.0f, 0.0f, ColorI(255, 0, 0, 255), ParticleRenderInst::BlendAdditive,
+                 ParticleRenderInst::WantsOffscreen);
+      pass->addInstance(inst);
+      ASSERT_EQ(particles->elements().size(), 1u);
+      SceneRenderState state(&scene->manager, c.passType, SceneViewState::fromDevice(), pass, false);
+      particles->renderElements(&state);
+      EXPECT_EQ(inst->systemState, c.state);
+      pass->removeAllObjects();
+   }
+}
+
 TEST_F(ParticleBinGLTest, TheTranslucentBinForgetsADeletedParticleBin)
 {
    addPrePass(false);

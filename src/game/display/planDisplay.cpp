@@ -176,9 +176,7 @@ void drawOrderNumber(S32 number, const Point2F& iconPos, const Point2F& directio
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
    if (!registry)
       return;
-   Point2F side(direction.y, -direction.x);
-   if (side.x < 0.0f)
-      side = -side;
+   const Point2F side = numberSide(direction);
    const F32 square = orderMarkerMetric(OMM_NumberSize);
    const Point2F centre = iconPos + side * orderMarkerMetric(OMM_NumberOffset);
    char text[16];

@@ -2,11 +2,14 @@
 // special (one-off) animations, the looping of the run variants and the death pose, and the threads
 // kept at the times the choices began. The state lives in GamePlayer::animation, outside the turn
 // state: the simulation never reads it, copies do not carry it and the state hash leaves it out.
+// Also where the playback draws a unit, read from its timeline.
 
 #include "console/console.h"
 #include "core/strings/internTable.h"
 #include "game/display/ostrimPlayerObject.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/timeline/timeline.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -274,4 +277,22 @@ void GamePlayer::playFireAnimation()
    model->playOnThread(2, sequence, 0.0f, 0.25f);
    animation.upperAnimStart = now();
    syncAnimationThreads();
+}
+
+Point3F GamePlayer::getDrawnPosition() const
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const Timeline* record = manager ? manager->getTimelineById(id) : nullptr;
+   const F32 t = manager ? manager->playbackTime : 0.0f;
+   if (record && !record->moveProgram.empty())
+   {
+      const Point2F at = Timeline::sampleMoveKeys(record->moveProgram, t, false);
+      return gameToWorldCoord(Point3F(at.x, at.y, 0.0f), false);
+   }
+   // Before the turn's program is built: the planning-time track, else where the unit stands.
+   const Point2F at = record && !record->blend.track.empty()
+                          ? Timeline::sampleMoveKeys(record->blend.track, t, false)
+                          : getPosition();
+   const Point3F world = gameToWorldCoord(Point3F(at.x, at.y, 0.0f), false);
+   return Point3F(world.x, world.y, 0.0f);
 }

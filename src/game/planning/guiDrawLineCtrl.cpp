@@ -93,7 +93,7 @@ void GuiDrawLineCtrl::buildShader()
 
    ShaderData* data = Sim::lookupObjectOf<ShaderData>(shaderName.chars());
    if (data && data->mPixVersion <= device->shaderModelVersion())
-      mShader = data->getShader();
+      mShader = data->shaderForMacros();
    if (mShader)
       mConstants = mShader->newConstantBuffer();
 }

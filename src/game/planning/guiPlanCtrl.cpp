@@ -16,6 +16,7 @@
 #include "game/match/spotTests.h"
 #include "game/match/turnState.h"
 #include "game/planning/planEditGuard.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -970,6 +971,8 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::dropOrder(const Point2F& ground)
    if (movesTarget)
    {
       selected.order->setTargetPoint(ground);
+      if (MoveAimOrder3* aim = orderAs<MoveAimOrder3>(selected.order))
+         layOutAimOffset(*aim, selected);
       if (gcmIsTutorial)
          if (const GameTrigger* zone = manager->findTrigger("tutorialHighlight"))
          {

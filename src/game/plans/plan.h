@@ -30,6 +30,7 @@
 
 class GamePlayer;
 class GameTrigger;
+class MoveAimOrder3;
 class Order;
 class Plan;
 class PlanEditor;
@@ -96,6 +97,16 @@ bool orderTargetHiddenByVisibility(const Order& order);
 /// Where a dragged order would drop: the drop selection's point along its movement edge, or its
 /// waypoint.
 Point2F orderDropPosition(const PlanSelection& drop);
+
+/// The side of an icon row running along the direction that its numbers stand on: across the
+/// row, towards positive x.
+Point2F numberSide(const Point2F& direction);
+
+/// Turns the point a direction aim holds (where it was made, or where the player dropped its
+/// target) into its offset, once: 80 units from the order's stack towards that point, measured from
+/// the stack, or from the order's icon when the player set it. Called where the order is inserted
+/// and where its target is dropped, so that a plan aims the same whether or not it was drawn.
+void layOutAimOffset(MoveAimOrder3& aim, const PlanSelection& at);
 
 /// A unit colour equal to this one (an unset colour) prepares its plans in white.
 extern ColorF gPlanReferenceColour;

@@ -136,6 +136,17 @@ void prepareOrderTarget(Order& order, const OrderStack& stack, const PlanExecInf
          aim->targetPoint = aim->iconPos + aim->offset;
    }
 }
+/// The order the dragged one would drop onto steps aside across its row to show where the drop
+/// goes; it stays when it ends another stack, the dragged order then going after it.
+bool stepsAsideForDrop(const Order& order, const OrderStack& stack)
+{
+   const PlanEditor& editor = PlanEditor::get();
+   if (!editor.orderDragInProgress || !editor.dropTargetValid || editor.dropTarget.order != &order ||
+       editor.selected.order == &order || order.iconIndex == Order::kNoIcon)
+      return false;
+   return editor.dropTarget.stack == editor.selected.stack || stack.orders.last() != &order;
+}
+
 const Point2F kDefaultSide(0.0f, 1.0f);
 const Point2F kDefaultHeading(-0.77f, -0.77f);
 
@@ -224,6 +235,12 @@ bool orderTargetHiddenByVisibility(const Order& order)
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return order.targetIsUnit && manager && manager->visMode > 0 &&
           manager->playbackTime < manager->turnStartTime;
+}
+
+Point2F numberSide(const Point2F& direction)
+{
+   const Point2F side(direction.y, -direction.x);
+   return side.x < 0.0f ? -side : side;
 }
 
 Point2F orderDropPosition(const PlanSelection& drop)
@@ -469,6 +486,11 @@ Vector<OrderStack::IconLayout> OrderStack::layoutIcons(const PlanExecInfo* info,
       // the row.
       if (editor.orderDragInProgress && editor.selected.order == order)
          order->iconPos = editor.orderDragPoint;
+      else if (stepsAsideForDrop(*order, *this))
+      {
+         order->iconLaidOut = false;
+         order->iconPos += numberSide(direction) * 22.0f;
+      }
       prepareOrderTarget(*order, *this, info, edge, stackPoint, icon.position);
       handles += order->handleLength;
       // A target icon is pickable only where this layout placed it, and only while it is shown.

@@ -86,22 +86,23 @@ void selectStackAt(PlanSelection& selection, PlanEdge* edge, F32 place)
    selection.stack = stack;
    selection.order = stack->orders.empty() ? nullptr : stack->orders.last();
 }
+} // namespace
 
-/// A new direction-aim order holds the point it was made with; it aims 80 units from its stack towards
-/// that point. Done here, in the plan, so that a plan behaves the same whether or not it was drawn.
-void layOutAimOffset(MoveAimOrder3& aim, const PlanSelection& made)
+void layOutAimOffset(MoveAimOrder3& aim, const PlanSelection& at)
 {
-   if (aim.offsetLaidOut)
+   const PlanEdge* edge = at.edge;
+   if (aim.offsetLaidOut || !edge || !at.stack)
       return;
-   const PlanEdge* edge = made.edge;
    const Point2F stackPoint = edge->isTimeEdge() ? edge->getStartWaypoint().position
-                                                 : edge->asPlanPosEdge()->pointAt(made.stack->percent);
-   Point2F toward = aim.offset - stackPoint;
+                                                 : edge->asPlanPosEdge()->pointAt(at.stack->percent);
+   // The aim point lies 80 units from the stack towards the held point; the offset is taken from
+   // the stack, or from the icon for a target the player placed.
+   const Point2F toward = aim.offset - stackPoint;
    const F32 length = toward.len();
-   aim.offset = length > 0.0f ? toward * (80.0f / length) : Point2F(0.0f, 0.0f);
+   const Point2F aimPoint = length > 0.0f ? stackPoint + toward * (80.0f / length) : stackPoint;
+   aim.offset = aimPoint - (aim.setByPlayer ? aim.iconPos : stackPoint);
    aim.offsetLaidOut = true;
 }
-} // namespace
 
 // --- orders ------------------------------------------------------------------------------------------------
 

@@ -580,6 +580,10 @@ public:
    /// Where the unit is drawn: the weapon-type node of its model, or without one the heading
    /// rotation at the unit's position; in game coordinates unless world ones are asked for.
    MatrixF getRenderTransform(bool worldCoordinates) const;
+   /// Where the playback draws the unit, in world coordinates: its timeline's move keys at the
+   /// playback time, else the timeline's blend-track keys or, without them, the unit's position,
+   /// on the ground (unitAnimation.cpp, with the display).
+   Point3F getDrawnPosition() const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
    /// The interned file name of the weapon icon of the unit's datablock ("sniper.png" and so on).
    StringTableEntry getIconName() const;

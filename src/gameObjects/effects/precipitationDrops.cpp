@@ -469,7 +469,7 @@ void Precipitation::initMaterials()
       if (!side.shader || !side.shader[0])
          continue;
       ShaderData* data = dynamic_cast<ShaderData*>(Sim::lookupObject(side.shader));
-      GFXShader* shader = data ? data->getShader() : nullptr;
+      GFXShader* shader = data ? data->shaderForMacros() : nullptr;
       *side.shaderRef = shader;
       if (!shader)
       {

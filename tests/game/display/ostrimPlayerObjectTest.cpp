@@ -891,6 +891,52 @@ TEST_F(OstrimPlayerObjectTest, TheUnitIsDrawnAtItsModelsWeaponNodeOrAtItsPlace)
    setWeaponTypeMountNode(GPWT_Pistol, "Bip01 R Hand");
 }
 
+TEST_F(OstrimPlayerObjectTest, ThePlaybackDrawsTheUnitByItsTimelinesKeysOrAtItsPlace)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(120.0f, 80.0f));
+   const auto keys = [](const Point2F& from, const Point2F& to)
+   {
+      Vector<MoveKeyframe> made;
+      made.push_back(MoveKeyframe::at(0.0f, from));
+      made.push_back(MoveKeyframe::at(1000.0f, to));
+      return made;
+   };
+   const struct
+   {
+      const char* what;
+      bool record;
+      bool moveKeys;
+      bool blendKeys;
+      Point2F drawnAt;
+   } rows[] = {
+       {"no timeline: where the unit stands", false, false, false, Point2F(120, 80)},
+       {"a timeline without keys: where the unit stands", true, false, false, Point2F(120, 80)},
+       {"the planning-time track before the program is built", true, false, true, Point2F(50, 10)},
+       {"the move program over the planning-time track", true, true, true, Point2F(250, 200)},
+   };
+   manager->playbackTime = 500.0f;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      manager->clearTimelines();
+      if (row.record)
+      {
+         Timeline* timeline = manager->addUnitTimeline(*unit);
+         if (row.moveKeys)
+            timeline->moveProgram = keys(Point2F(200, 200), Point2F(300, 200));
+         if (row.blendKeys)
+            timeline->blend.track = keys(Point2F(0, 0), Point2F(100, 20));
+      }
+      const Point3F want = gameToWorldCoord(Point3F(row.drawnAt.x, row.drawnAt.y, 0.0f), false);
+      const Point3F drawn = unit->getDrawnPosition();
+      EXPECT_NEAR(drawn.x, want.x, 1e-4f);
+      EXPECT_NEAR(drawn.y, want.y, 1e-4f);
+      EXPECT_NEAR(drawn.z, 0.0f, 1e-6f);
+   }
+   manager->clearTimelines();
+   manager->playbackTime = 0.0f;
+}
+
 TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
 {
    addUnit(1, 1);

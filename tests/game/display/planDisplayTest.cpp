@@ -415,6 +415,21 @@ TEST_F(PlanDisplayTest, OrdersDrawConnectorsTargetLinesAndTargetIcons)
    manager->drawPlans();
    for (U32 glyph = 192; glyph < 195; glyph++)
       EXPECT_EQ(shown(glyph, 31), 1u) << glyph;
+   // Each number starts at the left edge of its 12-unit square, centred 14 units beside its icon
+   // on the positive-x side of the row.
+   const Point2F row = stack->orders[1]->iconPos - stack->orders[0]->iconPos;
+   Point2F side = Point2F(row.y, -row.x) * (1.0f / row.len());
+   if (side.x < 0.0f)
+      side = -side;
+   const F32 advance = measureFontText("1", Point3F(0, 0, 0), 1, -1.0f, -1.0f).extent.x;
+   for (U32 k = 0; k < 3; k++)
+   {
+      const Point2F centre = stack->orders[k]->iconPos + side * 14.0f;
+      const Point3F left = gameToWorldCoord(Point3F(centre.x - 6.0f, centre.y, 0.1f), true);
+      const Point3F glyph = placeOf(192 + k, 31);
+      EXPECT_NEAR(glyph.x, left.x + advance * 0.5f, 1e-4f) << k;
+      EXPECT_NEAR(glyph.y, left.y, 1e-4f) << k;
+   }
    clearPrefabFonts();
 }
 TEST_F(PlanDisplayTest, TheSelectedPointOfALineGetsAHandleAcrossIt)
@@ -832,6 +847,17 @@ TEST_F(PlanDisplayTest, AimOrdersShowTheirTargetsByTheEdgeTheyAreDrawnOn)
    EXPECT_EQ(aim->offset, Point2F(600, 650));
    EXPECT_FALSE(aim->offsetLaidOut);
 
+   // Dragged with the orders, the offset's target goes with the icon under the mouse.
+   aim->offsetLaidOut = true;
+   aim->offset = Point2F(0, 80);
+   editor.selected.order = aim;
+   editor.dragInProgress = editor.orderDragInProgress = true;
+   editor.orderDragPoint = Point2F(250, 150);
+   manager->drawPlans();
+   expectNear(aim->targetPoint, Point2F(250, 230));
+   editor.dragInProgress = editor.orderDragInProgress = false;
+   editor.selected.order = nullptr;
+
    // While the tutorial runs, the focus order's drawn target is kept for the scripts.
    gcmIsTutorial = true;
    editor.selected.edge = plan->edges[0];
@@ -913,6 +939,14 @@ TEST_F(PlanDisplayTest, TheSelectedAimOrderShowsItsViewConeAndFocusZones)
                                                   : GameMath::headingOf(east - stackPoint);
       EXPECT_NEAR(cones()[0]->params().heading, expected, 1e-4f);
    }
+   // While its target is dragged the offset holds the map point under the mouse.
+   offsetAim->offset = east;
+   editor.selected.order = offsetAim;
+   editor.secondaryDragInProgress = true;
+   drawFrame();
+   editor.secondaryDragInProgress = false;
+   ASSERT_EQ(cones().size(), 1u);
+   EXPECT_NEAR(cones()[0]->params().heading, GameMath::headingOf(east - stackPoint), 1e-4f);
    // Nothing without a selected unit's datablock.
    unit->dataBlock = nullptr;
    drawFrame();

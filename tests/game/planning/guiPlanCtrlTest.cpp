@@ -1290,6 +1290,29 @@ TEST_F(PlanViewOrders, AnOrdersTargetFollowsTheDragAndStaysWhereReleased)
    EXPECT_EQ(layout(plan), " a1 a2 | b1");
 }
 
+// A direction aim keeps its target as an offset: the point the player drops it on becomes the
+// point 80 units from the stack towards it, held from the order's icon.
+TEST_F(PlanViewOrders, ADroppedAimTargetBecomesTheAimsOffset)
+{
+   Plan* plan = build();
+   MoveAimOrder3* aim = new MoveAimOrder3(Point2F(20, 20));
+   aim->offsetLaidOut = true;
+   aim->iconPos = Point2F(210, 110);
+   stackA->orders.push_back(aim);
+   grab(plan, "a1");
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.order = aim;
+   editor.selected.secondary = true;
+   view->onMouseDown(at(pixelOf(Point2F(230, 130))));
+   view->onMouseDragged(at(pixelOf(Point2F(240, 150))));
+   EXPECT_FALSE(aim->offsetLaidOut) << "while dragged the target is a map point";
+   // The stack stands at (200, 100): the aim point is (200, 180), 70 below and 10 left of the icon.
+   view->onMouseUp(at(pixelOf(Point2F(200, 300))));
+   EXPECT_TRUE(aim->offsetLaidOut);
+   EXPECT_POINT_NEAR(aim->offset, Point2F(-10, 70));
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
 TEST_F(PlanViewOrders, WhereThePlanTakesAChange)
 {
    Plan* plan = build();

@@ -181,6 +181,69 @@ TEST_F(PlanDisplayGeometryTest, IconRowsAndTheirNumbers)
    delete edge;
 }
 
+TEST_F(PlanDisplayGeometryTest, TheOrderADragWouldDropOntoStepsAside)
+{
+   // Two rows running towards -y: their numbers' side, and the step aside, is +x.
+   OrderStack own, other;
+   auto fill = [&](OrderStack& stack, U32 count)
+   {
+      for (U32 i = 0; i < count; i++)
+      {
+         Order* order = new RecordingOrder(&log, "o");
+         order->iconIndex = 5;
+         stack.orders.push_back(order);
+      }
+   };
+   fill(own, 3);
+   fill(other, 2);
+   const struct
+   {
+      const char* what;
+      bool dragging;
+      bool dropValid;
+      OrderStack* targetStack;
+      U32 targetIndex;
+      bool stepsAside;
+   } rows[] = {
+       {"the last of its own stack", true, true, &own, 2, true},
+       {"inside another stack", true, true, &other, 0, true},
+       {"the last of another stack: the drop goes after it", true, true, &other, 1, false},
+       {"no drop position", true, false, &other, 0, false},
+       {"no order dragged", false, true, &other, 0, false},
+   };
+   PlanEditor& editor = PlanEditor::get();
+   const Point2F direction(0, -1);
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.reset();
+      editor.selected.stack = &own;
+      editor.selected.order = own.orders[0];
+      editor.dragInProgress = editor.orderDragInProgress = row.dragging;
+      editor.orderDragPoint = Point2F(300, 300);
+      editor.dropTargetValid = row.dropValid;
+      editor.dropTarget.stack = row.targetStack;
+      editor.dropTarget.order = row.targetStack->orders[row.targetIndex];
+      own.layoutIcons(nullptr, nullptr, Point2F(0, 0), Point2F(0, 0), direction, nullptr);
+      other.layoutIcons(nullptr, nullptr, Point2F(100, 0), Point2F(100, 0), direction, nullptr);
+      for (OrderStack* stack : {&own, &other})
+         for (U32 k = 0; k < stack->orders.size(); k++)
+         {
+            const Order* order = stack->orders[k];
+            if (order == editor.selected.order && row.dragging)
+               continue;
+            const Point2F inRow =
+                Point2F(stack == &own ? 0.0f : 100.0f, 0.0f) + direction * ((F32(k) + 0.6f) * 18.0f);
+            const bool aside = row.stepsAside && order == editor.dropTarget.order;
+            expectNear(order->iconPos, aside ? inRow + Point2F(22, 0) : inRow);
+            EXPECT_EQ(order->iconLaidOut, !aside);
+            // Picking still finds it in its row.
+            EXPECT_EQ(order->pickRect, iconPickRect(inRow, 18.0f));
+         }
+   }
+   editor.reset();
+}
+
 TEST_F(PlanDisplayGeometryTest, HandleLengthsSpreadIconsAndTargetsArePlaced)
 {
    OrderStack stack;
@@ -232,6 +295,91 @@ TEST_F(PlanDisplayGeometryTest, PreparationTakesTheColourOfTheUnitsTeam)
       EXPECT_EQ(plan->displayColour, row.prepared) << row.what;
    }
    manager->colourBlind = false;
+}
+
+TEST_F(PlanDisplayGeometryTest, PreparationCoversTheEdgesItIsAskedFor)
+{
+   // Edges 0 .. 6: waypoints at the even indices, legs at the odd ones.
+   Plan* plan = route({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)});
+   Plan* otherPlan = route({Point2F(0, 0), Point2F(10, 0)});
+   PlanEditor& editor = PlanEditor::get();
+   const Point2F untouched(7, 7);
+   struct Row
+   {
+      const char* what;
+      S32 recordEdge; // -1: no record
+      bool hide;
+      S32 highlighted; // -1: none; edge 4 ends the highlight
+      bool onlySelected;
+      bool focus;
+      S32 focusId;
+      S32 selectedEdge; // -1: the editor holds the other plan
+      std::vector<S32> prepared;
+   };
+   const Row rows[] = {
+       {"every edge without a record", -1, false, -1, false, false, 0, 1, {0, 1, 2, 3, 4, 5, 6}},
+       {"from the record's current edge", 3, false, -1, false, false, 0, 1, {3, 4, 5, 6}},
+       {"none when hidden", -1, true, -1, false, false, 0, 1, {}},
+       {"the highlight up to its flagged end", -1, false, 1, false, false, 0, 1, {1, 2, 3, 4}},
+       {"only the selected leg and its ends", -1, false, -1, true, false, 0, 3, {2, 3, 4}},
+       {"only the selected waypoint", -1, false, -1, true, false, 0, 2, {2}},
+       {"only-selected holds for the editor's plan alone",
+        -1,
+        false,
+        -1,
+        true,
+        false,
+        0,
+        -1,
+        {0, 1, 2, 3, 4, 5, 6}},
+       {"focus on a leg and its ends", -1, false, -1, false, true, 3, 1, {2, 3, 4}},
+       {"focus on a waypoint, even when hidden", -1, true, -1, false, true, 4, 1, {4}},
+       {"focus holds for the editor's plan alone", -1, false, -1, false, true, 4, -1, {0, 1, 2, 3, 4, 5, 6}},
+   };
+   plan->edges[4]->asPlanTimeEdge()->highlightEnd = true;
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      editor.reset();
+      if (row.selectedEdge >= 0)
+      {
+         editor.selected.setPlan(plan);
+         editor.selected.edge = plan->edges[U32(row.selectedEdge)];
+      }
+      else
+      {
+         editor.selected.setPlan(otherPlan);
+         editor.selected.edge = otherPlan->edges[0];
+      }
+      editor.onlySelected = row.onlySelected;
+      manager->indivMode = row.focus;
+      manager->indivId = row.focusId;
+      plan->highlightedEdge = row.highlighted >= 0 ? plan->edges[U32(row.highlighted)] : nullptr;
+      for (PlanEdge* edge : plan->edges)
+         edge->sideVector = untouched;
+      PlanExecInfo record(unit->id, plan);
+      record.currentEdgeID = row.recordEdge;
+      plan->prepareDisplay(row.recordEdge >= 0 ? &record : nullptr, row.hide);
+      std::vector<S32> prepared;
+      for (U32 i = 0; i < plan->edges.size(); i++)
+         if (plan->edges[i]->sideVector != untouched)
+            prepared.push_back(S32(i));
+      EXPECT_EQ(prepared, row.prepared);
+   }
+   editor.reset();
+   editor.onlySelected = false;
+   manager->indivMode = false;
+   plan->highlightedEdge = nullptr;
+
+   // The record's time into its waypoint is that waypoint's elapsed time; later waits have none yet.
+   PlanExecInfo record(unit->id, plan);
+   record.currentEdgeID = 2;
+   record.timeIntoTimeEdge = 300.0f;
+   plan->edges[4]->asPlanTimeEdge()->elapsedDisplayTime = 50.0f;
+   plan->prepareDisplay(&record, false);
+   EXPECT_FLOAT_EQ(plan->edges[2]->asPlanTimeEdge()->elapsedDisplayTime, 300.0f);
+   EXPECT_FLOAT_EQ(plan->edges[4]->asPlanTimeEdge()->elapsedDisplayTime, 0.0f);
+   EXPECT_EQ(plan->edges[4]->asPlanTimeEdge()->displayPlan.get(), plan);
 }
 
 TEST_F(PlanDisplayGeometryTest, TheEditorsPlanPlacesItsAimPointAndDisplayRectangle)

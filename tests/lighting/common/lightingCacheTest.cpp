@@ -150,13 +150,19 @@ TEST_F(LightingCacheTest, TheFileHoldsTheVersionTheMissionChunkAndEachTerrainsMa
    // Only the cache file is left in the folder: no temporary file.
    EXPECT_EQ(filesIn(levels()), std::set<std::string>{path.substr(levels().size() + 1)});
 
-   // A later load restores the map from the file without baking.
+   // A later load restores the map from the file without baking, and touches the file, so the
+   // purge by least recent writing keeps the caches in use.
    terrain->mLightMap.reset(new GBitmap(8, 8, false, GFXFormatR8G8B8));
+   const timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+   ASSERT_EQ(utimes(path.c_str(), longAgo), 0);
    mCapture.clear();
    EXPECT_FALSE(lightScene());
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelNormal, " Successfully loaded mission lighting file: '" + path + "'"));
    EXPECT_EQ(std::memcmp(map.getBits(), terrain->lightMap()->getBits(), map.getByteSize()), 0);
+   struct stat touched;
+   ASSERT_EQ(stat(path.c_str(), &touched), 0);
+   EXPECT_GT(touched.st_mtime, longAgo[1].tv_sec);
 }
 
 TEST_F(LightingCacheTest, TheNameIsTheSameInEitherOrderOfTwoTerrains)
@@ -457,4 +463,73 @@ TEST(PersistInfoTest, WritingFailsWithoutALightMapAndReadingNeedsTheInterfaces)
          EXPECT_NE(dynamic_cast<blTerrainChunk*>(back.mChunks[1]), nullptr);
       }
    }
+}
+
+namespace
+{
+/// Makes static boxes bakeable without a chunk of their own, and may refuse every restore.
+class ChunklessSystem : public SceneLightingInterface
+{
+public:
+   explicit ChunklessSystem(bool restores) : mRestores(restores) {}
+
+   class Proxy : public SceneLighting::ObjectProxy
+   {
+   public:
+      using ObjectProxy::ObjectProxy;
+      U32 computeValidation() override { return 5; }
+   };
+
+   SceneLighting::ObjectProxy* createProxy(SceneObject* object) override
+   {
+      return object->getTypeMask() & StaticShapeObjectType ? new Proxy(object) : nullptr;
+   }
+   PersistInfo::PersistChunk* createChunk(U32) override { return nullptr; }
+   bool chunkForProxy(SceneLighting::ObjectProxy*, PersistInfo::PersistChunk**) override { return false; }
+   U32 objectTypeMask() override { return StaticShapeObjectType; }
+   bool restoreAll(PersistInfo*, const Vector<SceneLighting::ObjectProxy*>&) override { return mRestores; }
+
+private:
+   bool mRestores;
+};
+} // namespace
+
+TEST_F(LightingCacheTest, AFileOfAnotherMissionIsRelitAndReplaced)
+{
+   addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   const std::string path = expectedFile({0xABCD});
+   const std::string image = png(8, 8, GFXFormatR8G8B8, 77);
+   writeFile(path, u32(17) + u32(2) + u32(0) + u32(levelCheck() ^ 1) + u32(2) + u32(0xABCD) + image);
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+   EXPECT_EQ(u32At(readFile(path), 12), levelCheck());
+   EXPECT_TRUE(loads());
+}
+
+TEST_F(LightingCacheTest, AnInterfaceThatRefusesTheRestoreMakesTheFileUnfit)
+{
+   addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+   ASSERT_TRUE(loads());
+   // No static box, so no proxy of its own: it only refuses.
+   lighting.lightingInterfaces().add(new ChunklessSystem(false));
+   EXPECT_FALSE(loads());
+}
+
+TEST_F(LightingCacheTest, AnObjectWithoutAChunkFailsTheSaveAndWritesNothing)
+{
+   // Storing the box into the terrain's chunk would write a file that can never fit the level,
+   // and report success: the save fails instead.
+   addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   addBox(6, 6);
+   lighting.lightingInterfaces().add(new ChunklessSystem(true));
+   mCapture.clear();
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "SceneLighting::light: unable to persist lighting!"));
+   EXPECT_TRUE(filesIn(levels()).empty());
 }

@@ -441,3 +441,124 @@ TEST_F(SceneLightingTest, TheConsoleFunctionTakesTheModeTexts)
    EXPECT_EQ(eval("return lightScene(\"onLit\", \"LOADONLY\");"), "0");
    EXPECT_EQ(callbacks(), 3);
 }
+
+namespace
+{
+/// What a static box's proxy answers.
+struct ProxyChoice
+{
+   U32 validation = 9;
+   bool loads = true;
+   bool reports = true;
+};
+
+class ChosenProxy : public SceneLighting::ObjectProxy
+{
+public:
+   ChosenProxy(SceneObject* object, const ProxyChoice& choice) : ObjectProxy(object), mChoice(choice) {}
+   U32 computeValidation() override { return mChoice.validation; }
+   bool loadResources() override { return mChoice.loads; }
+   bool reportObject(S32, S32) override { return mChoice.reports; }
+
+private:
+   ProxyChoice mChoice;
+};
+
+/// Makes each static box a proxy with the answers chosen for it.
+class ChosenProxySystem : public SceneLightingInterface
+{
+public:
+   explicit ChosenProxySystem(std::vector<std::pair<SceneObject*, ProxyChoice>> choices) : mChoices(choices)
+   {
+   }
+   SceneLighting::ObjectProxy* createProxy(SceneObject* object) override
+   {
+      for (const auto& choice : mChoices)
+         if (choice.first == object)
+            return new ChosenProxy(object, choice.second);
+      return nullptr;
+   }
+   PersistInfo::PersistChunk* createChunk(U32) override { return nullptr; }
+   bool chunkForProxy(SceneLighting::ObjectProxy*, PersistInfo::PersistChunk**) override { return false; }
+   U32 objectTypeMask() override { return StaticShapeObjectType; }
+
+private:
+   std::vector<std::pair<SceneObject*, ProxyChoice>> mChoices;
+};
+} // namespace
+
+TEST_F(SceneLightingTest, ObjectsWithoutValidationOrResourcesAreSkipped)
+{
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   SceneObject* unchecked = addBox(0, 0);
+   SceneObject* unloaded = addBox(2, 2);
+   SceneObject* fine = addBox(4, 4);
+   ProxyChoice noValidation, noResources;
+   noValidation.validation = 0;
+   noResources.loads = false;
+   lighting.lightingInterfaces().add(
+       new ChosenProxySystem({{unchecked, noValidation}, {unloaded, noResources}, {fine, ProxyChoice()}}));
+   mCapture.clear();
+   ASSERT_TRUE(lightScene("forceAlways"));
+   ASSERT_NE(SceneLighting::current(), nullptr);
+   const Vector<SceneLighting::ObjectProxy*>& proxies = SceneLighting::current()->proxies();
+   ASSERT_EQ(proxies.size(), 1u);
+   EXPECT_EQ(proxies[0]->object(), fine);
+   std::vector<std::string> errors = linesOfLevel(ConsoleLogLevelError);
+   std::sort(errors.begin(), errors.end());
+   EXPECT_EQ(errors, (std::vector<std::string>{"Failed to calculate validation info for object.  Skipped.",
+                                               "Failed to load resources for object.  Skipped."}));
+   ASSERT_TRUE(runBake());
+}
+
+TEST_F(SceneLightingTest, AnObjectThatDoesNotReportIsReportedByTheStep)
+{
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   SceneObject* box = addBox(6, 6);
+   box->assignName("QuietBox");
+   ProxyChoice quiet;
+   quiet.reports = false;
+   lighting.lightingInterfaces().add(new ChosenProxySystem({{box, quiet}}));
+   ASSERT_TRUE(lightScene("forceAlways"));
+   mCapture.clear();
+   ASSERT_TRUE(runBake());
+   const std::vector<std::string> lines = linesOfLevel(ConsoleLogLevelNormal);
+   const std::string expected =
+       std::string("    Lighting object 1 of 1... ") + box->getClassName() + ": QuietBox";
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1);
+}
+TEST_F(SceneLightingTest, OnlyVectorLightsAreBakedButEveryLightCountsInTheProgress)
+{
+   FakeTerrain* terrain = addTerrain(0xABCD);
+   SunObject* sun = addSun(Point3F(0.0f, 0.0f, -1.0f));
+   // A point light first: the light phase skips it, the object phase passes it by.
+   sun->lights[0]->mType = LightInfo::Point;
+   sun->addLight(Point3F(0.0f, 0.0f, -1.0f));
+   addBox(2, 4);
+   eval("$sceneLighting::terminateLighting = true;");
+   mCapture.clear();
+   ASSERT_TRUE(lightScene("forceAlways"));
+   EXPECT_EQ(eval("return $sceneLighting::terminateLighting;"), "0");
+
+   std::vector<F32> progress;
+   for (U32 i = 0; i < 100 && SceneLighting::current(); i++)
+   {
+      Sim::advanceTime(1);
+      const F32 value = SceneLighting::progress();
+      if (progress.empty() || progress.back() != value)
+         progress.push_back(value);
+   }
+   ASSERT_EQ(SceneLighting::current(), nullptr);
+   // c = 2 lights x 1 object: the vector light (the second) reports at 1/4; both lights of the
+   // object phase run in one event, the progress set after each (3/4, then 1).
+   EXPECT_EQ(progress, (std::vector<F32>{0.0f, 0.25f, 0.5f, 1.0f, 0.0f}));
+
+   const std::vector<std::string> lines = linesOfLevel(ConsoleLogLevelNormal);
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Lighting with light #2 (KVQ vector light)..."), 1);
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Lighting with light #1 (KVQ vector light)..."), 0);
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "    = terrain lit in 0.000 seconds"), 1);
+   // One pass only: the sums stay at 1 where lit, no second pass on top.
+   Texels texels = shadowPattern();
+   blurInPlace(texels);
+   expectLightMap(*terrain->lightMap(), texels);
+}
