@@ -180,8 +180,8 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    // reading, for a store or a number.
    ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    written.text = nullptr;
-   written.wordWanted = entry->mReadsTextsOnly && (at.conversion == ToLocal || at.conversion == ToArgument ||
-                                                   at.conversion == ToInt || at.conversion == ToFloat);
+   constexpr U32 TakesNumbers = 1u << ToLocal | 1u << ToArgument | 1u << ToInt | 1u << ToFloat;
+   written.wordWanted = entry->mReadsTextsOnly && (TakesNumbers >> at.conversion & 1);
    const NativeResult result = callNative(*entry, object, S32(argc), argv);
    written.wordWanted = false;
    if (result.kind == NativeResult::Nothing)
