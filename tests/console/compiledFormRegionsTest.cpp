@@ -706,6 +706,37 @@ TEST_F(ScriptLoopCodeTest, ALoopsStoredVectorResultsReadAsTheirTexts)
    expectSameOutcome(cases);
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopsWordsOfVectorResultsReadAsTheirTexts)
+{
+   // A word a loop takes from a vector a function wrote reads as its text does, stored (as a float
+   // and an integer) and read as a number straight away, for every word of fractions, negatives,
+   // whole numbers and exponent texts; so does a word of a list no writer put out (one blank too
+   // many, a tab, a number run into the next, a word after the numbers), whose words are not its
+   // numbers.
+   const char* lists[] = {"-0.5 2.75 -3",
+                          "0.000123 5e-05 -99999.5",
+                          "123456 1234567 0.2",
+                          "1e+10 -1e-07 100000.5",
+                          "0 7 3.14159",
+                          "1  2 3",
+                          "1\t2 3",
+                          "1-2 3 4",
+                          "4 5 6 x"};
+   std::vector<std::string> bodies;
+   for (const char* list : lists)
+      bodies.push_back(std::string("%a = \"") + list +
+                       "\"; for (%i = 0; %i < 4; %i++) { %v = VectorAdd(%a, \"0 0 0\"); "
+                       "%x = getWord(%v, 0); %y = getWord(%v, 1); %z = getWord(%v, 2); "
+                       "%t = getWord(%a, 1); %f = %x * 1 + %y * 10 + %z * 100 + %t * 1000; "
+                       "%n = (%x | 0) + (%y | 0) * 10 + (%z | 0) * 100 + (%t | 0) * 1000; "
+                       "%r = getWord(%v, 1) * 1 + (getWord(%v, 2) | 0) * 10 + getWord(%a, 2) * 100 + "
+                       "getWord(%v, 3) * 1000; }");
+   std::vector<LoopCase> cases;
+   for (const std::string& body : bodies)
+      cases.push_back({body.c_str(), "%v SPC %x SPC %y SPC %z SPC %t SPC %f SPC %n SPC %r", true});
+   expectSameOutcome(cases);
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsThatCallFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
