@@ -100,13 +100,6 @@ GFXPrimitive* trianglePrimitive(RenderPassManager* pass, U32 startVertex, U32 st
    return primitive;
 }
 
-void gatherLights(MeshRenderInst* inst, const Point3F& centre, F32 radius)
-{
-   LightQuery lights(4);
-   lights.init(centre, radius);
-   lights.getLights(inst->lights, 8);
-}
-
 /// Copies an array into a new dynamic device buffer of that many elements.
 template<class Vertex> void uploadVertices(GFXVertBufferRef& buffer, const void* source, U32 count)
 {
@@ -794,7 +787,7 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
       placement.mul(placed);
       SphereF sphere;
       placed.enclosingSphere(&sphere);
-      gatherLights(inst, sphere.center, sphere.radius);
+      LightQuery::gatherInto(inst->lights, sphere.center, sphere.radius);
    }
    const bool outline = batch.kind == WallBatchOutline || batch.kind == WallBatchEdgeStrip;
    const U8 bin = outline ? mOutlineRenderType : getRenderType();
@@ -912,7 +905,7 @@ void OstrimEncounterObject::submitDebris(SceneRenderState* state, GameTerrain& t
       inst->primitive = trianglePrimitive(pass, 8 * first, 36 * first, 12 * count, 8 * count);
       inst->sortKey = U64(reinterpret_cast<uintptr_t>(mDebrisInstance));
       inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mDebrisVertices.get()));
-      gatherLights(inst, getWorldSphere().center, getWorldSphere().radius);
+      LightQuery::gatherInto(inst->lights, getWorldSphere().center, getWorldSphere().radius);
       chooseMeshRenderType(getRenderType(), mDebrisInstance, inst);
       pass->addInstance(inst);
       mLastDebrisInstances++;
@@ -950,7 +943,7 @@ void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain* t
          continue;
       MeshRenderInst* inst = levelInstance(pass, placement, "LIGHTS");
       if (mLightInstance)
-         gatherLights(inst, getWorldSphere().center, getWorldSphere().radius);
+         LightQuery::gatherInto(inst->lights, getWorldSphere().center, getWorldSphere().radius);
       inst->materialInstance = material;
       inst->vertexBuffer = mLightVertices;
       inst->primitiveBuffer = mLightIndices;
