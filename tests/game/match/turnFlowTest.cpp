@@ -1351,6 +1351,9 @@ TEST_F(TurnFlowTests, TripWiresAndFogZonesAreListedOnceOnEveryPath)
          wires += dynamic_cast<TripWire*>(object) != nullptr;
       return std::make_pair(wires, S32(manager->getTurnState()->fogZones.size()));
    };
+   // Without trip wires the fog zones are still collected.
+   manager->getTurnState()->activate(false);
+   EXPECT_EQ(count(), std::make_pair(0, 1));
    manager->getTurnState()->activate(true);
    EXPECT_EQ(count(), std::make_pair(1, 1));
    manager->getTurnState()->activate(true);
