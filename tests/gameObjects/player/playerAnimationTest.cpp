@@ -127,6 +127,28 @@ TEST_F(PlayerAnimationTest, TheCurrentActionIsKeptUnlessForcedAndAPendingMountHo
    EXPECT_EQ(player->bodyAction.startDelayTicks, 2);
 }
 
+TEST_F(PlayerAnimationTest, DeathAndSeatedActionsAreKnownByTheirNames)
+{
+   writeBiped("shapes/resting.dts",
+              {{"root"}, {"death1", {}, false}, {"SITTING", {}, false}, {"wave", {}, false}});
+   eval("datablock PlayerData(RestingData : BipedData) { shapeFile = \"shapes/resting.dts\"; };");
+   Player* player = makePlayer("RestingData");
+   const struct
+   {
+      const char* action;
+      bool death, seated;
+   } rows[] = {{"death1", true, false}, {"sitting", false, true}, {"wave", false, false}};
+   for (const auto& row : rows)
+   {
+      ASSERT_TRUE(player->setActionThreadByName(row.action, false, true, false)) << row.action;
+      EXPECT_EQ(player->inDeathAction(), row.death) << row.action;
+      EXPECT_EQ(player->inSeatedAction(), row.seated) << row.action;
+   }
+   player->setActionThread(PlayerData::RootAnim, true, false, false, false, true);
+   EXPECT_FALSE(player->inDeathAction());
+   EXPECT_FALSE(player->inSeatedAction());
+}
+
 TEST_F(PlayerAnimationTest, AnImagePrefixReplacesActionsAndSprintFallsBackToTheStandOnes)
 {
    Player* player = makePlayer("ArmedData");
