@@ -149,15 +149,22 @@ inline bool idTextValue(const char* text, S32* value)
    return true;
 }
 
+/// Whether the text 'returned' that the native function 'entry' gave back is a reading function's
+/// list of numbers (or word of one) as written, with its first number's reading (the function ran
+/// no script, so the list is its own, just written, unchanged).
+inline bool returnedAsWritten(const NamespaceEntry* entry, const char* returned)
+{
+   const ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
+   return returned == written.text && entry->mReadsTextsOnly && !returned[written.length];
+}
+
 /// Stores the text 'returned' that the native function 'entry' gave back into 'destination':
-/// without reading it again when a reading function's list of numbers came back as written (the
-/// function ran no script, so the list is its own, just written, unchanged).
+/// without reading it again when it came back as written.
 inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry* entry, const char* returned)
 {
    const ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    S32 whole;
-   if (returned == written.text && entry->mReadsTextsOnly && !returned[written.length] &&
-       written.leadingWhole(&whole))
+   if (returnedAsWritten(entry, returned) && written.leadingWhole(&whole))
       destination->setReadText(returned, written.length, written.leadingFloat, whole);
    else
       destination->setStringValue(returned);
@@ -169,10 +176,14 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
 void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
                   const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
 {
-   // A reading function's vector result comes back with its first number's reading.
+   // A reading function's vector result (or word of one) comes back with its first number's
+   // reading, for a store or a number.
    ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    written.text = nullptr;
+   constexpr U32 TakesNumbers = 1u << ToLocal | 1u << ToArgument | 1u << ToInt | 1u << ToFloat;
+   written.wordWanted = entry->mReadsTextsOnly && (TakesNumbers >> at.conversion & 1);
    const NativeResult result = callNative(*entry, object, S32(argc), argv);
+   written.wordWanted = false;
    if (result.kind == NativeResult::Nothing)
    {
       if (at.conversion == ToJoin)
@@ -181,12 +192,20 @@ void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject*
    }
    if (at.conversion == ToInt)
    {
-      ints[++*itop] = nativeAsInt(result);
+      S32 whole;
+      if (result.kind == NativeResult::Text && returnedAsWritten(entry, result.text) &&
+          written.leadingWhole(&whole))
+         ints[++*itop] = wholeToInt(whole);
+      else
+         ints[++*itop] = nativeAsInt(result);
       return;
    }
    if (at.conversion == ToFloat)
    {
-      floats[++*ftop] = nativeAsFloat(result);
+      if (result.kind == NativeResult::Text && returnedAsWritten(entry, result.text))
+         floats[++*ftop] = F64(written.leadingFloat);
+      else
+         floats[++*ftop] = nativeAsFloat(result);
       return;
    }
    if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest &&

@@ -1,10 +1,13 @@
 #include "console/numberText.h"
 
+#include "console/knownTexts.h"
+
 #include <cstring>
 
 namespace ScriptNumbers
 {
 WrittenList sWrittenList;
+KnownTexts sKnownTexts;
 
 namespace
 {

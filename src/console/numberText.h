@@ -112,15 +112,18 @@ inline U32 formatSingle(char* buffer, F32 value, S32 precision, bool* known, F32
    return formatGeneralRereading(buffer, F64(value), precision, known, reread);
 }
 
-/// A list of numbers a writer put into a return buffer, with the float its first number reads as
-/// (as strtof reads the text): a store of the text may take it instead of reading the text again.
-/// A null text when the last list written had no such reading. One thread writes and reads it, as
-/// it does the return buffers the text lies in.
+/// A list of numbers a writer put into a return buffer (or a word of one getWord gave), with the
+/// float its first number reads as (as strtof reads the text): a store of the text may take it
+/// instead of reading the text again. A null text when the last list written had no such reading. One thread
+/// writes and reads it, as it does the return buffers the text lies in.
 struct WrittenList
 {
    const char* text = nullptr;
    U32 length = 0;
    F32 leadingFloat = 0.0f;
+   /// Set while a loop calls a reading function whose result it stores or reads as a number:
+   /// getWord then gives a word of a written list with its reading (the lookup costs elsewhere).
+   bool wordWanted = false;
 
    /// The integer strtol reads from the list: the float's whole part where "%g" wrote it without
    /// an exponent (six digits lie further from a whole number than a float's rounding reaches).

@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/engineAPI.h"
+#include "console/knownTexts.h"
+#include "console/numberText.h"
 #include "console/scriptLexer.h"
 #include "console/scriptTags.h"
 #include "console/stringStack.h"
@@ -94,18 +96,55 @@ S32 argumentInt(const char** argv, S32 i)
 // --- units
 // ----------------------------------------------------------------------------------------------------
 
+/// strcspn(text, separators): the length of the unit at 'text'. A word ends at a blank, a tab or
+/// a line's end, found without the library's search (most words are a few bytes).
+inline size_t unitLength(const char* text, const char* separators)
+{
+   if (separators != Words)
+      return std::strcspn(text, separators);
+   // Every byte above the blank goes on at one test.
+   const char* end = text;
+   for (U8 c = U8(*end); c > ' ' || (c && c != ' ' && c != '\t' && c != '\n'); c = U8(*++end))
+   {
+   }
+   return size_t(end - text);
+}
+
+/// The value the word 'index' of 'text' ('length' bytes, ending at 'end') reads as, when a loop's
+/// store takes the word (WrittenList::wordWanted) and the text is a list the float writer put out:
+/// then the store need not read the word again.
+bool writtenWordValue(const char* text, S32 index, size_t length, const char* end, F32* value)
+{
+   return ScriptNumbers::sWrittenList.wordWanted && length &&
+          ScriptNumbers::sKnownTexts.writtenWord(text, U32(size_t(end - text) + std::strlen(end)), U32(index),
+                                                 value);
+}
+
 const char* getUnit(const char* text, S32 index, const char* separators)
 {
    if (index < 0)
       return "";
-   for (; index > 0; index--)
+   const char* unit = text;
+   for (S32 left = index; left > 0; left--)
    {
-      const size_t length = std::strcspn(text, separators);
-      if (!text[length])
+      const size_t length = unitLength(unit, separators);
+      if (!unit[length])
          return "";
-      text += length + 1;
+      unit += length + 1;
    }
-   return cutToReturnBuffer(text, std::strcspn(text, separators));
+   const size_t length = unitLength(unit, separators);
+   // The word's value is found before the copy, which may move a text in the return buffer.
+   F32 value;
+   const bool valued = separators == Words && writtenWordValue(text, index, length, unit + length, &value);
+   const char* result = cutToReturnBuffer(unit, length);
+   if (valued)
+   {
+      ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
+      written.text = result;
+      written.length = U32(length);
+      written.leadingFloat = value;
+   }
+   return result;
 }
 
 const char* getUnits(const char* text, S32 first, S32 last, const char* separators)
@@ -114,7 +153,7 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* separato
       return "";
    for (S32 i = first; i > 0; i--)
    {
-      const size_t length = std::strcspn(text, separators);
+      const size_t length = unitLength(text, separators);
       if (!text[length])
          return "";
       text += length + 1;
@@ -122,7 +161,7 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* separato
    const char* start = text;
    for (S64 count = S64(last) - first + 1; count > 0; count--)
    {
-      text += std::strcspn(text, separators);
+      text += unitLength(text, separators);
       if (!*text)
          return cutToReturnBuffer(start, size_t(text - start));
       text++;
@@ -156,7 +195,7 @@ const char* setUnit(const char* function, const char* text, S32 index, const cha
    S32 padding = 0;
    for (S32 i = index; i > 0; i--)
    {
-      const size_t length = std::strcspn(text, separators);
+      const size_t length = unitLength(text, separators);
       if (!text[length])
       {
          text += length;
@@ -176,7 +215,7 @@ const char* setUnit(const char* function, const char* text, S32 index, const cha
    std::string result(start, size_t(text - start));
    result.append(size_t(padding), separators[0]);
    result += replacement;
-   result += text + std::strcspn(text, separators);
+   result += text + unitLength(text, separators);
    return toReturnBuffer(result);
 }
 
@@ -187,12 +226,12 @@ const char* removeUnit(const char* text, S32 index, const char* separators)
    const char* start = text;
    for (S32 i = index; i > 0; i--)
    {
-      const size_t length = std::strcspn(text, separators);
+      const size_t length = unitLength(text, separators);
       if (!text[length])
          return start;
       text += length + 1;
    }
-   const size_t length = std::strcspn(text, separators);
+   const size_t length = unitLength(text, separators);
    if (!text[length])
       return toReturnBuffer(start, text == start ? 0 : size_t(text - start - 1));
    return toReturnBuffer(std::string(start, size_t(text - start)) + (text + length + 1));

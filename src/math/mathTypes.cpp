@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/engineTypeInfo.h"
+#include "console/knownTexts.h"
 #include "console/numberText.h"
 #include "console/stringStack.h"
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <pthread.h>
 #include <type_traits>
 
 namespace
@@ -29,111 +29,8 @@ bool readNumber(const char* text, const char** end, S32* out)
    return *end != text;
 }
 
-/// The float texts of up to four numbers read or written lately, each with the values reading it
-/// gives: a vector a function wrote, or one read before, is read again without being parsed. One
-/// thread keeps them (the first to use them: scripts run on one thread).
-class KnownTexts
-{
-public:
-   enum
-   {
-      MaxLength = 47,
-      MaxNumbers = 4,
-   };
-
-   /// The values of 'text' when it is known with 'count' numbers.
-   bool find(const char* text, U32 length, F32* out, U32 count)
-   {
-      if (length > MaxLength || !owned())
-         return false;
-      const U64 hash = hashOf(text, length);
-      const Known& known = mKnown[hash & (Count - 1)];
-      if (known.hash != hash || known.length != length || known.count != count ||
-          !sameText(known.text, text, length))
-         return false;
-      std::memcpy(out, known.values, count * sizeof(F32));
-      return true;
-   }
-
-   /// Keeps 'text' as reading to 'values'.
-   void keep(const char* text, U32 length, const F32* values, U32 count)
-   {
-      if (length > MaxLength || count > MaxNumbers || !owned())
-         return;
-      const U64 hash = hashOf(text, length);
-      Known& known = mKnown[hash & (Count - 1)];
-      known.hash = hash;
-      known.length = U8(length);
-      known.count = U8(count);
-      std::memcpy(known.text, text, length);
-      std::memcpy(known.values, values, count * sizeof(F32));
-   }
-
-private:
-   enum
-   {
-      Count = 256,
-   };
-   struct Known
-   {
-      U64 hash;
-      U8 length;
-      U8 count;
-      char text[MaxLength];
-      F32 values[MaxNumbers];
-   };
-
-   bool owned()
-   {
-      const pthread_t self = pthread_self();
-      if (!mOwned)
-      {
-         mOwner = self;
-         mOwned = true;
-      }
-      return pthread_equal(mOwner, self) != 0;
-   }
-
-   /// The eight bytes of 'text' from 'at' on, zeros past 'length', each word in one move (a copy
-   /// or a comparison of a varying size is a call): the last of a text of eight bytes or more is
-   /// the text's last eight, shifted past the bytes the word before took.
-   static U64 wordAt(const char* text, U32 at, U32 length)
-   {
-      U64 word = 0;
-      if (length - at >= 8)
-         std::memcpy(&word, text + at, 8);
-      else if (length >= 8)
-      {
-         std::memcpy(&word, text + length - 8, 8);
-         word >>= 8 * (8 - (length - at));
-      }
-      else
-         for (U32 i = 0; i < length - at; i++)
-            word |= U64(U8(text[at + i])) << (8 * i);
-      return word;
-   }
-
-   static U64 hashOf(const char* text, U32 length)
-   {
-      U64 hash = length * 0x9E3779B97F4A7C15ull;
-      for (U32 at = 0; at < length; at += 8)
-         hash = (hash ^ wordAt(text, at, length)) * 0xff51afd7ed558ccdull;
-      return hash ^ (hash >> 29);
-   }
-
-   static bool sameText(const char* known, const char* text, U32 length)
-   {
-      for (U32 at = 0; at < length; at += 8)
-         if (wordAt(known, at, length) != wordAt(text, at, length))
-            return false;
-      return true;
-   }
-
-   Known mKnown[Count] = {};
-   pthread_t mOwner = {};
-   bool mOwned = false;
-};
-KnownTexts sKnownTexts;
+using ScriptNumbers::KnownTexts;
+using ScriptNumbers::sKnownTexts;
 
 /// Reads up to 'count' numbers separated by white space, as sscanf with "%g %g ..." or "%d %d ..."
 /// does: reading stops at the first text that is not a number. Unread entries keep their values;
@@ -159,7 +56,7 @@ template<class T> U32 scanNumbers(const char* text, T* out, U32 count)
             at = end;
          }
          std::memcpy(out, values, count * sizeof(F32));
-         sKnownTexts.keep(text, length, values, count);
+         sKnownTexts.keep(text, length, values, count, false);
          return count;
       }
    for (U32 i = 0; i < count; i++)
@@ -238,7 +135,7 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
       // A vector whose every number's reading is known (most often the number itself; six digits
       // of one that needs more read as another): the text is known to read as these.
       if (allKnown && count <= KnownTexts::MaxNumbers)
-         sKnownTexts.keep(buffer, length, rereads, count);
+         sKnownTexts.keep(buffer, length, rereads, count, true);
    }
    return buffer;
 }

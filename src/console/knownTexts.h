@@ -1,0 +1,170 @@
+#pragma once
+
+// The texts of short lists of floats (vectors) read or written lately, each with the values
+// reading it gives (as strtof reads each number): a vector a function wrote, or one read before,
+// is read again without being parsed, and a word of a list a writer put out is taken with its
+// value. One thread keeps them (the first to use them: scripts run on one thread).
+
+#include "platform/types.h"
+
+#include <cstring>
+#include <pthread.h>
+
+namespace ScriptNumbers
+{
+class KnownTexts
+{
+public:
+   enum
+   {
+      MaxLength = 47,
+      MaxNumbers = 4,
+   };
+
+   /// The values of 'text' when it is known with 'count' numbers.
+   bool find(const char* text, U32 length, F32* out, U32 count)
+   {
+      const Known* known = lookup(text, length);
+      if (!known || known->count != count)
+         return false;
+      std::memcpy(out, known->values, count * sizeof(F32));
+      return true;
+   }
+
+   /// The value word 'index' of 'text' reads as, when the text is known as a list a writer put
+   /// out (its words are its numbers).
+   bool writtenWord(const char* text, U32 length, U32 index, F32* value)
+   {
+      const Known* known = lookup(text, length);
+      if (!known || !known->written || index >= known->count)
+         return false;
+      *value = known->values[index];
+      return true;
+   }
+
+   /// Keeps 'text' as reading to 'values'; 'written' when the text is the numbers as the float
+   /// writer put them out ("%g"), one blank between each.
+   void keep(const char* text, U32 length, const F32* values, U32 count, bool written)
+   {
+      if (length > MaxLength || count > MaxNumbers || !owned())
+         return;
+      const U64 last = lastWord(text, length);
+      const U64 hash = hashOf(text, length, last);
+      Known* const set = mKnown[hash & (SetCount - 1)];
+      U8& recent = mRecent[hash & (SetCount - 1)];
+      // The text's own place when it is there (a text twice would push out another), else the
+      // place the set used less lately.
+      U32 way = 1 - recent;
+      for (U32 other = 0; other < Ways; other++)
+         if (set[other].hash == hash && set[other].length == length)
+            way = other;
+      Known& known = set[way];
+      recent = U8(way);
+      known.hash = hash;
+      known.length = U8(length);
+      known.count = U8(count);
+      known.written = written;
+      U32 at = 0;
+      for (; at + 8 <= length; at += 8)
+         std::memcpy(known.text + at, text + at, 8);
+      if (at < length)
+         std::memcpy(known.text + at, &last, 8);
+      for (U32 i = 0; i < count; i++)
+         known.values[i] = values[i];
+   }
+
+private:
+   enum
+   {
+      SetCount = 256,
+      Ways = 2,
+   };
+   struct Known
+   {
+      U64 hash;
+      /// The text, zeros past its length to the end of its last word of eight bytes.
+      char text[(MaxLength + 7) / 8 * 8];
+      F32 values[MaxNumbers];
+      U8 length;
+      U8 count;
+      bool written;
+   };
+
+   const Known* lookup(const char* text, U32 length)
+   {
+      if (length > MaxLength || !owned())
+         return nullptr;
+      const U64 last = lastWord(text, length);
+      const U64 hash = hashOf(text, length, last);
+      Known* const set = mKnown[hash & (SetCount - 1)];
+      for (U32 way = 0; way < Ways; way++)
+      {
+         const Known& known = set[way];
+         if (known.hash == hash && known.length == length && sameText(known.text, text, length, last))
+         {
+            mRecent[hash & (SetCount - 1)] = U8(way);
+            return &known;
+         }
+      }
+      return nullptr;
+   }
+
+   bool owned()
+   {
+      const pthread_t self = pthread_self();
+      if (!mOwned)
+      {
+         mOwner = self;
+         mOwned = true;
+      }
+      return pthread_equal(mOwner, self) != 0;
+   }
+
+   /// The eight bytes of 'text' from 'at' on, in one move (a copy of a varying size is a call).
+   static U64 wordAt(const char* text, U32 at)
+   {
+      U64 word;
+      std::memcpy(&word, text + at, 8);
+      return word;
+   }
+
+   /// The bytes of 'text' from the last multiple of eight before 'length' on, zeros after them: of a
+   /// text of eight bytes or more, its last eight shifted past the bytes the word before took.
+   static U64 lastWord(const char* text, U32 length)
+   {
+      const U32 rest = length & 7;
+      if (length >= 8)
+         return rest ? wordAt(text, length - 8) >> (8 * (8 - rest)) : wordAt(text, length - 8);
+      U64 word = 0;
+      for (U32 i = 0; i < length; i++)
+         word |= U64(U8(text[i])) << (8 * i);
+      return word;
+   }
+
+   /// Of the length, the first word and the last: the words between are compared, not hashed.
+   static U64 hashOf(const char* text, U32 length, U64 last)
+   {
+      const U64 first = length >= 8 ? wordAt(text, 0) : last;
+      U64 hash = (first ^ (length * 0x9E3779B97F4A7C15ull)) * 0xff51afd7ed558ccdull;
+      hash = (hash ^ last) * 0xc4ceb9fe1a85ec53ull;
+      return hash ^ (hash >> 29);
+   }
+
+   static bool sameText(const char* known, const char* text, U32 length, U64 last)
+   {
+      U32 at = 0;
+      for (; at + 8 <= length; at += 8)
+         if (wordAt(known, at) != wordAt(text, at))
+            return false;
+      return at == length || wordAt(known, at) == last;
+   }
+
+   Known mKnown[SetCount][Ways] = {};
+   /// The way of each set found or kept last.
+   U8 mRecent[SetCount] = {};
+   pthread_t mOwner = {};
+   bool mOwned = false;
+};
+
+extern KnownTexts sKnownTexts;
+} // namespace ScriptNumbers
