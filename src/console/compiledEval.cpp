@@ -524,6 +524,15 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
                                            gStringStack.topText());
 }
 
+/// The selected object's field: its text ('*text'), and whether that is a whole number as "%d"
+/// writes it ('*whole').
+inline bool selectedFieldWhole(Invocation& state, S32* whole, const char** text)
+{
+   return lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+                             whole, text) &&
+          writesAsInteger(*text);
+}
+
 /// LOAD_FIELD_STRING of the selected object's field right before a PUSH_ARG: a field holding a whole
 /// number goes to the call as that number (as INT_TO_STRING hands one), its text written only where
 /// it is read as one, and true is answered (the PUSH_ARG is done). Any other value is left as the top
@@ -532,9 +541,7 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
 {
    S32 whole;
    const char* text;
-   if (lookupFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex), &whole,
-                          &text) &&
-       writesAsInteger(text) && whole > -StringStack::WholeArgumentLimit &&
+   if (selectedFieldWhole(state, &whole, &text) && whole > -StringStack::WholeArgumentLimit &&
        whole < StringStack::WholeArgumentLimit)
    {
       gStringStack.pushWholeArgument(whole);
@@ -548,7 +555,8 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
 /// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
 /// field selected in one step, as the four words leave them. False when no object has the id: the
 /// words then run as written (a component read of the id's text).
-inline bool selectObjectField(Invocation& state, const U32* code, U32 ip, Dictionary::Entry* local)
+[[gnu::always_inline]] inline bool selectObjectField(Invocation& state, const U32* code, U32 ip,
+                                                     Dictionary::Entry* local)
 {
    if (local->type != Dictionary::Entry::TypeInternalInt || S32(local->ival) < 0)
       return false;
@@ -640,6 +648,49 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
       variable->setStringValue(gStringStack.topText());
    }
    return variable;
+}
+
+/// `%obj.field $= "text"`: the selected field's text compared with the constant where both stand.
+__attribute__((noinline)) bool fieldTextIs(Invocation& state, const char* text)
+{
+   return textsEqualNoCase(
+       nonNull(state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex))),
+       text);
+}
+
+/// `%r = %obj.field;` from the LOAD_FIELD_STRING before the SELECT_VAR_CREATE at 'ip' (with its
+/// STORE_VAR_STRING after it): a field holding a whole number as "%d" writes it goes into the
+/// variable as that number, as a call's whole result does, so that an object's id read from a field
+/// selects its object later without its text being read again. The field's text is left on the top
+/// unless the statement of a function drops it. Returns the variable, or null (the top then holds
+/// the field's text, as the load leaves it, and the words after it run as written).
+__attribute__((noinline)) Dictionary::Entry* storeFieldIntoLocal(Invocation& state, const U32* code, U32 ip,
+                                                                 bool inFunction)
+{
+   S32 whole;
+   const char* text;
+   if (!selectedFieldWhole(state, &whole, &text))
+   {
+      gStringStack.setText(text);
+      return nullptr;
+   }
+   if (!inFunction || code[ip + 4] != OP_STRING_TO_NONE)
+      gStringStack.setText(text);
+   return storeWholeResult(state, code, ip, whole);
+}
+
+/// `%a.f = %b.g;` from the LOAD_FIELD_STRING before the STRING_ADVANCE at 'ip': a whole number the
+/// field holds as "%d" writes it goes into the other field with its text, as a number's store
+/// does. Returns where the words go on (see storeWholeIntoField); the top holds the field's text
+/// for the words the store does not take.
+__attribute__((noinline)) U32 storeFieldIntoField(Invocation& state, const U32* code, U32 ip,
+                                                  Dictionary::Entry** variable)
+{
+   S32 whole;
+   const char* text;
+   const bool isWhole = selectedFieldWhole(state, &whole, &text);
+   gStringStack.setText(text);
+   return isWhole ? storeWholeIntoField(state, code, ip, whole, variable) : ip;
 }
 
 /// An object's field as the whole number its text writes, for a result handed back without text.
@@ -1265,7 +1316,10 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
       {
-         const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
+         // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
+         const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
+         const bool wanted =
+             converted || stored || intoField || (passNumber && nextOpcode == OP_RETURN_STRING);
          bool ran = false;
          // A script function whose body is number work only runs on the internal code when it can,
          // with its result as interpret would give it. A whole-number result not taken as a number
@@ -1472,6 +1526,14 @@ CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U
       *ip += 4;
       return CallGoesOn;
    }
+   if (code[*ip] == OP_STRING_ADVANCE)
+   {
+      // Into an object's field (performCall's 'intoField'); words the store does not take run as
+      // written on the number's text.
+      gStringStack.setInt(gNumberResultValue);
+      *ip = storeWholeIntoField(state, code, *ip, gNumberResultValue, variable);
+      return CallGoesOn;
+   }
    state.numberResult = gNumberResultValue;
    return CallReturnsNumber;
 }
@@ -1632,6 +1694,47 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
    if (!holds && variable)
       ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
    return holds ? ip + 2 : code[ip + 1];
+}
+
+/// Whether the words at 'at' (after a text load) end a case test: `... $= "text"` and its branch.
+inline bool endsCaseTest(const U32* code, U32 codeSize, U32 at)
+{
+   return at + 6 <= codeSize && code[at] == OP_STRING_ADVANCE_NUL && code[at + 1] == OP_LOAD_STRING_CONST &&
+          code[at + 3] == OP_STRING_COMPARE && code[at + 4] == OP_JUMP_IF_INT_FALSE;
+}
+
+/// `%obj.field $= "text"` with its branch (each case of a switch$ on a field), from the words after
+/// its field's load at 'ip' (an object selected): the field's text is compared where it stands, and
+/// while the test fails and the branch goes to another such test of a local holding an object's id,
+/// that test runs here too, its selections made as its words make them and the field read again.
+/// The stack is left as the comparisons leave it (an empty top); returns the ip after the branch of
+/// the last test run, or that of a test whose words must run as written.
+__attribute__((noinline)) U32 runFieldCaseTests(const U32* code, U32 codeSize, U32 ip, Invocation& state,
+                                                Dictionary::Entry** variable)
+{
+   gStringStack.setEmpty();
+   for (U32 tests = 0;; tests++)
+   {
+      const char* text =
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex));
+      const U32 branch = ip + 4;
+      if (textsEqualNoCase(text, state.strings + code[ip + 2]))
+      {
+         CodeBlock::sCaseTestsRunTogether += tests;
+         return branch + 2;
+      }
+      const U32 next = code[branch + 1];
+      Dictionary::Entry* local;
+      if (next <= branch || next + 9 > codeSize || !isObjectFieldSelection(code, next) ||
+          code[next + 8] != OP_LOAD_FIELD_STRING || !endsCaseTest(code, codeSize, next + 9) ||
+          !(local = state.knownLocal(code, next + 1)) || !selectObjectField(state, code, next + 1, local))
+      {
+         CodeBlock::sCaseTestsRunTogether += tests;
+         return next;
+      }
+      *variable = local;
+      ip = next + 9;
+   }
 }
 
 /// A variable handed to a call as a whole number, its text not written: true when it holds one.
@@ -1859,12 +1962,13 @@ enum IndexedSelection
    IndexedByName,
 };
 
-/// `$a[%k]` with %k a local holding a text that ends in the digits of an element's index after
-/// something else ("key12"), for the words from the operand of its LOAD_IDENT at 'ip': the element
-/// of the array named by the base joined with the text before the digits, selected without the
-/// joined name being built, split and looked up; the name is left on the stack unless the next word
-/// writes the top first. False when the words must run as written (any other index, or a missing
-/// element read, which warns there).
+/// `$a[%k]` with %k a local holding a text, for the words from the operand of its LOAD_IDENT at
+/// 'ip': a text that ends in the digits of an element's index after something else ("key12")
+/// selects the element of the array named by the base joined with the text before the digits, and
+/// one that ends in no digit ("sword") the plain global of the joined name, each without the joined
+/// name being built, split and looked up; the name is left on the stack unless the next word writes
+/// the top first. False when the words must run as written (any other index, or a missing variable
+/// read, which warns there).
 __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invocation& state, bool create,
                                                  Dictionary::Entry** variable)
 {
@@ -1873,11 +1977,14 @@ __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invoca
    if (!base || base[0] != '$' || !index || index->type != Dictionary::Entry::TypeInternalString)
       return false;
    const char* text = index->textBuffer;
-   U32 prefix, element;
-   if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
-      return false;
-   Dictionary::Entry* selected =
-       gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   Dictionary::Entry* selected = nullptr;
+   if (!ScriptMachine::selectKeyedGlobal(base, text, create, &selected))
+   {
+      U32 prefix, element;
+      if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)
+         return false;
+      selected = gEvalState.globalVars.globalArrays()->selectJoined(base, text, prefix, element, create);
+   }
    if (!selected)
       return false;
    if (!overwritesTop(code[ip + 9]))
@@ -2688,6 +2795,22 @@ op_LOAD_VAR_STRING:
       PUSH_INT(equal ? 1 : 0);
       NEXT;
    }
+   // `%v $= ""` (whether it holds anything) of a number variable fails without the number's text
+   // written: that text is never empty.
+   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+       code[ip + 3] == OP_STRING_COMPARE && variable &&
+       U32(variable->type - Dictionary::Entry::TypeInternalInt) <= 1 && !state.strings[code[ip + 2]])
+   {
+      gStringStack.setEmpty();
+      ip += 4;
+      if (code[ip] == OP_JUMP_IF_INT_FALSE)
+      {
+         ip = code[ip + 1];
+         NEXT;
+      }
+      PUSH_INT(0);
+      NEXT;
+   }
    // An object id held as a number selects its object without its text being written and read
    // back: the code after a selection writes the stack top before reading it, but for a component
    // read when no object has the id, which reads the id's text.
@@ -2714,6 +2837,15 @@ op_LOAD_VAR_STRING:
          ip++;
          NEXT;
       }
+   }
+   // `%obj.field = %v;` of a whole number stores the number with its text, as a number's store does.
+   if (code[ip] == OP_STRING_ADVANCE && variable && variable->type == Dictionary::Entry::TypeInternalInt &&
+       isObjectFieldSelection(code, ip + 1))
+   {
+      const S32 whole = S32(variable->ival);
+      gStringStack.setInt(whole);
+      ip = storeWholeIntoField(state, code, ip, whole, &variable);
+      NEXT;
    }
    if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
       NEXT;
@@ -2806,10 +2938,50 @@ op_LOAD_FIELD_STRING:
       goto returnNumber;
    if (state.currentObject)
    {
+      if (endsCaseTest(code, codeSize, ip))
+      {
+         ip = runFieldCaseTests(code, codeSize, ip, state, &variable);
+         NEXT;
+      }
       if (code[ip] == OP_PUSH_ARG)
       {
          if (pushFieldArgument(state))
             ip++;
+         NEXT;
+      }
+      // `%obj.field $= "text"` (or `!$=`) leaves the stack as the comparison would, an empty top,
+      // and a branch on it is taken at once.
+      if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+          code[ip + 3] == OP_STRING_COMPARE)
+      {
+         bool equal = fieldTextIs(state, state.strings + code[ip + 2]);
+         gStringStack.setEmpty();
+         ip += 4;
+         if (code[ip] == OP_INT_NOT)
+         {
+            equal = !equal;
+            ip++;
+         }
+         if (code[ip] == OP_JUMP_IF_INT_FALSE)
+         {
+            ip = equal ? ip + 2 : code[ip + 1];
+            NEXT;
+         }
+         PUSH_INT(equal ? 1 : 0);
+         NEXT;
+      }
+      if (code[ip] == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1))
+      {
+         ip = storeFieldIntoField(state, code, ip, &variable);
+         NEXT;
+      }
+      if (code[ip] == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING)
+      {
+         if (Dictionary::Entry* stored = storeFieldIntoLocal(state, code, ip, argv != nullptr))
+         {
+            variable = stored;
+            ip += 4;
+         }
          NEXT;
       }
       gStringStack.setText(

@@ -894,8 +894,15 @@ private:
          }
          if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
          {
-            made.kind = LocalFloatBinary;
             made.operation = U8(mReader.opcodeAt(useIp + 1));
+            // Stored back into the local and dropped: "%sum += %x * 2".
+            if (follows(useIp + 2, OP_STORE_VAR_FLOAT) && follows(useIp + 3, OP_FLOAT_TO_NONE))
+            {
+               made.kind = LocalFloatBinaryStore;
+               add(made, ip);
+               return 4;
+            }
+            made.kind = LocalFloatBinary;
             add(made, ip);
             return 2;
          }
@@ -1122,15 +1129,27 @@ private:
       const U32 compareIp = ip + 9;
       if (made.operation != OP_FLOAT_ADD && made.operation != OP_FLOAT_SUB)
          return 0;
-      const U32 comparison = opcodeFollowing(compareIp + 6);
+      // x - c is x + -c, to the last bit.
+      const F64 step = made.operation == OP_FLOAT_SUB ? -made.floatValue : made.floatValue;
       Instruction compared{PushInt};
+      // The limit another local's float, loaded first ("%k < %n").
+      Instruction limit{PushInt};
+      if (follows(compareIp, OP_SELECT_VAR) && follows(compareIp + 3, OP_LOAD_VAR_FLOAT) &&
+          isSelection(opcodeFollowing(compareIp + 4)) && follows(compareIp + 7, OP_LOAD_VAR_FLOAT) &&
+          isFloatComparison(opcodeFollowing(compareIp + 8)) && selectionAt(compareIp, &limit) &&
+          !limit.creates && selectionAt(compareIp + 4, &compared) && compared.local == made.local)
+      {
+         made.floatValue = step;
+         made.operation = U8(opcodeFollowing(compareIp + 8));
+         made.firstLocal = limit.local;
+         return addCompareJump(made, LocalStepLocalCompareJump, ip, compareIp + 9);
+      }
+      const U32 comparison = opcodeFollowing(compareIp + 6);
       if (!follows(compareIp, OP_PUSH_FLOAT_CONST) || !isSelection(opcodeFollowing(compareIp + 2)) ||
           !follows(compareIp + 5, OP_LOAD_VAR_FLOAT) || !isFloatComparison(comparison) ||
           !selectionAt(compareIp + 2, &compared) || compared.local != made.local)
          return 0;
-      // x - c is x + -c, to the last bit.
-      if (made.operation == OP_FLOAT_SUB)
-         made.floatValue = -made.floatValue;
+      made.floatValue = step;
       made.operation = U8(comparison);
       made.limit = mFloats[mReader.word(compareIp + 1)];
       return addCompareJump(made, LocalStepCompareJump, ip, compareIp + 7);
@@ -2706,6 +2725,7 @@ private:
             return false;
          // The first local of a fused run of two reads is read too, and the local that indexes a field.
          if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
+              instruction.kind == LocalStepLocalCompareJump ||
               (isFieldKind(instruction.kind) && instruction.fieldIndexed &&
                instruction.indexForm == IndexLocal)) &&
              !(known >> instruction.firstLocal & 1))

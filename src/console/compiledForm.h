@@ -280,6 +280,11 @@ inline bool isJump(U32 opcode)
    /* A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local          \
       ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with */                  \
    X(LocalStepCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                        \
+   /* The same with another local's float for the limit ('firstLocal', loaded before the stepped one:        \
+      "%k < %n") */                                                                                          \
+   X(LocalStepLocalCompareJump, FloatComparison, Both, EFFECT(0, 0, 0, 0))                                   \
+   /* A LocalFloatBinary, then STORE_VAR_FLOAT into the same local and FLOAT_TO_NONE ("%sum += %x * 2") */   \
+   X(LocalFloatBinaryStore, FloatArithmetic, Both, EFFECT(0, 1, 0, -1))                                      \
    /* A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore ("%sum =        \
       (%sum + %x) % 7"): the sum goes to the conversion without the stack between */                         \
    X(LocalFloatToIntConstBinaryStore, IntOperation, Both, EFFECT(0, 1, 0, -1))                               \
@@ -680,7 +685,8 @@ inline bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
-          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
+          kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
+          kind == LocalFloatBinaryStore || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
           kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
           kind == LocalTextCompare;
 }
@@ -690,6 +696,7 @@ inline bool storesLocal(Kind kind)
 {
    return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
           kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
+          kind == LocalStepLocalCompareJump || kind == LocalFloatBinaryStore ||
           kind == LocalFloatToIntConstBinaryStore;
 }
 
@@ -702,8 +709,8 @@ inline bool isFieldKind(Kind kind)
 inline bool jumps(Kind kind)
 {
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
-          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalTextCompareJump ||
-          kind == GlobalTextCompareJump;
+          kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
+          kind == LocalTextCompareJump || kind == GlobalTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:
@@ -802,6 +809,8 @@ struct Instruction
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;
    U16 destinationLocal = 0;
+   /// Functions: the caller's locals (set with 'openFrame'): the callee's frame follows them.
+   U16 callerFrameSize = 0;
    /// Regions: a jump's instruction.
    const Instruction* jumpTo = nullptr;
    /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves
@@ -825,6 +834,9 @@ struct Instruction
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};
+   /// Regions: a global's element of two indices: the row of its first index as the instruction
+   /// last found it.
+   mutable JoinedRow joinedRow = {};
    /// A plain global's last find (the GlobalVar kinds).
    mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
@@ -846,9 +858,12 @@ struct Instruction
    IndexForm sourceIndexForm = IndexLocal;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
-   /// The constants IndexLocalOffset adds to the locals' floats.
+   /// The constants IndexLocalOffset adds to the locals' floats, and their wholeStep (set by each
+   /// run's preparation).
    F64 offset = 0;
    F64 sourceOffset = 0;
+   S32 step = NoStep;
+   S32 sourceStep = NoStep;
    const char* text = nullptr;
    /// A field instruction's field (of the object in the parameter 'local'); with 'fieldIndexed', an
    /// array field whose element's index comes as 'indexForm' says (IndexConstant: 'constantIndex'

@@ -508,6 +508,7 @@ private:
          for (U32 i = 0; i < callee->parameterCount; i++)
             floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
          instruction.openFrame = floatParameters ? openFloatFrame : openFrame;
+         instruction.callerFrameSize = U16(function->localCount);
          // A parameter passed on unchanged hands its object on.
          std::vector<Bound> binding(callee->parameterCount);
          for (U32 i = 0; i < callee->parameterCount; i++)
@@ -1095,6 +1096,9 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
    const Argument* const arguments = call.arguments;
    // Read once: the stores below could be the vector's memory as far as the compiler knows.
    const StringTableEntry* const names = callee->locals.data();
+   // The objects beside the caller's entries (see frameObjects), found at the first local
+   // argument; the callee's lie the caller's frame size further on.
+   SimObject** callerObjects = nullptr;
    for (U32 i = 0; i < parameterCount; i++)
    {
       Dictionary::Entry* const parameter = calleeFrame + i;
@@ -1125,8 +1129,9 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
             clearValue(parameter);
             bindLocalText(parameter, variable);
          }
-         const U32 base = U32(frame - sPool.entries.get());
-         sPool.objects[base + U32(calleeFrame - frame) + i] = sPool.objects[base + arguments[i].local];
+         if (!callerObjects)
+            callerObjects = sPool.objects.get() + (frame - sPool.entries.get());
+         callerObjects[call.callerFrameSize + i] = callerObjects[arguments[i].local];
       }
       else if (arguments[i].form == Argument::Whole)
          storeWholePlain(parameter, arguments[i].whole);
@@ -1219,9 +1224,15 @@ struct ElementIndex
 __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
                                                                  const ElementIndex& index, bool create)
 {
+   Dictionary::Entry* element = nullptr;
+   // A text ending in no digit names a plain global, found by the base and the text; a missing one
+   // read is selected below, where it warns.
+   if (index.form == IndexLocal && index.local->type == Dictionary::Entry::TypeInternalString &&
+       ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
+       (element || !Con::warnUndefinedVariables))
+      return element;
    S32 whole = 0;
    const bool isWhole = index.whole(&whole);
-   Dictionary::Entry* element = nullptr;
    std::string joined = base;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
@@ -1314,6 +1325,33 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
        !(array = globals->arrayOf(base)))
       return nullptr;
    return GlobalArrays::elementIn(array, U32(whole));
+}
+
+/// The array of the row of 'first' of the global elements of two indices of 'at', as the
+/// instruction found it last while the arrays and the intern table stay.
+[[gnu::always_inline]] inline GlobalArrays::Array* rowArray(const Instruction& at, GlobalArrays* globals,
+                                                            S32 first)
+{
+   const JoinedRow& row = at.joinedRow;
+   if (row.prefix && row.first == first && row.generation == globals->generation() &&
+       row.serial == internTableSerial())
+      return static_cast<GlobalArrays::Array*>(row.array);
+   return static_cast<GlobalArrays::Array*>(findJoinedRow(at.globalBase, first, &at.joinedRow));
+}
+
+/// The element 'index' of 'array' (found there as 'found', null when its page is missing) that a
+/// number store leaves bare: the one there when it holds a number or a whole number's text, made
+/// when missing; null when it is lent or holds another text, which the store into its entry takes.
+[[gnu::always_inline]] inline GlobalArrays::Element*
+bareForNumber(GlobalArrays* globals, GlobalArrays::Array* array, U32 index, GlobalArrays::Element* found)
+{
+   if (!found || found->kind == GlobalArrays::Element::Missing)
+      return globals->bareForStore(array, index);
+   const U32 kind = found->kind;
+   return kind == GlobalArrays::Element::Integer || kind == GlobalArrays::Element::Float ||
+                  kind == GlobalArrays::Element::Whole || kind == GlobalArrays::Element::WholeText
+              ? found
+              : nullptr;
 }
 
 /// What a TextCopy carries without its text written or parsed: a whole number, or a text held in
@@ -2225,13 +2263,6 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
-/// Whether the sum of a local's float and 'offset' writes as a whole number ('index') when the
-/// float's conversion writes it as text.
-[[gnu::noinline]] bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
-{
-   return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
-}
-
 /// The first or second index of a JoinedLoad or JoinedStore instruction: its constant, its local's
 /// whole number as the joining writes it, or the whole sum of its local's float and its offset;
 /// false for any other value.
@@ -2246,7 +2277,8 @@ template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instru
       *index = S32(first ? at.sourceConstantIndex : at.constantIndex);
       return true;
    }
-   return offsetIndex(local, first ? at.sourceOffset : at.offset, index);
+   return first ? offsetIndex(local, at.sourceOffset, at.sourceStep, index)
+                : offsetIndex(local, at.offset, at.step, index);
 }
 
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
@@ -2256,6 +2288,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
              const void* leave, const Dictionary* elements, const void* globalHandler)
 {
    instruction.address = handler;
+   instruction.step = wholeStep(instruction.offset);
+   instruction.sourceStep = wholeStep(instruction.sourceOffset);
    if (instruction.kind == Invoke)
    {
       // Every local the call reads is there; the one it stores into takes any text.
@@ -2354,7 +2388,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    instruction.entry = entry;
    bool runs = entry && (!storesLocal(instruction.kind) || isPlainNumberVariable(entry)) &&
                (!isElementKind(instruction.kind) || entry->type < 0);
-   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
+   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
+       instruction.kind == LocalStepLocalCompareJump)
    {
       instruction.firstEntry = entries[instruction.firstLocal];
       runs = runs && instruction.firstEntry;
@@ -2615,6 +2650,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Dictionary::Entry* variable;
    S32 index;
    F64 indexNumber = 0.0;
+   // Regions: a number store's value into an element of two indices, as a bare element holds it.
+   U32 storedBits = 0;
+   U32 storedKind = 0;
    // Regions: the calls the run made. The turns it began and whether a text test emptied the
    // string stack's top after the last element's selection are kept in the loop, out of the
    // registers of the hot instructions.
@@ -2677,6 +2715,15 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       const F64 x = F64(local->fval);                                                                        \
       const F64 y = floats[ftop];                                                                            \
       floats[ftop] = (value);                                                                                \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_FLOAT_BINARY_STORE(kind, NAME, Name, value)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F64 x = F64(local->fval);                                                                        \
+      const F64 y = floats[ftop--];                                                                          \
+      STORE_FLOAT_INTO_LOCAL(F32(value));                                                                    \
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define LOCAL_LOCAL_BINARY(kind, NAME, Name, value)                                                          \
@@ -2758,16 +2805,20 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(kind, NAME, Name, expression)                                  \
    CONST_BINARY_STORE(kind##Name, integerOfOperation(at->floatOperation, FIRST_LOCAL, floats[ftop--]),       \
                       expression)
-#define LOCAL_STEP_COMPARE_JUMP(kind, NAME, Name, value)                                                     \
+#define STEP_COMPARE_JUMP(kind, Name, value, limitValue)                                                     \
    kind##Name:                                                                                               \
    {                                                                                                         \
       SELECT_LOCAL;                                                                                          \
       const F32 stepped = F32(F64(local->fval) + at->floatValue);                                            \
       STORE_FLOAT_INTO_LOCAL(stepped);                                                                       \
       const F64 x = F64(stepped);                                                                            \
-      const F64 y = at->limit;                                                                               \
+      const F64 y = limitValue;                                                                              \
       JUMP_IF((value) == at->jumpWhen);                                                                      \
    }
+#define LOCAL_STEP_COMPARE_JUMP(kind, NAME, Name, value) STEP_COMPARE_JUMP(kind, Name, value, at->limit)
+// The limit is read after the step, as the words load it after the store.
+#define LOCAL_STEP_LOCAL_COMPARE_JUMP(kind, NAME, Name, value)                                               \
+   STEP_COMPARE_JUMP(kind, Name, value, F64(FIRST_LOCAL->fval))
 // The index of an element's load or store: the whole number its local holds (as a number or as
 // the text the number writes), or in a region the whole sum of its float and a constant, from 0
 // up to the frame's limit; the loop leaves before the instruction for any other value. A
@@ -2790,7 +2841,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }                                                                                                         \
    else if (mode == Region && __builtin_expect(at->indexForm == IndexLocalOffset, 0))                        \
    {                                                                                                         \
-      if (!offsetIndex(at->entry, at->offset, &index) || U32(index) >= U32(Dictionary::MaxElementIndex))     \
+      if (!offsetIndex(at->entry, at->offset, at->step, &index) ||                                           \
+          U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \
    }                                                                                                         \
    else                                                                                                      \
@@ -2898,19 +2950,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (!array)                                                                                            \
          goto label##Made;                                                                                   \
       bare = GlobalArrays::elementIn(array, U32(index));                                                     \
-      if (!bare || bare->kind == GlobalArrays::Element::Missing)                                             \
-         bare = globals->bareForStore(array, U32(index));                                                    \
-      if (bare->kind == GlobalArrays::Element::Lent)                                                         \
+      if (bare && bare->kind == GlobalArrays::Element::Lent)                                                 \
       {                                                                                                      \
          variable = bare->entry;                                                                             \
          if (!isPlainNumberVariable(variable))                                                               \
             goto label##Slowly;                                                                              \
          plainStore(variable, value);                                                                        \
       }                                                                                                      \
-      else if (bare->kind == GlobalArrays::Element::Integer || bare->kind == GlobalArrays::Element::Float || \
-               bare->kind == GlobalArrays::Element::Whole ||                                                 \
-               bare->kind == GlobalArrays::Element::WholeText ||                                             \
-               bare->kind == GlobalArrays::Element::Missing)                                                 \
+      else if ((bare = bareForNumber(globals, array, U32(index), bare)) != nullptr)                          \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -2966,6 +3013,21 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
+// The indices of a global's element of two indices ('indices') and the array of its row ('array',
+// null when the array is not there or the second index is no element's); the loop leaves before
+// the instruction at an index that is not whole.
+#define JOINED_GLOBAL_ARRAY                                                                                  \
+   S32 indices[2];                                                                                           \
+   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                        \
+      goto Leave;                                                                                            \
+   array = U32(indices[1]) < U32(Dictionary::MaxElementIndex) ? rowArray(*at, globals, indices[0]) : nullptr;
+// The bare element of the row was used: the interpreter selects it by its array from then on.
+#define NOTE_JOINED_GLOBAL                                                                                   \
+   lastElement = -3;                                                                                         \
+   lastAt = at;                                                                                              \
+   lastPrefix = at->joinedRow.prefix;                                                                        \
+   lastIndex = U32(indices[1]);                                                                              \
+   selected = nullptr;
 // A global's element of two indices that its array holds as a bare number is read as a global
 // element's load reads it, with no entry lent for it; anything else is selected by its joined name.
 #define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole)                                    \
@@ -2974,13 +3036,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       if (at->joinedGlobal)                                                                                  \
       {                                                                                                      \
-         S32 indices[2];                                                                                     \
-         JoinedPlace* place;                                                                                 \
-         if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]) ||                \
-             !(place = joinedPlace(at->globalBase, indices, 2)))                                             \
-            goto Leave;                                                                                      \
-         if ((array = static_cast<GlobalArrays::Array*>(joinedArray(*place))) != nullptr &&                  \
-             (bare = GlobalArrays::elementIn(array, place->last)) != nullptr &&                              \
+         JOINED_GLOBAL_ARRAY;                                                                                \
+         if (array && (bare = GlobalArrays::elementIn(array, U32(indices[1]))) != nullptr &&                 \
              bare->kind != GlobalArrays::Element::Lent)                                                      \
          {                                                                                                   \
             if (bare->kind == GlobalArrays::Element::Integer)                                                \
@@ -2992,11 +3049,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                push = fromWhole;                                                                             \
             else                                                                                             \
                goto Leave;                                                                                   \
-            lastElement = -3;                                                                                \
-            lastJoined = place->name;                                                                        \
-            lastPrefix = place->prefix;                                                                      \
-            lastIndex = place->last;                                                                         \
-            selected = nullptr;                                                                              \
+            NOTE_JOINED_GLOBAL;                                                                              \
             NEXT_INSTRUCTION;                                                                                \
          }                                                                                                   \
       }                                                                                                      \
@@ -3004,12 +3057,16 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       load;                                                                                                  \
    }                                                                                                         \
    NEXT_INSTRUCTION;
-#define JOINED_STORE(label, store)                                                                           \
+// A number store into an element of two indices: the value's bits and kind (the stack taken off
+// only once it is stored), then the one store of every kind.
+#define JOINED_STORE(label, type, kindName, value)                                                           \
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
-      JOINED_SELECT(true, isPlainNumberVariable(variable));                                                  \
-      store;                                                                                                 \
+      const type stored = value;                                                                             \
+      std::memcpy(&storedBits, &stored, 4);                                                                  \
+      storedKind = GlobalArrays::Element::kindName;                                                          \
+      goto JoinedStore;                                                                                      \
    }                                                                                                         \
    NEXT_INSTRUCTION;
 // A region's plain global, the interpreter's selection from then on: it hands back before the read
@@ -3072,6 +3129,7 @@ LoadFloat:
    SCRIPT_INT_OPERATIONS(INT_BINARY, IntBinary)
    PLAIN_HANDLERS
    SCRIPT_FLOAT_ARITHMETIC(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   SCRIPT_FLOAT_ARITHMETIC(LOCAL_FLOAT_BINARY_STORE, LocalFloatBinaryStore)
    SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY, LocalConstBinary)
    SCRIPT_FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
@@ -3200,6 +3258,7 @@ Invoke:
    SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
    SCRIPT_INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
    SCRIPT_FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   SCRIPT_FLOAT_COMPARISONS(LOCAL_STEP_LOCAL_COMPARE_JUMP, LocalStepLocalCompareJump)
    SCRIPT_INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
    SCRIPT_INT_OPERATIONS(LOCAL_INT_CONST_BINARY, LocalIntConstBinary)
 ElementLoadInt:
@@ -3237,16 +3296,44 @@ ElementLoadFloat:
                S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)))
    JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable), floats[++ftop],
                F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))))
-   JOINED_STORE(JoinedStoreInt, storeIntPlain(variable, S32(ints[itop])))
-   JOINED_STORE(JoinedStoreFloat, storeFloatPlain(variable, F32(floats[ftop])))
-   JOINED_STORE(JoinedStoreIntDrop, storeIntPlain(variable, S32(ints[itop--])))
-   JOINED_STORE(JoinedStoreFloatDrop, storeFloatPlain(variable, F32(floats[ftop--])))
+   JOINED_STORE(JoinedStoreInt, S32, Integer, S32(ints[itop]))
+   JOINED_STORE(JoinedStoreFloat, F32, Float, F32(floats[ftop]))
+   JOINED_STORE(JoinedStoreIntDrop, S32, Integer, S32(ints[itop]))
+   JOINED_STORE(JoinedStoreFloatDrop, F32, Float, F32(floats[ftop]))
+JoinedStore:
+   if constexpr (mode == Region)
+   {
+      // A global's element its array holds bare (or is missing from it) stays bare, as a global
+      // element's store leaves it; anything else is selected by its joined name.
+      if (at->joinedGlobal)
+      {
+         JOINED_GLOBAL_ARRAY;
+         if (array && (bare = bareForNumber(globals, array, U32(indices[1]),
+                                            GlobalArrays::elementIn(array, U32(indices[1])))) != nullptr)
+         {
+            bare->bits = storedBits;
+            bare->kind = storedKind;
+            NOTE_JOINED_GLOBAL;
+            goto JoinedStored;
+         }
+      }
+      JOINED_SELECT(true, isPlainNumberVariable(variable));
+      if (storedKind == GlobalArrays::Element::Integer)
+         storeIntPlain(variable, S32(storedBits));
+      else
+         storeFloatPlain(variable, std::bit_cast<F32>(storedBits));
+   JoinedStored:
+      itop -= at->kind == JoinedStoreIntDrop;
+      ftop -= at->kind == JoinedStoreFloatDrop;
+   }
+   NEXT_INSTRUCTION;
 JoinedTextCopy:
    if constexpr (mode == Region)
    {
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
-      storeResult(at->destinationEntry, localResult(variable));
+      if (!copyWholeQuickly(at->destinationEntry, variable))
+         storeResult(at->destinationEntry, localResult(variable));
       selected = at->destinationEntry;
       lastElement = -1;
    }
@@ -3279,7 +3366,12 @@ Leave:
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
       else if (lastElement == -3)
       {
-         gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+         // The name as the words join it: the base, the first index and "_", then the second.
+         char first[ScriptNumbers::TextSize + 1];
+         U32 length = ScriptNumbers::formatInt(first, lastAt->joinedRow.first);
+         first[length++] = '_';
+         const std::string prefix = std::string(lastAt->globalBase) + std::string(first, length);
+         gStringStack.setJoined(prefix.data(), U32(prefix.size()), S32(lastIndex));
          U32 baseLength;
          selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
       }
@@ -3333,7 +3425,8 @@ JoinedTextStore:
       // takes the interpreter's store.
       JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
                               variable != at->destinationEntry);
-      storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
+      if (at->text || !copyWholeQuickly(variable, at->destinationEntry))
+         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
    }
    NEXT_INSTRUCTION;
 TextCopy:
@@ -3619,6 +3712,7 @@ consume:
 #undef STORE_FLOAT_INTO_LOCAL
 #undef STORE_INT_INTO_LOCAL
 #undef LOCAL_FLOAT_BINARY
+#undef LOCAL_FLOAT_BINARY_STORE
 #undef LOCAL_LOCAL_BINARY
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 namespace
 {
@@ -185,24 +186,64 @@ const char* executeMethod5(SimObject* object, const char* name, const char* a1, 
    return callMethod(object, name, a1, a2, a3, a4, a5);
 }
 
-const char* raiseMethod1(CallbackSite& site, SimObject* object, const char* name, const char* a1)
+namespace
+{
+/// Whether the site's answer was found for the namespace and class and still holds.
+inline bool answerHolds(const CallbackSite::Answer& answer, Namespace* ns, const void* objectClass)
+{
+   return answer.scope == ns && answer.objectClass == objectClass &&
+          answer.changeCount == Namespace::changeCount() && answer.routerChanges == gRouterChanges;
+}
+
+/// Whether the site's answer holds for the namespace and class and tells that nothing would answer.
+inline bool answersUncalled(const CallbackSite::Answer& answer, Namespace* ns, const void* objectClass)
+{
+   return !answer.called && answerHolds(answer, ns, objectClass);
+}
+
+/// raiseMethod1 where no answer of the site tells that nothing would answer: the answer is looked up
+/// again when stale, then the method called unless nothing would answer.
+__attribute__((noinline)) const char* raiseMethodLookingAgain(CallbackSite& site, SimObject* object,
+                                                              const char* name, const char* a1)
 {
    if (object && isMainThread())
       if (Namespace* ns = object->getNamespace())
       {
          const void* objectClass = &typeid(*object);
-         if (site.scope != ns || site.objectClass != objectClass ||
-             site.changeCount != Namespace::changeCount() || site.routerChanges != gRouterChanges)
+         CallbackSite::Answer* answer = &site.answers[0];
+         // The second answer holding (a method some script defines) comes first for the next raise.
+         if (!answerHolds(*answer, ns, objectClass) && answerHolds(site.answers[1], ns, objectClass))
+            std::swap(site.answers[0], site.answers[1]);
+         if (!answerHolds(*answer, ns, objectClass))
          {
             const bool called = methodNamed(ns, name) != nullptr || routedToComponents(object);
-            // Building the tables may raise the count: the answer is kept under the count it was
-            // found at.
-            site = CallbackSite{ns, objectClass, Namespace::changeCount(), gRouterChanges, called};
+            // The new answer goes first; the one it moves on stays second, unless it was of this
+            // namespace and class. Building the tables may raise the count: the answer is kept
+            // under the count it was found at.
+            if (answer->scope != ns || answer->objectClass != objectClass)
+               site.answers[1] = site.answers[0];
+            *answer = CallbackSite::Answer{ns, objectClass, Namespace::changeCount(), gRouterChanges, called};
          }
-         if (!site.called)
+         if (!answer->called)
             return "";
       }
    return callMethod(object, name, a1);
+}
+} // namespace
+
+const char* raiseMethod1(CallbackSite& site, SimObject* object, const char* name, const char* a1)
+{
+   // Most raises find an answer of the site still holding for the object's namespace and class, and
+   // that no script defines the method: they end here, with nothing saved or set up.
+   if (object && isMainThread())
+      if (Namespace* ns = object->getNamespace())
+      {
+         const void* objectClass = &typeid(*object);
+         if (answersUncalled(site.answers[0], ns, objectClass) ||
+             answersUncalled(site.answers[1], ns, objectClass))
+            return "";
+      }
+   return raiseMethodLookingAgain(site, object, name, a1);
 }
 
 const char* executeFunction2(const char* name, const char* a1, const char* a2)

@@ -42,16 +42,22 @@ const char* executeMethod4(SimObject* object, const char* name, const char* a1, 
 const char* executeMethod5(SimObject* object, const char* name, const char* a1, const char* a2,
                            const char* a3, const char* a4, const char* a5);
 /// One place in engine code that raises a callback by name on object after object: it remembers
-/// whether the namespace it last looked in defines the method, until the namespaces next change,
-/// and whether objects of the class it last saw route calls to components, until the router
-/// changes.
+/// whether the namespaces it last looked in define the method, until the namespaces next change,
+/// and whether objects of the classes it last saw route calls to components, until the router
+/// changes. Two answers are kept: a set's callback is raised on the root group and on another set
+/// by turns as objects are made and added.
 struct CallbackSite
 {
-   Namespace* scope = nullptr;
-   const void* objectClass = nullptr;
-   U32 changeCount = 0;
-   U32 routerChanges = 0;
-   bool called = true;
+   struct Answer
+   {
+      Namespace* scope = nullptr;
+      const void* objectClass = nullptr;
+      U32 changeCount = 0;
+      U32 routerChanges = 0;
+      bool called = true;
+   };
+   /// The latest answer first.
+   Answer answers[2];
 };
 /// executeMethod1, which returns "" at once where the site knows that neither the object's
 /// namespaces nor its components have the method (engine callbacks that no script defines).

@@ -414,16 +414,36 @@ void AbstractClassRep::linkIntoClassList(AbstractClassRep* rep)
    sClassLinkList = rep;
 }
 
+namespace
+{
+/// The class text a thread found last, with its class, for the class list and intern table it was
+/// found in: object statements name the same class one after another.
+struct LastClassFind
+{
+   char text[40];
+   AbstractClassRep* rep;
+   AbstractClassRep* head;
+   U32 serial;
+};
+thread_local LastClassFind tLastClassFind = {{}, nullptr, nullptr, 0};
+} // namespace
+
 AbstractClassRep* AbstractClassRep::findByName(const char* name)
 {
-   // Every object made by class name asks: the classes are found through their interned names
-   // (which ignore case, as the comparison does), the first of the list winning, in a table made
-   // again whenever a class joins the list or the intern table is another.
+   if (!name)
+      return nullptr;
+   // The last find first: it holds while the list has the head and the intern table the serial
+   // (never 0, the serial while there is no table) it was found under.
+   LastClassFind& last = tLastClassFind;
+   if (last.head == sClassLinkList && last.serial == internTableSerial() && last.text[0] &&
+       std::strcmp(last.text, name) == 0)
+      return last.rep;
+   // The classes are found through their interned names (which ignore case, as the comparison
+   // does), the first of the list winning, in a table made again whenever a class joins the list
+   // or the intern table is another.
    static std::unordered_map<StringTableEntry, AbstractClassRep*> byName;
    static AbstractClassRep* tableHead = nullptr;
    static U32 tableSerial = 0;
-   if (!name)
-      return nullptr;
    InternTable::createGlobal();
    if (tableHead != sClassLinkList || tableSerial != internTableSerial())
    {
@@ -434,19 +454,6 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
       tableHead = sClassLinkList;
       tableSerial = internTableSerial();
    }
-   // Object statements name the same class one after another: the last text found is kept, for the
-   // table it was found in.
-   struct LastFind
-   {
-      char text[40];
-      AbstractClassRep* rep;
-      AbstractClassRep* head;
-      U32 serial;
-   };
-   static thread_local LastFind last = {{}, nullptr, nullptr, 0};
-   const bool sameTable = last.head == tableHead && last.serial == tableSerial;
-   if (sameTable && last.text[0] && std::strcmp(last.text, name) == 0)
-      return last.rep;
    StringTableEntry entry = gInternTable->findExisting(name);
    auto found = entry ? byName.find(entry) : byName.end();
    AbstractClassRep* rep = found == byName.end() ? nullptr : found->second;
@@ -747,11 +754,6 @@ KORVEX_MODULE_API const char* ConsoleObject::getClassName() const
 {
    AbstractClassRep* rep = getOwnClassRep();
    return rep ? rep->mClassName : "UnknownClass";
-}
-
-const ConsoleField* ConsoleObject::findField(StringTableEntry name) const
-{
-   return AbstractClassRep::findFieldByName(getOwnClassRep(), name);
 }
 
 const AbstractClassRep::FieldList& ConsoleObject::getFieldList() const

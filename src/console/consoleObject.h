@@ -348,7 +348,13 @@ public:
    virtual String formatDebugName(const char* format, va_list args) const;
 
    const char* getClassName() const;
-   const ConsoleField* findField(StringTableEntry name) const;
+   /// The class's field of that name; null when it has none. Inline: every field read or store
+   /// that no remembered find answers asks.
+   const ConsoleField* findField(StringTableEntry name) const
+   {
+      const AbstractClassRep* rep = getOwnClassRep();
+      return rep ? rep->findField(name) : nullptr;
+   }
    const AbstractClassRep::FieldList& getFieldList() const;
 
    void printError(const char* format, ...) const KORVEX_PRINTF(2, 3);

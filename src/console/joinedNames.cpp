@@ -37,6 +37,10 @@ enum
    MaxJoinedPlaces = 1u << 20,
    /// The widest grid of joined locals: indices from this on are found in the table alone.
    MaxGridSide = 256,
+   /// Places of the table of globals keyed by a text (a power of two).
+   KeyedPlaces = 1u << 12,
+   /// Longest key text those places keep.
+   KeyedTextRoom = 35,
 };
 
 struct Slot
@@ -64,6 +68,21 @@ using ScriptMachine::IndexedPlace;
 
 /// Made at first use and emptied with the index.
 IndexedPlace* sIndexed = nullptr;
+
+/// A global named by a base joined with a key text (ScriptMachine::selectKeyedGlobal): the
+/// interned name, and its entry as it was found while the globals' removals were 'removals'.
+struct KeyedPlace
+{
+   StringTableEntry base;
+   StringTableEntry name;
+   Dictionary::Entry* entry;
+   U32 removals;
+   U8 length;
+   char text[KeyedTextRoom];
+};
+
+/// Made at first use and emptied with the index.
+KeyedPlace* sKeyed = nullptr;
 U32 sJoinedCount = 0;
 
 U32 placeOf(StringTableEntry base, S32 index)
@@ -82,7 +101,7 @@ bool sameJoined(const ScriptMachine::JoinedPlace& place, StringTableEntry base, 
 /// Room for one more place: the table grows at half full, and starts again past its limit.
 bool joinedRoom()
 {
-   if (2 * (sJoinedCount + 1) <= gJoinedCapacity)
+   if (4 * (sJoinedCount + 1) <= 3 * gJoinedCapacity)
       return true;
    const U32 capacity = gJoinedCapacity ? gJoinedCapacity * 2 : 4096u;
    if (capacity > MaxJoinedPlaces)
@@ -122,6 +141,8 @@ void clear()
 {
    std::free(sIndexed);
    sIndexed = nullptr;
+   std::free(sKeyed);
+   sKeyed = nullptr;
    std::free(gJoinedPlaces);
    gJoinedPlaces = nullptr;
    gJoinedCapacity = sJoinedCount = 0;
@@ -318,7 +339,9 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
    if (!grid && !room)
       return;
    // Made afresh, or widened to the powers of two that hold both indices (the variables kept so
-   // far move with it), while a quarter of the cells or more hold a variable.
+   // far move with it), while a quarter of the cells or more would hold a variable. The variables
+   // the grid turned away count: a table filled down its first column and then row by row would
+   // otherwise stay narrow, its later columns never dense enough in the grid's few.
    U32 rows = grid ? grid->rows : 1;
    U32 shift = grid ? grid->columnShift : 0;
    while (rows <= first)
@@ -327,8 +350,12 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
       shift++;
    const U32 held = (grid ? grid->held : 0) + 1;
    const U32 cellCount = rows << shift;
-   if (cellCount > 4 * held)
+   if (cellCount > 4 * (held + (grid ? grid->turnedAway : 0)))
+   {
+      if (grid)
+         grid->turnedAway++;
       return;
+   }
    JoinedGrid& made = grid ? *grid : *room;
    Dictionary::Entry** cells = made.cells;
    U32 capacity = made.capacity;
@@ -346,7 +373,7 @@ void ScriptMachine::keepInGrid(const JoinedPlace& place, Dictionary::Entry* vari
    }
    else
       std::memset(static_cast<void*>(cells), 0, size_t(cellCount) * sizeof(Dictionary::Entry*));
-   made = JoinedGrid{place.base, invocation, serial, rows, shift, held, cells, capacity};
+   made = JoinedGrid{place.base, invocation, serial, rows, shift, held, 0, cells, capacity};
    made.cells[first << shift | second] = variable;
    gridsChanged();
 }
@@ -390,6 +417,25 @@ void* ScriptMachine::joinedArray(JoinedPlace& place)
    return place.array;
 }
 
+void* ScriptMachine::findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row)
+{
+   *row = JoinedRow{};
+   const U32 baseLength = U32(std::strlen(base));
+   if (baseLength > MaxIndexedBase)
+      return nullptr;
+   char text[MaxIndexedBase + ScriptNumbers::TextSize + 1];
+   std::memcpy(text, base, baseLength);
+   U32 length = baseLength + ScriptNumbers::formatInt(text + baseLength, first);
+   text[length++] = '_';
+   StringTableEntry prefix = gInternTable->internBytes(text, length);
+   GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
+   GlobalArrays::Array* array = arrays->arrayOf(prefix);
+   if (!array)
+      return nullptr;
+   *row = JoinedRow{first, prefix, array, arrays->generation(), internTableSerial()};
+   return array;
+}
+
 Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool create, U64* invocation)
 {
    if (place.base[0] != '$')
@@ -415,6 +461,72 @@ Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool cr
          return made;
    }
    return arrays->selectIn(array, place.last, create);
+}
+
+namespace
+{
+/// The place of 'base' and the 'length' bytes of 'text' (a key, hashed as 'hash') when one of its
+/// two places holds it, else the place it takes now, its name interned; null when the base is too
+/// long or no table could be made.
+[[gnu::noinline]] KeyedPlace* keyedPlace(StringTableEntry base, const char* text, U32 length, U32 hash)
+{
+   checkTable();
+   if (!sKeyed)
+   {
+      sKeyed = static_cast<KeyedPlace*>(std::calloc(KeyedPlaces, sizeof(KeyedPlace)));
+      if (!sKeyed)
+         return nullptr;
+   }
+   KeyedPlace* first = &sKeyed[hash & (KeyedPlaces - 1)];
+   KeyedPlace* second = &sKeyed[(hash + 1) & (KeyedPlaces - 1)];
+   for (KeyedPlace* place : {first, second})
+      if (place->base == base && place->length == length && std::memcmp(place->text, text, length) == 0)
+         return place;
+   const U32 baseLength = U32(std::strlen(base));
+   if (baseLength > MaxIndexedBase)
+      return nullptr;
+   char joined[MaxIndexedBase + KeyedTextRoom];
+   std::memcpy(joined, base, baseLength);
+   std::memcpy(joined + baseLength, text, length);
+   KeyedPlace* place = first->base && !second->base ? second : first;
+   place->base = base;
+   place->name = gInternTable->internBytes(joined, baseLength + length);
+   place->entry = nullptr;
+   place->removals = 0;
+   place->length = U8(length);
+   std::memcpy(place->text, text, length);
+   return place;
+}
+} // namespace
+
+bool ScriptMachine::selectKeyedGlobal(StringTableEntry base, const char* text, bool create,
+                                      Dictionary::Entry** entry)
+{
+   U32 hash = U32((uintptr_t(base) >> 4) * 2654435761u);
+   U32 length = 0;
+   for (; text[length]; length++)
+   {
+      if (length == KeyedTextRoom)
+         return false;
+      hash = (hash ^ U8(text[length])) * 16777619u;
+   }
+   if (length == 0 || (text[length - 1] >= '0' && text[length - 1] <= '9'))
+      return false;
+   KeyedPlace* place =
+       sKeyed && gJoinedSerial == internTableSerial() ? &sKeyed[hash & (KeyedPlaces - 1)] : nullptr;
+   if (!place || place->base != base || place->length != length ||
+       std::memcmp(place->text, text, length) != 0)
+      if (!(place = keyedPlace(base, text, length, hash)))
+         return false;
+   Dictionary& globals = gEvalState.globalVars;
+   if (!place->entry || place->removals != globals.removals())
+   {
+      // The name is no element's: it is found among the plain globals, as a lookup by it finds it.
+      place->entry = create ? globals.addPlain(place->name) : globals.lookupPlain(place->name);
+      place->removals = globals.removals();
+   }
+   *entry = place->entry;
+   return true;
 }
 
 U32 ScriptMachine::joinedNameCount()

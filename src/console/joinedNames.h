@@ -113,6 +113,24 @@ inline U32 joinedHash(StringTableEntry base, const S32* indices, U32 count)
 /// it for the arrays' generation; null when the name has no array or the array is not there.
 void* joinedArray(JoinedPlace& place);
 
+/// The row of a global's elements of two indices (`$g[%r, %c]` with %r at 'first'): the array whose
+/// elements they are, named by the base joined with the first index's text and "_" ("$g5_",
+/// 'prefix' as interned, which may be spelt otherwise), found while the global arrays' generation
+/// is 'generation' and the intern table's serial 'serial'. A loop's instruction keeps the row it
+/// found last.
+struct JoinedRow
+{
+   S32 first;
+   StringTableEntry prefix;
+   void* array;
+   U32 generation;
+   U32 serial;
+};
+
+/// Fills 'row' with the row of 'first' of the global base 'base': its array, or null (and the row
+/// emptied) when the array is not there.
+void* findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row);
+
 /// The variable the joined name of 'place' selects, as a selection by that name selects it: a local
 /// of the innermost frame (kept for the invocation numbered '*invocation', which is numbered now
 /// when it has no number yet) or a global array's element; made when missing and 'create'. Null
@@ -131,8 +149,8 @@ Dictionary::Entry* selectJoinedSlowly(JoinedPlace& place, bool create, U64* invo
 /// of the grid, which stays near in the cache, rather than a probe of the table of joined places
 /// and a read of the place there. A grid holds only variables whose name is exactly the joined
 /// text (the name the selection leaves), and grows only while a quarter of its cells or more hold
-/// one. A base's grid is in one of JoinedGridWays places from the one its name picks; a grid of
-/// another invocation makes room there, one of the same invocation stays.
+/// one (counting those it turned away). A base's grid is in one of JoinedGridWays places from the one its
+/// name picks; a grid of another invocation makes room there, one of the same invocation stays.
 struct JoinedGrid
 {
    StringTableEntry base;
@@ -141,8 +159,10 @@ struct JoinedGrid
    /// The indices held: the first below 'rows', the second below 1 << 'columnShift'.
    U32 rows;
    U32 columnShift;
-   /// The cells that hold a variable.
+   /// The cells that hold a variable, and the variables not kept since the grid was made because
+   /// it was too sparse to widen for them.
    U32 held;
+   U32 turnedAway;
    Dictionary::Entry** cells;
    /// The cells allocated, which a grid made again in this place reuses.
    U32 capacity;
@@ -212,6 +232,14 @@ void keepInGrid(const JoinedPlace& place, Dictionary::Entry* variable, U64 invoc
 /// The number of an invocation for its kept variables, given at its first use ('*number' is 0
 /// until then): never given twice in a process.
 U64 invocationNumber(U64* number);
+
+/// `$a[%k]` with %k a text ending in something other than a digit ("sword"): the joined name ends
+/// as the text does, so it is no array's element and names a plain global. That global, made when
+/// missing and 'create', else null, in '*entry'. The name is interned from the joined text once for
+/// each spelling of the text and base, and the entry found under it is kept while the globals take
+/// no entry out. False, with nothing done, when the text is empty, ends in a digit or is longer
+/// than the places keep: the caller selects by the joined name then.
+bool selectKeyedGlobal(StringTableEntry base, const char* text, bool create, Dictionary::Entry** entry);
 
 /// Names the index holds now (for tests).
 U32 joinedNameCount();

@@ -189,12 +189,20 @@ void deleteUnregistered(ConsoleObject* object)
       delete object;
 }
 
+/// The texts a new object is made from: its class and the arguments for processArguments.
+struct ClassAndArguments
+{
+   const char* className;
+   U32 argumentCount;
+   const char** arguments;
+};
+
 /// Creates the statement's new object; null (after the error line) when the statement fails.
-SimObject* createObject(StatementLocation& location, const StatementArguments& arguments,
+SimObject* createObject(StatementLocation& location, const ClassAndArguments& madeFrom,
                         const std::string& name, CodeBlock* block, StringTableEntry parentName,
                         bool isDatablock, bool isInternal, U32 line)
 {
-   const char* className = arguments.className();
+   const char* className = madeFrom.className;
    ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
    if (!made)
    {
@@ -249,7 +257,7 @@ SimObject* createObject(StatementLocation& location, const StatementArguments& a
       object->setOriginalName(name.c_str());
    }
 
-   if (!object->processArguments(S32(arguments.constructorArgumentCount()), arguments.constructorArguments()))
+   if (!object->processArguments(S32(madeFrom.argumentCount), madeFrom.arguments))
    {
       object->deleteObject();
       return nullptr;
@@ -295,13 +303,13 @@ bool takeHold(ObjectCreationStack& stack, SimObject* object)
    return false;
 }
 
-void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
+void placeObject(SimObject* object, bool message, bool atRoot, SimObjectId enclosingId)
 {
    SimGroup* root = Sim::rootGroup();
    if (atRoot && object->getGroup())
       return;
    SimSet* set = nullptr;
-   if (isMessage(object))
+   if (message)
       root->addObject(object);
    else if (!atRoot)
    {
@@ -370,10 +378,31 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    U32 argc = 0;
    const char** argv = nullptr;
    gStringStack.argumentVector("", &argc, &argv, true);
-   const StatementArguments arguments(argc, argv);
    if (noCalls)
       return failTarget;
    StatementLocation location(block, ip - 1);
+
+   // Most statements make an object of a class, unnamed, without a parent, a data block or
+   // arguments: nothing runs a script before the object is made, so only the class's text is kept
+   // (the frame's texts may be overwritten once it is gone).
+   if (!isDatablock && (!parentName || !*parentName) && argc <= 3 && (argc < 3 || !argv[2] || !*argv[2]))
+   {
+      char classText[64];
+      const char* text = argc > 1 && argv[1] ? argv[1] : "";
+      const size_t length = std::strlen(text);
+      if (length < sizeof(classText))
+      {
+         std::memcpy(classText, text, length + 1);
+         static const std::string noName;
+         const char* noArguments[1] = {""};
+         *newObject =
+             heldForStatement(stack, createObject(location, ClassAndArguments{classText, 0, noArguments},
+                                                  noName, block, parentName, false, isInternal, line));
+         return *newObject ? ip + 7 : failTarget;
+      }
+   }
+
+   const StatementArguments arguments(argc, argv);
    const char* className = arguments.className();
    std::string name = arguments.objectNameCopy();
 
@@ -422,8 +451,10 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       }
    }
 
+   const ClassAndArguments madeFrom{className, arguments.constructorArgumentCount(),
+                                    arguments.constructorArguments()};
    *newObject = heldForStatement(
-       stack, createObject(location, arguments, name, block, parentName, isDatablock, isInternal, line));
+       stack, createObject(location, madeFrom, name, block, parentName, isDatablock, isInternal, line));
    return *newObject ? ip + 7 : failTarget;
 }
 
@@ -448,10 +479,11 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       return failIp;
    }
 
+   const bool message = isMessage(object);
    if (!object->isProperlyAdded())
    {
       bool registered = false;
-      if (isMessage(object))
+      if (message)
       {
          registered = registerMessage(object);
          if (!registered)
@@ -483,7 +515,7 @@ U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* c
       }
    }
 
-   placeObject(object, atRoot, SimObjectId(U32(gIntStack[gIntStackTop])));
+   placeObject(object, message, atRoot, SimObjectId(U32(gIntStack[gIntStackTop])));
    if (atRoot)
       gIntStack[gIntStackTop] = S64(object->getId());
    else

@@ -81,14 +81,6 @@ SimObject::~SimObject()
       mRare->copySource->unregisterReference(&mRare->copySource);
 }
 
-void SimObject::setFlag(U32 flag, bool on)
-{
-   if (on)
-      mFlags |= flag;
-   else
-      mFlags &= ~flag;
-}
-
 void SimObject::writeIdText()
 {
    // Every registration writes it: digits without printf's parsing of a format.
@@ -117,7 +109,9 @@ KORVEX_MODULE_API bool SimObject::registerWithSim()
    }
 
    ids->insert(this);
-   Sim::globalNameIndex()->insert(this);
+   // Most objects are unnamed: the index is asked only about named ones.
+   if (mName)
+      Sim::globalNameIndex()->insert(this);
 
    acquireHold();
    const bool added = onAdd();
@@ -174,7 +168,7 @@ void SimObject::unregisterFromSim()
    if (mGroup)
       mGroup->dropObject(this);
    notifyWatchersOfDeletion();
-   if (SimNameIndex* names = Sim::globalNameIndex())
+   if (SimNameIndex* names = mName ? Sim::globalNameIndex() : nullptr)
       names->remove(this);
    if (SimIdIndex* ids = Sim::idIndex())
       ids->remove(this);

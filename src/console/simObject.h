@@ -116,7 +116,8 @@ public:
    const char* getIdString() const { return mIdText; }
    U32 getFlags() const { return mFlags; }
    bool isFlagSet(U32 flag) const { return (mFlags & flag) != 0; }
-   void setFlag(U32 flag, bool on);
+   /// Sets or clears the flag bits; inline, as every registration and deletion sets several.
+   void setFlag(U32 flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
    bool isProperlyAdded() const { return isFlagSet(added); }
    bool isDeleted() const { return isFlagSet(deleted); }
    bool isRemoved() const { return isFlagSet(removed); }

@@ -482,7 +482,9 @@ void SimGroup::addObject(SimObject* object)
       object->decRefCount();
       return;
    }
-   mNameIndex.insert(object);
+   // Most members are unnamed: the index is asked only about named ones.
+   if (object->getName())
+      mNameIndex.insert(object);
    object->mGroup = this;
    object->onGroupAdd();
    announce(SimSetChange::Added, object);
@@ -491,7 +493,8 @@ void SimGroup::addObject(SimObject* object)
 void SimGroup::detach(SimObject* object)
 {
    object->onGroupRemove();
-   mNameIndex.remove(object);
+   if (object->getName())
+      mNameIndex.remove(object);
    mObjectList.remove(object);
    object->mGroup = nullptr;
 }

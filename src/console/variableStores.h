@@ -19,11 +19,11 @@ namespace ScriptMachine
 /// Whether a variable holds a number whose text as its load writes it is a whole number's
 /// ('value'): an integer's, a float's that writes as one, or a text that is one (digits without a
 /// leading zero, so that joining it gives the same name).
-[[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
+/// Whether a number variable holds a loop counter's value: a float that is exactly its integer,
+/// from 0 below the size where a float's text turns to an exponent ('value'). Comparing the bits
+/// keeps -0 out.
+[[gnu::always_inline]] inline bool holdsCounter(const Dictionary::Entry* index, S32* value)
 {
-   // A number variable whose float is exactly its integer, below the size where a float's text
-   // turns to an exponent (a loop's counter): the integer, without reading the float's digits.
-   // Comparing the bits keeps -0 out.
    const U32 quickLimit = 1000000;
    if (U32(index->type - Dictionary::Entry::TypeInternalInt) <= 1 && index->ival < quickLimit &&
        std::bit_cast<U32>(F32(S32(index->ival))) == std::bit_cast<U32>(index->fval))
@@ -31,6 +31,14 @@ namespace ScriptMachine
       *value = S32(index->ival);
       return true;
    }
+   return false;
+}
+
+[[gnu::always_inline]] inline bool holdsWholeIndex(const Dictionary::Entry* index, S32* value)
+{
+   // A counter's integer is read without the float's digits.
+   if (holdsCounter(index, value))
+      return true;
    if (index->type == Dictionary::Entry::TypeInternalInt)
    {
       *value = S32(index->ival);
@@ -76,6 +84,40 @@ inline S64 variableInt(const Dictionary::Entry* variable)
 inline F64 variableFloat(const Dictionary::Entry* variable)
 {
    return !variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+}
+
+/// offsetIndex for any variable and offset: the float sum's text at precision 9, as the code joins it.
+[[gnu::noinline]] inline bool offsetIndexSlowly(const Dictionary::Entry* local, F64 offset, S32* index)
+{
+   return ScriptNumbers::printsAsInteger(variableFloat(local) + offset, 9, index);
+}
+
+/// An index's offset as a counter takes it: its whole number when it is one below 1e6 in size,
+/// else NoStep.
+constexpr S32 NoStep = INT32_MIN;
+inline S32 wholeStep(F64 offset)
+{
+   return offset > -1e6 && offset < 1e6 && F64(S32(offset)) == offset ? S32(offset) : NoStep;
+}
+
+/// Whether the sum of a local's float and 'offset' (`%a[%i - 1]`), whose wholeStep is 'step',
+/// writes as a whole number ('index') when the code writes the sum as the element's index. A
+/// counter plus a whole constant below 1e6 is exact in either arithmetic and writes as the
+/// integers' sum (x + -x is +0).
+[[gnu::always_inline]] inline bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32 step,
+                                               S32* index)
+{
+   S32 counter;
+   if (step != NoStep && holdsCounter(local, &counter))
+   {
+      *index = counter + step;
+      return true;
+   }
+   return offsetIndexSlowly(local, offset, index);
+}
+inline bool offsetIndex(const Dictionary::Entry* local, F64 offset, S32* index)
+{
+   return offsetIndex(local, offset, wholeStep(offset), index);
 }
 
 // Number stores of internal variables without constants or watchers are done here, with the
@@ -184,6 +226,19 @@ inline bool storeWholeQuickly(Dictionary::Entry* entry, S32 value)
       return false;
    storeWholePlain(entry, value);
    return true;
+}
+
+/// The copy of the text of 'source' into the plain variable 'entry' when that text is a whole
+/// number's (an integer's, a counter's float): kept as that number, as the store of the text
+/// leaves it; false, with nothing changed, for any other source or variable.
+[[gnu::always_inline]] inline bool copyWholeQuickly(Dictionary::Entry* entry, const Dictionary::Entry* source)
+{
+   S32 whole;
+   if (source->type == Dictionary::Entry::TypeInternalInt)
+      whole = S32(source->ival);
+   else if (!holdsCounter(source, &whole))
+      return false;
+   return storeWholeQuickly(entry, whole);
 }
 
 /// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is

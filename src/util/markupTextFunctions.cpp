@@ -6,7 +6,7 @@
 #include "util/markupText.h"
 
 // clang-format off
-DefineEngineFunction(StripMLControlChars, const char*, ( const char* inString ), ,
+DefineEngineFunction(StripMLControlChars, const char*, (const char* inString), ,
    "@brief The text without the markup tags that style it and without control characters, at most 63 "
    "bytes.\n\n"
    "@param inString The marked-up text.\n"

@@ -304,6 +304,69 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
    code->unlinkLoaded();
 }
 
+TEST_F(ScriptFixture, FieldCaseTestsGiveThePlainResults)
+{
+   // Case tests of an object's field (`switch$ (%obj.state)`, else-if chains of field tests): the
+   // field is read for every test made, of whichever object and field each test names.
+   eval("$fieldCaseObject = new ScriptObject() { class = \"FieldCaseClass\"; state = \"rest\"; mode = \"b\"; "
+        "};"
+        "$fieldCaseChild = new ScriptObject() { state = \"patrol\"; };"
+        "$fieldCaseObject.child = $fieldCaseChild; $fieldCaseObject.slot[2] = \"two\";"
+        "function fieldCaseOf(%o) { switch$ (%o.state) { case \"patrol\": return 1; case \"chase\": return 2;"
+        "  case \"rest\" or \"sleep\": return 3; case \"\": return 4; default: return 9; } }"
+        "function fieldCaseOthers(%o, %p) { if (%o.state $= \"x\") return 1; else if (%o.mode $= \"b\") "
+        "return 2;"
+        "  else if (%p.state $= \"patrol\") return 3; return 0; }"
+        "function fieldCaseChild(%o) { if (%o.child.state $= \"rest\") return 1; else if (%o.state $= "
+        "\"rest\")"
+        "  return 2; return 0; }"
+        "function fieldCaseIndexed(%o) { if (%o.slot[1] $= \"two\") return 1; else if (%o.slot[2] $= \"two\")"
+        "  return 2; return 0; }"
+        "function fieldCaseClass(%o) { switch$ (%o.class) { case \"other\": return 1;"
+        "  case \"fieldcaseclass\": return 2; } return 0; }");
+   struct FieldCase
+   {
+      const char* setup;
+      const char* call;
+      const char* result;
+      /// Tests run after the first one without their words.
+      U32 together;
+   };
+   const FieldCase cases[] = {
+       // The tests of a case of two values run as their words are: the chain starts again after them.
+       {"", "fieldCaseOf($fieldCaseObject)", "3", 1},
+       {"$fieldCaseObject.state = \"PATROL\";", "fieldCaseOf($fieldCaseObject)", "1", 0},
+       {"$fieldCaseObject.state = \"Chase\";", "fieldCaseOf($fieldCaseObject)", "2", 1},
+       {"$fieldCaseObject.state = \"sleep\";", "fieldCaseOf($fieldCaseObject)", "3", 1},
+       {"$fieldCaseObject.state = \"\";", "fieldCaseOf($fieldCaseObject)", "4", 2},
+       {"$fieldCaseObject.state = \"run\";", "fieldCaseOf($fieldCaseObject)", "9", 2},
+       // A local holding the object's name selects it by that text: its words run.
+       {"$fieldCaseObject.setName(\"FieldCaseNamed\"); $fieldCaseObject.state = \"chase\";",
+        "fieldCaseOf(\"FieldCaseNamed\")", "2", 0},
+       {"", "fieldCaseOthers($fieldCaseObject, $fieldCaseChild)", "2", 1},
+       {"$fieldCaseObject.mode = \"c\";", "fieldCaseOthers($fieldCaseObject, $fieldCaseChild)", "3", 2},
+       {"$fieldCaseChild.state = \"idle\";", "fieldCaseOthers($fieldCaseObject, $fieldCaseChild)", "0", 2},
+       // The first test reads the child's field, the next the object's own.
+       {"$fieldCaseObject.state = \"rest\";", "fieldCaseChild($fieldCaseObject)", "2", 1},
+       {"$fieldCaseChild.state = \"rest\"; $fieldCaseObject.state = \"x\";",
+        "fieldCaseChild($fieldCaseObject)", "1", 0},
+       {"", "fieldCaseIndexed($fieldCaseObject)", "2", 0},
+       {"", "fieldCaseClass($fieldCaseObject)", "2", 1},
+       {"", "fieldCaseOf(999999) @ \"|\" @ fieldCaseOf(\"\")", "4|4", 0},
+   };
+   for (const FieldCase& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      eval(c.setup);
+      const std::string text = std::string("return ") + c.call + ";";
+      const U32 before = CodeBlock::sCaseTestsRunTogether;
+      EXPECT_EQ(eval(text.c_str()), c.result);
+      EXPECT_EQ(CodeBlock::sCaseTestsRunTogether - before, c.together);
+   }
+   takeLines();
+   eval("$fieldCaseObject.delete(); $fieldCaseChild.delete();");
+}
+
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
 {
    const char* argv[] = {"undefinedFn", "1"};

@@ -543,6 +543,33 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "$lb[0, 3] = \"x\"; $lb[0, 4] = 6; %lent = $lb0_4; $lb[1, 0] = -3; %s = 0; for (%i = 0; %i < 2; "
         "%i++) for (%k = 0; %k < 6; %k++) { %s = %s * 2 + $lb[%i, %k] + $ls[%k, %i + 1]; %n = $lb[%i, %k]; }",
         "%s SPC %n SPC $lb[0, 1] SPC $lb0_2", true},
+       // Number stores into global elements of two indices, floats and integers: into bare ones, a
+       // text, a whole number's text with a leading zero, a lent one, missing ones of an array that
+       // is there and of arrays that are not, a row whose array's name is spelt in capitals, a
+       // negative second index (a plain global's name); what names and patterns then find of them.
+       {"deleteVariables(\"$gs*\"); $GS2_9 = 1; $gs[0, 0] = 1; $gs[0, 1] = \"x\"; $gs[0, 2] = 2.5; "
+        "$gs[0, 3] = 4; %lent = $gs0_3; $gs[1, 0] = \"07\"; for (%i = 0; %i < 3; %i++) for (%k = 0; %k < 5; "
+        "%k++) { $gs[%i, %k] = %i * 10 + %k + (%k == 2) * 0.25; $gs[%k, %i + 3] = (%k - %i) % 3; "
+        "%n = $gs[%i, %k]; $gs[%k + 1, 0] = %n + %k; $gs[%k, %i - 1] = %k + $gs[2, %k]; } "
+        "%d = isDefined(\"$gs3_4\") SPC isDefined(\"$gs9_9\") SPC $gs[2, 1] SPC $GS2_9 SPC $gs[1, -1]; "
+        "deleteVariables(\"$gs2_*\");",
+        "%n SPC $gs0_0 SPC $gs[0, 1] SPC $gs0_2 SPC $gs0_3 SPC $gs1_0 SPC $gs[2, 4] SPC $gs4_5 SPC %d SPC "
+        "isDefined(\"$gs2_4\") SPC isDefined(\"$gs1_4\") SPC $gs5_0",
+        true},
+       // Texts of numbers copied from local elements of two indices into locals and back: an
+       // integer, floats written with an exponent, as -0, as a fraction, a negative one, a large
+       // integer, a whole number's text with a leading zero and a loop counter.
+       {"%m[0, 0] = 7; %m[0, 1] = 1000000; %m[0, 2] = 0 * -1; %m[0, 3] = 2.5; %m[0, 4] = -3; "
+        "%m[0, 5] = 123456789; %m[0, 6] = \"08\"; for (%k = 0; %k < 7; %k++) { %c = %m[0, %k]; "
+        "%m[1, %k] = %c; %d = %m[1, %k]; %m[2, %k] = %d + 1; %m[3, %k] = %k; %e = %m[3, %k]; "
+        "%m[4, %k] = %e; %s = %s @ %c @ \"|\" @ %e @ \"|\"; }",
+        "%s SPC %m[2, 2] SPC %m[2, 1] SPC %m[1, 6] SPC %m[4, 6] SPC %d", true},
+       // A hand-back after a bare global element's read, of a row whose array's name is spelt in
+       // capitals: the interpreter goes on with the element selected.
+       {"deleteVariables(\"$gh*\"); $GH0_9 = 1; $gh[0, 0] = 1; $gh[0, 1] = 2.5; %o = new ScriptObject(); for "
+        "(%k = 0; "
+        "%k < 3; %k++) { %s += $gh[0, %k]; if (%k == 1) %o.f = %s; } %f = %o.f; %o.delete();",
+        "%s SPC %f", true},
        // Texts stored into local elements of two indices: a local's (a long one, a number, the
        // element's own variable) and a constant, into elements there and missing ones.
        {"%long = \"12345678901234567890123456789\"; %m1_1 = \"own\"; %n = 0; for (%i = 0; %i < 3; %i++) "
@@ -554,6 +581,52 @@ TEST_F(ScriptLoopCodeTest, ElementsByStepsOfALocalRunOnTheLoopCode)
         "%y[%i - 1]; }",
         "%s SPC %m[\"-0.5\", 2] SPC %m[\"0.5\", 4] SPC %m[0, 3]", false},
    });
+}
+
+TEST_F(ScriptLoopCodeTest, StepsComparedWithALocalsLimitMatchTheInterpreter)
+{
+   // "%k++" and "%k < %n" of a for loop, in regions and in whole functions.
+   const std::vector<LoopCase> cases = {
+       // Counted up and down, by each comparison.
+       {"%n = 7; for (%k = 0; %k < %n; %k++) %s += %k; for (%k = %n; %k >= 0; %k -= 2) %t = %t @ %k; "
+        "for (%k = 0; %k <= %n; %k++) %u++; for (%k = 10; %k > %n; %k--) %v++; for (%k = 0; %k != %n; %k++) "
+        "%w++; for (%k = 0; %k == 0; %k++) %x++;",
+        "%s SPC %t SPC %u SPC %v SPC %w SPC %x SPC %k"},
+       // A limit the body changes, a fraction, a number's text, a text that is no number, -0, the
+       // counter itself.
+       {"%n = 10; for (%k = 0; %k < %n; %k++) %n -= 0.5; %f = 2.5; for (%j = 0; %j < %f; %j++) %a++; "
+        "%t = \"4\"; for (%j = 0; %j < %t; %j++) %b++; %w = \"x\"; for (%j = -2; %j < %w; %j++) %c++; "
+        "%z = 0 * -1; for (%j = -3; %j < %z; %j++) %d++; for (%j = 0; %j < %j + 1; %j++) if (%j > 5) break;",
+        "%n SPC %k SPC %a SPC %b SPC %c SPC %d SPC %j"},
+       // A counter past single precision's whole numbers, which stops stepping.
+       {"%n = 16777220; for (%k = 16777210; %k < %n; %k++) { %c++; if (%c > 20) break; }", "%k SPC %c"},
+       // A limit that is not there.
+       {"for (%k = 0; %k < %missing; %k++) %c++; %c = %c + 0;", "%c SPC %k", false},
+   };
+   for (const bool whole : {false, true})
+   {
+      ScriptMachine::sWholeFunctions = whole;
+      expectSameOutcome(cases);
+   }
+}
+
+TEST_F(ScriptLoopCodeTest, ALocalsOperationStoredBackMatchesTheInterpreter)
+{
+   // "%sum += ..." and the other float operations stored back into the local, in regions and in
+   // whole functions: past single precision, by zero, into a local holding a text, and one whose
+   // stored value is used again.
+   const std::vector<LoopCase> cases = {
+       {"%a = 1; %b = 100; %c = 3; %d = 1e6; for (%i = 0; %i < 30; %i++) { %a += %i * 0.37; %b -= %i / 3; "
+        "%c *= 1.5; %d /= %i - 4; }",
+        "%a SPC %b SPC %c SPC %d"},
+       {"%s = 16777216; %t = \"7 apples\"; for (%i = 0; %i < 5; %i++) { %s += 1; %t += %i; %u = %v += 2; }",
+        "%s SPC %t SPC %u SPC %v"},
+   };
+   for (const bool whole : {false, true})
+   {
+      ScriptMachine::sWholeFunctions = whole;
+      expectSameOutcome(cases);
+   }
 }
 
 TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)

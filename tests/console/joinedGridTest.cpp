@@ -71,6 +71,29 @@ TEST(JoinedGridTest, KeepsAnInvocationsElementsWhileTheGridStaysDense)
    EXPECT_EQ(gridVariable(renamed.base, origin, invocation), nullptr);
 }
 
+TEST(JoinedGridTest, ATableFilledDownItsFirstColumnWidensAsItIsRead)
+{
+   // An edit distance's table: its first column, its first row, then the rest row by row. A pass
+   // that reads it again keeps what the grid did not, as a loop's selection does; after it every
+   // element is in the grid.
+   const U64 invocation = 4000001;
+   const S32 side = 40;
+   std::vector<std::unique_ptr<Element>> made;
+   for (S32 i = 0; i < side; i++)
+      made.push_back(std::make_unique<Element>("%jgTable", i, 0, invocation));
+   for (S32 k = 1; k < side; k++)
+      made.push_back(std::make_unique<Element>("%jgTable", 0, k, invocation));
+   for (S32 i = 1; i < side; i++)
+      for (S32 k = 1; k < side; k++)
+         made.push_back(std::make_unique<Element>("%jgTable", i, k, invocation));
+   for (const auto& element : made)
+      if (!element->found(invocation))
+         keepInGrid(element->place, &element->variable, invocation);
+   for (const auto& element : made)
+      ASSERT_EQ(element->found(invocation), &element->variable)
+          << element->indices[0] << " " << element->indices[1];
+}
+
 TEST(JoinedGridTest, ManyArraysOfOneInvocationKeepTheGridsTheyHave)
 {
    // More bases than a group of places holds: those kept first stay, the others are not kept; a

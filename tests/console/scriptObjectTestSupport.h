@@ -48,6 +48,19 @@ inline const char* exportPrototype(const char* bindingName)
    return info ? info->prototypeString() : "<missing>";
 }
 
+/// An export by binding name with the prototype text a host reads.
+struct ExportPrototype
+{
+   const char* name;
+   const char* prototype;
+};
+/// Expects each export to exist with its prototype text.
+inline void expectExportPrototypes(std::initializer_list<ExportPrototype> exports)
+{
+   for (const ExportPrototype& e : exports)
+      EXPECT_STREQ(exportPrototype(e.name), e.prototype) << e.name;
+}
+
 /// Calls the method export 'name' of signature Sig on the object with the values as the export
 /// receives them (texts as UTF-16); a missing export fails the test and answers the empty value.
 /// The export is called through its own type, so R, Sig and C must be those of its definition

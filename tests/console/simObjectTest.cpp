@@ -202,6 +202,47 @@ TEST_F(SimObjectTest, RenamingMovesTheObjectBetweenNames)
    object->deleteObject();
 }
 
+// Objects named and unnamed in every order against joining and leaving groups: the global index and
+// each group's index hold exactly the named objects registered or listed there, and a name freed by
+// a deletion finds the object that takes it next.
+TEST_F(SimObjectTest, NamesFollowObjectsIntoAndOutOfGroups)
+{
+   SimGroup* first = make<SimGroup>("SimTestNamesFirst");
+   SimGroup* second = make<SimGroup>("SimTestNamesSecond");
+   auto named = [](const char* text) { return ConsoleTest::intern(text); };
+
+   SimObject* unnamed = make();
+   first->addObject(unnamed);
+   unnamed->assignName("SimTestNamedLate");
+   EXPECT_EQ(first->findObjectByName(named("SimTestNamedLate")), unnamed);
+   EXPECT_EQ(Sim::lookupObject("SimTestNamedLate"), unnamed);
+   second->addObject(unnamed);
+   EXPECT_EQ(first->findObjectByName(named("SimTestNamedLate")), nullptr);
+   EXPECT_EQ(second->findObjectByName(named("SimTestNamedLate")), unnamed);
+   unnamed->assignName("");
+   EXPECT_EQ(second->findObjectByName(named("SimTestNamedLate")), nullptr);
+   EXPECT_EQ(Sim::lookupObject("SimTestNamedLate"), nullptr);
+   first->addObject(unnamed);
+   EXPECT_EQ(second->findObjectByName(named("SimTestNamedLate")), nullptr);
+
+   SimObject* early = makeLoose("SimTestNamedEarly");
+   first->addObject(early);
+   EXPECT_EQ(first->findObjectByName(named("SimTestNamedEarly")), early);
+   early->deleteObject();
+   unnamed->deleteObject();
+   EXPECT_EQ(first->findObjectByName(named("SimTestNamedEarly")), nullptr);
+   EXPECT_EQ(Sim::lookupObject("SimTestNamedEarly"), nullptr);
+   EXPECT_TRUE(first->empty());
+
+   SimObject* again = make("SimTestNamedEarly");
+   first->addObject(again);
+   EXPECT_EQ(Sim::lookupObject("SimTestNamedEarly"), again);
+   EXPECT_EQ(first->findObjectByName(named("SimTestNamedEarly")), again);
+   again->deleteObject();
+   first->deleteObject();
+   second->deleteObject();
+}
+
 TEST_F(SimObjectTest, DeletionWatchesTellTheWatcherOnceAndLeaveNoEntries)
 {
    SimTestRecorder* a = makeLoose<SimTestRecorder>("SimTestWatchA");

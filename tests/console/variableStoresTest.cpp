@@ -65,3 +65,46 @@ TEST(VariableStoresTest, AnIndexIsWholeAsTheJoinedNameWritesIt)
       entry.release();
    }
 }
+
+TEST(VariableStoresTest, AnOffsetIndexIsTheWholeSumTheFloatArithmeticWrites)
+{
+   // Each variable with each constant: the index is whole exactly when the float sum writes as a
+   // whole number, and then it is that number.
+   struct Variable
+   {
+      const char* what;
+      S32 type;
+      U32 ival;
+      F32 fval;
+   };
+   const Variable variables[] = {
+       {"counter", Dictionary::Entry::TypeInternalFloat, 5, 5.0f},
+       {"zero", Dictionary::Entry::TypeInternalFloat, 0, 0.0f},
+       {"negative zero", Dictionary::Entry::TypeInternalFloat, 0, -0.0f},
+       {"integer", Dictionary::Entry::TypeInternalInt, 7, 7.0f},
+       {"integer whose float differs", Dictionary::Entry::TypeInternalInt, 5, 7.0f},
+       {"last counter", Dictionary::Entry::TypeInternalFloat, 999999, 999999.0f},
+       {"past the counters", Dictionary::Entry::TypeInternalFloat, 1000000, 1000000.0f},
+       {"negative", Dictionary::Entry::TypeInternalFloat, U32(-4), -4.0f},
+       {"fraction", Dictionary::Entry::TypeInternalFloat, 2, 2.5f},
+   };
+   const F64 offsets[] = {0.0, -0.0, 1.0, -1.0, -5.0, 0.5, 999999.0, 1e6, -1e6, 1e9, 2.5e9, -7.0};
+   for (const Variable& test : variables)
+      for (const F64 offset : offsets)
+      {
+         Dictionary::Entry entry;
+         entry.init(gInternTable->intern("%index"));
+         entry.type = test.type;
+         entry.ival = test.ival;
+         entry.fval = test.fval;
+         S32 expected = 0;
+         const bool whole = ScriptNumbers::printsAsInteger(F64(test.fval) + offset, 9, &expected);
+         S32 index = 0;
+         EXPECT_EQ(ScriptMachine::offsetIndex(&entry, offset, &index), whole) << test.what << " " << offset;
+         if (whole)
+         {
+            EXPECT_EQ(index, expected) << test.what << " " << offset;
+         }
+         entry.release();
+      }
+}

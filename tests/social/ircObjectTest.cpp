@@ -236,6 +236,24 @@ TEST_F(IRCObjectTest, ClientQueriesAndSlashCommands)
    EXPECT_EQ(var("$irc::say"), "2|say|hello there");
 }
 
+// No line the client writes passes 511 bytes with its CR LF. A query cut short keeps its closing
+// 0x01, so the peer still reads it as a query.
+TEST_F(IRCObjectTest, LongLinesAreCutToTheLineLimit)
+{
+   connectAndRegister();
+   const std::string words(600, 'w');
+   eval(("Irc.SendRaw(\"PRIVMSG #x :" + words + "\");").c_str());
+   eval(("Irc.SendCTCPRequest(\"bob\", \"PING\", \"" + words + "\");").c_str());
+   eval(("Irc.ExecuteSlashCommand(\"/say " + words + "\");").c_str());
+   ASSERT_TRUE(sync("cut"));
+   std::vector<std::string> lines = server.lines();
+   const size_t first = size_t(server.indexOf("PONG :registered") + 1);
+   ASSERT_EQ(lines.size(), first + 4) << describe();
+   EXPECT_EQ(lines[first], ("PRIVMSG #x :" + words).substr(0, 509));
+   EXPECT_EQ(lines[first + 1], "PRIVMSG bob :\x01PING " + words.substr(0, 509 - 20) + "\x01");
+   EXPECT_EQ(lines[first + 2], "SAY " + words.substr(0, 509 - 4));
+}
+
 TEST_F(IRCObjectTest, FailuresDisconnectsAndReconnects)
 {
    eval("function IRCObject::onFailConnect(%this) { $irc::failed++; }"

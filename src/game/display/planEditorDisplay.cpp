@@ -1,5 +1,7 @@
-// The plan editor's selected-waypoint effect: display only, the simulation never reads it.
+// The plan editor's selected-waypoint effect and its fonts: display only, the simulation never
+// reads them.
 
+#include "console/console.h"
 #include "core/strings/internTable.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/gameVariables.h"
@@ -7,6 +9,7 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "gfx/gFont.h"
 #include "math/mMatrix.h"
 
 void PlanEditor::updateSelectionEffect(const PlanSelection& selection)
@@ -29,6 +32,24 @@ void PlanEditor::updateSelectionEffect(const PlanSelection& selection)
 void PlanEditor::registerSelectionEffect(PFXEffectRegistry& registry)
 {
    selectionEffect = S32(registry.registerEffect(gInternTable->intern("WaypointOnSelectedFX"), false));
+}
+
+namespace
+{
+Resource<GFont> editorFont(U32 size)
+{
+   return GFont::acquire("Orbitron", size, Con::readVariable("$GUI::fontCacheDirectory"));
+}
+} // namespace
+
+Resource<GFont> PlanEditor::largeFont()
+{
+   return editorFont(64);
+}
+
+Resource<GFont> PlanEditor::smallFont()
+{
+   return editorFont(24);
 }
 
 namespace

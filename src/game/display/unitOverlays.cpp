@@ -32,11 +32,6 @@
 
 namespace
 {
-/// The face the world labels are drawn in; the resource manager keeps it once loaded.
-Resource<GFont> labelFont()
-{
-   return GFont::acquire("Arial", 14, GFont::cacheDirectory().chars());
-}
 /// An icon of the row: at the point, unturned.
 PFXInstance* placeIcon(PlanElementRegistry& registry, U32 type, const Point3F& at, F32 size,
                        const ColorF& colour)
@@ -282,7 +277,7 @@ bool drawBoxedText(const char* text, const Point3F& position)
    GFXDevice* device = GFXDevice::get();
    if (!gRenderBoxedLetters || !device || !text || !text[0])
       return false;
-   Resource<GFont> font = labelFont();
+   Resource<GFont> font = PlanEditor::largeFont();
    if (!font.getPointer())
       return false;
    MatrixF world;

@@ -240,6 +240,7 @@ void placeUnseenUnit(DedavudeZozoroz& manager, GamePlayer& unit, PlaceholderSpot
    unit.clearAim();
    if (!manager.singlePlayer)
       unit.clearTargetPriorities();
+   unit.refreshAimLine();
    // Stood at its substitute start, the unit walks nowhere: neither a split's walk nor its path
    // carries over to a place it never was.
    unit.hasDynamicMoveTarget = false;

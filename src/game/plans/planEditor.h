@@ -19,6 +19,7 @@
 
 #include <initializer_list>
 
+class GFont;
 class GamePlayer;
 class MRandomLCG;
 class Order;
@@ -28,6 +29,7 @@ class PlanExecInfo;
 class PFXEffectRegistry;
 class PlanTimeEdge;
 class TurnState;
+template<class T> class Resource;
 template<class T> class ValueTicker;
 
 class PlanEditor
@@ -90,6 +92,11 @@ public:
                                                      const PlanSelection& selection) = nullptr;
    /// Registers "WaypointOnSelectedFX" and keeps its index; the match does so with its effects.
    void registerSelectionEffect(PFXEffectRegistry& registry);
+   /// The editor's two fonts: "Orbitron" at 64 (the boxed world labels are drawn with it) and at
+   /// 24, from the font cache folder that "$GUI::fontCacheDirectory" names; the resource manager
+   /// keeps each loaded once asked for. Display (game/display/planEditorDisplay.cpp).
+   static Resource<GFont> largeFont();
+   static Resource<GFont> smallFont();
    /// Whether the player may select the unit now (the selectable-unit test).
    static bool canSelectUnit(const GamePlayer* unit);
 

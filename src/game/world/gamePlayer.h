@@ -648,6 +648,10 @@ public:
    /// Aim: the mode and point, stamped with now; true (also kept in aimWithoutTarget) without a target.
    bool setAim(S32 mode, const Point2F& point);
    void clearAim() { aimMode = 0; }
+   /// Draws the display's aim line anew ("spawnUnitAimLine"): from the unit's muzzle where it now
+   /// stands to its target. Only on a real tick of the main thread for a unit with a display object
+   /// and a target; false when nothing was drawn.
+   bool refreshAimLine() const;
    /// A unit keeps its aim over the turn boundary: alive, active and firing projectiles of type 9.
    bool keepsAimAtTurnBoundary() const;
 

@@ -65,14 +65,6 @@ const char* enumName(const EngineEnumTable& table, S32 value)
    return entry ? entry->name : "";
 }
 
-const EngineTypeInfo* engineTypeWeaponType()
-{
-   static EngineZeroedTypeInfo type("GamePlayerDataWeaponType", engineApiGlobalScope(), EngineTypeKindEnum,
-                                    sizeof(S32), "Weapon type for players.\n\n@ingroup GamePlayer",
-                                    EngineTypeInstantiable, nullptr, &kWeaponTypes);
-   return &type;
-}
-
 const EngineTypeInfo* engineTypeProjectileType()
 {
    static EngineZeroedTypeInfo type("GamePlayerDataProjectileType", engineApiGlobalScope(),
@@ -90,6 +82,14 @@ const EngineTypeInfo* engineTypePlayerType()
    return &type;
 }
 } // namespace
+
+const EngineTypeInfo* engineTypeWeaponType()
+{
+   static EngineZeroedTypeInfo type("GamePlayerDataWeaponType", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "Weapon type for players.\n\n@ingroup GamePlayer",
+                                    EngineTypeInstantiable, nullptr, &kWeaponTypes);
+   return &type;
+}
 
 S32 TypeGamePlayerDataWeaponType = -1;
 S32 TypeGamePlayerDataProjectileType = -1;

@@ -6,6 +6,7 @@
 // inline in encounter files and as a file of its own; the server's code that reads the same record
 // is generated from the same list of values.
 
+#include "console/engineAPI.h"
 #include "console/simObject.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
@@ -241,6 +242,9 @@ public:
 extern S32 TypeGamePlayerDataWeaponType;
 extern S32 TypeGamePlayerDataProjectileType;
 extern S32 TypeGamePlayerDataPlayerType;
+/// The engine enumeration type of the weapon types (exports take weapon types as it).
+const EngineTypeInfo* engineTypeWeaponType();
+DECLARE_ENGINE_ENUM_TRAITS(GamePlayerDataWeaponType, engineTypeWeaponType);
 /// The weapon type named by the text (any letter case); 0 for text that names none.
 S32 parseWeaponType(const char* text);
 /// The name of a weapon type value; "" outside the table.

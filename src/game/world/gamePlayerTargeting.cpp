@@ -54,23 +54,9 @@ bool inRhombus(const Point2F& p, const Point2F& centre, const Point2F& axis, F32
       return false;
    return inTriangle(p, back, left, right) || inTriangle(p, front, left, right);
 }
-/// The display's aim line from the muzzle to the new target, and the weapon's laser or tracer sound
-/// at the unit: a chain killer has turned on its next target.
-void showChainKillerAim(const GamePlayer& unit, const GamePlayer& target)
+/// The weapon's laser or tracer sound at the unit: a chain killer has turned on its next target.
+void playChainKillerSound(const GamePlayer& unit)
 {
-   char id[32], muzzle[96], aimed[64], heading[32], data[32], aimTime[32];
-   const Point3F from = unit.getEstimatedMuzzleTransform().getPosition();
-   const Point2F to = target.getPosition();
-   std::snprintf(id, sizeof(id), "%d", unit.id);
-   std::snprintf(muzzle, sizeof(muzzle), "%g %g %g", F64(from.x), F64(from.y), F64(from.z));
-   std::snprintf(aimed, sizeof(aimed), "%g %g", F64(to.x), F64(to.y));
-   std::snprintf(heading, sizeof(heading), "%g", F64(unit.rotation));
-   std::snprintf(data, sizeof(data), "%d", unit.dataBlock ? S32(unit.dataBlock->getId()) : 0);
-   std::snprintf(aimTime, sizeof(aimTime), "%g", F64(unit.tta / 1000.0f));
-   // A game without the display's function draws no line and says nothing.
-   const char* line[] = {"spawnUnitAimLine", id, muzzle, aimed, heading, data, aimTime};
-   if (Con::functionExists("spawnUnitAimLine"))
-      Con::executeFunction(7, line);
    const S32 weapon = unit.dataBlock ? unit.dataBlock->weaponTypeValue : GPWT_None;
    const char* sound = weapon == 2    ? "vl2Audio_level_sniper_laser"
                        : weapon == 12 ? "vl2Audio_level_turret_tracer"
@@ -82,6 +68,30 @@ void showChainKillerAim(const GamePlayer& unit, const GamePlayer& target)
    Con::executeFunction3("sfxPlayWithPos", sound, x, y);
 }
 } // namespace
+
+bool GamePlayer::refreshAimLine() const
+{
+   // Only what is on screen draws: a replayed or simulated tick, or a unit without a model, draws
+   // nothing.
+   DedavudeZozoroz* match = DedavudeZozoroz::instance();
+   const GamePlayer* target = getTargetUnit();
+   if (!displayLink || !target || !match || !match->isMainThreadRealTick())
+      return false;
+   char idText[32], muzzle[96], aimed[64], heading[32], data[32], aimTime[32];
+   const Point3F from = getEstimatedMuzzleTransform().getPosition();
+   const Point2F to = target->getPosition();
+   std::snprintf(idText, sizeof(idText), "%d", id);
+   std::snprintf(muzzle, sizeof(muzzle), "%g %g %g", F64(from.x), F64(from.y), F64(from.z));
+   std::snprintf(aimed, sizeof(aimed), "%g %g", F64(to.x), F64(to.y));
+   std::snprintf(heading, sizeof(heading), "%g", F64(rotation));
+   std::snprintf(data, sizeof(data), "%d", dataBlock ? S32(dataBlock->getId()) : 0);
+   std::snprintf(aimTime, sizeof(aimTime), "%g", F64(tta / 1000.0f));
+   // A game without the display's function draws no line and says nothing.
+   const char* line[] = {"spawnUnitAimLine", idText, muzzle, aimed, heading, data, aimTime};
+   if (Con::functionExists("spawnUnitAimLine"))
+      Con::executeFunction(7, line);
+   return true;
+}
 
 // --- duel estimates ----------------------------------------------------------------------------------------
 
@@ -449,9 +459,8 @@ void GamePlayer::setTarget(GamePlayer* target, bool force)
       {
          tta = 32.0f;
          forcedShots = 100;
-         DedavudeZozoroz* match = DedavudeZozoroz::instance();
-         if (displayLink && match && match->isMainThreadRealTick())
-            showChainKillerAim(*this, *target);
+         if (refreshAimLine())
+            playChainKillerSound(*this);
       }
       acquiredWhileMoving = movedThisTick;
       acquiredWhileAiming = aimMode != 0;

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/engineAPI.h"
 #include "game/world/gamePlayerData.h"
+#include "math/mathTypes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +36,18 @@ void clearEstimatedMuzzleOffsets()
       offset = Point3F(0.0f, 0.0f, 0.0f);
 }
 
-DefineEngineFunctionWithLimits(setEstimatedWeaponMuzzleOffset, void,
-                               (const char* weaponType, const char* offsetText), , 3, 3,
-                               "Set estimated weapon offset relative to player")
+// The export takes the weapon type as the enumeration and the offset as a point. Scripts pass texts,
+// read here rather than through the enumeration: a name (any letter case) or a number, where a
+// number outside the table and a name of no weapon type change nothing (the enumeration would read
+// both as type 0 and overwrite its entry).
+KORVEX_FUNCTION_COMMON(setEstimatedWeaponMuzzleOffset, void,
+                       (GamePlayerDataWeaponType weaponType, Point3F pos), );
+
+namespace
 {
-   // The weapon type is a type name or its number.
+void consoleSetEstimatedWeaponMuzzleOffset(SimObject*, S32, const char** argv)
+{
+   const char* weaponType = argv[1];
    S32 type = -1;
    char* rest = nullptr;
    long number = std::strtol(weaponType, &rest, 10);
@@ -50,6 +58,21 @@ DefineEngineFunctionWithLimits(setEstimatedWeaponMuzzleOffset, void,
          if (const char* name = weaponTypeName(i); name && strcasecmp(name, weaponType) == 0)
             type = i;
    Point3F offset(0.0f, 0.0f, 0.0f);
-   std::sscanf(offsetText, "%f %f %f", &offset.x, &offset.y, &offset.z);
+   std::sscanf(argv[2], "%f %f %f", &offset.x, &offset.y, &offset.z);
    setEstimatedMuzzleOffset(type, offset);
+}
+
+ConsoleConstructor sSetEstimatedWeaponMuzzleOffset(nullptr, "setEstimatedWeaponMuzzleOffset",
+                                                   consoleSetEstimatedWeaponMuzzleOffset,
+                                                   "Set estimated weapon offset relative to player", 3, 3,
+                                                   false, &_fnsetEstimatedWeaponMuzzleOffsetheader);
+} // namespace
+
+KORVEX_FUNCTION_EXPORT(setEstimatedWeaponMuzzleOffset, void,
+                       (GamePlayerDataWeaponType weaponType, Point3F pos),
+                       "Set estimated weapon offset relative to player");
+
+static void _fnsetEstimatedWeaponMuzzleOffsetimpl(GamePlayerDataWeaponType weaponType, Point3F pos)
+{
+   setEstimatedMuzzleOffset(weaponType, pos);
 }

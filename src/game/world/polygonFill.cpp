@@ -93,6 +93,23 @@ void PolygonFill::triangulate(p2tjs::SweepContext& context)
    }
 }
 
+namespace
+{
+/// Takes out each point at the same place as the one after it around the ring: the two would make
+/// an edge of length zero.
+void dropRepeatedPoints(Vector<U32>& ids)
+{
+   for (U32 k = ids.size(); k > 0 && ids.size() > 1; k--)
+   {
+      U32 index = k - 1;
+      const p2tjs::Point& p = p2tjs::getPoint(ids[index]);
+      const p2tjs::Point& q = p2tjs::getPoint(ids[(index + 1) % ids.size()]);
+      if (p.x == q.x && p.y == q.y)
+         ids.erase(index);
+   }
+}
+} // namespace
+
 void PolygonFill::fillLevel(const PolygonSet& set, U32 parent, p2tjs::SweepContext* context, bool holePass)
 {
    const PolygonSet::Contour parentRecord = set.contours()[parent];
@@ -144,27 +161,21 @@ void PolygonFill::fillLevel(const PolygonSet& set, U32 parent, p2tjs::SweepConte
       p2tjs::SweepContext* created = nullptr;
       if (hole && holePass)
       {
+         dropRepeatedPoints(ids);
          if (ids.size() > 1)
             context->addHole(ids);
       }
       else
       {
+         // Every vertex keeps its place, so a corner's position names its own outline record.
+         mPointIds = ids;
+         mPointIds.push_back(0);
          if (!hole)
          {
-            // Consecutive points at the same place would make a degenerate edge.
-            for (U32 k = ids.size(); k > 0 && ids.size() > 1; k--)
-            {
-               U32 index = k - 1;
-               const p2tjs::Point& p = p2tjs::getPoint(ids[index]);
-               const p2tjs::Point& q = p2tjs::getPoint(ids[(index + 1) % ids.size()]);
-               if (p.x == q.x && p.y == q.y)
-                  ids.erase(index);
-            }
+            dropRepeatedPoints(ids);
             created = new p2tjs::SweepContext(ids);
             mContexts.push_back(created);
          }
-         mPointIds = ids;
-         mPointIds.push_back(0);
          fillLevel(set, c, created, true);
       }
 

@@ -733,7 +733,7 @@ bool GuiMLTextCtrl::onKeyDown(const GuiInputEvent& event)
 // --- script face -----------------------------------------------------------------------------------------
 
 // clang-format off
-DefineSimMethod(GuiMLTextCtrl, addText, void, ( const char* text, bool reformat ), , 4, 4,
+DefineSimMethod(GuiMLTextCtrl, addText, void, ( const char* text, bool reformat), , 4, 4,
    "@brief Appends the text to the control's text.\n\n"
    "@param text The text to add.\n@param reformat Whether to lay the text out again now.\n\n")
 {
@@ -765,25 +765,25 @@ DefineSimMethod(GuiMLTextCtrl, scrollToBottom, void, (), , 0, 0,
    object->scrollToBottom();
 }
 
-DefineSimMethod(GuiMLTextCtrl, scrollToTag, void, ( S32 tagID ), , 3, 3,
+DefineSimMethod(GuiMLTextCtrl, scrollToTag, void, (int tagID), , 3, 3,
    "@brief Scrolls the scroll control around this one to the line of the tag with the id.\n\n")
 {
    object->scrollToTag(tagID);
 }
 
-DefineSimMethod(GuiMLTextCtrl, scrollToTop, void, ( S32 param1, S32 param2 ), , 4, 4,
+DefineSimMethod(GuiMLTextCtrl, scrollToTop, void, ( S32 param1, S32 param2), , 4, 4,
    "@brief Scrolls the scroll control around this one to the top of the text.\n\n")
 {
    object->scrollToTop();
 }
 
-DefineSimMethod(GuiMLTextCtrl, setAlpha, void, ( F32 alphaVal ), , 3, 3,
+DefineSimMethod(GuiMLTextCtrl, setAlpha, void, (F32 alphaVal), , 3, 3,
    "@brief Sets the text's own opacity factor.\n\n")
 {
    object->setTextAlpha(alphaVal);
 }
 
-DefineSimMethod(GuiMLTextCtrl, setCursorPosition, bool, ( S32 newPos ), , 3, 3,
+DefineSimMethod(GuiMLTextCtrl, setCursorPosition, bool, (int newPos), , 3, 3,
    "@brief Places the text cursor; true when the position had to be clamped.\n\n")
 {
    return object->setCursorIndex(newPos);
@@ -795,7 +795,7 @@ DefineSimMethod(GuiMLTextCtrl, setSpecialBitmapMode, void, ( S32 mode ), , 3, 3,
    object->setSpecialBitmapMode(mode);
 }
 
-DefineSimMethod(GuiMLTextCtrl, setText, void, ( const char* text ), , 3, 3,
+DefineSimMethod(GuiMLTextCtrl, setText, void, (const char* text), , 3, 3,
    "@brief Replaces the control's text.\n\n")
 {
    object->replaceText(text, U32(std::strlen(text)));

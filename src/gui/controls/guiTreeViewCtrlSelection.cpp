@@ -161,8 +161,11 @@ bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
    {
       if (mDebug)
          Con::normalPrintf("setItemSelected called false");
+      // An object item is remembered by its object id or by its item id: either entry goes, or the
+      // next rebuild would select the item again.
       const S32 objectId = item && item->isInspectorData() && item->object ? S32(item->object->getId()) : id;
-      const auto entry = std::find(mSelected.begin(), mSelected.end(), objectId);
+      const auto entry = std::find_if(mSelected.begin(), mSelected.end(),
+                                      [&](S32 selected) { return selected == objectId || selected == id; });
       if (entry != mSelected.end())
          mSelected.erase(entry);
    }

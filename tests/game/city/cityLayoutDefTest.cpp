@@ -432,6 +432,18 @@ TEST_F(CityLayout, PlacementsTakeInstancesFromThePlanElementRegistry)
    ASSERT_NE(later, nullptr);
    EXPECT_TRUE(later->emitters[0]->usesRenderScale());
 
+   // The match places them as each frame starts, after its pools were emptied for the frame: one
+   // set a frame, never two.
+   def->effectPlacements().clear();
+   SimTest::callMethod(def, {"addBuildingPrefabs", std::to_string(fixedType).c_str(), "30"});
+   PFXEffectPool* framePool = registry->typeAt(fixedType)->poolOfKind(30);
+   ASSERT_NE(framePool, nullptr);
+   for (S32 frame = 0; frame < 2; frame++)
+   {
+      manager->onStartRender();
+      EXPECT_EQ(framePool->inUse.size(), 4u) << "frame " << frame;
+   }
+
    // Without a match manager nothing is placed.
    manager->deleteObject();
    def->spawnPlacedEffects();

@@ -435,6 +435,8 @@ TEST(MatchEffectExports, PrototypesNameTheFunctionsAndTheirArguments)
         "void setDefaultLifetimeForForkPfx(const char* effectFile, F32 lifetime)"},
        {"fnloadCurrentEncounterAttachments",
         "void loadCurrentEncounterAttachments(MultipartShapeBuilder *builder)"},
+       {"fnsetEstimatedWeaponMuzzleOffset",
+        "void setEstimatedWeaponMuzzleOffset(GamePlayerDataWeaponType weaponType, Point3F pos)"},
    };
    for (const auto& row : rows)
       EXPECT_STREQ(ConsoleTest::exportPrototype(row.name), row.prototype) << row.name;

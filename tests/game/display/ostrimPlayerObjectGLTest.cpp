@@ -1,9 +1,9 @@
 // The unit model on the OpenGL device (SDL's offscreen driver on Mesa): its team colour reaches the
-// pixels and fades with a dead unit, the "LAST SEEN" label draws only while boxed letters are on,
-// a unit's highlight is drawn only at a render scale of exactly 1 and keeps its pose while its unit
-// is hidden or being deployed, and its glow is the model pushed
-// out along its normals, held back where the stencil carries the model's mark; and the debug
-// switches queue the unit type's name and the muzzle's boxes and axis.
+// pixels and fades with a dead unit, the "LAST SEEN" label draws (in the plan editor's font) only
+// while boxed letters are on, a unit's highlight is drawn only at a render scale of exactly 1 and
+// keeps its pose while its unit is hidden or being deployed, and its glow is the model pushed out
+// along its normals, held back where the stencil carries the model's mark; and the debug switches
+// queue the unit type's name and the muzzle's boxes and axis.
 
 #include "console/simSet.h"
 #include "core/gameVolume.h"
@@ -19,6 +19,7 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "gfx/gFont.h"
 #include "gfx/sim/debugDrawer.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -176,6 +177,19 @@ TEST_F(OstrimPlayerObjectGLTest, TheLastSeenLabelDrawsOnlyWithBoxedLetters)
          EXPECT_GT(litPixels(frame.get()), 0u) << row.what;
       else
          EXPECT_EQ(litPixels(frame.get()), 0u) << row.what;
+   }
+   // The label's letters are the plan editor's: "Orbitron" at 64 (its other font is at 24), each
+   // kept in the font cache folder.
+   const struct
+   {
+      Resource<GFont> font;
+      U32 size;
+   } fonts[] = {{PlanEditor::largeFont(), 64}, {PlanEditor::smallFont(), 24}};
+   for (const auto& row : fonts)
+   {
+      ASSERT_NE(row.font.getPointer(), nullptr) << row.size;
+      EXPECT_STREQ(row.font->getFaceName().chars(), "Orbitron") << row.size;
+      EXPECT_EQ(row.font->getSize(), row.size);
    }
 }
 

@@ -229,6 +229,11 @@ TEST_F(Placement, UnitsGoToFreeCellsOnce)
    EXPECT_EQ(a, 1);
    EXPECT_EQ(e, 5);
    EXPECT_STREQ(encounter->unitEntries[0]->plans[0]->name, "BasePlan");
+   // The entry's list is the one place an encounter unit's plans live, stamped with its id: the
+   // unit takes them only when the match is handed the encounter, so plans a script replaces or
+   // releases on the entry never linger on the unit.
+   EXPECT_EQ(encounter->unitEntries[0]->plans[0]->unitId, a);
+   EXPECT_EQ(encounter->findUnit(a)->plans.size(), 0u);
 
    encounter->placeUnitsInZones({"start1"}, {"start2"});
    EXPECT_EQ(encounter->findUnit(a)->getPosition(), Point2F(15, 45));

@@ -143,6 +143,26 @@ TEST_F(SceneryTests, CollisionComesFromTheEntry)
    EXPECT_TRUE(object.seeThrough);
    EXPECT_EQ(object.localRect, RectF(-5, -5, 10, 10));
    EXPECT_TRUE(object.outlinePolygons.contours().empty());
+   // Such a prop is picked by its box, edges included, only in the editor while nothing plays.
+   const struct
+   {
+      bool editor, playing;
+      Point2F at;
+      bool inside;
+   } picks[] = {
+       {true, false, Point2F(95, 95), true},       {true, false, Point2F(105, 100), true},
+       {true, false, Point2F(105.5f, 100), false}, {false, false, Point2F(100, 100), false},
+       {true, true, Point2F(100, 100), false},
+   };
+   for (const auto& pick : picks)
+   {
+      manager->mInEditor = pick.editor;
+      manager->playing = pick.playing;
+      EXPECT_EQ(object.containsPoint(pick.at), pick.inside)
+          << pick.editor << pick.playing << " " << pick.at.x << "," << pick.at.y;
+   }
+   manager->mInEditor = false;
+   manager->playing = false;
 
    object.sceneryIndex = 1;
    object.rebuildCollision();

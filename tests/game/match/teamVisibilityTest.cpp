@@ -4,6 +4,7 @@
 #include "game/encounter/missionItem.h"
 #include "game/plans/planTestSupport.h"
 #include "game/world/gameProjectile.h"
+#include "game/world/muzzleOffsets.h"
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
 
@@ -360,6 +361,52 @@ TEST_F(TurnFilter, APlaceholderStopsTheWalkItWasOn)
    EXPECT_EQ(enemy->dynamicMoveTarget, enemy->getPosition());
    step();
    EXPECT_EQ(enemy->sideStatus, 1) << "still a side unit after a tick";
+}
+
+namespace
+{
+struct ShownModel : public WeakRefBase
+{
+};
+} // namespace
+
+// A hidden enemy put at its substitute start draws its aim line anew from there, on a real tick
+// of a unit with a model and a target; otherwise no line is drawn.
+TEST_F(TurnFilter, APlaceholderDrawsItsAimLineFromItsSubstituteStart)
+{
+   manager->visMode = 3;
+   clearEstimatedMuzzleOffsets();
+   Con::evaluateScript("function spawnUnitAimLine(%id, %from, %to, %heading, %data, %tta)"
+                       "{ $aimLines = $aimLines @ %id @ \"|\" @ %from @ \"|\" @ %to @ \";\"; }");
+   const struct
+   {
+      bool realTick, model, target;
+      const char* lines;
+   } rows[] = {
+       {true, true, true, "2|150 -50 0|1500 100;"},
+       {false, true, true, ""},
+       {true, false, true, ""},
+       {true, true, false, ""},
+   };
+   ShownModel model;
+   for (const auto& row : rows)
+   {
+      GamePlayer* aimedAt = addUnit(1, 1, Point2F(1500, 100));
+      GamePlayer* enemy = addEnemy(2, Point2F(1500, 1500));
+      enemy->targetId = row.target ? aimedAt->id : 0;
+      enemy->displayLink = row.model ? &model : nullptr;
+      manager->duringRealTick = row.realTick;
+      Con::evaluateScript("$aimLines = \"\";");
+      state->applyTurnVisibility(1);
+      manager->duringRealTick = false;
+      enemy->displayLink = nullptr;
+      ASSERT_TRUE(enemy->placeholder);
+      EXPECT_EQ(enemy->getPosition(), Point2F(150, -50));
+      EXPECT_STREQ(Con::readVariable("$aimLines"), row.lines) << row.realTick << row.model << row.target;
+      state = new TurnState();
+      manager->setTurnState(state);
+      manager->placeholderPlans.clear();
+   }
 }
 
 TEST_F(TurnFilter, APlaceholderBeginsItsTurnWithoutLookingForABoundary)

@@ -1,12 +1,15 @@
 #include "console/scriptEval.h"
 #include "core/gameVolume.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/missionItem.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/wallBase.h"
 #include "platform/timeSource.h"
 #include "support/testSupport.h"
 
@@ -69,6 +72,11 @@ protected:
       }
       for (const char* command : commands)
          encounter->pushMPCommand(command);
+      // The side's placed object and wall tell whose level the written file took.
+      MissionItem* item = new MissionItem();
+      item->id = 100 * side;
+      encounter->objects.push_back(item);
+      encounter->terrain->walls.push_back(GameTest::makeBoxWall(F32(1000 * side), 0, 10, 10));
       ASSERT_TRUE(encounter->saveTo((std::string("game:/") + file).c_str()));
    }
 
@@ -175,6 +183,18 @@ TEST_F(TurnFilesTests, CollationTakesEachPartFromItsSide)
       EXPECT_EQ(triggersOf(*out), c.triggers) << c.call;
       EXPECT_EQ(commandsOf(*out), c.commands) << c.call;
       EXPECT_STREQ(out->header, c.header) << c.call;
+      // The placed objects and the terrain are the local file's (none when it was not read).
+      const S32 localSide = c.activeTeam == 1 ? 1 : c.bothFiles ? 2 : 0;
+      ASSERT_EQ(out->objects.size(), localSide ? 1u : 0u) << c.call;
+      ASSERT_EQ(out->terrain->walls.size(), localSide ? 1u : 0u) << c.call;
+      if (localSide)
+      {
+         EXPECT_EQ(out->objects[0]->id, 100 * localSide) << c.call;
+         Vector<Point2F> outline;
+         out->terrain->walls[0]->getOutlinePoints(outline);
+         ASSERT_FALSE(outline.empty()) << c.call;
+         EXPECT_EQ(outline[0].x, F32(1000 * localSide)) << c.call;
+      }
       EXPECT_EQ(out->turnStarts, c.seed == 22.0f   ? twoStarts
                                  : c.seed == 11.0f ? threeStarts
                                                    : noStarts)

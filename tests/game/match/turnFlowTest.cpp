@@ -292,6 +292,32 @@ TEST_F(TurnFlowTests, SnapshotsAreTakenAtEachTurnStart)
    EXPECT_TRUE(capture.contains("should not be called for endplays"));
 }
 
+// The script's own turn-start snapshot: the running state as it stands, its seed moved on by
+// 100 (never to 0), kept under the playback time; the running state keeps its seed.
+TEST_F(TurnFlowTests, AScriptStoresTheFinalTurnStartSnapshot)
+{
+   startMatch({0, 3200}, 3200.0f);
+   TurnState* running = manager->getTurnState();
+   const struct
+   {
+      S32 seed, stored;
+   } rows[] = {{5, 105}, {-100, 100}, {-200, -100}};
+   for (const auto& row : rows)
+   {
+      const U32 before = manager->turnStartSnapshots().size();
+      running->seed = row.seed;
+      manager->playbackTime = 3200.0f;
+      Con::evaluateScript("saveThisFinalSTS();");
+      ASSERT_EQ(manager->turnStartSnapshots().size(), before + 1) << row.seed;
+      const TurnStartSnapshot& taken = manager->turnStartSnapshots().last();
+      EXPECT_EQ(taken.time, 3200.0f) << row.seed;
+      EXPECT_EQ(taken.state->seed, row.stored) << row.seed;
+      EXPECT_NE(taken.state.get(), running) << row.seed;
+      EXPECT_EQ(taken.state->units.size(), 2u) << row.seed;
+      EXPECT_EQ(running->seed, row.seed) << row.seed;
+   }
+}
+
 TEST_F(TurnFlowTests, ReplaysEqualTheLiveMatchTickByTick)
 {
    startMatch({0, 1600, 3200}, 1600.0f);

@@ -649,3 +649,45 @@ TEST_F(GuiMinimapCtrlGLTest, AClickAsSDLEventsCentresThePlanningCameraThere)
       expectColour(at(image.get(), right - 1, middle), rgb(cellColor(4)), row.what);
    }
 }
+
+TEST_F(GuiMinimapCtrlGLTest, TheRootCanvasGivesTheAspectWhenAsked)
+{
+   GuiMinimapCtrl* minimap = showMinimap();
+   ASSERT_TRUE(minimap->isWide());
+   const Point2I root = canvas->getExtent();
+   ASSERT_GT(root.x, 0);
+   // The zone is 400 x 200 game units: half of its width in world units plus the margin.
+   const F32 hw = 400.0f * 0.5f * 0.1f + 1.5f;
+   const struct
+   {
+      const char* useRoot;
+      F32 aspect;
+   } rows[] = {{"0", 200.0f / 300.0f}, {"1", F32(root.y) / F32(root.x)}};
+   for (const auto& row : rows)
+   {
+      Con::writeVariable("$mmUseAspectRoot", row.useRoot);
+      ViewQuery query;
+      ASSERT_TRUE(minimap->queryCamera(&query));
+      EXPECT_FLOAT_EQ(minimap->halfExtents().y, hw * row.aspect) << row.useRoot;
+      // Left and right follow the control's own shape: its pixels stay square.
+      EXPECT_FLOAT_EQ(minimap->halfExtents().x, hw * row.aspect * 1.5f) << row.useRoot;
+   }
+   Con::writeVariable("$mmUseAspectRoot", "0");
+}
+
+TEST_F(GuiMinimapCtrlGLTest, TheDeviceDropsAndRebuildsTheTargets)
+{
+   GuiMinimapCtrl* minimap = showMinimap();
+   frame();
+   const U32 renders = minimap->worldRenderCount();
+   ASSERT_NE(minimap->colorTexture(), nullptr);
+   ASSERT_FALSE(minimap->isDirty());
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   EXPECT_EQ(minimap->colorTexture(), nullptr);
+   GFXTextureManager::eventSignal().raise(GFXTexResurrect);
+   EXPECT_NE(minimap->colorTexture(), nullptr);
+   EXPECT_TRUE(minimap->isDirty());
+   // The rebuilt image is rendered again at the next frame.
+   frame();
+   EXPECT_EQ(minimap->worldRenderCount(), renders + 1);
+}

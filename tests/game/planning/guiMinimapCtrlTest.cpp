@@ -5,6 +5,7 @@
 
 #include "game/planning/guiMinimapCtrl.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 #include "game/display/planningCamera.h"
 #include "game/encounter/encounter.h"
@@ -276,4 +277,20 @@ TEST_F(GuiMinimapCtrlTest, TheCameraQueryQueuesTheZoneBoxOnlyWhileDebugging)
       }
    }
    GuiMinimapCtrl::smDebugRender = false;
+}
+
+TEST_F(GuiMinimapCtrlTest, TheHostsExportsNeedAStartedEngine)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnGuiMinimapCtrl_resetTarget", "virtual void resetTarget()"},
+       {"fnGuiMinimapCtrl_create", "GuiMinimapCtrl* create()"},
+   });
+   EXPECT_STREQ(ConsoleTest::findExport("fnGuiMinimapCtrl_create")->docString(),
+                "Create a new GuiMinimapCtrl instance.");
+   typedef void (*ResetTarget)(EngineArgRecord<GuiMinimapCtrl*>);
+   ResetTarget resetTarget = ResetTarget(ConsoleTest::findExport("fnGuiMinimapCtrl_resetTarget")->address());
+   ConsoleTest::LevelCapture capture;
+   resetTarget({minimap});
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "EngineAPI: Engine not initialized when calling GuiMinimapCtrl::resetTarget"));
 }

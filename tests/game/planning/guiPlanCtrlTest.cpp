@@ -641,6 +641,27 @@ TEST_F(PlanView, WhereADroppedWaypointEnds)
    }
 }
 
+TEST_F(PlanView, ADropIntoAWallAtTheZonesEdgeStaysInTheZoneAlsoWhilePlaying)
+{
+   // A wall along the game zone's left edge: pushed out of it the shortest way, the box round the
+   // drop would leave the zone.
+   addWall(0, 60, 12, 80);
+   lookAt(Point2F(60, 100), 1.0f);
+   for (const bool playing : {false, true})
+   {
+      manager->playing = playing;
+      Plan* plan = route({Point2F(100, 100), Point2F(60, 100), Point2F(150, 100)}, 2);
+      plan->edges[2]->asPlanTimeEdge()->savedPosition = Point2F(60, 100);
+      VL2Test::ConsoleCapture capture;
+      drag({Point2F(60, 100), Point2F(30, 100), Point2F(5, 100)});
+      EXPECT_TRUE(capture.contains("+++ moving wp, setting pos: ")) << playing;
+      const Point2F ends = plan->edges[2]->start.position;
+      EXPECT_TRUE(isUnitSpotFreeInGameZone(ends)) << playing << ": " << ends.x << ", " << ends.y;
+      EXPECT_GT(ends.x, 12.0f) << playing;
+   }
+   manager->playing = false;
+}
+
 TEST_F(PlanView, AWallBetweenTheNeighboursIsWalkedRoundOrTheDropEnds)
 {
    // A wall between the dragged waypoint's new place and the next waypoint.

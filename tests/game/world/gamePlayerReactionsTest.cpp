@@ -469,6 +469,54 @@ TEST_F(UnitReactions, FiringSwitchesSplitOrWalksToWhereTheEnemyWasSeen)
    EXPECT_FALSE(unit->hasDynamicMoveTarget);
 }
 
+// An end-of-turn reaction calls the turn break (under the end conditions, once the last turn of the
+// encounter has begun), a go-to-AI reaction ends the side status, and past the turn start no
+// reaction does anything.
+TEST_F(UnitReactions, FiringCallsTheTurnBreakAndEndsTheSideStatusBeforeTheTurnStart)
+{
+   Encounter* encounter = new Encounter();
+   encounter->turnStarts = {0, 1000};
+   manager->setEncounter(encounter);
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   givePlan(unit, {timeEdge(Point2F(100, 100), 100000.0f)});
+   const struct
+   {
+      const char* name;
+      S32 trigger, action;
+      bool checkEndCons;
+      F32 time, turnStart;
+      bool breaks;
+      S32 sideStatusAfter;
+   } rows[] = {
+       {"end of turn in the last turn", RT_EndOfTurn, SRA_None, true, 2000.0f, 2000.0f, true, 1},
+       {"end of turn without end conditions", RT_EndOfTurn, SRA_None, false, 2000.0f, 2000.0f, false, 1},
+       {"end of turn before the last turn", RT_EndOfTurn, SRA_None, true, 500.0f, 500.0f, false, 1},
+       {"go to AI", RT_None, SRA_GoToAI, false, 2000.0f, 2000.0f, false, 0},
+       {"go to AI past the turn start", RT_None, SRA_GoToAI, false, 2000.0f, 1000.0f, false, 1},
+       {"end of turn past the turn start", RT_EndOfTurn, SRA_None, true, 2000.0f, 1000.0f, false, 1},
+   };
+   for (const auto& row : rows)
+   {
+      manager->checkEndCons = row.checkEndCons;
+      manager->playbackTime = row.time;
+      manager->turnStartTime = row.turnStart;
+      manager->loadingPhaseFinished = true;
+      state->turnBreakCalled = false;
+      state->turnBreakCallTime = -1.0f;
+      unit->sideStatus = 1;
+      UnitReaction reaction;
+      reaction.data = reactionOf(row.trigger);
+      reaction.data.action = row.action;
+      reaction.data.float2 = 500.0f;
+      unit->fireReaction(reaction);
+      EXPECT_EQ(state->turnBreakCalled, row.breaks) << row.name;
+      EXPECT_EQ(state->turnBreakCallTime, row.breaks ? row.time + 500.0f : -1.0f) << row.name;
+      EXPECT_EQ(unit->sideStatus, row.sideStatusAfter) << row.name;
+   }
+   manager->checkEndCons = false;
+   manager->setEncounter(nullptr);
+}
+
 TEST_F(UnitReactions, ASnapshotReplayTakesTheSameOrdersAsLive)
 {
    unitWithStack(1, 1, Point2F(100, 100),

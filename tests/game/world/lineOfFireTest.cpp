@@ -1,5 +1,6 @@
 #include "game/world/lineOfFire.h"
 #include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simSet.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
@@ -8,6 +9,7 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/muzzleOffsets.h"
 #include "math/mMatrix.h"
+#include "math/mathTypes.h"
 #include "support/testSupport.h"
 
 namespace
@@ -180,5 +182,23 @@ TEST_F(LineOfFire, EstimatedMuzzleOffsets)
    EXPECT_FLOAT_EQ(muzzle.y, byHand.y);
    EXPECT_FLOAT_EQ(muzzle.z, 30.0f);
    clearEstimatedMuzzleOffsets();
+}
+
+// The export takes the weapon type as its enumeration value and the offset as a point; a value
+// outside the table changes nothing there either.
+TEST_F(LineOfFire, MuzzleOffsetExportTakesTheTypeAndAPoint)
+{
+   typedef EngineFunctionRecordOf<void(GamePlayerDataWeaponType, Point3F)>::type Record;
+   const EngineFunctionInfo* info = ConsoleTest::findExport("fnsetEstimatedWeaponMuzzleOffset");
+   ASSERT_NE(info, nullptr);
+   auto setOffset = reinterpret_cast<void (*)(Record)>(info->address());
+   ConsoleTest::EngineInitializedScope initialized;
+   clearEstimatedMuzzleOffsets();
+   setOffset(Record{GPWT_Rocket, Point3F(1, 2, 3)});
+   setOffset(Record{GamePlayerDataWeaponType(21), Point3F(9, 9, 9)});
+   setOffset(Record{GamePlayerDataWeaponType(-1), Point3F(9, 9, 9)});
+   for (S32 type = 0; type < kMuzzleOffsetCount; type++)
+      EXPECT_EQ(getEstimatedMuzzleOffset(type), type == GPWT_Rocket ? Point3F(1, 2, 3) : Point3F(0, 0, 0))
+          << type;
 }
 } // namespace

@@ -124,7 +124,60 @@ TEST(PolygonFills, ARepeatedPointKeepsItsOutlineRecordButMakesNoEdge)
       EXPECT_EQ(part.outlineCount, 6u);
       EXPECT_EQ(part.outerCount, 6u);
       EXPECT_EQ(part.triangleCount, 2u);
+      // The corners name the outline records of their own points: the two triangles cover the
+      // square once.
+      U16 corners[6];
+      ASSERT_EQ(fill.writePartTriangles(0, corners, false, 0), 6u);
+      const PolygonFill::OutlineRecord* outline = fill.getVertices() + part.firstOutline;
+      F32 area = 0.0f;
+      for (U32 t = 0; t < 2; t++)
+      {
+         const PolygonFill::OutlineRecord& a = outline[corners[3 * t]];
+         const PolygonFill::OutlineRecord& b = outline[corners[3 * t + 1]];
+         const PolygonFill::OutlineRecord& c = outline[corners[3 * t + 2]];
+         area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      }
+      EXPECT_EQ(area, 100.0f);
    }
+}
+
+// A hole's repeated point gives no edge either: the ring around it is filled whole.
+TEST(PolygonFills, AHolesRepeatedPointMakesNoEdge)
+{
+   PolygonSet set = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   Vector<PolygonSet::Contour>& contours = set.contours();
+   U32 hole = 0;
+   for (U32 i = 1; i < contours.size(); i++)
+      if (contours[i].isHole())
+         hole = i;
+   ASSERT_NE(hole, 0u);
+   const U32 repeatAt = contours[hole].firstVertex + 1;
+   set.vertices().insert(repeatAt, set.vertices()[repeatAt]);
+   for (PolygonSet::Contour& contour : contours)
+      if (contour.firstVertex >= repeatAt)
+         contour.firstVertex++;
+   contours[hole].vertexCount++;
+
+   PolygonFill fill;
+   ASSERT_TRUE(fill.build(set));
+   F32 area = 0.0f;
+   for (U32 i = 0; i < fill.getPartCount(); i++)
+   {
+      PolygonFill::Part part;
+      fill.getPart(part, i);
+      U16 corners[48];
+      ASSERT_LE(part.triangleCount, 16u);
+      const U32 written = fill.writePartTriangles(i, corners, false, 0);
+      const PolygonFill::OutlineRecord* outline = fill.getVertices() + part.firstOutline;
+      for (U32 t = 0; t < written; t += 3)
+      {
+         const PolygonFill::OutlineRecord& a = outline[corners[t]];
+         const PolygonFill::OutlineRecord& b = outline[corners[t + 1]];
+         const PolygonFill::OutlineRecord& c = outline[corners[t + 2]];
+         area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      }
+   }
+   EXPECT_EQ(area, 7500.0f) << "the ring, not the hole";
 }
 
 TEST(PolygonFills, DegenerateAndTooLargeContours)

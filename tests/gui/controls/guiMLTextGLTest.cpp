@@ -6,6 +6,7 @@
 #include "gui/controls/guiMLTextCtrl.h"
 #include "gui/controls/guiMLTextEditCtrl.h"
 
+#include "app/gameInterface.h"
 #include "gfx/gFont.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiGLTestSupport.h"
@@ -282,6 +283,39 @@ TEST_F(GuiMLTextGLTest, ALineLimitOfZeroAndTheSpecialColours)
    ml = named<GuiMLTextCtrl>("ML");
    std::unique_ptr<GBitmap> image(show("WWWW"));
    EXPECT_EQ(count(image.get(), textArea, kBlue, 2), U32(textArea.extent.x * textArea.extent.y));
+}
+
+namespace
+{
+S32 gTestActiveTeam = 1;
+} // namespace
+
+TEST_F(GuiMLTextGLTest, TheSpecialBitmapModesDrawInATeamsColour)
+{
+   // A running match whose first team shows red and second green; the active team varies.
+   const GameInterface saved = gGameInterface;
+   gGameInterface.matchRunning = [] { return true; };
+   gGameInterface.activeTeam = [] { return gTestActiveTeam; };
+   gGameInterface.team1HudColour = [] { return ColorF(1.0f, 0.0f, 0.0f, 1.0f); };
+   gGameInterface.team2HudColour = [] { return ColorF(0.0f, 1.0f, 0.0f, 1.0f); };
+   const Rgb green{0, 255, 0};
+   const RectI textArea(100, 100, 120, 16);
+   const struct
+   {
+      S32 mode;
+      S32 activeTeam;
+      Rgb color;
+   } cases[] = {
+       {1, 2, kRed}, {2, 1, green}, {3, 1, kRed}, {3, 2, green}, {4, 2, kRed}, {4, 1, green},
+   };
+   for (const auto& c : cases)
+   {
+      gTestActiveTeam = c.activeTeam;
+      eval(("ML.setSpecialBitmapMode(" + std::to_string(c.mode) + ");").c_str());
+      std::unique_ptr<GBitmap> image(show("WWWW"));
+      EXPECT_GT(count(image.get(), textArea, c.color), 10u) << "mode " << c.mode << ", team " << c.activeTeam;
+   }
+   gGameInterface = saved;
 }
 
 TEST_F(GuiMLTextGLTest, TheEditCursorStandsAtItsIndexAndDoesNotBlink)

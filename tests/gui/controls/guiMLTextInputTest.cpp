@@ -6,6 +6,7 @@
 #include "gui/controls/guiMLTextEditCtrl.h"
 
 #include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "gfx/gFont.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/guiInputTestSupport.h"
@@ -454,4 +455,39 @@ TEST_F(GuiMLTextInputTest, TypingIntoAFullEditPlaysTheDeniedSoundOnce)
    tap(SDL_SCANCODE_V, SDL_SCANCODE_LCTRL);
    EXPECT_EQ(GuiTest::playedOnceNames().size(), 1u);
    eval("Canvas.setContent(\"\"); Screen.delete();");
+}
+
+TEST_F(GuiMLTextInputTest, TheHostsExportsNeedAStartedEngine)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnGuiMLTextCtrl_addText", "virtual void addText( const char* text, bool reformat)"},
+       {"fnGuiMLTextCtrl_forceReflow", "virtual void forceReflow()"},
+       {"fnGuiMLTextCtrl_getText", "virtual const char* getText()"},
+       {"fnGuiMLTextCtrl_scrollToBottom", "virtual void scrollToBottom()"},
+       {"fnGuiMLTextCtrl_scrollToTag", "virtual void scrollToTag(int tagID)"},
+       {"fnGuiMLTextCtrl_scrollToTop", "virtual void scrollToTop( S32 param1, S32 param2)"},
+       {"fnGuiMLTextCtrl_setAlpha", "virtual void setAlpha(F32 alphaVal)"},
+       {"fnGuiMLTextCtrl_setCursorPosition", "virtual bool setCursorPosition(int newPos)"},
+       {"fnGuiMLTextCtrl_setText", "virtual void setText(const char* text)"},
+       {"fnStripMLControlChars", "const char* StripMLControlChars(const char* inString)"},
+   });
+
+   GuiMLTextCtrl* ml = show("before");
+   typedef void (*SetText)(EngineArgRecord<GuiMLTextCtrl*, const UTF16*>);
+   SetText setText = SetText(ConsoleTest::findExport("fnGuiMLTextCtrl_setText")->address());
+   typedef const UTF16* (*Strip)(EngineArgRecord<const UTF16*>);
+   Strip strip = Strip(ConsoleTest::findExport("fnStripMLControlChars")->address());
+   {
+      ConsoleTest::LevelCapture capture;
+      setText({ml, u"<color:ff0000>after"});
+      strip({u"<spush>x"});
+      EXPECT_STREQ(ml->getValue(), "before");
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling GuiMLTextCtrl::setText"));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling StripMLControlChars"));
+   }
+   ConsoleTest::EngineInitializedScope started;
+   setText({ml, u"<color:ff0000>after"});
+   EXPECT_STREQ(ml->getValue(), "<color:ff0000>after");
 }

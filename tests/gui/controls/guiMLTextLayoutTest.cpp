@@ -333,6 +333,37 @@ TEST_F(GuiMLTextLayoutTest, MarginsStayInsideTheWidth)
    EXPECT_EQ(runNamed("y")->x, 30);
 }
 
+TEST_F(GuiMLTextLayoutTest, JustificationMovesRunsAndBitmapsIntoTheSpareRoom)
+{
+   writeImage("art/pic.png", {"-size", "40x30", "xc:red"});
+   const U32 word = precise("word");
+   struct Case
+   {
+      const char* tag;
+      S32 runX, bitmapX;
+   } cases[] = {
+       {"<just:left>", 0, 0},
+       {"<just:right>", S32(300 - word), 300 - 40},
+       {"<just:center>", S32((300 - word) / 2), (300 - 40) / 2},
+       // Inside margins the spare room is that between them.
+       {"<lmargin:100><just:right>", S32(300 - word), 300 - 40},
+       {"<rmargin:200><just:center>", S32((200 - word) / 2), (200 - 40) / 2},
+   };
+   for (const Case& c : cases)
+   {
+      layout(std::string(c.tag) + "word", 300);
+      ASSERT_NE(runNamed("word"), nullptr) << c.tag;
+      EXPECT_EQ(runNamed("word")->x, c.runX) << c.tag;
+      layout(std::string(c.tag) + "<bitmap:art/pic.png>", 300);
+      ASSERT_NE(ml->firstPlacedBitmap(), nullptr) << c.tag;
+      EXPECT_EQ(ml->firstPlacedBitmap()->x, c.bitmapX) << c.tag;
+   }
+   // A justification tag flushes first: text before it keeps the old one.
+   layout("left<just:right>right", 300);
+   EXPECT_EQ(runNamed("left")->x, 0);
+   EXPECT_EQ(runNamed("right")->x, S32(300 - precise("right")));
+}
+
 TEST_F(GuiMLTextLayoutTest, TheLineLimitDropsLongRunsPastItButNotNewParagraphs)
 {
    const std::string words = "one two three four five six seven eight nine ten eleven twelve";

@@ -204,6 +204,26 @@ TEST_F(GuiTreeViewObjectsTest, RenamingThroughTheEditField)
    tap(SDL_SCANCODE_ESCAPE);
    EXPECT_EQ(tree->renamingItem(), nullptr);
    EXPECT_NE(Sim::lookupObject("Alpha"), nullptr);
+
+   // A script that handles the rename itself keeps the tree from renaming; one that declines
+   // leaves the rename to the tree. Either way the hook sees the typed name and the object.
+   eval("function Tree::handleRenameObject(%this, %name, %object) { $renameSeen = %name SPC "
+        "%object.getId(); return $renameTaken; }");
+   const SimObjectId alphaId = Sim::lookupObject("Alpha")->getId();
+   for (const bool taken : {true, false})
+   {
+      eval(taken ? "$renameTaken = true; $renameSeen = \"\";" : "$renameTaken = false; $renameSeen = \"\";");
+      tree->showItemRenameCtrl(tree->findItemForObject(Sim::objectById(alphaId)));
+      static_cast<GuiTextEditCtrl*>(tree->renameField())->setText("Hooked");
+      tap(SDL_SCANCODE_RETURN);
+      EXPECT_EQ(VL2Test::lowerCase(Con::readVariable("$renameSeen")),
+                VL2Test::lowerCase(std::string("Hooked ") + std::to_string(alphaId)))
+          << taken;
+      SimObject* object = Sim::objectById(alphaId);
+      EXPECT_EQ(VL2Test::lowerCase(object->getName()), taken ? "alpha" : "hooked") << taken;
+      pump();
+   }
+   Sim::objectById(alphaId)->assignName("Alpha");
 }
 
 TEST_F(GuiTreeViewObjectsTest, LargeScaleChainOfNestedGroupsOpens)

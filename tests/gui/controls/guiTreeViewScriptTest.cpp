@@ -348,3 +348,63 @@ TEST_F(GuiTreeViewScriptTest, HostSlotsReplaceTheScriptCallbacks)
    EXPECT_NE(named<SimObject>("Kept"), nullptr);
    eval("Kept.delete(); HostTree.delete();");
 }
+
+TEST_F(GuiTreeViewScriptTest, TheDebugSwitchTellsEachSelectionAndSyncStep)
+{
+   eval("new SimSet(DebugSet) { new ScriptObject(DebugMember); };");
+   const std::string member = evalText("DebugMember.getId()");
+   // Steps in order, each with the line it prints while the switch is on.
+   struct Case
+   {
+      const char* script;
+      std::string line;
+   } cases[] = {
+       {"Tree.buildVisibleTree();", "adding object " + member + " to item 1"},
+       {"Tree.addSelection(2);", "addSelection 2"},
+       {"Tree.removeSelection(2);", "removeSelection 2"},
+       {"Tree.clearSelection();", "clearSelection called"},
+       {"Tree.selectItem(2, true);", "setItemSelected called true"},
+       {"Tree.selectItem(2, false);", "setItemSelected called false"},
+       {"DebugSet.remove(DebugMember); Tree.buildVisibleTree();",
+        "removing item 2 for object " + member + " that is no longer in the set"},
+   };
+   VL2Test::ConsoleCapture console;
+   for (const bool debug : {false, true})
+   {
+      eval("Tree.setDebug(false); DebugSet.add(DebugMember); Tree.open(DebugSet); "
+           "DebugSet.setIsExpanded(true);");
+      eval(debug ? "Tree.setDebug();" : "Tree.setDebug(false);");
+      for (const Case& c : cases)
+      {
+         console.clear();
+         eval(c.script);
+         EXPECT_EQ(console.contains(c.line), debug) << c.script;
+      }
+   }
+   eval("Tree.setDebug(false);");
+   console.clear();
+   eval("Tree.showItemRenameCtrl(99);");
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::showItemRenameCtrl - invalid item id '99'"));
+   eval("DebugSet.delete(); DebugMember.delete();");
+}
+
+TEST_F(GuiTreeViewScriptTest, TheHostsExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnGuiTreeViewCtrl_addSelection", "virtual void addSelection( S32 id, bool isLastSelection )"},
+       {"fnGuiTreeViewCtrl_clearFilterText", "virtual void clearFilterText()"},
+       {"fnGuiTreeViewCtrl_clearSelection", "virtual void clearSelection()"},
+       {"fnGuiTreeViewCtrl_deleteSelection", "virtual void deleteSelection()"},
+       {"fnGuiTreeViewCtrl_findChildItemByName",
+        "virtual S32 findChildItemByName( S32 parentId, const char* childName )"},
+       {"fnGuiTreeViewCtrl_findItemByName", "virtual S32 findItemByName( const char* text )"},
+       {"fnGuiTreeViewCtrl_findItemByValue", "virtual S32 findItemByValue( const char* value )"},
+       {"fnGuiTreeViewCtrl_getFilterText", "virtual const char* getFilterText()"},
+       {"fnGuiTreeViewCtrl_hideSelection", "virtual void hideSelection( bool state )"},
+       {"fnGuiTreeViewCtrl_isItemSelected", "virtual bool isItemSelected( S32 id )"},
+       {"fnGuiTreeViewCtrl_lockSelection", "virtual void lockSelection( bool lock )"},
+       {"fnGuiTreeViewCtrl_setFilterText", "virtual void setFilterText( const char* pattern )"},
+       {"fnGuiTreeViewCtrl_toggleHideSelection", "virtual void toggleHideSelection()"},
+       {"fnGuiTreeViewCtrl_toggleLockSelection", "virtual void toggleLockSelection()"},
+   });
+}

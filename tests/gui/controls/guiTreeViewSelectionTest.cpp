@@ -140,3 +140,51 @@ TEST_F(GuiTreeViewSelectionTest, DeletingTheSelection)
    EXPECT_NE(named<SimObject>("First"), nullptr);
    eval("deactivatePackage(SelectionHooks); First.delete(); if (isObject(Second)) Second.delete();");
 }
+
+TEST_F(GuiTreeViewSelectionTest, RememberedObjectIdsSelectTheirItemsOnlyWhenComparedToObjects)
+{
+   struct Case
+   {
+      const char* fields;
+      bool selected;
+   } cases[] = {
+       {"", true},
+       {"compareToObjectID = false;", false},
+   };
+   for (const Case& c : cases)
+   {
+      eval("Tree.delete(); if (isObject(Screen)) Screen.delete(); new ScriptObject(Picked);");
+      makeTree(c.fields);
+      eval("new GuiControl(Screen) { profile = TreeProfile; }; Screen.add(Tree);");
+      const S32 first = tree->insertObjectItem(1, named<SimObject>("Picked"));
+      ASSERT_EQ(first, 5) << c.fields;
+      // Selected by the object's id: both the object id and item 5 are remembered.
+      eval("Tree.selectItem(Picked.getId());");
+      tree->clear();
+      // The refill puts the object's item at id 2; no item has id 5 any more.
+      tree->insertItem(0, "again", "", "", 7, 3);
+      const S32 second = tree->insertObjectItem(1, named<SimObject>("Picked"));
+      ASSERT_EQ(second, 2) << c.fields;
+      tree->buildVisibleTree(true);
+      EXPECT_EQ(tree->isItemIdSelected(second), c.selected) << c.fields;
+      EXPECT_EQ(tree->selectedItemsCount(), c.selected ? 1 : 0) << c.fields;
+      eval("Picked.delete();");
+   }
+}
+
+TEST_F(GuiTreeViewSelectionTest, TheSelectedListStopsAtItsBufferWithAMessage)
+{
+   for (S32 i = 0; i < 400; i++)
+      tree->insertItem(1, "leaf", "", "", 7, 3);
+   for (S32 id = 1; id <= tree->slotCount(); id++)
+      tree->addSelection(id, false, true);
+   VL2Test::ConsoleCapture capture;
+   const std::string list = evalText("Tree.getSelectedItemList()");
+   EXPECT_TRUE(
+       capture.contains("GuiTreeViewCtrl::getSelectedItemList - Not enough room to return our object list"));
+   EXPECT_LT(list.size(), 1024u);
+   EXPECT_GT(list.size(), 1024u - 5);
+   // Whole entries only, newest first.
+   EXPECT_EQ(list.substr(0, 4), "404 ");
+   EXPECT_EQ(list.back(), ' ');
+}

@@ -132,4 +132,47 @@ Canvas.repaint();
 check(!isObject(%edit), "the field goes at the next frame");
 check(!isObject(Torch) && isObject(Lantern), "a cancelled rename keeps the name");
 
+// Unselecting an object item by its item id forgets the id too: the next rebuild does not select
+// it again.
+Tree.clearSelection();
+check(Tree.selectItem(%lamp, true) && Tree.isItemSelected(%lamp), "selectItem selects the lamp");
+check(Tree.selectItem(%lamp, false) && !Tree.isItemSelected(%lamp), "selectItem with false unselects it");
+check(Tree.getSelectedItemList() $= "", "no selected id is remembered, not" SPC Tree.getSelectedItemList());
+Canvas.repaint();
+check(!Tree.isItemSelected(%lamp), "the rebuild leaves the lamp unselected");
+
+// Dynamic fields written at creation choose what object labels show: internal names only, or
+// object names only (which wins when both are set).
+new GuiTreeViewCtrl(InternalTree) { profile = KeyProfile; internalNamesOnly = true; };
+check(!InternalTree.showObjectIds && !InternalTree.showClassNames && !InternalTree.showObjectNames &&
+   InternalTree.showInternalNames, "internalNamesOnly leaves only the internal names");
+new GuiTreeViewCtrl(NamesTree) { profile = KeyProfile; internalNamesOnly = true; objectNamesOnly = true; };
+check(!NamesTree.showObjectIds && !NamesTree.showClassNames && NamesTree.showObjectNames &&
+   !NamesTree.showInternalNames, "objectNamesOnly wins over internalNamesOnly");
+new GuiTreeViewCtrl(PlainTree) { profile = KeyProfile; };
+check(PlainTree.showObjectIds && PlainTree.showClassNames && PlainTree.showObjectNames &&
+   PlainTree.showInternalNames, "without those fields every label part shows");
+
+// Waking asks a tree that is rebuilt on each wake for its icons; a profile that sizes its height
+// makes the rows as high as its font.
+new GuiControlProfile(TallTreeProfile : KeyProfile) { fontSize = 40; autoSizeHeight = true; };
+function IconTree::onDefineIcons(%this)
+{
+   $iconsDefinedBy = %this.getName();
+}
+$iconsDefinedBy = "";
+new GuiTreeViewCtrl(IconTree) { profile = TallTreeProfile; };
+Screen.add(IconTree);
+check($iconsDefinedBy $= "IconTree", "waking raises onDefineIcons, not" SPC $iconsDefinedBy);
+check(IconTree.itemHeight >= 40, "the rows take the font's height, not" SPC IconTree.itemHeight);
+$iconsDefinedBy = "";
+new GuiTreeViewCtrl(KeptTree) { profile = KeyProfile; destroyTreeOnSleep = false; };
+function KeptTree::onDefineIcons(%this)
+{
+   $iconsDefinedBy = %this.getName();
+}
+Screen.add(KeptTree);
+check($iconsDefinedBy $= "", "a tree kept across sleeps defines no icons on waking");
+check(KeptTree.itemHeight == 20, "without autoSizeHeight the rows keep 20, not" SPC KeptTree.itemHeight);
+
 quit();

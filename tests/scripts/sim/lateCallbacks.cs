@@ -47,6 +47,21 @@ LateGroup.add(%a);
 check($events $= "add setAdd setAdd remove groupRemove",
       "the callbacks defined later ran as: " @ $events);
 
+// Three namespaces by turns at each callback site, only one of them with callbacks, over and over:
+// each object calls exactly its own namespace's callbacks, wherever the sites keep their answers.
+$events = "";
+%expected = "";
+for (%i = 0; %i < 30; %i++)
+{
+   %class = getWord("LateB LateA LateC", %i % 3);
+   %made = new ScriptObject() { class = %class; };
+   LateSet.add(%made);
+   LateGroup.add(%made);
+   %made.delete();
+   %expected = trim(%expected SPC (%class $= "LateA" ? "add setAdd remove groupRemove" : "setAdd groupRemove"));
+}
+check($events $= %expected, "by turns, the callbacks ran as: " @ $events);
+
 // A script group's own callbacks, defined after one was made, run at its removal.
 %group = new ScriptGroup() { class = "LateScriptGroup"; };
 eval("function LateScriptGroup::onRemove(%this) { record(\"scriptGroupRemove\"); }");

@@ -1,0 +1,106 @@
+// Globals selected by a base and a text key (`$a[%name]` with a name that ends in no digit): counts
+// kept and read by key, keys differing in letter case, keys of two bases, removals by pattern while
+// the keys are in use, more keys than are remembered at once, long keys, missing reads with their
+// warning and a listing (the same lines come out with the compiled form off).
+
+exec(getWorkingDirectory() @ "/../support/check.cs");
+$Check::name = "keyedGlobals";
+
+function kgCount(%name, %n)
+{
+   if ($kgCount[%name] $= "")
+   {
+      $kgKeys[$kgKeyCount] = %name;
+      $kgKeyCount++;
+      $kgCount[%name] = 0;
+   }
+   $kgCount[%name] += %n;
+   return $kgCount[%name];
+}
+
+function kgRead(%name)
+{
+   %value = $kgCount[%name];
+   return %value;
+}
+
+function kgBefore(%a, %b)
+{
+   %countA = $kgCount[%a];
+   %countB = $kgCount[%b];
+   if (%countA != %countB)
+      return %countA > %countB;
+   return strcmp(%a, %b) < 0;
+}
+
+function kgReset()
+{
+   deleteVariables("$kgCount*");
+   $kgKeyCount = 0;
+}
+
+kgReset();
+echo(kgCount("sword", 2) SPC kgCount("Sword", 3) SPC kgCount("SWORD", 1) SPC $kgKeyCount);
+echo(getVariable("$kgCountsword") SPC kgRead("sWord") SPC isDefined("$kgCountSword"));
+$kgOther["sword"] = "other";
+echo($kgOther["Sword"] SPC kgRead("sword") SPC kgBefore("sword", "shield"));
+kgCount("shield", 6);
+echo(kgBefore("sword", "shield") SPC kgBefore("shield", "sword") SPC kgBefore("axe", "bow"));
+
+// The keys go while in use and come back empty; those left keep their counts.
+deleteVariables("$kgCountsw*");
+echo(kgRead("sword") @ "|" SPC isDefined("$kgCountsword") SPC kgRead("shield"));
+echo(kgCount("sword", 4) SPC kgCount("shield", 1));
+kgReset();
+echo(kgRead("shield") @ "|" SPC kgCount("shield", 9) SPC $kgCount["shield"]);
+
+// More keys than are remembered at once, read back in another order; and long keys.
+kgReset();
+for (%i = 0; %i < 6000; %i++)
+   kgCount("item" @ %i @ "x", %i % 7 + 1);
+%sum = 0;
+for (%i = 5999; %i >= 0; %i--)
+   %sum += kgRead("ITEM" @ %i @ "X") * (%i % 5 + 1);
+echo($kgKeyCount SPC %sum SPC kgRead("item17x") SPC kgRead("item5999x"));
+%long = "a key far longer than the short names most tables are keyed by";
+echo(kgCount(%long, 5) SPC kgCount(%long @ "!", 1) SPC kgRead(%long) SPC getVariable("$kgCount" @ %long));
+
+// Whether a variable holds anything, of numbers of each kind, texts and nothing.
+function kgEmpty(%kind)
+{
+   %int = 0;
+   %float = 2.5;
+   %negative = 0 * -1.5;
+   %text = "0";
+   %empty = "";
+   switch$ (%kind)
+   {
+      case "int": %v = %int;
+      case "float": %v = %float;
+      case "negative": %v = %negative;
+      case "text": %v = %text;
+      case "empty": %v = %empty;
+   }
+   %r = %v $= "";
+   if (%v $= "")
+      %r = %r @ "e";
+   if (%v !$= "")
+      %r = %r @ "n";
+   return %r;
+}
+echo(kgEmpty("int") SPC kgEmpty("float") SPC kgEmpty("negative") SPC kgEmpty("text") SPC kgEmpty("empty") SPC
+     kgEmpty("unset"));
+$kgCount["num"] = 3;
+$kgCount["num"] += 0.5;
+echo(($kgCount["num"] $= "") SPC ($kgCount["num"] !$= "") SPC ($kgCount["none"] $= ""));
+
+// A key read before it is set warns with the name it joins, as written.
+$Con::warnUndefinedVariables = true;
+echo(kgRead("MissingKey") @ "|");
+$Con::warnUndefinedVariables = false;
+
+kgReset();
+kgCount("bow", 3);
+kgCount("Axe", 1);
+export("$kgCount*");
+quit();
