@@ -289,21 +289,20 @@ inline const char* nativeArgumentText(CallState& state, U32 slot, S32 whole, con
 /// A region's call of getWord stored into a local or read as a number ('at'), taken without the
 /// call when its list is one the float writer put out: the word as the function finds it, with the
 /// value it reads as. False, with nothing changed, for any other call.
-inline bool takeWrittenWord(const Instruction& at, S64* ints, F64* floats, U32 intTop, U32 floatTop,
-                            U32* itop, U32* ftop, const LoopRun& run)
+__attribute__((noinline)) bool takeWrittenWord(const Instruction& at, S64* ints, F64* floats, U32 intTop,
+                                               U32 floatTop, U32* itop, U32* ftop, const LoopRun& run)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
    // The list a local's text, the index a whole number or a local holding one (most such calls);
-   // a list of numbers starts with a digit, a sign or a point, so a word list goes the call's way
-   // at once.
+   // a word list goes the call's way at once.
    const Argument& listArgument = site.arguments[0];
    const Argument& indexArgument = site.arguments[1];
    const Dictionary::Entry* const listLocal = state.entries[0];
    if (listArgument.form != Argument::Local || listLocal->type != Dictionary::Entry::TypeInternalString)
       return false;
    const char* const list = listLocal->textBuffer;
-   if (!((list[0] >= '0' && list[0] <= '9') || list[0] == '-' || list[0] == '.'))
+   if (!ScriptText::mayListNumbers(list))
       return false;
    S32 index;
    if (indexArgument.form == Argument::Whole)
@@ -359,9 +358,10 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
       state.nativeChecked = entry;
       state.nativeCheckedAt = changeCount;
    }
-   if (site.kind == CallFunction && count == 2 &&
-       (at.conversion == ToLocal || at.conversion == ToFloat || at.conversion == ToInt) &&
-       ScriptText::isGetWord(*entry) && takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
+   constexpr U32 TakesWord = 1u << ToLocal | 1u << ToInt | 1u << ToFloat;
+   if (__builtin_expect(entry->cb.mStringCallbackFunc == ScriptText::sGetWord, 0) &&
+       (TakesWord >> at.conversion & 1) && site.kind == CallFunction && count == 2 &&
+       takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
       return CallMade;
    // The texts the interpreter hands over: whole numbers written, and texts copied.
    const U32 argumentIntTop = intTop + at.intArguments;
@@ -383,13 +383,6 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
       if (argument.form == Argument::Local && localWhole(local, &whole))
       {
          texts[i] = nativeWholeText(state, i, whole);
-         continue;
-      }
-      // A local's text, as argumentValue hands it over.
-      if (argument.form == Argument::Local && local->type == Dictionary::Entry::TypeInternalString)
-      {
-         texts[i] =
-             nativeArgumentText(state, i, 0, local->textBuffer, state.nativeTexts[i], entry->mReadsTextsOnly);
          continue;
       }
       const char* text = nullptr;

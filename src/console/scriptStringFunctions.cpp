@@ -147,7 +147,7 @@ const char* getUnit(const char* text, S32 index, const char* separators)
    // before the copy (which may move a text in the return buffer).
    ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    F32 value;
-   const bool valued = separators == Words && written.wordWanted &&
+   const bool valued = separators == Words && written.wordWanted && ScriptText::mayListNumbers(text) &&
                        writtenWordValue(text, index, length, unit + length, &value);
    const char* result = cutToReturnBuffer(unit, length);
    if (valued)
@@ -495,10 +495,7 @@ UNIT_FUNCTIONS(Word, Words, Words)
 
 namespace ScriptText
 {
-bool isGetWord(const NamespaceEntry& entry)
-{
-   return entry.mType == NamespaceEntry::StringCallbackType && entry.cb.mStringCallbackFunc == &cgetWord;
-}
+const StringCallback sGetWord = &cgetWord;
 
 S32 wordIndex(const char* text)
 {

@@ -8,8 +8,14 @@
 
 namespace ScriptText
 {
-/// Whether 'entry' is getWord's native function.
-bool isGetWord(const NamespaceEntry& entry);
+/// getWord's native function (a text callback: an entry of another kind never holds it).
+extern const StringCallback sGetWord;
+/// Whether 'text' may be a list of numbers: it starts with a digit, a sign or a point (a word
+/// list is passed over at once).
+inline bool mayListNumbers(const char* text)
+{
+   return (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.';
+}
 /// getWord's index read from its text (as strtoll reads it, saturated to 32 bits).
 S32 wordIndex(const char* text);
 /// The word 'index' of 'text', as getWord finds it, when the text is a list the float writer put
