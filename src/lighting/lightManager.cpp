@@ -378,6 +378,13 @@ U32 LightQuery::getLights(LightInfo** out, U32 count)
    return copied;
 }
 
+U32 LightQuery::gatherInto(LightInfo* (&slots)[8], const Point3F& center, F32 radius)
+{
+   LightQuery query(4);
+   query.init(center, radius);
+   return query.getLights(slots, 8);
+}
+
 // --- forward light constants ----------------------------------------------------------------------
 
 void LightManager::packForwardLights(const SceneData& sceneData, GFXShaderConstHandle* position,

@@ -143,6 +143,9 @@ public:
    /// Copies the lights of positive score, best first, at most the query's maximum and 'count'; the
    /// number copied. Gathers first when nothing was gathered.
    U32 getLights(LightInfo** out, U32 count);
+   /// The lights of a sphere that a query of four finds, into a render instance's eight light
+   /// slots; the number copied.
+   static U32 gatherInto(LightInfo* (&slots)[8], const Point3F& center, F32 radius);
 
 private:
    void findLights();

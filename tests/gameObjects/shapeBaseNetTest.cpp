@@ -128,6 +128,34 @@ TEST_F(ShapeBaseNetTest, AnInitialUpdateLeavesOutEmptySlots)
    EXPECT_FALSE(stream.getFlag()); // images
 }
 
+TEST_F(ShapeBaseNetTest, TheDamageFractionIsClampedAndANaNIsSentAsNone)
+{
+   const F32 maxDamage = shape->shapeData->maxDamage;
+   ASSERT_GT(maxDamage, 0.0f);
+   const struct
+   {
+      F32 damage;
+      F32 fraction;
+   } rows[] = {{maxDamage * 5.0f, 1.0f},
+               {-maxDamage, 0.0f},
+               {std::numeric_limits<F32>::quiet_NaN(), 0.0f},
+               {maxDamage * 0.5f, 0.5f}};
+   for (const auto& row : rows)
+   {
+      shape->damageLevel = row.damage;
+      std::vector<U8> parentBuffer(256);
+      BitStream parent(parentBuffer.data(), S32(parentBuffer.size()));
+      shape->GameBase::packUpdate(server, ShapeBase::DamageMask, &parent);
+      std::vector<U8> buffer(256);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      shape->packUpdate(server, ShapeBase::DamageMask, &stream);
+      stream.setBitPosition(parent.getBitPosition());
+      ASSERT_TRUE(stream.getFlag());
+      ASSERT_TRUE(stream.getFlag());
+      EXPECT_NEAR(stream.readUnitFloat(6), row.fraction, 1.0f / 63.0f) << row.damage;
+   }
+}
+
 TEST_F(ShapeBaseNetTest, ClientsIgnoreSequencesTheirShapeLacksAndRefuseFloatsThatAreNoNumber)
 {
    shape->animThreads[0].sequence = 40;

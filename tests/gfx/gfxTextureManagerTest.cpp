@@ -5,6 +5,7 @@
 #include "core/stream/fileStream.h"
 #include "core/util/journal/process.h"
 #include "gfx/bitmap/dxtCompress.h"
+#include "gfx/gfxFormat.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/textureTestDevice.h"
@@ -154,6 +155,42 @@ TEST(GFXTextureObject, EstimatedSizeCountsLevelsAndBlocks)
       texture.mTextureSize = {c.width, c.height, 0};
       texture.mMipLevels = c.mipLevels;
       EXPECT_EQ(texture.estimatedSize(), c.bytes) << c.format << " " << c.width << "x" << c.height;
+   }
+}
+
+TEST(GFXFormatLayout, PixelBytesAndRowsFollowTheFormatRanges)
+{
+   struct Case
+   {
+      GFXFormat format;
+      U32 pixelBytes;
+      U32 rowBytes, rows; // of a 16 x 8 level
+   };
+   const Case cases[] = {
+       {GFXFormatA8, 1, 16, 8},
+       {GFXFormatL8_SRGB, 1, 16, 8},
+       {GFXFormatR5G6B5, 2, 32, 8},
+       {GFXFormatA8L8_SRGB, 2, 32, 8},
+       {GFXFormatR8G8B8, 3, 48, 8},
+       {GFXFormatR8G8B8_SRGB, 3, 48, 8},
+       {GFXFormatR8G8B8A8, 4, 64, 8},
+       {GFXFormatR8G8B8X8_SRGB, 4, 64, 8},
+       {GFXFormatR16G16B16A16, 8, 128, 8},
+       {GFXFormatR16G16B16A16F, 8, 128, 8},
+       {GFXFormatR32G32B32A32F, 16, 256, 8},
+       // Block formats: rows of 4 x 4 blocks, 8 bytes a block for DXT1, 16 for the others.
+       {GFXFormatDXT1, 16, 32, 2},
+       {GFXFormatDXT1_SRGB, 16, 32, 2},
+       {GFXFormatDXT3, 16, 64, 2},
+       {GFXFormatDXT5_SRGB, 16, 64, 2},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(gfxFormatPixelBytes(c.format), c.pixelBytes) << c.format;
+      U32 rows = 0, rowBytes = 0;
+      gfxFormatRowLayout(c.format, 16, 8, rows, rowBytes);
+      EXPECT_EQ(rowBytes, c.rowBytes) << c.format;
+      EXPECT_EQ(rows, c.rows) << c.format;
    }
 }
 

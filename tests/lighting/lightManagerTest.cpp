@@ -302,6 +302,18 @@ TEST_F(LightManagerTest, QueriesRankLightsByWhatReachesThem)
    LightQuery small(2);
    small.init(Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f)));
    EXPECT_EQ(small.getLights(lights, 8), 2u);
+
+   // Into a render instance's eight slots at most four go, the best first.
+   LightInfo more[2];
+   for (LightInfo& light : more)
+   {
+      placePoint(light, Point3F(0.0f, 2.0f, 0.0f), 10.0f);
+      manager.registerGlobalLight(&light, nullptr);
+   }
+   LightInfo* slots[8] = {};
+   EXPECT_EQ(LightQuery::gatherInto(slots, Point3F(0.0f, 0.0f, 0.0f), 1.0f), 4u);
+   EXPECT_EQ(slots[0], &sun);
+   EXPECT_EQ(slots[4], nullptr);
    manager.deactivate();
 
    LightQuery idle(4);

@@ -5,9 +5,11 @@
 #include "core/volume.h"
 #include "gfx/Null/gfxNullDevice.h"
 #include "platformPOSIX/posixVolume.h"
+#include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderFeature.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 using namespace ShaderGenTest;
 
@@ -41,6 +45,25 @@ std::string rule(char c)
 {
    return "//" + std::string(77, c) + "\r\n";
 }
+
+/// A feature that writes no code and carries the include dependencies it is given, in order.
+class IncludesOnly : public ShaderFeatureCommon
+{
+public:
+   IncludesOnly(const char* name, std::initializer_list<const char*> paths) : mName(name)
+   {
+      for (const char* path : paths)
+      {
+         mIncludes.push_back(std::make_unique<ShaderIncludeDependency>(Korvex::Path(path)));
+         attachDependency(mIncludes.back().get());
+      }
+   }
+   String displayName() override { return mName; }
+
+private:
+   String mName;
+   std::vector<std::unique_ptr<ShaderIncludeDependency>> mIncludes;
+};
 
 /// A generator on a recording device of one language, with a test folder as its user cache.
 class ShaderGenerationTest : public testing::Test
@@ -170,6 +193,25 @@ TEST_F(ShaderGenerationTest, IndexedFeaturesNameTheirIndex)
    EXPECT_NE(vertex.find("   // Wind 2\r\n"), std::string::npos);
    EXPECT_NE(vertex.find("// Dependencies:\r\n#include \"shaders/common/korvex.hlsl\"\r\n\r\n"),
              std::string::npos);
+}
+
+TEST_F(ShaderGenerationTest, OfEqualDependenciesTheLastOneStays)
+{
+   start(D3D9);
+   // Wind sorts before the transform, so its list comes first: a, b, then the transform's a.
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   registry.enrolFeature(MFT_Wind, new IncludesOnly("Early", {"shaders/a.hlsl", "shaders/b.hlsl"}));
+   registry.enrolFeature(MFT_VertTransform, new IncludesOnly("Late", {"shaders/a.hlsl"}));
+   FeatureData fd = vertTransformOnly();
+   fd.features.insert(MFT_Wind);
+   request(fd);
+   const std::string vertex = readFile(fileFor(fd, "_V.", "hlsl"));
+   EXPECT_NE(
+       vertex.find("// Dependencies:\r\n#include \"shaders/b.hlsl\"\r\n#include \"shaders/a.hlsl\"\r\n\r\n"),
+       std::string::npos)
+       << vertex;
+   // The language's own features again for whatever runs next.
+   registerHLSLFeatures(generator.get());
 }
 
 TEST_F(ShaderGenerationTest, CacheReusesObjectsAndFiles)

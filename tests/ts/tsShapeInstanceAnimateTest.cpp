@@ -1,10 +1,11 @@
 // The animation step of shape instances on a limb written and read back by the shape format: which
 // thread sets a node, blending on top, masked axes, hands-off and callback nodes, node states,
-// visibility, trigger states, ground motion over whole cycles and transitions no thread covers.
+// visibility, trigger states, ground motion over whole cycles, transitions from a blended pose and
+// transitions no thread covers.
 
-#include "ts/tsShapeInstance.h"
 #include "ts/tsGlmReference.h"
 #include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -211,7 +212,7 @@ TEST_F(TSShapeAnimateTest, TheFirstThreadInOrderSetsANode)
       const F32 p = row.turnsTheArm == High ? 0.5f : 0.25f;
       // The translation comes from the one thread that moves the arm whichever turns it.
       expectPose(arm(), trs(between(*shape, row.turnsTheArm, p), mixPoints(LowFrom, LowTo, 0.25f)),
-                   "arm turned by sequence " + std::to_string(row.turnsTheArm));
+                 "arm turned by sequence " + std::to_string(row.turnsTheArm));
    }
 }
 
@@ -257,7 +258,7 @@ TEST_F(TSShapeAnimateTest, AMaskedAxisKeepsItsDefault)
       instance->setNodeAnimationState(1, row.state);
       instance->refreshAllSubShapes(true);
       expectPose(arm(), trs(row.turned ? between(*shape, Low, 0.5f) : rootPose(1), row.position),
-                   "state " + std::to_string(row.state));
+                 "state " + std::to_string(row.state));
    }
 }
 
@@ -265,7 +266,8 @@ TEST_F(TSShapeAnimateTest, AHandsOffNodeKeepsTheCallersTransformUnderItsParent)
 {
    TSThread* thread = play(High, 0.5f);
    instance->setNodeAnimationState(2, TSShapeInstance::MaskNodeHandsOff | TSShapeInstance::MaskNodeRotation);
-   EXPECT_EQ(instance->nodeAnimationState(2), TSShapeInstance::MaskNodeHandsOff | TSShapeInstance::MaskNodeBlend);
+   EXPECT_EQ(instance->nodeAnimationState(2),
+             TSShapeInstance::MaskNodeHandsOff | TSShapeInstance::MaskNodeBlend);
    const PackedQuat held = packedAbout(0.7f, Point3F(0, 1, 0));
    const Point3F heldAt(0.5f, 0.25f, 2);
    MatrixF heldLocal;
@@ -306,7 +308,8 @@ TEST_F(TSShapeAnimateTest, ACallbackNodeTakesItsCallbacksTransformAndIsNotBlende
    play(Nod, 1.0f);
    PlaceNode callback;
    instance->setNodeAnimationState(1, TSShapeInstance::MaskNodeRotation, &callback);
-   EXPECT_EQ(instance->nodeAnimationState(1), TSShapeInstance::MaskNodeCallback | TSShapeInstance::MaskNodeBlend);
+   EXPECT_EQ(instance->nodeAnimationState(1),
+             TSShapeInstance::MaskNodeCallback | TSShapeInstance::MaskNodeBlend);
    instance->refreshAllSubShapes(true);
    EXPECT_EQ(callback.calls, 1);
    EXPECT_EQ(callback.lastNode, 1);
@@ -336,7 +339,7 @@ TEST_F(TSShapeAnimateTest, TheDrawsRefreshPosesAfterEachChange)
       bool refresh;
       F32 posedAt;
    } steps[] = {
-       {-1.0f, true, 0.0f}, {0.5f, false, 0.0f}, {-1.0f, true, 0.5f},
+       {-1.0f, true, 0.0f}, {0.5f, false, 0.0f},  {-1.0f, true, 0.5f},
        {-1.0f, true, 0.5f}, {0.25f, true, 0.25f}, {0.75f, true, 0.75f},
    };
    int index = 0;
@@ -392,9 +395,9 @@ TEST_F(TSShapeAnimateTest, VisibilityJumpsAcrossAWholeStepAndFadesOtherwise)
       F32 position;
       F32 visible;
    };
-   for (const Row& row : {Row{Blink, 0.0f, 0.0f}, Row{Blink, 0.49f, 0.0f}, Row{Blink, 0.5f, 1.0f},
-                          Row{Blink, 0.9f, 1.0f}, Row{Dim, 0.25f, 0.35f}, Row{Dim, 0.5f, 0.5f},
-                          Row{Dim, 0.75f, 0.65f}})
+   for (const Row& row :
+        {Row{Blink, 0.0f, 0.0f}, Row{Blink, 0.49f, 0.0f}, Row{Blink, 0.5f, 1.0f}, Row{Blink, 0.9f, 1.0f},
+         Row{Dim, 0.25f, 0.35f}, Row{Dim, 0.5f, 0.5f}, Row{Dim, 0.75f, 0.65f}})
    {
       SetUp();
       play(row.sequence, row.position);
@@ -507,6 +510,24 @@ TEST_F(TSShapeAnimateTest, AThreadInTransitionHasNoGroundDelta)
    EXPECT_EQ(instance->findGroundThread(), nullptr);
 }
 
+TEST_F(TSShapeAnimateTest, ATransitionStartsFromThePoseTheBlendLeft)
+{
+   // The arm nods on top of the sequence it moves to; the transition blends from the reference pose
+   // to the nodded pose, not to the pose without the nod.
+   TSThread* thread = play(High, 0.5f);
+   TSThread* nod = play(Nod, 0.5f);
+   instance->refreshAllSubShapes(true);
+   instance->blendToSequence(thread, Low, 0.0f, 1.0f, true);
+   instance->advanceTime(0.5f);
+   instance->moveThreadTo(nod, 0.5f);
+   instance->refreshAllSubShapes(true);
+   const glm::quat nodded = between(*shape, Low, 0.5f) * between(*shape, Nod, 0.5f);
+   const glm::quat armTurn = blend(ref(instance->nodeReferenceRotations[1]), nodded, 0.5f);
+   const Point3F armAt =
+       mixPoints(instance->nodeReferenceTranslations[1], mixPoints(LowFrom, LowTo, 0.5f), 0.5f);
+   expectPose(arm(), trs(armTurn, armAt), "arm");
+}
+
 TEST_F(TSShapeAnimateTest, ATransitionNodeNoThreadCoversKeepsItsValue)
 {
    TSThread* thread = play(High, 0.5f);
@@ -524,7 +545,7 @@ TEST_F(TSShapeAnimateTest, ATransitionNodeNoThreadCoversKeepsItsValue)
    const glm::mat4 armMatrix = trs(armTurn, armAt);
    expectPose(arm(), armMatrix, "arm");
    expectPose(instance->nodeTransforms()[2], armMatrix * trs(rootPose(2), shape->rootPoseTranslations[2]),
-                "hand");
+              "hand");
 }
 } // namespace
 
@@ -543,6 +564,7 @@ TEST(TSShapeAnimateScaleTest, AUniformScaleOnAnArbitraryScaleShapeScalesEvenly)
    TSThread* grow = grown.newThread();
    grown.startSequence(grow, Grow, 0.5f);
    grown.refreshAllSubShapes(true);
-   const glm::mat4 expected = trs(ref(shape->rootPoseRotations[1]), ArmPose) * glm::scale(glm::mat4(1.0f), glm::vec3(1.5f));
+   const glm::mat4 expected =
+       trs(ref(shape->rootPoseRotations[1]), ArmPose) * glm::scale(glm::mat4(1.0f), glm::vec3(1.5f));
    expectPose(grown.nodeTransforms()[1], expected, "grown arm");
 }

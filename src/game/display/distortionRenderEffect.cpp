@@ -11,6 +11,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
+#include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -178,6 +179,8 @@ void DistortionRenderEffect::submitRenderInstances(SceneRenderState* state)
    inst->objectToWorld = pass->allocUniqueXform(placed);
    inst->worldToCamera = &pass->sceneMatrixRef(false);
    inst->projection = &pass->sceneMatrixRef(true);
+   if (mInstance->isForwardLit())
+      LightQuery::gatherInto(inst->lights, getWorldSphere().center, getWorldSphere().radius);
    inst->materialInstance = material;
    inst->needsBackBuffer = true;
    inst->vertexBuffer = mVertices;

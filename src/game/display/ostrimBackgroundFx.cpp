@@ -12,6 +12,7 @@
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
 #include "gui/utility/textureAtlas.h"
+#include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 OstrimBackgroundFx::OstrimBackgroundFx()
 {
@@ -301,7 +303,7 @@ void OstrimBackgroundFx::submitRenderInstances(SceneRenderState* state)
    MatrixF placed = getRenderTransform();
    Point3F at = placed.getPosition();
    placed.setPosition(Point3F(0.0f, 0.0f, at.z));
-   submitBatches(state, placed, "OstrimBackgroundFx");
+   submitBatches(state, placed, Point3F(0.0f, 0.0f, 0.0f), "OstrimBackgroundFx");
    if (mDebug)
       drawSplatOutlines();
 }
@@ -325,7 +327,8 @@ void OstrimBackgroundFx::drawSplatOutlines() const
    }
 }
 
-void OstrimBackgroundFx::submitBatches(SceneRenderState* state, const MatrixF& placed, const char* debugName)
+void OstrimBackgroundFx::submitBatches(SceneRenderState* state, const MatrixF& placed,
+                                       const Point3F& lightOffset, const char* debugName)
 {
    if (mMaterialsDirty)
       updateMaterials();
@@ -335,6 +338,14 @@ void OstrimBackgroundFx::submitBatches(SceneRenderState* state, const MatrixF& p
    if (!pass)
       return;
    const MatrixF* objectToWorld = pass->allocUniqueXform(placed);
+   // Gathered once, at the first forward-lit material, for every instance of the object.
+   LightInfo* lights[8] = {};
+   for (MatInstance* instance : mMaterialInstances)
+      if (instance && instance->isForwardLit())
+      {
+         LightQuery::gatherInto(lights, getWorldSphere().center + lightOffset, getWorldSphere().radius);
+         break;
+      }
    for (const Batch& batch : mBatches)
       for (const MaterialRun& run : batch.runs)
       {
@@ -345,6 +356,7 @@ void OstrimBackgroundFx::submitBatches(SceneRenderState* state, const MatrixF& p
             continue;
          MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
          inst->clear();
+         std::copy(std::begin(lights), std::end(lights), inst->lights);
          inst->vertexBuffer = batch.vertices;
          inst->primitiveBuffer = batch.indices;
          inst->primitiveIndex = run.primitive;

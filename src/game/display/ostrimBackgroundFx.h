@@ -81,6 +81,8 @@ public:
    const Vector<SplatElement>& splats() const { return mSplats; }
    const Vector<Batch>& batches() const { return mBatches; }
    U32 materialCount() const { return mMaterialNames.size(); }
+   /// The material instances by material index; a slot is empty where the material is missing.
+   const Vector<MatInstance*>& materialInstances() const { return mMaterialInstances; }
    /// The four corners of a splat as drawn: local (-w/2, h/2), (-w/2, -h/2), (w/2, h/2), (w/2, -h/2)
    /// turned by its rotation about +z, at its position, 0.01 up.
    static void splatCorners(const SplatElement& splat, Point3F corners[4]);
@@ -105,8 +107,10 @@ protected:
    virtual void rebuildGeometry();
    /// Fills the batches from quads sorted by material: buffers of at most SplatsPerBuffer quads.
    void buildBatches(const Vector<DrawQuad>& quads);
-   /// One render instance per run of every batch, placed by the matrix.
-   void submitBatches(SceneRenderState* state, const MatrixF& objectToWorld, const char* debugName);
+   /// One render instance per run of every batch, placed by the matrix; forward-lit materials get
+   /// the lights of the object's world sphere moved by 'lightOffset'.
+   void submitBatches(SceneRenderState* state, const MatrixF& objectToWorld, const Point3F& lightOffset,
+                      const char* debugName);
    void loadAtlas();
    /// Each splat's corners joined in red and its material's name (or "NOMAT" where the material
    /// has no instance) in white at its centre, queued with the debug drawer.

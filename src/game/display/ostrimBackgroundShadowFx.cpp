@@ -242,5 +242,5 @@ void OstrimBackgroundShadowFx::submitRenderInstances(SceneRenderState* state)
    MatrixF placed;
    placed.setPosition(offset);
    placed.scale(scale);
-   submitBatches(state, placed, "OstrimBackgroundShadowFx");
+   submitBatches(state, placed, offset, "OstrimBackgroundShadowFx");
 }

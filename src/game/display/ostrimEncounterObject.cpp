@@ -100,13 +100,6 @@ GFXPrimitive* trianglePrimitive(RenderPassManager* pass, U32 startVertex, U32 st
    return primitive;
 }
 
-void gatherLights(MeshRenderInst* inst, const Point3F& centre, F32 radius)
-{
-   LightQuery lights(4);
-   lights.init(centre, radius);
-   lights.getLights(inst->lights, 8);
-}
-
 /// Copies an array into a new dynamic device buffer of that many elements.
 template<class Vertex> void uploadVertices(GFXVertBufferRef& buffer, const void* source, U32 count)
 {
@@ -704,8 +697,10 @@ void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
       editor->renderDelegate = ObjectRenderInst::RenderDelegate(&LevelElementEditor::renderEditorInstance);
       state->getRenderPass()->addInstance(editor);
    }
-   if (terrain && !minimap && !mLightDraws.empty())
-      submitLights(state, *terrain, placement);
+   // The light draws of the geometry in use still show without a current turn: there are then no
+   // lights to update or to hold back.
+   if (!minimap && !mLightDraws.empty())
+      submitLights(state, terrain, placement);
 }
 
 void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& terrain,
@@ -792,7 +787,7 @@ void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenB
       placement.mul(placed);
       SphereF sphere;
       placed.enclosingSphere(&sphere);
-      gatherLights(inst, sphere.center, sphere.radius);
+      LightQuery::gatherInto(inst->lights, sphere.center, sphere.radius);
    }
    const bool outline = batch.kind == WallBatchOutline || batch.kind == WallBatchEdgeStrip;
    const U8 bin = outline ? mOutlineRenderType : getRenderType();
@@ -910,31 +905,33 @@ void OstrimEncounterObject::submitDebris(SceneRenderState* state, GameTerrain& t
       inst->primitive = trianglePrimitive(pass, 8 * first, 36 * first, 12 * count, 8 * count);
       inst->sortKey = U64(reinterpret_cast<uintptr_t>(mDebrisInstance));
       inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mDebrisVertices.get()));
-      gatherLights(inst, getWorldSphere().center, getWorldSphere().radius);
+      LightQuery::gatherInto(inst->lights, getWorldSphere().center, getWorldSphere().radius);
       chooseMeshRenderType(getRenderType(), mDebrisInstance, inst);
       pass->addInstance(inst);
       mLastDebrisInstances++;
    }
 }
 
-void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain& terrain,
+void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain* terrain,
                                          const MatrixF& placement)
 {
-   if (!mLightVertices || !mLightIndices)
-      return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!mLightVertices || !mLightIndices || !manager)
+      return;
+   static const Vector<EncounterLight*> kNoLights;
+   const Vector<EncounterLight*>& lights = terrain ? terrain->lights : kNoLights;
    if (gDebugLights)
-      for (U32 i = 0; i < terrain.lights.size(); i++)
+      for (U32 i = 0; i < lights.size(); i++)
          if (gForceLightDebug < 0 || U32(gForceLightDebug) == i)
-            terrain.lights[i]->debugDraw(gForceLightDebug >= 0);
-   for (EncounterLight* light : terrain.lights)
+            lights[i]->debugDraw(gForceLightDebug >= 0);
+   for (EncounterLight* light : lights)
       light->update();
    RenderPassManager* pass = state->getRenderPass();
    for (const LightDraw& draw : mLightDraws)
    {
-      if (draw.lightIndex >= 0 && U32(draw.lightIndex) < terrain.lights.size())
+      if (draw.lightIndex >= 0 && U32(draw.lightIndex) < lights.size())
       {
-         const EncounterLight* light = terrain.lights[draw.lightIndex];
+         const EncounterLight* light = lights[draw.lightIndex];
          if (!light->isEnabled() || (gForceLightDebug >= 0 && gForceLightDebug != draw.lightIndex))
             continue;
       }
@@ -946,7 +943,7 @@ void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain& t
          continue;
       MeshRenderInst* inst = levelInstance(pass, placement, "LIGHTS");
       if (mLightInstance)
-         gatherLights(inst, getWorldSphere().center, getWorldSphere().radius);
+         LightQuery::gatherInto(inst->lights, getWorldSphere().center, getWorldSphere().radius);
       inst->materialInstance = material;
       inst->vertexBuffer = mLightVertices;
       inst->primitiveBuffer = mLightIndices;

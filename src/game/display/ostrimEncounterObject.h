@@ -114,7 +114,7 @@ private:
    void submitWalls(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
    void submitWallBatch(SceneRenderState* state, const OpenBatch& batch,
                         const Vector<WallRenderRecord>& records, const MatrixF& placement);
-   void submitLights(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
+   void submitLights(SceneRenderState* state, GameTerrain* terrain, const MatrixF& placement);
    void submitDebris(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
 
    String mDebrisMaterial;

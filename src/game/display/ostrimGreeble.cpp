@@ -135,9 +135,7 @@ void submitGreebleCube(SceneRenderState* state, MatInstance* instance, const GFX
    inst->clear();
    inst->type = RenderInstType::Mesh().key();
    inst->distanceSquared = sortDistance;
-   LightQuery lights(4);
-   lights.init(lightSphere.center, lightSphere.radius);
-   lights.getLights(inst->lights, 8);
+   LightQuery::gatherInto(inst->lights, lightSphere.center, lightSphere.radius);
    inst->worldToCamera = &pass->sceneMatrixRef(false);
    inst->projection = &pass->sceneMatrixRef(true);
    MatInstance* material = state->resolveMaterial(instance);

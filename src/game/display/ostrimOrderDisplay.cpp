@@ -196,9 +196,7 @@ void OstrimOrderDisplay::submitRenderInstances(SceneRenderState* state)
    inst->objectToWorld = pass->allocUniqueXform(placed);
    if (mMaterial->isForwardLit())
    {
-      LightQuery lights(4);
-      lights.init(getWorldSphere().center, getWorldSphere().radius);
-      lights.getLights(inst->lights, 8);
+      LightQuery::gatherInto(inst->lights, getWorldSphere().center, getWorldSphere().radius);
    }
    inst->vertexBuffer = mVertices;
    inst->primitiveBuffer = mIndices;

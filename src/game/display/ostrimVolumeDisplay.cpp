@@ -567,9 +567,7 @@ void OstrimVolumeDisplay::submitRenderInstances(SceneRenderState* state)
       inst->distanceSquared = squaredDistanceToBox(camera, batch.bounds);
       if (own->isForwardLit())
       {
-         LightQuery lights(4);
-         lights.init(getWorldSphere().center + offset, getWorldSphere().radius);
-         lights.getLights(inst->lights, 8);
+         LightQuery::gatherInto(inst->lights, getWorldSphere().center + offset, getWorldSphere().radius);
       }
       inst->vertexBuffer = batch.vertexBuffer;
       inst->primitiveBuffer = batch.primitiveBuffer;

@@ -10,6 +10,7 @@
 #include "game/world/gamePlayer.h"
 #include "gameObjects/camera.h"
 #include "gfx/gfxDevice.h"
+#include "lighting/lightManager.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "scene/sceneRenderState.h"
@@ -175,11 +176,14 @@ void PlayerHighlight::submitRenderInstances(SceneRenderState* state)
    mDrawCount++;
    if (!mInstance->getMaterialList())
       return;
+   LightQuery lights(4);
+   lights.init(getWorldSphere().center, getWorldSphere().radius);
    TSRenderOptions options;
    options.sceneState = state;
    options.customBin = getRenderType();
    options.fade = 1.0f;
    options.objectKey = U64(getId());
+   options.lightQuery = &lights;
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();
    world.scale(mObjScale * 0.05f);

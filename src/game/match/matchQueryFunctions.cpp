@@ -549,7 +549,8 @@ ConsoleFunction(getTeamUnitCityAgentString, const char*, 2, 2, "")
    ListText list(256, '\t');
    if (TurnState* state = currentTurnState())
       for (const GamePlayer* unit : state->units)
-         if (unit->team == team && unit->alive && unit->cityAgentName)
+         // Every unit starts with the empty name: only a named agent counts.
+         if (unit->team == team && unit->alive && unit->cityAgentName && unit->cityAgentName[0])
          {
             char item[300];
             std::snprintf(item, sizeof(item), "%s %i", unit->cityAgentName, unit->id);

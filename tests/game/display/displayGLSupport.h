@@ -9,6 +9,7 @@
 #include "core/stream/fileStream.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "lighting/lightManager.h"
 #include "materials/materialGLSupport.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderInst.h"
@@ -21,14 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DisplayTest
 {
-/// Keeps, of every mesh instance it is given, the label, the translation of its placement (and its
-/// height alone) and the range it draws (start vertex, vertex count, start index, triangles; zeros
-/// without a primitive).
+/// Keeps, of every mesh instance it is given (of the "Mesh" type unless another is named), the
+/// label, the translation of its placement (and its height alone), the range it draws (start
+/// vertex, vertex count, start index, triangles; zeros without a primitive) and the lights it
+/// carries.
 class RecordingBin : public RenderBinManager
 {
 public:
@@ -39,11 +44,16 @@ public:
       U32 startIndex = 0;
       U32 triangles = 0;
    };
-   RecordingBin() : RenderBinManager("Mesh", 1.0f, 1.0f) {}
+   explicit RecordingBin(const char* type = "Mesh") : RenderBinManager(type, 1.0f, 1.0f) {}
    void submitInstance(RenderInst* inst) override
    {
       MeshRenderInst* mesh = static_cast<MeshRenderInst*>(inst);
       labels.push_back(mesh->debugName ? mesh->debugName : "");
+      std::vector<LightInfo*> carried;
+      for (LightInfo* light : mesh->lights)
+         if (light)
+            carried.push_back(light);
+      lights.push_back(carried);
       const Point3F position = mesh->objectToWorld ? mesh->objectToWorld->getPosition() : Point3F(0, 0, -1);
       positions.push_back(position);
       heights.push_back(position.z);
@@ -66,6 +76,7 @@ public:
    std::vector<Point3F> positions;
    std::vector<F32> heights;
    std::vector<Range> ranges;
+   std::vector<std::vector<LightInfo*>> lights;
 };
 
 class DisplayGLFixture : public MaterialGLTest::ShaderGenFixture
@@ -89,6 +100,13 @@ protected:
       for (RecordingBin* bin : recorders)
          bin->deleteObject();
       recorders.clear();
+      if (mForwardLights)
+      {
+         mForwardLights->unregisterAllLights();
+         mForwardLights->deactivate();
+         mForwardLights.reset();
+      }
+      pointLights.clear();
       if (manager)
          manager->deleteObject();
       if (pass)
@@ -157,9 +175,10 @@ protected:
 
    /// The instances the object submits to a state of the pass type and object mask (nothing is
    /// drawn).
-   RecordingBin* record(SceneObject* object, ScenePassType type, U32 objectMask = 0)
+   RecordingBin* record(SceneObject* object, ScenePassType type, U32 objectMask = 0,
+                        const char* binType = "Mesh")
    {
-      RecordingBin* bin = new RecordingBin();
+      RecordingBin* bin = new RecordingBin(binType);
       pass->addManager(bin);
       SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
       state.setObjectMask(objectMask);
@@ -168,6 +187,27 @@ protected:
       pass->removeAllObjects();
       recorders.push_back(bin);
       return bin;
+   }
+
+   /// Makes the forward light manager the active one (until the test ends) and registers point
+   /// lights of brightness 1 for the frame's light queries: each an (x, y, z) position and a range.
+   void useForwardLights(std::initializer_list<std::pair<Point3F, F32>> points)
+   {
+      if (!mForwardLights)
+      {
+         mForwardLights = std::make_unique<BasicLightManager>();
+         mForwardLights->activate(nullptr);
+      }
+      for (const auto& [position, range] : points)
+      {
+         auto light = std::make_unique<LightInfo>();
+         light->mType = LightInfo::Point;
+         light->mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+         light->mRange.set(range, range, range);
+         light->setPosition(position);
+         mForwardLights->registerGlobalLight(light.get(), nullptr);
+         pointLights.push_back(std::move(light));
+      }
    }
 
    /// Writes a picture of one colour as the PNG file at the game folder's relative path.
@@ -189,5 +229,7 @@ protected:
    bool mSimStarted = false;
    DedavudeZozoroz* manager = nullptr;
    std::vector<RecordingBin*> recorders;
+   std::unique_ptr<BasicLightManager> mForwardLights;
+   std::vector<std::unique_ptr<LightInfo>> pointLights;
 };
 } // namespace DisplayTest

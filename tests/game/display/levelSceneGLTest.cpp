@@ -303,6 +303,23 @@ TEST_F(LevelSceneGLTest, EachPassDrawsItsShareOfTheLevel)
    keepFrameOnFailure(frame.get(), "reflection");
 }
 
+TEST_F(LevelSceneGLTest, WithoutATurnTheLightsOfTheGeometryInUseStillShow)
+{
+   addWorldWall(5, 1, 8, 5, 0);
+   addLight(Point2F(-6, -5), 35);
+   ASSERT_FALSE(record(display, SPT_Diffuse)->rangesOf("LIGHTS").empty());
+   // Between turns the walls and debris go, the light pass stays.
+   manager->setTurnState(nullptr);
+   DisplayTest::RecordingBin* bin = record(display, SPT_Diffuse);
+   EXPECT_TRUE(bin->rangesOf("ENC SURFACE BATCH").empty());
+   EXPECT_EQ(bin->rangesOf("LIGHTS").size(), 1u);
+   std::unique_ptr<GBitmap> frame = render();
+   EXPECT_TRUE(near(colourAtWorld(frame.get(), Point2F(-6.5f, -5)), kWhite))
+       << text(colourAtWorld(frame.get(), Point2F(-6.5f, -5)));
+   keepFrameOnFailure(frame.get(), "no turn");
+   manager->setTurnState(state);
+}
+
 TEST_F(LevelSceneGLTest, PartsWhoseIndexRangesTouchDrawAsOneInstance)
 {
    // Two pentagons of one style, apart: each side strip is 12 vertices and 10 triangles, and the

@@ -49,6 +49,20 @@ protected:
       return renderFrame([this](SceneRenderState* state) { splats->submitRenderInstances(state); });
    }
 
+   /// A registered distortion square drawn with the named material; null when it cannot register.
+   static DistortionRenderEffect* makeDistortion(const char* material)
+   {
+      auto* effect = new DistortionRenderEffect();
+      effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, material);
+      if (!effect->registerWithSim())
+      {
+         delete effect;
+         return nullptr;
+      }
+      Sim::rootGroup()->addObject(effect);
+      return effect;
+   }
+
    /// The game point whose world point is (x, y).
    static Point2F gameOf(F32 x, F32 y) { return worldToGameCoord2D(Point2F(x, y), false); }
 
@@ -164,10 +178,8 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
    tint->mEmissive[0] = true;
    tint->mTranslucent = true;
    tint->mDiffuse[0] = ColorF(0, 1, 0, 1);
-   auto* effect = new DistortionRenderEffect();
-   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "DistortTint");
-   ASSERT_TRUE(effect->registerWithSim());
-   Sim::rootGroup()->addObject(effect);
+   DistortionRenderEffect* effect = makeDistortion("DistortTint");
+   ASSERT_NE(effect, nullptr);
    ASSERT_NE(effect->materialInstance(), nullptr);
    effect->setScale(Point3F(4, 4, 4));
    effect->setTransform(MatrixF());
@@ -200,10 +212,8 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareOutlinesItsBoxUnderTheWeapon
 {
    Material* tint = SimTest::make<Material>("DistortOutline");
    tint->mTranslucent = true;
-   auto* effect = new DistortionRenderEffect();
-   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "DistortOutline");
-   ASSERT_TRUE(effect->registerWithSim());
-   Sim::rootGroup()->addObject(effect);
+   DistortionRenderEffect* effect = makeDistortion("DistortOutline");
+   ASSERT_NE(effect, nullptr);
    EXPECT_STREQ(
        Con::evaluateScript(
            ("return " + std::string(effect->getIdString()) + ".getFieldType(distortionMaterial);").c_str()),
@@ -238,6 +248,49 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareOutlinesItsBoxUnderTheWeapon
       }
    }
    gDebugWeaponFX = false;
+}
+
+TEST_F(OstrimBackgroundFxGLTest, ForwardLitSplatsCarryTheFourBrightestLightsOfTheLevel)
+{
+   // Built before forward lighting, the emissive material takes no lights.
+   const ColorI white(255, 255, 255, 255);
+   ASSERT_TRUE(splats->addSplat(gameOf(-5, 0), "SplatRed", "", white, 20, 20, 0));
+   record(splats, SPT_Diffuse);
+   ASSERT_FALSE(splats->materialInstances()[0]->isForwardLit());
+   // The object spans the whole level, so every light reaches it; a query keeps four of them.
+   useForwardLights({{Point3F(1, 0, 0), 5.0f},
+                     {Point3F(500, 0, 0), 5.0f},
+                     {Point3F(0, -900, 3), 5.0f},
+                     {Point3F(-40, 40, 0), 5.0f},
+                     {Point3F(0, 0, 2000), 5.0f}});
+   DisplayTest::RecordingBin* unlit = record(splats, SPT_Diffuse);
+   ASSERT_EQ(unlit->lights.size(), 1u);
+   EXPECT_TRUE(unlit->lights[0].empty()) << "a material that is not forward-lit";
+
+   Material* lit = SimTest::make<Material>("SplatLit");
+   lit->mDiffuse[0] = ColorF(1, 1, 1, 1);
+   ASSERT_TRUE(splats->addSplat(gameOf(5, 0), "SplatLit", "", white, 20, 20, 0));
+   DisplayTest::RecordingBin* bin = record(splats, SPT_Diffuse);
+   ASSERT_EQ(bin->lights.size(), 2u) << "a run per material";
+   for (const std::vector<LightInfo*>& carried : bin->lights)
+      EXPECT_EQ(carried.size(), 4u);
+}
+
+TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareCarriesTheLightsNearItOnly)
+{
+   useForwardLights({{Point3F(3, 0, 0), 2.0f}, {Point3F(50, 0, 0), 2.0f}});
+   Material* bend = SimTest::make<Material>("DistortLit");
+   bend->mTranslucent = true;
+   DistortionRenderEffect* effect = makeDistortion("DistortLit");
+   ASSERT_NE(effect, nullptr);
+   ASSERT_NE(effect->materialInstance(), nullptr);
+   ASSERT_TRUE(effect->materialInstance()->isForwardLit());
+   effect->setScale(Point3F(4, 4, 4));
+   effect->setTransform(MatrixF());
+   DisplayTest::RecordingBin* bin = record(effect, SPT_Diffuse, 0, "Translucent");
+   ASSERT_EQ(bin->labels.size(), 1u);
+   ASSERT_EQ(bin->lights[0].size(), 1u) << "the far light does not reach the square";
+   EXPECT_EQ(bin->lights[0][0], pointLights[0].get());
 }
 
 TEST_F(OstrimBackgroundFxGLTest, DebugOutlinesEverySplatAndNamesItsMaterial)

@@ -5,6 +5,8 @@
 #include "game/display/planningCamera.h"
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +291,34 @@ TEST_F(PlanningCameraTest, PixelMovesAndCentringKeepTheViewsSize)
    EXPECT_NEAR(c.view.width(), 800.0f, 0.01f);
 }
 
+TEST_F(PlanningCameraTest, AViewIsRebuiltFromThePositionAndHeight)
+{
+   // A 4:3 plan view over a wide zone, the camera at (1500, 400): the view's height comes from the
+   // camera's height, its width from the plan view's aspect, with a floor of 200 units wide.
+   const struct
+   {
+      F32 height;
+      F32 x0, y0, x1, y1;
+      const char* what;
+   } rows[] = {
+       {760.0f * 1.2071068f, 993.33f, 20, 2006.67f, 780, "the width follows the plan view"},
+       {75.0f * 1.2071068f, 1400, 325, 1600, 475, "too narrow: 200 wide at the plan view's shape"},
+   };
+   for (const auto& row : rows)
+   {
+      PlanningCamera c = camera(kWideOpen, 640, 480);
+      c.view = c.target = PlanCameraRect(0, 0, 10, 10);
+      c.position.set(1500, 400);
+      c.height = row.height;
+      c.setFromPosition();
+      expectRect(c.view, row.x0, row.y0, row.x1, row.y1, 0.02f);
+      expectRect(c.target, row.x0, row.y0, row.x1, row.y1, 0.02f);
+      EXPECT_NEAR(c.position.x, 1500.0f, 0.01f) << row.what;
+      EXPECT_NEAR(c.height, (row.y1 - row.y0) * 1.2071068f, 0.05f) << row.what;
+      EXPECT_EQ(c.zoom, c.height) << row.what;
+   }
+}
+
 TEST_F(PlanningCameraTest, WithoutAMatchTheFunctionsGiveZeroAndDoNothing)
 {
    ASSERT_EQ(DedavudeZozoroz::instance(), nullptr);
@@ -304,4 +334,46 @@ TEST_F(PlanningCameraTest, WithoutAMatchTheFunctionsGiveZeroAndDoNothing)
    // The setters find no camera and change nothing.
    Con::evaluateScript("setPlanningCameraXY(5, 5); moveCamera(1, 1); centerCameraOnLivingVisibleUnits();"
                        "setCameraArea(0, 0, 10, 10, 1); ztcZoom(1.25);");
+}
+
+namespace
+{
+class PlanningCameraModeTest : public GameTest::ManagerFixture
+{
+protected:
+   void TearDown() override
+   {
+      gcmLockCameraToGameZone = mLock;
+      gTempDisableLockCamera = mTempDisable;
+      ManagerFixture::TearDown();
+   }
+   const bool mLock = gcmLockCameraToGameZone;
+   const bool mTempDisable = gTempDisableLockCamera;
+};
+} // namespace
+
+TEST_F(PlanningCameraModeTest, TheEditorAndTheLockSwitchesPickTheMode)
+{
+   const struct
+   {
+      bool editor, igcEditor, lock, tempDisable;
+      PlanningCameraMode mode;
+   } rows[] = {
+       {false, false, true, false, PlanCamLocked},    {false, false, true, true, PlanCamUnlocked},
+       {false, false, false, false, PlanCamUnlocked}, {true, false, true, false, PlanCamEditing},
+       {true, true, true, false, PlanCamLocked},      {true, true, false, false, PlanCamUnlocked},
+   };
+   for (const auto& row : rows)
+   {
+      if (row.editor)
+         manager->startEditor();
+      else
+         manager->stopEditor();
+      manager->igcEditor = row.igcEditor;
+      gcmLockCameraToGameZone = row.lock;
+      gTempDisableLockCamera = row.tempDisable;
+      EXPECT_EQ(manager->planningCamera().env.mode, row.mode)
+          << row.editor << row.igcEditor << row.lock << row.tempDisable;
+   }
+   manager->stopEditor();
 }

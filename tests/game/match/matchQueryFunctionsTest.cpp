@@ -112,6 +112,24 @@ TEST_F(Queries, SingleUnitsById)
    exited->team = 2;
    EXPECT_EQ(eval("getUnitIdInExitZone(7);"), "1");
 
+   // Activation and the kinds a unit was made as.
+   civilian->deactivated = true;
+   a->militia = true;
+   hostage->militia = true;
+   hostage->humanMilitia = true;
+   dead->uncity = true;
+   expectAll({
+       {"getUnitIdIsDeactivated(5);", "1"},
+       {"getUnitIdIsDeactivated(1);", "0"},
+       {"unitIdIsActivated(5);", "0"},
+       {"unitIdIsActivated(1);", "1"},
+       {"getUnitIdIsOriginallyMilitia(1);", "1"},
+       {"getUnitIdIsOriginallyHumanMilitia(1);", "0"},
+       {"getUnitIdIsOriginallyHumanMilitia(4);", "1"},
+       {"getUnitIdIsUncity(2);", "1"},
+       {"getUnitIdIsUncity(1);", "0"},
+   });
+
    struct Missing
    {
       const char* call;
@@ -128,6 +146,11 @@ TEST_F(Queries, SingleUnitsById)
        {"getUnitIdCarriedCityItem(1, 1);", "", "getUnitIdCarriedCityItem: could not find item with id: 40"},
        {"getUnitIdCarriedCityItem(1, 2);", "", "getUnitIdCarriedCityItem"},
        {"getUnitIdCarriedCityItem(1, -1);", "", "getUnitIdCarriedCityItem"},
+       {"getUnitIdIsDeactivated(99);", "0", "getUnitIdIsDeactivated: could not find unit with id: 99"},
+       {"unitIdIsActivated(99);", "0", "unitIdIsActivated: could not find unit with id: 99"},
+       {"getUnitIdIsUncity(99);", "0", "getUnitIdIsUncity: could not find unit with id: 99"},
+       {"getUnitIdIsOriginallyMilitia(99);", "0", "99"},
+       {"getUnitIdIsOriginallyHumanMilitia(99);", "0", "99"},
        {"getUnitTeam(-1);", "0", "Error: getUnitTeam asking for a unit outside the vector: -1"},
        {"getUnitTeam(6);", "0", "Error: getUnitTeam asking for a unit outside the vector: 6"},
        {"setUnitTTA(-3, 5);", "", "setUnitTTA"},
@@ -209,6 +232,14 @@ TEST_F(Queries, ListsAndTheirLimits)
        {"getIdOfUnitWithDatablock(\"MatchLevelHostage\", 2);", "4"},
        {"getIdOfUnitWithDatablock(\"MatchLevelHostage\", 1);", "-1"},
    });
+   // City agents with their ids, of living units that have one.
+   a->cityAgentName = gInternTable->intern("agentA");
+   dead->cityAgentName = gInternTable->intern("agentB");
+   exited->cityAgentName = gInternTable->intern("agentC");
+   EXPECT_EQ(eval("getTeamUnitCityAgentString(1);"),
+             ConsoleTest::spelling("agentA") + " 1\t" + ConsoleTest::spelling("agentC") + " 7");
+   EXPECT_EQ(eval("getTeamUnitCityAgentString(2);"), "");
+
    // The first name is written even when it is "none".
    a->name = gInternTable->intern("none");
    EXPECT_EQ(eval("getUnitNamesString();"), nameList({"none", "hostage", "civ", "alphaTwo"}, "\t"));

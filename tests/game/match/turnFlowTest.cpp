@@ -452,6 +452,111 @@ TEST_F(TurnFlowTests, NextAndPreviousTurnMoveByWholeTurns)
    EXPECT_TRUE(capture.contains("doPrevTurn - turn length 0 is not positive"));
 }
 
+TEST_F(TurnFlowTests, RewindAndFastForwardMoveByHalfAMillisecond)
+{
+   startMatch({0, 5000}, 5000.0f);
+   struct Case
+   {
+      const char* function;
+      F32 turnStart, turnEnd, from, to;
+   };
+   const Case cases[] = {
+       {"doRewind", 10000.0f, 15000.0f, 10000.25f, 10000.0f}, // never before the turn start
+       {"doRewind", 10000.0f, 15000.0f, 12000.0f, 11999.5f},
+       {"doRewind", 10000.0f, 11000.0f, 12000.0f, 11000.0f}, // never past the turn end
+       {"doFastForward", 10000.0f, 15000.0f, 12000.0f, 12000.5f},
+   };
+   for (const Case& c : cases)
+   {
+      manager->setPlaybackTime(0.0f);
+      manager->turnStartTime = c.turnStart;
+      manager->turnEndTime = c.turnEnd;
+      manager->playbackTime = c.from;
+      evalInTurnFlow(std::string(c.function) + "();");
+      EXPECT_EQ(manager->displayTime(), c.to) << c.function << " from " << c.from;
+   }
+}
+
+TEST_F(TurnFlowTests, TurnCountsClockQueriesAndTurnoverQueries)
+{
+   startMatch({0, 5000, 10000}, 5000.0f);
+   EXPECT_EQ(evalInTurnFlow("return getNTurns();"), "3");
+   EXPECT_EQ(evalInTurnFlow("return getCurrentTurnNumber();"), "2");
+   EXPECT_EQ(evalInTurnFlow("return getPrevTurnStartTime();"), "5000");
+   manager->playbackTime = 7000.0f;
+   EXPECT_EQ(evalInTurnFlow("return getTurnThatWeAreIn();"), "1");
+   EXPECT_EQ(evalInTurnFlow("return isPreBallTurn();"), "0");
+
+   // Planning from the turn start on, testing only past it.
+   manager->mInEditor = false;
+   manager->turnStartTime = 10000.0f;
+   const struct
+   {
+      bool loaded;
+      F32 at;
+      const char* planning;
+      const char* testing;
+   } clocks[] = {{true, 10000.0f, "1", "0"},
+                 {true, 10032.0f, "1", "1"},
+                 {true, 9968.0f, "0", "0"},
+                 {false, 10032.0f, "0", "0"}};
+   for (const auto& c : clocks)
+   {
+      manager->loadingPhaseFinished = c.loaded;
+      manager->playbackTime = c.at;
+      EXPECT_EQ(evalInTurnFlow("return isPlanning();"), c.planning) << c.at;
+      EXPECT_EQ(evalInTurnFlow("return isTestingOrPlanning();"), c.planning) << c.at;
+      EXPECT_EQ(evalInTurnFlow("return isTesting();"), c.testing) << c.at;
+   }
+   manager->loadingPhaseFinished = true;
+
+   manager->setDisplayTime(10032.0f);
+   EXPECT_EQ(evalInTurnFlow("return tutAreWeAtTurnStart();"), "1");
+   manager->setDisplayTime(10033.0f);
+   EXPECT_EQ(evalInTurnFlow("return tutAreWeAtTurnStart();"), "0");
+
+   // A turnover at 6000: in the turn after the one of 5000, with 64 ms of slack either way.
+   TurnState* turn = manager->getTurnState();
+   ASSERT_NE(turn, nullptr);
+   EXPECT_EQ(evalInTurnFlow("return isTurnOfTurnover();"), "0") << "no turnover yet";
+   EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "0");
+   turn->turnoverTime = 6000.0f;
+   manager->lastTurnStartTime = 5000;
+   EXPECT_EQ(evalInTurnFlow("return isTurnOfTurnover();"), "0");
+   EXPECT_EQ(evalInTurnFlow("return isTurnOfTurnover(6064);"), "1");
+   EXPECT_EQ(evalInTurnFlow("return isTurnOfTurnover(6065);"), "0");
+   EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "1");
+   manager->lastTurnStartTime = 6065;
+   EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "0");
+}
+
+TEST_F(TurnFlowTests, TurnStartListEditsAndTheSubmittedTurn)
+{
+   startMatch({0, 5000, 10000}, 5000.0f);
+   manager->turnStartTime = 10000.0f;
+   manager->turnEndTime = 15000.0f;
+   manager->setPlaybackTime(12000.0f);
+   evalInTurnFlow("goToStartOfPrevTurn();");
+   EXPECT_EQ(manager->displayTime(), 5000.0f);
+
+   // The turn shown ends where it began; the turn start is the last one listed.
+   encounter->turnStarts.push_back(15000);
+   evalInTurnFlow("sillySubmittedCall();");
+   EXPECT_EQ(manager->turnEndTime, 10000.0f);
+   EXPECT_EQ(manager->turnStartTime, 15000.0f);
+
+   evalInTurnFlow("removeXTurnStartTimes(2);");
+   EXPECT_EQ(evalInTurnFlow("return getTurnStartTimes(true);"), "0 5000");
+   evalInTurnFlow("removeXTurnStartTimes(5);");
+   EXPECT_EQ(evalInTurnFlow("return getTurnStartTimes();"), "");
+   EXPECT_EQ(evalInTurnFlow("return getNTurns();"), "0");
+   EXPECT_EQ(evalInTurnFlow("return getCurrentTurnNumber();"), "-1");
+   manager->setPlaybackTime(0.0f);
+   manager->playbackTime = 640.0f;
+   evalInTurnFlow("goToStartOfPrevTurn();");
+   EXPECT_EQ(manager->playbackTime, 640.0f) << "no turn to go back to";
+}
+
 TEST_F(TurnFlowTests, GoingToATurnStartLetsTheSelectionGoUntilAReselect)
 {
    startMatch({0, 5000, 10000}, 5000.0f);
@@ -540,6 +645,25 @@ TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
    EXPECT_EQ(manager->playbackTime, 0.0f);
    evalInTurnFlow("tickOneFrame(); doPlayOneFrame();");
    EXPECT_EQ(manager->playbackTime, 64.0f) << "the frame steps are not guarded";
+   EXPECT_FALSE(manager->playing);
+   evalInTurnFlow("togglePlayState(); doRewind(); doGoToStartOfTurn(); goToStartOfPrevTurn(); "
+                  "doGoToStartOfTurnXRewind(0);");
+   EXPECT_FALSE(manager->playing);
+   EXPECT_EQ(manager->playbackTime, 64.0f);
+   EXPECT_FALSE(manager->isRewinding());
+   evalInTurnFlow("doServerRunThrough();");
+   EXPECT_GT(manager->playbackTime, 64.0f) << "the run-through is not guarded either";
+
+   // Playing may be toggled, but not from the camera-path editor.
+   manager->disablePlaying = false;
+   manager->setPlaybackTime(0.0f);
+   manager->igcEditor = true;
+   evalInTurnFlow("togglePlayState();");
+   EXPECT_FALSE(manager->playing);
+   manager->igcEditor = false;
+   evalInTurnFlow("togglePlayState();");
+   EXPECT_TRUE(manager->playing);
+   evalInTurnFlow("togglePlayState();");
    EXPECT_FALSE(manager->playing);
 }
 
@@ -1227,6 +1351,9 @@ TEST_F(TurnFlowTests, TripWiresAndFogZonesAreListedOnceOnEveryPath)
          wires += dynamic_cast<TripWire*>(object) != nullptr;
       return std::make_pair(wires, S32(manager->getTurnState()->fogZones.size()));
    };
+   // Without trip wires the fog zones are still collected.
+   manager->getTurnState()->activate(false);
+   EXPECT_EQ(count(), std::make_pair(0, 1));
    manager->getTurnState()->activate(true);
    EXPECT_EQ(count(), std::make_pair(1, 1));
    manager->getTurnState()->activate(true);

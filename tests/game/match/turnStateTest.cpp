@@ -105,6 +105,16 @@ TEST_F(TurnStateTests, TheRunningTurnAnswersScripts)
    callFunction({"addMissionEventCall", "alarm"});
    EXPECT_EQ(callFunction({"hasThereBeenMissionEventCall", "ALARM"}), "1");
    EXPECT_EQ(state->missionEventCallTimes[0], manager->playbackTime);
+   callFunction({"addMissionEventCall", "gateOpened"});
+   {
+      // Each call on its own line, in call order, as the names are kept.
+      VL2Test::ConsoleCapture printed;
+      callFunction({"printAllMissionEventCalls"});
+      ASSERT_EQ(printed.lines().size(), 2u);
+      EXPECT_EQ(printed.lines()[0], std::string(state->missionEventCalls[0]));
+      EXPECT_EQ(printed.lines()[1], std::string(state->missionEventCalls[1]));
+      EXPECT_TRUE(printed.containsIgnoringCase("gateOpened"));
+   }
 
    manager->getEncounter()->pushTrigger(new GameTrigger("doorSwitch1", RectF(0, 0, 10, 10)));
    VL2Test::ConsoleCapture capture;

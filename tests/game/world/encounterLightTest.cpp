@@ -276,6 +276,61 @@ TEST_F(EncounterLights, EndpointDebugLinesFollowGde)
    Con::writeIntVariable("$gde", -1);
 }
 
+TEST_F(EncounterLights, DebugDrawShowsTheFanTheSquareAndWhenForcedThePolarPlot)
+{
+   EncounterLight* light = addLight(Point2F(12.5f, -3), 100);
+   light->castsShadows = false;
+   light->rebuild(true);
+   ASSERT_EQ(light->visibility.output.size(), 128u);
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_NE(drawer, nullptr);
+   struct Tally
+   {
+      U32 green = 0, red = 0, white = 0, labels = 0;
+      std::string label;
+   };
+   auto drawAndCount = [&](bool forced)
+   {
+      const DebugDrawer::DebugPrimitive* before = drawer->newest();
+      light->debugDraw(forced);
+      Tally tally;
+      for (const DebugDrawer::DebugPrimitive* p = drawer->newest(); p && p != before; p = p->next)
+      {
+         if (p->kind == S32(DebugDrawer::Label))
+         {
+            tally.labels++;
+            tally.label = p->labelText;
+            continue;
+         }
+         EXPECT_EQ(p->kind, S32(DebugDrawer::Line));
+         const ColorF& c = p->color;
+         if (c == ColorF(0, 1, 0, 1))
+            tally.green++;
+         else if (c == ColorF(1, 0, 0, 1))
+            tally.red++;
+         else if (c == ColorF(1, 1, 1, 1))
+            tally.white++;
+         else
+            ADD_FAILURE() << "unexpected colour " << c.red << " " << c.green << " " << c.blue;
+      }
+      return tally;
+   };
+   // Per triangle two green spokes and a red rim line; the clip square's box in white.
+   const Tally plain = drawAndCount(false);
+   EXPECT_EQ(plain.green, 128u);
+   EXPECT_EQ(plain.red, 64u);
+   EXPECT_EQ(plain.white, 12u);
+   EXPECT_EQ(plain.labels, 0u);
+   // Forced: the position label, and every rim side plotted once; the one side across the seam at
+   // pi runs out to both edges of the plot, red and white, the others are green.
+   const Tally forced = drawAndCount(true);
+   EXPECT_EQ(forced.labels, 1u);
+   EXPECT_EQ(forced.label, "12.500000,-3.000000");
+   EXPECT_EQ(forced.green, 128u + 63u);
+   EXPECT_EQ(forced.red, 64u + 1u);
+   EXPECT_EQ(forced.white, 12u + 1u);
+}
+
 TEST_F(EncounterLights, BlastsFlagTheLightsThatReachThem)
 {
    EncounterLight* reaching = addLight(Point2F(0, 0), 100);

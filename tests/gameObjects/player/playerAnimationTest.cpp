@@ -98,6 +98,57 @@ TEST_F(PlayerAnimationTest, AScriptActionEndsFourTicksAfterItsLastFrameOnTheServ
    EXPECT_NE(player->bodyAction.actionIndex, 31u);
 }
 
+TEST_F(PlayerAnimationTest, TheCurrentActionIsKeptUnlessForcedAndAPendingMountHoldsItsDelay)
+{
+   Player* player = makePlayer();
+   player->setActionThread(PlayerData::RunForwardAnim, true, false, false, false, true);
+   ASSERT_EQ(player->bodyAction.actionIndex, U32(PlayerData::RunForwardAnim));
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 4);
+
+   // The same action in the same direction again changes nothing; forced, it starts afresh.
+   player->bodyAction.startDelayTicks = 2;
+   player->setActionThread(PlayerData::RunForwardAnim, true, false, false, false, false);
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 2);
+   player->setActionThread(PlayerData::RunForwardAnim, false, false, false, false, false);
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 4) << "the other direction is a new start";
+   player->setActionThread(PlayerData::RunForwardAnim, false, false, false, false, true);
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 4);
+
+   // While a mount is pending the delay does not run down; the pending ticks do.
+   player->mountPendingTicks = 3;
+   player->stepActionAnimation();
+   player->stepActionAnimation();
+   EXPECT_EQ(player->mountPendingTicks, 1);
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 4);
+   player->stepActionAnimation();
+   EXPECT_EQ(player->mountPendingTicks, 0);
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 3) << "the tick that ends the wait counts";
+   player->stepActionAnimation();
+   EXPECT_EQ(player->bodyAction.startDelayTicks, 2);
+}
+
+TEST_F(PlayerAnimationTest, DeathAndSeatedActionsAreKnownByTheirNames)
+{
+   writeBiped("shapes/resting.dts",
+              {{"root"}, {"death1", {}, false}, {"SITTING", {}, false}, {"wave", {}, false}});
+   eval("datablock PlayerData(RestingData : BipedData) { shapeFile = \"shapes/resting.dts\"; };");
+   Player* player = makePlayer("RestingData");
+   const struct
+   {
+      const char* action;
+      bool death, seated;
+   } rows[] = {{"death1", true, false}, {"sitting", false, true}, {"wave", false, false}};
+   for (const auto& row : rows)
+   {
+      ASSERT_TRUE(player->setActionThreadByName(row.action, false, true, false)) << row.action;
+      EXPECT_EQ(player->inDeathAction(), row.death) << row.action;
+      EXPECT_EQ(player->inSeatedAction(), row.seated) << row.action;
+   }
+   player->setActionThread(PlayerData::RootAnim, true, false, false, false, true);
+   EXPECT_FALSE(player->inDeathAction());
+   EXPECT_FALSE(player->inSeatedAction());
+}
+
 TEST_F(PlayerAnimationTest, AnImagePrefixReplacesActionsAndSprintFallsBackToTheStandOnes)
 {
    Player* player = makePlayer("ArmedData");

@@ -648,6 +648,28 @@ TEST_F(GLTexture, ADDSCubeMapKeepsItsFacesOverADeviceReset)
    device()->applyPendingStates(false);
 }
 
+// Static cube maps are cached by their path, in any letter case, until the last user lets go; only
+// DDS files are read as cube maps.
+TEST_F(GLTexture, CubeMapsAreCachedByPathUntilReleased)
+{
+   const std::vector<std::pair<U8, U8>> expected = writeCubeDDS(mGame->native("sky.dds"));
+   writeCubeDDS(mGame->native("sky.png"));
+   GFXTextureManager* textures = device()->getTextureManager();
+   GFXCubemapRef first = textures->createCubemap(Korvex::Path("game:/sky.dds"));
+   ASSERT_TRUE(first);
+   EXPECT_EQ(textures->createCubemap(Korvex::Path("game:/sky.dds")), first.get());
+   EXPECT_EQ(textures->createCubemap(Korvex::Path("game:/SKY.DDS")), first.get());
+   EXPECT_EQ(textures->createCubemap(Korvex::Path("game:/sky.png")), nullptr);
+   EXPECT_EQ(textures->createCubemap(Korvex::Path("game:/none.dds")), nullptr);
+
+   // Released, it leaves the cache: the next request reads the file again.
+   first = nullptr;
+   GFXCubemapRef again = textures->createCubemap(Korvex::Path("game:/sky.dds"));
+   ASSERT_TRUE(again);
+   EXPECT_EQ(again->refCount(), 1u) << "a fresh cube map, held by this test alone";
+   EXPECT_EQ(cubeFaceColours(device(), again), expected);
+}
+
 // A light's cookie named by a cube DDS file loads as a cube map, once per name; a name without a
 // file, or none, gives no cube map.
 TEST_F(GLTexture, ALightsCookieLoadsAsACubeMapFromItsFile)

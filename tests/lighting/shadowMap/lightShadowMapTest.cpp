@@ -1,6 +1,7 @@
 #include "lighting/shadowMap/lightShadowMap.h"
 
 #include "console/scriptTestSupport.h"
+#include "console/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "gfx/sim/debugDrawer.h"
 #include "lighting/lightInfo.h"
@@ -222,6 +223,45 @@ TEST_F(LightShadowMapTest, PriorityGrowsWithAgeAndScreenShare)
    EXPECT_NEAR(map->getScreenSize(), share, share * 1e-5f);
    EXPECT_NEAR(map->getPriority(), (3000.0f + (50.0f * share) * (50.0f * share)) * 2.0f,
                map->getPriority() * 1e-5f);
+}
+
+TEST_F(LightShadowMapTest, MapsUncheckedForASecondLoseTheirTextures)
+{
+   // Without a device nothing is drawn, but a render still lists the map and stamps its update.
+   ShadowedLight kept(LightInfo::Spot);
+   ShadowedLight stale(LightInfo::Spot);
+   LightShadowMap* keptMap = kept.params->getOrCreateShadowMap();
+   LightShadowMap* staleMap = stale.params->getOrCreateShadowMap();
+   SceneTest::PrivateScene scene;
+   MatrixF camera;
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 1000.0f, camera);
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 600, 600), MatrixF(), MatrixF()), pass());
+   const U32 start = Sim::currentTime() + 100;
+   Sim::advanceTime(start - Sim::currentTime());
+   keptMap->render(pass(), &state);
+   staleMap->render(pass(), &state);
+   ASSERT_EQ(LightShadowMap::mapsWithTextures().size(), 2u);
+   EXPECT_EQ(staleMap->getLastUpdate(), start);
+
+   // Checked at start and at start + 600; a second and a half later only the later check is
+   // within 1000 ms.
+   staleMap->updatePriority(&state, start);
+   keptMap->updatePriority(&state, start + 600);
+   Sim::advanceTime(1500);
+   LightShadowMap::releaseUnusedTextures();
+   ASSERT_EQ(LightShadowMap::mapsWithTextures().size(), 1u);
+   EXPECT_EQ(LightShadowMap::mapsWithTextures()[0], keptMap);
+   EXPECT_EQ(staleMap->getLastUpdate(), 0u);
+   EXPECT_EQ(keptMap->getLastUpdate(), start);
+
+   // Exactly 1000 ms after the check is not yet below the current time.
+   Sim::advanceTime(start + 1600 - Sim::currentTime());
+   LightShadowMap::releaseUnusedTextures();
+   EXPECT_EQ(LightShadowMap::mapsWithTextures().size(), 1u);
+   Sim::advanceTime(1);
+   LightShadowMap::releaseUnusedTextures();
+   EXPECT_TRUE(LightShadowMap::mapsWithTextures().empty());
 }
 
 TEST_F(LightShadowMapTest, SettingsSurviveTheWireAndAPeerCannotBreakThem)

@@ -1,6 +1,7 @@
 #include "lighting/shadowMap/shadowMapPass.h"
 
 #include "console/scriptTestSupport.h"
+#include "gfx/gfxTextureManager.h"
 #include "lighting/lightManager.h"
 #include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/shadowMapManager.h"
@@ -277,6 +278,33 @@ TEST_F(ShadowMapPassTest, ActivationNeedsASceneAndIsUndoneCleanly)
    EXPECT_FALSE(manager->isActive());
    EXPECT_EQ(manager->getShadowPass(), nullptr);
    EXPECT_EQ(Sim::lookupObject("ShadowRenderPassManager"), nullptr);
+}
+
+TEST_F(ShadowMapPassTest, ATextureZombifyDropsEveryShadowTextureWhileActive)
+{
+   ShadowMapManager* manager = ShadowMapManager::get();
+   SceneTest::PrivateScene scene;
+   ASSERT_TRUE(manager->activate(&scene.manager, &lighting));
+   add("a", 1.0f, 0.0);
+   add("b", 2.0f, 0.0);
+   renderAll();
+   ASSERT_EQ(LightShadowMap::mapsWithTextures().size(), 2u);
+
+   // Only the zombify event (textures freed for a reset) lets them go.
+   GFXTextureManager::eventSignal().raise(GFXTexResurrect);
+   EXPECT_EQ(LightShadowMap::mapsWithTextures().size(), 2u);
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   EXPECT_TRUE(LightShadowMap::mapsWithTextures().empty());
+   for (const std::unique_ptr<TimedMap>& map : maps)
+      EXPECT_EQ(map->getLastUpdate(), 0u);
+
+   // A deactivated manager no longer listens.
+   renderAll();
+   manager->deactivate();
+   renderAll();
+   ASSERT_EQ(LightShadowMap::mapsWithTextures().size(), 2u);
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   EXPECT_EQ(LightShadowMap::mapsWithTextures().size(), 2u);
 }
 
 TEST_F(ShadowMapPassTest, TheCurrentMapIsTheDrawnLightsOwn)

@@ -52,6 +52,8 @@ showCamera("moved by (64, -48) pixels");
 setPlanningCameraXY(500, 500);
 showCamera("centred on (500, 500)");
 printPlanningCamera();
+// The coordinate round trip keeps nothing and only says where to look.
+testCoords();
 // Locked to the game zone the view may not leave it: a view wider than the zone becomes the
 // zone's width at the view's aspect.
 $gcmLockCameraToGameZone = true;

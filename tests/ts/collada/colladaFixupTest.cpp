@@ -58,7 +58,10 @@ protected:
       root = openColladaDocumentFromMemory("/tmp/fixupTest.dae", text.c_str(), U32(text.size()));
       return root;
    }
-   daeElement* byId(const char* id) { return ColladaUtils::resolveUrl(root, (std::string("#") + id).c_str()); }
+   daeElement* byId(const char* id)
+   {
+      return ColladaUtils::resolveUrl(root, (std::string("#") + id).c_str());
+   }
 
    VL2Test::ConsoleCapture capture;
    daeElement* root = nullptr;
@@ -79,7 +82,8 @@ std::string transparentEffects(const std::string& secondOpaque)
 daeElement* transparentOf(daeElement* effect)
 {
    daeElement* technique = effect->getChild("profile_COMMON")->getChild("technique");
-   daeElement* shading = technique->getChild("phong") ? technique->getChild("phong") : technique->getChild("lambert");
+   daeElement* shading =
+       technique->getChild("phong") ? technique->getChild("phong") : technique->getChild("lambert");
    return shading->getChild("transparent");
 }
 } // namespace
@@ -93,12 +97,9 @@ TEST_F(ColladaFixupTest, TransparentModeFollowsTheAuthoringTool)
       U32 warnings;
    };
    const Row rows[] = {
-       {"Google SketchUp 8.0.4811", "", 2},
-       {"FBX COLLADA exporter", "opaque=\"A_ONE\"", 1},
-       {"Illusoft Collada Exporter", "", 2},
-       {"FCollada", "", 2},
-       {"google sketchup", "", 0},
-       {"Blender 2.79", "", 0},
+       {"Google SketchUp 8.0.4811", "", 2},  {"FBX COLLADA exporter", "opaque=\"A_ONE\"", 1},
+       {"Illusoft Collada Exporter", "", 2}, {"FCollada", "", 2},
+       {"google sketchup", "", 0},           {"Blender 2.79", "", 0},
    };
    for (const Row& row : rows)
    {
@@ -195,14 +196,15 @@ TEST_F(ColladaFixupTest, DiffuseTextureNamingAnImageGainsSamplerAndSurface)
 
 TEST_F(ColladaFixupTest, BindShapeMatrixThatHasNoInverseIsReported)
 {
-   auto controller = [](const char* id, const char* matrix) {
+   auto controller = [](const char* id, const char* matrix)
+   {
       return std::string("<controller id=\"") + id + "\"><skin source=\"#g\"><bind_shape_matrix>" + matrix +
              "</bind_shape_matrix></skin></controller>";
    };
-   const std::string text = collada(
-       "<library_controllers>" + controller("flat", "1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 1") +
-       controller("fine", "2 0 0 1 0 2 0 0 0 0 2 0 0 0 0 1") + controller("tiny", "0.01 0 0 0 0 0.01 0 0 0 0 0.01 0 0 0 0 1") +
-       "</library_controllers>");
+   const std::string text =
+       collada("<library_controllers>" + controller("flat", "1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 1") +
+               controller("fine", "2 0 0 1 0 2 0 0 0 0 2 0 0 0 0 1") +
+               controller("tiny", "0.01 0 0 0 0 0.01 0 0 0 0 0.01 0 0 0 0 1") + "</library_controllers>");
    ASSERT_NE(open(text), nullptr);
    const std::vector<std::string> lines = warnings(capture);
    ASSERT_EQ(lines.size(), 2u);
@@ -231,6 +233,16 @@ TEST_F(ColladaFixupTest, JointsGivenByNumberTakeTheJointNames)
    ASSERT_EQ(inputs.size(), 2u);
    EXPECT_EQ(ColladaUtils::resolveUrl(inputs[0], inputs[0]->getAttribute("source").c_str()), byId("names"));
    EXPECT_EQ(ColladaUtils::resolveUrl(inputs[1], inputs[1]->getAttribute("source").c_str()), byId("w"));
+
+   // Without a JOINT input among the <joints> the numbers stay.
+   std::string noNames = text;
+   const std::string named = "<input semantic=\"JOINT\" source=\"#names\"/>";
+   noNames.replace(noNames.find(named), named.size(), "");
+   ASSERT_NE(open(noNames), nullptr);
+   weights = byId("c")->getChild("skin")->getChild("vertex_weights");
+   inputs = childrenNamed(weights, "input");
+   ASSERT_EQ(inputs.size(), 2u);
+   EXPECT_EQ(ColladaUtils::resolveUrl(inputs[0], inputs[0]->getAttribute("source").c_str()), byId("numbers"));
 }
 
 TEST_F(ColladaFixupTest, AnimationsWithoutClipsGetOneCyclicClip)
@@ -247,8 +259,9 @@ TEST_F(ColladaFixupTest, AnimationsWithoutClipsGetOneCyclicClip)
    const Row rows[] = {
        {"no clip library", "", true},
        {"an empty clip library", "<library_animation_clips/>", true},
-       {"a clip already", "<library_animation_clips><animation_clip id=\"walk\" start=\"0\" end=\"1\">"
-                          "<instance_animation url=\"#a0\"/></animation_clip></library_animation_clips>",
+       {"a clip already",
+        "<library_animation_clips><animation_clip id=\"walk\" start=\"0\" end=\"1\">"
+        "<instance_animation url=\"#a0\"/></animation_clip></library_animation_clips>",
         false},
    };
    for (const Row& row : rows)
@@ -275,7 +288,8 @@ TEST_F(ColladaFixupTest, AnimationsWithoutClipsGetOneCyclicClip)
       const char* ids[] = {"a0", "dummy-animation-id1", "a2"};
       for (size_t i = 0; i < 3; i++)
       {
-         daeElement* target = ColladaUtils::resolveUrl(instances[i], instances[i]->getAttribute("url").c_str());
+         daeElement* target =
+             ColladaUtils::resolveUrl(instances[i], instances[i]->getAttribute("url").c_str());
          ASSERT_NE(target, nullptr) << ids[i];
          EXPECT_EQ(target->getAttribute("id"), ids[i]);
          EXPECT_EQ(target, byId(ids[i]));
@@ -293,9 +307,8 @@ TEST_F(ColladaFixupTest, AnimationsWithoutClipsGetOneCyclicClip)
 
 TEST_F(ColladaFixupTest, MissingVisibilityTargetsAreCreated)
 {
-   auto channel = [](const char* target) {
-      return std::string("<channel source=\"#samp\" target=\"") + target + "\"/>";
-   };
+   auto channel = [](const char* target)
+   { return std::string("<channel source=\"#samp\" target=\"") + target + "\"/>"; };
    const std::string samplerBody =
        "<source id=\"in\"><float_array id=\"in-a\" count=\"2\">0 1</float_array></source>"
        "<sampler id=\"samp\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" "
@@ -310,7 +323,8 @@ TEST_F(ColladaFixupTest, MissingVisibilityTargetsAreCreated)
        "</library_animation_clips>"
        "<library_visual_scenes><visual_scene id=\"vs\">"
        "<node id=\"node12\"><translate sid=\"translate\">0 0 0</translate></node>"
-       "<node id=\"node13\"><extra><technique profile=\"MAX3D\"><visibility>1</visibility></technique></extra></node>"
+       "<node id=\"node13\"><extra><technique "
+       "profile=\"MAX3D\"><visibility>1</visibility></technique></extra></node>"
        "<node id=\"node14\"/><node id=\"node15\"/></visual_scene></library_visual_scenes>");
    ASSERT_NE(open(text), nullptr);
    const std::vector<std::string> lines = warnings(capture);
@@ -347,7 +361,8 @@ TEST_F(ColladaFixupTest, RepairsRunInOrderOncePerParse)
        "<library_animations><animation id=\"a\"><source id=\"in\"><float_array id=\"in-a\" count=\"1\">0"
        "</float_array></source><sampler id=\"samp\"><input semantic=\"INPUT\" source=\"#in\"/></sampler>"
        "<channel source=\"#samp\" target=\"n/visibility\"/></animation></library_animations>"
-       "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"/></visual_scene></library_visual_scenes>",
+       "<library_visual_scenes><visual_scene id=\"vs\"><node "
+       "id=\"n\"/></visual_scene></library_visual_scenes>",
        tool("Google SketchUp 8.0.4811"));
    folder.write("all.dae", text);
    const Korvex::Path path(folder.file("all.dae").c_str());
@@ -366,8 +381,8 @@ TEST_F(ColladaFixupTest, RepairsRunInOrderOncePerParse)
    capture.clear();
    ASSERT_NE(readColladaDocument(path), nullptr);
    EXPECT_TRUE(warnings(capture).empty());
-   EXPECT_EQ(childrenNamed(childrenNamed(readColladaDocument(path), "library_animation_clips")[0],
-                           "animation_clip")
-                 .size(),
-             1u);
+   EXPECT_EQ(
+       childrenNamed(childrenNamed(readColladaDocument(path), "library_animation_clips")[0], "animation_clip")
+           .size(),
+       1u);
 }

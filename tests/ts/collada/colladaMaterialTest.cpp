@@ -2,6 +2,8 @@
 // safe for script, image paths kept inside the game folder, and the "materials.cs" the first load
 // writes.
 
+#include "console/console.h"
+#include "materials/materialTestSupport.h"
 #include "platform/platformFilePaths.h"
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
@@ -189,9 +191,10 @@ TEST(ColladaMaterialTest, WrapMirrorAndDoubleSidedExtras)
    const Row rows[] = {
        {"defaults", "", "", "", "", true, true, false, false, false},
        {"clamp", "<wrap_s>CLAMP</wrap_s>", "", "", "", false, true, false, false, false},
-       {"clamp set again", "<wrap_s>CLAMP</wrap_s>", "<wrapU>TRUE</wrapU>", "", "", true, true, false, false, false},
-       {"none and border", "<wrap_s>NONE</wrap_s><wrap_t>BORDER</wrap_t>", "", "", "", false, false, false, false,
+       {"clamp set again", "<wrap_s>CLAMP</wrap_s>", "<wrapU>TRUE</wrapU>", "", "", true, true, false, false,
         false},
+       {"none and border", "<wrap_s>NONE</wrap_s><wrap_t>BORDER</wrap_t>", "", "", "", false, false, false,
+        false, false},
        {"mirror", "<wrap_t>MIRROR</wrap_t>", "", "", "", true, true, false, true, false},
        {"wrap", "<wrap_s>WRAP</wrap_s>", "<mirrorU>1</mirrorU>", "", "", true, true, true, false, false},
        {"false texts", "", "<wrapU>0</wrapU><wrapV>false</wrapV><mirrorU>yes</mirrorU>", "", "", false, false,
@@ -202,7 +205,8 @@ TEST(ColladaMaterialTest, WrapMirrorAndDoubleSidedExtras)
    };
    for (const Row& row : rows)
    {
-      std::unique_ptr<ColladaAppMaterial> material = readPlaced(row.sampler, row.maya, row.effectExtra, row.profileExtra);
+      std::unique_ptr<ColladaAppMaterial> material =
+          readPlaced(row.sampler, row.maya, row.effectExtra, row.profileExtra);
       ASSERT_NE(material, nullptr) << row.name;
       const ColladaExtension_effect& extras = *material->effectExtension();
       EXPECT_EQ(extras.wrapU, row.wrapU) << row.name;
@@ -227,10 +231,12 @@ TEST(ColladaMaterialTest, TexturePlacement)
    };
    const Row rows[] = {
        {"none", "", Point2F(0.25f, 0.75f), Point2F(0.25f, 0.75f)},
-       {"repeat and offset", "<repeatU>2</repeatU><repeatV>3</repeatV><offsetU>0.25</offsetU><offsetV>0.5</offsetV>",
+       {"repeat and offset",
+        "<repeatU>2</repeatU><repeatV>3</repeatV><offsetU>0.25</offsetU><offsetV>0.5</offsetV>",
         Point2F(0.25f, 0.25f), Point2F(0.75f, 1.25f)},
        // The other placement values are read and kept but move nothing.
-       {"frame values", "<coverageU>4</coverageU><translateFrameU>1</translateFrameU><rotateFrame>2</rotateFrame>",
+       {"frame values",
+        "<coverageU>4</coverageU><translateFrameU>1</translateFrameU><rotateFrame>2</rotateFrame>",
         Point2F(0.5f, 0.5f), Point2F(0.5f, 0.5f)},
    };
    for (const Row& row : rows)
@@ -294,9 +300,76 @@ TEST(ColladaMaterialTest, SpecularAndBumpMapsAndTheirMaterial)
    EXPECT_STREQ(material.materialName().chars(), "panel");
 
    // A phong technique without extras reads neither map.
-   std::unique_ptr<ColladaAppMaterial> plain = readMaterial("<phong><shininess><float>8</float></shininess></phong>");
+   std::unique_ptr<ColladaAppMaterial> plain =
+       readMaterial("<phong><shininess><float>8</float></shininess></phong>");
    ASSERT_NE(plain, nullptr);
    EXPECT_EQ(plain->specularMap().byteLength(), 0u);
    EXPECT_EQ(plain->normalMap().byteLength(), 0u);
    clearColladaDatabase();
+}
+
+namespace
+{
+class ColladaCreatedMaterialTest : public MaterialTest::MaterialFixture
+{
+protected:
+   void TearDown() override
+   {
+      ColladaUtils::importOptions().reset();
+      clearColladaDatabase();
+      MaterialTest::MaterialFixture::TearDown();
+   }
+};
+} // namespace
+
+TEST_F(ColladaCreatedMaterialTest, TheShapesNameLeadsAndTheTranslucencyPicksTheBlend)
+{
+   // The amount is 1 - transparency here: above 1 adds and below 0 subtracts, each with what is
+   // left as the diffuse alpha; 0 is opaque.
+   TSShapeLoader::currentShapePath = Korvex::Path("/game/art/crate.dae");
+   const struct
+   {
+      const char* transparency;
+      U32 mode;
+      F32 alpha;
+      S32 blend;
+   } rows[] = {
+       {"-0.5", ColladaAppMaterial::MatFlagAdditive, 0.5f, Material::Add},
+       {"1.5", ColladaAppMaterial::MatFlagSubtractive, 0.5f, Material::Sub},
+       {"0.25", 0, 0.75f, Material::LerpAlpha},
+       {"1", 0, 1.0f, Material::None},
+   };
+   U32 made = 0;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.transparency);
+      std::unique_ptr<ColladaAppMaterial> read = readMaterial(
+          std::string("<phong><transparency><float>") + row.transparency + "</float></transparency></phong>");
+      ASSERT_NE(read, nullptr);
+      const U32 modes = ColladaAppMaterial::MatFlagAdditive | ColladaAppMaterial::MatFlagSubtractive;
+      EXPECT_EQ(read->materialFlags() & modes, row.mode);
+      EXPECT_NEAR(read->diffuseColor().alpha, row.alpha, 1e-6f);
+      // Each material of the shape needs a name of its own.
+      ColladaUtils::importOptions().matNamePrefix = String(("Wood" + std::to_string(made++)).c_str());
+      read = readMaterial(std::string("<phong><transparency><float>") + row.transparency +
+                          "</float></transparency></phong>");
+      ColladaUtils::importOptions().reset();
+      ASSERT_NE(read, nullptr);
+      Con::writeVariable("$Con::File", "before");
+      Material* material = read->createMaterial(Korvex::Path("/game/art/materials.cs"));
+      ASSERT_NE(material, nullptr);
+      EXPECT_STREQ(Con::readVariable("$Con::File"), "before");
+      EXPECT_EQ(material->mTranslucentBlendOp, row.blend);
+      EXPECT_EQ(material->mTranslucent, row.blend != Material::None);
+      EXPECT_STREQ(material->getName(), ("crate_" + std::string(read->materialName().chars())).c_str());
+      EXPECT_STREQ(material->mMapTo.chars(), read->materialName().chars());
+   }
+   // The prefix test ignores case; a bare symbol takes the import prefix as every name does.
+   ColladaAppMaterial already("Crate_Wood");
+   Material* kept = already.createMaterial(Korvex::Path("/game/art/materials.cs"));
+   ASSERT_NE(kept, nullptr);
+   EXPECT_STREQ(kept->getName(), "Crate_Wood");
+   ColladaUtils::importOptions().matNamePrefix = "lib_";
+   EXPECT_STREQ(ColladaAppMaterial("stone").materialName().chars(), "lib_stone");
+   EXPECT_STREQ(readMaterial("")->materialName().chars(), "lib_Wood");
 }
