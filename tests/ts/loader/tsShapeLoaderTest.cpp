@@ -815,3 +815,33 @@ TEST(TSShapeLoaderTest, BlendKeyframesAreRelativeToTheReferencePose)
    for (S32 k = 0; k < 11; k++)
       EXPECT_NEAR(shape->keyTranslations()[blend.baseTranslation + k].len(), 0.0f, 1e-5f) << k;
 }
+
+namespace
+{
+/// A mesh whose visibility every clip animates: a quarter at any clip time.
+class FadingMesh : public LoaderTestMesh
+{
+public:
+   using LoaderTestMesh::LoaderTestMesh;
+   F32 visibilityAt(F32 time) override { return time >= 0.0f ? 0.25f : 1.0f; }
+   bool animatesVisibility(AppSequence*) override { return true; }
+};
+} // namespace
+
+TEST(TSShapeLoaderTest, AOneKeyframeClipStillStoresItsVisibility)
+{
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->adoptMesh(new FadingMesh("box2", root));
+   loader.topLevel.push_back(root);
+   loader.clips = {new LoaderTestSequence("blink", 0.5f, 0.5f, 30)};
+   std::unique_ptr<TSShape> shape = build(loader);
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), 1u);
+   const TSShape::Sequence& blink = shape->sequences()[0];
+   EXPECT_EQ(blink.numKeyframes, 1);
+   ASSERT_TRUE(blink.visMatters.test(0));
+   ASSERT_EQ(shape->objectStates.size(), U32(blink.baseObjectState + 1));
+   EXPECT_EQ(shape->objectStates[blink.baseObjectState].visibility, 0.25f);
+   EXPECT_EQ(blink.dirtyFlags, U32(TSShape::VisDirty));
+}
