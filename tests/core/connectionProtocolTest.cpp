@@ -266,6 +266,28 @@ TEST(ConnectionProtocolTest, DemoStateRoundTrips)
    EXPECT_EQ(restored.buildData(7).bytes, source.buildData(7).bytes);
 }
 
+TEST(ConnectionProtocolTest, RestoredStateFarBehindSendsAtMostFourAckBytes)
+{
+   // A demo state whose acknowledged floor lags 100 behind would ask for 13 mask bytes; the header
+   // has room for four and a peer drops a packet announcing more.
+   ResizeBitStream state(64, 256);
+   for (U32 i = 0; i < 32; i++)
+      state.writeU32(0);
+   for (U32 field : {100u, 0u, 0u, 0xFFFFFFFFu, 0u, 0u})
+      state.writeU32(field);
+   state.writeByte(U8(1));
+   BitStream reader(state.getBuffer(), S32(state.tell()));
+   TestConnection sender;
+   ASSERT_TRUE(sender.loadDemoStartState(&reader));
+
+   TestConnection::Packet packet = sender.buildData(5);
+   BitStream stream(packet.bytes.data(), S32(packet.bytes.size()));
+   stream.setBitPosition(22);
+   EXPECT_EQ(stream.readIntBits(3), 4u);
+   EXPECT_EQ(stream.readIntBits(32), 0xFFFFFFFFu);
+   EXPECT_EQ(packet.bits, 25 + 32 + 32);
+}
+
 TEST(ConnectionProtocolTest, EveryDataPacketSettlesOnceInOrderUnderLoss)
 {
    // Two ends over a deterministic lossy channel, through several wraps of the 9-bit sequence.
