@@ -79,7 +79,7 @@ TEST_F(TypeValidatorsTest, BoundsAndNaNPassWithoutAWarning)
    set("percent", "100");
    set("percent", "0");
    mObject->unit = NAN;
-   unitIntervalValidator.validateType(mObject, &mObject->unit);
+   unitIntervalValidator.checkValue(mObject, &mObject->unit);
    EXPECT_TRUE(std::isnan(mObject->unit));
    EXPECT_TRUE(mCapture.all().empty());
 }
@@ -96,7 +96,7 @@ TEST_F(TypeValidatorsTest, AnUnnamedObjectIsReportedAsUnnamed)
 TEST_F(TypeValidatorsTest, VectorsAreScaledToTheirLengthAndAZeroVectorIsLeftAlone)
 {
    mObject->direction = Point3F(3.0f, 0.0f, 4.0f);
-   unitVectorValidator.validateType(mObject, &mObject->direction);
+   unitVectorValidator.checkValue(mObject, &mObject->direction);
    EXPECT_FLOAT_EQ(mObject->direction.x, 0.6f);
    EXPECT_FLOAT_EQ(mObject->direction.y, 0.0f);
    EXPECT_FLOAT_EQ(mObject->direction.z, 0.8f);
@@ -105,11 +105,11 @@ TEST_F(TypeValidatorsTest, VectorsAreScaledToTheirLengthAndAZeroVectorIsLeftAlon
                                 ") - invalid value for direction: Vector length must be 1"));
 
    mCapture.clear();
-   unitVectorValidator.validateType(mObject, &mObject->direction);
+   unitVectorValidator.checkValue(mObject, &mObject->direction);
    EXPECT_TRUE(mCapture.all().empty());
 
    mObject->direction = Point3F(0.0f, 0.0f, 0.0f);
-   unitVectorValidator.validateType(mObject, &mObject->direction);
+   unitVectorValidator.checkValue(mObject, &mObject->direction);
    EXPECT_EQ(mObject->direction.x, 0.0f);
    EXPECT_EQ(mObject->direction.z, 0.0f);
    EXPECT_EQ(mCapture.all().size(), 1u);
