@@ -223,6 +223,31 @@ TEST_F(SFXFMODVoiceTest, FileSoundPlaysAtTheVolumeAndPitchSetBeforePlay)
    EXPECT_EQ(rms(mix), 0.0);
 }
 
+TEST_F(SFXFMODVoiceTest, ConePriorityAndReverbSetBeforePlayReachTheNewChannel)
+{
+   files.write("tone.wav", monoWav(48000, constantPcm(4800, 1000)));
+   SFXDescription description;
+   SFXBuffer* buffer = device->createBufferFromFile(files.file("tone.wav").c_str(), &description);
+   ASSERT_TRUE(buffer);
+   SFXFMODVoice* voice = voiceFor(buffer);
+   ASSERT_TRUE(voice);
+   voice->setCone(90.0f, 180.0f, 0.25f);
+   voice->setPriority(1.0f);
+   voice->setReverb(SFXSoundReverbProperties());
+   EXPECT_EQ(voice->getDirtyFlags(), U32(SFXFMODVoice::Cone | SFXFMODVoice::Priority | SFXFMODVoice::Reverb));
+
+   const char* const setters[] = {"calls:FMOD_Channel_Set3DConeSettings", "calls:FMOD_Channel_SetPriority",
+                                  "calls:FMOD_Channel_SetReverbProperties"};
+   int before[3];
+   for (U32 i = 0; i < 3; i++)
+      before[i] = fmod.getInt(setters[i]);
+   voice->play(false);
+   ASSERT_TRUE(voice->getChannel());
+   for (U32 i = 0; i < 3; i++)
+      EXPECT_EQ(fmod.getInt(setters[i]), before[i] + 1) << setters[i];
+   voice->stop();
+}
+
 TEST_F(SFXFMODVoiceTest, DistanceAttenuatesA3DSound)
 {
    files.write("level.wav", monoWav(48000, constantPcm(48000, 16384)));
