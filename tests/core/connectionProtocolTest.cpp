@@ -126,7 +126,14 @@ TEST(ConnectionProtocolTest, HeaderCarriesTheAcknowledgementMask)
    EXPECT_EQ(stream.readIntBits(16), 0xFFFu & ~((1u << 10) | (1u << 6) | (1u << 2)));
    EXPECT_EQ(reply.bits, 25 + 16 + 32);
 
-   sender.receive(reply);
+   {
+      LoggingOn logging;
+      VL2Test::ConsoleCapture capture;
+      sender.receive(reply);
+      EXPECT_TRUE(capture.contains("Ack 1 1"));
+      EXPECT_TRUE(capture.contains("Ack 2 0"));
+      EXPECT_TRUE(capture.contains("Ack 12 1"));
+   }
    std::vector<bool> expected;
    for (U32 i = 0; i < 12; i++)
       expected.push_back(i % 4 != 1);
