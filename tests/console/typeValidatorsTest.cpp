@@ -30,7 +30,14 @@ public:
       Parent::initPersistFields();
    }
 
+   void onStaticFieldModified(const char* fieldName, const char* value) override
+   {
+      unitSeenByHook = unit;
+      Parent::onStaticFieldModified(fieldName, value);
+   }
+
    F32 unit = 0.0f;
+   F32 unitSeenByHook = -1.0f;
    S32 percent = 0;
    F32 share = 0.0f;
    Point3F direction;
@@ -59,6 +66,7 @@ TEST_F(TypeValidatorsTest, RangesClampOutOfBoundValuesWithAWarning)
    const std::string prefix = std::string("ValidatorTestObject - Checked(") + mObject->getIdString() + ") - ";
    set("unit", "1.5");
    EXPECT_EQ(mObject->unit, 1.0f);
+   EXPECT_EQ(mObject->unitSeenByHook, 1.0f) << "the field-modified hook runs after the correction";
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelWarning, prefix + "invalid value for unit: Must be between 0 and 1"));
    set("share", "-2");
