@@ -6,6 +6,7 @@
 #include "gameObjects/physics/physicsDebris.h"
 #include "gameObjects/physics/physicsData.h"
 
+#include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/physics/testPhysicsPlugin.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -213,5 +214,39 @@ TEST_F(PhysicsDebrisTest, AWrongDatablockIsRefusedAndAResetInTheEditorRemovesIt)
    PhysicsPlugin::resetSignal().raise(PhysicsResetStore);
    passes(4);
    EXPECT_TRUE(held.isNull());
+}
+
+TEST_F(PhysicsDebrisTest, TheNetworkFormCarriesEverySettingInOrder)
+{
+   eval("datablock PhysicsDebrisData(Bits) { shapeFile = \"shapes/chunks.dts\"; castShadows = false; "
+        "lifetime = 7; lifetimeVariance = 1.5; mass = 3; friction = 0.5; staticFriction = 0.6; "
+        "restitution = 0.7; linearDamping = 0.1; angularDamping = 0.2; linearSleepThreshold = 0.3; "
+        "angularSleepThreshold = 0.4; waterDampingScale = 2; buoyancyDensity = 5; };");
+   PhysicsDebrisData* sent = Sim::lookupObjectOf<PhysicsDebrisData>("Bits");
+   ASSERT_NE(sent, nullptr);
+   U8 buffer[512] = {};
+   BitStream out(buffer, sizeof(buffer));
+   sent->packData(&out);
+   BitStream in(buffer, sizeof(buffer));
+   PhysicsDebrisData received;
+   received.unpackData(&in);
+   ASSERT_FALSE(in.hasError());
+   EXPECT_FALSE(received.castShadows);
+   EXPECT_STREQ(received.shapeName, "shapes/chunks.dts");
+   const F32 expected[] = {7, 1.5f, 3, 0.5f, 0.6f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 2, 5};
+   const F32 got[] = {received.lifetime,
+                      received.lifetimeVariance,
+                      received.body.mass,
+                      received.body.friction,
+                      received.body.staticFriction,
+                      received.body.restitution,
+                      received.body.linearDamping,
+                      received.body.angularDamping,
+                      received.body.linearSleepThreshold,
+                      received.body.angularSleepThreshold,
+                      received.body.waterDampingScale,
+                      received.body.buoyancyDensity};
+   for (U32 i = 0; i < 12; i++)
+      EXPECT_EQ(got[i], expected[i]) << i;
 }
 } // namespace
