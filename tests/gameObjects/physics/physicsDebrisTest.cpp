@@ -233,20 +233,9 @@ TEST_F(PhysicsDebrisTest, TheNetworkFormCarriesEverySettingInOrder)
    ASSERT_FALSE(in.hasError());
    EXPECT_FALSE(received.castShadows);
    EXPECT_STREQ(received.shapeName, "shapes/chunks.dts");
-   const F32 expected[] = {7, 1.5f, 3, 0.5f, 0.6f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 2, 5};
-   const F32 got[] = {received.lifetime,
-                      received.lifetimeVariance,
-                      received.body.mass,
-                      received.body.friction,
-                      received.body.staticFriction,
-                      received.body.restitution,
-                      received.body.linearDamping,
-                      received.body.angularDamping,
-                      received.body.linearSleepThreshold,
-                      received.body.angularSleepThreshold,
-                      received.body.waterDampingScale,
-                      received.body.buoyancyDensity};
-   for (U32 i = 0; i < 12; i++)
-      EXPECT_EQ(got[i], expected[i]) << i;
+   EXPECT_EQ(received.lifetime, 7.0f);
+   EXPECT_EQ(received.lifetimeVariance, 1.5f);
+   const std::vector<F32> expected = {3, 0.5f, 0.6f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 2, 5};
+   EXPECT_EQ(PhysicsTest::bodySettingsOf(received.body), expected);
 }
 } // namespace
