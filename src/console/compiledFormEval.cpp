@@ -2563,9 +2563,18 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                                                          : run->findLocal(run->context, loop->locals[i]);
       elements = run->elements;
       for (Instruction& instruction : loop->code)
+      {
          prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
                  isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
                                                  : nullptr);
+         // A float load of a local element by two locals (`%a[%i, %k]`) first tries its grid.
+         if (instruction.kind == JoinedLoadFloat && instruction.address != &&Leave &&
+             !instruction.joinedGlobal)
+            instruction.address =
+                instruction.sourceIndexForm == IndexLocal && instruction.indexForm == IndexLocal
+                    ? &&GriddedLoadFloat
+                    : &&GriddedLoadFloatByForms;
+      }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
       // join that makes calls before any of its instructions would.
@@ -3300,6 +3309,29 @@ ElementLoadFloat:
    JOINED_STORE(JoinedStoreFloat, F32, Float, F32(floats[ftop]))
    JOINED_STORE(JoinedStoreIntDrop, S32, Integer, S32(ints[itop]))
    JOINED_STORE(JoinedStoreFloatDrop, F32, Float, F32(floats[ftop]))
+// The element its grid holds at the indices, as JoinedLoadFloat reads it; any other takes
+// JoinedLoadFloat's own way.
+#define GRIDDED_LOAD_FLOAT(label, first, second)                                                             \
+   label:                                                                                                    \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      S32 indices[2];                                                                                        \
+      if ((first) && (second) &&                                                                             \
+          (variable = viewedVariable(at->gridView, at->globalBase, indices, *run->invocation)) != nullptr)   \
+      {                                                                                                      \
+         lastElement = -2;                                                                                   \
+         lastJoined = variable->name;                                                                        \
+         selected = variable;                                                                                \
+         floats[++ftop] = variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());            \
+         NEXT_INSTRUCTION;                                                                                   \
+      }                                                                                                      \
+      goto JoinedLoadFloat;                                                                                  \
+   }                                                                                                         \
+   NEXT_INSTRUCTION;
+   GRIDDED_LOAD_FLOAT(GriddedLoadFloat, holdsWholeIndex(at->firstEntry, &indices[0]),
+                      holdsWholeIndex(at->entry, &indices[1]))
+   GRIDDED_LOAD_FLOAT(GriddedLoadFloatByForms, joinedIndex<true>(*at, &indices[0]),
+                      joinedIndex<false>(*at, &indices[1]))
 JoinedStore:
    if constexpr (mode == Region)
    {

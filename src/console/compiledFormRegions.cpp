@@ -14,8 +14,10 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
+#include "console/knownTexts.h"
 #include "console/nativeCalls.h"
 #include "console/scriptFieldAccess.h"
+#include "console/scriptStringFunctions.h"
 #include "console/simIdFinds.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
@@ -284,6 +286,57 @@ inline const char* nativeArgumentText(CallState& state, U32 slot, S32 whole, con
    return state.texts[slot].c_str();
 }
 
+/// A region's call of getWord stored into a local or read as a number ('at'), taken without the
+/// call when its list is one the float writer put out: the word as the function finds it, with the
+/// value it reads as. False, with nothing changed, for any other call.
+__attribute__((noinline)) bool takeWrittenWord(const Instruction& at, S64* ints, F64* floats, U32 intTop,
+                                               U32 floatTop, U32* itop, U32* ftop, const LoopRun& run)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   // The list a local's text, the index a whole number or a local holding one (most such calls);
+   // a word list goes the call's way at once.
+   const Argument& listArgument = site.arguments[0];
+   const Argument& indexArgument = site.arguments[1];
+   const Dictionary::Entry* const listLocal = state.entries[0];
+   if (listArgument.form != Argument::Local || listLocal->type != Dictionary::Entry::TypeInternalString)
+      return false;
+   const char* const list = listLocal->textBuffer;
+   if (!ScriptText::mayListNumbers(list))
+      return false;
+   S32 index;
+   if (indexArgument.form == Argument::Whole)
+      index = indexArgument.whole;
+   else if (indexArgument.form != Argument::Local || !localWhole(state.entries[1], &index))
+      return false;
+   const char* word;
+   U32 length;
+   F32 value;
+   if (!ScriptText::writtenWordOf(list, index, &word, &length, &value))
+      return false;
+   *itop = intTop;
+   *ftop = floatTop;
+   enterCall(run, site, intTop, floatTop);
+   S32 wordWhole;
+   const bool wholeKnown = ScriptNumbers::WrittenList::writtenWhole(value, &wordWhole);
+   if (at.conversion == ToFloat)
+   {
+      floats[++*ftop] = F64(value);
+      return true;
+   }
+   // The word is copied out first: the list may be the destination's own text.
+   char text[ScriptNumbers::KnownTexts::MaxLength + 1];
+   std::memcpy(text, word, length);
+   text[length] = 0;
+   if (at.conversion == ToInt)
+      ints[++*itop] = wholeKnown ? wholeToInt(wordWhole) : stringToInt(text);
+   else if (wholeKnown)
+      at.entry->setReadText(text, length, value, wordWhole);
+   else
+      at.entry->setStringValue(text);
+   return true;
+}
+
 /// A region's call of the native function 'entry' (see invokeFromRegion). A method call's object
 /// came from its first argument's value, 'firstWhole' or 'firstText' (written into
 /// state.wholeTexts[1] for a number).
@@ -305,6 +358,11 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
       state.nativeChecked = entry;
       state.nativeCheckedAt = changeCount;
    }
+   constexpr U32 TakesWord = 1u << ToLocal | 1u << ToInt | 1u << ToFloat;
+   if (__builtin_expect(entry->cb.mStringCallbackFunc == ScriptText::sGetWord, 0) &&
+       (TakesWord >> at.conversion & 1) && site.kind == CallFunction && count == 2 &&
+       takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
+      return CallMade;
    // The texts the interpreter hands over: whole numbers written, and texts copied.
    const U32 argumentIntTop = intTop + at.intArguments;
    const U32 argumentFloatTop = floatTop + at.floatArguments;

@@ -128,12 +128,15 @@ struct WrittenList
    /// The integer strtol reads from the list: the float's whole part where "%g" wrote it without
    /// an exponent (six digits lie further from a whole number than a float's rounding reaches).
    /// False where the text must be read.
-   bool leadingWhole(S32* whole) const
+   bool leadingWhole(S32* whole) const { return writtenWhole(leadingFloat, whole); }
+
+   /// The integer strtol reads from a number "%g" wrote, which reads as the float 'value'.
+   static bool writtenWhole(F32 value, S32* whole)
    {
-      const F32 size = std::fabs(leadingFloat);
-      if (!(size < 1e5f && (size >= 2e-4f || leadingFloat == 0.0f)))
+      const F32 size = std::fabs(value);
+      if (!(size < 1e5f && (size >= 2e-4f || value == 0.0f)))
          return false;
-      *whole = S32(leadingFloat);
+      *whole = S32(value);
       return true;
    }
 };

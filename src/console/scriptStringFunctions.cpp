@@ -3,6 +3,7 @@
 // console's return buffer. Texts are built without fixed limits; only the get functions cut their
 // results at 2047 characters, as scripts have always seen them.
 
+#include "console/scriptStringFunctions.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/engineAPI.h"
@@ -110,36 +111,47 @@ inline size_t unitLength(const char* text, const char* separators)
    return size_t(end - text);
 }
 
-/// The value the word 'index' of 'text' ('length' bytes, ending at 'end') reads as, when a loop's
-/// store takes the word (WrittenList::wordWanted) and the text is a list the float writer put out:
-/// then the store need not read the word again.
+/// The unit 'index' of 'text' as the get functions find it, with its length; null when there is
+/// none (a negative index, or one past the last unit).
+const char* findUnit(const char* text, S32 index, const char* separators, size_t* length)
+{
+   if (index < 0)
+      return nullptr;
+   const char* unit = text;
+   for (S32 left = index; left > 0; left--)
+   {
+      const size_t unitSize = unitLength(unit, separators);
+      if (!unit[unitSize])
+         return nullptr;
+      unit += unitSize + 1;
+   }
+   *length = unitLength(unit, separators);
+   return unit;
+}
+
+/// The value the word 'index' of 'text' (the word 'length' bytes, ending at 'end') reads as, when
+/// the text is a list the float writer put out: its words are its numbers.
 bool writtenWordValue(const char* text, S32 index, size_t length, const char* end, F32* value)
 {
-   return ScriptNumbers::sWrittenList.wordWanted && length &&
-          ScriptNumbers::sKnownTexts.writtenWord(text, U32(size_t(end - text) + std::strlen(end)), U32(index),
-                                                 value);
+   return length && ScriptNumbers::sKnownTexts.writtenWord(text, U32(size_t(end - text) + std::strlen(end)),
+                                                           U32(index), value);
 }
 
 const char* getUnit(const char* text, S32 index, const char* separators)
 {
-   if (index < 0)
+   size_t length;
+   const char* unit = findUnit(text, index, separators, &length);
+   if (!unit)
       return "";
-   const char* unit = text;
-   for (S32 left = index; left > 0; left--)
-   {
-      const size_t length = unitLength(unit, separators);
-      if (!unit[length])
-         return "";
-      unit += length + 1;
-   }
-   const size_t length = unitLength(unit, separators);
-   // The word's value is found before the copy, which may move a text in the return buffer.
+   // When a loop's store takes the word (WrittenList::wordWanted), its value goes with it, found
+   // before the copy (which may move a text in the return buffer).
+   ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
    F32 value;
-   const bool valued = separators == Words && writtenWordValue(text, index, length, unit + length, &value);
+   const bool valued = separators == Words && written.wordWanted && ScriptText::mayListNumbers(text) &&
+                       writtenWordValue(text, index, length, unit + length, &value);
    const char* result = cutToReturnBuffer(unit, length);
    if (valued)
    {
-      ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
       written.text = result;
       written.length = U32(length);
       written.leadingFloat = value;
@@ -221,20 +233,13 @@ const char* setUnit(const char* function, const char* text, S32 index, const cha
 
 const char* removeUnit(const char* text, S32 index, const char* separators)
 {
-   if (index < 0)
+   size_t length;
+   const char* unit = findUnit(text, index, separators, &length);
+   if (!unit)
       return text;
-   const char* start = text;
-   for (S32 i = index; i > 0; i--)
-   {
-      const size_t length = unitLength(text, separators);
-      if (!text[length])
-         return start;
-      text += length + 1;
-   }
-   const size_t length = unitLength(text, separators);
-   if (!text[length])
-      return toReturnBuffer(start, text == start ? 0 : size_t(text - start - 1));
-   return toReturnBuffer(std::string(start, size_t(text - start)) + (text + length + 1));
+   if (!unit[length])
+      return toReturnBuffer(text, unit == text ? 0 : size_t(unit - text - 1));
+   return toReturnBuffer(std::string(text, size_t(unit - text)) + (unit + length + 1));
 }
 
 /// The end index of a range function: a negative one (or none) means to the end.
@@ -487,6 +492,27 @@ ConsoleReadingFunction(restWords, const char*, 2, 2,
    }
 
 UNIT_FUNCTIONS(Word, Words, Words)
+
+namespace ScriptText
+{
+const StringCallback sGetWord = &cgetWord;
+
+S32 wordIndex(const char* text)
+{
+   return textInt(text);
+}
+
+bool writtenWordOf(const char* text, S32 index, const char** word, U32* length, F32* value)
+{
+   size_t size;
+   const char* unit = findUnit(text, index, Words, &size);
+   if (!unit || !writtenWordValue(text, index, size, unit + size, value))
+      return false;
+   *word = unit;
+   *length = U32(size);
+   return true;
+}
+} // namespace ScriptText
 UNIT_FUNCTIONS(Field, Fields, Fields)
 UNIT_FUNCTIONS(Record, Records, Records)
 

@@ -142,6 +142,8 @@ public:
    void setCopySource(SimObject* source);
    SimGroup* getGroup() const { return mGroup; }
    SimFieldDictionary* getFieldDictionary() const { return mFieldDictionary; }
+   /// The dictionary of the object's dynamic fields, made on the first store.
+   SimFieldDictionary* fieldDictionaryForStores();
    SimPersistID* getPersistentId() const { return mPersistentId; }
    /// The object's persistent identity, made on first use (simPersistID.cpp).
    SimPersistID* getOrCreatePersistentId();

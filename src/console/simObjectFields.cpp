@@ -619,16 +619,21 @@ KORVEX_MODULE_API void SimObject::storeFieldValue(StringTableEntry fieldName, co
 
       if (!isFlagSet(dynamicFieldAccess))
          return;
-      if (!mFieldDictionary)
-         mFieldDictionary = new SimFieldDictionary();
       StringTableEntry name = dynamicFieldName(fieldName, index);
-      SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
+      SimFieldDictionary::Entry* entry = fieldDictionaryForStores()->setField(name, value);
       rememberEntry(this, fieldName, index, entry);
       // The value may have been another field's text, which moved when the entries took a larger
       // array: the change is reported with the stored copy.
       onDynamicFieldModified(name, entry ? entry->value() : value);
    }
    ();
+}
+
+SimFieldDictionary* SimObject::fieldDictionaryForStores()
+{
+   if (!mFieldDictionary)
+      mFieldDictionary = new SimFieldDictionary();
+   return mFieldDictionary;
 }
 
 StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index)
@@ -659,16 +664,16 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
       storeEntryInteger(object, entry, text, length, integer);
       return;
    }
-   SimFieldDictionary* dictionary = object->getFieldDictionary();
-   // Static fields, objects without dynamic fields yet and objects that refuse them take the text.
-   if (!dictionary || (object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
+   // Static fields and objects that refuse dynamic fields take the text.
+   if ((object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
        !object->isFlagSet(SimObject::dynamicFieldAccess))
    {
       object->storeFieldValue(fieldName, index, text);
       return;
    }
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry = dictionary->setIntegerField(name, text, length, integer);
+   SimFieldDictionary::Entry* entry =
+       object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
    rememberEntry(object, fieldName, index, entry);
    // As storeFieldValue: the text may have moved with the entries.
    object->onDynamicFieldModified(name, entry ? entry->value() : text);
@@ -766,11 +771,7 @@ void SimObject::assignFieldsFrom(SimObject* source)
    }
 
    if (source->mFieldDictionary)
-   {
-      if (!mFieldDictionary)
-         mFieldDictionary = new SimFieldDictionary();
-      mFieldDictionary->assignFrom(source->mFieldDictionary);
-   }
+      fieldDictionaryForStores()->assignFrom(source->mFieldDictionary);
 }
 
 SimObject* SimObject::duplicate()

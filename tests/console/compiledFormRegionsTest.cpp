@@ -722,18 +722,33 @@ TEST_F(ScriptLoopCodeTest, ALoopsWordsOfVectorResultsReadAsTheirTexts)
                           "1\t2 3",
                           "1-2 3 4",
                           "4 5 6 x"};
+   // Then the index from a local holding a whole number, a fraction or a text, one below the first
+   // and one past the last, a word stored over its own list, a word of a word list and of an element.
+   const std::string start = "; for (%i = 0; %i < 4; %i++) { %v = VectorAdd(%a, \"0 0 0\"); ";
+   const std::string words = "%x = getWord(%v, 0); %y = getWord(%v, 1); %z = getWord(%v, 2); "
+                             "%t = getWord(%a, 1); %f = %x * 1 + %y * 10 + %z * 100 + %t * 1000; "
+                             "%n = (%x | 0) + (%y | 0) * 10 + (%z | 0) * 100 + (%t | 0) * 1000; "
+                             "%r = getWord(%v, 1) * 1 + (getWord(%v, 2) | 0) * 10 + getWord(%a, 2) * 100 + "
+                             "getWord(%v, 3) * 1000; %b = getWord(%v, 0) % 1000; %c = getWord(%v, 1) & 255; "
+                             "%d = -getWord(%v, 2); }";
+   const std::string indices = "%p = getWord(%v, %k); %q = getWord(%v, %s); %g = getWord(%v, %h); "
+                               "%m = getWord(%v, -1); %l = getWord(%v, 7); %w = %v; %w = getWord(%w, 2); "
+                               "%c = getWord(%o, %k); %d = getWord(%e[%z], 0); %u = getWord(%v, %i) * 2; }";
    std::vector<std::string> bodies;
    for (const char* list : lists)
-      bodies.push_back(std::string("%a = \"") + list +
-                       "\"; for (%i = 0; %i < 4; %i++) { %v = VectorAdd(%a, \"0 0 0\"); "
-                       "%x = getWord(%v, 0); %y = getWord(%v, 1); %z = getWord(%v, 2); "
-                       "%t = getWord(%a, 1); %f = %x * 1 + %y * 10 + %z * 100 + %t * 1000; "
-                       "%n = (%x | 0) + (%y | 0) * 10 + (%z | 0) * 100 + (%t | 0) * 1000; "
-                       "%r = getWord(%v, 1) * 1 + (getWord(%v, 2) | 0) * 10 + getWord(%a, 2) * 100 + "
-                       "getWord(%v, 3) * 1000; }");
+   {
+      const std::string assigned = std::string("%a = \"") + list + "\"";
+      bodies.push_back(assigned + start + words);
+      bodies.push_back(assigned +
+                       "; %k = 1; %h = 1.5; %s = \"2\"; %z = 0; %e[0] = %a; %o = \"red green blue\"" + start +
+                       indices);
+   }
    std::vector<LoopCase> cases;
-   for (const std::string& body : bodies)
-      cases.push_back({body.c_str(), "%v SPC %x SPC %y SPC %z SPC %t SPC %f SPC %n SPC %r", true});
+   for (size_t i = 0; i < bodies.size(); i++)
+      cases.push_back({bodies[i].c_str(),
+                       i % 2 ? "%p SPC %q SPC %g SPC %m SPC %l SPC %w SPC %c SPC %d SPC %u"
+                             : "%v SPC %x SPC %y SPC %z SPC %t SPC %f SPC %n SPC %r SPC %b SPC %c SPC %d",
+                       true});
    expectSameOutcome(cases);
 }
 

@@ -807,6 +807,16 @@ const char* recordMapChange(SimObject*, S32, const char** argv)
    gLoggedChanges.push_back(std::string(argv[2]) + "=" + argv[3]);
    return "";
 }
+
+/// Field changes of objects that log them go to gLoggedChanges from now on.
+void recordLoggedChanges()
+{
+   static bool added = false;
+   if (!added)
+      Con::addStringCommand(nullptr, "logMapChange", recordMapChange, "", 4, 4);
+   added = true;
+   Con::writeVariable("$gLogChangesToMap", "1");
+}
 } // namespace
 
 TEST_F(SimObjectFieldsTest, AValueTakenFromTheObjectsOwnFieldsIsStoredAndLoggedWhole)
@@ -814,11 +824,7 @@ TEST_F(SimObjectFieldsTest, AValueTakenFromTheObjectsOwnFieldsIsStoredAndLoggedW
    // A short value lives in its entry, and the entries move to a larger array when a field is
    // added past their room: a value read from the object and stored into a new field of it is the
    // text that was read, in the field and in the change log, however many fields it already has.
-   static bool added = false;
-   if (!added)
-      Con::addStringCommand(nullptr, "logMapChange", recordMapChange, "", 4, 4);
-   added = true;
-   Con::writeVariable("$gLogChangesToMap", "1");
+   recordLoggedChanges();
    struct Case
    {
       const char* what;
@@ -844,5 +850,69 @@ TEST_F(SimObjectFieldsTest, AValueTakenFromTheObjectsOwnFieldsIsStoredAndLoggedW
          object->setFlag(SimObject::logChanges, false);
          object->deleteObject();
       }
+   Con::writeVariable("$gLogChangesToMap", "0");
+}
+
+// A whole number stored into an object that has no dynamic field yet: the first store makes the
+// object's fields as any store does, or goes to a static field, or is refused with the object's
+// dynamic fields, and is logged as the change it is.
+TEST_F(SimObjectFieldsTest, AWholeNumberIsTheFirstFieldOfAFreshObject)
+{
+   recordLoggedChanges();
+   struct Case
+   {
+      const char* field;
+      const char* index;
+      const char* text;
+      S32 integer;
+      bool refusesDynamic;
+      /// What the field reads as text afterwards, whether it reads as a whole number and which.
+      const char* read;
+      bool whole;
+      /// The dynamic field the store made (null for none), and the change logged ("" for none).
+      const char* made;
+      const char* logged;
+   };
+   const Case cases[] = {
+       {"simTestFresh", nullptr, "42", 42, false, "42", true, "simTestFresh", "simTestFresh=42"},
+       {"simTestFresh", nullptr, "-7", -7, false, "-7", true, "simTestFresh", "simTestFresh=-7"},
+       {"simTestFresh", nullptr, "1234567890", 1234567890, false, "1234567890", false, "simTestFresh",
+        "simTestFresh=1234567890"},
+       {"simTestFresh", "3", "5", 5, false, "5", true, "simTestFresh3", "simTestFresh3=5"},
+       {"simTestFresh", nullptr, "", 0, false, "", false, nullptr, "simTestFresh="},
+       {"simTestFresh", nullptr, "9", 9, true, "", false, nullptr, ""},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.field) + "[" + (c.index ? c.index : "") + "] = " + c.text);
+      SimObject* object = make();
+      ASSERT_EQ(object->getFieldDictionary(), nullptr);
+      object->setFlag(SimObject::logChanges, true);
+      if (c.refusesDynamic)
+         object->setFlag(SimObject::dynamicFieldAccess, false);
+      gLoggedChanges.clear();
+      storeFieldInteger(object, name(c.field), c.index, c.text, c.integer);
+      object->setFlag(SimObject::dynamicFieldAccess, true);
+      S32 integer = 0;
+      const char* text = nullptr;
+      EXPECT_EQ(lookupFieldInteger(object, name(c.field), c.index, &integer, &text), c.whole);
+      EXPECT_STREQ(text, c.read);
+      EXPECT_EQ(c.whole ? integer : c.integer, c.integer);
+      EXPECT_STREQ(object->lookupFieldValue(name(c.field), c.index), c.read);
+      SimFieldDictionary* dictionary = object->getFieldDictionary();
+      EXPECT_EQ(dictionary ? dictionary->entryCount() : 0, c.made ? 1 : 0);
+      EXPECT_STREQ(c.made ? dictionary->valueOf(name(c.made)) : c.read, c.read);
+      EXPECT_EQ(gLoggedChanges,
+                c.logged[0] ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+      object->setFlag(SimObject::logChanges, false);
+      object->deleteObject();
+   }
+
+   // A static field's name takes the number as its text.
+   SimObject* object = make();
+   storeFieldInteger(object, name("internalName"), nullptr, "12", 12);
+   EXPECT_EQ(std::string(object->getInternalName()), "12");
+   EXPECT_EQ(object->getFieldDictionary(), nullptr);
+   object->deleteObject();
    Con::writeVariable("$gLogChangesToMap", "0");
 }

@@ -187,10 +187,16 @@ void GuiDynamicCtrlArrayControl::initPersistFields()
 
 namespace
 {
-/// How many cells fit across 'available': the first k at which k + 1 cells and k gaps no longer
-/// fit, at least 1 and (so that a cell of no size still ends the search) at most 'children'.
+/// How many cells fit across 'available': the first k >= 1 at which k gaps and k + 1 cells exceed it.
+/// A cell of no size, or a spacing that cancels the cell, would never exceed it: that search stops at
+/// the child count (and such a cell counts as 1 pixel).
 S32 cellsThatFit(S32 available, S32 cell, S32 spacing, S32 children)
 {
+   if (cell >= 1 && S64(cell) + spacing > 0)
+   {
+      const S64 room = S64(available) - cell, step = S64(cell) + spacing;
+      return room < step ? 1 : S32(room / step + 1);
+   }
    cell = std::max(cell, 1);
    S32 k = 1;
    while (k < children && S64(k) * spacing + S64(k + 1) * cell <= available)
@@ -226,12 +232,12 @@ bool GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2
       const S32 n = visible.size();
       if (mFillRowFirst)
       {
-         mColCount = cellsThatFit(newExtent.x - mPadding.left - mPadding.right, colSize, mColSpacing, n);
+         mColCount = cellsThatFit(newExtent.x - mPadding.left - mPadding.right, mColSize, mColSpacing, n);
          mRowCount = (n + mColCount - 1) / mColCount;
       }
       else
       {
-         mRowCount = cellsThatFit(newExtent.y - mPadding.top - mPadding.bottom, rowSize, mRowSpacing, n);
+         mRowCount = cellsThatFit(newExtent.y - mPadding.top - mPadding.bottom, mRowSize, mRowSpacing, n);
          mColCount = (n + mRowCount - 1) / mRowCount;
       }
       SimObjectHold hold(this);

@@ -16,10 +16,12 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "support/testSupport.h"
+#include "ts/tsRenderDoubles.h"
 
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -534,6 +536,55 @@ TEST_F(CityLayout, SurfaceCentroidAndRectangleTest)
    EXPECT_EQ(SimTest::callMethod(p, {"getSurfaceCentroid"}), "105 5 9");
    EXPECT_EQ(SimTest::callMethod(p, {"intersectsRect", "8", "8", "5", "5"}), "1");
    EXPECT_EQ(SimTest::callMethod(p, {"intersectsRect", "20", "20", "5", "5"}), "0");
+}
+
+TEST_F(CityLayout, AnOutlineDrawsItsOwnBatchesLiftedByItsHeightOnly)
+{
+   declareMaterials();
+   CityLayoutDef* def = layout("DefaultCityLayout");
+   eval("new CityShapeOutline(lifted) { vert = \"0 0\\t0 20\\t20 20\\t20 0\"; height = 2; "
+        "position = \"7 9 3\"; renderOutline = true; };");
+   CityShapeOutline* outline = Sim::lookupObjectOf<CityShapeOutline>("lifted");
+   ASSERT_TRUE(outline && def);
+   def->updateMaterial();
+   RenderPassManager* pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+   auto* bin = new TSShapeTest::KeepingBin();
+   pass->addManager(bin);
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   struct Row
+   {
+      const char* what;
+      const char* fields;
+      std::set<std::string> names;
+   };
+   const Row rows[] = {
+       {"every category", "", {"CITYO SURFACE", "CITYO OUTLINE", "CITYO WALL"}},
+       {"the switches leave batches out",
+        "lifted.renderSurface = false; lifted.renderWall = false;",
+        {"CITYO OUTLINE"}},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      eval(row.fields);
+      bin->kept.clear();
+      outline->submitRenderInstances(&state);
+      EXPECT_EQ(outline->drawState(), 0);
+      std::set<std::string> names;
+      for (const MeshRenderInst* inst : bin->kept)
+      {
+         names.insert(inst->debugName ? inst->debugName : "");
+         ASSERT_TRUE(inst->objectToWorld);
+         // Only the height of the position moves the outline: its points are in world x and y.
+         const Point3F at = inst->objectToWorld->getPosition();
+         EXPECT_FLOAT_EQ(at.x, 0.0f);
+         EXPECT_FLOAT_EQ(at.y, 0.0f);
+         EXPECT_FLOAT_EQ(at.z, 3.0f);
+         EXPECT_TRUE(inst->vertexBuffer && inst->vertexBuffer != def->vertexBuffer()) << "its own buffers";
+      }
+      EXPECT_EQ(names, row.names);
+   }
+   outline->deleteObject();
 }
 
 TEST_F(CityLayout, OutlinesDrawOnTheirOwnAndTakeControlContours)

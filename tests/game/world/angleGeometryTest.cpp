@@ -117,6 +117,48 @@ TEST(AngleGeometry, PlaneTests)
    EXPECT_EQ(exact, RectF(-4.0f, 2.0f, 3.0f, 3.0f));
 }
 
+TEST(AngleGeometry, SidesTurnsAndRotations)
+{
+   // Strictly left of the line p0-p1 (a positive cross product); on the line is not.
+   EXPECT_TRUE(isOnPositiveSide(Point2F(0, 0), Point2F(1, 0), Point2F(0, 1)));
+   EXPECT_FALSE(isOnPositiveSide(Point2F(0, 0), Point2F(1, 0), Point2F(0, -1)));
+   EXPECT_FALSE(isOnPositiveSide(Point2F(0, 0), Point2F(1, 0), Point2F(2, 0)));
+
+   // Turns of 0 to 180 count as positive, both directions come back normalised.
+   struct TurnCase
+   {
+      Point2F b;
+      bool positive;
+   };
+   const TurnCase turns[] = {{Point2F(0, 3), true},
+                             {Point2F(0, -3), false},
+                             {Point2F(5, 0), true},
+                             {Point2F(-5, 0), true},
+                             {Point2F(1, -1), false}};
+   for (const TurnCase& c : turns)
+   {
+      Point2F a(2, 0);
+      Point2F b = c.b;
+      EXPECT_EQ(isPositiveTurn(a, b), c.positive) << c.b.x << " " << c.b.y;
+      EXPECT_FLOAT_EQ(a.len(), 1.0f);
+      EXPECT_FLOAT_EQ(b.len(), 1.0f);
+   }
+
+   // The perpendicular lies on the reference's side; a reference along d takes (d.y, -d.x).
+   EXPECT_EQ(perpendicularToward(Point2F(1, 0), Point2F(0, 1)), Point2F(0, 1));
+   EXPECT_EQ(perpendicularToward(Point2F(1, 0), Point2F(0, -1)), Point2F(0, -1));
+   EXPECT_EQ(perpendicularToward(Point2F(1, 0), Point2F(1, 0)), Point2F(0, -1));
+
+   const F32 quarter = kGamePi / 2.0f;
+   Point2F turned = rotatePoint2(Point2F(0, 1), quarter);
+   EXPECT_NEAR(turned.x, -1.0f, 1e-6f);
+   EXPECT_NEAR(turned.y, 0.0f, 1e-6f);
+   Point3F lifted = rotatePoint3AboutZ(Point3F(1, 0, 5), quarter);
+   EXPECT_NEAR(lifted.x, 0.0f, 1e-6f);
+   EXPECT_NEAR(lifted.y, 1.0f, 1e-6f);
+   EXPECT_EQ(lifted.z, 5.0f);
+}
+
 TEST(AngleGeometry, GridCells)
 {
    Vector<Point2I> around = gridNeighbours8(Point2I(5, 5));

@@ -136,6 +136,23 @@ TEST_F(GuiArrayTest, TheDynamicArrayFlowsVisibleChildrenIntoCells)
         2,
         {100, 50},
         {{0, 0}, {40, 0}, {0, 30}}},
+       // The column count is what fits the width, not capped at the child count.
+       {"few children in a wide array",
+        "extent = \"1000 50\";",
+        3,
+        "",
+        15,
+        1,
+        {1000, 50},
+        {{0, 0}, {64, 0}, {128, 0}}},
+       {"few children, rows first into a tall array",
+        "extent = \"50 1000\"; fillRowFirst = false; rowSpacing = 6;",
+        2,
+        "",
+        1,
+        14,
+        {50, 1000},
+        {{0, 0}, {0, 70}}},
        // Cells and spacings of no size count as 1 pixel, and the search ends at the child count.
        {"no cell size",
         "extent = \"200 50\"; colSize = 0; rowSize = 0;",
@@ -181,5 +198,5 @@ TEST_F(GuiArrayTest, AFrozenDynamicArrayWaitsForItsRefresh)
    EXPECT_EQ(child(1).extent, Point2I(10, 10));
    eval("Array.refresh();");
    EXPECT_EQ(child(1), RectI(64, 0, 64, 64));
-   EXPECT_EQ(a->colCount(), 2);
+   EXPECT_EQ(a->colCount(), 3); // as many as fit 200 pixels, not the child count
 }

@@ -1,7 +1,7 @@
 // The form and the pane on a canvas with the null device: the title bar's size from the profile's
 // images, the caption shortened to what the bar leaves, the one-child rule with its warning, the
-// menu bar switched by its protected field, and the pane collapsing and expanding by script and by a
-// click on its header.
+// menu bar switched by its protected field, where a press goes, and the pane collapsing and
+// expanding by script and by a click on its header.
 
 #include "gui/containers/guiFormCtrl.h"
 
@@ -141,4 +141,46 @@ TEST_F(GuiFormTest, APaneCollapsesToItsHeaderAndExpandsBack)
    moveTo(150, 200);
    click(SDL_BUTTON_LEFT);
    EXPECT_FALSE(pane->isCollapsed());
+}
+
+TEST_F(GuiFormTest, APressReachesTheContentUntilATitlePressOnAMovableForm)
+{
+   show(
+       "new GuiFormCtrl(Form) { profile = FormProfile; extent = \"300 200\";"
+       "  new GuiButtonCtrl(Press) { profile = FormProfile; position = \"0 20\"; extent = \"100 40\"; }; };");
+   GuiFormCtrl* form = named<GuiFormCtrl>("Form");
+   GuiCanvas* canvas = form->getRoot();
+   ASSERT_TRUE(canvas);
+   auto press = [&](S32 x, S32 y)
+   {
+      canvas->unlockMouse(canvas->getMouseLockedControl());
+      GuiInputEvent event;
+      event.mousePoint = Point2I(x, y);
+      form->onMouseDown(event);
+      return canvas->getMouseLockedControl();
+   };
+   struct Row
+   {
+      const char* what;
+      const char* fields;
+      Point2I at;
+      const char* holder; // the control that holds the mouse after the press
+   };
+   const Row rows[] = {
+       {"content of a fixed form", "", {50, 40}, "Press"},
+       {"title of a fixed form", "", {50, 10}, "Form"},
+       {"content after that title press", "", {50, 40}, "Press"},
+       {"title of a movable form", "Form.movable = true;", {50, 10}, "Form"},
+       // The title press copied 'movable': presses below are kept by the form from now on.
+       {"content after a movable title press", "", {50, 40}, "Form"},
+       {"still kept after the form is fixed again", "Form.movable = false;", {50, 40}, "Form"},
+       {"a new title press takes the fixed state", "", {50, 10}, "Form"},
+       {"and the content gets its presses again", "", {50, 40}, "Press"},
+   };
+   for (const Row& row : rows)
+   {
+      eval(row.fields);
+      EXPECT_EQ(press(row.at.x, row.at.y), named(row.holder)) << row.what;
+   }
+   EXPECT_TRUE(form->isDepressed()) << "a release does not clear it";
 }

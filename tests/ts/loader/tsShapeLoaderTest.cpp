@@ -696,3 +696,152 @@ TEST(TSShapeLoaderTest, SequenceEdgeCases)
    EXPECT_EQ(shape->triggers()[s1.firstTrigger + 2].state, 0x40000002u);
    EXPECT_TRUE(shape->validate());
 }
+
+namespace
+{
+/// A clip whose blend keyframes are taken relative to the pose at a chosen time.
+class BlendTestSequence : public LoaderTestSequence
+{
+public:
+   BlendTestSequence(const char* name, F32 reference)
+       : LoaderTestSequence(name, 0, 1, 10, TSShape::Blend), mReference(reference)
+   {
+   }
+   F32 blendReferenceTime() override { return mReference; }
+
+private:
+   F32 mReference;
+};
+
+/// A node under 'parent' animated by 'animation'.
+LoaderTestNode* animatedNode(const char* name, LoaderTestNode* parent, std::function<MatrixF(F32)> animation)
+{
+   LoaderTestNode* node = new LoaderTestNode(name, parent);
+   node->animation = std::move(animation);
+   return node;
+}
+
+/// A node turning about z until its rotation's z component reaches 'component' at t = 1.
+std::function<MatrixF(F32)> turningTo(F32 component)
+{
+   const F32 angle = 2.0f * std::asin(component);
+   return [angle](F32 t) { return MatrixF(EulerAnglesF(0, 0, angle * t)); };
+}
+
+/// A node scaled by the scale the function gives at each time.
+std::function<MatrixF(F32)> scaledBy(std::function<Point3F(F32)> scale)
+{
+   return [scale](F32 t)
+   {
+      MatrixF m;
+      m.scale(scale(t));
+      return m;
+   };
+}
+
+/// A shape of a still root with a mesh and the children the function adds, with the clips given.
+std::unique_ptr<TSShape> buildWith(std::vector<AppSequence*> clips,
+                                   const std::function<void(LoaderTestNode*)>& add)
+{
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->withMesh("box3");
+   add(root);
+   loader.topLevel.push_back(root);
+   loader.clips = clips;
+   return build(loader);
+}
+} // namespace
+
+TEST(TSShapeLoaderTest, NodeTestsUseTheirThresholdsAndTheFirstDecidingKeyframe)
+{
+   std::unique_ptr<TSShape> shape =
+       buildWith({new LoaderTestSequence("turn", 0, 1, 10)},
+                 [](LoaderTestNode* root)
+                 {
+                    animatedNode("nudged", root, turningTo(0.00005f));
+                    animatedNode("turned", root, turningTo(0.0002f));
+                    // Uniform at its first scaled keyframe, uneven later.
+                    animatedNode("swelling", root,
+                                 scaledBy([](F32 t) { return Point3F(1 + t, 1 + t, t > 0.5f ? 3 : 1 + t); }));
+                 });
+   ASSERT_NE(shape, nullptr);
+   const TSShape::Sequence& turn = shape->sequences()[0];
+   EXPECT_FALSE(turn.rotationMatters.test(shape->findNode("nudged")));
+   EXPECT_TRUE(turn.rotationMatters.test(shape->findNode("turned")));
+   EXPECT_EQ(shape->keyRotations().size(), 11u);
+   EXPECT_TRUE(turn.scaleMatters.test(shape->findNode("swelling")));
+   EXPECT_EQ(turn.flags & TSShape::AnyScale, U32(TSShape::UniformScale));
+   EXPECT_EQ(shape->keyUniformScales().size(), 11u);
+
+   // One uniform and one aligned node: both go to the aligned table.
+   std::unique_ptr<TSShape> mixed =
+       buildWith({new LoaderTestSequence("grow", 0, 1, 10)},
+                 [](LoaderTestNode* root)
+                 {
+                    animatedNode("even", root, scaledBy([](F32 t) { return Point3F(1 + t, 1 + t, 1 + t); }));
+                    animatedNode("uneven", root, scaledBy([](F32 t) { return Point3F(1 + t, 1, 1); }));
+                 });
+   ASSERT_NE(mixed, nullptr);
+   EXPECT_EQ(mixed->sequences()[0].flags & TSShape::AnyScale, U32(TSShape::AlignedScale));
+   EXPECT_EQ(mixed->keyAlignedScales().size(), 22u);
+   EXPECT_EQ(mixed->keyUniformScales().size(), 0u);
+}
+
+TEST(TSShapeLoaderTest, BlendKeyframesAreRelativeToTheReferencePose)
+{
+   // Held still away from its default pose: a plain clip sees it turned, a blend clip sees nothing
+   // move relative to the reference, so it stores zero translations against its default (3, 0, 0).
+   std::unique_ptr<TSShape> shape =
+       buildWith({new LoaderTestSequence("plain", 0, 1, 10), new BlendTestSequence("blend", 0.5f)},
+                 [](LoaderTestNode* root)
+                 {
+                    LoaderTestNode* held =
+                        animatedNode("held", root,
+                                     [](F32) { return MatrixF(EulerAnglesF(0, 0, 1.0f), Point3F(3, 0, 0)); });
+                    held->at(Point3F(3, 0, 0));
+                 });
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), 2u);
+   const S32 held = shape->findNode("held");
+   const TSShape::Sequence& plain = shape->sequences()[0];
+   EXPECT_TRUE(plain.rotationMatters.test(held));
+   EXPECT_FALSE(plain.translationMatters.test(held));
+
+   const TSShape::Sequence& blend = shape->sequences()[1];
+   EXPECT_FALSE(blend.rotationMatters.test(held));
+   ASSERT_TRUE(blend.translationMatters.test(held));
+   ASSERT_EQ(shape->keyTranslations().size(), U32(blend.baseTranslation + 11));
+   for (S32 k = 0; k < 11; k++)
+      EXPECT_NEAR(shape->keyTranslations()[blend.baseTranslation + k].len(), 0.0f, 1e-5f) << k;
+}
+
+namespace
+{
+/// A mesh whose visibility every clip animates: a quarter at any clip time.
+class FadingMesh : public LoaderTestMesh
+{
+public:
+   using LoaderTestMesh::LoaderTestMesh;
+   F32 visibilityAt(F32 time) override { return time >= 0.0f ? 0.25f : 1.0f; }
+   bool animatesVisibility(AppSequence*) override { return true; }
+};
+} // namespace
+
+TEST(TSShapeLoaderTest, AOneKeyframeClipStillStoresItsVisibility)
+{
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->adoptMesh(new FadingMesh("box2", root));
+   loader.topLevel.push_back(root);
+   loader.clips = {new LoaderTestSequence("blink", 0.5f, 0.5f, 30)};
+   std::unique_ptr<TSShape> shape = build(loader);
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), 1u);
+   const TSShape::Sequence& blink = shape->sequences()[0];
+   EXPECT_EQ(blink.numKeyframes, 1);
+   ASSERT_TRUE(blink.visMatters.test(0));
+   ASSERT_EQ(shape->objectStates.size(), U32(blink.baseObjectState + 1));
+   EXPECT_EQ(shape->objectStates[blink.baseObjectState].visibility, 0.25f);
+   EXPECT_EQ(blink.dirtyFlags, U32(TSShape::VisDirty));
+}
