@@ -711,7 +711,8 @@ struct Result
       result.whole = value;
       return result;
    }
-   static Result ofNumber(F64 value, S32 precision)
+   // Inline: a return of a number from a whole run passes through here on every call.
+   [[gnu::always_inline]] static Result ofNumber(F64 value, S32 precision)
    {
       S32 whole;
       if (ScriptNumbers::printsAsInteger(value, precision, &whole))
