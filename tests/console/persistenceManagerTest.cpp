@@ -385,3 +385,18 @@ TEST_F(PersistenceTest, IndexedRemovalAndListEdges)
    eval("PArr.delete(); PM.delete();");
 }
 } // namespace
+
+namespace
+{
+// A file that declares the manager itself: the manager deletes the file's other objects and stays,
+// since deleting itself would leave the running operation on a freed object.
+TEST_F(PersistenceTest, DeletingAFilesObjectsSparesTheManager)
+{
+   mFolder.write("self.cs",
+                 "new PersistenceManager(PSelf);\nnew ScriptObject(PSelfOther) {\n   a = 1;\n};\n");
+   const std::string path = mFolder.file("self.cs");
+   eval(("exec(\"" + path + "\"); PSelf.deleteObjectsFromFile(\"" + path + "\");").c_str());
+   EXPECT_EQ(eval("return isObject(PSelf) SPC isObject(PSelfOther) SPC PSelf.hasDirty();"), "1 0 0");
+   eval("PSelf.delete();");
+}
+} // namespace
