@@ -883,3 +883,24 @@ TEST_F(D3D9DeviceTest, FillsAndOutlinesReachTheCardAsTheQuadsOfTheirPixels)
       resources++;
    EXPECT_LT(resources, 1000u);
 }
+
+namespace
+{
+// Asking for the extended interface where its library cannot be loaded still finds the cards
+// through the plain interface.
+TEST_F(D3D9DeviceTest, PreferringTheExtendedInterfaceFallsBackToThePlainOne)
+{
+   Con::writeBoolVariable("$pref::Video::preferDirect3D9Ex", true);
+   D3D9Standin::addAdapter(D3D9Standin::AdapterConfig());
+   Vector<GFXAdapter*> adapters;
+   GFXPCD3D9Device::appendAdapters(adapters);
+   Con::writeBoolVariable("$pref::Video::preferDirect3D9Ex", false);
+   ASSERT_EQ(adapters.size(), 1u);
+   EXPECT_STREQ(adapters[0]->name, "Korvex Test Adapter (D3D9)");
+   GFXDevice* device = GFXPCD3D9Device::createInstance(0);
+   EXPECT_NE(device, nullptr);
+   delete device;
+   for (GFXAdapter* adapter : adapters)
+      delete adapter;
+}
+} // namespace
