@@ -324,3 +324,79 @@ TEST_F(PersistenceTest, TaggedFieldsAreWrittenAsTheirText)
    NetStringTable::destroyGlobal();
 }
 } // namespace
+
+namespace
+{
+struct BrokenHeaderCase
+{
+   const char* text;
+   const char* message;
+};
+
+// Each header fault names its missing character and the 1-based line; the scan goes on, so the
+// object is appended anew after the broken text.
+TEST_F(PersistenceTest, HeaderFaultsNameTheMissingCharacter)
+{
+   const BrokenHeaderCase cases[] = {
+       {"// one\nnew ScriptObject(Broken {\n};\n", "was expecting a ')' character"},
+       {"// one\n\nnew ScriptObject(Broken)\n   a = 1;\n", "was expecting a '{' character"},
+   };
+   for (const BrokenHeaderCase& c : cases)
+   {
+      mFolder.write("header.cs", c.text);
+      const std::string path = mFolder.file("header.cs");
+      eval(("%o = new ScriptObject(Broken); %pm = new PersistenceManager(PM); %pm.setDirty(%o, \"" + path +
+            "\"); %pm.saveDirty();")
+               .c_str());
+      const std::vector<std::string> lines = takeLines();
+      const std::string line = std::string(c.text).find("\n\n") != std::string::npos ? "4" : "2";
+      EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                             [&](const std::string& l)
+                             {
+                                return l.find("declaration on line " + line) != std::string::npos &&
+                                       l.find(c.message) != std::string::npos;
+                             }),
+                lines.end())
+          << c.text;
+      EXPECT_EQ(ConsoleTest::readFile(path),
+                withCRLF(std::string(c.text) + "\nnew ScriptObject(Broken)\n{\n};\n"))
+          << c.text;
+      eval("Broken.delete(); PM.delete();");
+   }
+}
+
+TEST_F(PersistenceTest, IndexedRemovalAndListEdges)
+{
+   const std::string path = mFolder.file("indexed.cs");
+   mFolder.write(
+       "indexed.cs",
+       "new Material(PArr) {\n   diffuseColor[1] = \"1 0 0 1\";\n   diffuseColor[2] = \"0 1 0 1\";\n};\n");
+   eval(("exec(\"" + path + "\"); new PersistenceManager(PM);").c_str());
+   takeLines();
+   eval("PM.listDirty();");
+   EXPECT_TRUE(takeLines().empty());
+   eval("PM.setDirty(PArr); PM.removeField(PArr, \"diffuseColor[2]\");");
+   EXPECT_EQ(eval("return PM.getDirtyObject(1);"), "0");
+   EXPECT_TRUE(printed("PersistenceManager::getDirtyObject() - Index (1) out of range."));
+   EXPECT_EQ(eval("return PM.getDirtyObject(0) == PArr.getId();"), "1");
+   EXPECT_EQ(eval("return PM.saveDirty();"), "1");
+   EXPECT_EQ(ConsoleTest::readFile(path),
+             withCRLF("new Material(PArr) {\n   diffuseColor[1] = \"1 0 0 1\";\n};\n"));
+   eval("PArr.delete(); PM.delete();");
+}
+} // namespace
+
+namespace
+{
+// A file that declares the manager itself: the manager deletes the file's other objects and stays,
+// since deleting itself would leave the running operation on a freed object.
+TEST_F(PersistenceTest, DeletingAFilesObjectsSparesTheManager)
+{
+   mFolder.write("self.cs",
+                 "new PersistenceManager(PSelf);\nnew ScriptObject(PSelfOther) {\n   a = 1;\n};\n");
+   const std::string path = mFolder.file("self.cs");
+   eval(("exec(\"" + path + "\"); PSelf.deleteObjectsFromFile(\"" + path + "\");").c_str());
+   EXPECT_EQ(eval("return isObject(PSelf) SPC isObject(PSelfOther) SPC PSelf.hasDirty();"), "1 0 0");
+   eval("PSelf.delete();");
+}
+} // namespace

@@ -596,7 +596,12 @@ TEST_F(ZoneGeometry, ObstaclesOfAZone)
 TEST_F(ZoneGeometry, CloneUnderANewName)
 {
    GameTrigger* source = polygon("room*1", {{0, 0}, {0, 40}, {60, 40}, {60, 0}});
+   source->hiddenEdges.push_back(1);
+   source->hiddenEdges.push_back(3);
    GameTrigger* copy = source->cloneAs("gameZone*copy");
+   ASSERT_EQ(copy->hiddenEdges.size(), 2u);
+   EXPECT_EQ(copy->hiddenEdges[0], 1);
+   EXPECT_EQ(copy->hiddenEdges[1], 3);
    EXPECT_STREQ(copy->name, "gameZone*copy");
    EXPECT_TRUE(copy->isGameZone);
    EXPECT_FALSE(source->isGameZone);

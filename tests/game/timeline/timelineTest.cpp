@@ -549,3 +549,23 @@ TEST(TimelineEvents, NextMovementEventSkipsThePreEvents)
    EXPECT_EQ(timeline.nextMovementEvent(3), nullptr);
    EXPECT_EQ(timeline.nextMovementEvent(99), nullptr);
 }
+
+namespace
+{
+// An appended event is a fresh record with the given one copied over it: the record keeps the given
+// event's number, and the fresh record's number is used up.
+TEST(TimelineEvents, AppendingCopiesOverAFreshRecord)
+{
+   resetTimelineEventIds(70);
+   TimelineEvent given;
+   given.type = TET_Hit;
+   given.name = gInternTable->intern("given");
+   Timeline timeline;
+   timeline.appendEvent(given);
+   ASSERT_EQ(timeline.events.size(), 1u);
+   EXPECT_EQ(timeline.events.last().id, 70);
+   EXPECT_EQ(timeline.events.last().type, TET_Hit);
+   EXPECT_STREQ(timeline.events.last().name, "given");
+   EXPECT_EQ(peekTimelineEventId(), 72);
+}
+} // namespace

@@ -883,3 +883,48 @@ TEST_F(D3D9DeviceTest, FillsAndOutlinesReachTheCardAsTheQuadsOfTheirPixels)
       resources++;
    EXPECT_LT(resources, 1000u);
 }
+
+namespace
+{
+// Asking for the extended interface where its library cannot be loaded still finds the cards
+// through the plain interface.
+TEST_F(D3D9DeviceTest, PreferringTheExtendedInterfaceFallsBackToThePlainOne)
+{
+   Con::writeBoolVariable("$pref::Video::preferDirect3D9Ex", true);
+   D3D9Standin::addAdapter(D3D9Standin::AdapterConfig());
+   Vector<GFXAdapter*> adapters;
+   GFXPCD3D9Device::appendAdapters(adapters);
+   Con::writeBoolVariable("$pref::Video::preferDirect3D9Ex", false);
+   ASSERT_EQ(adapters.size(), 1u);
+   EXPECT_STREQ(adapters[0]->name, "Korvex Test Adapter (D3D9)");
+   GFXDevice* device = GFXPCD3D9Device::createInstance(0);
+   EXPECT_NE(device, nullptr);
+   delete device;
+   for (GFXAdapter* adapter : adapters)
+      delete adapter;
+}
+} // namespace
+
+namespace
+{
+// The reset names the held depth-stencil surface by its whole address (a 64-bit pointer does not
+// fit the 32-bit hexadecimal form) and the references it holds.
+TEST_F(D3D9DeviceTest, AResetNamesTheWholeDepthStencilAddress)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   D3DPRESENT_PARAMETERS params = static_cast<GFXPCD3D9WindowTarget*>(target.get())->presentParams();
+   IDirect3DSurface9* surface = mDevice->depthStencilSurface();
+   ASSERT_NE(surface, nullptr);
+   char address[64];
+   std::snprintf(address, sizeof(address), "%p", static_cast<void*>(surface));
+   VL2Test::ConsoleCapture console;
+   mDevice->reset(params);
+   const std::string prefix = std::string("GFXPCD3D9Device::reset - depthstencil ") + address + " has ";
+   bool found = false;
+   for (const std::string& line : console.lines())
+      found = found || (line.rfind(prefix, 0) == 0 && line.size() > prefix.size() + 6 &&
+                        line.compare(line.size() - 6, 6, " ref's") == 0);
+   EXPECT_TRUE(found) << prefix;
+}
+} // namespace
