@@ -677,6 +677,11 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    EXPECT_TRUE(printed("TSShapeConstructor::setNodeParent: Could not find node 'nobody'"));
    // Two equal ground rotations differ by a zero quaternion, which reads as the identity.
    EXPECT_EQ(eval("return Rec.getSequenceGroundSpeed(\"walk\");"), "0.0666667 0 0 0 -0 -0");
+   // A priority beyond the integer field saturates instead of wrapping to the other sign.
+   EXPECT_EQ(eval("return Rec.setSequencePriority(\"wave\", 1e20);"), "1");
+   EXPECT_GT(handle->sequences()[handle->findSequence("wave")].priority, 2000000000);
+   EXPECT_EQ(eval("return Rec.setSequencePriority(\"wave\", -1e20);"), "1");
+   EXPECT_LT(handle->sequences()[handle->findSequence("wave")].priority, -2000000000);
    rec->deleteObject();
 }
 
