@@ -685,6 +685,57 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    rec->deleteObject();
 }
 
+TEST_F(TSShapeConstructorTest, EditsOfMissingPartsFailWithTheirMessageAndRecordNothing)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Miss) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* miss = constructor("Miss");
+   ASSERT_NE(miss, nullptr);
+   struct Case
+   {
+      const char* call;
+      const char* message;
+   };
+   const Case cases[] = {
+       {"removeNode(\"nobody\")", "TSShapeConstructor::removeNode: Could not find node 'nobody'"},
+       {"renameNode(\"nobody\", \"x\")", "TSShapeConstructor::renameNode: Could not find node 'nobody'"},
+       {"setNodeTransform(\"nobody\", \"0 0 1 0 0 1 0\")",
+        "TSShapeConstructor::setNodeTransform: Could not find node 'nobody'"},
+       {"setNodeParent(\"nobody\", \"\")", "TSShapeConstructor::setNodeParent: Could not find node 'nobody'"},
+       {"setMeshType(\"Nothing2\", \"billboard\")",
+        "TSShapeConstructor::setMeshType: Could not find mesh 'Nothing2'"},
+       {"setMeshMaterial(\"Nothing2\", \"Sheet\")",
+        "TSShapeConstructor::setMeshMaterial: Could not find mesh 'Nothing2'"},
+       {"renameSequence(\"nothing\", \"x\")",
+        "TSShapeConstructor::renameSequence: Could not find sequence named 'nothing'"},
+       {"setSequenceBlend(\"nothing\", true, \"walk\", 0)",
+        "TSShapeConstructor::setSequenceBlend: Could not find sequence named 'nothing'"},
+       {"setSequenceCyclic(\"nothing\", true)",
+        "TSShapeConstructor::setSequenceCyclic: Could not find sequence named 'nothing'"},
+       {"setSequencePriority(\"nothing\", 2)",
+        "TSShapeConstructor::setSequencePriority: Could not find sequence named 'nothing'"},
+   };
+   const U32 before = miss->getChangeSet().size();
+   for (const Case& c : cases)
+   {
+      mCapture.clear();
+      EXPECT_EQ(eval((std::string("return Miss.") + c.call + ";").c_str()), "0") << c.call;
+      EXPECT_TRUE(printed(c.message)) << c.call;
+      EXPECT_EQ(miss->getChangeSet().size(), before) << c.call;
+   }
+
+   // A file that cannot be opened for writing is named as it was expanded.
+   const std::string blocked = folder.file("plain.txt");
+   folder.write("plain.txt", "a file, not a folder");
+   mCapture.clear();
+   eval(("Miss.saveShape(\"" + blocked + "/thing.dts\");").c_str());
+   EXPECT_TRUE(printed("saveShape failed: Could not open '" + blocked + "/thing.dts' for writing"));
+   eval(("Miss.dumpShape(\"" + blocked + "/dump.txt\");").c_str());
+   EXPECT_TRUE(printed("dumpShape failed: Could not open file '" + blocked + "/dump.txt' for writing"));
+   EXPECT_EQ(miss->getChangeSet().size(), before);
+   miss->deleteObject();
+}
+
 TEST_F(TSShapeConstructorTest, SequencesAndMeshesComeFromOtherShapeFiles)
 {
    const std::string other = folder.file("other.dts");
