@@ -9,12 +9,15 @@
 #include "core/stream/memStream.h"
 #include "support/faultVolume.h"
 #include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsMesh.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -683,6 +686,37 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    EXPECT_EQ(eval("return Rec.setSequencePriority(\"wave\", -1e20);"), "1");
    EXPECT_LT(handle->sequences()[handle->findSequence("wave")].priority, -2000000000);
    rec->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, BoundsAndMeshMaterialsChangeTheShape)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Looks) { baseShape = \"" + shapePath + "\"; };").c_str());
+   ASSERT_NE(constructor("Looks"), nullptr);
+
+   EXPECT_EQ(eval("return Looks.setBounds(\"-1 -1 0 1 1 2\");"), "1");
+   EXPECT_EQ(handle->center, Point3F(0, 0, 1));
+   EXPECT_FLOAT_EQ(handle->radius, std::sqrt(3.0f));
+   EXPECT_FLOAT_EQ(handle->auxRadius, std::sqrt(3.0f));
+
+   // A new name adds one entry, a known one is reused; the primitives keep their top three bits.
+   TSMesh* mesh = handle->findMesh("Box2");
+   ASSERT_NE(mesh, nullptr);
+   ASSERT_FALSE(mesh->drawPrims.empty());
+   for (TSPrimitive& prim : mesh->drawPrims)
+      prim.materialWord |= 0xA0000000u;
+   const U32 entries = handle->materialList ? handle->materialList->size() : 0;
+   EXPECT_EQ(eval("return Looks.setMeshMaterial(\"Box2\", \"freshLook\");"), "1");
+   ASSERT_NE(handle->materialList, nullptr);
+   EXPECT_EQ(handle->materialList->size(), entries + 1);
+   EXPECT_EQ(eval("return Looks.setMeshMaterial(\"Box2\", \"freshLook\");"), "1");
+   EXPECT_EQ(handle->materialList->size(), entries + 1);
+   for (const TSPrimitive& prim : mesh->drawPrims)
+   {
+      EXPECT_EQ(prim.materialWord & 0xE0000000u, 0xA0000000u);
+      EXPECT_EQ(prim.materialWord & 0x1FFFFFFFu, entries);
+   }
+   constructor("Looks")->deleteObject();
 }
 
 TEST_F(TSShapeConstructorTest, EditsOfMissingPartsFailWithTheirMessageAndRecordNothing)
