@@ -13,6 +13,7 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
+#include "gfx/recordingDevice.h"
 #include "windowManager/platformWindowMgr.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,18 @@ TEST_F(GFXResourceListingTest, QueriesAndCreationsAnswerForTheNullDevice)
    fence->issue();
    EXPECT_EQ(fence->getStatus(), GFXFence::Unsupported);
    EXPECT_FALSE(static_cast<GFXGeneralFence*>(fence.get())->isInitialized()) << "no texture targets here";
+}
+
+TEST_F(GFXResourceListingTest, AShaderVersionSetFromScriptIsTheOneReadBack)
+{
+   // The null device keeps no version; a device that does is made current in its place (and torn
+   // down with the fixture).
+   GFXDevice::destroyCurrent();
+   auto* device = new GFXTest::RecordingDevice;
+   ASSERT_EQ(GFXDevice::get(), device);
+   eval("setPixelShaderVersion(\"2.5\");");
+   EXPECT_EQ(device->shaderModelVersion(), 2.5f);
+   EXPECT_STREQ(eval("return getPixelShaderVersion();").c_str(), "2.5");
 }
 
 TEST_F(GFXResourceListingTest, ListingsCountFlaggedAndUnflaggedResources)

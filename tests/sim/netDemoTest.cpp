@@ -175,6 +175,34 @@ TEST_F(NetDemoLocal, DamagedFilesDoNotOpen)
    }
 }
 
+// Two ghosts of a start state under one index: the second cannot be made, and the first, not yet
+// registered, goes with it.
+TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeMadeRefusesTheState)
+{
+   TestNetConnection* player = new TestNetConnection();
+   ASSERT_TRUE(player->registerWithSim());
+   player->enableGhostingFrom(true);
+   // Class 0 makes a ghost, so only the taken index refuses the second.
+   ConsoleObject* made = AbstractClassRep::createByGroupTypeAndId(0, AbstractClassRep::NetClassTypeObject, 0);
+   EXPECT_NE(dynamic_cast<NetObject*>(made), nullptr);
+   delete made;
+   U8 buffer[64] = {};
+   BitStream state(buffer, sizeof(buffer));
+   state.writeU32(0);
+   for (U32 copy = 0; copy < 2; copy++)
+   {
+      state.putFlag(true);
+      state.writeIntBits(5, GhostIndexBits);
+      state.putNetClassId(0, AbstractClassRep::NetClassTypeObject, 0);
+   }
+   state.putFlag(false);
+   state.setBitPosition(0);
+   EXPECT_FALSE(player->loadGhostState(&state));
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (failed to create ghost from demo block)");
+   EXPECT_EQ(player->localGhostAt(5), nullptr);
+   player->deleteObject();
+}
+
 // The client's camera paths are part of the start state: a playback starts with the paths the
 // recording connection had, knot for knot.
 TEST_F(NetDemoLocal, TheClientsPathsTravelInTheStartState)

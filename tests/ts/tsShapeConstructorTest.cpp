@@ -9,12 +9,15 @@
 #include "core/stream/memStream.h"
 #include "support/faultVolume.h"
 #include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsMesh.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -677,7 +680,94 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    EXPECT_TRUE(printed("TSShapeConstructor::setNodeParent: Could not find node 'nobody'"));
    // Two equal ground rotations differ by a zero quaternion, which reads as the identity.
    EXPECT_EQ(eval("return Rec.getSequenceGroundSpeed(\"walk\");"), "0.0666667 0 0 0 -0 -0");
+   // A priority beyond the integer field saturates instead of wrapping to the other sign.
+   EXPECT_EQ(eval("return Rec.setSequencePriority(\"wave\", 1e20);"), "1");
+   EXPECT_GT(handle->sequences()[handle->findSequence("wave")].priority, 2000000000);
+   EXPECT_EQ(eval("return Rec.setSequencePriority(\"wave\", -1e20);"), "1");
+   EXPECT_LT(handle->sequences()[handle->findSequence("wave")].priority, -2000000000);
    rec->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, BoundsAndMeshMaterialsChangeTheShape)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Looks) { baseShape = \"" + shapePath + "\"; };").c_str());
+   ASSERT_NE(constructor("Looks"), nullptr);
+
+   EXPECT_EQ(eval("return Looks.setBounds(\"-1 -1 0 1 1 2\");"), "1");
+   EXPECT_EQ(handle->center, Point3F(0, 0, 1));
+   EXPECT_FLOAT_EQ(handle->radius, std::sqrt(3.0f));
+   EXPECT_FLOAT_EQ(handle->auxRadius, std::sqrt(3.0f));
+
+   // A new name adds one entry, a known one is reused; the primitives keep their top three bits.
+   TSMesh* mesh = handle->findMesh("Box2");
+   ASSERT_NE(mesh, nullptr);
+   ASSERT_FALSE(mesh->drawPrims.empty());
+   for (TSPrimitive& prim : mesh->drawPrims)
+      prim.materialWord |= 0xA0000000u;
+   const U32 entries = handle->materialList ? handle->materialList->size() : 0;
+   EXPECT_EQ(eval("return Looks.setMeshMaterial(\"Box2\", \"freshLook\");"), "1");
+   ASSERT_NE(handle->materialList, nullptr);
+   EXPECT_EQ(handle->materialList->size(), entries + 1);
+   EXPECT_EQ(eval("return Looks.setMeshMaterial(\"Box2\", \"freshLook\");"), "1");
+   EXPECT_EQ(handle->materialList->size(), entries + 1);
+   for (const TSPrimitive& prim : mesh->drawPrims)
+   {
+      EXPECT_EQ(prim.materialWord & 0xE0000000u, 0xA0000000u);
+      EXPECT_EQ(prim.materialWord & 0x1FFFFFFFu, entries);
+   }
+   constructor("Looks")->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, EditsOfMissingPartsFailWithTheirMessageAndRecordNothing)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Miss) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* miss = constructor("Miss");
+   ASSERT_NE(miss, nullptr);
+   struct Case
+   {
+      const char* call;
+      const char* message;
+   };
+   const Case cases[] = {
+       {"removeNode(\"nobody\")", "TSShapeConstructor::removeNode: Could not find node 'nobody'"},
+       {"renameNode(\"nobody\", \"x\")", "TSShapeConstructor::renameNode: Could not find node 'nobody'"},
+       {"setNodeTransform(\"nobody\", \"0 0 1 0 0 1 0\")",
+        "TSShapeConstructor::setNodeTransform: Could not find node 'nobody'"},
+       {"setNodeParent(\"nobody\", \"\")", "TSShapeConstructor::setNodeParent: Could not find node 'nobody'"},
+       {"setMeshType(\"Nothing2\", \"billboard\")",
+        "TSShapeConstructor::setMeshType: Could not find mesh 'Nothing2'"},
+       {"setMeshMaterial(\"Nothing2\", \"Sheet\")",
+        "TSShapeConstructor::setMeshMaterial: Could not find mesh 'Nothing2'"},
+       {"renameSequence(\"nothing\", \"x\")",
+        "TSShapeConstructor::renameSequence: Could not find sequence named 'nothing'"},
+       {"setSequenceBlend(\"nothing\", true, \"walk\", 0)",
+        "TSShapeConstructor::setSequenceBlend: Could not find sequence named 'nothing'"},
+       {"setSequenceCyclic(\"nothing\", true)",
+        "TSShapeConstructor::setSequenceCyclic: Could not find sequence named 'nothing'"},
+       {"setSequencePriority(\"nothing\", 2)",
+        "TSShapeConstructor::setSequencePriority: Could not find sequence named 'nothing'"},
+   };
+   const U32 before = miss->getChangeSet().size();
+   for (const Case& c : cases)
+   {
+      mCapture.clear();
+      EXPECT_EQ(eval((std::string("return Miss.") + c.call + ";").c_str()), "0") << c.call;
+      EXPECT_TRUE(printed(c.message)) << c.call;
+      EXPECT_EQ(miss->getChangeSet().size(), before) << c.call;
+   }
+
+   // A file that cannot be opened for writing is named as it was expanded.
+   const std::string blocked = folder.file("plain.txt");
+   folder.write("plain.txt", "a file, not a folder");
+   mCapture.clear();
+   eval(("Miss.saveShape(\"" + blocked + "/thing.dts\");").c_str());
+   EXPECT_TRUE(printed("saveShape failed: Could not open '" + blocked + "/thing.dts' for writing"));
+   eval(("Miss.dumpShape(\"" + blocked + "/dump.txt\");").c_str());
+   EXPECT_TRUE(printed("dumpShape failed: Could not open file '" + blocked + "/dump.txt' for writing"));
+   EXPECT_EQ(miss->getChangeSet().size(), before);
+   miss->deleteObject();
 }
 
 TEST_F(TSShapeConstructorTest, SequencesAndMeshesComeFromOtherShapeFiles)

@@ -592,4 +592,67 @@ TEST_F(ContentPaste, PlanMovesWaitForALevel)
    EXPECT_EQ(bare->pasteRecords.metaPlanMoves.size(), 1u);
    bare->deleteObject();
 }
+// Moves for the level's own units take their id as it is; orders other than the two aimed kinds and
+// indices that fit nothing are left alone.
+TEST_F(ContentPaste, PlanMovesOfTheLevelsOwnUnitsAndMovesThatFitNothing)
+{
+   encounter->addUnit(Point2F(50, 50), 1, nullptr, "guard*10*enemy", false);
+   UnitEntry* entry = encounter->unitEntries.last();
+   const S32 id = entry->unit->id;
+   entry->plans.clear();
+   StrongRefPtr<Plan> plan(GameTest::stayMoveStayPlan(Point2F(50, 50), Point2F(250, 50)));
+   plan->unitId = id;
+   entry->plans.push_back(plan);
+   OrderStack* stack = new OrderStack();
+   const S32 kinds[] = {OT_IndirectFireOrder, OT_MoveAimFocusOrder, OT_DuckOrder};
+   for (S32 kind : kinds)
+   {
+      Order* order = createOrderOfType(kind);
+      order->targetPoint.set(1, 1);
+      stack->orders.push_back(order);
+   }
+   plan->edges[1]->stacks.push_back(stack);
+
+   // A map entry for the level's own unit would send the moves to a unit that is not there.
+   PastedUnitId decoy;
+   decoy.sourceEncounter = encounter->serial;
+   decoy.sourceUnitId = id;
+   decoy.newUnitId = 999;
+   script->pasteRecords.pastedUnitIdMap.push_back(decoy);
+
+   struct Row
+   {
+      S32 unit, planIndex, edgeIndex;
+      F32 x;
+      U8 isOrder;
+      S32 stackIndex, orderIndex;
+   };
+   const Row rows[] = {
+       {id, 0, 1, 60, 0, 0, 0},  {id, 0, 1, 300, 1, 0, 0}, {id, 0, 1, 310, 1, 0, 1},
+       {id, 0, 1, 320, 1, 0, 2}, {id, 5, 1, 400, 0, 0, 0}, {id, 0, 9, 400, 0, 0, 0},
+       {id, 0, 1, 400, 1, 3, 0}, {id, 0, 1, 400, 1, 0, 7}, {12345, 0, 1, 400, 0, 0, 0},
+   };
+   for (const Row& row : rows)
+   {
+      MetaPlanMove move;
+      move.sourceEncounter = encounter->serial;
+      move.unitId = row.unit;
+      move.planIndex = row.planIndex;
+      move.edgeIndex = row.edgeIndex;
+      move.newPoint.set(row.x, row.x);
+      move.isOrder = row.isOrder;
+      move.stackIndex = row.stackIndex;
+      move.orderIndex = row.orderIndex;
+      script->pasteRecords.metaPlanMoves.push_back(move);
+   }
+   eval("prep.performMetaPlanMoves();");
+
+   EXPECT_EQ(plan->edges[0]->getEndWaypoint().position, Point2F(60, 60));
+   EXPECT_EQ(plan->edges[1]->getStartWaypoint().position, Point2F(60, 60));
+   EXPECT_EQ(plan->edges[2]->getStartWaypoint().position, Point2F(60, 60));
+   EXPECT_EQ(stack->orders[0]->targetPoint, Point2F(300, 300));
+   EXPECT_EQ(stack->orders[1]->targetPoint, Point2F(310, 310));
+   EXPECT_EQ(stack->orders[2]->targetPoint, Point2F(1, 1));
+   EXPECT_TRUE(script->pasteRecords.metaPlanMoves.empty());
+}
 } // namespace ContentPasteTest

@@ -191,6 +191,20 @@ TEST_F(LotBorders, RefusedArgumentsAndMissingZones)
    EXPECT_TRUE(encounter->terrain->walls.empty());
 }
 
+TEST_F(LotBorders, AWallStyleLeavesSubGenerationZonesInsteadOfWalls)
+{
+   // One opening per edge: two wall pieces each, eight in all.
+   eval("prep.doBordersForZone(\"lotSquare\", \"brick\", 0, 1000, 1000, 50, \"\", 1);");
+   EXPECT_EQ(countPrefix("delWallsHere"), 4);
+   EXPECT_TRUE(encounter->terrain->walls.empty());
+   EXPECT_EQ(countPrefix("subGenZone*brick*"), 8);
+
+   encounter->deleteTriggersNamed("delWallsHere");
+   eval("prep.doBordersForZone(\"lotSquare\", \"HighWall\", 0, 1000, 1000, 50, \"\", 1);");
+   EXPECT_EQ(encounter->terrain->walls.size(), 8u);
+   EXPECT_EQ(countPrefix("subGenZone*brick*"), 8);
+}
+
 TEST_F(LotBorders, NoBordersLeavesBreachPointsEveryTwoHundredFifty)
 {
    Vector<Point2F> points;
