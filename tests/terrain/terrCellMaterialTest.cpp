@@ -5,8 +5,11 @@
 #include "terrain/terrCellMaterial.h"
 
 #include "core/resourceManager.h"
+#include "lighting/lightManager.h"
+#include "scene/sceneTestSupport.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "terrain/terrFeatureGLSL.h"
+#include "terrain/terrMaterial.h"
 #include "terrain/terrainTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +131,38 @@ TEST_F(TerrCellMaterialTest, OldPixelShadersDrawTheBaseTextureOnly)
    EXPECT_TRUE(material.passLayers(0).empty());
    EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainDetailMap));
    EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainParallaxMap));
+}
+
+TEST_F(TerrCellMaterialTest, BasicLightingDropsNormalMapsAndForwardShadesEveryPass)
+{
+   TerrainBlock* block = blockWithLayers(4);
+   for (U32 i = 0; i < 4; i++)
+      block->materialAt(i)->storeFieldValue(gInternTable->intern("normalMap"), nullptr, "normal.png");
+   {
+      // Advanced lighting (no manager here) keeps the normal maps.
+      TerrainCellMaterial material;
+      material.init(block, firstLayers(4));
+      ASSERT_EQ(2u, material.passCount());
+      EXPECT_TRUE(material.passFeatures(0).contains(MFT_TerrainNormalMap, 0));
+      EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainLightMap));
+   }
+   SceneTest::PrivateScene scene;
+   BasicLightManager lighting;
+   lighting.activate(&scene.manager);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(4));
+   ASSERT_EQ(2u, material.passCount());
+   for (U32 pass = 0; pass < 2; pass++)
+   {
+      SCOPED_TRACE(pass);
+      const ShaderFeatureSet& features = material.passFeatures(pass);
+      EXPECT_FALSE(features.contains(MFT_TerrainNormalMap, 0));
+      EXPECT_TRUE(features.contains(MFT_TerrainDetailMap, 0));
+      EXPECT_TRUE(features.contains(MFT_Fog));
+      EXPECT_TRUE(features.contains(MFT_ForwardShading));
+      EXPECT_TRUE(features.contains(MFT_TerrainLightMap));
+   }
+   lighting.deactivate();
 }
 
 TEST_F(TerrCellMaterialTest, MaskZeroDrawsNothingButItsPrePassDrawsTheBase)
