@@ -37,7 +37,11 @@ class TypeValidator
 public:
    virtual ~TypeValidator() = default;
    /// 'typePtr' is the address of the field's value.
-   virtual void validateType(SimObject* object, void* typePtr) = 0;
+   virtual void checkValue(SimObject* object, void* typePtr) = 0;
+
+   /// Prints "class - name(id) - invalid value for field: message" as a warning. The field is the
+   /// one of the object whose value lies at 'value' (one validator instance may guard many fields).
+   void reportError(SimObject* object, const void* value, const char* format, ...) const KORVEX_PRINTF(4, 5);
 
    /// Position of the validated field in its class's field list.
    S32 fieldIndex = -1;

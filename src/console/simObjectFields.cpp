@@ -593,7 +593,7 @@ __attribute__((noinline)) void storeStaticField(SimObject* object, const Console
          Con::parseTypedValue(field->type, address, element, 1, &value, field->table, field->flags);
    }
    if (field->validator)
-      field->validator->validateType(object, address);
+      field->validator->checkValue(object, address);
    object->onStaticFieldModified(fieldName, value);
 }
 } // namespace

@@ -29,8 +29,7 @@ const char* validatedFieldName(const TypeValidator& validator, SimObject* object
 }
 } // namespace
 
-void reportValidationError(const TypeValidator& validator, SimObject* object, const void* value,
-                           const char* format, ...)
+void TypeValidator::reportError(SimObject* object, const void* value, const char* format, ...) const
 {
    char message[1024];
    va_list args;
@@ -39,35 +38,34 @@ void reportValidationError(const TypeValidator& validator, SimObject* object, co
    va_end(args);
    Con::warnPrintf("%s - %s(%d) - invalid value for %s: %s", object->getClassName(),
                    object->getName() ? object->getName() : "unnamed", S32(object->getId()),
-                   validatedFieldName(validator, object, value), message);
+                   validatedFieldName(*this, object, value), message);
 }
 
-void IRangeValidator::validateType(SimObject* object, void* typePtr)
+void IRangeValidator::checkValue(SimObject* object, void* typePtr)
 {
    S32& value = *static_cast<S32*>(typePtr);
    if (value >= mMinimum && value <= mMaximum)
       return;
-   reportValidationError(*this, object, typePtr, "Must be between %d and %d", mMinimum, mMaximum);
+   reportError(object, typePtr, "Must be between %d and %d", mMinimum, mMaximum);
    value = value < mMinimum ? mMinimum : mMaximum;
 }
 
-void FRangeValidator::validateType(SimObject* object, void* typePtr)
+void FRangeValidator::checkValue(SimObject* object, void* typePtr)
 {
    F32& value = *static_cast<F32*>(typePtr);
    if (!(value < mMinimum) && !(value > mMaximum))
       return;
-   reportValidationError(*this, object, typePtr, "Must be between %g and %g", double(mMinimum),
-                         double(mMaximum));
+   reportError(object, typePtr, "Must be between %g and %g", double(mMinimum), double(mMaximum));
    value = value < mMinimum ? mMinimum : mMaximum;
 }
 
-void Point3NormalizeValidator::validateType(SimObject* object, void* typePtr)
+void Point3NormalizeValidator::checkValue(SimObject* object, void* typePtr)
 {
    Point3F& vector = *static_cast<Point3F*>(typePtr);
    const F32 length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
    if (std::fabs(length - 1.0f) < 0.000001f)
       return;
-   reportValidationError(*this, object, typePtr, "Vector length must be %g", double(mLength));
+   reportError(object, typePtr, "Vector length must be %g", double(mLength));
    if (length == 0.0f)
       return;
    const F32 scale = mLength / length;

@@ -7,17 +7,12 @@
 #include "console/consoleObject.h"
 #include "platform/types.h"
 
-/// Prints "class - name(id) - invalid value for field: message" as a warning. The field is the one
-/// of the object whose value lies at 'value' (one validator instance may guard many fields).
-void reportValidationError(const TypeValidator& validator, SimObject* object, const void* value,
-                           const char* format, ...) KORVEX_PRINTF(4, 5);
-
 /// Clamps a signed 32-bit field to [minimum, maximum].
 class IRangeValidator : public TypeValidator
 {
 public:
    IRangeValidator(S32 minimum, S32 maximum) : mMinimum(minimum), mMaximum(maximum) {}
-   void validateType(SimObject* object, void* typePtr) override;
+   void checkValue(SimObject* object, void* typePtr) override;
 
 private:
    S32 mMinimum;
@@ -29,7 +24,7 @@ class FRangeValidator : public TypeValidator
 {
 public:
    FRangeValidator(F32 minimum, F32 maximum) : mMinimum(minimum), mMaximum(maximum) {}
-   void validateType(SimObject* object, void* typePtr) override;
+   void checkValue(SimObject* object, void* typePtr) override;
 
 private:
    F32 mMinimum;
@@ -42,7 +37,7 @@ class Point3NormalizeValidator : public TypeValidator
 {
 public:
    explicit Point3NormalizeValidator(F32 length) : mLength(length) {}
-   void validateType(SimObject* object, void* typePtr) override;
+   void checkValue(SimObject* object, void* typePtr) override;
 
 private:
    F32 mLength;

@@ -1,6 +1,7 @@
 #include "core/fileObject.h"
 
 #include "console/console.h"
+#include "console/engineDoc.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/fileStream.h"
@@ -30,6 +31,17 @@ ConsoleDocClass(FileObject,
                 "%file.delete();\n"
                 "@endtsexample\n\n"
                 "@ingroup FileSystem");
+
+// writeObject is a plain console method; these notes document its two forms.
+static DocFragment sWriteObjectDoc("@brief Write an object to the file as script text.\n\n"
+                                   "An empty line comes first.\n\n"
+                                   "@param object The object to write\n",
+                                   "FileObject", "void writeObject( SimObject* object);");
+static DocFragment sWriteObjectPrependDoc("@brief Write an object to the file as script text.\n\n"
+                                          "@param object The object to write\n"
+                                          "@param prepend Text written unchanged before the object\n",
+                                          "FileObject",
+                                          "void writeObject( SimObject* object, string prepend);");
 
 namespace
 {

@@ -5,18 +5,18 @@
 #include "core/stream/bitStream.h"
 #include "environment/fxReplication.h"
 #include "environment/groundCoverCell.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureProfile.h"
-#include "gfx/bitmap/gBitmap.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
-#include "shaderGeneration/featureType.h"
 #include "materials/materialManager.h"
 #include "math/mRandom.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
+#include "shaderGeneration/featureType.h"
 #include "terrain/terrainBlock.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
@@ -67,8 +67,7 @@ bool outsidePlanes(const PlaneF* planes, U32 count, const Box3F& box)
 }
 } // namespace
 
-GroundCover::GroundCover()
-    : mCuller(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF())
+GroundCover::GroundCover() : mCuller(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF())
 {
    mTypeMask |= StaticObjectType | StaticShapeObjectType;
    mDefaultTypeMask |= StaticObjectType | StaticShapeObjectType;
@@ -252,10 +251,12 @@ void GroundCover::initialize(U32 cellCount, U32 perCell)
       mScratchGrid[i] = nullptr;
    }
 
+   // The aspect comes from the material in use: the named one, or the warning material in its place.
    F32 aspect = 1.0f;
-   if (mMatInst && mMatInst->isValid() && mMaterial)
+   Material* inUse = mMatInst ? mMatInst->getMaterial() : nullptr;
+   if (mMatInst && mMatInst->isValid() && inUse)
    {
-      const String& diffuse = mMaterial->mDiffuseMapFilename[0];
+      const String& diffuse = inUse->mDiffuseMapFilename[0];
       if (!diffuse.hasNoChars())
       {
          GFXTexHandle texture(diffuse, &GFXDefaultStaticDiffuseProfile,
@@ -265,9 +266,9 @@ void GroundCover::initialize(U32 cellCount, U32 perCell)
       }
    }
    for (U32 i = 0; i < MAX_COVERTYPES; i++)
-      mBillboardAspectScales[i] =
-          mBillboardRects[i].extent.y > 0.0f ? aspect * mBillboardRects[i].extent.x / mBillboardRects[i].extent.y
-                                             : 0.0f;
+      mBillboardAspectScales[i] = mBillboardRects[i].extent.y > 0.0f
+                                      ? aspect * mBillboardRects[i].extent.x / mBillboardRects[i].extent.y
+                                      : 0.0f;
 
    initShapes();
 
@@ -485,8 +486,8 @@ void GroundCover::fillCell(GroundCoverCell* cell, const Vector<SceneObject*>& te
             continue;
 
          const F32 r4 = random.randomUnit();
-         const F32 size =
-             mSizeMin[t] + std::clamp(std::pow(r4, mSizeExponent[t]), 0.0f, 1.0f) * (mSizeMax[t] - mSizeMin[t]);
+         const F32 size = mSizeMin[t] + std::clamp(std::pow(r4, mSizeExponent[t]), 0.0f, 1.0f) *
+                                            (mSizeMax[t] - mSizeMin[t]);
          const F32 rotation = random.randomUnit() * 6.2831855f;
          sign = -sign;
 

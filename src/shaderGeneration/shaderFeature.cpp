@@ -399,6 +399,10 @@ Var* ShaderFeatureCommon::outTexCoordVar(const char* name, const char* inputName
             meta->appendOp(
                 new GenOp(String::formatted("   @ = (%s)mul(@, @);\r\n", type).chars(), out, matrix, input));
       }
+      else if (std::strcmp(input->type, ShaderTypeNames::float4) == 0 &&
+               std::strcmp(type, ShaderTypeNames::float2) == 0)
+         // A vertex format with four texture floats (the foliage billboards) feeds a two-float output.
+         meta->appendOp(new GenOp("   @ = @.xy;\r\n", out, input));
       else
          meta->appendOp(new GenOp("   @ = @;\r\n", out, input));
    }

@@ -14,7 +14,7 @@ namespace
 class ConsoleTestRangeValidator : public TypeValidator
 {
 public:
-   void validateType(SimObject*, void*) override {}
+   void checkValue(SimObject*, void*) override {}
 };
 ConsoleTestRangeValidator gValidator;
 ConsoleTestRangeValidator gOnceValidator;

@@ -30,7 +30,14 @@ public:
       Parent::initPersistFields();
    }
 
+   void onStaticFieldModified(const char* fieldName, const char* value) override
+   {
+      unitSeenByHook = unit;
+      Parent::onStaticFieldModified(fieldName, value);
+   }
+
    F32 unit = 0.0f;
+   F32 unitSeenByHook = -1.0f;
    S32 percent = 0;
    F32 share = 0.0f;
    Point3F direction;
@@ -59,6 +66,7 @@ TEST_F(TypeValidatorsTest, RangesClampOutOfBoundValuesWithAWarning)
    const std::string prefix = std::string("ValidatorTestObject - Checked(") + mObject->getIdString() + ") - ";
    set("unit", "1.5");
    EXPECT_EQ(mObject->unit, 1.0f);
+   EXPECT_EQ(mObject->unitSeenByHook, 1.0f) << "the field-modified hook runs after the correction";
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelWarning, prefix + "invalid value for unit: Must be between 0 and 1"));
    set("share", "-2");
@@ -79,7 +87,7 @@ TEST_F(TypeValidatorsTest, BoundsAndNaNPassWithoutAWarning)
    set("percent", "100");
    set("percent", "0");
    mObject->unit = NAN;
-   unitIntervalValidator.validateType(mObject, &mObject->unit);
+   unitIntervalValidator.checkValue(mObject, &mObject->unit);
    EXPECT_TRUE(std::isnan(mObject->unit));
    EXPECT_TRUE(mCapture.all().empty());
 }
@@ -96,7 +104,7 @@ TEST_F(TypeValidatorsTest, AnUnnamedObjectIsReportedAsUnnamed)
 TEST_F(TypeValidatorsTest, VectorsAreScaledToTheirLengthAndAZeroVectorIsLeftAlone)
 {
    mObject->direction = Point3F(3.0f, 0.0f, 4.0f);
-   unitVectorValidator.validateType(mObject, &mObject->direction);
+   unitVectorValidator.checkValue(mObject, &mObject->direction);
    EXPECT_FLOAT_EQ(mObject->direction.x, 0.6f);
    EXPECT_FLOAT_EQ(mObject->direction.y, 0.0f);
    EXPECT_FLOAT_EQ(mObject->direction.z, 0.8f);
@@ -105,11 +113,11 @@ TEST_F(TypeValidatorsTest, VectorsAreScaledToTheirLengthAndAZeroVectorIsLeftAlon
                                 ") - invalid value for direction: Vector length must be 1"));
 
    mCapture.clear();
-   unitVectorValidator.validateType(mObject, &mObject->direction);
+   unitVectorValidator.checkValue(mObject, &mObject->direction);
    EXPECT_TRUE(mCapture.all().empty());
 
    mObject->direction = Point3F(0.0f, 0.0f, 0.0f);
-   unitVectorValidator.validateType(mObject, &mObject->direction);
+   unitVectorValidator.checkValue(mObject, &mObject->direction);
    EXPECT_EQ(mObject->direction.x, 0.0f);
    EXPECT_EQ(mObject->direction.z, 0.0f);
    EXPECT_EQ(mCapture.all().size(), 1u);

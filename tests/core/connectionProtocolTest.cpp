@@ -126,7 +126,14 @@ TEST(ConnectionProtocolTest, HeaderCarriesTheAcknowledgementMask)
    EXPECT_EQ(stream.readIntBits(16), 0xFFFu & ~((1u << 10) | (1u << 6) | (1u << 2)));
    EXPECT_EQ(reply.bits, 25 + 16 + 32);
 
-   sender.receive(reply);
+   {
+      LoggingOn logging;
+      VL2Test::ConsoleCapture capture;
+      sender.receive(reply);
+      EXPECT_TRUE(capture.contains("Ack 1 1"));
+      EXPECT_TRUE(capture.contains("Ack 2 0"));
+      EXPECT_TRUE(capture.contains("Ack 12 1"));
+   }
    std::vector<bool> expected;
    for (U32 i = 0; i < 12; i++)
       expected.push_back(i % 4 != 1);
@@ -264,6 +271,28 @@ TEST(ConnectionProtocolTest, DemoStateRoundTrips)
    EXPECT_EQ(restored.getAckMask(), source.getAckMask());
    EXPECT_TRUE(restored.isEstablished());
    EXPECT_EQ(restored.buildData(7).bytes, source.buildData(7).bytes);
+}
+
+TEST(ConnectionProtocolTest, RestoredStateFarBehindSendsAtMostFourAckBytes)
+{
+   // A demo state whose acknowledged floor lags 100 behind would ask for 13 mask bytes; the header
+   // has room for four and a peer drops a packet announcing more.
+   ResizeBitStream state(64, 256);
+   for (U32 i = 0; i < 32; i++)
+      state.writeU32(0);
+   for (U32 field : {100u, 0u, 0u, 0xFFFFFFFFu, 0u, 0u})
+      state.writeU32(field);
+   state.writeByte(U8(1));
+   BitStream reader(state.getBuffer(), S32(state.tell()));
+   TestConnection sender;
+   ASSERT_TRUE(sender.loadDemoStartState(&reader));
+
+   TestConnection::Packet packet = sender.buildData(5);
+   BitStream stream(packet.bytes.data(), S32(packet.bytes.size()));
+   stream.setBitPosition(22);
+   EXPECT_EQ(stream.readIntBits(3), 4u);
+   EXPECT_EQ(stream.readIntBits(32), 0xFFFFFFFFu);
+   EXPECT_EQ(packet.bits, 25 + 32 + 32);
 }
 
 TEST(ConnectionProtocolTest, EveryDataPacketSettlesOnceInOrderUnderLoss)

@@ -120,6 +120,21 @@ TEST_F(FileObjectTest, WriteObjectWritesScriptText)
    EXPECT_NE(text.find("// again\nnew ScriptObject(SavedThing) {"), std::string::npos) << text;
 }
 
+TEST_F(FileObjectTest, WriteObjectFormsAreDocumentedInTheClass)
+{
+   ASSERT_EQ(eval(("return dumpEngineDocs(\"" + path("docs.h") + "\");").c_str()), "1");
+   const std::string text = ConsoleTest::readFile(path("docs.h"));
+   const size_t begin = text.find("class FileObject : public SimObject {");
+   ASSERT_NE(begin, std::string::npos);
+   const size_t end = text.find("};\r\n", begin);
+   for (const char* form : {"void writeObject( SimObject* object);\r\n",
+                            "void writeObject( SimObject* object, string prepend);\r\n"})
+   {
+      const size_t at = text.find(form, begin);
+      EXPECT_TRUE(at != std::string::npos && at < end) << form;
+   }
+}
+
 TEST_F(FileObjectTest, CompressAndDecompressRoundTrip)
 {
    mFolder.write("ten.txt", "0123456789");

@@ -250,6 +250,48 @@ TEST_P(GroundCoverGL, BillboardsOfBothWidthSignsDrawWithAOneSidedMaterial)
    EXPECT_EQ(lit[0], lit[1]);
 }
 
+TEST_P(GroundCoverGL, TheBillboardAspectComesFromTheDiffuseMapOfTheMaterialInUse)
+{
+   ground();
+   GBitmap bitmap(16, 8, false, GFXFormatR8G8B8A8);
+   for (U32 y = 0; y < 8; y++)
+      for (U32 x = 0; x < 16; x++)
+      {
+         U8* p = bitmap.getAddress(x, y);
+         p[0] = p[1] = p[2] = p[3] = 255;
+      }
+   const std::string wide = mFolder.file("wide.png");
+   writePng(&bitmap, wide);
+   Con::evaluateScript(("new Material(CoverWide) { diffuseMap[0] = \"" + wide +
+                        "\"; };"
+                        "new Material(WarningMaterial) { diffuseMap[0] = \"" +
+                        wide + "\"; };")
+                           .c_str());
+   // A 16 x 8 map doubles the width of a full-texture billboard and of a 2:1 rectangle's; a
+   // material without a map keeps 1; a missing material draws with the warning material, whose
+   // map sets the aspect. A textured material must compile for any of this to hold.
+   const struct
+   {
+      const char* material;
+      F32 aspect;
+   } rows[] = {{"CoverWide", 2.0f}, {"CoverRed", 1.0f}, {"NoSuchCover", 2.0f}};
+   for (const auto& row : rows)
+   {
+      GroundCover* gc = EnvironmentTest::scripted<GroundCover>(
+          std::string("new GroundCover(GC) { material = ") + row.material +
+              "; gridSize = 2; radius = 20; maxElements = 8; probability[0] = 1; "
+              "billboardUVs[1] = \"0 0 0.5 0.25\"; };",
+          "GC");
+      ASSERT_NE(gc, nullptr) << row.material;
+      ASSERT_NE(gc->materialInstance(), nullptr) << row.material;
+      EXPECT_TRUE(gc->materialInstance()->isValid()) << row.material;
+      ASSERT_NE(frame(gc), nullptr) << row.material;
+      EXPECT_NEAR(gc->billboardAspectScale(0), row.aspect, 1e-6f) << row.material;
+      EXPECT_NEAR(gc->billboardAspectScale(1), 2.0f * row.aspect, 1e-6f) << row.material;
+      gc->deleteObject();
+   }
+}
+
 INSTANTIATE_TEST_SUITE_P(LightManagers, GroundCoverGL,
                          ::testing::Values("Basic Lighting", "Advanced Lighting"),
                          [](const ::testing::TestParamInfo<const char*>& info)

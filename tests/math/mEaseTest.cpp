@@ -56,6 +56,11 @@ TEST(MathEase, ValuesAlongTheCurves)
        {Ease::In, Ease::Circular, 0.5f, 1.0f - std::sqrt(0.75f)},
        {Ease::InOut, Ease::Circular, 0.5f, 0.5f},
        {Ease::In, Ease::Back, 0.5f, -0.0876975f},
+       {Ease::Out, Ease::Back, 0.5f, 1.0876975f},
+       {Ease::InOut, Ease::Back, 0.25f, 0.125f * (0.5f * 3.5949095f - 2.5949095f)},
+       {Ease::InOut, Ease::Back, 0.75f, 0.5f * (0.25f * (-0.5f * 3.5949095f + 2.5949095f) + 2.0f)},
+       {Ease::Out, Ease::Exponential, 0.5f, 0.96875f},
+       {Ease::Out, Ease::Circular, 0.5f, std::sqrt(0.75f)},
        {Ease::Out, Ease::Bounce, 0.2f, 7.5625f * 0.04f},
        {Ease::In, Ease::Bounce, 0.8f, 1.0f - 7.5625f * 0.04f},
        {Ease::InOut, Ease::Bounce, 0.5f, 0.5f},
@@ -83,6 +88,19 @@ TEST(MathEase, ElasticEndsExactly)
    F32 s = 0.5f / M_2PI_F * std::asin(0.5f);
    expected = 2.0f * std::pow(2.0f, -5.0f) * std::sin((0.5f - s) * M_2PI_F / 0.5f) + 1.0f;
    EXPECT_NEAR(out.evaluate(0.5f, 0.0f, 1.0f, 1.0f), expected, 1e-6f);
+}
+
+TEST(MathEase, ElasticInAndInOutMidway)
+{
+   // In uses the period 0.3, in-out 0.45 (in halves of the duration); both with s = p / 4.
+   F32 in = -std::pow(2.0f, -5.0f) * std::sin((-0.5f - 0.075f) * M_2PI_F / 0.3f);
+   EXPECT_NEAR(EaseF(Ease::In, Ease::Elastic).evaluate(0.5f, 0.0f, 1.0f, 1.0f), in, 1e-6f);
+   const F32 p = 0.45000002f, s = p / 4.0f;
+   EaseF inOut(Ease::InOut, Ease::Elastic);
+   F32 first = -0.5f * std::pow(2.0f, -5.0f) * std::sin((-0.5f - s) * M_2PI_F / p);
+   F32 second = 0.5f * std::pow(2.0f, -5.0f) * std::sin((0.5f - s) * M_2PI_F / p) + 1.0f;
+   EXPECT_NEAR(inOut.evaluate(0.25f, 0.0f, 1.0f, 1.0f), first, 1e-6f);
+   EXPECT_NEAR(inOut.evaluate(0.75f, 0.0f, 1.0f, 1.0f), second, 1e-6f);
 }
 
 TEST(MathEase, BackOvershootParameter)

@@ -238,6 +238,31 @@ TEST(SceneContainerQueries, ObjectsATileApartShareBinsButNotResults)
    EXPECT_EQ(asSet(found), (std::set<SceneObject*>{near}));
 }
 
+TEST(SceneContainerQueries, ATypeSearchSortsByTheLastRadiusSearchsCentre)
+{
+   PrivateScene scene;
+   BoxObject* nearOrigin = scene.addAt(Point3F(0, 0, 0), Point3F(2, 2, 2));
+   BoxObject* farOut = scene.addAt(Point3F(100, 0, 0), Point3F(104, 3, 4));
+   SceneContainer& container = *scene.container;
+
+   container.initRadiusSearch(Point3F(100, 1, 1), 10.0f, StaticObjectType);
+   EXPECT_EQ(container.searchCurrDist(), 0.0f) << "before the first step";
+   EXPECT_EQ(container.searchNext(), farOut);
+   EXPECT_EQ(container.searchNext(), nullptr);
+
+   // Ordered by the distance to (100, 1, 1), not to the origin.
+   container.initTypeSearch(StaticObjectType);
+   EXPECT_EQ(container.searchNext(), farOut);
+   EXPECT_FLOAT_EQ(container.searchCurrDist(), std::sqrt(5.25f));
+   EXPECT_EQ(container.searchCurrRadiusDist(), 0.0f) << "2.29 less the smallest extent 3";
+   EXPECT_EQ(container.searchNext(), nearOrigin);
+   EXPECT_FLOAT_EQ(container.searchCurrDist(), 99.0f);
+   EXPECT_FLOAT_EQ(container.searchCurrRadiusDist(), 97.0f);
+   EXPECT_EQ(container.searchNext(), nullptr);
+   EXPECT_EQ(container.searchCurrDist(), 0.0f) << "past the end";
+   EXPECT_EQ(container.searchNext(), nullptr);
+}
+
 TEST(SceneContainerQueries, TheTerrainMaskSkipsTheSuspendTest)
 {
    PrivateScene scene;

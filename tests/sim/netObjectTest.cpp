@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -213,4 +214,24 @@ TEST_F(NetObjectTest, ALocalConnectionLinksGhostAndObjectBothWays)
    // The connection forgets a ghost that someone else deleted.
    EXPECT_EQ(pair.client->localGhostAt(4095), nullptr);
    EXPECT_EQ(pair.client->ghostsActive(), 0);
+}
+
+TEST_F(NetObjectTest, ALocalGhostAlwaysPeriodCountsTheSetAndTheObjectsInScopeApart)
+{
+   makeInRoot<GhostTestObject>()->enterGhostAlwaysSet();
+   makeInRoot<GhostTestObject>()->enterGhostAlwaysSet();
+   // Not ghostable: it stays in the set but never gets a ghost.
+   Sim::getGhostAlwaysSet()->addObject(makeInRoot<NetObject>());
+   eval("function onGhostAlwaysStarted(%count) { echo(\"started \" @ %count); }"
+        "function onGhostAlwaysObjectReceived() { echo(\"received\"); }");
+   takeLines();
+
+   LocalPair pair;
+   ASSERT_TRUE(ghostingLocally(makeInRoot<NetObject>(), pair));
+   const std::vector<std::string> lines = takeLines();
+   // The server's own copies report the records in scope; the period's message the whole set.
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "started 2"), 1) << ::testing::PrintToString(lines);
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "started 3"), 1) << ::testing::PrintToString(lines);
+   EXPECT_EQ(std::count(lines.begin(), lines.end(), "received"), 2) << ::testing::PrintToString(lines);
+   EXPECT_EQ(pair.client->ghostsActive(), 2);
 }

@@ -93,6 +93,62 @@ TEST(WallEdgeList, InnerPieceKeepsTheOldRecordInPlace)
    EXPECT_EQ(edges[0].b, Point2F(60, 0));
 }
 
+TEST(DoorWalk, RoomsAreJoinedThroughTheirOpenInternalEdgesOnly)
+{
+   // Rooms 0 - 1 - 2 in a row through internal edges; a border edge also joins 0 and 2, a wall
+   // between 2 and 3, a too-short edge between 1 and 4, and room 5 is solid beside room 2.
+   struct Edge
+   {
+      S32 room1, room2, type, opening;
+      bool tooShort;
+   };
+   const Edge table[] = {
+       {0, 1, WallEdgeInternal, OpeningUndecided, false},  {1, 2, WallEdgeInternal, OpeningDoor, false},
+       {0, 2, WallEdgeBorder, OpeningUndecided, false},    {2, 3, WallEdgeInternal, OpeningWall, false},
+       {1, 4, WallEdgeInternal, OpeningUndecided, true},   {2, 5, WallEdgeInternal, OpeningUndecided, false},
+       {3, -1, WallEdgeInternal, OpeningUndecided, false},
+   };
+   ComplexRecurseState state;
+   for (S32 i = 0; i < 6; i++)
+   {
+      ComplexRoomRecord room;
+      room.index = i;
+      state.roomRecords.push_back(room);
+   }
+   state.roomRecords[5].solid = true;
+   for (const Edge& row : table)
+   {
+      WallEdgeRecord edge = edgeOf(0, 0, 100, 0);
+      edge.room1 = row.room1;
+      edge.room2 = row.room2;
+      edge.type = row.type;
+      edge.opening = row.opening;
+      edge.tooShort = row.tooShort;
+      const S32 id = S32(state.wallEdges.size());
+      state.wallEdges.push_back(edge);
+      for (S32 room : {row.room1, row.room2})
+         if (room >= 0)
+            state.roomRecords[U32(room)].addEdge(id);
+   }
+
+   LevelGen::walkRoom(state, state.roomRecords[0], nullptr);
+   const bool walked[] = {true, true, true, false, false, false};
+   for (U32 i = 0; i < 6; i++)
+      EXPECT_EQ(state.roomRecords[i].walked, walked[i]) << "room " << i;
+   // The solid room gets its door too; the walk just does not go on from it.
+   const S32 openings[] = {OpeningDoor,      OpeningDoor, OpeningUndecided, OpeningWall,
+                           OpeningUndecided, OpeningDoor, OpeningUndecided};
+   for (U32 i = 0; i < state.wallEdges.size(); i++)
+      EXPECT_EQ(state.wallEdges[i].opening, openings[i]) << "edge " << i;
+
+   // A starting room the walk cannot leave is left unwalked, for a later walk to reach.
+   for (U32 start : {3u, 4u})
+   {
+      LevelGen::walkRoom(state, state.roomRecords[start], nullptr);
+      EXPECT_FALSE(state.roomRecords[start].walked) << "room " << start;
+   }
+}
+
 TEST(WallEdgeRecords, EndsAreOrderedAndProbesStandOffTenUnits)
 {
    const WallEdgeRecord vertical = WallEdgeRecord::between(Point2F(5, 80), Point2F(5.5f, 10));
@@ -455,7 +511,9 @@ TEST_F(BuildingMaker, TwoLotsKeepRoomIdsIntoTheAccumulatedRooms)
    const Vector<ComplexRoomRecord>& rooms = state->accumulatedRoomRecords;
    ASSERT_GT(roomsOfFirst, 0u);
    ASSERT_GT(rooms.size(), roomsOfFirst);
-   auto lotOf = [&](const Point2F& p) { return lots[0]->containsPoint(p) ? 0 : lots[1]->containsPoint(p) ? 1 : -1; };
+   auto lotOf = [&](const Point2F& p) {
+      return lots[0]->containsPoint(p) ? 0 : lots[1]->containsPoint(p) ? 1 : -1;
+   };
    auto roomLot = [&](S32 index)
    {
       if (index < 0 || U32(index) >= rooms.size() || !rooms[U32(index)].zone)
@@ -467,7 +525,8 @@ TEST_F(BuildingMaker, TwoLotsKeepRoomIdsIntoTheAccumulatedRooms)
       EXPECT_EQ(rooms[r].index, S32(r));
       EXPECT_EQ(roomLot(S32(r)), r < roomsOfFirst ? 0 : 1) << "room " << r;
       for (S32 k = 0; k < rooms[r].doorNeighbourCount; k++)
-         EXPECT_EQ(roomLot(rooms[r].doorNeighbours[k]), roomLot(S32(r))) << "room " << r << " neighbour " << k;
+         EXPECT_EQ(roomLot(rooms[r].doorNeighbours[k]), roomLot(S32(r)))
+             << "room " << r << " neighbour " << k;
    }
 
    // The kept buildings are the second pass's: each of their rooms lies in the second lot.

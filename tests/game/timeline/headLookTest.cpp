@@ -185,3 +185,56 @@ TEST(BallFlight, TheBallIsWhereItsHolderIs)
    EXPECT_EQ(stranger.holder, 8);
    EXPECT_EQ(stranger.position.x, -1.0f) << "a holder without a timeline";
 }
+
+TEST(HeadLook, AnOpponentCloseByWinsOverTheBallUnlessTheUnitWaitsForIt)
+{
+   // The ball is held by a teammate out of look range, 45 degrees to the right: the ball look is
+   // (0, 0.5). Others stand in the listed order; a waiting time of -1 means not waiting.
+   struct Other
+   {
+      Point2F at;
+      S32 team;
+   };
+   struct Case
+   {
+      const char* what;
+      Vector<Other> others;
+      F32 waitingSince;
+      F32 left;
+      F32 right;
+   };
+   const Case cases[] = {
+       {"an opponent within 104 is looked at", {{{-50, -50}, 2}}, -1.0f, 0.5f, 0.0f},
+       {"a farther opponent loses to the ball", {{{-150, -150}, 2}}, -1.0f, 0.0f, 0.5f},
+       {"waiting for the ball, the unit watches it", {{{-50, -50}, 2}}, 0.0f, 0.0f, 0.5f},
+       {"before its waiting time it still watches the opponent", {{{-50, -50}, 2}}, 1000.0f, 0.5f, 0.0f},
+       {"a nearer teammate gives way to a later opponent",
+        {{{-50, -50}, 1}, {{0, -80}, 2}},
+        -1.0f,
+        0.0f,
+        0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Timeline unit, holder, ball;
+      stand(unit, 1, 1, {0, 0}, true);
+      unit.waitingForBall = c.waitingSince >= 0.0f;
+      unit.waitingForBallTime = c.waitingSince;
+      stand(holder, 3, 1, {300, -300}, false);
+      ball.insertBallKeyframe(ballAt(0.0f, Point3F(0, 0, 0), 3));
+      Vector<Timeline*> all;
+      all.push_back(&unit);
+      all.push_back(&holder);
+      Timeline others[2];
+      for (U32 i = 0; i < c.others.size(); i++)
+      {
+         stand(others[i], S32(10 + i), c.others[i].team, c.others[i].at, false);
+         all.push_back(&others[i]);
+      }
+      unit.buildHeadLook(all, &ball);
+      ASSERT_FALSE(unit.headLookKeys.empty());
+      EXPECT_NEAR(unit.headLookKeys.last().values[0], c.left, 1e-5f);
+      EXPECT_NEAR(unit.headLookKeys.last().values[1], c.right, 1e-5f);
+   }
+}

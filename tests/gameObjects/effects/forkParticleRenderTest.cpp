@@ -1,8 +1,9 @@
 // The particle-kit node's drawing on the recording device: the corners of each shape kind and of
-// the orientation flags, colours and texture rectangles, the vertex count, buffer size and start
-// vertex of each emitter's instance, which passes draw, the per-pass buffers, the draw limit of
-// 4096 primitives an emitter, the shared index buffers and a missing texture logged once.
+// the orientation flags, the encounter scale, jitter, colours and texture rectangles, the vertex count,
+// buffer size and start vertex of each emitter's instance, which passes draw, the per-pass buffers, the draw
+// limit of 4096 primitives an emitter, the shared index buffers and a missing texture logged once.
 
+#include "app/gameInterface.h"
 #include "forkParticle.h"
 #include "game/display/displayTestSupport.h"
 #include "gameObjects/effects/forkParticleEmitterNode.h"
@@ -282,6 +283,59 @@ TEST_F(ForkRenderTest, ReflectionsDrawOnlyWhenAskedIntoTheirOwnBufferAndShadowsN
    EXPECT_EQ(submit(quiet).size(), 0u);
    quiet->killEffect();
    EXPECT_EQ(submit(quiet).size(), 0u);
+}
+
+TEST_F(ForkRenderTest, TheEncounterScaleWidensCornersOnlyForANodeThatAsks)
+{
+   // The node's scale (here the encounter's) enters the view axes the corners are built from.
+   struct ScaleGuard
+   {
+      Point3F (*kept)() = gGameInterface.encounterRenderScale;
+      ~ScaleGuard() { gGameInterface.encounterRenderScale = kept; }
+   } guard;
+   gGameInterface.encounterRenderScale = []() { return Point3F(2.0f, 3.0f, 4.0f); };
+   const struct
+   {
+      bool asks;
+      std::vector<Point3F> corners;
+   } rows[] = {{false, {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}}},
+               {true, {{0, 0, 4}, {-2, 0, 0}, {0, 0, -4}, {2, 0, 0}}}};
+   for (const auto& row : rows)
+   {
+      ForkParticleEmitterNode* made = node(one(""));
+      made->setUseRenderScale(row.asks);
+      const auto caught = submit(made);
+      ASSERT_EQ(caught.size(), 1u);
+      for (size_t k = 0; k < row.corners.size(); k++)
+         expectPoint(vertices(caught[0])[k].point, row.corners[k], row.asks ? "scaled" : "plain");
+   }
+}
+
+TEST_F(ForkRenderTest, JitterMovesEachParticleItsDistanceAlongOneOfFourDirections)
+{
+   // Ten diamonds at the origin with X = x and Y = z: each centre lands on one of the four
+   // points 0.5 away along +-x or +-z, and the draws do not all pick the same one.
+   ForkParticleEmitterNode* made = node("emitter shaky\nrate 10\nlife 10\njitter 0.5\nend\n");
+   const auto caught = submit(made);
+   ASSERT_EQ(caught.size(), 1u);
+   ASSERT_EQ(caught[0].vertexCount, 40u);
+   const GFXVertexPCT* v = vertices(caught[0]);
+   std::vector<Point3F> seen;
+   for (U32 i = 0; i < 10; i++)
+   {
+      Point3F centre(0, 0, 0);
+      for (U32 k = 0; k < 4; k++)
+         centre += v[4 * i + k].point * 0.25f;
+      EXPECT_NEAR(centre.y, 0.0f, 1e-5f) << i;
+      EXPECT_NEAR(std::fabs(centre.x) + std::fabs(centre.z), 0.5f, 1e-5f) << i;
+      EXPECT_TRUE(std::fabs(centre.x) < 1e-5f || std::fabs(centre.z) < 1e-5f) << i;
+      bool known = false;
+      for (const Point3F& other : seen)
+         known = known || (other - centre).len() < 1e-4f;
+      if (!known)
+         seen.push_back(centre);
+   }
+   EXPECT_GT(seen.size(), 1u);
 }
 
 TEST_F(ForkRenderTest, AnEmitterDrawsAtMost4096PrimitivesAFrame)

@@ -321,6 +321,47 @@ TEST_F(ParticleDataTest, EmitterFieldsArriveQuantisedAndRepaired)
    EXPECT_NE(std::find(printed.begin(), printed.end(), "ParticleEmitterData() period < 1 ms"), printed.end());
 }
 
+TEST_F(ParticleDataTest, ClientPreloadNeedsItsOverrideTextureAndWarnsOfMixedParticleTextures)
+{
+   eval("datablock ParticleData(TexA) { textureName = \"a\"; };"
+        "datablock ParticleData(TexB) { textureName = \"b\"; };"
+        "datablock ParticleEmitterData(TwoTextures) { particles = \"TexA TexB\"; };"
+        "datablock ParticleEmitterData(OneTexture) { particles = \"TexA TexA\"; };"
+        "datablock ParticleEmitterData(GoneOverride) { particles = \"TexA TexB\"; "
+        "textureName = \"no/such/texture\"; };");
+   messages();
+   // Each preloaded as a client's copy would be (the copies carry no name).
+   const struct
+   {
+      const char* name;
+      bool loads;
+      const char* warning;
+      const char* error;
+   } rows[] = {{"TwoTextures", true, "ParticleEmitterData() particles reference different textures.", ""},
+               {"OneTexture", true, nullptr, ""},
+               {"GoneOverride", false, nullptr, "Missing particle emitter texture: no/such/texture"}};
+   for (const auto& row : rows)
+   {
+      ParticleEmitterData* server = Sim::lookupObjectOf<ParticleEmitterData>(row.name);
+      ASSERT_NE(server, nullptr) << row.name;
+      ParticleEmitterData* copy = roundTrip(server);
+      String error;
+      EXPECT_EQ(copy->preload(false, error), row.loads) << row.name;
+      EXPECT_STREQ(error.chars(), row.error) << row.name;
+      // An override texture, when named, stands for every particle's: no mixed-texture warning.
+      const std::vector<std::string> printed = messages();
+      const bool warned =
+          std::any_of(printed.begin(), printed.end(),
+                      [](const std::string& line)
+                      { return line.find("reference different textures") != std::string::npos; });
+      EXPECT_EQ(warned, row.warning != nullptr) << row.name;
+      if (row.warning)
+      {
+         EXPECT_NE(std::find(printed.begin(), printed.end(), row.warning), printed.end()) << row.name;
+      }
+   }
+}
+
 TEST_F(ParticleDataTest, PreloadPicksTheBlendStyleAndFailsWithoutParticles)
 {
    eval("datablock ParticleData(Inv) { useInvAlpha = true; }; datablock ParticleData(Add) {};");

@@ -6,6 +6,7 @@
 #include "gameObjects/physics/physicsDebris.h"
 #include "gameObjects/physics/physicsData.h"
 
+#include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/physics/testPhysicsPlugin.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -213,5 +214,28 @@ TEST_F(PhysicsDebrisTest, AWrongDatablockIsRefusedAndAResetInTheEditorRemovesIt)
    PhysicsPlugin::resetSignal().raise(PhysicsResetStore);
    passes(4);
    EXPECT_TRUE(held.isNull());
+}
+
+TEST_F(PhysicsDebrisTest, TheNetworkFormCarriesEverySettingInOrder)
+{
+   eval("datablock PhysicsDebrisData(Bits) { shapeFile = \"shapes/chunks.dts\"; castShadows = false; "
+        "lifetime = 7; lifetimeVariance = 1.5; mass = 3; friction = 0.5; staticFriction = 0.6; "
+        "restitution = 0.7; linearDamping = 0.1; angularDamping = 0.2; linearSleepThreshold = 0.3; "
+        "angularSleepThreshold = 0.4; waterDampingScale = 2; buoyancyDensity = 5; };");
+   PhysicsDebrisData* sent = Sim::lookupObjectOf<PhysicsDebrisData>("Bits");
+   ASSERT_NE(sent, nullptr);
+   U8 buffer[512] = {};
+   BitStream out(buffer, sizeof(buffer));
+   sent->packData(&out);
+   BitStream in(buffer, sizeof(buffer));
+   PhysicsDebrisData received;
+   received.unpackData(&in);
+   ASSERT_FALSE(in.hasError());
+   EXPECT_FALSE(received.castShadows);
+   EXPECT_STREQ(received.shapeName, "shapes/chunks.dts");
+   EXPECT_EQ(received.lifetime, 7.0f);
+   EXPECT_EQ(received.lifetimeVariance, 1.5f);
+   const std::vector<F32> expected = {3, 0.5f, 0.6f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 2, 5};
+   EXPECT_EQ(PhysicsTest::bodySettingsOf(received.body), expected);
 }
 } // namespace

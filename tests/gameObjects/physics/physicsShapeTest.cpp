@@ -180,19 +180,8 @@ TEST_F(PhysicsShapeTest, TheNetworkFormCarriesSettingsTypeAndReferenceIds)
    PhysicsShapeData received;
    ASSERT_TRUE(roundTrip(sent, received));
    EXPECT_STREQ(received.shapeName, "shapes/box.dts");
-   const F32 expected[] = {3, 0.5f, 0.6f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 2, 5};
-   const F32 got[] = {received.body.mass,
-                      received.body.friction,
-                      received.body.staticFriction,
-                      received.body.restitution,
-                      received.body.linearDamping,
-                      received.body.angularDamping,
-                      received.body.linearSleepThreshold,
-                      received.body.angularSleepThreshold,
-                      received.body.waterDampingScale,
-                      received.body.buoyancyDensity};
-   for (U32 i = 0; i < 10; i++)
-      EXPECT_EQ(got[i], expected[i]) << i;
+   const std::vector<F32> expected = {3, 0.5f, 0.6f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f, 2, 5};
+   EXPECT_EQ(PhysicsTest::bodySettingsOf(received.body), expected);
    EXPECT_EQ(received.simType, PhysicsSimServerOnly);
    // The ids arrive as references that find their datablocks on use.
    EXPECT_EQ(received.debrisData(), Sim::lookupObjectOf<PhysicsDebrisData>("CrateBits"));

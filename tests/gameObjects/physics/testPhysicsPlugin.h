@@ -6,6 +6,7 @@
 // body boxes, and every call that the objects make is recorded on the body. Installed for the
 // life of a PhysicsTest::PluginScope; the engine itself registers no plug-in.
 
+#include "gameObjects/physics/physicsData.h"
 #include "math/mBox.h"
 #include "math/mPoint2.h"
 #include "scene/physicsPlugin.h"
@@ -325,4 +326,19 @@ public:
 private:
    PhysicsPlugin* mSaved;
 };
+
+/// The ten body settings in their network order.
+inline std::vector<F32> bodySettingsOf(const PhysicsBodySettings& body)
+{
+   return {body.mass,
+           body.friction,
+           body.staticFriction,
+           body.restitution,
+           body.linearDamping,
+           body.angularDamping,
+           body.linearSleepThreshold,
+           body.angularSleepThreshold,
+           body.waterDampingScale,
+           body.buoyancyDensity};
+}
 } // namespace PhysicsTest

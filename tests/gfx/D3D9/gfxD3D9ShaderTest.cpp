@@ -442,6 +442,18 @@ TEST_F(D3D9ShaderTest, ConstantBufferSendsOnlyWhatChanged)
    EXPECT_EQ(mDevice->d3dDevice()->vertexConstantI(0)[1], 9);
 }
 
+TEST_F(D3D9ShaderTest, ConstantBufferDescribesItsVertexConstants)
+{
+   GFXD3D9Shader* shader = nullptr;
+   ASSERT_TRUE(build(shader));
+   const std::string text = newBuffer(shader)->describe().chars();
+   const std::string header = "   GFXD3D9ShaderConstBuffer\n";
+   ASSERT_EQ(text.compare(0, header.size(), header), 0) << text;
+   EXPECT_NE(text.find("      Constant name: $both"), std::string::npos) << text;
+   // The names follow one another without a separator.
+   EXPECT_EQ(text.find('\n', header.size()), std::string::npos) << text;
+}
+
 TEST_F(D3D9ShaderTest, ConstantBufferWriteRules)
 {
    GFXD3D9Shader* shader = nullptr;

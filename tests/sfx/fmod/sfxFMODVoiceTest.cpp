@@ -185,6 +185,15 @@ protected:
       return static_cast<SFXFMODVoice*>(device->createVoice(false, buffer));
    }
 
+   /// A voice over a 2D file sound of 4800 frames holding 'value'; null when either fails.
+   SFXFMODVoice* levelVoice(const char* name, S16 value)
+   {
+      files.write(name, monoWav(48000, constantPcm(4800, value)));
+      SFXDescription description;
+      SFXBuffer* buffer = device->createBufferFromFile(files.file(name).c_str(), &description);
+      return buffer ? voiceFor(buffer) : nullptr;
+   }
+
    std::unique_ptr<SFXFMODDevice> device;
    VL2Test::TempFolder files;
 };
@@ -221,6 +230,27 @@ TEST_F(SFXFMODVoiceTest, FileSoundPlaysAtTheVolumeAndPitchSetBeforePlay)
    EXPECT_EQ(voice->getChannel(), nullptr);
    mix = fmod.mix(480);
    EXPECT_EQ(rms(mix), 0.0);
+}
+
+TEST_F(SFXFMODVoiceTest, ConePriorityAndReverbSetBeforePlayReachTheNewChannel)
+{
+   SFXFMODVoice* voice = levelVoice("tone.wav", 1000);
+   ASSERT_TRUE(voice);
+   voice->setCone(90.0f, 180.0f, 0.25f);
+   voice->setPriority(1.0f);
+   voice->setReverb(SFXSoundReverbProperties());
+   EXPECT_EQ(voice->getDirtyFlags(), U32(SFXFMODVoice::Cone | SFXFMODVoice::Priority | SFXFMODVoice::Reverb));
+
+   const char* const setters[] = {"calls:FMOD_Channel_Set3DConeSettings", "calls:FMOD_Channel_SetPriority",
+                                  "calls:FMOD_Channel_SetReverbProperties"};
+   int before[3];
+   for (U32 i = 0; i < 3; i++)
+      before[i] = fmod.getInt(setters[i]);
+   voice->play(false);
+   ASSERT_TRUE(voice->getChannel());
+   for (U32 i = 0; i < 3; i++)
+      EXPECT_EQ(fmod.getInt(setters[i]), before[i] + 1) << setters[i];
+   voice->stop();
 }
 
 TEST_F(SFXFMODVoiceTest, DistanceAttenuatesA3DSound)
@@ -267,11 +297,8 @@ TEST_F(SFXFMODVoiceTest, DistanceAttenuatesA3DSound)
 
 TEST_F(SFXFMODVoiceTest, A2DSoundIgnoresPlacement)
 {
-   files.write("level.wav", monoWav(48000, constantPcm(4800, 16384)));
-   SFXDescription description;
-   SFXBuffer* buffer = device->createBufferFromFile(files.file("level.wav").c_str(), &description);
-   ASSERT_TRUE(buffer);
-   SFXFMODVoice* voice = voiceFor(buffer);
+   SFXFMODVoice* voice = levelVoice("level.wav", 16384);
+   ASSERT_TRUE(voice);
    voice->setTransform(translation(0.0f, 50.0f, 0.0f));
    voice->setVelocity(VectorF(1, 2, 3));
    voice->setMinMaxDistance(1.0f, 2.0f);

@@ -4,6 +4,7 @@
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
 #include "ts/collada/colladaAppMaterial.h"
+#include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaUtils.h"
 
@@ -345,6 +346,32 @@ TEST_F(ColladaFixupTest, MissingVisibilityTargetsAreCreated)
    EXPECT_EQ(childrenNamed(node13, "extra").size(), 1u);
    EXPECT_EQ(node13->getDescendant("visibility")->getAttribute("sid"), "visibility");
    EXPECT_EQ(ColladaExtension::findTechnique(byId("node15"), "FCOLLADA"), nullptr);
+}
+
+TEST_F(ColladaFixupTest, AVisibilityWhoseTextIsNoNumberKeepsItsDefault)
+{
+   // A malformed or empty visibility leaves the node shown rather than reading as 0.
+   auto node = [](const char* id, const char* visibility)
+   {
+      return std::string("<node id=\"") + id + "\"><extra><technique profile=\"FCOLLADA\"><visibility>" +
+             visibility + "</visibility></technique></extra></node>";
+   };
+   ASSERT_NE(open(collada("<library_visual_scenes><visual_scene id=\"vs\">" + node("quarter", "0.25") +
+                          node("word", "abc") + node("empty", "") + "<node id=\"none\"/>" +
+                          "</visual_scene></library_visual_scenes>")),
+             nullptr);
+   const struct
+   {
+      const char* id;
+      F32 visibility;
+   } rows[] = {{"quarter", 0.25f}, {"word", 1.0f}, {"empty", 1.0f}, {"none", 1.0f}};
+   for (const auto& row : rows)
+   {
+      daeElement* element = byId(row.id);
+      ASSERT_NE(element, nullptr) << row.id;
+      ColladaAppNode appNode(element, nullptr);
+      EXPECT_FLOAT_EQ(appNode.visibilityAt(-1.0f), row.visibility) << row.id;
+   }
 }
 
 TEST_F(ColladaFixupTest, RepairsRunInOrderOncePerParse)
