@@ -165,6 +165,25 @@ TEST_F(TerrCellMaterialTest, BasicLightingDropsNormalMapsAndForwardShadesEveryPa
    lighting.deactivate();
 }
 
+TEST_F(TerrCellMaterialTest, ANewLayerMaskRebuildsTheVariantsToo)
+{
+   TerrainBlock* block = blockWithLayers(5);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(5));
+   TerrainCellMaterial* prePass = material.prePassVariant();
+   TerrainCellMaterial* reflection = material.reflectVariant();
+   ASSERT_EQ(2u, prePass->passCount());
+   // The cell's layers after an edit: two left.
+   material.init(block, firstLayers(2));
+   EXPECT_EQ(prePass, material.prePassVariant());
+   ASSERT_EQ(1u, prePass->passCount());
+   EXPECT_EQ((Vector<U32>{0, 1}), prePass->passLayers(0));
+   // The reflection variant follows the call: not base only now.
+   EXPECT_EQ(reflection, material.reflectVariant());
+   ASSERT_EQ(1u, reflection->passCount());
+   EXPECT_EQ((Vector<U32>{0, 1}), reflection->passLayers(0));
+}
+
 TEST_F(TerrCellMaterialTest, MaskZeroDrawsNothingButItsPrePassDrawsTheBase)
 {
    TerrainBlock* block = blockWithLayers(2);
