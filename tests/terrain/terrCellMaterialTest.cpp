@@ -6,6 +6,9 @@
 
 #include "core/resourceManager.h"
 #include "lighting/lightManager.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 #include "scene/sceneTestSupport.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "terrain/terrFeatureGLSL.h"
@@ -240,6 +243,28 @@ TEST_F(TerrCellMaterialTest, TooManyTexturesSplitThePassFurther)
    const std::vector<std::string> lines = takeLines();
    EXPECT_NE(std::find(lines.begin(), lines.end(), "TerrainCellMaterial::init - Failed to create pass!"),
              lines.end());
+}
+
+TEST_F(TerrCellMaterialTest, TheShadowInstanceComesFromTheDefaultShadowMaterial)
+{
+   const bool ownsManager = MaterialManager::get() == nullptr;
+   if (ownsManager)
+      MaterialManager::createGlobal();
+   takeLines();
+   EXPECT_EQ(nullptr, TerrainCellMaterial::shadowInstance());
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(),
+                       "MaterialManager: Unable to find material 'AL_DefaultShadowMaterial'"),
+             lines.end());
+
+   eval("new Material(AL_DefaultShadowMaterial) {};");
+   std::unique_ptr<MatInstance> instance(TerrainCellMaterial::shadowInstance());
+   EXPECT_NE(nullptr, instance);
+   if (instance)
+      EXPECT_STREQ("AL_DefaultShadowMaterial", instance->getMaterial()->getName());
+   instance.reset();
+   if (ownsManager)
+      MaterialManager::destroyGlobal();
 }
 
 TEST_F(TerrCellMaterialTest, OnlyTheOneLayerAttemptReportsCompileErrors)
