@@ -5,8 +5,14 @@
 #include "terrain/terrCellMaterial.h"
 
 #include "core/resourceManager.h"
+#include "lighting/lightManager.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "scene/sceneTestSupport.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "terrain/terrFeatureGLSL.h"
+#include "terrain/terrMaterial.h"
 #include "terrain/terrainTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +136,57 @@ TEST_F(TerrCellMaterialTest, OldPixelShadersDrawTheBaseTextureOnly)
    EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainParallaxMap));
 }
 
+TEST_F(TerrCellMaterialTest, BasicLightingDropsNormalMapsAndForwardShadesEveryPass)
+{
+   TerrainBlock* block = blockWithLayers(4);
+   for (U32 i = 0; i < 4; i++)
+      block->materialAt(i)->storeFieldValue(gInternTable->intern("normalMap"), nullptr, "normal.png");
+   {
+      // Advanced lighting (no manager here) keeps the normal maps.
+      TerrainCellMaterial material;
+      material.init(block, firstLayers(4));
+      ASSERT_EQ(2u, material.passCount());
+      EXPECT_TRUE(material.passFeatures(0).contains(MFT_TerrainNormalMap, 0));
+      EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainLightMap));
+   }
+   SceneTest::PrivateScene scene;
+   BasicLightManager lighting;
+   lighting.activate(&scene.manager);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(4));
+   ASSERT_EQ(2u, material.passCount());
+   for (U32 pass = 0; pass < 2; pass++)
+   {
+      SCOPED_TRACE(pass);
+      const ShaderFeatureSet& features = material.passFeatures(pass);
+      EXPECT_FALSE(features.contains(MFT_TerrainNormalMap, 0));
+      EXPECT_TRUE(features.contains(MFT_TerrainDetailMap, 0));
+      EXPECT_TRUE(features.contains(MFT_Fog));
+      EXPECT_TRUE(features.contains(MFT_ForwardShading));
+      EXPECT_TRUE(features.contains(MFT_TerrainLightMap));
+   }
+   lighting.deactivate();
+}
+
+TEST_F(TerrCellMaterialTest, ANewLayerMaskRebuildsTheVariantsToo)
+{
+   TerrainBlock* block = blockWithLayers(5);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(5));
+   TerrainCellMaterial* prePass = material.prePassVariant();
+   TerrainCellMaterial* reflection = material.reflectVariant();
+   ASSERT_EQ(2u, prePass->passCount());
+   // The cell's layers after an edit: two left.
+   material.init(block, firstLayers(2));
+   EXPECT_EQ(prePass, material.prePassVariant());
+   ASSERT_EQ(1u, prePass->passCount());
+   EXPECT_EQ((Vector<U32>{0, 1}), prePass->passLayers(0));
+   // The reflection variant follows the call: not base only now.
+   EXPECT_EQ(reflection, material.reflectVariant());
+   ASSERT_EQ(1u, reflection->passCount());
+   EXPECT_EQ((Vector<U32>{0, 1}), reflection->passLayers(0));
+}
+
 TEST_F(TerrCellMaterialTest, MaskZeroDrawsNothingButItsPrePassDrawsTheBase)
 {
    TerrainBlock* block = blockWithLayers(2);
@@ -186,6 +243,28 @@ TEST_F(TerrCellMaterialTest, TooManyTexturesSplitThePassFurther)
    const std::vector<std::string> lines = takeLines();
    EXPECT_NE(std::find(lines.begin(), lines.end(), "TerrainCellMaterial::init - Failed to create pass!"),
              lines.end());
+}
+
+TEST_F(TerrCellMaterialTest, TheShadowInstanceComesFromTheDefaultShadowMaterial)
+{
+   const bool ownsManager = MaterialManager::get() == nullptr;
+   if (ownsManager)
+      MaterialManager::createGlobal();
+   takeLines();
+   EXPECT_EQ(nullptr, TerrainCellMaterial::shadowInstance());
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(),
+                       "MaterialManager: Unable to find material 'AL_DefaultShadowMaterial'"),
+             lines.end());
+
+   eval("new Material(AL_DefaultShadowMaterial) {};");
+   std::unique_ptr<MatInstance> instance(TerrainCellMaterial::shadowInstance());
+   EXPECT_NE(nullptr, instance);
+   if (instance)
+      EXPECT_STREQ("AL_DefaultShadowMaterial", instance->getMaterial()->getName());
+   instance.reset();
+   if (ownsManager)
+      MaterialManager::destroyGlobal();
 }
 
 TEST_F(TerrCellMaterialTest, OnlyTheOneLayerAttemptReportsCompileErrors)

@@ -202,9 +202,12 @@ void GuiProgressBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
    renderChildren(offset, updateRect);
 }
 
-DefineSimMethod(GuiProgressBitmapCtrl, setBitmap, void, (const char* filename), , 3, 3,
-                "Sets the image the bar is drawn with, as assigning the bitmap field does.\n\n"
+// clang-format off
+DefineSimMethod(GuiProgressBitmapCtrl, setBitmap, void, ( const char* filename ), , 3, 3,
+                "Set the bitmap to use for rendering the progress bar.\n\n"
+                "Prefer assigning the bitmap field directly; this method does the same.\n\n"
                 "@param filename Path of the image file.\n")
 {
    object->setBitmap(filename);
 }
+// clang-format on

@@ -733,6 +733,7 @@ void Gizmo::renderGizmo(const MatrixF& cameraTransform, F32 fov)
             drawBoxes();
          device->popWorldMatrix();
       }
+      // Mode None shows its axis lines alone: its handles move nothing.
       if (currentMode == MoveMode || currentMode == ScaleMode)
          drawPlaneHandles();
       if (centerEnabled)

@@ -92,6 +92,28 @@ TEST_F(GuiEditorControlsGLTest, ACaptionThatFillsTheWidthLeavesNoLine)
       }
 }
 
+TEST_F(GuiEditorControlsGLTest, InvisibleSeparatorsKeepTheirBoxAndCaptionsNeedNoMargin)
+{
+   eval("new GuiControlProfile(BoxProfile : LineProfile) { opaque = true; border = 1; };");
+   show("new GuiSeparatorCtrl(Hidden) { profile = BoxProfile; type = \"Horizontal\"; invisible = true; "
+        "position = \"100 100\"; extent = \"200 20\";"
+        "   new GuiSeparatorCtrl(Child) { profile = LineProfile; type = \"Horizontal\"; "
+        "position = \"0 0\"; extent = \"100 6\"; }; };"
+        "new GuiSeparatorCtrl(Flush) { profile = LineProfile; type = \"Horizontal\"; position = \"100 300\"; "
+        "extent = \"300 20\"; caption = \"Ab\"; };");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   // The control's own fill and border stay; neither its line nor its children are drawn.
+   EXPECT_TRUE(GuiTest::near(at(image.get(), 150, 111), kFill, 2)) << "no line's lower row";
+   EXPECT_TRUE(GuiTest::near(at(image.get(), 150, 104), kFill, 2)) << "no child's line";
+   EXPECT_TRUE(GuiTest::near(at(image.get(), 100, 110), kBorder, 2)) << "the control's border";
+   // Without a left margin the caption starts at the border margin with no line before it.
+   const S32 y = 300 + (fontHeight() - 2) / 2;
+   for (S32 x = 100; x < 106; x++)
+      EXPECT_FALSE(GuiTest::near(at(image.get(), x, y), kFill, 2)) << "line before the caption at " << x;
+   EXPECT_TRUE(GuiTest::near(at(image.get(), 380, y), kFill, 2)) << "line after the caption";
+}
+
 TEST_F(GuiEditorControlsGLTest, HandlesDrawTheBoxAndNineSquares)
 {
    show("new GuiRectHandles(Plain) { profile = LineProfile; position = \"100 100\"; extent = \"100 100\"; };"

@@ -4,6 +4,8 @@
 
 #include "gui/utility/guiProgressCtrl.h"
 
+#include "console/consoleInternal.h"
+#include "console/scriptObjectTestSupport.h"
 #include "gui/guiBarAtlas.h"
 #include "gui/guiPixelFixture.h"
 
@@ -65,6 +67,22 @@ TEST_F(GuiProgressGLTest, TheFilledBarGrowsFromTheLeftEdge)
    expect({{100, 110, kBarBackdrop, "empty"}}, "empty: ");
 }
 
+TEST_F(GuiProgressGLTest, ABorderedProfileOutlinesTheWholeBar)
+{
+   eval("new GuiControlProfile(EdgedBar) { border = 1; borderColor = \"0 0 250 255\"; "
+        "fillColor = \"250 0 0 255\"; fontType = \"Arial\"; fontSize = 14; };");
+   show("new GuiProgressCtrl(Bar) { profile = EdgedBar; position = \"100 100\"; extent = \"200 20\"; };"
+        "new GuiProgressBitmapCtrl(Bitmap) { profile = EdgedBar; position = \"100 200\"; "
+        "extent = \"200 20\"; };");
+   eval("Bar.setValue(0.25); Bitmap.setValue(0.25);");
+   expect({{120, 110, Rgb{250, 0, 0}, "filled part"},
+           {299, 110, Rgb{0, 0, 250}, "right edge past the fill"},
+           {200, 119, Rgb{0, 0, 250}, "bottom edge past the fill"},
+           {200, 110, kBarBackdrop, "inside past the fill"},
+           {299, 210, Rgb{0, 0, 250}, "bitmap bar's right edge"}},
+          "border: ");
+}
+
 TEST_F(GuiProgressGLTest, ABitmapBarDrawsCapsAndAStretchedMiddle)
 {
    writeImage("art/caps.png", GuiTest::cellPicture(3, 3, 8, 8));
@@ -103,4 +121,16 @@ TEST_F(GuiProgressGLTest, ABitmapBarDrawsCapsAndAStretchedMiddle)
       expect({{100, 100, rgb(cellColor(0)), "left cap"}, {160, 120, kBarBackdrop, "no middle"}},
              std::string(value) + ": ");
    }
+}
+
+TEST_F(GuiProgressGLTest, SetBitmapIsDocumentedAndExported)
+{
+   Namespace* ns = Namespace::findExisting(gInternTable->intern("GuiProgressBitmapCtrl"));
+   ASSERT_NE(ns, nullptr);
+   Namespace::Entry* entry = ns->entryNamed(gInternTable->intern("setBitmap"));
+   ASSERT_NE(entry, nullptr);
+   const std::string usage = entry->mUsage ? entry->mUsage : "";
+   EXPECT_EQ(usage.rfind("Set the bitmap to use for rendering the progress bar.", 0), 0u) << usage;
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGuiProgressBitmapCtrl_setBitmap"),
+                "virtual void setBitmap( const char* filename )");
 }

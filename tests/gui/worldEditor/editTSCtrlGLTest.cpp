@@ -241,6 +241,10 @@ TEST_F(EditTSCtrlGLTest, TheGizmoDrawsTheHandlesOfEachMode)
       if (mode == NoneMode)
       {
          EXPECT_FALSE(nearbyHas(image.get(), centre.x, centre.y, white, 0)) << context << " no centre";
+         // Nor the plane handles: the x-z handle's line from the x axis would run here.
+         const Point2I planeLine = screenOf(view, Point3F(length * 0.5f, 0, length * 0.35f));
+         EXPECT_FALSE(nearbyHas(image.get(), planeLine.x, planeLine.y, grey))
+             << context << " no plane handle";
       }
    }
 }

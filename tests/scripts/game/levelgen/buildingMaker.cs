@@ -67,6 +67,14 @@ echo("-- expanded building");
 %e.createExpandedTriggerOfBuilding(0, 0, "aroundBuilding");
 %first = %e.getFirstTriggerWithPrefix("gen_building_2_0");
 check(%e.getFirstTriggerWithPrefix("aroundBuilding") $= %first, "margin 0 is the building's rectangle");
+%e.createExpandedTriggerOfBuilding(0, 5, "wideBuilding");
+%wide = %e.getFirstTriggerWithPrefix("wideBuilding");
+for (%i = 0; %i < 4; %i++)
+{
+   // x and y move out by the margin, width and height grow by twice it.
+   %grow = %i < 2 ? -5 : 10;
+   check(mAbs(getWord(%wide, %i) - getWord(%first, %i) - %grow) < 0.01, "margin 5 grows word " @ %i);
+}
 %e.createExpandedTriggerOfBuilding(-1, 0, "bad");
 %e.createExpandedTriggerOfBuilding(99, 0, "bad");
 
