@@ -313,6 +313,79 @@ TEST_F(GuiInspectorRowsTest, WritingAndRemovingRaiseTheirCallbacksAndARemovedFie
    EXPECT_EQ(value("Thing2", "other"), "");
 }
 
+TEST_F(GuiInspectorRowsTest, TheNameBoxAndTheButtonsCarryTheirProfilesLooksAndCommands)
+{
+   eval("new GuiControlProfile(GuiInspectorDynamicFieldProfile) { canKeyFocus = true; };"
+        "new GuiControlProfile(GuiTransparentProfile) { modal = false; };"
+        "new GuiControlProfile(InspectorDynamicFieldButton);"
+        "new SimObject(Thing) { speed = 3; };");
+   show();
+   eval("Insp.inspect(Thing);");
+   GuiInspectorDynamicField* row = dynamicRow("speed");
+   ASSERT_NE(row, nullptr);
+   auto* rename = static_cast<GuiTextEditCtrl*>(row->getRenameCtrl());
+   ASSERT_NE(rename, nullptr);
+   ASSERT_NE(row->getDeleteButton(), nullptr);
+   GuiInspectorDynamicGroup* group = dynamicGroup();
+   GuiControl* addRow = group->getAddRow();
+   ASSERT_NE(addRow, nullptr);
+   auto* add = dynamic_cast<GuiControl*>(Sim::lookupObject("zAddButton"));
+   ASSERT_NE(add, nullptr);
+
+   struct Case
+   {
+      SimObject* object;
+      const char* field;
+      std::string expected;
+   };
+   const Case cases[] = {
+       {rename, "profile", "GuiInspectorDynamicFieldProfile"},
+       {rename, "validate",
+        std::string("if( ") + rename->getIdString() + ".getText() !$= \"\" ) " + row->getIdString() +
+            ".renameField(" + rename->getIdString() + ".getText());"},
+       {row->getDeleteButton(), "profile", "InspectorDynamicFieldButton"},
+       {row->getDeleteButton(), "text", "X"},
+       {row->getDeleteButton(), "horizSizing", "left"},
+       {row->getDeleteButton(), "vertSizing", "center"},
+       {addRow, "profile", "GuiTransparentProfile"},
+       {add, "profile", "InspectorDynamicFieldButton"},
+       {add, "command", std::string(group->getIdString()) + ".addDynamicField();"},
+       {add, "horizSizing", "left"},
+       {add, "vertSizing", "center"},
+   };
+   for (const Case& c : cases)
+   {
+      const char* text = c.object->lookupFieldValue(gInternTable->intern(c.field), nullptr);
+      EXPECT_EQ(std::string(text ? text : "(none)"), c.expected)
+          << c.object->getClassName() << " " << c.field;
+   }
+   // The stack lays the add row out; its height and the button's place in it stay.
+   EXPECT_EQ(addRow->getExtent().y, 28);
+   EXPECT_EQ(add->getPosition().x + 20, addRow->getExtent().x);
+
+   // An emptied name box validates to nothing: no rename is tried, so no error either.
+   rename->setText("");
+   {
+      ConsoleTest::LevelCapture capture;
+      eval(rename->lookupFieldValue(gInternTable->intern("validate"), nullptr));
+      EXPECT_TRUE(capture.all().empty());
+   }
+   EXPECT_EQ(value("Thing", "speed"), "3");
+
+   // A rebuild with the name box focused leaves no focus on a deleted control and keeps the add row.
+   rename->setFirstResponder();
+   ASSERT_TRUE(rename->isFirstResponder());
+   GuiCanvas* root = group->getRoot();
+   ASSERT_NE(root, nullptr);
+   Con::writeVariable("$group", group->getIdString());
+   eval("$group.inspectGroup();");
+   EXPECT_EQ(root->getFirstResponder(), nullptr);
+   EXPECT_EQ(group->getAddRow(), addRow);
+   EXPECT_EQ(Sim::lookupObject("zAddButton"), add);
+   eval("GuiInspectorDynamicFieldProfile.delete(); GuiTransparentProfile.delete();"
+        "InspectorDynamicFieldButton.delete();");
+}
+
 TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOneObject)
 {
    eval("datablock RowsTestProbeData(ProbeB) {}; datablock RowsTestProbeSubData(ProbeA) {};"
