@@ -1,6 +1,7 @@
 #include "scene/sceneRenderState.h"
 
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTarget.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
@@ -34,7 +35,14 @@ SceneViewState SceneViewState::fromDevice()
    MatrixF cameraToWorld = device->worldMatrix();
    cameraToWorld.affineInverse();
    frustum.setTransformMatrix(cameraToWorld);
-   return SceneViewState(frustum, device->viewport(), device->worldMatrix(), device->projectionMatrix());
+   SceneViewState view(frustum, device->viewport(), device->worldMatrix(), device->projectionMatrix());
+   // A scaled target (the canvas under a GUI scale) holds more pixels than the viewport counts.
+   const GFXTarget* target = device->activeRenderTarget();
+   const F32 scale = target ? target->scale() : 1.0f;
+   const RectI& viewport = view.viewport;
+   view.scaledViewport = RectI(S32(F32(viewport.point.x) * scale), S32(F32(viewport.point.y) * scale),
+                               S32(F32(viewport.extent.x) * scale), S32(F32(viewport.extent.y) * scale));
+   return view;
 }
 
 // --- the render state ------------------------------------------------------------------------------

@@ -371,6 +371,38 @@ TEST_F(SceneRenderTest, LockedCullKeepsTheSetWhileTheCameraTurns)
    EXPECT_NE(ahead, behind);
 }
 
+TEST_F(SceneRenderTest, ViewportAndScreenScaleCountTheTargetsPixels)
+{
+   StrongRefPtr<GFXTest::RecordingTarget> target = device.makeTarget("view", Point2I(100, 50));
+   device.bindRenderTarget(target);
+   device.applyViewport(RectI(10, 4, 80, 40));
+   struct Case
+   {
+      F32 scale;
+      RectI scaled;
+   };
+   // The frustum is 2 wide and 2 high at near distance 1: the screen scale is half the pixels.
+   const Case cases[] = {
+       {1.0f, RectI(10, 4, 80, 40)},
+       {2.0f, RectI(20, 8, 160, 80)},
+       // Each component truncated on its own.
+       {1.5f, RectI(15, 6, 120, 60)},
+       {1.25f, RectI(12, 5, 100, 50)},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.scale);
+      target->setScale(c.scale);
+      const SceneViewState view = SceneViewState::fromDevice();
+      EXPECT_EQ(view.viewport, RectI(10, 4, 80, 40));
+      EXPECT_EQ(view.scaledViewport, c.scaled);
+      SceneRenderState state(&scene.manager, SPT_Diffuse, view, pass, false);
+      EXPECT_EQ(state.getViewport(), c.scaled);
+      EXPECT_FLOAT_EQ(state.getWorldToScreenScale().x, F32(c.scaled.extent.x) / 2.0f);
+      EXPECT_FLOAT_EQ(state.getWorldToScreenScale().y, F32(c.scaled.extent.y) / 2.0f);
+   }
+}
+
 TEST_F(SceneRenderTest, EditorTakesEveryTypeButTheMinimapInDiffusePasses)
 {
    SubmittingBox* wall = box(Point3F(-1.0f, 20.0f, -1.0f), Point3F(1.0f, 21.0f, 1.0f), WallObjectType);
