@@ -307,8 +307,15 @@ bool ShapeBase::unpackImageSlot(NetConnection* connection, S32 slot, BitStream* 
    const bool firing = stream->getFlag();
    const bool altFiring = stream->getFlag();
    const bool reloading = stream->getFlag();
-   if (isDeleted() || !is.image)
+   if (isDeleted())
       return true;
+   if (!is.image)
+   {
+      // An emptied slot has its triggers up: a shake its image's fire started stops with it.
+      if (isProperlyAdded() && !is.triggerState && !is.altTriggerState)
+         stopImageShake();
+      return true;
+   }
 
    // State 0 stands in for an entry the image lacks.
    const auto entry = [](S32 state) { return state == -1 ? 0 : state; };

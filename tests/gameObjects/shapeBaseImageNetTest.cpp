@@ -152,6 +152,24 @@ TEST_F(ShapeBaseImageNetTest, EachFireEntryOfTheServerIsReplayedOnceWithLightAnd
    EXPECT_TRUE(shaking());
 }
 
+// An image unmounted under a held trigger leaves its slot with both triggers up: the shake its
+// fire started stops at that update, rather than running until some other image's update.
+TEST_F(ShapeBaseImageNetTest, AnImageUnmountedWhileFiringStopsItsShake)
+{
+   shape->requestImageMount(image("RelayGun"), 0, true, 0);
+   passes(2);
+   shape->setImageTrigger(0, true);
+   passes(2);
+   ASSERT_EQ(stateOf(ghost), "Fire");
+   ASSERT_TRUE(shaking());
+   ASSERT_TRUE(shape->releaseImageSlot(0));
+   passes(2);
+   EXPECT_EQ(ghost->mountedImage(0), nullptr);
+   EXPECT_FALSE(ghost->images[0].triggerState);
+   EXPECT_FALSE(shaking());
+   EXPECT_EQ(CameraFXManager::get().size(), 0u);
+}
+
 // A client shape that leaves the sim takes its shake out of the camera effects at once, not when its
 // memory goes: a hold (a script deleting it during its own step) keeps the memory a while.
 TEST_F(ShapeBaseImageNetTest, ARemovedShapeStopsShakingTheCameraWhileItIsStillHeld)
