@@ -279,6 +279,39 @@ TEST_F(TerrainCollisionTest, ConvexesComeOncePerSquareWithTwinsForValleysOnly)
    EXPECT_EQ(&TerrainConvex::sharedRing(), TerrainConvex::sharedRing().ringNext());
 }
 
+TEST_F(TerrainCollisionTest, TwoBlocksUnderOneBoxEachGiveTheirOwnSquares)
+{
+   // The same grid square of two blocks carries the same square id: the working list must still
+   // hold the pieces of both, or an object over the second block would fall through it.
+   CurrentFile file(8);
+   std::fill(file.heights.begin(), file.heights.end(), U16(320));
+   TerrainBlock* lower = TerrainTest::declareBlock(mFolder, "Lower", file);
+   TerrainBlock* upper = TerrainTest::declareBlock(mFolder, "Upper", file);
+   ASSERT_NE(nullptr, lower);
+   ASSERT_NE(nullptr, upper);
+   MatrixF raised;
+   raised.setPosition(Point3F(0.0f, 0.0f, 5.0f));
+   upper->setTransform(raised);
+
+   Convex working;
+   const Box3F box(Point3F(1.5f, 1.5f, 0.0f), Point3F(2.5f, 2.5f, 40.0f));
+   lower->collectConvexes(box, &working);
+   upper->collectConvexes(box, &working);
+   upper->collectConvexes(box, &working);
+   U32 fromLower = 0, fromUpper = 0;
+   for (TerrainConvex* piece : piecesOf(working))
+   {
+      fromLower += piece->mObject == lower;
+      fromUpper += piece->mObject == upper;
+   }
+   EXPECT_EQ(4u, fromLower);
+   EXPECT_EQ(4u, fromUpper) << "each square once per block";
+   working.emptyWorkingList();
+   TerrainConvex::sharedRing().deleteUnreferenced();
+   lower->deleteObject();
+   upper->deleteObject();
+}
+
 TEST_F(TerrainCollisionTest, PolyListsTakeAtMost256ColumnsAndBoxesAbove2048)
 {
    CurrentFile wide(512);
