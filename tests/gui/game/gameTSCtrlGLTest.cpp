@@ -78,6 +78,22 @@ TEST_F(GameTSCtrlGLTest, TheViewRendersFromTheControlObjectsCameraAndClicksCarry
    EXPECT_NEAR(got.z, ray.z, 1e-4f);
 }
 
+TEST_F(GameTSCtrlGLTest, ACameraPositionTooLongForItsArgumentIsCutTo31Characters)
+{
+   // In %g form each coordinate takes 12 characters: the three need 38.
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(-1234567.0f, -1234567.0f, -1234567.0f)));
+   GameTSCtrl* view = showView("function Game::onMouseDown(%this, %screen, %camera, %ray) {"
+                               "   $camera = %camera; }");
+   ASSERT_NE(view, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_EQ(view->lastViewQuery().cameraMatrix.getPosition(),
+             Point3F(-1234567.0f, -1234567.0f, -1234567.0f));
+   GuiInputEvent event;
+   event.mousePoint.set(320, 240);
+   view->onMouseDown(event);
+   EXPECT_STREQ(Con::readVariable("$camera"), "-1.23457e+06 -1.23457e+06 -1.23");
+}
+
 TEST_F(GameTSCtrlGLTest, TheWheelIsConsumedAndOnlyDefinedMethodsAreCalled)
 {
    GameTSCtrl* view =
