@@ -150,6 +150,22 @@ TEST_F(GuiCanvasTest, DialogsKeepTheirLayersAroundTheContent)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "pushDialog(): Invalid control: NoSuchDialog"));
 }
 
+TEST_F(GuiCanvasTest, PoppingWithoutArgumentsTakesTheTopDialogOfLayerZero)
+{
+   eval("new GuiControl(Main); new GuiControl(First); new GuiControl(Second); new GuiControl(Above);"
+        "Canvas.setContent(Main);");
+   for (const char* pop : {"Canvas.popDialog();", "Canvas.popLayer();"})
+   {
+      SCOPED_TRACE(pop);
+      eval("Canvas.pushDialog(First); Canvas.pushDialog(Second); Canvas.pushDialog(Above, 1);");
+      eval(pop);
+      EXPECT_EQ(VL2Test::lowerCase(childNames(canvas)), (std::vector<std::string>{"main", "first", "above"}));
+      EXPECT_EQ(named("Second")->getGroup(), Sim::getGuiGroup());
+      eval("Canvas.popDialog(First); Canvas.popDialog(Above);");
+      ASSERT_EQ(canvas->size(), 1u);
+   }
+}
+
 TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
 {
    // The screen itself is not modal, so a press over nothing modal reaches nobody.
