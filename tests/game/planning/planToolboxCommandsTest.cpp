@@ -110,4 +110,38 @@ TEST_F(PlanToolboxCommands, TickersAreBoundAgainOnEachCall)
       ticker = nullptr;
    }
 }
+
+TEST_F(PlanToolboxCommands, EachSwitchSetsItsOwnFlagAndResetClearsAll)
+{
+   PlanEditor& editor = PlanEditor::get();
+   bool* const flags[] = {&editor.hideUnits,    &editor.hideHandles,  &editor.hideOrders,
+                          &editor.onlySelected, &editor.hideWaylines, &editor.hideAimToken};
+   const struct
+   {
+      const char* command;
+      bool* flag;
+   } rows[] = {{"toolboxSetOnlySelected", &editor.onlySelected},
+               {"toolboxSetWaylines", &editor.hideWaylines},
+               {"toolboxSetAimToken", &editor.hideAimToken}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.command);
+      Con::evaluateScript((std::string(row.command) + "(true);").c_str());
+      for (bool* flag : flags)
+         EXPECT_EQ(*flag, flag == row.flag);
+      Con::evaluateScript((std::string(row.command) + "(false);").c_str());
+      EXPECT_FALSE(*row.flag);
+   }
+
+   for (bool* flag : flags)
+      *flag = true;
+   editor.testingPhaseEndedFeedback = true;
+   Con::evaluateScript("toolboxResetHides();");
+   for (bool* flag : flags)
+      EXPECT_FALSE(*flag);
+   EXPECT_TRUE(editor.testingPhaseEndedFeedback) << "not a toolbox switch";
+   Con::evaluateScript("resetTestingPhaseEndedFeedback();");
+   EXPECT_FALSE(editor.testingPhaseEndedFeedback);
+}
+
 } // namespace
