@@ -253,6 +253,48 @@ TEST_F(TeamMaterialManagerGLTest, TeamCodesDrawTheirTeamsColourAndNeutralOnesNon
    EXPECT_LT(blue.r, 5);
 }
 
+TEST_F(TeamMaterialManagerGLTest, TheMaterialGroupPicksTheTeamColourField)
+{
+   team1->WaypointColor = ColorF(0.8f, 0, 0, 1);
+   team1->WaypointLineColor = ColorF(0.9f, 0, 0, 1);
+   team1->WaypointOtherLineColor = ColorF(0, 0.8f, 0, 1);
+   team1->WaypointOtherColor = ColorF(0, 0.9f, 0, 1);
+   team1->ALMTint1 = ColorF(0.1f, 0.2f, 0.3f, 1);
+   team1->ALMTint2 = ColorF(0.4f, 0.5f, 0.6f, 1);
+   const struct
+   {
+      S32 group;
+      const ColorF* colour;
+   } rows[] = {{8, &team1->WaypointColor},
+               {9, &team1->WaypointLineColor},
+               {10, &team1->WaypointOtherLineColor},
+               {11, &team1->WaypointOtherColor},
+               {0, &team1->ColorC},
+               {12, &team1->ColorC}};
+   Vector<MaterialOverrideEntry> entries;
+   for (const auto& row : rows)
+   {
+      MaterialOverrideEntry entry;
+      entry.uniform = SimTest::make<MaterialOverrideUniform>();
+      entry.instanceType = 1;
+      entry.group = row.group;
+      entries.push_back(entry);
+   }
+   applyTeamTintConstants(entries, manager);
+   const StringTableEntry teamColor = gInternTable->intern("$teamColor", true);
+   const StringTableEntry tint1 = gInternTable->intern("$almTex1_Tint", true);
+   const StringTableEntry tint2 = gInternTable->intern("$almTex2_Tint", true);
+   for (U32 i = 0; i < entries.size(); i++)
+   {
+      SCOPED_TRACE(rows[i].group);
+      MaterialOverrideUniform* uniform = entries[i].uniform;
+      const ColorF& want = *rows[i].colour;
+      EXPECT_EQ(uniform->float4Entry(teamColor).value, Point4F(want.red, want.green, want.blue, want.alpha));
+      EXPECT_EQ(uniform->float4Entry(tint1).value, Point4F(0.1f, 0.2f, 0.3f, 1));
+      EXPECT_EQ(uniform->float4Entry(tint2).value, Point4F(0.4f, 0.5f, 0.6f, 1));
+   }
+}
+
 namespace
 {
 /// The object ids of the entries, in the order given.
