@@ -52,6 +52,18 @@ const char* recordEval(SimObject*, S32, const char** argv)
    return "";
 }
 
+std::vector<std::string> gHeard;
+void hearFirst(U32, const char* line)
+{
+   gHeard.push_back(std::string("first:") + line);
+   // A print made while a line is being emitted is dropped, not nested or deadlocked.
+   Con::normalPrintf("from a listener");
+}
+void hearSecond(U32, const char* line)
+{
+   gHeard.push_back(std::string("second:") + line);
+}
+
 const char* const kHeaderPattern =
     "//-------------------------- \\d{1,2}/\\d{1,2}/\\d{4} -- \\d\\d:\\d\\d:\\d\\d -----\r\n";
 } // namespace
@@ -89,6 +101,34 @@ TEST_F(ConsoleLog, TabsAndLineBreaksInTheLog)
    lines = logFrom(before);
    ASSERT_EQ(2u, lines.size());
    EXPECT_EQ("", lines[1].text);
+}
+
+TEST_F(ConsoleLog, ListenersAreCalledInAttachOrderAndCannotPrint)
+{
+   ConsoleTest::LevelCapture capture;
+   gHeard.clear();
+   Con::attachLineListener(hearFirst);
+   Con::attachLineListener(hearSecond);
+   Con::attachLineListener(hearFirst);
+   U32 before = logSize();
+   Con::normalPrintf("one");
+   // Detaching removes the first occurrence only; the others keep their order.
+   Con::detachLineListener(hearFirst);
+   Con::normalPrintf("two");
+   Con::detachLineListener(hearFirst);
+   Con::detachLineListener(hearFirst);
+   Con::detachLineListener(hearSecond);
+   Con::normalPrintf("three");
+
+   const std::vector<std::string> expected = {"first:one", "second:one", "first:one", "second:two",
+                                              "first:two"};
+   EXPECT_EQ(expected, gHeard);
+   std::vector<LoggedLine> lines = logFrom(before);
+   ASSERT_EQ(3u, lines.size());
+   EXPECT_EQ("one", lines[0].text);
+   EXPECT_EQ("two", lines[1].text);
+   EXPECT_EQ("three", lines[2].text);
+   EXPECT_TRUE(Con::isActive());
 }
 
 TEST_F(ConsoleLog, TimeStamps)

@@ -400,8 +400,11 @@ void GamePlayer::setUnitAIDetails(const char* details)
 
 void GamePlayer::setUnitAIFromOrder(const char* typeName, const char* first, const char* second)
 {
-   const char* argument = !isNone(first) ? first : (!isNone(second) ? second : "");
-   unitAI.arguments[0] = gInternTable->intern(argument);
+   // An order that names neither a zone nor a unit keeps the target the unit had.
+   if (!isNone(first))
+      unitAI.arguments[0] = gInternTable->intern(first);
+   else if (!isNone(second))
+      unitAI.arguments[0] = gInternTable->intern(second);
    unitAI.arguments[1] = unitAI.arguments[2] = gInternTable->emptyEntry();
    setUnitAIType(typeName);
 }

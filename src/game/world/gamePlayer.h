@@ -512,6 +512,8 @@ public:
    void setUnitAIType(const char* typeName);
    /// Words 1 to 4 of a space-separated text: the type and three arguments.
    void setUnitAIFromWords(const char* text);
+   /// The first of the two names that is neither empty nor "none" becomes the first target (with
+   /// neither, it stays); the other two targets become empty.
    void setUnitAIFromOrder(const char* typeName, const char* first, const char* second);
    /// Records explicit AI details and applies them: the AI type name, then up to three targets.
    void setUnitAIDetails(const char* details);

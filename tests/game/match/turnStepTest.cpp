@@ -22,6 +22,20 @@ protected:
       PlanFixture::TearDown();
    }
 
+   /// A spawn plan at (1000, 1000) beginning with a spawner order of team 2 and a fixed interval.
+   SpawnerOrder* spawnPlanWithOrder(StrongRefPtr<Plan>& spawnPlan, F32 interval)
+   {
+      spawnPlan = new Plan();
+      spawnPlan->edges.push_back(timeEdge(Point2F(1000, 1000), 0.0f));
+      SpawnerOrder* order = new SpawnerOrder();
+      order->team = 2;
+      order->datablockName = gInternTable->intern("planWalker");
+      order->minInterval = interval;
+      order->maxInterval = interval;
+      addStack(spawnPlan->edges[0], 0.0f, {order});
+      return order;
+   }
+
    StrongRefPtr<Encounter> encounter;
 };
 
@@ -62,16 +76,10 @@ TEST_F(TurnStep, AnActivationZoneArmsOnceAndADeactivationZoneDisarms)
 {
    encounter->pushTrigger(new GameTrigger("spawnOn", RectF(0, 0, 100, 100)));
    encounter->pushTrigger(new GameTrigger("spawnOff", RectF(200, 0, 100, 100)));
-   StrongRefPtr<Plan> spawnPlan = new Plan();
-   spawnPlan->edges.push_back(timeEdge(Point2F(1000, 1000), 0.0f));
-   SpawnerOrder* order = new SpawnerOrder();
-   order->team = 2;
-   order->datablockName = gInternTable->intern("planWalker");
-   order->minInterval = 96.0f;
-   order->maxInterval = 96.0f;
+   StrongRefPtr<Plan> spawnPlan;
+   SpawnerOrder* order = spawnPlanWithOrder(spawnPlan, 96.0f);
    order->activationZone = gInternTable->intern("spawnOn");
    order->deactivationZone = gInternTable->intern("spawnOff");
-   addStack(spawnPlan->edges[0], 0.0f, {order});
    TurnSpawnerRecord record;
    record.spawnPlans.push_back(spawnPlan);
    record.order = order;
@@ -103,6 +111,49 @@ TEST_F(TurnStep, AnActivationZoneArmsOnceAndADeactivationZoneDisarms)
       step();
    EXPECT_FALSE(state->spawners[0].armed);
    EXPECT_EQ(spawned(), 1);
+}
+
+TEST_F(TurnStep, AnOccupancyZoneArmsExactlyWhileOccupiedAndBadPlansAreSkipped)
+{
+   encounter->pushTrigger(new GameTrigger("spawnHeld", RectF(0, 0, 100, 100)));
+   encounter->pushTrigger(new GameTrigger("spawnGone", RectF(200, 0, 100, 100)));
+   StrongRefPtr<Plan> spawnPlan;
+   SpawnerOrder* order = spawnPlanWithOrder(spawnPlan, 32.0f);
+   order->occupancyZone = gInternTable->intern("spawnHeld");
+   // The occupancy zone rules alone: leaving the deactivation zone empty or full changes nothing.
+   order->deactivationZone = gInternTable->intern("spawnGone");
+   // A plan that does not begin with a spawner order is reported and passed over.
+   StrongRefPtr<Plan> badPlan = new Plan();
+   badPlan->edges.push_back(timeEdge(Point2F(900, 900), 0.0f));
+   TurnSpawnerRecord record;
+   record.spawnPlans.push_back(badPlan);
+   record.spawnPlans.push_back(spawnPlan);
+   record.order = order;
+   state->spawners.push_back(record);
+
+   GamePlayer* walker = addUnit(1, 1, Point2F(500, 500));
+   addUnit(2, 2, Point2F(50, 50));
+   auto spawned = [&]() { return S32(state->units.size()) - 2; };
+   // A unit of team 2 in the zone does not count.
+   step();
+   EXPECT_FALSE(state->spawners[0].armed);
+   walker->setPosition(Point2F(50, 50));
+   step();
+   EXPECT_TRUE(state->spawners[0].armed);
+   VL2Test::ConsoleCapture capture;
+   for (S32 tick = 0; tick < 3 && spawned() == 0; tick++)
+      step();
+   EXPECT_EQ(spawned(), 1);
+   EXPECT_EQ(state->units.last()->getPosition(), Point2F(1000, 1000));
+   EXPECT_TRUE(capture.contains("SERIOUS ERROR: TurnState::spawn given an invalid spawn split"));
+
+   walker->setPosition(Point2F(250, 50));
+   step();
+   EXPECT_FALSE(state->spawners[0].armed);
+   // Unlike an activation zone, occupancy arms again each time the zone is entered.
+   walker->setPosition(Point2F(50, 50));
+   step();
+   EXPECT_TRUE(state->spawners[0].armed);
 }
 
 TEST_F(TurnStep, ASpawnedUnitIsSetUpFromItsDatablockAndSetsOffAlongItsPlan)

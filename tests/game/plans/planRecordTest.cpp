@@ -277,6 +277,57 @@ TEST_F(PlanRecordTests, CloneSkipsIndirectFireButKeepsStacks)
    EXPECT_NE(kept->stacks[0]->orders[1], plan->edges[1]->stacks[0]->orders[1]);
 }
 
+TEST_F(PlanRecordTests, FreshPlansEdgesAndExecutionRecords)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   EXPECT_TRUE(plan->edges.empty());
+   EXPECT_EQ(plan->unitId, -1);
+   EXPECT_EQ(plan->team, -1);
+   EXPECT_EQ(plan->turnStartTime, -1.0f);
+   EXPECT_TRUE(!plan->name || !*plan->name);
+
+   // A time edge has one waypoint: moving its end moves its start.
+   PlanTimeEdge edge;
+   edge.setEndPosition(Point2F(7.0f, -3.0f));
+   EXPECT_EQ(&edge.getStartWaypoint(), &edge.getEndWaypoint());
+   EXPECT_EQ(edge.getStartWaypoint().position, Point2F(7.0f, -3.0f));
+
+   PlanExecInfo info(4, plan);
+   info.currentEdgeID = 3;
+   info.timeIntoTimeEdge = 250.0f;
+   info.percentIntoPosEdge = 0.5f;
+   info.lastOrderStackExecuted = 1;
+   info.lastOrderExecuted = 2;
+   info.finishedPlan = true;
+   info.finishAndSplit = true;
+   info.noMoreExecutionForNow = true;
+   info.firstTickPending = false;
+   PlanExecInfo moved = info;
+   EXPECT_TRUE(moved == info);
+   // The plan is not compared; the cursor is.
+   moved.plan = new Plan();
+   EXPECT_TRUE(moved == info);
+   moved.lastOrderExecuted = 0;
+   EXPECT_FALSE(moved == info);
+   // An action order that holds the plan moves execution through its timer alone.
+   moved = info;
+   moved.actionTimer = 32;
+   EXPECT_FALSE(moved == info);
+
+   info.reset();
+   EXPECT_TRUE(info.stopTickAfterReset);
+   EXPECT_EQ(info.currentEdgeID, 0);
+   EXPECT_EQ(info.timeIntoTimeEdge, 0.0f);
+   EXPECT_EQ(info.percentIntoPosEdge, 0.0f);
+   EXPECT_EQ(info.lastOrderStackExecuted, -1);
+   EXPECT_EQ(info.lastOrderExecuted, -1);
+   EXPECT_FALSE(info.finishedPlan || info.finishAndSplit || info.noMoreExecutionForNow);
+   // A reset keeps the unit and the plan; the first-tick flag is not the reset's to set.
+   EXPECT_EQ(info.unitId, 4);
+   EXPECT_EQ(info.plan.get(), plan.get());
+   EXPECT_FALSE(info.firstTickPending);
+}
+
 /// A waypoint that notes the header word its memory holds when it is given back.
 struct WatchedWaypoint : Waypoint
 {

@@ -5,6 +5,8 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/orders/unitStateOrders.h"
+#include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/plans/planSelection.h"
 #include "game/world/gamePlayerData.h"
@@ -180,6 +182,36 @@ TEST_F(GamePlayerTests, CopiesNameTheSameAITypeUntilItIsGone)
    type->deleteObject();
    EXPECT_EQ(unit.unitAI.type.get(), nullptr);
    EXPECT_EQ(copy.unitAI.type.get(), nullptr);
+}
+TEST_F(GamePlayerTests, UnitAIOrderTakesTheFirstNamedTarget)
+{
+   UnitAIType* type = new UnitAIType();
+   ASSERT_TRUE(type->registerWithSimNamed("fixtureOrderAI"));
+   Sim::rootGroup()->addObject(type);
+   const struct
+   {
+      const char* zone;
+      const char* unit;
+      const char* expected;
+   } cases[] = {
+       {"vault", "Carl", "vault"}, {"none", "Carl", "Carl"}, {"", "Carl", "Carl"},
+       {"none", "none", "before"}, {"", "", "before"},
+   };
+   StrongRefPtr<Plan> plan = new Plan();
+   for (const auto& c : cases)
+   {
+      GamePlayer unit(datablock, "Bob*0");
+      unit.setUnitAIFromWords("x fixtureOrderAI before second third");
+      PlanExecInfo info(1, plan);
+      UnitAIOrder order(gInternTable->intern("fixtureOrderAI"), gInternTable->intern(c.zone),
+                        gInternTable->intern(c.unit));
+      order.execute(info, &unit);
+      EXPECT_STREQ(unit.unitAI.arguments[0], c.expected) << c.zone << " " << c.unit;
+      EXPECT_STREQ(unit.unitAI.arguments[1], "");
+      EXPECT_STREQ(unit.unitAI.arguments[2], "");
+      EXPECT_EQ(unit.unitAI.type.get(), type);
+   }
+   type->deleteObject();
 }
 } // namespace
 

@@ -242,6 +242,14 @@ TEST_F(SimComponentTest, SavingWritesChildrenInsideTheOwner)
                  note + "         new SimComponent() {\r\n" + fields("            ", "0") +
                  "         };\r\n" + "      };\r\n" + "   };\r\n");
 
+   // A field named "owner", in any case, is never saved; other script fields are.
+   eval("SaveA.owner = SaveOwner; SaveA.OWNER = 5; SaveA.kept = 7;");
+   const std::string savedA =
+       SimTest::written([&](Stream& stream) { Sim::lookupObject("SaveA")->write(stream, 0); });
+   EXPECT_EQ(savedA.find("wner"), std::string::npos) << savedA;
+   EXPECT_NE(savedA.find("kept = \"7\";"), std::string::npos) << savedA;
+   eval("SaveA.owner = \"\"; SaveA.kept = \"\";");
+
    // Writing only the selected objects writes the selected children, not the owner.
    Sim::lookupObject("SaveA")->markSelected(true);
    EXPECT_EQ(SimTest::written([&](Stream& stream) { owner->write(stream, 0, SimObject::SelectedOnly); }),
