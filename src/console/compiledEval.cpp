@@ -862,14 +862,20 @@ __attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* co
    return element;
 }
 
+/// Whether the words at 'at' compare the text loaded before them with a constant (`... $= "text"`).
+inline bool comparesWithConstant(const U32* code, U32 at)
+{
+   return code[at] == OP_STRING_ADVANCE_NUL && code[at + 1] == OP_LOAD_STRING_CONST &&
+          code[at + 3] == OP_STRING_COMPARE;
+}
+
 /// Whether the words at 'at' are a case test (`%v $= "text"` with its branch) after the test whose
 /// branch word is at 'branch', selecting the local 'variable' as the interpreter would.
 bool isCaseTestOf(const U32* code, U32 codeSize, U32 branch, U32 at, Dictionary::Entry* variable,
                   Invocation& state)
 {
    return at > branch && at + 10 <= codeSize && code[at] == OP_SELECT_VAR &&
-          code[at + 3] == OP_LOAD_VAR_STRING && code[at + 4] == OP_STRING_ADVANCE_NUL &&
-          code[at + 5] == OP_LOAD_STRING_CONST && code[at + 7] == OP_STRING_COMPARE &&
+          code[at + 3] == OP_LOAD_VAR_STRING && comparesWithConstant(code, at + 4) &&
           code[at + 8] == OP_JUMP_IF_INT_FALSE && state.knownLocal(code, at + 1) == variable;
 }
 
@@ -1699,8 +1705,7 @@ U32 caseBranch(const U32* code, U32 codeSize, U32 ip, Dictionary::Entry* variabl
 /// Whether the words at 'at' (after a text load) end a case test: `... $= "text"` and its branch.
 inline bool endsCaseTest(const U32* code, U32 codeSize, U32 at)
 {
-   return at + 6 <= codeSize && code[at] == OP_STRING_ADVANCE_NUL && code[at + 1] == OP_LOAD_STRING_CONST &&
-          code[at + 3] == OP_STRING_COMPARE && code[at + 4] == OP_JUMP_IF_INT_FALSE;
+   return at + 6 <= codeSize && comparesWithConstant(code, at) && code[at + 4] == OP_JUMP_IF_INT_FALSE;
 }
 
 /// `%obj.field $= "text"` with its branch (each case of a switch$ on a field), from the words after
@@ -1715,10 +1720,8 @@ __attribute__((noinline)) U32 runFieldCaseTests(const U32* code, U32 codeSize, U
    gStringStack.setEmpty();
    for (U32 tests = 0;; tests++)
    {
-      const char* text =
-          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex));
       const U32 branch = ip + 4;
-      if (textsEqualNoCase(text, state.strings + code[ip + 2]))
+      if (fieldTextIs(state, state.strings + code[ip + 2]))
       {
          CodeBlock::sCaseTestsRunTogether += tests;
          return branch + 2;
@@ -2780,8 +2783,7 @@ op_LOAD_VAR_STRING:
    // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
    // constant where they stand and leaves the stack as the comparison would: an empty top. A
    // branch on the comparison (the case's test) is taken at once.
-   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
-       code[ip + 3] == OP_STRING_COMPARE &&
+   if (comparesWithConstant(code, ip) &&
        (!variable || variable->type == Dictionary::Entry::TypeInternalString))
    {
       const bool equal = textsEqualNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]);
@@ -2797,8 +2799,7 @@ op_LOAD_VAR_STRING:
    }
    // `%v $= ""` (whether it holds anything) of a number variable fails without the number's text
    // written: that text is never empty.
-   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
-       code[ip + 3] == OP_STRING_COMPARE && variable &&
+   if (comparesWithConstant(code, ip) && variable &&
        U32(variable->type - Dictionary::Entry::TypeInternalInt) <= 1 && !state.strings[code[ip + 2]])
    {
       gStringStack.setEmpty();
@@ -2951,8 +2952,7 @@ op_LOAD_FIELD_STRING:
       }
       // `%obj.field $= "text"` (or `!$=`) leaves the stack as the comparison would, an empty top,
       // and a branch on it is taken at once.
-      if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
-          code[ip + 3] == OP_STRING_COMPARE)
+      if (comparesWithConstant(code, ip))
       {
          bool equal = fieldTextIs(state, state.strings + code[ip + 2]);
          gStringStack.setEmpty();

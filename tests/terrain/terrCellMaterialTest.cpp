@@ -261,7 +261,9 @@ TEST_F(TerrCellMaterialTest, TheShadowInstanceComesFromTheDefaultShadowMaterial)
    std::unique_ptr<MatInstance> instance(TerrainCellMaterial::shadowInstance());
    EXPECT_NE(nullptr, instance);
    if (instance)
+   {
       EXPECT_STREQ("AL_DefaultShadowMaterial", instance->getMaterial()->getName());
+   }
    instance.reset();
    if (ownsManager)
       MaterialManager::destroyGlobal();
