@@ -5,6 +5,7 @@
 
 #include "gui/controls/guiTreeViewCtrl.h"
 
+#include "console/consoleInternal.h"
 #include "console/simSet.h"
 #include "gui/guiInputTestSupport.h"
 
@@ -130,6 +131,28 @@ TEST_F(GuiTreeViewDragTest, DropsMoveObjectsBetweenTheirSets)
       EXPECT_EQ(tree->dragMidPoint(), 0) << c.what;
       dropScene();
    }
+}
+
+// The script's drop-target test hears an object item's value as getItemValue gives it: the id.
+TEST_F(GuiTreeViewDragTest, TheScriptsDropTargetTestGetsTheObjectIdAsTheValue)
+{
+   makeScene();
+   eval("$asked = \"\";"
+        "function Tree::isValidDragTarget(%this, %item, %value) {"
+        "   $asked = $asked @ (%value $= %this.getItemValue(%item) && %value $= G.getId() ? \"G\" : "
+        "\"?\" @ %value) @ \" \";"
+        "   return true; }");
+   drag(1, 3, 0);
+   const std::string asked = Con::readVariable("$asked");
+   EXPECT_NE(asked.find("G"), std::string::npos) << asked;
+   EXPECT_EQ(asked.find("?"), std::string::npos) << asked;
+   EXPECT_EQ(members("G"), "AXY");
+   // The other cases of the suite ask no script.
+   Namespace* treeNamespace = Namespace::findExisting(GlobalIntern::intern("Tree"));
+   ASSERT_NE(treeNamespace, nullptr);
+   treeNamespace->removeFunction(treeNamespace->entryNamed(GlobalIntern::intern("isValidDragTarget")));
+   eval("$asked = \"\";");
+   dropScene();
 }
 
 TEST_F(GuiTreeViewDragTest, WithDebugOutputADropTracesWhereEachItemWent)
