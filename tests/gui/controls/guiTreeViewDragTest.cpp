@@ -240,3 +240,36 @@ TEST_F(GuiTreeViewDragTest, MovesByScriptAndByAltWithTheArrows)
    EXPECT_EQ(members("G"), "XY");
    dropScene();
 }
+
+TEST_F(GuiTreeViewDragTest, TwoDroppedObjectsKeepTheirSelectionOrderAndEndsOfListsStayPut)
+{
+   makeScene();
+   VL2Test::ConsoleCapture console;
+   const auto itemOf = [&](const char* name)
+   { return tree->findItemByObjectId(S32(named<SimObject>(name)->getId())); };
+   const S32 a = itemOf("A");
+   const S32 g = itemOf("G");
+
+   // The ends of a list: errors from script, nothing at all from the keys.
+   eval(
+       ("Tree.moveItemUp(" + std::to_string(a) + "); Tree.moveItemDown(" + std::to_string(g) + ");").c_str());
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::moveItemUp: Unable to move item up, bad data!"));
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::moveItemDown: no next sibling?"));
+   EXPECT_EQ(members("Scene"), "ABG");
+   eval("Tree.makeFirstResponder(true);");
+   tree->addSelection(g, false, true);
+   tap(SDL_SCANCODE_DOWN, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "ABG") << "Alt+Down on the last item";
+   tree->clearSelection();
+   tree->addSelection(a, false, true);
+   tap(SDL_SCANCODE_LEFT, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "ABG") << "Alt+Left on a child of the root";
+
+   // A then B selected and dropped onto G: the newest is placed first, so A ends first.
+   tree->addSelection(itemOf("B"), false, true);
+   ASSERT_EQ(tree->selectedItemsCount(), 2);
+   drag(2, 3, 0);
+   EXPECT_EQ(members("Scene"), "G");
+   EXPECT_EQ(members("G"), "ABXY");
+   dropScene();
+}
