@@ -197,6 +197,10 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    ASSERT_EQ(timeline(1).events.size(), 2u);
    EXPECT_EQ(timeline(1).events[0].directCount, 6);
    EXPECT_NE(timeline(1).events[0].directInterstates[0], object->event.directInterstates[0]);
+   // Both copies are the one event: the object's id, while each owns its interstates.
+   EXPECT_EQ(timeline(1).events[0].id, object->event.id);
+   EXPECT_EQ(timeline(1).events[1].id, object->event.id);
+   EXPECT_NE(timeline(1).events[0].directInterstates[0], timeline(1).events[1].directInterstates[0]);
    eval("TestDirectEvent.addToTimeline(8, 0);");
    object->deleteObject();
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
