@@ -206,6 +206,41 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
 }
 
+// A script event put among a timeline's events takes the place of a fresh one, which draws an
+// event id, as an appended event's fresh record does. pmAddEvent's own event draws one more.
+TEST_F(TimelineConsole, AScriptEventPutInATimelineDrawsTheIdOfAFreshRecord)
+{
+   eval("new ScriptTimelineEvent(TestPlacedEvent); TestPlacedEvent.setBasicParameters(57, 10, \"0 0\");");
+   auto* object = Sim::lookupObjectOf<ScriptTimelineEvent>("TestPlacedEvent");
+   ASSERT_NE(object, nullptr);
+   const struct
+   {
+      const char* index;
+      S32 drawn;
+   } rows[] = {{"0", 1}, {"5", 1}, {"0", 1}, {"1", 1}, {"4", 1}};
+   for (const auto& row : rows)
+   {
+      const S32 before = peekTimelineEventId();
+      eval((std::string("TestPlacedEvent.addToTimeline(1, ") + row.index + ");").c_str());
+      EXPECT_EQ(peekTimelineEventId() - before, row.drawn) << "at " << row.index;
+   }
+   ASSERT_EQ(timeline(1).events.size(), 5u);
+   for (const TimelineEvent& event : timeline(1).events)
+      EXPECT_EQ(event.id, object->event.id);
+   object->deleteObject();
+
+   // pmAddEvent makes its event, and appending it makes a fresh record as well.
+   for (const auto& [index, drawn] : {std::pair<const char*, S32>{"0", 2}, {"0", 1}, {"9", 2}})
+   {
+      const S32 before = peekTimelineEventId();
+      eval((std::string("pmAddEvent(0, ") + index +
+            ", 1, 1, \"0 0\", \"0 0\", 0, 0, 0, \"0 0\", -1, -1, -1, -1, x);")
+               .c_str());
+      EXPECT_EQ(peekTimelineEventId() - before, drawn) << "pmAddEvent at " << index;
+   }
+   EXPECT_EQ(timeline(0).events.size(), 3u);
+}
+
 TEST_F(TimelineConsole, AFittedAnchorAddsTheFirstAnimationsAfterTheLastAnchor)
 {
    // Type A: variant 0 plays 300 ms. Type B: variant 0 plays 9000 ms, variant 1 400 ms.
