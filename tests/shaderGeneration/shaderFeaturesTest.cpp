@@ -37,6 +37,7 @@ struct TextRule
    size_t count;
    std::vector<const MaterialFeatureType*> stageFeatures = {};
    F32 shaderModel = 3.0f;
+   bool deferred = false;
 };
 } // namespace
 
@@ -431,12 +432,69 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         true,
         "// Instancing!",
         2},
+       // Reflections.
+       {"lit without gloss, the cube blends by the light",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   col.rgb = lerp( col.rgb, (texture( cubeMap, IN_reflectVec )).rgb, (vec4(saturate( d_NL_Att ))).a "
+        ");\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"",
+        D3D9,
+        {vt, &MFT_RTLighting, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   OUT.col.rgb = lerp( OUT.col.rgb, (texCUBE( cubeMap, IN.reflectVec )).rgb, (saturate( d_NL_Att "
+        ").xxxx).a );\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"unlit without gloss, the cube multiplies the colour",
+        OpenGL,
+        {vt, dc, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   col *= texture( cubeMap, IN_reflectVec );\r\n",
+        1},
+       {"",
+        D3D9,
+        {vt, dc, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   OUT.col *= texCUBE( cubeMap, IN.reflectVec );\r\n",
+        1},
+       {"a lit deferred planar reflection reads the lighting's uvScene",
+        OpenGL,
+        {vt, dc, &MFT_RTLighting, &MFT_PlanarReflection},
+        MeshFormat,
+        false,
+        "   vec4 reflectTexColor = texture(reflectTex, uvScene);\r\n   col += reflectTexColor;\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"",
+        OpenGL,
+        {vt, dc, &MFT_RTLighting, &MFT_PlanarReflection},
+        MeshFormat,
+        false,
+        "vec2 uvScene",
+        1,
+        {},
+        3.0f,
+        true},
    };
    for (const TextRule& rule : rules)
    {
       GeneratorFixture fixture(rule.language);
       fixture.scope.device->storeShaderModelVersion(rule.shaderModel);
-      GFXShader* shader = fixture.generate(rule.features, rule.format, false, rule.stageFeatures);
+      GFXShader* shader = fixture.generate(rule.features, rule.format, rule.deferred, rule.stageFeatures);
       ASSERT_NE(shader, nullptr) << rule.rule;
       const std::string text = fixture.text(rule.vertex ? shader->vertexFile() : shader->pixelFile());
       EXPECT_EQ(featureCountOf(text, rule.part), rule.count) << rule.rule << ": " << rule.part << "\n"
@@ -966,4 +1024,20 @@ TEST(ShaderFeaturesTest, WithoutALightBufferTheDecodeIsCalledButNotProvided)
       EXPECT_NE(macro.name, String("lightinfoUncondition"));
    EXPECT_EQ(
        featureCountOf(fixture.text(shader->pixelFile()), "lightinfoUncondition(texture(lightInfoBuffer"), 1u);
+}
+
+TEST(ShaderFeaturesTest, ReflectCubeCountsTheGlossMapWhenItSamplesIt)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(false);
+   ShaderFeature* cube = ShaderGenFeatureMgr::get().featureFor(MFT_CubeMap);
+   FeatureData glossInStage;
+   glossInStage.features.insert(MFT_DiffuseMap);
+   glossInStage.features.insert(MFT_CubeMap);
+   FeatureData cubeOnly;
+   cubeOnly.features.insert(MFT_CubeMap);
+   EXPECT_EQ(cube->resourceCounts(glossInStage).numTex, 1u);
+   EXPECT_EQ(cube->resourceCounts(glossInStage).numTexReg, 1u);
+   EXPECT_EQ(cube->resourceCounts(cubeOnly).numTex, 2u);
+   EXPECT_EQ(cube->resourceCounts(cubeOnly).numTexReg, 2u);
 }
