@@ -166,6 +166,10 @@ TEST_P(WaterGL, AnOceanFillsBelowTheHorizonAndRebuildsOnlyForANewFrustum)
    EXPECT_EQ(ocean->getMeshBuilds(), 4u);
    EXPECT_EQ(ocean->getVertexCount(), 11u * 11u + 40u + 11u);
    EXPECT_EQ(ocean->getTriangleCount(), 2u * 10u * 15u);
+   // The size it already has asks for none.
+   Con::evaluateScript("Ocean.gridSize = 10;");
+   render({ocean});
+   EXPECT_EQ(ocean->getMeshBuilds(), 4u);
 }
 
 TEST_P(WaterGL, TheReflectionFollowsFullReflectAndTheGlobalSwitch)
