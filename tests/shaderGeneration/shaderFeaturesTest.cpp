@@ -511,10 +511,12 @@ struct Bound
    std::vector<std::string> samplers;
 };
 
-Bound bind(const std::vector<ShaderFeature*>& features, const FeatureData& fd, MaterialStageData& stage)
+/// Binds as for a pass of the stage's features, or of 'passFeatures' when given.
+Bound bind(const std::vector<ShaderFeature*>& features, const FeatureData& fd, MaterialStageData& stage,
+           const FeatureData* passFeatures = nullptr)
 {
    PassData pass;
-   pass.featureData.features.assignFrom(fd.features);
+   pass.featureData.features.assignFrom((passFeatures ? *passFeatures : fd).features);
    U32 index = 0;
    for (ShaderFeature* feature : features)
       feature->bindTextureData(stage, fd, pass, index);
@@ -552,6 +554,22 @@ TEST(ShaderFeaturesTest, TextureSlotsByKind)
    EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, cubeSet, withCube).kinds, std::vector<U8>{TexKindCube});
    EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, cubeSet, empty).kinds,
              std::vector<U8>{TexKindSceneCube});
+   // A cube pass without the stage's diffuse or normal map binds that map first as its gloss.
+   FeatureData glossStage;
+   glossStage.features.insert(MFT_DiffuseMap);
+   glossStage.features.insert(MFT_NormalMap);
+   glossStage.features.insert(MFT_CubeMap);
+   MaterialStageData withGloss;
+   withGloss.setCubemap(cube);
+   withGloss.setTex(MFT_NormalMap, texture);
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, glossStage, withGloss, &cubeSet).samplers,
+             (std::vector<std::string>{"bumpMap", "cubeMap"}));
+   withGloss.setTex(MFT_DiffuseMap, texture);
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, glossStage, withGloss, &cubeSet).samplers,
+             (std::vector<std::string>{"diffuseMap", "cubeMap"}));
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, glossStage, withGloss).samplers,
+             std::vector<std::string>{"cubeMap"})
+       << "a pass that draws the diffuse map itself has its gloss already";
 
    // A diffuse map without a texture binds nothing, so the next feature takes the same slot.
    FeatureData diffuse;
