@@ -104,6 +104,45 @@ TEST_F(GamePlayerTests, NameStrings)
    }
 }
 
+TEST_F(GamePlayerTests, TheDatablockPicksTheIconAndSightEngagement)
+{
+   const struct
+   {
+      S32 overload;
+      S32 weaponType;
+      S32 icon;
+   } icons[] = {
+       {-1, 0, PET_UnitIconHostage},     {-1, 2, PET_UnitIconSniper},   {-1, 10, PET_UnitIconPistol},
+       {-1, 13, PET_UnitIconMelee},      {-1, 19, PET_UnitIconAk},      {-1, 20, PET_UnitIconMachineGun},
+       {-1, -3, PET_UnitIconMachineGun}, {0, 2, PET_UnitIconCivillian}, {1, 2, PET_UnitIconDev},
+       {2, 2, PET_UnitIconCommando},     {3, 2, PET_UnitIconAssault},
+   };
+   for (const auto& row : icons)
+   {
+      datablock->iconOverload = row.overload;
+      datablock->weaponTypeValue = row.weaponType;
+      GamePlayer unit(datablock, "Bob*0");
+      // Another non-negative overload leaves the icon the unit had.
+      unit.iconType = PET_UnitIconAssault;
+      unit.updateFromDatablock();
+      EXPECT_EQ(unit.iconType, row.icon) << row.overload << " " << row.weaponType;
+   }
+
+   const struct
+   {
+      bool autoCOS;
+      const char* name;
+      S32 engageOnSight;
+   } sight[] = {{false, "Bob*0", 1}, {true, "Bob*0", 0}, {false, "Bob*0*sideUnitMilitia", 0}};
+   for (const auto& row : sight)
+   {
+      datablock->autoCOS = row.autoCOS;
+      GamePlayer unit(datablock, row.name);
+      unit.updateFromDatablock();
+      EXPECT_EQ(unit.engageOnSight, row.engageOnSight) << row.autoCOS << " " << row.name;
+   }
+}
+
 TEST_F(GamePlayerTests, RecordsOfVersionsTenAndEleven)
 {
    GamePlayer unit(datablock, "Bob*0");
