@@ -143,6 +143,65 @@ TEST_F(GamePlayerTests, TheDatablockPicksTheIconAndSightEngagement)
    }
 }
 
+TEST_F(GamePlayerTests, TheDatablockSetsSpeedsAndSightAndAMissingOneFallsBack)
+{
+   datablock->standRunSpeed = 4.0f;
+   datablock->duckRunSpeed = 2.0f;
+   datablock->visAngle = 80.0f;
+   GamePlayer unit(datablock, "Bob*0");
+   EXPECT_FLOAT_EQ(unit.speedStanding, 0.125f) << "the datablock's speeds are per 32 ms tick";
+   EXPECT_FLOAT_EQ(unit.speedDucking, 0.0625f);
+   EXPECT_FLOAT_EQ(unit.msFor20Standing, 160.0f);
+   EXPECT_FLOAT_EQ(unit.msFor20DuckingDiagonal, 320.0f * 1.414f);
+   EXPECT_FLOAT_EQ(unit.visionAngle, 80.0f);
+   EXPECT_FALSE(unit.engageOnAdvantage);
+
+   gcmEveryoneHas360Vis = true;
+   gEveryoneEngageOnAdvantage = true;
+   unit.setDataBlock(datablock);
+   gcmEveryoneHas360Vis = false;
+   gEveryoneEngageOnAdvantage = false;
+   EXPECT_FLOAT_EQ(unit.visionAngle, 360.0f);
+   EXPECT_TRUE(unit.engageOnAdvantage);
+
+   GamePlayerData* fallback = new GamePlayerData();
+   ASSERT_TRUE(fallback->registerWithSimNamed("machineGun"));
+   Sim::rootGroup()->addObject(fallback);
+   manager->addPlayerData(fallback);
+   ConsoleTest::LevelCapture capture;
+   unit.setDataBlock(nullptr);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "no player data found - incorrect player data used"));
+   EXPECT_EQ(unit.dataBlock, fallback);
+}
+
+TEST_F(GamePlayerTests, StanceChangesCostAimAndTeleportsMoveThePlanStart)
+{
+   datablock->changeStanceTTA = 300;
+   GamePlayer unit(datablock, "Bob*0");
+   unit.tta = 100.0f;
+   unit.msSinceStanceChange = 640;
+   unit.setStance(0);
+   EXPECT_EQ(unit.tta, 100.0f) << "the stance it has changes nothing";
+   EXPECT_EQ(unit.msSinceStanceChange, 640);
+   unit.setStance(1);
+   EXPECT_EQ(unit.tta, 400.0f);
+   EXPECT_EQ(unit.msSinceStanceChange, 0);
+   EXPECT_EQ(unit.standUpTime, -1.0f) << "ducking is no standing up";
+   manager->playbackTime = 1504.0f;
+   unit.setStance(0);
+   EXPECT_EQ(unit.standUpTime, 1504.0f);
+   datablock->changeStanceTTA = -50;
+   unit.setStance(1);
+   EXPECT_EQ(unit.tta, 700.0f) << "a negative cost adds nothing";
+
+   StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(Point2F(5.0f, 6.0f)));
+   unit.addPlan(plan);
+   unit.teleport(Point2F(40.0f, 50.0f));
+   EXPECT_EQ(unit.getPosition(), Point2F(40.0f, 50.0f));
+   ASSERT_FALSE(plan->edges.empty());
+   EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(40.0f, 50.0f));
+}
+
 TEST_F(GamePlayerTests, RecordsOfVersionsTenAndEleven)
 {
    GamePlayer unit(datablock, "Bob*0");
