@@ -202,6 +202,62 @@ TEST_F(GamePlayerTests, StanceChangesCostAimAndTeleportsMoveThePlanStart)
    EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(40.0f, 50.0f));
 }
 
+TEST_F(GamePlayerTests, ConstructionSettlesCoOperativeControl)
+{
+   const struct
+   {
+      bool grandServer;
+      S32 activeCoopPlayer;
+      const char* name;
+      bool controlled;
+      S32 player;
+   } cases[] = {
+       {false, 0, "Bob*0*coopPlayer2", false, -1}, {false, 1, "Bob*0", true, 1},
+       {false, 1, "Bob*0*coopPlayer2", true, 2},   {false, 0, "Bob*0", false, -1},
+       {true, 0, "Bob*0*coopPlayer2", true, 2},    {true, 1, "Bob*0", false, -1},
+   };
+   for (const auto& c : cases)
+   {
+      manager->grandServer = c.grandServer;
+      manager->activeCoopPlayer = c.activeCoopPlayer;
+      GamePlayer unit(datablock, c.name);
+      EXPECT_EQ(unit.coopControlled, c.controlled)
+          << c.grandServer << " " << c.activeCoopPlayer << " " << c.name;
+      EXPECT_EQ(unit.coopPlayer, c.player) << c.grandServer << " " << c.activeCoopPlayer << " " << c.name;
+   }
+   manager->grandServer = false;
+   manager->activeCoopPlayer = -1;
+}
+
+TEST_F(GamePlayerTests, APlanStartingInTheGameZoneWakesAUnitThatCanEmerge)
+{
+   const struct
+   {
+      Point2F start;
+      bool canEmerge;
+      bool activeAfter;
+   } cases[] = {
+       {Point2F(50, 50), true, true}, {Point2F(50, 50), false, false}, {Point2F(500, 50), true, false}};
+   for (const auto& c : cases)
+   {
+      GamePlayer unit(datablock, "Bob*0*sideUnit");
+      unit.id = 7;
+      ASSERT_TRUE(unit.deactivated);
+      unit.canEmerge = c.canEmerge;
+      StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(c.start));
+      gDebugPlanForUnit = true;
+      gDebugPlanForUnitId = 7;
+      ConsoleTest::LevelCapture capture;
+      unit.addPlan(plan);
+      gDebugPlanForUnit = false;
+      gDebugPlanForUnitId = -1;
+      EXPECT_EQ(!unit.deactivated, c.activeAfter) << c.start.x << " " << c.canEmerge;
+      EXPECT_EQ(plan->unitId, 7);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "  0.0\t\tHello I am setting a new plan id: 0"))
+          << "the traced unit says which plan it takes";
+   }
+}
+
 TEST_F(GamePlayerTests, RecordsOfVersionsTenAndEleven)
 {
    GamePlayer unit(datablock, "Bob*0");
