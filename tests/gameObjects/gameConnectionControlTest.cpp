@@ -215,8 +215,11 @@ TEST_F(GameConnectionControlTest, TheFieldOfViewIsClampedSentAsItsIntegerPartAnd
    EXPECT_EQ(SimTest::callMethod(server, {"getControlCameraFov"}), "60");
 }
 
-TEST_F(GameConnectionControlTest, TheZoomFollowsWhatTheControlObjectAllows)
+TEST_F(GameConnectionControlTest, TheViewFollowsTheControlObjectAndWhatItAllows)
 {
+   MatrixF nothing;
+   Point3F still;
+   EXPECT_FALSE(cameraTransformAndVelocity(&nothing, &still)) << "no view object yet";
    ControlTestObject* object = makeObject();
    server->setControlObject(object);
    server->startGhosting();
@@ -239,6 +242,12 @@ TEST_F(GameConnectionControlTest, TheZoomFollowsWhatTheControlObjectAllows)
    EXPECT_EQ(ghost->fov, 40.0f);
    EXPECT_EQ(GameFunctions::cameraFov(), 40.0f);
    EXPECT_EQ(GameFunctions::targetCameraFov(), 40.0f);
+
+   // The view's camera and velocity come from the connection's view object.
+   MatrixF eye;
+   Point3F velocity(1.0f, 1.0f, 1.0f);
+   EXPECT_TRUE(cameraTransformAndVelocity(&eye, &velocity));
+   EXPECT_EQ(velocity, Point3F(0.0f, 0.0f, 0.0f));
 
    // A field of view the server gives the control object reaches the zoom at once.
    ghost->minFov = 1.0f;
