@@ -2339,7 +2339,13 @@ U32 openInvocation(CodeBlock* block, U32 ip, StringTableEntry functionName, Name
       state.frame = gEvalState.currentFrame();
       state.slots = state.frame->slotArray();
       ownFrame = true;
-      bindArguments(code, ip, count, argv, state.locals, layout, wholes && wholes->mask ? wholes : nullptr);
+      // Arguments that all go into their fresh places (the usual call) are bound here at once.
+      if (layout && count <= layout->parametersInPlace)
+         state.frame->bindFreshSlots(argv + 1, count, wholes ? wholes->mask : 0,
+                                     wholes ? wholes->values + 1 : nullptr);
+      else
+         bindArguments(code, ip, count, argv, state.locals, layout,
+                       wholes && wholes->mask ? wholes : nullptr);
       ip += 9 + 2 * declared;
       state.strings = block->functionStrings;
       state.floats = block->functionFloats;
