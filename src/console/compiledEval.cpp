@@ -2377,11 +2377,27 @@ U32 openInvocation(CodeBlock* block, U32 ip, StringTableEntry functionName, Name
    return ip;
 }
 
+/// What closing an invocation ends with: the running block and file are the caller's again, and
+/// the caller finds the number result, if any.
+inline void leaveInvocation(const Invocation& state)
+{
+   CodeBlock::setRunning(state.savedRunning);
+   if (state.savedRunning && state.savedRunning->name)
+   {
+      Con::currentFile = state.savedRunning->name;
+      Con::currentRoot = state.savedRunning->modPath;
+   }
+   // Last, after everything that may run other scripts (the trace line's consumers).
+   gNumberResultHeld = state.holdsNumber;
+   gNumberResultValue = state.numberResult;
+}
+
 /// Closes an invocation opened by openInvocation, with the stacks as it found them; returns its
-/// result as the caller reads it.
-const char* closeInvocation(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
-                            StringTableEntry functionName, Namespace* thisNamespace,
-                            StringTableEntry packageName)
+/// result as the caller reads it. Every case: objects being made, damaged stacks, the debugger, the
+/// trace and top-level code.
+__attribute__((noinline)) const char*
+closeInvocationFully(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
+                     StringTableEntry functionName, Namespace* thisNamespace, StringTableEntry packageName)
 {
    if (!state.creation.empty())
       state.creation.unwind();
@@ -2428,15 +2444,35 @@ const char* closeInvocation(CodeBlock* block, Invocation& state, const char* res
       block->globalStringsSize = 0;
       block->globalFloatCount = 0;
    }
-   CodeBlock::setRunning(state.savedRunning);
-   if (state.savedRunning && state.savedRunning->name)
-   {
-      Con::currentFile = state.savedRunning->name;
-      Con::currentRoot = state.savedRunning->modPath;
-   }
-   // Last, after everything that may run other scripts (the trace line's consumers).
-   gNumberResultHeld = state.holdsNumber;
-   gNumberResultValue = state.numberResult;
+   leaveInvocation(state);
+   return result;
+}
+
+/// Whether the debugger takes note of this invocation's frame as it closes.
+inline bool debuggerSeesClose(const Invocation& state)
+{
+   if (!state.reportFrame)
+      return false;
+   TelnetDebugger* debugger = TelnetDebugger::instance();
+   return debugger && debugger->state() != TelnetDebugger::NotConnected;
+}
+
+/// closeInvocationFully, with the usual close of a function's invocation (nothing being made, the
+/// stacks balanced, no debugger attached and no trace) done here.
+[[gnu::always_inline]] inline const char*
+closeInvocation(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
+                StringTableEntry functionName, Namespace* thisNamespace, StringTableEntry packageName)
+{
+   if (__builtin_expect(!isFunction || !state.creation.empty() || gEvalState.traceOn ||
+                            debuggerSeesClose(state) || gStringStack.frameCount() != state.stringFrameBase ||
+                            gStringStack.startStackSize() != state.stringStartBase,
+                        0))
+      return closeInvocationFully(block, state, result, isFunction, functionName, thisNamespace, packageName);
+   gIntStackTop = state.intBase;
+   gFloatStackTop = state.floatBase;
+   gEvalState.popFrame();
+   gCallDepth--;
+   leaveInvocation(state);
    return result;
 }
 
