@@ -570,8 +570,9 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return true;
 }
 
-/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
-inline bool isObjectFieldSelection(const U32* code, U32 ip)
+/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them. Inline: the
+/// selection of every local loaded asks it.
+[[gnu::always_inline]] inline bool isObjectFieldSelection(const U32* code, U32 ip)
 {
    return code[ip] == OP_SELECT_VAR && code[ip + 3] == OP_LOAD_VAR_STRING &&
           code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
