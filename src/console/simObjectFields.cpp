@@ -282,12 +282,18 @@ __attribute__((noinline)) void rememberIndexedEntry(SimObject* object, StringTab
    slot.indexHigh = key.high;
 }
 
+/// Whether a full search's find of the object's field is remembered (rememberEntry).
+inline bool keepsFinds(SimObject* object)
+{
+   return takesBothFieldKinds(object) && object->getOwnClassRep();
+}
+
 /// Remembers the entry a full search found for a name and index: the class had no static field of
 /// the name (the search looked, as the object takes both kinds).
 void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
                    SimFieldDictionary::Entry* entry)
 {
-   if (!entry || !takesBothFieldKinds(object) || !object->getOwnClassRep())
+   if (!entry || !keepsFinds(object))
       return;
    if (!isPlainName(index))
    {
@@ -550,17 +556,22 @@ __attribute__((noinline)) const char* searchFieldValue(SimObject* object, String
    return entry && entry->value() ? entry->value() : "";
 }
 
-/// lookupFieldInteger of a field no remembered find answers.
+/// lookupFieldInteger of a field no remembered find answers; '*kept' is the entry read when the
+/// search's find of it is remembered, else null.
 __attribute__((noinline)) bool searchFieldInteger(SimObject* object, StringTableEntry fieldName,
-                                                  const char* index, S32* integer, const char** text)
+                                                  const char* index, S32* integer, const char** text,
+                                                  SimFieldDictionary::Entry** kept)
 {
    const ConsoleField* field;
    SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   *kept = nullptr;
    if (field)
    {
       *text = staticFieldValue(object, field, index);
       return false;
    }
+   if (entry && keepsFinds(object))
+      *kept = entry;
    return entryInteger(entry, integer, text);
 }
 } // namespace
@@ -647,8 +658,56 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
    *text = "";
    if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
       return entryInteger(entry, integer, text);
-   return searchFieldInteger(object, fieldName, index, integer, text);
+   SimFieldDictionary::Entry* kept;
+   return searchFieldInteger(object, fieldName, index, integer, text, &kept);
 }
+
+bool lookupPlainFieldInteger(SimObject* object, StringTableEntry fieldName, S32* integer, const char** text,
+                             SimFieldDictionary::Entry** kept)
+{
+   *text = "";
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, nullptr))
+   {
+      *kept = entry;
+      return entryInteger(entry, integer, text);
+   }
+   return searchFieldInteger(object, fieldName, nullptr, integer, text, kept);
+}
+
+namespace
+{
+/// storeFieldInteger, holding in 'find' (when given) the entry stored into when the field reads
+/// and stores keep a find of it. The find is taken before the change is reported, so that it
+/// stops holding if the report changes the object's fields. Returns whether 'find' took one.
+inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, const char* index,
+                                const char* text, U32 length, S32 integer, RememberedField* find)
+{
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+   {
+      if (find)
+         holdEntry(*find, object, fieldName, entry);
+      storeEntryInteger(object, entry, text, length, integer);
+      return find != nullptr;
+   }
+   // Static fields and objects that refuse dynamic fields take the text.
+   if ((object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
+       !object->isFlagSet(SimObject::dynamicFieldAccess))
+   {
+      object->storeFieldValue(fieldName, index, text);
+      return false;
+   }
+   StringTableEntry name = dynamicFieldName(fieldName, index);
+   SimFieldDictionary::Entry* entry =
+       object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
+   rememberEntry(object, fieldName, index, entry);
+   const bool held = find && entry && keepsFinds(object);
+   if (held)
+      holdEntry(*find, object, fieldName, entry);
+   // As storeFieldValue: the text may have moved with the entries.
+   object->onDynamicFieldModified(name, entry ? entry->value() : text);
+   return held;
+}
+} // namespace
 
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
@@ -659,29 +718,13 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        U32 length, S32 integer)
 {
-   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
-   {
-      storeEntryInteger(object, entry, text, length, integer);
-      return;
-   }
-   // Static fields and objects that refuse dynamic fields take the text.
-   if ((object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
-       !object->isFlagSet(SimObject::dynamicFieldAccess))
-   {
-      object->storeFieldValue(fieldName, index, text);
-      return;
-   }
-   StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry =
-       object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
-   rememberEntry(object, fieldName, index, entry);
-   // As storeFieldValue: the text may have moved with the entries.
-   object->onDynamicFieldModified(name, entry ? entry->value() : text);
+   storeIntegerHolding(object, fieldName, index, text, length, integer, nullptr);
 }
 
-SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name)
+bool storePlainFieldInteger(SimObject* object, StringTableEntry fieldName, const char* text, U32 length,
+                            S32 integer, RememberedField& find)
 {
-   return rememberedEntry(object, name, nullptr);
+   return storeIntegerHolding(object, fieldName, nullptr, text, length, integer, &find);
 }
 
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)
