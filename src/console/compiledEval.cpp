@@ -577,12 +577,18 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return true;
 }
 
-/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them. Inline: the
-/// selection of every local loaded asks it.
+/// Whether the words after the SELECT_VAR at 'ip' make it `%obj.field` as selectObjectField takes
+/// it. Inline: the selection of every local loaded asks it.
+[[gnu::always_inline]] inline bool selectsObjectField(const U32* code, U32 ip)
+{
+   return code[ip + 3] == OP_LOAD_VAR_STRING && code[ip + 4] == OP_SELECT_OBJECT &&
+          code[ip + 5] == OP_SELECT_FIELD;
+}
+
+/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
 [[gnu::always_inline]] inline bool isObjectFieldSelection(const U32* code, U32 ip)
 {
-   return code[ip] == OP_SELECT_VAR && code[ip + 3] == OP_LOAD_VAR_STRING &&
-          code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
+   return code[ip] == OP_SELECT_VAR && selectsObjectField(code, ip);
 }
 
 /// A field's index, its text ('length' bytes) cut to the room there is.
@@ -2712,7 +2718,7 @@ op_SELECT_VAR:
    if (code[ip + 2] >= OP_LOAD_VAR_INT && code[ip + 2] <= OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
-         if (isObjectFieldSelection(code, ip - 1) && selectObjectField(state, code, ip, local))
+         if (selectsObjectField(code, ip - 1) && selectObjectField(state, code, ip, local))
          {
             variable = local;
             ip += 7;
