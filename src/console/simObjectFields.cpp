@@ -289,22 +289,24 @@ inline bool keepsFinds(SimObject* object)
 }
 
 /// Remembers the entry a full search found for a name and index: the class had no static field of
-/// the name (the search looked, as the object takes both kinds).
-void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+/// the name (the search looked, as the object takes both kinds). Returns whether it remembered the
+/// find of a plain name.
+bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
                    SimFieldDictionary::Entry* entry)
 {
    if (!entry || !keepsFinds(object))
-      return;
+      return false;
    if (!isPlainName(index))
    {
       rememberIndexedEntry(object, name, index, entry);
-      return;
+      return false;
    }
    // The find goes first; the one it moves on stays second, unless it was of this field.
    RememberedField* pair = rememberedPair(keptFinds(), object, name);
    if (pair[0].object != object || pair[0].name != name)
       pair[1] = pair[0];
    holdEntry(pair[0], object, name, entry);
+   return true;
 }
 
 // --- accessors of the fields SimObject declares
@@ -523,16 +525,20 @@ const char* staticFieldValue(SimObject* object, const ConsoleField* field, const
 namespace
 {
 /// The full search behind a field name: the class's static field when the object takes them and
-/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered.
-__attribute__((noinline)) SimFieldDictionary::Entry*
-searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field)
+/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered;
+/// '*remembered' tells whether the find of a plain name was.
+__attribute__((noinline)) SimFieldDictionary::Entry* searchField(SimObject* object,
+                                                                 StringTableEntry fieldName,
+                                                                 const char* index,
+                                                                 const ConsoleField** field, bool* remembered)
 {
+   *remembered = false;
    *field = object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(fieldName) : nullptr;
    SimFieldDictionary* dictionary = object->getFieldDictionary();
    if (*field || !object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
       return nullptr;
    SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
-   rememberEntry(object, fieldName, index, entry);
+   *remembered = rememberEntry(object, fieldName, index, entry);
    return entry;
 }
 
@@ -550,7 +556,8 @@ __attribute__((noinline)) const char* searchFieldValue(SimObject* object, String
                                                        const char* index)
 {
    const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   bool remembered;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field, &remembered);
    if (field)
       return staticFieldValue(object, field, index);
    return entry && entry->value() ? entry->value() : "";
@@ -563,15 +570,14 @@ __attribute__((noinline)) bool searchFieldInteger(SimObject* object, StringTable
                                                   SimFieldDictionary::Entry** kept)
 {
    const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
-   *kept = nullptr;
+   bool remembered;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field, &remembered);
+   *kept = remembered ? entry : nullptr;
    if (field)
    {
       *text = staticFieldValue(object, field, index);
       return false;
    }
-   if (entry && keepsFinds(object))
-      *kept = entry;
    return entryInteger(entry, integer, text);
 }
 } // namespace
@@ -699,8 +705,7 @@ inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, c
    StringTableEntry name = dynamicFieldName(fieldName, index);
    SimFieldDictionary::Entry* entry =
        object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
-   rememberEntry(object, fieldName, index, entry);
-   const bool held = find && entry && keepsFinds(object);
+   const bool held = rememberEntry(object, fieldName, index, entry) && find;
    if (held)
       holdEntry(*find, object, fieldName, entry);
    // As storeFieldValue: the text may have moved with the entries.
