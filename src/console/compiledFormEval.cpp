@@ -956,6 +956,25 @@ __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Resul
    local->setStringValue(result.textIn(text));
 }
 
+/// `%b = %a;` of a variable's text into 'local', as the interpreter's load and store of the text
+/// leave it: a text goes with the numbers its source read from it, which the store would read again
+/// (a vector's words, a long text); a number is stored as storeResult stores its text.
+[[gnu::always_inline]] inline void copyVariableText(Dictionary::Entry* local, const Dictionary::Entry* source)
+{
+   if (source->type == Dictionary::Entry::TypeInternalString && source != local)
+      local->setReadText(source->textBuffer, U32(std::strlen(source->textBuffer)), source->fval,
+                         S32(source->ival));
+   else
+      storeResult(local, localResult(source));
+}
+
+/// copyVariableText out of the running loop's way.
+__attribute__((noinline)) void copyVariableTextAside(Dictionary::Entry* local,
+                                                     const Dictionary::Entry* source)
+{
+   copyVariableText(local, source);
+}
+
 /// A kept result as an argument: bound as its text binds.
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
@@ -1462,7 +1481,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    }
    if (!at.sourceBase && !at.globalBase)
    {
-      storeResult(second, localResult(first));
+      copyVariableText(second, first);
       return;
    }
    CopiedValue copied;
@@ -3366,7 +3385,7 @@ JoinedTextCopy:
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
       if (!copyWholeQuickly(at->destinationEntry, variable))
-         storeResult(at->destinationEntry, localResult(variable));
+         copyVariableTextAside(at->destinationEntry, variable);
       selected = at->destinationEntry;
       lastElement = -1;
    }
@@ -3458,8 +3477,10 @@ JoinedTextStore:
       // takes the interpreter's store.
       JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
                               variable != at->destinationEntry);
-      if (at->text || !copyWholeQuickly(variable, at->destinationEntry))
-         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
+      if (at->text)
+         storeResult(variable, Result::ofText(at->text));
+      else if (!copyWholeQuickly(variable, at->destinationEntry))
+         copyVariableTextAside(variable, at->destinationEntry);
    }
    NEXT_INSTRUCTION;
 TextCopy:
@@ -3477,7 +3498,10 @@ TextCopy:
          if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
              variable == at->firstEntry)
             goto Leave;
-         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->firstEntry));
+         if (at->text)
+            storeResult(variable, Result::ofText(at->text));
+         else
+            copyVariableTextAside(variable, at->firstEntry);
          NOTE_ELEMENT;
          NEXT_INSTRUCTION;
       }

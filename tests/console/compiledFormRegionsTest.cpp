@@ -1420,6 +1420,25 @@ TEST_F(ScriptLoopCodeTest, TextsCopiedIntoLocalArraysInLoopsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, TextsCopiedInLoopsReadAsTheNumbersOfTheirTexts)
+{
+   // Texts passed from local to local, into local and global elements of one and two indices and
+   // back, each read as a float and as an integer after every copy: short and long texts, vectors,
+   // exponents, a hexadecimal, texts that read as no number, one past the length whose numbers are
+   // read, and numbers among them.
+   expectSameOutcome({
+       {"%s0 = \"1.5 2 3\"; %s1 = \"-2.75e1 q\"; %s2 = \"12345678901234567890123456789 4\"; %s3 = \"abc\"; "
+        "%s4 = \"  7x\"; %s5 = \"0x1f\"; %s6 = \"3.25 and a text longer than a few words\"; %s7 = 2.5; "
+        "%s8 = 17; for (%k = 0; %k < 300; %k++) %s9 = %s9 @ \"9\"; deleteVariables(\"$lt*\"); "
+        "for (%i = 0; %i < 30; %i++) { %c = %s0; %e[%i] = %c; %g[%i, 1] = %c; %d = %g[%i, 1]; $lt[%i] = %c; "
+        "%h = $lt[%i]; %v = %c * 2 + (%c | 0) + %e[%i] + (%e[%i] | 0) * 5 + %d * 7 + (%d | 0) + %h * 3 + "
+        "(%h | 0) * 11; %all = %all SPC %v; %x = %s0; %s0 = %s1; %s1 = %s2; %s2 = %s3; %s3 = %s4; %s4 = %s5; "
+        "%s5 = %s6; %s6 = %s7; "
+        "%s7 = %s8; %s8 = %s9; %s9 = %x; }",
+        "%all SPC %c SPC %e[7] SPC %d SPC $lt[2] SPC %g[6, 1] SPC strlen(%e[9] @ %g[8, 1])"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
