@@ -1336,17 +1336,7 @@ private:
       // `%d = $w[%i, %k];`: its text copied into a local.
       const U32 copy = at + 4;
       if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
-      {
-         Instruction destination{Leave};
-         const StringTableEntry to = mReader.identAt(copy + 1);
-         if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
-             !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
-            return 0;
-         made.kind = JoinedTextCopy;
-         made.destinationLocal = destination.local;
-         add(made, ip);
-         return copy + 5 - ip;
-      }
+         return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {
@@ -1354,6 +1344,22 @@ private:
          element.kind = Kind(JoinedLoadInt + (element.kind - ElementLoadInt));
       }
       return used;
+   }
+
+   /// The copy of the text of the element 'made' selects into the local whose store starts at
+   /// 'copy' (the words from 'ip'), as an instruction of 'kind': the words taken, 0 for any other
+   /// destination.
+   U32 translateElementTextCopy(U32 ip, U32 copy, Instruction made, Kind kind)
+   {
+      Instruction destination{Leave};
+      const StringTableEntry to = mReader.identAt(copy + 1);
+      if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
+          !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
+         return 0;
+      made.kind = kind;
+      made.destinationLocal = destination.local;
+      add(made, ip);
+      return copy + 5 - ip;
    }
 
    /// Whether a plain global's name names no array's element (as "$a12" names one).
@@ -1407,6 +1413,10 @@ private:
          made.sourceConstantIndex = made.constantIndex;
          return translateTextCopy(ip, at + 2, made);
       }
+      // A region's copy of a frame element's text into a local (`%w = %ring[%c];`).
+      if (mMode == Region && !made.globalBase && mOpenCalls.empty() && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING)
+         return translateElementTextCopy(ip, at + 2, made, ElementTextCopy);
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;

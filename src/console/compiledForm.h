@@ -315,6 +315,10 @@ inline bool isJump(U32 opcode)
       ('text'), before STRING_ADVANCE and the element's words, then SELECT_VAR_BY_STRING_CREATE,             \
       STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE ("%t[%i, %j] = %best;") */                        \
    X(JoinedTextStore, Single, Region, EFFECT(0, 0, 0, 0))                                                    \
+   /* Loops: an element of a frame's indexed base ('base', its index 'local' as 'indexForm' says) as for     \
+      ElementLoadInt, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, then SELECT_VAR_CREATE of a local               \
+      ('destinationLocal'), STORE_VAR_STRING, STRING_TO_NONE: its text copied ("%w = %ring[%c];") */         \
+   X(ElementTextCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                    \
    /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
       a constant ("%i % 6") */                                                                               \
    X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
@@ -804,7 +808,8 @@ struct Instruction
    /// local the instruction needs is not there or a store must take the full path).
    const void* address = nullptr;
    /// Regions: the entries of 'local' and 'firstLocal' in the run under way, and of a
-   /// JoinedTextCopy's destination ('destinationLocal'), JoinedTextStore's source.
+   /// JoinedTextCopy's or ElementTextCopy's destination ('destinationLocal'), JoinedTextStore's
+   /// source.
    Dictionary::Entry* entry = nullptr;
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;

@@ -975,6 +975,16 @@ __attribute__((noinline)) void copyVariableTextAside(Dictionary::Entry* local,
    copyVariableText(local, source);
 }
 
+/// The copy of the text of a frame's bare element (a number) into 'local', as storeResult stores
+/// the text its load writes.
+__attribute__((noinline)) void copyBareElement(Dictionary::Entry* local, const Dictionary::Element& element)
+{
+   storeResult(local,
+               element.kind == Dictionary::Element::Integer
+                   ? Result::ofWhole(S32(element.bits))
+                   : Result::ofNumber(F64(elementFloat(element.bits)), Dictionary::Entry::TextPrecision));
+}
+
 /// A kept result as an argument: bound as its text binds.
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
@@ -2354,6 +2364,15 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          instruction.address = leave;
       return;
    }
+   if (instruction.kind == ElementTextCopy)
+   {
+      // The frame's elements, the local indexing the element and the destination are there.
+      instruction.entry = entries[instruction.local];
+      instruction.destinationEntry = entries[instruction.destinationLocal];
+      if (!elements || !instruction.entry || !instruction.destinationEntry)
+         instruction.address = leave;
+      return;
+   }
    if (instruction.kind == TextAppend)
    {
       // The local the text grows in takes any text; the operand local is there.
@@ -3385,6 +3404,30 @@ JoinedTextCopy:
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
       if (!copyWholeQuickly(at->destinationEntry, variable))
+         copyVariableTextAside(at->destinationEntry, variable);
+      selected = at->destinationEntry;
+      lastElement = -1;
+   }
+   NEXT_INSTRUCTION;
+ElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      // A missing or bound element, and a destination that is the element itself, are the
+      // interpreter's.
+      SELECT_INDEX(Leave);
+      element = elements->elementAt(at->base, U32(index));
+      if (!element || element->kind == Dictionary::Element::Missing)
+         goto Leave;
+      if (element->kind != Dictionary::Element::Variable)
+      {
+         if (element->kind != Dictionary::Element::Integer ||
+             !storeWholeQuickly(at->destinationEntry, S32(element->bits)))
+            copyBareElement(at->destinationEntry, *element);
+      }
+      else if ((variable = elements->elementVariable(at->base, U32(index)))->type >= 0 ||
+               variable == at->destinationEntry)
+         goto Leave;
+      else if (!copyWholeQuickly(at->destinationEntry, variable))
          copyVariableTextAside(at->destinationEntry, variable);
       selected = at->destinationEntry;
       lastElement = -1;

@@ -1439,6 +1439,37 @@ TEST_F(ScriptLoopCodeTest, TextsCopiedInLoopsReadAsTheNumbersOfTheirTexts)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalsMatchTheInterpreter)
+{
+   // Elements of a local array copied into locals, read as numbers after: whole numbers, fractions,
+   // -0, texts short and long, counters' floats, by a local, a local's text, a stepped index and
+   // an index that is the destination; missing elements (which warn) and indices that are no whole
+   // number (joined names) leave for the interpreter, and a local that is an element's joined name
+   // takes the interpreter's copy.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 12; %i++) %a[%i] = %i * 3 | 0; %a[1] = %i * 1.5; %a[9] = 1234.5678; %a[10] = 1 / "
+        "3; %a[2] = 2.5; %a[3] = \"x y\"; %a[4] = -0.0; %a[5] = "
+        "\"12345678901234567890123456789 4\"; %a[6] = \"1.5 2\"; %a[7] = %a[3] @ \"z\"; %a[8] = 1e7; "
+        "for (%i = 0; %i < 11; %i++) { %w = %a[%i]; %p = %a[%i + 1]; %all = %all SPC %w SPC %p SPC %w * 2 "
+        "SPC (%p | 0); }",
+        "%all SPC %w SPC %p"},
+       {"for (%i = 0; %i < 12; %i++) { %a[%i] = %i * 3 | 0; %b[%i] = %i / 7; %c[%i] = -%i * 1e6; } for (%i = "
+        "0; %i < 11; %i++) { %w = %a[%i]; %v = %b[%i + 1]; %x = %c[%i]; %all = %all SPC %w SPC %v SPC %x SPC "
+        "%w * 2 SPC %v * 3; }",
+        "%all"},
+       {"for (%i = 0; %i < 8; %i++) %a[%i] = (%i * 5) % 8; %k = 0; %t = \"\"; for (%i = 0; %i < 20; %i++) { "
+        "%k = %a[%k]; %t = %i % 8 @ \"\"; %u = %a[%t]; %s = %s SPC %k SPC %u; }",
+        "%s SPC %k SPC %u"},
+       {"%a[0] = 1; %a[2] = 3; %a[5] = \"five\"; for (%i = 0; %i < 7; %i++) { %w = %a[%i]; %h = %i / 2; %v = "
+        "%a[%h]; %s = %s SPC %w SPC %v; }",
+        "%s SPC %w SPC %v"},
+       {"for (%i = 0; %i < 6; %i++) %a[%i] = %i + 0.5; %a3 = \"named\"; for (%i = 0; %i < 6; %i++) { %a3 = "
+        "%a[%i]; %s = %s SPC %a3 SPC %a[3]; }",
+        "%s SPC %a3 SPC %a[3]"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
