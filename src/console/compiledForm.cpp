@@ -421,7 +421,14 @@ private:
       {
          const bool atStatement = mOpenCalls.empty();
          const bool inJoin = mJoin.active;
+         const bool inIndex = mIndexWork;
          U32 size = translateAt(ip);
+         if (inIndex && (mIndexWork || mIndexRefused) &&
+             (!size || mIndexRefused || !mOpenCalls.empty() || mJoin.active))
+         {
+            ip = refuseIndex(ip, size);
+            continue;
+         }
          // A part of a join or the work between its parts not taken: a region hands back at the
          // join's first word (its words all skipped), or at the first word of the call whose
          // argument it is; a function is not taken.
@@ -632,6 +639,8 @@ private:
          placeArgumentWork(&instruction);
       else if (mMode == Region && mJoin.active && !instruction.joinStarts)
          placeJoinWork(&instruction);
+      else if (mMode == Region && mIndexWork)
+         placeIndexWork(&instruction);
       mCode.code.push_back(instruction);
    }
 
@@ -660,6 +669,85 @@ private:
       mCallFloats += floats;
       if (mCallInts > 255 || mCallFloats > 255)
          mBroken = true;
+   }
+
+   /// A region's instruction of a computed index, or the element's own that ends it: number work
+   /// without stores, jumps or selections of elements, which a leave undoes back to the element's
+   /// first word (the words between are reached by no jump).
+   void placeIndexWork(Instruction* instruction)
+   {
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      effect(*instruction, &needInts, &needFloats, &ints, &floats);
+      switch (instruction->kind)
+      {
+      case PushInt:
+      case PushFloat:
+      case LoadInt:
+      case LoadFloat:
+      case FloatBinary:
+      case FloatCompare:
+      case IntBinary:
+      case IntNot:
+      case FloatNot:
+      case IntComplement:
+      case FloatNeg:
+      case FloatToInt:
+      case IntToFloat:
+      case LocalFloatBinary:
+      case LocalLocalBinary:
+      case LocalConstBinary:
+      case LocalIntConstBinary:
+      case ElementTextCopy:
+         break;
+      default:
+         mIndexRefused = true;
+      }
+      for (U32 word = mIndexStart + 1; word <= instruction->ip && word < mEnd; word++)
+         if (mTargets[word - mStart])
+            mIndexRefused = true;
+      if (mIndexInts < needInts || mIndexFloats < needFloats)
+         mIndexRefused = true;
+      instruction->ip = mIndexStart;
+      // The element's copy takes its index off before it may leave.
+      const bool takesIndex = instruction->kind == ElementTextCopy;
+      if (takesIndex)
+      {
+         mIndexInts += ints;
+         mIndexFloats += floats;
+      }
+      instruction->callInts = U8(mIndexInts);
+      instruction->callFloats = U8(mIndexFloats);
+      if (!takesIndex)
+      {
+         mIndexInts += ints;
+         mIndexFloats += floats;
+      }
+      if (mIndexInts > 255 || mIndexFloats > 255)
+         mIndexRefused = true;
+   }
+
+   /// Undoes the computed index under way, whose words up to 'ip' (the word there taken as 'size'
+   /// words, or not taken) did not make the element's copy, and hands back at the element's first
+   /// word: where the words after go on (they are reached only by a jump).
+   U32 refuseIndex(U32 ip, U32 size)
+   {
+      const U32 end = ip + (size ? size : wordSize(mReader.opcodeAt(ip)));
+      mCode.code.erase(mCode.code.begin() + ptrdiff_t(mIndexCode), mCode.code.end());
+      for (U32 word = mIndexStart; word < end; word++)
+      {
+         mIndexOf.erase(word);
+         mJumpNesting.erase(word);
+      }
+      if (!mComputedElements.empty() && mComputedElements.back().ip == mIndexStart)
+         mComputedElements.pop_back();
+      if (mJoin.active)
+         endJoin();
+      mOpenCalls.clear();
+      mElementBase = 0;
+      mSelected = -1;
+      mIndexWork = false;
+      handBack(mIndexStart);
+      return end;
    }
 
    /// A region's instruction of a join after its first part: number work without stores, jumps or
@@ -757,7 +845,7 @@ private:
       case OP_FLOAT_TO_INT:
          // Inside a call's arguments the conversion stays plain: their instructions leave at the
          // call's first word, which the fusion's constant would not.
-         if (mOpenCalls.empty() && !(mMode == Region && mJoin.active))
+         if (mOpenCalls.empty() && !(mMode == Region && (mJoin.active || mIndexWork)))
             if (const U32 size = translateConstantOperation(ip))
                return size;
          break;
@@ -1256,6 +1344,19 @@ private:
           made.indexForm == IndexLocalOffset && follows(ip + 12, OP_STRING_REWIND))
          return translateElementUse(ip, ip + 13, made);
       made.indexForm = IndexLocal;
+      // A region's `%x[(%i - 1 + %r) % %n]` of a frame's indexed base: the number work up to the
+      // index's conversion, which a leave undoes back to this word.
+      if (mMode == Region && base && mOpenCalls.empty() && !mJoin.active && !mIndexWork)
+      {
+         mComputedElements.push_back(ComputedElement{ip, 0, nullptr, base});
+         mIndexWork = true;
+         mIndexRefused = false;
+         mIndexStart = ip;
+         mIndexCode = mCode.code.size();
+         mIndexInts = mIndexFloats = 0;
+         addNothing(ip);
+         return 4;
+      }
       if (mMode != Whole || !made.globalBase)
          return 0;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
@@ -1394,7 +1495,16 @@ private:
       Instruction made{Leave};
       made.globalBase = begun.base;
       made.indexForm = isInt ? IndexInt : IndexFloat;
-      return translateElementUse(ip, ip + 2, made);
+      if (mMode == Whole)
+         return translateElementUse(ip, ip + 2, made);
+      // A region's computed index is taken by a copy of the element's text into a local.
+      made.base = U8(begun.place - 1);
+      if (!mIndexWork || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || !follows(ip + 3, OP_LOAD_VAR_STRING))
+         return 0;
+      const U32 size = translateElementTextCopy(ip, ip + 4, made, ElementTextCopy);
+      if (size && !mIndexRefused)
+         mIndexWork = false;
+      return size;
    }
 
    /// What uses an element whose selection by the joined name is at 'at' (its index found): its
@@ -2929,14 +3039,25 @@ private:
    /// for none.
    U32 mElementBase = 0;
    /// Functions: the elements of global arrays whose index the number work under way makes: where
-   /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last.
+   /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
+   /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.
    struct ComputedElement
    {
       U32 ip;
       U32 calls;
       StringTableEntry base;
+      U32 place = 0;
    };
    std::vector<ComputedElement> mComputedElements;
+   /// Regions: the number work of a computed index is under way (placeIndexWork), from the
+   /// element's first word 'mIndexStart' and the instruction 'mIndexCode' on, with the numbers it
+   /// pushed; 'mIndexRefused': it holds an instruction that is not number work.
+   bool mIndexWork = false;
+   bool mIndexRefused = false;
+   U32 mIndexStart = 0;
+   size_t mIndexCode = 0;
+   S32 mIndexInts = 0;
+   S32 mIndexFloats = 0;
    /// Functions: locals read as arguments: each must be there at the instruction that follows the
    /// read.
    struct PendingRead

@@ -2366,10 +2366,12 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == ElementTextCopy)
    {
-      // The frame's elements, the local indexing the element and the destination are there.
-      instruction.entry = entries[instruction.local];
+      // The frame's elements, the local indexing the element (unless the words before made the
+      // index) and the destination are there.
+      const bool byLocal = instruction.indexForm == IndexLocal || instruction.indexForm == IndexLocalOffset;
+      instruction.entry = byLocal ? entries[instruction.local] : nullptr;
       instruction.destinationEntry = entries[instruction.destinationLocal];
-      if (!elements || !instruction.entry || !instruction.destinationEntry)
+      if (!elements || (byLocal && !instruction.entry) || !instruction.destinationEntry)
          instruction.address = leave;
       return;
    }
@@ -2613,6 +2615,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                 instruction.sourceIndexForm == IndexLocal && instruction.indexForm == IndexLocal
                     ? &&GriddedLoadFloat
                     : &&GriddedLoadFloatByForms;
+         // A copy of an element whose index the words before made takes that index off first.
+         if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
+             (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+            instruction.address = &&ComputedElementTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3409,12 +3415,29 @@ JoinedTextCopy:
       lastElement = -1;
    }
    NEXT_INSTRUCTION;
+ComputedElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      // An index the words before made (taken off its stack here: a leave takes off the rest of
+      // the index's work) that is no whole number of the frame's elements is the interpreter's.
+      indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));
+      if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||
+          std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)
+         goto Leave;
+      index = S32(indexNumber);
+      goto ElementTextCopyIndexed;
+   }
+   NEXT_INSTRUCTION;
 ElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      SELECT_INDEX(Leave);
+   }
+ElementTextCopyIndexed:
    if constexpr (mode == Region)
    {
       // A missing or bound element, and a destination that is the element itself, are the
       // interpreter's.
-      SELECT_INDEX(Leave);
       element = elements->elementAt(at->base, U32(index));
       if (!element || element->kind == Dictionary::Element::Missing)
          goto Leave;

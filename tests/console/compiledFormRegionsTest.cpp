@@ -1470,6 +1470,38 @@ TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LocalElementsByComputedIndicesCopiedIntoLocalsMatchTheInterpreter)
+{
+   // Elements of a local array whose index is number work, copied into locals: integer and float
+   // work, fractions, negative and missing elements (each a leave back to the element's first
+   // word, the work's numbers taken off), an index that is the destination, and index work that is
+   // not number work (a jump, a call, a text) or an element's number load, which hand back there.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"%n = 7; for (%i = 0; %i < %n; %i++) %x[%i] = %i * 10 @ \"a\"; for (%r = 0; %r < 3; %r++) for (%i = "
+        "1; %i <= %n; %i++) { %xi = %x[(%i - 1 + %r) % %n]; %s = %s SPC %xi; }",
+        "%s SPC %xi"},
+       {"for (%i = 0; %i < 9; %i++) %x[%i] = %i * 1.5; for (%i = 0; %i < 12; %i++) { %a = %x[%i / 2]; %b = "
+        "%x[%i * 2 - 3]; %c = %x[(%i & 3) + (%i >> 2)]; %d = %x[~%i & 7]; %e = %x[-%i + 8]; %s = %s SPC %a "
+        "SPC %b SPC %c SPC %d SPC %e; }",
+        "%s"},
+       {"for (%i = 0; %i < 5; %i++) %x[%i] = (%i * 3) % 5; %k = 1; for (%i = 0; %i < 15; %i++) { %k = %x[(%k "
+        "+ 1) % 5]; %f = %x[%i > 2]; %g = %x[%i % 4 + 3]; %s = %s SPC %k SPC %f SPC %g; }",
+        "%s"},
+       {"for (%i = 0; %i < 5; %i++) %x[%i] = %i + 100; for (%i = 0; %i < 8; %i++) { %a = %x[%i < 3 ? %i : "
+        "0]; "
+        "%b = %x[strlen(%i @ \"ab\") - 2]; %c = %x[%i @ \"\"]; %d = %x[%x[%i % 5] - 100]; %e = %x[%i % 5] + "
+        "1; %s "
+        "= %s SPC %a SPC %b SPC %c SPC %d SPC %e; }",
+        "%s"},
+       // A local of the index's work that is not there as the run starts: the leave before its
+       // load goes back to the element's first word.
+       {"for (%i = 0; %i < 6; %i++) %x[%i] = %i * 7; for (%i = 0; %i < 9; %i++) { %a = %x[%i % 3 + %late]; "
+        "%late = 2; %s = %s SPC %a; }",
+        "%s"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
