@@ -1921,15 +1921,14 @@ private:
       return at + size - ip;
    }
 
-   /// The store of the text before 'at' (a local's or a constant) into a region's local element of
-   /// two indices (`%t[%i, %j] = %best;`): 'made' becomes the JoinedTextStore, and the words taken
-   /// are returned; 0 for any other words.
+   /// The store of the text before 'at' (a local's or a constant) into a region's element of two
+   /// indices, a local's or a global's (`%t[%i, %j] = %best;`, `$t[%r, %c] = %w;`): 'made' becomes
+   /// the JoinedTextStore, and the words taken are returned; 0 for any other words.
    U32 joinedDestinationAt(U32 at, Instruction* made)
    {
       const U32 to = at + 1;
       const StringTableEntry base = mReader.identAt(to + 1);
-      if (mMode != Region || made->sourceBase || !base || base[0] != '%' ||
-          !follows(to + 3, OP_STRING_ADVANCE))
+      if (mMode != Region || made->sourceBase || !base || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
       Instruction joined{JoinedTextStore};
       U32 index = to + 4;
@@ -1944,6 +1943,7 @@ private:
           !follows(index + 4, OP_STORE_VAR_STRING) || !follows(index + 5, OP_STRING_TO_NONE))
          return 0;
       joined.globalBase = base;
+      joined.joinedGlobal = base[0] == '$';
       joined.text = made->text;
       joined.destinationLocal = made->firstLocal;
       *made = joined;

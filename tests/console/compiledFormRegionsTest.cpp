@@ -1502,6 +1502,25 @@ TEST_F(ScriptLoopCodeTest, LocalElementsByComputedIndicesCopiedIntoLocalsMatchTh
    });
 }
 
+TEST_F(ScriptLoopCodeTest, TextsStoredIntoGlobalElementsOfTwoIndicesMatchTheInterpreter)
+{
+   // A local's text or a constant stored into a global's element of two indices: whole numbers,
+   // fractions, short and long texts, into elements missing, holding bare numbers and lent, by
+   // locals, stepped locals and constants, read back after the loop; a fraction's index is the
+   // interpreter's, and a base ending in a digit joins into other arrays' names.
+   expectSameOutcome({
+       {"deleteVariables(\"$lt*\"); for (%r = 0; %r < 4; %r++) for (%c = 0; %c < 4; %c++) $lt[%r, %c] = %r * "
+        "%c; %e = $lt[1, 1]; %long = \"12345678901234567890123456789 4\"; for (%r = 0; %r < 5; %r++) for "
+        "(%c = 0; %c < 6; %c++) { %w = %r + %c / 4; if (%c == 2) %w = \"x y\"; if (%c == 3) %w = %long; "
+        "if (%c == 4) %w = %r * 3; $lt[%r, %c] = %w; $lt[%r + 1, 0] = \"k\"; $lt[9, %c - 1] = %w; }",
+        "$lt[1, 1] SPC $lt[1, 2] + 1 SPC $lt[2, 3] SPC $lt[3, 4] * 2 SPC $lt[4, 5] SPC $lt[5, 0] SPC "
+        "$lt[9, -1] SPC $lt9_4 SPC %e"},
+       {"deleteVariables(\"$lt*\"); for (%r = 0; %r < 5; %r++) for (%c = 0; %c < 6; %c++) { %w = %r SPC %c; "
+        "$lt3[%c, %r] = %w; %h = %c / 2; $lt[%h, 9] = %w; }",
+        "$lt33_4 SPC $lt[0.5, 9] SPC $lt[2, 9] SPC $lt31_2"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
