@@ -1344,6 +1344,16 @@ private:
           made.indexForm == IndexLocalOffset && follows(ip + 12, OP_STRING_REWIND))
          return translateElementUse(ip, ip + 13, made);
       made.indexForm = IndexLocal;
+      // A region's copy of the text of a frame's element by a whole constant (`%w = %ring[0];`).
+      if (mMode == Region && base && follows(ip + 4, OP_LOAD_STRING_CONST) &&
+          follows(ip + 6, OP_STRING_REWIND) && follows(ip + 7, OP_SELECT_VAR_BY_STRING) &&
+          follows(ip + 8, OP_LOAD_VAR_STRING))
+      {
+         if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
+            return 0;
+         made.indexForm = IndexConstant;
+         return translateElementTextCopy(ip, ip + 9, made, ElementTextCopy);
+      }
       // A region's `%x[(%i - 1 + %r) % %n]` of a frame's indexed base: the number work up to the
       // index's conversion, which a leave undoes back to this word.
       if (mMode == Region && base && mOpenCalls.empty() && !mJoin.active && !mIndexWork)

@@ -2615,10 +2615,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                 instruction.sourceIndexForm == IndexLocal && instruction.indexForm == IndexLocal
                     ? &&GriddedLoadFloat
                     : &&GriddedLoadFloatByForms;
-         // A copy of an element whose index the words before made takes that index off first.
+         // A copy of an element whose index the words before made takes that index off first; one
+         // by a constant has its index.
          if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
              (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
             instruction.address = &&ComputedElementTextCopy;
+         if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
+             instruction.indexForm == IndexConstant)
+            instruction.address = &&ConstantElementTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3425,6 +3429,13 @@ ComputedElementTextCopy:
           std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)
          goto Leave;
       index = S32(indexNumber);
+      goto ElementTextCopyIndexed;
+   }
+   NEXT_INSTRUCTION;
+ConstantElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      index = S32(at->constantIndex);
       goto ElementTextCopyIndexed;
    }
    NEXT_INSTRUCTION;

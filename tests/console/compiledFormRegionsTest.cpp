@@ -1443,11 +1443,17 @@ TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalsMatchTheInterpreter)
 {
    // Elements of a local array copied into locals, read as numbers after: whole numbers, fractions,
    // -0, texts short and long, counters' floats, by a local, a local's text, a stepped index and
-   // an index that is the destination; missing elements (which warn) and indices that are no whole
-   // number (joined names) leave for the interpreter, and a local that is an element's joined name
-   // takes the interpreter's copy.
+   // an index that is the destination, and constants; missing elements (which warn) and indices
+   // that are no whole number (joined names) leave for the interpreter, and a local that is an
+   // element's joined name takes the interpreter's copy.
    eval("$Con::warnUndefinedVariables = true;");
    expectSameOutcome({
+       {"for (%i = 0; %i < 6; %i++) %a[%i] = %i * 1.25; %a[2] = \"two\"; for (%i = 0; %i < 6; %i++) { %z = "
+        "%a[0]; %y = %a[2]; %x = %a[5]; %a[%i] = %i * 3 | 0; %s = %s SPC %z SPC %y SPC %x * 2; }",
+        "%s"},
+       {"%a[1] = 5; for (%i = 0; %i < 6; %i++) { %w = %a[007]; %v = %a[9]; %u = %a[1]; %s = %s SPC %w SPC %v "
+        "SPC %u; }",
+        "%s"},
        {"for (%i = 0; %i < 12; %i++) %a[%i] = %i * 3 | 0; %a[1] = %i * 1.5; %a[9] = 1234.5678; %a[10] = 1 / "
         "3; %a[2] = 2.5; %a[3] = \"x y\"; %a[4] = -0.0; %a[5] = "
         "\"12345678901234567890123456789 4\"; %a[6] = \"1.5 2\"; %a[7] = %a[3] @ \"z\"; %a[8] = 1e7; "
