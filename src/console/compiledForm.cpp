@@ -1533,10 +1533,21 @@ private:
          made.sourceConstantIndex = made.constantIndex;
          return translateTextCopy(ip, at + 2, made);
       }
-      // A region's copy of a frame element's text into a local (`%w = %ring[%c];`).
+      // A region's copy of a frame element's text into a local (`%w = %ring[%c];`), or into another
+      // frame element by a local (`%ring[%j] = %ring[%i];`).
       if (mMode == Region && !made.globalBase && mOpenCalls.empty() && selection == OP_SELECT_VAR_BY_STRING &&
           use == OP_LOAD_VAR_STRING)
-         return translateElementTextCopy(ip, at + 2, made, ElementTextCopy);
+      {
+         if (const U32 size = translateElementTextCopy(ip, at + 2, made, ElementTextCopy))
+            return size;
+         if (made.indexForm != IndexLocal)
+            return 0;
+         Instruction source{Leave};
+         source.fromElement = true;
+         source.sourceElementBase = made.base;
+         source.local = made.local;
+         return translateTextCopy(ip, at + 2, source);
+      }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
@@ -1886,6 +1897,8 @@ private:
    U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
    {
       Instruction made{TextCopy};
+      made.fromElement = source.fromElement;
+      made.sourceElementBase = source.sourceElementBase;
       made.sourceBase = source.sourceBase;
       made.plainSource = source.plainSource;
       made.plainSourceName = source.plainSourceName;
@@ -1924,7 +1937,8 @@ private:
          add(made, ip);
          return at + 1 - ip;
       }
-      const U32 size = elementDestinationAt(at, &made);
+      // An element's text goes into another frame element only.
+      const U32 size = made.fromElement ? frameDestinationAt(at, &made) : elementDestinationAt(at, &made);
       if (!size)
          return 0;
       add(made, ip);
@@ -1958,6 +1972,18 @@ private:
       joined.destinationLocal = made->firstLocal;
       *made = joined;
       return index + 6 - at;
+   }
+
+   /// elementDestinationAt of a region's frame element alone.
+   U32 frameDestinationAt(U32 at, Instruction* made)
+   {
+      const U32 to = at + 1;
+      const StringTableEntry base = mReader.identAt(to + 1);
+      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT) || !base || base[0] == '$' ||
+          !mPlaces || !mPlaces[to + 1])
+         return 0;
+      const U32 size = elementDestinationAt(at, made);
+      return made->toElement ? size : 0;
    }
 
    /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,

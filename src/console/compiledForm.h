@@ -836,6 +836,10 @@ struct Instruction
    StringTableEntry globalBase = nullptr;
    /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
    bool joinedGlobal = false;
+   /// Regions: a TextCopy into an element ('toElement') copies the element of the frame's indexed
+   /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`).
+   bool fromElement = false;
+   U8 sourceElementBase = 0;
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};
@@ -851,7 +855,7 @@ struct Instruction
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
    /// Regions: a TextCopy's destination is the element of the frame's indexed base 'base' by the
-   /// index 'local'.
+   /// index 'local' (see 'fromElement').
    bool toElement = false;
    /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
    /// found among the plain variables alone.

@@ -1472,6 +1472,38 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       value.storeInto(destination);
 }
 
+/// A region's TextCopy of the frame element 'at' reads (of 'sourceElementBase' by 'firstLocal')
+/// into its element 'index' of 'base', as the interpreter's load and store of the text leave it;
+/// false, with nothing stored, when the interpreter must make it: the source is missing or bound,
+/// the destination is a constant, watched or bound one, or the source's own variable. The source
+/// is read before the destination is selected, which may give a bare element of the same base an
+/// entry.
+__attribute__((noinline)) bool copyElementToElement(const Instruction& at, Dictionary* elements, U32 index)
+{
+   S32 from;
+   const Dictionary::Element* element;
+   if (!ElementIndex{IndexLocal, at.firstEntry, 0, 0.0}.whole(&from) ||
+       U32(from) >= U32(Dictionary::MaxElementIndex) ||
+       !(element = elements->elementAt(at.sourceElementBase, U32(from))) ||
+       element->kind == Dictionary::Element::Missing)
+      return false;
+   const Dictionary::Element source = *element;
+   const Dictionary::Entry* sourceVariable = source.kind == Dictionary::Element::Variable
+                                                 ? elements->elementVariable(at.sourceElementBase, U32(from))
+                                                 : nullptr;
+   if (sourceVariable && sourceVariable->type >= 0)
+      return false;
+   Dictionary::Entry* variable = elements->addElement(at.base, index);
+   if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
+       variable == sourceVariable)
+      return false;
+   if (sourceVariable)
+      copyVariableText(variable, sourceVariable);
+   else if (source.kind != Dictionary::Element::Integer || !storeWholeQuickly(variable, S32(source.bits)))
+      copyBareElement(variable, source);
+   return true;
+}
+
 /// TextCopy: the source's text (a constant text, a local, a plain global or a global element) as
 /// the interpreter's load writes it, stored into the destination (made when missing) as its text
 /// store does; 'first' is the entry of 'firstLocal' (the source local or its index), 'second' that
@@ -3419,6 +3451,17 @@ JoinedTextCopy:
       lastElement = -1;
    }
    NEXT_INSTRUCTION;
+ElementToElementCopy:
+   if constexpr (mode == Region)
+   {
+      // A TextCopy from a frame element into another by locals: the destination's index as the
+      // copy from a local takes it.
+      if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+          U32(index) >= U32(Dictionary::MaxElementIndex) || !copyElementToElement(*at, elements, U32(index)))
+         goto Leave;
+      NOTE_ELEMENT;
+   }
+   NEXT_INSTRUCTION;
 ComputedElementTextCopy:
    if constexpr (mode == Region)
    {
@@ -3565,6 +3608,8 @@ TextCopy:
    {
       if (at->toElement)
       {
+         if (__builtin_expect(at->fromElement, 0))
+            goto ElementToElementCopy;
          // An element of a whole index the frame holds, made when missing, as the interpreter's
          // selection makes it; a constant, watched or bound one, or the source's own variable,
          // takes the interpreter's store.

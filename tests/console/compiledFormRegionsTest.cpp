@@ -1476,6 +1476,30 @@ TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalElementsMatchTheInterpreter)
+{
+   // Elements of local arrays copied into elements by locals, read as numbers after: bare whole
+   // numbers and fractions, texts short and long, into elements missing and holding texts, of
+   // another base and of the same (the element itself, and the next, whose selection gives the
+   // source's page an entry); a missing source (which warns) and indices that are no whole
+   // numbers leave for the interpreter.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 10; %i++) { %a[%i] = %i * 3 | 0; %f[%i] = %i / 4; } for (%i = 0; %i < 10; %i++) { "
+        "%b[%i] = %a[%i]; %g[%i] = %f[%i]; %x = %b[%i]; %y = %g[%i]; %s = %s SPC %x SPC %y SPC %y * 2; }",
+        "%s"},
+       {"for (%i = 0; %i < 10; %i++) { %a[%i] = %i * 3 | 0; %t = \"t\" @ %i; %b[%i] = %t; } %a[2] = 2.5; "
+        "%a[3] "
+        "= \"x y\"; %a[4] = \"12345678901234567890123456789 4\"; %a[5] = -0.0; for (%i = 0; %i < 10; %i++) { "
+        "%j = (%i * 3) % 10; %b[%j] = %a[%i]; %k = %i + 1; %a[%k] = %a[%i]; %a[%i] = %a[%i]; %x = %b[%j]; %y "
+        "= %a[%k]; %s = %s SPC %x SPC %x * 2 SPC %y; }",
+        "%s SPC %b[0] SPC %b[9] SPC %a[10]"},
+       {"%a[0] = 1; %a[1] = 2; %a[3] = 4; for (%i = 0; %i < 6; %i++) { %h = %i / 2; %c[%i] = %a[%i]; %d[%h] "
+        "= %a[%i]; %e[%i] = %a[%h]; %x = %c[%i]; %y = %e[%i]; %s = %s SPC %x SPC %y; }",
+        "%s SPC %d[1] SPC %d[0.5] SPC %d[2.5]"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, LocalElementsByComputedIndicesCopiedIntoLocalsMatchTheInterpreter)
 {
    // Elements of a local array whose index is number work, copied into locals: integer and float
