@@ -2255,6 +2255,18 @@ private:
          argument.local = selection.local;
          return addArgument(argument) ? 12 : 0;
       }
+      // `getWord(%e[0], 1)`: a whole constant whose joined name is the element's.
+      if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND) &&
+          follows(ip + 7, OP_SELECT_VAR_BY_STRING) && follows(ip + 8, OP_LOAD_VAR_STRING) &&
+          follows(ip + 9, OP_PUSH_ARG))
+      {
+         U32 index;
+         if (!constantIndexOf(mReader.identAt(ip + 1), mStrings + mReader.word(ip + 5), &index))
+            return 0;
+         argument.index = Argument::Whole;
+         argument.whole = S32(index);
+         return addArgument(argument) ? 10 : 0;
+      }
       mElementBase = base;
       return 4;
    }

@@ -523,8 +523,8 @@ enum Conversion : U8
 /// top when the call starts), the text of a local ('local'), a constant text ('whole' when it is a
 /// whole number as "%d" writes it), the result of a call made while a function gathered the
 /// arguments ('depth' below the top of the run's results kept for arguments), or, in a loop, the
-/// text of an element of an indexed base ('base') selected by the whole number of a local or of the
-/// integer stack ('index').
+/// text of an element of an indexed base ('base') selected by the whole number of a local, of the
+/// integer stack or of a constant ('whole'), as 'index' says.
 struct Argument
 {
    enum Form : U8
@@ -1143,6 +1143,8 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    S32 index;
    if (argument.index == Argument::Int)
       index = S32(ints[itop - argument.depth]);
+   else if (argument.index == Argument::Whole)
+      index = argument.whole;
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
       index = S32(indexLocal->ival);
    else if (!wholeIndex(indexLocal, &index))

@@ -1551,6 +1551,24 @@ TEST_F(ScriptLoopCodeTest, TextsStoredIntoGlobalElementsOfTwoIndicesMatchTheInte
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LocalElementsByConstantsPassedToCallsMatchTheInterpreter)
+{
+   // A call's argument that is a local array's element by a whole constant: texts and bare
+   // numbers, and a missing one (which warns); "007" joins into another name.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"%e[0] = \"3 4 5\"; %e[1] = \"a b\"; for (%k = 2; %k < 4; %k++) %e[%k] = %k * 7 + 0.5; for (%i = 0; "
+        "%i "
+        "< 6; %i++) { %w = getWord(%e[0], %i % 3); %v = getWord(%e[1], 1); %u = strlen(%e[2]) + "
+        "getWord(%e[3], "
+        "0); %s = %s SPC %w SPC %v SPC %u; }",
+        "%s"},
+       {"%e[7] = \"seven\"; for (%i = 0; %i < 4; %i++) { %u = strlen(%e[007]) + strlen(%e[9]); %s = %s SPC "
+        "%u; }",
+        "%s", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
