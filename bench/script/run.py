@@ -86,6 +86,9 @@ QUICK = {
     "b28_inventory": [("%round < 10;", "%round < 1;"), ("round = 0, 9 do", "round = 0, 0 do")],
     "b29_guards": [("%round < 2500;", "%round < 20;"), ("round = 0, 2499 do", "round = 0, 19 do")],
     "b30_queens": [("%n <= 11;", "%n <= 6;"), ("n = 4, 11 do", "n = 4, 6 do")],
+    "b31_ledger": [("%round < 12;", "%round < 1;"), ("round = 0, 11 do", "round = 0, 0 do")],
+    "b32_life": [("%generation < 60;", "%generation < 2;"), ("generation = 0, 59 do", "generation = 0, 1 do")],
+    "b33_squads": [("%step < 60000;", "%step < 6000;"), ("step = 0, 59999 do", "step = 0, 5999 do")],
 }
 
 

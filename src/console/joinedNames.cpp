@@ -98,7 +98,7 @@ bool sameJoined(const ScriptMachine::JoinedPlace& place, StringTableEntry base, 
           std::memcmp(place.indices, indices, count * sizeof(S32)) == 0;
 }
 
-/// Room for one more place: the table grows at half full, and starts again past its limit.
+/// Room for one more place: the table grows at three quarters full, and starts again past its limit.
 bool joinedRoom()
 {
    if (4 * (sJoinedCount + 1) <= 3 * gJoinedCapacity)

@@ -163,14 +163,11 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* separato
 {
    if (first < 0 || last < first)
       return "";
-   for (S32 i = first; i > 0; i--)
-   {
-      const size_t length = unitLength(text, separators);
-      if (!text[length])
-         return "";
-      text += length + 1;
-   }
-   const char* start = text;
+   size_t firstLength;
+   const char* start = findUnit(text, first, separators, &firstLength);
+   if (!start)
+      return "";
+   text = start;
    for (S64 count = S64(last) - first + 1; count > 0; count--)
    {
       text += unitLength(text, separators);
