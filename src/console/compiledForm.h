@@ -996,6 +996,14 @@ struct CallState
    /// the namespaces' change count 'nativeCheckedAt'.
    const NamespaceEntry* nativeChecked = nullptr;
    U32 nativeCheckedAt = 0;
+   /// A plain function's call of a native function that only reads its arguments and runs no
+   /// script (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
+   /// 'readingAt': while that holds, the call takes callReadingFromRegion, without the finds and
+   /// checks of invokeFromRegion. 'readsWord': a getWord whose written word may be taken without
+   /// the call (see takeWrittenWord).
+   const NamespaceEntry* reading = nullptr;
+   U32 readingAt = 0;
+   bool readsWord = false;
 };
 
 /// A translated region and what its runs keep.
@@ -1272,6 +1280,10 @@ void joinCallText(const char* text, bool starts);
 /// (compiledFormRegions.cpp).
 RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                             const LoopRun& run);
+
+/// invokeFromRegion of a call whose reading native function still holds (CallState::reading).
+RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                 const LoopRun& run);
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'

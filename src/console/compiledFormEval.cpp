@@ -4374,9 +4374,14 @@ RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* it
                           const LoopRun& run)
 {
    // A site that ran no whole function last (a native function's) goes the general way at once,
-   // without the known callee's registers.
-   if (!at.callState->callee.function)
+   // without the known callee's registers, or the lean way while its reading native function holds.
+   const CallState& state = *at.callState;
+   if (!state.callee.function)
+   {
+      if (state.reading && state.readingAt == Namespace::changeCount())
+         return callReadingFromRegion(at, ints, floats, itop, ftop, run);
       return invokeFromRegion(at, ints, floats, itop, ftop, run);
+   }
    return callKnownOrInvoke(at, ints, floats, itop, ftop, run);
 }
 } // namespace

@@ -1224,6 +1224,22 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    }
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopsReadingNativesFollowTheFunctionsTheirNamesFindNow)
+{
+   // A loop's calls of natives that only read their texts (a vector, a word, a length, a count)
+   // made often enough to skip their finds, then a package gives their names script functions and
+   // takes them away again: every call after each change reaches the function its name finds then.
+   eval("package LcReading { function strlen(%t) { return 100; } function getWord(%t, %i) { return "
+        "\"w\" @ %i; } function VectorAdd(%a, %b) { return \"v\"; } function getWordCount(%t) { return "
+        "-1; } };");
+   expectSameOutcome({
+       {"%t = \"1 2 3\"; for (%i = 0; %i < 16; %i++) { %n = %n + strlen(%t); %w = %w @ getWord(%t, %i % 3); "
+        "%v = VectorAdd(%t, %t); %x = %x @ getWord(%v, 1); %c = %c + getWordCount(%t) * 2; "
+        "if (%i == 6) activatePackage(LcReading); if (%i == 10) deactivatePackage(LcReading); }",
+        "%n SPC %w SPC %v SPC %x SPC %c"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CallsNestedInCallArgumentsInLoopsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
