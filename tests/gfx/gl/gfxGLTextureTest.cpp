@@ -761,3 +761,118 @@ TEST_F(GLTexture, FourBytePixelsGoThroughTheTexturesUnpackBuffer)
    ASSERT_TRUE(alpha);
    EXPECT_EQ(unpackBufferBytes(alpha), 0);
 }
+
+namespace
+{
+/// A 64 x 64 DXT1 DDS file holding the first 'levels' levels of a full chain.
+DDSFile* shortChainDDS(U32 levels)
+{
+   GBitmap* source = new GBitmap(64, 64, true, GFXFormatR8G8B8A8);
+   source->fill(ColorI(40, 160, 220, 255));
+   source->extrudeMipLevels();
+   DDSFile* dds = DDSFile::createFromBitmap(source);
+   delete source;
+   if (!dds || !dds->compressToDXT(GFXFormatDXT1))
+      return nullptr;
+   Vector<U8*>& mips = dds->mSurfaces[0]->mMips;
+   while (mips.size() > levels)
+   {
+      delete[] mips.last();
+      mips.pop_back();
+   }
+   dds->mMipMapCount = levels;
+   dds->mSourcePath = Korvex::Path("game:/short.dds");
+   return dds;
+}
+
+GLint maxLevelOf(GFXGLDevice* device, GFXTextureObject* texture)
+{
+   device->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture)->glName());
+   GLint level = -1;
+   gGL.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &level);
+   return level;
+}
+} // namespace
+
+// A 64 x 64 chain has 6 levels (64 down to 2). A file with fewer is sampled only down to its last
+// level, and says so; the card workaround against manual levels keeps only the first.
+TEST_F(GLTexture, ADDSWithAShortChainStopsSamplingAtItsLastLevel)
+{
+   struct Case
+   {
+      U32 fileLevels;
+      bool noManualMips;
+      const char* warning;
+      GLint maxLevel;
+   };
+   const Case cases[] = {
+       {7, false, nullptr, 5},
+       {4, false, "GENMIPS FOR game:/short.dds  [max = 6, numMips = 4]!", 3},
+       {7, true, "GENMIPS FOR game:/short.dds  [max = 6, numMips = 1]!", 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.fileLevels);
+      device()->cardProfiler()->setCapability("GL::Workaround::noManualMips", c.noManualMips ? 1 : 0);
+      DDSFile* dds = shortChainDDS(c.fileLevels);
+      ASSERT_NE(dds, nullptr);
+      VL2Test::ConsoleCapture console;
+      GFXTexHandle texture(
+          device()->getTextureManager()->createTexture(dds, &GFXDefaultStaticDiffuseProfile, true));
+      ASSERT_TRUE(texture);
+      EXPECT_EQ(console.contains("GENMIPS FOR"), c.warning != nullptr);
+      if (c.warning)
+      {
+         EXPECT_TRUE(console.contains(c.warning));
+      }
+      EXPECT_EQ(maxLevelOf(device(), texture), c.maxLevel);
+   }
+}
+
+// The minification filter of a bound texture follows its sampler: the mip-mapped forms only for
+// a texture with levels, linear or nearest by the minification filter, the level choice by the
+// mip filter.
+TEST_F(GLTexture, BindingSetsTheMinificationFilterTheSamplerAsks)
+{
+   struct Case
+   {
+      bool mipmapped;
+      GFXTextureFilterType minFilter;
+      GFXTextureFilterType mipFilter;
+      GLint expected;
+   };
+   const Case cases[] = {
+       {true, GFXTextureFilterLinear, GFXTextureFilterPoint, GL_LINEAR_MIPMAP_NEAREST},
+       {true, GFXTextureFilterLinear, GFXTextureFilterLinear, GL_LINEAR_MIPMAP_LINEAR},
+       {true, GFXTextureFilterLinear, GFXTextureFilterNone, GL_LINEAR},
+       {true, GFXTextureFilterAnisotropic, GFXTextureFilterLinear, GL_NEAREST_MIPMAP_LINEAR},
+       {true, GFXTextureFilterPoint, GFXTextureFilterPoint, GL_NEAREST_MIPMAP_NEAREST},
+       {true, GFXTextureFilterPoint, GFXTextureFilterNone, GL_NEAREST},
+       {false, GFXTextureFilterLinear, GFXTextureFilterLinear, GL_LINEAR},
+       {false, GFXTextureFilterPoint, GFXTextureFilterLinear, GL_NEAREST},
+   };
+   GFXTextureManager* manager = device()->getTextureManager();
+   GFXTexHandle mipmapped(
+       manager->createTexture(64, 64, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, 0, 0));
+   GFXTexHandle single(
+       manager->createTexture(64, 64, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, 1, 0));
+   ASSERT_GT(mipmapped->getMipLevels(), 1u);
+   ASSERT_EQ(single->getMipLevels(), 1u);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.mipmapped << " " << c.minFilter << " " << c.mipFilter);
+      GFXRenderStateDesc desc;
+      desc.samplersDefined = true;
+      desc.samplers[0] = GFXSamplerDesc::clampPoint();
+      desc.samplers[0].minFilter = c.minFilter;
+      desc.samplers[0].mipFilter = c.mipFilter;
+      device()->applyStateBlock(device()->stateBlockFor(desc));
+      GFXTextureObject* texture = (c.mipmapped ? mipmapped : single).get();
+      device()->bindTexture(0, texture);
+      device()->applyPendingStates(false);
+      device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture)->glName());
+      GLint filter = 0;
+      gGL.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+      EXPECT_EQ(filter, c.expected);
+   }
+}
