@@ -46,26 +46,6 @@ GFXGLDevice* glDevice()
 {
    return GFXGLDevice::current();
 }
-
-/// The minification filter for a filter pair: the mip-mapped forms only for textures with levels.
-GLenum minificationFilter(const GFXSamplerDesc& sampler, bool mipmapped)
-{
-   if (!mipmapped)
-      return GFXGLTextureFilter[sampler.minFilter];
-   if (sampler.minFilter == GFXTextureFilterLinear)
-   {
-      if (sampler.mipFilter == GFXTextureFilterPoint)
-         return GL_LINEAR_MIPMAP_NEAREST;
-      if (sampler.mipFilter == GFXTextureFilterLinear)
-         return GL_LINEAR_MIPMAP_LINEAR;
-      return GL_LINEAR;
-   }
-   if (sampler.mipFilter == GFXTextureFilterPoint)
-      return GL_NEAREST_MIPMAP_NEAREST;
-   if (sampler.mipFilter == GFXTextureFilterLinear)
-      return GL_NEAREST_MIPMAP_LINEAR;
-   return GL_NEAREST;
-}
 } // namespace
 
 // --- GFXGLTextureObject ------------------------------------------------------------------------------
@@ -126,7 +106,8 @@ void GFXGLTextureObject::applySampler(const GFXSamplerDesc& sampler)
    const bool all = mSamplerUpdateNeeded;
    const bool mipmapped = mMipLevels > 1;
    if (all || sampler.minFilter != mSampler.minFilter || sampler.mipFilter != mSampler.mipFilter)
-      gGL.glTexParameteri(mTarget, GL_TEXTURE_MIN_FILTER, minificationFilter(sampler, mipmapped));
+      gGL.glTexParameteri(mTarget, GL_TEXTURE_MIN_FILTER,
+                          GFXGLMinificationFilter(sampler.minFilter, sampler.mipFilter, mipmapped));
    if (all || sampler.magFilter != mSampler.magFilter)
       gGL.glTexParameteri(mTarget, GL_TEXTURE_MAG_FILTER, GFXGLTextureFilter[sampler.magFilter]);
    if (all || sampler.addressModeU != mSampler.addressModeU)

@@ -858,21 +858,45 @@ TEST_F(GLTexture, BindingSetsTheMinificationFilterTheSamplerAsks)
        manager->createTexture(64, 64, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, 1, 0));
    ASSERT_GT(mipmapped->getMipLevels(), 1u);
    ASSERT_EQ(single->getMipLevels(), 1u);
-   for (const Case& c : cases)
+   auto useSampler = [this](const Case& c)
    {
-      SCOPED_TRACE(testing::Message() << c.mipmapped << " " << c.minFilter << " " << c.mipFilter);
       GFXRenderStateDesc desc;
       desc.samplersDefined = true;
       desc.samplers[0] = GFXSamplerDesc::clampPoint();
       desc.samplers[0].minFilter = c.minFilter;
       desc.samplers[0].mipFilter = c.mipFilter;
       device()->applyStateBlock(device()->stateBlockFor(desc));
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.mipmapped << " " << int(c.minFilter) << " " << int(c.mipFilter));
+      useSampler(c);
       GFXTextureObject* texture = (c.mipmapped ? mipmapped : single).get();
       device()->bindTexture(0, texture);
       device()->applyPendingStates(false);
       device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture)->glName());
       GLint filter = 0;
       gGL.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+      EXPECT_EQ(filter, c.expected);
+   }
+
+   // A cube map has one level and takes the mip-mapped rule all the same, which samples that level
+   // as the plain filter does.
+   GFXCubemapRef cube = device()->newCubemap();
+   cube->initDynamic(16);
+   for (const Case& c : cases)
+   {
+      if (!c.mipmapped)
+         continue;
+      SCOPED_TRACE(testing::Message() << "cube " << int(c.minFilter) << " " << int(c.mipFilter));
+      useSampler(c);
+      // A cube map takes the sampler when it is bound, not when a block is activated.
+      device()->bindCubemap(0, nullptr);
+      device()->applyPendingStates(false);
+      device()->bindCubemap(0, cube);
+      device()->applyPendingStates(false);
+      GLint filter = 0;
+      gGL.glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &filter);
       EXPECT_EQ(filter, c.expected);
    }
 }
