@@ -345,3 +345,11 @@ TEST_F(ForkNodeTest, TheKitModuleEmptiesTheKitBeforeTheDeviceAndTheSimGo)
    running->deleteObject();
    EXPECT_TRUE(node("effectName = \"spark\"; startsActive = true;")->isRenderEnabled());
 }
+
+TEST_F(ForkNodeTest, TheForkGroupListsItsFieldsInOrder)
+{
+   // The inspector and saved files show the group in this order.
+   EXPECT_EQ(ConsoleTest::groupFieldNames(ForkParticleEmitterNode::getStaticClassRep(), "Fork"),
+             (std::vector<std::string>{"effectName", "renderInReflections", "glow", "particleZone",
+                                       "startsActive", "waitUntilStop", "emissionGain"}));
+}
