@@ -900,3 +900,49 @@ TEST_F(GLTexture, BindingSetsTheMinificationFilterTheSamplerAsks)
       EXPECT_EQ(filter, c.expected);
    }
 }
+
+namespace
+{
+GFXTexProfile GLTestDynamicProfile("GLTestDynamicProfile", GFXTexProfile::DiffuseMap,
+                                   GFXTexProfile::NoMipmap | GFXTexProfile::Dynamic);
+GFXTexProfile GLTestDynamicKeptProfile("GLTestDynamicKeptProfile", GFXTexProfile::DiffuseMap,
+                                       GFXTexProfile::NoMipmap | GFXTexProfile::Dynamic |
+                                           GFXTexProfile::KeepBitmap);
+} // namespace
+
+// Over a device reset a texture of a dynamic profile loses its OpenGL texture and gets a new one of
+// the same size; one that keeps its bitmap has its pixels again (storage first, then the pixels);
+// any other texture keeps its texture throughout.
+TEST_F(GLTexture, ADeviceResetRebuildsOnlyDynamicTextures)
+{
+   GFXTexHandle kept =
+       GFXTexHandle::fromBitmap(gradient(8, 4, GFXFormatR8G8B8A8), &GLTestDynamicKeptProfile, true, "kept");
+   GFXTexHandle empty(
+       device()->getTextureManager()->createTexture(16, 8, GFXFormatR8G8B8A8, &GLTestDynamicProfile, 1, 0));
+   GFXTexHandle still = GFXTexHandle::fromBitmap(gradient(8, 4, GFXFormatR8G8B8A8),
+                                                 &GFXDefaultPersistentProfile, true, "still");
+   ASSERT_TRUE(kept && empty && still);
+   auto nameOf = [](const GFXTexHandle& texture)
+   { return static_cast<GFXGLTextureObject*>(texture.get())->glName(); };
+   const GLuint stillName = nameOf(still);
+
+   device()->releaseAllForReset();
+   EXPECT_EQ(nameOf(kept), 0u);
+   EXPECT_EQ(nameOf(empty), 0u);
+   EXPECT_EQ(nameOf(still), stillName);
+   device()->resurrectAll();
+   EXPECT_NE(nameOf(kept), 0u);
+   EXPECT_NE(nameOf(empty), 0u);
+   EXPECT_EQ(nameOf(still), stillName);
+   EXPECT_EQ(empty->getWidth(), 16u);
+   EXPECT_EQ(empty->getHeight(), 8u);
+
+   GBitmap back(8, 4, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(kept->readIntoBitmap(&back));
+   for (U32 y = 0; y < 4; y++)
+      for (U32 x = 0; x < 8; x++)
+      {
+         EXPECT_EQ(back.getAddress(x, y)[0], x * 16) << x << "," << y;
+         EXPECT_EQ(back.getAddress(x, y)[1], y * 16) << x << "," << y;
+      }
+}
