@@ -68,6 +68,14 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(timeline(0).events[1].toRotation, 45.0f);
    EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 2);"), "1");
    EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 2);"), "45");
+   // The place after the last event looks back over all of them; one past it is no event.
+   EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 3);"), "1");
+   EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 3);"), "45");
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 4);"), "0");
+      EXPECT_TRUE(capture.contains("pmGetPlayerRotJustBeforeHere - no event 4"));
+   }
 
    eval("pmMoveEventTo(0, 2, 0);");
    EXPECT_EQ(timeline(0).events[0].type, TET_EndTurn);
