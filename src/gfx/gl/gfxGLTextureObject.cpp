@@ -370,6 +370,8 @@ void GFXGLTextureManager::makeStorage(GFXGLTextureObject* texture, U32 height, U
    gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
    gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
    gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   if (depth)
+      gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
    // One-channel formats live in red; a grey texel reads as red = green = blue = its value, so
    // green and blue sample red too. Shaders that read red or alpha see what they saw before.
    if (format == GFXFormatA8 || format == GFXFormatL8 || format == GFXFormatL16)

@@ -428,6 +428,13 @@ TEST_F(GLTexture, VolumeTexturesTakeRawPixelsAtTheirAskedSize)
             const U8* actual = &read[((z * height + y) * 4 + x) * 4];
             EXPECT_TRUE(memcmp(expected, actual, 4) == 0) << x << " " << y << " " << z;
          }
+   // A new texture clamps on every axis, the third included, until a sampler says otherwise.
+   for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+   {
+      GLint mode = 0;
+      gGL.glGetTexParameteriv(GL_TEXTURE_3D, wrap, &mode);
+      EXPECT_EQ(mode, GL_CLAMP_TO_EDGE) << wrap;
+   }
 }
 
 // Under the workaround switch a DXT1 texture of 6 x 6 is decoded before upload: GL holds exactly
