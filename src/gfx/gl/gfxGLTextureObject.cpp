@@ -621,7 +621,16 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
          return;
       }
    }
-   if (format != GFXFormatR8G8B8A8 && format != GFXFormatR8G8B8X8 && format != GFXFormatR8G8B8A8_SRGB)
+   // A face is read back in its own pixel-transfer form: four bytes a pixel for the 8-bit formats,
+   // eight for half floats, sixteen for floats.
+   U32 pixelBytes = 0;
+   if (format == GFXFormatR8G8B8A8 || format == GFXFormatR8G8B8X8 || format == GFXFormatR8G8B8A8_SRGB)
+      pixelBytes = 4;
+   else if (format == GFXFormatR16G16B16A16F)
+      pixelBytes = 8;
+   else if (format == GFXFormatR32G32B32A32F)
+      pixelBytes = 16;
+   if (!pixelBytes)
    {
       Con::errorPrintf("GFXGLCubemap::initStaticFromFaces - format %s cannot be read back",
                        GFXFormatToText(format));
@@ -629,17 +638,20 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
    }
    mFaceSize = width;
    mFormat = format;
-   Vector<U8> pixels(width * height * 4);
+   Vector<U8> pixels(width * height * pixelBytes);
+   const GLenum transferFormat = GFXGLTextureFormat[format], transferType = GFXGLTextureType[format];
    prepareTexture();
    for (U32 face = 0; face < FaceCount; face++)
    {
       mFaces[face] = faces[face];
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(faces[face].get());
       GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_2D, texture->glName());
-      gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.address());
+      gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gGL.glGetTexImage(GL_TEXTURE_2D, 0, transferFormat, transferType, pixels.address());
       GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, mName);
-      gGL.glTexImage2D(GFXGLCubeFaces[face], 0, GFXGLTextureInternalFormat[format], width, height, 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, pixels.address());
+      gGL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      gGL.glTexImage2D(GFXGLCubeFaces[face], 0, GFXGLTextureInternalFormat[format], width, height, 0,
+                       transferFormat, transferType, pixels.address());
    }
    GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, 0);
 }

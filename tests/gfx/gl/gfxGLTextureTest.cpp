@@ -10,6 +10,7 @@
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/gfxGLEnumTranslate.h"
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "lighting/lightInfo.h"
@@ -952,4 +953,41 @@ TEST_F(GLTexture, ADeviceResetRebuildsOnlyDynamicTextures)
          EXPECT_EQ(back.getAddress(x, y)[0], x * 16) << x << "," << y;
          EXPECT_EQ(back.getAddress(x, y)[1], y * 16) << x << "," << y;
       }
+}
+
+// Faces of a floating-point format go into the cube map as they are: a float texture's texels read
+// back from the face they were given to.
+TEST_F(GLTexture, CubeMapsTakeFloatFacesWithTheirValues)
+{
+   for (GFXFormat format : {GFXFormatR32G32B32A32F, GFXFormatR16G16B16A16F})
+   {
+      SCOPED_TRACE(GFXFormatToText(format));
+      GFXTexHandle faces[6];
+      for (U32 i = 0; i < 6; i++)
+      {
+         faces[i] = GFXTexHandle(
+             device()->getTextureManager()->createTexture(2, 2, format, &GFXDefaultPersistentProfile, 1, 0));
+         ASSERT_TRUE(faces[i]);
+         std::vector<F32> texels(2 * 2 * 4, F32(i) + 0.5f);
+         texels[3] = 2.25f;
+         device()->bindTextureForUpdate(GL_TEXTURE_2D,
+                                        static_cast<GFXGLTextureObject*>(faces[i].get())->glName());
+         gGL.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_FLOAT, texels.data());
+      }
+      GFXCubemapRef cube = device()->newCubemap();
+      cube->initStaticFromFaces(faces);
+      const GLuint name = static_cast<GFXGLCubemap*>(cube.get())->glName();
+      ASSERT_NE(name, 0u);
+      EXPECT_EQ(cube->getFormat(), format);
+      device()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, name);
+      for (U32 i = 0; i < 6; i++)
+      {
+         std::vector<F32> read(2 * 2 * 4, -1.0f);
+         gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+         gGL.glGetTexImage(GFXGLCubeFaces[i], 0, GL_RGBA, GL_FLOAT, read.data());
+         EXPECT_FLOAT_EQ(read[0], F32(i) + 0.5f) << i;
+         EXPECT_FLOAT_EQ(read[3], 2.25f) << i;
+         EXPECT_FLOAT_EQ(read[15], F32(i) + 0.5f) << i;
+      }
+   }
 }
