@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +75,22 @@ TEST(ModuleTest, ARunBeforeEveryDependencyFreeEntryEnds)
    ModuleManager::insertInOrder(Module::ModeInitialize, order, &m);
    ASSERT_EQ(order.size(), 3u);
    EXPECT_EQ(std::string(order[0]->moduleName()), "TestFirst");
+}
+
+// A module that must precede an entry without dependencies moves that entry to the end, past a
+// module placed earlier that runs after it; the order then puts that module behind it again.
+TEST(ModuleTest, AModuleNeverStartsBeforeOneItRunsAfter)
+{
+   TestModule sim("TestCore"), precede("TestEarly"), after("TestUser"), first("TestFirst");
+   first.before("TestCore");
+   after.after("TestCore");
+   precede.before("TestCore");
+   const std::vector<std::string> names = namesOf(ModuleManager::orderFor(Module::ModeInitialize));
+   auto place = [&names](const char* name)
+   { return std::find(names.begin(), names.end(), name) - names.begin(); };
+   EXPECT_LT(place("TestFirst"), place("TestCore"));
+   EXPECT_LT(place("TestEarly"), place("TestCore"));
+   EXPECT_GT(place("TestUser"), place("TestCore"));
 }
 
 TEST(ModuleTest, MissingModulesAreReportedAndIgnored)
@@ -155,9 +172,11 @@ TEST(ModuleTest, TheEnginesModulesKeepTheirOrder)
        {"ShaderGenGLSL", Module::ModeInitialize, false, "ShaderGen"},
        {"TerrainFeatGLSL", Module::ModeInitialize, false, "ShaderGenFeatureMgr"},
        {"ColladaShapeLoader", Module::ModeInitialize, false, "ShapeLoader"},
+       {"MaterialManager", Module::ModeInitialize, false, "Sim"},
        {"MaterialManager", Module::ModeShutdown, true, "Sim"},
        {"ShadowMapManager", Module::ModeInitialize, false, "Sim"},
        {"ShadowMapManager", Module::ModeShutdown, true, "Sim"},
+       {"PostEffectManager", Module::ModeInitialize, false, "Sim"},
        {"PostEffectManager", Module::ModeShutdown, true, "Sim"},
        {"PostEffectVis", Module::ModeInitialize, false, "PostEffectManager"},
        {"PostEffectVis", Module::ModeShutdown, true, "PostEffectManager"},
