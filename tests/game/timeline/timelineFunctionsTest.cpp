@@ -48,6 +48,17 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(eval("return pmGetTacklerId(0, 1);"), "11");
    EXPECT_EQ(eval("return pmGetTackledId(0, 1);"), "12");
    EXPECT_EQ(eval("return pmGetSignalLandTime(0, 1);"), "-1");
+   // A landing time is kept in simulation time and read in playback time.
+   timeline(0).events[1].landTime = 500.0f;
+   EXPECT_EQ(eval("return pmGetSignalLandTime(0, 1);"), "740");
+   timeline(0).events[1].landTime = -1.0f;
+   EXPECT_EQ(eval("return pmGetSignalInterception(0, 1);"), "0");
+   timeline(0).events[1].interception = 1;
+   EXPECT_EQ(eval("return pmGetSignalInterception(0, 1);"), "1");
+   eval("pmSetSignalType(0, 2, 999);");
+   EXPECT_EQ(eval("return pmGetSignalType(0, 2);"), "UNDEFINED_p");
+   eval("pmSetSignalType(0, 2, 12);");
+   EXPECT_EQ(timeline(0).events[2].type, 12);
    EXPECT_EQ(timeline(0).events[1].forcedVariant, 2);
    EXPECT_STREQ(timeline(0).events[2].name, "last");
 
@@ -57,6 +68,14 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(timeline(0).events[1].toRotation, 45.0f);
    EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 2);"), "1");
    EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 2);"), "45");
+   // The place after the last event looks back over all of them; one past it is no event.
+   EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 3);"), "1");
+   EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 3);"), "45");
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 4);"), "0");
+      EXPECT_TRUE(capture.contains("pmGetPlayerRotJustBeforeHere - no event 4"));
+   }
 
    eval("pmMoveEventTo(0, 2, 0);");
    EXPECT_EQ(timeline(0).events[0].type, TET_EndTurn);
@@ -68,6 +87,9 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(timeline(1).nonSimExactTime, 300.0f);
    EXPECT_EQ(eval("return pmGetTurnAfterAttainBallByTackle(1);"), "1");
    EXPECT_EQ(eval("return pmGetTurnEndPos(1);"), "-1 -1");
+   EXPECT_EQ(eval("return pmIsDazedAtTurnEnd(1);"), "0");
+   timeline(1).dazedAtTurnEnd = 1;
+   EXPECT_EQ(eval("return pmIsDazedAtTurnEnd(1);"), "1");
    EXPECT_EQ(eval("return pmGetSmallAngle(270);"), "-90");
    EXPECT_EQ(eval("return pmGetClosestDistLinePoint(\"0 0\", \"10 0\", \"5 3\");"), "3");
 
