@@ -468,6 +468,51 @@ TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
    EXPECT_EQ(takeEditorLog(), "info(Cache) info() info(Cache) ") << "within 31 units only";
 }
 
+TEST_F(PlanView, AHiddenMissionItemShowsNoInformation)
+{
+   Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
+                       "\"info(\" @ %name @ \") \"; }");
+   ObjectBase* item = createNewObjectOfType(OT_MissionItem);
+   ASSERT_NE(item, nullptr);
+   item->name = gInternTable->intern("Cache");
+   item->setPosition(Point2F(150, 100));
+   item->visible = false;
+   state->objects.push_back(item);
+   view->onMouseMove(this->at(pixelOf(Point2F(160, 100))));
+   EXPECT_EQ(takeEditorLog(), "info() ");
+}
+
+// The unit under the mouse: one the player may select becomes the hover's unit, any other (a
+// civilian here) only its hovered unit, which the hover indicator shows; the selected unit neither.
+TEST_F(PlanView, HoveringNearAUnitMarksItForTheHoverIndicator)
+{
+   GamePlayer* mate = addUnit(2, 1, Point2F(300, 300));
+   GamePlayer* civilian = addUnit(3, 3, Point2F(200, 300));
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.reset();
+   editor.selected.unitId = unit->id;
+   const struct
+   {
+      const char* what;
+      Point2F at;
+      S32 unitId;
+      S32 hoveredId;
+   } rows[] = {
+       {"a team mate", Point2F(305, 300), mate->id, mate->id},
+       {"a civilian", Point2F(205, 300), -1, civilian->id},
+       {"the selected unit", Point2F(105, 100), -1, -1},
+       {"nobody", Point2F(250, 200), -1, -1},
+   };
+   for (const auto& row : rows)
+   {
+      view->onMouseMove(this->at(pixelOf(row.at)));
+      EXPECT_EQ(editor.mouseOverSelected.unitId, row.unitId) << row.what;
+      EXPECT_EQ(editor.mouseOverSelected.secondUnitId, row.hoveredId) << row.what;
+      const GamePlayer* shown = editor.mouseOverSelected.getUnit();
+      EXPECT_EQ(shown ? shown->id : -1, row.hoveredId) << row.what;
+   }
+}
+
 TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)
 {
    Con::evaluateScript(
