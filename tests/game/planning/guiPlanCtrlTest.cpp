@@ -231,6 +231,18 @@ protected:
       ownTriggers.push_back(trigger);
    }
 
+   /// A mission item named "Cache" at the game point; hovering logs "info(<name>)" of each call.
+   ObjectBase* addLoggedMissionItem(const Point2F& at)
+   {
+      Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
+                          "\"info(\" @ %name @ \") \"; }");
+      ObjectBase* item = createNewObjectOfType(OT_MissionItem);
+      item->name = gInternTable->intern("Cache");
+      item->setPosition(at);
+      state->objects.push_back(item);
+      return item;
+   }
+
    GamePlayer* unit = nullptr;
    GuiPlanCtrl* view = nullptr;
    StrongRefPtr<Encounter> encounter;
@@ -456,13 +468,7 @@ TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
 
 TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
 {
-   Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
-                       "\"info(\" @ %name @ \") \"; }");
-   ObjectBase* item = createNewObjectOfType(OT_MissionItem);
-   ASSERT_NE(item, nullptr);
-   item->name = gInternTable->intern("Cache");
-   item->setPosition(Point2F(150, 100));
-   state->objects.push_back(item);
+   addLoggedMissionItem(Point2F(150, 100));
    for (const Point2F& at : {Point2F(170, 100), Point2F(150, 132), Point2F(180, 100)})
       view->onMouseMove(this->at(pixelOf(at)));
    EXPECT_EQ(takeEditorLog(), "info(Cache) info() info(Cache) ") << "within 31 units only";
@@ -470,14 +476,7 @@ TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
 
 TEST_F(PlanView, AHiddenMissionItemShowsNoInformation)
 {
-   Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
-                       "\"info(\" @ %name @ \") \"; }");
-   ObjectBase* item = createNewObjectOfType(OT_MissionItem);
-   ASSERT_NE(item, nullptr);
-   item->name = gInternTable->intern("Cache");
-   item->setPosition(Point2F(150, 100));
-   item->visible = false;
-   state->objects.push_back(item);
+   addLoggedMissionItem(Point2F(150, 100))->visible = false;
    view->onMouseMove(this->at(pixelOf(Point2F(160, 100))));
    EXPECT_EQ(takeEditorLog(), "info() ");
 }
