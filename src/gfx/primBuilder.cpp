@@ -128,7 +128,6 @@ void start(GFXPrimitiveType type, U32 vertexRoom)
    b.started = true;
    b.vertices.clear();
    b.vertices.reserve(vertexRoom);
-   b.texCoord.set(0.0f, 0.0f);
 }
 
 void setTexCoord2f(F32 u, F32 v)
@@ -203,12 +202,10 @@ void finish(bool setGenericShaders)
    GFXDevice* device = GFXDevice::get();
    const U32 count = b.vertices.size();
    const GFXPrimitiveType type = b.type;
+   // Adding ends with the finish; the vertices stay, so a second finish draws them again.
    b.started = false;
    if (!device || primitiveCount(type, count) == 0)
-   {
-      b.vertices.clear();
       return;
-   }
    if (setGenericShaders)
       device->useGenericShader(genericShaderFor(device->nextStateBlock()));
    device->bindPrimitiveBuffer(nullptr);
@@ -250,6 +247,5 @@ void finish(bool setGenericShaders)
       next = from + take;
       firstChunk = false;
    }
-   b.vertices.clear();
 }
 } // namespace ImmediatePrim

@@ -2,7 +2,7 @@
 
 // ImmediatePrim: builds one primitive vertex by vertex and draws it through the current device's
 // volatile vertex buffers, for code that draws a few lines or triangles without keeping buffers of
-// its own. Vertices are GFXVertexPCT with the colour last set and texture coordinates 0. A long
+// its own. Vertices are GFXVertexPCT with the colour and texture coordinate last set. A long
 // primitive is drawn in chunks of whole primitives, each at most 0x20000 vertices (and no more than
 // the device takes in one volatile draw); strips and fans repeat the vertices that join the chunks.
 // Main thread only: there is one primitive under construction per process.
@@ -14,7 +14,8 @@
 namespace ImmediatePrim
 {
 /// Starts a primitive of the type with room for 'vertexRoom' vertices (more may be added; the room
-/// only avoids growth). A primitive that was started and not finished is dropped.
+/// only avoids growth). A primitive that was started and not finished is dropped. The colour and
+/// texture coordinate stay as they were.
 void start(GFXPrimitiveType type, U32 vertexRoom);
 /// The colour of the vertices added from now on; starts opaque white.
 void setColorI(const ColorI& color);
@@ -26,7 +27,7 @@ void setColor3f(F32 r, F32 g, F32 b);
 void setColor4f(F32 r, F32 g, F32 b, F32 a);
 /// Channels 0..1, each × 255 and rounded to the nearest byte.
 void setColorF(const ColorF& color);
-/// The texture coordinate of the vertices added from now on; each start resets it to (0, 0).
+/// The texture coordinate of the vertices added from now on; starts at (0, 0).
 void setTexCoord2f(F32 u, F32 v);
 void addVertex2f(F32 x, F32 y);
 void addVertex3f(F32 x, F32 y, F32 z);
@@ -35,7 +36,8 @@ void addVertex3fv(const Point3F& point);
 /// 'setGenericShaders' a generic shader is bound first, chosen from the state block of the draw:
 /// texture (kind 1) or texture times vertex colour (kind 2) when the block defines samplers,
 /// vertex colour alone (kind 0) otherwise. Without a device, or with too few vertices for one
-/// primitive, nothing is drawn. The vertices are dropped either way.
+/// primitive, nothing is drawn. Vertices added after it are ignored until the next start; a
+/// second finish draws the same vertices again.
 void finish(bool setGenericShaders = true);
 
 /// The vertices of one chunk at most, before the device's own limit.

@@ -4,6 +4,7 @@
 // or as stationary), and the packets and recorded demo states a client refuses.
 
 #include "cameraTestSupport.h"
+#include "console/consoleTestSupport.h"
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
@@ -169,6 +170,33 @@ TEST_F(CameraNetTest, SettingsReachTheGhostAndSpeedsAreClamped)
    passes(2);
    EXPECT_TRUE(ghost->newtonRotation);
    EXPECT_NEAR(ghost->angularVelocity.z, 3.0f, 1.0f / 32.0f);
+}
+
+// The Newton settings written as fields are sent like those set by their methods.
+TEST_F(CameraNetTest, NewtonFieldsSetByNameReachTheGhost)
+{
+   const struct
+   {
+      const char* field;
+      F32 Camera::*member;
+   } fields[] = {
+       {"mass", &Camera::mass},
+       {"drag", &Camera::drag},
+       {"force", &Camera::force},
+       {"angularDrag", &Camera::angularDrag},
+       {"angularForce", &Camera::angularForce},
+       {"speedMultiplier", &Camera::speedMultiplier},
+       {"brakeMultiplier", &Camera::brakeMultiplier},
+   };
+   const F32 value = 6.0f;
+   for (const auto& f : fields)
+   {
+      passes(2);
+      camera->storeFieldValue(ConsoleTest::intern(f.field), nullptr, "6");
+      EXPECT_EQ(camera->*f.member, value) << f.field;
+      passes(2);
+      EXPECT_EQ(ghost->*f.member, value) << f.field;
+   }
 }
 
 TEST_F(CameraNetTest, TheControllingClientGetsTheModeAndOrbitSetUp)

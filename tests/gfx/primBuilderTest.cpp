@@ -189,3 +189,23 @@ TEST_F(ImmediatePrimTest, FloatColoursTruncateExceptTheColourRecordWhichRounds)
    }
    ImmediatePrim::setColorI(ColorI(255, 255, 255, 255));
 }
+
+// A finish leaves the built vertices in place: finishing again draws them again, while vertices
+// added after the finish wait for a start. A start keeps the colour and texture coordinate.
+TEST_F(ImmediatePrimTest, FinishKeepsTheVerticesAndStartKeepsTheCurrentVertexState)
+{
+   ImmediatePrim::setTexCoord2f(0.25f, 0.75f);
+   ImmediatePrim::setColorI(ColorI(1, 2, 3, 4));
+   build(GFXLineList, 4);
+   ImmediatePrim::addVertex2f(9.0f, 0.0f);
+   ImmediatePrim::finish();
+   ASSERT_EQ(device->draws.size(), 2u);
+   EXPECT_EQ(xsOf(device->draws[1]), xsOf(device->draws[0]));
+   EXPECT_EQ(device->draws[1].primitiveCount, 2u);
+   GFXVertexPCT v;
+   std::memcpy(&v, device->draws[0].vertices.data(), sizeof(v));
+   EXPECT_EQ(v.texCoord, Point2F(0.25f, 0.75f));
+   EXPECT_EQ(v.color.packed, GFXVertexColor(ColorI(1, 2, 3, 4)).packed);
+   ImmediatePrim::setTexCoord2f(0.0f, 0.0f);
+   ImmediatePrim::setColorI(ColorI(255, 255, 255, 255));
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -124,6 +125,55 @@ TEST_F(PathTest, MissionLoadFindsPathsNestedInTheMissionGroupOnly)
    EXPECT_EQ(deep->getPathId(), 0);
    EXPECT_EQ(outside->getPathId(), -1);
    EXPECT_EQ(SimTest::callMethod(deep, {"getPathId"}), "0");
+}
+
+// Applying inspector changes to a marker inside a path sends the path, giving it an id on the
+// first time; a marker outside a path sends nothing.
+TEST_F(PathTest, InspectorChangesToAMarkerSendItsPath)
+{
+   SimPath::Path* path = SimTest::make<SimPath::Path>();
+   Marker* knot = marker(path, 0, 5.0f);
+   SimGroup* plain = SimTest::make<SimGroup>();
+   Marker* loose = marker(plain, 0, 1.0f);
+   loose->inspectPostApply();
+   EXPECT_EQ(PathManager::server()->pathCount(), 0u);
+
+   knot->inspectPostApply();
+   ASSERT_EQ(path->getPathId(), 0);
+   MatrixF moved;
+   moved.setPosition(Point3F(7.0f, 0, 0));
+   knot->setTransform(moved);
+   knot->inspectPostApply();
+   EXPECT_EQ(PathManager::server()->pathCount(), 1u);
+   EXPECT_EQ(PathManager::server()->pathAt(0).positions[0].x, 7.0f);
+}
+
+// Every marker update carries its transform; a path edge stays on the side that made it.
+TEST_F(PathTest, MarkersSendTheirTransformAndPathEdgesStayLocal)
+{
+   Marker server;
+   server.setTransform(MatrixF(EulerAnglesF(0.0f, 0.0f, 0.5f), Point3F(10.0f, -20.0f, 3.0f)));
+   U8 bytes[256];
+   BitStream out(bytes, sizeof(bytes));
+   server.packUpdate(nullptr, 0, &out);
+   BitStream in(bytes, S32((out.getBitPosition() + 7) / 8));
+   Marker client;
+   client.unpackUpdate(nullptr, &in);
+   EXPECT_FALSE(in.hasError());
+   MatrixF received = client.transformRef();
+   const Point3F position = received.getPosition();
+   EXPECT_NEAR(position.x, 10.0f, 1e-3f);
+   EXPECT_NEAR(position.y, -20.0f, 1e-3f);
+   EXPECT_NEAR(position.z, 3.0f, 1e-3f);
+   const Point3F forward = received.getColumn(1);
+   EXPECT_NEAR(forward.x, server.transformRef().getColumn(1).x, 1e-3f);
+   EXPECT_NEAR(forward.x, std::sin(0.5f), 1e-3f);
+
+   PathEdge edge;
+   EXPECT_FALSE(edge.isGhostable());
+   EXPECT_FALSE(edge.isScopeAlways());
+   EXPECT_TRUE(edge.isGhost());
+   EXPECT_TRUE(edge.getTypeMask() & MarkerObjectType);
 }
 
 TEST_F(PathTest, EventsRoundTripAndTheFirstClearsTheClientsPaths)

@@ -341,18 +341,18 @@ void PlanEditor::deleteSelectedWaypoint()
          return;
       const F32 lp = before->length(), ln = after->length();
       const F32 total = lp + ln;
-      // Both legs' orders keep their map places on the joined leg.
+      // Both legs' orders keep their map places on the joined leg. Legs of no length all lie on
+      // one point: the later leg's orders follow in their order, where they stood.
       if (total > 0.0f)
-      {
          for (OrderStack* stack : before->stacks)
             stack->percent *= lp / total;
-         for (OrderStack* stack : after->stacks)
-         {
+      for (OrderStack* stack : after->stacks)
+      {
+         if (total > 0.0f)
             stack->percent = lp / total + stack->percent * ln / total;
-            before->stacks.push_back(stack);
-         }
-         after->stacks.clear();
+         before->stacks.push_back(stack);
       }
+      after->stacks.clear();
       before->end.position = after->end.position;
       plan->forgetEdge(after);
       plan->forgetEdge(waypoint);

@@ -351,8 +351,10 @@ F32 Player::reportCollisionImpact(const CollisionHit& collision, bool wasFalling
             const F32 value = bd - data.minImpactSpeed;
             const F32 range = data.minImpactSpeed * 0.9f;
             ticks = data.recoverDelay;
+            // A sideways hit slower than a hard landing recovers as the softest landing does, not
+            // for a negative count.
             if (value < range)
-               ticks = 1 + S32(std::floor(F32(data.recoverDelay) * value / range));
+               ticks = std::max(1, 1 + S32(std::floor(F32(data.recoverDelay) * value / range)));
          }
          changeMoveState(MotionRecover, ticks);
       }

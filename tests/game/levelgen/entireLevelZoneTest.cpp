@@ -68,6 +68,41 @@ TEST_F(EntireLevelZone, ShortEdgesAreTidiedAway)
    }
 }
 
+// A spike where the outline turns back on itself loses its tip; a gentler corner stays.
+TEST_F(EntireLevelZone, AnOutlineThatDoublesBackLosesTheTurningVertex)
+{
+   struct Row
+   {
+      F32 backTo;
+      U32 vertices;
+   } rows[] = {{195, 6}, {120, 7}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.backTo);
+      encounter->deleteTriggersWithPrefix("overallCombined");
+      encounter->deleteTriggersWithPrefix("mml_roadLot_");
+      polygon("mml_roadLot_s", {Point2F(0, 0), Point2F(400, 0), Point2F(400, 100), Point2F(200, 100),
+                                Point2F(200, 300), Point2F(row.backTo, 100), Point2F(0, 100)});
+      eval("prep.constructEntireLevelZone(\"mml_roadLot_s\", true);");
+      ASSERT_NE(ground(), nullptr);
+      const Vector<Point2F> outline = ground()->getWorldOutline();
+      EXPECT_EQ(outline.size(), row.vertices);
+      bool tip = false;
+      for (const Point2F& p : outline)
+         tip = tip || (p - Point2F(200, 300)).len() < 0.01f;
+      EXPECT_EQ(tip, row.vertices == 7);
+   }
+}
+
+// The two edges of a narrow slit into the ground have ground on both sides: they get no wall.
+TEST_F(EntireLevelZone, OutlineEdgesWithGroundOnBothSidesGetNoWall)
+{
+   polygon("overallCombined", {Point2F(0, 0), Point2F(400, 0), Point2F(400, 100), Point2F(201, 100),
+                               Point2F(200, 50), Point2F(199, 100), Point2F(0, 100)});
+   eval("prep.doOutlineWalls();");
+   EXPECT_EQ(encounter->terrain->walls.size(), 5u);
+}
+
 TEST_F(EntireLevelZone, AnUnreachedLotSkipsTheOutlineWalls)
 {
    zone("gameZone", -1000, -1000, 3000, 3000);

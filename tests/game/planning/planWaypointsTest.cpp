@@ -133,6 +133,26 @@ TEST_F(PlanWaypoints, DeletingAMiddleWaypointJoinsTheLegsAndKeepsTheirOrders)
    EXPECT_EQ(editor.selected.edge, plan->edges[0]);
 }
 
+// Three waypoints on one spot: deleting the middle one keeps the orders of both legs of no length.
+TEST_F(PlanWaypoints, DeletingAWaypointBetweenLegsOfNoLengthKeepsTheirOrders)
+{
+   Plan* plan = route({Point2F(5, 5), Point2F(5, 5), Point2F(5, 5)});
+   OrderStack* a = addStack(plan->edges[1], 0.25f, {new RecordingOrder(&runLog, "first")});
+   OrderStack* b = addStack(plan->edges[3], 0.5f, {new RecordingOrder(&runLog, "second")});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selectEdge(plan, plan->edges[2]);
+   editor.deleteSelectedWaypoint();
+   ASSERT_EQ(plan->edges.size(), 3u);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   const PlanEdge* joined = plan->edges[1];
+   ASSERT_EQ(joined->stacks.size(), 2u);
+   EXPECT_EQ(joined->stacks[0], a);
+   EXPECT_EQ(joined->stacks[1], b);
+   EXPECT_FLOAT_EQ(a->percent, 0.25f);
+   EXPECT_FLOAT_EQ(b->percent, 0.5f);
+   EXPECT_EQ(editor.selected.edge, joined);
+}
+
 TEST_F(PlanWaypoints, DeletingTheLastWaypointStepsBackToTheUnitsExecution)
 {
    Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 0.0f);

@@ -397,4 +397,63 @@ TEST_F(PlayerMovementTest, AScriptDeletingThePlayerInAPoseCallbackEndsItsTick)
    player->tickStep(&crouch);
    EXPECT_TRUE(watched.isNull());
 }
+
+// A sideways hit above the lateral speed enters Recover without a fall, for at least one tick; while
+// a mount is pending no impact is raised at all.
+TEST_F(PlayerMovementTest, ALateralImpactRecoversWithoutAFallUnlessAMountIsPending)
+{
+   eval("datablock PlayerData(LateralData : BipedData) { minLateralImpactSpeed = 10; };");
+   CollisionHit wall;
+   wall.normal.set(-1, 0, 0);
+   const struct
+   {
+      F32 speed;
+      S32 mountPending;
+      bool recovers;
+   } rows[] = {{20.0f, 0, true}, {8.0f, 0, false}, {20.0f, 2, false}};
+   F32 x = 0.0f;
+   for (const auto& row : rows)
+   {
+      x += 10.0f;
+      Player* player = makePlayer("LateralData", Point3F(x, 0, 0));
+      player->mountPendingTicks = row.mountPending;
+      player->linearVelocity.set(row.speed, 0, 0);
+      clearLog();
+      EXPECT_FLOAT_EQ(player->reportCollisionImpact(wall, false), row.speed);
+      EXPECT_EQ(player->motionState == Player::MotionRecover, row.recovers) << row.speed;
+      EXPECT_EQ(log().find("onImpact") != std::string::npos, row.recovers) << row.speed;
+      // Slower than a hard landing: the softest landing's single tick, never a negative count.
+      if (row.recovers)
+      {
+         EXPECT_EQ(player->recoverTicksLeft, 1);
+      }
+   }
+}
+
+// Rays meet the unrotated object box by the slab test; a disabled player is missed. A push along a
+// velocity of nearly nothing is refused and stops the player.
+TEST_F(PlayerMovementTest, RaysMeetTheBoxOfAnEnabledPlayerAndPushesNeedAVelocity)
+{
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 0), 1.0f);
+   const Box3F box = player->getObjBox();
+   const F32 z = (box.minExtents.z + box.maxExtents.z) * 0.5f;
+   RayHitInfo hit;
+   ASSERT_TRUE(player->intersectRay(Point3F(-5, 0, z), Point3F(5, 0, z), &hit));
+   EXPECT_NEAR(hit.t, (box.minExtents.x + 5.0f) / 10.0f, 1e-5f);
+   EXPECT_NEAR(hit.point.x, box.minExtents.x, 1e-5f);
+   EXPECT_EQ(hit.object, player);
+   // The normal points back along the ray, turned into the world by the body's yaw.
+   const Point3F back = player->transformRef().mulV(Point3F(-1, 0, 0));
+   EXPECT_NEAR(hit.normal.x, back.x, 1e-5f);
+   EXPECT_NEAR(hit.normal.y, back.y, 1e-5f);
+   EXPECT_TRUE(player->intersectRay(Point3F(5, 0, z), Point3F(-5, 0, z), &hit));
+   EXPECT_NEAR(hit.t, (5.0f - box.maxExtents.x) / 10.0f, 1e-5f);
+   EXPECT_FALSE(player->intersectRay(Point3F(-5, 0, box.maxExtents.z + 1), Point3F(5, 0, z + 20), &hit));
+   player->setDamageState(ShapeBase::Disabled);
+   EXPECT_FALSE(player->intersectRay(Point3F(-5, 0, z), Point3F(5, 0, z), &hit));
+
+   player->linearVelocity.set(0.0005f, 0, 0);
+   EXPECT_FALSE(player->displaceObject(Point3F(1, 0, 0)));
+   EXPECT_EQ(player->linearVelocity, Point3F(0, 0, 0));
+}
 } // namespace

@@ -1,6 +1,7 @@
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "d3d9DeviceFixture.h"
 #include "gfx/D3D9/gfxD3D9Cubemap.h"
+#include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureProfile.h"
 #include "math/mRect.h"
@@ -398,4 +399,51 @@ TEST_F(D3D9TextureTest, CubemapsFromFacesDynamicOnesAndDeviceEvents)
    for (GFXTexHandle& face : faces)
       face = nullptr;
    odd = nullptr;
+}
+
+TEST_F(D3D9TextureTest, CubemapsFromADDSImageCopyEveryFaceAndLevelPresent)
+{
+   // A 4 x 4 image with two levels; face 3 is missing. Each level starts with its face and level.
+   DDSFile dds;
+   dds.mWidth = dds.mHeight = 4;
+   dds.mMipMapCount = 2;
+   dds.mFormat = GFXFormatR8G8B8A8;
+   dds.mBytesPerPixel = 4;
+   dds.mFlags = DDSFile::CubeMapFlag | DDSFile::MipMapsFlag;
+   for (U32 face = 0; face < 6; ++face)
+   {
+      if (face == 3)
+      {
+         dds.mSurfaces.push_back(nullptr);
+         continue;
+      }
+      DDSFile::SurfaceData* surface = new DDSFile::SurfaceData;
+      for (U32 level = 0; level < 2; ++level)
+      {
+         U8* bits = new U8[dds.getSurfaceSize(level)]();
+         bits[0] = U8(face + 1);
+         bits[dds.getSurfaceSize(level) - 1] = U8(10 * (level + 1));
+         surface->mMips.push_back(bits);
+      }
+      dds.mSurfaces.push_back(surface);
+   }
+
+   GFXD3D9Cubemap* cube = static_cast<GFXD3D9Cubemap*>(mDevice->newCubemap());
+   mCubemap = cube;
+   D3D9Standin::clearCallLog();
+   cube->initStaticFromDDS(&dds);
+   ASSERT_NE(cube->cubeTexture(), nullptr);
+   EXPECT_EQ(D3D9Standin::callLog().front(), "CreateCubeTexture 4 2 0x0 21 1");
+   EXPECT_EQ(cube->getSize(), 4u);
+   EXPECT_EQ(cube->getFormat(), GFXFormatR8G8B8A8);
+   for (U32 face = 0; face < 6; ++face)
+   {
+      for (U32 level = 0; level < 2; ++level)
+      {
+         const U8* bits = cube->cubeTexture()->surface(face, level)->bits();
+         const U32 last = dds.getSurfaceSize(level) - 1;
+         EXPECT_EQ(bits[0], face == 3 ? 0 : U8(face + 1)) << face << " " << level;
+         EXPECT_EQ(bits[last], face == 3 ? 0 : U8(10 * (level + 1))) << face << " " << level;
+      }
+   }
 }

@@ -160,6 +160,30 @@ TEST_F(TerrainEditorConsoleTest, BrushSettersClampTheirValues)
    EXPECT_EQ(call("getBrushType()"), "box") << "the last known type wins, an unknown one is ignored";
 }
 
+// The brush's grid position comes as one "x y" text or as two numbers and keeps its block; the
+// rebuild that follows still centres the brush on the mouse (at the origin here), not on them.
+TEST_F(TerrainEditorConsoleTest, BrushPositionsComeAsOneTextOrTwoNumbersAndKeepTheBlock)
+{
+   TerrainEditor* editor = editorWithBlocks();
+   ASSERT_NE(nullptr, editor);
+   editor->getBrush()->setBlock(mWest);
+   const struct
+   {
+      const char* args;
+      const char* pos;
+   } rows[] = {{"\"3 4\"", "3 4"}, {"5, 6", "5 6"}};
+   for (const auto& row : rows)
+   {
+      eval((std::string("ETerrainEditor.setBrushPos(") + row.args + ");").c_str());
+      EXPECT_EQ(call("getBrushPos()"), row.pos) << row.args;
+      EXPECT_EQ(editor->getBrush()->getBlock(), mWest) << row.args;
+      ASSERT_EQ(editor->getBrush()->size(), 1u) << row.args;
+      const GridInfo& sample = *editor->getBrush()->begin();
+      EXPECT_EQ(sample.pos.x, 0) << row.args;
+      EXPECT_EQ(sample.pos.y, 0) << row.args;
+   }
+}
+
 TEST_F(TerrainEditorConsoleTest, BrushChangedIsRaisedOnceAMethodExists)
 {
    TerrainEditor* editor = makeEditor("ETerrainEditor");

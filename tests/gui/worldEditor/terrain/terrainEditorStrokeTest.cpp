@@ -155,6 +155,22 @@ TEST_F(TerrainEditorStrokeTest, TheMouseMovesTheBrushOntoTheBlockUnderIt)
    EXPECT_EQ(editor->TerrainEditorData::getActiveTerrain(), mEast);
 }
 
+// Only attached blocks are picked: terrain the editor was not given stays out of reach, so it never
+// becomes the active block behind the scripts' back.
+TEST_F(TerrainEditorStrokeTest, TheMouseOverABlockThatIsNotAttachedPicksNothing)
+{
+   makeBlocks();
+   StrokeEditor* editor = makeEditor(false);
+   eval("ETerrainEditor.attachTerrain(West);");
+   moveOver(4.0f, 6.0f);
+   EXPECT_EQ(editor->getBrush()->getBlock(), mWest);
+   EXPECT_EQ(editor->getBrush()->size(), 1u);
+   moveOver(20.0f, 3.0f);
+   EXPECT_TRUE(editor->getBrush()->empty());
+   EXPECT_EQ(editor->TerrainEditorData::getActiveTerrain(), mWest);
+   EXPECT_EQ(editor->getTerrainBlockCount(), 1u);
+}
+
 TEST_F(TerrainEditorStrokeTest, EachSculptingStrokeIsOneUndoStep)
 {
    struct Case
