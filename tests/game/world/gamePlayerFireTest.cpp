@@ -676,3 +676,30 @@ TEST_F(Fire, AShotWakesTheOtherSideAndEndsItsTruces)
    gun->silenced = false;
    gcmStealthAnyFireTripsAlarm = savedTrips;
 }
+
+// A sniper's trail on a real tick runs level at the model's weapon node, where the bullet leaves.
+TEST_F(Fire, ASnipersTrailRunsAtTheWeaponNodesHeight)
+{
+   DeathEffectHooks& hooks = deathEffectHooks();
+   const DeathEffectHooks saved = hooks;
+   hooks.nodeTransform = muzzleAtOneTwoThree;
+   Con::evaluateScript("function scriptOnFireSniper() {}");
+   gun->weaponTypeValue = GPWT_Sniper;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   Shown model;
+   shooter->displayLink = &model;
+   manager->duringRealTick = true;
+   shooter->fire(false, Point2F());
+   ASSERT_EQ(shooter->sniperTrails.trails().size(), 1u);
+   const SniperTrail* trail = shooter->sniperTrails.trails()[0];
+   EXPECT_FLOAT_EQ(trail->start.z, 3.0f);
+   EXPECT_FLOAT_EQ(trail->end.z, 3.0f);
+   EXPECT_FLOAT_EQ(trail->end.x, 600.0f);
+   EXPECT_FLOAT_EQ(trail->end.y, 500.0f);
+   shooter->sniperTrails.clear();
+   shooter->displayLink = nullptr;
+   manager->duringRealTick = false;
+   hooks = saved;
+}
