@@ -272,15 +272,20 @@ struct InvocationFieldFinds
       const U32 slot = slotOf(name);
       return (filled >> slot & 1) ? heldEntry(finds[slot], object, name) : nullptr;
    }
-   /// Keeps the thread's find of the field when it has one, after a read or store that missed here.
-   __attribute__((noinline)) void keep(SimObject* object, StringTableEntry name)
+   /// Keeps the find of the field a read that missed here made or used.
+   void keep(SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry)
    {
-      SimFieldDictionary::Entry* entry = rememberedPlainEntry(object, name);
-      if (!entry)
-         return;
       const U32 slot = slotOf(name);
       holdEntry(finds[slot], object, name, entry);
       filled |= 1u << slot;
+   }
+   /// storePlainFieldInteger of a store that missed here, keeping the find it made or used.
+   __attribute__((noinline)) void store(SimObject* object, StringTableEntry name, const char* text,
+                                        U32 length, S32 integer)
+   {
+      const U32 slot = slotOf(name);
+      if (storePlainFieldInteger(object, name, text, length, integer, finds[slot]))
+         filled |= 1u << slot;
    }
 };
 
@@ -466,16 +471,19 @@ template<typename Number, typename Read, typename OfInteger, typename OfText>
    StringTableEntry field = state.field;
    if (state.fieldIndex[0])
       return read(object, field, state.fieldIndex);
+   S32 integer;
    if (SimFieldDictionary::Entry* entry = state.fieldFinds.held(object, field))
    {
-      S32 integer;
       if (!entry->value())
          return ofText("");
       return SimFieldDictionary::integerOf(entry, &integer) ? ofInteger(integer) : ofText(entry->value());
    }
-   const Number value = read(object, field, nullptr);
-   state.fieldFinds.keep(object, field);
-   return value;
+   const char* text;
+   SimFieldDictionary::Entry* kept;
+   const bool isInteger = lookupPlainFieldInteger(object, field, &integer, &text, &kept);
+   if (kept)
+      state.fieldFinds.keep(object, field, kept);
+   return isInteger ? ofInteger(integer) : ofText(text);
 }
 
 __attribute__((noinline)) F64 selectedFieldAsFloat(Invocation& state)
@@ -501,8 +509,7 @@ __attribute__((noinline)) S32 selectedFieldAsInt(Invocation& state)
       storeEntryInteger(object, entry, text, length, integer);
       return;
    }
-   storeFieldInteger(object, field, nullptr, text, length, integer);
-   state.fieldFinds.keep(object, field);
+   state.fieldFinds.store(object, field, text, length, integer);
 }
 
 /// STORE_FIELD_* other than a text into an object's field: a whole number a number store left in
@@ -570,11 +577,18 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return true;
 }
 
-/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
-inline bool isObjectFieldSelection(const U32* code, U32 ip)
+/// Whether the words after the SELECT_VAR at 'ip' make it `%obj.field` as selectObjectField takes
+/// it. Inline: the selection of every local loaded asks it.
+[[gnu::always_inline]] inline bool selectsObjectField(const U32* code, U32 ip)
 {
-   return code[ip] == OP_SELECT_VAR && code[ip + 3] == OP_LOAD_VAR_STRING &&
-          code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
+   return code[ip + 3] == OP_LOAD_VAR_STRING && code[ip + 4] == OP_SELECT_OBJECT &&
+          code[ip + 5] == OP_SELECT_FIELD;
+}
+
+/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
+[[gnu::always_inline]] inline bool isObjectFieldSelection(const U32* code, U32 ip)
+{
+   return code[ip] == OP_SELECT_VAR && selectsObjectField(code, ip);
 }
 
 /// A field's index, its text ('length' bytes) cut to the room there is.
@@ -1215,188 +1229,101 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
       heldObject->releaseHold();
 }
 
-/// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
-/// arguments of the innermost string-stack frame, and closes that frame. The result is the
-/// string-stack top, or a number on its stack when the next word converts it (that word is then
-/// consumed). 'entry' is the function CALL_RESOLVE found; 'thisNamespace' and 'functionName' are
-/// the calling function's. With 'passNumber' (the calling function may hand back a number and
-/// returns this result as it is) a script function's number result is not made text: 'numberHeld'
-/// then answers true and the result is in gNumberResultValue. In a function's body ('inFunction')
-/// `%r = f();` makes no text of a whole-number result: nothing reads the top after a statement
-/// there (top-level code returns its last text, so it is always made there). The stack
-/// tops are in their globals. Returns the ip to go on at, or CallDamagedIp.
-U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry, Namespace* thisNamespace,
-                StringTableEntry functionName, bool noCalls, bool passNumber, bool inFunction,
-                bool* numberHeld)
+/// A CALL or CALL_RESOLVE as the calling invocation hands it to performCall: one record in the
+/// caller's frame, read where a part of the call needs it, in place of many arguments.
+struct CallRequest
 {
-   const U32 callIp = ip - 1;
-   StringTableEntry calledName = identifierAt(code, ip);
-   const U32 callKind = code[ip + 4];
-   ip += 5;
-   recordFrameIp(block, callIp);
-   // This call's own vector: nested calls reuse the string stack's.
-   const char* callArgv[StringStack::MaxArgs];
-   // Whole numbers among the arguments have no text yet: what reads them as texts writes them first.
-   StringStack::ArgumentWholes wholes;
-   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
-   // A variable's own text goes as it is only to a function that reads texts where they are.
-   if (wholes.referenced && !(callKind == CallFunction && entry && entry->mReadsTextsOnly))
-      StringStack::writeReferencedTexts(callArgv, wholes);
+   CodeBlock* block;
+   const U32* code;
+   /// The function CALL_RESOLVE found; null for the other calls.
+   NamespaceEntry* entry;
+   /// The calling function's namespace and name.
+   Namespace* thisNamespace;
+   StringTableEntry functionName;
+   bool noCalls;
+   /// The calling function may hand back a number and returns this result as it is.
+   bool passNumber;
+   /// The call is in a function's body.
+   bool inFunction;
+   /// Out: the result is gNumberResultValue, without its text.
+   bool numberHeld;
+};
 
-   SimObject* savedThis = gEvalState.thisObject;
-   // The object of a method call, held while the call runs: the call may delete it.
-   SimObject* heldObject = nullptr;
-   // A method routed to the object's components prints no "Unknown command" when the object lacks it.
-   bool routed = false;
-   if (callKind == CallFunction && !entry)
-      entry = entryAtSite(code, ip - 4, CallFunction, Namespace::global(), calledName);
-   else if (callKind == CallMethod)
+/// The object of a method call (argv[1]), made the current object and held while the call runs
+/// (the call may delete it), with the function the call runs in '*entry': null when the object's
+/// namespaces lack it or '*routed' (the call went to the object's components). 'site' is the
+/// call's operand ip. No object: the warning is printed, the call's frame closed with an empty
+/// result, and null returned.
+[[gnu::always_inline]] inline SimObject*
+methodObjectOf(const CallRequest& call, U32 site, StringTableEntry calledName, U32 argc, const char** argv,
+               StringStack::ArgumentWholes& wholes, NamespaceEntry** entry, bool* routed)
+{
+   SimObject* object = nullptr;
+   if (argc > 1)
    {
-      SimObject* object = nullptr;
-      if (callArgc > 1)
-      {
-         // An id held as a number finds its object as its text would.
-         if ((wholes.mask & 1) && wholes.values[1] >= 0)
-            object = objectById(wholes.values[1]);
-         else
-         {
-            StringStack::writeWholeTexts(callArgv, wholes);
-            object = lookupObjectText(callArgv[1]);
-         }
-      }
-      if (!object)
-      {
-         StringStack::writeWholeTexts(callArgv, wholes);
-         Con::warnPrintf("%s: Unable to find object: '%s' attempting to call function '%s'",
-                         block->describeLocation(callIp), callArgc > 1 ? callArgv[1] : "",
-                         nonNull(calledName));
-         gStringStack.popFrame();
-         gStringStack.setText("");
-         return ip;
-      }
-      gEvalState.thisObject = object;
-      heldObject = object;
-      heldObject->acquireHold();
-      S32 routing = 0;
-      routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
-      if (routed)
-         StringStack::writeWholeTexts(callArgv, wholes);
-      if (routed && !Con::routeToComponents(object, S32(callArgc), callArgv))
-         entry = nullptr;
+      // An id held as a number finds its object as its text would.
+      if ((wholes.mask & 1) && wholes.values[1] >= 0)
+         object = objectById(wholes.values[1]);
       else
-         entry = object->getNamespace()
-                     ? entryAtSite(code, ip - 4, CallMethod, object->getNamespace(), calledName)
-                     : nullptr;
-   }
-   else if (callKind == CallParent)
-      entry = thisNamespace ? entryAtSite(code, ip - 4, CallParent, thisNamespace, calledName) : nullptr;
-
-   if (!entry || noCalls)
-   {
-      if (!noCalls && !routed)
       {
-         Con::warnPrintf("%s: Unknown command %s.", block->describeLocation(callIp), nonNull(calledName));
-         if (callKind == CallMethod)
-         {
-            SimObject* object = gEvalState.thisObject;
-            Con::warnPrintf("  Object %s(%d) %s", nonNull(object->getName()), S32(object->getId()),
-                            Con::namespaceChainText(object->getNamespace()));
-         }
+         StringStack::writeWholeTexts(argv, wholes);
+         object = lookupObjectText(argv[1]);
       }
-      dropCall(savedThis, heldObject);
-      return ip;
    }
-
-   if (entry->mType == NamespaceEntry::ConsoleFunctionType)
+   if (!object)
    {
-      const char* returned = "";
-      bool wholeUnwritten = false;
-      const U32 nextOpcode = code[ip];
-      const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
-      // `%r = f();`: a whole-number result goes into the variable as a number.
-      const bool stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
-      // `%r = f();` in a function keeps no text of a whole-number result.
-      const bool storedAndDropped =
-          inFunction && stored && ip + 4 < block->codeSize && code[ip + 4] == OP_STRING_TO_NONE;
-      bool room = true;
-      gNumberResultHeld = false;
-      if (entry->mFunctionOffset && entry->mCode)
-      {
-         // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
-         const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
-         const bool wanted =
-             converted || stored || intoField || (passNumber && nextOpcode == OP_RETURN_STRING);
-         bool ran = false;
-         // A script function whose body is number work only runs on the internal code when it can,
-         // with its result as interpret would give it. A whole-number result not taken as a number
-         // comes back unwritten: its text is written below. A function whose code never runs whole
-         // sends its later calls straight to the interpreter, as every call goes while the
-         // compiled form is off.
-         if (!entry->mNeverWhole && ScriptMachine::sCompiledForm)
-         {
-            ScriptMachine::WholeCall call{entry->mCode,
-                                          entry->mFunctionOffset,
-                                          entry->mNamespace,
-                                          callArgc,
-                                          callArgv,
-                                          wholes.mask,
-                                          wholes.values,
-                                          heldObject,
-                                          wanted,
-                                          gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
-            ran = ScriptMachine::runWhole(call);
-            if (ran)
-            {
-               if (call.wholeUnwritten)
-                  wholeUnwritten = true;
-               else
-                  returned = call.text;
-               gNumberResultHeld = call.numberHeld;
-               gNumberResultValue = call.number;
-            }
-            else
-               entry->mNeverWhole = call.neverWhole;
-         }
-         if (!ran)
-         {
-            gNumberResultWanted = wanted;
-            gArgumentWholes = wholes.mask ? &wholes : nullptr;
-            returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace,
-                                               callArgc, callArgv, false, entry->mPackage, -1);
-         }
-      }
+      StringStack::writeWholeTexts(argv, wholes);
+      Con::warnPrintf("%s: Unable to find object: '%s' attempting to call function '%s'",
+                      call.block->describeLocation(site - 2), argc > 1 ? argv[1] : "", nonNull(calledName));
       gStringStack.popFrame();
-      if (!gNumberResultHeld)
-      {
-         if (wholeUnwritten)
-            gStringStack.setInt(gNumberResultValue);
-         else
-            gStringStack.setText(returned);
-      }
-      else if (stored)
-      {
-         // The text stays on the top as the store leaves it, unless the statement drops it there;
-         // the store itself takes the number.
-         if (!storedAndDropped)
-            gStringStack.setInt(gNumberResultValue);
-         *numberHeld = true;
-      }
-      else if (!converted)
-         *numberHeld = true;
-      else
-      {
-         // As the conversion reads the integer's text.
-         ip++;
-         room = nextOpcode == OP_STRING_TO_INT ? pushIntResult(S64(U32(gNumberResultValue)))
-                                               : pushFloatResult(F64(F32(gNumberResultValue)));
-      }
-      gNumberResultHeld = false;
-      gEvalState.thisObject = savedThis;
-      if (heldObject)
-         heldObject->releaseHold();
-      return room ? ip : CallDamagedIp;
+      gStringStack.setText("");
+      return nullptr;
    }
+   gEvalState.thisObject = object;
+   object->acquireHold();
+   S32 routing = 0;
+   *routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
+   if (*routed)
+      StringStack::writeWholeTexts(argv, wholes);
+   if (*routed && !Con::routeToComponents(object, S32(argc), argv))
+      *entry = nullptr;
+   else
+      *entry = object->getNamespace()
+                   ? entryAtSite(call.code, site, CallMethod, object->getNamespace(), calledName)
+                   : nullptr;
+   return object;
+}
 
+/// A call that finds no function to run (or may run none): the "Unknown command" warning unless
+/// the calls are off or the call went to the object's components, then the call dropped.
+__attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 callIp,
+                                                StringTableEntry calledName, U32 callKind, bool routed,
+                                                SimObject* savedThis, SimObject* heldObject)
+{
+   if (!call.noCalls && !routed)
+   {
+      Con::warnPrintf("%s: Unknown command %s.", call.block->describeLocation(callIp), nonNull(calledName));
+      if (callKind == CallMethod)
+      {
+         SimObject* object = gEvalState.thisObject;
+         Con::warnPrintf("  Object %s(%d) %s", nonNull(object->getName()), S32(object->getId()),
+                         Con::namespaceChainText(object->getNamespace()));
+      }
+   }
+   dropCall(savedThis, heldObject);
+}
+
+/// performCall's call of the native function 'entry' ('ip' at the word after the call): its
+/// checks, the call, its result placed and the call's frame closed. Returns the ip to go on at,
+/// or CallDamagedIp.
+[[gnu::always_inline]] inline U32 callNativeEntry(const CallRequest& call, U32 ip, NamespaceEntry* entry,
+                                                  StringTableEntry calledName, U32 callArgc,
+                                                  const char** callArgv, StringStack::ArgumentWholes& wholes,
+                                                  SimObject* savedThis, SimObject* heldObject)
+{
+   CodeBlock* const block = call.block;
+   const U32* const code = call.code;
+   const U32 callIp = ip - 6;
    // Native functions read their arguments as texts; those that read one as a number may take a
    // whole number's value from the call's record.
    const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values};
@@ -1476,11 +1403,154 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gStringStack.setText("");
       if (nextOpcode != OP_STRING_TO_NONE && Con::readBoolVariable("$Con::warnVoidAssignment", true))
          Con::warnPrintf("%s: Call to %s in %s uses result of void function call.",
-                         block->describeLocation(callIp), nonNull(calledName), nonNull(functionName));
+                         block->describeLocation(callIp), nonNull(calledName), nonNull(call.functionName));
       break;
    }
    if (recorded)
       StringStack::leaveNativeCall(outerCall);
+   gEvalState.thisObject = savedThis;
+   if (heldObject)
+      heldObject->releaseHold();
+   return room ? ip : CallDamagedIp;
+}
+
+/// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
+/// arguments of the innermost string-stack frame, and closes that frame. The result is the
+/// string-stack top, or a number on its stack when the next word converts it (that word is then
+/// consumed). With 'passNumber' (the calling function may hand back a number and returns this
+/// result as it is) a script function's number result is not made text: 'numberHeld' then
+/// answers true and the result is in gNumberResultValue. In a function's body ('inFunction')
+/// `%r = f();` makes no text of a whole-number result: nothing reads the top after a statement
+/// there (top-level code returns its last text, so it is always made there). The stack
+/// tops are in their globals. Returns the ip to go on at, or CallDamagedIp. The call of a
+/// script function runs here; the method's object and the native call are parts of their own,
+/// inlined (out of line they cost more than they save), and the refusals are out of line.
+U32 performCall(CallRequest& call, U32 ip)
+{
+   const U32* const code = call.code;
+   const U32 callIp = ip - 1;
+   const U32 site = ip + 1;
+   StringTableEntry calledName = identifierAt(code, ip);
+   const U32 callKind = code[ip + 4];
+   ip += 5;
+   recordFrameIp(call.block, callIp);
+   NamespaceEntry* entry = call.entry;
+   // This call's own vector: nested calls reuse the string stack's.
+   const char* callArgv[StringStack::MaxArgs];
+   // Whole numbers among the arguments have no text yet: what reads them as texts writes them first.
+   StringStack::ArgumentWholes wholes;
+   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
+   // A variable's own text goes as it is only to a function that reads texts where they are.
+   if (wholes.referenced && !(callKind == CallFunction && entry && entry->mReadsTextsOnly))
+      StringStack::writeReferencedTexts(callArgv, wholes);
+
+   SimObject* savedThis = gEvalState.thisObject;
+   // The object of a method call, held while the call runs.
+   SimObject* heldObject = nullptr;
+   // A method routed to the object's components prints no "Unknown command" when the object lacks it.
+   bool routed = false;
+   if (callKind == CallFunction && !entry)
+      entry = entryAtSite(code, site, CallFunction, Namespace::global(), calledName);
+   else if (callKind == CallMethod)
+   {
+      heldObject = methodObjectOf(call, site, calledName, callArgc, callArgv, wholes, &entry, &routed);
+      if (!heldObject)
+         return ip;
+   }
+   else if (callKind == CallParent)
+      entry =
+          call.thisNamespace ? entryAtSite(code, site, CallParent, call.thisNamespace, calledName) : nullptr;
+
+   if (__builtin_expect(!entry || call.noCalls, 0))
+   {
+      refuseCall(call, callIp, calledName, callKind, routed, savedThis, heldObject);
+      return ip;
+   }
+   if (entry->mType != NamespaceEntry::ConsoleFunctionType)
+      return callNativeEntry(call, ip, entry, calledName, callArgc, callArgv, wholes, savedThis, heldObject);
+
+   const char* returned = "";
+   bool wholeUnwritten = false;
+   const U32 nextOpcode = code[ip];
+   const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
+   // `%r = f();`: a whole-number result goes into the variable as a number.
+   const bool stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
+   // `%r = f();` in a function keeps no text of a whole-number result.
+   const bool storedAndDropped =
+       call.inFunction && stored && ip + 4 < call.block->codeSize && code[ip + 4] == OP_STRING_TO_NONE;
+   bool room = true;
+   gNumberResultHeld = false;
+   if (entry->mFunctionOffset && entry->mCode)
+   {
+      // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
+      const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
+      const bool wanted =
+          converted || stored || intoField || (call.passNumber && nextOpcode == OP_RETURN_STRING);
+      bool ran = false;
+      // A script function whose body is number work only runs on the internal code when it can,
+      // with its result as interpret would give it. A whole-number result not taken as a number
+      // comes back unwritten: its text is written below. A function whose code never runs whole
+      // sends its later calls straight to the interpreter, as every call goes while the
+      // compiled form is off.
+      if (!entry->mNeverWhole && ScriptMachine::sCompiledForm)
+      {
+         ScriptMachine::WholeCall whole{entry->mCode,
+                                        entry->mFunctionOffset,
+                                        entry->mNamespace,
+                                        callArgc,
+                                        callArgv,
+                                        wholes.mask,
+                                        wholes.values,
+                                        heldObject,
+                                        wanted,
+                                        gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
+         ran = ScriptMachine::runWhole(whole);
+         if (ran)
+         {
+            if (whole.wholeUnwritten)
+               wholeUnwritten = true;
+            else
+               returned = whole.text;
+            gNumberResultHeld = whole.numberHeld;
+            gNumberResultValue = whole.number;
+         }
+         else
+            entry->mNeverWhole = whole.neverWhole;
+      }
+      if (!ran)
+      {
+         gNumberResultWanted = wanted;
+         gArgumentWholes = wholes.mask ? &wholes : nullptr;
+         returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
+                                            callArgv, false, entry->mPackage, -1);
+      }
+   }
+   gStringStack.popFrame();
+   if (!gNumberResultHeld)
+   {
+      if (wholeUnwritten)
+         gStringStack.setInt(gNumberResultValue);
+      else
+         gStringStack.setText(returned);
+   }
+   else if (stored)
+   {
+      // The text stays on the top as the store leaves it, unless the statement drops it there;
+      // the store itself takes the number.
+      if (!storedAndDropped)
+         gStringStack.setInt(gNumberResultValue);
+      call.numberHeld = true;
+   }
+   else if (!converted)
+      call.numberHeld = true;
+   else
+   {
+      // As the conversion reads the integer's text.
+      ip++;
+      room = nextOpcode == OP_STRING_TO_INT ? pushIntResult(S64(U32(gNumberResultValue)))
+                                            : pushFloatResult(F64(F32(gNumberResultValue)));
+   }
+   gNumberResultHeld = false;
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();
@@ -1519,12 +1589,12 @@ CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U
       return CallDamaged;
    state.forgetObjects();
    *variable = gEvalState.currentVariable = nullptr;
-   bool numberHeld = false;
-   *ip = performCall(block, code, *ip, entry, thisNamespace, functionName, noCalls, state.numberWanted,
-                     inFunction, &numberHeld);
+   CallRequest call{block,      code, entry, thisNamespace, functionName, noCalls, state.numberWanted,
+                    inFunction, false};
+   *ip = performCall(call, *ip);
    if (*ip == CallDamagedIp)
       return CallDamaged;
-   if (!numberHeld)
+   if (!call.numberHeld)
       return CallGoesOn;
    if (code[*ip] == OP_SELECT_VAR_CREATE)
    {
@@ -2283,7 +2353,13 @@ U32 openInvocation(CodeBlock* block, U32 ip, StringTableEntry functionName, Name
       state.frame = gEvalState.currentFrame();
       state.slots = state.frame->slotArray();
       ownFrame = true;
-      bindArguments(code, ip, count, argv, state.locals, layout, wholes && wholes->mask ? wholes : nullptr);
+      // Arguments that all go into their fresh places (the usual call) are bound here at once.
+      if (layout && count <= layout->parametersInPlace)
+         state.frame->bindFreshSlots(argv + 1, count, wholes ? wholes->mask : 0,
+                                     wholes ? wholes->values + 1 : nullptr);
+      else
+         bindArguments(code, ip, count, argv, state.locals, layout,
+                       wholes && wholes->mask ? wholes : nullptr);
       ip += 9 + 2 * declared;
       state.strings = block->functionStrings;
       state.floats = block->functionFloats;
@@ -2315,11 +2391,27 @@ U32 openInvocation(CodeBlock* block, U32 ip, StringTableEntry functionName, Name
    return ip;
 }
 
+/// What closing an invocation ends with: the running block and file are the caller's again, and
+/// the caller finds the number result, if any.
+inline void leaveInvocation(const Invocation& state)
+{
+   CodeBlock::setRunning(state.savedRunning);
+   if (state.savedRunning && state.savedRunning->name)
+   {
+      Con::currentFile = state.savedRunning->name;
+      Con::currentRoot = state.savedRunning->modPath;
+   }
+   // Last, after everything that may run other scripts (the trace line's consumers).
+   gNumberResultHeld = state.holdsNumber;
+   gNumberResultValue = state.numberResult;
+}
+
 /// Closes an invocation opened by openInvocation, with the stacks as it found them; returns its
-/// result as the caller reads it.
-const char* closeInvocation(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
-                            StringTableEntry functionName, Namespace* thisNamespace,
-                            StringTableEntry packageName)
+/// result as the caller reads it. Every case: objects being made, damaged stacks, the debugger, the
+/// trace and top-level code.
+__attribute__((noinline)) const char*
+closeInvocationFully(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
+                     StringTableEntry functionName, Namespace* thisNamespace, StringTableEntry packageName)
 {
    if (!state.creation.empty())
       state.creation.unwind();
@@ -2366,15 +2458,35 @@ const char* closeInvocation(CodeBlock* block, Invocation& state, const char* res
       block->globalStringsSize = 0;
       block->globalFloatCount = 0;
    }
-   CodeBlock::setRunning(state.savedRunning);
-   if (state.savedRunning && state.savedRunning->name)
-   {
-      Con::currentFile = state.savedRunning->name;
-      Con::currentRoot = state.savedRunning->modPath;
-   }
-   // Last, after everything that may run other scripts (the trace line's consumers).
-   gNumberResultHeld = state.holdsNumber;
-   gNumberResultValue = state.numberResult;
+   leaveInvocation(state);
+   return result;
+}
+
+/// Whether the debugger takes note of this invocation's frame as it closes.
+inline bool debuggerSeesClose(const Invocation& state)
+{
+   if (!state.reportFrame)
+      return false;
+   TelnetDebugger* debugger = TelnetDebugger::instance();
+   return debugger && debugger->state() != TelnetDebugger::NotConnected;
+}
+
+/// closeInvocationFully, with the usual close of a function's invocation (nothing being made, the
+/// stacks balanced, no debugger attached and no trace) done here.
+[[gnu::always_inline]] inline const char*
+closeInvocation(CodeBlock* block, Invocation& state, const char* result, bool isFunction,
+                StringTableEntry functionName, Namespace* thisNamespace, StringTableEntry packageName)
+{
+   if (__builtin_expect(!isFunction || !state.creation.empty() || gEvalState.traceOn ||
+                            debuggerSeesClose(state) || gStringStack.frameCount() != state.stringFrameBase ||
+                            gStringStack.startStackSize() != state.stringStartBase,
+                        0))
+      return closeInvocationFully(block, state, result, isFunction, functionName, thisNamespace, packageName);
+   gIntStackTop = state.intBase;
+   gFloatStackTop = state.floatBase;
+   gEvalState.popFrame();
+   gCallDepth--;
+   leaveInvocation(state);
    return result;
 }
 
@@ -2704,7 +2816,7 @@ op_SELECT_VAR:
    if (code[ip + 2] >= OP_LOAD_VAR_INT && code[ip + 2] <= OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
-         if (isObjectFieldSelection(code, ip - 1) && selectObjectField(state, code, ip, local))
+         if (selectsObjectField(code, ip - 1) && selectObjectField(state, code, ip, local))
          {
             variable = local;
             ip += 7;

@@ -152,6 +152,15 @@ TEST_P(WaterGL, AnOceanFillsBelowTheHorizonAndRebuildsOnlyForANewFrustum)
    look(120.0f, -10.0f, Point3F(300, -40, 10));
    render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 1u);
+   // The grid is drawn under the camera at the surface's height, turned with the camera's heading.
+   const MatrixF& drawn = ocean->getRenderTransform();
+   const Point3F forward = mCamera.getColumn(1);
+   Point3F right(forward.y, -forward.x, 0.0f);
+   right.normalize();
+   EXPECT_LT((drawn.getPosition() - Point3F(300, -40, 0)).len(), 1e-3f);
+   for (const auto& column : {std::make_pair(0, right), std::make_pair(1, Point3F(-right.y, right.x, 0.0f)),
+                              std::make_pair(2, Point3F(0, 0, 1))})
+      EXPECT_LT((drawn.getColumn(column.first) - column.second).len(), 1e-5f) << "column " << column.first;
    look(120.0f, -10.0f, Point3F(300, -40, 10), 0.2f);
    render({ocean});
    EXPECT_EQ(ocean->getMeshBuilds(), 2u);
@@ -166,6 +175,10 @@ TEST_P(WaterGL, AnOceanFillsBelowTheHorizonAndRebuildsOnlyForANewFrustum)
    EXPECT_EQ(ocean->getMeshBuilds(), 4u);
    EXPECT_EQ(ocean->getVertexCount(), 11u * 11u + 40u + 11u);
    EXPECT_EQ(ocean->getTriangleCount(), 2u * 10u * 15u);
+   // The size it already has asks for none.
+   Con::evaluateScript("Ocean.gridSize = 10;");
+   render({ocean});
+   EXPECT_EQ(ocean->getMeshBuilds(), 4u);
 }
 
 TEST_P(WaterGL, TheReflectionFollowsFullReflectAndTheGlobalSwitch)

@@ -5,6 +5,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/gameFunctions.h"
 #include "gui/game/gameTSCtrl.h"
 #include "lighting/common/sceneLighting.h"
 #include "scene/sceneManager.h"
@@ -50,7 +51,8 @@ public:
             connection->markInScope(object);
    }
    F32 cameraFovValue() override { return fov; }
-   void assignCameraFov(F32 value) override { fov = value; }
+   void assignCameraFov(F32 value) override { fov = std::clamp(value, minFov, maxFov); }
+   bool isCameraFovInRange(F32 value) override { return value >= minFov && value <= maxFov; }
    F32 damageFlashLevel() override { return flash; }
    F32 whiteOutLevel() override { return white; }
    GameBase* controlObject() override { return controlled; }
@@ -63,6 +65,9 @@ public:
    }
 
    F32 fov = 90.0f;
+   /// The fields of view the object allows.
+   F32 minFov = 1.0f;
+   F32 maxFov = 179.0f;
    F32 flash = 0.0f;
    F32 white = 0.0f;
    GameBase* controlled = nullptr;
@@ -208,6 +213,50 @@ TEST_F(GameConnectionControlTest, TheFieldOfViewIsClampedSentAsItsIntegerPartAnd
    passes(4);
    EXPECT_FLOAT_EQ(object->fov, 60.0f);
    EXPECT_EQ(SimTest::callMethod(server, {"getControlCameraFov"}), "60");
+}
+
+TEST_F(GameConnectionControlTest, TheViewFollowsTheControlObjectAndWhatItAllows)
+{
+   MatrixF nothing;
+   Point3F still;
+   EXPECT_FALSE(cameraTransformAndVelocity(&nothing, &still)) << "no view object yet";
+   ControlTestObject* object = makeObject();
+   server->setControlObject(object);
+   server->startGhosting();
+   passes(12);
+   ControlTestObject* ghost = static_cast<ControlTestObject*>(client->getControlObject());
+   ASSERT_NE(ghost, nullptr);
+   ghost->minFov = 40.0f;
+   ghost->maxFov = 100.0f;
+   setCameraFovNow(90.0f);
+   GameFunctions::setZoomSpeed(0);
+
+   // A field of view the object allows is handed to it.
+   GameFunctions::setTargetFov(60.0f);
+   stepCameraZoom();
+   EXPECT_EQ(ghost->fov, 60.0f);
+   EXPECT_EQ(GameFunctions::cameraFov(), 60.0f);
+   // One it does not allow is handed over all the same, and the zoom takes what the object kept.
+   GameFunctions::setTargetFov(20.0f);
+   stepCameraZoom();
+   EXPECT_EQ(ghost->fov, 40.0f);
+   EXPECT_EQ(GameFunctions::cameraFov(), 40.0f);
+   EXPECT_EQ(GameFunctions::targetCameraFov(), 40.0f);
+
+   // The view's camera and velocity come from the connection's view object.
+   MatrixF eye;
+   Point3F velocity(1.0f, 1.0f, 1.0f);
+   EXPECT_TRUE(cameraTransformAndVelocity(&eye, &velocity));
+   EXPECT_EQ(velocity, Point3F(0.0f, 0.0f, 0.0f));
+
+   // A field of view the server gives the control object reaches the zoom at once.
+   ghost->minFov = 1.0f;
+   server->setControlCameraFov(75.0f);
+   passes(4);
+   EXPECT_EQ(GameFunctions::cameraFov(), 75.0f);
+   EXPECT_EQ(GameFunctions::targetCameraFov(), 75.0f);
+   GameFunctions::setZoomSpeed(500);
+   setCameraFovNow(90.0f);
 }
 
 TEST_F(GameConnectionControlTest, FlashesAreClampedAndSwitchOnAndOff)

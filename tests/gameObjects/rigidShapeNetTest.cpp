@@ -1,6 +1,7 @@
 // Rigid shapes over a local connection: a box dropped on the server rests on a floor and its
 // ghost agrees; corrections are absorbed in the partial tick or walked over warp ticks; a client
-// without updates simulates 30 ticks and then holds; hostile body states are refused or mended.
+// without updates simulates 30 ticks and then holds; hostile body states are refused or mended;
+// a ghost makes its emitters, trails its camera and retires the emitters when it goes.
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
@@ -58,6 +59,50 @@ TEST_F(RigidShapeNetTest, TheGhostStartsWhereTheServerPlacedIt)
    EXPECT_EQ(ghost->tickEndPosition, Point3F(0, 0, 1));
    EXPECT_EQ(ghost->warpLength, 0);
    EXPECT_EQ(ghost->rigidData, box->rigidData);
+}
+
+TEST_F(RigidShapeNetTest, AGhostMakesItsEmittersAndRetiresThemWhenItGoes)
+{
+   eval("datablock ParticleData(RigidSpray) {};"
+        "datablock ParticleEmitterData(RigidSprayEmitter) { particles = \"RigidSpray\"; };"
+        "datablock RigidShapeData(RigidDusty : RigidBox) { dustEmitter = RigidSprayEmitter; "
+        "dustTrailEmitter = RigidSprayEmitter; splashEmitter[1] = RigidSprayEmitter; };");
+   RigidShape* dusty = new RigidShape();
+   dusty->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidDusty"));
+   dusty->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 0, 1)));
+   ASSERT_TRUE(dusty->registerWithSim());
+   Sim::rootGroup()->addObject(dusty);
+   dusty->enterGhostAlwaysSet();
+   passes(8);
+   RigidShape* copy = dynamic_cast<RigidShape*>(dusty->clientObject());
+   ASSERT_NE(copy, nullptr);
+   EXPECT_EQ(dusty->dustEmitter, nullptr) << "the server makes none";
+   SimObjectPtr<ParticleEmitter> dust = copy->dustEmitter;
+   SimObjectPtr<ParticleEmitter> trail = copy->dustTrailEmitter;
+   SimObjectPtr<ParticleEmitter> splash = copy->splashEmitters[1];
+   EXPECT_NE(dust, nullptr);
+   EXPECT_NE(trail, nullptr);
+   EXPECT_NE(splash, nullptr);
+   EXPECT_EQ(copy->splashEmitters[0], nullptr) << "an unset splash emitter is not made";
+
+   // The drawn camera trails the velocity and decays back.
+   RigidShapeData* data = copy->rigidData;
+   data->cameraLag = 0.5f;
+   data->cameraDecay = 2.0f;
+   // (No splash: the emitters keep no particles to finish.)
+   data->splashFreqMod = 0.0f;
+   copy->body.linearVelocity.set(0.0f, 4.0f, 0.0f);
+   copy->advanceFrame(0.1f);
+   EXPECT_NEAR(copy->cameraLagOffset.y, -0.2f, 1e-6f);
+   copy->advanceFrame(0.1f);
+   EXPECT_NEAR(copy->cameraLagOffset.y, -0.36f, 1e-6f);
+
+   // Without particles to finish, the retired emitters go at once; the trail goes with the ghost.
+   dusty->deleteObject();
+   passes(8);
+   EXPECT_EQ(dust, nullptr);
+   EXPECT_EQ(splash, nullptr);
+   EXPECT_EQ(trail, nullptr);
 }
 
 TEST_F(RigidShapeNetTest, ABoxDroppedOnTheServerRestsAndItsGhostAgrees)

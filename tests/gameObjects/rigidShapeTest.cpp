@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -223,6 +224,47 @@ TEST_F(RigidShapeTest, TheDatablockTravelsAndItsPreloadCorrectsWhatIsOutOfRange)
    EXPECT_TRUE(NetConnection::hasPacketError());
    EXPECT_EQ(hostile.collisionTol, 0.1f);
    data->collisionTol = 0.1f;
+}
+
+TEST_F(RigidShapeTest, EmittersTravelByIdAndAClientPreloadFindsThemOrSaysWhichIsBad)
+{
+   eval("datablock ParticleData(RigidDust) {};"
+        "datablock ParticleEmitterData(RigidDustEmitter) { particles = \"RigidDust\"; };");
+   ParticleEmitterData* emitter = Sim::lookupObjectOf<ParticleEmitterData>("RigidDustEmitter");
+   ASSERT_NE(emitter, nullptr);
+   RigidShapeData* data = Sim::lookupObjectOf<RigidShapeData>("RigidBox");
+   ASSERT_NE(data, nullptr);
+   data->dustEmitter = emitter;
+   data->splashEmitterList[1] = emitter;
+   const S32 id = S32(emitter->getId());
+
+   RigidShapeData found;
+   readThroughStream(data, found);
+   EXPECT_EQ(found.dustEmitterId, id);
+   EXPECT_EQ(found.splashEmitterIds[0], 0) << "an absent emitter keeps id 0";
+   EXPECT_EQ(found.splashEmitterIds[1], id);
+   EXPECT_EQ(found.dustTrailEmitterId, 0);
+   String error;
+   EXPECT_TRUE(found.preload(false, error));
+   EXPECT_EQ(found.dustEmitter, emitter);
+   EXPECT_EQ(found.splashEmitterList[0], nullptr);
+   EXPECT_EQ(found.splashEmitterList[1], emitter);
+
+   // An id that names no emitter by the time of the preload is named, and the preload goes on.
+   RigidShapeData lost;
+   readThroughStream(data, lost);
+   data->dustEmitter = nullptr;
+   data->splashEmitterList[1] = nullptr;
+   emitter->deleteObject();
+   mCapture.clear();
+   EXPECT_TRUE(lost.preload(false, error));
+   EXPECT_EQ(lost.dustEmitter, nullptr);
+   char hex[16];
+   std::snprintf(hex, sizeof(hex), "0x%x", U32(id));
+   EXPECT_TRUE(
+       printed(std::string("RigidShapeData::preload Invalid packet, bad datablockId(dustEmitter): ") + hex));
+   EXPECT_TRUE(printed(
+       std::string("RigidShapeData::preload Invalid packet, bad datablockId(splashEmitter): ") + hex));
 }
 
 TEST_F(RigidShapeTest, PreloadWarnsAndCorrects)
@@ -448,7 +490,8 @@ namespace
 TEST_F(RigidShapeTest, TriggersAreToldInTheOrderTheirSearchFindsThem)
 {
    eval("datablock TriggerData(OrderTrigger) { tickPeriodMS = 0; };"
-        "function TriggerData::onEnterTrigger(%this, %trigger, %obj) { $log = $log @ %trigger.getName() @ \";\"; }");
+        "function TriggerData::onEnterTrigger(%this, %trigger, %obj) { $log = $log @ %trigger.getName() @ "
+        "\";\"; }");
    struct Case
    {
       F32 boxX;
@@ -470,11 +513,11 @@ TEST_F(RigidShapeTest, TriggersAreToldInTheOrderTheirSearchFindsThem)
          names.push_back(name);
          char polyhedron[128];
          std::snprintf(polyhedron, sizeof(polyhedron), "%g 32 0 %g 0 0 0 -4 0 0 0 2", from, to - from);
-         Trigger* trigger = dynamic_cast<Trigger*>(Sim::lookupObject(
-             eval(("return new Trigger(" + name + ") { dataBlock = OrderTrigger; polyhedron = \"" +
-                   polyhedron + "\"; };")
-                      .c_str())
-                 .c_str()));
+         Trigger* trigger = dynamic_cast<Trigger*>(
+             Sim::lookupObject(eval(("return new Trigger(" + name +
+                                     ") { dataBlock = OrderTrigger; polyhedron = \"" + polyhedron + "\"; };")
+                                        .c_str())
+                                   .c_str()));
          ASSERT_NE(trigger, nullptr);
          inContainer(trigger);
       }

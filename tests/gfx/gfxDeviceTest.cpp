@@ -342,6 +342,11 @@ TEST_F(GFXDeviceCore, SameVertexFormatKeepsItsDeclaration)
    device->applyPendingStates(false);
    device->takeCalls();
 
+   // The same buffer and frequency again change nothing.
+   device->bindVertexBuffer(first);
+   device->applyPendingStates(false);
+   EXPECT_EQ(device->takeCalls(), std::vector<std::string>{});
+
    // Another buffer of the same layout changes the stream, not the declaration.
    device->bindVertexBuffer(second);
    device->applyPendingStates(false);

@@ -47,7 +47,106 @@ protected:
    ZipTest::NativeRoot mRoot;
    VL2Test::TempFolder mFolder;
 };
+
+/// Bytes in memory behind a stream that may lack a duplicate, or whose duplicate may not seek or
+/// may hold other bytes.
+class HandleStream : public Stream
+{
+public:
+   struct Duplicate
+   {
+      bool made = true;
+      bool seeks = true;
+      std::string bytes;
+   };
+
+   HandleStream(const std::string& bytes, bool seeks, const Duplicate& duplicate)
+       : mInner(SFXStreamTest::memoryStream(bytes)), mSeeks(seeks), mDuplicate(duplicate)
+   {
+      mStatus = Ok;
+   }
+   bool readBytes(U32 count, void* buffer) override
+   {
+      const bool ok = mInner->readBytes(count, buffer);
+      mStatus = mInner->getStatus();
+      return ok;
+   }
+   bool writeBytes(U32, const void*) override { return false; }
+   bool supports(U32 mask) const override
+   {
+      return mInner->supports(mask & ~StreamWrite & (mSeeks ? ~0u : ~U32(StreamPosition)));
+   }
+   U32 tell() const override { return mInner->tell(); }
+   bool seek(U32 position) override
+   {
+      const bool ok = mInner->seek(position);
+      mStatus = mInner->getStatus();
+      return ok;
+   }
+   U32 totalSize() override { return mInner->totalSize(); }
+   Stream* duplicate() override
+   {
+      if (!mDuplicate.made)
+         return nullptr;
+      Duplicate none;
+      none.made = false;
+      return new HandleStream(mDuplicate.bytes, mDuplicate.seeks, none);
+   }
+
+private:
+   std::unique_ptr<MemStream> mInner;
+   bool mSeeks;
+   Duplicate mDuplicate;
+};
 } // namespace
+
+TEST_F(SFXFileStreamTest, AFailedCloneSaysWhyAndGivesNothing)
+{
+   const std::string wav = wavFile(1, 8000, 16, 200);
+   const std::string ogg = oggFile(1, 22050, 5000);
+   HandleStream::Duplicate none;
+   none.made = false;
+   HandleStream::Duplicate unseekable{true, false, ogg};
+   HandleStream::Duplicate garbage{true, true, std::string(4096, 'x')};
+   const struct
+   {
+      const char* name;
+      SFXFileStream* (*create)(Stream*);
+      const std::string& bytes;
+      HandleStream::Duplicate duplicate;
+      std::vector<std::string> lines;
+   } cases[] = {
+       {"wave without a duplicate",
+        &SFXWavStream::create,
+        wav,
+        none,
+        {"SFXFileStream::SFXFileStream() - Failed to clone source stream"}},
+       {"vorbis without a duplicate",
+        &SFXVorbisStream::create,
+        ogg,
+        none,
+        {"SFXFileStream::SFXFileStream() - Failed to clone source stream"}},
+       {"vorbis whose duplicate cannot seek",
+        &SFXVorbisStream::create,
+        ogg,
+        unseekable,
+        {"SFXVorbisStream::SFXVorbisStream() - Source stream does not allow seeking"}},
+       {"vorbis whose duplicate holds no vorbis",
+        &SFXVorbisStream::create,
+        ogg,
+        garbage,
+        {"SFXVorbisStream::SFXVorbisStream() - Opening Vorbis stream failed"}},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      std::unique_ptr<SFXFileStream> stream(c.create(new HandleStream(c.bytes, true, c.duplicate)));
+      ASSERT_TRUE(stream);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(stream->clone(), nullptr);
+      EXPECT_EQ(console.lines(), c.lines);
+   }
+}
 
 TEST_F(SFXFileStreamTest, CandidateNamesAreTriedInRegistrationOrder)
 {

@@ -37,6 +37,7 @@ struct TextRule
    size_t count;
    std::vector<const MaterialFeatureType*> stageFeatures = {};
    F32 shaderModel = 3.0f;
+   bool deferred = false;
 };
 } // namespace
 
@@ -431,12 +432,69 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         true,
         "// Instancing!",
         2},
+       // Reflections.
+       {"lit without gloss, the cube blends by the light",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   col.rgb = lerp( col.rgb, (texture( cubeMap, IN_reflectVec )).rgb, (vec4(saturate( d_NL_Att ))).a "
+        ");\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"",
+        D3D9,
+        {vt, &MFT_RTLighting, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   OUT.col.rgb = lerp( OUT.col.rgb, (texCUBE( cubeMap, IN.reflectVec )).rgb, (saturate( d_NL_Att "
+        ").xxxx).a );\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"unlit without gloss, the cube multiplies the colour",
+        OpenGL,
+        {vt, dc, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   col *= texture( cubeMap, IN_reflectVec );\r\n",
+        1},
+       {"",
+        D3D9,
+        {vt, dc, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   OUT.col *= texCUBE( cubeMap, IN.reflectVec );\r\n",
+        1},
+       {"a lit deferred planar reflection reads the lighting's uvScene",
+        OpenGL,
+        {vt, dc, &MFT_RTLighting, &MFT_PlanarReflection},
+        MeshFormat,
+        false,
+        "   vec4 reflectTexColor = texture(reflectTex, uvScene);\r\n   col += reflectTexColor;\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"",
+        OpenGL,
+        {vt, dc, &MFT_RTLighting, &MFT_PlanarReflection},
+        MeshFormat,
+        false,
+        "vec2 uvScene",
+        1,
+        {},
+        3.0f,
+        true},
    };
    for (const TextRule& rule : rules)
    {
       GeneratorFixture fixture(rule.language);
       fixture.scope.device->storeShaderModelVersion(rule.shaderModel);
-      GFXShader* shader = fixture.generate(rule.features, rule.format, false, rule.stageFeatures);
+      GFXShader* shader = fixture.generate(rule.features, rule.format, rule.deferred, rule.stageFeatures);
       ASSERT_NE(shader, nullptr) << rule.rule;
       const std::string text = fixture.text(rule.vertex ? shader->vertexFile() : shader->pixelFile());
       EXPECT_EQ(featureCountOf(text, rule.part), rule.count) << rule.rule << ": " << rule.part << "\n"
@@ -453,10 +511,12 @@ struct Bound
    std::vector<std::string> samplers;
 };
 
-Bound bind(const std::vector<ShaderFeature*>& features, const FeatureData& fd, MaterialStageData& stage)
+/// Binds as for a pass of the stage's features, or of 'passFeatures' when given.
+Bound bind(const std::vector<ShaderFeature*>& features, const FeatureData& fd, MaterialStageData& stage,
+           const FeatureData* passFeatures = nullptr)
 {
    PassData pass;
-   pass.featureData.features.assignFrom(fd.features);
+   pass.featureData.features.assignFrom((passFeatures ? *passFeatures : fd).features);
    U32 index = 0;
    for (ShaderFeature* feature : features)
       feature->bindTextureData(stage, fd, pass, index);
@@ -494,6 +554,22 @@ TEST(ShaderFeaturesTest, TextureSlotsByKind)
    EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, cubeSet, withCube).kinds, std::vector<U8>{TexKindCube});
    EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, cubeSet, empty).kinds,
              std::vector<U8>{TexKindSceneCube});
+   // A cube pass without the stage's diffuse or normal map binds that map first as its gloss.
+   FeatureData glossStage;
+   glossStage.features.insert(MFT_DiffuseMap);
+   glossStage.features.insert(MFT_NormalMap);
+   glossStage.features.insert(MFT_CubeMap);
+   MaterialStageData withGloss;
+   withGloss.setCubemap(cube);
+   withGloss.setTex(MFT_NormalMap, texture);
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, glossStage, withGloss, &cubeSet).samplers,
+             (std::vector<std::string>{"bumpMap", "cubeMap"}));
+   withGloss.setTex(MFT_DiffuseMap, texture);
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, glossStage, withGloss, &cubeSet).samplers,
+             (std::vector<std::string>{"diffuseMap", "cubeMap"}));
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, glossStage, withGloss).samplers,
+             std::vector<std::string>{"cubeMap"})
+       << "a pass that draws the diffuse map itself has its gloss already";
 
    // A diffuse map without a texture binds nothing, so the next feature takes the same slot.
    FeatureData diffuse;
@@ -966,4 +1042,20 @@ TEST(ShaderFeaturesTest, WithoutALightBufferTheDecodeIsCalledButNotProvided)
       EXPECT_NE(macro.name, String("lightinfoUncondition"));
    EXPECT_EQ(
        featureCountOf(fixture.text(shader->pixelFile()), "lightinfoUncondition(texture(lightInfoBuffer"), 1u);
+}
+
+TEST(ShaderFeaturesTest, ReflectCubeCountsTheGlossMapWhenItSamplesIt)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(false);
+   ShaderFeature* cube = ShaderGenFeatureMgr::get().featureFor(MFT_CubeMap);
+   FeatureData glossInStage;
+   glossInStage.features.insert(MFT_DiffuseMap);
+   glossInStage.features.insert(MFT_CubeMap);
+   FeatureData cubeOnly;
+   cubeOnly.features.insert(MFT_CubeMap);
+   EXPECT_EQ(cube->resourceCounts(glossInStage).numTex, 1u);
+   EXPECT_EQ(cube->resourceCounts(glossInStage).numTexReg, 1u);
+   EXPECT_EQ(cube->resourceCounts(cubeOnly).numTex, 2u);
+   EXPECT_EQ(cube->resourceCounts(cubeOnly).numTexReg, 2u);
 }

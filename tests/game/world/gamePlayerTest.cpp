@@ -104,6 +104,160 @@ TEST_F(GamePlayerTests, NameStrings)
    }
 }
 
+TEST_F(GamePlayerTests, TheDatablockPicksTheIconAndSightEngagement)
+{
+   const struct
+   {
+      S32 overload;
+      S32 weaponType;
+      S32 icon;
+   } icons[] = {
+       {-1, 0, PET_UnitIconHostage},     {-1, 2, PET_UnitIconSniper},   {-1, 10, PET_UnitIconPistol},
+       {-1, 13, PET_UnitIconMelee},      {-1, 19, PET_UnitIconAk},      {-1, 20, PET_UnitIconMachineGun},
+       {-1, -3, PET_UnitIconMachineGun}, {0, 2, PET_UnitIconCivillian}, {1, 2, PET_UnitIconDev},
+       {2, 2, PET_UnitIconCommando},     {3, 2, PET_UnitIconAssault},
+   };
+   for (const auto& row : icons)
+   {
+      datablock->iconOverload = row.overload;
+      datablock->weaponTypeValue = row.weaponType;
+      GamePlayer unit(datablock, "Bob*0");
+      // Another non-negative overload leaves the icon the unit had.
+      unit.iconType = PET_UnitIconAssault;
+      unit.updateFromDatablock();
+      EXPECT_EQ(unit.iconType, row.icon) << row.overload << " " << row.weaponType;
+   }
+
+   const struct
+   {
+      bool autoCOS;
+      const char* name;
+      S32 engageOnSight;
+   } sight[] = {{false, "Bob*0", 1}, {true, "Bob*0", 0}, {false, "Bob*0*sideUnitMilitia", 0}};
+   for (const auto& row : sight)
+   {
+      datablock->autoCOS = row.autoCOS;
+      GamePlayer unit(datablock, row.name);
+      unit.updateFromDatablock();
+      EXPECT_EQ(unit.engageOnSight, row.engageOnSight) << row.autoCOS << " " << row.name;
+   }
+}
+
+TEST_F(GamePlayerTests, TheDatablockSetsSpeedsAndSightAndAMissingOneFallsBack)
+{
+   datablock->standRunSpeed = 4.0f;
+   datablock->duckRunSpeed = 2.0f;
+   datablock->visAngle = 80.0f;
+   GamePlayer unit(datablock, "Bob*0");
+   EXPECT_FLOAT_EQ(unit.speedStanding, 0.125f) << "the datablock's speeds are per 32 ms tick";
+   EXPECT_FLOAT_EQ(unit.speedDucking, 0.0625f);
+   EXPECT_FLOAT_EQ(unit.msFor20Standing, 160.0f);
+   EXPECT_FLOAT_EQ(unit.msFor20DuckingDiagonal, 320.0f * 1.414f);
+   EXPECT_FLOAT_EQ(unit.visionAngle, 80.0f);
+   EXPECT_FALSE(unit.engageOnAdvantage);
+
+   gcmEveryoneHas360Vis = true;
+   gEveryoneEngageOnAdvantage = true;
+   unit.setDataBlock(datablock);
+   gcmEveryoneHas360Vis = false;
+   gEveryoneEngageOnAdvantage = false;
+   EXPECT_FLOAT_EQ(unit.visionAngle, 360.0f);
+   EXPECT_TRUE(unit.engageOnAdvantage);
+
+   GamePlayerData* fallback = new GamePlayerData();
+   ASSERT_TRUE(fallback->registerWithSimNamed("machineGun"));
+   Sim::rootGroup()->addObject(fallback);
+   manager->addPlayerData(fallback);
+   ConsoleTest::LevelCapture capture;
+   unit.setDataBlock(nullptr);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "no player data found - incorrect player data used"));
+   EXPECT_EQ(unit.dataBlock, fallback);
+}
+
+TEST_F(GamePlayerTests, StanceChangesCostAimAndTeleportsMoveThePlanStart)
+{
+   datablock->changeStanceTTA = 300;
+   GamePlayer unit(datablock, "Bob*0");
+   unit.tta = 100.0f;
+   unit.msSinceStanceChange = 640;
+   unit.setStance(0);
+   EXPECT_EQ(unit.tta, 100.0f) << "the stance it has changes nothing";
+   EXPECT_EQ(unit.msSinceStanceChange, 640);
+   unit.setStance(1);
+   EXPECT_EQ(unit.tta, 400.0f);
+   EXPECT_EQ(unit.msSinceStanceChange, 0);
+   EXPECT_EQ(unit.standUpTime, -1.0f) << "ducking is no standing up";
+   manager->playbackTime = 1504.0f;
+   unit.setStance(0);
+   EXPECT_EQ(unit.standUpTime, 1504.0f);
+   datablock->changeStanceTTA = -50;
+   unit.setStance(1);
+   EXPECT_EQ(unit.tta, 700.0f) << "a negative cost adds nothing";
+
+   StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(Point2F(5.0f, 6.0f)));
+   unit.addPlan(plan);
+   unit.teleport(Point2F(40.0f, 50.0f));
+   EXPECT_EQ(unit.getPosition(), Point2F(40.0f, 50.0f));
+   ASSERT_FALSE(plan->edges.empty());
+   EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(40.0f, 50.0f));
+}
+
+TEST_F(GamePlayerTests, ConstructionSettlesCoOperativeControl)
+{
+   const struct
+   {
+      bool grandServer;
+      S32 activeCoopPlayer;
+      const char* name;
+      bool controlled;
+      S32 player;
+   } cases[] = {
+       {false, 0, "Bob*0*coopPlayer2", false, -1}, {false, 1, "Bob*0", true, 1},
+       {false, 1, "Bob*0*coopPlayer2", true, 2},   {false, 0, "Bob*0", false, -1},
+       {true, 0, "Bob*0*coopPlayer2", true, 2},    {true, 1, "Bob*0", false, -1},
+   };
+   for (const auto& c : cases)
+   {
+      manager->grandServer = c.grandServer;
+      manager->activeCoopPlayer = c.activeCoopPlayer;
+      GamePlayer unit(datablock, c.name);
+      EXPECT_EQ(unit.coopControlled, c.controlled)
+          << c.grandServer << " " << c.activeCoopPlayer << " " << c.name;
+      EXPECT_EQ(unit.coopPlayer, c.player) << c.grandServer << " " << c.activeCoopPlayer << " " << c.name;
+   }
+   manager->grandServer = false;
+   manager->activeCoopPlayer = -1;
+}
+
+TEST_F(GamePlayerTests, APlanStartingInTheGameZoneWakesAUnitThatCanEmerge)
+{
+   const struct
+   {
+      Point2F start;
+      bool canEmerge;
+      bool activeAfter;
+   } cases[] = {
+       {Point2F(50, 50), true, true}, {Point2F(50, 50), false, false}, {Point2F(500, 50), true, false}};
+   for (const auto& c : cases)
+   {
+      GamePlayer unit(datablock, "Bob*0*sideUnit");
+      unit.id = 7;
+      ASSERT_TRUE(unit.deactivated);
+      unit.canEmerge = c.canEmerge;
+      StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(c.start));
+      gDebugPlanForUnit = true;
+      gDebugPlanForUnitId = 7;
+      ConsoleTest::LevelCapture capture;
+      unit.addPlan(plan);
+      gDebugPlanForUnit = false;
+      gDebugPlanForUnitId = -1;
+      EXPECT_EQ(!unit.deactivated, c.activeAfter) << c.start.x << " " << c.canEmerge;
+      EXPECT_EQ(plan->unitId, 7);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "  0.0\t\tHello I am setting a new plan id: 0"))
+          << "the traced unit says which plan it takes";
+   }
+}
+
 TEST_F(GamePlayerTests, RecordsOfVersionsTenAndEleven)
 {
    GamePlayer unit(datablock, "Bob*0");

@@ -1,7 +1,8 @@
 // Scheduled events as the main loop advances sim time by "$timeAdvance" (50 ms) each pass: events
 // fire at their own times in time order, equal times first in first out, also when queued while
 // another event fires; the schedule queries and cancel; a schedule on a missing object; a method
-// of an object deleted before its time never runs; "Ns::fn" names call the namespace function.
+// of an object deleted before its time never runs; "Ns::fn" names call the namespace function; an
+// event firing inside a pass sees how far the pass still goes.
 
 $failed = false;
 exec(getWorkingDirectory() @ "/../support/check.cs");
@@ -32,6 +33,8 @@ function EventsClass::hit(%this, %what)
 function EventsNs::run(%what)
 {
    record("EventsNs::run:" @ %what);
+   // Fired at 70 in the pass that goes to 100.
+   check(getSimTargetTimeDelta() == 30, "target time delta at 70: " @ getSimTargetTimeDelta());
 }
 
 // At 100 the pending event has 900 ms left of its 1000; cancelling it answers 0 everywhere.
@@ -68,6 +71,7 @@ schedule(200, 0, "finish");
 
 $pending = schedule(1000, 0, "record", "cancelled");
 check(isEventPending($pending), "pending at 0");
+check(getSimTargetTimeDelta() == 0, "target time delta outside a pass: " @ getSimTargetTimeDelta());
 check(getEventTimeLeft($pending) == 1000, "time left at 0: " @ getEventTimeLeft($pending));
 check(schedule(100, 999999, "record", "nobody") == 0, "a schedule on a missing object");
 
