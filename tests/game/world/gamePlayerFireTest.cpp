@@ -1,5 +1,6 @@
 #include "console/scriptEval.h"
 #include "console/simSet.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
@@ -702,4 +703,39 @@ TEST_F(Fire, ASnipersTrailRunsAtTheWeaponNodesHeight)
    shooter->displayLink = nullptr;
    manager->duringRealTick = false;
    hooks = saved;
+}
+
+// With the mission events running, a shot fired inside a node zone tells the scripts the shooter's
+// team and the zone's node; a zone that is no node zone, or one elsewhere, tells nothing.
+TEST_F(Fire, AShotInANodeZoneTellsTheScripts)
+{
+   Con::evaluateScript("$nodeFire = \"\"; function unitFireInNodeZone(%team, %node) "
+                       "{ $nodeFire = $nodeFire @ %team @ \":\" @ %node @ \" \"; }");
+   StrongRefPtr<Encounter> encounter = new Encounter();
+   manager->setEncounter(encounter);
+   const struct
+   {
+      const char* name;
+      RectF rect;
+      bool nodeZone;
+   } zones[] = {
+       {"nodeHere", RectF(50, 450, 100, 100), true},
+       {"plainHere", RectF(50, 450, 100, 100), false},
+       {"nodeElsewhere", RectF(800, 800, 100, 100), true},
+   };
+   for (const auto& z : zones)
+   {
+      GameTrigger* trigger = new GameTrigger(z.name, z.rect);
+      trigger->isNodeZone = z.nodeZone;
+      trigger->nodeName = gInternTable->intern(z.name);
+      encounter->pushTrigger(trigger);
+   }
+   GamePlayer* shooter = addUnit(1, 2, Point2F(100, 500), 90.0f, gun);
+   shooter->fire(false, Point2F());
+   EXPECT_EQ(std::string(Con::readVariable("$nodeFire")), "") << "only while the mission events run";
+   manager->missionEventsRunThrough = true;
+   shooter->fire(false, Point2F());
+   manager->missionEventsRunThrough = false;
+   EXPECT_EQ(std::string(Con::readVariable("$nodeFire")), "2:nodeHere ");
+   manager->setEncounter(nullptr);
 }
