@@ -78,6 +78,20 @@ protected:
       std::filesystem::create_directories(GuiTest::FrameCompare::outputFolder());
       GuiTest::FrameCompare::writePng(image, GuiTest::FrameCompare::outputFolder() + "/" + name + ".png");
    }
+   /// The limb model in a 320 x 320 preview with its nodes shown, the script run on it, drawn twice
+   /// so that its nodes are projected; null when it did not load.
+   GuiShapeEdPreview* limbWithNodes(const char* script)
+   {
+      GuiShapeEdPreview* preview =
+          previewOf("shapes/limb.dts", "renderGrid = false; renderNodes = true; orbitDist = 8;");
+      if (!preview)
+         return nullptr;
+      preview->resize(Point2I(0, 0), Point2I(320, 320));
+      eval(script);
+      frame();
+      frame();
+      return preview;
+   }
 };
 
 TEST_F(GuiShapeEdPreviewGLTest, AnEmptyPreviewDrawsNothing)
@@ -408,16 +422,12 @@ TEST_F(GuiShapeEdPreviewGLTest, TheMouseOrbitsPansZoomsAndTurnsTheSun)
 
 TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
 {
-   GuiShapeEdPreview* preview =
-       previewOf("shapes/limb.dts", "renderGrid = false; renderNodes = true; orbitDist = 8;");
+   GuiShapeEdPreview* preview = limbWithNodes(
+       "$selected = \"\"; $edits = \"\";"
+       "function Preview::onNodeSelected(%this, %node) { $selected = $selected @ %node @ \";\"; }"
+       "function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
+       "{ $edits = $edits @ %node @ \"/\" @ %id @ \";\"; $lastTransform = %txfm; }");
    ASSERT_NE(preview, nullptr);
-   preview->resize(Point2I(0, 0), Point2I(320, 320));
-   eval("$selected = \"\"; $edits = \"\";"
-        "function Preview::onNodeSelected(%this, %node) { $selected = $selected @ %node @ \";\"; }"
-        "function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
-        "{ $edits = $edits @ %node @ \"/\" @ %id @ \";\"; $lastTransform = %txfm; }");
-   frame();
-   frame();
    const S32 node = preview->model()->getShape()->findNode("mid");
    ASSERT_GE(node, 0);
    const Point3F at = preview->projectedNodes()[U32(node)];
@@ -524,14 +534,10 @@ TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
 TEST_F(GuiShapeEdPreviewGLTest, ARotateDragTurnsTheSelectedNodeInPlace)
 {
    GuiShapeEdPreview* preview =
-       previewOf("shapes/limb.dts", "renderGrid = false; renderNodes = true; orbitDist = 8;");
+       limbWithNodes("$edits = 0; function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
+                     "{ $edits++; $lastTransform = %txfm; }"
+                     "PreviewGizmo.mode = \"Rotate\";");
    ASSERT_NE(preview, nullptr);
-   preview->resize(Point2I(0, 0), Point2I(320, 320));
-   eval("$edits = 0; function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
-        "{ $edits++; $lastTransform = %txfm; }"
-        "PreviewGizmo.mode = \"Rotate\";");
-   frame();
-   frame();
    const S32 node = preview->model()->getShape()->findNode("mid");
    ASSERT_GE(node, 0);
    const Point3F at = preview->projectedNodes()[U32(node)];
