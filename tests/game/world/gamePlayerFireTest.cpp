@@ -739,3 +739,48 @@ TEST_F(Fire, AShotInANodeZoneTellsTheScripts)
    EXPECT_EQ(std::string(Con::readVariable("$nodeFire")), "2:nodeHere ");
    manager->setEncounter(nullptr);
 }
+
+// The bullet each weapon makes: a rail fired indirectly a penetrating slug, otherwise a gun shot; a
+// pistol a bullet that kills the first unit it meets; a knife a strike that is sent as a hit (with
+// its console line); a turret always the gun shot of its own bullet type, whatever its projectile.
+TEST_F(Fire, EachWeaponMakesItsOwnBullet)
+{
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   const struct
+   {
+      const char* what;
+      S32 projectileType;
+      S32 weaponType;
+      bool indirect;
+      S32 bulletType;
+      bool penetrating;
+      bool flagA;
+      bool gunShot;
+      bool knifeLine;
+   } rows[] = {
+       {"rail, indirect", GPPT_Rail, GPWT_MachineGun, true, 0, true, false, false, false},
+       {"rail, at a target", GPPT_Rail, GPWT_MachineGun, false, 0, false, false, true, false},
+       {"pistol", GPPT_Pistol, GPWT_MachineGun, false, 3, false, true, false, false},
+       {"knife", GPPT_Melee, GPWT_MachineGun, false, 5, false, false, false, true},
+       {"turret with a rocket", GPPT_Rocket, GPWT_Turret, false, 7, false, false, true, false},
+   };
+   for (const auto& row : rows)
+   {
+      gun->projectileType = row.projectileType;
+      gun->weaponTypeValue = row.weaponType;
+      shooter->firedAGun = false;
+      const U32 before = bullets().size();
+      VL2Test::ConsoleCapture console;
+      shooter->fire(row.indirect, Point2F(100, 900));
+      Vector<Bullet*> made = bullets();
+      ASSERT_EQ(made.size(), before + 1) << row.what;
+      const Bullet* bullet = made.last();
+      EXPECT_EQ(bullet->bulletType, row.bulletType) << row.what;
+      EXPECT_EQ(bullet->penetrating, row.penetrating) << row.what;
+      EXPECT_EQ(bullet->bulletFlag, row.flagA) << row.what;
+      EXPECT_EQ(shooter->firedAGun, row.gunShot) << row.what;
+      EXPECT_EQ(console.contains("knife fire"), row.knifeLine) << row.what;
+   }
+   gun->weaponTypeValue = GPWT_MachineGun;
+   gun->projectileType = GPPT_Bullet;
+}
