@@ -554,12 +554,14 @@ void GamePlayer::fireGunShot(GamePlayer* target, F32 heading)
       bullet->firstSniperValue = 1.0f;
       bullet->secondSniperValue = 40.0f;
       launchBullet(bullet, record);
-      // The shot's trail runs from the muzzle to the target (or the aim point without one).
+      // The shot's trail runs from the muzzle to the target (or the aim point without one), level
+      // at the height the bullet leaves from: the model's weapon node.
       if (realTick && displayLink)
       {
          const Point2F to = target ? target->getPosition() : aimPoint;
          if ((to - record.start).len() > 0.0f)
-            sniperTrails.add(muzzle, Point3F(to.x, to.y, muzzle.z));
+            sniperTrails.add(Point3F(record.start.x, record.start.y, record.startHeight),
+                             Point3F(to.x, to.y, record.startHeight));
       }
       if (realTick)
          callScript("scriptOnFireSniper");

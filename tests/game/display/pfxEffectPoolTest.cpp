@@ -11,7 +11,10 @@
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/teamPlanElement.h"
 #include "game/gameVariables.h"
+#include "gameObjects/tsStatic.h"
+#include "scene/objectTypes.h"
 #include "support/testSupport.h"
+#include "ts/tsShapeFixture.h"
 
 #include <functional>
 #include <thread>
@@ -527,3 +530,35 @@ TEST_F(PFXEffectPoolTest, TheParticleTimeOfAFrame)
    gPlayEffectsOnlyWhenPlaying = onlyWhenPlaying;
    gUsePlanningCam = planningCam;
 }
+
+namespace
+{
+// A shape copied from a plan-overlay prefab is an overlay rather than a static shape, by its type
+// mask and its default one; from any other prefab the reverse.
+TEST_F(PFXEffectPoolTest, CopiedShapesTakeTheirTypeFromThePrefabsOverlayMark)
+{
+   writeFile("shapes/cube.dts", TSShapeTest::writeShape(*TSShapeTest::makeCubeShape()));
+   for (bool overlay : {true, false})
+   {
+      const char* prefabName = overlay ? "OverlayShapePrefab" : "PlainShapePrefab";
+      Prefab* prefab = makePrefab(prefabName);
+      prefab->storeFieldValue(gInternTable->intern("isPlanOverlay"), nullptr, overlay ? "1" : "0");
+      auto* shape = new TSStatic();
+      shape->storeFieldValue(gInternTable->intern("shapeName"), nullptr, "shapes/cube.dts");
+      ASSERT_TRUE(shape->registerWithSim());
+      prefab->addChild(shape);
+      PFXEffectPool pool;
+      pool.setSource(name(prefabName), 30);
+      PFXInstance* instance = pool.acquire(0);
+      ASSERT_NE(instance, nullptr);
+      ASSERT_EQ(instance->objects.size(), 1u);
+      SceneObject* copy = instance->objects[0];
+      ASSERT_NE(dynamic_cast<TSStatic*>(copy), nullptr);
+      const U32 mask = copy->getTypeMask();
+      EXPECT_EQ((mask & StaticShapeObjectType) != 0, !overlay) << prefabName;
+      EXPECT_EQ((mask & 0x4000000u) != 0, overlay) << prefabName;
+      EXPECT_EQ(copy->getDefaultTypeMask(), mask) << prefabName;
+      pool.clear();
+   }
+}
+} // namespace

@@ -464,6 +464,53 @@ TEST_F(BuildingMaker, FillCallbacksMayDeleteAndPaste)
        capture.contains("complexRecurseCreateGeometry: the building's script encounter, settings or zone"));
 }
 
+// The background of a room in the middle of a lot, with an enclosed and a road-facing cut-in in
+// its corners: texture and outside zones, the close and far bands filled while their holes are
+// kept free, then each cut-in family, then the cut-ins' floors. The fill log names each zone's
+// sub-generator with the number of hole zones that stood while it was filled.
+TEST_F(BuildingMaker, TheBackgroundIsCutIntoBandsAndCutInGroups)
+{
+   Con::evaluateScript("$fills = \"\"; function fillSubGenZone(%enc, %name, %x) { $fills = $fills @ "
+                       "getSubStr(%name, 0, strpos(%name, \"*randomSeed\")) @ \":\" @ "
+                       "%enc.getNTriggersWithPrefix(\"dontPasteHere*fromBackground\") @ \" \"; }");
+   GameTrigger* lot = zone("lotBands", 0, 0, 1000, 1000);
+   ComplexRoomRecord room;
+   room.zone = zone("complexRecurseRoom_0", 450, 450, 100, 100);
+   state->roomRecords.push_back(room);
+   for (bool enclosed : {true, false})
+   {
+      CutInRecord cutIn;
+      cutIn.zone = zone(enclosed ? "complexRecurseCutIn_0" : "complexRecurseCutIn_1",
+                        enclosed ? 40.0f : 900.0f, 40, 40, 40);
+      cutIn.enclosed = enclosed;
+      state->cutIns.push_back(cutIn);
+   }
+   settings->outsideBackgroundTexture = gInternTable->intern("grass");
+   settings->closeBackgroundSubgen = gInternTable->intern("near");
+   settings->farBackgroundSubgen = gInternTable->intern("far");
+   settings->internalCutInSubGen = gInternTable->intern("inner");
+   settings->externalCutInSubGen = gInternTable->intern("outer");
+   settings->cutInFloorTexture = gInternTable->intern("paving");
+
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   ASSERT_TRUE(pass.backgroundSubGenZones());
+   EXPECT_EQ(std::string(eval("$fills;")),
+             "subGenZone*near:1 subGenZone*far:3 subGenZone*inner:0 subGenZone*outer:0 ");
+   EXPECT_EQ(encounter->countTriggersWithPrefix("dontPasteHere*fromBackground"), 0);
+   EXPECT_EQ(encounter->countTriggersWithPrefix("texture*grass*"), 1);
+   EXPECT_EQ(encounter->countTriggersWithPrefix("totalOutsideZone*"), 1);
+   EXPECT_EQ(encounter->countTriggersWithPrefix("texture*paving*"), 2);
+   EXPECT_EQ(encounter->countTriggersWithPrefix("subGenZone*inner*"), 1);
+   EXPECT_EQ(encounter->countTriggersWithPrefix("subGenZone*outer*"), 1);
+   // The close band reaches as far as the room grown by 300 (its corners pushed out 300, so its
+   // sides about 212); the room inside is its hole, a zone of its own while the band is filled.
+   Vector<GameTrigger*> near;
+   encounter->findTriggersWithPrefix("subGenZone*near*", near);
+   ASSERT_EQ(near.size(), 1u);
+   EXPECT_TRUE(near[0]->containsPoint(Point2F(500, 700)));
+   EXPECT_FALSE(near[0]->containsPoint(Point2F(500, 800)));
+}
+
 TEST_F(BuildingMaker, CallbackDeletingTheScriptEncounterEndsThePass)
 {
    ScriptEncounter* other = new ScriptEncounter();

@@ -160,6 +160,25 @@ TEST_F(PlanViewOnACanvas, EachFrameSetsTheOrderMarkerMetrics)
       EXPECT_EQ(orderMarkerMetrics[i], expected[i]) << i;
 }
 
+// The first and second frame after each wake call the view's two frame methods, once each.
+TEST_F(PlanViewOnACanvas, TheFirstTwoFramesAfterAWakeCallTheFrameMethods)
+{
+   // A log of their own: the methods stay defined for the suite's later views.
+   eval("function PlanView::onFirstFrameRender(%this) { $frameLog = $frameLog @ \"first \"; }"
+        "function PlanView::onSecondFrameRender(%this) { $frameLog = $frameLog @ \"second \"; }"
+        "new GuiControl(PlanViewElsewhere);");
+   for (int wake = 0; wake < 2; wake++)
+   {
+      eval("Canvas.setContent(PlanViewElsewhere); Canvas.setContent(PlanView);");
+      eval("$frameLog = \"\";");
+      for (int frame = 0; frame < 3; frame++)
+         pump();
+      EXPECT_EQ(std::string(Con::readVariable("$frameLog")), "first second ") << "wake " << wake;
+      EXPECT_GE(Con::readIntVariable("$TSControl::frameCount", 0), 3) << "wake " << wake;
+   }
+   eval("PlanViewElsewhere.delete();");
+}
+
 TEST_F(PlanViewOnACanvas, AnOrderDraggedThroughTheCanvasDropsOnAnotherStack)
 {
    GamePlayer* unit = new GamePlayer();
@@ -261,14 +280,15 @@ public:
    void onMouseDragged(S32 button, const Point2F& p, const Point2F& step) override
    {
       if (step.x != 0.0f || step.y != 0.0f)
-         note("drag", button, p, " " + std::to_string(S32(std::lround(step.x))) + " " +
-                                     std::to_string(S32(std::lround(step.y))));
+         note("drag", button, p,
+              " " + std::to_string(S32(std::lround(step.x))) + " " +
+                  std::to_string(S32(std::lround(step.y))));
    }
    void note(const char* what, S32 button, const Point2F& p, const std::string& extra = "")
    {
       const std::string line = std::string(what) + " " + std::to_string(button) + " " +
-                               std::to_string(S32(std::lround(p.x))) + " " + std::to_string(S32(std::lround(p.y))) +
-                               extra;
+                               std::to_string(S32(std::lround(p.x))) + " " +
+                               std::to_string(S32(std::lround(p.y))) + extra;
       if (log.empty() || log.back() != line)
          log.push_back(line);
    }
@@ -294,8 +314,8 @@ TEST_F(PlanViewOnACanvas, WithALevelEditorActiveTheMouseGoesToItAndNotToTheScrip
    button(SDL_BUTTON_RIGHT, false);
    click(SDL_BUTTON_MIDDLE);
    // One pixel is one game unit here: the drag steps are the pointer's moves in game units.
-   const std::vector<std::string> expected = {"move -1 100 50", "down 0 100 50",   "drag 0 110 60 10 10",
-                                              "up 0 110 60",    "down 2 110 60",   "drag 2 120 65 10 5",
+   const std::vector<std::string> expected = {"move -1 100 50", "down 0 100 50", "drag 0 110 60 10 10",
+                                              "up 0 110 60",    "down 2 110 60", "drag 2 120 65 10 5",
                                               "up 2 120 65",    "up 1 120 65"};
    std::vector<std::string> seen;
    for (const std::string& line : editor->log)

@@ -577,6 +577,39 @@ TEST_F(PlanView, SelectingAUnitAndAddingAWaypointHere)
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
+// During a tutorial a waypoint added here counts as the step's success only inside the step's zone:
+// the second zone when there is one (and not for a forced add), else the first, else anywhere.
+TEST_F(PlanView, ATutorialCountsAWaypointAddedInItsZone)
+{
+   Con::evaluateScript("function tutOnSuccessfulAddWp() { $editorLog = $editorLog @ \"success \"; }");
+   Plan* plan = route({Point2F(100, 100)}, 0);
+   manager->inTutorial = true;
+   const struct
+   {
+      const char* zone;
+      const char* call;
+      bool success;
+   } rows[] = {
+       {nullptr, "addWaypointHere(150, 100, 0);", true},
+       {"tutMakeWPHere", "addWaypointHere(200, 100, 0);", true},
+       {"tutMakeWPHere", "addWaypointHere(300, 100, 0);", false},
+       {"tutMakeWPHere2", "addWaypointHere(200, 100, 0);", true},
+       {"tutMakeWPHere2", "addWaypointHere(300, 100, 0);", false},
+       {"tutMakeWPHere2", "addWaypointHere(200, 100, true);", false},
+   };
+   for (const auto& row : rows)
+   {
+      if (row.zone && !manager->findTrigger(row.zone))
+         addTrigger(row.zone, RectF(180, 80, 40, 40));
+      PlanEditor::get().selected.setPlan(plan);
+      takeEditorLog();
+      Con::evaluateScript(row.call);
+      EXPECT_EQ(takeEditorLog().find("success") != std::string::npos, row.success)
+          << row.call << " " << (row.zone ? row.zone : "");
+   }
+   manager->inTutorial = false;
+}
+
 TEST_F(PlanView, ADragOnALegSplitsItAtFiveGameUnits)
 {
    lookAt(Point2F(20, 10), 0.1f);

@@ -1,5 +1,6 @@
 #include "console/scriptEval.h"
 #include "console/simSet.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
@@ -675,4 +676,111 @@ TEST_F(Fire, AShotWakesTheOtherSideAndEndsItsTruces)
    }
    gun->silenced = false;
    gcmStealthAnyFireTripsAlarm = savedTrips;
+}
+
+// A sniper's trail on a real tick runs level at the model's weapon node, where the bullet leaves.
+TEST_F(Fire, ASnipersTrailRunsAtTheWeaponNodesHeight)
+{
+   DeathEffectHooks& hooks = deathEffectHooks();
+   const DeathEffectHooks saved = hooks;
+   hooks.nodeTransform = muzzleAtOneTwoThree;
+   Con::evaluateScript("function scriptOnFireSniper() {}");
+   gun->weaponTypeValue = GPWT_Sniper;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   Shown model;
+   shooter->displayLink = &model;
+   manager->duringRealTick = true;
+   shooter->fire(false, Point2F());
+   ASSERT_EQ(shooter->sniperTrails.trails().size(), 1u);
+   const SniperTrail* trail = shooter->sniperTrails.trails()[0];
+   EXPECT_FLOAT_EQ(trail->start.z, 3.0f);
+   EXPECT_FLOAT_EQ(trail->end.z, 3.0f);
+   EXPECT_FLOAT_EQ(trail->end.x, 600.0f);
+   EXPECT_FLOAT_EQ(trail->end.y, 500.0f);
+   shooter->sniperTrails.clear();
+   shooter->displayLink = nullptr;
+   manager->duringRealTick = false;
+   hooks = saved;
+}
+
+// With the mission events running, a shot fired inside a node zone tells the scripts the shooter's
+// team and the zone's node; a zone that is no node zone, or one elsewhere, tells nothing.
+TEST_F(Fire, AShotInANodeZoneTellsTheScripts)
+{
+   Con::evaluateScript("$nodeFire = \"\"; function unitFireInNodeZone(%team, %node) "
+                       "{ $nodeFire = $nodeFire @ %team @ \":\" @ %node @ \" \"; }");
+   StrongRefPtr<Encounter> encounter = new Encounter();
+   manager->setEncounter(encounter);
+   const struct
+   {
+      const char* name;
+      RectF rect;
+      bool nodeZone;
+   } zones[] = {
+       {"nodeHere", RectF(50, 450, 100, 100), true},
+       {"plainHere", RectF(50, 450, 100, 100), false},
+       {"nodeElsewhere", RectF(800, 800, 100, 100), true},
+   };
+   for (const auto& z : zones)
+   {
+      GameTrigger* trigger = new GameTrigger(z.name, z.rect);
+      trigger->isNodeZone = z.nodeZone;
+      trigger->nodeName = gInternTable->intern(z.name);
+      encounter->pushTrigger(trigger);
+   }
+   GamePlayer* shooter = addUnit(1, 2, Point2F(100, 500), 90.0f, gun);
+   shooter->fire(false, Point2F());
+   EXPECT_EQ(std::string(Con::readVariable("$nodeFire")), "") << "only while the mission events run";
+   manager->missionEventsRunThrough = true;
+   shooter->fire(false, Point2F());
+   manager->missionEventsRunThrough = false;
+   EXPECT_EQ(std::string(Con::readVariable("$nodeFire")), "2:nodeHere ");
+   manager->setEncounter(nullptr);
+}
+
+// The bullet each weapon makes: a rail fired indirectly a penetrating slug, otherwise a gun shot; a
+// pistol a bullet that kills the first unit it meets; a knife a strike that is sent as a hit (with
+// its console line); a turret always the gun shot of its own bullet type, whatever its projectile.
+TEST_F(Fire, EachWeaponMakesItsOwnBullet)
+{
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   const struct
+   {
+      const char* what;
+      S32 projectileType;
+      S32 weaponType;
+      bool indirect;
+      S32 bulletType;
+      bool penetrating;
+      bool flagA;
+      bool gunShot;
+      bool knifeLine;
+   } rows[] = {
+       {"rail, indirect", GPPT_Rail, GPWT_MachineGun, true, 0, true, false, false, false},
+       {"rail, at a target", GPPT_Rail, GPWT_MachineGun, false, 0, false, false, true, false},
+       {"pistol", GPPT_Pistol, GPWT_MachineGun, false, 3, false, true, false, false},
+       {"knife", GPPT_Melee, GPWT_MachineGun, false, 5, false, false, false, true},
+       {"turret with a rocket", GPPT_Rocket, GPWT_Turret, false, 7, false, false, true, false},
+   };
+   for (const auto& row : rows)
+   {
+      gun->projectileType = row.projectileType;
+      gun->weaponTypeValue = row.weaponType;
+      shooter->firedAGun = false;
+      const U32 before = bullets().size();
+      VL2Test::ConsoleCapture console;
+      shooter->fire(row.indirect, Point2F(100, 900));
+      Vector<Bullet*> made = bullets();
+      ASSERT_EQ(made.size(), before + 1) << row.what;
+      const Bullet* bullet = made.last();
+      EXPECT_EQ(bullet->bulletType, row.bulletType) << row.what;
+      EXPECT_EQ(bullet->penetrating, row.penetrating) << row.what;
+      EXPECT_EQ(bullet->bulletFlag, row.flagA) << row.what;
+      EXPECT_EQ(shooter->firedAGun, row.gunShot) << row.what;
+      EXPECT_EQ(console.contains("knife fire"), row.knifeLine) << row.what;
+   }
+   gun->weaponTypeValue = GPWT_MachineGun;
+   gun->projectileType = GPPT_Bullet;
 }

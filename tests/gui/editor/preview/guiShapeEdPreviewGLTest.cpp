@@ -5,6 +5,7 @@
 
 #include "gui/editor/preview/shapeEdPreviewFixture.h"
 
+#include "math/mAngAxis.h"
 #include "platform/platformTime.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
@@ -76,6 +77,20 @@ protected:
          return;
       std::filesystem::create_directories(GuiTest::FrameCompare::outputFolder());
       GuiTest::FrameCompare::writePng(image, GuiTest::FrameCompare::outputFolder() + "/" + name + ".png");
+   }
+   /// The limb model in a 320 x 320 preview with its nodes shown, the script run on it, drawn twice
+   /// so that its nodes are projected; null when it did not load.
+   GuiShapeEdPreview* limbWithNodes(const char* script)
+   {
+      GuiShapeEdPreview* preview =
+          previewOf("shapes/limb.dts", "renderGrid = false; renderNodes = true; orbitDist = 8;");
+      if (!preview)
+         return nullptr;
+      preview->resize(Point2I(0, 0), Point2I(320, 320));
+      eval(script);
+      frame();
+      frame();
+      return preview;
    }
 };
 
@@ -407,16 +422,12 @@ TEST_F(GuiShapeEdPreviewGLTest, TheMouseOrbitsPansZoomsAndTurnsTheSun)
 
 TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
 {
-   GuiShapeEdPreview* preview =
-       previewOf("shapes/limb.dts", "renderGrid = false; renderNodes = true; orbitDist = 8;");
+   GuiShapeEdPreview* preview = limbWithNodes(
+       "$selected = \"\"; $edits = \"\";"
+       "function Preview::onNodeSelected(%this, %node) { $selected = $selected @ %node @ \";\"; }"
+       "function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
+       "{ $edits = $edits @ %node @ \"/\" @ %id @ \";\"; $lastTransform = %txfm; }");
    ASSERT_NE(preview, nullptr);
-   preview->resize(Point2I(0, 0), Point2I(320, 320));
-   eval("$selected = \"\"; $edits = \"\";"
-        "function Preview::onNodeSelected(%this, %node) { $selected = $selected @ %node @ \";\"; }"
-        "function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
-        "{ $edits = $edits @ %node @ \"/\" @ %id @ \";\"; $lastTransform = %txfm; }");
-   frame();
-   frame();
    const S32 node = preview->model()->getShape()->findNode("mid");
    ASSERT_GE(node, 0);
    const Point3F at = preview->projectedNodes()[U32(node)];
@@ -516,6 +527,62 @@ TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
    EXPECT_EQ(eval("return $edits;"), "");
    expectNear(preview->model()->nodeTransforms()[U32(node)].getPosition(), start.getPosition(), 1e-4f,
               "no edit with the nodes hidden");
+}
+
+// In the gizmo's rotate mode a drag on one of its rings turns the selected node in place and
+// reports the turned transform, angle and all.
+TEST_F(GuiShapeEdPreviewGLTest, ARotateDragTurnsTheSelectedNodeInPlace)
+{
+   GuiShapeEdPreview* preview =
+       limbWithNodes("$edits = 0; function Preview::onEditNodeTransform(%this, %node, %txfm, %id)"
+                     "{ $edits++; $lastTransform = %txfm; }"
+                     "PreviewGizmo.mode = \"Rotate\";");
+   ASSERT_NE(preview, nullptr);
+   const S32 node = preview->model()->getShape()->findNode("mid");
+   ASSERT_GE(node, 0);
+   const Point3F at = preview->projectedNodes()[U32(node)];
+   GuiTest::CanvasInput in = input();
+   in.moveTo(S32(at.x), S32(at.y));
+   in.click(SDL_BUTTON_LEFT);
+   ASSERT_EQ(preview->mSelectedNode, node);
+   frame();
+
+   // Find a point on one of the rings around the node.
+   Point2I ring(-1, -1);
+   for (S32 radius = 4; radius < 150 && ring.x < 0; radius += 2)
+      for (S32 k = 0; k < 32 && ring.x < 0; k++)
+      {
+         const F32 angle = F32(k) * 2.0f * 3.14159265f / 32.0f;
+         const Point2I probe(S32(at.x + std::cos(angle) * F32(radius)),
+                             S32(at.y + std::sin(angle) * F32(radius)));
+         in.moveTo(probe.x, probe.y);
+         const S32 selection = preview->getGizmo()->getSelection();
+         if (selection >= 0 && selection <= 2)
+            ring = probe;
+      }
+   ASSERT_GE(ring.x, 0) << "no ring found";
+   const MatrixF start = preview->model()->nodeTransforms()[U32(node)];
+   in.button(SDL_BUTTON_LEFT, true);
+   ASSERT_TRUE(preview->gizmoDragging());
+   for (S32 step = 1; step <= 4; step++)
+      in.moveTo(ring.x + 8 * step, ring.y + 8 * step);
+   in.button(SDL_BUTTON_LEFT, false);
+
+   const MatrixF& end = preview->model()->nodeTransforms()[U32(node)];
+   expectNear(end.getPosition(), start.getPosition(), 1e-4f, "a turn keeps the node in place");
+   F32 change = 0.0f;
+   for (U32 i = 0; i < 3; i++)
+      change += (end.getColumn(i) - start.getColumn(i)).len();
+   EXPECT_GT(change, 0.01f) << "the node turned";
+   ASSERT_GE(std::atoi(eval("return $edits;").c_str()), 1);
+   std::istringstream text(eval("return $lastTransform;"));
+   F32 values[7] = {};
+   for (F32& v : values)
+      text >> v;
+   AngAxisF rotation;
+   rotation.setFromMatrix(end);
+   EXPECT_NEAR(values[6], rotation.angle, 1e-3f);
+   EXPECT_NEAR(values[0], end.getPosition().x, 1e-3f);
 }
 } // namespace
 } // namespace ShapeEdPreviewTest
