@@ -1983,7 +1983,7 @@ private:
           !mPlaces || !mPlaces[to + 1])
          return 0;
       const U32 size = elementDestinationAt(at, made);
-      return made->toElement ? size : 0;
+      return made->toElement && made->indexForm == IndexLocal ? size : 0;
    }
 
    /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,
@@ -2009,8 +2009,14 @@ private:
       if (mMode == Region && last >= '0' && last <= '9')
          return 0;
       U32 end;
+      U32 unused = 0;
       if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, made))
          end = to + 8;
+      // A frame element's index may be a local's float with a constant added (`%a[%n - 1] = %w;`).
+      else if (frameElement &&
+               joinedIndexAt(to + 4, &made->indexForm, &made->local, &unused, &made->offset) &&
+               made->indexForm == IndexLocalOffset)
+         end = to + 12;
       else if (mMode == Whole && follows(to + 4, OP_LOAD_STRING_CONST) &&
                constantIndexOf(base, mStrings + mReader.word(to + 5), &made->constantIndex))
       {

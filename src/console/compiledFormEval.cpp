@@ -3610,10 +3610,13 @@ TextCopy:
       {
          if (__builtin_expect(at->fromElement, 0))
             goto ElementToElementCopy;
-         // An element of a whole index the frame holds, made when missing, as the interpreter's
-         // selection makes it; a constant, watched or bound one, or the source's own variable,
-         // takes the interpreter's store.
-         if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+         // An element of a whole index the frame holds (a local's, or the sum of a local's float
+         // and a constant), made when missing, as the interpreter's selection makes it; a
+         // constant, watched or bound one, or the source's own variable, takes the interpreter's
+         // store.
+         if (!(__builtin_expect(at->indexForm == IndexLocalOffset, 0)
+                   ? offsetIndex(at->entry, at->offset, at->step, &index)
+                   : ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index)) ||
              U32(index) >= U32(Dictionary::MaxElementIndex))
             goto Leave;
          variable = elements->addElement(at->base, U32(index));

@@ -1433,6 +1433,11 @@ TEST_F(ScriptLoopCodeTest, TextsCopiedIntoLocalArraysInLoopsMatchTheInterpreter)
         "%w; "
         "%x = %k @ \"\"; %g[%x] = %w; }",
         "%a[0] SPC %a[4] SPC %b[11] SPC %n[3] SPC %n[0] SPC %f[1] SPC %f[0.5] SPC %f[-1] SPC %g[2]"},
+       // Into elements by a local's float with a constant added or taken off: whole sums, and
+       // sums that are negative, fractions or past the frame's elements (the interpreter's).
+       {"for (%i = 0; %i < 12; %i++) { %w = %i * 3 SPC %i; %a[%i + 1] = %w; %b[%i - 2] = %w; %c[%i + 0.5] = "
+        "%w; %d[%i + 1000000] = %w; %x = %a[%i]; %s = %s SPC %x; }",
+        "%s SPC %a[12] SPC %b[0] SPC %b[-1] SPC %c[3.5] SPC %d[1000003]"},
    });
 }
 
