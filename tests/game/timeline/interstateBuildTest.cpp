@@ -186,7 +186,7 @@ TEST(InterstateGeneration, EveryEventKindExpandsInItsOrder)
       std::vector<TimelineEvent> events;
       const char* expected;
       F32 facing;
-      std::function<void(const InterstateBuild&)> check;
+      std::function<void(const InterstateBuild&)> check = nullptr;
    };
    TimelineEvent stopThrow = aimed(TET_ThrowRunThenStop);
    stopThrow.overrideFacing = 1;

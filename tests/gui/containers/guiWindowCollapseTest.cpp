@@ -357,7 +357,9 @@ TEST_F(GuiWindowCollapseTest, GroupMembersFollowAPlannedResizeOfOneMember)
           << c.what;
       // A collapsed member takes the change however small it makes it (its own minimum holds it).
       if (!c.collapseFirst)
+      {
          EXPECT_EQ(win(1)->getBounds(), c.first) << c.what;
+      }
       EXPECT_EQ(win(3)->getBounds(), c.third) << c.what;
       eval("Screen.delete();");
    }
