@@ -147,6 +147,28 @@ TEST(PlatformFileTest, CopiesFilesAndFolders)
    EXPECT_FALSE(Platform::pathCopy((tree.root + "/none").c_str(), copy.c_str(), false));
 }
 
+TEST(PlatformFileTest, RelativeListingsAndCopiesIntoAnExistingFolder)
+{
+   Tree tree;
+   std::string original = Platform::currentDirectory();
+   ASSERT_TRUE(Platform::setCurrentDirectory(tree.folder.path().c_str()));
+   Vector<Platform::FileInfo> files;
+   EXPECT_TRUE(Platform::collectFiles("a", files, -1));
+   Platform::setCurrentDirectory(original.c_str());
+   std::vector<std::string> folders;
+   for (const Platform::FileInfo& file : files)
+      folders.push_back(file.fullPath);
+   EXPECT_EQ(folders, (std::vector<std::string>{"a", "a", "a/x", "a/y/z"}));
+
+   // Copying onto a folder that exists, overwrite allowed: files of the same name are replaced.
+   tree.folder.write("b/one.txt", "old");
+   tree.folder.write("b/keep.txt", "k");
+   EXPECT_TRUE(Platform::pathCopy(tree.root.c_str(), tree.folder.file("b").c_str(), false));
+   EXPECT_EQ(readNative(tree.folder.file("b/one.txt")), "1");
+   EXPECT_EQ(readNative(tree.folder.file("b/keep.txt")), "k");
+   EXPECT_EQ(readNative(tree.folder.file("b/y/z/four.txt")), "4444");
+}
+
 TEST(PlatformFileTest, FileRecordsWrites)
 {
    VL2Test::TempFolder folder;
