@@ -191,13 +191,14 @@ __attribute__((noinline)) const char* wordStart(const char* text, S32 index)
 
 /// The value the word 'index' of 'text' (the word 'length' bytes, ending at 'end') reads as, when
 /// the text is a list the float writer put out: its words are its numbers.
-bool writtenWordValue(const char* text, S32 index, size_t length, const char* end, F32* value)
+[[gnu::always_inline]] inline bool writtenWordValue(const char* text, S32 index, size_t length,
+                                                    const char* end, F32* value)
 {
    return length && ScriptNumbers::sKnownTexts.writtenWord(text, U32(size_t(end - text) + std::strlen(end)),
                                                            U32(index), value);
 }
 
-const char* getUnit(const char* text, S32 index, const char* separators)
+[[gnu::always_inline]] inline const char* getUnit(const char* text, S32 index, const char* separators)
 {
    size_t length;
    const char* unit = findUnit(text, index, separators, &length);

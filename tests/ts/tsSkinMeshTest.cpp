@@ -237,3 +237,26 @@ TEST(TSSkinMeshTest, ASkinOfMoreBonesThanTheShaderHoldsWarnsOnceAtLoad)
    }
 }
 } // namespace
+
+TEST(TSSkinMeshTest, BoundsMeasureEveryPointOfTheChosenSource)
+{
+   TSSkinMesh skin;
+   skin.vertsPerFrame = 1;
+   for (S32 i = 0; i < 4; i++)
+      skin.positions.push_back(Point3F(F32(i), 0, 0));
+   skin.bindPositions.push_back(Point3F(-5, -6, -7));
+   skin.bindPositions.push_back(Point3F(5, 6, 7));
+   Box3F box;
+   // With positions the frame picks nothing: all of them are measured.
+   skin.measureBounds(MatrixF::Identity, box, 2, nullptr, nullptr);
+   EXPECT_EQ(box.minExtents, Point3F(0, 0, 0));
+   EXPECT_EQ(box.maxExtents, Point3F(3, 0, 0));
+
+   skin.positions.clear();
+   skin.measureBounds(MatrixF::Identity, box, 0, nullptr, nullptr);
+   EXPECT_EQ(box.minExtents, Point3F(-5, -6, -7));
+   EXPECT_EQ(box.maxExtents, Point3F(5, 6, 7));
+   // A later frame reads the packed vertices, of which this skin has none.
+   skin.measureBounds(MatrixF::Identity, box, 1, nullptr, nullptr);
+   EXPECT_EQ(box.maxExtents, Point3F(0, 0, 0));
+}

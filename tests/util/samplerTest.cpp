@@ -132,3 +132,42 @@ TEST_F(SamplerTest, RefusalsAndErrors)
    EXPECT_EQ(takeLines(), std::vector<std::string>{"CSVSamplerBackend::init -- could not open '" + blocked +
                                                    "' for writing"});
 }
+
+TEST_F(SamplerTest, ScriptStatesAndAnEmptyKeyListStillWriteRows)
+{
+   Sampler::addKey("a");
+   Sampler::addKey("b/x");
+   takeLines();
+   const struct
+   {
+      const char* call;
+      const char* line;
+   } cases[] = {
+       {"enableSamples(\"a\");", "Sampler::enableKeys -- enabling a"},
+       {"enableSamples(\"a\", \"0\");", "Sampler::enableKeys -- disabling a"},
+       {"enableSamples(\"A\", \"TRUE\");", "Sampler::enableKeys -- enabling a"},
+       {"enableSamples(\"a\", \"false\");", "Sampler::enableKeys -- disabling a"},
+       {"enableSamples(\"b/*\", \"1\");", "Sampler::enableKeys -- enabling b/x"},
+       {"enableSamples(\"b\", \"yes\");", "Sampler::enableKeys -- disabling b/x"},
+   };
+   for (const auto& c : cases)
+   {
+      eval(c.call);
+      EXPECT_EQ(takeLines(), std::vector<std::string>{c.line}) << c.call;
+   }
+
+   // Nothing enabled: an empty header, then an empty row every second frame.
+   const std::string path = mFolder.file("empty.csv");
+   Con::writeVariable("Sampler::frequency", "2");
+   eval(("beginSampling(\"" + path + "\");").c_str());
+   EXPECT_EQ(takeLines(),
+             std::vector<std::string>{"CSVSamplerBackend::init -- writing samples to '" + path + "'"});
+   for (int i = 0; i < 5; i++)
+   {
+      Sampler::beginFrame();
+      Sampler::endFrame();
+   }
+   eval("stopSampling();");
+   EXPECT_FALSE(Sampler::isSampling());
+   EXPECT_EQ(ConsoleTest::readFile(path), "\n\n\n");
+}

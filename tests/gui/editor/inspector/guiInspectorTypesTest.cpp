@@ -149,6 +149,28 @@ public:
 };
 IMPLEMENT_CONOBJECT_FULL(EditorsTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
+/// One colour field whose name is longer than a swatch command of fixed size would hold.
+const std::string& longTintName()
+{
+   static const std::string name = "tint" + std::string(2100, 'x');
+   return name;
+}
+
+class LongTintThing : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(LongTintThing);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      registerField(longTintName().c_str(), TypeColorF, Offset(mTint, LongTintThing));
+   }
+   ColorF mTint = ColorF(1, 1, 1, 1);
+};
+IMPLEMENT_CONOBJECT_FULL(LongTintThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
 class GuiInspectorTypesTest : public InspectorTest::InspectorFixture
 {
 protected:
@@ -868,4 +890,23 @@ TEST_F(GuiInspectorTypesTest, EditsOfThreeObjectsAreOneCompoundEditThroughEveryE
       for (const char* object : {"Thing", "Thing2", "Thing3"})
          EXPECT_EQ(value(object, c.field), old0) << object;
    }
+}
+
+TEST_F(GuiInspectorTypesTest, ASwatchCommandKeepsALongFieldNameWhole)
+{
+   eval("function TrackingInsp::onInspectorPreFieldModification(%this, %field, %index) {}"
+        "new LongTintThing(Thing);");
+   show("class = TrackingInsp;");
+   eval("Insp.inspect(Thing);");
+   pump();
+   auto* tint = rowOf<GuiInspectorTypeColorF>(longTintName().c_str());
+   ASSERT_NE(tint, nullptr);
+   ASSERT_NE(tint->getSwatch(), nullptr);
+   const std::string command = fieldOf(tint->getSwatch(), "command");
+   // Cut at a fixed size, the command would end inside the name and run a different script.
+   EXPECT_GT(command.size(), 2047u);
+   EXPECT_NE(command.find("(\"" + longTintName() + "\",\"(null)\"); getColorF("), std::string::npos);
+   const std::string end = ".onInspectorDiscardFieldModification(); %unused=\");";
+   ASSERT_GE(command.size(), end.size());
+   EXPECT_EQ(command.substr(command.size() - end.size()), end);
 }
