@@ -191,6 +191,38 @@ TEST(PlatformFileTest, FileRecordsWrites)
    EXPECT_EQ(file.open(folder.file("missing/x.txt").c_str(), File::Read), File::UnknownError);
 }
 
+TEST(PlatformFileTest, OpenModesAndTheirCapabilities)
+{
+   VL2Test::TempFolder folder;
+   folder.write("kept.txt", "abc");
+   const struct
+   {
+      File::AccessMode mode;
+      const char* name;
+      U32 capabilities;
+      const char* after;
+   } cases[] = {
+       {File::Read, "kept.txt", File::FileRead, "abc"},
+       {File::Write, "kept.txt", File::FileWrite, ""},
+       {File::ReadWrite, "made.txt", File::FileRead | File::FileWrite, ""},
+       {File::WriteAppend, "added.txt", File::FileWrite, ""},
+   };
+   for (const auto& c : cases)
+   {
+      File file;
+      EXPECT_EQ(file.open(folder.file(c.name).c_str(), c.mode), File::Ok) << c.mode;
+      EXPECT_EQ(file.getCapabilities(), c.capabilities) << c.mode;
+      file.close();
+      EXPECT_EQ(readNative(folder.file(c.name)), c.after) << c.mode;
+   }
+
+   // A mode beyond the four opens nothing and leaves the file closed.
+   File file;
+   EXPECT_EQ(file.open(folder.file("other.txt").c_str(), File::AccessMode(4)), File::Closed);
+   EXPECT_EQ(file.getCapabilities(), 0u);
+   EXPECT_FALSE(std::filesystem::exists(folder.file("other.txt")));
+}
+
 TEST(PlatformFileTest, FoldersTheProgramKnows)
 {
    VL2Test::TempFolder folder;
