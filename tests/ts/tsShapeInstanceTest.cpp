@@ -488,6 +488,37 @@ TEST(TSShapePartTest, BreakingFollowsTheProbabilitiesByDepth)
    release(parts);
 }
 
+TEST(TSShapePartTest, BreakingVisitsOnlyTheFirstRootOfTheSubshape)
+{
+   auto shape = makeBreakable();
+   TSShape& s = *shape;
+   // A second root beside the first, with an object of its own.
+   TSShape::Node root;
+   root.parentIndex = -1;
+   s.nodes.push_back(root);
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(Point3F(5, 0, 0));
+   TSShape::Object object = s.objects[0];
+   object.nodeIndex = 3;
+   s.objects.push_back(object);
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.subShapeNodeCount[0] = 4;
+   s.subShapeObjectCount[0] = 4;
+   {
+      TSShapeDataOnlyGuard dataOnly;
+      s.rebuildDerivedData();
+   }
+   TSShapeInstance instance(shape.get(), false);
+   Vector<TSShapePart*> parts;
+   TSShapePart::breakShape(&instance, 0, parts, nullptr, nullptr, 0);
+   EXPECT_EQ(parts.size(), 3u);
+   for (TSShapePart* part : parts)
+   {
+      EXPECT_NE(part->meshObjects[0]->nodeIndex, 3);
+      delete part;
+   }
+}
+
 TEST(TSShapePartTest, APartOfAnObjectWithoutMeshesKeepsTheEmptyBox)
 {
    auto shape = makeBreakable();
