@@ -405,27 +405,30 @@ TEST_F(TSDetailChoiceTest, TheErrorMetricWalksTheErrorValues)
 
 // --- parts ----------------------------------------------------------------------------------------------
 
+/// Adds a node below 'parent' (-1: a root) to subshape 0, carrying a copy of object 0.
+void addNodeWithObject(TSShape& s, S32 parent, const Point3F& offset)
+{
+   TSShape::Node node;
+   node.parentIndex = parent;
+   s.nodes.push_back(node);
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(offset);
+   TSShape::Object object = s.objects[0];
+   object.nodeIndex = S32(s.nodes.size()) - 1;
+   s.objects.push_back(object);
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.subShapeNodeCount[0] = S32(s.nodes.size());
+   s.subShapeObjectCount[0] = S32(s.objects.size());
+   TSShapeDataOnlyGuard dataOnly;
+   s.rebuildDerivedData();
+}
+
 /// A cube shape whose node tree is root → a → b with one drawable object on each node.
 std::unique_ptr<TSShape> makeBreakable()
 {
    auto shape = makeCubeShape();
-   TSShape& s = *shape;
    for (S32 n = 1; n < 3; n++)
-   {
-      TSShape::Node node;
-      node.parentIndex = n - 1;
-      s.nodes.push_back(node);
-      s.rootPoseRotations.push_back(PackedQuat());
-      s.rootPoseTranslations.push_back(Point3F(1, 0, 0));
-      TSShape::Object object = s.objects[0];
-      object.nodeIndex = n;
-      s.objects.push_back(object);
-      s.objectStates.push_back(TSShape::ObjectState());
-   }
-   s.subShapeNodeCount[0] = 3;
-   s.subShapeObjectCount[0] = 3;
-   TSShapeDataOnlyGuard dataOnly;
-   s.rebuildDerivedData();
+      addNodeWithObject(*shape, n - 1, Point3F(1, 0, 0));
    return shape;
 }
 
@@ -491,23 +494,8 @@ TEST(TSShapePartTest, BreakingFollowsTheProbabilitiesByDepth)
 TEST(TSShapePartTest, BreakingVisitsOnlyTheFirstRootOfTheSubshape)
 {
    auto shape = makeBreakable();
-   TSShape& s = *shape;
    // A second root beside the first, with an object of its own.
-   TSShape::Node root;
-   root.parentIndex = -1;
-   s.nodes.push_back(root);
-   s.rootPoseRotations.push_back(PackedQuat());
-   s.rootPoseTranslations.push_back(Point3F(5, 0, 0));
-   TSShape::Object object = s.objects[0];
-   object.nodeIndex = 3;
-   s.objects.push_back(object);
-   s.objectStates.push_back(TSShape::ObjectState());
-   s.subShapeNodeCount[0] = 4;
-   s.subShapeObjectCount[0] = 4;
-   {
-      TSShapeDataOnlyGuard dataOnly;
-      s.rebuildDerivedData();
-   }
+   addNodeWithObject(*shape, -1, Point3F(5, 0, 0));
    TSShapeInstance instance(shape.get(), false);
    Vector<TSShapePart*> parts;
    TSShapePart::breakShape(&instance, 0, parts, nullptr, nullptr, 0);
