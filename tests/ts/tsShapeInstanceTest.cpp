@@ -405,6 +405,18 @@ TEST_F(TSDetailChoiceTest, TheErrorMetricWalksTheErrorValues)
 
 // --- parts ----------------------------------------------------------------------------------------------
 
+/// Adds a copy of object 0 on the node to subshape 0.
+void addObjectOn(TSShape& s, S32 nodeIndex)
+{
+   TSShape::Object object = s.objects[0];
+   object.nodeIndex = nodeIndex;
+   s.objects.push_back(object);
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.subShapeObjectCount[0] = S32(s.objects.size());
+   TSShapeDataOnlyGuard dataOnly;
+   s.rebuildDerivedData();
+}
+
 /// Adds a node below 'parent' (-1: a root) to subshape 0, carrying a copy of object 0.
 void addNodeWithObject(TSShape& s, S32 parent, const Point3F& offset)
 {
@@ -413,14 +425,8 @@ void addNodeWithObject(TSShape& s, S32 parent, const Point3F& offset)
    s.nodes.push_back(node);
    s.rootPoseRotations.push_back(PackedQuat());
    s.rootPoseTranslations.push_back(offset);
-   TSShape::Object object = s.objects[0];
-   object.nodeIndex = S32(s.nodes.size()) - 1;
-   s.objects.push_back(object);
-   s.objectStates.push_back(TSShape::ObjectState());
    s.subShapeNodeCount[0] = S32(s.nodes.size());
-   s.subShapeObjectCount[0] = S32(s.objects.size());
-   TSShapeDataOnlyGuard dataOnly;
-   s.rebuildDerivedData();
+   addObjectOn(s, S32(s.nodes.size()) - 1);
 }
 
 /// A cube shape whose node tree is root → a → b with one drawable object on each node.
@@ -505,6 +511,20 @@ TEST(TSShapePartTest, BreakingVisitsOnlyTheFirstRootOfTheSubshape)
       EXPECT_NE(part->meshObjects[0]->nodeIndex, 3);
       delete part;
    }
+}
+
+TEST(TSShapePartTest, OneProbabilityArrayAloneServesEveryDepth)
+{
+   // Node a (depth 1) holds two objects: they fly apart when it shatters, stay together when not.
+   auto shape = makeBreakable();
+   addObjectOn(*shape, 1);
+   TSShapeInstance instance(shape.get(), false);
+   const F32 shatter[2] = {1.0f, 0.0f};
+   Vector<TSShapePart*> parts;
+   TSShapePart::breakShape(&instance, 0, parts, shatter, nullptr, 2);
+   EXPECT_EQ(parts.size(), 4u) << "every depth shatters with entry 0";
+   for (TSShapePart* part : parts)
+      delete part;
 }
 
 TEST(TSShapePartTest, APartOfAnObjectWithoutMeshesKeepsTheEmptyBox)
