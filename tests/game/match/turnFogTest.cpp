@@ -362,6 +362,79 @@ TEST_F(Fog, TheVisibilityPassHidesWhatTheLockedFogCovers)
    EXPECT_FALSE(coveredUnlock->fogCovered);
 }
 
+TEST_F(Fog, TheVisibilityPassOnTheEdgesOfFogs)
+{
+   // "yard" is locked 60 units east of the house; "garden" to the west is open from the start.
+   GameTrigger* yard = zone("fogZone*yard", 1460, 1000, 400, 400);
+   GameTrigger* garden = zone("fogZone*garden", 600, 1000, 400, 400);
+   state->fogZones.push_back(yard);
+   state->fogZones.push_back(garden);
+   manager->playbackTime = 0.0f;
+   state->unlockFog(garden->fogName, false, true, nullptr);
+   manager->playbackTime = 32.0f;
+
+   // A wall kept out of the fog that stands just outside it is only touched: drawn, edge shown.
+   WallBase* kept = GameTest::makeBoxWall(1000, 1410, 10, 10);
+   kept->noFog = true;
+   kept->fogEdgeWall = true;
+   WallBase* border = GameTest::makeBoxWall(990, 1050, 20, 10);
+   WallBase* bridge = GameTest::makeBoxWall(1380, 1200, 100, 10);
+   WallBase* between = GameTest::makeBoxWall(1350, 1300, 120, 10);
+   for (WallBase* wall : {kept, border, bridge, between})
+      state->terrain->walls.push_back(wall);
+
+   state->doFogVisibility();
+   const struct
+   {
+      const char* what;
+      WallBase* wall;
+      bool visible;
+      bool inFog;
+      bool onBorder;
+   } cases[] = {
+       {"kept out of the fog, touched", kept, true, true, false},
+       {"between a locked and an open fog", border, true, true, true},
+       {"bridging two fogs, its middle in neither", bridge, true, true, false},
+       {"in two fogs, its middle in one", between, false, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_EQ(c.wall->visible, c.visible) << c.what;
+      EXPECT_EQ(c.wall->inFogZone, c.inFog) << c.what;
+      EXPECT_EQ(c.wall->onFogBorder, c.onBorder) << c.what;
+   }
+   EXPECT_EQ(kept->fogRenderState, 3);
+   EXPECT_TRUE(kept->fogEdgeShown);
+   EXPECT_FALSE(border->fogEdgeShown) << "only an edge wall shows the edge";
+
+   // Once the house is open the kept wall is cleared; its edge state drops back.
+   state->unlockFog(fog->fogName, false, true, nullptr);
+   EXPECT_FALSE(kept->inFogZone);
+   EXPECT_FALSE(kept->fogEdgeShown);
+   EXPECT_EQ(kept->fogRenderState, 0);
+   EXPECT_TRUE(kept->visible);
+}
+
+TEST_F(Fog, TheSceneryCheckPrintsWhatLiesAtItsPoint)
+{
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript("checkFogZoneScenery();");
+      EXPECT_FALSE(capture.contains("Scenery:")) << "no scenery at the point";
+   }
+   zone("fogZone*depot", 3000, 1200, 200, 200);
+   SceneryObject* crate = new SceneryObject();
+   crate->setPosition(Point2F(3118, 1287));
+   crate->outlinePolygons = PolygonSet::fromRect(RectF(3110, 1280, 20, 20));
+   crate->inFogZone = true;
+   state->objects.push_back(crate);
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("checkFogZoneScenery();");
+   EXPECT_TRUE(capture.contains("Scenery: 1"));
+   EXPECT_TRUE(capture.contains("fog zone: fogZone*depot, contains scenery: 1"));
+   EXPECT_FALSE(capture.contains("fog zone: fogZone*house"));
+}
+
 TEST_F(Fog, TheVisibilityPassRefreshesTheDisplayOfTheRunningStateOnly)
 {
    static S32 refreshes = 0;
