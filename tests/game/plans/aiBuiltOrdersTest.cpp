@@ -70,6 +70,43 @@ TEST_F(AIBuiltOrders, IconsAndTooltips)
    EXPECT_EQ(cases[3].order->targetPoint, Point2F(5, 6));
 }
 
+TEST_F(AIBuiltOrders, DisplayFlags)
+{
+   // The target can be dragged, the third icon turns along the line, the editor shows the indirect
+   // fire display, the selected order's line is emphasised.
+   const struct
+   {
+      const char* name;
+      std::shared_ptr<Order> order;
+      bool draggable, turnsIcon, indirect, emphasised;
+   } cases[] = {
+       {"aim here", std::make_shared<MoveAimOrder2>(Point2F(5, 6), true), true, false, false, false},
+       {"aim with focus", std::make_shared<MoveAimFocusOrder>(Point2F(5, 6)), true, true, false, true},
+       {"indirect fire", std::make_shared<IndirectFireOrder>(Point2F(5, 6), false), true, true, true, false},
+       {"mine drop", std::make_shared<IndirectFireOrder>(Point2F(5, 6), true), false, true, true, false},
+       {"cancel aim", std::make_shared<CancelMoveAimOrder>(), false, false, false, false},
+       {"duck", std::make_shared<DuckOrder>(), false, false, false, false},
+       {"stand", std::make_shared<StandOrder>(), false, false, false, false},
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_EQ(c.order->targetDraggable, c.draggable) << c.name;
+      EXPECT_EQ(c.order->rotateTargetIcon, c.turnsIcon) << c.name;
+      EXPECT_EQ(c.order->indirectFire, c.indirect) << c.name;
+      EXPECT_EQ(c.order->emphasiseSelectedLine, c.emphasised) << c.name;
+   }
+   // The flags come back with a clone.
+   for (const auto& c : cases)
+   {
+      std::unique_ptr<Order> copy(c.order->clone());
+      ASSERT_NE(copy, nullptr) << c.name;
+      EXPECT_EQ(copy->targetDraggable, c.draggable) << c.name;
+      EXPECT_EQ(copy->rotateTargetIcon, c.turnsIcon) << c.name;
+      EXPECT_EQ(copy->indirectFire, c.indirect) << c.name;
+      EXPECT_EQ(copy->emphasiseSelectedLine, c.emphasised) << c.name;
+   }
+}
+
 TEST_F(AIBuiltOrders, FieldsOfTheRemainingKinds)
 {
    CancelSideStatusAtTimeOrder cancel(1250.0f);
