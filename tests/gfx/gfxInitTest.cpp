@@ -201,6 +201,16 @@ TEST_F(GFXInitTest, TypeNames)
                            "GFXInit::getAdapterNameFromType - Invalid renderer type, defaulting to OpenGL"});
 }
 
+TEST_F(GFXInitTest, AnAdapterNameIsCutToItsField)
+{
+   GFXAdapter adapter;
+   const std::string renderer(600, 'r');
+   adapter.setName((renderer + " OpenGL").c_str());
+   EXPECT_EQ(std::string(adapter.name), renderer.substr(0, 511));
+   adapter.setName("Mesa OpenGL");
+   EXPECT_STREQ(adapter.name, "Mesa OpenGL");
+}
+
 TEST_F(GFXInitTest, EnumeratingTwiceKeepsTheFirstList)
 {
    registerOnly({&d3d9, &openGL, &null});
