@@ -186,6 +186,47 @@ TEST_F(ShapeBaseWaterTest, TheUnderwaterExplosionIsChosenBelowASurface)
    }
 }
 
+TEST_F(ShapeBaseWaterTest, AnExplosionSitsAtTheUnrotatedBoxCentre)
+{
+   connectLocalClient();
+   eval("datablock ExplosionData(PlainBlast) {};"
+        "datablock ShapeBaseData(Blasting : BoxData) { explosion = PlainBlast; };");
+   ShapeBase* shape = makeShape("Blasting");
+   // Turned a quarter about z: a rotated box centre would lie at (9, 21, 32).
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, M_PI_F / 2.0f), Point3F(10, 20, 30)));
+   shape->setObjBox(Box3F(Point3F(0, 0, 0), Point3F(2, 2, 4)));
+   shape->damageVector.set(1, 0, 0);
+   SimObjectId first = Sim::takeNextObjectId();
+   shape->explode();
+   SimObjectId last = Sim::takeNextObjectId();
+   Explosion* blast = nullptr;
+   for (SimObjectId id = first + 1; id < last; id++)
+      if (auto* explosion = dynamic_cast<Explosion*>(Sim::objectById(id)))
+         blast = explosion;
+   ASSERT_NE(blast, nullptr);
+   const Point3F at = blast->transformPosition();
+   EXPECT_NEAR(at.x, 11.0f, 1e-4f);
+   EXPECT_NEAR(at.y, 21.0f, 1e-4f);
+   EXPECT_NEAR(at.z, 32.0f, 1e-4f);
+   EXPECT_EQ(blast->initialNormal(), Point3F(1, 0, 0));
+   EXPECT_EQ(shape->damageVector, Point3F(0, 0, 1));
+   shape->deleteObject();
+
+   // Without an explosion or debris nothing is made, and the damage direction still resets.
+   ShapeBase* quiet = makeShape("EmptyData");
+   quiet->damageVector.set(0, 1, 0);
+   first = Sim::takeNextObjectId();
+   quiet->explode();
+   last = Sim::takeNextObjectId();
+   for (SimObjectId id = first + 1; id < last; id++)
+   {
+      EXPECT_EQ(dynamic_cast<Explosion*>(Sim::objectById(id)), nullptr);
+      EXPECT_EQ(dynamic_cast<Debris*>(Sim::objectById(id)), nullptr);
+   }
+   EXPECT_EQ(quiet->damageVector, Point3F(0, 0, 1));
+   quiet->deleteObject();
+}
+
 TEST_F(ShapeBaseWaterTest, TheDebrisShapeBreaksIntoOnePiecePerObject)
 {
    connectLocalClient();
