@@ -27,6 +27,7 @@ protected:
       execFixture("item.cs");
       eval("datablock ItemData(WetItem : DeadItem) { drag = 0.5; density = 2; };"
            "datablock ItemData(DryItem : DeadItem) { drag = 0; density = 1; };"
+           "datablock ItemData(WeightlessItem : DeadItem) { drag = 0; density = 0; };"
            "function Item::onEnterLiquid(%this, %obj, %coverage, %type)"
            "{ $log = $log @ \"onEnterLiquid \" @ %coverage @ \" \" @ %type @ \";\"; }"
            "function Item::onLeaveLiquid(%this, %obj, %type)"
@@ -90,6 +91,9 @@ TEST_F(ShapeBaseWaterTest, DragAndBuoyancyFollowTheCoverageOfTheWater)
        {"half under, lighter than the shape", "WetItem", 0.2f, "viscosity = 2; density = 1;", 0.5f, 1.25f,
         0.25f},
        {"fully under in dense water", "WetItem", 3.0f, "viscosity = 2; density = 4;", 1.0f, 2.0f, 2.0f},
+       // Lift divides by the shape's density: none given, none taken.
+       {"half under, a shape without density", "WeightlessItem", 0.2f, "viscosity = 2; density = 1;", 0.5f,
+        1.0f, 0.0f},
    };
    S32 index = 0;
    for (const auto& row : rows)
