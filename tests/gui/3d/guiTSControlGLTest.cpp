@@ -269,6 +269,36 @@ TEST_F(GuiTSViewGLTest, UnderAnOffscreenCanvasTheFlipCountsTheTargetsRows)
    off->deleteObject();
 }
 
+TEST_F(GuiTSViewGLTest, TheStereoGuiIsAnOffscreenCanvasOrNothing)
+{
+   CameraView* v = view(RectI(0, 0, 200, 100));
+   eval("new GuiOffscreenCanvas(StereoOff) { targetSize = \"64 32\"; targetName = \"stereoTexture\"; };");
+   GuiOffscreenCanvas* off = named<GuiOffscreenCanvas>("StereoOff");
+   ASSERT_NE(off, nullptr);
+   std::unique_ptr<GBitmap> discard(frame());
+   eval("View.setStereoGui(StereoOff);");
+   ASSERT_NE(off->colorTexture(), nullptr);
+   EXPECT_EQ(v->stereoGuiTexture(), off->colorTexture());
+   // A name that is no offscreen canvas clears it.
+   eval("View.setStereoGui(View);");
+   EXPECT_EQ(v->stereoGuiTexture(), nullptr);
+   eval("View.setStereoGui(StereoOff); View.setStereoGui(NoSuchCanvas);");
+   EXPECT_EQ(v->stereoGuiTexture(), nullptr);
+   off->deleteObject();
+}
+
+TEST_F(GuiTSViewGLTest, AProjectedRadiusIsItsPixelsAtThatDistance)
+{
+   CameraView* v = view(RectI(0, 0, 640, 480));
+   std::unique_ptr<GBitmap> discard(frame());
+   const F32 scale = v->worldToScreenScale().y;
+   ASSERT_GT(scale, 0.0f);
+   EXPECT_NEAR(v->projectRadius(10.0f, 2.0f), 0.2f * scale, 1e-3f);
+   // At the eye (or behind it) the distance counts as a thousandth.
+   EXPECT_NEAR(v->projectRadius(0.0f, 1.0f), 1000.0f * scale, 1e-1f);
+   EXPECT_NEAR(v->projectRadius(-5.0f, 1.0f), 1000.0f * scale, 1e-1f);
+}
+
 TEST_F(GuiTSViewGLTest, FieldOfViewAndViewDistance)
 {
    CameraView* v = view(RectI(0, 0, 800, 600));
