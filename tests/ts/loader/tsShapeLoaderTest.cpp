@@ -416,6 +416,23 @@ TEST(TSShapeLoaderTest, CollisionSizesAndDetailNames)
    }
 }
 
+TEST(TSShapeLoaderTest, AShapesHeaderAndItsSmallestVisibleDetail)
+{
+   LoaderTestLoader loader;
+   LoaderTestNode* root = new LoaderTestNode("root");
+   root->withMesh("box10")->withMesh("box2")->withMesh("Collision-1");
+   loader.topLevel.push_back(root);
+   std::unique_ptr<TSShape> shape = build(loader);
+   ASSERT_NE(shape, nullptr);
+   EXPECT_EQ(shape->exporterVersion, 124);
+   EXPECT_EQ(shape->readVersion, 24);
+   EXPECT_EQ(shape->flags, 0u);
+   // A collision level is never drawn: the smallest drawn level is detail2.
+   ASSERT_GE(shape->smallestDetail, 0);
+   EXPECT_EQ(detailName(*shape, U32(shape->smallestDetail)), "detail2");
+   EXPECT_EQ(shape->smallestSize, 2.0f);
+}
+
 TEST(TSShapeLoaderTest, DetailNodes)
 {
    {
