@@ -82,4 +82,14 @@ TEST_F(FogPrep, FogZonesFoundAndRemovedByAnotherZone)
    EXPECT_EQ(names(), "house;fogZone*away;");
    EXPECT_EQ(eval("prep.testWhetherBuildingAlreadyHasFogZones(\"house\");"), "0");
 }
+
+TEST_F(FogPrep, AFogZoneNamedForTheRemovalStays)
+{
+   // The named zone overlaps itself; only the other fog zones over it go.
+   zone("fogZone*cellar", 100, 100, 200, 200);
+   zone("fogZone*stairs", 250, 250, 100, 100);
+   zone("fogZone*away", 600, 600, 100, 100);
+   eval("prep.removeFogZonesWhichCollideWith(\"fogZone*cellar\");");
+   EXPECT_EQ(names(), "fogZone*cellar;fogZone*away;");
+}
 } // namespace

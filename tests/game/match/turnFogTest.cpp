@@ -480,6 +480,22 @@ TEST_F(Fog, ScriptCommands)
    EXPECT_TRUE(enemy->inFogZone);
 }
 
+TEST_F(Fog, WithFogOfWarOffTheCommandsOpenTheFogWalls)
+{
+   WallBase* fogWall = GameTest::makeBoxWall(990, 1200, 20, 50);
+   fogWall->isFogWall = true;
+   state->terrain->walls.push_back(fogWall);
+   gcmFogOfWarEnabled = false;
+   for (const char* command : {"disableFogZones();", "redoFogZoneCalcs();"})
+   {
+      fogWall->visible = true;
+      fogWall->fogWallOpen = false;
+      Con::evaluateScript(command);
+      EXPECT_FALSE(fogWall->visible) << command;
+      EXPECT_TRUE(fogWall->fogWallOpen) << command;
+   }
+}
+
 /// Commands of the running match called with no encounter and no turn.
 class WithoutTurn : public GameTest::ManagerFixture
 {
