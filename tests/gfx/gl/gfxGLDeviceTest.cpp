@@ -437,6 +437,33 @@ TEST_F(GLDevice, TheDefaultDepthStencilDepthTestsAgainstTheWindowsDepthBuffer)
    device()->bindRenderTarget(window);
 }
 
+TEST_F(GLDevice, AClearLeavesTheBlocksDepthWritesOn)
+{
+   device()->flushRenderTarget();
+   GFXStateBlockRef writes = block(
+       [](GFXRenderStateDesc& desc)
+       {
+          desc.setDepthTest(true, true);
+          desc.zFunc = GFXCmpLess;
+       });
+   pixelProjection();
+   device()->applyStateBlock(writes);
+   device()->applyPendingStates(false);
+   device()->clearTargets(GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   // The first quad writes its depth; the second, at the same depth, then fails the test.
+   const U32 expected[] = {16, 0};
+   for (U32 expectedPixels : expected)
+   {
+      StrongRefPtr<GFXOcclusionQuery> query = device()->newOcclusionQuery();
+      ASSERT_TRUE(query->begin());
+      fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
+      query->stop();
+      U32 pixels = 0;
+      query->resultStatus(true, &pixels);
+      EXPECT_EQ(pixels, expectedPixels);
+   }
+}
+
 TEST_F(GLDevice, SyncFencesReportTheirProgress)
 {
    StrongRefPtr<GFXFence> fence = device()->newFence();
