@@ -23,6 +23,18 @@ namespace
 {
 class GLDevice : public GLFixture
 {
+protected:
+   /// The samples of a white 4 x 4 quad at the top-left corner that pass the current tests.
+   U32 quadSamples()
+   {
+      StrongRefPtr<GFXOcclusionQuery> query = device()->newOcclusionQuery();
+      EXPECT_TRUE(query->begin());
+      fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
+      query->stop();
+      U32 pixels = 0;
+      query->resultStatus(true, &pixels);
+      return pixels;
+   }
 };
 
 const Rgb kRed = {255, 0, 0};
@@ -426,13 +438,7 @@ TEST_F(GLDevice, TheDefaultDepthStencilDepthTestsAgainstTheWindowsDepthBuffer)
       device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
       pixelProjection();
       device()->applyStateBlock(less);
-      StrongRefPtr<GFXOcclusionQuery> query = device()->newOcclusionQuery();
-      ASSERT_TRUE(query->begin());
-      fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
-      query->stop();
-      U32 pixels = 0;
-      query->resultStatus(true, &pixels);
-      EXPECT_EQ(pixels, c.pixels);
+      EXPECT_EQ(quadSamples(), c.pixels);
    }
    device()->bindRenderTarget(window);
 }
@@ -451,17 +457,8 @@ TEST_F(GLDevice, AClearLeavesTheBlocksDepthWritesOn)
    device()->applyPendingStates(false);
    device()->clearTargets(GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
    // The first quad writes its depth; the second, at the same depth, then fails the test.
-   const U32 expected[] = {16, 0};
-   for (U32 expectedPixels : expected)
-   {
-      StrongRefPtr<GFXOcclusionQuery> query = device()->newOcclusionQuery();
-      ASSERT_TRUE(query->begin());
-      fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
-      query->stop();
-      U32 pixels = 0;
-      query->resultStatus(true, &pixels);
-      EXPECT_EQ(pixels, expectedPixels);
-   }
+   EXPECT_EQ(quadSamples(), 16u);
+   EXPECT_EQ(quadSamples(), 0u);
 }
 
 TEST_F(GLDevice, SyncFencesReportTheirProgress)
