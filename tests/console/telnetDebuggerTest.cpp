@@ -493,7 +493,8 @@ TEST_F(TelnetDebuggerTest, DisconnectingFromScriptsDropsTheClientAndItsBreakpoin
    exchange(*client, "BRKSET dbgtest.cs 9 false 1 true\nBRKVARCLR x\n", "removeVariableBreakpoint\r\n");
    EXPECT_EQ(eval("return dbgIsConnected();"), "1");
    eval("dbgDisconnect();");
-   EXPECT_EQ(eval("return dbgIsConnected();"), "0");
+   // Still attached, the stop below would wait for this client for ever.
+   ASSERT_EQ(eval("return dbgIsConnected();"), "0");
    pumpUntil(*mDebugger, *client, [&]() { return client->closedByServer(); });
    EXPECT_TRUE(client->closedByServer());
 
