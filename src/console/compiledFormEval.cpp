@@ -3877,15 +3877,21 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
    if (call.argc - 1 < root->parameterCount ||
        !resolveClosure(root, call, Namespace::changeCount(), objects) || !readyToRun(root, call.depthLeft))
       return false;
-   Dictionary::Entry* frame = sPool.entries.get();
+   // Read once: the stores into the frame might otherwise be taken to change them.
+   Dictionary::Entry* const frame = sPool.entries.get();
    char* const emptyText = sPool.emptyText;
    SimObject** const poolObjects = sPool.objects.get();
    const U64 objectSlots = root->objectSlots;
-   for (U32 i = 0; i < root->parameterCount; i++)
+   const U32 count = root->parameterCount;
+   const StringTableEntry* const names = root->locals.data();
+   const U32 wholeMask = call.wholeMask;
+   const S32* const wholes = call.wholes + 1;
+   const char* const* const texts = call.argv + 1;
+   for (U32 i = 0; i < count; i++)
    {
       // A whole number binds as the number its text reads as.
-      bindParameter(frame + i, root->locals[i], call.wholeMask >> i & 1 ? call.wholes[i + 1] : 0,
-                    call.wholeMask >> i & 1 ? nullptr : call.argv[i + 1], emptyText);
+      const bool whole = wholeMask >> i & 1;
+      bindParameter(frame + i, names[i], whole ? wholes[i] : 0, whole ? nullptr : texts[i], emptyText);
       poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
    }
    enterRun(root, call);
