@@ -3794,7 +3794,7 @@ namespace
 /// Whether a run of 'root', whose verdict holds, can start now from the stack tops gIntStackTop and
 /// gFloatStackTop: no breakpoint armed in what it reaches, and room for every frame it may make on
 /// the number stacks and in the entry pool.
-inline bool readyToRun(Function* root, U32 depthLeft)
+[[gnu::always_inline]] inline bool readyToRun(Function* root, U32 depthLeft)
 {
    if (breakpointArmed(root))
       return false;
@@ -3827,8 +3827,9 @@ inline bool readyToRun(Function* root, U32 depthLeft)
 char sResultText[ScriptNumbers::TextSize];
 
 /// Runs 'root' on the pool's first frame, whose parameters are bound, from the stack tops
-/// gIntStackTop and gFloatStackTop.
-Result runBound(Function* root, U32 depthLeft)
+/// gIntStackTop and gFloatStackTop. Inline where the interpreter enters a run, which it does on
+/// every call of a whole function; the other entries call runBound.
+[[gnu::always_inline]] inline Result runBoundInline(Function* root, U32 depthLeft)
 {
    Dictionary::Entry* const frame = sPool.entries.get();
    const U32 localCount = U32(root->locals.size());
@@ -3857,16 +3858,26 @@ Result runBound(Function* root, U32 depthLeft)
    return result;
 }
 
-/// runBound for 'call', its result handed to 'call'.
-void enterRun(Function* root, WholeCall& call)
+__attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 {
-   const Result result = runBound(root, call.depthLeft);
+   return runBoundInline(root, depthLeft);
+}
+
+/// The result of a run handed to 'call'.
+[[gnu::always_inline]] inline void handResult(WholeCall& call, const Result& result)
+{
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
    // A number handed back as a number needs no text; the text of another whole number the caller
    // writes where it keeps it.
    call.wholeUnwritten = !call.numberHeld && result.form == Result::Whole;
    call.text = call.wholeUnwritten ? nullptr : call.numberHeld ? "" : result.textIn(sResultText);
+}
+
+/// runBound for 'call', its result handed to 'call'.
+void enterRun(Function* root, WholeCall& call)
+{
+   handResult(call, runBound(root, call.depthLeft));
 }
 
 /// Runs a qualifying function when it and everything it reaches can run now.
@@ -3894,7 +3905,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
       bindParameter(frame + i, names[i], whole ? wholes[i] : 0, whole ? nullptr : texts[i], emptyText);
       poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
    }
-   enterRun(root, call);
+   handResult(call, runBoundInline(root, call.depthLeft));
    return true;
 }
 
