@@ -272,15 +272,20 @@ struct InvocationFieldFinds
       const U32 slot = slotOf(name);
       return (filled >> slot & 1) ? heldEntry(finds[slot], object, name) : nullptr;
    }
-   /// Keeps the thread's find of the field when it has one, after a read or store that missed here.
-   __attribute__((noinline)) void keep(SimObject* object, StringTableEntry name)
+   /// Keeps the find of the field a read that missed here made or used.
+   void keep(SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry)
    {
-      SimFieldDictionary::Entry* entry = rememberedPlainEntry(object, name);
-      if (!entry)
-         return;
       const U32 slot = slotOf(name);
       holdEntry(finds[slot], object, name, entry);
       filled |= 1u << slot;
+   }
+   /// storePlainFieldInteger of a store that missed here, keeping the find it made or used.
+   __attribute__((noinline)) void store(SimObject* object, StringTableEntry name, const char* text,
+                                        U32 length, S32 integer)
+   {
+      const U32 slot = slotOf(name);
+      if (storePlainFieldInteger(object, name, text, length, integer, finds[slot]))
+         filled |= 1u << slot;
    }
 };
 
@@ -466,16 +471,19 @@ template<typename Number, typename Read, typename OfInteger, typename OfText>
    StringTableEntry field = state.field;
    if (state.fieldIndex[0])
       return read(object, field, state.fieldIndex);
+   S32 integer;
    if (SimFieldDictionary::Entry* entry = state.fieldFinds.held(object, field))
    {
-      S32 integer;
       if (!entry->value())
          return ofText("");
       return SimFieldDictionary::integerOf(entry, &integer) ? ofInteger(integer) : ofText(entry->value());
    }
-   const Number value = read(object, field, nullptr);
-   state.fieldFinds.keep(object, field);
-   return value;
+   const char* text;
+   SimFieldDictionary::Entry* kept;
+   const bool isInteger = lookupPlainFieldInteger(object, field, &integer, &text, &kept);
+   if (kept)
+      state.fieldFinds.keep(object, field, kept);
+   return isInteger ? ofInteger(integer) : ofText(text);
 }
 
 __attribute__((noinline)) F64 selectedFieldAsFloat(Invocation& state)
@@ -501,8 +509,7 @@ __attribute__((noinline)) S32 selectedFieldAsInt(Invocation& state)
       storeEntryInteger(object, entry, text, length, integer);
       return;
    }
-   storeFieldInteger(object, field, nullptr, text, length, integer);
-   state.fieldFinds.keep(object, field);
+   state.fieldFinds.store(object, field, text, length, integer);
 }
 
 /// STORE_FIELD_* other than a text into an object's field: a whole number a number store left in
@@ -570,11 +577,18 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return true;
 }
 
-/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
-inline bool isObjectFieldSelection(const U32* code, U32 ip)
+/// Whether the words after the SELECT_VAR at 'ip' make it `%obj.field` as selectObjectField takes
+/// it. Inline: the selection of every local loaded asks it.
+[[gnu::always_inline]] inline bool selectsObjectField(const U32* code, U32 ip)
 {
-   return code[ip] == OP_SELECT_VAR && code[ip + 3] == OP_LOAD_VAR_STRING &&
-          code[ip + 4] == OP_SELECT_OBJECT && code[ip + 5] == OP_SELECT_FIELD;
+   return code[ip + 3] == OP_LOAD_VAR_STRING && code[ip + 4] == OP_SELECT_OBJECT &&
+          code[ip + 5] == OP_SELECT_FIELD;
+}
+
+/// Whether the words at 'ip' are `%obj.field` as selectObjectField takes them.
+[[gnu::always_inline]] inline bool isObjectFieldSelection(const U32* code, U32 ip)
+{
+   return code[ip] == OP_SELECT_VAR && selectsObjectField(code, ip);
 }
 
 /// A field's index, its text ('length' bytes) cut to the room there is.
@@ -2803,7 +2817,7 @@ op_SELECT_VAR:
    if (code[ip + 2] >= OP_LOAD_VAR_INT && code[ip + 2] <= OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
-         if (isObjectFieldSelection(code, ip - 1) && selectObjectField(state, code, ip, local))
+         if (selectsObjectField(code, ip - 1) && selectObjectField(state, code, ip, local))
          {
             variable = local;
             ip += 7;

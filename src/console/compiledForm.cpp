@@ -421,7 +421,14 @@ private:
       {
          const bool atStatement = mOpenCalls.empty();
          const bool inJoin = mJoin.active;
+         const bool inIndex = mIndexWork;
          U32 size = translateAt(ip);
+         if (inIndex && (mIndexWork || mIndexRefused) &&
+             (!size || mIndexRefused || !mOpenCalls.empty() || mJoin.active))
+         {
+            ip = refuseIndex(ip, size);
+            continue;
+         }
          // A part of a join or the work between its parts not taken: a region hands back at the
          // join's first word (its words all skipped), or at the first word of the call whose
          // argument it is; a function is not taken.
@@ -632,6 +639,8 @@ private:
          placeArgumentWork(&instruction);
       else if (mMode == Region && mJoin.active && !instruction.joinStarts)
          placeJoinWork(&instruction);
+      else if (mMode == Region && mIndexWork)
+         placeIndexWork(&instruction);
       mCode.code.push_back(instruction);
    }
 
@@ -660,6 +669,85 @@ private:
       mCallFloats += floats;
       if (mCallInts > 255 || mCallFloats > 255)
          mBroken = true;
+   }
+
+   /// A region's instruction of a computed index, or the element's own that ends it: number work
+   /// without stores, jumps or selections of elements, which a leave undoes back to the element's
+   /// first word (the words between are reached by no jump).
+   void placeIndexWork(Instruction* instruction)
+   {
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      effect(*instruction, &needInts, &needFloats, &ints, &floats);
+      switch (instruction->kind)
+      {
+      case PushInt:
+      case PushFloat:
+      case LoadInt:
+      case LoadFloat:
+      case FloatBinary:
+      case FloatCompare:
+      case IntBinary:
+      case IntNot:
+      case FloatNot:
+      case IntComplement:
+      case FloatNeg:
+      case FloatToInt:
+      case IntToFloat:
+      case LocalFloatBinary:
+      case LocalLocalBinary:
+      case LocalConstBinary:
+      case LocalIntConstBinary:
+      case ElementTextCopy:
+         break;
+      default:
+         mIndexRefused = true;
+      }
+      for (U32 word = mIndexStart + 1; word <= instruction->ip && word < mEnd; word++)
+         if (mTargets[word - mStart])
+            mIndexRefused = true;
+      if (mIndexInts < needInts || mIndexFloats < needFloats)
+         mIndexRefused = true;
+      instruction->ip = mIndexStart;
+      // The element's copy takes its index off before it may leave.
+      const bool takesIndex = instruction->kind == ElementTextCopy;
+      if (takesIndex)
+      {
+         mIndexInts += ints;
+         mIndexFloats += floats;
+      }
+      instruction->callInts = U8(mIndexInts);
+      instruction->callFloats = U8(mIndexFloats);
+      if (!takesIndex)
+      {
+         mIndexInts += ints;
+         mIndexFloats += floats;
+      }
+      if (mIndexInts > 255 || mIndexFloats > 255)
+         mIndexRefused = true;
+   }
+
+   /// Undoes the computed index under way, whose words up to 'ip' (the word there taken as 'size'
+   /// words, or not taken) did not make the element's copy, and hands back at the element's first
+   /// word: where the words after go on (they are reached only by a jump).
+   U32 refuseIndex(U32 ip, U32 size)
+   {
+      const U32 end = ip + (size ? size : wordSize(mReader.opcodeAt(ip)));
+      mCode.code.erase(mCode.code.begin() + ptrdiff_t(mIndexCode), mCode.code.end());
+      for (U32 word = mIndexStart; word < end; word++)
+      {
+         mIndexOf.erase(word);
+         mJumpNesting.erase(word);
+      }
+      if (!mComputedElements.empty() && mComputedElements.back().ip == mIndexStart)
+         mComputedElements.pop_back();
+      if (mJoin.active)
+         endJoin();
+      mOpenCalls.clear();
+      mElementBase = 0;
+      mSelected = -1;
+      mIndexWork = false;
+      handBack(mIndexStart);
+      return end;
    }
 
    /// A region's instruction of a join after its first part: number work without stores, jumps or
@@ -757,7 +845,7 @@ private:
       case OP_FLOAT_TO_INT:
          // Inside a call's arguments the conversion stays plain: their instructions leave at the
          // call's first word, which the fusion's constant would not.
-         if (mOpenCalls.empty() && !(mMode == Region && mJoin.active))
+         if (mOpenCalls.empty() && !(mMode == Region && (mJoin.active || mIndexWork)))
             if (const U32 size = translateConstantOperation(ip))
                return size;
          break;
@@ -1256,6 +1344,29 @@ private:
           made.indexForm == IndexLocalOffset && follows(ip + 12, OP_STRING_REWIND))
          return translateElementUse(ip, ip + 13, made);
       made.indexForm = IndexLocal;
+      // A region's copy of the text of a frame's element by a whole constant (`%w = %ring[0];`).
+      if (mMode == Region && base && follows(ip + 4, OP_LOAD_STRING_CONST) &&
+          follows(ip + 6, OP_STRING_REWIND) && follows(ip + 7, OP_SELECT_VAR_BY_STRING) &&
+          follows(ip + 8, OP_LOAD_VAR_STRING))
+      {
+         if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
+            return 0;
+         made.indexForm = IndexConstant;
+         return translateElementTextCopy(ip, ip + 9, made, ElementTextCopy);
+      }
+      // A region's `%x[(%i - 1 + %r) % %n]` of a frame's indexed base: the number work up to the
+      // index's conversion, which a leave undoes back to this word.
+      if (mMode == Region && base && mOpenCalls.empty() && !mJoin.active && !mIndexWork)
+      {
+         mComputedElements.push_back(ComputedElement{ip, 0, nullptr, base});
+         mIndexWork = true;
+         mIndexRefused = false;
+         mIndexStart = ip;
+         mIndexCode = mCode.code.size();
+         mIndexInts = mIndexFloats = 0;
+         addNothing(ip);
+         return 4;
+      }
       if (mMode != Whole || !made.globalBase)
          return 0;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
@@ -1336,17 +1447,7 @@ private:
       // `%d = $w[%i, %k];`: its text copied into a local.
       const U32 copy = at + 4;
       if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
-      {
-         Instruction destination{Leave};
-         const StringTableEntry to = mReader.identAt(copy + 1);
-         if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
-             !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
-            return 0;
-         made.kind = JoinedTextCopy;
-         made.destinationLocal = destination.local;
-         add(made, ip);
-         return copy + 5 - ip;
-      }
+         return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {
@@ -1354,6 +1455,22 @@ private:
          element.kind = Kind(JoinedLoadInt + (element.kind - ElementLoadInt));
       }
       return used;
+   }
+
+   /// The copy of the text of the element 'made' selects into the local whose store starts at
+   /// 'copy' (the words from 'ip'), as an instruction of 'kind': the words taken, 0 for any other
+   /// destination.
+   U32 translateElementTextCopy(U32 ip, U32 copy, Instruction made, Kind kind)
+   {
+      Instruction destination{Leave};
+      const StringTableEntry to = mReader.identAt(copy + 1);
+      if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
+          !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
+         return 0;
+      made.kind = kind;
+      made.destinationLocal = destination.local;
+      add(made, ip);
+      return copy + 5 - ip;
    }
 
    /// Whether a plain global's name names no array's element (as "$a12" names one).
@@ -1388,7 +1505,16 @@ private:
       Instruction made{Leave};
       made.globalBase = begun.base;
       made.indexForm = isInt ? IndexInt : IndexFloat;
-      return translateElementUse(ip, ip + 2, made);
+      if (mMode == Whole)
+         return translateElementUse(ip, ip + 2, made);
+      // A region's computed index is taken by a copy of the element's text into a local.
+      made.base = U8(begun.place - 1);
+      if (!mIndexWork || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || !follows(ip + 3, OP_LOAD_VAR_STRING))
+         return 0;
+      const U32 size = translateElementTextCopy(ip, ip + 4, made, ElementTextCopy);
+      if (size && !mIndexRefused)
+         mIndexWork = false;
+      return size;
    }
 
    /// What uses an element whose selection by the joined name is at 'at' (its index found): its
@@ -1406,6 +1532,21 @@ private:
          made.sourceIndexForm = made.indexForm;
          made.sourceConstantIndex = made.constantIndex;
          return translateTextCopy(ip, at + 2, made);
+      }
+      // A region's copy of a frame element's text into a local (`%w = %ring[%c];`), or into another
+      // frame element by a local (`%ring[%j] = %ring[%i];`).
+      if (mMode == Region && !made.globalBase && mOpenCalls.empty() && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING)
+      {
+         if (const U32 size = translateElementTextCopy(ip, at + 2, made, ElementTextCopy))
+            return size;
+         if (made.indexForm != IndexLocal)
+            return 0;
+         Instruction source{Leave};
+         source.fromElement = true;
+         source.sourceElementBase = made.base;
+         source.local = made.local;
+         return translateTextCopy(ip, at + 2, source);
       }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
@@ -1756,6 +1897,8 @@ private:
    U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
    {
       Instruction made{TextCopy};
+      made.fromElement = source.fromElement;
+      made.sourceElementBase = source.sourceElementBase;
       made.sourceBase = source.sourceBase;
       made.plainSource = source.plainSource;
       made.plainSourceName = source.plainSourceName;
@@ -1794,22 +1937,22 @@ private:
          add(made, ip);
          return at + 1 - ip;
       }
-      const U32 size = elementDestinationAt(at, &made);
+      // An element's text goes into another frame element only.
+      const U32 size = made.fromElement ? frameDestinationAt(at, &made) : elementDestinationAt(at, &made);
       if (!size)
          return 0;
       add(made, ip);
       return at + size - ip;
    }
 
-   /// The store of the text before 'at' (a local's or a constant) into a region's local element of
-   /// two indices (`%t[%i, %j] = %best;`): 'made' becomes the JoinedTextStore, and the words taken
-   /// are returned; 0 for any other words.
+   /// The store of the text before 'at' (a local's or a constant) into a region's element of two
+   /// indices, a local's or a global's (`%t[%i, %j] = %best;`, `$t[%r, %c] = %w;`): 'made' becomes
+   /// the JoinedTextStore, and the words taken are returned; 0 for any other words.
    U32 joinedDestinationAt(U32 at, Instruction* made)
    {
       const U32 to = at + 1;
       const StringTableEntry base = mReader.identAt(to + 1);
-      if (mMode != Region || made->sourceBase || !base || base[0] != '%' ||
-          !follows(to + 3, OP_STRING_ADVANCE))
+      if (mMode != Region || made->sourceBase || !base || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
       Instruction joined{JoinedTextStore};
       U32 index = to + 4;
@@ -1824,10 +1967,23 @@ private:
           !follows(index + 4, OP_STORE_VAR_STRING) || !follows(index + 5, OP_STRING_TO_NONE))
          return 0;
       joined.globalBase = base;
+      joined.joinedGlobal = base[0] == '$';
       joined.text = made->text;
       joined.destinationLocal = made->firstLocal;
       *made = joined;
       return index + 6 - at;
+   }
+
+   /// elementDestinationAt of a region's frame element alone.
+   U32 frameDestinationAt(U32 at, Instruction* made)
+   {
+      const U32 to = at + 1;
+      const StringTableEntry base = mReader.identAt(to + 1);
+      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT) || !base || base[0] == '$' ||
+          !mPlaces || !mPlaces[to + 1])
+         return 0;
+      const U32 size = elementDestinationAt(at, made);
+      return made->toElement ? size : 0;
    }
 
    /// The store of the text before 'at' into a global element or a region's frame element (STRING_ADVANCE,
@@ -2098,6 +2254,18 @@ private:
             return 0;
          argument.local = selection.local;
          return addArgument(argument) ? 12 : 0;
+      }
+      // `getWord(%e[0], 1)`: a whole constant whose joined name is the element's.
+      if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND) &&
+          follows(ip + 7, OP_SELECT_VAR_BY_STRING) && follows(ip + 8, OP_LOAD_VAR_STRING) &&
+          follows(ip + 9, OP_PUSH_ARG))
+      {
+         U32 index;
+         if (!constantIndexOf(mReader.identAt(ip + 1), mStrings + mReader.word(ip + 5), &index))
+            return 0;
+         argument.index = Argument::Whole;
+         argument.whole = S32(index);
+         return addArgument(argument) ? 10 : 0;
       }
       mElementBase = base;
       return 4;
@@ -2919,14 +3087,25 @@ private:
    /// for none.
    U32 mElementBase = 0;
    /// Functions: the elements of global arrays whose index the number work under way makes: where
-   /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last.
+   /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
+   /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.
    struct ComputedElement
    {
       U32 ip;
       U32 calls;
       StringTableEntry base;
+      U32 place = 0;
    };
    std::vector<ComputedElement> mComputedElements;
+   /// Regions: the number work of a computed index is under way (placeIndexWork), from the
+   /// element's first word 'mIndexStart' and the instruction 'mIndexCode' on, with the numbers it
+   /// pushed; 'mIndexRefused': it holds an instruction that is not number work.
+   bool mIndexWork = false;
+   bool mIndexRefused = false;
+   U32 mIndexStart = 0;
+   size_t mIndexCode = 0;
+   S32 mIndexInts = 0;
+   S32 mIndexFloats = 0;
    /// Functions: locals read as arguments: each must be there at the instruction that follows the
    /// read.
    struct PendingRead

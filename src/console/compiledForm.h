@@ -319,6 +319,10 @@ inline bool isJump(U32 opcode)
       ('text'), before STRING_ADVANCE and the element's words, then SELECT_VAR_BY_STRING_CREATE,             \
       STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE ("%t[%i, %j] = %best;") */                        \
    X(JoinedTextStore, Single, Region, EFFECT(0, 0, 0, 0))                                                    \
+   /* Loops: an element of a frame's indexed base ('base', its index 'local' as 'indexForm' says) as for     \
+      ElementLoadInt, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, then SELECT_VAR_CREATE of a local               \
+      ('destinationLocal'), STORE_VAR_STRING, STRING_TO_NONE: its text copied ("%w = %ring[%c];") */         \
+   X(ElementTextCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                    \
    /* PUSH_INT_CONST, SELECT_VAR, LOAD_VAR_INT, INT_XOR .. INT_OR: an integer operation of a local and       \
       a constant ("%i % 6") */                                                                               \
    X(LocalIntConstBinary, IntOperation, Both, EFFECT(0, 0, 1, 0))                                            \
@@ -523,8 +527,8 @@ enum Conversion : U8
 /// top when the call starts), the text of a local ('local'), a constant text ('whole' when it is a
 /// whole number as "%d" writes it), the result of a call made while a function gathered the
 /// arguments ('depth' below the top of the run's results kept for arguments), or, in a loop, the
-/// text of an element of an indexed base ('base') selected by the whole number of a local or of the
-/// integer stack ('index').
+/// text of an element of an indexed base ('base') selected by the whole number of a local, of the
+/// integer stack or of a constant ('whole'), as 'index' says.
 struct Argument
 {
    enum Form : U8
@@ -808,7 +812,8 @@ struct Instruction
    /// local the instruction needs is not there or a store must take the full path).
    const void* address = nullptr;
    /// Regions: the entries of 'local' and 'firstLocal' in the run under way, and of a
-   /// JoinedTextCopy's destination ('destinationLocal'), JoinedTextStore's source.
+   /// JoinedTextCopy's or ElementTextCopy's destination ('destinationLocal'), JoinedTextStore's
+   /// source.
    Dictionary::Entry* entry = nullptr;
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;
@@ -835,6 +840,10 @@ struct Instruction
    StringTableEntry globalBase = nullptr;
    /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
    bool joinedGlobal = false;
+   /// Regions: a TextCopy into an element ('toElement') copies the element of the frame's indexed
+   /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`).
+   bool fromElement = false;
+   U8 sourceElementBase = 0;
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};
@@ -850,7 +859,7 @@ struct Instruction
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
    /// Regions: a TextCopy's destination is the element of the frame's indexed base 'base' by the
-   /// index 'local'.
+   /// index 'local' (see 'fromElement').
    bool toElement = false;
    /// The plain global 'globalBase' (and a TextCopy's 'sourceBase') names no array's element: it is
    /// found among the plain variables alone.
@@ -991,6 +1000,14 @@ struct CallState
    /// the namespaces' change count 'nativeCheckedAt'.
    const NamespaceEntry* nativeChecked = nullptr;
    U32 nativeCheckedAt = 0;
+   /// A plain function's call of a native function that only reads its arguments and runs no
+   /// script (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
+   /// 'readingAt': while that holds, the call takes callReadingFromRegion, without the finds and
+   /// checks of invokeFromRegion. 'readsWord': a getWord whose written word may be taken without
+   /// the call (see takeWrittenWord).
+   const NamespaceEntry* reading = nullptr;
+   U32 readingAt = 0;
+   bool readsWord = false;
 };
 
 /// A translated region and what its runs keep.
@@ -1138,6 +1155,8 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    S32 index;
    if (argument.index == Argument::Int)
       index = S32(ints[itop - argument.depth]);
+   else if (argument.index == Argument::Whole)
+      index = argument.whole;
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
       index = S32(indexLocal->ival);
    else if (!wholeIndex(indexLocal, &index))
@@ -1265,6 +1284,10 @@ void joinCallText(const char* text, bool starts);
 /// (compiledFormRegions.cpp).
 RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                             const LoopRun& run);
+
+/// invokeFromRegion of a call whose reading native function still holds (CallState::reading).
+RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                 const LoopRun& run);
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'

@@ -956,6 +956,35 @@ __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Resul
    local->setStringValue(result.textIn(text));
 }
 
+/// `%b = %a;` of a variable's text into 'local', as the interpreter's load and store of the text
+/// leave it: a text goes with the numbers its source read from it, which the store would read again
+/// (a vector's words, a long text); a number is stored as storeResult stores its text.
+[[gnu::always_inline]] inline void copyVariableText(Dictionary::Entry* local, const Dictionary::Entry* source)
+{
+   if (source->type == Dictionary::Entry::TypeInternalString && source != local)
+      local->setReadText(source->textBuffer, U32(std::strlen(source->textBuffer)), source->fval,
+                         S32(source->ival));
+   else
+      storeResult(local, localResult(source));
+}
+
+/// copyVariableText out of the running loop's way.
+__attribute__((noinline)) void copyVariableTextAside(Dictionary::Entry* local,
+                                                     const Dictionary::Entry* source)
+{
+   copyVariableText(local, source);
+}
+
+/// The copy of the text of a frame's bare element (a number) into 'local', as storeResult stores
+/// the text its load writes.
+__attribute__((noinline)) void copyBareElement(Dictionary::Entry* local, const Dictionary::Element& element)
+{
+   storeResult(local,
+               element.kind == Dictionary::Element::Integer
+                   ? Result::ofWhole(S32(element.bits))
+                   : Result::ofNumber(F64(elementFloat(element.bits)), Dictionary::Entry::TextPrecision));
+}
+
 /// A kept result as an argument: bound as its text binds.
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
@@ -1443,6 +1472,38 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       value.storeInto(destination);
 }
 
+/// A region's TextCopy of the frame element 'at' reads (of 'sourceElementBase' by 'firstLocal')
+/// into its element 'index' of 'base', as the interpreter's load and store of the text leave it;
+/// false, with nothing stored, when the interpreter must make it: the source is missing or bound,
+/// the destination is a constant, watched or bound one, or the source's own variable. The source
+/// is read before the destination is selected, which may give a bare element of the same base an
+/// entry.
+__attribute__((noinline)) bool copyElementToElement(const Instruction& at, Dictionary* elements, U32 index)
+{
+   S32 from;
+   const Dictionary::Element* element;
+   if (!ElementIndex{IndexLocal, at.firstEntry, 0, 0.0}.whole(&from) ||
+       U32(from) >= U32(Dictionary::MaxElementIndex) ||
+       !(element = elements->elementAt(at.sourceElementBase, U32(from))) ||
+       element->kind == Dictionary::Element::Missing)
+      return false;
+   const Dictionary::Element source = *element;
+   const Dictionary::Entry* sourceVariable = source.kind == Dictionary::Element::Variable
+                                                 ? elements->elementVariable(at.sourceElementBase, U32(from))
+                                                 : nullptr;
+   if (sourceVariable && sourceVariable->type >= 0)
+      return false;
+   Dictionary::Entry* variable = elements->addElement(at.base, index);
+   if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
+       variable == sourceVariable)
+      return false;
+   if (sourceVariable)
+      copyVariableText(variable, sourceVariable);
+   else if (source.kind != Dictionary::Element::Integer || !storeWholeQuickly(variable, S32(source.bits)))
+      copyBareElement(variable, source);
+   return true;
+}
+
 /// TextCopy: the source's text (a constant text, a local, a plain global or a global element) as
 /// the interpreter's load writes it, stored into the destination (made when missing) as its text
 /// store does; 'first' is the entry of 'firstLocal' (the source local or its index), 'second' that
@@ -1462,7 +1523,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    }
    if (!at.sourceBase && !at.globalBase)
    {
-      storeResult(second, localResult(first));
+      copyVariableText(second, first);
       return;
    }
    CopiedValue copied;
@@ -2335,6 +2396,17 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          instruction.address = leave;
       return;
    }
+   if (instruction.kind == ElementTextCopy)
+   {
+      // The frame's elements, the local indexing the element (unless the words before made the
+      // index) and the destination are there.
+      const bool byLocal = instruction.indexForm == IndexLocal || instruction.indexForm == IndexLocalOffset;
+      instruction.entry = byLocal ? entries[instruction.local] : nullptr;
+      instruction.destinationEntry = entries[instruction.destinationLocal];
+      if (!elements || (byLocal && !instruction.entry) || !instruction.destinationEntry)
+         instruction.address = leave;
+      return;
+   }
    if (instruction.kind == TextAppend)
    {
       // The local the text grows in takes any text; the operand local is there.
@@ -2575,6 +2647,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                 instruction.sourceIndexForm == IndexLocal && instruction.indexForm == IndexLocal
                     ? &&GriddedLoadFloat
                     : &&GriddedLoadFloatByForms;
+         // A copy of an element whose index the words before made takes that index off first; one
+         // by a constant has its index.
+         if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
+             (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+            instruction.address = &&ComputedElementTextCopy;
+         if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
+             instruction.indexForm == IndexConstant)
+            instruction.address = &&ConstantElementTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3366,7 +3446,66 @@ JoinedTextCopy:
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
       if (!copyWholeQuickly(at->destinationEntry, variable))
-         storeResult(at->destinationEntry, localResult(variable));
+         copyVariableTextAside(at->destinationEntry, variable);
+      selected = at->destinationEntry;
+      lastElement = -1;
+   }
+   NEXT_INSTRUCTION;
+ElementToElementCopy:
+   if constexpr (mode == Region)
+   {
+      // A TextCopy from a frame element into another by locals: the destination's index as the
+      // copy from a local takes it.
+      if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
+          U32(index) >= U32(Dictionary::MaxElementIndex) || !copyElementToElement(*at, elements, U32(index)))
+         goto Leave;
+      NOTE_ELEMENT;
+   }
+   NEXT_INSTRUCTION;
+ComputedElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      // An index the words before made (taken off its stack here: a leave takes off the rest of
+      // the index's work) that is no whole number of the frame's elements is the interpreter's.
+      indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));
+      if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||
+          std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)
+         goto Leave;
+      index = S32(indexNumber);
+      goto ElementTextCopyIndexed;
+   }
+   NEXT_INSTRUCTION;
+ConstantElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      index = S32(at->constantIndex);
+      goto ElementTextCopyIndexed;
+   }
+   NEXT_INSTRUCTION;
+ElementTextCopy:
+   if constexpr (mode == Region)
+   {
+      SELECT_INDEX(Leave);
+   }
+ElementTextCopyIndexed:
+   if constexpr (mode == Region)
+   {
+      // A missing or bound element, and a destination that is the element itself, are the
+      // interpreter's.
+      element = elements->elementAt(at->base, U32(index));
+      if (!element || element->kind == Dictionary::Element::Missing)
+         goto Leave;
+      if (element->kind != Dictionary::Element::Variable)
+      {
+         if (element->kind != Dictionary::Element::Integer ||
+             !storeWholeQuickly(at->destinationEntry, S32(element->bits)))
+            copyBareElement(at->destinationEntry, *element);
+      }
+      else if ((variable = elements->elementVariable(at->base, U32(index)))->type >= 0 ||
+               variable == at->destinationEntry)
+         goto Leave;
+      else if (!copyWholeQuickly(at->destinationEntry, variable))
+         copyVariableTextAside(at->destinationEntry, variable);
       selected = at->destinationEntry;
       lastElement = -1;
    }
@@ -3458,8 +3597,10 @@ JoinedTextStore:
       // takes the interpreter's store.
       JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
                               variable != at->destinationEntry);
-      if (at->text || !copyWholeQuickly(variable, at->destinationEntry))
-         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->destinationEntry));
+      if (at->text)
+         storeResult(variable, Result::ofText(at->text));
+      else if (!copyWholeQuickly(variable, at->destinationEntry))
+         copyVariableTextAside(variable, at->destinationEntry);
    }
    NEXT_INSTRUCTION;
 TextCopy:
@@ -3467,6 +3608,8 @@ TextCopy:
    {
       if (at->toElement)
       {
+         if (__builtin_expect(at->fromElement, 0))
+            goto ElementToElementCopy;
          // An element of a whole index the frame holds, made when missing, as the interpreter's
          // selection makes it; a constant, watched or bound one, or the source's own variable,
          // takes the interpreter's store.
@@ -3477,7 +3620,10 @@ TextCopy:
          if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
              variable == at->firstEntry)
             goto Leave;
-         storeResult(variable, at->text ? Result::ofText(at->text) : localResult(at->firstEntry));
+         if (at->text)
+            storeResult(variable, Result::ofText(at->text));
+         else
+            copyVariableTextAside(variable, at->firstEntry);
          NOTE_ELEMENT;
          NEXT_INSTRUCTION;
       }
@@ -4245,9 +4391,14 @@ RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* it
                           const LoopRun& run)
 {
    // A site that ran no whole function last (a native function's) goes the general way at once,
-   // without the known callee's registers.
-   if (!at.callState->callee.function)
+   // without the known callee's registers, or the lean way while its reading native function holds.
+   const CallState& state = *at.callState;
+   if (!state.callee.function)
+   {
+      if (state.reading && state.readingAt == Namespace::changeCount())
+         return callReadingFromRegion(at, ints, floats, itop, ftop, run);
       return invokeFromRegion(at, ints, floats, itop, ftop, run);
+   }
    return callKnownOrInvoke(at, ints, floats, itop, ftop, run);
 }
 } // namespace

@@ -175,8 +175,9 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
 /// the interpreter takes the callback's result.
-void callNatively(const Instruction& at, const NamespaceEntry* entry, SimObject* object, U32 argc,
-                  const char** argv, S64* ints, F64* floats, U32* itop, U32* ftop)
+[[gnu::always_inline]] inline void callNatively(const Instruction& at, const NamespaceEntry* entry,
+                                                SimObject* object, U32 argc, const char** argv, S64* ints,
+                                                F64* floats, U32* itop, U32* ftop)
 {
    // A reading function's vector result (or word of one) comes back with its first number's
    // reading, for a store or a number.
@@ -337,6 +338,97 @@ __attribute__((noinline)) bool takeWrittenWord(const Instruction& at, S64* ints,
    return true;
 }
 
+/// The texts a region's call of a native function hands over, as the interpreter hands them: whole
+/// numbers written, other texts copied, or a variable's own text for a function that only reads
+/// them ('readsOnly'). From argument slot 'first' on (a method's object is slot 1). False when the
+/// interpreter must make the call.
+[[gnu::always_inline]] inline bool nativeArguments(const Instruction& at, CallState& state, U32 first,
+                                                   const S64* ints, const F64* floats, U32 argumentIntTop,
+                                                   U32 argumentFloatTop, const LoopRun& run, bool readsOnly)
+{
+   const Site& site = *at.callSite;
+   const U32 count = U32(site.arguments.size());
+   const char** const texts = state.nativeArgv;
+   texts[0] = site.name;
+   for (U32 i = first; i <= count; i++)
+   {
+      const Argument& argument = site.arguments[i - 1];
+      const Dictionary::Entry* const local = state.entries[i - 1];
+      S32 whole = 0;
+      if (argument.form == Argument::Local && localWhole(local, &whole))
+      {
+         texts[i] = nativeWholeText(state, i, whole);
+         continue;
+      }
+      // Most of a reading function's arguments: a variable's own text.
+      if (readsOnly && argument.form == Argument::Local &&
+          local->type == Dictionary::Entry::TypeInternalString)
+      {
+         texts[i] = local->textBuffer;
+         continue;
+      }
+      const char* text = nullptr;
+      const Dictionary::Entry* held = nullptr;
+      char* const buffer = state.nativeTexts[i];
+      if (!argumentValue(argument, local, ints, floats, argumentIntTop, argumentFloatTop, run.elements,
+                         buffer, &whole, &text, &held))
+         return false;
+      texts[i] = nativeArgumentText(state, i, whole, text, buffer, readsOnly);
+   }
+   return true;
+}
+
+/// Whether the region's call 'at' of the native function 'entry' is a getWord whose written word
+/// may be taken without the call (see takeWrittenWord).
+inline bool takesWrittenWord(const Instruction& at, const NamespaceEntry* entry)
+{
+   constexpr U32 TakesWord = 1u << ToLocal | 1u << ToInt | 1u << ToFloat;
+   return __builtin_expect(entry->cb.mStringCallbackFunc == ScriptText::sGetWord, 0) &&
+          (TakesWord >> at.conversion & 1) && at.callSite->kind == CallFunction &&
+          at.callSite->arguments.size() == 2;
+}
+
+/// Lets the region's call 'at' of the native function 'entry', found callable under the namespaces'
+/// 'changeCount', take callReadingFromRegion from now on when it may: a plain function's call
+/// (whose find depends on the namespaces alone) of one that only reads its arguments and runs no
+/// script, for any script running.
+inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 changeCount)
+{
+   CallState& state = *at.callState;
+   if (at.callSite->kind != CallFunction || !entry->mReadsTextsOnly || entry->mToolOnly)
+      return;
+   state.reading = entry;
+   state.readingAt = changeCount;
+   state.readsWord = takesWrittenWord(at, entry);
+}
+
+/// Makes the call of the native function 'entry' with the texts in state.nativeArgv, on 'object'
+/// (held while the call runs) or the interpreter's %this: its result where the words after the
+/// call put it.
+[[gnu::always_inline]] inline RegionCall makeNativeCall(const Instruction& at, const NamespaceEntry* entry,
+                                                        SimObject* object, S64* ints, F64* floats, U32 intTop,
+                                                        U32 floatTop, U32* itop, U32* ftop,
+                                                        const LoopRun& run)
+{
+   const Site& site = *at.callSite;
+   *itop = intTop;
+   *ftop = floatTop;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   if (object)
+   {
+      gEvalState.thisObject = object;
+      object->acquireHold();
+   }
+   const U32 armings = CodeBlock::breakpointArmings();
+   callNatively(at, entry, gEvalState.thisObject, U32(site.arguments.size()) + 1, at.callState->nativeArgv,
+                ints, floats, itop, ftop);
+   gEvalState.thisObject = savedThis;
+   if (object)
+      object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
+}
+
 /// A region's call of the native function 'entry' (see invokeFromRegion). A method call's object
 /// came from its first argument's value, 'firstWhole' or 'firstText' (written into
 /// state.wholeTexts[1] for a number).
@@ -357,58 +449,22 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
          return CallRefused;
       state.nativeChecked = entry;
       state.nativeCheckedAt = changeCount;
+      keepReading(at, entry, changeCount);
    }
-   constexpr U32 TakesWord = 1u << ToLocal | 1u << ToInt | 1u << ToFloat;
-   if (__builtin_expect(entry->cb.mStringCallbackFunc == ScriptText::sGetWord, 0) &&
-       (TakesWord >> at.conversion & 1) && site.kind == CallFunction && count == 2 &&
-       takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
+   if (takesWrittenWord(at, entry) && takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
       return CallMade;
    // The texts the interpreter hands over: whole numbers written, and texts copied.
-   const U32 argumentIntTop = intTop + at.intArguments;
-   const U32 argumentFloatTop = floatTop + at.floatArguments;
-   const char** const texts = state.nativeArgv;
-   texts[0] = site.name;
-   U32 i = 1;
+   U32 first = 1;
    if (site.kind == CallMethod)
    {
-      texts[1] =
+      state.nativeArgv[1] =
           nativeArgumentText(state, 1, firstWhole, firstText, state.wholeTexts[1], entry->mReadsTextsOnly);
-      i = 2;
+      first = 2;
    }
-   for (; i <= count; i++)
-   {
-      const Argument& argument = site.arguments[i - 1];
-      const Dictionary::Entry* const local = state.entries[i - 1];
-      S32 whole = 0;
-      if (argument.form == Argument::Local && localWhole(local, &whole))
-      {
-         texts[i] = nativeWholeText(state, i, whole);
-         continue;
-      }
-      const char* text = nullptr;
-      const Dictionary::Entry* held = nullptr;
-      char* const buffer = state.nativeTexts[i];
-      if (!argumentValue(argument, local, ints, floats, argumentIntTop, argumentFloatTop, run.elements,
-                         buffer, &whole, &text, &held))
-         return CallRefused;
-      texts[i] = nativeArgumentText(state, i, whole, text, buffer, entry->mReadsTextsOnly);
-   }
-   // A method's object is held while the call runs.
-   *itop = intTop;
-   *ftop = floatTop;
-   enterCall(run, site, intTop, floatTop);
-   SimObject* const savedThis = gEvalState.thisObject;
-   if (object)
-   {
-      gEvalState.thisObject = object;
-      object->acquireHold();
-   }
-   const U32 armings = CodeBlock::breakpointArmings();
-   callNatively(at, entry, gEvalState.thisObject, count + 1, texts, ints, floats, itop, ftop);
-   gEvalState.thisObject = savedThis;
-   if (object)
-      object->releaseHold();
-   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
+   if (!nativeArguments(at, state, first, ints, floats, intTop + at.intArguments,
+                        floatTop + at.floatArguments, run, entry->mReadsTextsOnly))
+      return CallRefused;
+   return makeNativeCall(at, entry, object, ints, floats, intTop, floatTop, itop, ftop, run);
 }
 
 /// A region's call of the script function 'entry' (see invokeFromRegion) on 'object' (null for a
@@ -533,6 +589,22 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       return callScriptFromRegion(at, entry, object, ints, floats, itop, ftop, run);
    return callNativeFromRegion(at, entry, object, whole, text, ints, floats, *itop - at.intArguments,
                                *ftop - at.floatArguments, itop, ftop, run);
+}
+
+RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                 const LoopRun& run)
+{
+   // The function runs no script and changes nothing a known callee or an object's find depends
+   // on (as in a whole run's call of it): the stretch goes on.
+   CallState& state = *at.callState;
+   const U32 intTop = *itop - at.intArguments;
+   const U32 floatTop = *ftop - at.floatArguments;
+   if (__builtin_expect(state.readsWord, 0) &&
+       takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
+      return CallMade;
+   if (!nativeArguments(at, state, 1, ints, floats, *itop, *ftop, run, true))
+      return CallRefused;
+   return makeNativeCall(at, state.reading, nullptr, ints, floats, intTop, floatTop, itop, ftop, run);
 }
 
 bool sCompiledForm = true;

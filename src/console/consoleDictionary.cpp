@@ -518,11 +518,17 @@ void Dictionary::CopiedText::storeInto(Entry* variable)
       return;
    }
    text();
-   // A plain variable takes a short text in place, with the numbers setStringValue reads from it.
-   if (!mNumbersKnown || mLength >= Entry::InlineTextSize || variable->type >= 0 || variable->isConstant ||
-       variable->notify || !variable->holdsNoAllocatedText())
+   if (!mNumbersKnown)
    {
       variable->setStringValue(mText);
+      return;
+   }
+   // A plain variable takes a short text in place, with the numbers setStringValue reads from it;
+   // any other text goes with those numbers too.
+   if (mLength >= Entry::InlineTextSize || variable->type >= 0 || variable->isConstant || variable->notify ||
+       !variable->holdsNoAllocatedText())
+   {
+      variable->setReadText(mText, mLength, mFval, S32(mIval));
       return;
    }
    std::memcpy(variable->inlineText, mText, mLength + 1);

@@ -39,8 +39,10 @@ enum
    MaxGridSide = 256,
    /// Places of the table of globals keyed by a text (a power of two).
    KeyedPlaces = 1u << 12,
+   /// The words of the longest key text those places keep.
+   KeyedWords = 4,
    /// Longest key text those places keep.
-   KeyedTextRoom = 35,
+   KeyedTextRoom = KeyedWords * 8,
 };
 
 struct Slot
@@ -69,6 +71,48 @@ using ScriptMachine::IndexedPlace;
 /// Made at first use and emptied with the index.
 IndexedPlace* sIndexed = nullptr;
 
+/// A key text packed into words, its bytes in order and zeros past its end: two keys are the same
+/// text exactly when their words are, as a text holds no zero byte.
+struct KeyWords
+{
+   U64 words[KeyedWords] = {};
+
+   /// The key of 'text', its length in '*length'; false for a text longer than the room.
+   bool pack(const char* text, U32* length)
+   {
+      U32 at = 0;
+      for (U64& word : words)
+      {
+         U64 packed = 0;
+         for (U32 shift = 0; shift < 64; shift += 8, at++)
+         {
+            const U64 byte = U8(text[at]);
+            if (!byte)
+            {
+               word = packed;
+               *length = at;
+               return true;
+            }
+            packed |= byte << shift;
+         }
+         word = packed;
+      }
+      *length = at;
+      return !text[at];
+   }
+   bool operator==(const KeyWords& other) const
+   {
+      return words[0] == other.words[0] && words[1] == other.words[1] && words[2] == other.words[2] &&
+             words[3] == other.words[3];
+   }
+   /// The key's 'length' bytes written to 'text'.
+   void unpack(char* text, U32 length) const
+   {
+      for (U32 at = 0; at < length; at++)
+         text[at] = char(words[at / 8] >> (at % 8 * 8));
+   }
+};
+
 /// A global named by a base joined with a key text (ScriptMachine::selectKeyedGlobal): the
 /// interned name, and its entry as it was found while the globals' removals were 'removals'.
 struct KeyedPlace
@@ -76,9 +120,8 @@ struct KeyedPlace
    StringTableEntry base;
    StringTableEntry name;
    Dictionary::Entry* entry;
+   KeyWords key;
    U32 removals;
-   U8 length;
-   char text[KeyedTextRoom];
 };
 
 /// Made at first use and emptied with the index.
@@ -465,10 +508,10 @@ Dictionary::Entry* ScriptMachine::selectJoinedSlowly(JoinedPlace& place, bool cr
 
 namespace
 {
-/// The place of 'base' and the 'length' bytes of 'text' (a key, hashed as 'hash') when one of its
-/// two places holds it, else the place it takes now, its name interned; null when the base is too
-/// long or no table could be made.
-[[gnu::noinline]] KeyedPlace* keyedPlace(StringTableEntry base, const char* text, U32 length, U32 hash)
+/// The place of 'base' and the key 'key' ('length' bytes, hashed as 'hash') when one of its two
+/// places holds it, else the place it takes now, its name interned; null when the base is too long
+/// or no table could be made.
+[[gnu::noinline]] KeyedPlace* keyedPlace(StringTableEntry base, const KeyWords& key, U32 length, U32 hash)
 {
    checkTable();
    if (!sKeyed)
@@ -480,21 +523,20 @@ namespace
    KeyedPlace* first = &sKeyed[hash & (KeyedPlaces - 1)];
    KeyedPlace* second = &sKeyed[(hash + 1) & (KeyedPlaces - 1)];
    for (KeyedPlace* place : {first, second})
-      if (place->base == base && place->length == length && std::memcmp(place->text, text, length) == 0)
+      if (place->base == base && place->key == key)
          return place;
    const U32 baseLength = U32(std::strlen(base));
    if (baseLength > MaxIndexedBase)
       return nullptr;
    char joined[MaxIndexedBase + KeyedTextRoom];
    std::memcpy(joined, base, baseLength);
-   std::memcpy(joined + baseLength, text, length);
+   key.unpack(joined + baseLength, length);
    KeyedPlace* place = first->base && !second->base ? second : first;
    place->base = base;
    place->name = gInternTable->internBytes(joined, baseLength + length);
    place->entry = nullptr;
    place->removals = 0;
-   place->length = U8(length);
-   std::memcpy(place->text, text, length);
+   place->key = key;
    return place;
 }
 } // namespace
@@ -502,21 +544,19 @@ namespace
 bool ScriptMachine::selectKeyedGlobal(StringTableEntry base, const char* text, bool create,
                                       Dictionary::Entry** entry)
 {
-   U32 hash = U32((uintptr_t(base) >> 4) * 2654435761u);
-   U32 length = 0;
-   for (; text[length]; length++)
-   {
-      if (length == KeyedTextRoom)
-         return false;
-      hash = (hash ^ U8(text[length])) * 16777619u;
-   }
-   if (length == 0 || (text[length - 1] >= '0' && text[length - 1] <= '9'))
+   KeyWords key;
+   U32 length;
+   if (!key.pack(text, &length) || length == 0 || (text[length - 1] >= '0' && text[length - 1] <= '9'))
       return false;
+   // The base and the key's words, mixed by a multiplier that spreads close texts apart.
+   U64 mixed = (uintptr_t(base) >> 4) * 0x9E3779B97F4A7C15ull;
+   for (U32 i = 0; i * 8 < length; i++)
+      mixed = (mixed ^ key.words[i]) * 0x9E3779B97F4A7C15ull;
+   const U32 hash = U32(mixed >> 32);
    KeyedPlace* place =
        sKeyed && gJoinedSerial == internTableSerial() ? &sKeyed[hash & (KeyedPlaces - 1)] : nullptr;
-   if (!place || place->base != base || place->length != length ||
-       std::memcmp(place->text, text, length) != 0)
-      if (!(place = keyedPlace(base, text, length, hash)))
+   if (!place || place->base != base || !(place->key == key))
+      if (!(place = keyedPlace(base, key, length, hash)))
          return false;
    Dictionary& globals = gEvalState.globalVars;
    if (!place->entry || place->removals != globals.removals())

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 
+#include <cstdint>
 #include <cstring>
 #include <pthread.h>
 
@@ -111,13 +112,24 @@ private:
 
    bool owned()
    {
-      const pthread_t self = pthread_self();
-      if (!mOwned)
+      const uintptr_t self = thisThread();
+      if (__builtin_expect(!mOwned, 0))
       {
          mOwner = self;
          mOwned = true;
       }
-      return pthread_equal(mOwner, self) != 0;
+      return mOwner == self;
+   }
+
+   /// What tells this thread from the others running: its thread pointer, read without a call
+   /// where the compiler gives it (every find and keep asks), else its pthread_self.
+   static uintptr_t thisThread()
+   {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+      return reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+#else
+      return uintptr_t(pthread_self());
+#endif
    }
 
    /// The eight bytes of 'text' from 'at' on, in one move (a copy of a varying size is a call).
@@ -162,7 +174,7 @@ private:
    Known mKnown[SetCount][Ways] = {};
    /// The way of each set found or kept last.
    U8 mRecent[SetCount] = {};
-   pthread_t mOwner = {};
+   uintptr_t mOwner = 0;
    bool mOwned = false;
 };
 

@@ -41,7 +41,7 @@ inline bool scaled(F64 magnitude, S32 power, F64* result)
 /// integer 'digits' from 10^(precision - 1) below 10^precision and the decimal exponent of the
 /// first; false where the double arithmetic cannot tell (a value too near a tie, powers of ten
 /// beyond the exact ones).
-bool significantDigits(F64 magnitude, S32 precision, U32* digits, S32* exponent)
+[[gnu::always_inline]] inline bool significantDigits(F64 magnitude, S32 precision, U32* digits, S32* exponent)
 {
    U64 bits;
    std::memcpy(&bits, &magnitude, sizeof(bits));
@@ -100,7 +100,7 @@ constexpr DigitPairs makeDigitPairs()
 constexpr DigitPairs sDigitPairs = makeDigitPairs();
 
 /// Writes the 'count' digits of 'digits' (below 10^count) into 'out', two at a time from the last.
-inline void writeDigits(char* out, U32 digits, S32 count)
+[[gnu::always_inline]] inline void writeDigits(char* out, U32 digits, S32 count)
 {
    S32 at = count;
    for (; at >= 2; at -= 2, digits /= 100)
@@ -117,7 +117,12 @@ U32 formatGeneral(char* buffer, F64 value, S32 precision)
    return formatGeneralRereading(buffer, value, precision, nullptr, nullptr);
 }
 
-U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, F32* reread)
+namespace
+{
+/// formatGeneralRereading, kept inline so that each precision its callers name gets its own copy,
+/// the digits' loops unrolled.
+[[gnu::always_inline]] inline U32 formatGeneralOf(char* buffer, F64 value, S32 precision, bool* known,
+                                                  F32* reread)
 {
    U32 digits;
    S32 exponent;
@@ -208,6 +213,17 @@ U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, 
    }
    *out = 0;
    return U32(out - buffer);
+}
+} // namespace
+
+U32 formatGeneralRereading(char* buffer, F64 value, S32 precision, bool* known, F32* reread)
+{
+   // A float variable's text and a number's as an expression's result.
+   if (precision == 6)
+      return formatGeneralOf(buffer, value, 6, known, reread);
+   if (precision == 9)
+      return formatGeneralOf(buffer, value, 9, known, reread);
+   return formatGeneralOf(buffer, value, precision, known, reread);
 }
 
 U32 formatShortFraction(char* buffer, F32 value, S32 precision)

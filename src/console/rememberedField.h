@@ -53,9 +53,15 @@ inline void holdEntry(RememberedField& find, SimObject* object, StringTableEntry
    find.fieldLists = AbstractClassRep::fieldListsChanged();
 }
 
-/// The entry of the object's dynamic field of that plain name when the field reads and stores keep
-/// a find of it that holds, else null.
-SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name);
+/// lookupFieldInteger of a plain field name, giving in '*kept' the entry read when the field reads
+/// and stores keep a find of it (one a caller may hold with holdEntry), else null.
+bool lookupPlainFieldInteger(SimObject* object, StringTableEntry fieldName, S32* integer, const char** text,
+                             SimFieldDictionary::Entry** kept);
+/// storeFieldInteger of a plain field name, 'text' of 'length' bytes, holding in 'find' the entry
+/// stored into when the field reads and stores keep a find of it: returns whether 'find' took one
+/// (it then stops holding as any find does, the report of the change included).
+bool storePlainFieldInteger(SimObject* object, StringTableEntry fieldName, const char* text, U32 length,
+                            S32 integer, RememberedField& find);
 
 /// SimObject::storeFieldValue of a non-empty text into the object's field whose entry a holding
 /// find gave.

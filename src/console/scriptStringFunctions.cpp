@@ -111,20 +111,80 @@ inline size_t unitLength(const char* text, const char* separators)
    return size_t(end - text);
 }
 
+/// Whether a byte ends a word.
+inline bool endsWord(char c)
+{
+   return c == ' ' || c == '\t' || c == '\n';
+}
+
+/// The start of word 'index' (above 0) of 'text' as findUnit's steps find it: just past the
+/// index-th blank, tab or line end; null when the text ends before. Eight bytes at a time within
+/// the text where they hold no byte below '!' but blanks (most lists of words), counting their
+/// blanks; any other eight a byte at a time.
+__attribute__((noinline)) const char* wordStart(const char* text, S32 index)
+{
+   constexpr U64 Ones = 0x0101010101010101ull;
+   constexpr U64 Lows = Ones * 0x7f;
+   constexpr U64 Highs = Ones * 0x80;
+   const char* at = text;
+   const char* const end = text + std::strlen(text);
+   U32 left = U32(index);
+   while (end - at >= 8)
+   {
+      U64 bytes;
+      std::memcpy(&bytes, at, sizeof(bytes));
+      // The high bit of each byte below '!', and of each blank (each exact: no carry crosses).
+      const U64 below = ~(((bytes & Lows) + Ones * (0x80 - '!')) | bytes) & Highs;
+      const U64 spaced = bytes ^ (Ones * ' ');
+      const U64 blanks = ~(((spaced & Lows) + Lows) | spaced) & Highs;
+      if (below != blanks)
+      {
+         for (const char* const stop = at + 8; at < stop; at++)
+            if (endsWord(*at) && --left == 0)
+               return at + 1;
+         continue;
+      }
+      // One bit a byte at most: their sum gathers in the top byte.
+      const U32 count = U32(((blanks >> 7) * Ones) >> 56);
+      if (count >= left)
+      {
+         U64 mark = blanks;
+         for (U32 skipped = 1; skipped < left; skipped++)
+            mark &= mark - 1;
+         return at + __builtin_ctzll(mark) / 8 + 1;
+      }
+      left -= count;
+      at += 8;
+   }
+   for (; *at; at++)
+      if (endsWord(*at) && --left == 0)
+         return at + 1;
+   return nullptr;
+}
+
 /// The unit 'index' of 'text' as the get functions find it, with its length; null when there is
 /// none (a negative index, or one past the last unit).
-const char* findUnit(const char* text, S32 index, const char* separators, size_t* length)
+[[gnu::always_inline]] inline const char* findUnit(const char* text, S32 index, const char* separators,
+                                                   size_t* length)
 {
    if (index < 0)
       return nullptr;
    const char* unit = text;
-   for (S32 left = index; left > 0; left--)
+   // Far into a list of words, whose length is worth finding first.
+   if (separators == Words && index >= 8)
    {
-      const size_t unitSize = unitLength(unit, separators);
-      if (!unit[unitSize])
+      unit = wordStart(text, index);
+      if (!unit)
          return nullptr;
-      unit += unitSize + 1;
    }
+   else
+      for (S32 left = index; left > 0; left--)
+      {
+         const size_t unitSize = unitLength(unit, separators);
+         if (!unit[unitSize])
+            return nullptr;
+         unit += unitSize + 1;
+      }
    *length = unitLength(unit, separators);
    return unit;
 }

@@ -282,23 +282,31 @@ __attribute__((noinline)) void rememberIndexedEntry(SimObject* object, StringTab
    slot.indexHigh = key.high;
 }
 
+/// Whether a full search's find of the object's field is remembered (rememberEntry).
+inline bool keepsFinds(SimObject* object)
+{
+   return takesBothFieldKinds(object) && object->getOwnClassRep();
+}
+
 /// Remembers the entry a full search found for a name and index: the class had no static field of
-/// the name (the search looked, as the object takes both kinds).
-void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+/// the name (the search looked, as the object takes both kinds). Returns whether it remembered the
+/// find of a plain name.
+bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
                    SimFieldDictionary::Entry* entry)
 {
-   if (!entry || !takesBothFieldKinds(object) || !object->getOwnClassRep())
-      return;
+   if (!entry || !keepsFinds(object))
+      return false;
    if (!isPlainName(index))
    {
       rememberIndexedEntry(object, name, index, entry);
-      return;
+      return false;
    }
    // The find goes first; the one it moves on stays second, unless it was of this field.
    RememberedField* pair = rememberedPair(keptFinds(), object, name);
    if (pair[0].object != object || pair[0].name != name)
       pair[1] = pair[0];
    holdEntry(pair[0], object, name, entry);
+   return true;
 }
 
 // --- accessors of the fields SimObject declares
@@ -517,16 +525,20 @@ const char* staticFieldValue(SimObject* object, const ConsoleField* field, const
 namespace
 {
 /// The full search behind a field name: the class's static field when the object takes them and
-/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered.
-__attribute__((noinline)) SimFieldDictionary::Entry*
-searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field)
+/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered;
+/// '*remembered' tells whether the find of a plain name was.
+__attribute__((noinline)) SimFieldDictionary::Entry* searchField(SimObject* object,
+                                                                 StringTableEntry fieldName,
+                                                                 const char* index,
+                                                                 const ConsoleField** field, bool* remembered)
 {
+   *remembered = false;
    *field = object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(fieldName) : nullptr;
    SimFieldDictionary* dictionary = object->getFieldDictionary();
    if (*field || !object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
       return nullptr;
    SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
-   rememberEntry(object, fieldName, index, entry);
+   *remembered = rememberEntry(object, fieldName, index, entry);
    return entry;
 }
 
@@ -544,18 +556,23 @@ __attribute__((noinline)) const char* searchFieldValue(SimObject* object, String
                                                        const char* index)
 {
    const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   bool remembered;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field, &remembered);
    if (field)
       return staticFieldValue(object, field, index);
    return entry && entry->value() ? entry->value() : "";
 }
 
-/// lookupFieldInteger of a field no remembered find answers.
+/// lookupFieldInteger of a field no remembered find answers; '*kept' is the entry read when the
+/// search's find of it is remembered, else null.
 __attribute__((noinline)) bool searchFieldInteger(SimObject* object, StringTableEntry fieldName,
-                                                  const char* index, S32* integer, const char** text)
+                                                  const char* index, S32* integer, const char** text,
+                                                  SimFieldDictionary::Entry** kept)
 {
    const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   bool remembered;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field, &remembered);
+   *kept = remembered ? entry : nullptr;
    if (field)
    {
       *text = staticFieldValue(object, field, index);
@@ -647,8 +664,55 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
    *text = "";
    if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
       return entryInteger(entry, integer, text);
-   return searchFieldInteger(object, fieldName, index, integer, text);
+   SimFieldDictionary::Entry* kept;
+   return searchFieldInteger(object, fieldName, index, integer, text, &kept);
 }
+
+bool lookupPlainFieldInteger(SimObject* object, StringTableEntry fieldName, S32* integer, const char** text,
+                             SimFieldDictionary::Entry** kept)
+{
+   *text = "";
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, nullptr))
+   {
+      *kept = entry;
+      return entryInteger(entry, integer, text);
+   }
+   return searchFieldInteger(object, fieldName, nullptr, integer, text, kept);
+}
+
+namespace
+{
+/// storeFieldInteger, holding in 'find' (when given) the entry stored into when the field reads
+/// and stores keep a find of it. The find is taken before the change is reported, so that it
+/// stops holding if the report changes the object's fields. Returns whether 'find' took one.
+inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, const char* index,
+                                const char* text, U32 length, S32 integer, RememberedField* find)
+{
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+   {
+      if (find)
+         holdEntry(*find, object, fieldName, entry);
+      storeEntryInteger(object, entry, text, length, integer);
+      return find != nullptr;
+   }
+   // Static fields and objects that refuse dynamic fields take the text.
+   if ((object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
+       !object->isFlagSet(SimObject::dynamicFieldAccess))
+   {
+      object->storeFieldValue(fieldName, index, text);
+      return false;
+   }
+   StringTableEntry name = dynamicFieldName(fieldName, index);
+   SimFieldDictionary::Entry* entry =
+       object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
+   const bool held = rememberEntry(object, fieldName, index, entry) && find;
+   if (held)
+      holdEntry(*find, object, fieldName, entry);
+   // As storeFieldValue: the text may have moved with the entries.
+   object->onDynamicFieldModified(name, entry ? entry->value() : text);
+   return held;
+}
+} // namespace
 
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
@@ -659,29 +723,13 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        U32 length, S32 integer)
 {
-   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
-   {
-      storeEntryInteger(object, entry, text, length, integer);
-      return;
-   }
-   // Static fields and objects that refuse dynamic fields take the text.
-   if ((object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
-       !object->isFlagSet(SimObject::dynamicFieldAccess))
-   {
-      object->storeFieldValue(fieldName, index, text);
-      return;
-   }
-   StringTableEntry name = dynamicFieldName(fieldName, index);
-   SimFieldDictionary::Entry* entry =
-       object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
-   rememberEntry(object, fieldName, index, entry);
-   // As storeFieldValue: the text may have moved with the entries.
-   object->onDynamicFieldModified(name, entry ? entry->value() : text);
+   storeIntegerHolding(object, fieldName, index, text, length, integer, nullptr);
 }
 
-SimFieldDictionary::Entry* rememberedPlainEntry(SimObject* object, StringTableEntry name)
+bool storePlainFieldInteger(SimObject* object, StringTableEntry fieldName, const char* text, U32 length,
+                            S32 integer, RememberedField& find)
 {
-   return rememberedEntry(object, name, nullptr);
+   return storeIntegerHolding(object, fieldName, nullptr, text, length, integer, &find);
 }
 
 void storeEntryText(SimObject* object, SimFieldDictionary::Entry* entry, const char* text)

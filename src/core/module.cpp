@@ -165,11 +165,37 @@ void ModuleManager::insertInOrder(Module::Mode mode, Vector<Module*>& order, Mod
    order.push_back(module);
 }
 
+void ModuleManager::keepDeclaredOrder(Module::Mode mode, Vector<Module*>& order)
+{
+   // The walk moves an entry without dependencies to the end when a module must precede it, and
+   // so can carry it past a module that declared it runs after it ("Sim" past the materials). Such
+   // a module goes to just behind the last entry it must follow, and the check starts again there.
+   U32 moves = 0;
+   const U32 maxMoves = order.size() * order.size();
+   for (U32 i = 0; i < order.size();)
+   {
+      Module* module = order[i];
+      S32 last = -1;
+      for (U32 j = i + 1; j < order.size(); j++)
+         if (module->runsAfter(order[j], mode) || order[j]->runsBefore(module, mode))
+            last = S32(j);
+      if (last < 0 || moves >= maxMoves)
+      {
+         i++;
+         continue;
+      }
+      order.erase(i);
+      order.insert(U32(last), module);
+      moves++;
+   }
+}
+
 Vector<Module*> ModuleManager::orderFor(Module::Mode mode)
 {
    Vector<Module*> order;
    for (Module* module = moduleListHead(); module; module = module->mNext)
       insertInOrder(mode, order, module);
+   keepDeclaredOrder(mode, order);
    return order;
 }
 

@@ -88,4 +88,6 @@ public:
 private:
    /// The module that declares it takes the place of 'module' (repeatedly), or 'module' itself.
    static Module* overridingModule(Module* module);
+   /// Moves each module behind every module it must follow, where the insertion walk left it in front.
+   static void keepDeclaredOrder(Module::Mode mode, Vector<Module*>& order);
 };

@@ -1224,6 +1224,22 @@ TEST_F(ScriptLoopCodeTest, NativeFunctionsCalledFromLoopsMatchTheInterpreter)
    }
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopsReadingNativesFollowTheFunctionsTheirNamesFindNow)
+{
+   // A loop's calls of natives that only read their texts (a vector, a word, a length, a count)
+   // made often enough to skip their finds, then a package gives their names script functions and
+   // takes them away again: every call after each change reaches the function its name finds then.
+   eval("package LcReading { function strlen(%t) { return 100; } function getWord(%t, %i) { return "
+        "\"w\" @ %i; } function VectorAdd(%a, %b) { return \"v\"; } function getWordCount(%t) { return "
+        "-1; } };");
+   expectSameOutcome({
+       {"%t = \"1 2 3\"; for (%i = 0; %i < 16; %i++) { %n = %n + strlen(%t); %w = %w @ getWord(%t, %i % 3); "
+        "%v = VectorAdd(%t, %t); %x = %x @ getWord(%v, 1); %c = %c + getWordCount(%t) * 2; "
+        "if (%i == 6) activatePackage(LcReading); if (%i == 10) deactivatePackage(LcReading); }",
+        "%n SPC %w SPC %v SPC %x SPC %c"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CallsNestedInCallArgumentsInLoopsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
@@ -1417,6 +1433,155 @@ TEST_F(ScriptLoopCodeTest, TextsCopiedIntoLocalArraysInLoopsMatchTheInterpreter)
         "%w; "
         "%x = %k @ \"\"; %g[%x] = %w; }",
         "%a[0] SPC %a[4] SPC %b[11] SPC %n[3] SPC %n[0] SPC %f[1] SPC %f[0.5] SPC %f[-1] SPC %g[2]"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, TextsCopiedInLoopsReadAsTheNumbersOfTheirTexts)
+{
+   // Texts passed from local to local, into local and global elements of one and two indices and
+   // back, each read as a float and as an integer after every copy: short and long texts, vectors,
+   // exponents, a hexadecimal, texts that read as no number, one past the length whose numbers are
+   // read, and numbers among them.
+   expectSameOutcome({
+       {"%s0 = \"1.5 2 3\"; %s1 = \"-2.75e1 q\"; %s2 = \"12345678901234567890123456789 4\"; %s3 = \"abc\"; "
+        "%s4 = \"  7x\"; %s5 = \"0x1f\"; %s6 = \"3.25 and a text longer than a few words\"; %s7 = 2.5; "
+        "%s8 = 17; for (%k = 0; %k < 300; %k++) %s9 = %s9 @ \"9\"; deleteVariables(\"$lt*\"); "
+        "for (%i = 0; %i < 30; %i++) { %c = %s0; %e[%i] = %c; %g[%i, 1] = %c; %d = %g[%i, 1]; $lt[%i] = %c; "
+        "%h = $lt[%i]; %v = %c * 2 + (%c | 0) + %e[%i] + (%e[%i] | 0) * 5 + %d * 7 + (%d | 0) + %h * 3 + "
+        "(%h | 0) * 11; %all = %all SPC %v; %x = %s0; %s0 = %s1; %s1 = %s2; %s2 = %s3; %s3 = %s4; %s4 = %s5; "
+        "%s5 = %s6; %s6 = %s7; "
+        "%s7 = %s8; %s8 = %s9; %s9 = %x; }",
+        "%all SPC %c SPC %e[7] SPC %d SPC $lt[2] SPC %g[6, 1] SPC strlen(%e[9] @ %g[8, 1])"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalsMatchTheInterpreter)
+{
+   // Elements of a local array copied into locals, read as numbers after: whole numbers, fractions,
+   // -0, texts short and long, counters' floats, by a local, a local's text, a stepped index and
+   // an index that is the destination, and constants; missing elements (which warn) and indices
+   // that are no whole number (joined names) leave for the interpreter, and a local that is an
+   // element's joined name takes the interpreter's copy.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 6; %i++) %a[%i] = %i * 1.25; %a[2] = \"two\"; for (%i = 0; %i < 6; %i++) { %z = "
+        "%a[0]; %y = %a[2]; %x = %a[5]; %a[%i] = %i * 3 | 0; %s = %s SPC %z SPC %y SPC %x * 2; }",
+        "%s"},
+       {"%a[1] = 5; for (%i = 0; %i < 6; %i++) { %w = %a[007]; %v = %a[9]; %u = %a[1]; %s = %s SPC %w SPC %v "
+        "SPC %u; }",
+        "%s"},
+       {"for (%i = 0; %i < 12; %i++) %a[%i] = %i * 3 | 0; %a[1] = %i * 1.5; %a[9] = 1234.5678; %a[10] = 1 / "
+        "3; %a[2] = 2.5; %a[3] = \"x y\"; %a[4] = -0.0; %a[5] = "
+        "\"12345678901234567890123456789 4\"; %a[6] = \"1.5 2\"; %a[7] = %a[3] @ \"z\"; %a[8] = 1e7; "
+        "for (%i = 0; %i < 11; %i++) { %w = %a[%i]; %p = %a[%i + 1]; %all = %all SPC %w SPC %p SPC %w * 2 "
+        "SPC (%p | 0); }",
+        "%all SPC %w SPC %p"},
+       {"for (%i = 0; %i < 12; %i++) { %a[%i] = %i * 3 | 0; %b[%i] = %i / 7; %c[%i] = -%i * 1e6; } for (%i = "
+        "0; %i < 11; %i++) { %w = %a[%i]; %v = %b[%i + 1]; %x = %c[%i]; %all = %all SPC %w SPC %v SPC %x SPC "
+        "%w * 2 SPC %v * 3; }",
+        "%all"},
+       {"for (%i = 0; %i < 8; %i++) %a[%i] = (%i * 5) % 8; %k = 0; %t = \"\"; for (%i = 0; %i < 20; %i++) { "
+        "%k = %a[%k]; %t = %i % 8 @ \"\"; %u = %a[%t]; %s = %s SPC %k SPC %u; }",
+        "%s SPC %k SPC %u"},
+       {"%a[0] = 1; %a[2] = 3; %a[5] = \"five\"; for (%i = 0; %i < 7; %i++) { %w = %a[%i]; %h = %i / 2; %v = "
+        "%a[%h]; %s = %s SPC %w SPC %v; }",
+        "%s SPC %w SPC %v"},
+       {"for (%i = 0; %i < 6; %i++) %a[%i] = %i + 0.5; %a3 = \"named\"; for (%i = 0; %i < 6; %i++) { %a3 = "
+        "%a[%i]; %s = %s SPC %a3 SPC %a[3]; }",
+        "%s SPC %a3 SPC %a[3]"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalElementsMatchTheInterpreter)
+{
+   // Elements of local arrays copied into elements by locals, read as numbers after: bare whole
+   // numbers and fractions, texts short and long, into elements missing and holding texts, of
+   // another base and of the same (the element itself, and the next, whose selection gives the
+   // source's page an entry); a missing source (which warns) and indices that are no whole
+   // numbers leave for the interpreter.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 10; %i++) { %a[%i] = %i * 3 | 0; %f[%i] = %i / 4; } for (%i = 0; %i < 10; %i++) { "
+        "%b[%i] = %a[%i]; %g[%i] = %f[%i]; %x = %b[%i]; %y = %g[%i]; %s = %s SPC %x SPC %y SPC %y * 2; }",
+        "%s"},
+       {"for (%i = 0; %i < 10; %i++) { %a[%i] = %i * 3 | 0; %t = \"t\" @ %i; %b[%i] = %t; } %a[2] = 2.5; "
+        "%a[3] "
+        "= \"x y\"; %a[4] = \"12345678901234567890123456789 4\"; %a[5] = -0.0; for (%i = 0; %i < 10; %i++) { "
+        "%j = (%i * 3) % 10; %b[%j] = %a[%i]; %k = %i + 1; %a[%k] = %a[%i]; %a[%i] = %a[%i]; %x = %b[%j]; %y "
+        "= %a[%k]; %s = %s SPC %x SPC %x * 2 SPC %y; }",
+        "%s SPC %b[0] SPC %b[9] SPC %a[10]"},
+       {"%a[0] = 1; %a[1] = 2; %a[3] = 4; for (%i = 0; %i < 6; %i++) { %h = %i / 2; %c[%i] = %a[%i]; %d[%h] "
+        "= %a[%i]; %e[%i] = %a[%h]; %x = %c[%i]; %y = %e[%i]; %s = %s SPC %x SPC %y; }",
+        "%s SPC %d[1] SPC %d[0.5] SPC %d[2.5]"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LocalElementsByComputedIndicesCopiedIntoLocalsMatchTheInterpreter)
+{
+   // Elements of a local array whose index is number work, copied into locals: integer and float
+   // work, fractions, negative and missing elements (each a leave back to the element's first
+   // word, the work's numbers taken off), an index that is the destination, and index work that is
+   // not number work (a jump, a call, a text) or an element's number load, which hand back there.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"%n = 7; for (%i = 0; %i < %n; %i++) %x[%i] = %i * 10 @ \"a\"; for (%r = 0; %r < 3; %r++) for (%i = "
+        "1; %i <= %n; %i++) { %xi = %x[(%i - 1 + %r) % %n]; %s = %s SPC %xi; }",
+        "%s SPC %xi"},
+       {"for (%i = 0; %i < 9; %i++) %x[%i] = %i * 1.5; for (%i = 0; %i < 12; %i++) { %a = %x[%i / 2]; %b = "
+        "%x[%i * 2 - 3]; %c = %x[(%i & 3) + (%i >> 2)]; %d = %x[~%i & 7]; %e = %x[-%i + 8]; %s = %s SPC %a "
+        "SPC %b SPC %c SPC %d SPC %e; }",
+        "%s"},
+       {"for (%i = 0; %i < 5; %i++) %x[%i] = (%i * 3) % 5; %k = 1; for (%i = 0; %i < 15; %i++) { %k = %x[(%k "
+        "+ 1) % 5]; %f = %x[%i > 2]; %g = %x[%i % 4 + 3]; %s = %s SPC %k SPC %f SPC %g; }",
+        "%s"},
+       {"for (%i = 0; %i < 5; %i++) %x[%i] = %i + 100; for (%i = 0; %i < 8; %i++) { %a = %x[%i < 3 ? %i : "
+        "0]; "
+        "%b = %x[strlen(%i @ \"ab\") - 2]; %c = %x[%i @ \"\"]; %d = %x[%x[%i % 5] - 100]; %e = %x[%i % 5] + "
+        "1; %s "
+        "= %s SPC %a SPC %b SPC %c SPC %d SPC %e; }",
+        "%s"},
+       // A local of the index's work that is not there as the run starts: the leave before its
+       // load goes back to the element's first word.
+       {"for (%i = 0; %i < 6; %i++) %x[%i] = %i * 7; for (%i = 0; %i < 9; %i++) { %a = %x[%i % 3 + %late]; "
+        "%late = 2; %s = %s SPC %a; }",
+        "%s"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, TextsStoredIntoGlobalElementsOfTwoIndicesMatchTheInterpreter)
+{
+   // A local's text or a constant stored into a global's element of two indices: whole numbers,
+   // fractions, short and long texts, into elements missing, holding bare numbers and lent, by
+   // locals, stepped locals and constants, read back after the loop; a fraction's index is the
+   // interpreter's, and a base ending in a digit joins into other arrays' names.
+   expectSameOutcome({
+       {"deleteVariables(\"$lt*\"); for (%r = 0; %r < 4; %r++) for (%c = 0; %c < 4; %c++) $lt[%r, %c] = %r * "
+        "%c; %e = $lt[1, 1]; %long = \"12345678901234567890123456789 4\"; for (%r = 0; %r < 5; %r++) for "
+        "(%c = 0; %c < 6; %c++) { %w = %r + %c / 4; if (%c == 2) %w = \"x y\"; if (%c == 3) %w = %long; "
+        "if (%c == 4) %w = %r * 3; $lt[%r, %c] = %w; $lt[%r + 1, 0] = \"k\"; $lt[9, %c - 1] = %w; }",
+        "$lt[1, 1] SPC $lt[1, 2] + 1 SPC $lt[2, 3] SPC $lt[3, 4] * 2 SPC $lt[4, 5] SPC $lt[5, 0] SPC "
+        "$lt[9, -1] SPC $lt9_4 SPC %e"},
+       {"deleteVariables(\"$lt*\"); for (%r = 0; %r < 5; %r++) for (%c = 0; %c < 6; %c++) { %w = %r SPC %c; "
+        "$lt3[%c, %r] = %w; %h = %c / 2; $lt[%h, 9] = %w; }",
+        "$lt33_4 SPC $lt[0.5, 9] SPC $lt[2, 9] SPC $lt31_2"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LocalElementsByConstantsPassedToCallsMatchTheInterpreter)
+{
+   // A call's argument that is a local array's element by a whole constant: texts and bare
+   // numbers, and a missing one (which warns); "007" joins into another name.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"%e[0] = \"3 4 5\"; %e[1] = \"a b\"; for (%k = 2; %k < 4; %k++) %e[%k] = %k * 7 + 0.5; for (%i = 0; "
+        "%i "
+        "< 6; %i++) { %w = getWord(%e[0], %i % 3); %v = getWord(%e[1], 1); %u = strlen(%e[2]) + "
+        "getWord(%e[3], "
+        "0); %s = %s SPC %w SPC %v SPC %u; }",
+        "%s"},
+       {"%e[7] = \"seven\"; for (%i = 0; %i < 4; %i++) { %u = strlen(%e[007]) + strlen(%e[9]); %s = %s SPC "
+        "%u; }",
+        "%s", false},
    });
 }
 

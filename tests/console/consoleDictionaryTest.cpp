@@ -85,6 +85,43 @@ TEST_F(ConsoleVariables, LongTextsCacheNoNumbers)
    EXPECT_EQ(12.0f, entry->fval);
 }
 
+TEST_F(ConsoleVariables, CopiedTextsKeepTheNumbersTheirStoreReads)
+{
+   // A copy's store, into a fresh variable and into one owning a long text (which takes the text
+   // with its numbers where a fresh one takes it in place), leaves what setStringValue leaves.
+   const std::string texts[] = {"1.5 2 3",
+                                "-2.75e1 q",
+                                "12345678901234567890123456789 4",
+                                "3.25 and a text longer than the entry",
+                                "  7x",
+                                "0x1f",
+                                "abc",
+                                "",
+                                "41",
+                                "9" + std::string(120, 'x')};
+   Dictionary variables;
+   Dictionary::Entry* source = variables.add(intern("$source"));
+   Dictionary::Entry* fresh = variables.add(intern("$fresh"));
+   Dictionary::Entry* owning = variables.add(intern("$owning"));
+   Dictionary::Entry* expected = variables.add(intern("$expected"));
+   for (const std::string& text : texts)
+   {
+      source->setStringValue(text.c_str());
+      expected->setStringValue(text.c_str());
+      fresh->setStringValue("");
+      owning->setStringValue(std::string(40, 'w').c_str());
+      for (Dictionary::Entry* destination : {fresh, owning})
+      {
+         Dictionary::CopiedText copied;
+         ASSERT_TRUE(copied.take(source)) << text;
+         copied.storeInto(destination);
+         EXPECT_EQ(text, destination->textValue());
+         EXPECT_EQ(expected->ival, destination->ival) << text;
+         EXPECT_EQ(expected->fval, destination->fval) << text;
+      }
+   }
+}
+
 TEST_F(ConsoleVariables, BooleanReading)
 {
    struct Case

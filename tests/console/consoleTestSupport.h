@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
+#include "console/consoleObject.h"
 #include "core/util/frameScratch.h"
 #include "support/testSupport.h"
 
@@ -143,4 +144,20 @@ private:
 
    VL2Test::ConsoleCapture mActivePrinter;
 };
+/// The names of the class's fields in the inspector group of that name, in their order.
+inline std::vector<std::string> groupFieldNames(const AbstractClassRep* rep, const char* groupName)
+{
+   std::vector<std::string> names;
+   const char* group = nullptr;
+   for (const AbstractClassRep::Field& field : rep->fieldList())
+   {
+      if (field.type == AbstractClassRep::StartGroupFieldType)
+         group = field.groupName;
+      else if (field.type == AbstractClassRep::EndGroupFieldType)
+         group = nullptr;
+      else if (group && std::string(group) == groupName)
+         names.push_back(field.name);
+   }
+   return names;
+}
 } // namespace ConsoleTest

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -84,4 +85,30 @@ TEST(KnownTextsTest, OnlyAWrittenListsWordsAreTakenWithTheirValues)
    const std::string longer(KnownTexts::MaxLength + 1, '1');
    known->keep(longer.c_str(), U32(longer.size()), values, 1, true);
    EXPECT_FALSE(known->writtenWord(longer.c_str(), U32(longer.size()), 0, &word));
+}
+
+TEST(KnownTextsTest, OnlyTheFirstThreadToUseThemKeepsAndFindsTexts)
+{
+   // The thread that keeps the first text owns them: another thread finds none of its texts, nor
+   // one it kept itself, while the owner goes on finding its own.
+   auto known = std::make_unique<KnownTexts>();
+   const F32 values[3] = {1.5f, -2.0f, 0.25f};
+   known->keep("1.5 -2 0.25", 11, values, 3, true);
+   bool otherFound = true;
+   bool otherKept = true;
+   std::thread other(
+       [&]
+       {
+          F32 read[3] = {};
+          otherFound = known->find("1.5 -2 0.25", 11, read, 3);
+          known->keep("4 5 6", 5, values, 3, true);
+          otherKept = known->find("4 5 6", 5, read, 3);
+       });
+   other.join();
+   EXPECT_FALSE(otherFound);
+   EXPECT_FALSE(otherKept);
+   F32 read[3] = {};
+   EXPECT_TRUE(known->find("1.5 -2 0.25", 11, read, 3));
+   EXPECT_EQ(read[1], -2.0f);
+   EXPECT_FALSE(known->find("4 5 6", 5, read, 3));
 }

@@ -293,3 +293,32 @@ TEST_F(ScriptFixture, AFunctionsFieldReadsAndStoresFollowEveryChangeBetweenThem)
    for (const Case& c : cases)
       EXPECT_EQ(eval(asFunction(c.body).c_str()), c.expected) << c.body;
 }
+
+TEST_F(ScriptFixture, AFieldStoreReadsTheFieldsItsChangeReportLeaves)
+{
+   // A whole number stored into a logged object's field is reported to logMapChange, which here
+   // empties the field and adds another one in its place. The store's own find of the field must
+   // not outlive that: the function's read right after it sees the field as the report left it.
+   const std::string script =
+       "function logMapChange(%name, %field, %value) { if (%field $= \"f\" && %value == $emptyAt) { "
+       "%name.f = \"\"; %name.h = 7; } }"
+       "function setF(%o, %v) { %o.f = %v; return %o.f | 0; }"
+       "function run() { $gLogChangesToMap = true; %o = new ScriptObject(Logged) { logChanges = true; }; "
+       "for (%i = 1; %i < 5; %i++) %r = %r @ setF(%o, %i) @ \",\"; %o.delete(); return %r; }";
+   struct Case
+   {
+      const char* emptyAt;
+      const char* expected;
+   };
+   const Case cases[] = {
+       // The field's first store, which adds it.
+       {"1", "0,2,3,4,"},
+       // A store into the field a find of it was kept for.
+       {"2", "1,0,3,4,"},
+       // No report acts.
+       {"9", "1,2,3,4,"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval((script + "$emptyAt = " + c.emptyAt + "; return run();").c_str()), c.expected)
+          << c.emptyAt;
+}

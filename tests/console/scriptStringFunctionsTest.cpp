@@ -1,8 +1,10 @@
+#include "console/console.h"
 #include "console/scriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,4 +34,68 @@ TEST_F(ScriptFixture, WordsEndAtBlanksTabsAndLineEndsOnly)
    };
    for (const WordCase& c : cases)
       EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+namespace
+{
+/// The words of 'list' as the word functions split it: at each blank, tab and line end.
+std::vector<std::string> wordsOf(const std::string& list)
+{
+   std::vector<std::string> words(1);
+   for (const char c : list)
+      if (c == ' ' || c == '\t' || c == '\n')
+         words.emplace_back();
+      else
+         words.back() += c;
+   return words;
+}
+} // namespace
+
+TEST_F(ScriptFixture, WordsFarIntoLongListsAreTheListsOwn)
+{
+   // Long lists whose words lie across every place of eight-byte runs: words of plain letters;
+   // empty words, tabs and line ends; bytes below the blank that end no word (a carriage return,
+   // another control byte), a byte of a multi-byte letter, '!' and 0x7f. Each word as the list's
+   // own, then none past the last; the far words also through getWords, setWord and removeWord.
+   const char* const pieces[] = {"a",      "bb",      "ccc",      "dddd",       "eeeee",
+                                 "ffffff", "ggggggg", "hhhhhhhh", "iiiiiiiiiii"};
+   const char* const odd[] = {"", "x\ry", "\x01z", "caf\xc3\xa9", "!q", "\x7f", "r\x1fs"};
+   const char separators[] = {' ', '\t', '\n'};
+   for (U32 kind = 0; kind < 3; kind++)
+      for (U32 shift = 0; shift < 8; shift++)
+      {
+         std::string list(shift, 'k');
+         for (U32 i = 0; i < 37; i++)
+         {
+            list += ' ';
+            if (kind == 0)
+               list += pieces[(i * 5 + shift) % 9];
+            else if (kind == 1)
+               list += i % 4 == 3 ? std::string() : pieces[i % 9];
+            else
+               list += i % 3 == 2 ? odd[(i + shift) % 7] : pieces[(i * 7) % 9];
+            if (kind && i % 5 == 4)
+               list += separators[(i + shift) % 3];
+         }
+         const std::vector<std::string> words = wordsOf(list);
+         Con::writeVariable("$wordList", list.c_str());
+         for (U32 index = 0; index <= words.size(); index++)
+         {
+            const std::string expected = index < words.size() ? words[index] : "";
+            const std::string call = "return getWord($wordList, " + std::to_string(index) + ");";
+            ASSERT_EQ(eval(call.c_str()), expected) << kind << " " << shift << " at " << index;
+         }
+         const std::string far = std::to_string(words.size() - 3);
+         std::string rest = words[words.size() - 3] + " " + words[words.size() - 2];
+         EXPECT_EQ(eval(("return getWords($wordList, " + far + ", " + std::to_string(words.size() - 2) + ");")
+                            .c_str()),
+                   rest)
+             << kind << " " << shift;
+         std::string set = eval(("return setWord($wordList, " + far + ", \"Q\");").c_str());
+         EXPECT_EQ(wordsOf(set)[words.size() - 3], "Q") << kind << " " << shift;
+         EXPECT_EQ(wordsOf(set).size(), words.size());
+         std::string removed = eval(("return removeWord($wordList, " + far + ");").c_str());
+         EXPECT_EQ(wordsOf(removed).size(), words.size() - 1) << kind << " " << shift;
+         EXPECT_EQ(wordsOf(removed)[words.size() - 3], words[words.size() - 2]);
+      }
 }

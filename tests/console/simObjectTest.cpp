@@ -402,6 +402,32 @@ TEST_F(SimObjectTest, TwoObjectsOfOneNameNamespaceRaiseTheAlert)
    EXPECT_EQ(shared->mParent, nullptr);
 }
 
+// A count of one byte would wrap at 256 objects of one name, and the first of them to go would
+// then unlink the namespace under all the others.
+TEST_F(SimObjectTest, ManyObjectsOfOneNameKeepTheNamespaceUntilTheLastGoes)
+{
+   VL2Test::ConsoleCapture capture;
+   std::vector<SimObject*> twins;
+   for (int i = 0; i < 300; i++)
+   {
+      SimObject* twin = new SimObject();
+      twin->setFlag(SimObject::forceLinkName, true);
+      twin->assignName("SimTestManyTwins");
+      twin->registerWithSim();
+      twins.push_back(twin);
+   }
+   Namespace* shared = twins.front()->getNamespace();
+   ASSERT_NE(shared, nullptr);
+   while (twins.size() > 1)
+   {
+      twins.back()->deleteObject();
+      twins.pop_back();
+      ASSERT_NE(shared->mParent, nullptr) << twins.size() << " objects still bound";
+   }
+   twins.front()->deleteObject();
+   EXPECT_EQ(shared->mParent, nullptr);
+}
+
 TEST_F(SimObjectTest, MethodsResolveThroughTheLinkedNamespaces)
 {
    Con::addStringCommand(

@@ -138,3 +138,24 @@ TEST_F(ScriptFixture, ASavedPersistSetReadsBackWithItsMembers)
    ASSERT_NE(set, nullptr);
    EXPECT_TRUE(set->isMember(member));
 }
+
+TEST_F(ScriptFixture, WritingAPersistSetResolvesPendingIdsAndHonoursSelectedOnly)
+{
+   eval(("new SimPersistSet(PsPending, \"" + std::string(kUuidA) + "\");").c_str());
+   eval(("new ScriptObject(PsArrived) { persistentId = \"" + std::string(kUuidA) + "\"; };").c_str());
+   SimPersistSet* set = Sim::lookupObjectOf<SimPersistSet>("PsPending");
+   ASSERT_NE(set, nullptr);
+   ASSERT_EQ(set->pendingCount(), 1u);
+
+   EXPECT_EQ(SimTest::written([&](Stream& stream) { set->write(stream, 0, SimObject::SelectedOnly); }), "");
+   EXPECT_EQ(set->pendingCount(), 1u) << "an unselected set is not visited at all";
+
+   const std::string text = SimTest::written([&](Stream& stream) { set->write(stream, 0); });
+   EXPECT_EQ(set->pendingCount(), 0u);
+   EXPECT_TRUE(set->isMember(Sim::lookupObject("PsArrived")));
+   EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+             "new SimPersistSet(PsPending,\"" + std::string(kUuidA) + "\") {\r\n");
+
+   set->markSelected(true);
+   EXPECT_EQ(SimTest::written([&](Stream& stream) { set->write(stream, 0, SimObject::SelectedOnly); }), text);
+}

@@ -425,6 +425,65 @@ TEST_F(TelnetDebuggerTest, AOneShotBreakpointIsGoneAfterItsStop)
    EXPECT_EQ(breakReports(debugger->finish(*mDebugger)).size(), 1u);
 }
 
+TEST_F(TelnetDebuggerTest, BreakpointsAreClearedOneAtATimeOrAllAtOnce)
+{
+   auto client = attach();
+   // The unsupported command's reply tells that every line before it was handled.
+   const std::string handled = "removeVariableBreakpoint\r\n";
+   exchange(*client,
+            "BRKSET dbgtest.cs 9 false 1 true\nBRKSET dbgtest.cs 10 false 1 true\n"
+            "BRKCLR dbgtest.cs 9\nBRKVARCLR x\n",
+            handled);
+   StopAnswerer debugger(std::move(client), {"BRKCLRALL\nCONTINUE\n"});
+   runOuter();
+   runOuter();
+   EXPECT_EQ(breakReports(debugger.finish(*mDebugger)),
+             Lines{"BREAK dbgtest.cs 10 dbgOuter dbgmain.cs 1 <none>"});
+   EXPECT_EQ(eval("return $dbgReached;"), "3");
+}
+
+TEST_F(TelnetDebuggerTest, BreakNextStopsAtTheNextStatementWithoutAReply)
+{
+   auto client = attach();
+   EXPECT_EQ(exchange(*client, "BRKNEXT\nBRKVARCLR x\n", "removeVariableBreakpoint\r\n"),
+             "removeVariableBreakpoint\r\n");
+   StopAnswerer debugger(std::move(client), {"CONTINUE\n"});
+   runOuter();
+   EXPECT_EQ(breakReports(debugger.finish(*mDebugger)), Lines{"BREAK dbgmain.cs 1 <none>"});
+}
+
+TEST_F(TelnetDebuggerTest, ConsoleInputFromTheClientRunsAsTypedAndItsOutputComesBack)
+{
+   eval("$dbgTyped = \"\";");
+   auto client = attach();
+   EXPECT_EQ(exchange(*client, "CEVAL $dbgTyped = 2 + 3; echo(\"typed\" @ $dbgTyped);\nBRKVARCLR x\n",
+                      "removeVariableBreakpoint\r\n"),
+             "removeVariableBreakpoint\r\n");
+   // Typed input waits for the simulation's next event pass, like a line typed at the console.
+   EXPECT_EQ(eval("return $dbgTyped;"), "");
+   Sim::advanceTime(0);
+   EXPECT_EQ(eval("return $dbgTyped;"), "5");
+   pumpUntil(*mDebugger, *client,
+             [&]() { return client->received().find("COUT typed5\r\n") != std::string::npos; });
+   EXPECT_NE(client->take().find("COUT typed5\r\n"), std::string::npos);
+}
+
+TEST_F(TelnetDebuggerTest, DisconnectingFromScriptsDropsTheClientAndItsBreakpoints)
+{
+   auto client = attach();
+   exchange(*client, "BRKSET dbgtest.cs 9 false 1 true\nBRKVARCLR x\n", "removeVariableBreakpoint\r\n");
+   EXPECT_EQ(eval("return dbgIsConnected();"), "1");
+   eval("dbgDisconnect();");
+   EXPECT_EQ(eval("return dbgIsConnected();"), "0");
+   pumpUntil(*mDebugger, *client, [&]() { return client->closedByServer(); });
+   EXPECT_TRUE(client->closedByServer());
+
+   auto debugger = debugWith("", {});
+   runOuter();
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)), Lines{});
+   EXPECT_EQ(eval("return $dbgReached;"), "3");
+}
+
 TEST_F(TelnetDebuggerTest, StepInStopsAtTheNextStatementAnywhere)
 {
    auto client = attach();

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -75,6 +77,22 @@ TEST(ModuleTest, ARunBeforeEveryDependencyFreeEntryEnds)
    EXPECT_EQ(std::string(order[0]->moduleName()), "TestFirst");
 }
 
+// A module that must precede an entry without dependencies moves that entry to the end, past a
+// module placed earlier that runs after it; the order then puts that module behind it again.
+TEST(ModuleTest, AModuleNeverStartsBeforeOneItRunsAfter)
+{
+   TestModule sim("TestCore"), precede("TestEarly"), after("TestUser"), first("TestFirst");
+   first.before("TestCore");
+   after.after("TestCore");
+   precede.before("TestCore");
+   const std::vector<std::string> names = namesOf(ModuleManager::orderFor(Module::ModeInitialize));
+   auto place = [&names](const char* name)
+   { return std::find(names.begin(), names.end(), name) - names.begin(); };
+   EXPECT_LT(place("TestFirst"), place("TestCore"));
+   EXPECT_LT(place("TestEarly"), place("TestCore"));
+   EXPECT_GT(place("TestUser"), place("TestCore"));
+}
+
 TEST(ModuleTest, MissingModulesAreReportedAndIgnored)
 {
    TestModule lonely("TestLonely");
@@ -116,4 +134,73 @@ TEST(ModuleTest, SystemStartsAndStopsEachModuleOnce)
    // threads of earlier suites hold.
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(std::_Exit(startAndStopTheSystem()), testing::ExitedWithCode(0), "");
+}
+
+// The engine's own modules as the start-up and shut-down orders place them. The modules that keep
+// console or sim objects (materials, shadows, post effects, paths, the lighting plugin, the
+// post-effect view) let them go before "Sim" shuts down.
+TEST(ModuleTest, TheEnginesModulesKeepTheirOrder)
+{
+   const struct
+   {
+      const char* module;
+      Module::Mode mode;
+      bool before;
+      const char* other;
+   } rows[] = {
+       {"Sim", Module::ModeShutdown, true, "GFX"},
+       {"Scene", Module::ModeInitialize, false, "Sim"},
+       {"Scene", Module::ModeShutdown, true, "Sim"},
+       {"DecalManager", Module::ModeInitialize, false, "Scene"},
+       {"DecalManager", Module::ModeShutdown, true, "Scene"},
+       {"SFX3D", Module::ModeInitialize, false, "Scene"},
+       {"SFX3D", Module::ModeShutdown, true, "Scene"},
+       {"Fork", Module::ModeInitialize, false, "Sim"},
+       {"Fork", Module::ModeShutdown, true, "GFX"},
+       {"Fork", Module::ModeShutdown, true, "Sim"},
+       {"DebugDrawer", Module::ModeInitialize, false, "GFX"},
+       {"DebugDrawer", Module::ModeInitialize, false, "Sim"},
+       {"SFX", Module::ModeInitialize, true, "Sim"},
+       {"SFX", Module::ModeShutdown, true, "Sim"},
+       {"SFXNull", Module::ModeInitialize, true, "SFX"},
+       {"SFXNull", Module::ModeShutdown, false, "SFX"},
+       {"ShaderGen", Module::ModeInitialize, true, "GFX"},
+       {"ShaderGen", Module::ModeShutdown, false, "GFX"},
+       {"ShaderGenFeatureMgr", Module::ModeInitialize, true, "ShaderGen"},
+       {"ShaderGenFeatureMgr", Module::ModeShutdown, false, "Sim"},
+       {"ShaderGenGLSL", Module::ModeInitialize, false, "ShaderGenFeatureMgr"},
+       {"ShaderGenGLSL", Module::ModeInitialize, false, "ShaderGen"},
+       {"TerrainFeatGLSL", Module::ModeInitialize, false, "ShaderGenFeatureMgr"},
+       {"ColladaShapeLoader", Module::ModeInitialize, false, "ShapeLoader"},
+       {"MaterialManager", Module::ModeInitialize, false, "Sim"},
+       {"MaterialManager", Module::ModeShutdown, true, "Sim"},
+       {"ShadowMapManager", Module::ModeInitialize, false, "Sim"},
+       {"ShadowMapManager", Module::ModeShutdown, true, "Sim"},
+       {"PostEffectManager", Module::ModeInitialize, false, "Sim"},
+       {"PostEffectManager", Module::ModeShutdown, true, "Sim"},
+       {"PostEffectVis", Module::ModeInitialize, false, "PostEffectManager"},
+       {"PostEffectVis", Module::ModeShutdown, true, "PostEffectManager"},
+       {"BasicSceneObjectLightingPlugin", Module::ModeInitialize, false, "ShadowMapManager"},
+       {"PathManager", Module::ModeInitialize, false, "Sim"},
+   };
+   const std::vector<std::string> orders[2] = {namesOf(ModuleManager::orderFor(Module::ModeInitialize)),
+                                               namesOf(ModuleManager::orderFor(Module::ModeShutdown))};
+   auto place = [](const std::vector<std::string>& order, const char* name)
+   {
+      for (size_t i = 0; i < order.size(); i++)
+         if (strcasecmp(order[i].c_str(), name) == 0)
+            return S32(i);
+      return S32(-1);
+   };
+   for (const auto& row : rows)
+   {
+      const std::vector<std::string>& order = orders[row.mode == Module::ModeInitialize ? 0 : 1];
+      const S32 module = place(order, row.module);
+      const S32 other = place(order, row.other);
+      SCOPED_TRACE(std::string(row.module) + (row.before ? " before " : " after ") + row.other +
+                   (row.mode == Module::ModeInitialize ? " at start-up" : " at shut-down"));
+      ASSERT_GE(module, 0);
+      ASSERT_GE(other, 0);
+      EXPECT_EQ(module < other, row.before);
+   }
 }

@@ -2,6 +2,7 @@
 // there only what lies within the opening, and stops at a portal an occlusion volume hides.
 
 #include "gameObjects/portal.h"
+#include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
@@ -258,17 +259,8 @@ TEST_F(PortalFieldsTest, OnlyClosedSidesAreSavedAndBothTravelInUpdates)
    EXPECT_EQ(shutText.find("frontSidePassable"), std::string::npos) << shutText;
 
    // Both sides sit in the inspector's "Zoning" group, with the zone group of every zone space.
-   const char* group = nullptr;
-   std::set<std::string> zoning;
-   for (const AbstractClassRep::Field& field : shut->getOwnClassRep()->fieldList())
-   {
-      if (field.type == AbstractClassRep::StartGroupFieldType)
-         group = field.groupName;
-      else if (field.type == AbstractClassRep::EndGroupFieldType)
-         group = nullptr;
-      else if (group && std::string(group) == "Zoning")
-         zoning.insert(field.name);
-   }
+   const std::vector<std::string> names = ConsoleTest::groupFieldNames(shut->getOwnClassRep(), "Zoning");
+   const std::set<std::string> zoning(names.begin(), names.end());
    EXPECT_EQ((std::set<std::string>{"frontSidePassable", "backSidePassable", "zoneGroup"}), zoning);
 
    // A side parses its text as a bool.

@@ -149,6 +149,29 @@ TEST_F(ShapeBaseImageTest, EnergyAboveTheMinimumIsAmmo)
    EXPECT_FALSE(shape->images[0].ammoState);
 }
 
+TEST_F(ShapeBaseImageTest, EachTickSetsTheWetInputOfSlotZeroAndTheMotionInputOfEverySlot)
+{
+   mount("TraceGun", 0);
+   mount("TraceGun", 1);
+   Move turning;
+   turning.yaw = 0.1f;
+   const struct
+   {
+      F32 submersion;
+      const Move* move;
+      bool wet, motion;
+   } rows[] = {{0.5f, &turning, true, true}, {0.4f, nullptr, false, false}, {0.41f, nullptr, true, false}};
+   for (const auto& row : rows)
+   {
+      shape->submersion = row.submersion;
+      shape->tickStep(row.move);
+      EXPECT_EQ(shape->images[0].wetState, row.wet) << row.submersion;
+      EXPECT_FALSE(shape->images[1].wetState) << "only slot 0 gets wet";
+      for (S32 slot = 0; slot < ShapeBase::MaxImageSlots; slot++)
+         EXPECT_EQ(shape->images[slot].motionState, row.motion) << row.submersion << " slot " << slot;
+   }
+}
+
 TEST_F(ShapeBaseImageTest, AStateCycleStopsWithOneLineWhileTheServerTicks)
 {
    const struct

@@ -126,6 +126,66 @@ TEST(Win32FileSystemTest, AFileBeyondFourGigabytesReportsItsWholeSize)
    EXPECT_EQ(file->byteSize(), size);
 }
 
+TEST(Win32FileSystemTest, LookupsThatFailAnswerWithTheStatusOfTheirKind)
+{
+   GameVolume game(false);
+   FS::FileSystem* volume = game.fileSystem();
+   game.folder().write("locked.txt", "x");
+   game.folder().write("open.txt", "x");
+   chmod(game.native("locked.txt").c_str(), 0444);
+   FileNode::Attributes attributes;
+   ASSERT_TRUE(fileAt(volume, "game:/locked.txt")->queryAttributes(&attributes));
+   EXPECT_EQ(attributes.flags, U32(FileNode::FileFlag | FileNode::ReadOnlyFlag));
+   ASSERT_TRUE(fileAt(volume, "game:/open.txt")->queryAttributes(&attributes));
+   EXPECT_EQ(attributes.flags, U32(FileNode::FileFlag));
+   EXPECT_FALSE(volume->createNode(Path("game:/neither"), 0x40));
+
+   // A file that went away: its lookups answer false and keep its status; opening it to read
+   // finds no such file.
+   FS::FileRef gone = fileAt(volume, "game:/open.txt");
+   std::filesystem::remove(game.native("open.txt"));
+   EXPECT_FALSE(gone->queryAttributes(&attributes));
+   EXPECT_EQ(gone->nodeStatus(), FileNode::Closed);
+   EXPECT_FALSE(gone->openWith(File::Read));
+   EXPECT_EQ(gone->nodeStatus(), FileNode::NoSuchFile);
+
+   // A folder that went away: a missing entry in an existing folder is an unknown error to a
+   // folder, a missing parent no such file; a listing of it cannot open.
+   struct Case
+   {
+      const char* made;
+      const char* removed;
+      const char* node;
+      FileNode::NodeStatus status;
+   };
+   for (const Case& c : {Case{"a", "a", "game:/a/", FileNode::UnknownError},
+                         Case{"b/c", "b", "game:/b/c/", FileNode::NoSuchFile}})
+   {
+      std::filesystem::create_directories(game.native(c.made));
+      FS::FileNodeRef node = volume->resolvePath(Path(c.node));
+      FS::Directory* folder = dynamic_cast<FS::Directory*>(node.get());
+      ASSERT_NE(folder, nullptr) << c.node;
+      std::filesystem::remove_all(game.native(c.removed));
+      EXPECT_FALSE(folder->queryAttributes(&attributes)) << c.node;
+      EXPECT_EQ(folder->nodeStatus(), c.status) << c.node;
+      EXPECT_FALSE(folder->openListing()) << c.node;
+      EXPECT_EQ(folder->nodeStatus(), FileNode::NoSuchFile) << c.node;
+   }
+
+   // Removal takes a folder only when it is empty; a rename never replaces what it would land on.
+   std::filesystem::create_directories(game.native("full"));
+   game.folder().write("full/x.txt", "x");
+   EXPECT_FALSE(volume->removePath(Path("game:/full")));
+   std::filesystem::remove(game.native("full/x.txt"));
+   EXPECT_TRUE(volume->removePath(Path("game:/full")));
+   EXPECT_FALSE(std::filesystem::exists(game.native("full")));
+   game.folder().write("from.txt", "from");
+   EXPECT_FALSE(volume->renamePath(Path("game:/from.txt"), Path("game:/locked.txt")));
+   EXPECT_TRUE(volume->renamePath(Path("game:/from.txt"), Path("game:/to.txt")));
+   EXPECT_TRUE(std::filesystem::exists(game.native("to.txt")));
+   EXPECT_FALSE(std::filesystem::exists(game.native("from.txt")));
+}
+
 TEST(Win32FileSystemTest, EmptyListingEndsAtOnce)
 {
    GameVolume game(false);

@@ -265,6 +265,23 @@ TEST_F(NetDownloadLocal, NeverUploadFilesSendsNothing)
    EXPECT_EQ(pair.client->missingFileCount(), 1u);
 }
 
+TEST_F(NetDownloadLocal, DownloadMessagesNeedAnEndThatReceivesGhosts)
+{
+   pair.client->enableGhostingFrom(false);
+   ASSERT_TRUE(pair.client->addMissingFile("a.bin"));
+   VL2Test::ConsoleCapture capture;
+   // 4 asks for the next batch, 5 announces a size: both only from the ghosting end.
+   for (U32 kind : {4u, 5u})
+   {
+      clearPacketError();
+      pair.client->applyConnectionMessage(kind, 10, 0);
+      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (not ghosting)") << kind;
+   }
+   passes(10, 8);
+   EXPECT_FALSE(capture.contains("No such file")) << "no request was sent";
+   EXPECT_EQ(pair.client->missingFileCount(), 1u);
+}
+
 TEST_F(NetDownloadLocal, StrayAndOversizedTransfersEndTheConnection)
 {
    static const U8 kBytes[3] = {1, 2, 3};

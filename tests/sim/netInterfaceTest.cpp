@@ -1,9 +1,11 @@
 // The network interface: the challenge digest, the dispatch of datagrams, both sides of the
 // handshake against a UDP socket on loopback, its time-outs, and the limits per host.
 
+#include "core/util/journal/journal.h"
 #include "core/util/md5.h"
 #include "sim/netConnection.h"
 #include "sim/netTestSupport.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,36 @@ TEST(NetChallengeDigest, IsOneMd5CompressionOfTheAddressBlock)
    key[47] ^= 1;
    NetInterface::challengeDigest(address, 1234, key, other);
    EXPECT_NE(std::memcmp(digest, other, sizeof(digest)), 0);
+}
+
+TEST_F(NetInterfaceTest, TheChallengeKeyIsUnguessableAndAJournalReplaysIt)
+{
+   FarEnd far;
+   VL2Test::TempFolder folder;
+   const std::string journal = folder.file("key.jnl");
+   U32 recorded[4];
+   {
+      Journal::Record(journal.c_str());
+      ASSERT_TRUE(Journal::isRecording());
+      NetTest::RecordingInterface server;
+      server.digestFor(far.address, 5, recorded);
+      Journal::stop();
+   }
+
+   // Each server draws a key of its own from the system's random source, not from a clock a
+   // spoofer could guess; a journal keeps the key so that a replay answers as the run did.
+   NetTest::RecordingInterface live;
+   U32 other[4];
+   live.digestFor(far.address, 5, other);
+   EXPECT_NE(std::memcmp(recorded, other, sizeof(other)), 0);
+
+   Journal::Play(journal.c_str());
+   ASSERT_TRUE(Journal::isPlaying());
+   NetTest::RecordingInterface replayed;
+   U32 again[4];
+   replayed.digestFor(far.address, 5, again);
+   Journal::stop();
+   EXPECT_EQ(std::memcmp(recorded, again, sizeof(again)), 0);
 }
 
 TEST_F(NetInterfaceTest, DispatchesInformationPacketsAndDropsUnknownTypes)

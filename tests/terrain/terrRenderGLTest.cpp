@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/resourceManager.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 #include "lighting/lightManager.h"
@@ -217,6 +218,30 @@ TEST_F(TerrRenderGLTest, TheBaseTexturePaintsEachLayerWhereTheLayerMapSays)
          }
       }
    EXPECT_EQ(0u, bad);
+}
+
+// The painted size is the field raised to a power of two (4 for 0), at most what the card takes.
+TEST_F(TerrRenderGLTest, TheBaseTextureSizeIsAPowerOfTwoTheCardTakes)
+{
+   TerrainBlock* block = makeBlock();
+   GFXCardProfiler* card = device()->cardProfiler();
+   ASSERT_NE(card, nullptr);
+   const U32 cardLimit = card->queryOrDefault("maxTextureSize", 1024);
+   const struct
+   {
+      U32 field, limit, painted;
+   } rows[] = {{1000, 4096, 1024}, {300, 4096, 512}, {256, 4096, 256}, {0, 4096, 4}, {1000, 256, 256}};
+   for (const auto& row : rows)
+   {
+      card->setCapability("maxTextureSize", row.limit);
+      block->setBaseTexSize(row.field);
+      block->regenerateBaseTexture(false);
+      GFXTextureObject* base = block->getBaseTexture();
+      ASSERT_NE(base, nullptr) << row.field;
+      EXPECT_EQ(base->getWidth(), row.painted) << row.field << " under " << row.limit;
+      EXPECT_EQ(base->getHeight(), row.painted) << row.field << " under " << row.limit;
+   }
+   card->setCapability("maxTextureSize", cardLimit);
 }
 
 TEST_F(TerrRenderGLTest, DetailSamplersFollowTheDefaultAnisotropy)

@@ -608,7 +608,8 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
                nearest = object;
             }
          }
-      if (nearest && nearest->name)
+      // An item the player cannot see (in a fog, unseen) tells nothing.
+      if (nearest && nearest->name && nearest->visible)
          callPlanScript({"showCityInfoWindowForMouseoverItem", nearest->name});
       else
          callPlanScript({"showCityInfoWindowForMouseoverItem"});
@@ -631,11 +632,20 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
       if (gPlanElementPickHook && gPlanElementPickHook(plan, ground, hover, nullptr, nullptr, false))
          editor.mouseOverSelected = hover;
    }
+   // A unit near the mouse: one the player may select is both the hover's unit and its hovered
+   // unit (the second id); any other only its hovered unit, for the hover indicator.
    if (!editor.mouseOverSelected.getUnit() && planning)
    {
+      GamePlayer* selectedUnit = unitOf(editor.selected);
       GamePlayer* near = PlanEditor::findUnitNear(ground, true);
-      if (near && near != unitOf(editor.selected))
-         editor.mouseOverSelected.unitId = near->id;
+      if (near && near != selectedUnit)
+         editor.mouseOverSelected.unitId = editor.mouseOverSelected.secondUnitId = near->id;
+      if (!editor.mouseOverSelected.getUnit())
+      {
+         GamePlayer* any = PlanEditor::findUnitNear(ground, false);
+         if (any && any != selectedUnit)
+            editor.mouseOverSelected.secondUnitId = any->id;
+      }
    }
    showHoverTooltip(manager, editor.mouseOverSelected);
 }

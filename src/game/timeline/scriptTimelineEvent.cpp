@@ -105,5 +105,14 @@ ConsoleMethod(ScriptTimelineEvent, addToTimeline, void, 4, 4, "")
    // The copy reads as the scripts' own ("_p") to later stages.
    TimelineEvent copy = object->event;
    copy.scriptAdded = 1;
-   TimelineScript::insertEvent(*timeline, copy, TimelineScript::integer(argv[3]));
+   const S32 position = TimelineScript::integer(argv[3]);
+   if (position < 0 || position >= S32(timeline->events.size()))
+   {
+      TimelineScript::insertEvent(*timeline, copy, position);
+      return;
+   }
+   // An event put among the others takes a fresh event's place, which draws an event id of its
+   // own from the counter before the copy overwrites it.
+   timeline->events.insert(U32(position), TimelineEvent());
+   timeline->events[U32(position)] = copy;
 }

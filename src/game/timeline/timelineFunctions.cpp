@@ -109,6 +109,19 @@ TimelineEvent* changeEvent(const char* const* argv, const char* operation)
    return eventAt(*timeline, argv[2], operation);
 }
 
+/// The event index for a look back over the events before it: the count itself (the place after
+/// the last event) is one; -1, reported, for an index outside 0 to the count.
+S32 eventEnd(const Timeline& timeline, const char* index, const char* operation)
+{
+   const S32 end = integer(index);
+   if (end < 0 || end > S32(timeline.events.size()))
+   {
+      Con::errorPrintf("%s - no event %d", operation, end);
+      return -1;
+   }
+   return end;
+}
+
 const char* pointText(const Point2F& p)
 {
    char text[64];
@@ -321,9 +334,8 @@ ConsoleFunction(pmMoveEventTo, void, 4, 4, "")
 ConsoleFunction(pmGetPlayerRotJustBeforeHere, F32, 3, 3, "")
 {
    Timeline* timeline = timelineAt(argv[1], "pmGetPlayerRotJustBeforeHere");
-   if (!timeline || !eventAt(*timeline, argv[2], "pmGetPlayerRotJustBeforeHere"))
-      return 0.0f;
-   for (S32 i = integer(argv[2]) - 1; i >= 0; i--)
+   const S32 end = timeline ? eventEnd(*timeline, argv[2], "pmGetPlayerRotJustBeforeHere") : -1;
+   for (S32 i = end - 1; i >= 0; i--)
    {
       const TimelineEvent& event = timeline->events[U32(i)];
       if (event.type == TET_Direct_ISS)
@@ -349,9 +361,8 @@ ConsoleFunction(pmGetPlayerRotJustBeforeHere, F32, 3, 3, "")
 ConsoleFunction(pmIsPlayerRunningJustBeforeHere, bool, 3, 3, "")
 {
    Timeline* timeline = timelineAt(argv[1], "pmIsPlayerRunningJustBeforeHere");
-   if (!timeline || !eventAt(*timeline, argv[2], "pmIsPlayerRunningJustBeforeHere"))
-      return false;
-   for (S32 i = integer(argv[2]) - 1; i >= 0; i--)
+   const S32 end = timeline ? eventEnd(*timeline, argv[2], "pmIsPlayerRunningJustBeforeHere") : -1;
+   for (S32 i = end - 1; i >= 0; i--)
    {
       const S32 type = timeline->events[U32(i)].type;
       if (type == TET_Start || type == TET_Turn)

@@ -96,15 +96,15 @@ void ForkParticleEmitterNode::initPersistFields()
    registerFieldWithAccessors("effectName", TypeString, Offset(mEffectName, ForkParticleEmitterNode),
                               setEffectNameField, getEffectNameField,
                               "The effect file's name; only its file part is used.");
-   registerField("particleZone", TypeS32, Offset(mParticleZone, ForkParticleEmitterNode),
-                 "The particle system the effect runs in: 1 outcome, 2 plan, else global.");
-   registerField("waitUntilStop", TypeBool, Offset(mWaitUntilStop, ForkParticleEmitterNode),
-                 "Stopping lets the live particles finish.");
-   registerField("startsActive", TypeBool, Offset(mStartsActive, ForkParticleEmitterNode),
-                 "Starts when added.");
-   registerField("glow", TypeBool, Offset(mGlow, ForkParticleEmitterNode), "Draws into the glow buffer.");
    registerField("renderInReflections", TypeBool, Offset(mRenderInReflections, ForkParticleEmitterNode),
                  "Draws in reflections.");
+   registerField("glow", TypeBool, Offset(mGlow, ForkParticleEmitterNode), "Draws into the glow buffer.");
+   registerField("particleZone", TypeS32, Offset(mParticleZone, ForkParticleEmitterNode),
+                 "The particle system the effect runs in: 1 outcome, 2 plan, else global.");
+   registerField("startsActive", TypeBool, Offset(mStartsActive, ForkParticleEmitterNode),
+                 "Starts when added.");
+   registerField("waitUntilStop", TypeBool, Offset(mWaitUntilStop, ForkParticleEmitterNode),
+                 "Stopping lets the live particles finish.");
    registerField("emissionGain", TypeF32, Offset(mEmissionGain, ForkParticleEmitterNode),
                  "Brightness factor.");
    endFieldGroup("Fork");

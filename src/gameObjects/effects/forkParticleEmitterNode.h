@@ -184,8 +184,9 @@ private:
    bool mGlow = false;
    bool mRenderInReflections = false;
    bool mInspect = false;
-   F32 mEmissionGain = 1.0f;
-   F32 mGain = 1.0f;
+   // The particle shader brightens by (1 + gain): a node nobody tuned draws its colours as they are.
+   F32 mEmissionGain = 0.0f;
+   F32 mGain = 0.0f;
    bool mGainSet = false;
    F32 mLifetime = -1.0f;
    StringTableEntry mText = nullptr;

@@ -1239,13 +1239,8 @@ void GFXGLDevice::bindCubemapToUnit(U32 unit, GLenum target, GLuint name)
    if (name && mCurrentStateBlock)
    {
       const GFXSamplerDesc& sampler = mCurrentStateBlock->desc().samplers[unit];
-      GLenum minFilter = GL_NEAREST_MIPMAP_NEAREST;
-      if (sampler.minFilter == GFXTextureFilterLinear)
-         minFilter =
-             sampler.mipFilter == GFXTextureFilterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-      else if (sampler.mipFilter == GFXTextureFilterLinear)
-         minFilter = GL_NEAREST_MIPMAP_LINEAR;
       // Cube maps carry one level: the mip-mapped forms sample it like the plain ones.
+      const GLenum minFilter = GFXGLMinificationFilter(sampler.minFilter, sampler.mipFilter, true);
       gGL.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
       gGL.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GFXGLTextureFilter[sampler.magFilter]);
       gGL.glTexParameteri(target, GL_TEXTURE_WRAP_S, GFXGLTextureAddress[sampler.addressModeU]);

@@ -134,3 +134,15 @@ void GFXGLEnumTranslate::init()
    setFormat(GFXFormatDXT3_SRGB, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, GL_RGBA, GL_UNSIGNED_BYTE);
    setFormat(GFXFormatDXT5_SRGB, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE);
 }
+
+GLenum GFXGLMinificationFilter(GFXTextureFilterType minFilter, GFXTextureFilterType mipFilter, bool mipmapped)
+{
+   if (!mipmapped)
+      return GFXGLTextureFilter[minFilter];
+   const bool linear = minFilter == GFXTextureFilterLinear;
+   if (mipFilter == GFXTextureFilterPoint)
+      return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+   if (mipFilter == GFXTextureFilterLinear)
+      return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+   return linear ? GL_LINEAR : GL_NEAREST;
+}

@@ -19,6 +19,10 @@ extern GLenum GFXGLBlend[GFXBlendCount];
 extern GLenum GFXGLBlendOp[GFXBlendOpCount];
 extern GLenum GFXGLTextureFilter[GFXTextureFilterCount];
 extern GLenum GFXGLTextureAddress[GFXAddressCount];
+/// The minification filter of a filter pair: the filter table's entry for a texture of one level;
+/// with levels, linear or nearest by the minification filter and the level choice by the mip filter.
+GLenum GFXGLMinificationFilter(GFXTextureFilterType minFilter, GFXTextureFilterType mipFilter,
+                               bool mipmapped);
 extern GLenum GFXGLCmpFunc[GFXCmpCount];
 extern GLenum GFXGLStencilOp[GFXStencilOpCount];
 /// Indexed by GFXBufferKind.

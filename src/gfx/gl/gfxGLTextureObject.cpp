@@ -46,26 +46,6 @@ GFXGLDevice* glDevice()
 {
    return GFXGLDevice::current();
 }
-
-/// The minification filter for a filter pair: the mip-mapped forms only for textures with levels.
-GLenum minificationFilter(const GFXSamplerDesc& sampler, bool mipmapped)
-{
-   if (!mipmapped)
-      return GFXGLTextureFilter[sampler.minFilter];
-   if (sampler.minFilter == GFXTextureFilterLinear)
-   {
-      if (sampler.mipFilter == GFXTextureFilterPoint)
-         return GL_LINEAR_MIPMAP_NEAREST;
-      if (sampler.mipFilter == GFXTextureFilterLinear)
-         return GL_LINEAR_MIPMAP_LINEAR;
-      return GL_LINEAR;
-   }
-   if (sampler.mipFilter == GFXTextureFilterPoint)
-      return GL_NEAREST_MIPMAP_NEAREST;
-   if (sampler.mipFilter == GFXTextureFilterLinear)
-      return GL_NEAREST_MIPMAP_LINEAR;
-   return GL_NEAREST;
-}
 } // namespace
 
 // --- GFXGLTextureObject ------------------------------------------------------------------------------
@@ -126,7 +106,8 @@ void GFXGLTextureObject::applySampler(const GFXSamplerDesc& sampler)
    const bool all = mSamplerUpdateNeeded;
    const bool mipmapped = mMipLevels > 1;
    if (all || sampler.minFilter != mSampler.minFilter || sampler.mipFilter != mSampler.mipFilter)
-      gGL.glTexParameteri(mTarget, GL_TEXTURE_MIN_FILTER, minificationFilter(sampler, mipmapped));
+      gGL.glTexParameteri(mTarget, GL_TEXTURE_MIN_FILTER,
+                          GFXGLMinificationFilter(sampler.minFilter, sampler.mipFilter, mipmapped));
    if (all || sampler.magFilter != mSampler.magFilter)
       gGL.glTexParameteri(mTarget, GL_TEXTURE_MAG_FILTER, GFXGLTextureFilter[sampler.magFilter]);
    if (all || sampler.addressModeU != mSampler.addressModeU)
@@ -389,6 +370,8 @@ void GFXGLTextureManager::makeStorage(GFXGLTextureObject* texture, U32 height, U
    gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
    gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
    gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   if (depth)
+      gGL.glTexParameteri(texture->mTarget, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
    // One-channel formats live in red; a grey texel reads as red = green = blue = its value, so
    // green and blue sample red too. Shaders that read red or alpha see what they saw before.
    if (format == GFXFormatA8 || format == GFXFormatL8 || format == GFXFormatL16)
@@ -638,7 +621,16 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
          return;
       }
    }
-   if (format != GFXFormatR8G8B8A8 && format != GFXFormatR8G8B8X8 && format != GFXFormatR8G8B8A8_SRGB)
+   // A face is read back in its own pixel-transfer form: four bytes a pixel for the 8-bit formats,
+   // eight for half floats, sixteen for floats.
+   U32 pixelBytes = 0;
+   if (format == GFXFormatR8G8B8A8 || format == GFXFormatR8G8B8X8 || format == GFXFormatR8G8B8A8_SRGB)
+      pixelBytes = 4;
+   else if (format == GFXFormatR16G16B16A16F)
+      pixelBytes = 8;
+   else if (format == GFXFormatR32G32B32A32F)
+      pixelBytes = 16;
+   if (!pixelBytes)
    {
       Con::errorPrintf("GFXGLCubemap::initStaticFromFaces - format %s cannot be read back",
                        GFXFormatToText(format));
@@ -646,17 +638,20 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
    }
    mFaceSize = width;
    mFormat = format;
-   Vector<U8> pixels(width * height * 4);
+   Vector<U8> pixels(width * height * pixelBytes);
+   const GLenum transferFormat = GFXGLTextureFormat[format], transferType = GFXGLTextureType[format];
    prepareTexture();
    for (U32 face = 0; face < FaceCount; face++)
    {
       mFaces[face] = faces[face];
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(faces[face].get());
       GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_2D, texture->glName());
-      gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.address());
+      gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gGL.glGetTexImage(GL_TEXTURE_2D, 0, transferFormat, transferType, pixels.address());
       GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, mName);
-      gGL.glTexImage2D(GFXGLCubeFaces[face], 0, GFXGLTextureInternalFormat[format], width, height, 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, pixels.address());
+      gGL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      gGL.glTexImage2D(GFXGLCubeFaces[face], 0, GFXGLTextureInternalFormat[format], width, height, 0,
+                       transferFormat, transferType, pixels.address());
    }
    GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, 0);
 }

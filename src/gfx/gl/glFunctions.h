@@ -58,6 +58,7 @@
    X(glGetCompressedTexImage)                                                                                \
    X(glTexParameteri)                                                                                        \
    X(glTexParameterf)                                                                                        \
+   X(glGetTexParameteriv)                                                                                    \
    X(glGenerateMipmap)                                                                                       \
    X(glGenBuffers)                                                                                           \
    X(glDeleteBuffers)                                                                                        \

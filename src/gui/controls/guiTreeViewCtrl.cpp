@@ -67,6 +67,13 @@ const char* GuiTreeViewCtrl::TreeItem::getValue() const
    return value ? value : "";
 }
 
+const char* GuiTreeViewCtrl::TreeItem::valueForScript() const
+{
+   if (isInspectorData())
+      return object ? object->getIdString() : "";
+   return value ? value : "";
+}
+
 void GuiTreeViewCtrl::TreeItem::setNormalImage(S8 index)
 {
    if (isInspectorData())

@@ -83,6 +83,9 @@ public:
       void setValue(const char* value);
       const char* getText() const;
       const char* getValue() const;
+      /// What scripts see as the item's value: its object's id for an object item (empty when
+      /// the object is gone), else the stored value.
+      const char* valueForScript() const;
       void setNormalImage(S8 index);
       void setExpandedImage(S8 index);
       SimObject* getObject() const;

@@ -390,9 +390,7 @@ DefineSimConsoleMethod(GuiTreeViewCtrl, getItemValue, const char*, ( S32 itemId 
       Con::errorPrintf("GuiTreeViewCtrl::getItemValue: invalid item id!");
       return "";
    }
-   if (item->isInspectorData())
-      return item->getObject() ? Con::cstringToReturnBuffer(item->getObject()->getIdString()) : "";
-   return item->value ? item->value : "";
+   return Con::cstringToReturnBuffer(item->valueForScript());
 }
 
 DefineSimConsoleMethod(GuiTreeViewCtrl, isParentItem, bool, ( S32 itemId ), , 3, 3, "")

@@ -115,8 +115,7 @@ bool GuiTreeViewCtrl::isDropTarget(TreeItem* item)
       }
    if (hasCallback("isValidDragTarget"))
    {
-      const char* value = item->isInspectorData() ? "" : item->getValue();
-      const char* answer = raise("isValidDragTarget", idText(item->id).chars(), value);
+      const char* answer = raise("isValidDragTarget", idText(item->id).chars(), item->valueForScript());
       return answer && (strcasecmp(answer, "true") == 0 || std::atoi(answer) != 0);
    }
    if (item->state & VirtualParent)

@@ -2,7 +2,7 @@
 // from above and at an angle shows each category in its flat colour where the geometry puts it,
 // draws the same picture batched by its definition and one polygon at a time, and so does a city
 // whose outline category passes what 16-bit indices reach, and the city drawn again on a device made
-// after the first one went away.
+// after the first one went away; one polygon forced by its id leaves the others out.
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -223,6 +223,38 @@ TEST_F(CityDrawGLTest, TheThreePolygonCityFromAboveAndAtAnAngle)
    ASSERT_TRUE(side && sideSingle);
    expectSouthWallSamples(*side);
    expectSameFrames(*side, *sideSingle, "at an angle");
+}
+
+// One polygon's id in the variable leaves the others out, each asked all the same; drawn batched,
+// the forced polygon's definition still draws every member with it. 0 and -1 draw every polygon.
+TEST_F(CityDrawGLTest, OnlyThePolygonNamedByItsIdIsDrawnWhenOneIsForced)
+{
+   Con::evaluateScript(fixtureText("threePolygonCity.cs").c_str());
+   const SimObject* hall = Sim::lookupObject("hall");
+   ASSERT_TRUE(hall);
+   const MatrixF above(EulerAnglesF(1.5707964f, 0.0f, 0.0f), Point3F(32.0f, 20.0f, 100.0f));
+   const struct
+   {
+      S32 forced;
+      bool oneByOne;
+      ColorI tower;
+   } rows[] = {
+       {S32(hall->getId()), true, Clear}, {S32(hall->getId()), false, Red}, {0, true, Red}, {-1, true, Red}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(std::to_string(row.forced) + (row.oneByOne ? " one by one" : " batched"));
+      gForceOnlyRenderCVP = row.forced;
+      gDisableCVPBatching = row.oneByOne;
+      gDBGCityObjectsRendered = 0;
+      std::unique_ptr<GBitmap> frame = render(above);
+      gForceOnlyRenderCVP = -1;
+      gDisableCVPBatching = false;
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(gDBGCityObjectsRendered, 3);
+      expectSamples(*frame, above,
+                    {{"the tower's roof", Point3F(10, 10, 10), row.tower},
+                     {"the hall's roof", Point3F(52, 8, 6), Red}});
+   }
 }
 
 TEST_F(CityDrawGLTest, ACityPastSixteenBitIndicesDrawsTheSameBothWays)

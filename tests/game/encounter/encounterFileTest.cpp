@@ -305,6 +305,35 @@ TEST_F(EncounterFileTests, DamagedFilesAreRefused)
    EXPECT_STREQ(result.reason, "an order stack outside its edge");
 }
 
+// In development mode every save and load names its file. A save makes the folders of its path, as
+// every file opened for writing does; one whose folder cannot be made reports it and writes nothing.
+TEST_F(EncounterFileTests, SavesAndLoadsAreNamedAndAFolderThatCannotBeMadeIsReported)
+{
+   GameVolume volume(false);
+   ConsoleTest::SavedVariables saved({"$Platform::isDevMode"});
+   StrongRefPtr<Encounter> source = build();
+   ConsoleTest::LevelCapture console;
+   Con::writeVariable("Platform::isDevMode", "1");
+   ASSERT_TRUE(source->saveTo("game:/dev.enc"));
+   StrongRefPtr<Encounter> loaded(new Encounter());
+   EXPECT_TRUE(loaded->loadFrom("game:/dev.enc", false, false));
+   EXPECT_EQ(loaded->unitEntries.size(), source->unitEntries.size());
+   EXPECT_TRUE(console.has(ConsoleLogLevelWarning, "[DEV]Encounter being saved to game:/dev.enc!"));
+   EXPECT_TRUE(console.has(ConsoleLogLevelNormal, "[DEV]Encounter::loadFrom(game:/dev.enc)"));
+
+   Con::writeVariable("Platform::isDevMode", "0");
+   console.clear();
+   EXPECT_TRUE(source->saveTo("game:/newFolder/made.enc"));
+   EXPECT_TRUE(std::ifstream(volume.native("newFolder/made.enc")).good());
+   EXPECT_FALSE(
+       console.has(ConsoleLogLevelWarning, "[DEV]Encounter being saved to game:/newFolder/made.enc!"));
+
+   volume.folder().write("plain.txt", "a file, not a folder");
+   EXPECT_FALSE(source->saveTo("game:/plain.txt/lost.enc"));
+   EXPECT_TRUE(console.has(ConsoleLogLevelError,
+                           "Encounter::saveTo: could not open save file, presume directory not existing"));
+}
+
 // What the reader refuses is never written: the old file stays and loads.
 TEST_F(EncounterFileTests, APlanTheReaderRefusesIsNotWritten)
 {

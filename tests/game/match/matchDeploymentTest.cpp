@@ -2,6 +2,7 @@
 #include "game/gameVariables.h"
 #include "game/match/matchFixture.h"
 #include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
 #include "support/testSupport.h"
 
 #include <vector>
@@ -103,6 +104,23 @@ TEST_F(Deployment, ActivatedBidZonesCountOnlyInTheTestRun)
    EXPECT_EQ(unit->getPosition(), Point2F(320, 320));
 }
 
+// A team's zone that is also an activated bid zone is listed twice in the test run: each of its
+// spots is handed out twice over.
+TEST_F(Deployment, AZoneThatQualifiesTwiceGivesEachSpotTwice)
+{
+   GamePlayer* first = addSmallUnit(41, 1, Point2F(900, 900));
+   GamePlayer* second = addSmallUnit(42, 1, Point2F(900, 900));
+   GamePlayer* third = addSmallUnit(43, 1, Point2F(900, 900));
+   GameTrigger* zone = addTrigger("move1", RectF(0, 0, 100, 100));
+   zone->isBidActivated = true;
+   run("testPutUnitsInDeployZones(1);");
+   EXPECT_EQ(positionsOf({first, second, third}),
+             std::vector<Point2F>({Point2F(20, 20), Point2F(20, 20), Point2F(80, 80)}));
+   run("putUnitsInDeployZones(1);");
+   EXPECT_EQ(positionsOf({first, second, third}),
+             std::vector<Point2F>({Point2F(20, 20), Point2F(80, 80), Point2F(80, 20)}));
+}
+
 TEST_F(Deployment, PointsInLevelMadeDeployZones)
 {
    addTrigger("deploy1a", RectF(0, 0, 100, 100));
@@ -190,6 +208,21 @@ TEST_F(DeployWarnings, PositionsAreCheckedInOrder)
    EXPECT_EQ(message(), seen ? "WARNING: This area is in an enemy's line-of-sight." : "");
    enemy->civilianSideUnit = true;
    EXPECT_TRUE(manager->checkDeployPosition(unit));
+}
+
+TEST_F(DeployWarnings, AnEnemyInSightRefusesTheSpotUnlessItIsAHiddenSideUnit)
+{
+   GamePlayer* unit = addSmallUnit(1, 1, Point2F(100, 100));
+   GamePlayer* enemy = addSmallUnit(3, 2, Point2F(150, 100));
+   enemy->rotation = GameMath::headingOf(unit->getPosition() - enemy->getPosition());
+   gcmCantDeployLOSToEnemy = true;
+   ASSERT_TRUE(enemy->canSee(unit->getPosition(), unit, false, false, false));
+   EXPECT_FALSE(manager->checkDeployPosition(unit));
+   EXPECT_EQ(message(), "WARNING: This area is in an enemy's line-of-sight.");
+   run("$deployMessage = \"\";");
+   enemy->hiddenToEmerge = true;
+   EXPECT_TRUE(manager->checkDeployPosition(unit));
+   EXPECT_EQ(message(), "");
 }
 
 TEST_F(DeployWarnings, ALockedFogZoneRefusesTheSpotWithFogOfWarOnly)

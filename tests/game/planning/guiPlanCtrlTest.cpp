@@ -231,6 +231,18 @@ protected:
       ownTriggers.push_back(trigger);
    }
 
+   /// A mission item named "Cache" at the game point; hovering logs "info(<name>)" of each call.
+   ObjectBase* addLoggedMissionItem(const Point2F& at)
+   {
+      Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
+                          "\"info(\" @ %name @ \") \"; }");
+      ObjectBase* item = createNewObjectOfType(OT_MissionItem);
+      item->name = gInternTable->intern("Cache");
+      item->setPosition(at);
+      state->objects.push_back(item);
+      return item;
+   }
+
    GamePlayer* unit = nullptr;
    GuiPlanCtrl* view = nullptr;
    StrongRefPtr<Encounter> encounter;
@@ -456,16 +468,48 @@ TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
 
 TEST_F(PlanView, HoveringNearAMissionItemShowsItsInformation)
 {
-   Con::evaluateScript("function showCityInfoWindowForMouseoverItem(%name) { $editorLog = $editorLog @ "
-                       "\"info(\" @ %name @ \") \"; }");
-   ObjectBase* item = createNewObjectOfType(OT_MissionItem);
-   ASSERT_NE(item, nullptr);
-   item->name = gInternTable->intern("Cache");
-   item->setPosition(Point2F(150, 100));
-   state->objects.push_back(item);
+   addLoggedMissionItem(Point2F(150, 100));
    for (const Point2F& at : {Point2F(170, 100), Point2F(150, 132), Point2F(180, 100)})
       view->onMouseMove(this->at(pixelOf(at)));
    EXPECT_EQ(takeEditorLog(), "info(Cache) info() info(Cache) ") << "within 31 units only";
+}
+
+TEST_F(PlanView, AHiddenMissionItemShowsNoInformation)
+{
+   addLoggedMissionItem(Point2F(150, 100))->visible = false;
+   view->onMouseMove(this->at(pixelOf(Point2F(160, 100))));
+   EXPECT_EQ(takeEditorLog(), "info() ");
+}
+
+// The unit under the mouse: one the player may select becomes the hover's unit, any other (a
+// civilian here) only its hovered unit, which the hover indicator shows; the selected unit neither.
+TEST_F(PlanView, HoveringNearAUnitMarksItForTheHoverIndicator)
+{
+   GamePlayer* mate = addUnit(2, 1, Point2F(300, 300));
+   GamePlayer* civilian = addUnit(3, 3, Point2F(200, 300));
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.reset();
+   editor.selected.unitId = unit->id;
+   const struct
+   {
+      const char* what;
+      Point2F at;
+      S32 unitId;
+      S32 hoveredId;
+   } rows[] = {
+       {"a team mate", Point2F(305, 300), mate->id, mate->id},
+       {"a civilian", Point2F(205, 300), -1, civilian->id},
+       {"the selected unit", Point2F(105, 100), -1, -1},
+       {"nobody", Point2F(250, 200), -1, -1},
+   };
+   for (const auto& row : rows)
+   {
+      view->onMouseMove(this->at(pixelOf(row.at)));
+      EXPECT_EQ(editor.mouseOverSelected.unitId, row.unitId) << row.what;
+      EXPECT_EQ(editor.mouseOverSelected.secondUnitId, row.hoveredId) << row.what;
+      const GamePlayer* shown = editor.mouseOverSelected.getUnit();
+      EXPECT_EQ(shown ? shown->id : -1, row.hoveredId) << row.what;
+   }
 }
 
 TEST_F(PlanView, TheCameraAreaTakesThreeFormsOfArguments)

@@ -155,6 +155,20 @@ TEST_F(PlanOrderCommands, ValuesReachTheOrderAndTheTutorialHears)
        << "the new wait order is selected, then added";
    EXPECT_FALSE(PlanEditor::get().hideOrders);
 }
+// A boolean argument is "true" in any case or any number but 0; a text that reads as NaN is no 0.
+TEST_F(PlanOrderCommands, BooleanArgumentsReadTrueForTrueTextsAndNonZeroNumbers)
+{
+   select();
+   Con::evaluateScript("addMakeAwareOrder(\"TRUE\"); addMakeAwareOrder(2); addMakeAwareOrder(\"nan\");"
+                       "addMakeAwareOrder(\"false\"); addMakeAwareOrder(0); addMakeAwareOrder(\"abc\");");
+   std::vector<bool> aware;
+   for (const OrderStack* stack : plan->edges[0]->stacks)
+      for (const Order* order : stack->orders)
+         if (order->type == OT_MakeAwareOrder)
+            aware.push_back(static_cast<const MakeAwareOrder*>(order)->aware);
+   EXPECT_EQ(aware, (std::vector<bool>{true, true, true, false, false, false}));
+}
+
 TEST_F(PlanOrderCommands, TheTutorialHearsOfAClearIgnoreZonesOrder)
 {
    Con::evaluateScript(

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -136,6 +137,218 @@ TEST(InterstateGeneration, EventsExpandIntoAnchoredStatesWithARunningFacing)
       const std::string got = expand(timeline, build);
       EXPECT_EQ(got, std::string(kOpening) + (*c.expected ? " " : "") + c.expected);
       EXPECT_EQ(build.facing, c.facing);
+   }
+}
+
+// One row of the expansion each: throws, catches, bat-downs, hits, grapples, tackles, the paired
+// attacker and victim events, the steps without an idle and the scores without a catch before.
+TEST(InterstateGeneration, EveryEventKindExpandsInItsOrder)
+{
+   const Point2F east(100, 0);
+   const auto at = [](S32 type, F32 time = 100.0f) { return eventOf(type, time, {0, 0}); };
+   const auto aimed = [&](S32 type)
+   {
+      TimelineEvent event = at(type);
+      event.target = east;
+      return event;
+   };
+   const auto turned = [&](S32 type)
+   {
+      TimelineEvent event = at(type);
+      event.toRotation = 30.0f;
+      event.endPosition = Point2F(10, 0);
+      event.endTime = 400.0f;
+      return event;
+   };
+   // The event's variant 3 reaches the state at 'with' and not the idle at 'without'.
+   const auto variantOnlyOn = [](U32 with, U32 without)
+   {
+      return [with, without](const InterstateBuild& b)
+      {
+         EXPECT_EQ(b.states[with].variant, 3);
+         EXPECT_NE(b.states[without].variant, 3);
+      };
+   };
+   // One extra rotate key at the event's time, and the loop (the fifth state) pinned.
+   const auto oneRotKeyAndAPinnedLoop = [](F32 heading)
+   {
+      return [heading](const InterstateBuild& b)
+      {
+         ASSERT_EQ(b.extraRotKeys.size(), 1u);
+         EXPECT_EQ(b.extraRotKeys[0].time, 100.0f);
+         EXPECT_EQ(b.extraRotKeys[0].heading, heading);
+         EXPECT_TRUE(b.states[4].pinnedLoop);
+      };
+   };
+   struct Case
+   {
+      const char* what;
+      std::vector<TimelineEvent> events;
+      const char* expected;
+      F32 facing;
+      std::function<void(const InterstateBuild&)> check;
+   };
+   TimelineEvent stopThrow = aimed(TET_ThrowRunThenStop);
+   stopThrow.overrideFacing = 1;
+   stopThrow.facingOverride = 200.0f;
+   TimelineEvent runningCatch = aimed(TET_CatchOnTheRun);
+   runningCatch.facingOverride = 45.0f;
+   TimelineEvent recover = at(TET_Recover);
+   recover.forcedVariant = 3;
+   TimelineEvent hitter = aimed(TET_Hitter);
+   hitter.forcedVariant = 3;
+   TimelineEvent zeroStep = turned(TET_ZeroLenRotateStep);
+   zeroStep.overrideFacing = 1;
+   zeroStep.facingOverride = 200.0f;
+   TimelineEvent twoTurnStep = turned(TET_Step);
+   twoTurnStep.endTime = 500.0f;
+   twoTurnStep.secondRotation = 60.0f;
+   TimelineEvent stopEast = eventOf(TET_Stop, 500, east);
+   TimelineEvent run = eventOf(TET_Start, 0, {0, 0});
+   TimelineEvent skid = eventOf(TET_Shallow_SkidTurn, 500, {0, 100});
+   TimelineEvent skidEnd = eventOf(TET_Stop, 1000, {100, 100});
+   const Case cases[] = {
+       {"a standing throw",
+        {aimed(TET_ThrowStationary)},
+        "Throw_Standing_In(0>90) A(0 0 @100) Throw_Standing_Out(90>90) Idle(90>90)",
+        90.0f,
+        [](const InterstateBuild& b) { EXPECT_EQ(b.states[2].throwDistance, 100.0f); }},
+       {"a running throw",
+        {aimed(TET_ThrowOnTheRun)},
+        "Throw_Running_In(0>90) A(0 0 @100) Throw_Running_Out(90>90) Run(90>90)",
+        90.0f},
+       {"a throw that stops, its override ending the idle",
+        {stopThrow},
+        "Throw_Stop_In(0>90) A(0 0 @100) Throw_Stop_Out(90>90) Idle(90>200)",
+        200.0f},
+       {"a running catch turns to its override",
+        {runningCatch},
+        "Catch_Running_In(0>90) A(0 0 @100) Catch_Running_Out(0>45) Run(45>45)",
+        45.0f},
+       {"a standing bat-down",
+        {aimed(TET_BatDownStationary)},
+        "Batdown_Standing_In(0>90) A(0 0 @100) Batdown_Standing_Out(0>0) Idle(0>0)",
+        0.0f},
+       {"a running bat-down",
+        {aimed(TET_BatDownOnTheRun)},
+        "Batdown_Running_In(0>90) A(0 0 @100) Batdown_Running_Out(0>0) Batdown_Loop(0>0)",
+        0.0f,
+        [](const InterstateBuild& b) { EXPECT_TRUE(b.states[5].pinnedLoop); }},
+       {"a hit", {aimed(TET_Hit)}, "A(0 0 @100) Stunned_In(0>90) Stunned_Loop(90>90)", 90.0f},
+       {"a recovery idles without the variant",
+        {recover},
+        "Stunned_Out(0>0) A(0 0 @100) Idle(0>0)",
+        0.0f,
+        variantOnlyOn(2, 4)},
+       {"a hitter idles without the variant",
+        {hitter},
+        "Hit_In(0>90) A(0 0 @100) Hit_Out(90>90) Idle(90>90)",
+        90.0f,
+        variantOnlyOn(4, 5)},
+       {"a grapple's start",
+        {aimed(TET_Grapple_Start)},
+        "A(0 0 @100) Grapple_In(0>90) Grapple_Loop(0>0)",
+        0.0f},
+       {"a grapple's end runs to the next movement",
+        {at(TET_Grapple_End), stopEast},
+        "A(0 0 @100) Grapple_Out(90>90) Run(90>90) Out_Run(90>90) A(100 0 @500) Into_Idle(90>90) Idle(90>90)",
+        90.0f,
+        [](const InterstateBuild& b) { EXPECT_EQ(b.states[3].rotateKeyDelay, 120.0f); }},
+       {"a grapple's end with no movement after it", {at(TET_Grapple_End)}, "", 0.0f},
+       {"before a grapple tackle", {turned(TET_PreGrapple)}, "GrappleTackle_Pre(0>30)", 30.0f},
+       {"a grapple tackle's start",
+        {aimed(TET_GrappleTackle_Start)},
+        "A(0 0 @100) GrappleTackle_In(90>90) GrappleTackle_Loop(90>90)",
+        90.0f},
+       {"a grapple tackle's end",
+        {at(TET_GrappleTackle_End)},
+        "A(0 0 @100) GrappleTackle_Out(0>0) Idle(0>0)",
+        0.0f},
+       {"a side step", {turned(TET_SideStep)}, "A(0 0 @100) SideStep(0>30) A(10 0 @400)", 30.0f},
+       {"tackled", {at(TET_Tackled)}, "A(0 0 @100) Tackled_In(0>0) Tackled_Loop(0>0)", 0.0f},
+       {"before a tackle", {turned(TET_PreTackle)}, "A(0 0 @100) Tackle_Pre(0>30)", 30.0f},
+       {"a tackle faces its rotation",
+        {turned(TET_Tackle)},
+        "A(0 0 @100) Tackle_In(30>30) Tackle_Loop(30>30)",
+        30.0f},
+       {"a knocker",
+        {at(TET_Knocker_Pre), at(TET_Knocker_Start)},
+        "Knocker_Pre(0>0) A(0 0 @100) Knocker_In(0>0) Knocker_Loop(0>0)",
+        0.0f},
+       {"knocked down keeps its facing by a key",
+        {at(TET_KnockedDown_Start)},
+        "A(0 0 @100) KnockedDown_In(0>0) KnockedDown_Loop(0>0)",
+        0.0f,
+        oneRotKeyAndAPinnedLoop(0.0f)},
+       {"a takedown's attacker",
+        {at(TET_TakedownAttacker_Pre), at(TET_TakedownAttacker_Start)},
+        "TakedownAttacker_Pre(0>0) A(0 0 @100) TakedownAttacker_In(0>0) TakedownAttacker_Loop(0>0)",
+        0.0f},
+       {"a takedown's victim turns by a key",
+        {turned(TET_TakedownVictim_Start)},
+        "A(0 0 @100) TakedownVictim_In(30>30) TakedownVictim_Loop(30>30)",
+        30.0f,
+        oneRotKeyAndAPinnedLoop(30.0f)},
+       {"a catch's attacker",
+        {at(TET_CatchAttacker_Pre), at(TET_CatchAttacker_Start)},
+        "CatchAttacker_Pre(0>0) A(0 0 @100) CatchAttacker_In(0>0) CatchAttacker_Loop(0>0)",
+        0.0f},
+       {"a catch's victim catching",
+        {aimed(TET_CatchVictim_Catch)},
+        "A(0 0 @100) CatchVictim_Catch(0>90)",
+        90.0f},
+       {"a catch's victim",
+        {turned(TET_CatchVictim_Start)},
+        "A(0 0 @100) CatchVictim_In(30>30) CatchVictim_Loop(30>30)",
+        30.0f},
+       {"steps without an idle",
+        {turned(TET_StepNoIdle), turned(TET_StepNoIdleWithAnchor), turned(TET_RunStepNoIdle)},
+        "A(0 0 @100) Step(0>30) A(0 0 @100) Step(30>30) A(10 0 @400) A(0 0 @100) Run_Step(30>30)",
+        30.0f},
+       {"a stop before a step keeps the facing", {at(TET_Stop_Before_Step)}, "Out_Run_Into_Step(0>0)", 0.0f},
+       {"a turn on the spot ends facing its rotation, not its override",
+        {zeroStep},
+        "A(10 0 @100) Step(0>30) A(10 0 @400) Into_Idle(30>30) Idle(30>200)",
+        30.0f},
+       {"short step and run step",
+        {turned(TET_Step), turned(TET_RunStep)},
+        "A(0 0 @100) Step(0>30) A(10 0 @400) Into_Idle(30>30) Idle(30>30) A(0 0 @100) Run_Step(30>30) "
+        "A(10 0 @400) Into_Idle(30>30) Idle(30>30)",
+        30.0f},
+       {"a step with a second turn waits toward the next event",
+        {twoTurnStep, at(TET_IdleIfNecessary, 1500.0f)},
+        "A(0 0 @100) Step(0>30) A(10 0 @680) Step(30>60) A(10 0 @900) Into_Idle(60>60) Idle(60>60) "
+        "A(0 0 @1500) Idle(60>60)",
+        60.0f},
+       {"a shallow skid turn",
+        {run, skid, skidEnd},
+        "A(0 0 @0) Into_Run(0>180) Run(180>180) Shallow_Skid_Turn_In(180>90) A(0 100 @500) "
+        "Skid_Turn_Out(180>90) Run(90>90) Out_Run(90>90) A(100 100 @1000) Into_Idle(90>90) Idle(90>90)",
+        90.0f,
+        [](const InterstateBuild& b) { EXPECT_FALSE(b.states[7].skidOutWithPrevious); }},
+       {"a standing score replaces the last state",
+        {at(TET_IdleIfNecessary, 50.0f), at(TET_ScoreStationary, 300.0f)},
+        "A(0 0 @50) StandScore_Celebration(0>0) Idle(0>0) A(0 0 @20300)",
+        0.0f},
+       {"a score on the run",
+        {at(TET_IdleIfNecessary, 50.0f), at(TET_Score, 300.0f)},
+        "A(0 0 @50) Idle(0>0) A(0 0 @300) RunScore_Celebration(0>0) Idle(0>0) A(0 0 @20300)",
+        0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Timeline timeline;
+      for (const TimelineEvent& event : c.events)
+         timeline.appendEvent(event);
+      InterstateBuild build;
+      const std::string got = expand(timeline, build);
+      const std::string expected = std::string(kOpening) + (*c.expected ? " " : "") + c.expected;
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(build.facing, c.facing);
+      // The checks name states by their place in the expected list.
+      if (c.check && got == expected)
+         c.check(build);
    }
 }
 

@@ -120,7 +120,7 @@ TEST_F(OutcomeTrackedEffects, CameraEffectsRideTheCameraAndGainsChangeOnlyWhenAs
       F32 lifetime;
       bool set;
       F32 expected;
-   } cases[] = {{-1, -1, false, 1.0f}, {0.25f, -1, true, 0.25f}, {-1, 2, true, 1.0f}};
+   } cases[] = {{-1, -1, false, 0.0f}, {0.25f, -1, true, 0.25f}, {-1, 2, true, 0.0f}};
    for (const auto& c : cases)
    {
       PFXSpawnRequest gained = request(true);

@@ -169,7 +169,8 @@ TEST_F(PlayMoveGeometry, ReplaceBallLandWithCatch)
       manager->renewCameraTimeline();
    CameraLine* camera = manager->cameraTimeline();
    ASSERT_NE(camera, nullptr);
-   auto signal = [&](S32 type, F32 time, U8 interception, U8 converted) {
+   auto signal = [&](S32 type, F32 time, U8 interception, U8 converted)
+   {
       CameraSignalEvent event;
       event.type = type;
       event.time = time;
@@ -260,6 +261,17 @@ TEST_F(PlayMoveAnimations, AngleVariantsAndLocomotionFromTheTable)
    const Point2F second = record->entries[1].locoVector;
    std::snprintf(expected, sizeof(expected), "%g %g", double(10 + second.x), double(20 + second.y));
    EXPECT_EQ(eval("return pmGetPairedOffsetInfo(0, " + type + ", \"10 20\", 0, 0, 1);"), expected);
+   // Each sub-animation's own length and distance; a sixth argument changes nothing.
+   EXPECT_EQ(eval("return pmGetNAnimVariants(0, " + type + ");"), "1");
+   for (U32 sub = 0; sub < record->entries.size(); sub++)
+   {
+      const std::string args = "(0, " + type + ", 0, " + std::to_string(sub);
+      EXPECT_FLOAT_EQ(std::stof(eval("return pmGetAnimDuration" + args + ");")), record->entries[sub].length);
+      EXPECT_FLOAT_EQ(std::stof(eval("return pmGetAnimDuration" + args + ", 77);")),
+                      record->entries[sub].length);
+      EXPECT_FLOAT_EQ(std::stof(eval("return pmGetAnimTotalLoco" + args + ");")),
+                      record->entries[sub].locoDistance);
+   }
    VL2Test::ConsoleCapture capture;
    EXPECT_EQ(eval("return pmGetPairedOffsetInfo(0, " + type + ", \"10 20\", 0, 0, 3);"), "");
    EXPECT_EQ(eval("return pmGetAngleVariantFor(0, " + type + ", 12, 0);"), "-1");

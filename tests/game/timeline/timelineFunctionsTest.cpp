@@ -48,6 +48,17 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(eval("return pmGetTacklerId(0, 1);"), "11");
    EXPECT_EQ(eval("return pmGetTackledId(0, 1);"), "12");
    EXPECT_EQ(eval("return pmGetSignalLandTime(0, 1);"), "-1");
+   // A landing time is kept in simulation time and read in playback time.
+   timeline(0).events[1].landTime = 500.0f;
+   EXPECT_EQ(eval("return pmGetSignalLandTime(0, 1);"), "740");
+   timeline(0).events[1].landTime = -1.0f;
+   EXPECT_EQ(eval("return pmGetSignalInterception(0, 1);"), "0");
+   timeline(0).events[1].interception = 1;
+   EXPECT_EQ(eval("return pmGetSignalInterception(0, 1);"), "1");
+   eval("pmSetSignalType(0, 2, 999);");
+   EXPECT_EQ(eval("return pmGetSignalType(0, 2);"), "UNDEFINED_p");
+   eval("pmSetSignalType(0, 2, 12);");
+   EXPECT_EQ(timeline(0).events[2].type, 12);
    EXPECT_EQ(timeline(0).events[1].forcedVariant, 2);
    EXPECT_STREQ(timeline(0).events[2].name, "last");
 
@@ -57,6 +68,14 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(timeline(0).events[1].toRotation, 45.0f);
    EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 2);"), "1");
    EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 2);"), "45");
+   // The place after the last event looks back over all of them; one past it is no event.
+   EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 3);"), "1");
+   EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 3);"), "45");
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 4);"), "0");
+      EXPECT_TRUE(capture.contains("pmGetPlayerRotJustBeforeHere - no event 4"));
+   }
 
    eval("pmMoveEventTo(0, 2, 0);");
    EXPECT_EQ(timeline(0).events[0].type, TET_EndTurn);
@@ -68,6 +87,9 @@ TEST_F(TimelineConsole, EventsFromScript)
    EXPECT_EQ(timeline(1).nonSimExactTime, 300.0f);
    EXPECT_EQ(eval("return pmGetTurnAfterAttainBallByTackle(1);"), "1");
    EXPECT_EQ(eval("return pmGetTurnEndPos(1);"), "-1 -1");
+   EXPECT_EQ(eval("return pmIsDazedAtTurnEnd(1);"), "0");
+   timeline(1).dazedAtTurnEnd = 1;
+   EXPECT_EQ(eval("return pmIsDazedAtTurnEnd(1);"), "1");
    EXPECT_EQ(eval("return pmGetSmallAngle(270);"), "-90");
    EXPECT_EQ(eval("return pmGetClosestDistLinePoint(\"0 0\", \"10 0\", \"5 3\");"), "3");
 
@@ -197,9 +219,48 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    ASSERT_EQ(timeline(1).events.size(), 2u);
    EXPECT_EQ(timeline(1).events[0].directCount, 6);
    EXPECT_NE(timeline(1).events[0].directInterstates[0], object->event.directInterstates[0]);
+   // Both copies are the one event: the object's id, while each owns its interstates.
+   EXPECT_EQ(timeline(1).events[0].id, object->event.id);
+   EXPECT_EQ(timeline(1).events[1].id, object->event.id);
+   EXPECT_NE(timeline(1).events[0].directInterstates[0], timeline(1).events[1].directInterstates[0]);
    eval("TestDirectEvent.addToTimeline(8, 0);");
    object->deleteObject();
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
+}
+
+// A script event put among a timeline's events takes the place of a fresh one, which draws an
+// event id, as an appended event's fresh record does. pmAddEvent's own event draws one more.
+TEST_F(TimelineConsole, AScriptEventPutInATimelineDrawsTheIdOfAFreshRecord)
+{
+   eval("new ScriptTimelineEvent(TestPlacedEvent); TestPlacedEvent.setBasicParameters(57, 10, \"0 0\");");
+   auto* object = Sim::lookupObjectOf<ScriptTimelineEvent>("TestPlacedEvent");
+   ASSERT_NE(object, nullptr);
+   const struct
+   {
+      const char* index;
+      S32 drawn;
+   } rows[] = {{"0", 1}, {"5", 1}, {"0", 1}, {"1", 1}, {"4", 1}};
+   for (const auto& row : rows)
+   {
+      const S32 before = peekTimelineEventId();
+      eval((std::string("TestPlacedEvent.addToTimeline(1, ") + row.index + ");").c_str());
+      EXPECT_EQ(peekTimelineEventId() - before, row.drawn) << "at " << row.index;
+   }
+   ASSERT_EQ(timeline(1).events.size(), 5u);
+   for (const TimelineEvent& event : timeline(1).events)
+      EXPECT_EQ(event.id, object->event.id);
+   object->deleteObject();
+
+   // pmAddEvent makes its event, and appending it makes a fresh record as well.
+   for (const auto& [index, drawn] : {std::pair<const char*, S32>{"0", 2}, {"0", 1}, {"9", 2}})
+   {
+      const S32 before = peekTimelineEventId();
+      eval((std::string("pmAddEvent(0, ") + index +
+            ", 1, 1, \"0 0\", \"0 0\", 0, 0, 0, \"0 0\", -1, -1, -1, -1, x);")
+               .c_str());
+      EXPECT_EQ(peekTimelineEventId() - before, drawn) << "pmAddEvent at " << index;
+   }
+   EXPECT_EQ(timeline(0).events.size(), 3u);
 }
 
 TEST_F(TimelineConsole, AFittedAnchorAddsTheFirstAnimationsAfterTheLastAnchor)

@@ -598,3 +598,81 @@ TEST_F(Fire, AChainKillersNextTargetIsShownOnARealTick)
    Con::evaluateScript("$aimLines = \"\"; $sounds = \"\";");
 }
 } // namespace
+
+// How far a shot's alarm carries among civilians, and whether they must see the shooter, by weapon.
+TEST_F(Fire, TheCivilianAlarmOfAShotDependsOnTheWeapon)
+{
+   // A wall north of the shooter hides a civilian standing behind it.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(50, 560, 100, 10));
+   const struct
+   {
+      S32 projectileType;
+      Point2F civilianAt;
+      bool panics;
+   } cases[] = {
+       {GPPT_Bullet, Point2F(880, 500), true},   {GPPT_Bullet, Point2F(920, 500), false},
+       {GPPT_Bullet, Point2F(100, 700), true},   {GPPT_Rocket, Point2F(880, 500), true},
+       {GPPT_Flame, Point2F(680, 500), true},    {GPPT_Flame, Point2F(720, 500), false},
+       {GPPT_Melee, Point2F(480, 500), true},    {GPPT_Melee, Point2F(520, 500), false},
+       {GPPT_Melee, Point2F(100, 700), false},   {GPPT_Grenade, Point2F(880, 500), true},
+       {GPPT_Grenade, Point2F(100, 700), false}, {GPPT_Mine, Point2F(100, 700), false},
+       {GPPT_Shield, Point2F(150, 500), false},
+   };
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* civilian = addUnit(9, 3, Point2F(), 270.0f, gun);
+   civilian->panicType = 1;
+   civilian->visionAngle = 360.0f;
+   for (const auto& c : cases)
+   {
+      gun->projectileType = c.projectileType;
+      civilian->setPosition(c.civilianAt);
+      civilian->panicking = false;
+      civilian->panicStartTime = -1.0f;
+      shooter->meleeActive = false;
+      shooter->fire(true, Point2F(100, 900));
+      EXPECT_EQ(civilian->panicStartTime != -1.0f, c.panics)
+          << "projectile type " << c.projectileType << " at " << c.civilianAt.x << " " << c.civilianAt.y;
+   }
+}
+
+// A loud shot wakes every unaware enemy when any fire trips the alarm, and ends every truce with the
+// other side but the civilians', a side unit's side status with it.
+TEST_F(Fire, AShotWakesTheOtherSideAndEndsItsTruces)
+{
+   const bool savedTrips = gcmStealthAnyFireTripsAlarm;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* enemy = addUnit(2, 2, Point2F(100, 1500), 0.0f, gun);
+   GamePlayer* sideUnit = addUnit(3, 2, Point2F(300, 1500), 0.0f, gun);
+   GamePlayer* mate = addUnit(4, 1, Point2F(100, 1600), 0.0f, gun);
+   GamePlayer* civilian = addUnit(5, 3, Point2F(100, 1700), 0.0f, gun);
+   const struct
+   {
+      bool trips;
+      bool silenced;
+      bool wakes;
+   } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+   for (const auto& c : cases)
+   {
+      gcmStealthAnyFireTripsAlarm = c.trips;
+      gun->silenced = c.silenced;
+      for (GamePlayer* unit : {enemy, mate, civilian})
+      {
+         unit->aware = false;
+         unit->truce = true;
+      }
+      sideUnit->truce = true;
+      sideUnit->truceSideUnit = true;
+      sideUnit->sideStatus = 2;
+      shooter->fire(false, Point2F());
+      EXPECT_EQ(enemy->aware, c.wakes) << c.trips << c.silenced;
+      EXPECT_EQ(civilian->aware, c.wakes) << c.trips << c.silenced;
+      EXPECT_FALSE(mate->aware) << "a team mate is never woken";
+      EXPECT_FALSE(enemy->truce);
+      EXPECT_FALSE(sideUnit->truce);
+      EXPECT_EQ(sideUnit->sideStatus, 0) << "the side unit's status ends with its truce";
+      EXPECT_TRUE(mate->truce);
+      EXPECT_TRUE(civilian->truce) << "the civilians' truce holds";
+   }
+   gun->silenced = false;
+   gcmStealthAnyFireTripsAlarm = savedTrips;
+}

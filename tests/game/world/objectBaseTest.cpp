@@ -182,4 +182,32 @@ TEST_F(ObjectFactory, SubclassRecordsRoundTrip)
    EXPECT_FALSE(read.showInFog);
    EXPECT_EQ(read.carrierId, 5);
 }
+
+TEST_F(ObjectFactory, AGreebleStartsPlainForgetsItsSpareByteAndCopiesItsMesh)
+{
+   GreebleObject fresh;
+   EXPECT_EQ(fresh.objectType, OT_GreebleObject);
+   EXPECT_EQ(fresh.id, -1);
+   EXPECT_FALSE(fresh.isVolume);
+   EXPECT_STREQ(fresh.materialName, "DefaultGreebleMaterial");
+   EXPECT_TRUE(fresh.transform.isIdentity());
+
+   GreebleObject greeble;
+   greeble.materialName = gInternTable->intern("MossyRocks");
+   greeble.transform.m[7] = 13.0f;
+   const std::string bytes = GameTest::bytesOf([&](Stream& s) { greeble.write(s); });
+   ASSERT_EQ(bytes.back(), '\0') << "the spare byte is written as 0";
+   std::string marked = bytes;
+   marked.back() = char(0xA5);
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(marked));
+   GreebleObject read;
+   ASSERT_TRUE(read.read(*stream, 14));
+   EXPECT_EQ(GameTest::bytesOf([&](Stream& s) { read.write(s); }), bytes);
+
+   std::unique_ptr<ObjectBase> clone(cloneObjectOfType(OT_GreebleObject, &read));
+   ASSERT_TRUE(clone);
+   const GreebleObject* copy = static_cast<const GreebleObject*>(clone.get());
+   EXPECT_STREQ(copy->materialName, "MossyRocks");
+   EXPECT_EQ(copy->transform.m[7], 13.0f);
+}
 } // namespace

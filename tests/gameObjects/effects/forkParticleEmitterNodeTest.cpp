@@ -245,7 +245,9 @@ TEST_F(ForkNodeTest, TheMatchsDefaultGainReplacesAZeroGainWhenAdded)
    } rows[] = {{"effectName = \"glow\"; emissionGain = 0;", 2.5f},
                {"effectName = \"glow\"; emissionGain = 0.5;", 2.5f},
                {"effectName = \"dim\"; emissionGain = 0.5;", 0.5f},
-               {"effectName = \"other\"; emissionGain = 0;", 0.0f}};
+               {"effectName = \"other\"; emissionGain = 0;", 0.0f},
+               // Untuned, a node leaves the particles' colours as they are (the shader adds the gain to 1).
+               {"effectName = \"other\";", 0.0f}};
    for (const auto& row : rows)
       EXPECT_FLOAT_EQ(node(row.fields)->emissionGain(), row.gain) << row.fields;
 }
@@ -342,4 +344,12 @@ TEST_F(ForkNodeTest, TheKitModuleEmptiesTheKitBeforeTheDeviceAndTheSimGo)
    // The node that outlived its instance lets go of it without touching it.
    running->deleteObject();
    EXPECT_TRUE(node("effectName = \"spark\"; startsActive = true;")->isRenderEnabled());
+}
+
+TEST_F(ForkNodeTest, TheForkGroupListsItsFieldsInOrder)
+{
+   // The inspector and saved files show the group in this order.
+   EXPECT_EQ(ConsoleTest::groupFieldNames(ForkParticleEmitterNode::getStaticClassRep(), "Fork"),
+             (std::vector<std::string>{"effectName", "renderInReflections", "glow", "particleZone",
+                                       "startsActive", "waitUntilStop", "emissionGain"}));
 }

@@ -495,6 +495,15 @@ TEST_F(D3D9DeviceTest, PresentationParametersFollowTheModeAndTheSettings)
       EXPECT_EQ(params.AutoDepthStencilFormat, D3DFMT_D24S8);
       EXPECT_EQ(params.BackBufferCount, 1u);
    }
+
+   // The preference turns hardware antialiasing off whatever the mode asks for.
+   GFXVideoMode antialiased;
+   antialiased.antialiasLevel = 4;
+   Con::writeVariable("$pref::Video::disableHardwareAA", "1");
+   const D3DPRESENT_PARAMETERS off = mDevice->setupPresentParams(antialiased, nullptr);
+   Con::writeVariable("$pref::Video::disableHardwareAA", "");
+   EXPECT_EQ(off.MultiSampleType, D3DMULTISAMPLE_NONE);
+   EXPECT_EQ(off.MultiSampleQuality, 0u);
 }
 
 TEST_F(D3D9DeviceTest, DebugEventsReachTheMarkersAsUtf16)

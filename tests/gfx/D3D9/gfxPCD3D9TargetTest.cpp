@@ -210,6 +210,20 @@ TEST_F(D3D9TargetTest, FurtherWindowsGetSwapChainsOfTheirOwnUnlessAFullScreenWin
    EXPECT_FALSE(third->presentFrame());
 }
 
+// The resource dump shows both kinds of target by their address alone.
+TEST_F(D3D9TargetTest, BothKindsOfTargetDescribeThemselvesWithAnEmptyText)
+{
+   mWindows.push_back(std::make_unique<Win32Window>());
+   GFXVideoMode mode;
+   mode.resolution.set(320, 200);
+   mWindows.back()->setVideoMode(mode);
+   GFXWindowTargetRef window = mDevice->newWindowTarget(mWindows.back().get());
+   mWindowTargets.push_back(window);
+   window->activate();
+   EXPECT_STREQ(window->describe().chars(), "");
+   EXPECT_STREQ(textureTarget()->describe().chars(), "");
+}
+
 TEST_F(D3D9TargetTest, AnUnchangedModeDoesNotResetAndAChangedOneDoes)
 {
    GFXPCD3D9WindowTarget* implicit = new GFXPCD3D9WindowTarget(mWindow.get(), mDevice);

@@ -10,6 +10,7 @@
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/gfxGLEnumTranslate.h"
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "lighting/lightInfo.h"
@@ -428,6 +429,13 @@ TEST_F(GLTexture, VolumeTexturesTakeRawPixelsAtTheirAskedSize)
             const U8* actual = &read[((z * height + y) * 4 + x) * 4];
             EXPECT_TRUE(memcmp(expected, actual, 4) == 0) << x << " " << y << " " << z;
          }
+   // A new texture clamps on every axis, the third included, until a sampler says otherwise.
+   for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+   {
+      GLint mode = 0;
+      gGL.glGetTexParameteriv(GL_TEXTURE_3D, wrap, &mode);
+      EXPECT_EQ(mode, GL_CLAMP_TO_EDGE) << wrap;
+   }
 }
 
 // Under the workaround switch a DXT1 texture of 6 x 6 is decoded before upload: GL holds exactly
@@ -760,4 +768,226 @@ TEST_F(GLTexture, FourBytePixelsGoThroughTheTexturesUnpackBuffer)
    GFXTexHandle alpha = GFXTexHandle::fromBitmap(grey, &GFXDefaultPersistentProfile, true, "alpha");
    ASSERT_TRUE(alpha);
    EXPECT_EQ(unpackBufferBytes(alpha), 0);
+}
+
+namespace
+{
+/// A 64 x 64 DXT1 DDS file holding the first 'levels' levels of a full chain.
+DDSFile* shortChainDDS(U32 levels)
+{
+   GBitmap* source = new GBitmap(64, 64, true, GFXFormatR8G8B8A8);
+   source->fill(ColorI(40, 160, 220, 255));
+   source->extrudeMipLevels();
+   DDSFile* dds = DDSFile::createFromBitmap(source);
+   delete source;
+   if (!dds || !dds->compressToDXT(GFXFormatDXT1))
+      return nullptr;
+   Vector<U8*>& mips = dds->mSurfaces[0]->mMips;
+   while (mips.size() > levels)
+   {
+      delete[] mips.last();
+      mips.pop_back();
+   }
+   dds->mMipMapCount = levels;
+   dds->mSourcePath = Korvex::Path("game:/short.dds");
+   return dds;
+}
+
+GLint maxLevelOf(GFXGLDevice* device, GFXTextureObject* texture)
+{
+   device->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture)->glName());
+   GLint level = -1;
+   gGL.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &level);
+   return level;
+}
+} // namespace
+
+// A 64 x 64 chain has 6 levels (64 down to 2). A file with fewer is sampled only down to its last
+// level, and says so; the card workaround against manual levels keeps only the first.
+TEST_F(GLTexture, ADDSWithAShortChainStopsSamplingAtItsLastLevel)
+{
+   struct Case
+   {
+      U32 fileLevels;
+      bool noManualMips;
+      const char* warning;
+      GLint maxLevel;
+   };
+   const Case cases[] = {
+       {7, false, nullptr, 5},
+       {4, false, "GENMIPS FOR game:/short.dds  [max = 6, numMips = 4]!", 3},
+       {7, true, "GENMIPS FOR game:/short.dds  [max = 6, numMips = 1]!", 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.fileLevels);
+      device()->cardProfiler()->setCapability("GL::Workaround::noManualMips", c.noManualMips ? 1 : 0);
+      DDSFile* dds = shortChainDDS(c.fileLevels);
+      ASSERT_NE(dds, nullptr);
+      VL2Test::ConsoleCapture console;
+      GFXTexHandle texture(
+          device()->getTextureManager()->createTexture(dds, &GFXDefaultStaticDiffuseProfile, true));
+      ASSERT_TRUE(texture);
+      EXPECT_EQ(console.contains("GENMIPS FOR"), c.warning != nullptr);
+      if (c.warning)
+      {
+         EXPECT_TRUE(console.contains(c.warning));
+      }
+      EXPECT_EQ(maxLevelOf(device(), texture), c.maxLevel);
+   }
+}
+
+// The minification filter of a bound texture follows its sampler: the mip-mapped forms only for
+// a texture with levels, linear or nearest by the minification filter, the level choice by the
+// mip filter.
+TEST_F(GLTexture, BindingSetsTheMinificationFilterTheSamplerAsks)
+{
+   struct Case
+   {
+      bool mipmapped;
+      GFXTextureFilterType minFilter;
+      GFXTextureFilterType mipFilter;
+      GLint expected;
+   };
+   const Case cases[] = {
+       {true, GFXTextureFilterLinear, GFXTextureFilterPoint, GL_LINEAR_MIPMAP_NEAREST},
+       {true, GFXTextureFilterLinear, GFXTextureFilterLinear, GL_LINEAR_MIPMAP_LINEAR},
+       {true, GFXTextureFilterLinear, GFXTextureFilterNone, GL_LINEAR},
+       {true, GFXTextureFilterAnisotropic, GFXTextureFilterLinear, GL_NEAREST_MIPMAP_LINEAR},
+       {true, GFXTextureFilterPoint, GFXTextureFilterPoint, GL_NEAREST_MIPMAP_NEAREST},
+       {true, GFXTextureFilterPoint, GFXTextureFilterNone, GL_NEAREST},
+       {false, GFXTextureFilterLinear, GFXTextureFilterLinear, GL_LINEAR},
+       {false, GFXTextureFilterPoint, GFXTextureFilterLinear, GL_NEAREST},
+   };
+   GFXTextureManager* manager = device()->getTextureManager();
+   GFXTexHandle mipmapped(
+       manager->createTexture(64, 64, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, 0, 0));
+   GFXTexHandle single(
+       manager->createTexture(64, 64, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, 1, 0));
+   ASSERT_GT(mipmapped->getMipLevels(), 1u);
+   ASSERT_EQ(single->getMipLevels(), 1u);
+   auto useSampler = [this](const Case& c)
+   {
+      GFXRenderStateDesc desc;
+      desc.samplersDefined = true;
+      desc.samplers[0] = GFXSamplerDesc::clampPoint();
+      desc.samplers[0].minFilter = c.minFilter;
+      desc.samplers[0].mipFilter = c.mipFilter;
+      device()->applyStateBlock(device()->stateBlockFor(desc));
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.mipmapped << " " << int(c.minFilter) << " " << int(c.mipFilter));
+      useSampler(c);
+      GFXTextureObject* texture = (c.mipmapped ? mipmapped : single).get();
+      device()->bindTexture(0, texture);
+      device()->applyPendingStates(false);
+      device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture)->glName());
+      GLint filter = 0;
+      gGL.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+      EXPECT_EQ(filter, c.expected);
+   }
+
+   // A cube map has one level and takes the mip-mapped rule all the same, which samples that level
+   // as the plain filter does.
+   GFXCubemapRef cube = device()->newCubemap();
+   cube->initDynamic(16);
+   for (const Case& c : cases)
+   {
+      if (!c.mipmapped)
+         continue;
+      SCOPED_TRACE(testing::Message() << "cube " << int(c.minFilter) << " " << int(c.mipFilter));
+      useSampler(c);
+      // A cube map takes the sampler when it is bound, not when a block is activated.
+      device()->bindCubemap(0, nullptr);
+      device()->applyPendingStates(false);
+      device()->bindCubemap(0, cube);
+      device()->applyPendingStates(false);
+      GLint filter = 0;
+      gGL.glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &filter);
+      EXPECT_EQ(filter, c.expected);
+   }
+}
+
+namespace
+{
+GFXTexProfile GLTestDynamicProfile("GLTestDynamicProfile", GFXTexProfile::DiffuseMap,
+                                   GFXTexProfile::NoMipmap | GFXTexProfile::Dynamic);
+GFXTexProfile GLTestDynamicKeptProfile("GLTestDynamicKeptProfile", GFXTexProfile::DiffuseMap,
+                                       GFXTexProfile::NoMipmap | GFXTexProfile::Dynamic |
+                                           GFXTexProfile::KeepBitmap);
+} // namespace
+
+// Over a device reset a texture of a dynamic profile loses its OpenGL texture and gets a new one of
+// the same size; one that keeps its bitmap has its pixels again (storage first, then the pixels);
+// any other texture keeps its texture throughout.
+TEST_F(GLTexture, ADeviceResetRebuildsOnlyDynamicTextures)
+{
+   GFXTexHandle kept =
+       GFXTexHandle::fromBitmap(gradient(8, 4, GFXFormatR8G8B8A8), &GLTestDynamicKeptProfile, true, "kept");
+   GFXTexHandle empty(
+       device()->getTextureManager()->createTexture(16, 8, GFXFormatR8G8B8A8, &GLTestDynamicProfile, 1, 0));
+   GFXTexHandle still = GFXTexHandle::fromBitmap(gradient(8, 4, GFXFormatR8G8B8A8),
+                                                 &GFXDefaultPersistentProfile, true, "still");
+   ASSERT_TRUE(kept && empty && still);
+   auto nameOf = [](const GFXTexHandle& texture)
+   { return static_cast<GFXGLTextureObject*>(texture.get())->glName(); };
+   const GLuint stillName = nameOf(still);
+
+   device()->releaseAllForReset();
+   EXPECT_EQ(nameOf(kept), 0u);
+   EXPECT_EQ(nameOf(empty), 0u);
+   EXPECT_EQ(nameOf(still), stillName);
+   device()->resurrectAll();
+   EXPECT_NE(nameOf(kept), 0u);
+   EXPECT_NE(nameOf(empty), 0u);
+   EXPECT_EQ(nameOf(still), stillName);
+   EXPECT_EQ(empty->getWidth(), 16u);
+   EXPECT_EQ(empty->getHeight(), 8u);
+
+   GBitmap back(8, 4, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(kept->readIntoBitmap(&back));
+   for (U32 y = 0; y < 4; y++)
+      for (U32 x = 0; x < 8; x++)
+      {
+         EXPECT_EQ(back.getAddress(x, y)[0], x * 16) << x << "," << y;
+         EXPECT_EQ(back.getAddress(x, y)[1], y * 16) << x << "," << y;
+      }
+}
+
+// Faces of a floating-point format go into the cube map as they are: a float texture's texels read
+// back from the face they were given to.
+TEST_F(GLTexture, CubeMapsTakeFloatFacesWithTheirValues)
+{
+   for (GFXFormat format : {GFXFormatR32G32B32A32F, GFXFormatR16G16B16A16F})
+   {
+      SCOPED_TRACE(GFXFormatToText(format));
+      GFXTexHandle faces[6];
+      for (U32 i = 0; i < 6; i++)
+      {
+         faces[i] = GFXTexHandle(
+             device()->getTextureManager()->createTexture(2, 2, format, &GFXDefaultPersistentProfile, 1, 0));
+         ASSERT_TRUE(faces[i]);
+         std::vector<F32> texels(2 * 2 * 4, F32(i) + 0.5f);
+         texels[3] = 2.25f;
+         device()->bindTextureForUpdate(GL_TEXTURE_2D,
+                                        static_cast<GFXGLTextureObject*>(faces[i].get())->glName());
+         gGL.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_FLOAT, texels.data());
+      }
+      GFXCubemapRef cube = device()->newCubemap();
+      cube->initStaticFromFaces(faces);
+      const GLuint name = static_cast<GFXGLCubemap*>(cube.get())->glName();
+      ASSERT_NE(name, 0u);
+      EXPECT_EQ(cube->getFormat(), format);
+      device()->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, name);
+      for (U32 i = 0; i < 6; i++)
+      {
+         std::vector<F32> read(2 * 2 * 4, -1.0f);
+         gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+         gGL.glGetTexImage(GFXGLCubeFaces[i], 0, GL_RGBA, GL_FLOAT, read.data());
+         EXPECT_FLOAT_EQ(read[0], F32(i) + 0.5f) << i;
+         EXPECT_FLOAT_EQ(read[3], 2.25f) << i;
+         EXPECT_FLOAT_EQ(read[15], F32(i) + 0.5f) << i;
+      }
+   }
 }

@@ -291,3 +291,74 @@ TEST_F(GuiWindowCollapseTest, ResetWipeMakesTheTickersTheProfileAsksFor)
    eval("Wiped.delete();");
    manager->deleteObject();
 }
+
+// A planned change of one member: the members below follow its bottom, the member directly above
+// takes up a move of its top, and a member that would fall below its minimum height refuses the
+// whole change (a collapsed one never refuses). Widths follow the column.
+TEST_F(GuiWindowCollapseTest, GroupMembersFollowAPlannedResizeOfOneMember)
+{
+   const struct
+   {
+      const char* what;
+      bool horizontal;
+      Point2I positionDelta, extentDelta;
+      bool collapseFirst;
+      bool accepted;
+      RectI first, third;
+   } cases[] = {
+       {"top moved down 20",
+        false,
+        {0, -20},
+        {0, 20},
+        false,
+        true,
+        {100, 100, 200, 120},
+        {100, 280, 200, 60}},
+       {"bottom moved down 30",
+        false,
+        {0, 0},
+        {0, -30},
+        false,
+        true,
+        {100, 100, 200, 100},
+        {100, 310, 200, 60}},
+       {"top moved up 80", false, {0, 80}, {0, -80}, false, false, {100, 100, 200, 100}, {100, 280, 200, 60}},
+       {"top moved up 80, first collapsed",
+        false,
+        {0, 80},
+        {0, -80},
+        true,
+        true,
+        {100, 100, 200, 24},
+        {100, 280, 200, 60}},
+       {"left edge moved left 10",
+        true,
+        {10, 0},
+        {-10, 0},
+        false,
+        true,
+        {90, 100, 210, 100},
+        {90, 280, 210, 60}},
+   };
+   for (const auto& c : cases)
+   {
+      column({100, 80, 60});
+      eval("W2.attachTo(W1); W3.attachTo(W2);");
+      ASSERT_EQ(groups(3), "W1 W2 W3");
+      if (c.collapseFirst)
+      {
+         eval("W1.setCollapseGroup(true);");
+         // Collapsing closed up the column; put the others back where the case expects them.
+         win(2)->resize(Point2I(100, 200), Point2I(200, 80));
+         win(3)->resize(Point2I(100, 280), Point2I(200, 60));
+      }
+      EXPECT_EQ(win(2)->resizeGroupMembers(c.horizontal, !c.horizontal, c.positionDelta, c.extentDelta),
+                c.accepted)
+          << c.what;
+      // A collapsed member takes the change however small it makes it (its own minimum holds it).
+      if (!c.collapseFirst)
+         EXPECT_EQ(win(1)->getBounds(), c.first) << c.what;
+      EXPECT_EQ(win(3)->getBounds(), c.third) << c.what;
+      eval("Screen.delete();");
+   }
+}

@@ -5,6 +5,7 @@
 
 #include "gui/controls/guiTreeViewCtrl.h"
 
+#include "console/consoleInternal.h"
 #include "console/simSet.h"
 #include "gui/guiInputTestSupport.h"
 
@@ -132,6 +133,28 @@ TEST_F(GuiTreeViewDragTest, DropsMoveObjectsBetweenTheirSets)
    }
 }
 
+// The script's drop-target test hears an object item's value as getItemValue gives it: the id.
+TEST_F(GuiTreeViewDragTest, TheScriptsDropTargetTestGetsTheObjectIdAsTheValue)
+{
+   makeScene();
+   eval("$asked = \"\";"
+        "function Tree::isValidDragTarget(%this, %item, %value) {"
+        "   $asked = $asked @ (%value $= %this.getItemValue(%item) && %value $= G.getId() ? \"G\" : "
+        "\"?\" @ %value) @ \" \";"
+        "   return true; }");
+   drag(1, 3, 0);
+   const std::string asked = Con::readVariable("$asked");
+   EXPECT_NE(asked.find("G"), std::string::npos) << asked;
+   EXPECT_EQ(asked.find("?"), std::string::npos) << asked;
+   EXPECT_EQ(members("G"), "AXY");
+   // The other cases of the suite ask no script.
+   Namespace* treeNamespace = Namespace::findExisting(GlobalIntern::intern("Tree"));
+   ASSERT_NE(treeNamespace, nullptr);
+   treeNamespace->removeFunction(treeNamespace->entryNamed(GlobalIntern::intern("isValidDragTarget")));
+   eval("$asked = \"\";");
+   dropScene();
+}
+
 TEST_F(GuiTreeViewDragTest, WithDebugOutputADropTracesWhereEachItemWent)
 {
    // Each drop's lines after the separator: where the item was linked and which set took it.
@@ -215,5 +238,38 @@ TEST_F(GuiTreeViewDragTest, MovesByScriptAndByAltWithTheArrows)
    tap(SDL_SCANCODE_LEFT, SDL_SCANCODE_LALT);
    EXPECT_EQ(members("Scene"), "AGB");
    EXPECT_EQ(members("G"), "XY");
+   dropScene();
+}
+
+TEST_F(GuiTreeViewDragTest, TwoDroppedObjectsKeepTheirSelectionOrderAndEndsOfListsStayPut)
+{
+   makeScene();
+   VL2Test::ConsoleCapture console;
+   const auto itemOf = [&](const char* name)
+   { return tree->findItemByObjectId(S32(named<SimObject>(name)->getId())); };
+   const S32 a = itemOf("A");
+   const S32 g = itemOf("G");
+
+   // The ends of a list: errors from script, nothing at all from the keys.
+   eval(
+       ("Tree.moveItemUp(" + std::to_string(a) + "); Tree.moveItemDown(" + std::to_string(g) + ");").c_str());
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::moveItemUp: Unable to move item up, bad data!"));
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::moveItemDown: no next sibling?"));
+   EXPECT_EQ(members("Scene"), "ABG");
+   eval("Tree.makeFirstResponder(true);");
+   tree->addSelection(g, false, true);
+   tap(SDL_SCANCODE_DOWN, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "ABG") << "Alt+Down on the last item";
+   tree->clearSelection();
+   tree->addSelection(a, false, true);
+   tap(SDL_SCANCODE_LEFT, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "ABG") << "Alt+Left on a child of the root";
+
+   // A then B selected and dropped onto G: the newest is placed first, so A ends first.
+   tree->addSelection(itemOf("B"), false, true);
+   ASSERT_EQ(tree->selectedItemsCount(), 2);
+   drag(2, 3, 0);
+   EXPECT_EQ(members("Scene"), "G");
+   EXPECT_EQ(members("G"), "ABXY");
    dropScene();
 }

@@ -15,12 +15,14 @@
 #include "lighting/sceneLight.h"
 #include "lighting/shadowCasterSupport.h"
 #include "lighting/shadowMap/pssmLightShadowMap.h"
+#include "lighting/shadowMap/shadowLightConstantSet.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "lighting/shadowMap/shadowMapPass.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
+#include "materials/recordedConstants.h"
 #include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
@@ -501,4 +503,60 @@ TEST_F(ShadowPixelsGL, TheShadowStatisticsCountTheFramesMaps)
    EXPECT_EQ(Con::readIntVariable("$ShadowStats::activeMaps", -1), 0);
    EXPECT_EQ(Con::readIntVariable("$ShadowStats::updatedMaps", -1), 0);
    EXPECT_EQ(Con::readIntVariable("$ShadowStats::drawCalls", -1), 0);
+}
+
+// After a frame of three splits the sun's map publishes each split's crop, zero past the last, the
+// side-by-side atlas, its depth, the far-plane scales, the fade and the softness per split texel.
+TEST_F(ShadowPixelsGL, TheSunsShaderConstantsFollowItsSplits)
+{
+   buildScene();
+   makeSun();
+   ShadowMapParams* params = mSun->getExtension<ShadowMapParams>();
+   params->numSplits = 3;
+   params->fadeStartDistance = 0.0f;
+   renderFrame();
+   PSSMLightShadowMap* map = static_cast<PSSMLightShadowMap*>(mapOf(mSun.get()));
+   ASSERT_NE(map, nullptr);
+   ASSERT_EQ(map->splitCount(), 3u);
+
+   std::vector<std::unique_ptr<MaterialTest::NamedHandle>> handles;
+   ShadowLightConstantSet constants;
+   GFXShaderConstHandle** slots[] = {
+       &constants.scaleX,          &constants.scaleY,       &constants.offsetX,
+       &constants.offsetY,         &constants.atlasXOffset, &constants.atlasYOffset,
+       &constants.atlasScale,      &constants.lightParams,  &constants.farPlaneScalePSSM,
+       &constants.fadeStartLength, &constants.overDarkPSSM, &constants.shadowSoftness};
+   const char* names[] = {
+       "scaleX",     "scaleY",      "offsetX",           "offsetY",         "atlasXOffset", "atlasYOffset",
+       "atlasScale", "lightParams", "farPlaneScalePSSM", "fadeStartLength", "overDarkPSSM", "shadowSoftness"};
+   for (U32 i = 0; i < 12; i++)
+   {
+      handles.emplace_back(new MaterialTest::NamedHandle(names[i], true));
+      *slots[i] = handles.back().get();
+   }
+   MaterialTest::RecordedConstants buffer;
+   map->setShaderParameters(&buffer, &constants);
+
+   typedef std::vector<F32> Values;
+   EXPECT_EQ(buffer.values["scaleX"],
+             (Values{map->cropScale(0).x, map->cropScale(1).x, map->cropScale(2).x, 0.0f}));
+   EXPECT_EQ(buffer.values["offsetY"],
+             (Values{map->cropOffset(0).y, map->cropOffset(1).y, map->cropOffset(2).y, 0.0f}));
+   EXPECT_EQ(buffer.values["atlasXOffset"], (Values{0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f}));
+   EXPECT_EQ(buffer.values["atlasYOffset"], (Values{0.0f, 0.0f, 0.0f, 0.0f}));
+   EXPECT_EQ(buffer.values["atlasScale"], (Values{1.0f / 3.0f, 1.0f}));
+   EXPECT_EQ(buffer.values["lightParams"], (Values{map->lightBoxDepth(), params->overDarkFactor.x, 0.0f}));
+   EXPECT_EQ(buffer.values["farPlaneScalePSSM"], (Values{1.0f, 1.0f, 1.0f, 1.0f}));
+   const F32* distances = map->splitDistances();
+   const F32 fadeStart = (distances[2] + distances[3]) * 0.5f;
+   ASSERT_EQ(buffer.values["fadeStartLength"].size(), 2u);
+   EXPECT_FLOAT_EQ(buffer.values["fadeStartLength"][0], fadeStart);
+   EXPECT_FLOAT_EQ(buffer.values["fadeStartLength"][1], 1.0f / (distances[3] - fadeStart));
+   const Point4F& overDark = params->overDarkFactor;
+   EXPECT_EQ(buffer.values["overDarkPSSM"], (Values{overDark.x, overDark.y, overDark.z, overDark.w}));
+   ASSERT_TRUE(map->getTexture());
+   const F32 splitSize = F32(map->getTexture()->getHeight());
+   EXPECT_EQ(map->getTexture()->getWidth(), 3u * map->getTexture()->getHeight());
+   ASSERT_EQ(buffer.values["shadowSoftness"].size(), 1u);
+   EXPECT_FLOAT_EQ(buffer.values["shadowSoftness"][0], params->shadowSoftness / splitSize);
 }

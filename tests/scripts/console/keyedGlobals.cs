@@ -1,7 +1,8 @@
 // Globals selected by a base and a text key (`$a[%name]` with a name that ends in no digit): counts
 // kept and read by key, keys differing in letter case, keys of two bases, removals by pattern while
-// the keys are in use, more keys than are remembered at once, long keys, missing reads with their
-// warning and a listing (the same lines come out with the compiled form off).
+// the keys are in use, more keys than are remembered at once, long keys, keys alike up to their
+// last byte, missing reads with their warning and a listing (the same lines come out with the
+// compiled form off).
 
 exec(getWorkingDirectory() @ "/../support/check.cs");
 $Check::name = "keyedGlobals";
@@ -64,6 +65,26 @@ for (%i = 5999; %i >= 0; %i--)
 echo($kgKeyCount SPC %sum SPC kgRead("item17x") SPC kgRead("item5999x"));
 %long = "a key far longer than the short names most tables are keyed by";
 echo(kgCount(%long, 5) SPC kgCount(%long @ "!", 1) SPC kgRead(%long) SPC getVariable("$kgCount" @ %long));
+
+// Keys alike up to their last byte, of lengths about each eight bytes up to the longest key kept and
+// past it, and keys of bytes above 127.
+kgReset();
+%stem = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+%line = "";
+for (%length = 7; %length <= 35; %length++)
+{
+   %same = getSubStr(%stem, 0, %length - 1);
+   kgCount(%same @ "y", %length);
+   kgCount(%same @ "z", 100 + %length);
+}
+for (%length = 7; %length <= 35; %length++)
+{
+   %same = getSubStr(%stem, 0, %length - 1);
+   %line = %line SPC kgRead(%same @ "y") @ "/" @ kgRead(%same @ "z");
+}
+echo($kgKeyCount @ %line);
+echo(kgCount("\xe9p\xe9e", 2) SPC kgCount("\xe9p\xe9E", 3) SPC kgCount("ep\xe9e", 4) SPC kgRead("\xe9p\xe9e") SPC
+     $kgKeyCount);
 
 // Whether a variable holds anything, of numbers of each kind, texts and nothing.
 function kgEmpty(%kind)

@@ -98,6 +98,18 @@ TEST_F(FMODConsoleFunctionsTest, DspDumpListsEveryKnownTypeAndReleasesIt)
    EXPECT_EQ(fmod.getInt("memoryStatsNotBlocking"), 1);
 }
 
+TEST_F(FMODConsoleFunctionsTest, ALimiterFmodCannotMakeIsReportedAndNotSetUp)
+{
+   startDevice();
+   fmod.failNext("FMOD_System_CreateDSPByType", 78, 1);
+   VL2Test::ConsoleCapture console;
+   ConsoleTest::call({"fmodAddLimiter"});
+   EXPECT_TRUE(console.contains("FMOD: Failed to create limiter"));
+   EXPECT_FALSE(console.contains("FMOD: Limiter created ok, setting parameters"));
+   EXPECT_EQ(fmod.getInt("calls:FMOD_DSP_SetParameter"), 0);
+   EXPECT_EQ(fmod.getInt("dsps"), 0);
+}
+
 TEST_F(FMODConsoleFunctionsTest, TestReverbsAreMadeStepByStep)
 {
    startDevice();

@@ -181,11 +181,6 @@ void GFXPCD3D9WindowTarget::resurrect()
       createAdditionalSwapChain();
 }
 
-String GFXPCD3D9WindowTarget::describe() const
-{
-   return String::formatted(" size:%dx%d", mSize.x, mSize.y);
-}
-
 // --- texture targets -------------------------------------------------------------------------------
 
 GFXPCD3D9TextureTarget::GFXPCD3D9TextureTarget(GFXPCD3D9Device* device) : mDevice(device) {}

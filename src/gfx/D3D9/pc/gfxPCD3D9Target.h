@@ -43,7 +43,8 @@ public:
    void resolveTo(GFXTextureObject* texture) override;
    void releaseForReset() override;
    void resurrect() override;
-   String describe() const override;
+   /// Window targets, like texture targets, describe themselves with an empty text.
+   String describe() const override { return String(); }
 
    bool isImplicit() const { return mImplicit; }
    void setImplicit(bool implicit) { mImplicit = implicit; }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 #include <zlib.h>
 
 using namespace Zip;
@@ -122,6 +123,22 @@ TEST(ZipSubStreamTest, OutputLargerThanTheBufferIsComplete)
    std::string compressed = deflated(noise);
    EXPECT_GT(compressed.size(), size_t(ZipSubWStream::OutputBufferSize));
    EXPECT_EQ(inflatedByZlib(compressed, noise.size()), noise);
+}
+
+// A destination that refuses the compressed bytes leaves the member unfinished: the failed write
+// and every later one fail, and the writer ends in IOError rather than as a finished member.
+TEST(ZipSubStreamTest, AWriterWhoseDestinationFailsEndsInError)
+{
+   std::string noise = ZipTest::randomBytes(3 << 20, 3);
+   std::vector<char> room(64);
+   MemStream out(U32(room.size()), room.data(), false, true);
+   ZipSubWStream writer;
+   ASSERT_TRUE(writer.attachStream(&out));
+   EXPECT_FALSE(writer.writeBytes(U32(noise.size()), noise.data()));
+   EXPECT_EQ(writer.getStatus(), Stream::IOError);
+   EXPECT_FALSE(writer.writeBytes(5, "hello"));
+   writer.detachStream();
+   EXPECT_EQ(writer.getStatus(), Stream::IOError);
 }
 
 TEST(ZipSubStreamTest, SeeksRestartOrSkip)

@@ -627,6 +627,46 @@ TEST_F(ConvexEditorTest, ClicksSelectFacesAndShapes)
                                 ";Box:-1;Other:-1;none:-1;"));
 }
 
+TEST_F(ConvexEditorTest, TheHoverFollowsTheMouseAndADragOffTheGizmoEditsNothing)
+{
+   ConvexShape* box = cube("Box");
+   ConvexShape* other = cube("Other", Point3F(5.0f, 0.0f, 0.0f));
+   const S32 top = faceFacing(box, Point3F(0.0f, 0.0f, 1.0f));
+   struct Step
+   {
+      S32 selectedFace; // -2: nothing selected
+      F32 x;
+      ConvexShape* hoverShape;
+      S32 hoverFace;
+   };
+   // Without a selection a shape is hovered whole; on the selected shape its faces are hovered;
+   // another shape is hovered only while no face is selected.
+   const Step steps[] = {
+       {-2, 0.0f, box, -1},   {-2, 5.0f, other, -1}, {-1, 0.0f, box, top},  {-1, 5.0f, other, -1},
+       {top, 0.0f, box, top}, {top, 5.0f, box, -1},  {top, 20.0f, box, -1}, {-1, 20.0f, nullptr, -1},
+   };
+   for (const Step& step : steps)
+   {
+      editor->changeSelection(step.selectedFace == -2 ? nullptr : box,
+                              step.selectedFace < 0 ? -1 : step.selectedFace);
+      editor->on3DMouseMove(down(step.x, 0.1f));
+      EXPECT_EQ(editor->hoverShape.get(), step.hoverShape) << step.selectedFace << " " << step.x;
+      EXPECT_EQ(editor->hoverFace, step.hoverFace) << step.selectedFace << " " << step.x;
+   }
+
+   // A press that meets no gizmo handle: the drag moves the hover (shape and face) only.
+   editor->changeSelection(box, -1);
+   const std::string before = level();
+   editor->on3DMouseDown(down(5.0f, 0.1f));
+   ASSERT_EQ(editor->getGizmo()->getSelection(), Gizmo::None);
+   editor->on3DMouseDragged(down(5.0f, 0.1f));
+   EXPECT_EQ(editor->hoverShape.get(), other);
+   EXPECT_EQ(editor->hoverFace, faceFacing(other, Point3F(0.0f, 0.0f, 1.0f)));
+   EXPECT_FALSE(editor->dragged);
+   EXPECT_EQ(level(), before);
+   EXPECT_TRUE(undo->undoStack().empty());
+}
+
 TEST_F(ConvexEditorTest, SelectConvexTakesAShapeByNameOrIdAndIgnoresTheRest)
 {
    ConvexShape* box = cube("Box");
