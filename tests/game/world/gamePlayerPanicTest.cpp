@@ -478,6 +478,26 @@ TEST_F(PanicPlans, AWalledInUnitWhoseWanderFailsLooksForNoExit)
    }
 }
 
+TEST_F(PanicPlans, APanickingMilitiaManDropsHisPostAndTurnsFriendly)
+{
+   road();
+   GamePlayer* unit = civilian(7, Point2F(1000, 1000), 1);
+   unit->militia = true;
+   unit->untargetable = true;
+   unit->sideStatus = 1;
+   unit->aimMode = 2;
+   unit->startPanicking(false);
+   EXPECT_EQ(unit->aimMode, 0);
+   EXPECT_EQ(unit->plans.getCurrentPlan(), panicPlan(unit));
+   EXPECT_TRUE(panicPlan(unit));
+   EXPECT_FALSE(unit->militia);
+   EXPECT_FALSE(unit->untargetable);
+   EXPECT_FALSE(unit->panicking);
+   EXPECT_EQ(unit->panicType, 0);
+   EXPECT_EQ(unit->sideStatus, 0);
+   EXPECT_TRUE(unit->friendlyAI);
+}
+
 TEST_F(PanicPlans, NoExitZoneNoPanicPlan)
 {
    encounter->clear();
