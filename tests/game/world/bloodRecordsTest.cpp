@@ -3,11 +3,11 @@
 // even look, giving up on exploded values); marks against real walls at 50, 60 and 81 units and
 // behind a low wall; the mark's fade floor; and the default blood effect's name.
 
+#include "game/world/bloodRecords.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
 #include "game/givenDraws.h"
 #include "game/match/turnState.h"
-#include "game/world/bloodRecords.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 #include "math/mRandom.h"
@@ -205,6 +205,10 @@ TEST_F(BloodRecordsTest, MarksGoOnTheNearestNormalWallWithinReach)
    GivenDraws near{0};
    WallBloodMark close;
    EXPECT_TRUE(close.place(state.get(), Point3F(0, 0, 0), Point2F(0, 1e6f), near));
+   // The source keeps the unit's position with y mirrored, placed or not.
+   WallBloodMark mirrored;
+   mirrored.place(state.get(), Point3F(3, 7, 20), Point2F(250, 0), near);
+   EXPECT_EQ(mirrored.source, Point3F(3, -7, 20));
    // No state: nothing to cast against.
    WallBloodMark none;
    EXPECT_FALSE(none.place(nullptr, Point3F(0, 0, 0), Point2F(250, 0), near));
