@@ -214,6 +214,17 @@ TEST_F(BloodRecordsTest, MarksGoOnTheNearestNormalWallWithinReach)
    EXPECT_FALSE(none.place(nullptr, Point3F(0, 0, 0), Point2F(250, 0), near));
 }
 
+TEST_F(BloodRecordsTest, AWallTouchingTheUnitIsPassedOver)
+{
+   // The wall the unit leans on is hit at distance 0: the mark goes on the next wall along.
+   addWall(-10, -100, 10, 200);
+   addWall(40, -100, 10, 200);
+   GivenDraws draws{1};
+   WallBloodMark mark;
+   EXPECT_TRUE(mark.place(state.get(), Point3F(0, 0, 20), Point2F(250, 0), draws));
+   EXPECT_NEAR(mark.position.x, 40.0f, 1e-3f);
+}
+
 TEST_F(BloodRecordsTest, AMarkFadesToItsFloorIn136Ticks)
 {
    WallBloodMark mark;
