@@ -238,6 +238,26 @@ TEST_F(ContentPaste, EdgeCases)
            ASSERT_EQ(script->pasteRecords.lastPastedTriggers.size(), 1u);
            EXPECT_EQ(encounter->findTriggerBySerial(script->pasteRecords.lastPastedTriggers[0]), copy);
         }},
+       {"asked for, a wall near the zone's edge is flagged as pasted over it; one well inside is not",
+        [&]
+        {
+           GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
+           sourceWall(85, 85, 10, 10);
+           sourceWall(40, 40, 10, 10);
+           for (const bool flag : {true, false})
+           {
+              const F32 x = flag ? 1000.0f : 2000.0f;
+              EXPECT_EQ(source->pasteTriggerContent(encounter, *s, Point2F(x, 0), false, 0.0f, Point2F(),
+                                                    false, "", false, 0.0f, script, gInternTable->intern(""),
+                                                    flag),
+                        2);
+              for (const WallBase* w : encounter->terrain->walls)
+                 if (w->worldRect.point.x >= x)
+                    EXPECT_EQ(bool(w->pastedOverEdge), flag && w->worldRect.point.x > x + 50.0f)
+                        << flag << " " << w->worldRect.point.x;
+           }
+           EXPECT_EQ(encounter->terrain->walls.size(), 4u);
+        }},
    };
    for (const Row& row : rows)
    {
