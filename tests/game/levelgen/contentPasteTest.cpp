@@ -208,6 +208,20 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_TRUE(script->pasteRecords.metaPlanMoves.empty());
            EXPECT_TRUE(script->pasteRecords.pastedUnitIdMap.empty());
         }},
+       {"the clearing copy and a zone copy dropped on dontPasteHere still draw their numbers",
+        [&]
+        {
+           zone("dontPasteHere_a", 1055, 1055, 25, 25);
+           GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
+           sourceZone("delHereBeforePasting_a", 0, 0, 20, 20);
+           sourceZone("room_x", 60, 60, 10, 10);
+           sourceZone("room_y", 30, 30, 10, 10);
+           Con::evaluateScript("$genId = 40;");
+           paste(s, Point2F(1000, 1000));
+           EXPECT_NE(encounter->findTrigger("delHereBeforePasting_a*41"), nullptr);
+           EXPECT_EQ(countNamed(*encounter, "room_x"), 0);
+           EXPECT_NE(encounter->findTrigger("room_y*43"), nullptr);
+        }},
        {"fog zones keep their names, other zones get a level-generation number",
         [&]
         {
