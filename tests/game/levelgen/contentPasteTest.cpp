@@ -208,35 +208,27 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_TRUE(script->pasteRecords.metaPlanMoves.empty());
            EXPECT_TRUE(script->pasteRecords.pastedUnitIdMap.empty());
         }},
-       {"the clearing copy and a zone copy dropped on dontPasteHere still draw their numbers",
+       {"fog and ai_ zones keep their names; other zones, the clearing copy and zone copies dropped on "
+        "dontPasteHere each draw a level-generation number",
         [&]
         {
-           zone("dontPasteHere_a", 1055, 1055, 25, 25);
+           zone("dontPasteHere_a", 0, 580, 20, 20);
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
-           sourceZone("delHereBeforePasting_a", 0, 0, 20, 20);
-           sourceZone("room_x", 60, 60, 10, 10);
-           sourceZone("room_y", 30, 30, 10, 10);
-           Con::evaluateScript("$genId = 40;");
-           paste(s, Point2F(1000, 1000));
-           EXPECT_NE(encounter->findTrigger("delHereBeforePasting_a*41"), nullptr);
-           EXPECT_EQ(countNamed(*encounter, "room_x"), 0);
-           EXPECT_NE(encounter->findTrigger("room_y*43"), nullptr);
-        }},
-       {"fog zones keep their names, other zones get a level-generation number",
-        [&]
-        {
-           GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
+           sourceZone("delHereBeforePasting_a", 0, 0, 5, 5);
            sourceZone("fogZone_a", 10, 10, 20, 20);
            sourceZone("ai_patrol", 40, 40, 10, 10);
+           sourceZone("room_x", 5, 85, 10, 10);
            sourceZone("room_b", 60, 60, 20, 20);
            sourceZone("gameZone", 1, 1, 98, 98);
            Con::evaluateScript("$genId = 40;");
            paste(s, Point2F(0, 500));
+           EXPECT_NE(encounter->findTrigger("delHereBeforePasting_a*41"), nullptr);
            EXPECT_NE(encounter->findTrigger("fogZone_a"), nullptr);
            EXPECT_NE(encounter->findTrigger("ai_patrol"), nullptr);
-           EXPECT_NE(encounter->findTrigger("room_b*40"), nullptr);
+           EXPECT_EQ(countNamed(*encounter, "room_x"), 0);
+           EXPECT_NE(encounter->findTrigger("room_b*43"), nullptr);
            EXPECT_EQ(countNamed(*encounter, "gameZone"), 0);
-           EXPECT_EQ(encounter->triggers.size(), 3u);
+           EXPECT_EQ(encounter->triggers.size(), 5u);
         }},
        {"the copy of the source zone is never refused by a dontPasteHere zone",
         [&]
