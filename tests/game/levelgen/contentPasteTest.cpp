@@ -258,9 +258,13 @@ TEST_F(ContentPaste, EdgeCases)
                                                     flag),
                         2);
               for (const WallBase* w : encounter->terrain->walls)
+              {
                  if (w->worldRect.point.x >= x)
+                 {
                     EXPECT_EQ(bool(w->pastedOverEdge), flag && w->worldRect.point.x > x + 50.0f)
                         << flag << " " << w->worldRect.point.x;
+                 }
+              }
            }
            EXPECT_EQ(encounter->terrain->walls.size(), 4u);
         }},
