@@ -332,6 +332,18 @@ TEST_F(Zones, TheTutorialWaitsForThePlayersUnitInItsTrigger)
    manager->inTutorial = false;
 }
 
+// A hostage standing where two exits overlap is rescued once: it leaves by the first.
+TEST_F(Zones, AHostageInOverlappingExitsIsRescuedOnce)
+{
+   for (const char* name : {"exitA", "exitB"})
+      zone(name, 100, 100)->isExit = true;
+   datablock->isHostage = true;
+   GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
+   hostage->tutorialHostageAndBidZones();
+   EXPECT_EQ(state->hostagesRescued, 1);
+   EXPECT_TRUE(hostage->deactivated);
+}
+
 TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)
 {
    GameTrigger* exit = zone("exit", 100, 100);
