@@ -331,6 +331,25 @@ TEST_F(BuildingMaker, RoomsOnTheBorderAndDrawnRoomsAreTakenOut)
    }
 }
 
+TEST_F(BuildingMaker, RoomsTakenOutBecomeOneFoyerOverTheWholeZone)
+{
+   for (S32 i = 0; i < 4; i++)
+      state->complexRecurseZones.push_back(zone(("complexRecurseRoom_" + std::to_string(i)).c_str(),
+                                                F32(i % 2) * 100, F32(i / 2) * 100, 100, 100));
+   settings->deleteRoomsPostGenChance = 1.0f;
+   BuildingPass pass(*script, *zone("lot", 0, 0, 200, 200), *settings, nullptr, false, false);
+   pass.sortZones();
+   pass.makeFoyers();
+   ASSERT_EQ(state->roomRecords.size(), 5u);
+   const ComplexRoomRecord& foyer = state->roomRecords[4];
+   EXPECT_TRUE(foyer.isFoyer);
+   EXPECT_EQ(foyer.index, 4);
+   ASSERT_NE(foyer.zone, nullptr);
+   EXPECT_EQ(std::string(foyer.zone->name).rfind("complexFoyerRoom*4*", 0), 0u) << foyer.zone->name;
+   EXPECT_NEAR(foyer.zone->getArea(), 40000.0f, 1.0f);
+   EXPECT_EQ(state->complexRecurseZones.last(), foyer.zone);
+}
+
 TEST_F(BuildingMaker, RoadContactSpreadsAlongAChainOfCutIns)
 {
    // A road-facing cut-in, three enclosed ones in a row beside it (listed from the far end, so
