@@ -132,6 +132,26 @@ TEST_F(ParticleEmitterTest, AgeingStepsByTheFrameHeldToHalfASecond)
    EXPECT_EQ(emitter->particleCount(), 0);
 }
 
+TEST_F(ParticleEmitterTest, DragWindAndGravityBendTheVelocityBeforeItMoves)
+{
+   declare("lifetimeMS = 1000; constantAcceleration = 0; dragCoefficient = 0.5; windCoefficient = 2; "
+           "gravityCoefficient = 1;",
+           "ejectionPeriodMS = 100; ejectionVelocity = 10; thetaMin = 0; thetaMax = 0; ejectionOffset = 0;");
+   ParticleEmitter* emitter = makeEmitter(still());
+   emitAt(emitter, Point3F(0, 0, 0));
+   Particle* particle = emitter->newestParticle();
+   ASSERT_NE(particle, nullptr);
+   expectPoint(particle->velocity, Point3F(0, 0, 10), "ejected straight up");
+   const Point3F wind = sharedWindVelocity;
+   sharedWindVelocity.set(1, 0, 0);
+   emitter->advanceFrame(0.1f);
+   sharedWindVelocity = wind;
+   // acc = -(0, 0, 10) x 0.5 - (1, 0, 0) x 2 + (0, 0, -9.81) = (-2, 0, -14.81); the position moves by
+   // the new velocity.
+   expectPoint(particle->velocity, Point3F(-0.2f, 0, 8.519f), "velocity");
+   expectPoint(particle->position, Point3F(-0.02f, 0, 0.8519f), "position");
+}
+
 TEST_F(ParticleEmitterTest, TheDiscFormFillsAHalfBallAndSetsTheBox)
 {
    declare("lifetimeMS = 1000;", "ejectionPeriodMS = 100;");
