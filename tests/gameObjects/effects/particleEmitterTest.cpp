@@ -59,6 +59,15 @@ protected:
       emitter->emitParticles(at, at, Point3F(0, 0, 1), Point3F(0, 0, 0), 100);
    }
 
+   /// An emitter of the given datablocks that has ejected one particle at the origin.
+   ParticleEmitter* emitOne(const std::string& particle, const std::string& emitter)
+   {
+      declare(particle, emitter);
+      ParticleEmitter* made = makeEmitter(still());
+      emitAt(made, Point3F(0, 0, 0));
+      return made;
+   }
+
    static void expectPoint(const Point3F& actual, const Point3F& expected, const char* what)
    {
       EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
@@ -134,11 +143,10 @@ TEST_F(ParticleEmitterTest, AgeingStepsByTheFrameHeldToHalfASecond)
 
 TEST_F(ParticleEmitterTest, DragWindAndGravityBendTheVelocityBeforeItMoves)
 {
-   declare("lifetimeMS = 1000; constantAcceleration = 0; dragCoefficient = 0.5; windCoefficient = 2; "
-           "gravityCoefficient = 1;",
-           "ejectionPeriodMS = 100; ejectionVelocity = 10; thetaMin = 0; thetaMax = 0; ejectionOffset = 0;");
-   ParticleEmitter* emitter = makeEmitter(still());
-   emitAt(emitter, Point3F(0, 0, 0));
+   ParticleEmitter* emitter = emitOne(
+       "lifetimeMS = 1000; constantAcceleration = 0; dragCoefficient = 0.5; windCoefficient = 2; "
+       "gravityCoefficient = 1;",
+       "ejectionPeriodMS = 100; ejectionVelocity = 10; thetaMin = 0; thetaMax = 0; ejectionOffset = 0;");
    Particle* particle = emitter->newestParticle();
    ASSERT_NE(particle, nullptr);
    expectPoint(particle->velocity, Point3F(0, 0, 10), "ejected straight up");
@@ -368,11 +376,10 @@ TEST_F(ParticleEmitterTest, TheAmbientFactorWeighsTheColourTowardsTheLight)
 
 TEST_F(ParticleEmitterTest, EqualKeyTimesTakeTheLaterKey)
 {
-   declare("lifetimeMS = 1000; times[1] = 0; times[2] = 0; times[3] = 1; sizes[0] = 1; sizes[1] = 2; "
-           "sizes[2] = 4; sizes[3] = 8;",
-           "ejectionPeriodMS = 100;");
-   ParticleEmitter* emitter = makeEmitter(still());
-   emitAt(emitter, Point3F(0, 0, 0));
+   ParticleEmitter* emitter =
+       emitOne("lifetimeMS = 1000; times[1] = 0; times[2] = 0; times[3] = 1; sizes[0] = 1; "
+               "sizes[1] = 2; sizes[2] = 4; sizes[3] = 8;",
+               "ejectionPeriodMS = 100;");
    Particle* particle = emitter->newestParticle();
    // Age 0: the first key at or after 0 is key 1 at the same time as key 0.
    EXPECT_EQ(particle->size, 2.0f);
