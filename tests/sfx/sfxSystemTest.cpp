@@ -149,6 +149,19 @@ TEST_F(SFXSystemTest, AVirtualSoundEndsOnItsTimer)
    EXPECT_TRUE(played->isStopped());
 }
 
+TEST_F(SFXSystemTest, AVirtualLoopPlaysOnAndItsCursorWraps)
+{
+   SFXProfile* track = profile(description([](SFXDescription& d) { d.mIsLooping = true; }), 200);
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(track);
+   system->deleteDevice();
+   played->play();
+   advanceInSteps(256);
+   EXPECT_TRUE(played->isPlaying());
+   EXPECT_TRUE(played->isVirtualized());
+   EXPECT_EQ(played->getPosition(), 56u);
+}
+
 // The cursor of a sound without a voice is its play timer. A stopped sound's timer is not running, and
 // moving its cursor leaves it so: the timer would otherwise take the position for a start tick and
 // run from there, giving a time-varying cursor to a sound that does not play. A paused sound's
