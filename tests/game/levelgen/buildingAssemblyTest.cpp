@@ -525,6 +525,44 @@ TEST_F(BuildingMaker, TwoInitsLeaveTheBuildingAtTheOrigin)
    EXPECT_EQ(lot->offset, Point2F(0, 0));
 }
 
+TEST_F(BuildingMaker, InitKeepsTheOverlappingNoRecurseZonesAndTruncatesTheOutline)
+{
+   const Vector<Point2F> corners{Point2F(10.0f, 20.0f), Point2F(310.6f, 20.0f), Point2F(310.6f, 320.9f),
+                                 Point2F(10.0f, 320.9f)};
+   GameTrigger* lot = new GameTrigger("lotF", corners);
+   lot->outline[0].x = -3.6f;
+   encounter->pushTrigger(lot);
+   GameTrigger* paste = zone("dontPasteHere_a", 100, 100, 50, 50);
+   GameTrigger* recurse = zone("noRecurseHere_b", 300, 300, 50, 50);
+   GameTrigger* outside = zone("noRecurseButAllowOutsideSubGenHere_c", 900, 900, 50, 50);
+   GameTrigger* subGen = zone("noRecurseButAllowOutsideSubGenHere_d", 0, 0, 30, 30);
+   zone("pasteHere_e", 100, 100, 50, 50);
+   state->noRecurseZones.push_back(outside);
+
+   eval("prep.initComplexRecurse(\"lotF\");");
+   EXPECT_EQ(state->noRecurseZones, (Vector<GameTrigger*>{paste, recurse, subGen}));
+   EXPECT_EQ(lot->offset, Point2F(0, 0));
+   EXPECT_EQ(lot->outline[0], Point2F(-3, 0));
+   EXPECT_EQ(lot->outline[2], Point2F(300, 300));
+}
+
+TEST_F(BuildingMaker, ALotZoneOverAnAccumulatedRoomAnswersThree)
+{
+   GameTrigger* lot = zone("lotG", 0, 0, 1000, 1000);
+   state->accumulatedRoomZones.push_back(zone("roomH", 100, 100, 100, 100));
+   state->accumulatedOtherLotZones.push_back(zone("buildingLotZone_i", 150, 150, 100, 100));
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(175, 175), lot), 3);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(125, 125), lot), 0);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(225, 225), lot), 3);
+
+   // An edge whose wall is not drawn is no neighbour either.
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 0), Point2F(100, 0)));
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 50), Point2F(100, 50)));
+   EXPECT_TRUE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), &state->wallEdges[0], 10));
+   state->wallEdges[1].drawDisabled = true;
+   EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), &state->wallEdges[0], 10));
+}
+
 TEST_F(BuildingMaker, NearOtherWallEdgeSkipsItselfAndOpenEdges)
 {
    state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 0), Point2F(100, 0)));
