@@ -402,6 +402,27 @@ TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeFilledSolid)
    }
 }
 
+TEST_F(BuildingMaker, TheWallOfASolidRoomMovesBackWithTheBuilding)
+{
+   settings->solidRoomChance = 1.0f;
+   for (S32 i = 0; i < 2; i++)
+   {
+      ComplexRoomRecord record;
+      record.zone = zone(("complexRecurseRoom_" + std::to_string(i)).c_str(), F32(i) * 100, 0, 100, 100);
+      record.index = i;
+      state->roomRecords.push_back(record);
+   }
+   state->complexRecurseOrigin = Point2F(1000, 500);
+   BuildingPass pass(*script, *zone("lot", 0, 0, 200, 100), *settings, nullptr, false, false);
+   pass.collectWallEdges();
+   ASSERT_EQ(pass.solidWalls.size(), 2u);
+   WallBase* wall = pass.solidWalls[1];
+   const RectF local = wall->worldRect;
+   ASSERT_TRUE(pass.moveBack());
+   EXPECT_NEAR(wall->worldRect.point.x, local.point.x + 1000.0f, 1e-3f);
+   EXPECT_NEAR(wall->worldRect.point.y, local.point.y + 500.0f, 1e-3f);
+}
+
 /// The ids of the accumulated room zones' names.
 TEST_F(BuildingMaker, WholePassMovesTheZoneToTheOriginAndBack)
 {
