@@ -1513,16 +1513,17 @@ U32 performCall(CallRequest& call, U32 ip)
       // compiled form is off.
       if (!entry->mNeverWhole && ScriptMachine::sCompiledForm)
       {
-         ScriptMachine::WholeCall whole{entry->mCode,
-                                        entry->mFunctionOffset,
-                                        entry->mNamespace,
-                                        callArgc,
-                                        callArgv,
-                                        wholes.mask,
-                                        wholes.values,
-                                        heldObject,
-                                        wanted,
-                                        gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
+         ScriptMachine::WholeCall whole{.block = entry->mCode,
+                                        .thisNamespace = entry->mNamespace,
+                                        .argv = callArgv,
+                                        .wholes = wholes.values,
+                                        .methodObject = heldObject,
+                                        .offset = entry->mFunctionOffset,
+                                        .argc = callArgc,
+                                        .wholeMask = wholes.mask,
+                                        .depthLeft =
+                                            gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0,
+                                        .numberWanted = wanted};
          ran = ScriptMachine::runWhole(whole);
          if (ran)
          {
