@@ -412,3 +412,20 @@ TEST_F(TerrCellTest, ZoneBitsMarkTheZonesEachCellOverlaps)
          EXPECT_FALSE(inZone);
    }
 }
+
+TEST(TerrCellDebug, OutlinesBlendFromRedAtTheRootToGreenAndStayGreenBelowLevelThree)
+{
+   struct Case
+   {
+      U32 level;
+      U8 red, green;
+   } cases[] = {{0, 255, 0}, {1, 170, 85}, {2, 85, 170}, {3, 0, 255}, {4, 0, 255}, {6, 0, 255}};
+   for (const Case& c : cases)
+   {
+      const ColorI color = TerrCell::boundsDebugColor(c.level);
+      EXPECT_EQ(color.red, c.red) << c.level;
+      EXPECT_EQ(color.green, c.green) << c.level;
+      EXPECT_EQ(color.blue, 0) << c.level;
+      EXPECT_EQ(color.alpha, 255) << c.level;
+   }
+}
