@@ -56,6 +56,8 @@ public:
                           GFXPrimBufferRef& indices) const;
 
    TerrainCellMaterial* cellMaterial();
+   /// The material made so far, null before the first request.
+   const TerrainCellMaterial* existingMaterial() const { return mMaterial; }
    void dropMaterials();
    void warmMaterials();
    void drawBoundsDebug() const;
