@@ -3,6 +3,7 @@
 #include "console/consoleTestSupport.h"
 #include "gfx/gFont.h"
 #include "gfx/gFontRenderBatcher.h"
+#include "gfx/gfxEnums.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/recordingDevice.h"
 #include "gfx/textureTestDevice.h"
@@ -539,12 +540,60 @@ TEST_F(DrawUtilTest, BatcherRotatesDropsExtraGlyphsAndSkipsEmptyRuns)
    EXPECT_NEAR(first.point.x, 0.0f, 1e-4f);
    EXPECT_NEAR(first.point.y, -11.0f, 1e-4f);
 
-   // Only spaces: nothing drawn.
+   // Only spaces: nothing drawn, and the device is left alone (no marker, state, shader or
+   // buffer), so a queue of 2D draws waiting for the same look is not flushed for an empty run.
    device->draws.clear();
    batcher.init(&font, 2);
    pen = 0;
    batcher.queueChar(' ', pen, 0);
+   device->takeCalls();
    batcher.render(0.0f, Point2F(0, 0));
    EXPECT_TRUE(device->draws.empty());
+   EXPECT_TRUE(device->takeCalls().empty());
    EXPECT_EQ(pen, 5);
+}
+
+TEST_F(DrawUtilTest, BatcherRunsInAGreenMarkerWithTheFontLookOfItsBackEnd)
+{
+   GFont font;
+   fillTwoSheetFont(font);
+   FontRenderBatcher batcher;
+   const struct
+   {
+      GFXAdapterType kind;
+      S32 shader;
+   } cases[] = {{NullDevice, 3}, {D3D9, 3}, {OpenGL, 6}};
+   for (const auto& c : cases)
+   {
+      device->adapterType = c.kind;
+      device->draws.clear();
+      S32 pen = 0;
+      batcher.init(&font, 2);
+      batcher.queueChar('a', pen, 0xFFFFFFFF);
+      device->takeCalls();
+      batcher.render(0.0f, Point2F(0, 0));
+      const std::vector<std::string> calls = device->takeCalls();
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.front(), "beginDebugEvent 0 255 0 255 FontRenderBatcher_render");
+      EXPECT_EQ(calls.back(), "endDebugEvent");
+      ASSERT_EQ(device->draws.size(), 1u);
+      const RecordingDevice::Draw& d = device->draws[0];
+      EXPECT_EQ(d.genericShader, c.shader) << GFXAdapterTypeToText(c.kind);
+      const GFXRenderStateDesc& state = d.state;
+      EXPECT_TRUE(state.blendDefined && state.blendEnable);
+      EXPECT_EQ(state.blendSrc, GFXBlendSrcAlpha);
+      EXPECT_EQ(state.blendDest, GFXBlendInvSrcAlpha);
+      EXPECT_TRUE(state.cullDefined);
+      EXPECT_EQ(state.cullMode, GFXCullNone);
+      EXPECT_TRUE(state.zDefined);
+      EXPECT_FALSE(state.zEnable || state.zWriteEnable);
+      EXPECT_TRUE(state.samplersDefined);
+      EXPECT_EQ(state.samplers[0].addressModeU, GFXAddressClamp);
+      EXPECT_EQ(state.samplers[0].addressModeV, GFXAddressClamp);
+      EXPECT_EQ(state.samplers[0].addressModeW, GFXAddressWrap);
+      EXPECT_EQ(state.samplers[0].magFilter, GFXTextureFilterPoint);
+      EXPECT_EQ(state.samplers[0].minFilter, GFXTextureFilterPoint);
+      EXPECT_EQ(state.samplers[0].mipFilter, GFXTextureFilterLinear);
+      EXPECT_FALSE(state.alphaDefined || state.stencilDefined || state.colorWriteDefined);
+   }
 }

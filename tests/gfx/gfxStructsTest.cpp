@@ -2,10 +2,14 @@
 
 #include "console/consoleTestSupport.h"
 #include "console/dynamicTypes.h"
+#include "gfx/gfxEngineTypes.h"
 #include "gfx/gfxEnums.h"
+#include "gfx/gfxStringEnumTranslate.h"
+#include "math/mathTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -286,4 +290,81 @@ TEST_F(GFXStructs, SamplerPresets)
    }
    EXPECT_EQ(linear.mipFilter, GFXTextureFilterLinear);
    EXPECT_EQ(point.mipFilter, GFXTextureFilterPoint);
+}
+
+TEST_F(GFXStructs, SamplerStateValuesFormatByTheirState)
+{
+   GFXStringEnumTranslate();
+   EXPECT_STREQ(GFXStringSamplerState[GFXSAMPMipMapLODBias], "GFXSAMPMipMapLODBias");
+   EXPECT_STREQ(GFXStringSamplerState[GFXSAMPDMapOffset], "GFXSAMPDMapOffset");
+   struct Case
+   {
+      GFXSamplerState state;
+      S32 value;
+      const char* text;
+   };
+   const Case cases[] = {
+       {GFXSAMPAddressU, GFXAddressClamp, "GFXAddressClamp"},
+       {GFXSAMPAddressW, GFXAddressMirrorOnce, "GFXAddressMirrorOnce"},
+       {GFXSAMPMagFilter, GFXTextureFilterPoint, "GFXTextureFilterPoint"},
+       {GFXSAMPMipFilter, GFXTextureFilterGaussianQuad, "GFXTextureFilterGaussianQuad"},
+       {GFXSAMPBorderColor, 3, "3"},
+       {GFXSAMPMaxAnisotropy, 16, "16"},
+       {GFXSAMPSRGBTexture, -1, "-1"},
+   };
+   for (const Case& c : cases)
+      EXPECT_STREQ(GFXStringSamplerStateValueFormatter[c.state](c.value), c.text) << c.text;
+
+   // Numbers share one buffer: the next number overwrites the text of the last.
+   const char* first = GFXStringSamplerStateValueFormatter[GFXSAMPMaxMipLevel](5);
+   const char* second = GFXStringSamplerStateValueFormatter[GFXSAMPElementIndex](7);
+   EXPECT_EQ(first, second);
+   EXPECT_STREQ(first, "7");
+   EXPECT_STREQ(GFXStringFillMode[GFXFillPoint], "GFXFillPoint");
+   EXPECT_STREQ(GFXStringPrimType[GFXTriangleFan], "GFXTriangleFan");
+   EXPECT_STREQ(GFXStringIndexFormat[GFXIndexFormat32], "GFXIndexFormat32");
+}
+
+TEST_F(GFXStructs, VideoModeStructTypeNamesItsFieldsAndDefaults)
+{
+   const EngineTypeInfo* type = engineTypeGFXVideoMode();
+   EXPECT_STREQ(type->exportName(), "GFXVideoMode");
+   EXPECT_STREQ(type->docString(), "Descriptor for a specific video mode.");
+   EXPECT_EQ(type->typeKind(), EngineTypeKindStruct);
+   ASSERT_NE(type->fieldTable(), nullptr);
+   ASSERT_EQ(type->fieldTable()->count, 6u);
+   struct Case
+   {
+      const char* name;
+      const char* doc;
+      const EngineTypeInfo* type;
+      size_t offset;
+   };
+   const Case cases[] = {
+       {"resolution", "Width and height of the mode's resolution in pixels.", engineTypePoint2I(),
+        offsetof(GFXVideoMode, resolution)},
+       {"bitDepth", "Bits per pixel.", engineTypeUint(), offsetof(GFXVideoMode, bitDepth)},
+       {"refreshRate", "Frequency at which the screen is refreshed (in Hertz).", engineTypeUint(),
+        offsetof(GFXVideoMode, refreshRate)},
+       {"fullScreen", "Whether this is a fullscreen or windowed mode.", engineTypeBool(),
+        offsetof(GFXVideoMode, fullScreen)},
+       {"wideScreen", "Whether this is a widescreen display mode.", engineTypeBool(),
+        offsetof(GFXVideoMode, wideScreen)},
+       {"antialiasLevel", "Maximum or desired antialiasing level.", engineTypeUint(),
+        offsetof(GFXVideoMode, antialiasLevel)},
+   };
+   for (U32 i = 0; i < 6; i++)
+   {
+      const EngineFieldTable::Field& field = type->fieldTable()->fields[i];
+      EXPECT_STREQ(field.name, cases[i].name);
+      EXPECT_STREQ(field.docString, cases[i].doc) << cases[i].name;
+      EXPECT_EQ(field.type, cases[i].type) << cases[i].name;
+      EXPECT_EQ(field.offset, cases[i].offset) << cases[i].name;
+   }
+
+   // The type's default value is a default mode.
+   alignas(GFXVideoMode) U8 storage[sizeof(GFXVideoMode)];
+   std::memset(storage, 0xAB, sizeof(storage));
+   ASSERT_TRUE(type->constructInstance(storage));
+   EXPECT_TRUE(*reinterpret_cast<GFXVideoMode*>(storage) == GFXVideoMode());
 }

@@ -239,3 +239,29 @@ TEST_F(CustomMaterialGL, ShaderDataDecidesWhetherThereArePasses)
        VL2Test::lowerCase(std::string("Failed to initialize material '") + broken->getName() + "'");
    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << testing::PrintToString(lines);
 }
+
+// A custom material's state block overrides the groups it defines in the pass's render state and
+// leaves the others as the material makes them.
+TEST_F(CustomMaterialGL, TheStateBlockOverridesTheGroupsItDefines)
+{
+   Con::evaluateScript("new GFXStateBlockData(CustomAddBlend) { blendDefined = true; blendEnable = true; "
+                       "blendSrc = GFXBlendOne; blendDest = GFXBlendOne; };");
+   CustomMaterial* plain = makeCustom("shader = CustomShader; sampler[\"diffuseMap\"] = \"art/solid\";");
+   CustomMaterial* blended = makeCustom("shader = CustomShader; sampler[\"diffuseMap\"] = \"art/solid\"; "
+                                        "stateBlock = CustomAddBlend;");
+   ASSERT_NE(plain, nullptr);
+   ASSERT_NE(blended, nullptr);
+   ProcessedCustomMaterial plainProcessed(*plain);
+   ProcessedCustomMaterial blendedProcessed(*blended);
+   ASSERT_TRUE(plainProcessed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
+   ASSERT_TRUE(blendedProcessed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
+   GFXRenderStateDesc plainDesc, blendedDesc;
+   plainProcessed.fillPassStateDesc(*plainProcessed.getPass(0), plainDesc);
+   blendedProcessed.fillPassStateDesc(*blendedProcessed.getPass(0), blendedDesc);
+   EXPECT_FALSE(plainDesc.blendEnable);
+   EXPECT_TRUE(blendedDesc.blendEnable);
+   EXPECT_EQ(blendedDesc.blendSrc, GFXBlendOne);
+   EXPECT_EQ(blendedDesc.blendDest, GFXBlendOne);
+   EXPECT_EQ(blendedDesc.cullMode, plainDesc.cullMode);
+   EXPECT_EQ(blendedDesc.zWriteEnable, plainDesc.zWriteEnable);
+}

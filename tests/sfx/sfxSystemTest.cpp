@@ -149,6 +149,19 @@ TEST_F(SFXSystemTest, AVirtualSoundEndsOnItsTimer)
    EXPECT_TRUE(played->isStopped());
 }
 
+TEST_F(SFXSystemTest, AVirtualLoopPlaysOnAndItsCursorWraps)
+{
+   SFXProfile* track = profile(description([](SFXDescription& d) { d.mIsLooping = true; }), 200);
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(track);
+   system->deleteDevice();
+   played->play();
+   advanceInSteps(256);
+   EXPECT_TRUE(played->isPlaying());
+   EXPECT_TRUE(played->isVirtualized());
+   EXPECT_EQ(played->getPosition(), 56u);
+}
+
 // The cursor of a sound without a voice is its play timer. A stopped sound's timer is not running, and
 // moving its cursor leaves it so: the timer would otherwise take the position for a start tick and
 // run from there, giving a time-varying cursor to a sound that does not play. A paused sound's
@@ -270,4 +283,41 @@ TEST_F(SFXSystemTest, DeletingTheTrackDeletesItsSounds)
    String dump;
    system->dumpSources(&dump, false);
    EXPECT_TRUE(dump.findText("3d=0") >= 0) << dump.chars();
+}
+
+TEST_F(SFXSystemTest, ASoundIsNotMadeOfAProfileItCannotPlay)
+{
+   ASSERT_TRUE(createNullDevice());
+   const U32 sounds = system->getSounds().size();
+   {
+      // Never registered, so it has no description to fall back on.
+      SFXProfile loose(nullptr, "loose.wav", false);
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(SFXSound::_create(system->getDevice(), &loose), nullptr);
+      EXPECT_TRUE(capture.contains("SFXSound::_create() - Profile has null description!"));
+   }
+   SFXProfile* missing = new SFXProfile(description(), mFolder.file("missing.wav").c_str(), false);
+   ASSERT_TRUE(missing->registerWithSim());
+   Sim::rootGroup()->addObject(missing);
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(sound(missing), nullptr);
+      EXPECT_TRUE(capture.contains("SFXSound::_create() - Could not create device buffer!"));
+   }
+   // The half-made sound is gone again.
+   EXPECT_EQ(system->getSounds().size(), sounds);
+
+   // A profile that changes while no buffer can be made (there is no device) leaves its sounds
+   // as they were.
+   SFXProfile* track = profile(description(), 1000);
+   SimObjectPtr<SFXSound> played = sound(track);
+   ASSERT_NE(played.get(), nullptr);
+   system->deleteDevice();
+   SFXBuffer* buffer = played->getBuffer();
+   VL2Test::ConsoleCapture capture;
+   track->getChangedSignal().raise(track);
+   EXPECT_TRUE(capture.contains("SFXSound::_reloadBuffer() - Could not create device buffer!"));
+   ASSERT_NE(played.get(), nullptr);
+   EXPECT_EQ(played->getBuffer(), buffer);
+   EXPECT_EQ(played->getDuration(), 1000u);
 }

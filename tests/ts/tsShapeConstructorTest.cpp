@@ -823,6 +823,8 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
        {"getObjectNode(\"Col\")", "root"},
        {"getMeshCount(\"Col\")", "1"},
        {"getMeshName(\"Box\", 1)", "Box 8"},
+       // Meshes are indexed over the present slots only: Col's one mesh sits in its last slot.
+       {"getMeshName(\"Col\", 0)", "Col -1"},
        {"getMeshSize(\"Box\", 2)", "2"},
        {"getMeshMaterial(\"Box32\")", "red"},
        {"getMeshType(\"Box8\")", "billboard"},

@@ -179,12 +179,12 @@ void GamePlayer::applyZones()
             state->closestToTargetZoneSq = distanceSq;
       }
 
+      // The first unaware unit of the alarm's team raises it; aware units are passed over.
       if (zone->isAlarmZone && inside && zone->alarmId != team)
          for (GamePlayer* unit : state->units)
-            if (unit->team == zone->alarmId)
+            if (unit->team == zone->alarmId && !unit->aware)
             {
-               if (!unit->aware)
-                  unit->broadcastAwareness(this);
+               unit->broadcastAwareness(this);
                break;
             }
 

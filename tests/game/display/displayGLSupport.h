@@ -62,6 +62,7 @@ public:
          range = Range{primitive->startVertex, primitive->numVertices, primitive->startIndex,
                        primitive->numPrimitives};
       ranges.push_back(range);
+      sortDistances.push_back(mesh->distanceSquared);
    }
    /// The ranges of the instances of one label, in submission order.
    std::vector<Range> rangesOf(const std::string& label) const
@@ -76,6 +77,7 @@ public:
    std::vector<Point3F> positions;
    std::vector<F32> heights;
    std::vector<Range> ranges;
+   std::vector<F32> sortDistances;
    std::vector<std::vector<LightInfo*>> lights;
 };
 

@@ -107,3 +107,20 @@ TEST_F(GreebleGLTest, TheLastManagerAddedDrawsAndDebugLinesQueue)
    second->deleteObject();
    EXPECT_EQ(OstrimGreebleManager::current(), nullptr);
 }
+
+TEST_F(GreebleGLTest, OneCubeInstanceSortedByItsSquaredDistance)
+{
+   // The squared distance, as the level's walls and every other mesh of the bins give it, so that
+   // meshes of one bin sort front to back by one measure.
+   OstrimGreebleDisplay* display = addDisplay("GreebleGreen", Point3F(1, 1, 1));
+   MatrixF place;
+   place.setPosition(Point3F(2, -1, 0.5f));
+   display->setTransform(place);
+   const Point3F camera =
+       SceneRenderState(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false).getCameraPosition();
+   DisplayTest::RecordingBin* bin = record(display, SPT_Diffuse);
+   ASSERT_EQ(bin->labels, std::vector<std::string>{"GREEBLE_SO"});
+   EXPECT_EQ(bin->positions[0], Point3F(2, -1, 0.5f));
+   EXPECT_FLOAT_EQ(bin->sortDistances[0], (camera - Point3F(2, -1, 0.5f)).lenSquared());
+   display->deleteObject();
+}

@@ -1346,6 +1346,48 @@ TEST_F(OstrimPlayerObjectTest, ShapeDumpAndBallBoneSamplesOfTheFirstUnit)
    model->deleteObject();
 }
 
+// The test pose puts every node of every unit model at the same turn and lift; the models' boxes
+// follow the nodes when all bounding boxes are updated.
+TEST_F(OstrimPlayerObjectTest, TheTestPoseSetsEveryNodeAndTheBoxesFollowOnRequest)
+{
+   game.folder().write("shapes/unit.dts", "");
+   std::ofstream(game.native("shapes/unit.dts"), std::ios::binary) << unitModelShapeBytes();
+   addUnit(1, 1);
+   addUnit(2, 2);
+   std::vector<OstrimPlayerObject*> models;
+   for (GamePlayer* unit : state->units)
+   {
+      OstrimPlayerObject* model = makeModel(unit);
+      model->setShapeFile("shapes/unit.dts");
+      model->finishSetup();
+      ASSERT_NE(model->shapeInstance(), nullptr);
+      models.push_back(model);
+   }
+   eval("testAnimFrame();");
+   const MatrixF pose(EulerAnglesF(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 2.0f));
+   for (OstrimPlayerObject* model : models)
+   {
+      const Vector<MatrixF>& nodes = model->shapeInstance()->nodeTransforms();
+      ASSERT_FALSE(nodes.empty());
+      for (const MatrixF& node : nodes)
+         for (U32 i = 0; i < 16; i++)
+            EXPECT_NEAR(node[i], pose[i], 1e-6f) << i;
+      EXPECT_NE(model->getObjBox().minExtents.z, model->getObjBox().maxExtents.z);
+   }
+   eval("updateAllBoundingBoxes();");
+   for (OstrimPlayerObject* model : models)
+   {
+      // Every node stands at the one lifted point, so the box shrinks onto it.
+      const Box3F& box = model->getObjBox();
+      const F32 lift = 2.0f * model->getRenderScale().z;
+      EXPECT_NEAR(box.minExtents.z, lift, 1e-5f);
+      EXPECT_NEAR(box.maxExtents.z, lift, 1e-5f);
+      EXPECT_NEAR(box.minExtents.x, 0.0f, 1e-5f);
+      EXPECT_NEAR(box.maxExtents.x, 0.0f, 1e-5f);
+      model->deleteObject();
+   }
+}
+
 TEST_F(OstrimPlayerObjectTest, TheAvatarFollowsTheUnitTypesPrefab)
 {
    for (const char* prefabName : {"AvatarOne", "AvatarTwo"})

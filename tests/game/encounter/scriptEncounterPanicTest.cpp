@@ -136,6 +136,18 @@ TEST_F(CivilianPrep, RemovingUnitEntries)
    }
 }
 
+TEST_F(CivilianPrep, ARemovedEntryReleasesItsPlans)
+{
+   zone("exitZone", 1700, 1700, 200, 200);
+   UnitEntry* starter = civilian(500, 500, true, 3);
+   eval("prep.createCivPanicPlans();");
+   StrongRefPtr<Plan> kept(panicPlanOf(*starter));
+   ASSERT_TRUE(kept);
+   const U32 held = kept->refCount();
+   eval("prep.removeAllCivilians();");
+   EXPECT_EQ(kept->refCount(), held - 1);
+}
+
 TEST_F(CivilianPrep, InvalidCiviliansNeedAZoneToBeJudgedBy)
 {
    // The encounter's game zone is named "gameZone": drop it to leave no zone at all.

@@ -291,6 +291,138 @@ TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
    EXPECT_EQ(state->wallEdges[U32(state->roomRecords[8].edgeIds[1])].opening, OpeningNone);
 }
 
+TEST_F(BuildingMaker, RoomsOnTheBorderAndDrawnRoomsAreTakenOut)
+{
+   // A 300 square recursion zone: one room in its middle, one in a corner, one too small to count.
+   const struct
+   {
+      const char* name;
+      bool noBorder;
+      bool onlyBorder;
+      F32 deleteChance;
+      bool middleKept;
+      bool cornerKept;
+   } rows[] = {
+       {"plain", false, false, 0.0f, true, true},
+       {"no rooms on the border", true, false, 0.0f, true, false},
+       {"only rooms on the border", false, true, 0.0f, false, true},
+       {"both border settings", true, true, 0.0f, false, false},
+       {"every room drawn out", false, false, 1.0f, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      state->complexRecurseZones.clear();
+      state->recurseRoomZones.clear();
+      state->roomRecords.clear();
+      GameTrigger* middle = zone("complexRecurseRoom_middle", 100, 100, 100, 100);
+      GameTrigger* corner = zone("complexRecurseRoom_corner", 0, 0, 100, 100);
+      state->complexRecurseZones.push_back(middle);
+      state->complexRecurseZones.push_back(corner);
+      state->complexRecurseZones.push_back(zone("complexRecurseRoom_small", 250, 250, 19, 20));
+      settings->noRoomsOnBorder = row.noBorder;
+      settings->onlyRoomsOnBorder = row.onlyBorder;
+      settings->deleteRoomsPostGenChance = row.deleteChance;
+      BuildingPass pass(*script, *zone("lot", 0, 0, 300, 300), *settings, nullptr, false, false);
+      pass.sortZones();
+      ASSERT_EQ(state->roomRecords.size(), 2u) << row.name;
+      EXPECT_EQ(state->roomRecords[0].isFoyer, !row.middleKept) << row.name;
+      EXPECT_EQ(state->roomRecords[1].isFoyer, !row.cornerKept) << row.name;
+      EXPECT_EQ(state->recurseRoomZones.size(), U32(row.middleKept) + U32(row.cornerKept)) << row.name;
+   }
+}
+
+TEST_F(BuildingMaker, RoomsTakenOutBecomeOneFoyerOverTheWholeZone)
+{
+   for (S32 i = 0; i < 4; i++)
+      state->complexRecurseZones.push_back(zone(("complexRecurseRoom_" + std::to_string(i)).c_str(),
+                                                F32(i % 2) * 100, F32(i / 2) * 100, 100, 100));
+   settings->deleteRoomsPostGenChance = 1.0f;
+   BuildingPass pass(*script, *zone("lot", 0, 0, 200, 200), *settings, nullptr, false, false);
+   pass.sortZones();
+   pass.makeFoyers();
+   ASSERT_EQ(state->roomRecords.size(), 5u);
+   const ComplexRoomRecord& foyer = state->roomRecords[4];
+   EXPECT_TRUE(foyer.isFoyer);
+   EXPECT_EQ(foyer.index, 4);
+   ASSERT_NE(foyer.zone, nullptr);
+   EXPECT_EQ(std::string(foyer.zone->name).rfind("complexFoyerRoom*4*", 0), 0u) << foyer.zone->name;
+   EXPECT_NEAR(foyer.zone->getArea(), 40000.0f, 1.0f);
+   EXPECT_EQ(state->complexRecurseZones.last(), foyer.zone);
+}
+
+TEST_F(BuildingMaker, RoadContactSpreadsAlongAChainOfCutIns)
+{
+   // A road-facing cut-in, three enclosed ones in a row beside it (listed from the far end, so
+   // that each sweep reaches one more) and one apart from them all.
+   const F32 lefts[] = {0, 300, 200, 100, 600};
+   for (U32 i = 0; i < 5; i++)
+   {
+      CutInRecord cutIn;
+      cutIn.zone = zone(("complexRecurseCutIn_" + std::to_string(i)).c_str(), lefts[i], 0, 100, 100);
+      cutIn.index = S32(i);
+      cutIn.enclosed = i != 0;
+      state->cutIns.push_back(cutIn);
+   }
+   BuildingPass pass(*script, *zone("lot", 0, 0, 700, 100), *settings, nullptr, false, false);
+   pass.spreadRoadContact();
+   for (U32 i = 0; i < 4; i++)
+      EXPECT_FALSE(state->cutIns[i].enclosed) << i;
+   EXPECT_TRUE(state->cutIns[4].enclosed);
+}
+
+TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeFilledSolid)
+{
+   settings->solidRoomChance = 1.0f;
+   settings->nRoomsclosedRoomThreshold = 3;
+   for (S32 rooms : {3, 4})
+   {
+      state->roomRecords.clear();
+      state->wallEdges.clear();
+      for (S32 i = 0; i < rooms; i++)
+      {
+         ComplexRoomRecord record;
+         record.zone = zone(("complexRecurseRoom_" + std::to_string(i)).c_str(), F32(i) * 100, 0, 100, 100);
+         record.index = i;
+         state->roomRecords.push_back(record);
+      }
+      const U32 wallsBefore = encounter->terrain->walls.size();
+      BuildingPass pass(*script, *zone("lot", 0, 0, 400, 100), *settings, nullptr, false, false);
+      VL2Test::ConsoleCapture capture;
+      pass.collectWallEdges();
+      EXPECT_TRUE(capture.contains(("N actual rooms: " + std::to_string(rooms)).c_str())) << rooms;
+      const bool filled = rooms > 3;
+      for (const ComplexRoomRecord& record : state->roomRecords)
+      {
+         EXPECT_EQ(record.solid, filled) << rooms;
+         EXPECT_FALSE(record.closed) << rooms;
+      }
+      // Solid rooms are walls of their own and give the list no edges.
+      EXPECT_EQ(encounter->terrain->walls.size() - wallsBefore, filled ? U32(rooms) : 0u) << rooms;
+      EXPECT_EQ(state->wallEdges.empty(), filled) << rooms;
+   }
+}
+
+TEST_F(BuildingMaker, TheWallOfASolidRoomMovesBackWithTheBuilding)
+{
+   settings->solidRoomChance = 1.0f;
+   for (S32 i = 0; i < 2; i++)
+   {
+      ComplexRoomRecord record;
+      record.zone = zone(("complexRecurseRoom_" + std::to_string(i)).c_str(), F32(i) * 100, 0, 100, 100);
+      record.index = i;
+      state->roomRecords.push_back(record);
+   }
+   state->complexRecurseOrigin = Point2F(1000, 500);
+   BuildingPass pass(*script, *zone("lot", 0, 0, 200, 100), *settings, nullptr, false, false);
+   pass.collectWallEdges();
+   ASSERT_EQ(pass.solidWalls.size(), 2u);
+   WallBase* wall = pass.solidWalls[1];
+   const RectF local = wall->worldRect;
+   ASSERT_TRUE(pass.moveBack());
+   EXPECT_NEAR(wall->worldRect.point.x, local.point.x + 1000.0f, 1e-3f);
+   EXPECT_NEAR(wall->worldRect.point.y, local.point.y + 500.0f, 1e-3f);
+}
+
 /// The ids of the accumulated room zones' names.
 TEST_F(BuildingMaker, WholePassMovesTheZoneToTheOriginAndBack)
 {
@@ -412,6 +544,44 @@ TEST_F(BuildingMaker, TwoInitsLeaveTheBuildingAtTheOrigin)
    EXPECT_EQ(state->complexRecurseOrigin, Point2F(0, 0));
    eval("prep.complexRecurseCreateGeometry(\"lotD\", \"cfg\", 0, \"\", 0, 0);");
    EXPECT_EQ(lot->offset, Point2F(0, 0));
+}
+
+TEST_F(BuildingMaker, InitKeepsTheOverlappingNoRecurseZonesAndTruncatesTheOutline)
+{
+   const Vector<Point2F> corners{Point2F(10.0f, 20.0f), Point2F(310.6f, 20.0f), Point2F(310.6f, 320.9f),
+                                 Point2F(10.0f, 320.9f)};
+   GameTrigger* lot = new GameTrigger("lotF", corners);
+   lot->outline[0].x = -3.6f;
+   encounter->pushTrigger(lot);
+   GameTrigger* paste = zone("dontPasteHere_a", 100, 100, 50, 50);
+   GameTrigger* recurse = zone("noRecurseHere_b", 300, 300, 50, 50);
+   GameTrigger* outside = zone("noRecurseButAllowOutsideSubGenHere_c", 900, 900, 50, 50);
+   GameTrigger* subGen = zone("noRecurseButAllowOutsideSubGenHere_d", 0, 0, 30, 30);
+   zone("pasteHere_e", 100, 100, 50, 50);
+   state->noRecurseZones.push_back(outside);
+
+   eval("prep.initComplexRecurse(\"lotF\");");
+   EXPECT_EQ(state->noRecurseZones, (Vector<GameTrigger*>{paste, recurse, subGen}));
+   EXPECT_EQ(lot->offset, Point2F(0, 0));
+   EXPECT_EQ(lot->outline[0], Point2F(-3, 0));
+   EXPECT_EQ(lot->outline[2], Point2F(300, 300));
+}
+
+TEST_F(BuildingMaker, ALotZoneOverAnAccumulatedRoomAnswersThree)
+{
+   GameTrigger* lot = zone("lotG", 0, 0, 1000, 1000);
+   state->accumulatedRoomZones.push_back(zone("roomH", 100, 100, 100, 100));
+   state->accumulatedOtherLotZones.push_back(zone("buildingLotZone_i", 150, 150, 100, 100));
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(175, 175), lot), 3);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(125, 125), lot), 0);
+   EXPECT_EQ(LevelGen::classifyPointRegion(*script, Point2F(225, 225), lot), 3);
+
+   // An edge whose wall is not drawn is no neighbour either.
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 0), Point2F(100, 0)));
+   state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 50), Point2F(100, 50)));
+   EXPECT_TRUE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), &state->wallEdges[0], 10));
+   state->wallEdges[1].drawDisabled = true;
+   EXPECT_FALSE(LevelGen::pointNearOtherWallEdge(*script, Point2F(50, 45), &state->wallEdges[0], 10));
 }
 
 TEST_F(BuildingMaker, NearOtherWallEdgeSkipsItselfAndOpenEdges)

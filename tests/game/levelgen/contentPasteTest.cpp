@@ -208,21 +208,27 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_TRUE(script->pasteRecords.metaPlanMoves.empty());
            EXPECT_TRUE(script->pasteRecords.pastedUnitIdMap.empty());
         }},
-       {"fog zones keep their names, other zones get a level-generation number",
+       {"fog and ai_ zones keep their names; other zones, the clearing copy and zone copies dropped on "
+        "dontPasteHere each draw a level-generation number",
         [&]
         {
+           zone("dontPasteHere_a", 0, 580, 20, 20);
            GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
+           sourceZone("delHereBeforePasting_a", 0, 0, 5, 5);
            sourceZone("fogZone_a", 10, 10, 20, 20);
            sourceZone("ai_patrol", 40, 40, 10, 10);
+           sourceZone("room_x", 5, 85, 10, 10);
            sourceZone("room_b", 60, 60, 20, 20);
            sourceZone("gameZone", 1, 1, 98, 98);
            Con::evaluateScript("$genId = 40;");
            paste(s, Point2F(0, 500));
+           EXPECT_NE(encounter->findTrigger("delHereBeforePasting_a*41"), nullptr);
            EXPECT_NE(encounter->findTrigger("fogZone_a"), nullptr);
            EXPECT_NE(encounter->findTrigger("ai_patrol"), nullptr);
-           EXPECT_NE(encounter->findTrigger("room_b*40"), nullptr);
+           EXPECT_EQ(countNamed(*encounter, "room_x"), 0);
+           EXPECT_NE(encounter->findTrigger("room_b*43"), nullptr);
            EXPECT_EQ(countNamed(*encounter, "gameZone"), 0);
-           EXPECT_EQ(encounter->triggers.size(), 3u);
+           EXPECT_EQ(encounter->triggers.size(), 5u);
         }},
        {"the copy of the source zone is never refused by a dontPasteHere zone",
         [&]
@@ -237,6 +243,30 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_EQ(countNamed(*encounter, "room_c"), 0);
            ASSERT_EQ(script->pasteRecords.lastPastedTriggers.size(), 1u);
            EXPECT_EQ(encounter->findTriggerBySerial(script->pasteRecords.lastPastedTriggers[0]), copy);
+        }},
+       {"asked for, a wall near the zone's edge is flagged as pasted over it; one well inside is not",
+        [&]
+        {
+           GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
+           sourceWall(85, 85, 10, 10);
+           sourceWall(40, 40, 10, 10);
+           for (const bool flag : {true, false})
+           {
+              const F32 x = flag ? 1000.0f : 2000.0f;
+              EXPECT_EQ(source->pasteTriggerContent(encounter, *s, Point2F(x, 0), false, 0.0f, Point2F(),
+                                                    false, "", false, 0.0f, script, gInternTable->intern(""),
+                                                    flag),
+                        2);
+              for (const WallBase* w : encounter->terrain->walls)
+              {
+                 if (w->worldRect.point.x >= x)
+                 {
+                    EXPECT_EQ(bool(w->pastedOverEdge), flag && w->worldRect.point.x > x + 50.0f)
+                        << flag << " " << w->worldRect.point.x;
+                 }
+              }
+           }
+           EXPECT_EQ(encounter->terrain->walls.size(), 4u);
         }},
    };
    for (const Row& row : rows)

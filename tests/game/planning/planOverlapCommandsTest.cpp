@@ -51,6 +51,22 @@ TEST_F(PlanOverlapCommands, NeighboursCloserThanThirtyAreListed)
    EXPECT_FALSE(selected->overlapping);
    EXPECT_FALSE(dead->overlapping);
 
+   // Before the turn start nothing is searched and no flag changes.
+   manager->loadingPhaseFinished = false;
+   Con::evaluateScript("c_lookForOverlappingUnits();");
+   EXPECT_EQ(takeEditorLog(), "finish ");
+   EXPECT_TRUE(apart->overlapping);
+   manager->loadingPhaseFinished = true;
+   // The next search clears the flag of a unit that moved away, then flags it again when it returns.
+   apart->setPosition(Point2F(200, 100));
+   Con::evaluateScript("c_lookForOverlappingUnits();");
+   EXPECT_EQ(takeEditorLog(), "finish ");
+   EXPECT_FALSE(apart->overlapping);
+   apart->setPosition(Point2F(129.9f, 100));
+   Con::evaluateScript("c_lookForOverlappingUnits();");
+   takeEditorLog();
+   EXPECT_TRUE(apart->overlapping);
+
    Con::evaluateScript("c_cancelOverlappingUnits();");
    EXPECT_FALSE(apart->overlapping);
    PlanEditor::get().selected.reset();

@@ -40,6 +40,33 @@ TEST_F(CameraConsole, TheManagerHoldsAFreshLinePerEncounter)
    EXPECT_TRUE(line().posProgram.empty());
 }
 
+// Of two timelines of one unit the later answers, also after the map is rebuilt; clearing twice
+// leaves no timeline and the ball's timeline as it was.
+TEST_F(CameraConsole, TimelineMapUpkeep)
+{
+   GamePlayer unit;
+   unit.id = 5;
+   Timeline* first = manager->addUnitTimeline(unit);
+   Timeline* later = manager->addUnitTimeline(unit);
+   unit.id = 6;
+   Timeline* other = manager->addUnitTimeline(unit);
+   manager->rebuildTimelineMap();
+   EXPECT_NE(first, later);
+   EXPECT_EQ(manager->getTimelineById(5), later);
+   EXPECT_EQ(manager->getTimelineById(6), other);
+   EXPECT_EQ(manager->timelines().size(), 3u);
+
+   const Timeline* ball = manager->ballTimeline();
+   for (int i = 0; i < 2; i++)
+   {
+      eval("clearTimelines();");
+      EXPECT_TRUE(manager->timelines().empty());
+      EXPECT_EQ(manager->getTimelineById(5), nullptr);
+      EXPECT_EQ(manager->getTimelineById(6), nullptr);
+      EXPECT_EQ(manager->ballTimeline(), ball);
+   }
+}
+
 TEST_F(CameraConsole, FramesCurvesAndCalls)
 {
    eval("camAddFovFrame(0, 40); camAddFovFrame(500, 45); camAddFovFrame(1500, 60);");

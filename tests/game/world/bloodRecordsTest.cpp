@@ -3,11 +3,11 @@
 // even look, giving up on exploded values); marks against real walls at 50, 60 and 81 units and
 // behind a low wall; the mark's fade floor; and the default blood effect's name.
 
+#include "game/world/bloodRecords.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
 #include "game/givenDraws.h"
 #include "game/match/turnState.h"
-#include "game/world/bloodRecords.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 #include "math/mRandom.h"
@@ -205,9 +205,24 @@ TEST_F(BloodRecordsTest, MarksGoOnTheNearestNormalWallWithinReach)
    GivenDraws near{0};
    WallBloodMark close;
    EXPECT_TRUE(close.place(state.get(), Point3F(0, 0, 0), Point2F(0, 1e6f), near));
+   // The source keeps the unit's position with y mirrored, placed or not.
+   WallBloodMark mirrored;
+   mirrored.place(state.get(), Point3F(3, 7, 20), Point2F(250, 0), near);
+   EXPECT_EQ(mirrored.source, Point3F(3, -7, 20));
    // No state: nothing to cast against.
    WallBloodMark none;
    EXPECT_FALSE(none.place(nullptr, Point3F(0, 0, 0), Point2F(250, 0), near));
+}
+
+TEST_F(BloodRecordsTest, AWallTouchingTheUnitIsPassedOver)
+{
+   // The wall the unit leans on is hit at distance 0: the mark goes on the next wall along.
+   addWall(-10, -100, 10, 200);
+   addWall(40, -100, 10, 200);
+   GivenDraws draws{1};
+   WallBloodMark mark;
+   EXPECT_TRUE(mark.place(state.get(), Point3F(0, 0, 20), Point2F(250, 0), draws));
+   EXPECT_NEAR(mark.position.x, 40.0f, 1e-3f);
 }
 
 TEST_F(BloodRecordsTest, AMarkFadesToItsFloorIn136Ticks)

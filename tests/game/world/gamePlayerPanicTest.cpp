@@ -478,6 +478,48 @@ TEST_F(PanicPlans, AWalledInUnitWhoseWanderFailsLooksForNoExit)
    }
 }
 
+TEST_F(PanicPlans, APanickingMilitiaManDropsHisPostAndTurnsFriendly)
+{
+   road();
+   GamePlayer* unit = civilian(7, Point2F(1000, 1000), 1);
+   unit->militia = true;
+   unit->untargetable = true;
+   unit->sideStatus = 1;
+   unit->aimMode = 2;
+   unit->startPanicking(false);
+   EXPECT_EQ(unit->aimMode, 0);
+   EXPECT_EQ(unit->plans.getCurrentPlan(), panicPlan(unit));
+   EXPECT_TRUE(panicPlan(unit));
+   EXPECT_FALSE(unit->militia);
+   EXPECT_FALSE(unit->untargetable);
+   EXPECT_FALSE(unit->panicking);
+   EXPECT_EQ(unit->panicType, 0);
+   EXPECT_EQ(unit->sideStatus, 0);
+   EXPECT_TRUE(unit->friendlyAI);
+}
+
+TEST_F(PanicPlans, APanicInACopyOfTheTurnStaysInTheCopy)
+{
+   // Copies of the turn are stepped on other threads: the copy's unit gets its plan alone, and the
+   // live turn makes the same plan from the same draws when it gets there.
+   road();
+   civilian(7, Point2F(1000, 1000), 1);
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   GamePlayer* live = state->findUnit(7);
+   GamePlayer* copied = copy->findUnit(7);
+   ASSERT_TRUE(live && copied && live != copied);
+   copied->turnState = copy.get();
+   const U32 before = live->plans.size();
+   copied->startPanicking(false);
+   ASSERT_TRUE(panicPlan(copied));
+   EXPECT_FALSE(panicPlan(live));
+   EXPECT_EQ(live->plans.size(), before);
+   live->startPanicking(false);
+   ASSERT_TRUE(panicPlan(live));
+   EXPECT_EQ(endOf(panicPlan(live)), endOf(panicPlan(copied)));
+}
+
 TEST_F(PanicPlans, NoExitZoneNoPanicPlan)
 {
    encounter->clear();

@@ -158,8 +158,8 @@ TEST_F(Zones, HoldNoTargetAndHostageZones)
    EXPECT_FALSE(unit->untargetable);
 }
 
-// An intruder in an alarm zone is passed on by the first unit of the alarm's team, to that unit's
-// mates, only while that first unit is unaware; the first unit itself is not made aware.
+// An intruder in an alarm zone is passed on by the first unaware unit of the alarm's team, to that
+// unit's mates; that unit itself is not made aware.
 TEST_F(Zones, AnAlarmZoneIsRaisedByTheFirstUnitOfItsTeam)
 {
    GameTrigger* alarm = zone("alarm", 100, 100);
@@ -195,6 +195,25 @@ TEST_F(Zones, AnAlarmZoneIsRaisedByTheFirstUnitOfItsTeam)
          delete unit;
       }
    }
+}
+
+// An aware guard first in the list does not silence the alarm: the first unaware guard raises it
+// and tells the guards after it, while staying unaware itself.
+TEST_F(Zones, AnAlarmZonePassesOverAwareGuards)
+{
+   GameTrigger* alarm = zone("alarm", 100, 100);
+   alarm->isAlarmZone = true;
+   alarm->alarmId = 2;
+   GamePlayer* awake = walker(11, 2, Point2F(900, 100));
+   GamePlayer* raiser = walker(12, 2, Point2F(900, 300));
+   GamePlayer* told = walker(14, 2, Point2F(900, 500));
+   awake->aware = true;
+   raiser->aware = false;
+   told->aware = false;
+   walker(13, 1, Point2F(200, 200))->applyZones();
+   EXPECT_TRUE(told->aware);
+   EXPECT_EQ(told->awareOfIds, Vector<S32>({13}));
+   EXPECT_FALSE(raiser->aware) << "the guard raising the alarm is not made aware by it";
 }
 
 // A team-2 unit lowers the least squared distance to a target zone's centre; a light room of the
@@ -311,6 +330,18 @@ TEST_F(Zones, TheTutorialWaitsForThePlayersUnitInItsTrigger)
       delete unit;
    }
    manager->inTutorial = false;
+}
+
+// A hostage standing where two exits overlap is rescued once: it leaves by the first.
+TEST_F(Zones, AHostageInOverlappingExitsIsRescuedOnce)
+{
+   for (const char* name : {"exitA", "exitB"})
+      zone(name, 100, 100)->isExit = true;
+   datablock->isHostage = true;
+   GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
+   hostage->tutorialHostageAndBidZones();
+   EXPECT_EQ(state->hostagesRescued, 1);
+   EXPECT_TRUE(hostage->deactivated);
 }
 
 TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)

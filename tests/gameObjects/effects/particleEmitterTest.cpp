@@ -59,6 +59,15 @@ protected:
       emitter->emitParticles(at, at, Point3F(0, 0, 1), Point3F(0, 0, 0), 100);
    }
 
+   /// An emitter of the given datablocks that has ejected one particle at the origin.
+   ParticleEmitter* emitOne(const std::string& particle, const std::string& emitter)
+   {
+      declare(particle, emitter);
+      ParticleEmitter* made = makeEmitter(still());
+      emitAt(made, Point3F(0, 0, 0));
+      return made;
+   }
+
    static void expectPoint(const Point3F& actual, const Point3F& expected, const char* what)
    {
       EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
@@ -130,6 +139,25 @@ TEST_F(ParticleEmitterTest, AgeingStepsByTheFrameHeldToHalfASecond)
    EXPECT_EQ(particle->currentAge, 500u);
    emitter->advanceFrame(0.016f);
    EXPECT_EQ(emitter->particleCount(), 0);
+}
+
+TEST_F(ParticleEmitterTest, DragWindAndGravityBendTheVelocityBeforeItMoves)
+{
+   ParticleEmitter* emitter = emitOne(
+       "lifetimeMS = 1000; constantAcceleration = 0; dragCoefficient = 0.5; windCoefficient = 2; "
+       "gravityCoefficient = 1;",
+       "ejectionPeriodMS = 100; ejectionVelocity = 10; thetaMin = 0; thetaMax = 0; ejectionOffset = 0;");
+   Particle* particle = emitter->newestParticle();
+   ASSERT_NE(particle, nullptr);
+   expectPoint(particle->velocity, Point3F(0, 0, 10), "ejected straight up");
+   const Point3F wind = sharedWindVelocity;
+   sharedWindVelocity.set(1, 0, 0);
+   emitter->advanceFrame(0.1f);
+   sharedWindVelocity = wind;
+   // acc = -(0, 0, 10) x 0.5 - (1, 0, 0) x 2 + (0, 0, -9.81) = (-2, 0, -14.81); the position moves by
+   // the new velocity.
+   expectPoint(particle->velocity, Point3F(-0.2f, 0, 8.519f), "velocity");
+   expectPoint(particle->position, Point3F(-0.02f, 0, 0.8519f), "position");
 }
 
 TEST_F(ParticleEmitterTest, TheDiscFormFillsAHalfBallAndSetsTheBox)
@@ -348,11 +376,10 @@ TEST_F(ParticleEmitterTest, TheAmbientFactorWeighsTheColourTowardsTheLight)
 
 TEST_F(ParticleEmitterTest, EqualKeyTimesTakeTheLaterKey)
 {
-   declare("lifetimeMS = 1000; times[1] = 0; times[2] = 0; times[3] = 1; sizes[0] = 1; sizes[1] = 2; "
-           "sizes[2] = 4; sizes[3] = 8;",
-           "ejectionPeriodMS = 100;");
-   ParticleEmitter* emitter = makeEmitter(still());
-   emitAt(emitter, Point3F(0, 0, 0));
+   ParticleEmitter* emitter =
+       emitOne("lifetimeMS = 1000; times[1] = 0; times[2] = 0; times[3] = 1; sizes[0] = 1; "
+               "sizes[1] = 2; sizes[2] = 4; sizes[3] = 8;",
+               "ejectionPeriodMS = 100;");
    Particle* particle = emitter->newestParticle();
    // Age 0: the first key at or after 0 is key 1 at the same time as key 0.
    EXPECT_EQ(particle->size, 2.0f);

@@ -349,6 +349,14 @@ TEST_F(PlayerViewTest, AWallInFrontPullsTheFirstPersonWeaponBack)
    MatrixF muzzle;
    ghost->muzzleTransform(0, &muzzle);
    EXPECT_NEAR((muzzle.getPosition() - Point3F(0.3f, 6.2f, 1.6f)).len(), 0.0f, 1e-3f);
+   // A disabled player makes no wall test: its muzzle is the plain one, inside the wall.
+   ghost->damageState = ShapeBase::Disabled;
+   MatrixF plain;
+   ghost->ShapeBase::muzzleTransform(0, &plain);
+   ghost->muzzleTransform(0, &muzzle);
+   EXPECT_GT(plain.getPosition().y, 6.3f);
+   EXPECT_NEAR((muzzle.getPosition() - plain.getPosition()).len(), 0.0f, 1e-4f);
+   ghost->damageState = ShapeBase::Enabled;
 }
 
 TEST_F(PlayerViewTest, TheCollisionBoxIsDrawnOnlyWhenAsked)

@@ -277,3 +277,22 @@ TEST_F(LevelInfoTest, AnUnresolvableAmbienceIsReportedAndCleared)
    // Without its own ambience the global entry returns to the default.
    EXPECT_EQ(soundscapes->getGlobalEntry()->getAmbience(), soundscapes->getDefaultAmbience());
 }
+
+TEST_F(LevelInfoTest, InspectingAppliesAndMarksEveryPartWhileAnUpdateBeforeTheAddWaits)
+{
+   LevelInfo* info = level();
+   info->mVisibleDistance = 432.0f;
+   info->inspectPostApply();
+   EXPECT_FLOAT_EQ(scene->getVisibleDistance(), 432.0f);
+   EXPECT_EQ(info->dirtyMask(), 0xFFFFFFFFu);
+
+   info->mVisibleDistance = 654.0f;
+   std::vector<U8> buffer(1024, 0);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   info->packUpdate(nullptr, 1, &out);
+   LevelInfo waiting;
+   BitStream in(buffer.data(), S32(buffer.size()));
+   waiting.unpackUpdate(nullptr, &in);
+   EXPECT_FLOAT_EQ(waiting.mVisibleDistance, 654.0f);
+   EXPECT_FLOAT_EQ(scene->getVisibleDistance(), 432.0f);
+}

@@ -10,6 +10,7 @@
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "console/simTestSupport.h"
+#include "gameObjects/world/levelInfo.h"
 #include "gfx/gfxShader.h"
 #include "lighting/advanced/deferredShadingFeatures.h"
 #include "lighting/sceneLight.h"
@@ -220,6 +221,27 @@ TEST_F(AdvancedLightingGL, AnExistingPrePassBinIsKeptAndServesTheLights)
    EXPECT_EQ(Sim::lookupObject("LevelPrePass"), existing);
    EXPECT_EQ(existing->getRenderPass(), pass);
    existing->deleteObject();
+}
+
+TEST_F(AdvancedLightingGL, ALevelPassesItsLightMapMixOnlyWhenThisManagerActivates)
+{
+   lighting.activate(nullptr);
+   ASSERT_NE(lighting.lightBin(), nullptr);
+   ASSERT_GE(GFXDevice::get()->renderTargetCount(), 2u);
+   LevelInfo level;
+   level.mAdvancedLightmapSupport = true;
+   // Another manager, a name in other case or a deactivation leave the bin alone.
+   for (const auto& [name, activating] :
+        {std::pair<const char*, bool>{"BLM", true}, {"advlm", true}, {"ADVLM", false}})
+   {
+      LightManager::activateSignal().raise(name, activating);
+      EXPECT_FALSE(lighting.lightBin()->lightmapsInPrePass()) << name << activating;
+   }
+   LightManager::activateSignal().raise("ADVLM", true);
+   EXPECT_TRUE(lighting.lightBin()->lightmapsInPrePass());
+   level.mAdvancedLightmapSupport = false;
+   LightManager::activateSignal().raise("ADVLM", true);
+   EXPECT_FALSE(lighting.lightBin()->lightmapsInPrePass());
 }
 
 TEST_F(AdvancedLightingGL, SceneLightsReachTheBinInDrawingOrderAndAreCounted)

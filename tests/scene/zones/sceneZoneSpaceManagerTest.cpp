@@ -158,6 +158,36 @@ public:
    OtherKindSpace() { mIsZone = false; }
 };
 
+TEST_F(ZoneTest, OccludersAreListedByTheSpacesTheyAreIn)
+{
+   SceneSimpleZone* room = zone(Point3F(0.0f, 0.0f, 0.0f));
+   SceneObject* wall = scene.addAt(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f));
+   wall->setObjectFlags(wall->getObjectFlags() | SceneObject::OccluderFlag);
+   SceneObject* crate = scene.addAt(Point3F(-2.0f, -2.0f, -2.0f), Point3F(-1.5f, -1.5f, -1.5f));
+   manager()->notifyObjectChanged(wall);
+   EXPECT_EQ((std::vector<U32>{1}), zonesOf(wall));
+   zonesOf(crate);
+   EXPECT_TRUE(room->getOccluders().contains(wall));
+   EXPECT_FALSE(room->getOccluders().contains(crate));
+   EXPECT_FALSE(manager()->getRootZone()->getOccluders().contains(wall));
+
+   // Leaving the room takes the wall off its list and onto the outdoor zone's.
+   MatrixF away;
+   away.setPosition(Point3F(30.0f, 0.0f, 0.0f));
+   wall->setTransform(away);
+   EXPECT_EQ((std::vector<U32>{0}), zonesOf(wall));
+   EXPECT_FALSE(room->getOccluders().contains(wall));
+   EXPECT_TRUE(manager()->getRootZone()->getOccluders().contains(wall));
+   scene.manager.extractObject(wall);
+   EXPECT_FALSE(manager()->getRootZone()->getOccluders().contains(wall));
+
+   // The zone group is written to files only when the zone is in one.
+   const StringTableEntry group = gInternTable->intern("zoneGroup");
+   EXPECT_FALSE(room->shouldWriteField(group, "0"));
+   room->setZoneGroup(7);
+   EXPECT_TRUE(room->shouldWriteField(group, "7"));
+}
+
 TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
 {
    struct Case

@@ -31,6 +31,19 @@ check(isObject(%source), "a source of the profile");
 %source.description = "NoSuchDescription";
 check(%source.description $= "", "an unknown description leaves none: " @ %source.description);
 
+// A play position outside the sound's length is not taken; the length itself is.
+%source.play();
+%source.setPosition(0.05);
+%before = %source.getPosition();
+check(%before > 0.04 && %before < 0.06, "a position within the sound: " @ %before);
+%source.setPosition(-0.01);
+check(%source.getPosition() == %before, "a negative position is ignored: " @ %source.getPosition());
+%source.setPosition(%source.getDuration() + 0.01);
+check(%source.getPosition() == %before, "a position past the end is ignored: " @ %source.getPosition());
+%source.setPosition(%source.getDuration());
+check(%source.getPosition() != %before, "the length is taken: " @ %source.getPosition());
+%source.stop();
+
 %source.setCone(90, 400, 0.5);
 %source.setCone(-5, 90, 1.5);
 closeAllOpenSFXHandles();

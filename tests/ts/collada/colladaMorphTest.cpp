@@ -22,19 +22,25 @@ namespace
 std::string triangleGeometry(const std::string& id, float lift, bool withNormals, const char* color)
 {
    const std::string z = std::to_string(lift);
-   std::string text = "<geometry id=\"" + id + "\"><mesh><source id=\"" + id + "-p\"><float_array id=\"" + id +
-                      "-pa\" count=\"9\">0 0 " + z + " 1 0 " + z + " 0 1 " + z +
-                      "</float_array><technique_common><accessor source=\"#" + id +
-                      "-pa\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" "
-                      "type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>";
+   std::string text =
+       "<geometry id=\"" + id + "\"><mesh><source id=\"" + id + "-p\"><float_array id=\"" + id +
+       "-pa\" count=\"9\">0 0 " + z + " 1 0 " + z + " 0 1 " + z +
+       "</float_array><technique_common><accessor source=\"#" + id +
+       "-pa\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" "
+       "type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>";
    if (withNormals)
-      text += "<source id=\"" + id + "-n\"><float_array id=\"" + id + "-na\" count=\"3\">0 0 1</float_array>"
-              "<technique_common><accessor source=\"#" + id + "-na\" count=\"1\" stride=\"3\"><param name=\"X\" "
-              "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
-              "</technique_common></source>";
+      text +=
+          "<source id=\"" + id + "-n\"><float_array id=\"" + id +
+          "-na\" count=\"3\">0 0 1</float_array>"
+          "<technique_common><accessor source=\"#" +
+          id +
+          "-na\" count=\"1\" stride=\"3\"><param name=\"X\" "
+          "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
+          "</technique_common></source>";
    if (color)
       text += "<source id=\"" + id + "-c\"><float_array id=\"" + id + "-ca\" count=\"4\">" + color +
-              "</float_array><technique_common><accessor source=\"#" + id + "-ca\" count=\"1\" stride=\"4\">"
+              "</float_array><technique_common><accessor source=\"#" + id +
+              "-ca\" count=\"1\" stride=\"4\">"
               "<param name=\"R\" type=\"float\"/><param name=\"G\" type=\"float\"/><param name=\"B\" "
               "type=\"float\"/><param name=\"A\" type=\"float\"/></accessor></technique_common></source>";
    text += "<vertices id=\"" + id + "-v\"><input semantic=\"POSITION\" source=\"#" + id +
@@ -48,7 +54,8 @@ std::string triangleGeometry(const std::string& id, float lift, bool withNormals
    }
    if (color)
    {
-      text += "<input semantic=\"COLOR\" source=\"#" + id + "-c\" offset=\"" + (withNormals ? "2" : "1") + "\"/>";
+      text +=
+          "<input semantic=\"COLOR\" source=\"#" + id + "-c\" offset=\"" + (withNormals ? "2" : "1") + "\"/>";
       p = withNormals ? "0 0 0 1 0 0 2 0 0" : "0 0 1 0 2 0";
    }
    return text + "<p>" + p + "</p></triangles></mesh></geometry>";
@@ -67,28 +74,28 @@ struct MorphCase
 
 std::string morphDocument(const MorphCase& c, const std::string& animation = "")
 {
-   std::string text = "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
-                      "version=\"1.4.1\"><asset/><library_geometries>" +
-                      triangleGeometry("base", 0, c.baseNormals, c.baseColor) +
-                      triangleGeometry("up10", 10, true, c.targetColor) +
-                      triangleGeometry("up20", 20, true, c.targetColor) +
-                      "</library_geometries><library_controllers><controller id=\"blend\" name=\"Blend\">"
-                      "<morph source=\"#base\"" +
-                      (c.method ? std::string(" method=\"") + c.method + "\"" : std::string()) +
-                      "><source id=\"t\"><IDREF_array id=\"ta\" count=\"2\">up10 up20</IDREF_array>"
-                      "<technique_common><accessor source=\"#ta\" count=\"2\" stride=\"1\"><param name=\"MORPH_TARGET\" "
-                      "type=\"IDREF\"/></accessor></technique_common></source><source id=\"w\"><float_array id=\"wa\" "
-                      "count=\"" + std::to_string(c.weightCount) + "\">" + c.weights +
-                      "</float_array><technique_common><accessor source=\"#wa\" count=\"" +
-                      std::to_string(c.weightCount) +
-                      "\" stride=\"1\"><param name=\"MORPH_WEIGHT\" type=\"float\"/></accessor></technique_common>"
-                      "</source><targets><input semantic=\"MORPH_TARGET\" source=\"#t\"/><input "
-                      "semantic=\"MORPH_WEIGHT\" source=\"#w\"/></targets></morph></controller>"
-                      "</library_controllers>" +
-                      animation +
-                      "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" name=\"Blob\">"
-                      "<instance_controller url=\"#blend\"/></node></visual_scene></library_visual_scenes>"
-                      "</COLLADA>";
+   std::string text =
+       "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+       "version=\"1.4.1\"><asset/><library_geometries>" +
+       triangleGeometry("base", 0, c.baseNormals, c.baseColor) +
+       triangleGeometry("up10", 10, true, c.targetColor) + triangleGeometry("up20", 20, true, c.targetColor) +
+       "</library_geometries><library_controllers><controller id=\"blend\" name=\"Blend\">"
+       "<morph source=\"#base\"" +
+       (c.method ? std::string(" method=\"") + c.method + "\"" : std::string()) +
+       "><source id=\"t\"><IDREF_array id=\"ta\" count=\"2\">up10 up20</IDREF_array>"
+       "<technique_common><accessor source=\"#ta\" count=\"2\" stride=\"1\"><param name=\"MORPH_TARGET\" "
+       "type=\"IDREF\"/></accessor></technique_common></source><source id=\"w\"><float_array id=\"wa\" "
+       "count=\"" +
+       std::to_string(c.weightCount) + "\">" + c.weights +
+       "</float_array><technique_common><accessor source=\"#wa\" count=\"" + std::to_string(c.weightCount) +
+       "\" stride=\"1\"><param name=\"MORPH_WEIGHT\" type=\"float\"/></accessor></technique_common>"
+       "</source><targets><input semantic=\"MORPH_TARGET\" source=\"#t\"/><input "
+       "semantic=\"MORPH_WEIGHT\" source=\"#w\"/></targets></morph></controller>"
+       "</library_controllers>" +
+       animation +
+       "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" name=\"Blob\">"
+       "<instance_controller url=\"#blend\"/></node></visual_scene></library_visual_scenes>"
+       "</COLLADA>";
    return text;
 }
 
@@ -220,11 +227,13 @@ TEST_F(ColladaMorphTest, AnimatedWeightsAreFollowed)
        "<source id=\"in\"><float_array id=\"in-a\" count=\"2\">0 1</float_array><technique_common><accessor "
        "source=\"#in-a\" count=\"2\" stride=\"1\"><param name=\"TIME\" type=\"float\"/></accessor>"
        "</technique_common></source>"
-       "<source id=\"out\"><float_array id=\"out-a\" count=\"2\">0 1</float_array><technique_common><accessor "
+       "<source id=\"out\"><float_array id=\"out-a\" count=\"2\">0 "
+       "1</float_array><technique_common><accessor "
        "source=\"#out-a\" count=\"2\" stride=\"1\"><param name=\"W\" type=\"float\"/></accessor>"
        "</technique_common></source>"
        "<sampler id=\"smp\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" "
-       "source=\"#out\"/></sampler><channel source=\"#smp\" target=\"wa(0)\"/></animation></library_animations>"
+       "source=\"#out\"/></sampler><channel source=\"#smp\" "
+       "target=\"wa(0)\"/></animation></library_animations>"
        "<library_animation_clips><animation_clip id=\"clip\" name=\"wave\" start=\"0\" end=\"1\">"
        "<instance_animation url=\"#wave\"/></animation_clip></library_animation_clips>";
    const std::string text = morphDocument({"animated", nullptr, "0 0", 2, true, nullptr, nullptr}, animation);
@@ -232,8 +241,8 @@ TEST_F(ColladaMorphTest, AnimatedWeightsAreFollowed)
    ASSERT_NE(root, nullptr);
    daeElement* clipElement = ColladaUtils::childrenNamed(
        ColladaUtils::childrenNamed(root, "library_animation_clips")[0], "animation_clip")[0];
-   daeElement* animationElement =
-       ColladaUtils::childrenNamed(ColladaUtils::childrenNamed(root, "library_animations")[0], "animation")[0];
+   daeElement* animationElement = ColladaUtils::childrenNamed(
+       ColladaUtils::childrenNamed(root, "library_animations")[0], "animation")[0];
    std::vector<std::pair<daeElement*, ColladaCurveList*>> made;
    F32 latest = 0.0f, smallest = 1000.0f;
    collectAnimationCurves(root, animationElement, latest, smallest, made);
@@ -256,5 +265,62 @@ TEST_F(ColladaMorphTest, AnimatedWeightsAreFollowed)
          EXPECT_NEAR(mesh->points[3 * frame + i].z, lifts[frame], 1e-4f) << frame << " " << i;
    sequence.activate(false);
    node.reset();
+   releaseAnimationCurves(made);
+}
+
+// A clip turns on the curves of the animations it instances, nested ones included; a URL naming
+// something other than an animation is passed over. Two clips of one animation share its curves:
+// turning one on and the other off leaves them off.
+TEST_F(ColladaMorphTest, ClipsSwitchTheCurvesOfTheirAnimations)
+{
+   auto keys = [](const std::string& id, const std::string& target)
+   {
+      return "<source id=\"" + id + "in\"><float_array id=\"" + id +
+             "in-a\" count=\"2\">0 1</float_array><technique_common><accessor source=\"#" + id +
+             "in-a\" count=\"2\" stride=\"1\"><param name=\"TIME\" type=\"float\"/></accessor>"
+             "</technique_common></source><source id=\"" +
+             id + "out\"><float_array id=\"" + id +
+             "out-a\" count=\"2\">0 1</float_array><technique_common><accessor source=\"#" + id +
+             "out-a\" count=\"2\" stride=\"1\"><param name=\"W\" type=\"float\"/></accessor>"
+             "</technique_common></source><sampler id=\"" +
+             id + "smp\"><input semantic=\"INPUT\" source=\"#" + id +
+             "in\"/><input semantic=\"OUTPUT\" source=\"#" + id + "out\"/></sampler><channel source=\"#" +
+             id + "smp\" target=\"" + target + "\"/>";
+   };
+   const std::string animation =
+       "<library_animations><animation id=\"outer\">" + keys("o", "wa(0)") + "<animation id=\"inner\">" +
+       keys("i", "wa(1)") +
+       "</animation></animation></library_animations><library_animation_clips>"
+       "<animation_clip id=\"first\" start=\"0\" end=\"1\"><instance_animation url=\"#osmp\"/>"
+       "<instance_animation url=\"#outer\"/></animation_clip>"
+       "<animation_clip id=\"second\" start=\"0\" end=\"1\"><instance_animation url=\"#outer\"/>"
+       "</animation_clip></library_animation_clips>";
+   const std::string text = morphDocument({"clips", nullptr, "0 0", 2, true, nullptr, nullptr}, animation);
+   root = openColladaDocumentFromMemory("/tmp/morphTest.dae", text.c_str(), U32(text.size()));
+   ASSERT_NE(root, nullptr);
+   const std::vector<daeElement*> clips = ColladaUtils::childrenNamed(
+       ColladaUtils::childrenNamed(root, "library_animation_clips")[0], "animation_clip");
+   daeElement* outer = ColladaUtils::childrenNamed(ColladaUtils::childrenNamed(root, "library_animations")[0],
+                                                   "animation")[0];
+   std::vector<std::pair<daeElement*, ColladaCurveList*>> made;
+   F32 latest = 0.0f, smallest = 1000.0f;
+   collectAnimationCurves(root, outer, latest, smallest, made);
+   // The outer animation's curve is collected before its nested one's.
+   std::vector<ColladaAnimCurve*> curves;
+   for (const auto& entry : made)
+      for (ColladaAnimCurve* curve : entry.second->curves)
+         curves.push_back(curve);
+   ASSERT_EQ(curves.size(), 2u);
+   EXPECT_FALSE(curves[0]->enabled);
+   EXPECT_FALSE(curves[1]->enabled);
+
+   ColladaAppSequence first(clips[0]);
+   ColladaAppSequence second(clips[1]);
+   first.activate(true);
+   EXPECT_TRUE(curves[0]->enabled);
+   EXPECT_TRUE(curves[1]->enabled) << "the nested animation's channel";
+   second.activate(false);
+   EXPECT_FALSE(curves[0]->enabled);
+   EXPECT_FALSE(curves[1]->enabled);
    releaseAnimationCurves(made);
 }

@@ -693,3 +693,44 @@ TEST_F(GuiInspectorTest, ScriptCallsKeepTheInspectedListAndRaiseItsCallbacks)
    EXPECT_EQ(std::string(eval("return GuiInspector::findByObject(Thing2);")), "0");
    eval("Canvas.setContent(Screen); Other.delete();");
 }
+
+// A read-only row holds its own text: writing to it changes it and nothing else, with no callback.
+// Its tool tip shows after a second of hovering, and selecting it names the case-sensitive string
+// type and its doc.
+TEST_F(GuiInspectorTest, AReadOnlyRowKeepsItsOwnTextAndToolTip)
+{
+   eval("new InspectTestSub(Thing) { count = 4; };");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Thing);");
+   GuiInspectorGroup* ungrouped = inspector->findExistentGroup("Ungrouped");
+   ASSERT_NE(ungrouped, nullptr);
+   // The row reads no field, so it is found by its caption.
+   GuiInspectorCustomField* source = nullptr;
+   for (GuiInspectorField* candidate : ungrouped->getRows())
+      if (candidate && std::string(candidate->getCaption()) == "Source Class")
+         source = dynamic_cast<GuiInspectorCustomField*>(candidate);
+   ASSERT_NE(source, nullptr);
+   const std::string thingId = named<SimObject>("Thing")->getIdString();
+
+   clearLog();
+   eval((std::string(source->getIdString()) + ".apply(\"Other\");").c_str());
+   EXPECT_STREQ(source->getData(0), "Other");
+   EXPECT_EQ(std::string(static_cast<GuiTextCtrl*>(source->getEditControl())->getText()), "Other");
+   EXPECT_STREQ(source->getInspectedFieldName(), "");
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(std::string(named<SimObject>("Thing")->getClassName()), "InspectTestSub");
+   EXPECT_EQ(std::string(named<SimObject>("Thing")->getIdString()), thingId);
+
+   GuiControl* shown = source->getEditControl();
+   auto fieldOf = [shown](const char* name)
+   { return std::string(shown->lookupFieldValue(gInternTable->intern(name), nullptr)); };
+   // Profile names compare ignoring case, as interned names do.
+   EXPECT_EQ(VL2Test::lowerCase(fieldOf("tooltipProfile")), "guitooltipprofile");
+   EXPECT_EQ(fieldOf("hovertime"), "1000");
+   EXPECT_FALSE(fieldOf("tooltip").empty());
+   EXPECT_EQ(VL2Test::lowerCase(fieldOf("profile")), "guiinspectortexteditprofile");
+
+   clearLog();
+   source->notifyFieldSelected();
+   EXPECT_EQ(log(), "sel:Source Class,TypeCaseString,Native class of this object. [Read Only] ");
+}

@@ -156,20 +156,20 @@ const std::string& longTintName()
    return name;
 }
 
-class LongTintThing : public SimObject
+class LongTintTestThing : public SimObject
 {
    typedef SimObject Parent;
 
 public:
-   DECLARE_CONOBJECT(LongTintThing);
+   DECLARE_CONOBJECT(LongTintTestThing);
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      registerField(longTintName().c_str(), TypeColorF, Offset(mTint, LongTintThing));
+      registerField(longTintName().c_str(), TypeColorF, Offset(mTint, LongTintTestThing));
    }
    ColorF mTint = ColorF(1, 1, 1, 1);
 };
-IMPLEMENT_CONOBJECT_FULL(LongTintThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+IMPLEMENT_CONOBJECT_FULL(LongTintTestThing, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
 
 class GuiInspectorTypesTest : public InspectorTest::InspectorFixture
 {
@@ -895,7 +895,7 @@ TEST_F(GuiInspectorTypesTest, EditsOfThreeObjectsAreOneCompoundEditThroughEveryE
 TEST_F(GuiInspectorTypesTest, ASwatchCommandKeepsALongFieldNameWhole)
 {
    eval("function TrackingInsp::onInspectorPreFieldModification(%this, %field, %index) {}"
-        "new LongTintThing(Thing);");
+        "new LongTintTestThing(Thing);");
    show("class = TrackingInsp;");
    eval("Insp.inspect(Thing);");
    pump();
