@@ -545,7 +545,17 @@ void TerrCell::drawBoundsDebug() const
    GFXDrawUtil* draw = device ? device->drawUtilOnDemand() : nullptr;
    if (!draw)
       return;
-   const F32 t = mLevel / 3.0f;
+   GFXRenderStateDesc desc;
+   desc.setDepthTest(true, false);
+   desc.fillMode = GFXFillWireframe;
+   draw->drawSolidCube(desc, mBounds.getExtents(), mBounds.getCenter(), boundsDebugColor(mLevel));
+}
+
+ColorI TerrCell::boundsDebugColor(U32 level)
+{
+   // Maps of 1024 samples and more have cells below level 3: the blend is kept within a byte
+   // there, so they stay green rather than wrapping to other colours.
+   const F32 t = level / 3.0f;
    auto channel = [t](F32 red, F32 green)
    { return U8(std::clamp(red * (1.0f - t) + green * t + 0.5f, 0.0f, 255.0f)); };
    ColorI color;
@@ -553,8 +563,5 @@ void TerrCell::drawBoundsDebug() const
    color.green = channel(0.0f, 255.0f);
    color.blue = 0;
    color.alpha = 255;
-   GFXRenderStateDesc desc;
-   desc.setDepthTest(true, false);
-   desc.fillMode = GFXFillWireframe;
-   draw->drawSolidCube(desc, mBounds.getExtents(), mBounds.getCenter(), color);
+   return color;
 }

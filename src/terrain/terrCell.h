@@ -11,6 +11,7 @@
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "math/mBox.h"
+#include "math/mColor.h"
 #include "math/mOrientedBox.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
@@ -55,9 +56,13 @@ public:
                           GFXPrimBufferRef& indices) const;
 
    TerrainCellMaterial* cellMaterial();
+   /// The material made so far, null before the first request.
+   const TerrainCellMaterial* existingMaterial() const { return mMaterial; }
    void dropMaterials();
    void warmMaterials();
    void drawBoundsDebug() const;
+   /// The outline colour of a cell at a level: red at the root, green from level 3 down.
+   static ColorI boundsDebugColor(U32 level);
 
    const Box3F& getBounds() const { return mBounds; }
    F32 getRadius() const { return mRadius; }

@@ -62,6 +62,8 @@ public:
    const GFXRenderStateDesc& passStateDesc(U32 pass) const;
    GFXShaderConstBuffer* passConstants(U32 pass) const;
    U64 layerMask() const { return mLayerMask; }
+   bool hasPrePassVariant() const { return mPrePassMaterial != nullptr; }
+   bool hasReflectVariant() const { return mReflectMaterial != nullptr; }
 
    /// The 14 sampler names every pass hands the generator.
    static const Vector<String>& terrainSamplerNames();

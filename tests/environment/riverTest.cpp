@@ -426,3 +426,74 @@ TEST_F(RiverFixture, ALargeNearRunIsSplitBelowSixteenBitsAndAnOversizedFrameDraw
    EXPECT_FALSE(water->nearMeshSize(&vertices, &triangles));
    EXPECT_EQ(vertices, total);
 }
+
+namespace RiverTest
+{
+/// Reaches the water plane query the frame's water setup makes.
+struct PlaneQuery : River
+{
+   static void ask(River* water, const Point3F& camera, PlaneF& plane, Point3F& position)
+   {
+      (water->*(&PlaneQuery::getWaterPlane))(camera, plane, position);
+   }
+};
+} // namespace RiverTest
+
+TEST_F(RiverFixture, ASlopedRiverJoinsItsRowsAndTiltsItsPlaneUnlessKeptUp)
+{
+   // Level, then climbing 5 over the last 10: the segments' tops tilt differently.
+   River* water = river({{0, 0, 0, 6, 2}, {0, 10, 0, 6, 2}, {0, 20, 5, 6, 2}}, "LowLODDistance = 1000;");
+   ASSERT_NE(water, nullptr);
+   ASSERT_GE(water->getSegmentCount(), 2u);
+   const auto downOf = [&](U32 i)
+   {
+      const PlaneF& top = water->getSegment(i).planes[RiverSegment::Top];
+      return Point3F(-top.x, -top.y, -top.z);
+   };
+
+   // The shared first row of a later segment takes the normal of the segment before it.
+   water->makeBatches(Point3F(0, 10, 10));
+   ASSERT_EQ(water->getNearBatches().size(), 1u);
+   U32 vertices = 0, triangles = 0;
+   ASSERT_TRUE(water->nearMeshSize(&vertices, &triangles));
+   std::vector<WaterVertex> vertexData(vertices);
+   std::vector<U16> indexData(triangles * 3);
+   water->fillNearMesh(vertexData.data(), indexData.data());
+   U32 joined = 0;
+   U32 first = 0;
+   for (U32 i = 0; i < water->getSegmentCount(); i++)
+   {
+      const RiverSegment& segment = water->getSegment(i);
+      const U32 secondRow = first + segment.columns + 1;
+      expectNear(vertexData[first].normal, downOf(i > 0 ? i - 1 : 0), 1e-5f);
+      expectNear(vertexData[secondRow].normal, downOf(i), 1e-5f);
+      if (i > 0 && (downOf(i) - downOf(i - 1)).len() > 1e-3f)
+         joined++;
+      first += segment.vertexCount;
+   }
+   EXPECT_GT(joined, 0u);
+
+   // The plane runs through the nearest point of the centre line; kept up, it is level, otherwise
+   // it leans with the river's mean up direction.
+   Point3F meanUp(0, 0, 0);
+   for (U32 i = 0; i < water->getSegmentCount(); i++)
+      meanUp += downOf(i);
+   meanUp.normalize();
+   ASSERT_GT(std::fabs(meanUp.y), 1e-3f);
+   const Point3F end = water->getSlice(water->getSegment(water->getSegmentCount() - 1).slice1).centre;
+   PlaneF plane;
+   Point3F position;
+   water->mReflectNormalUp = true;
+   PlaneQuery::ask(water, end + Point3F(0, 10, 0), plane, position);
+   expectNear(position, end);
+   expectNear(Point3F(plane.x, plane.y, plane.z), Point3F(0, 0, 1), 1e-6f);
+   EXPECT_NEAR(plane.d, -end.z, 1e-4f);
+   water->mReflectNormalUp = false;
+   PlaneQuery::ask(water, end + Point3F(0, 10, 0), plane, position);
+   expectNear(Point3F(plane.x, plane.y, plane.z), meanUp, 1e-5f);
+   EXPECT_NEAR(plane.d, -mDot(meanUp, end), 1e-4f);
+   // Before the start the first slice's centre is nearest.
+   const Point3F start = water->getSlice(water->getSegment(0).slice0).centre;
+   PlaneQuery::ask(water, start - Point3F(0, 10, 0), plane, position);
+   expectNear(position, start);
+}

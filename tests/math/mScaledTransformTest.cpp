@@ -26,3 +26,21 @@ TEST(MathScaledTransform, PlanesFollowScaleAndTransform)
    EXPECT_NEAR(out.distToPlane(Point3F(2, 0, 7)), 0.0f, 1e-6f);
    EXPECT_NEAR(out.distToPlane(Point3F(0, 1, -3)), 0.0f, 1e-6f);
 }
+
+TEST(MathScaledTransform, PlanesStayOnTheirPointsUnderRotationWithUnevenScale)
+{
+   // Rotation with uneven scale: normals need the inverse of the transpose, not the inverse.
+   ScaledTransform st;
+   const Point3F scale(2, 1, 0.5f);
+   st.setTransformWithScale(MatrixF(EulerAnglesF(0.3f, 0, M_HALFPI_F * 0.5f), Point3F(1, -2, 3)), scale);
+   const F32 r = 0.70710678f;
+   PlaneF out;
+   st.transformPlane(PlaneF(r, r, 0, -r), &out); // x + y = 1
+   auto mapped = [&](const Point3F& p)
+   { return st.transform.mulP(Point3F(p.x * scale.x, p.y * scale.y, p.z * scale.z)); };
+   EXPECT_NEAR(Point3F(out.x, out.y, out.z).len(), 1.0f, 1e-5f);
+   for (const Point3F& onPlane : {Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(1, 0, 3), Point3F(-2, 3, -1)})
+      EXPECT_NEAR(out.distToPlane(mapped(onPlane)), 0.0f, 1e-5f)
+          << onPlane.x << " " << onPlane.y << " " << onPlane.z;
+   EXPECT_GT(out.distToPlane(mapped(Point3F(1, 1, 0))), 0.0f);
+}

@@ -6,6 +6,7 @@
 
 #include "core/resourceManager.h"
 #include "gfx/recordingDevice.h"
+#include "lighting/lightManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
@@ -411,4 +412,64 @@ TEST_F(TerrCellTest, ZoneBitsMarkTheZonesEachCellOverlaps)
       for (bool inZone : row.cell->zoneOverlap())
          EXPECT_FALSE(inZone);
    }
+}
+
+TEST(TerrCellDebug, OutlinesBlendFromRedAtTheRootToGreenAndStayGreenBelowLevelThree)
+{
+   struct Case
+   {
+      U32 level;
+      U8 red, green;
+   } cases[] = {{0, 255, 0}, {1, 170, 85}, {2, 85, 170}, {3, 0, 255}, {4, 0, 255}, {6, 0, 255}};
+   for (const Case& c : cases)
+   {
+      const ColorI color = TerrCell::boundsDebugColor(c.level);
+      EXPECT_EQ(color.red, c.red) << c.level;
+      EXPECT_EQ(color.green, c.green) << c.level;
+      EXPECT_EQ(color.blue, 0) << c.level;
+      EXPECT_EQ(color.alpha, 255) << c.level;
+   }
+}
+
+TEST_F(TerrCellTest, WarmingMakesEachDrawnCellsMaterialsAndThePrePassOnlyWhereItIsUsed)
+{
+   TerrainTest::CurrentFile file(128);
+   TerrCell* root = build(file);
+   Vector<TerrCell*> cells;
+   collectAll(root, cells);
+   for (TerrCell* cell : cells)
+      ASSERT_EQ(cell->existingMaterial(), nullptr);
+
+   // For each setting: whether the cells' pre-pass variants are made.
+   struct Case
+   {
+      F32 shaderModel;
+      bool basicLighting;
+      bool prePass;
+   } cases[] = {{3.0f, false, true}, {2.0f, false, false}, {3.0f, true, false}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.shaderModel << (c.basicLighting ? " basic" : ""));
+      mDevice->storeShaderModelVersion(c.shaderModel);
+      SceneTest::PrivateScene scene;
+      BasicLightManager lighting;
+      if (c.basicLighting)
+         lighting.activate(&scene.manager);
+      root->dropMaterials();
+      root->warmMaterials();
+      if (c.basicLighting)
+         lighting.deactivate();
+      // The root draws nothing: it gets no material.
+      EXPECT_EQ(root->existingMaterial(), nullptr);
+      for (TerrCell* cell : cells)
+      {
+         if (cell == root)
+            continue;
+         const TerrainCellMaterial* material = cell->existingMaterial();
+         ASSERT_NE(material, nullptr);
+         EXPECT_TRUE(material->hasReflectVariant());
+         EXPECT_EQ(material->hasPrePassVariant(), c.prePass);
+      }
+   }
+   mDevice->storeShaderModelVersion(3.0f);
 }

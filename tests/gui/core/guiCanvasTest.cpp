@@ -15,6 +15,8 @@
 #include "platform/input/input.h"
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"
+#include "windowManager/platformCursorController.h"
+#include "windowManager/platformWindow.h"
 #include "windowManager/windowTestSupport.h"
 
 #include <SDL.h>
@@ -902,4 +904,34 @@ TEST_F(GuiCanvasTest, CellGridsSelectWithKeysAndReleasesAndReportTheCellUnderThe
    moveTo(105, 50);
    click(SDL_BUTTON_LEFT);
    EXPECT_EQ(grid->getSelectedCell(), Point2I(2, 2));
+}
+
+TEST_F(GuiCanvasTest, TheCursorQueryPopsTheCanvassPushedShapeUnlessTheControlHoldsTheMouse)
+{
+   RecordingCtrl* control = recorder("Pointer", canvas, RectI(0, 0, 10, 10));
+   PlatformCursorController* cursors = canvas->platformWindow()->cursorController();
+   ASSERT_NE(cursors, nullptr);
+   cursors->pushCursor(PlatformCursorController::curArrow);
+   cursors->pushCursor(PlatformCursorController::curIBeam);
+   const U32 pushed = cursors->cursorStack().size();
+   canvas->setPushedCursorShape(PlatformCursorController::curIBeam);
+
+   GuiCursor* cursor = nullptr;
+   bool show = true;
+   // Holding the mouse, the control keeps the shape the canvas pushed; and the base suggests none.
+   control->lockMouse();
+   ASSERT_TRUE(control->isMouseLocked());
+   control->restoreCursor(cursor, show, GuiInputEvent());
+   EXPECT_EQ(cursors->cursorStack().size(), pushed);
+   EXPECT_EQ(canvas->pushedCursorShape(), S32(PlatformCursorController::curIBeam));
+   EXPECT_EQ(cursor, nullptr);
+   EXPECT_TRUE(show);
+
+   // Otherwise the shape is popped once and the canvas's note cleared.
+   control->unlockMouse();
+   control->restoreCursor(cursor, show, GuiInputEvent());
+   EXPECT_EQ(cursors->cursorStack().size(), pushed - 1);
+   EXPECT_EQ(canvas->pushedCursorShape(), -1);
+   control->restoreCursor(cursor, show, GuiInputEvent());
+   EXPECT_EQ(cursors->cursorStack().size(), pushed - 1);
 }

@@ -13,6 +13,7 @@
 #include "gui/core/guiScriptNotifyCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "gui/utility/transition.h"
+#include "platform/input/screenTouchEvent.h"
 
 #include <dlfcn.h>
 #include <string>
@@ -758,4 +759,73 @@ TEST_F(GuiControlTest, NamedControlsInNamedGroupsWriteTheThreeArgumentForm)
    // A control below an unsavable one is not written.
    named("Dialog")->setFlag(SimObject::notSavable, true);
    EXPECT_EQ(written(named("Inner")), "");
+}
+
+namespace
+{
+/// Notes the key, drag, release and wheel events it receives.
+class InputLogCtrl : public GuiControl
+{
+public:
+   std::vector<std::string> log;
+   bool onKeyDown(const GuiInputEvent& event) override
+   {
+      log.push_back("keyDown " + std::to_string(event.keyCode));
+      return true;
+   }
+   bool onKeyUp(const GuiInputEvent& event) override
+   {
+      log.push_back("keyUp " + std::to_string(event.keyCode));
+      return true;
+   }
+   bool onMouseWheelUp(const GuiInputEvent&) override
+   {
+      log.push_back("wheelUp");
+      return true;
+   }
+   void onMouseDragged(const GuiInputEvent& event) override { log.push_back("dragged " + describe(event)); }
+   void onMouseUp(const GuiInputEvent& event) override { log.push_back("up " + describe(event)); }
+   static std::string describe(const GuiInputEvent& event)
+   {
+      return std::to_string(event.mousePoint.x) + "," + std::to_string(event.mousePoint.y) + " from " +
+             std::to_string(event.prevMousePoint.x) + "," + std::to_string(event.prevMousePoint.y) + " x" +
+             std::to_string(event.mouseClickCount);
+   }
+};
+} // namespace
+
+TEST_F(GuiControlTest, RepeatsAndPadButtonsGoToTheKeyHandlersAndTouchesArriveAsMouseEvents)
+{
+   InputLogCtrl* parent = new InputLogCtrl();
+   ASSERT_TRUE(parent->registerWithSim());
+   GuiControl* child = new GuiControl();
+   ASSERT_TRUE(child->registerWithSim());
+   parent->addObject(child);
+   parent->awaken();
+   ASSERT_TRUE(child->isAwake());
+
+   // The child has no handlers of its own: repeats and pad buttons reach the parent's key handlers.
+   GuiInputEvent key;
+   key.keyCode = 42;
+   EXPECT_TRUE(child->onKeyRepeat(key));
+   EXPECT_TRUE(child->onPadButtonDown(key));
+   EXPECT_TRUE(child->onPadButtonUp(key));
+   EXPECT_EQ(parent->log, (std::vector<std::string>{"keyDown 42", "keyDown 42", "keyUp 42"}));
+
+   // The wheel goes to the parent, unless the control is hidden: then it is consumed there.
+   parent->log.clear();
+   EXPECT_TRUE(child->onMouseWheelUp(GuiInputEvent()));
+   child->setVisible(false);
+   EXPECT_TRUE(child->onMouseWheelUp(GuiInputEvent()));
+   EXPECT_EQ(parent->log, (std::vector<std::string>{"wheelUp"}));
+
+   // Touches: the touch's point and taps, and for a move the second stored point.
+   parent->log.clear();
+   ScreenTouchEvent touch;
+   parent->touchMoveAsMouse(touch, Point2I(5, 6), Point2I(1, 2), 3);
+   parent->touchUpAsMouse(touch, Point2I(7, 8), Point2I(1, 2), 1);
+   parent->touchUpOutsideAsMouse(touch, Point2I(9, 10), Point2I(1, 2), 2);
+   EXPECT_EQ(parent->log, (std::vector<std::string>{"dragged 5,6 from 1,2 x3", "up 7,8 from 0,0 x1",
+                                                    "up 9,10 from 0,0 x2"}));
+   parent->deleteObject();
 }
