@@ -1578,6 +1578,19 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       destination->setStringValue(held.c_str());
 }
 
+/// A region's TextCopy of a global element whose index the words before made ('number') into a
+/// local: false, with nothing done, when the element is missing (its read warns) or the index is no
+/// whole number of the arrays' range.
+__attribute__((noinline)) bool copyComputedElement(const Instruction& at, F64 number)
+{
+   const GlobalArrays::Element* bare = bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase,
+                                                   ElementIndex{at.sourceIndexForm, nullptr, 0, number});
+   if (!bare || bare->kind == GlobalArrays::Element::Missing)
+      return false;
+   copyText(at, nullptr, at.entry, number);
+   return true;
+}
+
 /// TextAppend: `%s = %s @ <operand>;` (or SPC, TAB, NL; 'operation' the joining letter, 0 for @) with
 /// the operand a constant ('text') or another local ('operand'), each text as its load writes it.
 /// A text the local holds grows where it stands, as the interpreter appends it; any other value is
@@ -2655,6 +2668,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
              instruction.indexForm == IndexConstant)
             instruction.address = &&ConstantElementTextCopy;
+         if (instruction.kind == TextCopy && instruction.address != &&Leave &&
+             (instruction.sourceIndexForm == IndexInt || instruction.sourceIndexForm == IndexFloat))
+            instruction.address = &&ComputedTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3473,6 +3489,19 @@ ComputedElementTextCopy:
          goto Leave;
       index = S32(indexNumber);
       goto ElementTextCopyIndexed;
+   }
+   NEXT_INSTRUCTION;
+ComputedTextCopy:
+   if constexpr (mode == Region)
+   {
+      // A global element whose index the words before made (taken off its stack here: a leave
+      // takes off the rest of the index's work) into a local; a missing one, whose read warns, or
+      // an index that is no whole number of the arrays' range is the interpreter's.
+      indexNumber = at->sourceIndexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));
+      if (!copyComputedElement(*at, indexNumber))
+         goto Leave;
+      selected = at->entry;
+      lastElement = -1;
    }
    NEXT_INSTRUCTION;
 ConstantElementTextCopy:
