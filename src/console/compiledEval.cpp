@@ -103,12 +103,18 @@ inline SimObject* objectById(S32 id)
    return known ? object : Sim::objectByIdNotRemembered(SimObjectId(id));
 }
 
+/// Whether the text is an object id as lookupObjectText reads one ('*id').
+inline bool isObjectIdText(const char* text, S32* id)
+{
+   return text[0] != '-' && ScriptNumbers::parseShortInteger(text, id);
+}
+
 /// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With
 /// 'refuseWords' a text of several words finds nothing (field access on a word list).
 SimObject* lookupObjectText(const char* text, bool refuseWords = false)
 {
    S32 id;
-   if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
+   if (isObjectIdText(text, &id))
       return objectById(id);
    // An id has no space, so only other texts are searched for one.
    if (refuseWords && std::strchr(text, ' '))
@@ -558,16 +564,29 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return false;
 }
 
-/// `%obj.field` with 'local' holding an object's id as a number, from the operand of its SELECT_VAR at
-/// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
-/// field selected in one step, as the four words leave them. False when no object has the id: the
-/// words then run as written (a component read of the id's text).
+/// isObjectIdText of a text variable's text, out of line: the selections through numbers stay short.
+__attribute__((noinline)) bool isObjectIdTextOf(const Dictionary::Entry* local, S32* id)
+{
+   return isObjectIdText(local->textBuffer, id);
+}
+
+/// `%obj.field` with 'local' holding an object's id, as a number or as the text of one, from the
+/// operand of its SELECT_VAR at 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the
+/// local, its object and the field selected in one step, as the four words leave them (the id's
+/// text is not written: the words after a selection write the top before they read it). False when
+/// no object has the id: the words then run as written (a component read of the id's text).
 [[gnu::always_inline]] inline bool selectObjectField(Invocation& state, const U32* code, U32 ip,
                                                      Dictionary::Entry* local)
 {
-   if (local->type != Dictionary::Entry::TypeInternalInt || S32(local->ival) < 0)
+   S32 id = S32(local->ival);
+   if (local->type == Dictionary::Entry::TypeInternalInt)
+   {
+      if (id < 0)
+         return false;
+   }
+   else if (local->type != Dictionary::Entry::TypeInternalString || !isObjectIdTextOf(local, &id))
       return false;
-   SimObject* object = objectById(S32(local->ival));
+   SimObject* object = objectById(id);
    if (!object)
       return false;
    state.forgetSelection();
@@ -1494,16 +1513,17 @@ U32 performCall(CallRequest& call, U32 ip)
       // compiled form is off.
       if (!entry->mNeverWhole && ScriptMachine::sCompiledForm)
       {
-         ScriptMachine::WholeCall whole{entry->mCode,
-                                        entry->mFunctionOffset,
-                                        entry->mNamespace,
-                                        callArgc,
-                                        callArgv,
-                                        wholes.mask,
-                                        wholes.values,
-                                        heldObject,
-                                        wanted,
-                                        gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0};
+         ScriptMachine::WholeCall whole{.block = entry->mCode,
+                                        .thisNamespace = entry->mNamespace,
+                                        .argv = callArgv,
+                                        .wholes = wholes.values,
+                                        .methodObject = heldObject,
+                                        .offset = entry->mFunctionOffset,
+                                        .argc = callArgc,
+                                        .wholeMask = wholes.mask,
+                                        .depthLeft =
+                                            gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0,
+                                        .numberWanted = wanted};
          ran = ScriptMachine::runWhole(whole);
          if (ran)
          {

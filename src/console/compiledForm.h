@@ -118,36 +118,40 @@ extern U32 sResolutions;
 /// to run loops on the loop code alone.
 extern bool sWholeFunctions;
 
-/// A call of a script function from the interpreter.
+/// A call of a script function from the interpreter. The pointers come first, then the numbers and
+/// the flags, so that the record has no padding: the interpreter fills it on every call, and a
+/// record with holes is cleared whole before its members are written.
 struct WholeCall
 {
    /// The function: its block and the offset of its declaration's operands.
    CodeBlock* block = nullptr;
-   U32 offset = 0;
    /// The namespace the function was found in (its Parent:: calls look in its parents).
    Namespace* thisNamespace = nullptr;
    /// The arguments as the interpreter hands them (argv[0] is the function's name).
-   U32 argc = 0;
    const char** argv = nullptr;
-   /// Bit i - 1 set: argv[i] is the whole number wholes[i], whose text is not written (argv[i] is
-   /// the empty text).
-   U32 wholeMask = 0;
+   /// See wholeMask.
    const S32* wholes = nullptr;
    /// For a method call, the object the interpreter found by argv[1] (as an object selection finds
    /// it, but for a text of several words, which a selection refuses).
    SimObject* methodObject = nullptr;
-   /// The caller takes a whole-number result without its text.
-   bool numberWanted = false;
-   /// The script runs that may still be nested (the call itself counts as one).
-   U32 depthLeft = 0;
-
    /// Out: the result text (the interpreter copies it at once), or the whole number when
    /// 'numberHeld'. With 'wholeUnwritten' the result is the whole number 'number', whose text the
    /// caller writes where it keeps it ('text' is null).
    const char* text = nullptr;
+   U32 offset = 0;
+   U32 argc = 0;
+   /// Bit i - 1 set: argv[i] is the whole number wholes[i], whose text is not written (argv[i] is
+   /// the empty text).
+   U32 wholeMask = 0;
+   /// The script runs that may still be nested (the call itself counts as one).
+   U32 depthLeft = 0;
+   /// Out: see 'text'.
+   S32 number = 0;
+   /// The caller takes a whole-number result without its text.
+   bool numberWanted = false;
+   /// Out: see 'text'.
    bool numberHeld = false;
    bool wholeUnwritten = false;
-   S32 number = 0;
    /// Out: the function's code never runs whole (whatever the namespaces, objects or switches), so
    /// the caller may send its later calls straight to the interpreter.
    bool neverWhole = false;
@@ -169,7 +173,7 @@ enum RegionRun : U8
    ByTexts,
 };
 
-/// Runs a loop region's call 'at' of a script function (the members of 'call' before 'argc' set,
+/// Runs a loop region's call 'at' of a script function (its 'block', 'offset' and 'thisNamespace' set,
 /// with 'methodObject', 'numberWanted' and 'depthLeft') as run runs it, when the function's last
 /// verdict holds for the call without the arguments' texts: each parameter bound straight from its
 /// argument's source in the region's run (the stacks' tops 'itop' and 'ftop', the frame's

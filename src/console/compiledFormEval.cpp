@@ -3972,7 +3972,7 @@ namespace
 /// Whether a run of 'root', whose verdict holds, can start now from the stack tops gIntStackTop and
 /// gFloatStackTop: no breakpoint armed in what it reaches, and room for every frame it may make on
 /// the number stacks and in the entry pool.
-inline bool readyToRun(Function* root, U32 depthLeft)
+[[gnu::always_inline]] inline bool readyToRun(Function* root, U32 depthLeft)
 {
    if (breakpointArmed(root))
       return false;
@@ -4005,8 +4005,9 @@ inline bool readyToRun(Function* root, U32 depthLeft)
 char sResultText[ScriptNumbers::TextSize];
 
 /// Runs 'root' on the pool's first frame, whose parameters are bound, from the stack tops
-/// gIntStackTop and gFloatStackTop.
-Result runBound(Function* root, U32 depthLeft)
+/// gIntStackTop and gFloatStackTop. Inline where the interpreter enters a run, which it does on
+/// every call of a whole function; the other entries call runBound.
+[[gnu::always_inline]] inline Result runBoundInline(Function* root, U32 depthLeft)
 {
    Dictionary::Entry* const frame = sPool.entries.get();
    const U32 localCount = U32(root->locals.size());
@@ -4035,16 +4036,26 @@ Result runBound(Function* root, U32 depthLeft)
    return result;
 }
 
-/// runBound for 'call', its result handed to 'call'.
-void enterRun(Function* root, WholeCall& call)
+__attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 {
-   const Result result = runBound(root, call.depthLeft);
+   return runBoundInline(root, depthLeft);
+}
+
+/// The result of a run handed to 'call'.
+[[gnu::always_inline]] inline void handResult(WholeCall& call, const Result& result)
+{
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
    // A number handed back as a number needs no text; the text of another whole number the caller
    // writes where it keeps it.
    call.wholeUnwritten = !call.numberHeld && result.form == Result::Whole;
    call.text = call.wholeUnwritten ? nullptr : call.numberHeld ? "" : result.textIn(sResultText);
+}
+
+/// runBound for 'call', its result handed to 'call'.
+void enterRun(Function* root, WholeCall& call)
+{
+   handResult(call, runBound(root, call.depthLeft));
 }
 
 /// Runs a qualifying function when it and everything it reaches can run now.
@@ -4055,18 +4066,24 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
    if (call.argc - 1 < root->parameterCount ||
        !resolveClosure(root, call, Namespace::changeCount(), objects) || !readyToRun(root, call.depthLeft))
       return false;
-   Dictionary::Entry* frame = sPool.entries.get();
+   // Read once: the stores into the frame might otherwise be taken to change them.
+   Dictionary::Entry* const frame = sPool.entries.get();
    char* const emptyText = sPool.emptyText;
    SimObject** const poolObjects = sPool.objects.get();
    const U64 objectSlots = root->objectSlots;
-   for (U32 i = 0; i < root->parameterCount; i++)
+   const U32 count = root->parameterCount;
+   const StringTableEntry* const names = root->locals.data();
+   const U32 wholeMask = call.wholeMask;
+   const S32* const wholes = call.wholes + 1;
+   const char* const* const texts = call.argv + 1;
+   for (U32 i = 0; i < count; i++)
    {
       // A whole number binds as the number its text reads as.
-      bindParameter(frame + i, root->locals[i], call.wholeMask >> i & 1 ? call.wholes[i + 1] : 0,
-                    call.wholeMask >> i & 1 ? nullptr : call.argv[i + 1], emptyText);
+      const bool whole = wholeMask >> i & 1;
+      bindParameter(frame + i, names[i], whole ? wholes[i] : 0, whole ? nullptr : texts[i], emptyText);
       poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
    }
-   enterRun(root, call);
+   handResult(call, runBoundInline(root, call.depthLeft));
    return true;
 }
 

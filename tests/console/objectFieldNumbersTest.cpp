@@ -322,3 +322,48 @@ TEST_F(ScriptFixture, AFieldStoreReadsTheFieldsItsChangeReportLeaves)
       EXPECT_EQ(eval((script + "$emptyAt = " + c.emptyAt + "; return run();").c_str()), c.expected)
           << c.emptyAt;
 }
+
+TEST_F(ScriptFixture, ObjectsSelectedThroughTextVariablesAreTheObjectsTheirTextsName)
+{
+   // A function's variable holding an object's id as text selects the object as the text does:
+   // reads, stores, comparisons and case tests of its fields; texts that are no plain id (other
+   // digits, spaces, signs, names, ids of deleted objects) select what their text names.
+   struct Case
+   {
+      const char* body;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%o = new ScriptObject(); %o.f = 3; %t = %o @ \"\"; %r = %t.f; %t.g = 4; %t.h = %t.f + 1; %r = %r @ "
+        "%o.g @ %o.h; %o.delete(); return %r;",
+        "344"},
+       {"%o = new ScriptObject(); %o.f = 5; %t = \"0\" @ %o; %r = %t.f; %t.f = 6; %r = %r @ %o.f; "
+        "%o.delete(); "
+        "return %r;",
+        "56"},
+       {"%o = new ScriptObject(); %t = %o @ \"\"; %o.delete(); return %t.f @ \"|\" @ (%t.x $= %t);", "|1"},
+       {"%o = new ScriptObject(); %o.f = 2; %t = %o @ \" \"; %r = %t.f @ \"|\" @ (%t.x $= %o); %o.delete(); "
+        "return %r;",
+        "|1"},
+       {"%o = new ScriptObject(); %o.f = 2; %t = \"-\" @ %o; %r = %t.f @ \"|\" @ (%t.x $= %t); %o.delete(); "
+        "return %r;",
+        "|1"},
+       {"%o = new ScriptObject(TextNamedObject) { f = 7; }; %t = \"TextNamedObject\"; %r = %t.f; %t.f = 8; "
+        "%r = "
+        "%r @ %o.f; %o.delete(); return %r;",
+        "78"},
+       {"%t = \"1234567890\"; return %t.f @ \"|\" @ %t.x;", "|1234567890"},
+       {"%o = new ScriptObject() { state = \"rest\"; }; %t = %o @ \"\"; %r = (%t.state $= \"rest\") @ "
+        "(%t.state "
+        "!$= \"rest\"); switch$ (%t.state) { case \"patrol\": %r = %r @ \"p\"; case \"rest\": %r = %r @ "
+        "\"r\"; } "
+        "%o.delete(); return %r;",
+        "10r"},
+       {"%a = new ScriptObject(); %b = new ScriptObject(); %a.next = %b; %b.n = 4; %t = %a @ \"\"; %u = "
+        "%t.next @ "
+        "\"\"; %r = %u.n; %u.n = %t.next.n + 1; %r = %r @ %b.n; %a.delete(); %b.delete(); return %r;",
+        "45"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(asFunction(c.body).c_str()), c.expected) << c.body;
+}

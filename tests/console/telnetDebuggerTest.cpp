@@ -204,6 +204,25 @@ TEST_F(TelnetDebuggerTest, TheVersionIsPublishedAndTheListenerIsOnLoopback)
    EXPECT_EQ(TelnetTest::listeningAddress(mPort), "0100007F");
 }
 
+TEST_F(TelnetDebuggerTest, ScriptsSetThePortAndPasswordAndEachConnectionIsLogged)
+{
+   const int port = TelnetTest::freeLoopbackPort();
+   const std::string portText = std::to_string(port);
+   VL2Test::ConsoleCapture console;
+   // Without a password nobody could be kept out: the debugger does not listen.
+   eval(("dbgSetParameters(" + portText + ", \"\");").c_str());
+   EXPECT_TRUE(console.contains("TelnetDebugger::configure - no password: the debugger does not listen"));
+   EXPECT_FALSE(LoopbackClient(port).connected());
+
+   eval(("dbgSetParameters(" + portText + ", \"secret\");").c_str());
+   LoopbackClient client(port);
+   ASSERT_TRUE(client.connected());
+   pumpUntil(*mDebugger, client, [&]() { return mDebugger->state() == TelnetDebugger::PasswordWait; });
+   EXPECT_TRUE(console.contains("Debugger connection from IP:127.0.0.1:"));
+   EXPECT_EQ(exchange(client, "secret\n", "PASS Connected.\r\n"), "PASS Connected.\r\n");
+   EXPECT_EQ(eval("return dbgIsConnected();"), "1");
+}
+
 TEST_F(TelnetDebuggerTest, AWrongPasswordIsRefusedAndTheConnectionClosed)
 {
    LoopbackClient client(mPort);
@@ -474,7 +493,8 @@ TEST_F(TelnetDebuggerTest, DisconnectingFromScriptsDropsTheClientAndItsBreakpoin
    exchange(*client, "BRKSET dbgtest.cs 9 false 1 true\nBRKVARCLR x\n", "removeVariableBreakpoint\r\n");
    EXPECT_EQ(eval("return dbgIsConnected();"), "1");
    eval("dbgDisconnect();");
-   EXPECT_EQ(eval("return dbgIsConnected();"), "0");
+   // Still attached, the stop below would wait for this client for ever.
+   ASSERT_EQ(eval("return dbgIsConnected();"), "0");
    pumpUntil(*mDebugger, *client, [&]() { return client->closedByServer(); });
    EXPECT_TRUE(client->closedByServer());
 

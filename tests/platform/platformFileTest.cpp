@@ -147,6 +147,28 @@ TEST(PlatformFileTest, CopiesFilesAndFolders)
    EXPECT_FALSE(Platform::pathCopy((tree.root + "/none").c_str(), copy.c_str(), false));
 }
 
+TEST(PlatformFileTest, RelativeListingsAndCopiesIntoAnExistingFolder)
+{
+   Tree tree;
+   std::string original = Platform::currentDirectory();
+   ASSERT_TRUE(Platform::setCurrentDirectory(tree.folder.path().c_str()));
+   Vector<Platform::FileInfo> files;
+   EXPECT_TRUE(Platform::collectFiles("a", files, -1));
+   Platform::setCurrentDirectory(original.c_str());
+   std::vector<std::string> folders;
+   for (const Platform::FileInfo& file : files)
+      folders.push_back(file.fullPath);
+   EXPECT_EQ(folders, (std::vector<std::string>{"a", "a", "a/x", "a/y/z"}));
+
+   // Copying onto a folder that exists, overwrite allowed: files of the same name are replaced.
+   tree.folder.write("b/one.txt", "old");
+   tree.folder.write("b/keep.txt", "k");
+   EXPECT_TRUE(Platform::pathCopy(tree.root.c_str(), tree.folder.file("b").c_str(), false));
+   EXPECT_EQ(readNative(tree.folder.file("b/one.txt")), "1");
+   EXPECT_EQ(readNative(tree.folder.file("b/keep.txt")), "k");
+   EXPECT_EQ(readNative(tree.folder.file("b/y/z/four.txt")), "4444");
+}
+
 TEST(PlatformFileTest, FileRecordsWrites)
 {
    VL2Test::TempFolder folder;
@@ -167,6 +189,38 @@ TEST(PlatformFileTest, FileRecordsWrites)
    EXPECT_EQ(readNative(folder.file("log.txt")), "Jello");
    EXPECT_EQ(file.open(folder.file("missing.txt").c_str(), File::Read), File::IOError);
    EXPECT_EQ(file.open(folder.file("missing/x.txt").c_str(), File::Read), File::UnknownError);
+}
+
+TEST(PlatformFileTest, OpenModesAndTheirCapabilities)
+{
+   VL2Test::TempFolder folder;
+   folder.write("kept.txt", "abc");
+   const struct
+   {
+      File::AccessMode mode;
+      const char* name;
+      U32 capabilities;
+      const char* after;
+   } cases[] = {
+       {File::Read, "kept.txt", File::FileRead, "abc"},
+       {File::Write, "kept.txt", File::FileWrite, ""},
+       {File::ReadWrite, "made.txt", File::FileRead | File::FileWrite, ""},
+       {File::WriteAppend, "added.txt", File::FileWrite, ""},
+   };
+   for (const auto& c : cases)
+   {
+      File file;
+      EXPECT_EQ(file.open(folder.file(c.name).c_str(), c.mode), File::Ok) << c.mode;
+      EXPECT_EQ(file.getCapabilities(), c.capabilities) << c.mode;
+      file.close();
+      EXPECT_EQ(readNative(folder.file(c.name)), c.after) << c.mode;
+   }
+
+   // A mode beyond the four opens nothing and leaves the file closed.
+   File file;
+   EXPECT_EQ(file.open(folder.file("other.txt").c_str(), File::AccessMode(4)), File::Closed);
+   EXPECT_EQ(file.getCapabilities(), 0u);
+   EXPECT_FALSE(std::filesystem::exists(folder.file("other.txt")));
 }
 
 TEST(PlatformFileTest, FoldersTheProgramKnows)

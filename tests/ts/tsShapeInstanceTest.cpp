@@ -405,27 +405,36 @@ TEST_F(TSDetailChoiceTest, TheErrorMetricWalksTheErrorValues)
 
 // --- parts ----------------------------------------------------------------------------------------------
 
+/// Adds a copy of object 0 on the node to subshape 0.
+void addObjectOn(TSShape& s, S32 nodeIndex)
+{
+   TSShape::Object object = s.objects[0];
+   object.nodeIndex = nodeIndex;
+   s.objects.push_back(object);
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.subShapeObjectCount[0] = S32(s.objects.size());
+   TSShapeDataOnlyGuard dataOnly;
+   s.rebuildDerivedData();
+}
+
+/// Adds a node below 'parent' (-1: a root) to subshape 0, carrying a copy of object 0.
+void addNodeWithObject(TSShape& s, S32 parent, const Point3F& offset)
+{
+   TSShape::Node node;
+   node.parentIndex = parent;
+   s.nodes.push_back(node);
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(offset);
+   s.subShapeNodeCount[0] = S32(s.nodes.size());
+   addObjectOn(s, S32(s.nodes.size()) - 1);
+}
+
 /// A cube shape whose node tree is root → a → b with one drawable object on each node.
 std::unique_ptr<TSShape> makeBreakable()
 {
    auto shape = makeCubeShape();
-   TSShape& s = *shape;
    for (S32 n = 1; n < 3; n++)
-   {
-      TSShape::Node node;
-      node.parentIndex = n - 1;
-      s.nodes.push_back(node);
-      s.rootPoseRotations.push_back(PackedQuat());
-      s.rootPoseTranslations.push_back(Point3F(1, 0, 0));
-      TSShape::Object object = s.objects[0];
-      object.nodeIndex = n;
-      s.objects.push_back(object);
-      s.objectStates.push_back(TSShape::ObjectState());
-   }
-   s.subShapeNodeCount[0] = 3;
-   s.subShapeObjectCount[0] = 3;
-   TSShapeDataOnlyGuard dataOnly;
-   s.rebuildDerivedData();
+      addNodeWithObject(*shape, n - 1, Point3F(1, 0, 0));
    return shape;
 }
 
@@ -486,6 +495,36 @@ TEST(TSShapePartTest, BreakingFollowsTheProbabilitiesByDepth)
    EXPECT_NEAR(parts[0]->bounds.maxExtents.x, 2.5f, 1e-6f);
    EXPECT_NEAR(parts[0]->center.x, 1.0f, 1e-6f);
    release(parts);
+}
+
+TEST(TSShapePartTest, BreakingVisitsOnlyTheFirstRootOfTheSubshape)
+{
+   auto shape = makeBreakable();
+   // A second root beside the first, with an object of its own.
+   addNodeWithObject(*shape, -1, Point3F(5, 0, 0));
+   TSShapeInstance instance(shape.get(), false);
+   Vector<TSShapePart*> parts;
+   TSShapePart::breakShape(&instance, 0, parts, nullptr, nullptr, 0);
+   EXPECT_EQ(parts.size(), 3u);
+   for (TSShapePart* part : parts)
+   {
+      EXPECT_NE(part->meshObjects[0]->nodeIndex, 3);
+      delete part;
+   }
+}
+
+TEST(TSShapePartTest, OneProbabilityArrayAloneServesEveryDepth)
+{
+   // Node a (depth 1) holds two objects: they fly apart when it shatters, stay together when not.
+   auto shape = makeBreakable();
+   addObjectOn(*shape, 1);
+   TSShapeInstance instance(shape.get(), false);
+   const F32 shatter[2] = {1.0f, 0.0f};
+   Vector<TSShapePart*> parts;
+   TSShapePart::breakShape(&instance, 0, parts, shatter, nullptr, 2);
+   EXPECT_EQ(parts.size(), 4u) << "every depth shatters with entry 0";
+   for (TSShapePart* part : parts)
+      delete part;
 }
 
 TEST(TSShapePartTest, APartOfAnObjectWithoutMeshesKeepsTheEmptyBox)

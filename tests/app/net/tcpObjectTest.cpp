@@ -240,6 +240,29 @@ TEST_F(TCPObjectTest, SendSendsExactlyTheTextAndAScriptMayDeleteTheObjectInItsCa
    EXPECT_EQ(variable("lines"), "one");
 }
 
+TEST_F(TCPObjectTest, AnObjectMovedOutOfTheTCPGroupIsPumpedOnlyByItsOwnSends)
+{
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   const std::string text = pattern(10000);
+   eval("new SimGroup(Elsewhere); Elsewhere.add(Line);");
+   ASSERT_FALSE(Sim::getTCPGroup()->isMember(Sim::lookupObject("Line")));
+   Con::writeVariable("text", text.c_str());
+   // Each pump sends at most 4096 queued bytes; the passes' pumps no longer reach this object.
+   eval("Line.send($text);");
+   EXPECT_TRUE(pumpUntil([&] { return peer->received().size() == 4096; }));
+   for (int pass = 0; pass < 20; pass++)
+   {
+      Net::process();
+      TCPObject::pumpAll();
+   }
+   EXPECT_EQ(peer->received().size(), 4096u);
+   eval("Line.send(\"\");");
+   EXPECT_TRUE(pumpUntil([&] { return peer->received().size() == 8192; }));
+   eval("Line.send(\"\");");
+   EXPECT_TRUE(pumpUntil([&] { return peer->received().size() == text.size(); }));
+   EXPECT_TRUE(peer->received() == text);
+}
+
 TEST_F(TCPObjectTest, AListenerHandsEachConnectionToANewObject)
 {
    const U16 port = PeerSocket::freePort();

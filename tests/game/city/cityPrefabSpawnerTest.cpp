@@ -197,6 +197,9 @@ TEST_F(CitySpawners, FieldTextsReadBackAndDrawReproducibly)
    eval("fields.buildingTexXOffset = \"abc;1;2\";");
    EXPECT_TRUE(capture.contains("CityPrefabSpawnerSetObjectFields: Unknown keyword abc"));
    EXPECT_EQ(eval("return fields.buildingTexXOffset;"), "2");
+   // An unknown keyword keeps a random setting random too.
+   eval("fields.buildingTexXOffset = \"rand;0.5;1.5\"; fields.buildingTexXOffset = \"abc;1;2\";");
+   EXPECT_EQ(eval("return fields.buildingTexXOffset;"), "rand;0.5;1.5");
    quad->buildingTexXOffset = 42.0f;
    eval("fields.buildingTexXOffset = \"\"; all.replicate(1);");
    EXPECT_EQ(quad->buildingTexXOffset, 42.0f) << "an empty text clears the field";

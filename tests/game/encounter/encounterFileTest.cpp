@@ -334,6 +334,24 @@ TEST_F(EncounterFileTests, SavesAndLoadsAreNamedAndAFolderThatCannotBeMadeIsRepo
                            "Encounter::saveTo: could not open save file, presume directory not existing"));
 }
 
+// A new header is written into an old file as a whole current file; a header of no file is empty.
+TEST_F(EncounterFileTests, AHeaderWrittenIntoAnOldFileMakesItACurrentOne)
+{
+   GameVolume volume(false);
+   volume.folder().write("old.enc", fixture("encounterV9.enc"));
+   VL2Test::ConsoleCapture console;
+   Con::evaluateScript("writeEncHeader(\"game:/old.enc\", \"new header\");");
+   EXPECT_EQ(std::string(Con::evaluateScript("return readEncHeader(\"game:/old.enc\");")), "new header");
+   StrongRefPtr<Encounter> loaded(new Encounter());
+   ASSERT_TRUE(loaded->loadFrom("game:/old.enc", false, false));
+   EXPECT_EQ(loaded->version, Encounter::kFileVersion);
+   EXPECT_STREQ(loaded->header, "new header");
+   EXPECT_EQ(loaded->unitEntries.size(), 1u);
+
+   EXPECT_EQ(std::string(Con::evaluateScript("return readEncHeader(\"game:/none.enc\");")), "");
+   EXPECT_TRUE(console.contains("readEncHeader: could not open game:/none.enc"));
+}
+
 // What the reader refuses is never written: the old file stays and loads.
 TEST_F(EncounterFileTests, APlanTheReaderRefusesIsNotWritten)
 {

@@ -257,6 +257,31 @@ TEST_F(WallLayout, WindowHasALowWallOfWidthLessThree)
    EXPECT_EQ(styled.size(), 2u);
 }
 
+TEST_F(WallLayout, LowAndHighWallStylesDrawWallsNotStyleZones)
+{
+   const struct
+   {
+      const char* style;
+      bool low;
+   } cases[] = {{"LowWall", true}, {"HighWall", false}};
+   settings->wallKinds[3].wallWidth = 8;
+   settings->wallKinds[3].wallStyleChance = 1;
+   for (const auto& c : cases)
+   {
+      settings->wallKinds[3].wallStyle = gInternTable->intern(c.style);
+      state->wallEdges.clear();
+      encounter->terrain->clearWalls();
+      addEdge(Point2F(0, 0), Point2F(200, 0), WallEdgeExternal, OpeningWall, 0.5f);
+      BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+      pass.drawWalls(false);
+      ASSERT_EQ(encounter->terrain->walls.size(), 1u) << c.style;
+      EXPECT_EQ(encounter->terrain->walls[0]->lowWall, c.low) << c.style;
+      Vector<GameTrigger*> styled;
+      encounter->findTriggersWithPrefix("subGenZone*", styled);
+      EXPECT_TRUE(styled.empty()) << c.style;
+   }
+}
+
 TEST_F(WallLayout, WallStyleZoneNamesRoundTheEnds)
 {
    Platform::setRandomSeed(3);

@@ -448,6 +448,32 @@ TEST_F(PlanRecordTests, NewOrdersAndTurnBoundaries)
    EXPECT_EQ(edge.getStartWaypoint().position, Point2F(3.0f, 4.0f));
 }
 
+// A wait shows icon 63 when made or copied and 40 when read from a file; its handle is its target.
+TEST_F(PlanRecordTests, AWaitsIconTellsAMadeWaitFromARead)
+{
+   WaitOrder made(750.0f);
+   std::unique_ptr<Order> copy(made.clone());
+   std::unique_ptr<Order> read = readOrder(OT_WaitOrder, orderBytes(made, kVersion), kVersion);
+   ASSERT_NE(read, nullptr);
+   struct Case
+   {
+      const char* what;
+      const Order* order;
+      S32 icon;
+   };
+   for (const Case& c :
+        {Case{"made", &made, 63}, Case{"cloned", copy.get(), 63}, Case{"read", read.get(), 40}})
+   {
+      EXPECT_EQ(c.order->iconIndex, c.icon) << c.what;
+      EXPECT_EQ(c.order->lineStyle, 117) << c.what;
+      EXPECT_EQ(c.order->targetIconIndex, 7) << c.what;
+      EXPECT_TRUE(c.order->targetDraggable) << c.what;
+      EXPECT_TRUE(c.order->rotateTargetIcon) << c.what;
+      EXPECT_FALSE(c.order->emphasiseSelectedLine) << c.what;
+      EXPECT_EQ(orderAs<WaitOrder>(c.order)->waitTime, 750.0f) << c.what;
+   }
+}
+
 TEST_F(PlanRecordTests, HostilePlanRecords)
 {
    StrongRefPtr<Plan> plan = makePlan();

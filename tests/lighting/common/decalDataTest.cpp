@@ -90,6 +90,25 @@ TEST_F(DecalDataTest, PostApplyRecomputesTheGrid)
    EXPECT_EQ(data->textureCoords[1], RectF(0.5f, 0, 0.5f, 1));
 }
 
+TEST_F(DecalDataTest, ANegativeSizeIsReportedAndBecomesZero)
+{
+   ConsoleTest::LevelCapture capture;
+   DecalData* data = declare("Shrunk", "size = -3;");
+   ASSERT_NE(data, nullptr) << "the warning does not stop the add";
+   EXPECT_EQ(data->size, 0.0f);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "DecalData::onAdd: size < 0"));
+   EXPECT_EQ(declare("Sized", "size = 3;")->size, 3.0f);
+}
+
+TEST_F(DecalDataTest, RenamingAnAddedDatablockRenamesItsLookupName)
+{
+   DecalData* data = declare("Footprint", "");
+   ASSERT_NE(data, nullptr);
+   Con::evaluateScript("Footprint.name = \"Pawprint\";");
+   EXPECT_EQ(data->lookupName, String("Pawprint"));
+   EXPECT_EQ(DecalData::findDatablock("PAWPRINT"), data);
+}
+
 TEST_F(DecalDataTest, APriorityOfZeroIsRaisedOnlyWhenSetAfterTheAdd)
 {
    DecalData* declared = declare("Declared", "renderPriority = 0;");

@@ -66,6 +66,27 @@ TEST_F(FMODConsoleFunctionsTest, ReverbPresetsReachFmod)
    EXPECT_TRUE(console.contains("FMOD error! (37) FMOD_ERR_INVALID_PARAM"));
 }
 
+TEST_F(FMODConsoleFunctionsTest, ThreeDimensionalReverbReportsEachFailedStep)
+{
+   startDevice();
+   fmod.failNext("FMOD_EventSystem_SetReverbProperties", 37, 1);
+   fmod.failNext("FMOD_System_SetReverbAmbientProperties", 37, 1);
+   VL2Test::ConsoleCapture console;
+   ConsoleTest::call({"fmodSet3DReverb", "1"});
+   // The line keeps the line end of its format.
+   EXPECT_EQ(console.lines(), (std::vector<std::string>{"FMOD error! (37) FMOD_ERR_INVALID_PARAM\n",
+                                                        "FMOD error! (37) FMOD_ERR_INVALID_PARAM\n"}));
+
+   // Without the event system only the ambient reverb is set.
+   device.reset();
+   device.reset(makeExOnlyProvider()->createDevice("", false, 32));
+   ASSERT_TRUE(device);
+   console.clear();
+   ConsoleTest::call({"fmodSet3DReverb", "2"});
+   EXPECT_EQ(fmod.getInt("ambientReverbEnvironment"), 3);
+   EXPECT_TRUE(console.lines().empty());
+}
+
 TEST_F(FMODConsoleFunctionsTest, DspDumpListsEveryKnownTypeAndReleasesIt)
 {
    startDevice();
