@@ -697,6 +697,8 @@ private:
       case LocalLocalBinary:
       case LocalConstBinary:
       case LocalIntConstBinary:
+      case GlobalVarLoadInt:
+      case GlobalVarLoadFloat:
       case ElementTextCopy:
          break;
       case TextCopy:

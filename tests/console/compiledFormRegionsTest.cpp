@@ -1576,6 +1576,13 @@ TEST_F(ScriptLoopCodeTest, GlobalElementsByComputedIndicesCopiedIntoLocalsMatchT
         "+ 1]; %b = $ge[%i < 4 ? %i + 10 : 11]; %c = $ge[strlen(%i @ \"ab\") + 9]; } %s = %s SPC %a SPC %b "
         "SPC %c SPC %d; }",
         "%s"},
+       // Plain globals read in the index's work, one of them not there until the loop makes it
+       // and one that holds a text: a leave before the load takes off the work's numbers.
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 8; %i++) { $ge[%i] = %i * %i; %x[%i] = %i + 0.5; } "
+        "$geCount = 5; $geStep = \"2 x\"; for (%i = 0; %i < 12; %i++) { %a = $ge[(%i * 3) % $geCount]; %b "
+        "= %x[%i % $geCount + $geLate]; %c = $ge[%i * $geStep % 8]; %s = %s SPC %a SPC %b SPC %c; if (%i == "
+        "5) $geLate = 1; }",
+        "%s"},
    });
 }
 
