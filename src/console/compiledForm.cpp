@@ -705,6 +705,12 @@ private:
          if (instruction->sourceIndexForm != IndexInt && instruction->sourceIndexForm != IndexFloat)
             mIndexRefused = true;
          break;
+      case ElementLoadInt:
+      case ElementLoadFloat:
+         if (!instruction->globalBase ||
+             (instruction->indexForm != IndexInt && instruction->indexForm != IndexFloat))
+            mIndexRefused = true;
+         break;
       default:
          mIndexRefused = true;
       }
@@ -714,20 +720,16 @@ private:
       if (mIndexInts < needInts || mIndexFloats < needFloats)
          mIndexRefused = true;
       instruction->ip = mIndexStart;
-      // The element's copy takes its index off before it may leave.
-      const bool takesIndex = instruction->kind == ElementTextCopy || instruction->kind == TextCopy;
-      if (takesIndex)
-      {
-         mIndexInts += ints;
-         mIndexFloats += floats;
-      }
-      instruction->callInts = U8(mIndexInts);
-      instruction->callFloats = U8(mIndexFloats);
-      if (!takesIndex)
-      {
-         mIndexInts += ints;
-         mIndexFloats += floats;
-      }
+      // The element's copy or load takes its index off before it may leave (and pushes what it
+      // loads after).
+      const bool takesIndex = instruction->kind == ElementTextCopy || instruction->kind == TextCopy ||
+                              instruction->kind == ElementLoadInt || instruction->kind == ElementLoadFloat;
+      const IndexForm index =
+          instruction->kind == TextCopy ? instruction->sourceIndexForm : instruction->indexForm;
+      instruction->callInts = U8(mIndexInts - (takesIndex && index == IndexInt));
+      instruction->callFloats = U8(mIndexFloats - (takesIndex && index == IndexFloat));
+      mIndexInts += ints;
+      mIndexFloats += floats;
       if (mIndexInts > 255 || mIndexFloats > 255)
          mIndexRefused = true;
    }
@@ -1521,9 +1523,20 @@ private:
       made.indexForm = isInt ? IndexInt : IndexFloat;
       if (mMode == Whole)
          return translateElementUse(ip, ip + 2, made);
-      // A region's computed index is taken by a copy of the element's text into a local: a frame
-      // element's, or a global element's (a TextCopy whose source index the words made).
-      if (!mIndexWork || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || !follows(ip + 3, OP_LOAD_VAR_STRING))
+      // A region's computed index is taken by a global element's number load, or by a copy of the
+      // element's text into a local: a frame element's, or a global element's (a TextCopy whose
+      // source index the words made).
+      const U32 use = opcodeFollowing(ip + 3);
+      if (!begun.place && mIndexWork && follows(ip + 2, OP_SELECT_VAR_BY_STRING) &&
+          (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
+      {
+         made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
+         add(made, ip);
+         if (!mIndexRefused)
+            mIndexWork = false;
+         return 4;
+      }
+      if (!mIndexWork || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || use != OP_LOAD_VAR_STRING)
          return 0;
       U32 size = 0;
       if (begun.place)

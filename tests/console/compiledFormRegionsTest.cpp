@@ -1583,6 +1583,16 @@ TEST_F(ScriptLoopCodeTest, GlobalElementsByComputedIndicesCopiedIntoLocalsMatchT
         "= %x[%i % $geCount + $geLate]; %c = $ge[%i * $geStep % 8]; %s = %s SPC %a SPC %b SPC %c; if (%i == "
         "5) $geLate = 1; }",
         "%s"},
+       // Number loads of global elements by computed indices: bare integers and fractions, lent
+       // elements, whole numbers' texts and other texts, missing elements, fractions and negative
+       // indices, and an index past the arrays' range.
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 9; %i++) $ge[%i] = %i * 3 - 4; $ge[2] = 1.75; $ge[3] = "
+        "\"12\"; $ge[4] = \"2 words\"; $ge[5] = \"\"; %w = $ge[6] @ \"\"; %seed = 5; for (%i = 0; %i < 30; "
+        "%i++) { %seed = (%seed * 75 + 74) % 65537; %a = $ge[%seed % 11] + 1; %b = $ge[(%seed >> 3) % 9] * "
+        "0.5; %c = $ge[%i / 4] + $ge[%i - 20] | 0; %d = %d + $ge[%i * 1000000] + $ge[%i % 3 + 6] / 3; %s = "
+        "%s "
+        "SPC %a SPC %b SPC %c; }",
+        "%s SPC %d"},
    });
 }
 
