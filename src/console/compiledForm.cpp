@@ -697,7 +697,19 @@ private:
       case LocalLocalBinary:
       case LocalConstBinary:
       case LocalIntConstBinary:
+      case GlobalVarLoadInt:
+      case GlobalVarLoadFloat:
       case ElementTextCopy:
+         break;
+      case TextCopy:
+         if (instruction->sourceIndexForm != IndexInt && instruction->sourceIndexForm != IndexFloat)
+            mIndexRefused = true;
+         break;
+      case ElementLoadInt:
+      case ElementLoadFloat:
+         if (!instruction->globalBase ||
+             (instruction->indexForm != IndexInt && instruction->indexForm != IndexFloat))
+            mIndexRefused = true;
          break;
       default:
          mIndexRefused = true;
@@ -708,20 +720,16 @@ private:
       if (mIndexInts < needInts || mIndexFloats < needFloats)
          mIndexRefused = true;
       instruction->ip = mIndexStart;
-      // The element's copy takes its index off before it may leave.
-      const bool takesIndex = instruction->kind == ElementTextCopy;
-      if (takesIndex)
-      {
-         mIndexInts += ints;
-         mIndexFloats += floats;
-      }
-      instruction->callInts = U8(mIndexInts);
-      instruction->callFloats = U8(mIndexFloats);
-      if (!takesIndex)
-      {
-         mIndexInts += ints;
-         mIndexFloats += floats;
-      }
+      // The element's copy or load takes its index off before it may leave (and pushes what it
+      // loads after).
+      const bool takesIndex = instruction->kind == ElementTextCopy || instruction->kind == TextCopy ||
+                              instruction->kind == ElementLoadInt || instruction->kind == ElementLoadFloat;
+      const IndexForm index =
+          instruction->kind == TextCopy ? instruction->sourceIndexForm : instruction->indexForm;
+      instruction->callInts = U8(mIndexInts - (takesIndex && index == IndexInt));
+      instruction->callFloats = U8(mIndexFloats - (takesIndex && index == IndexFloat));
+      mIndexInts += ints;
+      mIndexFloats += floats;
       if (mIndexInts > 255 || mIndexFloats > 255)
          mIndexRefused = true;
    }
@@ -1356,9 +1364,11 @@ private:
       }
       // A region's `%x[(%i - 1 + %r) % %n]` of a frame's indexed base: the number work up to the
       // index's conversion, which a leave undoes back to this word.
-      if (mMode == Region && base && mOpenCalls.empty() && !mJoin.active && !mIndexWork)
+      // A global base ending in a digit would join into the name of another array's element.
+      if (mMode == Region && (base || !endsInDigit(name)) && mOpenCalls.empty() && !mJoin.active &&
+          !mIndexWork)
       {
-         mComputedElements.push_back(ComputedElement{ip, 0, nullptr, base});
+         mComputedElements.push_back(ComputedElement{ip, 0, made.globalBase, base});
          mIndexWork = true;
          mIndexRefused = false;
          mIndexStart = ip;
@@ -1376,10 +1386,8 @@ private:
          made.indexForm = IndexConstant;
          return translateElementUse(ip, ip + 7, made);
       }
-      // The index is the number the words up to its conversion make. A base ending in a digit
-      // would join into the name of another array's element.
-      const char last = name[std::strlen(name) - 1];
-      if (last >= '0' && last <= '9')
+      // The index is the number the words up to its conversion make.
+      if (endsInDigit(name))
          return 0;
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
@@ -1473,6 +1481,14 @@ private:
       return copy + 5 - ip;
    }
 
+   /// Whether a base's name ends in a digit, as "$a1" does: an index joined to it would name an
+   /// element of another array ("$a1" and "5" join into element 15 of "$a").
+   static bool endsInDigit(StringTableEntry name)
+   {
+      const char last = name[std::strlen(name) - 1];
+      return last >= '0' && last <= '9';
+   }
+
    /// Whether a plain global's name names no array's element (as "$a12" names one).
    static bool namesNoElement(StringTableEntry name)
    {
@@ -1507,11 +1523,35 @@ private:
       made.indexForm = isInt ? IndexInt : IndexFloat;
       if (mMode == Whole)
          return translateElementUse(ip, ip + 2, made);
-      // A region's computed index is taken by a copy of the element's text into a local.
-      made.base = U8(begun.place - 1);
-      if (!mIndexWork || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || !follows(ip + 3, OP_LOAD_VAR_STRING))
+      // A region's computed index is taken by a global element's number load, or by a copy of the
+      // element's text into a local: a frame element's, or a global element's (a TextCopy whose
+      // source index the words made).
+      const U32 use = opcodeFollowing(ip + 3);
+      if (!begun.place && mIndexWork && follows(ip + 2, OP_SELECT_VAR_BY_STRING) &&
+          (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
+      {
+         made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
+         add(made, ip);
+         if (!mIndexRefused)
+            mIndexWork = false;
+         return 4;
+      }
+      if (!mIndexWork || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || use != OP_LOAD_VAR_STRING)
          return 0;
-      const U32 size = translateElementTextCopy(ip, ip + 4, made, ElementTextCopy);
+      U32 size = 0;
+      if (begun.place)
+      {
+         made.base = U8(begun.place - 1);
+         size = translateElementTextCopy(ip, ip + 4, made, ElementTextCopy);
+      }
+      else if (follows(ip + 4, OP_SELECT_VAR_CREATE) && mReader.identAt(ip + 5) &&
+               mReader.identAt(ip + 5)[0] != '$')
+      {
+         Instruction source{Leave};
+         source.sourceBase = begun.base;
+         source.sourceIndexForm = made.indexForm;
+         size = translateTextCopy(ip, ip + 4, source);
+      }
       if (size && !mIndexRefused)
          mIndexWork = false;
       return size;

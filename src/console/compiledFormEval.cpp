@@ -1578,6 +1578,30 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       destination->setStringValue(held.c_str());
 }
 
+/// The element a number the words before made indexes ('index'), when it is a whole number of the
+/// elements' range (-0 writes as another name).
+[[gnu::always_inline]] inline bool elementIndexOf(F64 number, S32* index)
+{
+   if (!(number >= 0.0 && number < F64(Dictionary::MaxElementIndex)) || std::signbit(number) ||
+       F64(S32(number)) != number)
+      return false;
+   *index = S32(number);
+   return true;
+}
+
+/// A region's TextCopy of a global element whose index the words before made ('number') into a
+/// local: false, with nothing done, when the element is missing (its read warns) or the index is no
+/// whole number of the arrays' range.
+__attribute__((noinline)) bool copyComputedElement(const Instruction& at, F64 number)
+{
+   const GlobalArrays::Element* bare = bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase,
+                                                   ElementIndex{at.sourceIndexForm, nullptr, 0, number});
+   if (!bare || bare->kind == GlobalArrays::Element::Missing)
+      return false;
+   copyText(at, nullptr, at.entry, number);
+   return true;
+}
+
 /// TextAppend: `%s = %s @ <operand>;` (or SPC, TAB, NL; 'operation' the joining letter, 0 for @) with
 /// the operand a constant ('text') or another local ('operand'), each text as its load writes it.
 /// A text the local holds grows where it stands, as the interpreter appends it; any other value is
@@ -2450,6 +2474,13 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (!selectsLocal(instruction.kind))
       return;
+   // A global element whose index the words before made reads no local.
+   if (isElementKind(instruction.kind) && instruction.globalBase &&
+       (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+   {
+      instruction.address = globalHandler;
+      return;
+   }
    if (isElementKind(instruction.kind) && instruction.globalBase)
       instruction.address = globalHandler;
    else if (isElementKind(instruction.kind) && !elements)
@@ -2655,6 +2686,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
              instruction.indexForm == IndexConstant)
             instruction.address = &&ConstantElementTextCopy;
+         if ((instruction.kind == ElementLoadInt || instruction.kind == ElementLoadFloat) &&
+             instruction.globalBase &&
+             (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+            instruction.address =
+                instruction.kind == ElementLoadInt ? &&ComputedGlobalLoadInt : &&ComputedGlobalLoadFloat;
+         if (instruction.kind == TextCopy && instruction.address != &&Leave &&
+             (instruction.sourceIndexForm == IndexInt || instruction.sourceIndexForm == IndexFloat))
+            instruction.address = &&ComputedTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3004,7 +3043,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // function reads the element as the interpreter does ('slowly').
 #define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
-   SELECT_GLOBAL(label##Slowly);                                                                             \
+   SELECT_INDEX(label##Slowly);                                                                              \
+   label##Indexed : array = globals->arrayOf(at->globalBase);                                                \
+   if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
+      goto label##Slowly;                                                                                    \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
    {                                                                                                         \
       variable = bare->entry;                                                                                \
@@ -3468,11 +3510,37 @@ ComputedElementTextCopy:
       // An index the words before made (taken off its stack here: a leave takes off the rest of
       // the index's work) that is no whole number of the frame's elements is the interpreter's.
       indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));
-      if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||
-          std::signbit(indexNumber) || F64(S32(indexNumber)) != indexNumber)
+      if (!elementIndexOf(indexNumber, &index))
          goto Leave;
-      index = S32(indexNumber);
       goto ElementTextCopyIndexed;
+   }
+   NEXT_INSTRUCTION;
+ComputedGlobalLoadInt:
+ComputedGlobalLoadFloat:
+   if constexpr (mode == Region)
+   {
+      // A region's global element whose index the words before made (taken off its stack here: a
+      // leave takes off the rest of the index's work); an index that is no whole number of the
+      // arrays' range is the interpreter's.
+      indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));
+      if (!elementIndexOf(indexNumber, &index))
+         goto Leave;
+      if (at->kind == ElementLoadInt)
+         goto GlobalElementLoadIntIndexed;
+      goto GlobalElementLoadFloatIndexed;
+   }
+   NEXT_INSTRUCTION;
+ComputedTextCopy:
+   if constexpr (mode == Region)
+   {
+      // A global element whose index the words before made (taken off its stack here: a leave
+      // takes off the rest of the index's work) into a local; a missing one, whose read warns, or
+      // an index that is no whole number of the arrays' range is the interpreter's.
+      indexNumber = at->sourceIndexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));
+      if (!copyComputedElement(*at, indexNumber))
+         goto Leave;
+      selected = at->entry;
+      lastElement = -1;
    }
    NEXT_INSTRUCTION;
 ConstantElementTextCopy:

@@ -1553,6 +1553,49 @@ TEST_F(ScriptLoopCodeTest, LocalElementsByComputedIndicesCopiedIntoLocalsMatchTh
    });
 }
 
+TEST_F(ScriptLoopCodeTest, GlobalElementsByComputedIndicesCopiedIntoLocalsMatchTheInterpreter)
+{
+   // Elements of a global array whose index is number work, copied into locals: integer and float
+   // work over bare numbers, texts and lent elements, and indices that are fractions, -0, negative,
+   // past the arrays' range or of missing elements (each a leave back to the element's first
+   // word, the work's numbers taken off); a base ending in a digit joins into another array's
+   // names, and index work that is no number work hands back there.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 7; %i++) $ge[%i] = %i * 10 + 1; $ge[3] = \"three 3\"; "
+        "$ge[4] = 2.5; %seed = 7; for (%k = 0; %k < 40; %k++) { %seed = (%seed * 75 + 74) % 65537; %u = "
+        "$ge[%seed % 7]; %v = $ge[(%seed >> 4) % 7]; %s = %s SPC %u @ %v; }",
+        "%s SPC %u SPC %v"},
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 6; %i++) $ge[%i] = %i * 1.5; $ge[5] = \"five\"; %w = "
+        "$ge[2] + 0; for (%i = 0; %i < 14; %i++) { %a = $ge[%i / 2]; %b = $ge[%i * 2 - 3]; %c = $ge[-(%i "
+        "* 0)]; %d = $ge[%i * 100000000]; %e = $ge[(%i & 3) + 1]; %t = %t + %a + %e; %s = %s SPC %a SPC %b "
+        "SPC %c SPC %d; }",
+        "%s SPC %t"},
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 20; %i++) { $ge1[%i] = \"b\" @ %i; $ge[%i + 10] = "
+        "\"a\" @ %i; } for (%i = 0; %i < 9; %i++) { %d = $ge[%i * 2 + 1]; if (%i % 3 == 1) { %a = $ge1[%i "
+        "+ 1]; %b = $ge[%i < 4 ? %i + 10 : 11]; %c = $ge[strlen(%i @ \"ab\") + 9]; } %s = %s SPC %a SPC %b "
+        "SPC %c SPC %d; }",
+        "%s"},
+       // Plain globals read in the index's work, one of them not there until the loop makes it
+       // and one that holds a text: a leave before the load takes off the work's numbers.
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 8; %i++) { $ge[%i] = %i * %i; %x[%i] = %i + 0.5; } "
+        "$geCount = 5; $geStep = \"2 x\"; for (%i = 0; %i < 12; %i++) { %a = $ge[(%i * 3) % $geCount]; %b "
+        "= %x[%i % $geCount + $geLate]; %c = $ge[%i * $geStep % 8]; %s = %s SPC %a SPC %b SPC %c; if (%i == "
+        "5) $geLate = 1; }",
+        "%s"},
+       // Number loads of global elements by computed indices: bare integers and fractions, lent
+       // elements, whole numbers' texts and other texts, missing elements, fractions and negative
+       // indices, and an index past the arrays' range.
+       {"deleteVariables(\"$ge*\"); for (%i = 0; %i < 9; %i++) $ge[%i] = %i * 3 - 4; $ge[2] = 1.75; $ge[3] = "
+        "\"12\"; $ge[4] = \"2 words\"; $ge[5] = \"\"; %w = $ge[6] @ \"\"; %seed = 5; for (%i = 0; %i < 30; "
+        "%i++) { %seed = (%seed * 75 + 74) % 65537; %a = $ge[%seed % 11] + 1; %b = $ge[(%seed >> 3) % 9] * "
+        "0.5; %c = $ge[%i / 4] + $ge[%i - 20] | 0; %d = %d + $ge[%i * 1000000] + $ge[%i % 3 + 6] / 3; %s = "
+        "%s "
+        "SPC %a SPC %b SPC %c; }",
+        "%s SPC %d"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, TextsStoredIntoGlobalElementsOfTwoIndicesMatchTheInterpreter)
 {
    // A local's text or a constant stored into a global's element of two indices: whole numbers,
