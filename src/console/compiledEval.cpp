@@ -1273,9 +1273,11 @@ struct CallRequest
 /// namespaces lack it or '*routed' (the call went to the object's components). 'site' is the
 /// call's operand ip. No object: the warning is printed, the call's frame closed with an empty
 /// result, and null returned.
-[[gnu::always_inline]] inline SimObject*
-methodObjectOf(const CallRequest& call, U32 site, StringTableEntry calledName, U32 argc, const char** argv,
-               StringStack::ArgumentWholes& wholes, NamespaceEntry** entry, bool* routed)
+[[gnu::always_inline]] inline SimObject* methodObjectForCall(const CallRequest& call, U32 site,
+                                                             StringTableEntry calledName, U32 argc,
+                                                             const char** argv,
+                                                             StringStack::ArgumentWholes& wholes,
+                                                             NamespaceEntry** entry, bool* routed)
 {
    SimObject* object = nullptr;
    if (argc > 1)
@@ -1472,7 +1474,7 @@ U32 performCall(CallRequest& call, U32 ip)
       entry = entryAtSite(code, site, CallFunction, Namespace::global(), calledName);
    else if (callKind == CallMethod)
    {
-      heldObject = methodObjectOf(call, site, calledName, callArgc, callArgv, wholes, &entry, &routed);
+      heldObject = methodObjectForCall(call, site, calledName, callArgc, callArgv, wholes, &entry, &routed);
       if (!heldObject)
          return ip;
    }
