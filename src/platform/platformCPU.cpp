@@ -12,6 +12,20 @@ ProcessorInfo& processorInfo()
    return info;
 }
 
+U32 reportProcessorSpeed(const char* name, U32 mhz)
+{
+   if (mhz == 0)
+   {
+      Con::normalPrintf("   %s, (Unknown) Mhz", name);
+      return 200;
+   }
+   if (mhz < 1000)
+      Con::normalPrintf("   %s, ~%d Mhz", name, S32(mhz));
+   else
+      Con::normalPrintf("   %s, ~%.2f Ghz", name, F32(mhz) / 1000.0f);
+   return mhz;
+}
+
 void initProcessor()
 {
    Con::normalPrintf("Processor Init:");
@@ -26,16 +40,7 @@ void initProcessor()
    info.isMultiCore = topology == TopologyMultiCore || topology == TopologyMultiCoreHyperThreaded;
    info.isHyperThreaded = topology == TopologyHyperThreadedCore || topology == TopologyMultiCoreHyperThreaded;
 
-   info.mhz = processorClockMHz();
-   if (info.mhz == 0)
-   {
-      Con::normalPrintf("   %s, (Unknown) Mhz", info.name);
-      info.mhz = 200;
-   }
-   else if (info.mhz < 1000)
-      Con::normalPrintf("   %s, ~%d Mhz", info.name, S32(info.mhz));
-   else
-      Con::normalPrintf("   %s, ~%.2f Ghz", info.name, F32(info.mhz) / 1000.0f);
+   info.mhz = reportProcessorSpeed(info.name, processorClockMHz());
 
    if (info.coreCount || info.packageCount || info.isHyperThreaded)
       info.properties |= CPU_PROP_MP;

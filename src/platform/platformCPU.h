@@ -52,6 +52,9 @@ void initProcessor();
 S32 countProcessors(U32& logical, U32& cores, U32& packages);
 /// The clock speed of the first processor in MHz; 0 when the system does not say.
 U32 processorClockMHz();
+/// Prints the speed line of the start-up report for 'mhz' and answers the speed to record:
+/// an unknown speed (0) is recorded as 200.
+U32 reportProcessorSpeed(const char* name, U32 mhz);
 
 /// The math start-up: installs the standard routines and reports the extensions of 'mask' (0:
 /// those of the processor record).

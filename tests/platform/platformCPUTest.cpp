@@ -35,6 +35,26 @@ TEST(PlatformCPUTest, ProcessorRecordAndReport)
              info.isMultiCore);
 }
 
+TEST(PlatformCPUTest, TheSpeedLineFollowsTheClock)
+{
+   const struct
+   {
+      U32 mhz;
+      const char* line;
+      U32 recorded;
+   } rows[] = {
+       {2400, "   Chip, ~2.40 Ghz", 2400},
+       {800, "   Chip, ~800 Mhz", 800},
+       {0, "   Chip, (Unknown) Mhz", 200},
+   };
+   for (const auto& row : rows)
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(Platform::reportProcessorSpeed("Chip", row.mhz), row.recorded) << row.mhz;
+      EXPECT_TRUE(console.contains(row.line)) << row.mhz;
+   }
+}
+
 // The counts read from the core and package lists agree with each processor's own core and
 // package numbers, the machine's topology read the long way.
 TEST(PlatformCPUTest, TopologyCountsMatchEachProcessorsCoreAndPackageNumbers)
