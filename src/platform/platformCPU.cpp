@@ -12,6 +12,46 @@ ProcessorInfo& processorInfo()
    return info;
 }
 
+S32 topologyOf(U32 logical, U32 cores)
+{
+   if (cores == 1 && logical > 1)
+      return TopologyHyperThreadedCore;
+   if (cores <= 1)
+      return TopologySingleCore;
+   if (logical == cores)
+      return TopologyMultiCore;
+   if (logical > cores)
+      return TopologyMultiCoreHyperThreaded;
+   return TopologySingleCore;
+}
+
+void reportProcessorTopology(ProcessorInfo& info, S32 code)
+{
+   info.isMultiCore = code == TopologyMultiCore || code == TopologyMultiCoreHyperThreaded;
+   info.isHyperThreaded = code == TopologyHyperThreadedCore || code == TopologyMultiCoreHyperThreaded;
+
+   if (info.coreCount || info.packageCount || info.isHyperThreaded)
+      info.properties |= CPU_PROP_MP;
+
+   static const struct
+   {
+      U32 bit;
+      const char* line;
+   } kFeatureLines[] = {{CPU_PROP_FPU, "   FPU detected"},
+                        {CPU_PROP_MMX, "   MMX detected"},
+                        {CPU_PROP_3DNOW, "   3DNow detected"},
+                        {CPU_PROP_SSE, "   SSE detected"},
+                        {CPU_PROP_SSE2, "   SSE2 detected"}};
+   for (const auto& feature : kFeatureLines)
+      if (info.properties & feature.bit)
+         Con::normalPrintf("%s", feature.line);
+   if (info.isHyperThreaded)
+      Con::normalPrintf("   HT detected");
+   if (info.properties & CPU_PROP_MP)
+      Con::normalPrintf("   MP detected [%i cores, %i logical, %i physical]", S32(info.coreCount),
+                        S32(info.logicalCount), S32(info.packageCount));
+}
+
 U32 reportProcessorSpeed(const char* name, U32 mhz)
 {
    if (mhz == 0)
@@ -37,31 +77,8 @@ void initProcessor()
 
    // No instruction-set probing: only the topology is asked for.
    S32 topology = countProcessors(info.logicalCount, info.coreCount, info.packageCount);
-   info.isMultiCore = topology == TopologyMultiCore || topology == TopologyMultiCoreHyperThreaded;
-   info.isHyperThreaded = topology == TopologyHyperThreadedCore || topology == TopologyMultiCoreHyperThreaded;
-
    info.mhz = reportProcessorSpeed(info.name, processorClockMHz());
-
-   if (info.coreCount || info.packageCount || info.isHyperThreaded)
-      info.properties |= CPU_PROP_MP;
-
-   static const struct
-   {
-      U32 bit;
-      const char* line;
-   } kFeatureLines[] = {{CPU_PROP_FPU, "   FPU detected"},
-                        {CPU_PROP_MMX, "   MMX detected"},
-                        {CPU_PROP_3DNOW, "   3DNow detected"},
-                        {CPU_PROP_SSE, "   SSE detected"},
-                        {CPU_PROP_SSE2, "   SSE2 detected"}};
-   for (const auto& feature : kFeatureLines)
-      if (info.properties & feature.bit)
-         Con::normalPrintf("%s", feature.line);
-   if (info.isHyperThreaded)
-      Con::normalPrintf("   HT detected");
-   if (info.properties & CPU_PROP_MP)
-      Con::normalPrintf("   MP detected [%i cores, %i logical, %i physical]", S32(info.coreCount),
-                        S32(info.logicalCount), S32(info.packageCount));
+   reportProcessorTopology(info, topology);
    Con::normalPrintf(" ");
 
    installBlitRoutines();
