@@ -12,30 +12,23 @@ ProcessorInfo& processorInfo()
    return info;
 }
 
-void initProcessor()
+S32 topologyOf(U32 logical, U32 cores)
 {
-   Con::normalPrintf("Processor Init:");
-   ProcessorInfo& info = processorInfo();
-   InternTable::createGlobal();
-   info.kind = 0;
-   info.name = gInternTable->intern("Unknown x86 Compatible");
-   info.properties = CPU_PROP_C;
+   if (cores == 1 && logical > 1)
+      return TopologyHyperThreadedCore;
+   if (cores <= 1)
+      return TopologySingleCore;
+   if (logical == cores)
+      return TopologyMultiCore;
+   if (logical > cores)
+      return TopologyMultiCoreHyperThreaded;
+   return TopologySingleCore;
+}
 
-   // No instruction-set probing: only the topology is asked for.
-   S32 topology = countProcessors(info.logicalCount, info.coreCount, info.packageCount);
-   info.isMultiCore = topology == TopologyMultiCore || topology == TopologyMultiCoreHyperThreaded;
-   info.isHyperThreaded = topology == TopologyHyperThreadedCore || topology == TopologyMultiCoreHyperThreaded;
-
-   info.mhz = processorClockMHz();
-   if (info.mhz == 0)
-   {
-      Con::normalPrintf("   %s, (Unknown) Mhz", info.name);
-      info.mhz = 200;
-   }
-   else if (info.mhz < 1000)
-      Con::normalPrintf("   %s, ~%d Mhz", info.name, S32(info.mhz));
-   else
-      Con::normalPrintf("   %s, ~%.2f Ghz", info.name, F32(info.mhz) / 1000.0f);
+void reportProcessorTopology(ProcessorInfo& info, S32 code)
+{
+   info.isMultiCore = code == TopologyMultiCore || code == TopologyMultiCoreHyperThreaded;
+   info.isHyperThreaded = code == TopologyHyperThreadedCore || code == TopologyMultiCoreHyperThreaded;
 
    if (info.coreCount || info.packageCount || info.isHyperThreaded)
       info.properties |= CPU_PROP_MP;
@@ -57,6 +50,35 @@ void initProcessor()
    if (info.properties & CPU_PROP_MP)
       Con::normalPrintf("   MP detected [%i cores, %i logical, %i physical]", S32(info.coreCount),
                         S32(info.logicalCount), S32(info.packageCount));
+}
+
+U32 reportProcessorSpeed(const char* name, U32 mhz)
+{
+   if (mhz == 0)
+   {
+      Con::normalPrintf("   %s, (Unknown) Mhz", name);
+      return 200;
+   }
+   if (mhz < 1000)
+      Con::normalPrintf("   %s, ~%d Mhz", name, S32(mhz));
+   else
+      Con::normalPrintf("   %s, ~%.2f Ghz", name, F32(mhz) / 1000.0f);
+   return mhz;
+}
+
+void initProcessor()
+{
+   Con::normalPrintf("Processor Init:");
+   ProcessorInfo& info = processorInfo();
+   InternTable::createGlobal();
+   info.kind = 0;
+   info.name = gInternTable->intern("Unknown x86 Compatible");
+   info.properties = CPU_PROP_C;
+
+   // No instruction-set probing: only the topology is asked for.
+   S32 topology = countProcessors(info.logicalCount, info.coreCount, info.packageCount);
+   info.mhz = reportProcessorSpeed(info.name, processorClockMHz());
+   reportProcessorTopology(info, topology);
    Con::normalPrintf(" ");
 
    installBlitRoutines();

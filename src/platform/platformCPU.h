@@ -52,6 +52,15 @@ void initProcessor();
 S32 countProcessors(U32& logical, U32& cores, U32& packages);
 /// The clock speed of the first processor in MHz; 0 when the system does not say.
 U32 processorClockMHz();
+/// The topology code of the counts: hyper-threading on one core, one core, or several cores
+/// with as many or more logical processors.
+S32 topologyOf(U32 logical, U32 cores);
+/// Sets the record's topology flags from 'code' and its MP bit from the counts, and prints the
+/// feature, "HT" and "MP" lines of the start-up report.
+void reportProcessorTopology(ProcessorInfo& info, S32 code);
+/// Prints the speed line of the start-up report for 'mhz' and answers the speed to record:
+/// an unknown speed (0) is recorded as 200.
+U32 reportProcessorSpeed(const char* name, U32 mhz);
 
 /// The math start-up: installs the standard routines and reports the extensions of 'mask' (0:
 /// those of the processor record).

@@ -123,15 +123,7 @@ S32 countProcessors(U32& logical, U32& cores, U32& packages)
       packages = packageCount;
    }
 
-   if (cores == 1 && logical > 1)
-      return TopologyHyperThreadedCore;
-   if (cores <= 1)
-      return TopologySingleCore;
-   if (logical == cores)
-      return TopologyMultiCore;
-   if (logical > cores)
-      return TopologyMultiCoreHyperThreaded;
-   return TopologySingleCore;
+   return topologyOf(logical, cores);
 }
 
 U32 processorClockMHz()

@@ -35,6 +35,67 @@ TEST(PlatformCPUTest, ProcessorRecordAndReport)
              info.isMultiCore);
 }
 
+TEST(PlatformCPUTest, TheSpeedLineFollowsTheClock)
+{
+   const struct
+   {
+      U32 mhz;
+      const char* line;
+      U32 recorded;
+   } rows[] = {
+       {2400, "   Chip, ~2.40 Ghz", 2400},
+       {800, "   Chip, ~800 Mhz", 800},
+       {0, "   Chip, (Unknown) Mhz", 200},
+   };
+   for (const auto& row : rows)
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(Platform::reportProcessorSpeed("Chip", row.mhz), row.recorded) << row.mhz;
+      EXPECT_TRUE(console.contains(row.line)) << row.mhz;
+   }
+}
+
+TEST(PlatformCPUTest, TopologyCodesSetTheFlagsAndTheirLines)
+{
+   const struct
+   {
+      U32 logical, cores, packages;
+      S32 code;
+      bool multiCore, hyperThreaded;
+      const char* mpLine;
+   } rows[] = {
+       {8, 4, 1, Platform::TopologyMultiCoreHyperThreaded, true, true,
+        "   MP detected [4 cores, 8 logical, 1 physical]"},
+       {4, 4, 1, Platform::TopologyMultiCore, true, false, "   MP detected [4 cores, 4 logical, 1 physical]"},
+       {2, 1, 1, Platform::TopologyHyperThreadedCore, false, true,
+        "   MP detected [1 cores, 2 logical, 1 physical]"},
+       {1, 1, 1, Platform::TopologySingleCore, false, false,
+        "   MP detected [1 cores, 1 logical, 1 physical]"},
+       // A failed query leaves the counts at 0: no flag, no MP.
+       {0, 0, 0, Platform::TopologyQueryFailed, false, false, nullptr},
+   };
+   for (const auto& row : rows)
+   {
+      if (row.code != Platform::TopologyQueryFailed)
+      {
+         EXPECT_EQ(Platform::topologyOf(row.logical, row.cores), row.code) << row.logical << "/" << row.cores;
+      }
+      ProcessorInfo info;
+      info.properties = CPU_PROP_C;
+      info.logicalCount = row.logical;
+      info.coreCount = row.cores;
+      info.packageCount = row.packages;
+      VL2Test::ConsoleCapture console;
+      Platform::reportProcessorTopology(info, row.code);
+      EXPECT_EQ(info.isMultiCore, row.multiCore) << row.code;
+      EXPECT_EQ(info.isHyperThreaded, row.hyperThreaded) << row.code;
+      EXPECT_EQ(console.contains("   HT detected"), row.hyperThreaded) << row.code;
+      EXPECT_EQ((info.properties & CPU_PROP_MP) != 0, row.mpLine != nullptr) << row.code;
+      EXPECT_EQ(console.contains("MP detected"), row.mpLine != nullptr) << row.code;
+      EXPECT_TRUE(!row.mpLine || console.contains(row.mpLine)) << row.code;
+   }
+}
+
 // The counts read from the core and package lists agree with each processor's own core and
 // package numbers, the machine's topology read the long way.
 TEST(PlatformCPUTest, TopologyCountsMatchEachProcessorsCoreAndPackageNumbers)

@@ -48,7 +48,8 @@ protected:
    }
    static bool endsReturningToStart(Plan& plan)
    {
-      const OrderStack* stack = plan.edges.last()->stacks.empty() ? nullptr : plan.edges.last()->stacks.last();
+      const OrderStack* stack =
+          plan.edges.last()->stacks.empty() ? nullptr : plan.edges.last()->stacks.last();
       return stack && !stack->orders.empty() && stack->orders.last()->type == OT_ReturnToStartOrder;
    }
 };
@@ -60,7 +61,8 @@ TEST_F(PatrolRoutes, RegistryAndLookups)
    ASSERT_TRUE(LevelGen::addPatrolRoute(*script, route("guard_c", {Point2F(400, 100)})));
    // A route with a waypoint inside a wall is dropped.
    wall(480, 80, 40, 40);
-   EXPECT_FALSE(LevelGen::addPatrolRoute(*script, route("patrol_bad", {Point2F(100, 300), Point2F(500, 100)})));
+   EXPECT_FALSE(
+       LevelGen::addPatrolRoute(*script, route("patrol_bad", {Point2F(100, 300), Point2F(500, 100)})));
    EXPECT_EQ(eval("prep.nPatrolRoutes;"), "3");
    EXPECT_EQ(eval("prep.patrolRouteName[1];"), "Patrol_b");
 
@@ -136,7 +138,8 @@ TEST_F(PatrolRoutes, UnitsOnRoutes)
    Plan* facing = route("walk_facing", {Point2F(100, 100), Point2F(100, 300)});
    facing->patrolFacing = 77;
    ASSERT_TRUE(LevelGen::addPatrolRoute(*script, facing));
-   ASSERT_TRUE(LevelGen::addPatrolRoute(*script, route("walk_heading", {Point2F(500, 500), Point2F(700, 500)})));
+   ASSERT_TRUE(
+       LevelGen::addPatrolRoute(*script, route("walk_heading", {Point2F(500, 500), Point2F(700, 500)})));
 
    const std::string first = eval("prep.addUnitWithPatrolRoute(patrolData, 2, walk, 0, \"p*0*x\", true);");
    UnitEntry* entry = encounter->findUnitEntry(std::stoi(first));
@@ -171,6 +174,38 @@ TEST_F(PatrolRoutes, UnitsOnRoutes)
       EXPECT_EQ(eval(row.call), row.result) << row.call;
       EXPECT_TRUE(console.contains(row.line)) << row.call;
    }
+}
+
+// A unit started part of the way along its route walks from the stay the fraction points at; a
+// start that has become blocked since the route was laid out is reported.
+TEST_F(PatrolRoutes, UnitsStartedPartWayAlongARoute)
+{
+   datablock("patrolData");
+   const Point2F a(100, 100), b(200, 100), c(300, 100);
+   ASSERT_TRUE(LevelGen::addPatrolRoute(*script, route("open_walk", {a, b, c})));
+   ASSERT_TRUE(LevelGen::addPatrolRoute(
+       *script, route("blocked_walk", {a + Point2F(0, 400), b + Point2F(0, 400), c + Point2F(0, 400)})));
+
+   VL2Test::ConsoleCapture console;
+   const std::string open = eval("prep.addUnitWithPatrolRoute(patrolData, 2, open, 0.5, \"p*0\", true);");
+   UnitEntry* entry = encounter->findUnitEntry(std::stoi(open));
+   ASSERT_NE(entry, nullptr);
+   EXPECT_TRUE(console.contains("Applying patrol route open_walk to unit id " + open));
+   EXPECT_EQ(stays(*entry->plans[0]), (std::vector<Point2F>{b, c, a}));
+   EXPECT_EQ(entry->unit->getPosition(), a); // the unit stands at the route's start
+   EXPECT_EQ(entry->startPosition(), b);
+   EXPECT_FALSE(console.contains("ENDED UP BEING INVALID"));
+
+   // The second stay of the other route is walled in after the route was registered.
+   wall(180, 480, 40, 40);
+   const std::string blocked =
+       eval("prep.addUnitWithPatrolRoute(patrolData, 2, blocked, 0.5, \"q*0\", true);");
+   entry = encounter->findUnitEntry(std::stoi(blocked));
+   ASSERT_NE(entry, nullptr);
+   EXPECT_TRUE(console.contains("ENDED UP BEING INVALID"));
+   // Moving it to the route's start again measures from where the unit stands: the plan stays.
+   EXPECT_EQ(entry->unit->getPosition(), a + Point2F(0, 400));
+   EXPECT_EQ(entry->startPosition(), b + Point2F(0, 400));
 }
 
 TEST_F(PatrolRoutes, StartChecksAndObjectsAtTheStart)
