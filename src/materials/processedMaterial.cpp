@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/sim.h"
 #include "console/simObject.h"
+#include "gfx/bitmap/ddsFile.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
@@ -531,7 +532,12 @@ void ProcessedMaterial::loadStageTextures()
          const String& name = (mMaterial->*field.names)[stage];
          if (name.hasNoChars())
             continue;
+         // While a diffuse map loads, its DDS levels may be coloured by size or index for debugging.
+         DDSFile::smDebugMipColors =
+             &field.type == &MFT_DiffuseMap && (Con::readBoolVariable("debugMipLevels", false) ||
+                                                Con::readBoolVariable("debugMipIndexes", false));
          GFXTexHandle texture = createTexture(name, field.profile);
+         DDSFile::smDebugMipColors = false;
          if (!texture)
          {
             Con::errorPrintf(field.error, resolveTexturePath(name).chars(), S32(stage));

@@ -6,6 +6,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameConnectionEvents.h"
+#include "sfx/sfxDescription.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -298,4 +299,58 @@ TEST_F(GameConnectionDataBlockTest, DatablockEventsReplaceOnlyDatablocksAndGoOnl
    EXPECT_EQ(client->missionCRC(), 0xABCD1234u);
    EXPECT_EQ(server->missionCRC(), 0xFFFFFFFFu);
    EXPECT_TRUE(client->isEstablished());
+}
+
+TEST_F(GameConnectionDataBlockTest, AnArrivingDatablockReusesItsClassAndClobbersAnother)
+{
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
+   DownloadTestData* same = makeData("same");
+   SFXDescription* other = new SFXDescription();
+   ASSERT_TRUE(other->assignDataBlockId());
+   ASSERT_TRUE(other->registerWithSim());
+   const SimObjectId sameId = same->getId(), otherId = other->getId();
+
+   // The packet a server writes for a DownloadTestData under the given id.
+   auto arrive = [&](SimObjectId id, const char* payload)
+   {
+      NetTest::PacketBuffer packet;
+      packet.stream.putFlag(true);
+      packet.stream.writeIntBits(id - 3, 10);
+      packet.stream.putNetClassId(U32(same->getOwnClassRep()->mClassId[client->netClassGroup()]),
+                                  AbstractClassRep::NetClassTypeDataBlock, client->netClassGroup());
+      packet.stream.writeIntBits(0, 10);
+      packet.stream.writeIntBits(1, 11);
+      DownloadTestData sent;
+      sent.payload = payload;
+      sent.packData(&packet.stream);
+      packet.stream.setBitPosition(0);
+      SimDataBlockEvent* event = new SimDataBlockEvent();
+      event->incRefCount();
+      event->unpack(client, &packet.stream);
+      event->applyOnReceiver(client);
+      event->decRefCount();
+   };
+
+   // The same class: the object stays and only its preload runs again.
+   mCapture.clear();
+   arrive(sameId, "new");
+   EXPECT_EQ(Sim::objectById(sameId), same);
+   EXPECT_EQ(same->payload, "new");
+   EXPECT_EQ(DownloadTestData::preloadLog(), (std::vector<std::string>{"same"}));
+   EXPECT_TRUE(mCapture.all().empty());
+
+   // Another class: the old object goes, with a warning, and one of the sent class takes its id.
+   arrive(otherId, "clobbered");
+   auto* replaced = dynamic_cast<DownloadTestData*>(Sim::objectById(otherId));
+   ASSERT_NE(replaced, nullptr);
+   EXPECT_EQ(replaced->payload, "clobbered");
+   EXPECT_EQ(replaced->getGroup(), client);
+   const std::string warning = "A 'SFXDescription' datablock with id: " + std::to_string(otherId) +
+                               " already existed. Clobbering it with new 'DownloadTestData' datablock "
+                               "from server.";
+   ASSERT_FALSE(mCapture.all().empty());
+   EXPECT_EQ(mCapture.all()[0].text, warning);
+   EXPECT_EQ(mCapture.all()[0].level, 1u);
+   EXPECT_EQ(var("$received"), "0/1 0/1 ");
 }

@@ -1,8 +1,13 @@
 #include "materials/processedMaterial.h"
 
 #include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
 #include "environment/groundCover.h"
 #include "environment/groundCoverShaderConstHandles.h"
+#include "gfx/bitmap/ddsFile.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/textureTestDevice.h"
 #include "lighting/lightManager.h"
 #include "materials/matTextureTarget.h"
@@ -508,6 +513,69 @@ TEST_F(ProcessedMaterialTest, MissingDiffuseMapIsReportedWithItsPath)
    EXPECT_EQ(errors[0], "Failed to load diffuse map art/noSuchTexture for stage 0");
    EXPECT_EQ(errors[1], std::string("Failed to load normal map ") + m->scriptPath().chars() +
                             "noSuchNormal for stage 1");
+}
+
+namespace
+{
+/// Stage textures loaded from DDS files of a game folder on a device that keeps what it uploads.
+class StageTextureFileTest : public MaterialFixture
+{
+protected:
+   void SetUp() override
+   {
+      MaterialFixture::SetUp();
+      mDevice = new GFXTest::TextureTestDevice;
+   }
+   void TearDown() override
+   {
+      Con::writeBoolVariable("debugMipLevels", false);
+      GFXDevice::destroyCurrent();
+      MaterialFixture::TearDown();
+   }
+
+   /// Writes an 8 x 8 DDS file of one colour.
+   void writeDDS(const std::string& name, const ColorI& color)
+   {
+      GBitmap bitmap(8, 8, false, GFXFormatR8G8B8A8);
+      bitmap.fill(color);
+      mGame.folder().write(name, "");
+      FileStream stream;
+      ASSERT_TRUE(stream.openPath(mGame.native(name).c_str(), Korvex::FS::File::Write));
+      std::unique_ptr<DDSFile> dds(DDSFile::createFromBitmap(&bitmap));
+      ASSERT_TRUE(dds && dds->write(stream));
+   }
+
+   /// The first pixel of the DDS data uploaded for a stage-0 texture.
+   std::vector<U8> uploadedPixel(const ProcessedMaterial& processed, const MaterialFeatureType& type)
+   {
+      auto* texture = static_cast<GFXTest::TestTexture*>(processed.getStage(0).getTex(type));
+      if (!texture || !texture->uploadedDDS)
+         return {};
+      const U8* bits = texture->uploadedDDS->getSurfaceBits(0, 0);
+      return std::vector<U8>(bits, bits + 4);
+   }
+
+   GameVolume mGame{false};
+   GFXTest::TextureTestDevice* mDevice = nullptr;
+};
+} // namespace
+
+TEST_F(StageTextureFileTest, DebugMipLevelsColourTheDiffuseMapAlone)
+{
+   writeDDS("art/diffuse.dds", ColorI(1, 2, 3, 4));
+   writeDDS("art/normal.dds", ColorI(5, 6, 7, 8));
+   eval("new Material(Stone) {};");
+   Material* m = material("Stone");
+   ASSERT_NE(m, nullptr);
+   m->mDiffuseMapFilename[0] = "game:/art/diffuse.dds";
+   m->mNormalMapFilename[0] = "game:/art/normal.dds";
+   Con::writeBoolVariable("debugMipLevels", true);
+   ProcessedMaterial processed(*m);
+   processed.loadStageTextures();
+   // An 8-pixel level takes the colour of the 8-pixel entry; the normal map keeps its pixels.
+   EXPECT_EQ(uploadedPixel(processed, MFT_DiffuseMap), (std::vector<U8>{128, 128, 128, 255}));
+   EXPECT_EQ(uploadedPixel(processed, MFT_NormalMap), (std::vector<U8>{5, 6, 7, 8}));
+   EXPECT_FALSE(DDSFile::smDebugMipColors);
 }
 
 TEST_F(ProcessedMaterialTest, InstanceCompilesWithinTheFormatAndReportsFailureOnce)

@@ -45,6 +45,20 @@ TEST(NetStringTable, DroppingAScriptReferenceThatIsNotThereIsReported)
    EXPECT_STREQ(table.stringAt(handle), "text");
 }
 
+TEST(NetStringTable, ACodeReferenceThatIsNotThereIsNotDropped)
+{
+   NetStringTable table;
+   const NetStringHandle handle = table.internString("held by a script");
+   table.addScriptReference(handle);
+   table.dropReference(handle, false);
+   // One code drop too many must not wrap the count and keep the entry alive for ever.
+   table.dropReference(handle, false);
+   EXPECT_STREQ(table.stringAt(handle), "held by a script");
+   table.dropReference(handle, true);
+   EXPECT_EQ(table.stringAt(handle), nullptr);
+   EXPECT_EQ(table.internString("next"), handle);
+}
+
 TEST(NetStringTable, GrowsByDoublingAndKeepsEveryText)
 {
    NetStringTable table;

@@ -20,7 +20,8 @@ protected:
    void SetUp() override
    {
       LevelFixture::SetUp();
-      Con::evaluateScript("$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
+      Con::evaluateScript(
+          "$genId = 1; function getAndIncrementNextLevelGenId() { $genId++; return $genId - 1; }");
       styleObject = new ScriptEncounter();
       ASSERT_TRUE(styleObject->registerWithSimNamed("style"));
       styleObject->newEncounter();
@@ -35,7 +36,10 @@ protected:
       LevelFixture::TearDown();
    }
 
-   void piece(const char* name, F32 x, F32 y, F32 w, F32 h) { style->pushTrigger(new GameTrigger(name, RectF(x, y, w, h))); }
+   void piece(const char* name, F32 x, F32 y, F32 w, F32 h)
+   {
+      style->pushTrigger(new GameTrigger(name, RectF(x, y, w, h)));
+   }
    void reset()
    {
       script->newEncounter();
@@ -76,16 +80,16 @@ TEST_F(WallStyleWalls, GapModes)
        {275, 1, 1025.0f, 5, {{1000.0f, 1025.0f}}},
        {275, 2, 1000.0f, 5, {{1250.0f, 1275.0f}}},
        {275, 7, 1012.5f, 5, {{1000.0f, 1012.5f}, {1262.5f, 1275.0f}}},
-       {255, 0, 1002.5f, 5, {}},           // gaps of 2.5: no plain walls
-       {255, 1, 1005.0f, 5, {}},           // a gap of exactly 5 makes none either
+       {255, 0, 1002.5f, 5, {}},                                      // gaps of 2.5: no plain walls
+       {255, 1, 1005.0f, 5, {}},                                      // a gap of exactly 5 makes none either
        {40, 0, 1000.0f, 0, {{1000.0f, 1020.0f}, {1020.0f, 1040.0f}}}, // shorter than a step: no tile
    };
    for (const Row& row : rows)
    {
       SCOPED_TRACE(std::to_string(row.length) + " mode " + std::to_string(row.mode));
       reset();
-      eval("prep.addWallStyleWall(style, 1000, 1000, " + std::to_string(1000.0f + row.length) + ", 1000, false, 6, " +
-           std::to_string(row.mode) + ");");
+      eval("prep.addWallStyleWall(style, 1000, 1000, " + std::to_string(1000.0f + row.length) +
+           ", 1000, false, 6, " + std::to_string(row.mode) + ");");
       std::vector<F32> boxes;
       std::vector<std::pair<F32, F32>> plain;
       walls(boxes, plain);
@@ -122,13 +126,13 @@ TEST_F(WallStyleWalls, JoinsAndEndPieces)
    walls(boxes, plain);
    EXPECT_TRUE(plain.empty());
    const std::vector<F32> expected = {
-       1005.0f,           // end piece centred 10 in
-       1015.0f,           // join at 1020
-       1020.0f + 25 - 7,  // first tile
-       1065.0f,           // join at 1070
-       1070.0f + 25 - 7,  // second tile
-       1115.0f,           // join at 1120
-       1125.0f,           // end piece centred at 1130
+       1005.0f,          // end piece centred 10 in
+       1015.0f,          // join at 1020
+       1020.0f + 25 - 7, // first tile
+       1065.0f,          // join at 1070
+       1070.0f + 25 - 7, // second tile
+       1115.0f,          // join at 1120
+       1125.0f,          // end piece centred at 1130
    };
    ASSERT_EQ(boxes.size(), expected.size());
    for (U32 i = 0; i < boxes.size(); i++)
@@ -142,7 +146,8 @@ TEST_F(WallStyleWalls, TurnedSegment)
    eval("prep.addWallStyleWall(style, 1000, 1000, 1000, 1100, true, 6, 0);");
    std::vector<const WallBase*> tiles;
    for (const WallBase* wall : encounter->terrain->walls)
-      if (std::fabs(wall->worldRect.extent.x - 10.0f) < 0.01f && std::fabs(wall->worldRect.extent.y - 10.0f) < 0.01f)
+      if (std::fabs(wall->worldRect.extent.x - 10.0f) < 0.01f &&
+          std::fabs(wall->worldRect.extent.y - 10.0f) < 0.01f)
          tiles.push_back(wall);
    ASSERT_EQ(tiles.size(), 2u);
    const F32 middles[] = {1025.0f, 1075.0f};
@@ -166,14 +171,19 @@ TEST_F(WallStyleWalls, RefusalsPlaceNothing)
    ASSERT_TRUE(thin->registerWithSimNamed("thinStyle"));
    thin->newEncounter();
    thin->getEncounter()->pushTrigger(new GameTrigger("tile", RectF(0, 0, 4, 20)));
+   ScriptEncounter* unloaded = new ScriptEncounter();
+   ASSERT_TRUE(unloaded->registerWithSimNamed("unloaded"));
    const std::string nobody = ConsoleTest::spelling("nobody");
    struct Row
    {
       const char* call;
       std::string line;
    } rows[] = {
-       {"prep.addWallStyleWall(nobody, 0, 0, 100, 0, 0, 6, 0);", "addWallStyleWall: couldn't find other enc: " + nobody},
-       {"prep.addWallStyleWall(bareStyle, 0, 0, 100, 0, 0, 6, 0);", "addWallStyleWall: couldn't find 'tile' trigger"},
+       {"unloaded.addWallStyleWall(style, 0, 0, 100, 0, 0, 6, 0);", "No encounter loaded"},
+       {"prep.addWallStyleWall(nobody, 0, 0, 100, 0, 0, 6, 0);",
+        "addWallStyleWall: couldn't find other enc: " + nobody},
+       {"prep.addWallStyleWall(bareStyle, 0, 0, 100, 0, 0, 6, 0);",
+        "addWallStyleWall: couldn't find 'tile' trigger"},
        {"prep.addWallStyleWall(thinStyle, 0, 0, 100, 0, 0, 6, 0);", "addWallStyleWall: tile too small"},
        {"prep.addWallStyleWall(style, 0, 0, 1e30, 0, 0, 6, 0);", "addWallStyleWall: too many tiles"},
    };
@@ -187,5 +197,6 @@ TEST_F(WallStyleWalls, RefusalsPlaceNothing)
    }
    bare->deleteObject();
    thin->deleteObject();
+   unloaded->deleteObject();
 }
 } // namespace WallStyleWallsTest

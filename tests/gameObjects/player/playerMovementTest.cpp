@@ -457,3 +457,30 @@ TEST_F(PlayerMovementTest, RaysMeetTheBoxOfAnEnabledPlayerAndPushesNeedAVelocity
    EXPECT_EQ(player->linearVelocity, Point3F(0, 0, 0));
 }
 } // namespace
+
+TEST_F(PlayerMovementTest, HeldJetTriggerDrainsEachTickUntilBelowTheJetMinimum)
+{
+   eval("datablock PlayerData(JetData : BipedData) { jetJumpForce = 200; jetJumpEnergyDrain = 10; "
+        "jetMinJumpEnergy = 25; maxEnergy = 60; rechargeRate = 0; };");
+   makeFloor();
+   Player* player = makePlayer("JetData");
+   player->tickStep(&Move::NullMove);
+   player->assignEnergyLevel(60.0f);
+   Move jet = moveOf(0, 0);
+   jet.trigger[1] = true;
+   // 60, 50, 40 and 30 are at least the minimum: four drains, then no jet at 20.
+   const F32 energies[] = {50, 40, 30, 20, 20, 20};
+   const bool jetting[] = {true, true, true, true, false, false};
+   for (S32 tick = 0; tick < 6; tick++)
+   {
+      player->tickStep(&jet);
+      EXPECT_NEAR(player->getEnergyLevel(), energies[tick], 1e-4f) << tick;
+      EXPECT_EQ(player->jetActive, jetting[tick]) << tick;
+   }
+   // Letting go of the trigger ends the jet whatever the energy.
+   player->assignEnergyLevel(60.0f);
+   player->tickStep(&jet);
+   EXPECT_TRUE(player->jetActive);
+   player->tickStep(&Move::NullMove);
+   EXPECT_FALSE(player->jetActive);
+}
