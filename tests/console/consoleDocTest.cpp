@@ -150,4 +150,26 @@ TEST_F(ConsoleDocDump, ClassesShowFieldsOnceAndFieldDirectivesAsMembers)
    // internalName belongs to SimObject and is written with it only.
    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   string internalName;"), 1);
 }
+TEST_F(ConsoleDocDump, GroupBoundaryOpensAndClosesAcrossDumps)
+{
+   // One boundary toggles the process-wide group flag, so two dumps of the same namespace print
+   // the opening and the closing of the group, in whichever order the flag starts.
+   Namespace* ns = Con::namespaceByName("DocDumpGroups");
+   ns->addGroupBoundary("Motion", "Moving things.");
+   const std::vector<std::string> opening = {
+       "", "   /*! @name Motion", "   ", "   Moving things.", "   @{ */", "   /*! */"};
+   const std::vector<std::string> closing = {"   /// @}", ""};
+   takeLines();
+   ns->dumpEntries(true, true);
+   std::vector<std::string> first = takeLines();
+   ns->dumpEntries(true, true);
+   std::vector<std::string> second = takeLines();
+   if (first == closing)
+      std::swap(first, second);
+   EXPECT_EQ(first, opening);
+   EXPECT_EQ(second, closing);
+   // Engine entries, group boundaries among them, are left out of a script-only dump.
+   ns->dumpEntries(true, false);
+   EXPECT_TRUE(takeLines().empty());
+}
 } // namespace

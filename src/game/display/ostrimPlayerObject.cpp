@@ -720,7 +720,8 @@ void OstrimPlayerObject::submitRenderInstances(SceneRenderState* state)
               owner->bled && owner->bloodDropCount > 0 ? owner->wallBloodMark.get() : nullptr)
          level->renderGreeble(state, mark->position, mark->rotation, mark->size, mark->materialIndex,
                               OstrimEncounterObject::bloodSplatName(mark->variant));
-      if (BloodPoolRecord* pool = owner->bloodSpawned ? owner->bloodPool.get() : nullptr)
+      if (BloodPoolRecord* pool = owner->bloodSpawned ? owner->bloodPool.get() : nullptr;
+          pool && !pool->hidden)
       {
          // Flat on the ground, turned to the blood's direction, in the first splatter's look.
          const F32 heading =

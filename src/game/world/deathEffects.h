@@ -36,6 +36,8 @@ struct BloodPoolRecord
    /// What the display drew it with: the material's size and table index (-1 not looked up).
    Point3F drawSize = Point3F(0.0f, 0.0f, 0.0f);
    S32 materialIndex = -1;
+   /// Taken off the ground by a blast that cut the walls near it.
+   bool hidden = false;
 };
 
 /// A fading decal made by a hit.

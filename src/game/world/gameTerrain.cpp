@@ -9,6 +9,7 @@
 #include "game/match/wallClipper.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/encounterLight.h"
+#include "game/world/gamePlayer.h"
 #include "game/world/recordCounts.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
@@ -615,6 +616,14 @@ bool GameTerrain::blastHole(TurnState* state, const Point2F& centre, F32 radius,
                                       13.0f, colour));
       takeNewRevision();
    }
+   // A blast wipes the blood pools of the dead within its radius off the ground.
+   if (state)
+      for (GamePlayer* unit : state->units)
+      {
+         BloodPoolRecord* pool = unit->bloodSpawned ? unit->bloodPool.get() : nullptr;
+         if (pool && !pool->hidden && (pool->position - centre).len() <= radius)
+            pool->hidden = true;
+      }
    return cutRect(RectF(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius));
 }
 

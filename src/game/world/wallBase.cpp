@@ -460,7 +460,10 @@ bool WallBase::readWall(Stream& stream)
    // A position with a NaN part stands at the origin; any other value that is not finite is damage.
    position = (std::isnan(at.x) || std::isnan(at.y)) ? Point2F(0.0f, 0.0f) : at;
    stream.readF32(rotation);
-   if (!isFinitePoint(scale) || !isFinitePoint(position) || !std::isfinite(rotation))
+   // A scale of +infinity across is read through, so that the terrain can skip the wall and go
+   // on with the next record; any other value that is not finite is damage.
+   const bool skippableScale = scale.x == INFINITY && std::isfinite(scale.y);
+   if ((!isFinitePoint(scale) && !skippableScale) || !isFinitePoint(position) || !std::isfinite(rotation))
       return false;
    S32 count = 0;
    // An edge is 8 floats and two bytes.

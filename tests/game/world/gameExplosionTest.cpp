@@ -106,6 +106,8 @@ TEST_F(Explosions, CloudGrenadesBlastNothingAndCopiesAreEqual)
    StrongRefPtr<TurnState> copy(new TurnState());
    state->copyTo(*copy);
    ASSERT_EQ(copy->explosions.size(), 3u);
+   // Copying the current turn, terrain and all, leaves its own explosions running.
+   EXPECT_EQ(state->explosions.size(), 3u);
    const GameExplosion* copied = copy->explosions[2];
    EXPECT_EQ(copied->getPosition(), real->getPosition());
    EXPECT_EQ(copied->life, real->life);

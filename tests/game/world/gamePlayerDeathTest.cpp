@@ -204,3 +204,21 @@ TEST_F(DeathEffects, CopiesKeepTheRecordsButNotTheirInstances)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(DeathEffects, ABlastHidesTheBloodPoolsWithinItsRadius)
+{
+   GamePlayer* source = addUnit(1, 1, Point2F(300, 600));
+   GamePlayer* near = shownUnit(2, Point2F(600, 600));
+   GamePlayer* far = shownUnit(3, Point2F(900, 600));
+   near->kill(source, nullptr);
+   far->kill(source, nullptr);
+   ASSERT_TRUE(near->bloodPool && far->bloodPool);
+   ASSERT_FALSE(near->bloodPool->hidden);
+
+   state->terrain->blastHole(state, near->bloodPool->position + Point2F(30.0f, 0.0f), 50.0f, false);
+   EXPECT_TRUE(near->bloodPool->hidden);
+   EXPECT_FALSE(far->bloodPool->hidden);
+}
+} // namespace

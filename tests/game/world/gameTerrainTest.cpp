@@ -4,6 +4,7 @@
 #include "game/world/encounterLight.h"
 #include "game/world/segmentHit.h"
 #include "game/world/wallBase.h"
+#include "support/testSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -207,6 +208,22 @@ TEST_F(Terrain, WallListsReadAndWrite)
    std::unique_ptr<MemStream> inflatedStream(GameTest::readerOf(inflated));
    EXPECT_FALSE(read.readWalls(*inflatedStream));
    EXPECT_TRUE(read.walls.empty());
+}
+
+TEST_F(Terrain, AWallOfInfiniteScaleIsSkippedWithAWarning)
+{
+   GameTerrain terrain;
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 10, 100));
+   terrain.walls.push_back(GameTest::makeBoxWall(50, 0, 10, 100));
+   terrain.walls[0]->scale.x = std::numeric_limits<F32>::infinity();
+   std::string bytes = GameTest::bytesOf([&](Stream& s) { terrain.writeWalls(s); });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   GameTerrain read;
+   VL2Test::ConsoleCapture console;
+   ASSERT_TRUE(read.readWalls(*stream));
+   EXPECT_TRUE(console.contains("Wall 0 has weird scale, ignoring."));
+   ASSERT_EQ(read.walls.size(), 1u);
+   EXPECT_EQ(read.walls[0]->worldRect.point.x, 50.0f);
 }
 
 TEST_F(Terrain, RectangleHelpers)
