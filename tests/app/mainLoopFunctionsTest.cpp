@@ -3,6 +3,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "platform/platformNet.h"
+#include "windowManager/platformWindowMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,15 @@ TEST(MainLoopFunctions, NetPortFunctions)
    call({"closeNetPort"});
    EXPECT_EQ(call({"isAddressTypeAvailable", "0"}), "0");
    Net::shutdown();
+}
+
+// Without a window lockMouse only makes the window manager; no window or display appears.
+TEST(MainLoopFunctions, LockMouseWithoutAWindowOnlyMakesTheManager)
+{
+   ConsoleTest::startConsole();
+   PlatformWindowManager::destroySingleton();
+   call({"lockMouse", "true"});
+   EXPECT_TRUE(PlatformWindowManager::exists());
+   EXPECT_EQ(PlatformWindowManager::singleton()->firstWindow(), nullptr);
+   PlatformWindowManager::destroySingleton();
 }
