@@ -298,9 +298,13 @@ void ShapeBase::spawnImageShell(S32 slot)
    Debris* shell = new Debris();
    shell->onNewDataBlock(image->casing, false);
    shell->setTransform(getRenderTransform());
-   shell->init(eject.getPosition(), velocity);
    if (!shell->registerWithSim())
+   {
       delete shell;
+      return;
+   }
+   // Launched once registered, so the casing's own launch speed does not replace the shell speed.
+   shell->init(eject.getPosition(), velocity);
 }
 
 // --- lights --------------------------------------------------------------------------------------

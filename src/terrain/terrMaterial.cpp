@@ -7,6 +7,7 @@
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
 #include "core/util/consoleSeam.h"
+#include "core/volume.h"
 #include "gfx/bitmap/gBitmap.h"
 
 IMPLEMENT_CONOBJECT(TerrainMaterial);
@@ -64,6 +65,18 @@ bool TerrainMaterial::onAdd()
    return true;
 }
 
+namespace
+{
+/// The path as it stands when it carries an image extension, else under each image extension.
+bool namesAnImage(const Korvex::Path& path)
+{
+   if (GBitmap::findRegistration(path.extensionPart()) && Korvex::FS::fileExists(path))
+      return true;
+   Korvex::Path image;
+   return GBitmap::findFile(path, image);
+}
+} // namespace
+
 TerrainMaterial* TerrainMaterial::makeRegistered(const char* internalName, const char* diffuseMap,
                                                  const char* detailMap)
 {
@@ -90,8 +103,7 @@ TerrainMaterial* TerrainMaterial::lookupOrCreate(const char* name)
          return found;
    }
 
-   Korvex::Path image;
-   if (GBitmap::findFile(Korvex::Path(name), image))
+   if (namesAnImage(Korvex::Path(name)))
       return makeRegistered(name, name, "");
 
    StringTableEntry warning = gInternTable->intern(WarningName);

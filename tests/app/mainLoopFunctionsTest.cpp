@@ -2,11 +2,18 @@
 // cleaner, the version data and the script-bridge tests.
 
 #include "console/scriptTestSupport.h"
+#include "platform/platformNet.h"
+#include "windowManager/platformWindowMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -69,4 +76,78 @@ TEST_F(MainLoopBridge, JavaScriptBridgeCodes)
    EXPECT_EQ(call({"testJavaScriptBridge", "one", "two", "Three"}), "2");
    eval("function JS::bridgeCallback(%a, %b, %c) { return %a @ %b @ %c; }");
    EXPECT_EQ(call({"testJavaScriptBridge", "one", "two", "three"}), "3");
+}
+
+namespace
+{
+/// An IPv4 UDP port that nothing holds right now.
+U16 freeIPv4Port()
+{
+   int probe = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   socklen_t length = sizeof(address);
+   bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+   getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+   close(probe);
+   return ntohs(address.sin_port);
+}
+
+bool portIsHeld(U16 port)
+{
+   int probe = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_port = htons(port);
+   const bool held = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0;
+   close(probe);
+   return held;
+}
+} // namespace
+
+// setNetPort binds the game port unless its second argument reads false; isAddressTypeAvailable
+// follows the sockets that are open.
+TEST(MainLoopFunctions, NetPortFunctions)
+{
+   ConsoleTest::startConsole();
+   ASSERT_TRUE(Net::init());
+   const U16 bound = freeIPv4Port();
+   EXPECT_EQ(call({"setNetPort", std::to_string(bound).c_str()}), "1");
+   EXPECT_TRUE(portIsHeld(bound));
+   const struct
+   {
+      const char* type;
+      const char* available;
+   } types[] = {{"0", "1"}, {"1", "0"}, {"2", "1"}, {"3", "0"}, {"4", "0"}, {"x", "1"}};
+   for (const auto& t : types)
+      EXPECT_EQ(call({"isAddressTypeAvailable", t.type}), t.available) << t.type;
+
+   for (const char* flag : {"0", "false", "FALSE"})
+   {
+      const U16 port = freeIPv4Port();
+      EXPECT_EQ(call({"setNetPort", std::to_string(port).c_str(), flag}), "1");
+      EXPECT_FALSE(portIsHeld(port)) << flag;
+      EXPECT_FALSE(portIsHeld(bound)) << "the earlier port is closed";
+   }
+   for (const char* flag : {"true", "1", "0.5"})
+   {
+      const U16 port = freeIPv4Port();
+      EXPECT_EQ(call({"setNetPort", std::to_string(port).c_str(), flag}), "1");
+      EXPECT_TRUE(portIsHeld(port)) << flag;
+   }
+
+   call({"closeNetPort"});
+   EXPECT_EQ(call({"isAddressTypeAvailable", "0"}), "0");
+   Net::shutdown();
+}
+
+// Without a window lockMouse only makes the window manager; no window or display appears.
+TEST(MainLoopFunctions, LockMouseWithoutAWindowOnlyMakesTheManager)
+{
+   ConsoleTest::startConsole();
+   PlatformWindowManager::destroySingleton();
+   call({"lockMouse", "true"});
+   EXPECT_TRUE(PlatformWindowManager::exists());
+   EXPECT_EQ(PlatformWindowManager::singleton()->firstWindow(), nullptr);
+   PlatformWindowManager::destroySingleton();
 }

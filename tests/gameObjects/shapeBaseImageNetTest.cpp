@@ -214,6 +214,22 @@ TEST_F(ShapeBaseImageNetTest, EachReplayedFireThrowsOneShellAlongTheExitDirectio
    EXPECT_EQ(shells, 3u);
 }
 
+TEST_F(ShapeBaseImageNetTest, AShellKeepsTheShellSpeedOverItsCasingsLaunchSpeed)
+{
+   shape->requestImageMount(image("FastShellGun"), 0, true, 0);
+   passes(2);
+   shape->setImageTrigger(0, true);
+   passes(2);
+   U32 shells = 0;
+   for (U32 i = 0; i < client->size(); i++)
+      if (auto* shell = dynamic_cast<Debris*>(client->at(i)))
+      {
+         shells++;
+         EXPECT_NEAR(shell->getVelocity().len(), 2.0f, 1e-4f);
+      }
+   EXPECT_EQ(shells, 1u);
+}
+
 TEST_F(ShapeBaseImageNetTest, OneEntryAtMostIsReplayedPerUpdateAndEightAreLost)
 {
    ShapeBaseImageData* gun = image("RelayGun");

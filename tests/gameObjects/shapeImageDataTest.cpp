@@ -3,6 +3,7 @@
 
 #include "gameObjects/shapeImageData.h"
 #include "core/stream/bitStream.h"
+#include "core/util/frameScratch.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/projectile.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -160,6 +161,35 @@ TEST_F(ShapeImageDataTest, PreloadFailsWithoutAShape)
                                                      expected) == 0;
                               }))
           << expected;
+   }
+}
+
+TEST_F(ShapeImageDataTest, ShapeChecksumsAreComparedWithTheServers)
+{
+   // Room for the 4 MiB blocks the file checksum reads through, as at start-up.
+   if (FrameScratch::getCapacity() < (8u << 20))
+      FrameScratch::init(8u << 20);
+   ShapeBaseImageData* nudged = image("NudgedGun");
+   nudged->computeCRC = true;
+   mCapture.clear();
+   ShapeBaseImageData* server = preloaded("NudgedGun");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "Validation required for shape: shapes/box.dts"));
+   EXPECT_NE(server->imageShapeCrc[0], 0xFFFFFFFFu);
+   EXPECT_EQ(server->imageShapeCrc[1], server->imageShapeCrc[0]);
+
+   String error;
+   auto same = copyOf(server);
+   EXPECT_EQ(same->imageShapeCrc[1], server->imageShapeCrc[1]);
+   EXPECT_TRUE(same->preload(false, error)) << error.chars();
+
+   // Either shape differing from the server's refuses the datablock.
+   for (S32 shape = 0; shape < 2; shape++)
+   {
+      auto other = copyOf(server);
+      other->imageShapeCrc[shape] ^= 1;
+      error = "";
+      EXPECT_FALSE(other->preload(false, error)) << shape;
+      EXPECT_STREQ(error.chars(), "Shape \"shapes/box.dts\" does not match version on server.");
    }
 }
 

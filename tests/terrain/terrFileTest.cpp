@@ -91,6 +91,11 @@ TEST_F(TerrainFileTest, ImagesBecomeMaterialsAndEverythingElseTheWarningMaterial
    EXPECT_STREQ(name.c_str(), grass->getDiffuseMap().chars());
    EXPECT_EQ(grass, TerrainMaterial::lookupOrCreate(name.c_str()));
    EXPECT_EQ(Sim::rootGroup(), grass->getGroup());
+   // A name that keeps the image's own extension names that image too.
+   const std::string withExtension = mFolder.file("art/grass.png");
+   TerrainMaterial* named = TerrainMaterial::lookupOrCreate(withExtension.c_str());
+   EXPECT_STREQ(withExtension.c_str(), named->getInternalName());
+   EXPECT_STREQ(withExtension.c_str(), named->getDiffuseMap().chars());
 
    TerrainMaterial* warning = TerrainMaterial::lookupOrCreate("no/such/thing");
    ASSERT_NE(nullptr, warning);

@@ -92,6 +92,37 @@ TEST_F(PhysicsForceTest, WithoutABackEndAForceIsAddedAndNeverAttaches)
    force->deleteObject();
 }
 
+TEST_F(PhysicsForceTest, AMountedForceTakesItsMountPointAtOnceAndEveryTick)
+{
+   PushedBox* carrier = pushedBox(Point3F(10, 0, 0));
+   PhysicsForce* force = makeForce(Point3F(0, 0, 0));
+   MatrixF offset;
+   offset.setPosition(Point3F(0, 0, 1));
+   auto mountPoint = [&]()
+   {
+      MatrixF at;
+      carrier->mountPointTransform(0, offset, &at);
+      return at.getPosition();
+   };
+   ASSERT_TRUE(carrier->attachMountedObject(force, 0, offset));
+   EXPECT_EQ(force->transformPosition(), mountPoint());
+
+   MatrixF moved;
+   moved.setPosition(Point3F(20, 5, 0));
+   carrier->setTransform(moved);
+   force->tickStep(nullptr);
+   EXPECT_EQ(force->transformPosition(), mountPoint());
+
+   // Unmounted, it stays where it was.
+   const Point3F left = force->transformPosition();
+   carrier->detachMountedObject(force);
+   moved.setPosition(Point3F(-3, 0, 0));
+   carrier->setTransform(moved);
+   force->tickStep(nullptr);
+   EXPECT_EQ(force->transformPosition(), left);
+   force->deleteObject();
+}
+
 TEST_F(PhysicsForceTest, AttachingCastsTheUnnormalisedRayAndDetachingThrows)
 {
    PhysicsTest::PluginScope physics;
