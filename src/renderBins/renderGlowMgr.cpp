@@ -107,7 +107,11 @@ MatInstance* RenderGlowMgr::meshMaterialOf(RenderInst* inst)
    static const U32 meshTypes[] = {RenderInstType::Mesh().key(), RenderInstType::Interior().key(),
                                    RenderInstType::Decal().key(), RenderInstType::Translucent().key(),
                                    RenderInstType::ObjectTranslucent().key()};
-   if (!inst || std::find(std::begin(meshTypes), std::end(meshTypes), inst->type) == std::end(meshTypes))
+   if (!inst)
+      return nullptr;
+   // A mesh routed to a custom bin keeps being a mesh whatever its type.
+   if (!inst->custom &&
+       std::find(std::begin(meshTypes), std::end(meshTypes), inst->type) == std::end(meshTypes))
       return nullptr;
    return static_cast<MeshRenderInst*>(inst)->materialInstance;
 }

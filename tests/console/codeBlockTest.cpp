@@ -342,6 +342,44 @@ TEST_F(ScriptFixture, LinesBreakpointsAndLocations)
    EXPECT_STREQ(CodeBlock().describeLocation(0), "<input> (0)");
 }
 
+TEST_F(ScriptFixture, LineAtIpCoversTheLastStatementButNothingBeforeTheFirstPair)
+{
+   // Five words; pairs at ip 1 (line 2) and ip 3 (line 4).
+   StrongRefPtr<CodeBlock> block = new CodeBlock();
+   block->codeSize = 5;
+   block->lineBreakPairCount = 2;
+   // Line words as a block ready to run holds them: the line above the opcode at its ip.
+   block->code = new U32[9]{OP_RETURN_EMPTY,
+                            OP_FLOAT_EQ,
+                            OP_LEAVE_OBJECT,
+                            OP_RETURN_STRING,
+                            OP_RETURN_EMPTY,
+                            2u << 8 | OP_FLOAT_EQ,
+                            1,
+                            4u << 8 | OP_RETURN_STRING,
+                            3};
+   block->lineBreakPairs = block->code + 5;
+
+   struct Case
+   {
+      U32 ip, line, opcode;
+   };
+   // The word after the last pair belongs to the last statement's line; the error messages of that
+   // statement name it rather than line 0.
+   const Case cases[] = {{0, 0, OP_INVALID},       {1, 2, OP_FLOAT_EQ},      {2, 2, OP_FLOAT_EQ},
+                         {3, 4, OP_RETURN_STRING}, {4, 4, OP_RETURN_STRING}, {5, 0, OP_INVALID}};
+   for (const Case& c : cases)
+   {
+      U32 line = 99;
+      U32 opcode = 99;
+      block->lineAtIp(c.ip, &line, &opcode);
+      EXPECT_EQ(line, c.line) << "ip " << c.ip;
+      EXPECT_EQ(opcode, c.opcode) << "ip " << c.ip;
+   }
+   EXPECT_STREQ(block->describeLocation(0), "<input> (0)");
+   EXPECT_STREQ(block->describeLocation(4), "<input> (4)");
+}
+
 TEST_F(ScriptFixture, ArgumentListTextNamesTheParameters)
 {
    StrongRefPtr<CodeBlock> block = new CodeBlock();

@@ -1,10 +1,10 @@
 // Net events: the event section between a sending and a receiving connection, packet by packet,
 // with each packet delivered or lost as the test decides.
 
+#include "sim/netEvent.h"
 #include "console/scriptObjectTestSupport.h"
 #include "sim/connectionStringCache.h"
 #include "sim/netConnection.h"
-#include "sim/netEvent.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -403,4 +403,22 @@ TEST_F(NetEventTest, EachEventClassIsMadeByItsExportsAndKnownAsAConsoleType)
       EXPECT_EQ(event->guaranteeKind(), NetEvent::GuaranteedOrdered) << name;
       event->decRefCount();
    }
+}
+
+TEST_F(NetEventTest, AConnectionMessageIsWrittenAsSequenceKindAndGhostCount)
+{
+   NetEvent* message = new ConnectionMessageEvent(3, 0x12345678u, 4097);
+   message->incRefCount();
+   U8 bytes[16] = {};
+   BitStream out(bytes, sizeof(bytes));
+   message->pack(nullptr, &out);
+   EXPECT_EQ(out.getBitPosition(), 32 + 3 + 13);
+   message->decRefCount();
+
+   BitStream in(bytes, sizeof(bytes));
+   U32 sequence = 0;
+   in.readU32(sequence);
+   EXPECT_EQ(sequence, 0x12345678u);
+   EXPECT_EQ(in.readIntBits(3), 3u);
+   EXPECT_EQ(in.readIntBits(13), 4097u);
 }

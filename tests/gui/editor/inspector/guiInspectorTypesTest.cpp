@@ -701,6 +701,28 @@ TEST_F(GuiInspectorTypesTest, PopupsListTheirSourcesSortedAndApplyTheChoice)
    EXPECT_NE(profiles.find("HiddenToolProfile"), std::string::npos);
 }
 
+TEST_F(GuiInspectorTypesTest, ProfilesInPlainSetsAreListedAndEqualCubemapNamesOnce)
+{
+   // A profile held only by a plain set inside the GUI data group is still a choice; two cubemaps
+   // of one name give one entry.
+   eval("new SimGroup(Cubes) { new CubemapData(TwinCube); new CubemapData(TwinCube); };"
+        "new SimSet(ProfileShelf); GuiDataGroup.add(ProfileShelf);"
+        "%p = new GuiControlProfile(ShelvedProfile); GuiDataGroup.remove(%p); ProfileShelf.add(%p);");
+   inspectThings();
+   auto* cubes = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf("cubeName")->getEditControl());
+   ASSERT_NE(cubes, nullptr);
+   ASSERT_EQ(cubes->size(), 1);
+   EXPECT_STREQ(cubes->entry(0).text.chars(), "TwinCube");
+
+   eval("Canvas.setContent(\"\"); Screen.delete(); new GuiControl(Profiled) { profile = ShelvedProfile; };");
+   show();
+   eval("Insp.inspect(Profiled);");
+   auto* look = dynamic_cast<GuiPopUpMenuCtrl*>(rowOf("profile")->getEditControl());
+   ASSERT_NE(look, nullptr);
+   EXPECT_EQ(look->getSelected(), S32(named<SimObject>("ShelvedProfile")->getId()));
+   eval("Insp.inspect(0); Profiled.delete(); ShelvedProfile.delete(); ProfileShelf.delete();");
+}
+
 TEST_F(GuiInspectorTypesTest, SoundPopupsListNamedSourcesStatesAndParametersByInternalName)
 {
    eval("datablock SFXDescription(PopupTestDescription) {};"
