@@ -139,6 +139,28 @@ TEST_F(SFXListenerLoopbackTest, TheControlledGhostListensFromItsEarOrTheConnecti
    EXPECT_EQ(world->getListenerObject(), nullptr);
 }
 
+TEST_F(SFXListenerLoopbackTest, AShapeControlledByAnotherShapeDoesNotListen)
+{
+   ShapeBase* plain = placedShape("BoxData", Point3F(0, 0, 0));
+   ShapeBase* eared = placedShape("EaredData", Point3F(20, 0, 0));
+   startGhosting();
+   ShapeBase* plainGhost = dynamic_cast<ShapeBase*>(plain->clientObject());
+   ShapeBase* earedGhost = dynamic_cast<ShapeBase*>(eared->clientObject());
+   ASSERT_TRUE(plainGhost && earedGhost);
+   ASSERT_EQ(world->getListenerObject(), nullptr);
+
+   // Another shape controls it: the controlling shape is the one heard from.
+   earedGhost->assignControllerShape(plainGhost);
+   earedGhost->assignControllingConnection(client);
+   EXPECT_EQ(world->getListenerObject(), nullptr);
+
+   earedGhost->assignControllerShape(nullptr);
+   earedGhost->assignControllingConnection(client);
+   EXPECT_EQ(world->getListenerObject(), earedGhost);
+   earedGhost->assignControllingConnection(nullptr);
+   EXPECT_EQ(world->getListenerObject(), nullptr);
+}
+
 TEST_F(SFXListenerLoopbackTest, TheSoundSystemHearsTheGameCameraWhileSpacesFollowTheListener)
 {
    ShapeBase* eared = placedShape("EaredData", Point3F(0, 0, 0));
