@@ -289,11 +289,11 @@ void ShapeBase::assignControllingConnection(GameConnection* connection)
 {
    GameConnection* previous = controllingConnection();
    Parent::assignControllingConnection(connection);
-   // The client's own shape is what the sound world listens from.
+   // The client's own shape is what the sound world listens from, unless another shape controls it.
    if (sfx3DWorldInstance && isClientObject())
    {
       GameConnection* toServer = GameConnection::getConnectionToServer();
-      if (connection && connection == toServer && !controlObject())
+      if (connection && connection == toServer && !controllerShape)
          sfx3DWorldInstance->setListenerObject(this);
       else if (connection != previous && previous && previous == toServer &&
                sfx3DWorldInstance->getListenerObject() == this)

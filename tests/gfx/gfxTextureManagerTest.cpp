@@ -392,6 +392,17 @@ TEST_F(TextureManagerTest, PooledTexturesAreReusedOnlyOnceReleased)
    EXPECT_EQ(recorder()->freed, 2u);
 }
 
+TEST_F(TextureManagerTest, AssigningToAHandleReleasesTheOldTextureFirst)
+{
+   // The pooled texture goes back to the pool before the new one is asked for, so it is reused.
+   GFXTexHandle handle = GFXTexHandle::fromSize(64, 64, GFXFormatR8G8B8A8, &TestPooledProfile, "first");
+   ASSERT_FALSE(handle.isNull());
+   GFXTextureObject* firstTexture = handle;
+   EXPECT_TRUE(handle.assignNew(64, 64, GFXFormatR8G8B8A8, &TestPooledProfile, "again", 0, 0));
+   EXPECT_EQ(handle.get(), firstTexture);
+   EXPECT_EQ(manager()->pooledTextureCount(), 1u);
+}
+
 TEST_F(TextureManagerTest, FlushRaisesZombifyThenResurrect)
 {
    struct Listener

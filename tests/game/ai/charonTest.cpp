@@ -315,6 +315,19 @@ TEST_F(PlannerFixture, TheTurnStartGivesThrowersOnTheCopyTheReachOfAFullSpeedThr
    }
 }
 
+TEST_F(PlannerFixture, SideUnitsOfTheAITeamAreListedAsErrorLines)
+{
+   addSides(2, 1);
+   state->findUnit(101)->sideStatus = 3;
+   LevelCapture log;
+   callFunction({"AIDebugShowSideUnits"});
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "Player 100, side unit: 0"));
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "Player 101, side unit: 3"));
+   // Only team 2 is listed.
+   for (const LevelCapture::Line& line : log.all())
+      EXPECT_EQ(line.text.find("Player 200"), std::string::npos) << line.text;
+}
+
 TEST_F(PlannerFixture, TheGridWalkAcrossTheMapChangesNothing)
 {
    // A segment far beyond the map is walked and its answer dropped, with or without a terrain.

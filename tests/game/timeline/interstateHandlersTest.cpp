@@ -441,8 +441,8 @@ TEST_F(InterstateHandlers, APacedStepPlaysAtTheSpeedOfItsDistanceAndPicksItsExit
 
 TEST_F(InterstateHandlers, AContinuedRunMixesItsBranchesAndRampsFromThePreviousRun)
 {
-   const char* const names[] = {"run_a", "run_b", "intro_a", "intro_b", "s4", "s5", "s6", "s7",
-                                "la1",   "la2",   "la3",     "lb1",     "lb2", "lb3"};
+   const char* const names[] = {"run_a", "run_b", "intro_a", "intro_b", "s4",  "s5",  "s6",
+                                "s7",    "la1",   "la2",     "la3",     "lb1", "lb2", "lb3"};
    struct Case
    {
       const char* what;
@@ -530,8 +530,9 @@ TEST_F(InterstateHandlers, AContinuedRunMixesItsBranchesAndRampsFromThePreviousR
       s.runAtShallowTurn = 1;
       VL2Test::ConsoleCapture capture;
       program(before >= 0 ? 2 : 1);
-      EXPECT_TRUE(capture.contains(before >= 0 ? "processContinuePrevAnim: previous is not a run and it should be!"
-                                               : "processContinuePrevAnim: no previous valid state!"));
+      EXPECT_TRUE(capture.contains(before >= 0
+                                       ? "processContinuePrevAnim: previous is not a run and it should be!"
+                                       : "processContinuePrevAnim: no previous valid state!"));
       EXPECT_EQ(s.animEvent.mixCount, 0);
    }
 }
@@ -635,7 +636,8 @@ TEST_F(InterstateHandlers, APairChosenByDistanceMixesTheTwoThatBracketIt)
    for (S32 k = 0; k < 8; k++)
    {
       const F32 loco = 10.0f * F32(k % 4 + 1);
-      add(subAnim(("p" + std::to_string(k)).c_str(), 100.0f * F32(k % 4 + 1), 0, 0, loco), {loco / 2, loco / 2});
+      add(subAnim(("p" + std::to_string(k)).c_str(), 100.0f * F32(k % 4 + 1), 0, 0, loco),
+          {loco / 2, loco / 2});
    }
    struct Case
    {
@@ -677,7 +679,8 @@ TEST_F(InterstateHandlers, APairChosenByDistanceMixesTheTwoThatBracketIt)
    EXPECT_EQ(still.animEvent.mixCount, 0);
 }
 
-// --- skid turns ---------------------------------------------------------------------------------------------
+// --- skid turns
+// ---------------------------------------------------------------------------------------------
 
 namespace
 {
@@ -705,7 +708,13 @@ TEST_F(InterstateHandlers, ASkidTurnFitsItsPlantIntoTheCorner)
    build(Point2F(0.0f, -2.0f));
    const SkidCase cases[] = {
        {"straight on", {0, 0}, {100, 0}, {200, 0}, {90, 0}, {110, 0}, nullptr},
-       {"a corner on its neighbour", {100, 0}, {100, 0}, {100, 100}, {90, 0}, {110, 0}, "serious error - bad triangle"},
+       {"a corner on its neighbour",
+        {100, 0},
+        {100, 0},
+        {100, 100},
+        {90, 0},
+        {110, 0},
+        "serious error - bad triangle"},
        {"a short plant: half-key-frame distances", {0, 0}, {0, 100}, {100, 100}, {0, 92}, {8, 100}, nullptr},
    };
    for (const SkidCase& c : cases)
@@ -781,7 +790,7 @@ TEST_F(InterstateHandlers, ASkidsContinuationStartsAtItsExitOrRebuildsItAtItsOwn
    addTable(rec, 0, 1);
    addTable(rec, 2, 3);
    const AnimVariantRecord skidRecord = rec;
-   auto lay = [&](bool matchMix, F32 ownMix)
+   auto lay = [&](bool matchMix, F32 ownMix, bool fromStart = false)
    {
       states.clear();
       states.append(Interstate::anchor(Point2F(0.0f, 0.0f), 0.0f));
@@ -809,7 +818,7 @@ TEST_F(InterstateHandlers, ASkidsContinuationStartsAtItsExitOrRebuildsItAtItsOwn
       out.skidOutWithPrevious = matchMix ? 1 : 0;
       out.endAngle = 90.0f;
       rec.programKind = 5;
-      program(3, false);
+      program(3, fromStart);
       keyframes(3);
       return std::make_pair(&skid, &out);
    };
@@ -849,6 +858,12 @@ TEST_F(InterstateHandlers, ASkidsContinuationStartsAtItsExitOrRebuildsItAtItsOwn
    auto [skid3, out3] = lay(false, 1.0f);
    EXPECT_EQ(out3->animEvent.transitionTime, 0.0f);
    EXPECT_EQ(out3->startPos, skid3->locoEndPos);
+
+   // Laid out from its start, the same mix takes the skid's exit as its end instead.
+   auto [skid4, out4] = lay(true, 0.0f, true);
+   EXPECT_EQ(out4->endPos, skid4->locoEndPos);
+   EXPECT_NEAR(out4->endPos.x, 8.0f, 1e-3);
+   EXPECT_NE(out4->startPos, skid4->locoEndPos) << "the start is left alone";
 }
 
 // --- keyframe handlers -------------------------------------------------------------------------------------
@@ -1011,7 +1026,8 @@ TEST_F(InterstateHandlers, AContinuedRunTurnsAndLeavesOnItsFootPoints)
    EXPECT_TRUE(alone.moveKeys.empty());
 }
 
-// --- the opening of a program --------------------------------------------------------------------------------
+// --- the opening of a program
+// --------------------------------------------------------------------------------
 
 TEST_F(InterstateHandlers, TheOpeningIdleIsASpanOnlyWithEvents)
 {

@@ -74,6 +74,15 @@ protected:
       inContainer(shape);
       return shape;
    }
+   /// A plain shape at the origin and one with an ear node at (20, 0, 0), ghosted to the client.
+   void ghostPlainAndEared()
+   {
+      plain = placedShape("BoxData", Point3F(0, 0, 0));
+      eared = placedShape("EaredData", Point3F(20, 0, 0));
+      startGhosting();
+      plainGhost = dynamic_cast<ShapeBase*>(plain->clientObject());
+      earedGhost = dynamic_cast<ShapeBase*>(eared->clientObject());
+   }
    static void moveTo(ShapeBase* shape, const Point3F& at)
    {
       MatrixF transform;
@@ -89,6 +98,10 @@ protected:
    SFXNullProvider provider;
    SFXAmbience ambience;
    SFXSpace* space = nullptr;
+   ShapeBase* plain = nullptr;
+   ShapeBase* eared = nullptr;
+   ShapeBase* plainGhost = nullptr;
+   ShapeBase* earedGhost = nullptr;
 };
 
 void expectNear(const Point3F& actual, const Point3F& expected, const char* what)
@@ -100,11 +113,7 @@ void expectNear(const Point3F& actual, const Point3F& expected, const char* what
 
 TEST_F(SFXListenerLoopbackTest, TheControlledGhostListensFromItsEarOrTheConnectionsCamera)
 {
-   ShapeBase* plain = placedShape("BoxData", Point3F(0, 0, 0));
-   ShapeBase* eared = placedShape("EaredData", Point3F(20, 0, 0));
-   startGhosting();
-   ShapeBase* plainGhost = dynamic_cast<ShapeBase*>(plain->clientObject());
-   ShapeBase* earedGhost = dynamic_cast<ShapeBase*>(eared->clientObject());
+   ghostPlainAndEared();
    ASSERT_TRUE(plainGhost && earedGhost);
    // A plain game object in control: no shape listens.
    EXPECT_EQ(world->getListenerObject(), nullptr);
@@ -136,6 +145,24 @@ TEST_F(SFXListenerLoopbackTest, TheControlledGhostListensFromItsEarOrTheConnecti
    // Back to the plain game object: the listener goes.
    server->setControlObject(control);
    passes(8);
+   EXPECT_EQ(world->getListenerObject(), nullptr);
+}
+
+TEST_F(SFXListenerLoopbackTest, AShapeControlledByAnotherShapeDoesNotListen)
+{
+   ghostPlainAndEared();
+   ASSERT_TRUE(plainGhost && earedGhost);
+   ASSERT_EQ(world->getListenerObject(), nullptr);
+
+   // Another shape controls it: the controlling shape is the one heard from.
+   earedGhost->assignControllerShape(plainGhost);
+   earedGhost->assignControllingConnection(client);
+   EXPECT_EQ(world->getListenerObject(), nullptr);
+
+   earedGhost->assignControllerShape(nullptr);
+   earedGhost->assignControllingConnection(client);
+   EXPECT_EQ(world->getListenerObject(), earedGhost);
+   earedGhost->assignControllingConnection(nullptr);
    EXPECT_EQ(world->getListenerObject(), nullptr);
 }
 
