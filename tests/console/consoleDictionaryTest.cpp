@@ -551,3 +551,19 @@ TEST_F(ConsoleVariables, TabCompletionAfterAnObjectName)
    }
    pathObjects().clear();
 }
+
+// Removal takes the name with or without its '$' and interns nothing it looks up.
+TEST_F(ConsoleVariables, RemovalTakesTheNameWithOrWithoutItsDollar)
+{
+   for (const char* given : {"$removedByFullName", "removedByBareName"})
+   {
+      const std::string full = given[0] == '$' ? given : std::string("$") + given;
+      Con::writeVariable(full.c_str(), "1");
+      EXPECT_TRUE(Con::removeVariable(given)) << given;
+      EXPECT_EQ(nullptr, gEvalState.globalVars.lookup(intern(full.c_str()))) << given;
+      EXPECT_FALSE(Con::removeVariable(given)) << given;
+   }
+   EXPECT_FALSE(Con::removeVariable("neverNamedBeforeThisRemoval"));
+   EXPECT_EQ(nullptr, gInternTable->findExisting("$neverNamedBeforeThisRemoval"));
+   EXPECT_EQ(nullptr, gInternTable->findExisting("neverNamedBeforeThisRemoval"));
+}
