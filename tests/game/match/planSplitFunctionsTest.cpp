@@ -216,4 +216,21 @@ TEST_F(PlanSplits, NewSplitsTakeTheirTeamAndTurnFromTheMatch)
    unit->alive = true;
    EXPECT_EQ(unit->plans.size(), 5u);
 }
+
+// The split listing is of the unit with id 5 only: one line per plan, nothing without that unit.
+TEST_F(PlanSplits, PrintSplitsListsTheUnitWithIdFive)
+{
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript("printSplits();");
+      EXPECT_TRUE(capture.lines().empty());
+   }
+   GamePlayer* five = addUnit(5, 1, Point2F(200, 200));
+   givePlan(five, {timeEdge(Point2F(200, 200), 0.0f), timeEdge(Point2F(220, 200), 1.0f)});
+   givePlan(five, {timeEdge(Point2F(240, 200), 0.0f)})->name = gInternTable->intern("aside");
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("printSplits();");
+   EXPECT_EQ(capture.lines(), (std::vector<std::string>{"split 0, name: fixturePlan, nwaypoints: 2",
+                                                        "split 1, name: aside, nwaypoints: 1"}));
+}
 } // namespace
