@@ -286,7 +286,16 @@ void unwatchVariable(const char* name, const NotifyDelegate& callback)
 
 bool removeVariable(const char* name)
 {
-   StringTableEntry existing = gInternTable ? gInternTable->findExisting(name) : nullptr;
+   if (!name || !gInternTable)
+      return false;
+   // A name given without its '$' is looked up with it, still without interning it.
+   char scratch[NameScratchSize];
+   if (name[0] != '$')
+   {
+      std::snprintf(scratch, sizeof(scratch), "$%s", name);
+      name = scratch;
+   }
+   StringTableEntry existing = gInternTable->findExisting(name);
    return existing && globals().removeNamed(existing);
 }
 

@@ -27,6 +27,7 @@
 #include "renderBins/renderTerrainMgr.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 #include "terrain/terrCell.h"
 #include "terrain/terrCellMaterial.h"
 #include "terrain/terrMaterial.h"
@@ -215,6 +216,15 @@ void TerrainBlock::setUpRendering()
       loadBaseTexCache(cache.fullPathString());
    }
    mRender->root->warmMaterials();
+   mTerrainZoningDirty = true;
+   SceneZoneSpaceManager::zoningChangedSignal().insertByOrder(this, &TerrainBlock::onZoningChanged, 0.5f);
+}
+
+void TerrainBlock::onZoningChanged(SceneZoneSpaceManager* zoneManager)
+{
+   SceneManager* scene = getSceneManager();
+   if (rootCell() && scene && scene->getZoneManager() == zoneManager)
+      mTerrainZoningDirty = true;
 }
 
 void TerrainBlock::rebuildCells()
@@ -232,6 +242,7 @@ void TerrainBlock::tearDownRendering()
 {
    if (!mRender)
       return;
+   SceneZoneSpaceManager::zoningChangedSignal().removeDelegate(this, &TerrainBlock::onZoningChanged);
    GFXTextureManager::eventSignal().removeDelegate(this, &TerrainBlock::onTextureEvent);
    if (MaterialManager* materials = MaterialManager::get())
       materials->flushSignal().removeDelegate(this, &TerrainBlock::onMaterialsFlushed);

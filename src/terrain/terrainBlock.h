@@ -17,6 +17,7 @@
 #include "terrain/terrFile.h"
 
 class GBitmap;
+class SceneZoneSpaceManager;
 class MatInstance;
 class TerrCell;
 struct ObjectRenderInst;
@@ -92,6 +93,8 @@ public:
    void renderDebugInstance(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    void onTextureEvent(GFXTexCallbackCode code);
    void onMaterialsFlushed();
+   /// Marks the cells' zone bits stale when the zoning of this block's scene changed.
+   void onZoningChanged(SceneZoneSpaceManager* zoneManager);
    TerrCell* rootCell() const;
    F32 largestDetailDistance() const;
    const Vector<TerrCell*>& debugCells() const;

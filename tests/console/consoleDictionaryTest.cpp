@@ -504,3 +504,66 @@ TEST_F(ConsoleVariables, TabCompletionOfVariablesAndFunctions)
    EXPECT_STREQ("echo(isPackage", buffer);
    EXPECT_EQ(U32(std::strlen(buffer)), cursor);
 }
+
+namespace
+{
+/// Completes over the fields of a path object, as the object's own completion does.
+const char* completePathField(ConsoleObject* object, const char* prevText, S32 baseLength, bool forward)
+{
+   TabCompletionChooser chooser(prevText, baseLength, forward);
+   for (const auto& field : static_cast<PathObject*>(object)->fields)
+      chooser.consider(intern(field.first.c_str()));
+   return chooser.best();
+}
+} // namespace
+
+TEST_F(ConsoleVariables, TabCompletionAfterAnObjectName)
+{
+   PathObject player;
+   player.fields["health"] = "1";
+   player.fields["heading"] = "2";
+   pathObjects()["player"] = &player;
+   Con::ObjectHooks hooks;
+   hooks.lookup = lookupPathObject;
+   hooks.tabComplete = completePathField;
+   ConsoleTest::ObjectHooksOverride useTheseHooks(hooks);
+
+   // The object's own completion steps through its candidates; backward from the base takes the
+   // greatest.
+   char buffer[64] = "echo(player.hea";
+   U32 cursor = Con::tabComplete(buffer, U32(std::strlen(buffer)), sizeof(buffer), true);
+   EXPECT_STREQ("echo(player.heading", buffer);
+   EXPECT_EQ(U32(std::strlen(buffer)), cursor);
+   Con::tabComplete(buffer, cursor, sizeof(buffer), true);
+   EXPECT_STREQ("echo(player.health", buffer);
+   std::snprintf(buffer, sizeof(buffer), "player.he");
+   Con::tabComplete(buffer, 9, sizeof(buffer), false);
+   EXPECT_STREQ("player.health", buffer);
+
+   // A missing object or an empty word before the '.' leaves the line and the cursor as they were.
+   for (const char* line : {"nobody.hea", "echo(.hea", ".hea"})
+   {
+      std::snprintf(buffer, sizeof(buffer), "%s", line);
+      EXPECT_EQ(U32(std::strlen(line)),
+                Con::tabComplete(buffer, U32(std::strlen(line)), sizeof(buffer), true))
+          << line;
+      EXPECT_STREQ(line, buffer);
+   }
+   pathObjects().clear();
+}
+
+// Removal takes the name with or without its '$' and interns nothing it looks up.
+TEST_F(ConsoleVariables, RemovalTakesTheNameWithOrWithoutItsDollar)
+{
+   for (const char* given : {"$removedByFullName", "removedByBareName"})
+   {
+      const std::string full = given[0] == '$' ? given : std::string("$") + given;
+      Con::writeVariable(full.c_str(), "1");
+      EXPECT_TRUE(Con::removeVariable(given)) << given;
+      EXPECT_EQ(nullptr, gEvalState.globalVars.lookup(intern(full.c_str()))) << given;
+      EXPECT_FALSE(Con::removeVariable(given)) << given;
+   }
+   EXPECT_FALSE(Con::removeVariable("neverNamedBeforeThisRemoval"));
+   EXPECT_EQ(nullptr, gInternTable->findExisting("$neverNamedBeforeThisRemoval"));
+   EXPECT_EQ(nullptr, gInternTable->findExisting("neverNamedBeforeThisRemoval"));
+}

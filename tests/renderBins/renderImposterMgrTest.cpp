@@ -194,3 +194,23 @@ TEST_F(ImposterBinTest, GroupsFollowTheMaterialAndEveryPassDraws)
    EXPECT_EQ(RenderImposterMgr::smBatches, 0);
    EXPECT_EQ(RenderImposterMgr::smRendered, 0);
 }
+
+// In its own turn the bin draws with the submitted material; in the pre-pass with that material's
+// pre-pass variant, made on first use.
+TEST_F(ImposterBinTest, ThePrePassDrawsWithThePrePassVariant)
+{
+   MatInstance* trees = makeMaterial("VariantTrees", "diffuseColor[0] = \"0 1 0 1\";");
+   ASSERT_NE(trees, nullptr);
+   submit(trees, 4);
+   bin->sortElements();
+   bin->renderElements(nullptr);
+   EXPECT_EQ(takeBatches(), (std::vector<U32>{8}));
+   EXPECT_EQ(trees->findHook(PrePassMatInstanceHook::Type), nullptr);
+
+   auto* prePass = new RenderPrePassMgr(false);
+   ASSERT_TRUE(prePass->registerWithSim());
+   RenderPrePassMgr::renderSignal().raise(nullptr, prePass, true);
+   EXPECT_EQ(takeBatches(), (std::vector<U32>{8}));
+   EXPECT_NE(trees->findHook(PrePassMatInstanceHook::Type), nullptr);
+   prePass->deleteObject();
+}

@@ -18,7 +18,11 @@
 #include "renderBins/renderPrePassMgr.h"
 #include "renderBins/renderTerrainMgr.h"
 #include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/zones/sceneSimpleZone.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 #include "support/machineRootMount.h"
+#include "terrain/terrCell.h"
 #include "terrain/terrCellMaterial.h"
 #include "terrain/terrFeatureGLSL.h"
 #include "terrain/terrainFileWriter.h"
@@ -625,4 +629,33 @@ TEST_F(TerrRenderGLTest, EachCellIsLitByTheLightsNearIt)
    EXPECT_NEAR(51, layerChannel(Point2F(32.0f, 100.0f)), 3);
    if (HasFailure())
       writePng(frame.get(), outputFolder() + "/actual.png");
+}
+
+// A zone placed after the terrain was drawn reaches the cells' zone bits at the next draw: the
+// block follows the zoning of its own scene.
+TEST_F(TerrRenderGLTest, ANewZoneReachesTheCellsAtTheNextDraw)
+{
+   SceneTest::PrivateScene scene;
+   TerrainBlock* block = makeBlock();
+   ASSERT_NE(block->rootCell(), nullptr);
+   block->setSceneManager(&scene.manager);
+   SceneZoneSpaceManager* zones = scene.manager.getZoneManager();
+   drawFromAbove();
+   EXPECT_EQ(block->rootCell()->zoneOverlap().size(), 1u);
+
+   SceneSimpleZone room;
+   room.setZoneGroup(0);
+   room.setScale(Point3F(20.0f, 20.0f, 20.0f));
+   MatrixF place;
+   place.setPosition(Point3F(32.0f, 32.0f, 0.0f));
+   room.setTransform(place);
+   scene.manager.insertObject(&room);
+   zones->updateZoningState();
+   drawFromAbove();
+   ASSERT_EQ(block->rootCell()->zoneOverlap().size(), 2u);
+   EXPECT_TRUE(block->rootCell()->zoneOverlap()[1]);
+
+   scene.manager.extractObject(&room);
+   zones->updateZoningState();
+   block->setSceneManager(nullptr);
 }

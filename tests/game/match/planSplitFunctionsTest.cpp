@@ -154,4 +154,83 @@ TEST_F(PlanSplits, ASplitBehindAWallIsReachedOverTheMatchsGraph)
    EXPECT_FALSE(capture.contains("did not find a route"));
    EXPECT_EQ(unit->dynamicPath, (Vector<Point2F>{Point2F(200, 230), Point2F(300, 100)}));
 }
+
+// A split starting where the unit stands: switching by index stops the walk, switching by name
+// keeps walking but asks for no route.
+TEST_F(PlanSplits, ASplitStartingAtTheUnitNeedsNoRoute)
+{
+   unit->setCurrentPlan(1);
+   unit->hasDynamicMoveTarget = true;
+   unit->onDynamicPath = true;
+   unit->setCurrentSplit(0);
+   EXPECT_EQ(unit->plans.current, 0);
+   EXPECT_FALSE(unit->hasDynamicMoveTarget);
+   EXPECT_FALSE(unit->onDynamicPath);
+
+   gDebugPlanForUnit = true;
+   gDebugPlanForUnitId = unit->id;
+   VL2Test::ConsoleCapture capture;
+   unit->splitTo("NAMEDBASE");
+   gDebugPlanForUnit = false;
+   gDebugPlanForUnitId = -1;
+   EXPECT_TRUE(unit->hasDynamicMoveTarget);
+   EXPECT_TRUE(unit->onDynamicPath);
+   EXPECT_EQ(unit->dynamicMoveTarget, Point2F(100, 100));
+   EXPECT_FALSE(capture.contains("Hello I am calculating a dynamic path target"));
+   EXPECT_TRUE(capture.contains("Hello I am setting a new plan id: 0"));
+   EXPECT_EQ(unit->planFlags.waitingUntil, 1.0f);
+}
+
+// A new split belongs to the active team and its turn, or to team 0 at -11.1 in the editor; none
+// is made while orders are disabled or for a dead unit. A split named like the base plan is not
+// what that name selects.
+TEST_F(PlanSplits, NewSplitsTakeTheirTeamAndTurnFromTheMatch)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   ASSERT_NE(manager, nullptr);
+   manager->activeTeam = 2;
+   manager->turnStartTime = 40.0f;
+   Con::evaluateScript("cCreateNewSplit(\"basePLAN\");");
+   ASSERT_EQ(unit->plans.size(), 4u);
+   const Plan* split = unit->plans.getPlan(3);
+   EXPECT_EQ(split->team, 2);
+   EXPECT_EQ(split->turnStartTime, 40.0f);
+   EXPECT_TRUE(split->startsAtTurnStart);
+   EXPECT_EQ(split->unitId, unit->id);
+   EXPECT_EQ(PlanEditor::get().selected.getPlan(), split);
+   Con::evaluateScript("cSelectSplitByName(\"BasePlan\");");
+   EXPECT_EQ(PlanEditor::get().selected.getPlan(), unit->plans.getPlan(0));
+
+   manager->mInEditor = true;
+   Con::evaluateScript("cCreateNewSplit(\"edited\");");
+   manager->mInEditor = false;
+   ASSERT_EQ(unit->plans.size(), 5u);
+   EXPECT_EQ(unit->plans.getPlan(4)->team, 0);
+   EXPECT_EQ(unit->plans.getPlan(4)->turnStartTime, -11.1f);
+
+   manager->disableOrders = true;
+   Con::evaluateScript("cCreateNewSplit(\"refused\");");
+   manager->disableOrders = false;
+   unit->alive = false;
+   Con::evaluateScript("cCreateNewSplit(\"dead\");");
+   unit->alive = true;
+   EXPECT_EQ(unit->plans.size(), 5u);
+}
+
+// The split listing is of the unit with id 5 only: one line per plan, nothing without that unit.
+TEST_F(PlanSplits, PrintSplitsListsTheUnitWithIdFive)
+{
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript("printSplits();");
+      EXPECT_TRUE(capture.lines().empty());
+   }
+   GamePlayer* five = addUnit(5, 1, Point2F(200, 200));
+   givePlan(five, {timeEdge(Point2F(200, 200), 0.0f), timeEdge(Point2F(220, 200), 1.0f)});
+   givePlan(five, {timeEdge(Point2F(240, 200), 0.0f)})->name = gInternTable->intern("aside");
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("printSplits();");
+   EXPECT_EQ(capture.lines(), (std::vector<std::string>{"split 0, name: fixturePlan, nwaypoints: 2",
+                                                        "split 1, name: aside, nwaypoints: 1"}));
+}
 } // namespace
