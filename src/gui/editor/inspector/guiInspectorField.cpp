@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,41 @@ bool intersectRect(RectI& rect, const RectI& clip)
 std::string evaluate(const std::string& script)
 {
    return Con::evaluateScript(script.c_str());
+}
+
+/// A typed whole number of the signed 32-bit range, as "%d". The script gives a negated literal as a
+/// float, whose text has too few digits for that range: -2147483648 would come back as
+/// -2.14748365e+09, which an integer field reads as -2.
+bool plainInteger(const std::string& text, std::string* number)
+{
+   size_t begin = text.find_first_not_of(" \t");
+   size_t end = text.find_last_not_of(" \t");
+   if (begin == std::string::npos)
+      return false;
+   const std::string literal = text.substr(begin, end - begin + 1);
+   const size_t digits = literal[0] == '-' ? 1 : 0;
+   if (literal.size() == digits || literal.size() > digits + 10 ||
+       literal.find_first_not_of("0123456789", digits) != std::string::npos)
+      return false;
+   const long long value = std::strtoll(literal.c_str(), nullptr, 10);
+   if (value < std::numeric_limits<S32>::min() || value > std::numeric_limits<S32>::max())
+      return false;
+   *number = std::to_string(value);
+   return true;
+}
+
+/// The typed text of a number, a script expression of the old value (%f, and %v for a unit of a
+/// vector); a plain whole number stands for itself.
+std::string evaluateNumber(const std::string& typed, const std::string& oldValue, const std::string* vector)
+{
+   std::string number;
+   if (plainInteger(typed, &number))
+      return number;
+   // The old values come from the object: they enter the script only escaped.
+   std::string script = "%f = \"" + escaped(oldValue.c_str()) + "\"; ";
+   if (vector)
+      script += "%v = \"" + escaped(vector->c_str()) + "\"; ";
+   return evaluate(script + "return ( " + escaped(typed.c_str()) + " );");
 }
 } // namespace
 
@@ -327,11 +363,7 @@ void GuiInspectorField::setData(const char* data, bool callbacks)
          const std::string oldValue = getData(i);
          std::string newValue = text;
          if (isNumberType(mField->type))
-         {
-            // The old value comes from the object: it enters the script only escaped.
-            newValue = evaluate("%f = \"" + escaped(oldValue.c_str()) + "\"; return ( " +
-                                escaped(text.c_str()) + " );");
-         }
+            newValue = evaluateNumber(text, oldValue, nullptr);
          else if (isVectorType(mField->type))
          {
             const std::vector<std::string> units = splitUnits(text.c_str());
@@ -340,9 +372,7 @@ void GuiInspectorField::setData(const char* data, bool callbacks)
             for (size_t j = 0; j < units.size(); j++)
             {
                const std::string oldUnit = j < oldUnits.size() ? oldUnits[j] : "";
-               std::string result =
-                   evaluate("%f = \"" + escaped(oldUnit.c_str()) + "\"; %v = \"" + escaped(oldValue.c_str()) +
-                            "\"; return ( " + escaped(units[j].c_str()) + " );");
+               const std::string result = evaluateNumber(units[j], oldUnit, &oldValue);
                if (j)
                   newValue += " ";
                newValue += result;

@@ -124,6 +124,8 @@ TEST_F(GuiInspectorEditWalkTest, EachEditorEditsOneOrThreeObjectsThroughTheCanva
    const Row rows[] = {
        {"Thing", "flag", "GuiInspectorTypeCheckBox", "click", "", "1", "1"},
        {"Thing", "count", "GuiInspectorTypeS32", "type", "%f * 2 + 1", "7", "7"},
+       // The number box takes the whole signed 32-bit range, its lowest value included.
+       {"Thing", "count", "GuiInspectorTypeS32", "type", "-2147483648", "-2147483648", "-2147483648"},
        {"Thing", "count", "GuiInspectorTypeS32", "arrow", "", "4", "4"},
        {"Thing", "count", "GuiInspectorTypeS32", "drag", "", "5", "5"},
        {"Thing", "label", "GuiInspectorField", "type", "say \"hi\"; twice", "say \"hi\"; twice",
