@@ -181,6 +181,25 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
           "image preview: ");
 }
 
+// A value naming no loadable picture draws no preview; the same row with a picture draws one.
+TEST_F(GuiInspectorTypesGLTest, AnImageRowWithoutAPictureDrawsNoPreview)
+{
+   eval("new InspectPixelTestThing(PixelThing) { pixelImage = \"art/noSuchPicture.png\"; };");
+   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+   eval("Insp.inspect(PixelThing);");
+   frame();
+   auto* image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
+   ASSERT_NE(image, nullptr);
+   GuiControl* edit = image->getEditControl();
+   EXPECT_FALSE(edit->tooltipRenderer()(Point2I(10, 10), Point2I(10, 10), nullptr));
+   Con::writeVariable("$picture", VL2Test::fixturePath("/gui/inspectorPreview.png").c_str());
+   eval("PixelThing.pixelImage = $picture; Insp.inspect(PixelThing);");
+   frame();
+   image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
+   ASSERT_NE(image, nullptr);
+   EXPECT_TRUE(image->getEditControl()->tooltipRenderer()(Point2I(10, 10), Point2I(10, 10), nullptr));
+}
+
 TEST_F(GuiInspectorTypesGLTest, ACheckBoxRowStandsItsBoxFourPixelsIn)
 {
    // Box images of 12 x 12: 0 off, 1 on, 2 off pressed, 3 on pressed.
