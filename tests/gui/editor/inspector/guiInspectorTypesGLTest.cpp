@@ -75,6 +75,14 @@ protected:
       eval("if (isObject(PixelThing)) PixelThing.delete();");
       GuiTest::GuiPixelFixture::TearDown();
    }
+   /// Makes the thing by the script, inspects it in "Insp" and draws a frame.
+   void inspectThing(const char* makeThing)
+   {
+      eval(makeThing);
+      show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+      eval("Insp.inspect(PixelThing);");
+      frame();
+   }
    GuiInspectorField* row(const char* name)
    {
       GuiInspector* inspector = named<GuiInspector>("Insp");
@@ -159,10 +167,7 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
 {
    // A 16 x 16 picture previews 150 x 150, 20 pixels below the pointer.
    Con::writeVariable("$picture", VL2Test::fixturePath("/gui/inspectorPreview.png").c_str());
-   eval("new InspectPixelTestThing(PixelThing) { pixelImage = $picture; };");
-   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
-   eval("Insp.inspect(PixelThing);");
-   frame();
+   inspectThing("new InspectPixelTestThing(PixelThing) { pixelImage = $picture; };");
    auto* image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
    ASSERT_NE(image, nullptr);
    GuiControl* edit = image->getEditControl();
@@ -184,10 +189,7 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
 // A value naming no loadable picture draws no preview; the same row with a picture draws one.
 TEST_F(GuiInspectorTypesGLTest, AnImageRowWithoutAPictureDrawsNoPreview)
 {
-   eval("new InspectPixelTestThing(PixelThing) { pixelImage = \"art/noSuchPicture.png\"; };");
-   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
-   eval("Insp.inspect(PixelThing);");
-   frame();
+   inspectThing("new InspectPixelTestThing(PixelThing) { pixelImage = \"art/noSuchPicture.png\"; };");
    auto* image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
    ASSERT_NE(image, nullptr);
    GuiControl* edit = image->getEditControl();
