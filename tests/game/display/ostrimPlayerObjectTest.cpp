@@ -27,6 +27,7 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/matchDebugRenderHook.h"
+#include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/planning/playerReticleObject.h"
 #include "game/plans/plan.h"
@@ -39,6 +40,8 @@
 #include "game/world/gamePlayerData.h"
 #include "game/world/polygonSet.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
@@ -48,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -669,6 +673,59 @@ TEST_F(OstrimPlayerObjectTest, HighlightsAreMadeOnceAndReplacedInPlace)
    EXPECT_EQ(manager->findHighlight(0, key), replacement);
    EXPECT_EQ(manager->highlightCount(), afterReplication);
    EXPECT_EQ(manager->findHighlight(7, key), nullptr);
+}
+
+// Each highlight carries its team's name and colour and sits under its kind: selected under the
+// odd kind, mouse-over under the even one, the special one under kind 4 in white. A team without a
+// definition falls back to opaque green.
+TEST_F(OstrimPlayerObjectTest, HighlightsTakeTheirTeamsNamesAndColours)
+{
+   const bool ownsMaterials = MaterialManager::get() == nullptr;
+   if (ownsMaterials)
+      MaterialManager::createGlobal();
+   TeamDef* definition = new TeamDef();
+   ASSERT_TRUE(definition->registerWithSim());
+   made.push_back(definition->getId());
+   definition->SelectedPlayerHighlightColour = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+   definition->MouseOverPlayerHighlightColour = ColorF(0.4f, 0.5f, 0.6f, 1.0f);
+   manager->setTeamDef(2, definition);
+   GamePlayer* enemy = addUnit(1, 2);
+   GamePlayer* friendly = addUnit(2, 1, Point2F(160.0f, 100.0f));
+   replicate();
+   const U64 key = U64(reinterpret_cast<uintptr_t>(unitModelOf(enemy)->getShapeResource().getPointer()));
+   const std::string k = std::to_string(key);
+   const ColorF green(0.0f, 1.0f, 0.0f, 1.0f);
+   const struct
+   {
+      U32 kind;
+      std::string name;
+      std::string material;
+      ColorF colour;
+   } rows[] = {
+       {3, "Team2SelectedHighlight-" + k, "Team2SelectedHighlightMaterial-" + k,
+        ColorF(0.1f, 0.2f, 0.3f, 1.0f)},
+       {2, "Team2MouseOverHighlight-" + k, "Team2MouseOverHighlightMaterial-" + k,
+        ColorF(0.4f, 0.5f, 0.6f, 1.0f)},
+       {1, "Team1SelectedHighlight-" + k, "Team1SelectedHighlightMaterial-" + k, green},
+       {0, "Team1MouseOverHighlight-" + k, "Team1MouseOverHighlightMaterial-" + k, green},
+       {4, "SSHighlight-" + k, "SSHighlight-" + k, ColorF(1.0f, 1.0f, 1.0f, 1.0f)},
+   };
+   ASSERT_NE(friendly->displayLink, nullptr);
+   for (const auto& row : rows)
+   {
+      PlayerHighlight* highlight = dynamic_cast<PlayerHighlight*>(manager->findHighlight(row.kind, key));
+      ASSERT_NE(highlight, nullptr) << row.name;
+      EXPECT_STREQ(highlight->getName(), row.name.c_str());
+      EXPECT_EQ(highlight->getGroup(), encounterGroup) << row.name;
+      Material* material = highlight->material();
+      ASSERT_NE(material, nullptr) << row.name;
+      EXPECT_STREQ(material->getName(), row.material.c_str());
+      EXPECT_EQ(material->mDiffuse[0], row.colour) << row.name;
+   }
+   manager->setTeamDef(2, nullptr);
+   manager->resetReplicatedEncounter();
+   if (ownsMaterials)
+      MaterialManager::destroyGlobal();
 }
 
 TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)

@@ -562,6 +562,21 @@ TEST_F(ZoneGeometry, ExtendedWallsReachTheContainer)
    EXPECT_FALSE(encounter->terrain->walls[0]->containsPoint(Point2F(250, 60)));
 }
 
+// A ray of 10000 units that meets no edge of the container leaves the zone as it was and builds
+// no wall.
+TEST_F(ZoneGeometry, AnExtendedWallOutOfReachStaysAsItWas)
+{
+   zone("field", 0, 0, 30000, 100);
+   GameTrigger* stretch = zone("createExtendedWall*far", 10, 40, 50, 10);
+   Vector<Point2F> before;
+   for (S32 i = 0; i < 4; i++)
+      before.push_back(stretch->getWorldSpaceVert(i));
+   eval("prep.doExtendedWallsForZone(\"field\");");
+   for (S32 i = 0; i < 4; i++)
+      EXPECT_EQ(stretch->getWorldSpaceVert(i), before[U32(i)]) << i;
+   EXPECT_TRUE(encounter->terrain->walls.empty());
+}
+
 // --- shared helpers ----------------------------------------------------------------------------------------
 
 TEST_F(ZoneGeometry, FreeSpotNear)

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ZoneTransformTest
 {
@@ -261,5 +263,36 @@ TEST_F(ZoneTransform, RefusalsPrintTheirLineAndAddNothing)
       EXPECT_TRUE(console.contains(row.line)) << row.call;
       EXPECT_EQ(savedBytes(), before) << row.call;
    }
+}
+// Without an encounter both methods print the one line and the lot-zone method answers false.
+TEST_F(ZoneTransform, WithoutAnEncounterNothingIsCarried)
+{
+   ScriptEncounter* bare = new ScriptEncounter();
+   ASSERT_TRUE(bare->registerWithSimNamed("bareEnc"));
+   for (const char* call : {"bareEnc.transformZoneToOtherZone(piece, lot, tpl, center, c, \"\");",
+                            "bareEnc.createMaxSizedEntireLotZone(tpl, piece, lot, c);"})
+   {
+      VL2Test::ConsoleCapture capture;
+      const std::string result = eval(call);
+      const std::vector<std::string>& lines = capture.lines();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "No encounter loaded"), 1) << call;
+      EXPECT_TRUE(result.empty() || result == "0") << call;
+   }
+   bare->deleteObject();
+}
+
+// A target so large that its 50-unit grid would stall the generator is refused with a line; the
+// copy is still added and stays centred on the target.
+TEST_F(ZoneTransform, AHugeTargetGridIsRefused)
+{
+   reset();
+   seed(9);
+   zone("huge", 0, 0, 100000, 100000);
+   VL2Test::ConsoleCapture capture;
+   eval("prep.transformZoneToOtherZone(piece, huge, tpl, random, carried, \"\");");
+   EXPECT_TRUE(capture.contains("transformZoneToOtherZone: placement grid over huge too large"));
+   GameTrigger* copy = only("carried");
+   ASSERT_NE(copy, nullptr);
+   EXPECT_EQ(centreOf(copy->rect), Point2F(50000, 50000));
 }
 } // namespace ZoneTransformTest

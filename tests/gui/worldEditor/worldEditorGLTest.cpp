@@ -8,6 +8,7 @@
 #include "gui/worldEditor/worldEditor.h"
 #include "gui/worldEditor/worldEditorTestSupport.h"
 
+#include "gui/containers/guiCursorShape.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "gui/worldEditor/worldEditorSelection.h"
@@ -583,6 +584,25 @@ TEST_F(WorldEditorGLTest, AScreenCentreDropLandsOnTheViewsAxisWhereverTheViewSta
       EXPECT_NEAR(p.y, -10.0f + c.distance, 0.05f) << c.what;
       EXPECT_NEAR(p.z, 0.0f, 0.05f) << c.what;
    }
+}
+
+// The view answers for the cursor itself: no cursor object, and the canvas's pushed shape becomes
+// the editor's, the arrow that every mouse move sets.
+TEST_F(WorldEditorGLTest, TheViewShowsTheEditorsCursorShape)
+{
+   CameraWorldEditor* editor = makeEditor();
+   frame();
+   GuiCursorShape::show(canvas, 3);
+   editor->on3DMouseMove(Gui3DMouseEvent());
+   // Only compared: a stale value the call must clear.
+   int stale = 0;
+   GuiCursor* cursor = reinterpret_cast<GuiCursor*>(&stale);
+   bool showCursor = true;
+   editor->chooseCursor(cursor, showCursor, Gui3DMouseEvent());
+   EXPECT_EQ(cursor, nullptr);
+   EXPECT_FALSE(showCursor);
+   EXPECT_EQ(canvas->pushedCursorShape(), 0);
+   GuiCursorShape::show(canvas, -1);
 }
 
 TEST_F(WorldEditorGLTest, MouseInputClicksBandsAndDrags)

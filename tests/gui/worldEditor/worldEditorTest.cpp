@@ -767,6 +767,24 @@ TEST_F(WorldEditorTest, WithTheSelectionLockedAPressOnNothingChangesNothing)
    editor->selectionLocked = false;
 }
 
+// A press on an object still turns into a band while the selection is locked; its release keeps
+// the selection as it was, as the lock keeps every other selecting path, and reports the click.
+TEST_F(WorldEditorTest, WithTheSelectionLockedABandSelectsNothing)
+{
+   select({"RockA"});
+   editor->selectionLocked = true;
+   editor->on3DMouseDown(at(screenX(4), 200));
+   editor->on3DMouseDragged(at(screenX(4) + 3, 200));
+   ASSERT_TRUE(editor->dragRectActive);
+   editor->getDragSelection()->addObject(scene("RockB"));
+   editor->on3DMouseUp(at(screenX(4) + 3, 200));
+   EXPECT_EQ(log(), "click RockA;");
+   ASSERT_EQ(selection->size(), 1u);
+   EXPECT_EQ(selection->first(), scene("RockA"));
+   EXPECT_TRUE(editor->getDragSelection()->empty());
+   editor->selectionLocked = false;
+}
+
 TEST_F(WorldEditorTest, ALockedMemberCannotBeDragged)
 {
    select({"RockA"});

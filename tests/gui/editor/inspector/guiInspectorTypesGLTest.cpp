@@ -75,6 +75,14 @@ protected:
       eval("if (isObject(PixelThing)) PixelThing.delete();");
       GuiTest::GuiPixelFixture::TearDown();
    }
+   /// Makes the thing by the script, inspects it in "Insp" and draws a frame.
+   void inspectThing(const char* makeThing)
+   {
+      eval(makeThing);
+      show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
+      eval("Insp.inspect(PixelThing);");
+      frame();
+   }
    GuiInspectorField* row(const char* name)
    {
       GuiInspector* inspector = named<GuiInspector>("Insp");
@@ -159,10 +167,7 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
 {
    // A 16 x 16 picture previews 150 x 150, 20 pixels below the pointer.
    Con::writeVariable("$picture", VL2Test::fixturePath("/gui/inspectorPreview.png").c_str());
-   eval("new InspectPixelTestThing(PixelThing) { pixelImage = $picture; };");
-   show("new GuiInspector(Insp) { profile = Backdrop; position = \"0 0\"; extent = \"400 20\"; };");
-   eval("Insp.inspect(PixelThing);");
-   frame();
+   inspectThing("new InspectPixelTestThing(PixelThing) { pixelImage = $picture; };");
    auto* image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
    ASSERT_NE(image, nullptr);
    GuiControl* edit = image->getEditControl();
@@ -179,6 +184,22 @@ TEST_F(GuiInspectorTypesGLTest, AnImageRowPreviewsItsPictureAsTheTooltip)
            {at.x + 147, at.y + 167, kPicture, "bottom right of the preview"},
            {at.x + 75, at.y + 20 + 152, kSwatchBlack, "below the preview"}},
           "image preview: ");
+}
+
+// A value naming no loadable picture draws no preview; the same row with a picture draws one.
+TEST_F(GuiInspectorTypesGLTest, AnImageRowWithoutAPictureDrawsNoPreview)
+{
+   inspectThing("new InspectPixelTestThing(PixelThing) { pixelImage = \"art/noSuchPicture.png\"; };");
+   auto* image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
+   ASSERT_NE(image, nullptr);
+   GuiControl* edit = image->getEditControl();
+   EXPECT_FALSE(edit->tooltipRenderer()(Point2I(10, 10), Point2I(10, 10), nullptr));
+   Con::writeVariable("$picture", VL2Test::fixturePath("/gui/inspectorPreview.png").c_str());
+   eval("PixelThing.pixelImage = $picture; Insp.inspect(PixelThing);");
+   frame();
+   image = dynamic_cast<GuiInspectorTypeImageFileName*>(row("pixelImage"));
+   ASSERT_NE(image, nullptr);
+   EXPECT_TRUE(image->getEditControl()->tooltipRenderer()(Point2I(10, 10), Point2I(10, 10), nullptr));
 }
 
 TEST_F(GuiInspectorTypesGLTest, ACheckBoxRowStandsItsBoxFourPixelsIn)
