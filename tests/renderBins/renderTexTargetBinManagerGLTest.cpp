@@ -208,6 +208,15 @@ TEST_F(TexTargetBinGLTest, NothingIsBoundWithoutAWindowAChainOrATexture)
    ASSERT_TRUE(fixed->beginTargetRender(nullptr));
    fixed->endTargetRender(nullptr);
    EXPECT_EQ(fixed->targetSize(), Point2I(8, 8));
+
+   // A target whose colour texture could not be made (a format OpenGL has no storage for) is not
+   // bound: drawing would go into an incomplete framebuffer.
+   RenderTexTargetBinManager* noTexture = makeBin(RenderTexTargetBinManager::FixedSize, 1, Point2I(8, 8));
+   EXPECT_FALSE(noTexture->setTargetFormat(GFXFormat(16)));
+   ASSERT_NE(noTexture->targetAt(0), nullptr);
+   EXPECT_FALSE(noTexture->beginTargetRender(nullptr));
+   EXPECT_FALSE(noTexture->isActive());
+   EXPECT_EQ(device()->activeRenderTarget(), window);
 }
 
 TEST_F(TexTargetBinGLTest, SizesAreClampedToTheLargestTexture)
