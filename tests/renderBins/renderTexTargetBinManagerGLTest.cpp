@@ -1,6 +1,6 @@
 // The texture-target bin on the OpenGL device (SDL's offscreen driver): the chain turns with the
-// frames and publishes the entry drawn last, the target follows the window or keeps its size,
-// an unchanged format rebuilds nothing and an empty window binds nothing.
+// frames and publishes the entry drawn last, a new chain length rebuilds it, the target follows the
+// window or keeps its size, an unchanged format rebuilds nothing and an empty window binds nothing.
 
 #include "console/simTestSupport.h"
 #include "gfx/gfxCardProfiler.h"
@@ -98,6 +98,39 @@ TEST_F(TexTargetBinGLTest, ChainTurnsWithFramesAndPublishesTheEntryDrawnLast)
    EXPECT_NE(bin->targetTextureAt(0, 0), bin->targetTextureAt(0, 1));
    EXPECT_EQ(bin->targetTextureAt(1, 0), nullptr) << "one colour slot";
    EXPECT_EQ(bin->targetTextureAt(0, 2), nullptr) << "past the chain";
+}
+
+TEST_F(TexTargetBinGLTest, ANewChainLengthRebuildsTheChainAndTheSameOneKeepsIt)
+{
+   RenderTexTargetBinManager* bin = makeBin(RenderTexTargetBinManager::WindowSize, 2);
+   bindWindowOfSize(32, 16);
+   ASSERT_TRUE(bin->beginTargetRender(nullptr));
+   bin->endTargetRender(nullptr);
+   GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+   EXPECT_EQ(bin->chainIndex(), 1u);
+   GFXTexHandle kept(bin->targetTextureAt(0, 0));
+   ASSERT_TRUE(kept);
+
+   bin->setChainLength(2);
+   EXPECT_EQ(bin->chainIndex(), 1u);
+   EXPECT_EQ(bin->targetTextureAt(0, 0), kept.get()) << "the same length rebuilds nothing";
+
+   // A new length starts an empty chain at entry 0, made on the next begin at the window's size.
+   bin->setChainLength(3);
+   EXPECT_EQ(bin->chainLength(), 3u);
+   EXPECT_EQ(bin->chainIndex(), 0u);
+   EXPECT_EQ(bin->targetSize(), Point2I(0, 0));
+   EXPECT_EQ(bin->targetTextureAt(0, 0), nullptr);
+   ASSERT_TRUE(bin->beginTargetRender(nullptr));
+   bin->endTargetRender(nullptr);
+   EXPECT_EQ(bin->targetSize(), Point2I(32, 16));
+   const U32 expectedEntries[4] = {1, 2, 0, 1};
+   for (U32 entry : expectedEntries)
+   {
+      GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+      EXPECT_EQ(bin->chainIndex(), entry);
+   }
+   EXPECT_NE(bin->targetTextureAt(0, 2), nullptr);
 }
 
 TEST_F(TexTargetBinGLTest, TargetSizeFollowsTheModeAndTheWindow)
@@ -208,6 +241,15 @@ TEST_F(TexTargetBinGLTest, NothingIsBoundWithoutAWindowAChainOrATexture)
    ASSERT_TRUE(fixed->beginTargetRender(nullptr));
    fixed->endTargetRender(nullptr);
    EXPECT_EQ(fixed->targetSize(), Point2I(8, 8));
+
+   // A target whose colour texture could not be made (a format OpenGL has no storage for) is not
+   // bound: drawing would go into an incomplete framebuffer.
+   RenderTexTargetBinManager* noTexture = makeBin(RenderTexTargetBinManager::FixedSize, 1, Point2I(8, 8));
+   EXPECT_FALSE(noTexture->setTargetFormat(GFXFormat(16)));
+   ASSERT_NE(noTexture->targetAt(0), nullptr);
+   EXPECT_FALSE(noTexture->beginTargetRender(nullptr));
+   EXPECT_FALSE(noTexture->isActive());
+   EXPECT_EQ(device()->activeRenderTarget(), window);
 }
 
 TEST_F(TexTargetBinGLTest, SizesAreClampedToTheLargestTexture)

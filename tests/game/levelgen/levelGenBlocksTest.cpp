@@ -277,6 +277,55 @@ TEST_F(LevelBlocks, AFillEmptiesTheWallsAndDrawsInItsOrder)
    EXPECT_EQ(Platform::randomUnitFloat(), afterPlatform);
 }
 
+TEST_F(LevelBlocks, HolesAreFilledByChanceAndBoundaryBlocksDrawNoExtras)
+{
+   // An 80 x 80 block with a 70 x 70 hole; a margin of -20 lets the block into its own hole, so a
+   // hole taken every time recurses until the pass's depth limit (64) ends it.
+   const std::string path =
+       writeFile("holed.enc", {RectF(0, 0, 10, 10)},
+                 {{"blockZone", RectF(0, 0, 80, 80)}, {"blockHole", RectF(5, 5, 70, 70)}});
+   Con::evaluateScript(("loadGenBlock(\"" + path + "\");").c_str());
+   ASSERT_EQ(LevelGen::blockLibraryOf(*manager).blocks.size(), 1u);
+   struct Row
+   {
+      const char* name;
+      F32 holeChance;
+      bool boundaryWallsOnly;
+      S32 globalDraws, platformDraws;
+   } rows[] = {
+       // Pick and split; two discarded, two insets, the hole's chance and one more discarded.
+       {"hole not taken", 0.0f, false, 2, 6},
+       // The boundary block has no hole and draws nothing to discard.
+       {"boundary walls only", 1.0f, true, 2, 2},
+       // Each of the depths 1 to 63 picks, splits, draws two insets, the hole's chance and a discard.
+       {"hole always taken", 1.0f, false, 2 + 63 * 2, 6 + 63 * 4},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      Con::writeFloatVariable("$LevelGenBlockHoleChange", row.holeChance);
+      FillAreaRequest request;
+      request.rect = RectF(0, 0, 100, 100);
+      request.margin = -20;
+      request.maxInset = 10;
+      request.minSize = 60;
+      request.corner = 0;
+      request.boundaryWallsOnly = row.boundaryWallsOnly;
+      seed(31);
+      ASSERT_TRUE(LevelGen::fillArea(*encounter, LevelGen::blockLibraryOf(*manager), request));
+      const U32 afterGlobal = globalRandomGenerator.next31();
+      const F32 afterPlatform = Platform::randomUnitFloat();
+      seed(31);
+      for (S32 i = 0; i < row.globalDraws; i++)
+         globalRandomGenerator.next31();
+      for (S32 i = 0; i < row.platformDraws; i++)
+         Platform::randomUnitFloat();
+      EXPECT_EQ(globalRandomGenerator.next31(), afterGlobal);
+      EXPECT_EQ(Platform::randomUnitFloat(), afterPlatform);
+   }
+   Con::writeFloatVariable("$LevelGenBlockHoleChange", 0.0f);
+}
+
 TEST_F(LevelBlocks, WithoutAFittingBlockTheFillOnlyCallsTheScript)
 {
    const std::string path = writeFile("big.enc", {RectF(0, 0, 200, 200)}, {});

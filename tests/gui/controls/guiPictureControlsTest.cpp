@@ -1,7 +1,8 @@
 // Sprite sheets, slide shows, skinned borders, plain backgrounds and decoys on the null device,
 // driven through the canvas: frames stepped on the virtual clock, the sheet's rounded-up grid and
-// the frame sizes that draw nothing; the slide show's flag methods, its elements' placement and its
-// restart; the border's error line; a decoy passing clicks to the button beneath and outliving it.
+// the frame sizes that draw nothing; the slide show's flag methods, its elements' placement, colours
+// and restart, its pictures asleep; the border's error line; a decoy passing clicks to the button
+// beneath and outliving it.
 
 #include "gui/controls/guiAnimatedBitmapCtrl.h"
 #include "gui/controls/guiBGCtrl.h"
@@ -178,6 +179,33 @@ TEST_F(GuiPictureControlsTest, SlideShowElementsKeepTheirProportionsAndLoopTheir
    EXPECT_TRUE(slides->imageElements().empty());
    EXPECT_TRUE(slides->textElements().empty());
    EXPECT_EQ(slides->getWakeTime(), S32(Sim::currentTime()));
+}
+
+TEST_F(GuiPictureControlsTest, SlideShowPicturesKeepTheirPathsAsleepAndOnlyClearingRestartsTheClock)
+{
+   show("new GuiBGCtrl(Show) { extent = \"800 600\"; };");
+   GuiBGCtrl* slides = named<GuiBGCtrl>("Show");
+   // The colour's numbers keep their low eight bits.
+   eval("Show.addElement(\"art/wide\", \"Still\", \"300 0 128\");"
+        "Show.addElement(\"art/wide\", \"Still\");");
+   ASSERT_EQ(slides->imageElements().size(), 2u);
+   EXPECT_EQ(slides->imageElements()[0].color, ColorF(44.0f / 255.0f, 0.0f, 128.0f / 255.0f, 1.0f));
+   EXPECT_EQ(slides->imageElements()[1].color, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+
+   // Asleep the pictures keep their paths but not their textures; waking loads them again.
+   eval("Screen.remove(Show);");
+   EXPECT_FALSE(slides->isAwake());
+   EXPECT_FALSE(slides->imageElements()[0].texture);
+   EXPECT_STREQ(slides->imageElements()[0].path, "art/wide");
+   eval("Screen.add(Show);");
+   ASSERT_TRUE(slides->imageElements()[0].texture);
+   EXPECT_EQ(slides->imageElements()[0].texture->getWidth(), 1024u);
+
+   // Removing the elements without waking leaves the clock running.
+   slides->setWakeTime(-500);
+   eval("Show.clearElementsDontWake();");
+   EXPECT_TRUE(slides->imageElements().empty());
+   EXPECT_EQ(slides->getWakeTime(), -500);
 }
 
 TEST_F(GuiPictureControlsTest, ABorderNeedsEightPiecesAndTheBackgroundDrawsOnlyChildren)

@@ -1,6 +1,6 @@
 // Sliders and slide shows on OpenGL (SDL's offscreen driver), read back from the window: the
 // drawn slider's track, raised thumb and value text under it; a slide show's picture fading by its
-// own transition, looping or holding its last key.
+// own transition, looping or holding its last key, and its text over a black copy.
 
 #include "gui/controls/guiBGCtrl.h"
 #include "gui/controls/guiSliderCtrl.h"
@@ -9,6 +9,7 @@
 #include "gui/guiBarAtlas.h"
 #include "gui/guiPixelFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -168,4 +169,37 @@ TEST_F(GuiSliderGLTest, ATrackAsLongAsTheIntegerRangeRunsRightFromItsStart)
                              {200, 30, Rgb{255, 255, 255}, "left of the slider"},
                          },
                          2, "");
+}
+
+TEST_F(GuiSliderGLTest, ASlideShowTextIsDrawnOverABlackCopyTwoPixelsRightAndDown)
+{
+   eval("new Transition(Still) { };");
+   show("new GuiBGCtrl(Show) { extent = \"200 100\"; bitmap = \"art/red\"; };");
+   eval("Show.addTextElement(\"HH\", \"Still\", \"Arial\", 32);");
+   ASSERT_EQ(named<GuiBGCtrl>("Show")->textElements().size(), 1u);
+   std::unique_ptr<GBitmap> image(frame());
+   // On the red backdrop the text is white and its copy black: the copy reaches two pixels further
+   // right and down than the text.
+   S32 whiteRight = -1, whiteBottom = -1, blackRight = -1, blackBottom = -1;
+   for (S32 y = 0; y < 100; y++)
+      for (S32 x = 0; x < 200; x++)
+      {
+         const Rgb c = at(image.get(), x, y);
+         if (c.r > 240 && c.g > 240 && c.b > 240)
+         {
+            whiteRight = std::max(whiteRight, x);
+            whiteBottom = std::max(whiteBottom, y);
+         }
+         else if (c.r < 15 && c.g < 15 && c.b < 15)
+         {
+            blackRight = std::max(blackRight, x);
+            blackBottom = std::max(blackBottom, y);
+         }
+      }
+   ASSERT_GE(whiteRight, 0) << "the text is drawn";
+   ASSERT_GE(blackRight, 0) << "its shadow is drawn";
+   EXPECT_EQ(blackRight, whiteRight + 2);
+   EXPECT_EQ(blackBottom, whiteBottom + 2);
+   GuiTest::expectPixels(image.get(), {{190, 90, Rgb{255, 0, 0}, "the backdrop beside the text"}}, 2,
+                         "slide-show text");
 }

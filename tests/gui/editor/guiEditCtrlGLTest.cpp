@@ -287,7 +287,11 @@ TEST_F(GuiEditCtrlGLTest, RulersTickEveryTenPixelsOfContentAndFollowTheScroll)
 
    GuiScrollCtrl* scroller = named<GuiScrollCtrl>("Scroller");
    ASSERT_NE(scroller, nullptr);
-   scroller->setScrollPosition(35, 0);
+   // Scrolled until the children's origin lies at x = -35: the scroll position less the inset of
+   // the scroll control's content.
+   scroller->setScrollPosition(0, 0);
+   const S32 inset = scroller->childrenOrigin().x;
+   scroller->setScrollPosition(35 + inset, 0);
    const S32 origin = scroller->childrenOrigin().x;
    // The first column whose content coordinate is a multiple of ten, and the first long tick.
    S32 firstTick = 0;
@@ -308,11 +312,10 @@ TEST_F(GuiEditCtrlGLTest, RulersTickEveryTenPixelsOfContentAndFollowTheScroll)
            {firstLong, 423, kEdBlack, "long tick"},
            {firstLong, 432, kEdWhite, "ticks end at 10"}},
           "top ruler: ");
-   if (origin == -35)
-   {
-      EXPECT_EQ(firstTick, 5);
-      EXPECT_EQ(firstLong, 65);
-   }
+   // The first tick at pixel 5 (content 40), the first long one at 65.
+   EXPECT_EQ(origin, -35);
+   EXPECT_EQ(firstTick, 5);
+   EXPECT_EQ(firstLong, 65);
 
    // A click on the ruler starts a guide at 0 in the editor.
    top->onMouseDown(mouse(10, 430));

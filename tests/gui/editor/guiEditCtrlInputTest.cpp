@@ -404,6 +404,36 @@ TEST_F(GuiEditCtrlInputTest, AScriptDeletingSelectedControlsBetweenEventsIsHarml
    release();
 }
 
+TEST_F(GuiEditCtrlInputTest, AVerticalRulerStartsAVerticalGuideAndOneWithoutAnEditorNothing)
+{
+   // Added over the editor's right side and over the top ruler's right end.
+   eval("function Ed::onMouseModeChange(%this) { $log = $log @ \"onMouseModeChange() \"; }"
+        "Screen.add(new GuiEditorRuler(SideRuler) { position = \"620 20\"; extent = \"20 460\"; "
+        "   editCtrl = \"Ed\"; });"
+        "Screen.add(new GuiEditorRuler(LoneRuler) { position = \"600 0\"; extent = \"40 20\"; });");
+   ASSERT_EQ(named<GuiEditorRuler>("LoneRuler")->editor(), nullptr);
+   moveTo(610, 10);
+   press();
+   release();
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Selecting);
+   EXPECT_TRUE(editor->guides(GuiEditCtrl::GuideHorizontal).empty());
+   EXPECT_TRUE(editor->guides(GuiEditCtrl::GuideVertical).empty());
+   EXPECT_EQ(log(), "");
+
+   moveTo(630, 100);
+   press();
+   EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::DragGuide);
+   EXPECT_EQ(log(), "onMouseModeChange() ");
+   EXPECT_TRUE(editor->guides(GuiEditCtrl::GuideHorizontal).empty());
+   ASSERT_EQ(editor->guides(GuiEditCtrl::GuideVertical).size(), 1u);
+   EXPECT_EQ(editor->guides(GuiEditCtrl::GuideVertical)[0], 0u);
+   // The editor holds the mouse: released inside the content, the guide stays there.
+   at(300, 100);
+   release();
+   ASSERT_EQ(editor->guides(GuiEditCtrl::GuideVertical).size(), 1u);
+   EXPECT_EQ(editor->guides(GuiEditCtrl::GuideVertical)[0], 300u);
+}
+
 TEST_F(GuiEditCtrlInputTest, TheRecordedValuesUndoEachResize)
 {
    struct Case
