@@ -19,6 +19,7 @@
 #include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "materials/processedCustomMaterial.h"
+#include "math/mRandom.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
 #include "renderBins/renderBinManager.h"
@@ -697,7 +698,11 @@ TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
 
 TEST_F(PostEffectGL, RandomNormalMapImage)
 {
+   // The noise comes from the renderer's own generator: the one scripts and matches seed is left
+   // where it was.
+   const S32 scriptSeed = globalRandomGenerator.getSeed();
    Con::evaluateScript("dumpRandomNormalMap();");
+   EXPECT_EQ(globalRandomGenerator.getSeed(), scriptSeed);
    const std::string path = mGame->native("randNormTex.png");
    ASSERT_TRUE(std::filesystem::exists(path)) << path;
    FileStream stream;
