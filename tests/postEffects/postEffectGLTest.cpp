@@ -283,6 +283,41 @@ TEST_F(PostEffectGL, NamedTargetIsReadByName)
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
 }
 
+// A '#' target whose name is empty or already held by another effect is not registered: the effect
+// then draws into the active target, and its removal leaves the other effect's name in place.
+TEST_F(PostEffectGL, ATargetNameThatCannotBeRegisteredDrawsIntoTheActiveTarget)
+{
+   PostEffect* owner =
+       define("PfxNameOwner", "shader = colourShader; target = \"#pfxTaken\"; targetSize = \"8 4\";");
+   ASSERT_NE(owner, nullptr);
+   for (const char* target : {"#pfxTaken", "#"})
+   {
+      SCOPED_TRACE(target);
+      PostEffect* late = define("PfxNameLate", std::string("shader = colourShader; target = \"") + target +
+                                                   "\"; targetSize = \"8 4\";");
+      ASSERT_NE(late, nullptr);
+      EXPECT_FALSE(late->hasOwnTarget());
+      late->setShaderConst("$colour", String("1 0 0 1"));
+      drawScene();
+      GFXTexHandle chain;
+      late->runEffect(nullptr, chain);
+      EXPECT_EQ(late->targetTexture(), nullptr);
+      expectFrame(
+          readFrame(),
+          [](U32, U32) {
+             return GLTest::Rgb{255, 0, 0};
+          },
+          1);
+      late->deleteObject();
+      ASSERT_NE(NamedTexTarget::findByName("pfxTaken"), nullptr);
+   }
+   GFXTexHandle chain;
+   owner->runEffect(nullptr, chain);
+   ASSERT_NE(owner->targetTexture(), nullptr);
+   EXPECT_EQ(NamedTexTarget::findByName("pfxTaken")->getTexture(0), owner->targetTexture());
+   owner->deleteObject();
+}
+
 // Effects with named targets let go of their textures when the device's textures are zombified
 // and make them again at the next run; disabling an effect lets go of its members' targets too.
 TEST_F(PostEffectGL, NamedTargetsAreLetGoOnZombifyAndOnDisable)
