@@ -140,6 +140,13 @@ protected:
                                                   ColorI(kLeft.r, kLeft.g, kLeft.b, 255));
    }
 
+   /// The window holds one colour everywhere, within a step of 1.
+   void expectFilled(GLTest::Rgb colour)
+   {
+      expectFrame(
+          readFrame(), [colour](U32, U32) { return colour; }, 1);
+   }
+
    /// Makes 'texture' a square colour texture, binds a texture target drawing into it and clears it.
    GFXTextureTargetRef bindTextureTarget(GFXTexHandle& texture, U32 side, const ColorI& clear)
    {
@@ -248,12 +255,7 @@ TEST_F(PostEffectGL, ParentDrawsIntoAHalfSizeTargetItsChildReads)
    // The child drew into the window and handed nothing on; the parent kept no unnamed target.
    EXPECT_FALSE(chain);
    EXPECT_EQ(parent->targetTexture(), nullptr);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{128, 128, 128};
-       },
-       1);
+   expectFilled(GLTest::Rgb{128, 128, 128});
 }
 
 TEST_F(PostEffectGL, NamedTargetIsReadByName)
@@ -272,12 +274,7 @@ TEST_F(PostEffectGL, NamedTargetIsReadByName)
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut")->getViewport(), RectI(0, 0, 8, 4));
    chain = nullptr;
    reader->runEffect(nullptr, chain);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{0, 255, 0};
-       },
-       1);
+   expectFilled(GLTest::Rgb{0, 255, 0});
    // Removal unregisters the name.
    writer->deleteObject();
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
@@ -302,12 +299,7 @@ TEST_F(PostEffectGL, ATargetNameThatCannotBeRegisteredDrawsIntoTheActiveTarget)
       GFXTexHandle chain;
       late->runEffect(nullptr, chain);
       EXPECT_EQ(late->targetTexture(), nullptr);
-      expectFrame(
-          readFrame(),
-          [](U32, U32) {
-             return GLTest::Rgb{255, 0, 0};
-          },
-          1);
+      expectFilled(GLTest::Rgb{255, 0, 0});
       late->deleteObject();
       ASSERT_NE(NamedTexTarget::findByName("pfxTaken"), nullptr);
    }
@@ -830,12 +822,7 @@ TEST_F(PostEffectGL, TheScenesWaterFogReachesTheWaterConstants)
    SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
    GFXTexHandle chain;
    effect->runEffect(&state, chain);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{102, 128, 64};
-       },
-       1);
+   expectFilled(GLTest::Rgb{102, 128, 64});
 }
 
 TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)
