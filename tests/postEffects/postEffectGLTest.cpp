@@ -280,6 +280,37 @@ TEST_F(PostEffectGL, NamedTargetIsReadByName)
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
 }
 
+// A rebuild gives no shader, and so an invalid effect, without its ShaderData, for a pixel version
+// above the device's, or for an input whose named target is not registered.
+TEST_F(PostEffectGL, ShaderRebuildsThatLeaveTheEffectInvalid)
+{
+   Con::evaluateScriptFormatted("new ShaderData(futureShader) { OGLVertexShaderFile = "
+                                "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+                                "\"shaders/test/colourP.glsl\"; pixVersion = %g; };",
+                                mDevice->shaderModelVersion() + 1.0f);
+   struct Case
+   {
+      const char* fields;
+      bool valid;
+   };
+   const Case cases[] = {
+       {"shader = colourShader;", true},
+       {"shader = colourShader; texture[1] = \"#pfxNobody\";", false},
+       {"shader = noSuchShader;", false},
+       {"shader = futureShader;", false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.fields);
+      PostEffect* effect = define("PfxRebuilt", c.fields);
+      ASSERT_NE(effect, nullptr);
+      EXPECT_EQ(effect->_setupShader(), c.valid);
+      EXPECT_EQ(effect->isValid(), c.valid);
+      EXPECT_EQ(effect->shader() != nullptr, c.valid);
+      effect->deleteObject();
+   }
+}
+
 // A '#' target whose name is empty or already held by another effect is not registered: the effect
 // then draws into the active target, and its removal leaves the other effect's name in place.
 TEST_F(PostEffectGL, ATargetNameThatCannotBeRegisteredDrawsIntoTheActiveTarget)
