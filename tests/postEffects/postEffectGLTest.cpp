@@ -19,6 +19,7 @@
 #include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "materials/processedCustomMaterial.h"
+#include "math/mRandom.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
 #include "renderBins/renderBinManager.h"
@@ -139,6 +140,13 @@ protected:
                                                   ColorI(kLeft.r, kLeft.g, kLeft.b, 255));
    }
 
+   /// The window holds one colour everywhere, within a step of 1.
+   void expectFilled(GLTest::Rgb colour)
+   {
+      expectFrame(
+          readFrame(), [colour](U32, U32) { return colour; }, 1);
+   }
+
    /// Makes 'texture' a square colour texture, binds a texture target drawing into it and clears it.
    GFXTextureTargetRef bindTextureTarget(GFXTexHandle& texture, U32 side, const ColorI& clear)
    {
@@ -247,12 +255,7 @@ TEST_F(PostEffectGL, ParentDrawsIntoAHalfSizeTargetItsChildReads)
    // The child drew into the window and handed nothing on; the parent kept no unnamed target.
    EXPECT_FALSE(chain);
    EXPECT_EQ(parent->targetTexture(), nullptr);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{128, 128, 128};
-       },
-       1);
+   expectFilled(GLTest::Rgb{128, 128, 128});
 }
 
 TEST_F(PostEffectGL, NamedTargetIsReadByName)
@@ -271,15 +274,71 @@ TEST_F(PostEffectGL, NamedTargetIsReadByName)
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut")->getViewport(), RectI(0, 0, 8, 4));
    chain = nullptr;
    reader->runEffect(nullptr, chain);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{0, 255, 0};
-       },
-       1);
+   expectFilled(GLTest::Rgb{0, 255, 0});
    // Removal unregisters the name.
    writer->deleteObject();
    EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
+}
+
+// A rebuild gives no shader, and so an invalid effect, without its ShaderData, for a pixel version
+// above the device's, or for an input whose named target is not registered.
+TEST_F(PostEffectGL, ShaderRebuildsThatLeaveTheEffectInvalid)
+{
+   Con::evaluateScriptFormatted("new ShaderData(futureShader) { OGLVertexShaderFile = "
+                                "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+                                "\"shaders/test/colourP.glsl\"; pixVersion = %g; };",
+                                mDevice->shaderModelVersion() + 1.0f);
+   struct Case
+   {
+      const char* fields;
+      bool valid;
+   };
+   const Case cases[] = {
+       {"shader = colourShader;", true},
+       {"shader = colourShader; texture[1] = \"#pfxNobody\";", false},
+       {"shader = noSuchShader;", false},
+       {"shader = futureShader;", false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.fields);
+      PostEffect* effect = define("PfxRebuilt", c.fields);
+      ASSERT_NE(effect, nullptr);
+      EXPECT_EQ(effect->_setupShader(), c.valid);
+      EXPECT_EQ(effect->isValid(), c.valid);
+      EXPECT_EQ(effect->shader() != nullptr, c.valid);
+      effect->deleteObject();
+   }
+}
+
+// A '#' target whose name is empty or already held by another effect is not registered: the effect
+// then draws into the active target, and its removal leaves the other effect's name in place.
+TEST_F(PostEffectGL, ATargetNameThatCannotBeRegisteredDrawsIntoTheActiveTarget)
+{
+   PostEffect* owner =
+       define("PfxNameOwner", "shader = colourShader; target = \"#pfxTaken\"; targetSize = \"8 4\";");
+   ASSERT_NE(owner, nullptr);
+   for (const char* target : {"#pfxTaken", "#"})
+   {
+      SCOPED_TRACE(target);
+      PostEffect* late = define("PfxNameLate", std::string("shader = colourShader; target = \"") + target +
+                                                   "\"; targetSize = \"8 4\";");
+      ASSERT_NE(late, nullptr);
+      EXPECT_FALSE(late->hasOwnTarget());
+      late->setShaderConst("$colour", String("1 0 0 1"));
+      drawScene();
+      GFXTexHandle chain;
+      late->runEffect(nullptr, chain);
+      EXPECT_EQ(late->targetTexture(), nullptr);
+      expectFilled(GLTest::Rgb{255, 0, 0});
+      late->deleteObject();
+      ASSERT_NE(NamedTexTarget::findByName("pfxTaken"), nullptr);
+   }
+   GFXTexHandle chain;
+   owner->runEffect(nullptr, chain);
+   ASSERT_NE(owner->targetTexture(), nullptr);
+   EXPECT_EQ(NamedTexTarget::findByName("pfxTaken")->getTexture(0), owner->targetTexture());
+   owner->deleteObject();
 }
 
 // Effects with named targets let go of their textures when the device's textures are zombified
@@ -697,7 +756,11 @@ TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
 
 TEST_F(PostEffectGL, RandomNormalMapImage)
 {
+   // The noise comes from the renderer's own generator: the one scripts and matches seed is left
+   // where it was.
+   const S32 scriptSeed = globalRandomGenerator.getSeed();
    Con::evaluateScript("dumpRandomNormalMap();");
+   EXPECT_EQ(globalRandomGenerator.getSeed(), scriptSeed);
    const std::string path = mGame->native("randNormTex.png");
    ASSERT_TRUE(std::filesystem::exists(path)) << path;
    FileStream stream;
@@ -790,12 +853,7 @@ TEST_F(PostEffectGL, TheScenesWaterFogReachesTheWaterConstants)
    SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
    GFXTexHandle chain;
    effect->runEffect(&state, chain);
-   expectFrame(
-       readFrame(),
-       [](U32, U32) {
-          return GLTest::Rgb{102, 128, 64};
-       },
-       1);
+   expectFilled(GLTest::Rgb{102, 128, 64});
 }
 
 TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)

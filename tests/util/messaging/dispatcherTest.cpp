@@ -2,6 +2,8 @@
 
 #include "console/scriptTestSupport.h"
 #include "util/messaging/message.h"
+#include "util/messaging/messageForwarder.h"
+#include "util/messaging/scriptMsgListener.h"
 
 #include <functional>
 #include <string>
@@ -273,6 +275,29 @@ TEST_F(DispatcherTest, MessageReferencesNeverDeleteTheMessage)
                   "return isObject($m);"),
              "1");
    eval("$m.delete();");
+}
+
+extern "C" Message* fnMessage_create();
+extern "C" ScriptMsgListener* fnScriptMsgListener_create();
+extern "C" MessageForwarder* fnMessageForwarder_create();
+
+// A host's objects start with one reference and are registered; its messages take ordinary ids, not
+// the pool that messages made by scripts and dispatches draw from.
+TEST_F(DispatcherTest, HostMadeObjectsAreRegisteredWithOneReference)
+{
+   const S32 poolId = Dispatcher::findFreeMessageId();
+   SimObject* made[] = {fnMessage_create(), fnScriptMsgListener_create(), fnMessageForwarder_create()};
+   for (SimObject* object : made)
+   {
+      SCOPED_TRACE(object->getClassName());
+      EXPECT_TRUE(object->isProperlyAdded());
+      EXPECT_EQ(object->refCount(), 1u);
+   }
+   // The message took the ordinary id just before the listener's, and the pool's first id is free.
+   EXPECT_EQ(made[1]->getId(), made[0]->getId() + 1);
+   EXPECT_EQ(Dispatcher::findFreeMessageId(), poolId);
+   for (SimObject* object : made)
+      object->deleteObject();
 }
 
 TEST_F(DispatcherTest, TheConsoleFunctionsReportObjectsOfTheWrongKind)
