@@ -884,11 +884,7 @@ TEST_F(TSShapeConstructorTest, DumpTextsByteForByte)
    ASSERT_TRUE(shape->addNode("dumpedChild", "root", Point3F(0, 0, 0), RotationQuatF()));
    ASSERT_TRUE(shape->addObject("DumpedSibling", 0) >= 0);
    shape->objects[shape->findObject("DumpedSibling")].nodeIndex = 0;
-   TSShapeInstance instance(shape.get(), false);
-   U8 bytes[8192];
-   MemStream stream(sizeof(bytes), bytes, true, true);
-   instance.dumpHierarchy(stream);
-   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   const std::string text = hierarchyDump(shape.get());
    const std::string expected = "\r\nShape Hierarchy:\r\n"
                                 "\r\n   Details:\r\n"
                                 "      detail2, Subtree 0, objectDetail 0, size 2\r\n"
@@ -960,11 +956,7 @@ TEST_F(TSShapeConstructorTest, DumpOfSubtreesSkinsAndMaterialFlags)
    s.rebuildDetailLookup();
    s.rebuildDerivedData();
 
-   TSShapeInstance instance(shape.get(), false);
-   U8 bytes[8192];
-   MemStream stream(sizeof(bytes), bytes, true, true);
-   instance.dumpHierarchy(stream);
-   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   const std::string text = hierarchyDump(shape.get());
    const std::string expected = "\r\nShape Hierarchy:\r\n"
                                 "\r\n   Details:\r\n"
                                 "      detail2, Subtree 0, objectDetail 0, size 2\r\n"
