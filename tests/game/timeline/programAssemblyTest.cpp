@@ -1,7 +1,9 @@
 #include "game/timeline/programAssembly.h"
 
+#include "console/console.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/timeline/animDatabase.h"
 #include "game/timeline/animSelection.h"
 #include "game/timeline/interstateBuild.h"
@@ -326,6 +328,120 @@ TEST_F(AnimProgramTest, SpareTimeDrawsLongerVariantsWithinTheBudget)
       EXPECT_FLOAT_EQ(states[2].startTime, std::min(length, 1000.0f));
       EXPECT_EQ(states[2].disabled, c.chosen == 2 ? 1 : 0);
    }
+}
+
+// The search for a longer variant passes over the states it must not change; the control case
+// shows that each would otherwise take its second, longer variant.
+TEST_F(AnimProgramTest, TheVariantSearchLeavesSomeStatesAlone)
+{
+   const S32 types[] = {ISS_Step,   ISS_Stunned_In, ISS_Stunned_Loop,     ISS_Stunned_Out,
+                        ISS_Hit_In, ISS_Hit_Out,    ISS_Throw_Standing_In};
+   for (S32 type : types)
+   {
+      variant(type, 0, line("step100"));
+      variant(type, 1, line("step200"));
+   }
+   variant(ISS_Idle, 0, line("still300"));
+   prepare();
+   AnimVariantRecord* throwLonger =
+       const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Throw_Standing_In, 1));
+   ASSERT_NE(throwLonger, nullptr);
+   struct Case
+   {
+      const char* what;
+      S32 type;
+      F32 distance;
+      bool optional;
+      bool retry;
+      F32 minThrow;
+      F32 maxThrow;
+      S32 chosen;
+   };
+   const Case cases[] = {
+       {"a step of 10 units takes the longer variant", ISS_Step, 10, false, false, -1, -1, 1},
+       {"a step of less than 5 units keeps its first", ISS_Step, 4, false, false, -1, -1, 0},
+       {"a stun coming in", ISS_Stunned_In, 10, false, false, -1, -1, 0},
+       {"a stun held", ISS_Stunned_Loop, 10, false, false, -1, -1, 0},
+       {"a stun going out", ISS_Stunned_Out, 10, false, false, -1, -1, 0},
+       {"a hit coming in", ISS_Hit_In, 10, false, false, -1, -1, 0},
+       {"a hit going out", ISS_Hit_Out, 10, false, false, -1, -1, 0},
+       {"an optional state", ISS_Step, 10, true, false, -1, -1, 0},
+       {"the state before B on a retry", ISS_Step, 10, false, true, -1, -1, 0},
+       {"a throw within the variant's distances", ISS_Throw_Standing_In, 10, false, false, 10, 30, 1},
+       {"a throw shorter than the variant's least", ISS_Throw_Standing_In, 10, false, false, 25, -1, 0},
+       {"a throw longer than the variant's most", ISS_Throw_Standing_In, 10, false, false, -1, 15, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      throwLonger->minThrowDistance = c.minThrow;
+      throwLonger->maxThrowDistance = c.maxThrow;
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      Interstate& varied = state(states, c.type);
+      varied.optional = c.optional;
+      varied.throwDistance = 20.0f;
+      anchor(states, 1000.0f, {c.distance, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, c.retry, random));
+      EXPECT_EQ(states[1].chosenVariant, c.chosen);
+   }
+
+   // A variant kept for scripts that name it is never drawn.
+   const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))
+       ->neverSelectUnlessPreOrdained = 1;
+   InterstateList states;
+   anchor(states, 0.0f, {0, 0});
+   state(states, ISS_Step);
+   anchor(states, 1000.0f, {10, 0});
+   ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
+   EXPECT_EQ(states[1].chosenVariant, 0);
+}
+
+// A standing throw or catch without a variant asks the script which one to play, naming the state,
+// the active team, the unit and the whole milliseconds of the state's defined time.
+TEST_F(AnimProgramTest, StandingThrowsAndCatchesAskTheScript)
+{
+   for (S32 type : {ISS_Throw_Standing_In, ISS_Catch_Standing_In, ISS_Step})
+   {
+      variant(type, 0, line("step100"));
+      variant(type, 1, line("step200"));
+      variant(type, 2, line("step5000"));
+   }
+   prepare();
+   Con::evaluateScript("function requestAnimPersist(%name, %team, %unit, %time)"
+                       "{ $tlAsked = %name SPC %team SPC %unit SPC %time; return $tlThrow; }");
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const std::string team = std::to_string(manager ? manager->activeTeam : 0);
+   struct Case
+   {
+      S32 type;
+      const char* answer;
+      const char* asked;
+      bool fromScript;
+      S32 chosen;
+   };
+   const Case cases[] = {
+       {ISS_Throw_Standing_In, "2", "ISS_Throw_Standing_In", true, 2},
+       {ISS_Catch_Standing_In, "2", "ISS_Catch_Standing_In", true, 2},
+       {ISS_Throw_Standing_In, "3", "ISS_Throw_Standing_In", false, 1},
+       {ISS_Throw_Standing_In, "", "ISS_Throw_Standing_In", false, 1},
+       {ISS_Step, "2", "", false, 1},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.asked) + " answered " + c.answer);
+      Con::evaluateScriptFormatted("$tlThrow = \"%s\"; $tlAsked = \"\";", c.answer);
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, c.type).definedTime = 250.75f;
+      anchor(states, 1000.0f, {10, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
+      const std::string expected = *c.asked ? std::string(c.asked) + " " + team + " 4 250" : "";
+      EXPECT_EQ(std::string(Con::readVariable("$tlAsked")), expected);
+      EXPECT_EQ(states[1].variantFromScript != 0, c.fromScript);
+      EXPECT_EQ(states[1].chosenVariant, c.chosen);
+   }
+   Con::evaluateScript("$tlThrow = \"\";");
 }
 
 TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
