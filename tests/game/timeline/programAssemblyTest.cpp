@@ -98,6 +98,15 @@ protected:
       return states.append(Interstate::ofKind(kind, angle, angle));
    }
 
+   /// A state of the kind between an anchor at the origin at time 0 and one at 'end' at 'time'.
+   static Interstate& oneStateStretch(InterstateList& states, S32 kind, F32 time, const Point2F& end)
+   {
+      anchor(states, 0.0f, {0, 0});
+      state(states, kind);
+      anchor(states, time, end);
+      return states[1];
+   }
+
    /// An Into_Run of 300 ms that does not move and a run, from the origin to (x, 0) at time t.
    bool layOutRun(InterstateList& states, F32 t, F32 x)
    {
@@ -377,11 +386,9 @@ TEST_F(AnimProgramTest, TheVariantSearchLeavesSomeStatesAlone)
       throwLonger->minThrowDistance = c.minThrow;
       throwLonger->maxThrowDistance = c.maxThrow;
       InterstateList states;
-      anchor(states, 0.0f, {0, 0});
-      Interstate& varied = state(states, c.type);
+      Interstate& varied = oneStateStretch(states, c.type, 1000.0f, {c.distance, 0});
       varied.optional = c.optional;
       varied.throwDistance = 20.0f;
-      anchor(states, 1000.0f, {c.distance, 0});
       ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, c.retry, random));
       EXPECT_EQ(states[1].chosenVariant, c.chosen);
    }
@@ -390,9 +397,7 @@ TEST_F(AnimProgramTest, TheVariantSearchLeavesSomeStatesAlone)
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))
        ->neverSelectUnlessPreOrdained = 1;
    InterstateList states;
-   anchor(states, 0.0f, {0, 0});
-   state(states, ISS_Step);
-   anchor(states, 1000.0f, {10, 0});
+   oneStateStretch(states, ISS_Step, 1000.0f, {10, 0});
    ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
    EXPECT_EQ(states[1].chosenVariant, 0);
 }
@@ -432,9 +437,7 @@ TEST_F(AnimProgramTest, StandingThrowsAndCatchesAskTheScript)
       SCOPED_TRACE(std::string(c.asked) + " answered " + c.answer);
       Con::evaluateScriptFormatted("$tlThrow = \"%s\"; $tlAsked = \"\";", c.answer);
       InterstateList states;
-      anchor(states, 0.0f, {0, 0});
-      state(states, c.type).definedTime = 250.75f;
-      anchor(states, 1000.0f, {10, 0});
+      oneStateStretch(states, c.type, 1000.0f, {10, 0}).definedTime = 250.75f;
       ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
       const std::string expected = *c.asked ? std::string(c.asked) + " " + team + " 4 250" : "";
       EXPECT_EQ(std::string(Con::readVariable("$tlAsked")), expected);
@@ -457,9 +460,7 @@ TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))->playEndingAnim = 1;
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Into_Run, 1))->playEndingAnim = 1;
    InterstateList states;
-   anchor(states, 0.0f, {0, 0});
-   state(states, ISS_Step);
-   anchor(states, 1000.0f, {10, 0});
+   oneStateStretch(states, ISS_Step, 1000.0f, {10, 0});
    ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
    EXPECT_EQ(states[1].chosenVariant, 1);
    EXPECT_FLOAT_EQ(states[1].speed, 5.0f);
