@@ -447,6 +447,50 @@ TEST_F(AnimProgramTest, StandingThrowsAndCatchesAskTheScript)
    Con::evaluateScript("$tlThrow = \"\";");
 }
 
+// Optional states take what time is left after the others, at least 1 ms, and play at their own
+// speed; a variant that never speeds up keeps speed 1 in a stretch too short for it.
+TEST_F(AnimProgramTest, OptionalStatesTakeTheTimeLeft)
+{
+   variant(ISS_Step, 0, line("step100"));
+   prepare();
+   AnimVariantRecord* step = const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 0));
+   ASSERT_NE(step, nullptr);
+   struct Case
+   {
+      const char* what;
+      F32 time;
+      bool neverSpeedUp;
+      F32 firstEnd;
+      F32 firstSpeed;
+      F32 optionalLength;
+   };
+   const Case cases[] = {
+       {"time to spare: the optional state plays whole", 1000.0f, false, 100.0f, 1.0f, 100.0f},
+       {"a little time left: the optional state takes it", 150.0f, false, 100.0f, 1.0f, 50.0f},
+       {"no time left: 1 ms, the rest sped up", 50.0f, false, 50.0f * 100.0f / 101.0f, 101.0f / 50.0f,
+        50.0f / 101.0f},
+       {"no time left, a variant that never speeds up", 50.0f, true, 50.0f * 100.0f / 101.0f, 1.0f,
+        50.0f / 101.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      step->neverSpeedUp = c.neverSpeedUp;
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Step);
+      state(states, ISS_Step).optional = 1;
+      anchor(states, c.time, {0, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+      EXPECT_FLOAT_EQ(states[1].endTime, c.firstEnd);
+      EXPECT_FLOAT_EQ(states[1].speed, c.firstSpeed);
+      EXPECT_FLOAT_EQ(states[2].startTime, c.firstEnd);
+      EXPECT_NEAR(states[2].endTime - states[2].startTime, c.optionalLength, 1e-3f);
+      EXPECT_EQ(states[2].speed, 1.0f);
+      EXPECT_EQ(states[2].animEvent.speed, 1.0f);
+   }
+}
+
 TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
 {
    variant(ISS_Step, 0, line("step100"));
