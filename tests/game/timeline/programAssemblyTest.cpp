@@ -491,6 +491,48 @@ TEST_F(AnimProgramTest, OptionalStatesTakeTheTimeLeft)
    }
 }
 
+// When the state after B continues a skid (program kind 5), the state before B hands it its
+// animation: the same event, opened where this stretch left it, at speed 1.
+TEST_F(AnimProgramTest, AContinuedSkidCarriesOnTheAnimationBeforeIt)
+{
+   ASSERT_TRUE(setAnimProgramPass(5, countingPass));
+   variant(ISS_Step, 0, line("step200"));
+   variant(ISS_Skid_Turn_Out, 0, line("step100", "-1", 5));
+   variant(ISS_Idle, 0, line("still300"));
+   prepare();
+   const AnimDatabase& database = *animDatabaseOf(data.get());
+   for (S32 next : {ISS_Skid_Turn_Out, ISS_Idle})
+   {
+      SCOPED_TRACE(getInterstateName(next));
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Step);
+      state(states, ISS_Step);
+      anchor(states, 1000.0f, {0, 0});
+      state(states, next);
+      anchor(states, 1500.0f, {0, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+      const Interstate& before = states[2];
+      const Interstate& after = states[4];
+      const bool carried = next == ISS_Skid_Turn_Out;
+      EXPECT_EQ(before.continueIntoNext != 0, carried);
+      EXPECT_EQ(after.continuePrevious != 0, carried);
+      if (!carried)
+         continue;
+      const F32 offset =
+          before.animEvent.offset + (before.endTime - before.startTime) * before.animEvent.speed;
+      EXPECT_FLOAT_EQ(offset, 200.0f) << "the second step plays 200 ms at speed 1";
+      EXPECT_FLOAT_EQ(after.animEvent.offset, offset);
+      EXPECT_FLOAT_EQ(after.animOffset, offset);
+      EXPECT_EQ(after.animEvent.speed, 1.0f);
+      EXPECT_EQ(after.animEvent.variant, before.animEvent.variant);
+      EXPECT_EQ(after.chosenVariant, before.chosenVariant);
+      EXPECT_EQ(after.speedMix, before.speedMix);
+      EXPECT_FLOAT_EQ(after.duration, variantDuration(database, ISS_Step, before.chosenVariant,
+                                                      before.speedMix, AnimPartRest));
+   }
+}
+
 TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
 {
    variant(ISS_Step, 0, line("step100"));
