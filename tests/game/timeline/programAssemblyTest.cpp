@@ -533,6 +533,31 @@ TEST_F(AnimProgramTest, AContinuedSkidCarriesOnTheAnimationBeforeIt)
    }
 }
 
+// States that need room and have more locomotion than the stretch's distance meet in the middle:
+// the first state's last move key and the last state's first one move to the midpoint of A and B.
+TEST_F(AnimProgramTest, StatesWithoutRoomMeetInTheMiddle)
+{
+   variant(ISS_Step, 0, line("run_slow"));
+   prepare();
+   for (bool needsRoom : {true, false})
+   {
+      SCOPED_TRACE(needsRoom ? "needs room" : "does not need room");
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Step).needsRoom = needsRoom;
+      state(states, ISS_Step);
+      anchor(states, 5000.0f, {20, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+      ASSERT_GT(states[1].locoDistance + states[2].locoDistance, 20.0f) << "more locomotion than room";
+      ASSERT_FALSE(states[1].moveKeys.empty());
+      ASSERT_FALSE(states[2].moveKeys.empty());
+      const MoveKeyframe& firstEnd = states[1].moveKeys.last();
+      const MoveKeyframe& lastStart = states[2].moveKeys.first();
+      EXPECT_EQ(firstEnd.x == 10.0f && firstEnd.y == 0.0f, needsRoom);
+      EXPECT_EQ(lastStart.x == 10.0f && lastStart.y == 0.0f, needsRoom);
+   }
+}
+
 TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
 {
    variant(ISS_Step, 0, line("step100"));
