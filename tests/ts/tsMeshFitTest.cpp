@@ -15,7 +15,6 @@
 #include "ts/tsShape.h"
 #include "ts/tsShapeConstructor.h"
 #include "ts/tsShapeFixture.h"
-#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -606,11 +605,7 @@ TEST_F(MeshFitTest, FittedShapeDumps)
 {
    TSShape* shape = bind(*makeCubeShape(false));
    ASSERT_EQ(eval("return Fit.addCollisionDetail(-1, \"box\", \"bounds\");"), "1");
-   TSShapeInstance instance(shape, false);
-   U8 bytes[8192];
-   MemStream stream(sizeof(bytes), bytes, true, true);
-   instance.dumpHierarchy(stream);
-   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   const std::string text = hierarchyDump(shape);
    // The detail's name prints as the process first interned it ("Collision-1" after other shapes).
    const std::string expected = "\r\nShape Hierarchy:\r\n"
                                 "\r\n   Details:\r\n"

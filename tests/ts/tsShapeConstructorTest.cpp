@@ -884,11 +884,7 @@ TEST_F(TSShapeConstructorTest, DumpTextsByteForByte)
    ASSERT_TRUE(shape->addNode("dumpedChild", "root", Point3F(0, 0, 0), RotationQuatF()));
    ASSERT_TRUE(shape->addObject("DumpedSibling", 0) >= 0);
    shape->objects[shape->findObject("DumpedSibling")].nodeIndex = 0;
-   TSShapeInstance instance(shape.get(), false);
-   U8 bytes[8192];
-   MemStream stream(sizeof(bytes), bytes, true, true);
-   instance.dumpHierarchy(stream);
-   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   const std::string text = hierarchyDump(shape.get());
    const std::string expected = "\r\nShape Hierarchy:\r\n"
                                 "\r\n   Details:\r\n"
                                 "      detail2, Subtree 0, objectDetail 0, size 2\r\n"
@@ -904,6 +900,84 @@ TEST_F(TSShapeConstructorTest, DumpTextsByteForByte)
                                 "        3: run (cyclic) (blend)\r\n"
                                 "\r\n   Material list:\r\n"
                                 "   material #0: 'cubeMat'.\r\n";
+   EXPECT_EQ(text, expected);
+}
+
+// Two subtrees, an imposter level, a skin and materials of every flag kind: the sizes each subtree
+// lists, the skin's sizes of the whole detail list, and the material notes.
+TEST_F(TSShapeConstructorTest, DumpOfSubtreesSkinsAndMaterialFlags)
+{
+   auto shape = makeCubeShape();
+   TSShape& s = *shape;
+   const std::vector<Point3F> corners = {Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)};
+   // Meshes: the cube's two details (0, 1), the skin's three slots (2, 3 empty, 4), the gun (5).
+   s.meshes.push_back(makeListMesh(corners, {0, 1, 2}));
+   s.meshes.push_back(makeListMesh(corners, {0, 1, 2}));
+   s.meshes.push_back(nullptr);
+   s.meshes.push_back(makeListMesh(corners, {0, 1, 2}));
+   s.meshes.push_back(makeListMesh(corners, {0, 1, 2}));
+   s.objects[0].meshCount = 2;
+   TSShape::Object skin;
+   skin.nameIndex = addShapeName(s, "Skinned");
+   skin.firstMesh = 2;
+   skin.meshCount = 3;
+   s.objects.push_back(skin);
+   TSShape::Node other;
+   other.nameIndex = addShapeName(s, "other");
+   s.nodes.push_back(other);
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(Point3F());
+   TSShape::Object gun;
+   gun.nameIndex = addShapeName(s, "Gun");
+   gun.nodeIndex = 1;
+   gun.firstMesh = 5;
+   gun.meshCount = 1;
+   s.objects.push_back(gun);
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.subShapeObjectCount[0] = 2;
+   s.subShapeNodeStart.push_back(1);
+   s.subShapeNodeCount.push_back(1);
+   s.subShapeObjectStart.push_back(2);
+   s.subShapeObjectCount.push_back(1);
+   addDetail(s, "detail1", 1.5f, 1, 0);
+   addDetail(s, "otherDetail", 30.7f, 0, 1);
+   TSShape::Detail billboard = imposterLevel(0.9f, 0);
+   billboard.nameIndex = addShapeName(s, "billboard");
+   s.detailLevels.push_back(billboard);
+
+   using M = TSMaterialList;
+   const char* names[5] = {"plain", "glass", "glow", "shade", "flat"};
+   const U32 flags[5] = {0, M::S_Wrap | M::Translucent, M::Translucent | M::Additive,
+                         M::T_Wrap | M::Translucent | M::Subtractive, M::S_Wrap | M::Additive};
+   const S32 c1[5] = {0, 0, 0, 0, 0}, none[5] = {-1, -1, -1, -1, -1};
+   const F32 one[5] = {1, 1, 1, 1, 1};
+   s.materialList = std::make_shared<TSMaterialList>(5, names, flags, c1, none, none, one, one);
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+
+   const std::string text = hierarchyDump(shape.get());
+   const std::string expected = "\r\nShape Hierarchy:\r\n"
+                                "\r\n   Details:\r\n"
+                                "      detail2, Subtree 0, objectDetail 0, size 2\r\n"
+                                "      detail1, Subtree 0, objectDetail 1, size 1\r\n"
+                                "      otherDetail, Subtree 1, objectDetail 0, size 30\r\n"
+                                "      billboard, AutoBillboard, size 0\r\n"
+                                "\r\n   Subtrees:\r\n"
+                                "      Subtree 0\r\n"
+                                "         root --> Object Cube with following details:  2 1\r\n"
+                                "      Subtree 1\r\n"
+                                "         other --> Object Gun with following details:  30\r\n"
+                                "\r\n   Skins:\r\n"
+                                "      Skin Skinned with following details:  2 30\r\n"
+                                "\r\n"
+                                "\r\n   Sequences:\r\n"
+                                "\r\n   Material list:\r\n"
+                                "   material #0: 'plain' not tiled.\r\n"
+                                "   material #1: 'glass'.  Translucent.\r\n"
+                                "   material #2: 'glow' not tiled.  Additive-translucent.\r\n"
+                                "   material #3: 'shade'.  Subtractive-translucent.\r\n"
+                                "   material #4: 'flat'.\r\n";
    EXPECT_EQ(text, expected);
 }
 } // namespace

@@ -1,9 +1,10 @@
-#include "support/testPaths.h"
 #include "ts/tsShapeFixture.h"
+#include "support/testPaths.h"
 
 #include "core/stream/memStream.h"
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
+#include "ts/tsShapeInstance.h"
 #include "ts/tsSkinMesh.h"
 #include "util/rayTriangle.h"
 
@@ -387,6 +388,15 @@ std::unique_ptr<TSShape> makeCubeShape(bool withMaterial)
    return shape;
 }
 
+std::string hierarchyDump(TSShape* shape)
+{
+   TSShapeInstance instance(shape, false);
+   U8 bytes[8192];
+   MemStream stream(sizeof(bytes), bytes, true, true);
+   instance.dumpHierarchy(stream);
+   return std::string(reinterpret_cast<const char*>(bytes), stream.tell());
+}
+
 std::string writeShape(TSShape& shape, bool old)
 {
    MemStream stream(4096, true, true);
@@ -410,8 +420,7 @@ std::unique_ptr<TSShape> readShape(const std::string& bytes)
 
 int runDtsfix(const std::vector<std::string>& args, std::string* output)
 {
-   std::vector<std::string> argv = {"/usr/bin/python3",
-                                    VL2Test::sourcePath("/tests/tools/dtsfix.py")};
+   std::vector<std::string> argv = {"/usr/bin/python3", VL2Test::sourcePath("/tests/tools/dtsfix.py")};
    argv.insert(argv.end(), args.begin(), args.end());
    return VL2Test::runProgram(argv, output);
 }

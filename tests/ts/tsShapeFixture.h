@@ -56,6 +56,8 @@ void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh);
 /// Appends a sequence of the name (an index of the name table) one second long, of two keyframes
 /// that move no node.
 void addPlainSequence(TSShape& shape, S32 nameIndex, bool cyclic);
+/// The hierarchy dump of the shape, through a fresh instance.
+std::string hierarchyDump(TSShape* shape);
 /// Gives the shape a material list of the one material (flags 3).
 void setSingleMaterial(TSShape& shape, const char* name);
 

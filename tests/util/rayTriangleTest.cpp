@@ -40,7 +40,11 @@ TEST(RayTriangle, SegmentsAgainstOneTriangle)
       Point2F uv;
       ASSERT_EQ(intersectRayTriangle(c.origin, c.direction, v0, v1, v2, t, uv), c.hit);
       if (!c.hit)
+      {
+         // The other winding flips the sign of det, and with it every bound the miss crossed.
+         EXPECT_FALSE(intersectRayTriangle(c.origin, c.direction, v0, v2, v1, t, uv));
          continue;
+      }
       EXPECT_NEAR(t, c.t, 1e-6f);
       EXPECT_NEAR(uv.x, c.u, 1e-6f);
       EXPECT_NEAR(uv.y, c.v, 1e-6f);

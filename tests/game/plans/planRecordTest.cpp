@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -94,7 +95,7 @@ TEST_F(PlanRecordTests, EveryOrderClassWritesWhatItReads)
 
 TEST_F(PlanRecordTests, TypesWithoutClassAndOutOfRangeAreRefused)
 {
-   for (S32 type : {18, 19, 20, 21, 23, 28, 31, 32, 38, 41, -1, 91, 1000})
+   for (S32 type : {18, 19, 20, 21, 23, 28, 31, 32, 38, 41, 43, -1, 91, 1000})
    {
       std::string none;
       EXPECT_EQ(readOrder(type, none, kVersion), nullptr) << type;
@@ -160,6 +161,72 @@ TEST_F(PlanRecordTests, VersionGates)
    EXPECT_TRUE(consumed);
    EXPECT_NE(readOrder(OT_ReactionOrder, now, 12, &consumed), nullptr);
    EXPECT_TRUE(consumed);
+}
+
+// The width of each kind's own fields as a fresh order writes them (empty texts, no optional
+// names, no gambit zones): a field of the wrong width or a missing one shows here even when the
+// reader agrees with the writer.
+TEST_F(PlanRecordTests, OwnFieldWidthsByType)
+{
+   const std::map<S32, size_t> widths = {
+       {OT_SimpleAimOrder, 4},
+       {OT_CheckLocationOrder, 8},
+       {OT_MoveAimOrder, 8},
+       {OT_MoveAimDirectionOrder, 8},
+       {OT_PrioritiseEnemyOrder, 8},
+       {OT_IgnoreEnemyOrder, 4},
+       {OT_UnprioritiseEnemyOrder, 4},
+       {OT_AccuracyOrder, 4},
+       {OT_SOSOrder, 1},
+       {OT_TAWOrder, 6},
+       {OT_MakeAwareOrder, 1},
+       {OT_SetPESOrder, 1},
+       {OT_AttackEnemyOrder, 4},
+       {OT_TargetEnemyOrder, 4},
+       {OT_SetMaxTargetDistanceOrder, 4},
+       {OT_SetWalkingOrder, 1},
+       {OT_OutOfRangeOrder, 5},
+       {OT_SpawnerOrder, 21},
+       {OT_SplitOrder, 27},
+       {OT_RandomDecisionOrder, 4},
+       {OT_FocusAimOrder, 8},
+       {OT_IndirectFireOrder, 9},
+       {OT_CannotSelectOrder, 4},
+       {OT_AddIgnoreZoneOrder, 1},
+       {OT_TurnBoundaryOrder, 4},
+       {OT_CheckLocationOrder2, 8},
+       {OT_MoveAimOrder2, 9},
+       {OT_AddTargetZoneOrder, 1},
+       {OT_MoveAimOrder3, 8},
+       {OT_EOAOrder, 1},
+       {OT_CanGetBoxesOrder, 1},
+       {OT_SetSpeedOrder, 4},
+       {OT_JoinGoActiveGroupOrder, 4},
+       {OT_MakeUntargetableOrder, 1},
+       {OT_AnimateOrder, 4},
+       {OT_ReactionOrder, 27},
+       {OT_DropItemOrder, 4},
+       {OT_GoToAIEnemyWithinRadiusOrder, 4},
+       {OT_GambitOrder, 4},
+       {OT_MoveAimFocusOrder, 8},
+       {OT_IgnoreGambitOrder, 4},
+       {OT_FocusGambitOrder, 4},
+       {OT_WaitOrder, 4},
+       {OT_UnitAIOrder, 3},
+       {OT_CallTurnBreakOrder, 4},
+       {OT_SwapWithUnitOrder, 1},
+       {OT_ScriptEvalOrder, 1},
+       {OT_CancelSideStatusAtTimeOrder, 4},
+   };
+   for (S32 type = 0; type < OT_Count; type++)
+   {
+      if (!orderTypeHasClass(type))
+         continue;
+      SCOPED_TRACE(getOrderTypeName(type));
+      std::unique_ptr<Order> fresh(createOrderOfType(type));
+      const auto width = widths.find(type);
+      EXPECT_EQ(orderBytes(*fresh, kVersion).size(), width == widths.end() ? 0u : width->second);
+   }
 }
 
 /// A plan of two waypoints: time edge, position edge, time edge, with stacks of several kinds.

@@ -1,7 +1,9 @@
 #include "game/timeline/programAssembly.h"
 
+#include "console/console.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/timeline/animDatabase.h"
 #include "game/timeline/animSelection.h"
 #include "game/timeline/interstateBuild.h"
@@ -94,6 +96,15 @@ protected:
    static Interstate& state(InterstateList& states, S32 kind, F32 angle = 0.0f)
    {
       return states.append(Interstate::ofKind(kind, angle, angle));
+   }
+
+   /// A state of the kind between an anchor at the origin at time 0 and one at 'end' at 'time'.
+   static Interstate& oneStateStretch(InterstateList& states, S32 kind, F32 time, const Point2F& end)
+   {
+      anchor(states, 0.0f, {0, 0});
+      state(states, kind);
+      anchor(states, time, end);
+      return states[1];
    }
 
    /// An Into_Run of 300 ms that does not move and a run, from the origin to (x, 0) at time t.
@@ -328,6 +339,225 @@ TEST_F(AnimProgramTest, SpareTimeDrawsLongerVariantsWithinTheBudget)
    }
 }
 
+// The search for a longer variant passes over the states it must not change; the control case
+// shows that each would otherwise take its second, longer variant.
+TEST_F(AnimProgramTest, TheVariantSearchLeavesSomeStatesAlone)
+{
+   const S32 types[] = {ISS_Step,   ISS_Stunned_In, ISS_Stunned_Loop,     ISS_Stunned_Out,
+                        ISS_Hit_In, ISS_Hit_Out,    ISS_Throw_Standing_In};
+   for (S32 type : types)
+   {
+      variant(type, 0, line("step100"));
+      variant(type, 1, line("step200"));
+   }
+   variant(ISS_Idle, 0, line("still300"));
+   prepare();
+   AnimVariantRecord* throwLonger =
+       const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Throw_Standing_In, 1));
+   ASSERT_NE(throwLonger, nullptr);
+   struct Case
+   {
+      const char* what;
+      S32 type;
+      F32 distance;
+      bool optional;
+      bool retry;
+      F32 minThrow;
+      F32 maxThrow;
+      S32 chosen;
+   };
+   const Case cases[] = {
+       {"a step of 10 units takes the longer variant", ISS_Step, 10, false, false, -1, -1, 1},
+       {"a step of less than 5 units keeps its first", ISS_Step, 4, false, false, -1, -1, 0},
+       {"a stun coming in", ISS_Stunned_In, 10, false, false, -1, -1, 0},
+       {"a stun held", ISS_Stunned_Loop, 10, false, false, -1, -1, 0},
+       {"a stun going out", ISS_Stunned_Out, 10, false, false, -1, -1, 0},
+       {"a hit coming in", ISS_Hit_In, 10, false, false, -1, -1, 0},
+       {"a hit going out", ISS_Hit_Out, 10, false, false, -1, -1, 0},
+       {"an optional state", ISS_Step, 10, true, false, -1, -1, 0},
+       {"the state before B on a retry", ISS_Step, 10, false, true, -1, -1, 0},
+       {"a throw within the variant's distances", ISS_Throw_Standing_In, 10, false, false, 10, 30, 1},
+       {"a throw shorter than the variant's least", ISS_Throw_Standing_In, 10, false, false, 25, -1, 0},
+       {"a throw longer than the variant's most", ISS_Throw_Standing_In, 10, false, false, -1, 15, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      throwLonger->minThrowDistance = c.minThrow;
+      throwLonger->maxThrowDistance = c.maxThrow;
+      InterstateList states;
+      Interstate& varied = oneStateStretch(states, c.type, 1000.0f, {c.distance, 0});
+      varied.optional = c.optional;
+      varied.throwDistance = 20.0f;
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, c.retry, random));
+      EXPECT_EQ(states[1].chosenVariant, c.chosen);
+   }
+
+   // A variant kept for scripts that name it is never drawn.
+   const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))
+       ->neverSelectUnlessPreOrdained = 1;
+   InterstateList states;
+   oneStateStretch(states, ISS_Step, 1000.0f, {10, 0});
+   ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
+   EXPECT_EQ(states[1].chosenVariant, 0);
+}
+
+// A standing throw or catch without a variant asks the script which one to play, naming the state,
+// the active team, the unit and the whole milliseconds of the state's defined time.
+TEST_F(AnimProgramTest, StandingThrowsAndCatchesAskTheScript)
+{
+   for (S32 type : {ISS_Throw_Standing_In, ISS_Catch_Standing_In, ISS_Step})
+   {
+      variant(type, 0, line("step100"));
+      variant(type, 1, line("step200"));
+      variant(type, 2, line("step5000"));
+   }
+   prepare();
+   Con::evaluateScript("function requestAnimPersist(%name, %team, %unit, %time)"
+                       "{ $tlAsked = %name SPC %team SPC %unit SPC %time; return $tlThrow; }");
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const std::string team = std::to_string(manager ? manager->activeTeam : 0);
+   struct Case
+   {
+      S32 type;
+      const char* answer;
+      const char* asked;
+      bool fromScript;
+      S32 chosen;
+   };
+   const Case cases[] = {
+       {ISS_Throw_Standing_In, "2", "ISS_Throw_Standing_In", true, 2},
+       {ISS_Catch_Standing_In, "2", "ISS_Catch_Standing_In", true, 2},
+       {ISS_Throw_Standing_In, "3", "ISS_Throw_Standing_In", false, 1},
+       {ISS_Throw_Standing_In, "", "ISS_Throw_Standing_In", false, 1},
+       {ISS_Step, "2", "", false, 1},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.asked) + " answered " + c.answer);
+      Con::evaluateScriptFormatted("$tlThrow = \"%s\"; $tlAsked = \"\";", c.answer);
+      InterstateList states;
+      oneStateStretch(states, c.type, 1000.0f, {10, 0}).definedTime = 250.75f;
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
+      const std::string expected = *c.asked ? std::string(c.asked) + " " + team + " 4 250" : "";
+      EXPECT_EQ(std::string(Con::readVariable("$tlAsked")), expected);
+      EXPECT_EQ(states[1].variantFromScript != 0, c.fromScript);
+      EXPECT_EQ(states[1].chosenVariant, c.chosen);
+   }
+   Con::evaluateScript("$tlThrow = \"\";");
+}
+
+// Optional states take what time is left after the others, at least 1 ms, and play at their own
+// speed; a variant that never speeds up keeps speed 1 in a stretch too short for it.
+TEST_F(AnimProgramTest, OptionalStatesTakeTheTimeLeft)
+{
+   variant(ISS_Step, 0, line("step100"));
+   prepare();
+   AnimVariantRecord* step = const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 0));
+   ASSERT_NE(step, nullptr);
+   struct Case
+   {
+      const char* what;
+      F32 time;
+      bool neverSpeedUp;
+      F32 firstEnd;
+      F32 firstSpeed;
+      F32 optionalLength;
+   };
+   const Case cases[] = {
+       {"time to spare: the optional state plays whole", 1000.0f, false, 100.0f, 1.0f, 100.0f},
+       {"a little time left: the optional state takes it", 150.0f, false, 100.0f, 1.0f, 50.0f},
+       {"no time left: 1 ms, the rest sped up", 50.0f, false, 50.0f * 100.0f / 101.0f, 101.0f / 50.0f,
+        50.0f / 101.0f},
+       {"no time left, a variant that never speeds up", 50.0f, true, 50.0f * 100.0f / 101.0f, 1.0f,
+        50.0f / 101.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      step->neverSpeedUp = c.neverSpeedUp;
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Step);
+      state(states, ISS_Step).optional = 1;
+      anchor(states, c.time, {0, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+      EXPECT_FLOAT_EQ(states[1].endTime, c.firstEnd);
+      EXPECT_FLOAT_EQ(states[1].speed, c.firstSpeed);
+      EXPECT_FLOAT_EQ(states[2].startTime, c.firstEnd);
+      EXPECT_NEAR(states[2].endTime - states[2].startTime, c.optionalLength, 1e-3f);
+      EXPECT_EQ(states[2].speed, 1.0f);
+      EXPECT_EQ(states[2].animEvent.speed, 1.0f);
+   }
+}
+
+// When the state after B continues a skid (program kind 5), the state before B hands it its
+// animation: the same event, opened where this stretch left it, at speed 1.
+TEST_F(AnimProgramTest, AContinuedSkidCarriesOnTheAnimationBeforeIt)
+{
+   ASSERT_TRUE(setAnimProgramPass(5, countingPass));
+   variant(ISS_Step, 0, line("step200"));
+   variant(ISS_Skid_Turn_Out, 0, line("step100", "-1", 5));
+   variant(ISS_Idle, 0, line("still300"));
+   prepare();
+   const AnimDatabase& database = *animDatabaseOf(data.get());
+   for (S32 next : {ISS_Skid_Turn_Out, ISS_Idle})
+   {
+      SCOPED_TRACE(getInterstateName(next));
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Step);
+      state(states, ISS_Step);
+      anchor(states, 1000.0f, {0, 0});
+      state(states, next);
+      anchor(states, 1500.0f, {0, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+      const Interstate& before = states[2];
+      const Interstate& after = states[4];
+      const bool carried = next == ISS_Skid_Turn_Out;
+      EXPECT_EQ(before.continueIntoNext != 0, carried);
+      EXPECT_EQ(after.continuePrevious != 0, carried);
+      if (!carried)
+         continue;
+      const F32 offset =
+          before.animEvent.offset + (before.endTime - before.startTime) * before.animEvent.speed;
+      EXPECT_FLOAT_EQ(offset, 200.0f) << "the second step plays 200 ms at speed 1";
+      EXPECT_FLOAT_EQ(after.animEvent.offset, offset);
+      EXPECT_FLOAT_EQ(after.animOffset, offset);
+      EXPECT_EQ(after.animEvent.speed, 1.0f);
+      EXPECT_EQ(after.animEvent.variant, before.animEvent.variant);
+      EXPECT_EQ(after.chosenVariant, before.chosenVariant);
+      EXPECT_EQ(after.speedMix, before.speedMix);
+      EXPECT_FLOAT_EQ(after.duration, variantDuration(database, ISS_Step, before.chosenVariant,
+                                                      before.speedMix, AnimPartRest));
+   }
+}
+
+// States that need room and have more locomotion than the stretch's distance meet in the middle:
+// the first state's last move key and the last state's first one move to the midpoint of A and B.
+TEST_F(AnimProgramTest, StatesWithoutRoomMeetInTheMiddle)
+{
+   variant(ISS_Step, 0, line("run_slow"));
+   prepare();
+   for (bool needsRoom : {true, false})
+   {
+      SCOPED_TRACE(needsRoom ? "needs room" : "does not need room");
+      InterstateList states;
+      anchor(states, 0.0f, {0, 0});
+      state(states, ISS_Step).needsRoom = needsRoom;
+      state(states, ISS_Step);
+      anchor(states, 5000.0f, {20, 0});
+      ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 3, false, random));
+      ASSERT_GT(states[1].locoDistance + states[2].locoDistance, 20.0f) << "more locomotion than room";
+      ASSERT_FALSE(states[1].moveKeys.empty());
+      ASSERT_FALSE(states[2].moveKeys.empty());
+      const MoveKeyframe& firstEnd = states[1].moveKeys.last();
+      const MoveKeyframe& lastStart = states[2].moveKeys.first();
+      EXPECT_EQ(firstEnd.x == 10.0f && firstEnd.y == 0.0f, needsRoom);
+      EXPECT_EQ(lastStart.x == 10.0f && lastStart.y == 0.0f, needsRoom);
+   }
+}
+
 TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
 {
    variant(ISS_Step, 0, line("step100"));
@@ -341,9 +571,7 @@ TEST_F(AnimProgramTest, AnEndingAnimationIsTakenWithoutTheTimeTest)
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Step, 1))->playEndingAnim = 1;
    const_cast<AnimVariantRecord*>(animDatabaseOf(data.get())->variant(ISS_Into_Run, 1))->playEndingAnim = 1;
    InterstateList states;
-   anchor(states, 0.0f, {0, 0});
-   state(states, ISS_Step);
-   anchor(states, 1000.0f, {10, 0});
+   oneStateStretch(states, ISS_Step, 1000.0f, {10, 0});
    ASSERT_TRUE(requestAnimPersist(timeline, states, 0, 2, false, random));
    EXPECT_EQ(states[1].chosenVariant, 1);
    EXPECT_FLOAT_EQ(states[1].speed, 5.0f);
