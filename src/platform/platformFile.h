@@ -32,8 +32,9 @@ public:
       FileWrite = 2,
    };
    /// Read opens an existing file; Write creates or empties one; ReadWrite and WriteAppend create
-   /// a missing file and keep an existing one. Every mode starts at position 0.
-   enum AccessMode
+   /// a missing file and keep an existing one. Every mode starts at position 0. The type is fixed so
+   /// that open can refuse any other number a caller hands over.
+   enum AccessMode : U32
    {
       Read = 0,
       Write = 1,
