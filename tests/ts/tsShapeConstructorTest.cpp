@@ -918,7 +918,7 @@ TEST_F(TSShapeConstructorTest, DumpOfSubtreesSkinsAndMaterialFlags)
    s.meshes.push_back(makeListMesh(corners, {0, 1, 2}));
    s.objects[0].meshCount = 2;
    TSShape::Object skin;
-   skin.nameIndex = addShapeName(s, "Skinned");
+   skin.nameIndex = addShapeName(s, "DumpedSkin");
    skin.firstMesh = 2;
    skin.meshCount = 3;
    s.objects.push_back(skin);
@@ -969,7 +969,7 @@ TEST_F(TSShapeConstructorTest, DumpOfSubtreesSkinsAndMaterialFlags)
                                 "      Subtree 1\r\n"
                                 "         other --> Object Gun with following details:  30\r\n"
                                 "\r\n   Skins:\r\n"
-                                "      Skin Skinned with following details:  2 30\r\n"
+                                "      Skin DumpedSkin with following details:  2 30\r\n"
                                 "\r\n"
                                 "\r\n   Sequences:\r\n"
                                 "\r\n   Material list:\r\n"
