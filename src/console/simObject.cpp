@@ -70,7 +70,9 @@ std::atomic<U32> Sim::gObjectEndCount{0};
 
 SimObject::~SimObject()
 {
-   Sim::gObjectEndCount.fetch_add(1, std::memory_order_relaxed);
+   // An object whose deletion began raised the count then.
+   if (!isDeleted())
+      Sim::gObjectEndCount.fetch_add(1, std::memory_order_relaxed);
    // An object destroyed without the sim's deletion steps (never registered, or a copy) leaves
    // no entry behind in the notify lists of the objects it watches.
    dropAllWatches();

@@ -2,6 +2,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "console/simDataBlock.h"
+#include "console/simObjectEnds.h"
 
 #include <memory>
 #include <string>
@@ -494,6 +495,48 @@ TEST_F(SimObjectTest, AnObjectDeletedUnregisteredLeavesItsSetsAndGroup)
    EXPECT_TRUE(group->empty());
    set->deleteObject();
    group->deleteObject();
+}
+
+// The end count moves once for each object that ends: at the start of its deletion, or at its
+// destruction when no deletion began (an object never registered, freed as a plain object).
+TEST_F(SimObjectTest, TheEndCountMovesOncePerObjectThatEnds)
+{
+   struct Case
+   {
+      const char* what;
+      bool registered;
+      void (*end)(SimTestDeleter* object);
+   };
+   const Case cases[] = {
+       {"deleted", true, [](SimTestDeleter* object) { object->deleteObject(); }},
+       {"deleted twice while held", true,
+        [](SimTestDeleter* object)
+        {
+           SimObjectHold hold(object);
+           object->deleteObject();
+           object->deleteObject();
+        }},
+       {"deleted unregistered", false, [](SimTestDeleter* object) { object->deleteObject(); }},
+       {"freed unregistered", false, [](SimTestDeleter* object) { delete object; }},
+   };
+   for (const Case& c : cases)
+   {
+      SimTestDeleter* object = c.registered ? make<SimTestDeleter>() : new SimTestDeleter();
+      const U32 before = Sim::objectEndCount();
+      c.end(object);
+      EXPECT_EQ(Sim::objectEndCount() - before, 1u) << c.what;
+   }
+   // A held object's deletion moves the count at once; its freeing with the last hold does not.
+   SimTestDeleter* held = make<SimTestDeleter>();
+   U32 before;
+   {
+      SimObjectHold hold(held);
+      before = Sim::objectEndCount();
+      held->deleteObject();
+      EXPECT_EQ(Sim::objectEndCount() - before, 1u);
+      before = Sim::objectEndCount();
+   }
+   EXPECT_EQ(Sim::objectEndCount(), before);
 }
 
 // --- deletion from inside the object's own calls ---------------------------------------------------------
