@@ -153,6 +153,30 @@ TEST_F(SimObjectTest, AForcedIdIsUsedOnceAndZeroMeansAFreshId)
       object->deleteObject();
 }
 
+// An id's text is its decimal digits at every length: the ends of each length, parts with zeros
+// inside and at the end, and the largest ids.
+TEST_F(SimObjectTest, IdTextsAreTheirIdsDigits)
+{
+   const SimObjectId ids[] = {1,         9,         10,        99,         100,        999,
+                              1000,      9999,      10000,     10001,      10010,      10100,
+                              99999,     100000,    100009,    123456,     990001,     1000000,
+                              9000009,   9999999,   10000000,  12340000,   99999999,   100000000,
+                              100000001, 987654321, 999999999, 1000000000, 2147483647, 4294967295u};
+   SimObject* object = new SimObject();
+   for (const SimObjectId id : ids)
+   {
+      object->setId(id);
+      EXPECT_EQ(object->getIdString(), std::to_string(id));
+   }
+   object->setId(0);
+   object->deleteObject();
+   // Registration writes the text of the id it takes.
+   Sim::forceNextObjectId(70005);
+   SimObject* registered = make();
+   EXPECT_STREQ(registered->getIdString(), "70005");
+   registered->deleteObject();
+}
+
 TEST_F(SimObjectTest, ARefusedRegistrationLeavesTheObjectUnfindable)
 {
    SimTestRecorder* object = new SimTestRecorder();
