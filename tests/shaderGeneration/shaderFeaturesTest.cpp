@@ -841,6 +841,29 @@ TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
    }
 }
 
+// Without a decode for the "prepass" target a lit pass gets no additive layers at all, while an
+// unlit one still draws them.
+TEST(ShaderFeaturesTest, AdditiveLayersInALitPassNeedThePrepassDecode)
+{
+   const struct
+   {
+      std::vector<const MaterialFeatureType*> features;
+      size_t emissions;
+   } cases[] = {
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat}, 0},
+       {{&MFT_VertTransform, &MFT_SoftAnimatedAditiveFeat}, 1},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(OpenGL);
+      fixture.prepass.unregister();
+      GFXShader* shader = fixture.generate(c.features, MeshFormat);
+      ASSERT_NE(shader, nullptr);
+      const std::string text = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(text, "vec4 emissive4 = "), c.emissions) << text;
+   }
+}
+
 TEST(ShaderFeaturesTest, DeferredFeaturesComeAndGo)
 {
    GeneratorFixture fixture(D3D9);
