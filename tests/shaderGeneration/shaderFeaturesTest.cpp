@@ -374,6 +374,46 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         false,
         "(texC + (_Time.x",
         3},
+       {"a lit pass only notes where the view normal would be passed",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        true,
+        "   // NOTE: WOOP WOOP WOOP\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        true,
+        "outViewNormal",
+        0,
+        {},
+        3.0f,
+        true},
+       {"a lit pass decodes the normal and depth at the scene position",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        false,
+        "(prepassBuffer, uvScene).rgba;\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"a lit pass declares its own normal and depth beside the end zone's",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_EndZone, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        false,
+        "vec4 normalDepth = ",
+        2,
+        {},
+        3.0f,
+        true},
        {"team tint multiplies the emission",
         OpenGL,
         {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_TeamTintable},
@@ -798,6 +838,29 @@ TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
       const std::string text = fixture.text(shader->vertexFile());
       EXPECT_EQ(featureCountOf(text, c.assignment), 1u) << text;
       EXPECT_EQ(console.contains(dummy), c.warns) << c.assignment;
+   }
+}
+
+// Without a decode for the "prepass" target a lit pass gets no additive layers at all, while an
+// unlit one still draws them.
+TEST(ShaderFeaturesTest, AdditiveLayersInALitPassNeedThePrepassDecode)
+{
+   const struct
+   {
+      std::vector<const MaterialFeatureType*> features;
+      size_t emissions;
+   } cases[] = {
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat}, 0},
+       {{&MFT_VertTransform, &MFT_SoftAnimatedAditiveFeat}, 1},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(OpenGL);
+      fixture.prepass.unregister();
+      GFXShader* shader = fixture.generate(c.features, MeshFormat);
+      ASSERT_NE(shader, nullptr);
+      const std::string text = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(text, "vec4 emissive4 = "), c.emissions) << text;
    }
 }
 
