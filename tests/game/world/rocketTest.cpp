@@ -192,6 +192,57 @@ TEST_F(Rockets, TwoRocketsSetOffTogetherExplodeOnceEach)
    EXPECT_FALSE(listed(second));
 }
 
+TEST_F(Rockets, RaisedShieldsAndContinuousFireSetRocketsOff)
+{
+   // A unit ahead of the flight facing back along it (heading -90 faces -x): its shield crosses the
+   // path at x 330, its fire volume reaches 100 units towards the rocket.
+   GamePlayerData* shieldData = new GamePlayerData();
+   ASSERT_TRUE(shieldData->registerWithSimNamed("fixtureRocketStopShield"));
+   shieldData->projectileType = GPPT_Shield;
+   shieldData->weaponArg1 = 10.0f;
+   shieldData->weaponArg2 = 30.0f;
+   GamePlayerData* fireData = new GamePlayerData();
+   ASSERT_TRUE(fireData->registerWithSimNamed("fixtureRocketStopFlame"));
+   fireData->weaponArg1 = 100.0f;
+   fireData->weaponArg2 = 60.0f;
+   fireData->penetrates = true;
+   const struct
+   {
+      const char* what;
+      GamePlayerData* data;
+      bool raised;
+      bool alive;
+      bool firing;
+      bool explodes;
+   } cases[] = {
+       {"raised shield", shieldData, true, true, false, true},
+       {"lowered shield", shieldData, false, true, false, false},
+       {"shield of a dead unit", shieldData, true, false, false, false},
+       {"continuous fire", fireData, false, true, true, true},
+       {"fire weapon not firing", fireData, false, true, false, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      GamePlayer* blocker = addUnit(5, 2, Point2F(c.data == shieldData ? 340.0f : 450.0f, 1000));
+      blocker->dataBlock = c.data;
+      blocker->rotation = -90.0f;
+      blocker->aimMode = c.raised ? 1 : 0;
+      blocker->alive = c.alive;
+      blocker->meleeActive = c.firing;
+      blocker->turnState = state;
+      Rocket* rocket = fire(Point2F(290, 1000));
+      tickObjects(2);
+      EXPECT_EQ(state->explosions.size(), c.explodes ? 1u : 0u);
+      EXPECT_EQ(listed(rocket), !c.explodes);
+      clearFlight(rocket);
+      state->removeUnit(blocker);
+      delete blocker;
+   }
+   shieldData->deleteObject();
+   fireData->deleteObject();
+}
+
 TEST_F(Rockets, TheTrailKeepsTheLastThirtyPoints)
 {
    RocketTrail trail;
