@@ -1,6 +1,7 @@
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -241,6 +242,55 @@ TEST_F(Rockets, RaisedShieldsAndContinuousFireSetRocketsOff)
    }
    shieldData->deleteObject();
    fireData->deleteObject();
+}
+
+TEST_F(Rockets, ARealTickTellsTheScriptsOfTheLaunchAndTheExplosion)
+{
+   Con::evaluateScript(
+       "$rocketLog = \"\";"
+       "function spawnRocketExhaust(%id, %x, %y, %r) { $rocketLog = $rocketLog @ \"exhaust \" @ "
+       "%x @ \" \" @ %y @ \" \" @ %r @ \";\"; }"
+       "function sfxPlayWithPos(%s, %x, %y) { $rocketLog = $rocketLog @ %s @ \";\"; }"
+       "function unitExplodeRocketLauncher(%team) { $rocketLog = $rocketLog @ \"launcher \" @ "
+       "%team @ \";\"; }"
+       "function steamRocketExplode() { $rocketLog = $rocketLog @ \"steam;\"; }");
+   // The steam hook runs when the explosion falls in the turn-length window before the turn.
+   const struct
+   {
+      F32 playbackBefore;
+      bool steam;
+   } cases[] = {{600.0f, true}, {1100.0f, false}, {400.0f, false}};
+   manager->duringRealTick = true;
+   manager->missionEventsRunThrough = true;
+   manager->checkEndCons = true;
+   manager->turnStartTime = 1000.0f;
+   manager->turnEndTime = 1500.0f;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.playbackBefore);
+      // Each blast breaks the wall: a new one for every rocket.
+      state->terrain->clearWalls();
+      state->terrain->walls.push_back(GameTest::makeBoxWall(310, 900, 10, 200));
+      gNeedToRedoNavNodesAndGrid = false;
+      manager->playbackTime = c.playbackBefore;
+      Con::evaluateScript("$rocketLog = \"\";");
+      Rocket* rocket = fire(Point2F(290, 1000));
+      EXPECT_EQ(std::string(Con::evaluateScript("return $rocketLog;")),
+                "exhaust 290 1000 90;vl2audio_level_rocket_fire;");
+      Con::evaluateScript("$rocketLog = \"\";");
+      tickObjects();
+      EXPECT_FALSE(listed(rocket));
+      EXPECT_EQ(std::string(Con::evaluateScript("return $rocketLog;")),
+                std::string("launcher 1;") + (c.steam ? "steam;" : "") + "vl2audio_level_rocket_explosion;");
+      EXPECT_TRUE(gNeedToRedoNavNodesAndGrid);
+      clearFlight(rocket);
+   }
+   gNeedToRedoNavNodesAndGrid = false;
+   manager->duringRealTick = false;
+   manager->missionEventsRunThrough = false;
+   manager->checkEndCons = false;
+   manager->turnStartTime = 0.0f;
+   manager->turnEndTime = 1000000.0f;
 }
 
 TEST_F(Rockets, TheTrailKeepsTheLastThirtyPoints)
