@@ -293,6 +293,46 @@ TEST_F(Rockets, ARealTickTellsTheScriptsOfTheLaunchAndTheExplosion)
    manager->turnEndTime = 1000000.0f;
 }
 
+TEST_F(Rockets, ACopiedTurnFliesItsOwnRocketWithTheSameSettings)
+{
+   datablock->proxRadius = 40.0f;
+   datablock->identifyFriendFoe = true;
+   Rocket* rocket = fire(Point2F(500, 1000), true, true, 5000.0f);
+   rocket->trailHeight = 12.0f;
+   tickObjects(3);
+   StrongRefPtr<TurnState> copy = new TurnState();
+   state->copyTo(*copy);
+   Rocket* twin = nullptr;
+   for (ObjectBase* object : copy->objects)
+      if (Rocket* found = dynamic_cast<Rocket*>(object))
+         twin = found;
+   ASSERT_NE(twin, nullptr);
+   ASSERT_NE(twin, rocket);
+   EXPECT_EQ(twin->shooter, rocket->shooter);
+   EXPECT_EQ(twin->blastRadius, rocket->blastRadius);
+   EXPECT_TRUE(twin->firedDucking);
+   EXPECT_TRUE(twin->proxExplode);
+   EXPECT_EQ(twin->proxRadius, 40.0f);
+   EXPECT_EQ(twin->fuseTime, 5000.0f);
+   EXPECT_EQ(twin->launchTime, rocket->launchTime);
+   EXPECT_TRUE(twin->identifyFriendFoe);
+   EXPECT_TRUE(twin->trailEnabled);
+   EXPECT_EQ(twin->trailHeight, 12.0f);
+   EXPECT_EQ(twin->trail.width, 1.0f);
+   ASSERT_EQ(twin->trail.points.size(), 3u);
+   for (U32 i = 0; i < 3; i++)
+      EXPECT_EQ(twin->trail.points[i], rocket->trail.points[i]) << i;
+   EXPECT_EQ(twin->getPosition(), rocket->getPosition());
+   // The copy flies on its own: the original stays where it was.
+   const Point2F before = rocket->getPosition();
+   twin->tick();
+   EXPECT_EQ(rocket->getPosition(), before);
+   EXPECT_EQ(twin->getPosition(), before + Point2F(32, 0));
+   EXPECT_EQ(twin->trail.points.size(), 4u);
+   EXPECT_EQ(rocket->trail.points.size(), 3u);
+   clearFlight(rocket);
+}
+
 TEST_F(Rockets, TheTrailKeepsTheLastThirtyPoints)
 {
    RocketTrail trail;
