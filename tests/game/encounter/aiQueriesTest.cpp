@@ -14,6 +14,9 @@
 #include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
+#include <string>
+
 namespace
 {
 class AIQueries : public GameTest::TurnFixture
@@ -221,6 +224,24 @@ TEST_F(AIQueries, BreachPointsNearestFirstWithinReach)
       EXPECT_EQ(eval(c.call), c.points) << c.call;
    const std::string shuffled = eval("getGoodBreachPointsForUnit(7, 1000, true);");
    EXPECT_TRUE(shuffled == "300.0 100.0\t600.0 100.0" || shuffled == "600.0 100.0\t300.0 100.0") << shuffled;
+   manager->setGameZoneTrigger(nullptr);
+}
+
+TEST_F(AIQueries, BreachPointTextStopsOnceLongerThan255Characters)
+{
+   Pather::aiPather()->clearNodes();
+   GameTrigger gameZone("gameZone", RectF(0, 0, 2000, 2000));
+   manager->setGameZoneTrigger(&gameZone);
+   addUnit(7, 1, Point2F(100, 100));
+   // Thirty points of "2x0.0 100.0", 11 characters and a tab each after the first.
+   for (S32 i = 0; i < 30; i++)
+      encounter->pushTrigger(new GameTrigger(("breachEntryPoint" + std::to_string(i)).c_str(),
+                                             RectF(F32(190 + 10 * i), 90, 20, 20)));
+   const std::string points = eval("getGoodBreachPointsForUnit(7, 1000, false);");
+   EXPECT_EQ(points.size(), 11u + 21u * 12u);
+   EXPECT_EQ(std::count(points.begin(), points.end(), '\t'), 21);
+   EXPECT_EQ(points.substr(0, 11), "200.0 100.0");
+   EXPECT_EQ(points.substr(points.size() - 12), "\t410.0 100.0");
    manager->setGameZoneTrigger(nullptr);
 }
 
