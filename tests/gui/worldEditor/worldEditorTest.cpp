@@ -969,6 +969,37 @@ TEST_F(WorldEditorTest, SoftSnapLandsOnTheNearestSurfaceUnlessCtrlInvertsIt)
    }
 }
 
+TEST_F(WorldEditorTest, SoftSnapTurnsTheSelectionToTheSurfaceWhenAligning)
+{
+   eval("new GroundPlane(Floor);");
+   ASSERT_NE(Sim::lookupObject("Floor"), nullptr);
+   editor->softSnap = true;
+   editor->softSnapSize = 10.0f;
+   // Over the half of the plane's top face that its first triangle covers, so that the top face
+   // is the nearest.
+   const struct
+   {
+      S32 alignment;
+      U32 column;
+   } cases[] = {{WorldEditor::AlignPosZ, 2}, {WorldEditor::AlignPosY, 1}, {WorldEditor::AlignNone, 0}};
+   for (const auto& c : cases)
+   {
+      MatrixF tilted(EulerAnglesF(0.4f, 0.0f, 0.9f));
+      tilted.setPosition(Point3F(2, 1, 3));
+      scene("RockA")->setTransform(tilted);
+      select({"RockA"});
+      editor->softSnapAlignment = c.alignment;
+      editor->softSnapSelection(selection, 0, Point3F(2, 1, 2));
+      EXPECT_TRUE(editor->softSnapHit) << c.alignment;
+      const MatrixF& now = scene("RockA")->transformRef();
+      // The plane faces +z: the aligned axis follows it; without alignment the turn is kept.
+      expectNear(now.getColumn(c.column),
+                 c.alignment == WorldEditor::AlignNone ? tilted.getColumn(0) : Point3F(0, 0, 1),
+                 std::to_string(c.alignment));
+   }
+   editor->softSnapAlignment = WorldEditor::AlignNone;
+}
+
 TEST_F(WorldEditorTest, ColladaExportWarnsAboutObjectsWithoutGeometry)
 {
    select({"RockA", "RockB"});
