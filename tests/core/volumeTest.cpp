@@ -630,3 +630,27 @@ TEST(VolumeTest, MountTablesOfTheirOwn)
    EXPECT_EQ(mounts.fileSystemForPath(Path("other:/a.txt")), other);
    EXPECT_EQ(mounts.mounts().size(), 1u);
 }
+
+TEST(VolumeTest, CreatingAPathMakesItsDirectoriesUnderTheWorkingPath)
+{
+   FS::VirtualMountSystem mounts;
+   FS::FileSystemRef memory = new Mem::MemFileSystem("deep:/");
+   mounts.mount("deep", memory.get());
+   ASSERT_TRUE(mounts.setWorkingPath(Path("deep:/data/")));
+
+   // A relative path is completed first, so the folders made are the ones it names there.
+   EXPECT_TRUE(mounts.createPath(Path("a/b/file.txt")));
+   EXPECT_TRUE(mounts.isDirectory(Path("deep:/data/")));
+   EXPECT_TRUE(mounts.isDirectory(Path("deep:/data/a/b/")));
+   EXPECT_FALSE(mounts.findFileNode(Path("deep:/data/a/b/file.txt")));
+   EXPECT_FALSE(mounts.isDirectory(Path("deep:/a/")));
+   EXPECT_TRUE(mounts.createPath(Path("deep:/data/a/b/c.txt")));
+   EXPECT_TRUE(mounts.createPath(Path("plain.txt")));
+
+   VL2Test::ConsoleCapture console;
+   memory->setReadOnly(true);
+   EXPECT_FALSE(mounts.createPath(Path("deep:/other/x.txt")));
+   EXPECT_TRUE(console.contains("VirtualMountSystem: Cannot create directory"));
+   // Folders that are there already need no writing.
+   EXPECT_TRUE(mounts.createPath(Path("deep:/data/a/b/d.txt")));
+}
