@@ -279,4 +279,34 @@ TEST_F(DebugDrawerTest, ScriptMethodsQueueAndSetTheNewest)
    SimTest::callMethod(drawer, {"toggleDrawing"});
    EXPECT_FALSE(drawer->isDrawing());
 }
+TEST_F(DebugDrawerTest, AFullBatchIsFlushedAndRefilled)
+{
+   const std::string list = std::to_string(GFXLineList), strip = std::to_string(GFXLineStrip);
+   // 300 rings: 255 runs fill the batch, which draws and starts again from its first vertex.
+   for (U32 i = 0; i < 300; i++)
+      drawer->drawRing(kO, 1.0f);
+   std::vector<std::string> runs = render();
+   ASSERT_EQ(300u, runs.size());
+   EXPECT_EQ(strip + " " + std::to_string(254 * 17) + " 16 z", runs[254]);
+   EXPECT_EQ(strip + " 0 16 z", runs[255]);
+   EXPECT_EQ(strip + " " + std::to_string(44 * 17) + " 16 z", runs[299]);
+
+   // One line past 131072 vertices goes into the next batch.
+   for (U32 i = 0; i < DebugDrawer::BatchVertices / 2 + 1; i++)
+      drawer->drawLine(kO, kX);
+   EXPECT_EQ((std::vector<std::string>{list + " 0 " + std::to_string(DebugDrawer::BatchVertices / 2),
+                                       list + " 0 1"}),
+             render());
+}
+
+TEST_F(DebugDrawerTest, AScreenTextureWithoutATargetDrawsNothingAndExpires)
+{
+   SimTest::callMethod(drawer, {"drawScreenAlignedTexture", "10 20 30 40", "noSuchTarget"});
+   ASSERT_NE(nullptr, drawer->newest());
+   EXPECT_EQ(DebugDrawer::ScreenAlignedTexture, drawer->newest()->kind);
+   EXPECT_EQ(Point3F(30, 40, 0), drawer->newest()->b);
+   EXPECT_STREQ("noSuchTarget", drawer->newest()->textureName);
+   EXPECT_TRUE(render().empty());
+   EXPECT_EQ(0u, queued());
+}
 } // namespace
