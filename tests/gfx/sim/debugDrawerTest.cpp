@@ -3,6 +3,8 @@
 
 #include "gfx/sim/debugDrawer.h"
 #include "console/console.h"
+#include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
@@ -308,5 +310,31 @@ TEST_F(DebugDrawerTest, AScreenTextureWithoutATargetDrawsNothingAndExpires)
    EXPECT_STREQ("noSuchTarget", drawer->newest()->textureName);
    EXPECT_TRUE(render().empty());
    EXPECT_EQ(0u, queued());
+}
+
+TEST_F(DebugDrawerTest, TheExportsCarryTheirPrototypesAndWaitForTheEngine)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnDebugDrawer_drawBox", "virtual void drawBox( Point3F a, Point3F b, ColorF color )"},
+       {"fnDebugDrawer_drawLine", "virtual void drawLine( Point3F a, Point3F b, ColorF color )"},
+       {"fnDebugDrawer_drawScreenAlignedTexture",
+        "virtual void drawScreenAlignedTexture( RectF rect, String textureName )"},
+       {"fnDebugDrawer_setLastTTL", "virtual void setLastTTL( U32 ms )"},
+       {"fnDebugDrawer_setLastZTest", "virtual void setLastZTest( bool enabled )"},
+       {"fnDebugDrawer_toggleDrawing", "virtual void toggleDrawing()"},
+       {"fnDebugDrawer_toggleFreeze", "virtual void toggleFreeze()"},
+       {"fnDebugDrawer_create", "DebugDrawer* create()"},
+       {"fnDebugDrawer_staticGetType", "const EngineTypeInfo* staticGetType()"},
+   });
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::callMethodExport<void, void()>("fnDebugDrawer_toggleDrawing", drawer);
+      EXPECT_TRUE(drawer->isDrawing());
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling DebugDrawer::toggleDrawing"));
+   }
+   ConsoleTest::EngineInitializedScope started;
+   ConsoleTest::callMethodExport<void, void()>("fnDebugDrawer_toggleDrawing", drawer);
+   EXPECT_FALSE(drawer->isDrawing());
 }
 } // namespace
