@@ -448,9 +448,9 @@ TEST_F(LightManagerTest, SceneLightingAndTheExportsOfTheScriptFunctions)
    ConsoleTest::expectExportPrototypes({
        {"fngetActiveLightManager", "const char* getActiveLightManager()"},
        {"fngetLightManagerNames", "String getLightManagerNames()"},
-       {"fnlightScene", "bool lightScene(const char* completeCallbackFn, const char* mode)"},
+       {"fnlightScene", "bool lightScene( const char *completeCallbackFn, const char *mode )"},
        {"fnresetLightManager", "void resetLightManager()"},
-       {"fnsetLightManager", "bool setLightManager(const char* name)"},
+       {"fnsetLightManager", "bool setLightManager( const char *name )"},
    });
    // Before start-up an export only says so: the active manager is not reset.
    typedef EngineFunctionRecordOf<void()>::type NoArguments;
