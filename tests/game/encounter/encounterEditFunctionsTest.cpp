@@ -197,3 +197,18 @@ TEST_F(EncounterEditFunctionsTests, LightsAreAddedAtThePointWithAnEditorColourAn
       EXPECT_FALSE(light->startLit);
    }
 }
+
+TEST_F(EncounterEditFunctionsTests, AddedUnitsAreMadeFromTheirNameString)
+{
+   // The name string is the unit's own text, which the encounter file saves: it is kept whole and
+   // read as a loaded unit's is.
+   const S32 id = encounter->addGamePlayer(Point2F(10, 20), "ignored", 2, datablock, "Dan*90", true);
+   const UnitEntry* entry = encounter->findUnitEntry(id);
+   ASSERT_NE(entry, nullptr);
+   EXPECT_STREQ(entry->unit->nameString, "Dan*90");
+   EXPECT_STREQ(entry->unit->unitName, "Dan");
+   EXPECT_EQ(entry->unit->dataBlock, datablock);
+   EXPECT_EQ(entry->unit->team, 2);
+   EXPECT_EQ(entry->unit->getPosition(), Point2F(10, 20));
+   EXPECT_EQ(entry->flagB, 1);
+}
