@@ -2852,6 +2852,15 @@ op_SELECT_VAR:
    byString = create = false;
    goto selectVariable;
 op_SELECT_VAR_CREATE:
+   // A local with a place in the frame (every store to a plain local of a function) is selected
+   // there by number and made when missing, as selectNamed does it, without reading its name.
+   if (const S32 slot = state.slotAt(ip); slot >= 0)
+   {
+      state.forgetSelection();
+      variable = gEvalState.currentVariable = state.frame->addSlot(U32(slot));
+      ip += 2;
+      NEXT;
+   }
    byString = false;
    create = true;
    goto selectVariable;
