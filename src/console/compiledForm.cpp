@@ -372,7 +372,7 @@ public:
       }
       mCode.parameterCount = declared;
       if (!markTargets() || !translateWords() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
-          !checkObjectParameters())
+          !checkObjectParameters() || !handsItsOwnObjectsOn(offset))
          return false;
       fuseTextSwitches();
       finish();
@@ -2538,19 +2538,23 @@ private:
    /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
    /// where both stand. A local the selection would make is left to the interpreter.
    U32 translateTextComparison(U32 ip, Instruction made, Kind jumping = LocalTextCompareJump,
-                               Kind pushing = LocalTextCompare)
+                               Kind pushing = LocalTextCompare, U32 loaded = 4)
    {
-      if (made.creates || !follows(ip + 5, OP_LOAD_STRING_CONST) || !follows(ip + 7, OP_STRING_COMPARE))
+      // 'loaded': the words of the selection and the load of the text tested, before its
+      // STRING_ADVANCE_NUL.
+      const U32 constant = ip + loaded + 1;
+      if (made.creates || !follows(constant, OP_LOAD_STRING_CONST) ||
+          !follows(constant + 2, OP_STRING_COMPARE))
          return 0;
-      made.text = mStrings + mReader.word(ip + 6);
-      if (const U32 size = addCompareJump(made, jumping, ip, ip + 8))
+      made.text = mStrings + mReader.word(constant + 1);
+      if (const U32 size = addCompareJump(made, jumping, ip, constant + 3))
          return size;
       // Without its branch (a `||` or `&&` chain keeps the result for its jump), outside calls.
       if (!mOpenCalls.empty())
          return 0;
       made.kind = pushing;
       add(made, ip);
-      return 8;
+      return constant + 3 - ip;
    }
 
    /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
@@ -2798,6 +2802,20 @@ private:
             made.valueForm = ValueField;
             return translateFieldPut(ip, made, 10);
          }
+         // `f(%p.f)`: a later argument may change the field, so its text is read here.
+         if (follows(ip + 9, OP_PUSH_ARG))
+         {
+            Argument argument;
+            argument.form = Argument::Called;
+            if (mElementBase || !addArgument(argument))
+               return 0;
+            made.kind = FieldArgument;
+            add(made, ip);
+            return 10;
+         }
+         // `%p.f $= "text"`, a case of `switch$ (%p.f)`.
+         if (follows(ip + 9, OP_STRING_ADVANCE_NUL))
+            return translateTextComparison(ip, made, FieldTextCompareJump, FieldTextCompare, 9);
          if (opcodeFollowing(ip + 9) != OP_RETURN_STRING)
             return 0;
          made.kind = ReturnField;
@@ -3027,6 +3045,29 @@ private:
             mCode.storedLocals |= U64(1) << instruction.local;
       }
       return !(mCode.storedLocals & mCode.objectUses);
+   }
+
+   /// A call of the function by its own name (`walk(%node.left)`) hands each parameter it uses as
+   /// an object a parameter of its own that it keeps: any other object is one no resolution knows
+   /// as a run starts, and every run would be refused there, call after call.
+   bool handsItsOwnObjectsOn(U32 offset) const
+   {
+      const StringTableEntry name = mReader.identAt(offset);
+      const StringTableEntry nameSpace = mReader.identAt(offset + 2);
+      for (const Site& site : mCode.sites)
+      {
+         if (site.kind != CallFunction || site.name != name || site.nameSpace != nameSpace)
+            continue;
+         for (U32 i = 0; i < site.arguments.size() && i < mCode.parameterCount; i++)
+         {
+            const Argument& argument = site.arguments[i];
+            if ((mCode.objectUses >> i & 1) &&
+                (argument.form != Argument::Local || argument.local >= mCode.parameterCount ||
+                 (mCode.storedLocals >> argument.local & 1)))
+               return false;
+         }
+      }
+      return true;
    }
 
    /// Where a text test at 'index' goes when the texts are equal and when they differ.

@@ -367,6 +367,14 @@ inline bool isJump(U32 opcode)
    /* PUSH_INT_CONST, (the selection), LOAD_FIELD_INT, INT_XOR .. INT_OR: an integer operation of a          \
       plain field and a constant ("%p.f % 4") */                                                             \
    X(FieldIntConstBinary, IntOperation, Whole, EFFECT(0, 0, 1, 0))                                           \
+   /* (the selection), LOAD_FIELD_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and          \
+      JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%p.f $= "text"` with its branch (each case of a switch$ on     \
+      a field), or its result pushed */                                                                      \
+   X(FieldTextCompareJump, Single, Whole, EFFECT(0, 0, 0, 0))                                                \
+   X(FieldTextCompare, Single, Whole, EFFECT(0, 0, 1, 0))                                                    \
+   /* (the selection), LOAD_FIELD_STRING, PUSH_ARG in a call's arguments: the field's text kept as a         \
+      nested call's result is, read where the interpreter reads it */                                        \
+   X(FieldArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                       \
    /* LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,            \
       STRING_TO_NONE */                                                                                      \
    X(FieldSetText, Single, Whole, EFFECT(0, 0, 0, 0))                                                        \
@@ -718,7 +726,7 @@ inline bool jumps(Kind kind)
 {
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
           kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
-          kind == LocalTextCompareJump || kind == GlobalTextCompareJump;
+          kind == LocalTextCompareJump || kind == GlobalTextCompareJump || kind == FieldTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:

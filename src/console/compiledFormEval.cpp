@@ -2179,6 +2179,13 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
               : Result::ofText(object->lookupFieldValue(at.field, indexed));
 }
 
+/// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
+/// load reads it, compared as a text test compares.
+__attribute__((noinline)) bool fieldTextIs(SimObject* const* objects, const Instruction& at)
+{
+   return resultTextIs(fieldResult(objects, at, sNoIndex), at.text) != 0;
+}
+
 // The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
 // SCRIPT_KINDS: a kind of a family has one handler per operation, labelled by the kind and the
 // operation's name (FloatBinaryAdd). A region's table gives a function's own kinds (fields,
@@ -3844,6 +3851,14 @@ FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
    SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
+FieldTextCompareJump:
+   JUMP_IF(fieldTextIs(FRAME_OBJECTS, *at) == at->jumpWhen);
+FieldTextCompare:
+   ints[++itop] = fieldTextIs(FRAME_OBJECTS, *at);
+   NEXT_INSTRUCTION;
+FieldArgument:
+   keepCalled(fieldResult(FRAME_OBJECTS, *at, sNoIndex));
+   NEXT_INSTRUCTION;
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
