@@ -3078,8 +3078,9 @@ private:
       *onDiffer = test.jumpWhen ? index + 1 : test.target;
    }
 
-   /// Makes the first test of each chain of text tests on one local, where each failing test goes
-   /// straight to the next, a TextSwitch over the chain's constants. The tests of the chain stay
+   /// Makes the first test of each chain of text tests on one local (or one field of one parameter's
+   /// object), where each failing test goes straight to the next, a TextSwitch (a FieldTextSwitch)
+   /// over the chain's constants. The tests of the chain stay
    /// as they are for any other jump that reaches them; nothing runs between the tests of a chain,
    /// so one reading of the local answers them all.
    void fuseTextSwitches()
@@ -3090,7 +3091,9 @@ private:
       std::vector<bool> visited(code.size());
       for (U32 first = 0; first < code.size(); first++)
       {
-         if (code[first].kind != LocalTextCompareJump)
+         // A field's tests are a chain on one field of one object.
+         const Kind test = code[first].kind;
+         if (test != LocalTextCompareJump && test != FieldTextCompareJump)
             continue;
          const U32 start = U32(textCases.size());
          std::fill(visited.begin(), visited.end(), false);
@@ -3104,8 +3107,9 @@ private:
             textCase.onEqual = onEqual;
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             textCases.push_back(textCase);
-            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
-                code[onDiffer].local != code[first].local || textCases.size() - start >= MaxTextCases)
+            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != test ||
+                code[onDiffer].local != code[first].local || code[onDiffer].field != code[first].field ||
+                textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }
@@ -3114,7 +3118,7 @@ private:
             textCases.resize(start);
             continue;
          }
-         code[first].kind = TextSwitch;
+         code[first].kind = test == FieldTextCompareJump ? FieldTextSwitch : TextSwitch;
          code[first].target = onDiffer;
          code[first].caseCount = U32(textCases.size() - start);
          code[first].allKeyed = std::all_of(textCases.begin() + start, textCases.end(),

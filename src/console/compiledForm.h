@@ -372,6 +372,9 @@ inline bool isJump(U32 opcode)
       a field), or its result pushed */                                                                      \
    X(FieldTextCompareJump, Single, Whole, EFFECT(0, 0, 0, 0))                                                \
    X(FieldTextCompare, Single, Whole, EFFECT(0, 0, 1, 0))                                                    \
+   /* A chain of FieldTextCompareJump on one field of one parameter's object, as TextSwitch of a local:      \
+      the field's text is read once */                                                                       \
+   X(FieldTextSwitch, Single, Whole, EFFECT(0, 0, 0, 0))                                                     \
    /* (the selection), LOAD_FIELD_STRING, PUSH_ARG in a call's arguments: the field's text kept as a         \
       nested call's result is, read where the interpreter reads it */                                        \
    X(FieldArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                       \

@@ -835,12 +835,10 @@ inline bool lowerInlineKey(const char* text, U64 key[2])
    return false;
 }
 
-/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
-/// hold the text itself: the text as its load writes it, compared with each case in turn.
-__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+/// Where a TextSwitch or FieldTextSwitch goes for 'text': the first case whose constant it is but
+/// for the case of letters, or the switch's target when none is.
+U32 textCaseTarget(const char* text, const Instruction& at)
 {
-   char buffer[ScriptNumbers::TextSize];
-   const char* text = loadedText(local, buffer);
    U64 key[2];
    const bool keyed = lowerKey(text, key);
    for (U32 i = 0; i < at.caseCount; i++)
@@ -851,6 +849,14 @@ __attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, c
          return textCase.onEqual;
    }
    return at.target;
+}
+
+/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
+/// hold the text itself: the text as its load writes it, compared with each case in turn.
+__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textCaseTarget(loadedText(local, buffer), at);
 }
 
 /// Where a TextSwitch on 'local' goes: the first case whose constant is the local's text as its load
@@ -2184,6 +2190,14 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 __attribute__((noinline)) bool fieldTextIs(SimObject* const* objects, const Instruction& at)
 {
    return resultTextIs(fieldResult(objects, at, sNoIndex), at.text) != 0;
+}
+
+/// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
+/// between the tests of its chain).
+__attribute__((noinline)) U32 fieldSwitchTarget(SimObject* const* objects, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textCaseTarget(fieldResult(objects, at, sNoIndex).textIn(buffer), at);
 }
 
 // The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
@@ -3856,6 +3870,9 @@ FieldTextCompareJump:
 FieldTextCompare:
    ints[++itop] = fieldTextIs(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
+FieldTextSwitch:
+   at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
+   DISPATCH;
 FieldArgument:
    keepCalled(fieldResult(FRAME_OBJECTS, *at, sNoIndex));
    NEXT_INSTRUCTION;

@@ -1235,7 +1235,10 @@ TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterprete
         // A switch$ on a field: each case reads the field again.
         "function NcFieldText::mode(%this) { switch$ (%this.state) { case \"patrol\": return 1; "
         "case \"chase\": %this.state = \"rest\"; return 2; case \"\": return 3; case \"12\": return 4; "
-        "case \"a text longer than sixteen\": return 5; } return 0; }"
+        "case \"a text longer than sixteen\": return 5; case \"abc\" or \"x\": return 6; } return 0; }"
+        // A chain of tests on two fields of one object.
+        "function NcFieldText::chain(%this) { if (%this.state $= \"rest\") return 1; "
+        "else if (%this.other $= \"x\") return 2; else if (%this.state $= \"chase\") return 3; return 4; }"
         // Tests with and without their branch, negated, in a chain.
         "function NcFieldText::tests(%this) { %n = 0; if (%this.state !$= \"rest\") %n += 1; "
         "if (%this.state $= \"patrol\" || %this.other $= \"x\") %n += 10; "
@@ -1254,7 +1257,7 @@ TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterprete
       for (const char* other : {"x", "X", "patrol"})
          calls += std::string("%o = new ScriptObject() { class = \"NcFieldText\"; state = \"") + state +
                   "\"; other = \"" + other +
-                  "\"; v = 2; x = 5; }; echo(%o.tests() SPC %o.mode() SPC %o.state "
+                  "\"; v = 2; x = 5; }; echo(%o.tests() SPC %o.chain() SPC %o.mode() SPC %o.state "
                   "SPC %o.args() SPC %o.args() SPC %o.v SPC %o.x); %o.delete();";
    // No field set at all.
    calls += "%o = new ScriptObject() { class = \"NcFieldText\"; }; echo(%o.tests() SPC %o.mode() SPC "
