@@ -334,7 +334,12 @@ public:
    {
       mStart = start;
       mEnd = end;
-      if (!markTargets() || !translateWords())
+      if (!markTargets())
+         return false;
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+         mStoresFields = mStoresFields || mReader.opcodeAt(ip) == OP_STORE_FIELD_FLOAT ||
+                         mReader.opcodeAt(ip) == OP_STORE_FIELD_INT;
+      if (!translateWords())
          return false;
       mCode.code.push_back(leaveAt(mEnd));
       if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
@@ -514,9 +519,9 @@ private:
    static bool leavesOnValues(const Instruction& instruction)
    {
       const Kind kind = instruction.kind;
-      return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
-             (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
-             kind == GlobalTextCompare;
+      return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy || kind == LoopFieldFloat ||
+             kind == LoopFieldInt || (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) ||
+             kind == GlobalTextCompareJump || kind == GlobalTextCompare;
    }
 
    /// Whether some path from the region's start goes back to it without handing back: a region
@@ -1037,8 +1042,8 @@ private:
       Instruction made{PushInt};
       if (!selectionAt(ip, &made))
          return translateGlobalVariable(ip, made);
-      if (mMode == Whole && isFieldSelection(ip))
-         return translateField(ip, made);
+      if (isFieldSelection(ip))
+         return mMode == Whole ? translateField(ip, made) : translateLoopField(ip, made);
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
       {
          const U32 next = opcodeFollowing(ip + 4);
@@ -2582,6 +2587,24 @@ private:
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
    }
 
+   /// A loop's number read of the field of the object a local names (see LoopFieldFloat), a whole
+   /// statement's work away from calls, joins and indices. Not in a loop that stores into a field:
+   /// a compound store there takes the object the interpreter's own selection chose.
+   U32 translateLoopField(U32 ip, Instruction made)
+   {
+      const U32 load = opcodeFollowing(ip + 8);
+      made.field = mReader.identAt(ip + 6);
+      if (made.creates || !made.field || mStoresFields || !mOpenCalls.empty() || mJoin.active || mIndexWork ||
+          (load != OP_LOAD_FIELD_FLOAT && load != OP_LOAD_FIELD_INT))
+         return 0;
+      made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
+      made.find = &mCode.fieldFinds.emplace_back();
+      made.find->field = made.field;
+      made.find->bucket = SimFieldDictionary::bucketOf(made.field);
+      add(made, ip);
+      return 9;
+   }
+
    /// The field of a selection at 'ip' on the object of a parameter the body never stores.
    bool fieldOf(U32 ip, Instruction* made)
    {
@@ -3157,6 +3180,8 @@ private:
    bool mHasPendingConstants = false;
    /// Regions: the code hands back before some word.
    bool mHandsBack = false;
+   /// Regions: some word stores a number into the field selected before it.
+   bool mStoresFields = false;
    /// Regions: something the code cannot do was met where the translation goes on (a store or a
    /// jump in a call's arguments).
    bool mBroken = false;

@@ -350,6 +350,12 @@ inline bool isJump(U32 opcode)
    /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
       arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
    X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
+   /* Loops: SELECT_VAR of any local, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or    \
+      LOAD_FIELD_INT: the plain field of the object the local names, found as the interpreter's selection    \
+      finds it each time; the loop leaves where the interpreter must read it (no such object, or a field     \
+      that is not a plain dynamic one) */                                                                    \
+   X(LoopFieldFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                     \
+   X(LoopFieldInt, Single, Region, EFFECT(0, 0, 1, 0))                                                       \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
@@ -707,7 +713,7 @@ inline bool selectsLocal(Kind kind)
           kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
           kind == LocalFloatBinaryStore || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
           kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
-          kind == LocalTextCompare;
+          kind == LocalTextCompare || kind == LoopFieldFloat || kind == LoopFieldInt;
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.

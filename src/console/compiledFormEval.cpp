@@ -1987,10 +1987,9 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
-__attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) F64 readFieldFloat(SimObject* object, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &integer))
@@ -2000,10 +1999,8 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const In
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
-__attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Instruction& at,
-                                           const FieldIndex& index)
+__attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (!entry || !entry->value() || !SimFieldDictionary::integerOf(entry, &integer))
@@ -2105,7 +2102,8 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
          return;
       }
    }
-   const F64 value = floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
+   const F64 value =
+       floatArithmetic(at.operation, readFieldFloat(objects[at.local], at, sNoIndex), at.floatValue);
    storeFieldFloat(objects, at, sNoIndex, value);
 }
 
@@ -2198,6 +2196,34 @@ __attribute__((noinline)) U32 fieldSwitchTarget(SimObject* const* objects, const
 {
    char buffer[ScriptNumbers::TextSize];
    return textCaseTarget(fieldResult(objects, at, sNoIndex).textIn(buffer), at);
+}
+
+/// The object a loop's local names for a field's selection, found as the interpreter's selection
+/// finds it: a whole number by its id, any other text (a number's as its load writes it) by the
+/// object text's lookup.
+SimObject* objectOfLocal(const Dictionary::Entry* local)
+{
+   const S32 id = S32(local->ival);
+   if (local->type == Dictionary::Entry::TypeInternalInt && id >= 0)
+      return objectOfId(id);
+   char buffer[ScriptNumbers::TextSize];
+   return objectOfText(loadedText(local, buffer));
+}
+
+/// A loop's LOAD_FIELD_FLOAT (LOAD_FIELD_INT with 'isInt') of the object its local names, into
+/// 'value': false, with nothing read, when no object has that name (the interpreter reads the
+/// text's component then) or the field is not a plain dynamic one (it may run native code).
+__attribute__((noinline)) bool loopField(const Dictionary::Entry* local, const Instruction& at, bool isInt,
+                                         F64* value, S64* integer)
+{
+   SimObject* object = objectOfLocal(local);
+   if (!object || !fieldIsPlain(object, at.field))
+      return false;
+   if (isInt)
+      *integer = readFieldInt(object, at, sNoIndex);
+   else
+      *value = readFieldFloat(object, at, sNoIndex);
+   return true;
 }
 
 // The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
@@ -2925,8 +2951,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    kind##Name:                                                                                               \
    {                                                                                                         \
       S32 whole;                                                                                             \
-      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole))                                  \
-                                                          : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);      \
+      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole)                                                    \
+                        ? S64(U32(whole))                                                                    \
+                        : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);                             \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -3837,15 +3864,17 @@ GlobalArgument:
 FieldFloat:
 {
    S32 whole;
-   floats[++ftop] =
-       heldWhole(FRAME_OBJECTS, *at, &whole) ? F64(F32(whole)) : readFieldFloat(FRAME_OBJECTS, *at, sNoIndex);
+   floats[++ftop] = heldWhole(FRAME_OBJECTS, *at, &whole)
+                        ? F64(F32(whole))
+                        : readFieldFloat(FRAME_OBJECTS[at->local], *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldInt:
 {
    S32 whole;
-   ints[++itop] =
-       heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole)) : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);
+   ints[++itop] = heldWhole(FRAME_OBJECTS, *at, &whole)
+                      ? S64(U32(whole))
+                      : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
@@ -3870,6 +3899,22 @@ FieldTextCompareJump:
 FieldTextCompare:
    ints[++itop] = fieldTextIs(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
+// A loop's field of the object any local names: the interpreter reads what the loop cannot.
+LoopFieldFloat:
+LoopFieldInt:
+{
+   const bool isInt = at->kind == LoopFieldInt;
+   F64 value = 0;
+   S64 integer = 0;
+   if (!loopField(at->entry, *at, isInt, &value, &integer))
+      goto Leave;
+   selected = at->entry;
+   if (isInt)
+      ints[++itop] = integer;
+   else
+      floats[++ftop] = value;
+   NEXT_INSTRUCTION;
+}
 FieldTextSwitch:
    at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
    DISPATCH;
@@ -3882,13 +3927,13 @@ FieldSetText:
 FieldIndexFloat:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   floats[++ftop] = readFieldFloat(FRAME_OBJECTS, *at, index);
+   floats[++ftop] = readFieldFloat(FRAME_OBJECTS[at->local], *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   ints[++itop] = readFieldInt(FRAME_OBJECTS, *at, index);
+   ints[++itop] = readFieldInt(FRAME_OBJECTS[at->local], *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
