@@ -3387,6 +3387,16 @@ op_LOAD_IDENT:
          goto selectNamedVariable;
       }
    }
+   else if (isPlainCreation(code, ip, state.strings))
+   {
+      // `new Class()`: the class goes straight to the creation, without the texts of its frame.
+      NEED_FRAME;
+      SYNC_OUT;
+      state.forgetObjects();
+      variable = gEvalState.currentVariable = nullptr;
+      ip = beginPlainObjectCreation(state.creation, this, code, ip, noCalls, &state.newObject, &state.failIp);
+      NEXT;
+   }
    gStringStack.setText(identifierAt(code, ip));
    ip += 2;
    NEXT;

@@ -57,6 +57,8 @@ enum
 {
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
+   /// Kinds of objects remembered as refused for runs from one function.
+   MaxRefusedKinds = 16,
 };
 
 /// What a run's verdict depends on of an object: where its methods are found, its class's fields
@@ -134,6 +136,30 @@ struct Bound
 };
 
 /// A translated function and the verdict on runs from it.
+/// Sets of object kinds (one per parameter a verdict depends on) for which a verdict was reached
+/// under one change count, namespace and callee stamp.
+struct KindsKept
+{
+   std::vector<std::vector<ObjectKind>> sets;
+   U32 at = 0;
+   Namespace* nameSpace = nullptr;
+   U32 calleeStamp = 0;
+
+   /// Adds 'kinds', reached under those three; the sets kept under others are dropped first.
+   void keep(const std::vector<ObjectKind>& kinds, U32 changeCount, Namespace* ns, U32 stamp, size_t most)
+   {
+      if (at != changeCount || nameSpace != ns || calleeStamp != stamp)
+      {
+         sets.clear();
+         at = changeCount;
+         nameSpace = ns;
+         calleeStamp = stamp;
+      }
+      if (sets.size() < most)
+         sets.push_back(kinds);
+   }
+};
+
 struct Function : Translated
 {
    /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
@@ -155,14 +181,14 @@ struct Function : Translated
    ObjectKind refusedKind;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
-   /// Other kinds of objects runs from here were found usable with, under 'usableAt',
-   /// 'usableNamespace' and 'usableCalleeStamp' (a parent method called in turn for objects of two
-   /// classes). Kept only where the closure calls no method: then no callee and nothing the run
-   /// needs depends on the objects but the kinds themselves.
-   std::vector<std::vector<ObjectKind>> usableKinds;
-   U32 usableAt = 0;
-   Namespace* usableNamespace = nullptr;
-   U32 usableCalleeStamp = 0;
+   /// Other kinds of objects runs from here were found usable with (a parent method called in
+   /// turn for objects of two classes). Kept only where the closure calls no method: then no
+   /// callee and nothing the run needs depends on the objects but the kinds themselves.
+   KindsKept usableKinds;
+   /// Kinds of objects runs from here were refused on (objects of several classes in turn): a
+   /// repeat is refused without a new resolution. A refusal only sends the call to the
+   /// interpreter, so one kept too long costs speed, never a result.
+   KindsKept refusedKinds;
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
@@ -562,16 +588,14 @@ bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, 
    return true;
 }
 
-/// Whether the objects of this call are of kinds an earlier resolution found usable, while the
-/// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
-/// Fills 'objects' as verdictHolds does.
-bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// Whether the objects of 'call' are of one of the sets of kinds 'kept' holds for this change count,
+/// the call's namespace and the callee stamp. Fills 'objects' with the objects of those kinds.
+bool keptKindsOf(const KindsKept& kept, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
-   if (root->usableKinds.empty() || !root->closureKnown || !root->closureUsable ||
-       !resolvedUnder(root, changeCount, call.thisNamespace) || root->usableAt != changeCount ||
-       root->usableNamespace != call.thisNamespace || root->usableCalleeStamp != sCalleeStamp)
+   if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != call.thisNamespace ||
+       kept.calleeStamp != sCalleeStamp)
       return false;
-   for (const std::vector<ObjectKind>& kinds : root->usableKinds)
+   for (const std::vector<ObjectKind>& kinds : kept.sets)
    {
       bool same = true;
       for (const ObjectKind& kind : kinds)
@@ -590,21 +614,23 @@ bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, 
    return false;
 }
 
+/// Whether the objects of this call are of kinds an earlier resolution found usable, while the
+/// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
+/// Fills 'objects' as verdictHolds does.
+bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+{
+   if (!root->closureKnown || !root->closureUsable || !resolvedUnder(root, changeCount, call.thisNamespace))
+      return false;
+   return keptKindsOf(root->usableKinds, call, changeCount, objects);
+}
+
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
 void rememberUsableKinds(Function* root)
 {
    if (!root->methodsCalled.empty())
       return;
-   if (root->usableAt != root->closureAt || root->usableNamespace != root->closureNamespace ||
-       root->usableCalleeStamp != root->closureCalleeStamp)
-   {
-      root->usableKinds.clear();
-      root->usableAt = root->closureAt;
-      root->usableNamespace = root->closureNamespace;
-      root->usableCalleeStamp = root->closureCalleeStamp;
-   }
-   if (root->usableKinds.size() < MaxUsableKinds)
-      root->usableKinds.push_back(root->objectKinds);
+   root->usableKinds.keep(root->objectKinds, root->closureAt, root->closureNamespace,
+                          root->closureCalleeStamp, MaxUsableKinds);
 }
 
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
@@ -614,10 +640,15 @@ bool resolveClosure(Function* root, const WholeCall& call, U32 changeCount, SimO
       return root->closureUsable;
    if (usableBefore(root, call, changeCount, objects))
       return true;
+   if (keptKindsOf(root->refusedKinds, call, changeCount, objects))
+      return false;
    sResolutions++;
    const bool usable = Resolution(root, call, changeCount, objects).run();
    if (usable)
       rememberUsableKinds(root);
+   else if (root->closureKnown && !root->objectKinds.empty())
+      root->refusedKinds.keep(root->objectKinds, root->closureAt, root->closureNamespace,
+                              root->closureCalleeStamp, MaxRefusedKinds);
    // run checks a repeat of a quick refusal before it resolves again.
    Known& known = knownSlot(call.block, call.offset);
    if (known.function == root)

@@ -1381,6 +1381,37 @@ TEST_F(ScriptNumericCallsTest, NamedObjectsShareAVerdictUnlessAMethodIsCalledOnT
    eval("NcNamedA.delete(); NcNamedB.delete(); NcNamedC.delete(); NcNamedD.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, RefusalsOnPairsOfObjectsAreKeptForEachPairOfTheirKinds)
+{
+   // ncOlder calls a native method on both its objects, which a whole run does not make: each call
+   // is refused, on the kinds of both objects. Objects of three classes make nine pairs of kinds.
+   eval("function ncOlder(%a, %b) { return %a.getId() < %b.getId(); }"
+        "function NcPairA::tag(%this) { return 1; }"
+        "function NcPairB::tag(%this) { return 2; }"
+        "function NcPairC::tag(%this) { return 3; }"
+        "$ncPair0 = new ScriptObject() { class = \"NcPairA\"; };"
+        "$ncPair1 = new ScriptObject() { class = \"NcPairB\"; };"
+        "$ncPair2 = new ScriptObject() { class = \"NcPairC\"; };");
+   const char* calls = "%r = 0; for (%k = 0; %k < 36; %k++)"
+                       "   %r = %r * 2 % 1000003 + ncOlder($ncPair[%k % 3], $ncPair[%k / 3 % 3]);"
+                       "return %r;";
+   const std::string expected = run(calls, false).result;
+   EXPECT_EQ(run(calls, true).result, expected);
+   const U32 resolutions = ScriptMachine::sResolutions;
+   const Outcome again = run(calls, true);
+   EXPECT_EQ(again.result, expected);
+   EXPECT_EQ(again.runs, 0u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   // A script method of that name in one class makes its pairs usable; the others stay refused.
+   eval("function NcPairA::getId(%this) { return 1000000; }");
+   const std::string changed = run(calls, false).result;
+   EXPECT_NE(changed, expected);
+   const Outcome later = run(calls, true);
+   EXPECT_EQ(later.result, changed);
+   EXPECT_GT(later.runs, 0u);
+   eval("$ncPair0.delete(); $ncPair1.delete(); $ncPair2.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
