@@ -519,9 +519,10 @@ private:
    static bool leavesOnValues(const Instruction& instruction)
    {
       const Kind kind = instruction.kind;
-      return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy || kind == LoopFieldFloat ||
-             kind == LoopFieldInt || (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) ||
-             kind == GlobalTextCompareJump || kind == GlobalTextCompare;
+      return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
+             (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare) ||
+             (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
+             kind == GlobalTextCompare;
    }
 
    /// Whether some path from the region's start goes back to it without handing back: a region
@@ -2587,20 +2588,25 @@ private:
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
    }
 
-   /// A loop's number read of the field of the object a local names (see LoopFieldFloat), a whole
-   /// statement's work away from calls, joins and indices. Not in a loop that stores into a field:
-   /// a compound store there takes the object the interpreter's own selection chose.
+   /// A loop's number read or text test of the field of the object a local names (LoopFieldFloat,
+   /// LoopFieldTextCompare), in a statement's own work (not in calls, joins or indices). Not in a
+   /// loop that stores into a field: a compound store there takes the object the interpreter's own
+   /// selection chose.
    U32 translateLoopField(U32 ip, Instruction made)
    {
       const U32 load = opcodeFollowing(ip + 8);
       made.field = mReader.identAt(ip + 6);
-      if (made.creates || !made.field || mStoresFields || !mOpenCalls.empty() || mJoin.active || mIndexWork ||
-          (load != OP_LOAD_FIELD_FLOAT && load != OP_LOAD_FIELD_INT))
+      if (made.creates || !made.field || mStoresFields || !mOpenCalls.empty() || mJoin.active || mIndexWork)
          return 0;
-      made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
       made.find = &mCode.fieldFinds.emplace_back();
       made.find->field = made.field;
       made.find->bucket = SimFieldDictionary::bucketOf(made.field);
+      // `%u.f $= "text"`.
+      if (load == OP_LOAD_FIELD_STRING && follows(ip + 9, OP_STRING_ADVANCE_NUL))
+         return translateTextComparison(ip, made, LoopFieldTextCompareJump, LoopFieldTextCompare, 9);
+      if (load != OP_LOAD_FIELD_FLOAT && load != OP_LOAD_FIELD_INT)
+         return 0;
+      made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
       add(made, ip);
       return 9;
    }

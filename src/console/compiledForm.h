@@ -356,6 +356,10 @@ inline bool isJump(U32 opcode)
       that is not a plain dynamic one) */                                                                    \
    X(LoopFieldFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                     \
    X(LoopFieldInt, Single, Region, EFFECT(0, 0, 1, 0))                                                       \
+   /* ... or LOAD_FIELD_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE: its text tested       \
+      (`%u.f $= "text"`), with its branch or its result pushed */                                            \
+   X(LoopFieldTextCompareJump, Single, Region, EFFECT(0, 0, 0, 0))                                           \
+   X(LoopFieldTextCompare, Single, Region, EFFECT(0, 0, 1, 0))                                               \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
@@ -713,7 +717,7 @@ inline bool selectsLocal(Kind kind)
           kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
           kind == LocalFloatBinaryStore || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
           kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
-          kind == LocalTextCompare || kind == LoopFieldFloat || kind == LoopFieldInt;
+          kind == LocalTextCompare || (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare);
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -735,7 +739,8 @@ inline bool jumps(Kind kind)
 {
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
           kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
-          kind == LocalTextCompareJump || kind == GlobalTextCompareJump || kind == FieldTextCompareJump;
+          kind == LocalTextCompareJump || kind == GlobalTextCompareJump || kind == FieldTextCompareJump ||
+          kind == LoopFieldTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:

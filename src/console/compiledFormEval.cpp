@@ -2194,10 +2194,9 @@ __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimO
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
 /// for it (whoever takes the result as text writes the same text), else its text (which lasts
 /// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) Result fieldResult(SimObject* object, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 whole;
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
@@ -2216,9 +2215,9 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
 
 /// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
 /// load reads it, compared as a text test compares.
-__attribute__((noinline)) bool fieldTextIs(SimObject* const* objects, const Instruction& at)
+__attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction& at)
 {
-   return resultTextIs(fieldResult(objects, at, sNoIndex), at.text) != 0;
+   return resultTextIs(fieldResult(object, at, sNoIndex), at.text) != 0;
 }
 
 /// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
@@ -2226,7 +2225,7 @@ __attribute__((noinline)) bool fieldTextIs(SimObject* const* objects, const Inst
 __attribute__((noinline)) U32 fieldSwitchTarget(SimObject* const* objects, const Instruction& at)
 {
    char buffer[ScriptNumbers::TextSize];
-   return textCaseTarget(fieldResult(objects, at, sNoIndex).textIn(buffer), at);
+   return textCaseTarget(fieldResult(objects[at.local], at, sNoIndex).textIn(buffer), at);
 }
 
 /// The object a loop's local names for a field's selection, found as the interpreter's selection
@@ -2241,14 +2240,34 @@ SimObject* objectOfLocal(const Dictionary::Entry* local)
    return objectOfText(loadedText(local, buffer));
 }
 
+/// The object whose field the loop's instruction reads, null where the interpreter must read it:
+/// no object has the local's text as its name (the interpreter reads the text's component then),
+/// or the field is not a plain dynamic one (its read may run native code).
+inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruction& at)
+{
+   SimObject* object = objectOfLocal(local);
+   return object && fieldIsPlain(object, at.field) ? object : nullptr;
+}
+
+/// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
+/// interpreter must read the field.
+__attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, const Instruction& at,
+                                             bool* equal)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   *equal = fieldTextIs(object, at);
+   return true;
+}
+
 /// A loop's LOAD_FIELD_FLOAT (LOAD_FIELD_INT with 'isInt') of the object its local names, into
-/// 'value': false, with nothing read, when no object has that name (the interpreter reads the
-/// text's component then) or the field is not a plain dynamic one (it may run native code).
+/// 'value' ('integer'): false, with nothing read, where the interpreter must read it.
 __attribute__((noinline)) bool loopField(const Dictionary::Entry* local, const Instruction& at, bool isInt,
                                          F64* value, S64* integer)
 {
-   SimObject* object = objectOfLocal(local);
-   if (!object || !fieldIsPlain(object, at.field))
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
       return false;
    if (isInt)
       *integer = readFieldInt(object, at, sNoIndex);
@@ -3926,9 +3945,9 @@ FieldConstStep:
    NEXT_INSTRUCTION;
    SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
 FieldTextCompareJump:
-   JUMP_IF(fieldTextIs(FRAME_OBJECTS, *at) == at->jumpWhen);
+   JUMP_IF(fieldTextIs(FRAME_OBJECTS[at->local], *at) == at->jumpWhen);
 FieldTextCompare:
-   ints[++itop] = fieldTextIs(FRAME_OBJECTS, *at);
+   ints[++itop] = fieldTextIs(FRAME_OBJECTS[at->local], *at);
    NEXT_INSTRUCTION;
 // A loop's field of the object any local names: the interpreter reads what the loop cannot.
 LoopFieldFloat:
@@ -3946,11 +3965,26 @@ LoopFieldInt:
       floats[++ftop] = value;
    NEXT_INSTRUCTION;
 }
+LoopFieldTextCompareJump:
+LoopFieldTextCompare:
+{
+   bool equal = false;
+   if (!loopFieldText(at->entry, *at, &equal))
+      goto Leave;
+   selected = at->entry;
+   TEXT_TESTED;
+   if (at->kind == LoopFieldTextCompare)
+   {
+      ints[++itop] = equal;
+      NEXT_INSTRUCTION;
+   }
+   JUMP_IF(equal == at->jumpWhen);
+}
 FieldTextSwitch:
    at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
    DISPATCH;
 FieldArgument:
-   keepCalled(fieldResult(FRAME_OBJECTS, *at, sNoIndex));
+   keepCalled(fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
    NEXT_INSTRUCTION;
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
@@ -4002,7 +4036,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(FRAME_OBJECTS, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
+   result = fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 ReturnGlobal:
    result = globalResult(*at, frame);

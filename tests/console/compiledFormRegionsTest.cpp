@@ -875,10 +875,10 @@ TEST_F(ScriptLoopCodeTest, FieldsOfObjectsAnyLocalNamesMatchTheInterpreter)
    // Objects copied out of a global array, named, renamed and deleted as the loop runs; texts that
    // name no object (a vector's components), static fields and loops that also store into fields
    // are read by the interpreter.
-   const char* made =
-       "$lf[0] = new ScriptObject(LfA) { hp = 3; rank = 1; }; "
-       "$lf[1] = new ScriptObject(LfB) { hp = \"1.5\"; rank = \"abc\"; internalName = \"7\"; }; "
-       "$lf[2] = new ScriptObject(LfC) { rank = 2; }; $lf[3] = \"LfB\"; ";
+   const char* made = "$lf[0] = new ScriptObject(LfA) { hp = 3; rank = 1; kind = \"food\"; }; "
+                      "$lf[1] = new ScriptObject(LfB) { hp = \"1.5\"; rank = \"abc\"; internalName = \"7\"; "
+                      "kind = \"Tool\"; }; "
+                      "$lf[2] = new ScriptObject(LfC) { rank = 2; }; $lf[3] = \"LfB\"; ";
    const char* gone = " LfA.delete(); LfB.delete(); if (isObject(LfC)) LfC.delete(); "
                       "if (isObject(LfD)) LfD.delete();";
    struct FieldLoop
@@ -895,6 +895,14 @@ TEST_F(ScriptLoopCodeTest, FieldsOfObjectsAnyLocalNamesMatchTheInterpreter)
        {"%v = \"4 5 6\"; for (%i = 0; %i < 6; %i++) { %u = $lf[%i % 2]; %s += %v.y + %u.internalName + "
         "%u.hp; }",
         "%s"},
+       // Text tests with their branches and with their results pushed; a vector's word, which names
+       // no object.
+       {"for (%i = 0; %i < 12; %i++) { %u = $lf[%i % 4]; if (%u.kind $= \"food\") %n++; "
+        "else if (%u.kind $= \"tool\") %t += %u.hp; %p += (%u.kind !$= \"\") * 10 + "
+        "(%u.kind $= \"food\") * 100; if (%i == 6) LfA.kind = \"TOOL\"; }",
+        "%n SPC %t SPC %p"},
+       {"%v = \"abc 5\"; for (%i = 0; %i < 6; %i++) { %p += (%v.x $= \"abc\") + (%v.y $= \"5\") * 2; }",
+        "%p"},
        // The store takes the object the interpreter selected: the loop hands back at each read.
        {"for (%i = 0; %i < 6; %i++) { %u = $lf[%i % 3]; %s += %u.hp; %u.hp -= 1; }", "%s SPC LfA.hp", false},
    };
