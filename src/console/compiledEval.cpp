@@ -37,6 +37,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <strings.h>
 #include <utility>
 
 namespace ScriptMachine
@@ -1323,6 +1324,8 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
 {
    if (!call.noCalls && !routed)
    {
+      if (calledName && strcasecmp(calledName, "delete") == 0)
+         Con::warnPrintf("WTF");
       Con::warnPrintf("%s: Unknown command %s.", call.block->describeLocation(callIp), nonNull(calledName));
       if (callKind == CallMethod)
       {
