@@ -172,12 +172,7 @@ TEST_F(RigidShapeTest, AnItemInTheWayIsACollisionUnlessItIsTimingOutThisShape)
         "{ $log = $log @ %col.getClassName() @ \";\"; }");
    RigidShape* box = makeRigid("RigidBox", Point3F(0, 0, 10));
    box->freezeSim(true);
-   Item* item = new Item();
-   item->assignDataBlock(Sim::lookupObjectOf<ItemData>("WayItem"));
-   ASSERT_TRUE(item->registerWithSim());
-   Sim::rootGroup()->addObject(item);
-   item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0.1f, 0, 10.1f)));
-   inContainer(item);
+   Item* item = placeShape<Item, ItemData>("WayItem", Point3F(0.1f, 0, 10.1f));
    const struct
    {
       ShapeBase* timeout;
