@@ -1,13 +1,20 @@
 // Rigid shapes over a local connection: a box dropped on the server rests on a floor and its
 // ghost agrees; corrections are absorbed in the partial tick or walked over warp ticks; a client
 // without updates simulates 30 ticks and then holds; hostile body states are refused or mended;
-// a ghost makes its emitters, trails its camera and retires the emitters when it goes.
+// a ghost makes its emitters, trails its camera and retires the emitters when it goes; a ghost
+// plays the water sound of its speed as it enters or leaves water.
 
+#include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/rigidShape.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "gui/guiSoundTestSupport.h"
+#include "sfx/sfxProfile.h"
+#include "sfx/sfxSource.h"
+#include "sfx/sfxTestMedia.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -228,5 +235,72 @@ TEST_F(RigidShapeNetTest, AnUpdateCutShortInItsBodyStateIsAnInvalidPacket)
        std::string(NetConnection::lastPacketError()).rfind("Invalid packet RigidShape::unpackUpdate", 0), 0u);
    EXPECT_EQ(ghost->body.linearMomentum, before);
    NetConnection::recordPacketError("%s", "");
+}
+
+TEST_F(RigidShapeNetTest, AGhostPlaysTheWaterSoundOfItsSpeedAsItEntersOrLeavesWater)
+{
+   VL2Test::TempFolder folder;
+   SFXTestMedia::writeFile(folder.file("splash.wav"), SFXTestMedia::wavFile(1, 1000, 8, 2000));
+   GuiTest::NullSound sound;
+   ASSERT_TRUE(sound.ok);
+   const struct
+   {
+      const char* name;
+      S32 slot;
+   } profiles[] = {{"WaterHard", RigidShapeData::ImpactWaterHard},
+                   {"WaterMedium", RigidShapeData::ImpactWaterMedium},
+                   {"WaterEasy", RigidShapeData::ImpactWaterEasy},
+                   {"WaterExit", RigidShapeData::ExitingWater}};
+   RigidShapeData* data = ghost->rigidData;
+   ASSERT_NE(data, nullptr);
+   for (const auto& profile : profiles)
+   {
+      eval(("datablock SFXProfile(" + std::string(profile.name) + ") { filename = \"" +
+            folder.file("splash.wav") + "\"; };")
+               .c_str());
+      data->sounds[profile.slot] = Sim::lookupObjectOf<SFXProfile>(profile.name);
+      ASSERT_NE(data->sounds[profile.slot], nullptr);
+   }
+   data->hardSplashSoundVelocity = 10.0f;
+   data->mediumSplashSoundVelocity = 5.0f;
+   data->softSplashSoundVelocity = 2.0f;
+   data->exitSplashSoundVelocity = 3.0f;
+
+   // Entering counts from 0.8 of the body under water, leaving below it; each flips the report.
+   const struct
+   {
+      bool reported;
+      F32 submersion;
+      F32 speed;
+      const char* played;
+      bool reportedAfter;
+   } cases[] = {
+       {false, 0.9f, 12.0f, "WaterHard", true}, {false, 0.9f, 7.0f, "WaterMedium", true},
+       {false, 0.9f, 3.0f, "WaterEasy", true},  {false, 0.9f, 1.0f, nullptr, true},
+       {false, 0.7f, 12.0f, nullptr, false},    {true, 0.5f, 4.0f, "WaterExit", false},
+       {true, 0.5f, 1.0f, nullptr, false},      {true, 0.9f, 12.0f, nullptr, true},
+   };
+   SimSet* sources = Sim::getSFXSourceSet();
+   ASSERT_NE(sources, nullptr);
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.speed) + " at " + std::to_string(c.submersion));
+      ghost->liquidReported = c.reported;
+      ghost->submersion = c.submersion;
+      ghost->body.linearMomentum = Point3F(c.speed * ghost->body.bodyMass, 0, 0);
+      ghost->body.refreshVelocities();
+      const U32 before = sources->size();
+      ghost->integrateStep(0.004f);
+      ASSERT_EQ(sources->size(), before + (c.played ? 1u : 0u));
+      if (c.played)
+      {
+         SFXSource* source = dynamic_cast<SFXSource*>(sources->at(sources->size() - 1));
+         ASSERT_NE(source, nullptr);
+         EXPECT_EQ(source->getTrack(), Sim::lookupObjectOf<SFXProfile>(c.played));
+      }
+      EXPECT_EQ(ghost->liquidReported, c.reportedAfter);
+   }
+   for (const auto& profile : profiles)
+      data->sounds[profile.slot] = nullptr;
 }
 } // namespace
