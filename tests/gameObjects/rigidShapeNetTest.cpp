@@ -2,7 +2,8 @@
 // ghost agrees; corrections are absorbed in the partial tick or walked over warp ticks; a client
 // without updates simulates 30 ticks and then holds; hostile body states are refused or mended;
 // a ghost makes its emitters, trails its camera and retires the emitters when it goes; a ghost
-// plays the water sound of its speed as it enters or leaves water.
+// plays the water sound of its speed as it enters or leaves water, and the impact sound of the
+// change of speed when it strikes something.
 
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
@@ -19,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -237,30 +241,60 @@ TEST_F(RigidShapeNetTest, AnUpdateCutShortInItsBodyStateIsAnInvalidPacket)
    NetConnection::recordPacketError("%s", "");
 }
 
-TEST_F(RigidShapeNetTest, AGhostPlaysTheWaterSoundOfItsSpeedAsItEntersOrLeavesWater)
+/// The ghost's sounds on the null device: each named profile plays one file and fills its slot of
+/// the ghost's datablock (emptied again at the end).
+class RigidShapeSoundTest : public RigidShapeNetTest
 {
-   VL2Test::TempFolder folder;
-   SFXTestMedia::writeFile(folder.file("splash.wav"), SFXTestMedia::wavFile(1, 1000, 8, 2000));
-   GuiTest::NullSound sound;
-   ASSERT_TRUE(sound.ok);
-   const struct
+protected:
+   void TearDown() override
    {
-      const char* name;
-      S32 slot;
-   } profiles[] = {{"WaterHard", RigidShapeData::ImpactWaterHard},
-                   {"WaterMedium", RigidShapeData::ImpactWaterMedium},
-                   {"WaterEasy", RigidShapeData::ImpactWaterEasy},
-                   {"WaterExit", RigidShapeData::ExitingWater}};
-   RigidShapeData* data = ghost->rigidData;
-   ASSERT_NE(data, nullptr);
-   for (const auto& profile : profiles)
-   {
-      eval(("datablock SFXProfile(" + std::string(profile.name) + ") { filename = \"" +
-            folder.file("splash.wav") + "\"; };")
-               .c_str());
-      data->sounds[profile.slot] = Sim::lookupObjectOf<SFXProfile>(profile.name);
-      ASSERT_NE(data->sounds[profile.slot], nullptr);
+      if (RigidShapeData* data = ghost ? ghost->rigidData : nullptr)
+         for (SFXTrack*& track : data->sounds)
+            track = nullptr;
+      sound.reset();
+      RigidShapeNetTest::TearDown();
    }
+   void giveSounds(std::initializer_list<std::pair<const char*, S32>> profiles)
+   {
+      sound = std::make_unique<GuiTest::NullSound>();
+      ASSERT_TRUE(sound->ok);
+      SFXTestMedia::writeFile(folder.file("sound.wav"), SFXTestMedia::wavFile(1, 1000, 8, 2000));
+      ASSERT_NE(ghost->rigidData, nullptr);
+      for (const auto& [name, slot] : profiles)
+      {
+         eval(("datablock SFXProfile(" + std::string(name) + ") { filename = \"" + folder.file("sound.wav") +
+               "\"; };")
+                  .c_str());
+         ghost->rigidData->sounds[slot] = Sim::lookupObjectOf<SFXProfile>(name);
+         ASSERT_NE(ghost->rigidData->sounds[slot], nullptr);
+      }
+   }
+   /// Runs one step of the ghost at the velocity and answers the profile it started, if any.
+   std::string stepPlays(const Point3F& velocity)
+   {
+      ghost->body.linearMomentum = velocity * ghost->body.bodyMass;
+      ghost->body.refreshVelocities();
+      SimSet* sources = Sim::getSFXSourceSet();
+      const U32 before = sources->size();
+      ghost->integrateStep(0.004f);
+      if (sources->size() == before)
+         return "";
+      EXPECT_EQ(sources->size(), before + 1) << "one sound a step";
+      SFXSource* source = dynamic_cast<SFXSource*>(sources->at(sources->size() - 1));
+      return source && source->getTrack() ? source->getTrack()->getName() : "?";
+   }
+
+   VL2Test::TempFolder folder;
+   std::unique_ptr<GuiTest::NullSound> sound;
+};
+
+TEST_F(RigidShapeSoundTest, AGhostPlaysTheWaterSoundOfItsSpeedAsItEntersOrLeavesWater)
+{
+   giveSounds({{"WaterHard", RigidShapeData::ImpactWaterHard},
+               {"WaterMedium", RigidShapeData::ImpactWaterMedium},
+               {"WaterEasy", RigidShapeData::ImpactWaterEasy},
+               {"WaterExit", RigidShapeData::ExitingWater}});
+   RigidShapeData* data = ghost->rigidData;
    data->hardSplashSoundVelocity = 10.0f;
    data->mediumSplashSoundVelocity = 5.0f;
    data->softSplashSoundVelocity = 2.0f;
@@ -276,31 +310,39 @@ TEST_F(RigidShapeNetTest, AGhostPlaysTheWaterSoundOfItsSpeedAsItEntersOrLeavesWa
       bool reportedAfter;
    } cases[] = {
        {false, 0.9f, 12.0f, "WaterHard", true}, {false, 0.9f, 7.0f, "WaterMedium", true},
-       {false, 0.9f, 3.0f, "WaterEasy", true},  {false, 0.9f, 1.0f, nullptr, true},
-       {false, 0.7f, 12.0f, nullptr, false},    {true, 0.5f, 4.0f, "WaterExit", false},
-       {true, 0.5f, 1.0f, nullptr, false},      {true, 0.9f, 12.0f, nullptr, true},
+       {false, 0.9f, 3.0f, "WaterEasy", true},  {false, 0.9f, 1.0f, "", true},
+       {false, 0.7f, 12.0f, "", false},         {true, 0.5f, 4.0f, "WaterExit", false},
+       {true, 0.5f, 1.0f, "", false},           {true, 0.9f, 12.0f, "", true},
    };
-   SimSet* sources = Sim::getSFXSourceSet();
-   ASSERT_NE(sources, nullptr);
    for (const auto& c : cases)
    {
       SCOPED_TRACE(std::to_string(c.speed) + " at " + std::to_string(c.submersion));
       ghost->liquidReported = c.reported;
       ghost->submersion = c.submersion;
-      ghost->body.linearMomentum = Point3F(c.speed * ghost->body.bodyMass, 0, 0);
-      ghost->body.refreshVelocities();
-      const U32 before = sources->size();
-      ghost->integrateStep(0.004f);
-      ASSERT_EQ(sources->size(), before + (c.played ? 1u : 0u));
-      if (c.played)
-      {
-         SFXSource* source = dynamic_cast<SFXSource*>(sources->at(sources->size() - 1));
-         ASSERT_NE(source, nullptr);
-         EXPECT_EQ(source->getTrack(), Sim::lookupObjectOf<SFXProfile>(c.played));
-      }
+      EXPECT_EQ(VL2Test::lowerCase(stepPlays(Point3F(c.speed, 0, 0))), VL2Test::lowerCase(c.played));
       EXPECT_EQ(ghost->liquidReported, c.reportedAfter);
    }
-   for (const auto& profile : profiles)
-      data->sounds[profile.slot] = nullptr;
+}
+
+TEST_F(RigidShapeSoundTest, AGhostThatStrikesTheFloorPlaysTheImpactSoundOfItsChangeOfSpeed)
+{
+   giveSounds({{"HitSoft", RigidShapeData::SoftImpactSound}, {"HitHard", RigidShapeData::HardImpactSound}});
+   // Striking the floor at 10 with restitution 0.3 changes the velocity by about 13.
+   const struct
+   {
+      F32 soft;
+      F32 hard;
+      const char* played;
+   } cases[] = {{5.0f, 50.0f, "HitSoft"}, {5.0f, 10.0f, "HitHard"}, {30.0f, 50.0f, ""}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.soft) + " / " + std::to_string(c.hard));
+      ghost->rigidData->softImpactSpeed = c.soft;
+      ghost->rigidData->hardImpactSpeed = c.hard;
+      ghost->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 0.01f)));
+      ghost->refreshCollisionSet(RigidShape::CollisionMask);
+      EXPECT_EQ(VL2Test::lowerCase(stepPlays(Point3F(0, 0, -10))), VL2Test::lowerCase(c.played));
+      EXPECT_GT(ghost->body.linearVelocity.z, 0.0f) << "the floor was struck";
+   }
 }
 } // namespace
