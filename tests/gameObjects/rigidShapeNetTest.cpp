@@ -7,6 +7,7 @@
 
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/rigidShape.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -59,6 +60,23 @@ protected:
       ghost = dynamic_cast<RigidShape*>(box->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
+   /// A ghosted box with dust, a dust trail and splash emitter 1 (all of one spray).
+   RigidShape* makeDusty()
+   {
+      eval("datablock ParticleData(RigidSpray) {};"
+           "datablock ParticleEmitterData(RigidSprayEmitter) { particles = \"RigidSpray\"; };"
+           "datablock RigidShapeData(RigidDusty : RigidBox) { dustEmitter = RigidSprayEmitter; "
+           "dustTrailEmitter = RigidSprayEmitter; splashEmitter[1] = RigidSprayEmitter; };");
+      RigidShape* dusty = new RigidShape();
+      dusty->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidDusty"));
+      dusty->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 0, 1)));
+      EXPECT_TRUE(dusty->registerWithSim());
+      Sim::rootGroup()->addObject(dusty);
+      dusty->enterGhostAlwaysSet();
+      passes(8);
+      return dusty;
+   }
+
    StaticShape* floor = nullptr;
    RigidShape* box = nullptr;
    RigidShape* ghost = nullptr;
@@ -74,17 +92,7 @@ TEST_F(RigidShapeNetTest, TheGhostStartsWhereTheServerPlacedIt)
 
 TEST_F(RigidShapeNetTest, AGhostMakesItsEmittersAndRetiresThemWhenItGoes)
 {
-   eval("datablock ParticleData(RigidSpray) {};"
-        "datablock ParticleEmitterData(RigidSprayEmitter) { particles = \"RigidSpray\"; };"
-        "datablock RigidShapeData(RigidDusty : RigidBox) { dustEmitter = RigidSprayEmitter; "
-        "dustTrailEmitter = RigidSprayEmitter; splashEmitter[1] = RigidSprayEmitter; };");
-   RigidShape* dusty = new RigidShape();
-   dusty->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidDusty"));
-   dusty->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 0, 1)));
-   ASSERT_TRUE(dusty->registerWithSim());
-   Sim::rootGroup()->addObject(dusty);
-   dusty->enterGhostAlwaysSet();
-   passes(8);
+   RigidShape* dusty = makeDusty();
    RigidShape* copy = dynamic_cast<RigidShape*>(dusty->clientObject());
    ASSERT_NE(copy, nullptr);
    EXPECT_EQ(dusty->dustEmitter, nullptr) << "the server makes none";
@@ -114,6 +122,35 @@ TEST_F(RigidShapeNetTest, AGhostMakesItsEmittersAndRetiresThemWhenItGoes)
    EXPECT_EQ(dust, nullptr);
    EXPECT_EQ(splash, nullptr);
    EXPECT_EQ(trail, nullptr);
+}
+
+TEST_F(RigidShapeNetTest, SplashesEmitBySpeedAboveTheirEpsilonWhetherOrNotInWater)
+{
+   RigidShape* copy = dynamic_cast<RigidShape*>(makeDusty()->clientObject());
+   ASSERT_NE(copy, nullptr);
+   ParticleEmitter* splash = copy->splashEmitters[1];
+   ASSERT_NE(splash, nullptr);
+   RigidShapeData* data = copy->rigidData;
+   data->splashVelEpsilon = 1.0f;
+   data->splashFreqMod = 100.0f;
+   copy->submersion = 0.0f;
+   // Below the epsilon the speed counts as 0 (0.9 would emit 900 ms); above it one second at 10
+   // emits 1000 ms of spray, one particle each 100 ms; an absurd rate is held to 1000 ms a step.
+   const struct
+   {
+      F32 speed;
+      F32 rate;
+      S32 added;
+   } cases[] = {{0.9f, 1000.0f, 0}, {10.0f, 100.0f, 10}, {10.0f, 1e12f, 10}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.speed) + " at rate " + std::to_string(c.rate));
+      data->splashFreqMod = c.rate;
+      copy->body.linearVelocity.set(c.speed, 0.0f, 0.0f);
+      const S32 before = splash->particleCount();
+      copy->emitSplashes(1.0f);
+      EXPECT_NEAR(splash->particleCount() - before, c.added, 1);
+   }
 }
 
 TEST_F(RigidShapeNetTest, ABoxDroppedOnTheServerRestsAndItsGhostAgrees)
