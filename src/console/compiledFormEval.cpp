@@ -55,8 +55,9 @@ namespace
 
 enum
 {
-   /// Kinds of objects remembered as usable for runs from one function.
-   MaxUsableKinds = 4,
+   /// Kinds of objects remembered as usable for runs from one function (pairs of objects of a few
+   /// classes).
+   MaxUsableKinds = 16,
    /// Kinds of objects remembered as refused for runs from one function.
    MaxRefusedKinds = 16,
 };
@@ -182,8 +183,9 @@ struct Function : Translated
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
    /// Other kinds of objects runs from here were found usable with (a parent method called in
-   /// turn for objects of two classes). Kept only where the closure calls no method: then no
-   /// callee and nothing the run needs depends on the objects but the kinds themselves.
+   /// turn for objects of two classes). Under one callee stamp every call reaches the callee it
+   /// had: a method's depends on its object's namespace, which is of the kind, so nothing the run
+   /// needs depends on the objects but the kinds and the routing of the methods called.
    KindsKept usableKinds;
    /// Kinds of objects runs from here were refused on (objects of several classes in turn): a
    /// repeat is refused without a new resolution. A refusal only sends the call to the
@@ -456,9 +458,9 @@ private:
       return bound.object;
    }
 
-   /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain call
-   /// of a native function the run may make ('conversion' takes its result) gives its entry in
-   /// 'native' instead.
+   /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain or a
+   /// method call of a native function the run may make ('conversion' takes its result) gives its
+   /// entry in 'native' instead.
    Function* calleeOf(const Visit& visit, const Site& site, Conversion conversion,
                       Namespace** calleeNamespace, const NamespaceEntry** native)
    {
@@ -486,7 +488,8 @@ private:
       }
       if (!entry)
          return nullptr;
-      if (site.kind == CallFunction && runsInWholeRuns(entry, U32(site.arguments.size()) + 1, conversion))
+      // A method's object is the parameter's, found as the verdict finds it.
+      if (site.kind != CallParent && runsInWholeRuns(entry, U32(site.arguments.size()) + 1, conversion))
       {
          *native = entry;
          return nullptr;
@@ -522,7 +525,10 @@ private:
          if ((!callee && !native) || (instruction.resolvedIn == stamp &&
                                       (instruction.callee != callee || instruction.native != native)))
             return false;
-         if (instruction.callee != callee || instruction.native != native)
+         // A call resolved for the first time was in no closure found usable before: their
+         // verdicts hold.
+         if ((instruction.callee || instruction.native) &&
+             (instruction.callee != callee || instruction.native != native))
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
@@ -566,6 +572,19 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
           root->closureCalleeStamp == sCalleeStamp;
 }
 
+/// Whether one of the methods the closure of 'root' calls on the 'objects' of its parameters goes
+/// to an object's components instead.
+[[gnu::always_inline]] inline bool methodRouted(const Function* root, SimObject* const* objects)
+{
+   for (const auto& method : root->methodsCalled)
+   {
+      S32 routing = 0;
+      if (objects[method.first]->handlesConsoleMethod(method.second, &routing) && routing == -2)
+         return true;
+   }
+   return false;
+}
+
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
 /// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
 bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
@@ -579,13 +598,7 @@ bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, 
          return false;
       objects[kind.slot] = object;
    }
-   for (const auto& method : root->methodsCalled)
-   {
-      S32 routing = 0;
-      if (objects[method.first]->handlesConsoleMethod(method.second, &routing) && routing == -2)
-         return false;
-   }
-   return true;
+   return !methodRouted(root, objects);
 }
 
 /// Whether the objects of 'call' are of one of the sets of kinds 'kept' holds for this change count,
@@ -621,14 +634,12 @@ bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, 
 {
    if (!root->closureKnown || !root->closureUsable || !resolvedUnder(root, changeCount, call.thisNamespace))
       return false;
-   return keptKindsOf(root->usableKinds, call, changeCount, objects);
+   return keptKindsOf(root->usableKinds, call, changeCount, objects) && !methodRouted(root, objects);
 }
 
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
 void rememberUsableKinds(Function* root)
 {
-   if (!root->methodsCalled.empty())
-      return;
    root->usableKinds.keep(root->objectKinds, root->closureAt, root->closureNamespace,
                           root->closureCalleeStamp, MaxUsableKinds);
 }
@@ -1025,10 +1036,11 @@ __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const Called
 
 /// A whole run's call of the native function of 'call' (its site 'site'; the function only reads its
 /// arguments and runs no script): each argument's text as the interpreter hands it over, a number's
-/// written as its text, any other the text itself. 'ints' and 'floats' point at the stack tops.
+/// written as its text, any other the text itself. 'ints' and 'floats' point at the stack tops. A
+/// method runs on 'object', the current object while it runs, as the interpreter makes it.
 __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, const Site& site,
                                                        const Dictionary::Entry* frame, const S64* ints,
-                                                       const F64* floats)
+                                                       const F64* floats, SimObject* object)
 {
    const U32 count = U32(site.arguments.size());
    char numbers[MaxArguments][ScriptNumbers::TextSize];
@@ -1066,7 +1078,13 @@ __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, 
          break;
       }
    }
-   return callNative(*call.native, nullptr, S32(count + 1), argv);
+   if (!object)
+      return callNative(*call.native, nullptr, S32(count + 1), argv);
+   SimObject* const savedThis = gEvalState.thisObject;
+   gEvalState.thisObject = object;
+   const NativeResult made = callNative(*call.native, object, S32(count + 1), argv);
+   gEvalState.thisObject = savedThis;
+   return made;
 }
 
 /// A native function's result as a whole run's Result: its text as the interpreter writes it.
@@ -3367,9 +3385,11 @@ Invoke:
    {
       if (at->native)
       {
-         // A native function's call is no script run: it counts towards no limit.
-         const NativeResult made =
-             callWholeNative(*at, function->sites[at->site], frame, ints + itop, floats + ftop);
+         // A native function's call is no script run: it counts towards no limit. A method's
+         // object is the one beside its parameter.
+         const Site& site = function->sites[at->site];
+         SimObject* const object = site.kind == CallMethod ? FRAME_OBJECTS[site.arguments[0].local] : nullptr;
+         const NativeResult made = callWholeNative(*at, site, frame, ints + itop, floats + ftop, object);
          ftop -= at->floatArguments;
          itop -= at->intArguments;
          sCalledTop -= at->calledArguments;
