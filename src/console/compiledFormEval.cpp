@@ -103,7 +103,7 @@ struct ObjectKind
    }
    /// Whether 'object' is of this kind: of(slot, object) == *this, compared member by member as each
    /// is read (a kind made on the stack and read back whole waits on its own stores).
-   bool describes(const SimObject* object) const
+   [[gnu::always_inline]] bool describes(const SimObject* object) const
    {
       if (!object)
          return nameSpace == nullptr && classRep == nullptr && fieldCount == 0 && flags == ~0u;
@@ -346,16 +346,36 @@ inline SimObject* objectOfArgument(const WholeCall& call, U32 slot)
    return objectOfOtherArgument(call, slot);
 }
 
+/// The objects the arguments of one call name, each found once however many verdicts are checked
+/// against it (nothing runs between the checks that could change what a text names).
+struct CallObjects
+{
+   const WholeCall& call;
+   SimObject* objects[MaxArguments];
+   U64 found = 0;
+
+   explicit CallObjects(const WholeCall& whole) : call(whole) {}
+
+   /// objectOfArgument of the parameter 'slot'.
+   SimObject* of(U32 slot)
+   {
+      if (found >> slot & 1)
+         return objects[slot];
+      found |= U64(1) << slot;
+      return objects[slot] = objectOfArgument(call, slot);
+   }
+};
+
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
 /// interpreter would find it: the namespace named, the object's namespace for a method, the
 /// calling function's parents for Parent::) and every object a field instruction or a method call
 /// uses (passed down from the parameters of the first call), and records the verdict on 'root'.
-/// 'objects' receives the objects of the first call's parameters.
+/// The objects of the first call's parameters are found in (and left in) 'objects'.
 class Resolution
 {
 public:
-   Resolution(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
-       : mRoot(root), mCall(call), mChangeCount(changeCount), mObjects(objects)
+   Resolution(Function* root, CallObjects& objects, U32 changeCount)
+       : mRoot(root), mCall(objects.call), mChangeCount(changeCount), mObjects(objects)
    {
    }
 
@@ -369,7 +389,7 @@ public:
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
-            binding[slot] = Bound{objectOfArgument(mCall, slot), S32(slot)};
+            binding[slot] = Bound{mObjects.of(slot), S32(slot)};
       std::vector<Visit> pending{Visit{mRoot, mCall.thisNamespace, binding}};
       bool usable = true;
       U32 visits = 0;
@@ -423,7 +443,6 @@ public:
                 std::none_of(mMethodsCalled.begin(), mMethodsCalled.end(),
                              [slot](const std::pair<U32, StringTableEntry>& method)
                              { return method.first == slot; });
-            mObjects[slot] = binding[slot].object;
          }
       root.methodsCalled = std::move(mMethodsCalled);
       root.quickRefusal = root.closureKnown && !usable && root.objectKinds.size() <= 1;
@@ -558,7 +577,7 @@ private:
    Function* const mRoot;
    const WholeCall& mCall;
    const U32 mChangeCount;
-   SimObject** const mObjects;
+   CallObjects& mObjects;
    bool mLasting = true;
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
@@ -586,55 +605,49 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
 }
 
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
-/// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
-bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// the objects of the same kinds. Finds the objects of the call's parameters in 'objects'.
+bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
 {
-   if (!root->closureKnown || !resolvedUnder(root, changeCount, call.thisNamespace))
+   if (!root->closureKnown || !resolvedUnder(root, changeCount, objects.call.thisNamespace))
       return false;
    for (const ObjectKind& kind : root->objectKinds)
-   {
-      SimObject* object = objectOfArgument(call, kind.slot);
-      if (!kind.describes(object))
+      if (!kind.describes(objects.of(kind.slot)))
          return false;
-      objects[kind.slot] = object;
-   }
-   return !methodRouted(root, objects);
+   return !methodRouted(root, objects.objects);
+}
+
+/// Whether the objects of the call are of the kinds 'kinds' (out of line: a loop over many sets keeps
+/// fewer values live around it).
+__attribute__((noinline)) bool kindsDescribe(const std::vector<ObjectKind>& kinds, CallObjects& objects)
+{
+   for (const ObjectKind& kind : kinds)
+      if (!kind.describes(objects.of(kind.slot)))
+         return false;
+   return true;
 }
 
 /// Whether the objects of 'call' are of one of the sets of kinds 'kept' holds for this change count,
-/// the call's namespace and the callee stamp. Fills 'objects' with the objects of those kinds.
-bool keptKindsOf(const KindsKept& kept, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// the call's namespace and the callee stamp, found in 'objects'.
+bool keptKindsOf(const KindsKept& kept, U32 changeCount, CallObjects& objects)
 {
-   if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != call.thisNamespace ||
+   if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != objects.call.thisNamespace ||
        kept.calleeStamp != sCalleeStamp)
       return false;
    for (const std::vector<ObjectKind>& kinds : kept.sets)
-   {
-      bool same = true;
-      for (const ObjectKind& kind : kinds)
-      {
-         SimObject* object = objectOfArgument(call, kind.slot);
-         if (!kind.describes(object))
-         {
-            same = false;
-            break;
-         }
-         objects[kind.slot] = object;
-      }
-      if (same)
+      if (kindsDescribe(kinds, objects))
          return true;
-   }
    return false;
 }
 
 /// Whether the objects of this call are of kinds an earlier resolution found usable, while the
 /// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
-/// Fills 'objects' as verdictHolds does.
-bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// Finds the objects as verdictHolds does.
+bool usableBefore(const Function* root, U32 changeCount, CallObjects& objects)
 {
-   if (!root->closureKnown || !root->closureUsable || !resolvedUnder(root, changeCount, call.thisNamespace))
+   if (!root->closureKnown || !root->closureUsable ||
+       !resolvedUnder(root, changeCount, objects.call.thisNamespace))
       return false;
-   return keptKindsOf(root->usableKinds, call, changeCount, objects) && !methodRouted(root, objects);
+   return keptKindsOf(root->usableKinds, changeCount, objects) && !methodRouted(root, objects.objects);
 }
 
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
@@ -645,16 +658,17 @@ void rememberUsableKinds(Function* root)
 }
 
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
-bool resolveClosure(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 {
-   if (verdictHolds(root, call, changeCount, objects))
+   if (verdictHolds(root, changeCount, objects))
       return root->closureUsable;
-   if (usableBefore(root, call, changeCount, objects))
+   if (usableBefore(root, changeCount, objects))
       return true;
-   if (keptKindsOf(root->refusedKinds, call, changeCount, objects))
+   if (keptKindsOf(root->refusedKinds, changeCount, objects))
       return false;
    sResolutions++;
-   const bool usable = Resolution(root, call, changeCount, objects).run();
+   const bool usable = Resolution(root, objects, changeCount).run();
+   const WholeCall& call = objects.call;
    if (usable)
       rememberUsableKinds(root);
    else if (root->closureKnown && !root->objectKinds.empty())
@@ -4152,10 +4166,11 @@ void enterRun(Function* root, WholeCall& call)
 __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall& call)
 {
    // The objects the parameters name, where the run uses them as objects.
-   SimObject* objects[MaxArguments];
-   if (call.argc - 1 < root->parameterCount ||
-       !resolveClosure(root, call, Namespace::changeCount(), objects) || !readyToRun(root, call.depthLeft))
+   CallObjects found(call);
+   if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount(), found) ||
+       !readyToRun(root, call.depthLeft))
       return false;
+   SimObject* const* const objects = found.objects;
    // Read once: the stores into the frame might otherwise be taken to change them.
    Dictionary::Entry* const frame = sPool.entries.get();
    char* const emptyText = sPool.emptyText;
