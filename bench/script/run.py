@@ -89,6 +89,8 @@ QUICK = {
     "b31_ledger": [("%round < 12;", "%round < 1;"), ("round = 0, 11 do", "round = 0, 0 do")],
     "b32_life": [("%generation < 60;", "%generation < 2;"), ("generation = 0, 59 do", "generation = 0, 1 do")],
     "b33_squads": [("%step < 60000;", "%step < 6000;"), ("step = 0, 59999 do", "step = 0, 5999 do")],
+    "b34_report": [("%round < 40;", "%round < 2;"), ("round = 0, 39 do", "round = 0, 1 do")],
+    "b35_initiative": [("%turn < 150000;", "%turn < 3000;"), ("turn = 0, 149999 do", "turn = 0, 2999 do")],
 }
 
 

@@ -57,6 +57,8 @@ enum
 {
    /// Kinds of objects remembered as usable for runs from one function.
    MaxUsableKinds = 4,
+   /// Kinds of objects remembered as refused for runs from one function.
+   MaxRefusedKinds = 16,
 };
 
 /// What a run's verdict depends on of an object: where its methods are found, its class's fields
@@ -134,6 +136,30 @@ struct Bound
 };
 
 /// A translated function and the verdict on runs from it.
+/// Sets of object kinds (one per parameter a verdict depends on) for which a verdict was reached
+/// under one change count, namespace and callee stamp.
+struct KindsKept
+{
+   std::vector<std::vector<ObjectKind>> sets;
+   U32 at = 0;
+   Namespace* nameSpace = nullptr;
+   U32 calleeStamp = 0;
+
+   /// Adds 'kinds', reached under those three; the sets kept under others are dropped first.
+   void keep(const std::vector<ObjectKind>& kinds, U32 changeCount, Namespace* ns, U32 stamp, size_t most)
+   {
+      if (at != changeCount || nameSpace != ns || calleeStamp != stamp)
+      {
+         sets.clear();
+         at = changeCount;
+         nameSpace = ns;
+         calleeStamp = stamp;
+      }
+      if (sets.size() < most)
+         sets.push_back(kinds);
+   }
+};
+
 struct Function : Translated
 {
    /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
@@ -155,14 +181,14 @@ struct Function : Translated
    ObjectKind refusedKind;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
-   /// Other kinds of objects runs from here were found usable with, under 'usableAt',
-   /// 'usableNamespace' and 'usableCalleeStamp' (a parent method called in turn for objects of two
-   /// classes). Kept only where the closure calls no method: then no callee and nothing the run
-   /// needs depends on the objects but the kinds themselves.
-   std::vector<std::vector<ObjectKind>> usableKinds;
-   U32 usableAt = 0;
-   Namespace* usableNamespace = nullptr;
-   U32 usableCalleeStamp = 0;
+   /// Other kinds of objects runs from here were found usable with (a parent method called in
+   /// turn for objects of two classes). Kept only where the closure calls no method: then no
+   /// callee and nothing the run needs depends on the objects but the kinds themselves.
+   KindsKept usableKinds;
+   /// Kinds of objects runs from here were refused on (objects of several classes in turn): a
+   /// repeat is refused without a new resolution. A refusal only sends the call to the
+   /// interpreter, so one kept too long costs speed, never a result.
+   KindsKept refusedKinds;
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
@@ -562,16 +588,14 @@ bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, 
    return true;
 }
 
-/// Whether the objects of this call are of kinds an earlier resolution found usable, while the
-/// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
-/// Fills 'objects' as verdictHolds does.
-bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// Whether the objects of 'call' are of one of the sets of kinds 'kept' holds for this change count,
+/// the call's namespace and the callee stamp. Fills 'objects' with the objects of those kinds.
+bool keptKindsOf(const KindsKept& kept, const WholeCall& call, U32 changeCount, SimObject** objects)
 {
-   if (root->usableKinds.empty() || !root->closureKnown || !root->closureUsable ||
-       !resolvedUnder(root, changeCount, call.thisNamespace) || root->usableAt != changeCount ||
-       root->usableNamespace != call.thisNamespace || root->usableCalleeStamp != sCalleeStamp)
+   if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != call.thisNamespace ||
+       kept.calleeStamp != sCalleeStamp)
       return false;
-   for (const std::vector<ObjectKind>& kinds : root->usableKinds)
+   for (const std::vector<ObjectKind>& kinds : kept.sets)
    {
       bool same = true;
       for (const ObjectKind& kind : kinds)
@@ -590,21 +614,23 @@ bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, 
    return false;
 }
 
+/// Whether the objects of this call are of kinds an earlier resolution found usable, while the
+/// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
+/// Fills 'objects' as verdictHolds does.
+bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+{
+   if (!root->closureKnown || !root->closureUsable || !resolvedUnder(root, changeCount, call.thisNamespace))
+      return false;
+   return keptKindsOf(root->usableKinds, call, changeCount, objects);
+}
+
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
 void rememberUsableKinds(Function* root)
 {
    if (!root->methodsCalled.empty())
       return;
-   if (root->usableAt != root->closureAt || root->usableNamespace != root->closureNamespace ||
-       root->usableCalleeStamp != root->closureCalleeStamp)
-   {
-      root->usableKinds.clear();
-      root->usableAt = root->closureAt;
-      root->usableNamespace = root->closureNamespace;
-      root->usableCalleeStamp = root->closureCalleeStamp;
-   }
-   if (root->usableKinds.size() < MaxUsableKinds)
-      root->usableKinds.push_back(root->objectKinds);
+   root->usableKinds.keep(root->objectKinds, root->closureAt, root->closureNamespace,
+                          root->closureCalleeStamp, MaxUsableKinds);
 }
 
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
@@ -614,10 +640,15 @@ bool resolveClosure(Function* root, const WholeCall& call, U32 changeCount, SimO
       return root->closureUsable;
    if (usableBefore(root, call, changeCount, objects))
       return true;
+   if (keptKindsOf(root->refusedKinds, call, changeCount, objects))
+      return false;
    sResolutions++;
    const bool usable = Resolution(root, call, changeCount, objects).run();
    if (usable)
       rememberUsableKinds(root);
+   else if (root->closureKnown && !root->objectKinds.empty())
+      root->refusedKinds.keep(root->objectKinds, root->closureAt, root->closureNamespace,
+                              root->closureCalleeStamp, MaxRefusedKinds);
    // run checks a repeat of a quick refusal before it resolves again.
    Known& known = knownSlot(call.block, call.offset);
    if (known.function == root)
@@ -835,12 +866,10 @@ inline bool lowerInlineKey(const char* text, U64 key[2])
    return false;
 }
 
-/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
-/// hold the text itself: the text as its load writes it, compared with each case in turn.
-__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+/// Where a TextSwitch or FieldTextSwitch goes for 'text': the first case whose constant it is but
+/// for the case of letters, or the switch's target when none is.
+U32 textCaseTarget(const char* text, const Instruction& at)
 {
-   char buffer[ScriptNumbers::TextSize];
-   const char* text = loadedText(local, buffer);
    U64 key[2];
    const bool keyed = lowerKey(text, key);
    for (U32 i = 0; i < at.caseCount; i++)
@@ -851,6 +880,14 @@ __attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, c
          return textCase.onEqual;
    }
    return at.target;
+}
+
+/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
+/// hold the text itself: the text as its load writes it, compared with each case in turn.
+__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textCaseTarget(loadedText(local, buffer), at);
 }
 
 /// Where a TextSwitch on 'local' goes: the first case whose constant is the local's text as its load
@@ -1981,10 +2018,9 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
-__attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) F64 readFieldFloat(SimObject* object, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &integer))
@@ -1994,10 +2030,8 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const In
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
-__attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Instruction& at,
-                                           const FieldIndex& index)
+__attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (!entry || !entry->value() || !SimFieldDictionary::integerOf(entry, &integer))
@@ -2099,7 +2133,8 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
          return;
       }
    }
-   const F64 value = floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
+   const F64 value =
+       floatArithmetic(at.operation, readFieldFloat(objects[at.local], at, sNoIndex), at.floatValue);
    storeFieldFloat(objects, at, sNoIndex, value);
 }
 
@@ -2159,10 +2194,9 @@ __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimO
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
 /// for it (whoever takes the result as text writes the same text), else its text (which lasts
 /// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) Result fieldResult(SimObject* object, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 whole;
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
@@ -2177,6 +2211,69 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    return fieldAsWholeNumber(object, at.field, indexed, &whole)
               ? Result::ofWhole(whole)
               : Result::ofText(object->lookupFieldValue(at.field, indexed));
+}
+
+/// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
+/// load reads it, compared as a text test compares.
+__attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction& at)
+{
+   return resultTextIs(fieldResult(object, at, sNoIndex), at.text) != 0;
+}
+
+/// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
+/// between the tests of its chain).
+__attribute__((noinline)) U32 fieldSwitchTarget(SimObject* const* objects, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textCaseTarget(fieldResult(objects[at.local], at, sNoIndex).textIn(buffer), at);
+}
+
+/// The object a loop's local names for a field's selection, found as the interpreter's selection
+/// finds it: a whole number by its id, any other text (a number's as its load writes it) by the
+/// object text's lookup.
+SimObject* objectOfLocal(const Dictionary::Entry* local)
+{
+   const S32 id = S32(local->ival);
+   if (local->type == Dictionary::Entry::TypeInternalInt && id >= 0)
+      return objectOfId(id);
+   char buffer[ScriptNumbers::TextSize];
+   return objectOfText(loadedText(local, buffer));
+}
+
+/// The object whose field the loop's instruction reads, null where the interpreter must read it:
+/// no object has the local's text as its name (the interpreter reads the text's component then),
+/// or the field is not a plain dynamic one (its read may run native code).
+inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruction& at)
+{
+   SimObject* object = objectOfLocal(local);
+   return object && fieldIsPlain(object, at.field) ? object : nullptr;
+}
+
+/// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
+/// interpreter must read the field.
+__attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, const Instruction& at,
+                                             bool* equal)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   *equal = fieldTextIs(object, at);
+   return true;
+}
+
+/// A loop's LOAD_FIELD_FLOAT (LOAD_FIELD_INT with 'isInt') of the object its local names, into
+/// 'value' ('integer'): false, with nothing read, where the interpreter must read it.
+__attribute__((noinline)) bool loopField(const Dictionary::Entry* local, const Instruction& at, bool isInt,
+                                         F64* value, S64* integer)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   if (isInt)
+      *integer = readFieldInt(object, at, sNoIndex);
+   else
+      *value = readFieldFloat(object, at, sNoIndex);
+   return true;
 }
 
 // The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
@@ -2916,8 +3013,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    kind##Name:                                                                                               \
    {                                                                                                         \
       S32 whole;                                                                                             \
-      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole))                                  \
-                                                          : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);      \
+      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole)                                                    \
+                        ? S64(U32(whole))                                                                    \
+                        : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);                             \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -3951,15 +4049,17 @@ GlobalArgument:
 FieldFloat:
 {
    S32 whole;
-   floats[++ftop] =
-       heldWhole(FRAME_OBJECTS, *at, &whole) ? F64(F32(whole)) : readFieldFloat(FRAME_OBJECTS, *at, sNoIndex);
+   floats[++ftop] = heldWhole(FRAME_OBJECTS, *at, &whole)
+                        ? F64(F32(whole))
+                        : readFieldFloat(FRAME_OBJECTS[at->local], *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldInt:
 {
    S32 whole;
-   ints[++itop] =
-       heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole)) : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);
+   ints[++itop] = heldWhole(FRAME_OBJECTS, *at, &whole)
+                      ? S64(U32(whole))
+                      : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
@@ -3979,19 +4079,61 @@ FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
    SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
+FieldTextCompareJump:
+   JUMP_IF(fieldTextIs(FRAME_OBJECTS[at->local], *at) == at->jumpWhen);
+FieldTextCompare:
+   ints[++itop] = fieldTextIs(FRAME_OBJECTS[at->local], *at);
+   NEXT_INSTRUCTION;
+// A loop's field of the object any local names: the interpreter reads what the loop cannot.
+LoopFieldFloat:
+LoopFieldInt:
+{
+   const bool isInt = at->kind == LoopFieldInt;
+   F64 value = 0;
+   S64 integer = 0;
+   if (!loopField(at->entry, *at, isInt, &value, &integer))
+      goto Leave;
+   selected = at->entry;
+   if (isInt)
+      ints[++itop] = integer;
+   else
+      floats[++ftop] = value;
+   NEXT_INSTRUCTION;
+}
+LoopFieldTextCompareJump:
+LoopFieldTextCompare:
+{
+   bool equal = false;
+   if (!loopFieldText(at->entry, *at, &equal))
+      goto Leave;
+   selected = at->entry;
+   TEXT_TESTED;
+   if (at->kind == LoopFieldTextCompare)
+   {
+      ints[++itop] = equal;
+      NEXT_INSTRUCTION;
+   }
+   JUMP_IF(equal == at->jumpWhen);
+}
+FieldTextSwitch:
+   at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
+   DISPATCH;
+FieldArgument:
+   keepCalled(fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   NEXT_INSTRUCTION;
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
 FieldIndexFloat:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   floats[++ftop] = readFieldFloat(FRAME_OBJECTS, *at, index);
+   floats[++ftop] = readFieldFloat(FRAME_OBJECTS[at->local], *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   ints[++itop] = readFieldInt(FRAME_OBJECTS, *at, index);
+   ints[++itop] = readFieldInt(FRAME_OBJECTS[at->local], *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
@@ -4029,7 +4171,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(FRAME_OBJECTS, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
+   result = fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 ReturnGlobal:
    result = globalResult(*at, frame);

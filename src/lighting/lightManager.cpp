@@ -602,7 +602,7 @@ void BasicLightManager::setLightInfo(ProcessedMaterial*, const Material*, const 
 // --- script face ----------------------------------------------------------------------------------
 
 // clang-format off
-DefineEngineFunction(setLightManager, bool, (const char* name), ,
+DefineEngineFunction(setLightManager, bool, ( const char *name ), ,
    "Finds and activates the named light manager.\n@return Returns true if the light manager is found and activated.\n@ingroup Lighting\n")
 {
    SceneManager* scene = SceneManager::global();
@@ -622,7 +622,7 @@ DefineEngineFunction(getLightManagerNames, String, (), ,
    return LightManager::getLightManagerNames();
 }
 
-DefineEngineFunction(lightScene, bool, (const char* completeCallbackFn, const char* mode), ("", ""),
+DefineEngineFunction(lightScene, bool, ( const char *completeCallbackFn, const char *mode ), ("", ""),
    "Will generate static lighting for the scene if supported by the active light manager.\n\nIf mode is \"forceAlways\", the lightmaps will be regenerated regardless of whether lighting cache files can be written to. If mode is \"forceWritable\", then the lightmaps will be regenerated only if the lighting cache files can be written.\n@param completeCallbackFn The name of the function to execute when the lighting is complete.\n@param mode One of \"forceAlways\",  \"forceWritable\" or \"loadOnly\".\n@return Returns true if the scene lighting process was started.\n@ingroup Lighting\n")
 {
    LightManager* manager = LightManager::getActiveLM();

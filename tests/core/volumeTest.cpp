@@ -7,6 +7,7 @@
 #include "core/memVolume.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
+#include "core/virtualMountSystem.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -575,4 +576,81 @@ TEST_F(WholeFileReadersTest, FilesBeyondTheCapOrFourGigabytesAreRefusedUnread)
              << reader.name << " " << bytes;
       }
    }
+}
+
+TEST(VolumeTest, MountTablesOfTheirOwn)
+{
+   FS::VirtualMountSystem mounts;
+   FS::FileSystemRef older = new Mem::MemFileSystem("own:/");
+   FS::FileSystemRef newer = new Mem::MemFileSystem("own:/");
+   FS::FileSystemRef other = new Mem::MemFileSystem("other:/");
+   mounts.mount("Own", older.get());
+   mounts.mount("own", newer.get());
+   mounts.mount("other", other.get());
+   ASSERT_TRUE(mounts.setWorkingPath(Path("own:/data/")));
+
+   struct Completion
+   {
+      const char* path;
+      const char* normalized;
+   };
+   for (const Completion& c :
+        {Completion{"art/x.png", "own:/data/art/x.png"}, Completion{"OWN:art/../x.png", "OWN:/data/x.png"},
+         Completion{"other:art/x.png", "other:art/x.png"}, Completion{"own:/art/x.png", "own:/art/x.png"}})
+      EXPECT_EQ(std::string(mounts.normalizePath(Path(c.path)).fullPathString().chars()), c.normalized)
+          << c.path;
+
+   VL2Test::ConsoleCapture console;
+   ASSERT_TRUE(mounts.createFile(Path("own:/a.txt")));
+   EXPECT_FALSE(mounts.renamePath(Path("own:/a.txt"), Path("other:/a.txt")));
+   EXPECT_TRUE(
+       console.contains("VirtualMountSystem: Cannot rename path own:/a.txt to a different filesystem"));
+   older->setReadOnly(true);
+   // A '%' in the path prints as it stands.
+   EXPECT_FALSE(mounts.createDirectory(Path("own:/100%/")));
+   EXPECT_TRUE(
+       console.contains("VirtualMountSystem: Cannot create directory own:/100%, filesystem is read-only"));
+   EXPECT_FALSE(mounts.renamePath(Path("own:/a.txt"), Path("own:/b.txt")));
+   EXPECT_TRUE(console.contains(
+       "VirtualMountSystem: Cannot rename path own:/a.txt; source or target filesystem is read-only"));
+   older->setReadOnly(false);
+
+   // A folder found nowhere: the virtual table answers the count, a plain one -1.
+   Vector<String> found;
+   found.push_back("before");
+   EXPECT_EQ(mounts.findByPattern(Path("own:/nowhere/"), "*", true, found, false, false), 1);
+   FS::MountSystem plain;
+   plain.mount("own", older.get());
+   EXPECT_EQ(plain.findByPattern(Path("own:/nowhere/"), "*", true, found, false, false), -1);
+   EXPECT_EQ(plain.findByPattern(Path("own:/a.txt"), "*", true, found, false, false), -1);
+
+   // Unmounting a root takes all of its mounts and answers the first.
+   EXPECT_EQ(mounts.unmount("OWN"), older);
+   EXPECT_FALSE(mounts.fileSystemForPath(Path("own:/a.txt")));
+   EXPECT_EQ(mounts.fileSystemForPath(Path("other:/a.txt")), other);
+   EXPECT_EQ(mounts.mounts().size(), 1u);
+}
+
+TEST(VolumeTest, CreatingAPathMakesItsDirectoriesUnderTheWorkingPath)
+{
+   FS::VirtualMountSystem mounts;
+   FS::FileSystemRef memory = new Mem::MemFileSystem("deep:/");
+   mounts.mount("deep", memory.get());
+   ASSERT_TRUE(mounts.setWorkingPath(Path("deep:/data/")));
+
+   // A relative path is completed first, so the folders made are the ones it names there.
+   EXPECT_TRUE(mounts.createPath(Path("a/b/file.txt")));
+   EXPECT_TRUE(mounts.isDirectory(Path("deep:/data/")));
+   EXPECT_TRUE(mounts.isDirectory(Path("deep:/data/a/b/")));
+   EXPECT_FALSE(mounts.findFileNode(Path("deep:/data/a/b/file.txt")));
+   EXPECT_FALSE(mounts.isDirectory(Path("deep:/a/")));
+   EXPECT_TRUE(mounts.createPath(Path("deep:/data/a/b/c.txt")));
+   EXPECT_TRUE(mounts.createPath(Path("plain.txt")));
+
+   VL2Test::ConsoleCapture console;
+   memory->setReadOnly(true);
+   EXPECT_FALSE(mounts.createPath(Path("deep:/other/x.txt")));
+   EXPECT_TRUE(console.contains("VirtualMountSystem: Cannot create directory"));
+   // Folders that are there already need no writing.
+   EXPECT_TRUE(mounts.createPath(Path("deep:/data/a/b/d.txt")));
 }

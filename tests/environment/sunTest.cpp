@@ -11,6 +11,9 @@
 #include "gameObjects/processList.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -195,4 +198,35 @@ TEST_F(SunFixture, WithoutACoronaMaterialNothingIsSubmittedButTheFlareIsPrepared
    EXPECT_NEAR((flare.lightMat.getPosition() - sun->getCoronaWorldPosition()).len(), 0.0f, 1e-3f);
    EXPECT_NEAR(sun->getCoronaWorldPosition().len(), 900.0f, 0.01f);
    EXPECT_EQ(flare.occlusionRadiusOverride, sun->getCoronaWorldRadius());
+}
+
+TEST_F(SunFixture, TheCoronaMaterialIsReadOnlyWhenTheSunIsAdded)
+{
+   struct Materials
+   {
+      const bool owned = MaterialManager::get() == nullptr;
+      Materials()
+      {
+         if (owned)
+            MaterialManager::createGlobal();
+      }
+      ~Materials()
+      {
+         if (owned)
+            MaterialManager::destroyGlobal();
+      }
+   } materials;
+   EnvironmentTest::scripted<Material>("new Material(SunCoronaFirst) {};", "SunCoronaFirst");
+   EnvironmentTest::scripted<Material>("new Material(SunCoronaSecond) {};", "SunCoronaSecond");
+   Sun* sun = made("coronaMaterial = SunCoronaFirst;");
+   ASSERT_NE(sun, nullptr);
+   MatInstance* first = sun->getCoronaMaterialInstance();
+   ASSERT_NE(first, nullptr);
+   EXPECT_STREQ(first->getMaterial()->getName(), "SunCoronaFirst");
+   // Neither the field nor the editor's apply reloads it.
+   Con::evaluateScript("TheSun.coronaMaterial = SunCoronaSecond; TheSun.apply();");
+   EXPECT_EQ(sun->getCoronaMaterialInstance(), first);
+   EXPECT_STREQ(sun->getCoronaMaterialInstance()->getMaterial()->getName(), "SunCoronaFirst");
+   // The instance goes with the sun, before the material manager.
+   sun->deleteObject();
 }

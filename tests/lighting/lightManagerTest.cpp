@@ -1,6 +1,8 @@
 #include "lighting/lightManager.h"
 #include "lighting/advanced/advancedLightManager.h"
 
+#include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 #include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
@@ -46,8 +48,14 @@ public:
    }
    bool isCompatible() const override { return mCompatible; }
    void addLightInfoEx(LightInfo* light) override { extended++; }
+   bool lightScene(const char* callbackName, U32 mode) override
+   {
+      lightings.push_back(std::string(callbackName) + " " + std::to_string(mode));
+      return true;
+   }
 
    int extended = 0;
+   std::vector<std::string> lightings;
 
 private:
    bool mCompatible;
@@ -425,4 +433,34 @@ TEST_F(LightManagerTest, LightObjectsInsideTheFrustumSubmitTheirLights)
    manager.setSpecialLight(0, &sun);
    EXPECT_NEAR(sun.getPosition().y, 1.0f, 1e-3f);
    manager.deactivate();
+}
+
+TEST_F(LightManagerTest, SceneLightingAndTheExportsOfTheScriptFunctions)
+{
+   TestLightManager first("First Lighting", "FL");
+   SceneTest::PrivateScene scene;
+   ASSERT_TRUE(scene.manager.setLightManager("First Lighting"));
+   // Without arguments: no callback and mode 0.
+   EXPECT_EQ(eval("return lightScene();"), "1");
+   EXPECT_EQ(eval("return lightScene(\"done\", \"forceWritable\");"), "1");
+   EXPECT_EQ(first.lightings, (std::vector<std::string>{" 0", "done 2"}));
+
+   ConsoleTest::expectExportPrototypes({
+       {"fngetActiveLightManager", "const char* getActiveLightManager()"},
+       {"fngetLightManagerNames", "String getLightManagerNames()"},
+       {"fnlightScene", "bool lightScene( const char *completeCallbackFn, const char *mode )"},
+       {"fnresetLightManager", "void resetLightManager()"},
+       {"fnsetLightManager", "bool setLightManager( const char *name )"},
+   });
+   // Before start-up an export only says so: the active manager is not reset.
+   typedef EngineFunctionRecordOf<void()>::type NoArguments;
+   const EngineFunctionInfo* reset = ConsoleTest::findExport("fnresetLightManager");
+   ASSERT_NE(reset, nullptr);
+   eval("function onLightManagerDeactivate(%name) { $lmLog = \"-\" @ %name; } $lmLog = \"\";");
+   ConsoleTest::LevelCapture capture;
+   reinterpret_cast<void (*)(NoArguments)>(reset->address())(NoArguments{});
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling resetLightManager"));
+   EXPECT_EQ(eval("return $lmLog;"), "");
+   first.deactivate();
 }

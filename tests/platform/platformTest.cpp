@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "gfx/bitmap/bitmapUtils.h"
+#include "math/mRandom.h"
 #include "platform/nativeDialogs/modalAnswers.h"
 #include "support/testSupport.h"
 
@@ -9,10 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace
@@ -38,15 +39,15 @@ TEST(CommandLineSplit, FollowsTheQuoteRules)
       const char* line;
       std::vector<std::string> expected;
    } cases[] = {
-      {"a  \"b c\"d \"\"", {"a", "b c", "d", ""}},
-      {"   ", {}},
-      {"", {}},
-      {"a \"", {"a"}},
-      {"ab\"cd ef", {"ab\"cd", "ef"}},
-      {"\"a b\"c", {"a b", "c"}},
-      {"\"unterminated arg", {"unterminated arg"}},
-      {"x\t\ny\vz", {"x", "y", "z"}},
-      {"\"\" \"\"", {"", ""}},
+       {"a  \"b c\"d \"\"", {"a", "b c", "d", ""}},
+       {"   ", {}},
+       {"", {}},
+       {"a \"", {"a"}},
+       {"ab\"cd ef", {"ab\"cd", "ef"}},
+       {"\"a b\"c", {"a b", "c"}},
+       {"\"unterminated arg", {"unterminated arg"}},
+       {"x\t\ny\vz", {"x", "y", "z"}},
+       {"\"\" \"\"", {"", ""}},
    };
    for (const Case& c : cases)
       EXPECT_EQ(split(c.line), c.expected) << "line: [" << c.line << "]";
@@ -75,6 +76,31 @@ TEST(PlatformRandom, SeedZeroActsAsThousand)
    EXPECT_EQ(Platform::randomIntBetween(0, S32_MAX - 1), first);
    // 16807 * 1000 is the first Park-Miller value of seed 1000.
    EXPECT_EQ(first, 16807000 % S32_MAX);
+}
+
+TEST(PlatformRandom, UnitFloatRoundsTheTopValuesUpToOne)
+{
+   // Each seed makes the generator's next value the one named: from 2^31 - 64 up the float
+   // conversion rounds to 2^31, so the unit value is exactly 1.
+   struct Case
+   {
+      S32 seed;
+      U32 value;
+      bool one;
+   } cases[] = {
+       {739806647, 2147483646u, true},
+       {1510662174, 2147483584u, true},
+       {102985174, 2147483583u, false},
+   };
+   for (const Case& c : cases)
+   {
+      MRandomLCG probe(c.seed);
+      ASSERT_EQ(probe.next31(), c.value);
+      Platform::setRandomSeed(c.seed);
+      F32 f = Platform::randomUnitFloat();
+      EXPECT_EQ(f == 1.0f, c.one) << c.value;
+      EXPECT_LE(f, 1.0f);
+   }
 }
 
 TEST(BlitRoutines, InstalledDownsamplerAveragesAndClearsAlpha)
@@ -121,7 +147,8 @@ TEST(WebBrowser, HandsAddressesUpToTheLimitToTheDesktopOpener)
 {
    VL2Test::TempFolder folder;
    std::string record = folder.file("opened.txt");
-   folder.write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > " + record + ".part && /bin/mv " + record + ".part " + record + "\n");
+   folder.write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > " + record + ".part && /bin/mv " + record +
+                                    ".part " + record + "\n");
    chmod(folder.file("bin/xdg-open").c_str(), 0755);
    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
    setenv("PATH", (folder.path() + "/bin").c_str(), 1);
@@ -147,7 +174,8 @@ TEST(SingleInstance, SecondProcessIsRefusedUntilTheHolderGoes)
 {
    VL2Test::TempFolder runtime;
    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-   auto childTries = [](const char* name) {
+   auto childTries = [](const char* name)
+   {
       pid_t pid = fork();
       if (pid == 0)
          _exit(Platform::excludeOtherInstances(name) ? 1 : 0);

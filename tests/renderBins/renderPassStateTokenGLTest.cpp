@@ -280,6 +280,28 @@ TEST_F(FormatTokenGL, TokenWithoutItsClosingBinKeepsTheTargetStackFlat)
    EXPECT_EQ(warnings, 1u);
 }
 
+// A colour texture the device cannot make leaves the pass drawing where it drew: the token does not
+// bind a target without it, and its second trigger finds it still waiting.
+TEST_F(FormatTokenGL, ATextureTheDeviceCannotMakeRedirectsNothing)
+{
+   token->setFormats(GFXFormatL8_SRGB, GFXFormat(GFXFormatValueCount));
+   token->setEnabled(true);
+   mDevice->bindRenderTarget(windowTarget());
+   ConsoleTest::LevelCapture capture;
+   for (int trigger = 0; trigger < 2; trigger++)
+   {
+      token->process(nullptr, nullptr);
+      EXPECT_EQ(token->state(), RenderFormatToken::Waiting) << trigger;
+      EXPECT_EQ(mDevice->targetStackDepth(), 0u) << trigger;
+      EXPECT_EQ(mDevice->activeRenderTarget(), windowTarget()) << trigger;
+   }
+   token->setFormats(GFXFormatR8G8B8A8, GFXFormat(GFXFormatValueCount));
+   token->process(nullptr, nullptr);
+   EXPECT_EQ(token->state(), RenderFormatToken::Active);
+   token->process(nullptr, nullptr);
+   EXPECT_EQ(mDevice->activeRenderTarget(), windowTarget());
+}
+
 TEST_F(FormatTokenGL, DeletedResolveEffectReadsAsNone)
 {
    PostEffect* resolve = dynamic_cast<PostEffect*>(Sim::lookupObject("TokenResolve"));

@@ -3,6 +3,7 @@
 
 #include "scene/sceneTracker.h"
 #include "console/simTestSupport.h"
+#include "scene/sceneContainer.h"
 #include "scene/sceneObject.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +107,20 @@ TEST_F(SceneTrackerTest, ATrackerLeavesTheSignalsAsItFoundThem)
    // Objects made after the tracker went get no links.
    SceneObject* object = make(LightObjectType, false);
    EXPECT_EQ(object->firstTrackerLink(), nullptr);
+}
+
+TEST_F(SceneTrackerTest, InitBringsInObjectsOfItsTypesMadeBeforeIt)
+{
+   SceneObject* light = make(LightObjectType, false);
+   SceneObject* other = make(StaticObjectType, false);
+   SceneObject* clientLight = make(LightObjectType, true);
+   for (SceneObject* object : {light, other, clientLight})
+      ASSERT_TRUE(SceneContainer::global().addObject(object));
+   CountingTracker tracker(false, LightObjectType);
+   EXPECT_TRUE(tracker.links.empty());
+   tracker.init();
+   EXPECT_EQ(tracker.links.size(), 1u);
+   EXPECT_TRUE(tracker.links.count(light));
+   EXPECT_EQ(other->firstTrackerLink(), nullptr);
+   EXPECT_EQ(clientLight->firstTrackerLink(), nullptr);
 }

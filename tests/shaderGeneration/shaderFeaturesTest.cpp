@@ -112,6 +112,88 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         false,
         "   vec4 diffuseMap_Color = tex2D(diffuseMap, IN_texCoord);\r\n",
         1},
+       {"a base-texture atlas on shader model 2 takes whole-texel sizes and a plain sample",
+        D3D9,
+        {vt, dm, &MFT_DiffuseMapAtlas},
+        MeshFormat,
+        false,
+        "   float2 mipSz = float2(1.0, 1.0);\r\n",
+        1,
+        {},
+        2.0f},
+       {"",
+        D3D9,
+        {vt, dm, &MFT_DiffuseMapAtlas},
+        MeshFormat,
+        false,
+        "   float4 diffuseMap_Color = tex2D(diffuseMap, atlasedTexCoord);\r\n",
+        1,
+        {},
+        2.0f},
+       {"", D3D9, {vt, dm, &MFT_DiffuseMapAtlas}, MeshFormat, false, "mipLod", 0, {}, 2.0f},
+       {"above shader model 2 the atlas picks its own level",
+        D3D9,
+        {vt, dm, &MFT_DiffuseMapAtlas},
+        MeshFormat,
+        false,
+        "   mipLod = clamp(mipLod, 0.0, diffuseAtlasParams.w);\r\n",
+        1},
+       {"",
+        OpenGL,
+        {vt, dm, &MFT_DiffuseMapAtlas},
+        MeshFormat,
+        false,
+        "   vec4 diffuseMap_Color = textureLod(diffuseMap, atlasedTexCoord, mipLod);\r\n",
+        1},
+       {"a cube map leaves the atlas out",
+        D3D9,
+        {vt, dm, &MFT_DiffuseMapAtlas, &MFT_CubeMap, &MFT_DiffuseMapAlphaScale},
+        MeshFormat,
+        false,
+        "atlasedTexCoord",
+        0},
+       {"",
+        D3D9,
+        {vt, dm, &MFT_DiffuseMapAtlas, &MFT_CubeMap, &MFT_DiffuseMapAlphaScale},
+        MeshFormat,
+        false,
+        "_diffuseAlphaScale",
+        0},
+       {"the alpha scale touches only the alpha, and two maps share its uniform",
+        D3D9,
+        {vt, dm, &MFT_IllumMap, &MFT_DiffuseMapAlphaScale},
+        MeshFormat,
+        false,
+        "   diffuseMap_Color = float4(diffuseMap_Color.xyz, diffuseMap_Color.w * _diffuseAlphaScale);\r\n",
+        1},
+       {"",
+        D3D9,
+        {vt, dm, &MFT_IllumMap, &MFT_DiffuseMapAlphaScale},
+        MeshFormat,
+        false,
+        "_diffuseAlphaScale :",
+        1},
+       {"GLSL spells the fraction fract",
+        OpenGL,
+        {vt, dm, &MFT_DiffuseMapAtlas},
+        MeshFormat,
+        false,
+        "   vec2 atlasedTexCoord = fract(IN_texCoord);\r\n",
+        1},
+       {"vertex colour is handed on once",
+        D3D9,
+        {vt, dc, &MFT_DiffuseVertColor},
+        MeshFormat,
+        true,
+        "   OUT.vertColor = IN.diffuse;\r\n",
+        1},
+       {"the second target's zero is a full colour in GLSL",
+        OpenGL,
+        {vt, dc, &MFT_RenderTarget1_Zero},
+        MeshFormat,
+        false,
+        "   vec4 col1 = vec4(0.00001);\r\n",
+        1},
        {"the second target's zero goes to col1",
         D3D9,
         {vt, dc, &MFT_RenderTarget1_Zero},
@@ -374,6 +456,46 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         false,
         "(texC + (_Time.x",
         3},
+       {"a lit pass only notes where the view normal would be passed",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        true,
+        "   // NOTE: WOOP WOOP WOOP\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        true,
+        "outViewNormal",
+        0,
+        {},
+        3.0f,
+        true},
+       {"a lit pass decodes the normal and depth at the scene position",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        false,
+        "(prepassBuffer, uvScene).rgba;\r\n",
+        1,
+        {},
+        3.0f,
+        true},
+       {"a lit pass declares its own normal and depth beside the end zone's",
+        OpenGL,
+        {vt, &MFT_RTLighting, &MFT_EndZone, &MFT_SoftAnimatedAditiveFeat},
+        MeshFormat,
+        false,
+        "vec4 normalDepth = ",
+        2,
+        {},
+        3.0f,
+        true},
        {"team tint multiplies the emission",
         OpenGL,
         {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_TeamTintable},
@@ -579,6 +701,14 @@ TEST(ShaderFeaturesTest, TextureSlotsByKind)
    withDiffuse.setTex(MFT_DiffuseMap, texture);
    EXPECT_EQ(bind({registry.featureFor(MFT_DiffuseMap)}, diffuse, withDiffuse).samplers,
              std::vector<std::string>{"diffuseMap"});
+   // The detail map binds its texture and leaves the slot's sampler name as it was.
+   FeatureData detail;
+   detail.features.insert(MFT_DetailMap);
+   MaterialStageData withDetail;
+   withDetail.setTex(MFT_DetailMap, texture);
+   EXPECT_EQ(bind({registry.featureFor(MFT_DetailMap)}, detail, withDetail).samplers,
+             std::vector<std::string>{""});
+   EXPECT_EQ(bind({registry.featureFor(MFT_DetailMap)}, detail, empty).slots, 0u);
 
    // Two features that read the pre-pass buffer bind it once and share its slot.
    FeatureData screen;
@@ -798,6 +928,29 @@ TEST(ShaderFeaturesTest, AdditiveLayersWarnWhenTheMeshHasNoVertexColours)
       const std::string text = fixture.text(shader->vertexFile());
       EXPECT_EQ(featureCountOf(text, c.assignment), 1u) << text;
       EXPECT_EQ(console.contains(dummy), c.warns) << c.assignment;
+   }
+}
+
+// Without a decode for the "prepass" target a lit pass gets no additive layers at all, while an
+// unlit one still draws them.
+TEST(ShaderFeaturesTest, AdditiveLayersInALitPassNeedThePrepassDecode)
+{
+   const struct
+   {
+      std::vector<const MaterialFeatureType*> features;
+      size_t emissions;
+   } cases[] = {
+       {{&MFT_VertTransform, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat}, 0},
+       {{&MFT_VertTransform, &MFT_SoftAnimatedAditiveFeat}, 1},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(OpenGL);
+      fixture.prepass.unregister();
+      GFXShader* shader = fixture.generate(c.features, MeshFormat);
+      ASSERT_NE(shader, nullptr);
+      const std::string text = fixture.text(shader->pixelFile());
+      EXPECT_EQ(featureCountOf(text, "vec4 emissive4 = "), c.emissions) << text;
    }
 }
 

@@ -119,6 +119,26 @@ TEST_F(NetObjectTest, SetScopeAlwaysScopesOnEveryGhostingConnectionOnlyForGhosta
    EXPECT_EQ(second->pendingGhostCount(), 1u);
 }
 
+TEST_F(NetObjectTest, TheDefaultScopeTakesGhostableObjectsOfEveryNestedSet)
+{
+   TestNetConnection* connection = ghostingServerEnd();
+   GhostTestObject* top = makeInRoot<GhostTestObject>();
+   SimGroup* group = makeInRoot<SimGroup>();
+   SimSet* inner = SimTest::make<SimSet>();
+   group->addObject(inner);
+   GhostTestObject* nested = SimTest::make<GhostTestObject>();
+   inner->addObject(nested);
+   NetObject* plain = makeInRoot<NetObject>();
+   GhostTestObject* always = makeInRoot<GhostTestObject>();
+   always->addNetFlags(NetObject::ScopeAlways);
+
+   plain->queryScope(connection, nullptr);
+   EXPECT_EQ(recordCount(top), 1u);
+   EXPECT_EQ(recordCount(nested), 1u);
+   EXPECT_EQ(recordCount(plain), 0u);
+   EXPECT_EQ(recordCount(always), 0u) << "scope-always objects are scoped apart";
+}
+
 TEST_F(NetObjectTest, ScriptMethodsAnswerForServerObjects)
 {
    NetObject* object = makeInRoot<NetObject>();

@@ -107,6 +107,73 @@ TEST_F(TSSequenceImportTest, NodesMatchByNameAndKeysFollowThem)
    EXPECT_TRUE(shape->validate());
 }
 
+TEST_F(TSSequenceImportTest, ScaleKeysFollowTheirNodesIntoTheStoreOfTheirKind)
+{
+   // Scale keys k of file node r read r*10 + k: shape node 0 ("root", file node 2) takes 20 and 21,
+   // shape node 1 ("Bip01 Spine", file node 0) 0 and 1; the ghost's 10 and 11 are dropped.
+   const std::string scaled =
+       replaced(kRunDescription, "\"translationMatters\": [0, 2],",
+                "\"translationMatters\": [0, 2], \"scaleMatters\": [0, 1, 2], \"baseScale\": 0,");
+   const std::string keys = "\"translations\": [[0,0,0],[0,1,0],[2,0,0],[2,1,0],[9,9,9],[9,9,9]]";
+   const char* const kinds[] = {"uniform", "aligned", "arbitrary"};
+   for (U32 kind = 0; kind < 3; kind++)
+   {
+      SCOPED_TRACE(kinds[kind]);
+      std::string description =
+          replaced(scaled, "\"flags\": 16", "\"flags\": " + std::to_string(16 | (1 << kind)));
+      if (kind == 0)
+         description = replaced(description, keys, keys + ", \"uniformScales\": [0, 1, 10, 11, 20, 21]");
+      else
+      {
+         const std::string points = "[[0,0,0],[1,1,1],[10,10,10],[11,11,11],[20,20,20],[21,21,21]]";
+         description = replaced(
+             description, keys,
+             keys + (kind == 1 ? ", \"alignedScales\": " + points
+                               : ", \"arbitraryFactors\": " + points +
+                                     ", \"arbitraryRotations\": [[0,0,0,32767],[0,0,1,32767],"
+                                     "[0,0,10,32767],[0,0,11,32767],[0,0,20,32767],[0,0,21,32767]]"));
+      }
+      auto shape = makeSkeleton();
+      // A key already in the store: the sequence's keys go after it.
+      shape->keyUniformScales().push_back(99.0f);
+      shape->keyAlignedScales().push_back(Point3F(99, 99, 99));
+      shape->keyArbitraryScaleFactors().push_back(Point3F(99, 99, 99));
+      shape->keyArbitraryScaleRotations().push_back(PackedQuat());
+      ASSERT_TRUE(import(*shape, dsq(description, 24)));
+      const TSShape::Sequence& run = shape->sequences()[0];
+      EXPECT_EQ(run.baseScale, 1);
+      EXPECT_TRUE(run.scaleMatters.test(0) && run.scaleMatters.test(1));
+      EXPECT_EQ(run.scaleMatters.countAll(), 2u);
+      const F32 expected[4] = {20, 21, 0, 1};
+      for (U32 k = 0; k < 4; k++)
+      {
+         SCOPED_TRACE(k);
+         if (kind == 0)
+         {
+            ASSERT_EQ(shape->keyUniformScales().size(), 5u);
+            EXPECT_EQ(shape->keyUniformScales()[1 + k], expected[k]);
+         }
+         else if (kind == 1)
+         {
+            ASSERT_EQ(shape->keyAlignedScales().size(), 5u);
+            EXPECT_EQ(shape->keyAlignedScales()[1 + k], Point3F(expected[k], expected[k], expected[k]));
+         }
+         else
+         {
+            ASSERT_EQ(shape->keyArbitraryScaleFactors().size(), 5u);
+            ASSERT_EQ(shape->keyArbitraryScaleRotations().size(), 5u);
+            EXPECT_EQ(shape->keyArbitraryScaleFactors()[1 + k],
+                      Point3F(expected[k], expected[k], expected[k]));
+            EXPECT_EQ(shape->keyArbitraryScaleRotations()[1 + k].z, S16(expected[k]));
+         }
+      }
+      // The other stores are left alone.
+      EXPECT_EQ(shape->keyUniformScales().size(), kind == 0 ? 5u : 1u);
+      EXPECT_EQ(shape->keyAlignedScales().size(), kind == 1 ? 5u : 1u);
+      EXPECT_EQ(shape->keyArbitraryScaleFactors().size(), kind == 2 ? 5u : 1u);
+   }
+}
+
 TEST_F(TSSequenceImportTest, NodesTheShapeLacksAddNoKeys)
 {
    auto shape = makeSkeleton();

@@ -72,3 +72,31 @@ TEST_F(FPSTrackerTest, MinimumAndMaximumIgnoreTheFirstTenPasses)
    EXPECT_EQ(read("fps::realMin"), "1000000.0");
    EXPECT_EQ(read("fps::realMax"), " 1.0");
 }
+
+TEST_F(FPSTrackerTest, ResetFunctionStartsTheProcessTrackerOver)
+{
+   for (int i = 0; i < 30; i++)
+   {
+      mClock.advanceMilliseconds(40);
+      Platform::advanceTime(40);
+      gFPS.update();
+   }
+   ASSERT_GT(gFPS.frames(), 0u);
+   ASSERT_GT(gFPS.realPeriod(), 0.0f);
+
+   ConsoleTest::call({"resetFPSTracker"});
+   EXPECT_EQ(gFPS.frames(), 0u);
+   EXPECT_EQ(gFPS.realPeriod(), 0.0f);
+   EXPECT_EQ(gFPS.virtualPeriod(), 0.0f);
+
+   // The next publication waits for the fresh quarter second plus the half second.
+   Con::writeVariable("fps::real", "");
+   U32 elapsed = 0;
+   while (read("fps::real").empty() && elapsed < 2000)
+   {
+      mClock.advanceMilliseconds(20);
+      elapsed += 20;
+      gFPS.update();
+   }
+   EXPECT_EQ(elapsed, 760u);
+}

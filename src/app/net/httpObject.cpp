@@ -22,19 +22,12 @@ const U32 RequestBufferSize = 8192;
 /// A chunk-size or trailer line longer than this is not HTTP: the rest is taken as plain body.
 const U32 LongestFramingLine = 1024;
 
-bool isHexDigit(U8 byte)
-{
-   return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
-}
-
-/// Whether the byte at 'at' must be escaped. A '%' that starts an escape ('%' and two hex digits)
-/// is one made already and stays as it is, so a query given escaped reaches the server as given.
+/// Whether the byte at 'at' must be escaped. A '%' is escaped too, so a text that reads like an
+/// escape reaches the server as the text it is.
 bool needsEscape(const U8* at)
 {
    const U8 byte = *at;
-   if (byte == '%')
-      return !(isHexDigit(at[1]) && isHexDigit(at[2]));
-   return byte <= 32 || byte >= 128 || std::strchr("\"#$'+-_~", byte) != nullptr;
+   return byte <= 32 || byte >= 128 || std::strchr("\"#$%'+-_~", byte) != nullptr;
 }
 
 /// The length of the whole encoding of 'text'.

@@ -164,13 +164,15 @@ TSShapePart* MultipartShapeBuilder::createPartView(StringTableEntry refName, TSS
    return nullptr;
 }
 
-DefineSimMethod(MultipartShapeBuilder, addShape, bool, (const char* shapeFile), (""), 0, 0,
+// The argument lists are written as the prototype texts hosts read.
+// clang-format off
+DefineSimMethod(MultipartShapeBuilder, addShape, bool, ( const char* shapeFile ), (""), 0, 0,
                 "virtual bool addShape( const char* shapeFile )")
 {
    return object->addShapeRef(shapeFile, nullptr);
 }
 
-DefineSimMethod(MultipartShapeBuilder, addShapeRef, bool, (const char* shapeFile, const char* ref), ("", ""),
+DefineSimMethod(MultipartShapeBuilder, addShapeRef, bool, ( const char* shapeFile, const char* ref ), ("", ""),
                 0, 0, "virtual bool addShapeRef( const char* shapeFile, const char* ref )")
 {
    return object->addShapeRef(shapeFile, ref);
@@ -181,7 +183,7 @@ DefineSimMethod(MultipartShapeBuilder, clear, void, (), , 0, 0, "virtual void cl
    object->clear();
 }
 
-DefineSimMethod(MultipartShapeBuilder, dumpShape, void, (const char* path), (""), 0, 0,
+DefineSimMethod(MultipartShapeBuilder, dumpShape, void, (const char *path), (""), 0, 0,
                 "virtual void dumpShape(const char *path)")
 {
    object->dumpShape(path);
@@ -191,3 +193,4 @@ DefineSimMethod(MultipartShapeBuilder, update, void, (), , 0, 0, "virtual void u
 {
    object->update();
 }
+// clang-format on

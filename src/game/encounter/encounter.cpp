@@ -406,10 +406,8 @@ F32 Encounter::activatedBidArea() const
 S32 Encounter::addGamePlayer(const Point2F& point, const char*, S32 team, GamePlayerData* datablock,
                              const char* nameString, bool flag)
 {
-   GamePlayer* unit = new GamePlayer();
-   unit->dataBlock = datablock;
-   unit->name = gInternTable->intern(nameString ? nameString : "");
-   return addUnitEntry(unit, point, team, flag);
+   // Made as a loaded unit is, so that its name string is kept and saved with the encounter.
+   return addUnit(point, team, datablock, nameString, flag);
 }
 
 S32 Encounter::addUnit(const Point2F& point, S32 team, GamePlayerData* datablock, const char* text,

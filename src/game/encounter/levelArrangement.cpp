@@ -18,6 +18,7 @@
 #include "game/world/wallBase.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -297,6 +298,19 @@ const Point2F kNudgeDirections[8] = {Point2F(1, 0), Point2F(0, 1),   Point2F(-1,
                                      Point2F(1, 1), Point2F(-1, -1), Point2F(-1, 1), Point2F(1, -1)};
 const S32 kNudgeCandidates = 2001;
 
+/// The entries of a work list that are still part of the encounter. The block arrangement deletes
+/// its zones after the lists were made, and scripts may delete triggers or walls in between.
+template<class T, class Present> Vector<T*> stillPresent(const Vector<T*>* held, const Present& present)
+{
+   Vector<T*> kept;
+   if (!held)
+      return kept;
+   for (T* item : *held)
+      if (std::find(present.begin(), present.end(), item) != present.end())
+         kept.push_back(item);
+   return kept;
+}
+
 /// The n-th place the nudge search tries (0 is the zone's own corner).
 Point2F nudgeCandidate(const Point2F& corner, S32 n)
 {
@@ -338,10 +352,11 @@ ConsoleMethod(ScriptEncounter, organiseNudgeZones, void, 2, 2, "")
       if (n == 0)
          continue;
       const Point2F place = nudgeCandidate(corner, n);
-      static const Vector<GameTrigger*> kNoTriggers;
-      static const Vector<ObjectBase*> kNoWalls;
-      moveZoneContents(*encounter, *nudge, nudge->attachedTriggers ? *nudge->attachedTriggers : kNoTriggers,
-                       nudge->attachedObjects ? *nudge->attachedObjects : kNoWalls, place - corner, true);
+      static const Vector<WallBase*> kNoWalls;
+      moveZoneContents(
+          *encounter, *nudge, stillPresent(nudge->attachedTriggers, encounter->triggers),
+          stillPresent(nudge->attachedObjects, encounter->terrain ? encounter->terrain->walls : kNoWalls),
+          place - corner, true);
       nudge->setPosition(place);
       delete nudge->attachedTriggers;
       delete nudge->attachedObjects;

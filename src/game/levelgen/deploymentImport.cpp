@@ -59,11 +59,8 @@ struct DeploymentImport
 S32 addImportedUnit(Encounter& target, const UnitEntry& from, const DeploymentImport& how, const char* layer)
 {
    const String text = String::formatted("unitName*0*x*layer=%s*teamType=%s", layer, how.teamType);
-   const S32 id =
-       target.addGamePlayer(from.startPosition(), "", how.team, from.unit->dataBlock, text.chars(), false);
    // The unit reads its attributes (name, facing, team type) from the text, as a loaded one does.
-   target.findUnitEntry(id)->unit->applyNameString(text.chars());
-   return id;
+   return target.addGamePlayer(from.startPosition(), "", how.team, from.unit->dataBlock, text.chars(), false);
 }
 
 /// Gives the new unit copies of the source's plans and items and moves it into place.

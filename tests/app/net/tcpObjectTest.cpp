@@ -501,9 +501,9 @@ TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
         "[BODY ]"},
        {"Http.post(\"" + address + "\", \"/form\", \"\", \"a=1&b=2\");", "[REQUEST POST /form HTTP/1.1]", "",
         "[BODY a=1&b=2]"},
-       // A query given escaped arrives as given; one given raw is escaped once.
+       // A query is escaped as the text it is: a '%' that reads like an escape reaches the server.
        {"Http.get(\"" + address + "\", \"/q\", \"a=%20b&c=%2Fd%2b\");",
-        "[REQUEST GET /q?a=%20b&c=%2Fd%2b HTTP/1.1]", "[QUERY a= b][QUERY c=/d+]", "[BODY ]"},
+        "[REQUEST GET /q?a=%2520b&c=%252Fd%252b HTTP/1.1]", "[QUERY a=%20b][QUERY c=%2Fd%2b]", "[BODY ]"},
        {"Http.get(\"" + address + "\", \"/q\", \"a= b&c=/d+&p=50%\");",
         "[REQUEST GET /q?a=%20b&c=/d%2B&p=50%25 HTTP/1.1]", "[QUERY a= b][QUERY c=/d+][QUERY p=50%]",
         "[BODY ]"},
@@ -724,8 +724,8 @@ TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)
        {"\t\x7f\xc3\xa9", 64, "%09\x7f%C3%A9"},
        {"abcdef", 5, "ab"},
        {"a b", 6, "a%20"},
-       // Escapes made already are kept; a '%' that starts none is escaped.
-       {"a%20b%2fc%C3%A9", 64, "a%20b%2fc%C3%A9"},
+       // Every '%' is escaped, one that reads like an escape too.
+       {"a%20b%2fc%C3%A9", 64, "a%2520b%252fc%25C3%25A9"},
        {"50%", 64, "50%25"},
        {"%4", 64, "%254"},
        {"%zz%2", 64, "%25zz%252"},

@@ -3,7 +3,11 @@
 
 #include "console/simSet.h"
 #include "game/city/cityDumps.h"
+#include "game/city/cityLayoutDef.h"
 #include "game/city/cityLayoutTestSupport.h"
+#include "game/city/cityVertPolyObject.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
@@ -210,5 +214,55 @@ TEST_F(CityDumps, TheObjExportReadsBackInAssimp)
    Sim::lookupObject("CityMissionGroup")->deleteObject();
    SimTest::callFunction({"dumpCityToObj", folder.file("none.obj").c_str()});
    EXPECT_FALSE(std::ifstream(folder.file("none.obj")).good());
+}
+
+TEST_F(CityDumps, OutlinesAreWidenedByTheOutlineMaterialsLineWidth)
+{
+   loadCity();
+   CityVertPolyObject* tower = Sim::lookupObjectOf<CityVertPolyObject>("tower");
+   ASSERT_TRUE(tower && tower->getLayout());
+   // The materials are made when the city first draws.
+   tower->getLayout()->updateMaterial();
+   MatInstance* outline = tower->getLayout()->outlineInstance();
+   ASSERT_TRUE(outline && outline->getMaterial());
+   Material* material = outline->getMaterial();
+   // The outline vertex with the longest offset normal shows the width it was pushed out by.
+   const GFXVertexPCNT* probe = nullptr;
+   U32 probeLine = 0;
+   U32 line = 0;
+   for (const CityBatch& batch : tower->mesh().batches())
+   {
+      line++;
+      for (U32 v = 0; v < batch.vertexCount; v++, line += 2)
+      {
+         const GFXVertexPCNT& vertex = tower->mesh().vertices()[batch.startVertex + v];
+         if (batch.category == CityBatchOutline && (!probe || vertex.normal.len() > probe->normal.len()))
+         {
+            probe = &vertex;
+            probeLine = line;
+         }
+      }
+      line += batch.triangleCount;
+   }
+   ASSERT_TRUE(probe && probe->normal.len() > 0.0f);
+   const struct
+   {
+      F32 lineWidth;
+      F32 width;
+   } cases[] = {{4.0f, 4.0f}, {0.0f, 2.0f}, {0.5f, 0.5f}};
+   for (const auto& c : cases)
+   {
+      material->mLineWidth[0] = c.lineWidth;
+      const std::string path = folder.file("tower.obj");
+      SimTest::callMethod(tower, {"dumpToObj", path.c_str()});
+      std::istringstream lines(readText(path));
+      std::string text;
+      for (U32 i = 0; i <= probeLine; i++)
+         std::getline(lines, text);
+      const Point3F p = probe->point + probe->normal * c.width;
+      char expected[256];
+      std::snprintf(expected, sizeof(expected), "v\t%f\t%f\t%f", F64(p.x), F64(p.y), F64(p.z));
+      EXPECT_EQ(text, expected) << c.lineWidth;
+   }
 }
 } // namespace

@@ -199,8 +199,16 @@ TEST_F(MultipartShapeBuilderTest, ExportsBeforeStartUp)
    for (const char* method : methods)
       EXPECT_NE(ConsoleTest::findExport((std::string("fnMultipartShapeBuilder_") + method).c_str()), nullptr)
           << method;
-   EXPECT_STREQ(ConsoleTest::exportPrototype("fnMultipartShapeBuilder_addShapeRef"),
-                "virtual bool addShapeRef(const char* shapeFile, const char* ref)");
+   ConsoleTest::expectExportPrototypes({
+       {"fnMultipartShapeBuilder_addShape", "virtual bool addShape( const char* shapeFile )"},
+       {"fnMultipartShapeBuilder_addShapeRef",
+        "virtual bool addShapeRef( const char* shapeFile, const char* ref )"},
+       {"fnMultipartShapeBuilder_clear", "virtual void clear()"},
+       {"fnMultipartShapeBuilder_dumpShape", "virtual void dumpShape(const char *path)"},
+       {"fnMultipartShapeBuilder_update", "virtual void update()"},
+       {"fnMultipartShapeBuilder_create", "MultipartShapeBuilder* create()"},
+       {"fnMultipartShapeBuilder_staticGetType", "const EngineTypeInfo* staticGetType()"},
+   });
    EXPECT_NE(ConsoleTest::findExport("fnMultipartShapeBuilder_create"), nullptr);
    EXPECT_NE(ConsoleTest::findExport("fnMultipartShapeBuilder_staticGetType"), nullptr);
    auto update = UpdateExport(ConsoleTest::findExport("fnMultipartShapeBuilder_update")->address());

@@ -21,6 +21,7 @@
 #include "game/display/prefabFonts.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/display/unitOverlays.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
@@ -459,6 +460,38 @@ TEST_F(OstrimPlayerObjectTest, ReplicatingTwiceLeavesOneEncounterViewAndAModelPe
    }
    EXPECT_TRUE(manager->replicationQueue().empty());
    EXPECT_EQ(manager->replicatedObjects().size(), 2u);
+}
+
+// A full replication says how many objects wait for their display and then tells the scripts which
+// encounter (1, or 0 without one) and which turn of the turn-start state it shows.
+TEST_F(OstrimPlayerObjectTest, ReplicationCountsItsQueueAndTellsTheScripts)
+{
+   addUnit(1, 1);
+   addUnit(2, 2, Point2F(200.0f, 120.0f));
+   eval("function onEncounterReplicated(%encounter, %turn) { $replicatedAs = %encounter SPC %turn; }");
+   StrongRefPtr<Encounter> encounter = new Encounter();
+   encounter->turnStarts = Vector<S32>({0, 3000, 6000});
+   manager->playbackTime = 4000.0f;
+   TurnState* start = new TurnState();
+   const struct
+   {
+      bool withEncounter;
+      bool withStart;
+      const char* told;
+   } rows[] = {{false, false, "0 0"}, {true, false, "1 0"}, {true, true, "1 1"}};
+   for (const auto& row : rows)
+   {
+      manager->setEncounter(row.withEncounter ? encounter.get() : nullptr);
+      manager->setTurnStartState(row.withStart ? start : nullptr);
+      VL2Test::ConsoleCapture capture;
+      replicate();
+      EXPECT_TRUE(capture.contains("REPL: 2 objects to replicate")) << row.told;
+      EXPECT_STREQ(Con::readVariable("$replicatedAs"), row.told);
+   }
+   eval("function onEncounterReplicated(%encounter, %turn) {}");
+   manager->setTurnStartState(nullptr);
+   manager->setEncounter(nullptr);
+   manager->playbackTime = 0.0f;
 }
 
 // Ending the replication takes a unit's gibs and blood with its model.

@@ -4,10 +4,17 @@
 
 #include "game/display/prefabFonts.h"
 #include "console/scriptEval.h"
+#include "console/simTestSupport.h"
+#include "core/strings/internTable.h"
 #include "game/display/displayTestSupport.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialOverrideUniform.h"
 #include "support/testSupport.h"
+
+#include <memory>
 
 namespace
 {
@@ -132,4 +139,47 @@ TEST_F(PrefabFontsTest, ANegativeHeightOrAdvanceIsTheFontsSizeAtThePlanningZoom)
           << "glyphs scaled to the height";
       manager->planElements()->recycleAll();
    }
+}
+
+TEST_F(PrefabFontsTest, AGivenColourTintsEveryMaterialOfEachGlyph)
+{
+   eval("declarePrefabFont(1, \"65;PET_UnitIconAssault\", 20);");
+   Vector<PFXInstance*> drawn;
+   draw("A", 1, &drawn);
+   ASSERT_EQ(drawn.size(), 1u);
+   // A material of the glyph's own, as a shape with one would give it.
+   Material* material = SimTest::make<Material>();
+   auto matInstance = std::make_unique<MatInstance>(*material);
+   MaterialOverrideUniform* overrides = SimTest::make<MaterialOverrideUniform>();
+   matInstance->setUserObject(overrides);
+   PFXMaterialSlot slot;
+   slot.material = material;
+   slot.instance = matInstance.get();
+   drawn[0]->materialSlots.push_back(slot);
+   auto teamColour = [&]() -> const Point4F*
+   {
+      for (const auto& entry : overrides->float4s())
+         if (entry.name == gInternTable->intern("$teamColor", true))
+            return &entry.value;
+      return nullptr;
+   };
+
+   // Drawn again, the recycled instance comes back; without a colour nothing is tinted.
+   manager->planElements()->recycleAll();
+   Vector<PFXInstance*> plain;
+   drawFontText(*manager->planElements(), "A", Point3F(5, 7, 0), 1, nullptr, 4.0f, 10.0f, &plain);
+   ASSERT_EQ(plain.size(), 1u);
+   ASSERT_EQ(plain[0], drawn[0]);
+   EXPECT_EQ(teamColour(), nullptr);
+
+   manager->planElements()->recycleAll();
+   const ColorF red(1.0f, 0.0f, 0.0f, 1.0f);
+   Vector<PFXInstance*> tinted;
+   drawFontText(*manager->planElements(), "A", Point3F(5, 7, 0), 1, &red, 4.0f, 10.0f, &tinted);
+   ASSERT_EQ(tinted.size(), 1u);
+   ASSERT_EQ(tinted[0], drawn[0]);
+   ASSERT_NE(teamColour(), nullptr);
+   EXPECT_FLOAT_EQ(teamColour()->x, 1.0f);
+   EXPECT_FLOAT_EQ(teamColour()->y, 0.0f);
+   drawn[0]->materialSlots.clear();
 }

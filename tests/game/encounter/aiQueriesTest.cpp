@@ -9,9 +9,13 @@
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
@@ -107,6 +111,54 @@ TEST_F(AIQueries, ClosestUnitToItemsAndExitChoice)
    EXPECT_EQ(eval("getMaxLeftoverPlanDistance(1, 2, 99);"), "0");
 }
 
+TEST_F(AIQueries, LeftoverDistanceCountsTheMovesAfterTheCurrentEdge)
+{
+   // Moves of 50, 100 and 30 with a pause between the first two.
+   GamePlayer* walker = addUnit(1, 1, Point2F(0, 0));
+   Plan* plan = new Plan();
+   plan->name = gInternTable->intern("leftoverPlan");
+   plan->team = 1;
+   PlanPosEdge* first = new PlanPosEdge();
+   first->end.position = Point2F(30, 40);
+   PlanTimeEdge* pause = new PlanTimeEdge();
+   pause->start.position = Point2F(30, 40);
+   pause->duration = 5.0f;
+   PlanPosEdge* second = new PlanPosEdge();
+   second->start.position = Point2F(30, 40);
+   second->end.position = Point2F(30, 140);
+   PlanPosEdge* third = new PlanPosEdge();
+   third->start.position = Point2F(30, 140);
+   third->end.position = Point2F(60, 140);
+   for (PlanEdge* edge : std::initializer_list<PlanEdge*>{first, pause, second, third})
+      plan->edges.push_back(edge);
+   walker->addPlan(plan);
+   addUnit(2, 1, Point2F(500, 500));
+   addUnit(3, 2, Point2F(900, 900));
+
+   PlanExecInfo* info = walker->plans.getCurrentExecInfo();
+   ASSERT_NE(info, nullptr);
+   const struct
+   {
+      S32 edge;
+      bool finished;
+      const char* left;
+   } cases[] = {{0, false, "130"}, {2, false, "30"}, {3, false, "0"}, {1, true, "0"}};
+   for (const auto& c : cases)
+   {
+      info->currentEdgeID = c.edge;
+      info->finishedPlan = c.finished;
+      EXPECT_EQ(eval("getMaxLeftoverPlanDistance(1, 2);"), c.left) << c.edge;
+      EXPECT_EQ(eval("getMaxTeamLeftoverPlanDistance(1);"), c.left) << c.edge;
+      EXPECT_EQ(eval("getMaxTeamLeftoverPlanDistance(2);"), "0") << c.edge;
+   }
+   // A unit out of play does not count for its side.
+   info->currentEdgeID = 0;
+   info->finishedPlan = false;
+   walker->alive = false;
+   EXPECT_EQ(eval("getMaxTeamLeftoverPlanDistance(1);"), "0");
+   EXPECT_EQ(eval("getMaxLeftoverPlanDistance(1);"), "130");
+}
+
 TEST_F(AIQueries, UnitAIClassesByName)
 {
    const struct
@@ -172,6 +224,24 @@ TEST_F(AIQueries, BreachPointsNearestFirstWithinReach)
       EXPECT_EQ(eval(c.call), c.points) << c.call;
    const std::string shuffled = eval("getGoodBreachPointsForUnit(7, 1000, true);");
    EXPECT_TRUE(shuffled == "300.0 100.0\t600.0 100.0" || shuffled == "600.0 100.0\t300.0 100.0") << shuffled;
+   manager->setGameZoneTrigger(nullptr);
+}
+
+TEST_F(AIQueries, BreachPointTextStopsOnceLongerThan255Characters)
+{
+   Pather::aiPather()->clearNodes();
+   GameTrigger gameZone("gameZone", RectF(0, 0, 2000, 2000));
+   manager->setGameZoneTrigger(&gameZone);
+   addUnit(7, 1, Point2F(100, 100));
+   // Thirty points of "2x0.0 100.0", 11 characters and a tab each after the first.
+   for (S32 i = 0; i < 30; i++)
+      encounter->pushTrigger(new GameTrigger(("breachEntryPoint" + std::to_string(i)).c_str(),
+                                             RectF(F32(190 + 10 * i), 90, 20, 20)));
+   const std::string points = eval("getGoodBreachPointsForUnit(7, 1000, false);");
+   EXPECT_EQ(points.size(), 11u + 21u * 12u);
+   EXPECT_EQ(std::count(points.begin(), points.end(), '\t'), 21);
+   EXPECT_EQ(points.substr(0, 11), "200.0 100.0");
+   EXPECT_EQ(points.substr(points.size() - 12), "\t410.0 100.0");
    manager->setGameZoneTrigger(nullptr);
 }
 

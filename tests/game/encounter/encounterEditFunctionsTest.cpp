@@ -6,11 +6,13 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameTestSupport.h"
+#include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,4 +172,43 @@ TEST_F(EncounterEditFunctionsTests, GeneratedWallsAndNoWallZonesAreCopiedFromAno
    EXPECT_EQ(walls()[0]->worldRect, RectF(5, 6, 7, 8));
    EXPECT_TRUE(walls()[0]->lowWall);
    other->deleteObject();
+}
+
+TEST_F(EncounterEditFunctionsTests, LightsAreAddedAtThePointWithAnEditorColourAndRadius)
+{
+   // A roll of 0 to 99 picks the colour in thirds.
+   const ColorF colours[] = {ColorF(0.04f, 0.05f, 0.84f, 0.5f), ColorF(0.15f, 0.2f, 0.94f, 0.6f),
+                             ColorF(0.35f, 0.4f, 1.0f, 0.7f)};
+   const std::pair<U32, U32> rolls[] = {{0, 0}, {32, 0}, {33, 1}, {65, 1}, {66, 2}, {99, 2}};
+   for (const auto& [roll, colour] : rolls)
+      EXPECT_EQ(EncounterLight::editorColour(roll), colours[colour]) << roll;
+
+   for (U32 i = 0; i < 20; i++)
+      call({"addLight", "120", "-40"});
+   const Vector<EncounterLight*>& lights = encounter->terrain->lights;
+   ASSERT_EQ(lights.size(), 20u);
+   for (const EncounterLight* light : lights)
+   {
+      EXPECT_EQ(light->position, Point2F(120.0f, -40.0f));
+      EXPECT_GE(light->radius, 200.0f);
+      EXPECT_LE(light->radius, 249.0f);
+      EXPECT_EQ(light->radius, F32(S32(light->radius)));
+      EXPECT_TRUE(std::find(std::begin(colours), std::end(colours), light->colour) != std::end(colours));
+      EXPECT_FALSE(light->startLit);
+   }
+}
+
+TEST_F(EncounterEditFunctionsTests, AddedUnitsAreMadeFromTheirNameString)
+{
+   // The name string is the unit's own text, which the encounter file saves: it is kept whole and
+   // read as a loaded unit's is.
+   const S32 id = encounter->addGamePlayer(Point2F(10, 20), "ignored", 2, datablock, "Dan*90", true);
+   const UnitEntry* entry = encounter->findUnitEntry(id);
+   ASSERT_NE(entry, nullptr);
+   EXPECT_STREQ(entry->unit->nameString, "Dan*90");
+   EXPECT_STREQ(entry->unit->unitName, "Dan");
+   EXPECT_EQ(entry->unit->dataBlock, datablock);
+   EXPECT_EQ(entry->unit->team, 2);
+   EXPECT_EQ(entry->unit->getPosition(), Point2F(10, 20));
+   EXPECT_EQ(entry->flagB, 1);
 }

@@ -3,6 +3,8 @@
 
 #include "game/encounter/levelPrepFixture.h"
 
+#include <algorithm>
+
 namespace
 {
 using LevelPrepTest::LevelFixture;
@@ -99,6 +101,28 @@ TEST_F(Arrangement, NudgeZonesLeaveWalls)
    EXPECT_EQ(stays->rect.point, Point2F(505, 505));
    for (const GameTrigger* trigger : encounter->triggers)
       EXPECT_FALSE(trigger->isNudge);
+}
+
+TEST_F(Arrangement, NudgeZonesMoveOnlyWhatIsStillInTheEncounter)
+{
+   zone("gameZone", 0, 0, 1000, 1000);
+   wall(100, 100, 100, 100);
+   zone("nudge", 195, 120, 30, 30);
+   // Zones of the block arrangement inside the nudge zone go before the nudge moves.
+   zone("RECURSE_1", 200, 125, 5, 5);
+   zone("WIGGLE_2", 205, 130, 5, 5);
+   GameTrigger* kept = zone("room_b", 200, 125, 10, 10);
+   GameTrigger* taken = zone("room_c", 210, 135, 5, 5);
+   eval("prep.doAdvancedImportStuff();");
+   // A trigger taken out of the encounter between the two steps stays where it was.
+   const U32 at = U32(std::find(encounter->triggers.begin(), encounter->triggers.end(), taken) -
+                      encounter->triggers.begin());
+   ASSERT_LT(at, encounter->triggers.size());
+   encounter->removeTriggerAt(at);
+   eval("prep.organiseNudgeZones();");
+   EXPECT_EQ(kept->rect.point, Point2F(210, 125));
+   EXPECT_EQ(taken->rect.point, Point2F(210, 135));
+   delete taken;
 }
 
 TEST_F(Arrangement, RefusalsLeaveTheEncounterAsItWas)

@@ -410,6 +410,7 @@ TEST_F(PlanEditFunctionsTests, ABlockIsImportedRelativeToItsBlockZone)
    const UnitEntry* added = target->unitEntries.last();
    EXPECT_EQ(added->unit->getPosition(), Point2F(1050, 100));
    EXPECT_EQ(added->unit->team, 2);
+   EXPECT_STREQ(added->unit->nameString, "Ann*0");
    const Plan* plan = added->plans[0].get();
    ASSERT_EQ(plan->edges.size(), 3u);
    EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(1050, 100));

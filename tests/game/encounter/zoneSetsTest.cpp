@@ -149,22 +149,54 @@ TEST_F(ZoneSets, SelectZonesCopyTheirContentIntoTheTarget)
    other->deleteObject();
 }
 
+// Every try-centre places at most one zone, and no more than 500 centres are tried: a lot with
+// 26 x 26 lattice points 50 apart, 625 of them with room for a 10 x 10 zone (the zone sticks out
+// at the first row and column), gets one copy of the light per placed zone and no more than 500.
+TEST_F(ZoneSets, SelectZonesFillAtMostFiveHundredTryCentres)
+{
+   ScriptEncounter* other = new ScriptEncounter();
+   ASSERT_TRUE(other->registerWithSimNamed("selectSource"));
+   other->newEncounter();
+   Encounter& source = *other->getEncounter();
+   source.pushTrigger(new GameTrigger("select_hut", RectF(0.0f, 0.0f, 10.0f, 10.0f)));
+   EncounterLight* light = new EncounterLight;
+   light->position.set(5.0f, 5.0f);
+   source.terrain->lights.push_back(light);
+
+   zone("lot", -10.0f, -10.0f, 1270.0f, 1270.0f);
+   Con::evaluateScript("prep.multiSelectContentFromZoneSet(selectSource, lot);");
+   EXPECT_LE(encounter->terrain->lights.size(), 500u);
+   EXPECT_GT(encounter->terrain->lights.size(), 400u);
+   other->deleteObject();
+}
+
 TEST_F(ZoneSets, RefusalsLeaveTheEncounterAsItWas)
 {
    zone("room_a", 10, 20, 30, 40);
    zone("select_a", 0, 0, 10, 10);
+   zone("sliver", 200, 200, 0, 0);
+   ScriptEncounter* bare = new ScriptEncounter();
+   ASSERT_TRUE(bare->registerWithSimNamed("bareSource"));
+   bare->newEncounter();
+   ScriptEncounter* empty = new ScriptEncounter();
+   ASSERT_TRUE(empty->registerWithSimNamed("noEncounter"));
    struct Row
    {
       const char* call;
       std::string line;
    } rows[] = {
        {"prep.rotateAllZonesBy(90);", "rotateAllZonesBy - no game zone"},
-       {"testScaleAroundPoint(2, \"1 1\");", "testScaleAroundPoint: no zone 2"},
+       {"testScaleAroundPoint(3, \"1 1\");", "testScaleAroundPoint: no zone 3"},
        {"testScaleAroundPoint(-1, \"1 1\");", "testScaleAroundPoint: no zone -1"},
        {"prep.multiSelectContentFromZoneSet(nobody, room_a);",
         "selectContentFromZoneSet: couldn't find other enc: " + ConsoleTest::spelling("nobody")},
        {"prep.multiSelectContentFromZoneSet(prep, nothing);",
         "selectContentFromZoneSet: couldn't find trigger: " + ConsoleTest::spelling("nothing")},
+       {"noEncounter.multiSelectContentFromZoneSet(prep, room_a);", "No encounter loaded"},
+       {"prep.multiSelectContentFromZoneSet(bareSource, room_a);",
+        "multiSelectContentFromZoneSet: the enc had no zones with the select prefix"},
+       {"prep.multiSelectContentFromZoneSet(prep, sliver);",
+        "multiSelectContentFromZoneSet: no tryCenters; must be a broken trigger"},
    };
    for (const Row& row : rows)
    {
@@ -174,5 +206,7 @@ TEST_F(ZoneSets, RefusalsLeaveTheEncounterAsItWas)
       EXPECT_TRUE(console.contains(row.line)) << row.call;
       EXPECT_EQ(savedBytes(), before) << row.call;
    }
+   bare->deleteObject();
+   empty->deleteObject();
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/levelgen/levelGenSettings.h"
 #include "game/levelgen/roomLightProfile.h"
 
+#include "console/scriptEval.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptObjects.h"
 #include "console/simObjectTypes.h"
@@ -105,5 +106,50 @@ TEST_F(GenerationSettings, ConsoleTypesFindOnlyTheirClass)
    EXPECT_EQ(settingsPointer, mObject);
    other->deleteObject();
    lights->deleteObject();
+}
+} // namespace
+
+namespace
+{
+TEST_F(GenerationSettings, AProfileMadeByScriptHasItsDefaultsAndOnlyItsOwnFields)
+{
+   Con::evaluateScript("new RoomLightProfile(PlainLamps);");
+   RoomLightProfile* profile = dynamic_cast<RoomLightProfile*>(Sim::lookupObject("PlainLamps"));
+   ASSERT_NE(profile, nullptr);
+   const std::pair<const char*, const char*> defaults[] = {
+       {"chance", "1"},
+       {"minRoomSize", "-1"},
+       {"maxRoomSize", "-1"},
+       {"minNLights", "1"},
+       {"maxNLights", "2"},
+       {"lightingType", "central"},
+       {"lightDistFromWall", "15"},
+       {"material", "DefaultGameLightMaterial"},
+       {"minLightBrightness", "200"},
+       {"maxLightBrightness", "250"},
+       {"minLightRange", "100"},
+       {"maxLightRange", "150"},
+       {"lightRangeRoomSizeModifier", "-1"},
+       {"isOutsideCornerLight", "0"},
+       {"castsShadows", "1"},
+   };
+   std::vector<std::string> listed;
+   for (const ConsoleField& field : profile->getFieldList())
+      if (field.name)
+         listed.push_back(VL2Test::lowerCase(field.name));
+   std::vector<std::string> expected;
+   for (const auto& [field, value] : defaults)
+   {
+      expected.push_back(VL2Test::lowerCase(field));
+      EXPECT_EQ(VL2Test::lowerCase(Con::evaluateScriptFormatted("return PlainLamps.%s;", field)),
+                VL2Test::lowerCase(value))
+          << field;
+   }
+   EXPECT_EQ(listed, expected);
+
+   // Any other lighting kind is kept as written (names are interned without regard to case).
+   Con::evaluateScript("PlainLamps.lightingType = \"spotlight\";");
+   EXPECT_EQ(VL2Test::lowerCase(profile->lightingType), "spotlight");
+   profile->deleteObject();
 }
 } // namespace

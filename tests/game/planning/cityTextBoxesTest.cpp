@@ -190,6 +190,17 @@ TEST_F(CityTextBoxes, ANodeBoxTakesItsTitleSortsItsLinesAndTheFirstFreeSide)
    EXPECT_NEAR(harbour->cityTextDirection.x, -0.70710678f, 1e-5f);
 }
 
+TEST_F(CityTextBoxes, ANodeBoxWithoutATitleLineStartsWithAnEmptyOne)
+{
+   makeDatabase("INSERT INTO cityTextTable VALUES (1, 'Harbour', '', 1, 'docks');"
+                "INSERT INTO cityTextTable VALUES (2, 'Harbour', '', 2, 'cranes');");
+   node("Harbour", Point3F(32, 24, 0));
+   const std::string log = pass();
+   ASSERT_EQ(boxes(log).size(), 1u) << log;
+   EXPECT_NE(boxes(log)[0].find(" Harbour 0 3"), std::string::npos) << log;
+   EXPECT_NE(log.find("line -1 0 -|line 1 1 docks|line 2 2 cranes|"), std::string::npos) << log;
+}
+
 TEST_F(CityTextBoxes, ABoxKeepsItsSideUntilItLeavesTheScreenThenCompetesAgain)
 {
    makeDatabase("INSERT INTO cityTextTable VALUES (1, 'Market', 'district', 1, 'stalls');"
@@ -274,6 +285,8 @@ TEST_F(CityTextBoxes, TwoBoxesKeepApartAndAQuotedPlaceIsBoundNotSpliced)
 TEST_F(CityTextBoxes, WithoutTheDatabaseThePassSaysSoAndDoesNothing)
 {
    eval("$log = \"\";");
+   VL2Test::ConsoleCapture console;
    CityText::runPass();
    EXPECT_EQ(eval("return $log;"), "");
+   EXPECT_TRUE(console.contains("doCityText: couldn't find the database"));
 }

@@ -632,5 +632,12 @@ TEST_F(PlanRecordTests, ACloneAnimatesItsLineOnItsOwn)
    source.reset();
    EXPECT_FALSE(manager->isTickerRunning(sourceTicker));
    EXPECT_TRUE(manager->isTickerRunning(copy->lineCycleTicker));
+
+   // A scale ticker, which only a copy brings, leaves the manager with its order too.
+   copy->targetScaleTicker = manager->addValueTicker("orderLineCycle");
+   const ValueTicker<float>* scaleTicker = copy->targetScaleTicker;
+   ASSERT_TRUE(manager->isTickerRunning(scaleTicker));
+   copy.reset();
+   EXPECT_FALSE(manager->isTickerRunning(scaleTicker));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -190,6 +191,146 @@ TEST_F(Rockets, TwoRocketsSetOffTogetherExplodeOnceEach)
    EXPECT_EQ(state->explosions.size(), 2u);
    EXPECT_FALSE(listed(first));
    EXPECT_FALSE(listed(second));
+}
+
+TEST_F(Rockets, RaisedShieldsAndContinuousFireSetRocketsOff)
+{
+   // A unit ahead of the flight facing back along it (heading -90 faces -x): its shield crosses the
+   // path at x 330, its fire volume reaches 100 units towards the rocket.
+   GamePlayerData* shieldData = new GamePlayerData();
+   ASSERT_TRUE(shieldData->registerWithSimNamed("fixtureRocketStopShield"));
+   shieldData->projectileType = GPPT_Shield;
+   shieldData->weaponArg1 = 10.0f;
+   shieldData->weaponArg2 = 30.0f;
+   GamePlayerData* fireData = new GamePlayerData();
+   ASSERT_TRUE(fireData->registerWithSimNamed("fixtureRocketStopFlame"));
+   fireData->weaponArg1 = 100.0f;
+   fireData->weaponArg2 = 60.0f;
+   fireData->penetrates = true;
+   const struct
+   {
+      const char* what;
+      GamePlayerData* data;
+      bool raised;
+      bool alive;
+      bool firing;
+      bool explodes;
+   } cases[] = {
+       {"raised shield", shieldData, true, true, false, true},
+       {"lowered shield", shieldData, false, true, false, false},
+       {"shield of a dead unit", shieldData, true, false, false, false},
+       {"continuous fire", fireData, false, true, true, true},
+       {"fire weapon not firing", fireData, false, true, false, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      GamePlayer* blocker = addUnit(5, 2, Point2F(c.data == shieldData ? 340.0f : 450.0f, 1000));
+      blocker->dataBlock = c.data;
+      blocker->rotation = -90.0f;
+      blocker->aimMode = c.raised ? 1 : 0;
+      blocker->alive = c.alive;
+      blocker->meleeActive = c.firing;
+      blocker->turnState = state;
+      Rocket* rocket = fire(Point2F(290, 1000));
+      tickObjects(2);
+      EXPECT_EQ(state->explosions.size(), c.explodes ? 1u : 0u);
+      EXPECT_EQ(listed(rocket), !c.explodes);
+      clearFlight(rocket);
+      state->removeUnit(blocker);
+      delete blocker;
+   }
+   shieldData->deleteObject();
+   fireData->deleteObject();
+}
+
+TEST_F(Rockets, ARealTickTellsTheScriptsOfTheLaunchAndTheExplosion)
+{
+   Con::evaluateScript(
+       "$rocketLog = \"\";"
+       "function spawnRocketExhaust(%id, %x, %y, %r) { $rocketLog = $rocketLog @ \"exhaust \" @ "
+       "%x @ \" \" @ %y @ \" \" @ %r @ \";\"; }"
+       "function sfxPlayWithPos(%s, %x, %y) { $rocketLog = $rocketLog @ %s @ \";\"; }"
+       "function unitExplodeRocketLauncher(%team) { $rocketLog = $rocketLog @ \"launcher \" @ "
+       "%team @ \";\"; }"
+       "function steamRocketExplode() { $rocketLog = $rocketLog @ \"steam;\"; }");
+   // The steam hook runs when the explosion falls in the turn-length window before the turn.
+   const struct
+   {
+      F32 playbackBefore;
+      bool steam;
+   } cases[] = {{600.0f, true}, {1100.0f, false}, {400.0f, false}};
+   manager->duringRealTick = true;
+   manager->missionEventsRunThrough = true;
+   manager->checkEndCons = true;
+   manager->turnStartTime = 1000.0f;
+   manager->turnEndTime = 1500.0f;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.playbackBefore);
+      // Each blast breaks the wall: a new one for every rocket.
+      state->terrain->clearWalls();
+      state->terrain->walls.push_back(GameTest::makeBoxWall(310, 900, 10, 200));
+      gNeedToRedoNavNodesAndGrid = false;
+      manager->playbackTime = c.playbackBefore;
+      Con::evaluateScript("$rocketLog = \"\";");
+      Rocket* rocket = fire(Point2F(290, 1000));
+      EXPECT_EQ(std::string(Con::evaluateScript("return $rocketLog;")),
+                "exhaust 290 1000 90;vl2audio_level_rocket_fire;");
+      Con::evaluateScript("$rocketLog = \"\";");
+      tickObjects();
+      EXPECT_FALSE(listed(rocket));
+      EXPECT_EQ(std::string(Con::evaluateScript("return $rocketLog;")),
+                std::string("launcher 1;") + (c.steam ? "steam;" : "") + "vl2audio_level_rocket_explosion;");
+      EXPECT_TRUE(gNeedToRedoNavNodesAndGrid);
+      clearFlight(rocket);
+   }
+   gNeedToRedoNavNodesAndGrid = false;
+   manager->duringRealTick = false;
+   manager->missionEventsRunThrough = false;
+   manager->checkEndCons = false;
+   manager->turnStartTime = 0.0f;
+   manager->turnEndTime = 1000000.0f;
+}
+
+TEST_F(Rockets, ACopiedTurnFliesItsOwnRocketWithTheSameSettings)
+{
+   datablock->proxRadius = 40.0f;
+   datablock->identifyFriendFoe = true;
+   Rocket* rocket = fire(Point2F(500, 1000), true, true, 5000.0f);
+   rocket->trailHeight = 12.0f;
+   tickObjects(3);
+   StrongRefPtr<TurnState> copy = new TurnState();
+   state->copyTo(*copy);
+   Rocket* twin = nullptr;
+   for (ObjectBase* object : copy->objects)
+      if (Rocket* found = dynamic_cast<Rocket*>(object))
+         twin = found;
+   ASSERT_NE(twin, nullptr);
+   ASSERT_NE(twin, rocket);
+   EXPECT_EQ(twin->shooter, rocket->shooter);
+   EXPECT_EQ(twin->blastRadius, rocket->blastRadius);
+   EXPECT_TRUE(twin->firedDucking);
+   EXPECT_TRUE(twin->proxExplode);
+   EXPECT_EQ(twin->proxRadius, 40.0f);
+   EXPECT_EQ(twin->fuseTime, 5000.0f);
+   EXPECT_EQ(twin->launchTime, rocket->launchTime);
+   EXPECT_TRUE(twin->identifyFriendFoe);
+   EXPECT_TRUE(twin->trailEnabled);
+   EXPECT_EQ(twin->trailHeight, 12.0f);
+   EXPECT_EQ(twin->trail.width, 1.0f);
+   ASSERT_EQ(twin->trail.points.size(), 3u);
+   for (U32 i = 0; i < 3; i++)
+      EXPECT_EQ(twin->trail.points[i], rocket->trail.points[i]) << i;
+   EXPECT_EQ(twin->getPosition(), rocket->getPosition());
+   // The copy flies on its own: the original stays where it was.
+   const Point2F before = rocket->getPosition();
+   twin->tick();
+   EXPECT_EQ(rocket->getPosition(), before);
+   EXPECT_EQ(twin->getPosition(), before + Point2F(32, 0));
+   EXPECT_EQ(twin->trail.points.size(), 4u);
+   EXPECT_EQ(rocket->trail.points.size(), 3u);
+   clearFlight(rocket);
 }
 
 TEST_F(Rockets, TheTrailKeepsTheLastThirtyPoints)

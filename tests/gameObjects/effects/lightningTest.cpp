@@ -48,15 +48,17 @@ struct RecordedStrips : BoltStripSink
    std::vector<U32> rooms;
    std::vector<U32> emitted;
    std::vector<Point3F> points;
+   std::vector<Point2F> texCoords;
    void start(U32 room) override
    {
       rooms.push_back(room);
       emitted.push_back(0);
    }
-   void vertex(F32, F32, const Point3F& point) override
+   void vertex(F32 u, F32 v, const Point3F& point) override
    {
       emitted.back()++;
       points.push_back(point);
+      texCoords.push_back(Point2F(u, v));
    }
    void finish() override {}
 };
@@ -131,6 +133,38 @@ TEST(LightningBoltTest, BranchesAreAtLeastThreeQuartersWideAndNeedTheirChance)
    LightningBoltPath::addBranch(wide, Point3F(0, 0, 0), Point3F(0, 0, -10), 1, 3.0f, always);
    ASSERT_EQ(wide.branches.size(), 1u);
    EXPECT_EQ(wide.branches[0].width, 3.0f);
+}
+
+TEST(LightningBoltTest, AChainIsDrawnAsAStripFacingTheCamera)
+{
+   // Along +x under a camera above the middle: each node gives a pair across the bolt, half the
+   // width to each side, the texture across the bolt and alternating along it.
+   BoltNodeChain chain;
+   chain.nodeCount = 3;
+   for (U32 i = 0; i < 3; i++)
+   {
+      chain.nodes[i].point = Point3F(10.0f * F32(i), 0, 0);
+      chain.nodes[i].direction = Point3F(1, 0, 0);
+   }
+   LightningBoltPath bolt;
+   bolt.width = 2.0f;
+   for (const bool withLast : {false, true})
+   {
+      RecordedStrips strips;
+      strips.start(0);
+      bolt.drawChain(chain, Point3F(10, 0, 50), withLast, strips);
+      const U32 nodes = withLast ? 3u : 2u;
+      ASSERT_EQ(strips.points.size(), 2u * nodes) << withLast;
+      for (U32 i = 0; i < nodes; i++)
+      {
+         SCOPED_TRACE(i);
+         const Point3F& p = chain.nodes[i].point;
+         EXPECT_NEAR((strips.points[2 * i] - (p + Point3F(0, 1, 0))).len(), 0.0f, 1e-5f);
+         EXPECT_NEAR((strips.points[2 * i + 1] - (p - Point3F(0, 1, 0))).len(), 0.0f, 1e-5f);
+         EXPECT_EQ(strips.texCoords[2 * i], Point2F(F32(i % 2), 1.0f));
+         EXPECT_EQ(strips.texCoords[2 * i + 1], Point2F(F32(i % 2), 0.0f));
+      }
+   }
 }
 
 TEST(LightningBoltTest, AMainBoltReservesItsStripAndFadesOnTime)

@@ -157,6 +157,48 @@ TEST_F(ConvexShapeTest, EachFaceCarriesItsTableColourIntoTheVertexBuffer)
       EXPECT_EQ(indices->indices()[i], U16(i));
 }
 
+// A prism of seventeen sides has nineteen faces: the seventeenth face takes the first colour again.
+TEST_F(ConvexShapeTest, FacesPastTheSixteenthTakeTheColoursFromTheStart)
+{
+   GFXTest::RecordingDevice device;
+   const U32 sides = 17;
+   std::vector<std::string> surfaces;
+   auto add = [&](const Point3F& tangent, const Point3F& binormal, const Point3F& normal)
+   {
+      MatrixF surface;
+      surface.setColumn(0, tangent);
+      surface.setColumn(1, binormal);
+      surface.setColumn(2, normal);
+      surface.setPosition(normal * 0.5f);
+      surfaces.push_back(ConvexShape::surfaceText(surface).chars());
+   };
+   add(Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1));
+   add(Point3F(-1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, -1));
+   for (U32 k = 0; k < sides; k++)
+   {
+      const F32 angle = 2.0f * 3.14159265f * F32(k) / F32(sides);
+      add(Point3F(-std::sin(angle), std::cos(angle), 0), Point3F(0, 0, 1),
+          Point3F(std::cos(angle), std::sin(angle), 0));
+   }
+   ConvexShape* prism = scripted("Prism", surfaces);
+   ASSERT_NE(prism, nullptr);
+   const Vector<ConvexShapeFace>& faces = prism->getGeometry().faces;
+   ASSERT_EQ(faces.size(), sides + 2);
+   ASSERT_TRUE(prism->hasRenderBuffers());
+   const auto* buffer = static_cast<GFXTest::RecordingVertexBuffer*>(prism->getVertexBuffer());
+   const ConvexVert* vertices = reinterpret_cast<const ConvexVert*>(buffer->bytes().data());
+   U32 first = 0;
+   for (U32 f = 0; f < faces.size(); f++)
+   {
+      const U8* expected = ConvexShape::FaceColors[f % 16];
+      const U8* actual = reinterpret_cast<const U8*>(&vertices[first].color.packed);
+      for (U32 k = 0; k < 4; k++)
+         EXPECT_EQ(actual[k], expected[k]) << "face " << f;
+      first += faces[f].triangles.size() * 3;
+   }
+   EXPECT_EQ(buffer->bytes().size(), first * sizeof(ConvexVert));
+}
+
 TEST_F(ConvexShapeTest, ATrapezoidsCentreIsTheMirrorOfItsCentroidThroughThePointAverage)
 {
    // The cube with its +x side slanted: x = 0 at the top, 0.5 at the bottom. The +y face is a

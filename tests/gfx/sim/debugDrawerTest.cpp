@@ -3,6 +3,8 @@
 
 #include "gfx/sim/debugDrawer.h"
 #include "console/console.h"
+#include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
@@ -277,6 +279,62 @@ TEST_F(DebugDrawerTest, ScriptMethodsQueueAndSetTheNewest)
    EXPECT_EQ(DebugDrawer::Box, drawer->newest()->kind);
    EXPECT_EQ(ColorF(1, 0, 0, 1), drawer->newest()->color);
    SimTest::callMethod(drawer, {"toggleDrawing"});
+   EXPECT_FALSE(drawer->isDrawing());
+}
+TEST_F(DebugDrawerTest, AFullBatchIsFlushedAndRefilled)
+{
+   const std::string list = std::to_string(GFXLineList), strip = std::to_string(GFXLineStrip);
+   // 300 rings: 255 runs fill the batch, which draws and starts again from its first vertex.
+   for (U32 i = 0; i < 300; i++)
+      drawer->drawRing(kO, 1.0f);
+   std::vector<std::string> runs = render();
+   ASSERT_EQ(300u, runs.size());
+   EXPECT_EQ(strip + " " + std::to_string(254 * 17) + " 16 z", runs[254]);
+   EXPECT_EQ(strip + " 0 16 z", runs[255]);
+   EXPECT_EQ(strip + " " + std::to_string(44 * 17) + " 16 z", runs[299]);
+
+   // One line past 131072 vertices goes into the next batch.
+   for (U32 i = 0; i < DebugDrawer::BatchVertices / 2 + 1; i++)
+      drawer->drawLine(kO, kX);
+   EXPECT_EQ((std::vector<std::string>{list + " 0 " + std::to_string(DebugDrawer::BatchVertices / 2),
+                                       list + " 0 1"}),
+             render());
+}
+
+TEST_F(DebugDrawerTest, AScreenTextureWithoutATargetDrawsNothingAndExpires)
+{
+   SimTest::callMethod(drawer, {"drawScreenAlignedTexture", "10 20 30 40", "noSuchTarget"});
+   ASSERT_NE(nullptr, drawer->newest());
+   EXPECT_EQ(DebugDrawer::ScreenAlignedTexture, drawer->newest()->kind);
+   EXPECT_EQ(Point3F(30, 40, 0), drawer->newest()->b);
+   EXPECT_STREQ("noSuchTarget", drawer->newest()->textureName);
+   EXPECT_TRUE(render().empty());
+   EXPECT_EQ(0u, queued());
+}
+
+TEST_F(DebugDrawerTest, TheExportsCarryTheirPrototypesAndWaitForTheEngine)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnDebugDrawer_drawBox", "virtual void drawBox( Point3F a, Point3F b, ColorF color )"},
+       {"fnDebugDrawer_drawLine", "virtual void drawLine( Point3F a, Point3F b, ColorF color )"},
+       {"fnDebugDrawer_drawScreenAlignedTexture",
+        "virtual void drawScreenAlignedTexture( RectF rect, String textureName )"},
+       {"fnDebugDrawer_setLastTTL", "virtual void setLastTTL( U32 ms )"},
+       {"fnDebugDrawer_setLastZTest", "virtual void setLastZTest( bool enabled )"},
+       {"fnDebugDrawer_toggleDrawing", "virtual void toggleDrawing()"},
+       {"fnDebugDrawer_toggleFreeze", "virtual void toggleFreeze()"},
+       {"fnDebugDrawer_create", "DebugDrawer* create()"},
+       {"fnDebugDrawer_staticGetType", "const EngineTypeInfo* staticGetType()"},
+   });
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::callMethodExport<void, void()>("fnDebugDrawer_toggleDrawing", drawer);
+      EXPECT_TRUE(drawer->isDrawing());
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              "EngineAPI: Engine not initialized when calling DebugDrawer::toggleDrawing"));
+   }
+   ConsoleTest::EngineInitializedScope started;
+   ConsoleTest::callMethodExport<void, void()>("fnDebugDrawer_toggleDrawing", drawer);
    EXPECT_FALSE(drawer->isDrawing());
 }
 } // namespace

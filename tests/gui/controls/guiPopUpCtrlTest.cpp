@@ -324,6 +324,23 @@ TEST_F(GuiPopUpTest, ClosingByRowEscapeReturnAndABackgroundPress)
    }
 }
 
+TEST_F(GuiPopUpTest, OnlyThePlainMenuAsksWhetherItIsActiveBeforeAPressOpensIt)
+{
+   const struct
+   {
+      const char* className;
+      bool opens;
+   } cases[] = {{"GuiPopUpMenuCtrl", false}, {"GuiPopUpMenuCtrlEx", true}};
+   for (const auto& c : cases)
+   {
+      GuiPopUpMenuBase* menu =
+          makeMenu(c.className, "position = \"10 100\"; extent = \"100 20\"; active = \"0\";", entries(3));
+      menu->onMouseDown(GuiInputEvent());
+      EXPECT_EQ(menu->isOpen(), c.opens) << c.className;
+      dropScreen();
+   }
+}
+
 TEST_F(GuiPopUpTest, APickInAReversedListSelectsThatRowsEntry)
 {
    GuiPopUpMenuBase* menu = makeMenu("GuiPopUpMenuCtrl", "position = \"10 420\"; extent = \"100 20\";",

@@ -3,6 +3,7 @@
 // frame when closed, hovered and open, and its down arrow.
 
 #include "gui/controls/guiPopUpCtrl.h"
+#include "gui/controls/guiPopUpCtrlEx.h"
 
 #include "gui/guiGLTestSupport.h"
 
@@ -81,4 +82,38 @@ TEST_F(GuiPopUpGLTest, ColourBoxesOnTheControlAndInTheList)
    const Point2I rowAt = list->toGlobalPoint(Point2I(0, list->cellSize().y));
    EXPECT_GT(count(image.get(), RectI(rowAt.x + 4 + 2, rowAt.y + 2 + 2, 11, 6), 255, 0, 0), 50);
    EXPECT_EQ(count(image.get(), RectI(rowAt.x + 4, rowAt.y - list->cellSize().y + 2, 15, 10), 255, 0, 0), 0);
+}
+
+TEST_F(GuiPopUpGLTest, TheExtendedListFillsTheSelectedRowAndTheRowUnderTheMouse)
+{
+   eval("new GuiControlProfile(ExLook : MenuLook) { fillColorSEL = \"0 0 200 255\"; };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiPopUpMenuCtrlEx(Menu) { profile = ExLook; position = \"20 40\"; extent = \"120 24\"; }; };"
+        "Canvas.setContent(Screen);"
+        "Menu.add(\"one\"); Menu.add(\"two\"); Menu.add(\"three\"); Menu.setSelected(1, false);"
+        "Menu.forceOnAction();");
+   GuiPopUpMenuBase* menu = named<GuiPopUpMenuBase>("Menu");
+   ASSERT_TRUE(menu->isOpen());
+   GuiTextListCtrl* list = menu->openList();
+   const Point2I cell = list->cellSize();
+   // A point near the right end of each row, clear of its text.
+   const auto rowPoint = [&](S32 row)
+   { return list->toGlobalPoint(Point2I(cell.x - 6, row * cell.y + cell.y / 2)); };
+
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_TRUE(is(at(image.get(), rowPoint(1).x, rowPoint(1).y), 0, 0, 200)) << "selected row";
+   EXPECT_FALSE(is(at(image.get(), rowPoint(0).x, rowPoint(0).y), 0, 0, 200)) << "plain row";
+   EXPECT_FALSE(is(at(image.get(), rowPoint(0).x, rowPoint(0).y), 0, 160, 0)) << "plain row";
+
+   GuiInputEvent move;
+   move.mousePoint = rowPoint(1);
+   list->onMouseMove(move);
+   image = frame();
+   EXPECT_TRUE(is(at(image.get(), rowPoint(1).x, rowPoint(1).y), 0, 160, 0))
+       << "the mouse over the selected row";
+   move.mousePoint = rowPoint(2);
+   list->onMouseMove(move);
+   image = frame();
+   EXPECT_TRUE(is(at(image.get(), rowPoint(2).x, rowPoint(2).y), 0, 160, 0)) << "the row under the mouse";
+   EXPECT_TRUE(is(at(image.get(), rowPoint(1).x, rowPoint(1).y), 0, 0, 200)) << "selected row";
 }

@@ -866,6 +866,74 @@ TEST_F(WorldEditorTest, DropBelowSelectionLandsOnAStaticShape)
    expectNear(scene("RockB")->transformPosition(), Point3F(4, 0, -20), "nothing below");
 }
 
+TEST_F(WorldEditorTest, TerrainSnapsLandOnTheGroundAndTurnToItsNormal)
+{
+   eval("new GroundPlane(Floor);");
+   SceneObject* floor = Sim::lookupObjectOf<SceneObject>("Floor");
+   ASSERT_NE(floor, nullptr);
+   // The plane stands in for terrain: the snap casts for terrain only.
+   floor->setTypeMask(TerrainObjectType);
+   editor->boundingBoxCollision = false;
+   editor->dropAtBounds = true;
+   SceneObject* rock = scene("RockB");
+   auto lift = [&](const Point3F& at)
+   {
+      MatrixF high(EulerAnglesF(0.0f, 0.0f, 0.7f));
+      high.setPosition(at);
+      rock->setTransform(high);
+      select({"RockB"});
+   };
+   struct Case
+   {
+      const char* what;
+      bool stick;
+      bool force;
+      S32 alignment;
+      Point3F from;
+      bool snapped;
+   };
+   const Case cases[] = {
+       {"stick to ground off", false, false, WorldEditor::AlignNone, {4, 0, 10}, false},
+       {"stick to ground on", true, false, WorldEditor::AlignNone, {4, 0, 10}, true},
+       {"forced by the drop rule", false, true, WorldEditor::AlignNone, {4, 0, 10}, true},
+       {"from below the ground", true, false, WorldEditor::AlignNone, {4, 0, -20}, true},
+       {"turned +Y to the normal", true, false, WorldEditor::AlignPosY, {4, 0, 10}, true},
+       {"turned +Z to the normal", true, false, WorldEditor::AlignPosZ, {4, 0, 10}, true},
+   };
+   for (const Case& c : cases)
+   {
+      lift(c.from);
+      const MatrixF before = rock->transformRef();
+      editor->stickToGround = c.stick;
+      editor->terrainSnapAlignment = c.alignment;
+      editor->terrainSnapped = !c.snapped;
+      editor->snapToTerrain(selection, 0, c.force);
+      EXPECT_EQ(editor->terrainSnapped, c.snapped) << c.what;
+      // The bottom of the rock's bounds lands on the plane at z = 0.
+      expectNear(rock->transformPosition(), c.snapped ? Point3F(4, 0, 1) : c.from, c.what);
+      const MatrixF& now = rock->transformRef();
+      if (c.alignment == WorldEditor::AlignPosY)
+         expectNear(now.getColumn(1), Point3F(0, 0, 1), c.what);
+      else if (c.alignment == WorldEditor::AlignPosZ)
+         expectNear(now.getColumn(2), Point3F(0, 0, 1), c.what);
+      else
+         expectNear(now.getColumn(0), before.getColumn(0), c.what);
+   }
+
+   // The drop rule snaps whatever stickToGround says; nothing below leaves the selection be.
+   editor->terrainSnapAlignment = WorldEditor::AlignNone;
+   editor->stickToGround = false;
+   editor->dropType = WorldEditor::DropToTerrain;
+   lift(Point3F(4, 0, 10));
+   eval("EWorldEditor.dropSelection(true);");
+   expectNear(rock->transformPosition(), Point3F(4, 0, 1), "drop to terrain");
+   floor->setTypeMask(StaticObjectType);
+   lift(Point3F(4, 0, 10));
+   eval("EWorldEditor.dropSelection(true);");
+   expectNear(rock->transformPosition(), Point3F(4, 0, 10), "no terrain");
+   EXPECT_FALSE(editor->terrainSnapped);
+}
+
 TEST_F(WorldEditorTest, SoftSnapLandsOnTheNearestSurfaceUnlessCtrlInvertsIt)
 {
    eval("new GroundPlane(Floor);");
@@ -899,6 +967,37 @@ TEST_F(WorldEditorTest, SoftSnapLandsOnTheNearestSurfaceUnlessCtrlInvertsIt)
       expectNear(scene("RockA")->transformPosition(), c.snapped ? Point3F(1, 2, 0) : Point3F(1, 2, 3), c.what,
                  0.06f);
    }
+}
+
+TEST_F(WorldEditorTest, SoftSnapTurnsTheSelectionToTheSurfaceWhenAligning)
+{
+   eval("new GroundPlane(Floor);");
+   ASSERT_NE(Sim::lookupObject("Floor"), nullptr);
+   editor->softSnap = true;
+   editor->softSnapSize = 10.0f;
+   // Over the half of the plane's top face that its first triangle covers, so that the top face
+   // is the nearest.
+   const struct
+   {
+      S32 alignment;
+      U32 column;
+   } cases[] = {{WorldEditor::AlignPosZ, 2}, {WorldEditor::AlignPosY, 1}, {WorldEditor::AlignNone, 0}};
+   for (const auto& c : cases)
+   {
+      MatrixF tilted(EulerAnglesF(0.4f, 0.0f, 0.9f));
+      tilted.setPosition(Point3F(2, 1, 3));
+      scene("RockA")->setTransform(tilted);
+      select({"RockA"});
+      editor->softSnapAlignment = c.alignment;
+      editor->softSnapSelection(selection, 0, Point3F(2, 1, 2));
+      EXPECT_TRUE(editor->softSnapHit) << c.alignment;
+      const MatrixF& now = scene("RockA")->transformRef();
+      // The plane faces +z: the aligned axis follows it; without alignment the turn is kept.
+      expectNear(now.getColumn(c.column),
+                 c.alignment == WorldEditor::AlignNone ? tilted.getColumn(0) : Point3F(0, 0, 1),
+                 std::to_string(c.alignment));
+   }
+   editor->softSnapAlignment = WorldEditor::AlignNone;
 }
 
 TEST_F(WorldEditorTest, ColladaExportWarnsAboutObjectsWithoutGeometry)

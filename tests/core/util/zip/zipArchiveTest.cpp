@@ -752,3 +752,58 @@ TEST_F(ZipArchiveTest, AFailedExtractionLeavesTheTargetAsItWas)
    EXPECT_EQ(ZipTest::readFile(target), "the quick brown fox");
    EXPECT_EQ(std::filesystem::directory_iterator(mFolder.file("out"))->path().filename(), "precious.txt");
 }
+
+TEST_F(ZipArchiveTest, DirectoriesThatCannotBeReadAndAesMembersSayWhy)
+{
+   const std::string path = mFolder.file("plain.zip");
+   ZipTest::infoZip(mFolder, {{"a.txt", "alpha"}, {"b.txt", "bravo"}}, path, {"-0"});
+   const std::string whole = ZipTest::readFile(path);
+   const size_t end = whole.rfind(std::string("PK\x05\x06", 4));
+   // zip stores b.txt first: the last central record is a.txt's.
+   const size_t last = whole.rfind(std::string("PK\x01\x02", 4));
+
+   // Each damaged copy is refused in Read mode; its line shows only with "$pref::Zip::Verbose".
+   struct Case
+   {
+      const char* name;
+      size_t offset;
+      const char* message;
+   };
+   const Case cases[] = {
+       {"disks.zip", end + 4, "Zips that span multiple disks are not supported."},
+       {"records.zip", last, "Error reading central directory."},
+   };
+   for (const Case& test : cases)
+   {
+      std::string bytes = whole;
+      patchField(bytes, test.offset, 1, 2);
+      mFolder.write(test.name, bytes);
+      const std::string damaged = mFolder.file(test.name);
+      const std::string line = "ZipArchive::readCentralDirectory - " + damaged + ": " + test.message;
+      for (const char* verbose : {"0", "1"})
+      {
+         ZipTest::Variables variables;
+         variables.set("$pref::Zip::Verbose", verbose);
+         VL2Test::ConsoleCapture console;
+         ZipArchive archive;
+         EXPECT_FALSE(archive.openArchive(damaged.c_str(), ZipArchive::Read)) << test.name;
+         EXPECT_EQ(console.contains(line), verbose[0] == '1') << test.name;
+      }
+   }
+
+   // A member marked encrypted with method 99 says so whatever the verbosity, and does not open.
+   std::string bytes = whole;
+   patchField(bytes, last + 8, 1, 2);
+   patchField(bytes, last + 10, 99, 2);
+   mFolder.write("aes.zip", bytes);
+   const std::string aes = mFolder.file("aes.zip");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(aes.c_str(), ZipArchive::Read));
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(archive.openFile("a.txt", ZipArchive::Read), nullptr);
+   EXPECT_TRUE(console.contains("ZipArchive::openFile - " + aes +
+                                ": File a.txt is AES encrypted, but AES is not supported in this version."));
+   EXPECT_TRUE(console.contains("ZipArchive::openFile - " + aes +
+                                ": Unsupported compression method (99) for file a.txt"));
+   EXPECT_EQ(readMember(archive, "b.txt"), "bravo");
+}
