@@ -2496,6 +2496,12 @@ template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instru
                 : offsetIndex(local, at.offset, at.step, index);
 }
 
+/// The indexed base of a kept row that a view found ('row', or RowNotRead for rowOf to give).
+inline S32 keptRow(Dictionary* frame, const Instruction& at, S32 first, S32 row)
+{
+   return row == Dictionary::RowNotRead ? frame->rowOf(at.globalBase, first) : row;
+}
+
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
@@ -2596,6 +2602,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
           instruction.kind == JoinedTextCopy || (instruction.kind == JoinedTextStore && !instruction.text);
       instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
       instruction.gridView = GridView{nullptr, 0, 0, 0};
+      instruction.rowView = Dictionary::RowView{};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
           (copies && !instruction.destinationEntry))
          instruction.address = leave;
@@ -2902,6 +2909,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    StringTableEntry lastJoined = nullptr;
    StringTableEntry lastPrefix = nullptr;
    U32 lastIndex = 0;
+   // Regions: a local element of two indices selected last (lastElement is then -4), element
+   // 'lastIndex' of the row 'lastFirst' of its instruction's base; the row of the one at hand
+   // (see Dictionary::RowElement).
+   S32 lastFirst = 0;
+   S32 row;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -3275,6 +3287,51 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
+// A local element of two indices: its indices ('indices'), its row ('row', -1 when its elements are
+// named variables, see Dictionary::rowOf), its second index ('index') and the element ('element',
+// null when its page was not made); the loop leaves before the instruction at an index that is not
+// whole.
+#define JOINED_ROW                                                                                           \
+   S32 indices[2];                                                                                           \
+   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                        \
+      goto Leave;                                                                                            \
+   index = indices[1];                                                                                       \
+   row = -1;                                                                                                 \
+   if (U32(index) < U32(Dictionary::MaxElementIndex))                                                        \
+   {                                                                                                         \
+      const Dictionary::RowElement found =                                                                   \
+          elements->viewedRowElement(at->rowView, at->globalBase, indices[0], U32(index));                   \
+      element = found.element;                                                                               \
+      row = found.row;                                                                                       \
+   }
+// The element of the row was selected ('variable' its entry when it has one).
+#define NOTE_ROW(entry)                                                                                      \
+   lastElement = -4;                                                                                         \
+   lastAt = at;                                                                                              \
+   lastFirst = indices[0];                                                                                   \
+   lastIndex = U32(index);                                                                                   \
+   selected = entry;
+// A number load of the row's element, as the element loads of one index read it: a missing or
+// bound one leaves before the instruction.
+#define ROW_LOAD(push, fromVariable, fromInteger, fromFloat)                                                 \
+   {                                                                                                         \
+      if (!element || element->kind == Dictionary::Element::Missing)                                         \
+         goto Leave;                                                                                         \
+      variable = nullptr;                                                                                    \
+      if (element->kind == Dictionary::Element::Variable)                                                    \
+      {                                                                                                      \
+         variable = Dictionary::variableOf(element, U32(index));                                             \
+         if (variable->type >= 0)                                                                            \
+            goto Leave;                                                                                      \
+         push = fromVariable;                                                                                \
+      }                                                                                                      \
+      else if (element->kind == Dictionary::Element::Integer)                                                \
+         push = fromInteger;                                                                                 \
+      else                                                                                                   \
+         push = fromFloat;                                                                                   \
+      NOTE_ROW(variable);                                                                                    \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 // The indices of a global's element of two indices ('indices') and the array of its row ('array',
 // null when the array is not there or the second index is no element's); the loop leaves before
 // the instruction at an index that is not whole.
@@ -3292,11 +3349,17 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    selected = nullptr;
 // A global's element of two indices that its array holds as a bare number is read as a global
 // element's load reads it, with no entry lent for it; anything else is selected by its joined name.
-#define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole)                                    \
+#define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole, rowLoad)                           \
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
-      if (at->joinedGlobal)                                                                                  \
+      if (!at->joinedGlobal)                                                                                 \
+      {                                                                                                      \
+         JOINED_ROW;                                                                                         \
+         if (row != -1)                                                                                      \
+            rowLoad;                                                                                         \
+      }                                                                                                      \
+      else                                                                                                   \
       {                                                                                                      \
          JOINED_GLOBAL_ARRAY;                                                                                \
          if (array && (bare = GlobalArrays::elementIn(array, U32(indices[1]))) != nullptr &&                 \
@@ -3556,10 +3619,16 @@ ElementLoadFloat:
    GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
                 storeGlobalFloat)
+#define ROW_LOAD_INT                                                                                         \
+   ROW_LOAD(ints[++itop], S64(S32(variable->ival)), S64(S32(element->bits)),                                 \
+            S64(S32(U32(floatToInt(elementFloat(element))))))
+#define ROW_LOAD_FLOAT                                                                                       \
+   ROW_LOAD(floats[++ftop], F64(variable->fval), F64(F32(S32(element->bits))), F64(elementFloat(element)))
    JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable), ints[++itop], S64(S32(bare->bits)),
-               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)))
+               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), ROW_LOAD_INT)
    JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable), floats[++ftop],
-               F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))))
+               F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))),
+               ROW_LOAD_FLOAT)
    JOINED_STORE(JoinedStoreInt, S32, Integer, S32(ints[itop]))
    JOINED_STORE(JoinedStoreFloat, F32, Float, F32(floats[ftop]))
    JOINED_STORE(JoinedStoreIntDrop, S32, Integer, S32(ints[itop]))
@@ -3571,14 +3640,15 @@ ElementLoadFloat:
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      if ((first) && (second) &&                                                                             \
-          (variable = viewedVariable(at->gridView, at->globalBase, indices, *run->invocation)) != nullptr)   \
+      if ((first) && (second) && U32(indices[1]) < U32(Dictionary::MaxElementIndex))                         \
       {                                                                                                      \
-         lastElement = -2;                                                                                   \
-         lastJoined = variable->name;                                                                        \
-         selected = variable;                                                                                \
-         floats[++ftop] = variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());            \
-         NEXT_INSTRUCTION;                                                                                   \
+         const Dictionary::RowElement found =                                                                \
+             elements->viewedRowElement(at->rowView, at->globalBase, indices[0], U32(indices[1]));           \
+         element = found.element;                                                                            \
+         row = found.row;                                                                                    \
+         index = indices[1];                                                                                 \
+         if (row != -1)                                                                                      \
+            ROW_LOAD_FLOAT;                                                                                  \
       }                                                                                                      \
       goto JoinedLoadFloat;                                                                                  \
    }                                                                                                         \
@@ -3592,7 +3662,38 @@ JoinedStore:
    {
       // A global's element its array holds bare (or is missing from it) stays bare, as a global
       // element's store leaves it; anything else is selected by its joined name.
-      if (at->joinedGlobal)
+      if (!at->joinedGlobal)
+      {
+         // A row's element stays bare (or is made so), as a number store into an element of one
+         // index leaves it.
+         JOINED_ROW;
+         if (row != -1)
+         {
+            if (element && element->kind == Dictionary::Element::Variable)
+            {
+               variable = Dictionary::variableOf(element, U32(index));
+               if (!isPlainNumberVariable(variable))
+                  goto Leave;
+               if (storedKind == GlobalArrays::Element::Integer)
+                  storeIntPlain(variable, S32(storedBits));
+               else
+                  storeFloatPlain(variable, std::bit_cast<F32>(storedBits));
+            }
+            else
+            {
+               if (!element || element->kind == Dictionary::Element::Missing)
+                  element =
+                      elements->elementForStore(U32(keptRow(elements, *at, indices[0], row)), U32(index));
+               element->bits = storedBits;
+               element->kind = storedKind == GlobalArrays::Element::Integer ? Dictionary::Element::Integer
+                                                                            : Dictionary::Element::Float;
+               variable = nullptr;
+            }
+            NOTE_ROW(variable);
+            goto JoinedStored;
+         }
+      }
+      else
       {
          JOINED_GLOBAL_ARRAY;
          if (array && (bare = bareForNumber(globals, array, U32(indices[1]),
@@ -3617,6 +3718,12 @@ JoinedStore:
 JoinedTextCopy:
    if constexpr (mode == Region)
    {
+      if (!at->joinedGlobal)
+      {
+         JOINED_ROW;
+         if (row != -1)
+            goto ElementTextCopyFound;
+      }
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
       if (!copyWholeQuickly(at->destinationEntry, variable))
@@ -3690,9 +3797,13 @@ ElementTextCopy:
 ElementTextCopyIndexed:
    if constexpr (mode == Region)
    {
+      element = elements->elementAt(at->base, U32(index));
+   }
+ElementTextCopyFound:
+   if constexpr (mode == Region)
+   {
       // A missing or bound element, and a destination that is the element itself, are the
       // interpreter's.
-      element = elements->elementAt(at->base, U32(index));
       if (!element || element->kind == Dictionary::Element::Missing)
          goto Leave;
       if (element->kind != Dictionary::Element::Variable)
@@ -3701,7 +3812,7 @@ ElementTextCopyIndexed:
              !storeWholeQuickly(at->destinationEntry, S32(element->bits)))
             copyBareElement(at->destinationEntry, *element);
       }
-      else if ((variable = elements->elementVariable(at->base, U32(index)))->type >= 0 ||
+      else if ((variable = Dictionary::variableOf(element, U32(index)))->type >= 0 ||
                variable == at->destinationEntry)
          goto Leave;
       else if (!copyWholeQuickly(at->destinationEntry, variable))
@@ -3736,6 +3847,14 @@ Leave:
       }
       else if (lastElement == -2)
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+      else if (lastElement == -4)
+      {
+         const U32 lastRow = U32(elements->rowOf(lastAt->globalBase, lastFirst));
+         gStringStack.setJoined(elements->indexedBase(lastRow), elements->indexedBaseLength(lastRow),
+                                S32(lastIndex));
+         if (!selected)
+            selected = elements->elementEntry(lastRow, lastIndex);
+      }
       else if (lastElement == -3)
       {
          // The name as the words join it: the base, the first index and "_", then the second.
@@ -3795,8 +3914,24 @@ JoinedTextStore:
    {
       // The element is made when missing; a constant or watched one, or the source's own variable,
       // takes the interpreter's store.
+      if (!at->joinedGlobal)
+      {
+         JOINED_ROW;
+         if (row != -1)
+         {
+            variable = element && element->kind == Dictionary::Element::Variable
+                           ? Dictionary::variableOf(element, U32(index))
+                           : elements->addElement(U32(keptRow(elements, *at, indices[0], row)), U32(index));
+            if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
+                variable == at->destinationEntry)
+               goto Leave;
+            NOTE_ROW(variable);
+            goto JoinedTextStored;
+         }
+      }
       JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
                               variable != at->destinationEntry);
+   JoinedTextStored:
       if (at->text)
          storeResult(variable, Result::ofText(at->text));
       else if (!copyWholeQuickly(variable, at->destinationEntry))
