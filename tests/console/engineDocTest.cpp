@@ -1,6 +1,8 @@
 #include "console/engineDoc.h"
 
+#include "console/console.h"
 #include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/scriptTestSupport.h"
 #include "console/simXMLDocument.h"
@@ -77,6 +79,38 @@ TEST_F(EngineDocDump, ClassesComeAfterTheirParentsWithFieldGroupsPaired)
    const size_t first = text.find(" internalName;\r\n");
    ASSERT_NE(first, std::string::npos);
    EXPECT_EQ(text.find(" internalName;\r\n", first + 1), std::string::npos);
+}
+
+TEST_F(EngineDocDump, VariablesGoToTheirClassOrIntoNamespaces)
+{
+   static S32 count = 0;
+   static S32 limit = 0;
+   Con::bindTypedVariable("$EngineDocTest::Deep::count", TypeS32, &count, "Counts things.\nMore.");
+   Con::bindTypedConstant("$SimSet::engineDocTestLimit", TypeS32, &limit,
+                          "@brief A limit.\n@ingroup EngineDocTestGroup");
+   eval("function EngineDocScriptOnly::go(%this) {}");
+
+   const std::string text = dump();
+   Con::removeVariable("$EngineDocTest::Deep::count");
+   Con::removeVariable("$SimSet::engineDocTestLimit");
+
+   EXPECT_NE(
+       text.find("/*!\r\n@var int $EngineDocTest::Deep::count;\r\n@brief Counts things.\r\n\r\nMore.\r\n"
+                 "@ingroup UNDOCUMENTED\r\n*/\r\nnamespace $EngineDocTest { namespace Deep { int count; } "
+                 " } \r\n"),
+       std::string::npos);
+   // A variable named after a class is written inside the class only.
+   const std::string limitText =
+       "/*!\r\n@brief A limit.\n@ingroup EngineDocTestGroup*/\r\nstatic const int engineDocTestLimit;\r\n";
+   const size_t simSet = text.find("class SimSet : public SimObject {");
+   ASSERT_NE(simSet, std::string::npos);
+   const size_t limitAt = text.find(limitText);
+   ASSERT_NE(limitAt, std::string::npos);
+   EXPECT_GT(limitAt, simSet);
+   EXPECT_LT(limitAt, text.find("};\r\n\r\n", simSet));
+   EXPECT_EQ(text.find("engineDocTestLimit", limitAt + limitText.size()), std::string::npos);
+   // A namespace of script functions only, with no class, is not a class of the document.
+   EXPECT_EQ(text.find("EngineDocScriptOnly"), std::string::npos);
 }
 
 TEST_F(EngineDocDump, UnwritableFileFails)
