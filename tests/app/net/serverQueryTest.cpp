@@ -765,6 +765,12 @@ TEST_F(ServerQueryTest, CancellingMarksTheServersStillAskedAsTimedOut)
    EXPECT_EQ(variable("ServerInfo::Name"), "Fav");
    EXPECT_EQ(variable("ServerInfo::Favorite"), "1");
    EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+   // The steps the query had queued find it cancelled: no "done" or progress follows.
+   const std::string reported = variable("status");
+   for (int step = 0; step < 20; step++)
+      advance(100);
+   EXPECT_EQ(variable("status"), reported);
+   EXPECT_TRUE(server.receiveAll().size() <= 1u);
    eval("$pref::Client::ServerFavoriteCount = 0;");
 }
 
