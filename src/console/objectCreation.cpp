@@ -360,6 +360,47 @@ bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
    return true;
 }
 
+namespace
+{
+/// The statement's record opened: the enclosing statement's object and fail target are kept, and
+/// the statement's own target is the one to fail to.
+U32 openStatement(ObjectCreationStack& stack, const U32* code, U32 ip, SimObject** newObject, U32* failIp)
+{
+   const U32 failTarget = code[ip + 6];
+   stack.push(*newObject, *failIp);
+   *failIp = failTarget;
+   *newObject = nullptr;
+   return failTarget;
+}
+
+/// The object of a statement that names no object, parent or data block and passes no arguments:
+/// nothing runs a script before the object is made, so the class's text needs to last only until then.
+U32 makePlainObject(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
+                    const char* className, SimObject** newObject, U32 failTarget)
+{
+   StatementLocation location(block, ip - 1);
+   static const std::string noName;
+   const char* noArguments[1] = {""};
+   *newObject =
+       heldForStatement(stack, createObject(location, ClassAndArguments{className, 0, noArguments}, noName,
+                                            block, nullptr, false, code[ip + 3] != 0, code[ip + 5]));
+   return *newObject ? ip + 7 : failTarget;
+}
+} // namespace
+
+U32 beginPlainObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
+                             bool noCalls, SimObject** newObject, U32* failIp)
+{
+   gStringStack.popFrame();
+   const char* className = ScriptMachine::identifierAt(code, ip);
+   // From here on as NEW_OBJECT, its operands 7 words on.
+   ip += 7;
+   const U32 failTarget = openStatement(stack, code, ip, newObject, failIp);
+   if (noCalls)
+      return failTarget;
+   return makePlainObject(stack, block, code, ip, className, newObject, failTarget);
+}
+
 U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip, bool noCalls,
                         SimObject** newObject, U32* failIp)
 {
@@ -368,23 +409,19 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    const bool isInternal = code[ip + 3] != 0;
    const bool isSingleton = code[ip + 4] != 0;
    const U32 line = code[ip + 5];
-   const U32 failTarget = code[ip + 6];
    if (gStringStack.frameCount() == 0)
       return ObjectCreationDamaged;
-   stack.push(*newObject, *failIp);
-   *failIp = failTarget;
-   *newObject = nullptr;
+   const U32 failTarget = openStatement(stack, code, ip, newObject, failIp);
 
    U32 argc = 0;
    const char** argv = nullptr;
    gStringStack.argumentVector("", &argc, &argv, true);
    if (noCalls)
       return failTarget;
-   StatementLocation location(block, ip - 1);
 
    // Most statements make an object of a class, unnamed, without a parent, a data block or
-   // arguments: nothing runs a script before the object is made, so only the class's text is kept
-   // (the frame's texts may be overwritten once it is gone).
+   // arguments: only the class's text is kept (the frame's texts may be overwritten once it is
+   // gone).
    if (!isDatablock && (!parentName || !*parentName) && argc <= 3 && (argc < 3 || !argv[2] || !*argv[2]))
    {
       char classText[64];
@@ -393,14 +430,10 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       if (length < sizeof(classText))
       {
          std::memcpy(classText, text, length + 1);
-         static const std::string noName;
-         const char* noArguments[1] = {""};
-         *newObject =
-             heldForStatement(stack, createObject(location, ClassAndArguments{classText, 0, noArguments},
-                                                  noName, block, parentName, false, isInternal, line));
-         return *newObject ? ip + 7 : failTarget;
+         return makePlainObject(stack, block, code, ip, classText, newObject, failTarget);
       }
    }
+   StatementLocation location(block, ip - 1);
 
    const StatementArguments arguments(argc, argv);
    const char* className = arguments.className();

@@ -4,6 +4,7 @@
 // that the statement's body then fills, OP_REGISTER_OBJECT registers and places it. Statements nest;
 // each invocation keeps its own stack of enclosing statements.
 
+#include "console/opcodes.h"
 #include "platform/types.h"
 
 #include <vector>
@@ -91,3 +92,25 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
 /// root, holds the statement's id slot.
 U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
                       SimObject** newObject, U32 failIp);
+
+/// Whether the LOAD_IDENT whose operand is at 'ip' pushes the class of the plainest creation
+/// statement, `new Class()` with or without fields: the first text of its frame (BEGIN_CALL_ARGS
+/// before it), then an empty name ('strings' holds the code's texts), no arguments, no parent and
+/// not a data block. Each word is read only once the ones before showed where it begins, so other
+/// code, or a breakpoint on one of the words, is read no further than its own words.
+inline bool isPlainCreation(const U32* code, U32 ip, const char* strings)
+{
+   if (code[ip + 2] != OP_PUSH_ARG || code[ip + 3] != OP_LOAD_STRING_CONST || strings[code[ip + 4]] != 0 ||
+       code[ip + 5] != OP_PUSH_ARG || code[ip + 6] != OP_NEW_OBJECT || ip < 2 ||
+       code[ip - 2] != OP_BEGIN_CALL_ARGS)
+      return false;
+   const char* className = ScriptMachine::identifierAt(code, ip);
+   const char* parentName = ScriptMachine::identifierAt(code, ip + 7);
+   return className && *className && (!parentName || !*parentName) && code[ip + 9] == 0;
+}
+
+/// The statement isPlainCreation matched, from its LOAD_IDENT's operand at 'ip' to its NEW_OBJECT:
+/// the frame BEGIN_CALL_ARGS opened is closed as NEW_OBJECT would close it, without its texts
+/// written, and the object made as beginObjectCreation makes it. Answers the ip to continue at.
+U32 beginPlainObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
+                             bool noCalls, SimObject** newObject, U32* failIp);

@@ -149,7 +149,10 @@ void SimIdIndex::noteIdChanged()
 
 void SimIdIndex::noteBucketChange(SimObjectId id)
 {
-   mBucketChanges[id & BucketMask].fetch_add(1, std::memory_order_release);
+   // Every change of a count holds the lock, so it needs no atomic increment: a reader without the
+   // lock sees the count before or after it.
+   std::atomic<U32>& changes = mBucketChanges[id & BucketMask];
+   changes.store(changes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 SimObject* SimIdIndex::findAndRemember(SimObjectId id)

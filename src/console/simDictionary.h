@@ -128,7 +128,7 @@ private:
    /// The find of 'id', kept in 'kept'; the lock is held.
    SimObject* keepLocked(SimObjectId id, KeptFind& kept);
    SimObject* findLocked(SimObjectId id);
-   /// An insertion or removal in the bucket of 'id'.
+   /// An insertion or removal in the bucket of 'id'; the lock is held.
    void noteBucketChange(SimObjectId id);
 
    /// Doubles the chains.

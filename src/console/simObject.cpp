@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
+#include "console/numberText.h"
 #include "console/simDictionary.h"
 #include "console/simEvents.h"
 #include "console/simFieldDictionary.h"
@@ -14,6 +15,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 IMPLEMENT_CONOBJECT(SimObject);
@@ -70,7 +72,9 @@ std::atomic<U32> Sim::gObjectEndCount{0};
 
 SimObject::~SimObject()
 {
-   Sim::gObjectEndCount.fetch_add(1, std::memory_order_relaxed);
+   // An object whose deletion began raised the count then.
+   if (!isDeleted())
+      Sim::gObjectEndCount.fetch_add(1, std::memory_order_relaxed);
    // An object destroyed without the sim's deletion steps (never registered, or a copy) leaves
    // no entry behind in the notify lists of the objects it watches.
    dropAllWatches();
@@ -83,8 +87,31 @@ SimObject::~SimObject()
 
 void SimObject::writeIdText()
 {
-   // Every registration writes it: digits without printf's parsing of a format.
-   *std::to_chars(mIdText, mIdText + sizeof(mIdText) - 1, mId).ptr = 0;
+   // Every registration writes it. Ids below 10^8 are two kept texts of numbers under 10^4: the
+   // high part's, and the low part's four digits as two pairs.
+   static constexpr char Pairs[] =
+       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+       "8081828384858687888990919293949596979899";
+   constexpr U32 Part = ScriptNumbers::SmallWholeCount;
+   static_assert(Part == 10000 && sizeof(mIdText) >= ScriptNumbers::SmallWholeSize + 1, "four digits a part");
+   if (mId < Part)
+   {
+      std::memcpy(mIdText, ScriptNumbers::smallWholeText(mId), ScriptNumbers::SmallWholeSize);
+      return;
+   }
+   if (mId >= Part * Part)
+   {
+      *std::to_chars(mIdText, mIdText + sizeof(mIdText) - 1, mId).ptr = 0;
+      return;
+   }
+   const U32 high = mId / Part;
+   const U32 low = mId % Part;
+   std::memcpy(mIdText, ScriptNumbers::smallWholeText(high), ScriptNumbers::SmallWholeSize);
+   char* lowText = mIdText + ScriptNumbers::smallWholeLength(high);
+   std::memcpy(lowText, Pairs + 2 * (low / 100), 2);
+   std::memcpy(lowText + 2, Pairs + 2 * (low % 100), 2);
+   lowText[4] = 0;
 }
 
 // --- registration and deletion ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-// A count raised each time a SimObject begins its deletion or is destroyed. A walk that keeps
+// A count raised each time a SimObject begins its deletion, or is destroyed without one. A walk that keeps
 // plain pointers to objects across calls that could delete some compares it before and after
 // such a call: when it did not move, every object the walk met is still there, and no object
 // needs a hold or a weak reference for the walk's sake.

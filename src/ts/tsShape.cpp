@@ -638,7 +638,8 @@ void TSShape::rebuildDerivedData()
 {
    rebuildHierarchyLinks();
 
-   flags &= ~ScaleKindMask;
+   // The flags are derived whole: the largest scale kind here, translucency below.
+   flags = 0;
    for (const Sequence& sequence : sequences())
    {
       const U32 kind = sequence.flags & ScaleKindMask;

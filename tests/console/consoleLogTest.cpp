@@ -274,6 +274,24 @@ TEST_F(ConsoleLog, StartUpVariables)
    EXPECT_FALSE(Con::useTimestamp);
 }
 
+/// After shutdown the console is inactive and drops what is printed: no listener hears it and the
+/// in-memory log keeps its size. Run in a child, since the console of this process stays up.
+TEST_F(ConsoleLog, ShutDownDropsLaterPrints)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+       {
+          gHeard.clear();
+          Con::attachLineListener(hearSecond);
+          Con::shutDown();
+          const U32 before = logSize();
+          Con::normalPrintf("after shutdown");
+          const bool dropped = !Con::isActive() && gHeard.empty() && logSize() == before;
+          std::_Exit(dropped ? 0 : 1);
+       },
+       ::testing::ExitedWithCode(0), "");
+}
+
 class ConsoleInputPosting : public SimTest::SimFixture
 {
 };

@@ -2,6 +2,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "console/simDataBlock.h"
+#include "console/simObjectEnds.h"
 
 #include <memory>
 #include <string>
@@ -150,6 +151,30 @@ TEST_F(SimObjectTest, AForcedIdIsUsedOnceAndZeroMeansAFreshId)
    EXPECT_EQ(fresh->getId(), 1118u);
    for (SimObject* object : {forced, plain, fresh})
       object->deleteObject();
+}
+
+// An id's text is its decimal digits at every length: the ends of each length, parts with zeros
+// inside and at the end, and the largest ids.
+TEST_F(SimObjectTest, IdTextsAreTheirIdsDigits)
+{
+   const SimObjectId ids[] = {1,         9,         10,        99,         100,        999,
+                              1000,      9999,      10000,     10001,      10010,      10100,
+                              99999,     100000,    100009,    123456,     990001,     1000000,
+                              9000009,   9999999,   10000000,  12340000,   99999999,   100000000,
+                              100000001, 987654321, 999999999, 1000000000, 2147483647, 4294967295u};
+   SimObject* object = new SimObject();
+   for (const SimObjectId id : ids)
+   {
+      object->setId(id);
+      EXPECT_EQ(object->getIdString(), std::to_string(id));
+   }
+   object->setId(0);
+   object->deleteObject();
+   // Registration writes the text of the id it takes.
+   Sim::forceNextObjectId(70005);
+   SimObject* registered = make();
+   EXPECT_STREQ(registered->getIdString(), "70005");
+   registered->deleteObject();
 }
 
 TEST_F(SimObjectTest, ARefusedRegistrationLeavesTheObjectUnfindable)
@@ -494,6 +519,48 @@ TEST_F(SimObjectTest, AnObjectDeletedUnregisteredLeavesItsSetsAndGroup)
    EXPECT_TRUE(group->empty());
    set->deleteObject();
    group->deleteObject();
+}
+
+// The end count moves once for each object that ends: at the start of its deletion, or at its
+// destruction when no deletion began (an object never registered, freed as a plain object).
+TEST_F(SimObjectTest, TheEndCountMovesOncePerObjectThatEnds)
+{
+   struct Case
+   {
+      const char* what;
+      bool registered;
+      void (*end)(SimTestDeleter* object);
+   };
+   const Case cases[] = {
+       {"deleted", true, [](SimTestDeleter* object) { object->deleteObject(); }},
+       {"deleted twice while held", true,
+        [](SimTestDeleter* object)
+        {
+           SimObjectHold hold(object);
+           object->deleteObject();
+           object->deleteObject();
+        }},
+       {"deleted unregistered", false, [](SimTestDeleter* object) { object->deleteObject(); }},
+       {"freed unregistered", false, [](SimTestDeleter* object) { delete object; }},
+   };
+   for (const Case& c : cases)
+   {
+      SimTestDeleter* object = c.registered ? make<SimTestDeleter>() : new SimTestDeleter();
+      const U32 before = Sim::objectEndCount();
+      c.end(object);
+      EXPECT_EQ(Sim::objectEndCount() - before, 1u) << c.what;
+   }
+   // A held object's deletion moves the count at once; its freeing with the last hold does not.
+   SimTestDeleter* held = make<SimTestDeleter>();
+   U32 before;
+   {
+      SimObjectHold hold(held);
+      before = Sim::objectEndCount();
+      held->deleteObject();
+      EXPECT_EQ(Sim::objectEndCount() - before, 1u);
+      before = Sim::objectEndCount();
+   }
+   EXPECT_EQ(Sim::objectEndCount(), before);
 }
 
 // --- deletion from inside the object's own calls ---------------------------------------------------------

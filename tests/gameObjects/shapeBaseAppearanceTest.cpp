@@ -286,3 +286,33 @@ TEST_F(ShapeBaseAppearanceTest, TheMeshDumpPrintsOneLinePerObject)
    EXPECT_EQ(mCapture.all().size(), shape->shapeInst->meshObjectCount());
 }
 } // namespace
+
+// The invincible glow on the client: it rises by the pulse rate each frame, turns down past
+// 0.3 x the fade scale + 0.05 and up again at 0.05, each upturn scaling the next peak by the time
+// left over the duration, and goes out once the time is spent. The server only sends the values.
+TEST_F(ShapeBaseAppearanceTest, TheInvincibleGlowPulsesAndFadesOnTheClient)
+{
+   shape->startInvincibleEffect(4.0f, 0.125f);
+   EXPECT_FALSE(shape->invincibleActive);
+   EXPECT_EQ(shape->invincibleDuration, 4.0f);
+   passes(4);
+   ASSERT_TRUE(ghost->invincibleActive);
+   EXPECT_EQ(ghost->invincibleTimeLeft, 4.0f);
+   EXPECT_EQ(ghost->invincibleFadeScale, 1.0f);
+
+   // Frames of a quarter second; the peaks fall from 0.375 to 0.25 (fade scale 0.625 and 0.375)
+   // and to 0.125 (0.125).
+   const F32 glows[] = {0.125f, 0.25f, 0.375f, 0.25f, 0.125f, 0.0f, 0.125f, 0.25f,
+                        0.125f, 0.0f,  0.125f, 0.25f, 0.125f, 0.0f, 0.125f, 0.0f};
+   for (U32 frame = 0; frame < sizeof(glows) / sizeof(glows[0]); frame++)
+   {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      ghost->advanceFrame(0.25f);
+      EXPECT_FLOAT_EQ(ghost->invincibleGlowLevel(), glows[frame]);
+      EXPECT_TRUE(ghost->invincibleActive);
+   }
+   EXPECT_FLOAT_EQ(ghost->invincibleFadeScale, 0.125f);
+   ghost->advanceFrame(0.25f);
+   EXPECT_FALSE(ghost->invincibleActive);
+   EXPECT_EQ(ghost->invincibleGlowLevel(), 0.0f);
+}

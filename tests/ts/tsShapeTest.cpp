@@ -217,6 +217,11 @@ TEST(TSShapeTest, RebuildFindsScaleKindsParentMeshesAndTranslucentObjects)
       cube->rebuildDerivedData();
       EXPECT_EQ(cube->subShapeFirstTranslucent[0], c.translucent ? 0 : 1);
       EXPECT_EQ((cube->flags & 0x40u) != 0, c.translucent);
+      // A rebuild for data only derives the flags anew and finds no translucency.
+      TSShapeDataOnlyGuard dataOnly;
+      cube->flags |= 0x100u;
+      cube->rebuildDerivedData();
+      EXPECT_EQ(cube->flags, 0u);
    }
 }
 

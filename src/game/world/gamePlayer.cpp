@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 SimObject* UnitAITypeRef::get() const
@@ -82,9 +83,11 @@ SimObject* findUnitAIType(const char* name)
    return name && *name ? dynamic_cast<UnitAIType*>(Sim::lookupObject(name)) : nullptr;
 }
 
+/// Whether an order's target name names nothing. Names are interned without regard to case, so
+/// "none" may reach here spelt as another name met it first ("None").
 bool isNone(const char* text)
 {
-   return !text || !*text || std::strcmp(text, "none") == 0;
+   return !text || !*text || strcasecmp(text, "none") == 0;
 }
 } // namespace
 

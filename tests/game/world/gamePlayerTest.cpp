@@ -365,6 +365,17 @@ TEST_F(GamePlayerTests, UnitAIOrderTakesTheFirstNamedTarget)
       EXPECT_STREQ(unit.unitAI.arguments[2], "");
       EXPECT_EQ(unit.unitAI.type.get(), type);
    }
+   // Names are interned without regard to case: "none" may arrive spelt as another name met it
+   // first, and names nothing in any spelling.
+   for (const char* none : {"None", "NONE"})
+   {
+      GamePlayer unit(datablock, "Bob*0");
+      unit.setUnitAIFromWords("x fixtureOrderAI before");
+      unit.setUnitAIFromOrder("fixtureOrderAI", none, "Carl");
+      EXPECT_STREQ(unit.unitAI.arguments[0], "Carl") << none;
+      unit.setUnitAIFromOrder("fixtureOrderAI", none, none);
+      EXPECT_STREQ(unit.unitAI.arguments[0], "Carl") << none;
+   }
    type->deleteObject();
 }
 } // namespace

@@ -389,6 +389,25 @@ TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot
    EXPECT_FALSE(near(at(image.get(), 617, 457), Rgb{0, 255, 0}));
 }
 
+TEST_F(GuiCanvasGLTest, ACursorsRenderOffsetMovesItsBitmapByThatPartOfItsSize)
+{
+   // Half the bitmap's size back on each axis: a 32 x 32 cursor centred on the cursor point.
+   writeImage("art/centred.png", {"-size", "32x32", "xc:lime"});
+   eval("new GuiCursor(CentredCursor) { bitmapName = \"art/centred\"; renderOffset = \"0.5 0.5\"; };"
+        "new GuiControl(Plain) { profile = Backdrop; };"
+        "Canvas.setContent(Plain); Canvas.setCursor(CentredCursor); Canvas.enableCustomCursorDrawing(1);");
+   canvas->setCursorPos(Point2I(320, 240));
+   canvas->syncCursorFromWindow();
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   expectPixels(image.get(), {{304, 224, {0, 255, 0}, "cursor's first pixel"},
+                              {335, 255, {0, 255, 0}, "cursor's last pixel"},
+                              {303, 240, {0, 0, 0}, "left of the cursor"},
+                              {320, 223, {0, 0, 0}, "above the cursor"},
+                              {336, 240, {0, 0, 0}, "right of the cursor"},
+                              {320, 256, {0, 0, 0}, "below the cursor"}});
+}
+
 TEST_F(GuiCanvasGLTest, AlignedTextInkLiesInTheGlyphBoxesTheFontPuts)
 {
    eval("new GuiControlProfile(TextLook) { fontType = \"Arial\"; fontSize = 24; justify = \"Center\";"

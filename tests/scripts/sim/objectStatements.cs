@@ -1,7 +1,8 @@
 // Object statements of every shape: the class named in another case or by an expression, unknown
 // and overlong class names, no name, an empty name and a given one, constructor arguments, a parent
 // to copy, statements nested in a field block and field values that make objects and long texts
-// while their statement is open.
+// while their statement is open; the plain statements of a function, with the callbacks and
+// namespaces their fields give.
 
 function describe(%label, %object)
 {
@@ -43,6 +44,36 @@ describe("unknown class", new StatementsNoSuchClass() { a = 8; });
 %long = "StatementsClassNameLongerThanAnyClassNameOfTheEngineStatementsClassName";
 describe("unknown long class", new (%long)() { a = 9; });
 describe("busy fields", new ScriptObject() { a = busyValue(40); });
+// An identifier among the constructor's arguments is no class.
+describe("identifier argument", new ScriptObject("", ScriptObject, ""));
+describe("named, identifier argument", new ScriptObject(StatementsArguments, ScriptObject, ""));
+
+function StatementsCounted::onAdd(%this)
+{
+   echo("onAdd" SPC %this.kind SPC %this.getClassName() SPC isObject(%this));
+}
+function StatementsCounted::onRemove(%this)
+{
+   echo("onRemove" SPC %this.kind);
+}
+function StatementsCounted::kindTwice(%this)
+{
+   return %this.kind @ %this.kind;
+}
+function makeCounted()
+{
+   %first = new ScriptObject() { class = "StatementsCounted"; kind = "a"; };
+   %second = new ScriptObject() { class = "StatementsCounted"; kind = "b"; };
+   %third = new ScriptObject();
+   %missing = new StatementsNoSuchClass();
+   echo("ids in order:" SPC %second - %first SPC %third - %second SPC "missing=" @ %missing);
+   echo("methods:" SPC %first.kindTwice() SPC %second.kindTwice());
+   %first.delete();
+   %second.delete();
+   echo("deleted:" SPC isObject(%first) SPC isObject(%second) SPC isObject(%third));
+   %third.delete();
+}
+makeCounted();
 
 new SimGroup(StatementsOuter)
 {
