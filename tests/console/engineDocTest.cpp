@@ -24,6 +24,7 @@ DefineConsoleFunction(engineDocTestGrouped, S32, (), ,
 }
 
 static DocFragment sEngineDocTestFragment("A global note.\n", nullptr, "void engineDocTestFragment();");
+static DocFragment sEngineDocTestClassFragment("A note on sets.\n", "simset", "void engineDocTestSetNote();");
 
 namespace
 {
@@ -111,6 +112,24 @@ TEST_F(EngineDocDump, VariablesGoToTheirClassOrIntoNamespaces)
    EXPECT_EQ(text.find("engineDocTestLimit", limitAt + limitText.size()), std::string::npos);
    // A namespace of script functions only, with no class, is not a class of the document.
    EXPECT_EQ(text.find("EngineDocScriptOnly"), std::string::npos);
+}
+
+TEST_F(EngineDocDump, ClassFragmentsArrayAndDeprecatedFields)
+{
+   const std::string text = dump();
+   // A fragment of a class (named in any case) goes after the class header.
+   const size_t simSet = text.find("class SimSet : public SimObject {\r\npublic:\r\n");
+   const size_t note = text.find("/*!\r\nA note on sets.\n*/\r\n\r\nvoid engineDocTestSetNote();\r\n");
+   ASSERT_NE(simSet, std::string::npos);
+   ASSERT_NE(note, std::string::npos);
+   EXPECT_GT(note, simSet);
+   EXPECT_LT(note, text.find("};\r\n\r\n", simSet));
+   // A field of four elements, and one that is deprecated.
+   EXPECT_NE(text.find("/*!\r\n@brief Diffuse colour texture.\r\n*/\r\nfilename diffuseMap[ 4 ];\r\n"),
+             std::string::npos);
+   EXPECT_NE(text.find("/*!\r\n@deprecated This member is deprecated and its value is always undefined.\r\n*/"
+                       "\r\ndeprecated modal;\r\n"),
+             std::string::npos);
 }
 
 TEST_F(EngineDocDump, UnwritableFileFails)
