@@ -39,6 +39,13 @@ protected:
       EXPECT_EQ(eval(("return dumpEngineDocs(\"" + path + "\");").c_str()), "1");
       return ConsoleTest::readFile(path);
    }
+   /// The text of the class that begins with 'header', up to its closing "};"; empty when absent.
+   static std::string classBody(const std::string& text, const std::string& header)
+   {
+      const size_t begin = text.find(header);
+      return begin == std::string::npos ? std::string()
+                                        : text.substr(begin, text.find("};\r\n\r\n", begin) - begin);
+   }
    VL2Test::TempFolder mFolder;
 };
 
@@ -103,13 +110,8 @@ TEST_F(EngineDocDump, VariablesGoToTheirClassOrIntoNamespaces)
    // A variable named after a class is written inside the class only.
    const std::string limitText =
        "/*!\r\n@brief A limit.\n@ingroup EngineDocTestGroup*/\r\nstatic const int engineDocTestLimit;\r\n";
-   const size_t simSet = text.find("class SimSet : public SimObject {");
-   ASSERT_NE(simSet, std::string::npos);
-   const size_t limitAt = text.find(limitText);
-   ASSERT_NE(limitAt, std::string::npos);
-   EXPECT_GT(limitAt, simSet);
-   EXPECT_LT(limitAt, text.find("};\r\n\r\n", simSet));
-   EXPECT_EQ(text.find("engineDocTestLimit", limitAt + limitText.size()), std::string::npos);
+   EXPECT_NE(classBody(text, "class SimSet : public SimObject {").find(limitText), std::string::npos);
+   EXPECT_EQ(text.find("engineDocTestLimit", text.find(limitText) + limitText.size()), std::string::npos);
    // A namespace of script functions only, with no class, is not a class of the document.
    EXPECT_EQ(text.find("EngineDocScriptOnly"), std::string::npos);
 }
@@ -117,13 +119,10 @@ TEST_F(EngineDocDump, VariablesGoToTheirClassOrIntoNamespaces)
 TEST_F(EngineDocDump, ClassFragmentsArrayAndDeprecatedFields)
 {
    const std::string text = dump();
-   // A fragment of a class (named in any case) goes after the class header.
-   const size_t simSet = text.find("class SimSet : public SimObject {\r\npublic:\r\n");
-   const size_t note = text.find("/*!\r\nA note on sets.\n*/\r\n\r\nvoid engineDocTestSetNote();\r\n");
-   ASSERT_NE(simSet, std::string::npos);
-   ASSERT_NE(note, std::string::npos);
-   EXPECT_GT(note, simSet);
-   EXPECT_LT(note, text.find("};\r\n\r\n", simSet));
+   // A fragment of a class (named in any case) goes inside the class.
+   EXPECT_NE(classBody(text, "class SimSet : public SimObject {\r\npublic:\r\n")
+                 .find("/*!\r\nA note on sets.\n*/\r\n\r\nvoid engineDocTestSetNote();\r\n"),
+             std::string::npos);
    // A field of four elements, and one that is deprecated.
    EXPECT_NE(text.find("/*!\r\n@brief Diffuse colour texture.\r\n*/\r\nfilename diffuseMap[ 4 ];\r\n"),
              std::string::npos);
