@@ -64,6 +64,11 @@ TEST(NetAddressTest, RefusalsLeaveTheAddressCleared)
 
    EXPECT_EQ(Net::parseAddress("localhost:99", &address, true, AF_INET), Net::NoError);
    EXPECT_EQ(display(address), "IP:127.0.0.1:99");
+
+   // A scoped host goes to the resolver even without look-up, which reads it as a literal.
+   EXPECT_EQ(Net::parseAddress("[::1%1]:7", &address, false, 0), Net::NoError);
+   EXPECT_EQ(display(address), "IP6:[::1]:7");
+   EXPECT_EQ(address.address.scopeId, 1u);
 }
 
 TEST(NetAddressTest, DisplayTextsParseBack)
