@@ -286,3 +286,43 @@ TEST(JpegReader, CmykIsRefused)
    VL2Test::ConsoleCapture console;
    EXPECT_FALSE(readImageFile(path, bitmap));
 }
+
+// An sRGB chunk is reported with a warning line and leaves the bitmap as the same file without it
+// reads: only the ".srgb" name makes a bitmap sRGB.
+TEST(PngReader, AnSrgbChunkIsReportedAndChangesNothing)
+{
+   GBitmap rgb(5, 3, false, GFXFormatR8G8B8);
+   rgb.fill(ColorI(10, 20, 30));
+   std::vector<U8> plain;
+   ASSERT_TRUE(writeBytes(rgb, "png", plain));
+   // The chunk goes after the header chunk: signature 8 bytes, header chunk 25.
+   std::vector<U8> chunk = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};
+   U32 crc = 0xFFFFFFFF;
+   for (size_t i = 4; i < chunk.size(); i++)
+   {
+      crc ^= chunk[i];
+      for (int bit = 0; bit < 8; bit++)
+         crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+   }
+   crc ^= 0xFFFFFFFF;
+   for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(U8(crc >> shift));
+   std::vector<U8> tagged = plain;
+   tagged.insert(tagged.begin() + 33, chunk.begin(), chunk.end());
+
+   const struct
+   {
+      const std::vector<U8>* bytes;
+      bool warned;
+   } cases[] = {{&plain, false}, {&tagged, true}};
+   for (const auto& c : cases)
+   {
+      VL2Test::ConsoleCapture console;
+      GBitmap read;
+      ASSERT_TRUE(readBytes(*c.bytes, "png", read)) << c.warned;
+      EXPECT_EQ(console.contains("PNG IS SRGB"), c.warned);
+      EXPECT_EQ(read.getFormat(), GFXFormatR8G8B8);
+      EXPECT_FALSE(read.getIsSRGB());
+      EXPECT_EQ(toRGBA(read), toRGBA(rgb));
+   }
+}
