@@ -64,10 +64,13 @@ TEST(ExtrudedPolyList, EarlierHitsReplaceLaterOnesAndEqualOnesJoin)
       F32 second;
       U32 count;
       F32 t;
+      F32 maxHeight;
    } cases[] = {
-       {"later by more than the tolerance", -0.6f, 1, 0.49f},
-       {"earlier by more than the tolerance", -0.4f, 1, 0.39f},
-       {"within the tolerance", -0.50005f, 2, 0.49f},
+       {"later by more than the tolerance", -0.6f, 1, 0.49f, -0.5f},
+       {"earlier by more than the tolerance", -0.4f, 1, 0.39f, -0.4f},
+       {"within the tolerance, lower", -0.50005f, 2, 0.49f, -0.5f},
+       // A joining hit keeps the list's time but may raise its height.
+       {"within the tolerance, higher", -0.49995f, 2, 0.49f, -0.49995f},
    };
    for (const Case& c : cases)
    {
@@ -76,6 +79,7 @@ TEST(ExtrudedPolyList, EarlierHitsReplaceLaterOnesAndEqualOnesJoin)
       addFloor(sweep.list, c.second);
       EXPECT_EQ(sweep.hits.count, c.count) << c.what;
       EXPECT_NEAR(sweep.hits.t, c.t, 1e-4f) << c.what;
+      EXPECT_FLOAT_EQ(sweep.hits.maxHeight, c.maxHeight) << c.what;
    }
 }
 
