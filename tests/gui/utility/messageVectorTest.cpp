@@ -187,3 +187,17 @@ TEST_F(MessageVectorTest, DumpWritesEscapedLinesAndKeepsTheOldFileOnFailure)
       EXPECT_EQ(readFile(gameFile("chat.txt")).substr(0, 6), "Header") << room;
    }
 }
+
+// The class text names what the vector is, says it is not the control on screen, and shows one
+// attached to a control.
+TEST_F(MessageVectorTest, TheClassTextDescribesTheListAndShowsItAttached)
+{
+   const Namespace* messageClass = Con::namespaceByName("MessageVector");
+   ASSERT_NE(messageClass, nullptr);
+   ASSERT_NE(messageClass->mUsage, nullptr);
+   const std::string usage = messageClass->mUsage;
+   EXPECT_EQ(usage.rfind("@brief Store a list of chat messages.\n", 0), 0u) << usage;
+   for (const char* part : {"chat HUD", "not the control drawn on screen", "new GuiMessageVectorCtrl(",
+                            "new MessageVector(", ".attach("})
+      EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
