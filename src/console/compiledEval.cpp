@@ -2852,6 +2852,15 @@ op_SELECT_VAR:
    byString = create = false;
    goto selectVariable;
 op_SELECT_VAR_CREATE:
+   // A local with a place in the frame (every store to a plain local of a function) is selected
+   // there by number and made when missing, as selectNamed does it, without reading its name.
+   if (const S32 slot = state.slotAt(ip); slot >= 0)
+   {
+      state.forgetSelection();
+      variable = gEvalState.currentVariable = state.frame->addSlot(U32(slot));
+      ip += 2;
+      NEXT;
+   }
    byString = false;
    create = true;
    goto selectVariable;
@@ -2908,85 +2917,103 @@ op_LOAD_VAR_FLOAT:
    NEXT;
 
 op_LOAD_VAR_STRING:
-   if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING &&
-       holdsWholeResult(state, variable))
+   // The word after the load picks the one way it may go on at once; every other load writes the
+   // variable's text on the top.
+   switch (code[ip])
    {
-      ip++;
-      goto op_RETURN_STRING;
-   }
-   // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
-   // constant where they stand and leaves the stack as the comparison would: an empty top. A
-   // branch on the comparison (the case's test) is taken at once.
-   if (comparesWithConstant(code, ip) &&
-       (!variable || variable->type == Dictionary::Entry::TypeInternalString))
-   {
-      const bool equal = textsEqualNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]);
-      gStringStack.setEmpty();
-      ip += 4;
-      if (code[ip] == OP_JUMP_IF_INT_FALSE)
+   case OP_RETURN_STRING:
+      if (__builtin_expect(state.numberWanted, 0) && holdsWholeResult(state, variable))
       {
-         ip = caseBranch(code, codeSize, ip, variable, state, equal);
+         ip++;
+         goto op_RETURN_STRING;
+      }
+      break;
+   case OP_STRING_ADVANCE_NUL:
+      if (!comparesWithConstant(code, ip))
+         break;
+      // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
+      // constant where they stand and leaves the stack as the comparison would: an empty top. A
+      // branch on the comparison (the case's test) is taken at once.
+      if (!variable || variable->type == Dictionary::Entry::TypeInternalString)
+      {
+         const bool equal =
+             textsEqualNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]);
+         gStringStack.setEmpty();
+         ip += 4;
+         if (code[ip] == OP_JUMP_IF_INT_FALSE)
+         {
+            ip = caseBranch(code, codeSize, ip, variable, state, equal);
+            NEXT;
+         }
+         PUSH_INT(equal ? 1 : 0);
          NEXT;
       }
-      PUSH_INT(equal ? 1 : 0);
-      NEXT;
-   }
-   // `%v $= ""` (whether it holds anything) of a number variable fails without the number's text
-   // written: that text is never empty.
-   if (comparesWithConstant(code, ip) && variable &&
-       U32(variable->type - Dictionary::Entry::TypeInternalInt) <= 1 && !state.strings[code[ip + 2]])
-   {
-      gStringStack.setEmpty();
-      ip += 4;
-      if (code[ip] == OP_JUMP_IF_INT_FALSE)
+      // `%v $= ""` (whether it holds anything) of a number variable fails without the number's
+      // text written: that text is never empty.
+      if (U32(variable->type - Dictionary::Entry::TypeInternalInt) <= 1 && !state.strings[code[ip + 2]])
       {
-         ip = code[ip + 1];
+         gStringStack.setEmpty();
+         ip += 4;
+         if (code[ip] == OP_JUMP_IF_INT_FALSE)
+         {
+            ip = code[ip + 1];
+            NEXT;
+         }
+         PUSH_INT(0);
          NEXT;
       }
-      PUSH_INT(0);
-      NEXT;
-   }
-   // An object id held as a number selects its object without its text being written and read
-   // back: the code after a selection writes the stack top before reading it, but for a component
-   // read when no object has the id, which reads the id's text.
-   if (code[ip] == OP_SELECT_OBJECT && variable && variable->type == Dictionary::Entry::TypeInternalInt &&
-       S32(variable->ival) >= 0)
-   {
-      ip++;
-      if (!state.selectObject(objectById(S32(variable->ival))))
-         gStringStack.setInt(S32(variable->ival));
-      GO_ON_TO_FIELD;
-   }
+      break;
+   case OP_SELECT_OBJECT:
+      // An object id held as a number selects its object without its text being written and read
+      // back: the code after a selection writes the stack top before reading it, but for a
+      // component read when no object has the id, which reads the id's text.
+      if (variable && variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) >= 0)
+      {
+         ip++;
+         if (!state.selectObject(objectById(S32(variable->ival))))
+            gStringStack.setInt(S32(variable->ival));
+         GO_ON_TO_FIELD;
+      }
+      break;
+   case OP_PUSH_ARG:
    {
       S32 whole;
-      if (code[ip] == OP_PUSH_ARG && wholeArgumentOf(variable, &whole))
+      if (wholeArgumentOf(variable, &whole))
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
          NEXT;
       }
       // A text in the entry itself is short: it is copied.
-      if (code[ip] == OP_PUSH_ARG && variable && variable->type == Dictionary::Entry::TypeInternalString &&
+      if (variable && variable->type == Dictionary::Entry::TypeInternalString &&
           !variable->holdsNoAllocatedText() && referenceArgument(code, ip + 1, variable))
       {
          ip++;
          NEXT;
       }
+      break;
    }
-   // `%obj.field = %v;` of a whole number stores the number with its text, as a number's store does.
-   if (code[ip] == OP_STRING_ADVANCE && variable && variable->type == Dictionary::Entry::TypeInternalInt &&
-       isObjectFieldSelection(code, ip + 1))
-   {
-      const S32 whole = S32(variable->ival);
-      gStringStack.setInt(whole);
-      ip = storeWholeIntoField(state, code, ip, whole, &variable);
-      NEXT;
+   case OP_STRING_ADVANCE:
+      // `%obj.field = %v;` of a whole number stores the number with its text, as a number's store
+      // does.
+      if (variable && variable->type == Dictionary::Entry::TypeInternalInt &&
+          isObjectFieldSelection(code, ip + 1))
+      {
+         const S32 whole = S32(variable->ival);
+         gStringStack.setInt(whole);
+         ip = storeWholeIntoField(state, code, ip, whole, &variable);
+         NEXT;
+      }
+      if (copyIntoElement(code, &ip, state, &variable, argv != nullptr))
+         NEXT;
+      [[fallthrough]];
+   case OP_STRING_ADVANCE_CHAR:
+      if (appendToVariable(code, &ip, state, &variable, argv != nullptr))
+         NEXT;
+      break;
+   default:
+      break;
    }
-   if (code[ip] == OP_STRING_ADVANCE && copyIntoElement(code, &ip, state, &variable, argv != nullptr))
-      NEXT;
-   if ((code[ip] == OP_STRING_ADVANCE_CHAR || code[ip] == OP_STRING_ADVANCE) &&
-       appendToVariable(code, &ip, state, &variable, argv != nullptr))
-      NEXT;
    pushVariableText(variable);
    NEXT;
 
