@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <string>
 #include <sys/socket.h>
 
@@ -132,4 +133,28 @@ TEST(NetAddressTest, ListenAddresses)
    EXPECT_EQ(Net::listenAddressFor(7, &address, true), Net::WrongAddressType);
    Net::preferredListenAddress(&address);
    EXPECT_EQ(address.type, NetAddress::IPv4);
+}
+
+// The system's last socket error as a result code: a non-blocking call that has not finished yet
+// (EINPROGRESS for a connect, where the other platform answers "would block") is WouldBlock too.
+TEST(NetAddressTest, LastSocketErrorCodes)
+{
+   const struct
+   {
+      int error;
+      Net::Error result;
+   } cases[] = {
+       {0, Net::NoError},
+       {EAGAIN, Net::WouldBlock},
+       {EWOULDBLOCK, Net::WouldBlock},
+       {EINPROGRESS, Net::WouldBlock},
+       {ECONNREFUSED, Net::UnknownError},
+       {EBADF, Net::UnknownError},
+   };
+   for (const auto& c : cases)
+   {
+      errno = c.error;
+      EXPECT_EQ(Net::lastSocketError(), c.result) << c.error;
+   }
+   errno = 0;
 }
