@@ -12,18 +12,33 @@
 
 namespace
 {
+/// How a polygon's plane reaches the list.
+enum class PlaneGiven
+{
+   Directly,
+   ByIndex,
+   FromVertices,
+};
+
 /// A square floor polygon at height z, facing up, given to the list.
-void addFloor(ExtrudedPolyList& list, F32 z, F32 half = 2.0f)
+void addFloor(ExtrudedPolyList& list, F32 z, F32 half = 2.0f, PlaneGiven given = PlaneGiven::Directly)
 {
    list.setObjectTransform(MatrixF(), Point3F(1, 1, 1));
    const U32 base = list.appendVertex(Point3F(-half, -half, z));
    list.appendVertex(Point3F(half, -half, z));
    list.appendVertex(Point3F(half, half, z));
    list.appendVertex(Point3F(-half, half, z));
+   const U32 plane = given == PlaneGiven::ByIndex ? list.appendPlane(PlaneF(0, 0, 1, -z)) : 0;
    list.startPoly(nullptr, 0);
    for (U32 i = 0; i < 4; i++)
       list.appendPolyIndex(base + i);
-   list.setPolyPlane(PlaneF(0, 0, 1, -z));
+   if (given == PlaneGiven::Directly)
+      list.setPolyPlane(PlaneF(0, 0, 1, -z));
+   else if (given == PlaneGiven::ByIndex)
+      list.setPolyPlaneIndex(plane);
+   else
+      // Counter-clockwise seen from above faces up.
+      list.setPolyPlaneFromVertices(base + 2, base + 1, base);
    list.finishPoly();
 }
 
@@ -53,6 +68,16 @@ TEST(ExtrudedPolyList, TheFallingCube)
    EXPECT_NEAR(sweep.hits.t, 0.49f, 1e-5f);
    EXPECT_FLOAT_EQ(sweep.hits.hits[0].faceDot, 1.0f);
    EXPECT_EQ(sweep.hits.hits[0].normal, Point3F(0, 0, 1));
+
+   // The floor's plane given by index or made from three of its vertices (normalised) hits alike.
+   for (PlaneGiven given : {PlaneGiven::ByIndex, PlaneGiven::FromVertices})
+   {
+      Sweep again(Point3F(0, 0, -1));
+      addFloor(again.list, -0.5f, 2.0f, given);
+      ASSERT_EQ(again.hits.count, 1u) << int(given);
+      EXPECT_NEAR(again.hits.t, 0.49f, 1e-5f) << int(given);
+      EXPECT_NEAR((again.hits.hits[0].normal - Point3F(0, 0, 1)).len(), 0.0f, 1e-6f) << int(given);
+   }
 }
 
 TEST(ExtrudedPolyList, EarlierHitsReplaceLaterOnesAndEqualOnesJoin)
