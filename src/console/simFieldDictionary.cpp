@@ -286,12 +286,22 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
 SimFieldDictionary::Entry* SimFieldDictionary::addInteger(StringTableEntry name, const char* text, U32 length,
                                                           S32 integer)
 {
-   char held[ShortRoom];
-   text = heldOutsideEntries(text, held);
+   // While the array has room no entry moves, so a text that is another entry's own is read in place.
+   if (mUsed >= 1u << mCapacityShift)
+      return addIntegerMoving(name, text, length, integer);
    Entry* entry = appendEntry(name);
    copyNewValue(entry, text, length);
    holdInteger(entry, integer);
    return entered(entry);
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::addIntegerMoving(StringTableEntry name, const char* text,
+                                                                U32 length, S32 integer)
+{
+   char held[ShortRoom];
+   text = heldOutsideEntries(text, held);
+   makeRoom();
+   return addInteger(name, text, length, integer);
 }
 
 const char* SimFieldDictionary::heldOutsideEntries(const char* value, char* held) const
