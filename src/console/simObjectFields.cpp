@@ -304,8 +304,8 @@ inline const RememberedField& keepPlainFind(SimObject* object, StringTableEntry 
 /// Remembers the entry a full search found for a name and index: the class had no static field of
 /// the name (the search looked, as the object takes both kinds). Returns whether it remembered the
 /// find of a plain name.
-bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
-                   SimFieldDictionary::Entry* entry)
+[[gnu::always_inline]] inline bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+                                                 SimFieldDictionary::Entry* entry)
 {
    if (!entry || !keepsFinds(object))
       return false;
@@ -536,10 +536,9 @@ namespace
 /// The full search behind a field name: the class's static field when the object takes them and
 /// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered;
 /// '*remembered' tells whether the find of a plain name was.
-__attribute__((noinline)) SimFieldDictionary::Entry* searchField(SimObject* object,
-                                                                 StringTableEntry fieldName,
-                                                                 const char* index,
-                                                                 const ConsoleField** field, bool* remembered)
+[[gnu::always_inline]] inline SimFieldDictionary::Entry*
+searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field,
+            bool* remembered)
 {
    *remembered = false;
    *field = object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(fieldName) : nullptr;
