@@ -334,7 +334,12 @@ public:
    {
       mStart = start;
       mEnd = end;
-      if (!markTargets() || !translateWords())
+      if (!markTargets())
+         return false;
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+         mStoresFields = mStoresFields || mReader.opcodeAt(ip) == OP_STORE_FIELD_FLOAT ||
+                         mReader.opcodeAt(ip) == OP_STORE_FIELD_INT;
+      if (!translateWords())
          return false;
       mCode.code.push_back(leaveAt(mEnd));
       if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
@@ -372,7 +377,7 @@ public:
       }
       mCode.parameterCount = declared;
       if (!markTargets() || !translateWords() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
-          !checkObjectParameters())
+          !checkObjectParameters() || !handsItsOwnObjectsOn(offset))
          return false;
       fuseTextSwitches();
       finish();
@@ -515,6 +520,7 @@ private:
    {
       const Kind kind = instruction.kind;
       return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
+             (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare) ||
              (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
              kind == GlobalTextCompare;
    }
@@ -1037,8 +1043,8 @@ private:
       Instruction made{PushInt};
       if (!selectionAt(ip, &made))
          return translateGlobalVariable(ip, made);
-      if (mMode == Whole && isFieldSelection(ip))
-         return translateField(ip, made);
+      if (isFieldSelection(ip))
+         return mMode == Whole ? translateField(ip, made) : translateLoopField(ip, made);
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
       {
          const U32 next = opcodeFollowing(ip + 4);
@@ -2538,19 +2544,23 @@ private:
    /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
    /// where both stand. A local the selection would make is left to the interpreter.
    U32 translateTextComparison(U32 ip, Instruction made, Kind jumping = LocalTextCompareJump,
-                               Kind pushing = LocalTextCompare)
+                               Kind pushing = LocalTextCompare, U32 loaded = 4)
    {
-      if (made.creates || !follows(ip + 5, OP_LOAD_STRING_CONST) || !follows(ip + 7, OP_STRING_COMPARE))
+      // 'loaded': the words of the selection and the load of the text tested, before its
+      // STRING_ADVANCE_NUL.
+      const U32 constant = ip + loaded + 1;
+      if (made.creates || !follows(constant, OP_LOAD_STRING_CONST) ||
+          !follows(constant + 2, OP_STRING_COMPARE))
          return 0;
-      made.text = mStrings + mReader.word(ip + 6);
-      if (const U32 size = addCompareJump(made, jumping, ip, ip + 8))
+      made.text = mStrings + mReader.word(constant + 1);
+      if (const U32 size = addCompareJump(made, jumping, ip, constant + 3))
          return size;
       // Without its branch (a `||` or `&&` chain keeps the result for its jump), outside calls.
       if (!mOpenCalls.empty())
          return 0;
       made.kind = pushing;
       add(made, ip);
-      return 8;
+      return constant + 3 - ip;
    }
 
    /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
@@ -2576,6 +2586,29 @@ private:
    {
       return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
+   }
+
+   /// A loop's number read or text test of the field of the object a local names (LoopFieldFloat,
+   /// LoopFieldTextCompare), in a statement's own work (not in calls, joins or indices). Not in a
+   /// loop that stores into a field: a compound store there takes the object the interpreter's own
+   /// selection chose.
+   U32 translateLoopField(U32 ip, Instruction made)
+   {
+      const U32 load = opcodeFollowing(ip + 8);
+      made.field = mReader.identAt(ip + 6);
+      if (made.creates || !made.field || mStoresFields || !mOpenCalls.empty() || mJoin.active || mIndexWork)
+         return 0;
+      made.find = &mCode.fieldFinds.emplace_back();
+      made.find->field = made.field;
+      made.find->bucket = SimFieldDictionary::bucketOf(made.field);
+      // `%u.f $= "text"`.
+      if (load == OP_LOAD_FIELD_STRING && follows(ip + 9, OP_STRING_ADVANCE_NUL))
+         return translateTextComparison(ip, made, LoopFieldTextCompareJump, LoopFieldTextCompare, 9);
+      if (load != OP_LOAD_FIELD_FLOAT && load != OP_LOAD_FIELD_INT)
+         return 0;
+      made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
+      add(made, ip);
+      return 9;
    }
 
    /// The field of a selection at 'ip' on the object of a parameter the body never stores.
@@ -2798,6 +2831,20 @@ private:
             made.valueForm = ValueField;
             return translateFieldPut(ip, made, 10);
          }
+         // `f(%p.f)`: a later argument may change the field, so its text is read here.
+         if (follows(ip + 9, OP_PUSH_ARG))
+         {
+            Argument argument;
+            argument.form = Argument::Called;
+            if (mElementBase || !addArgument(argument))
+               return 0;
+            made.kind = FieldArgument;
+            add(made, ip);
+            return 10;
+         }
+         // `%p.f $= "text"`, a case of `switch$ (%p.f)`.
+         if (follows(ip + 9, OP_STRING_ADVANCE_NUL))
+            return translateTextComparison(ip, made, FieldTextCompareJump, FieldTextCompare, 9);
          if (opcodeFollowing(ip + 9) != OP_RETURN_STRING)
             return 0;
          made.kind = ReturnField;
@@ -3029,6 +3076,29 @@ private:
       return !(mCode.storedLocals & mCode.objectUses);
    }
 
+   /// A call of the function by its own name (`walk(%node.left)`) hands each parameter it uses as
+   /// an object a parameter of its own that it keeps: any other object is one no resolution knows
+   /// as a run starts, and every run would be refused there, call after call.
+   bool handsItsOwnObjectsOn(U32 offset) const
+   {
+      const StringTableEntry name = mReader.identAt(offset);
+      const StringTableEntry nameSpace = mReader.identAt(offset + 2);
+      for (const Site& site : mCode.sites)
+      {
+         if (site.kind != CallFunction || site.name != name || site.nameSpace != nameSpace)
+            continue;
+         for (U32 i = 0; i < site.arguments.size() && i < mCode.parameterCount; i++)
+         {
+            const Argument& argument = site.arguments[i];
+            if ((mCode.objectUses >> i & 1) &&
+                (argument.form != Argument::Local || argument.local >= mCode.parameterCount ||
+                 (mCode.storedLocals >> argument.local & 1)))
+               return false;
+         }
+      }
+      return true;
+   }
+
    /// Where a text test at 'index' goes when the texts are equal and when they differ.
    void textTestTargets(U32 index, U32* onEqual, U32* onDiffer) const
    {
@@ -3037,8 +3107,9 @@ private:
       *onDiffer = test.jumpWhen ? index + 1 : test.target;
    }
 
-   /// Makes the first test of each chain of text tests on one local, where each failing test goes
-   /// straight to the next, a TextSwitch over the chain's constants. The tests of the chain stay
+   /// Makes the first test of each chain of text tests on one local (or one field of one parameter's
+   /// object), where each failing test goes straight to the next, a TextSwitch (a FieldTextSwitch)
+   /// over the chain's constants. The tests of the chain stay
    /// as they are for any other jump that reaches them; nothing runs between the tests of a chain,
    /// so one reading of the local answers them all.
    void fuseTextSwitches()
@@ -3049,7 +3120,9 @@ private:
       std::vector<bool> visited(code.size());
       for (U32 first = 0; first < code.size(); first++)
       {
-         if (code[first].kind != LocalTextCompareJump)
+         // A field's tests are a chain on one field of one object.
+         const Kind test = code[first].kind;
+         if (test != LocalTextCompareJump && test != FieldTextCompareJump)
             continue;
          const U32 start = U32(textCases.size());
          std::fill(visited.begin(), visited.end(), false);
@@ -3063,8 +3136,9 @@ private:
             textCase.onEqual = onEqual;
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             textCases.push_back(textCase);
-            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != LocalTextCompareJump ||
-                code[onDiffer].local != code[first].local || textCases.size() - start >= MaxTextCases)
+            if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != test ||
+                code[onDiffer].local != code[first].local || code[onDiffer].field != code[first].field ||
+                textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }
@@ -3073,7 +3147,7 @@ private:
             textCases.resize(start);
             continue;
          }
-         code[first].kind = TextSwitch;
+         code[first].kind = test == FieldTextCompareJump ? FieldTextSwitch : TextSwitch;
          code[first].target = onDiffer;
          code[first].caseCount = U32(textCases.size() - start);
          code[first].allKeyed = std::all_of(textCases.begin() + start, textCases.end(),
@@ -3112,6 +3186,8 @@ private:
    bool mHasPendingConstants = false;
    /// Regions: the code hands back before some word.
    bool mHandsBack = false;
+   /// Regions: some word stores a number into the field selected before it.
+   bool mStoresFields = false;
    /// Regions: something the code cannot do was met where the translation goes on (a store or a
    /// jump in a call's arguments).
    bool mBroken = false;

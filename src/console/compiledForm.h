@@ -350,6 +350,16 @@ inline bool isJump(U32 opcode)
    /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
       arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
    X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
+   /* Loops: SELECT_VAR of any local, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or    \
+      LOAD_FIELD_INT: the plain field of the object the local names, found as the interpreter's selection    \
+      finds it each time; the loop leaves where the interpreter must read it (no such object, or a field     \
+      that is not a plain dynamic one) */                                                                    \
+   X(LoopFieldFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                     \
+   X(LoopFieldInt, Single, Region, EFFECT(0, 0, 1, 0))                                                       \
+   /* ... or LOAD_FIELD_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE: its text tested       \
+      (`%u.f $= "text"`), with its branch or its result pushed */                                            \
+   X(LoopFieldTextCompareJump, Single, Region, EFFECT(0, 0, 0, 0))                                           \
+   X(LoopFieldTextCompare, Single, Region, EFFECT(0, 0, 1, 0))                                               \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
@@ -367,6 +377,17 @@ inline bool isJump(U32 opcode)
    /* PUSH_INT_CONST, (the selection), LOAD_FIELD_INT, INT_XOR .. INT_OR: an integer operation of a          \
       plain field and a constant ("%p.f % 4") */                                                             \
    X(FieldIntConstBinary, IntOperation, Whole, EFFECT(0, 0, 1, 0))                                           \
+   /* (the selection), LOAD_FIELD_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE and          \
+      JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE: `%p.f $= "text"` with its branch (each case of a switch$ on     \
+      a field), or its result pushed */                                                                      \
+   X(FieldTextCompareJump, Single, Whole, EFFECT(0, 0, 0, 0))                                                \
+   X(FieldTextCompare, Single, Whole, EFFECT(0, 0, 1, 0))                                                    \
+   /* A chain of FieldTextCompareJump on one field of one parameter's object, as TextSwitch of a local:      \
+      the field's text is read once */                                                                       \
+   X(FieldTextSwitch, Single, Whole, EFFECT(0, 0, 0, 0))                                                     \
+   /* (the selection), LOAD_FIELD_STRING, PUSH_ARG in a call's arguments: the field's text kept as a         \
+      nested call's result is, read where the interpreter reads it */                                        \
+   X(FieldArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                       \
    /* LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,            \
       STRING_TO_NONE */                                                                                      \
    X(FieldSetText, Single, Whole, EFFECT(0, 0, 0, 0))                                                        \
@@ -696,7 +717,7 @@ inline bool selectsLocal(Kind kind)
           kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
           kind == LocalFloatBinaryStore || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
           kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
-          kind == LocalTextCompare;
+          kind == LocalTextCompare || (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare);
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -718,7 +739,8 @@ inline bool jumps(Kind kind)
 {
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
           kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
-          kind == LocalTextCompareJump || kind == GlobalTextCompareJump;
+          kind == LocalTextCompareJump || kind == GlobalTextCompareJump || kind == FieldTextCompareJump ||
+          kind == LoopFieldTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:

@@ -866,12 +866,10 @@ inline bool lowerInlineKey(const char* text, U64 key[2])
    return false;
 }
 
-/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
-/// hold the text itself: the text as its load writes it, compared with each case in turn.
-__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+/// Where a TextSwitch or FieldTextSwitch goes for 'text': the first case whose constant it is but
+/// for the case of letters, or the switch's target when none is.
+U32 textCaseTarget(const char* text, const Instruction& at)
 {
-   char buffer[ScriptNumbers::TextSize];
-   const char* text = loadedText(local, buffer);
    U64 key[2];
    const bool keyed = lowerKey(text, key);
    for (U32 i = 0; i < at.caseCount; i++)
@@ -882,6 +880,14 @@ __attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, c
          return textCase.onEqual;
    }
    return at.target;
+}
+
+/// textSwitchTarget where the local's text or some case's is 16 bytes or more, or the entry does not
+/// hold the text itself: the text as its load writes it, compared with each case in turn.
+__attribute__((noinline)) U32 textSwitchSlowly(const Dictionary::Entry* local, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textCaseTarget(loadedText(local, buffer), at);
 }
 
 /// Where a TextSwitch on 'local' goes: the first case whose constant is the local's text as its load
@@ -2012,10 +2018,9 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
 }
 
 /// LOAD_FIELD_FLOAT: a whole number as its text reads at single precision, else the interpreter's read.
-__attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) F64 readFieldFloat(SimObject* object, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &integer))
@@ -2025,10 +2030,8 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* const* objects, const In
 }
 
 /// LOAD_FIELD_INT, as readFieldFloat.
-__attribute__((noinline)) S64 readFieldInt(SimObject* const* objects, const Instruction& at,
-                                           const FieldIndex& index)
+__attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction& at, const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 integer;
    SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index));
    if (!entry || !entry->value() || !SimFieldDictionary::integerOf(entry, &integer))
@@ -2130,7 +2133,8 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
          return;
       }
    }
-   const F64 value = floatArithmetic(at.operation, readFieldFloat(objects, at, sNoIndex), at.floatValue);
+   const F64 value =
+       floatArithmetic(at.operation, readFieldFloat(objects[at.local], at, sNoIndex), at.floatValue);
    storeFieldFloat(objects, at, sNoIndex, value);
 }
 
@@ -2190,10 +2194,9 @@ __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimO
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
 /// for it (whoever takes the result as text writes the same text), else its text (which lasts
 /// until the field is next written, after the result is read).
-__attribute__((noinline)) Result fieldResult(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) Result fieldResult(SimObject* object, const Instruction& at,
                                              const FieldIndex& index)
 {
-   SimObject* object = objects[at.local];
    S32 whole;
    if (SimFieldDictionary::Entry* entry = dynamicEntry(object, *at.find, fieldName(at, index)))
    {
@@ -2208,6 +2211,69 @@ __attribute__((noinline)) Result fieldResult(SimObject* const* objects, const In
    return fieldAsWholeNumber(object, at.field, indexed, &whole)
               ? Result::ofWhole(whole)
               : Result::ofText(object->lookupFieldValue(at.field, indexed));
+}
+
+/// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
+/// load reads it, compared as a text test compares.
+__attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction& at)
+{
+   return resultTextIs(fieldResult(object, at, sNoIndex), at.text) != 0;
+}
+
+/// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
+/// between the tests of its chain).
+__attribute__((noinline)) U32 fieldSwitchTarget(SimObject* const* objects, const Instruction& at)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return textCaseTarget(fieldResult(objects[at.local], at, sNoIndex).textIn(buffer), at);
+}
+
+/// The object a loop's local names for a field's selection, found as the interpreter's selection
+/// finds it: a whole number by its id, any other text (a number's as its load writes it) by the
+/// object text's lookup.
+SimObject* objectOfLocal(const Dictionary::Entry* local)
+{
+   const S32 id = S32(local->ival);
+   if (local->type == Dictionary::Entry::TypeInternalInt && id >= 0)
+      return objectOfId(id);
+   char buffer[ScriptNumbers::TextSize];
+   return objectOfText(loadedText(local, buffer));
+}
+
+/// The object whose field the loop's instruction reads, null where the interpreter must read it:
+/// no object has the local's text as its name (the interpreter reads the text's component then),
+/// or the field is not a plain dynamic one (its read may run native code).
+inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruction& at)
+{
+   SimObject* object = objectOfLocal(local);
+   return object && fieldIsPlain(object, at.field) ? object : nullptr;
+}
+
+/// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
+/// interpreter must read the field.
+__attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, const Instruction& at,
+                                             bool* equal)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   *equal = fieldTextIs(object, at);
+   return true;
+}
+
+/// A loop's LOAD_FIELD_FLOAT (LOAD_FIELD_INT with 'isInt') of the object its local names, into
+/// 'value' ('integer'): false, with nothing read, where the interpreter must read it.
+__attribute__((noinline)) bool loopField(const Dictionary::Entry* local, const Instruction& at, bool isInt,
+                                         F64* value, S64* integer)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   if (isInt)
+      *integer = readFieldInt(object, at, sNoIndex);
+   else
+      *value = readFieldFloat(object, at, sNoIndex);
+   return true;
 }
 
 // The handler tables of the evaluator, in the order handlerOf numbers the handlers, made from
@@ -2935,8 +3001,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    kind##Name:                                                                                               \
    {                                                                                                         \
       S32 whole;                                                                                             \
-      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole))                                  \
-                                                          : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);      \
+      const S64 x = heldWhole(FRAME_OBJECTS, *at, &whole)                                                    \
+                        ? S64(U32(whole))                                                                    \
+                        : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);                             \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -3847,15 +3914,17 @@ GlobalArgument:
 FieldFloat:
 {
    S32 whole;
-   floats[++ftop] =
-       heldWhole(FRAME_OBJECTS, *at, &whole) ? F64(F32(whole)) : readFieldFloat(FRAME_OBJECTS, *at, sNoIndex);
+   floats[++ftop] = heldWhole(FRAME_OBJECTS, *at, &whole)
+                        ? F64(F32(whole))
+                        : readFieldFloat(FRAME_OBJECTS[at->local], *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldInt:
 {
    S32 whole;
-   ints[++itop] =
-       heldWhole(FRAME_OBJECTS, *at, &whole) ? S64(U32(whole)) : readFieldInt(FRAME_OBJECTS, *at, sNoIndex);
+   ints[++itop] = heldWhole(FRAME_OBJECTS, *at, &whole)
+                      ? S64(U32(whole))
+                      : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
@@ -3875,19 +3944,61 @@ FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
    NEXT_INSTRUCTION;
    SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
+FieldTextCompareJump:
+   JUMP_IF(fieldTextIs(FRAME_OBJECTS[at->local], *at) == at->jumpWhen);
+FieldTextCompare:
+   ints[++itop] = fieldTextIs(FRAME_OBJECTS[at->local], *at);
+   NEXT_INSTRUCTION;
+// A loop's field of the object any local names: the interpreter reads what the loop cannot.
+LoopFieldFloat:
+LoopFieldInt:
+{
+   const bool isInt = at->kind == LoopFieldInt;
+   F64 value = 0;
+   S64 integer = 0;
+   if (!loopField(at->entry, *at, isInt, &value, &integer))
+      goto Leave;
+   selected = at->entry;
+   if (isInt)
+      ints[++itop] = integer;
+   else
+      floats[++ftop] = value;
+   NEXT_INSTRUCTION;
+}
+LoopFieldTextCompareJump:
+LoopFieldTextCompare:
+{
+   bool equal = false;
+   if (!loopFieldText(at->entry, *at, &equal))
+      goto Leave;
+   selected = at->entry;
+   TEXT_TESTED;
+   if (at->kind == LoopFieldTextCompare)
+   {
+      ints[++itop] = equal;
+      NEXT_INSTRUCTION;
+   }
+   JUMP_IF(equal == at->jumpWhen);
+}
+FieldTextSwitch:
+   at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
+   DISPATCH;
+FieldArgument:
+   keepCalled(fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   NEXT_INSTRUCTION;
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);
    NEXT_INSTRUCTION;
 FieldIndexFloat:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   floats[++ftop] = readFieldFloat(FRAME_OBJECTS, *at, index);
+   floats[++ftop] = readFieldFloat(FRAME_OBJECTS[at->local], *at, index);
    NEXT_INSTRUCTION;
 }
 FieldIndexInt:
 {
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
-   ints[++itop] = readFieldInt(FRAME_OBJECTS, *at, index);
+   ints[++itop] = readFieldInt(FRAME_OBJECTS[at->local], *at, index);
    NEXT_INSTRUCTION;
 }
 FieldPut:
@@ -3925,7 +4036,7 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 ReturnField:
-   result = fieldResult(FRAME_OBJECTS, *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
+   result = fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
 ReturnGlobal:
    result = globalResult(*at, frame);

@@ -359,10 +359,19 @@ TEST_F(ScriptFixture, FieldCaseTestsGiveThePlainResults)
       SCOPED_TRACE(c.call);
       eval(c.setup);
       const std::string text = std::string("return ") + c.call + ";";
-      const U32 before = CodeBlock::sCaseTestsRunTogether;
-      EXPECT_EQ(eval(text.c_str()), c.result);
-      EXPECT_EQ(CodeBlock::sCaseTestsRunTogether - before, c.together);
+      // The interpreter's tests are counted; whole functions give the same results.
+      for (const bool whole : {false, true})
+      {
+         ScriptMachine::sWholeFunctions = whole;
+         const U32 before = CodeBlock::sCaseTestsRunTogether;
+         EXPECT_EQ(eval(text.c_str()), c.result) << whole;
+         if (!whole)
+         {
+            EXPECT_EQ(CodeBlock::sCaseTestsRunTogether - before, c.together);
+         }
+      }
    }
+   ScriptMachine::sWholeFunctions = true;
    takeLines();
    eval("$fieldCaseObject.delete(); $fieldCaseChild.delete();");
 }

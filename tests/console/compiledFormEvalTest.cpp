@@ -1228,6 +1228,61 @@ TEST_F(ScriptNumericCallsTest, IntegerOperationsOfFieldsAndConstantsMatchTheInte
    expectSameOutcome({{"", calls.c_str()}});
 }
 
+TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterpreter)
+{
+   eval("function ncPair(%a, %b) { return %a * 100 + %b; }"
+        "function ncIsAbc(%t) { return %t $= \"abc\"; }"
+        // A switch$ on a field: each case reads the field again.
+        "function NcFieldText::mode(%this) { switch$ (%this.state) { case \"patrol\": return 1; "
+        "case \"chase\": %this.state = \"rest\"; return 2; case \"\": return 3; case \"12\": return 4; "
+        "case \"a text longer than sixteen\": return 5; case \"abc\" or \"x\": return 6; } return 0; }"
+        // A chain of tests on two fields of one object.
+        "function NcFieldText::chain(%this) { if (%this.state $= \"rest\") return 1; "
+        "else if (%this.other $= \"x\") return 2; else if (%this.state $= \"chase\") return 3; return 4; }"
+        // Tests with and without their branch, negated, in a chain.
+        "function NcFieldText::tests(%this) { %n = 0; if (%this.state !$= \"rest\") %n += 1; "
+        "if (%this.state $= \"patrol\" || %this.other $= \"x\") %n += 10; "
+        "return %n + (%this.other $= \"x\") * 100 + (%this.other !$= \"patrol\") * 1000; }"
+        // Fields as arguments: read before a later argument's call changes them, handed to a method,
+        // a plain function and a reading native function.
+        "function NcFieldText::bump(%this) { %this.v += 1; return %this.v; }"
+        "function NcFieldText::toward(%this, %from, %to) { if (%from < %to) return 1; return -1; }"
+        "function NcFieldText::args(%this) { %this.x += %this.toward(%this.v, 3); "
+        "%pair = ncPair(%this.v, %this.bump()); %more = ncPair(%this.missing, %this.v);"
+        "return %pair * 100000 + %more * 1000 + %this.x * 100 + ncIsAbc(%this.state) * 10 + "
+        "strlen(%this.state); }");
+   std::string calls;
+   for (const char* state : {"patrol", "PATROL", "chase", "rest", "", "12", "012", "abc", "ABC",
+                             "a text longer than sixteen", "A TEXT LONGER THAN SIXTEEN", "patrol "})
+      for (const char* other : {"x", "X", "patrol"})
+         calls += std::string("%o = new ScriptObject() { class = \"NcFieldText\"; state = \"") + state +
+                  "\"; other = \"" + other +
+                  "\"; v = 2; x = 5; }; echo(%o.tests() SPC %o.chain() SPC %o.mode() SPC %o.state "
+                  "SPC %o.args() SPC %o.args() SPC %o.v SPC %o.x); %o.delete();";
+   // No field set at all.
+   calls += "%o = new ScriptObject() { class = \"NcFieldText\"; }; echo(%o.tests() SPC %o.mode() SPC "
+            "%o.args()); %o.delete();";
+   expectSameOutcome({{"", calls.c_str()}});
+}
+
+TEST_F(ScriptNumericCallsTest, AFunctionHandingItselfAnotherObjectStaysWithTheInterpreter)
+{
+   // A walk that calls itself on the object in a field is never resolved; one that hands its own
+   // parameter on runs whole.
+   eval("function ncWalk(%n) { if (%n.left $= \"\") return %n.w; "
+        "return %n.w + ncWalk(%n.left) * 10 + ncWalk(%n.right) * 100; }"
+        "function ncDown(%n, %d) { if (%d <= 0) return %n.w; return %n.w + ncDown(%n, %d - 1); }"
+        "$ncLeaf = new ScriptObject() { w = 2; }; $ncTree = new ScriptObject() { w = 1; };"
+        "$ncTree.left = $ncLeaf; $ncTree.right = $ncLeaf;");
+   const U32 resolutions = ScriptMachine::sResolutions;
+   const Outcome walked = run("return ncWalk($ncTree);", true);
+   EXPECT_EQ(walked.result, "221");
+   EXPECT_EQ(walked.runs, 0u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   expectSameOutcome({{"", "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf));"}});
+   eval("$ncTree.delete(); $ncLeaf.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnChanged)
 {
    eval("function ncKind(%o) { return %o.w + 1; }"

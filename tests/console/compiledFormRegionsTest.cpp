@@ -870,6 +870,62 @@ TEST_F(ScriptLoopCodeTest, ObjectsDeletedAndNamespacesChangedInALoopMatchTheInte
    }
 }
 
+TEST_F(ScriptLoopCodeTest, FieldsOfObjectsAnyLocalNamesMatchTheInterpreter)
+{
+   // Objects copied out of a global array, named, renamed and deleted as the loop runs; texts that
+   // name no object (a vector's components), static fields and loops that also store into fields
+   // are read by the interpreter.
+   const char* made = "$lf[0] = new ScriptObject(LfA) { hp = 3; rank = 1; kind = \"food\"; }; "
+                      "$lf[1] = new ScriptObject(LfB) { hp = \"1.5\"; rank = \"abc\"; internalName = \"7\"; "
+                      "kind = \"Tool\"; }; "
+                      "$lf[2] = new ScriptObject(LfC) { rank = 2; }; $lf[3] = \"LfB\"; ";
+   const char* gone = " LfA.delete(); LfB.delete(); if (isObject(LfC)) LfC.delete(); "
+                      "if (isObject(LfD)) LfD.delete();";
+   struct FieldLoop
+   {
+      const char* body;
+      const char* result;
+      bool entered = true;
+   };
+   const FieldLoop cases[] = {
+       {"for (%i = 0; %i < 12; %i++) { %u = $lf[%i % 4]; %s += %u.hp * (%u.rank + 1) + (%u.hp % 2); }", "%s"},
+       {"for (%i = 0; %i < 12; %i++) { %u = $lf[%i % 4]; %s += %u.hp; if (%i == 5) LfC.delete(); "
+        "if (%i == 7) LfA.setName(\"LfD\"); if (%i == 9) LfB.setName(\"LfA\"); }",
+        "%s"},
+       {"%v = \"4 5 6\"; for (%i = 0; %i < 6; %i++) { %u = $lf[%i % 2]; %s += %v.y + %u.internalName + "
+        "%u.hp; }",
+        "%s"},
+       // Text tests with their branches and with their results pushed; a vector's word, which names
+       // no object.
+       {"for (%i = 0; %i < 12; %i++) { %u = $lf[%i % 4]; if (%u.kind $= \"food\") %n++; "
+        "else if (%u.kind $= \"tool\") %t += %u.hp; %p += (%u.kind !$= \"\") * 10 + "
+        "(%u.kind $= \"food\") * 100; if (%i == 6) LfA.kind = \"TOOL\"; }",
+        "%n SPC %t SPC %p"},
+       {"%v = \"abc 5\"; for (%i = 0; %i < 6; %i++) { %p += (%v.x $= \"abc\") + (%v.y $= \"5\") * 2; }",
+        "%p"},
+       // The store takes the object the interpreter selected: the loop hands back at each read.
+       {"for (%i = 0; %i < 6; %i++) { %u = $lf[%i % 3]; %s += %u.hp; %u.hp -= 1; }", "%s SPC LfA.hp", false},
+   };
+   std::vector<LoopCase> loops;
+   std::vector<std::string> bodies;
+   for (const FieldLoop& c : cases)
+      bodies.push_back(std::string(made) + c.body + " %r = " + c.result + ";" + gone);
+   for (size_t i = 0; i < bodies.size(); i++)
+      loops.push_back({bodies[i].c_str(), "%r", cases[i].entered});
+   expectSameOutcome(loops);
+   // Objects held by their ids, as whole numbers and as texts, one deleted as the loop runs: later
+   // reads find none (the warnings name the ids, which differ from run to run: the results alone
+   // are compared).
+   eval("function lfHeld() { %o = new ScriptObject() { hp = 2; }; %p = %o | 0; %q = %o.getId() @ \"\"; "
+        "%k = new ScriptObject() { hp = 5; }; for (%i = 0; %i < 8; %i++) { %r += %p.hp * 10 + %q.hp + %k.hp; "
+        "if (%i == 3) %o.delete(); } %k.delete(); return %r; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptMachine::sCompiledForm = internalCode;
+      EXPECT_EQ(eval("return lfHeld();"), "128") << internalCode;
+   }
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
 {
    // Each loop turns often enough for its calls to run on what their last call found, then something

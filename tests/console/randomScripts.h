@@ -377,9 +377,13 @@ private:
          return call == "mSqrt" ? "mSqrt(mAbs(" + argument + "))" : call + "(" + argument + ")";
       }
       case 12:
-         // Number work tests a local's text against a constant.
+         // Number work tests a local's text, or its object's field's, against a constant.
          if (mNumeric)
-            return "(" + textLocal() + (c.maybe(50) ? " $= " : " !$= ") + textLiteral() + ")";
+         {
+            const bool ofField = (mObjectFirst || mInMethod) && c.maybe(30);
+            const std::string tested = ofField ? (mObjectFirst ? "%p0." : "%this.") + field() : textLocal();
+            return "(" + tested + (c.maybe(50) ? " $= " : " !$= ") + textLiteral() + ")";
+         }
          return "(" + anyExpression(place, depth - 1) + (c.maybe(50) ? " $= " : " !$= ") +
                 anyExpression(place, depth - 1) + ")";
       case 13:
