@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -58,8 +59,9 @@ SimFieldDictionary::SimFieldDictionary() = default;
 namespace
 {
 /// The blocks of deleted dictionaries, chained through their first bytes. Dictionaries are made and
-/// deleted on worker threads too, so the list has a lock of its own; it is never destroyed, so that
-/// a dictionary deleted late in the process's exit still finds it.
+/// deleted on worker threads too, so the list has a lock of its own. It is set up before any code
+/// runs and has nothing to tear down, so that a dictionary deleted late in the process's exit still
+/// finds it, and no call checks whether it is made.
 struct DictionaryPool
 {
    SpinLock locked;
@@ -69,11 +71,13 @@ struct DictionaryPool
    void lock() { locked.lock(); }
    void unlock() { locked.unlock(); }
 };
+static_assert(std::is_trivially_destructible_v<DictionaryPool>, "the pool outlives every dictionary");
+
+constinit DictionaryPool sDictionaryPool;
 
 DictionaryPool& dictionaryPool()
 {
-   static DictionaryPool* pool = new DictionaryPool();
-   return *pool;
+   return sDictionaryPool;
 }
 } // namespace
 
@@ -127,9 +131,9 @@ SimFieldDictionary::~SimFieldDictionary()
 {
    // Only the memory goes: a dictionary made later in this place takes a serial of its own, so no
    // find of this one holds for it.
-   for (U32 position = 0; position < mUsed; position++)
-      if (mEntries[position].slotName && mEntries[position].length >= ShortRoom)
-         std::free(mEntries[position].heap.text);
+   for (Entry *entry = mEntries, *end = mEntries + mUsed; entry != end; entry++)
+      if (entry->length >= ShortRoom && entry->slotName)
+         std::free(entry->heap.text);
    if (mEntries != mInline)
       std::free(mEntries);
    freeIndex();
