@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -58,8 +59,9 @@ SimFieldDictionary::SimFieldDictionary() = default;
 namespace
 {
 /// The blocks of deleted dictionaries, chained through their first bytes. Dictionaries are made and
-/// deleted on worker threads too, so the list has a lock of its own; it is never destroyed, so that
-/// a dictionary deleted late in the process's exit still finds it.
+/// deleted on worker threads too, so the list has a lock of its own. It is set up before any code
+/// runs and has nothing to tear down, so that a dictionary deleted late in the process's exit still
+/// finds it, and no call checks whether it is made.
 struct DictionaryPool
 {
    SpinLock locked;
@@ -69,11 +71,13 @@ struct DictionaryPool
    void lock() { locked.lock(); }
    void unlock() { locked.unlock(); }
 };
+static_assert(std::is_trivially_destructible_v<DictionaryPool>, "the pool outlives every dictionary");
+
+constinit DictionaryPool sDictionaryPool;
 
 DictionaryPool& dictionaryPool()
 {
-   static DictionaryPool* pool = new DictionaryPool();
-   return *pool;
+   return sDictionaryPool;
 }
 } // namespace
 
@@ -127,9 +131,9 @@ SimFieldDictionary::~SimFieldDictionary()
 {
    // Only the memory goes: a dictionary made later in this place takes a serial of its own, so no
    // find of this one holds for it.
-   for (U32 position = 0; position < mUsed; position++)
-      if (mEntries[position].slotName && mEntries[position].length >= ShortRoom)
-         std::free(mEntries[position].heap.text);
+   for (Entry *entry = mEntries, *end = mEntries + mUsed; entry != end; entry++)
+      if (entry->length >= ShortRoom && entry->slotName)
+         std::free(entry->heap.text);
    if (mEntries != mInline)
       std::free(mEntries);
    freeIndex();
@@ -286,12 +290,22 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
 SimFieldDictionary::Entry* SimFieldDictionary::addInteger(StringTableEntry name, const char* text, U32 length,
                                                           S32 integer)
 {
-   char held[ShortRoom];
-   text = heldOutsideEntries(text, held);
+   // While the array has room no entry moves, so a text that is another entry's own is read in place.
+   if (mUsed >= 1u << mCapacityShift)
+      return addIntegerMoving(name, text, length, integer);
    Entry* entry = appendEntry(name);
    copyNewValue(entry, text, length);
    holdInteger(entry, integer);
    return entered(entry);
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::addIntegerMoving(StringTableEntry name, const char* text,
+                                                                U32 length, S32 integer)
+{
+   char held[ShortRoom];
+   text = heldOutsideEntries(text, held);
+   makeRoom();
+   return addInteger(name, text, length, integer);
 }
 
 const char* SimFieldDictionary::heldOutsideEntries(const char* value, char* held) const

@@ -286,6 +286,9 @@ private:
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// addEntry of the whole number 'integer' whose text of 'length' bytes is 'text'.
    Entry* addInteger(StringTableEntry name, const char* text, U32 length, S32 integer);
+   /// addInteger into a full array, which first takes room (the entries move), out of line.
+   __attribute__((noinline)) Entry* addIntegerMoving(StringTableEntry name, const char* text, U32 length,
+                                                     S32 integer);
    /// The value, or a copy of it in 'held' (ShortRoom bytes) when it lies in the entries' array,
    /// which moves when the entries take a larger one.
    const char* heldOutsideEntries(const char* value, char* held) const;

@@ -288,11 +288,24 @@ inline bool keepsFinds(SimObject* object)
    return takesBothFieldKinds(object) && object->getOwnClassRep();
 }
 
+/// Keeps the find of the object's entry of a plain name among the thread's finds (for an object
+/// that keepsFinds); answers the kept find.
+inline const RememberedField& keepPlainFind(SimObject* object, StringTableEntry name,
+                                            SimFieldDictionary::Entry* entry)
+{
+   // The find goes first; the one it moves on stays second, unless it was of this field.
+   RememberedField* pair = rememberedPair(keptFinds(), object, name);
+   if (pair[0].object != object || pair[0].name != name)
+      pair[1] = pair[0];
+   holdEntry(pair[0], object, name, entry);
+   return pair[0];
+}
+
 /// Remembers the entry a full search found for a name and index: the class had no static field of
 /// the name (the search looked, as the object takes both kinds). Returns whether it remembered the
 /// find of a plain name.
-bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
-                   SimFieldDictionary::Entry* entry)
+[[gnu::always_inline]] inline bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+                                                 SimFieldDictionary::Entry* entry)
 {
    if (!entry || !keepsFinds(object))
       return false;
@@ -301,11 +314,7 @@ bool rememberEntry(SimObject* object, StringTableEntry name, const char* index,
       rememberIndexedEntry(object, name, index, entry);
       return false;
    }
-   // The find goes first; the one it moves on stays second, unless it was of this field.
-   RememberedField* pair = rememberedPair(keptFinds(), object, name);
-   if (pair[0].object != object || pair[0].name != name)
-      pair[1] = pair[0];
-   holdEntry(pair[0], object, name, entry);
+   keepPlainFind(object, name, entry);
    return true;
 }
 
@@ -527,10 +536,9 @@ namespace
 /// The full search behind a field name: the class's static field when the object takes them and
 /// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered;
 /// '*remembered' tells whether the find of a plain name was.
-__attribute__((noinline)) SimFieldDictionary::Entry* searchField(SimObject* object,
-                                                                 StringTableEntry fieldName,
-                                                                 const char* index,
-                                                                 const ConsoleField** field, bool* remembered)
+[[gnu::always_inline]] inline SimFieldDictionary::Entry*
+searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field,
+            bool* remembered)
 {
    *remembered = false;
    *field = object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(fieldName) : nullptr;
@@ -682,9 +690,9 @@ bool lookupPlainFieldInteger(SimObject* object, StringTableEntry fieldName, S32*
 
 namespace
 {
-/// storeFieldInteger, holding in 'find' (when given) the entry stored into when the field reads
-/// and stores keep a find of it. The find is taken before the change is reported, so that it
-/// stops holding if the report changes the object's fields. Returns whether 'find' took one.
+/// storeFieldInteger, holding in 'find' (given only for a plain name) the entry stored into when the
+/// field reads and stores keep a find of it. The find is taken before the change is reported, so
+/// that it stops holding if the report changes the object's fields. Returns whether 'find' took one.
 inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, const char* index,
                                 const char* text, U32 length, S32 integer, RememberedField* find)
 {
@@ -705,9 +713,15 @@ inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, c
    StringTableEntry name = dynamicFieldName(fieldName, index);
    SimFieldDictionary::Entry* entry =
        object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
-   const bool held = rememberEntry(object, fieldName, index, entry) && find;
-   if (held)
-      holdEntry(*find, object, fieldName, entry);
+   bool held = false;
+   if (!find)
+      rememberEntry(object, fieldName, index, entry);
+   else if (entry && keepsFinds(object))
+   {
+      // The caller's find is the one the thread keeps.
+      *find = keepPlainFind(object, fieldName, entry);
+      held = true;
+   }
    // As storeFieldValue: the text may have moved with the entries.
    object->onDynamicFieldModified(name, entry ? entry->value() : text);
    return held;

@@ -681,6 +681,51 @@ TEST_F(SimFieldDictionaryTest, NumbersAndTextsReadBackAsNumbersOnlyWhenPlain)
    EXPECT_EQ(dictionary.findEntry(name("own")), nullptr);
 }
 
+TEST_F(SimFieldDictionaryTest, ANewNumberFieldReadsItsTextFromAnotherEntryWhereverTheEntriesGo)
+{
+   // A new number field whose text is another field's own: with room left the entries stay put,
+   // while a full array first closes its gaps or moves to a larger one, which moves that text.
+   struct Case
+   {
+      const char* step;
+      U32 made;    // fields "f0" .. made before, each holding its own number
+      S32 removed; // the one removed first (a gap), or -1
+      U32 source;  // the field whose text the new one takes
+   };
+   const Case cases[] = {
+       {"room left", 3, -1, 1},
+       {"gap closed", 4, 0, 2},
+       {"moved out of the dictionary itself", 4, -1, 3},
+       {"moved from one heap array to the next", 8, -1, 6},
+   };
+   for (const Case& c : cases)
+   {
+      SimFieldDictionary dictionary;
+      auto field = [&](U32 i) { return name(("f" + std::to_string(i)).c_str()); };
+      for (U32 i = 0; i < c.made; i++)
+      {
+         const std::string text = std::to_string(100 + i);
+         dictionary.setIntegerField(field(i), text.c_str(), U32(text.size()), S32(100 + i));
+      }
+      if (c.removed >= 0)
+         dictionary.setField(field(U32(c.removed)), "");
+      const SimFieldDictionary::Entry* source = dictionary.findEntry(field(c.source));
+      SimFieldDictionary::Entry* made =
+          dictionary.setIntegerField(name("taken"), source->value(), source->length, source->integer);
+      ASSERT_EQ(made, dictionary.findEntry(name("taken"))) << c.step;
+      EXPECT_STREQ(made->value(), std::to_string(100 + c.source).c_str()) << c.step;
+      S32 integer = 0;
+      EXPECT_TRUE(SimFieldDictionary::integerOf(made, &integer)) << c.step;
+      EXPECT_EQ(integer, S32(100 + c.source)) << c.step;
+      for (U32 i = 0; i < c.made; i++)
+      {
+         if (S32(i) == c.removed)
+            continue;
+         EXPECT_STREQ(dictionary.valueOf(field(i)), std::to_string(100 + i).c_str()) << c.step << " f" << i;
+      }
+   }
+}
+
 TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)
 {
    SimObject* object = make();
