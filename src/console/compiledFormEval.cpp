@@ -2083,10 +2083,9 @@ __attribute__((noinline)) void storeFieldText(SimObject* object, const Instructi
 
 /// STORE_FIELD_STRING of the text FLOAT_TO_STRING made, and STORE_FIELD_FLOAT: a whole number of at
 /// most nine digits goes in beside its text, as the store of the text learns it.
-__attribute__((noinline)) void storeFieldFloat(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) void storeFieldFloat(SimObject* object, const Instruction& at,
                                                const FieldIndex& index, F64 value)
 {
-   SimObject* object = objects[at.local];
    S32 whole;
    if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
@@ -2135,7 +2134,7 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
    }
    const F64 value =
        floatArithmetic(at.operation, readFieldFloat(objects[at.local], at, sNoIndex), at.floatValue);
-   storeFieldFloat(objects, at, sNoIndex, value);
+   storeFieldFloat(objects[at.local], at, sNoIndex, value);
 }
 
 /// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
@@ -2258,6 +2257,20 @@ __attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, con
    if (!object)
       return false;
    *equal = fieldTextIs(object, at);
+   return true;
+}
+
+/// A loop's compound store into such a field (LoopFieldStep): the field's number and 'operand'
+/// under the operation, stored back; false, with nothing read or stored, where the interpreter must
+/// read the field.
+__attribute__((noinline)) bool loopFieldStep(const Dictionary::Entry* local, const Instruction& at,
+                                             F64 operand)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   storeFieldFloat(object, at, sNoIndex,
+                   floatArithmetic(at.operation, readFieldFloat(object, at, sNoIndex), operand));
    return true;
 }
 
@@ -3928,14 +3941,14 @@ FieldInt:
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
-   storeFieldFloat(FRAME_OBJECTS, *at, sNoIndex, floats[ftop--]);
+   storeFieldFloat(FRAME_OBJECTS[at->local], *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
    storeFieldInt(FRAME_OBJECTS, *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
 // A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
-   storeFieldFloat(FRAME_OBJECTS, *at, constantFieldIndex(*at), floats[ftop]);
+   storeFieldFloat(FRAME_OBJECTS[at->local], *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
    storeFieldInt(FRAME_OBJECTS, *at, constantFieldIndex(*at), S32(ints[itop]));
@@ -3965,6 +3978,12 @@ LoopFieldInt:
       floats[++ftop] = value;
    NEXT_INSTRUCTION;
 }
+LoopFieldStep:
+   if (!loopFieldStep(at->entry, *at, floats[ftop]))
+      goto Leave;
+   selected = at->entry;
+   ftop--;
+   NEXT_INSTRUCTION;
 LoopFieldTextCompareJump:
 LoopFieldTextCompare:
 {
@@ -4008,7 +4027,7 @@ FieldPut:
    if (at->valueForm == ValueInt)
       storeFieldInt(FRAME_OBJECTS, *at, index, S32(ints[itop--]));
    else if (at->valueForm == ValueFloat)
-      storeFieldFloat(FRAME_OBJECTS, *at, index, floats[ftop--]);
+      storeFieldFloat(FRAME_OBJECTS[at->local], *at, index, floats[ftop--]);
    else
       putFieldText(frame, FRAME_OBJECTS, *at, index);
    NEXT_INSTRUCTION;
