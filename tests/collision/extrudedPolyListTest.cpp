@@ -12,18 +12,33 @@
 
 namespace
 {
+/// How a polygon's plane reaches the list.
+enum class PlaneGiven
+{
+   Directly,
+   ByIndex,
+   FromVertices,
+};
+
 /// A square floor polygon at height z, facing up, given to the list.
-void addFloor(ExtrudedPolyList& list, F32 z, F32 half = 2.0f)
+void addFloor(ExtrudedPolyList& list, F32 z, F32 half = 2.0f, PlaneGiven given = PlaneGiven::Directly)
 {
    list.setObjectTransform(MatrixF(), Point3F(1, 1, 1));
    const U32 base = list.appendVertex(Point3F(-half, -half, z));
    list.appendVertex(Point3F(half, -half, z));
    list.appendVertex(Point3F(half, half, z));
    list.appendVertex(Point3F(-half, half, z));
+   const U32 plane = given == PlaneGiven::ByIndex ? list.appendPlane(PlaneF(0, 0, 1, -z)) : 0;
    list.startPoly(nullptr, 0);
    for (U32 i = 0; i < 4; i++)
       list.appendPolyIndex(base + i);
-   list.setPolyPlane(PlaneF(0, 0, 1, -z));
+   if (given == PlaneGiven::Directly)
+      list.setPolyPlane(PlaneF(0, 0, 1, -z));
+   else if (given == PlaneGiven::ByIndex)
+      list.setPolyPlaneIndex(plane);
+   else
+      // Counter-clockwise seen from above faces up.
+      list.setPolyPlaneFromVertices(base + 2, base + 1, base);
    list.finishPoly();
 }
 
@@ -53,6 +68,16 @@ TEST(ExtrudedPolyList, TheFallingCube)
    EXPECT_NEAR(sweep.hits.t, 0.49f, 1e-5f);
    EXPECT_FLOAT_EQ(sweep.hits.hits[0].faceDot, 1.0f);
    EXPECT_EQ(sweep.hits.hits[0].normal, Point3F(0, 0, 1));
+
+   // The floor's plane given by index or made from three of its vertices (normalised) hits alike.
+   for (PlaneGiven given : {PlaneGiven::ByIndex, PlaneGiven::FromVertices})
+   {
+      Sweep again(Point3F(0, 0, -1));
+      addFloor(again.list, -0.5f, 2.0f, given);
+      ASSERT_EQ(again.hits.count, 1u) << int(given);
+      EXPECT_NEAR(again.hits.t, 0.49f, 1e-5f) << int(given);
+      EXPECT_NEAR((again.hits.hits[0].normal - Point3F(0, 0, 1)).len(), 0.0f, 1e-6f) << int(given);
+   }
 }
 
 TEST(ExtrudedPolyList, EarlierHitsReplaceLaterOnesAndEqualOnesJoin)
@@ -64,10 +89,13 @@ TEST(ExtrudedPolyList, EarlierHitsReplaceLaterOnesAndEqualOnesJoin)
       F32 second;
       U32 count;
       F32 t;
+      F32 maxHeight;
    } cases[] = {
-       {"later by more than the tolerance", -0.6f, 1, 0.49f},
-       {"earlier by more than the tolerance", -0.4f, 1, 0.39f},
-       {"within the tolerance", -0.50005f, 2, 0.49f},
+       {"later by more than the tolerance", -0.6f, 1, 0.49f, -0.5f},
+       {"earlier by more than the tolerance", -0.4f, 1, 0.39f, -0.4f},
+       {"within the tolerance, lower", -0.50005f, 2, 0.49f, -0.5f},
+       // A joining hit keeps the list's time but may raise its height.
+       {"within the tolerance, higher", -0.49995f, 2, 0.49f, -0.49995f},
    };
    for (const Case& c : cases)
    {
@@ -76,6 +104,7 @@ TEST(ExtrudedPolyList, EarlierHitsReplaceLaterOnesAndEqualOnesJoin)
       addFloor(sweep.list, c.second);
       EXPECT_EQ(sweep.hits.count, c.count) << c.what;
       EXPECT_NEAR(sweep.hits.t, c.t, 1e-4f) << c.what;
+      EXPECT_FLOAT_EQ(sweep.hits.maxHeight, c.maxHeight) << c.what;
    }
 }
 

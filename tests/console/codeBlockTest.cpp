@@ -310,6 +310,19 @@ TEST_F(ScriptFixture, ArgumentEndsAndWordsPastTheLastOpcodeRunAsTheInstructionSe
    ASSERT_TRUE(cutAtFirst(*block, OP_PUSH_INT_CONST));
    block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
    EXPECT_EQ(eval("return cutShort();"), "top");
+
+   // Ended inside a loop, the invocation still closes the loops it opened, as a return does: the
+   // caller's own loop goes on over its own words.
+   ASSERT_TRUE(loadImage(compiledImage(folder, "function cutInLoop() { foreach$ (%w in \"x y z\") { %s = %w; "
+                                               "%n = 5; } return \"end\"; }"),
+                         &block));
+   ASSERT_TRUE(cutAtFirst(*block, OP_PUSH_INT_CONST));
+   block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+   // (A loop left open would have the caller's loop step through the callee's words: the length
+   // check keeps that from running on.)
+   EXPECT_EQ(eval("%seen = \"\"; foreach$ (%v in \"a b c\") { %seen = %seen @ %v @ cutInLoop(); "
+                  "if (strlen(%seen) > 12) break; } return %seen;"),
+             "axbxcx");
 }
 
 TEST_F(ScriptFixture, LinesBreakpointsAndLocations)

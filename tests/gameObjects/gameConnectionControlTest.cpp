@@ -215,6 +215,35 @@ TEST_F(GameConnectionControlTest, TheFieldOfViewIsClampedSentAsItsIntegerPartAnd
    EXPECT_EQ(SimTest::callMethod(server, {"getControlCameraFov"}), "60");
 }
 
+namespace
+{
+/// Shows whether the field of view waits to be sent again.
+class FovResendTestConnection : public GameConnection
+{
+public:
+   bool fovWaits() const { return mUpdateCameraFov; }
+};
+} // namespace
+
+TEST_F(GameConnectionControlTest, ADroppedPacketThatCarriedTheFieldOfViewSendsItAgain)
+{
+   // The server marks a packet without the field of view with -1; a client's record keeps the
+   // value it was made with, so every dropped client packet sends the field of view again.
+   const struct
+   {
+      S32 sent;
+      bool sendsAgain;
+   } cases[] = {{-1, false}, {70, true}, {GamePacketNotify().cameraFovSent, true}};
+   for (const auto& c : cases)
+   {
+      FovResendTestConnection connection;
+      GamePacketNotify note;
+      note.cameraFovSent = c.sent;
+      connection.onPacketDropped(&note);
+      EXPECT_EQ(connection.fovWaits(), c.sendsAgain) << c.sent;
+   }
+}
+
 TEST_F(GameConnectionControlTest, TheViewFollowsTheControlObjectAndWhatItAllows)
 {
    MatrixF nothing;

@@ -7,10 +7,10 @@
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameConnectionEvents.h"
+#include "gui/guiSoundTestSupport.h"
 #include "math/mQuat.h"
 #include "sfx/fmod/sfxFMODTestSupport.h"
 #include "sfx/media/sfxWavStream.h"
-#include "sfx/null/sfxNullProvider.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxFileStream.h"
 #include "sfx/sfxProfile.h"
@@ -123,11 +123,8 @@ TEST_F(GameConnectionSoundTest, TheSoundsReachTheClientsSoundSystemAtTheirPlaceA
    // A real sound file on the null device.
    VL2Test::TempFolder folder;
    SFXTestMedia::writeFile(folder.file("beep.wav"), SFXTestMedia::wavFile(1, 1000, 8, 2000));
-   SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
-   SFXNullProvider provider;
-   provider.init();
-   SFXSystem::init();
-   ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("Null", "SFX Null Device", false, 8, true));
+   GuiTest::NullSound sound;
+   ASSERT_TRUE(sound.ok);
    eval(("datablock SFXDescription(HalfDescription) { volume = 0.5; is3D = true; maxDistance = 100; };"
          "datablock SFXProfile(BeepProfile) { description = HalfDescription; filename = \"" +
          folder.file("beep.wav") + "\"; };")
@@ -169,8 +166,6 @@ TEST_F(GameConnectionSoundTest, TheSoundsReachTheClientsSoundSystemAtTheirPlaceA
 
    client->deleteObject();
    passes(2);
-   SFXSystem::shutdown();
-   SFXFileStream::unregisterExtension(".wav");
 }
 
 namespace

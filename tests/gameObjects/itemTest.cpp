@@ -51,13 +51,7 @@ protected:
 
    Item* makeItem(const char* data, const Point3F& position)
    {
-      Item* item = new Item();
-      item->assignDataBlock(Sim::lookupObjectOf<ItemData>(data));
-      EXPECT_TRUE(item->registerWithSim());
-      Sim::rootGroup()->addObject(item);
-      item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
-      inContainer(item);
-      return item;
+      return placeShape<Item, ItemData>(data, position);
    }
 
    /// Ticks until the item rests (at most 'limit' ticks); the ticks taken.
@@ -291,12 +285,7 @@ TEST_F(ItemTest, ASpeedOrLightRadiusThatIsNoNumberIsAnInvalidPacket)
 TEST_F(ItemTest, AThrowerIsPassedThroughWhileTheTimeoutLasts)
 {
    // A crate from z = 0 to 1.1 (cube and lid) under an item dropped from 1.5.
-   StaticShape* crate = new StaticShape();
-   crate->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
-   ASSERT_TRUE(crate->registerWithSim());
-   Sim::rootGroup()->addObject(crate);
-   crate->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 0.5f)));
-   inContainer(crate);
+   StaticShape* crate = placeShape<StaticShape, StaticShapeData>("CrateData", Point3F(0, 0, 0.5f));
    const struct
    {
       bool timeout;

@@ -1,19 +1,31 @@
 // Rigid shapes over a local connection: a box dropped on the server rests on a floor and its
 // ghost agrees; corrections are absorbed in the partial tick or walked over warp ticks; a client
 // without updates simulates 30 ticks and then holds; hostile body states are refused or mended;
-// a ghost makes its emitters, trails its camera and retires the emitters when it goes.
+// a ghost makes its emitters, trails its camera and retires the emitters when it goes; a ghost
+// plays the water sound of its speed as it enters or leaves water, and the impact sound of the
+// change of speed when it strikes something.
 
+#include "console/simSet.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/rigidShape.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "gui/guiSoundTestSupport.h"
+#include "sfx/sfxProfile.h"
+#include "sfx/sfxSource.h"
+#include "sfx/sfxTestMedia.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -48,6 +60,23 @@ protected:
       ghost = dynamic_cast<RigidShape*>(box->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
+   /// A ghosted box with dust, a dust trail and splash emitter 1 (all of one spray).
+   RigidShape* makeDusty()
+   {
+      eval("datablock ParticleData(RigidSpray) {};"
+           "datablock ParticleEmitterData(RigidSprayEmitter) { particles = \"RigidSpray\"; };"
+           "datablock RigidShapeData(RigidDusty : RigidBox) { dustEmitter = RigidSprayEmitter; "
+           "dustTrailEmitter = RigidSprayEmitter; splashEmitter[1] = RigidSprayEmitter; };");
+      RigidShape* dusty = new RigidShape();
+      dusty->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidDusty"));
+      dusty->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 0, 1)));
+      EXPECT_TRUE(dusty->registerWithSim());
+      Sim::rootGroup()->addObject(dusty);
+      dusty->enterGhostAlwaysSet();
+      passes(8);
+      return dusty;
+   }
+
    StaticShape* floor = nullptr;
    RigidShape* box = nullptr;
    RigidShape* ghost = nullptr;
@@ -63,17 +92,7 @@ TEST_F(RigidShapeNetTest, TheGhostStartsWhereTheServerPlacedIt)
 
 TEST_F(RigidShapeNetTest, AGhostMakesItsEmittersAndRetiresThemWhenItGoes)
 {
-   eval("datablock ParticleData(RigidSpray) {};"
-        "datablock ParticleEmitterData(RigidSprayEmitter) { particles = \"RigidSpray\"; };"
-        "datablock RigidShapeData(RigidDusty : RigidBox) { dustEmitter = RigidSprayEmitter; "
-        "dustTrailEmitter = RigidSprayEmitter; splashEmitter[1] = RigidSprayEmitter; };");
-   RigidShape* dusty = new RigidShape();
-   dusty->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidDusty"));
-   dusty->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 0, 1)));
-   ASSERT_TRUE(dusty->registerWithSim());
-   Sim::rootGroup()->addObject(dusty);
-   dusty->enterGhostAlwaysSet();
-   passes(8);
+   RigidShape* dusty = makeDusty();
    RigidShape* copy = dynamic_cast<RigidShape*>(dusty->clientObject());
    ASSERT_NE(copy, nullptr);
    EXPECT_EQ(dusty->dustEmitter, nullptr) << "the server makes none";
@@ -103,6 +122,35 @@ TEST_F(RigidShapeNetTest, AGhostMakesItsEmittersAndRetiresThemWhenItGoes)
    EXPECT_EQ(dust, nullptr);
    EXPECT_EQ(splash, nullptr);
    EXPECT_EQ(trail, nullptr);
+}
+
+TEST_F(RigidShapeNetTest, SplashesEmitBySpeedAboveTheirEpsilonWhetherOrNotInWater)
+{
+   RigidShape* copy = dynamic_cast<RigidShape*>(makeDusty()->clientObject());
+   ASSERT_NE(copy, nullptr);
+   ParticleEmitter* splash = copy->splashEmitters[1];
+   ASSERT_NE(splash, nullptr);
+   RigidShapeData* data = copy->rigidData;
+   data->splashVelEpsilon = 1.0f;
+   data->splashFreqMod = 100.0f;
+   copy->submersion = 0.0f;
+   // Below the epsilon the speed counts as 0 (0.9 would emit 900 ms); above it one second at 10
+   // emits 1000 ms of spray, one particle each 100 ms; an absurd rate is held to 1000 ms a step.
+   const struct
+   {
+      F32 speed;
+      F32 rate;
+      S32 added;
+   } cases[] = {{0.9f, 1000.0f, 0}, {10.0f, 100.0f, 10}, {10.0f, 1e12f, 10}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.speed) + " at rate " + std::to_string(c.rate));
+      data->splashFreqMod = c.rate;
+      copy->body.linearVelocity.set(c.speed, 0.0f, 0.0f);
+      const S32 before = splash->particleCount();
+      copy->emitSplashes(1.0f);
+      EXPECT_NEAR(splash->particleCount() - before, c.added, 1);
+   }
 }
 
 TEST_F(RigidShapeNetTest, ABoxDroppedOnTheServerRestsAndItsGhostAgrees)
@@ -228,5 +276,110 @@ TEST_F(RigidShapeNetTest, AnUpdateCutShortInItsBodyStateIsAnInvalidPacket)
        std::string(NetConnection::lastPacketError()).rfind("Invalid packet RigidShape::unpackUpdate", 0), 0u);
    EXPECT_EQ(ghost->body.linearMomentum, before);
    NetConnection::recordPacketError("%s", "");
+}
+
+/// The ghost's sounds on the null device: each named profile plays one file and fills its slot of
+/// the ghost's datablock (emptied again at the end).
+class RigidShapeSoundTest : public RigidShapeNetTest
+{
+protected:
+   void TearDown() override
+   {
+      if (RigidShapeData* data = ghost ? ghost->rigidData : nullptr)
+         for (SFXTrack*& track : data->sounds)
+            track = nullptr;
+      sound.reset();
+      RigidShapeNetTest::TearDown();
+   }
+   void giveSounds(std::initializer_list<std::pair<const char*, S32>> profiles)
+   {
+      sound = std::make_unique<GuiTest::NullSound>();
+      ASSERT_TRUE(sound->ok);
+      SFXTestMedia::writeFile(folder.file("sound.wav"), SFXTestMedia::wavFile(1, 1000, 8, 2000));
+      ASSERT_NE(ghost->rigidData, nullptr);
+      for (const auto& [name, slot] : profiles)
+      {
+         eval(("datablock SFXProfile(" + std::string(name) + ") { filename = \"" + folder.file("sound.wav") +
+               "\"; };")
+                  .c_str());
+         ghost->rigidData->sounds[slot] = Sim::lookupObjectOf<SFXProfile>(name);
+         ASSERT_NE(ghost->rigidData->sounds[slot], nullptr);
+      }
+   }
+   /// Runs one step of the ghost at the velocity and answers the profile it started, if any.
+   std::string stepPlays(const Point3F& velocity)
+   {
+      ghost->body.linearMomentum = velocity * ghost->body.bodyMass;
+      ghost->body.refreshVelocities();
+      SimSet* sources = Sim::getSFXSourceSet();
+      const U32 before = sources->size();
+      ghost->integrateStep(0.004f);
+      if (sources->size() == before)
+         return "";
+      EXPECT_EQ(sources->size(), before + 1) << "one sound a step";
+      SFXSource* source = dynamic_cast<SFXSource*>(sources->at(sources->size() - 1));
+      return source && source->getTrack() ? source->getTrack()->getName() : "?";
+   }
+
+   VL2Test::TempFolder folder;
+   std::unique_ptr<GuiTest::NullSound> sound;
+};
+
+TEST_F(RigidShapeSoundTest, AGhostPlaysTheWaterSoundOfItsSpeedAsItEntersOrLeavesWater)
+{
+   giveSounds({{"WaterHard", RigidShapeData::ImpactWaterHard},
+               {"WaterMedium", RigidShapeData::ImpactWaterMedium},
+               {"WaterEasy", RigidShapeData::ImpactWaterEasy},
+               {"WaterExit", RigidShapeData::ExitingWater}});
+   RigidShapeData* data = ghost->rigidData;
+   data->hardSplashSoundVelocity = 10.0f;
+   data->mediumSplashSoundVelocity = 5.0f;
+   data->softSplashSoundVelocity = 2.0f;
+   data->exitSplashSoundVelocity = 3.0f;
+
+   // Entering counts from 0.8 of the body under water, leaving below it; each flips the report.
+   const struct
+   {
+      bool reported;
+      F32 submersion;
+      F32 speed;
+      const char* played;
+      bool reportedAfter;
+   } cases[] = {
+       {false, 0.9f, 12.0f, "WaterHard", true}, {false, 0.9f, 7.0f, "WaterMedium", true},
+       {false, 0.9f, 3.0f, "WaterEasy", true},  {false, 0.9f, 1.0f, "", true},
+       {false, 0.7f, 12.0f, "", false},         {true, 0.5f, 4.0f, "WaterExit", false},
+       {true, 0.5f, 1.0f, "", false},           {true, 0.9f, 12.0f, "", true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.speed) + " at " + std::to_string(c.submersion));
+      ghost->liquidReported = c.reported;
+      ghost->submersion = c.submersion;
+      EXPECT_EQ(VL2Test::lowerCase(stepPlays(Point3F(c.speed, 0, 0))), VL2Test::lowerCase(c.played));
+      EXPECT_EQ(ghost->liquidReported, c.reportedAfter);
+   }
+}
+
+TEST_F(RigidShapeSoundTest, AGhostThatStrikesTheFloorPlaysTheImpactSoundOfItsChangeOfSpeed)
+{
+   giveSounds({{"HitSoft", RigidShapeData::SoftImpactSound}, {"HitHard", RigidShapeData::HardImpactSound}});
+   // Striking the floor at 10 with restitution 0.3 changes the velocity by about 13.
+   const struct
+   {
+      F32 soft;
+      F32 hard;
+      const char* played;
+   } cases[] = {{5.0f, 50.0f, "HitSoft"}, {5.0f, 10.0f, "HitHard"}, {30.0f, 50.0f, ""}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.soft) + " / " + std::to_string(c.hard));
+      ghost->rigidData->softImpactSpeed = c.soft;
+      ghost->rigidData->hardImpactSpeed = c.hard;
+      ghost->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 0.01f)));
+      ghost->refreshCollisionSet(RigidShape::CollisionMask);
+      EXPECT_EQ(VL2Test::lowerCase(stepPlays(Point3F(0, 0, -10))), VL2Test::lowerCase(c.played));
+      EXPECT_GT(ghost->body.linearVelocity.z, 0.0f) << "the floor was struck";
+   }
 }
 } // namespace

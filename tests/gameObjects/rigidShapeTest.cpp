@@ -7,6 +7,7 @@
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/item.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
 #include "gameObjects/world/trigger.h"
@@ -161,6 +162,31 @@ TEST_F(RigidShapeTest, FullRestitutionBetweenTwoWallsStillEndsItsTick)
    box->tickStep(nullptr);
    EXPECT_TRUE(std::isfinite(box->body.linearVelocity.x));
    EXPECT_LT(std::fabs(box->transformRef().getPosition().x), 0.2f);
+}
+
+TEST_F(RigidShapeTest, AnItemInTheWayIsACollisionUnlessItIsTimingOutThisShape)
+{
+   // A frozen box neither collides nor moves, but the server still tells it of what it overlaps.
+   eval("datablock ItemData(WayItem) { shapeFile = \"shapes/itemBox.dts\"; };"
+        "function RigidShapeData::onCollision(%this, %obj, %col, %vec, %len)"
+        "{ $log = $log @ %col.getClassName() @ \";\"; }");
+   RigidShape* box = makeRigid("RigidBox", Point3F(0, 0, 10));
+   box->freezeSim(true);
+   Item* item = placeShape<Item, ItemData>("WayItem", Point3F(0.1f, 0, 10.1f));
+   const struct
+   {
+      ShapeBase* timeout;
+      bool collides;
+   } cases[] = {{box, false}, {nullptr, true}};
+   for (const auto& c : cases)
+   {
+      item->collisionTimeoutObject = c.timeout;
+      clearLog();
+      box->tickStep(nullptr);
+      // The item is told as well, through its own callback.
+      EXPECT_EQ(log().find("Item;") != std::string::npos, c.collides) << log();
+   }
+   item->collisionTimeoutObject = nullptr;
 }
 
 TEST_F(RigidShapeTest, ImpulsesAndTransformsReachTheBody)

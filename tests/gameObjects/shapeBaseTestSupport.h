@@ -51,6 +51,19 @@ protected:
       mPlaced.push_back(object->getId());
    }
 
+   /// A registered object of class T with the datablock of that name, standing at 'position' in
+   /// the container.
+   template<class T, class Data> T* placeShape(const char* data, const Point3F& position)
+   {
+      T* object = new T();
+      object->assignDataBlock(Sim::lookupObjectOf<Data>(data));
+      EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
+      object->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      inContainer(object);
+      return object;
+   }
+
    void writeShape(const std::string& name, const TSShapeTest::ShapeBoxOptions& options)
    {
       writeShapeFile(name, *TSShapeTest::makeShapeBox(options));

@@ -54,13 +54,7 @@ protected:
 
    Item* makeItem(const char* data, const Point3F& position)
    {
-      Item* item = new Item();
-      item->assignDataBlock(Sim::lookupObjectOf<ItemData>(data));
-      EXPECT_TRUE(item->registerWithSim());
-      Sim::rootGroup()->addObject(item);
-      item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
-      inContainer(item);
-      return item;
+      return placeShape<Item, ItemData>(data, position);
    }
 
    /// The debris pieces registered with ids in (first, last).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <string>
 #include <sys/socket.h>
 
@@ -64,6 +65,11 @@ TEST(NetAddressTest, RefusalsLeaveTheAddressCleared)
 
    EXPECT_EQ(Net::parseAddress("localhost:99", &address, true, AF_INET), Net::NoError);
    EXPECT_EQ(display(address), "IP:127.0.0.1:99");
+
+   // A scoped host goes to the resolver even without look-up, which reads it as a literal.
+   EXPECT_EQ(Net::parseAddress("[::1%1]:7", &address, false, 0), Net::NoError);
+   EXPECT_EQ(display(address), "IP6:[::1]:7");
+   EXPECT_EQ(address.address.scopeId, 1u);
 }
 
 TEST(NetAddressTest, DisplayTextsParseBack)
@@ -127,4 +133,28 @@ TEST(NetAddressTest, ListenAddresses)
    EXPECT_EQ(Net::listenAddressFor(7, &address, true), Net::WrongAddressType);
    Net::preferredListenAddress(&address);
    EXPECT_EQ(address.type, NetAddress::IPv4);
+}
+
+// The system's last socket error as a result code: a non-blocking call that has not finished yet
+// (EINPROGRESS for a connect, where the other platform answers "would block") is WouldBlock too.
+TEST(NetAddressTest, LastSocketErrorCodes)
+{
+   const struct
+   {
+      int error;
+      Net::Error result;
+   } cases[] = {
+       {0, Net::NoError},
+       {EAGAIN, Net::WouldBlock},
+       {EWOULDBLOCK, Net::WouldBlock},
+       {EINPROGRESS, Net::WouldBlock},
+       {ECONNREFUSED, Net::UnknownError},
+       {EBADF, Net::UnknownError},
+   };
+   for (const auto& c : cases)
+   {
+      errno = c.error;
+      EXPECT_EQ(Net::lastSocketError(), c.result) << c.error;
+   }
+   errno = 0;
 }

@@ -343,6 +343,48 @@ TEST_F(PlatformNetTest, UdpPreferences)
    EXPECT_FALSE(Net::addressTypeAvailable(NetAddress::IPv6Multicast));
 }
 
+TEST_F(PlatformNetTest, ListenAddressesFollowTheBindPreferences)
+{
+   struct Case
+   {
+      const char* ipv6Enabled;
+      const char* bind4;
+      const char* bind6;
+      const char* preferred;
+   } cases[] = {
+       {"false", "10.1.2.3:40", "", "IP:10.1.2.3:40"},
+       {"false", "some.host", "", "IP:0.0.0.0"},
+       {"true", "10.1.2.3", "[::2]:41", "IP6:[::2]:41"},
+       {"true", "", "some.host", "IP6:::"},
+       // A refused setting is kept as the cleared address it gives.
+       {"true", "", "ipx:1", "IP:0.0.0.0"},
+   };
+   for (const Case& c : cases)
+   {
+      gNetVariables["pref::Net::IPV6Enabled"] = c.ipv6Enabled;
+      gNetVariables["pref::Net::BindAddress"] = c.bind4;
+      gNetVariables["pref::Net::BindAddress6"] = c.bind6;
+      NetAddress address;
+      Net::preferredListenAddress(&address);
+      EXPECT_EQ(displayAddress(address), c.preferred) << c.bind4 << " " << c.bind6;
+   }
+
+   NetAddress address;
+   gNetVariables["pref::Net::BindAddress"] = "10.1.2.3:40";
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv4, &address, false), Net::NoError);
+   EXPECT_EQ(displayAddress(address), "IP:10.1.2.3:40");
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv4, &address, true), Net::NoError);
+   EXPECT_EQ(displayAddress(address), "IP:0.0.0.0");
+   gNetVariables["pref::Net::BindAddress6"] = "some.host";
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv6, &address, false), Net::NeedsHostLookup);
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv6, &address, true), Net::NoError);
+   EXPECT_EQ(displayAddress(address), "IP6:::");
+   gNetVariables["pref::Net::Multicast6Address"] = "ff02::1";
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv6Multicast, &address, false), Net::NoError);
+   EXPECT_EQ(displayAddress(address), "IP6:[ff02::1]:28000");
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv6Multicast, &address, true), Net::NeedsHostLookup);
+}
+
 TEST_F(PlatformNetTest, TcpConnectionsOverBothFamilies)
 {
    struct Case

@@ -14,9 +14,19 @@ IMPLEMENT_CONOBJECT_FULL(MessageVector, 0, AbstractClassRep::NetClassTypeNone, 0
 DefineSimCreateExport(MessageVector);
 SIM_REF_TYPE(MessageVector);
 
-ConsoleDocClass(MessageVector, "@brief An ordered list of chat lines, each a text with a tag number.\n\n"
-                               "It holds the lines; a GuiMessageVectorCtrl attached to it shows them.\n\n"
-                               "@ingroup GuiCore");
+ConsoleDocClass(MessageVector,
+                "@brief Store a list of chat messages.\n\n"
+                "It keeps the lines the chat HUD shows; it is not the control drawn on screen, which "
+                "only mirrors the lines and may come and go while they stay here.\n\n"
+                "@tsexample\n"
+                "// The control that shows the chat lines\n"
+                "new GuiMessageVectorCtrl(ChatHud) { profile = \"GuiDefaultProfile\"; };\n\n"
+                "// The lines themselves\n"
+                "new MessageVector(ChatLines);\n\n"
+                "// Show the lines in the control\n"
+                "ChatHud.attach(ChatLines);\n"
+                "@endtsexample\n\n"
+                "@ingroup GuiCore");
 
 void MessageVector::notifyAll(MessageCode message, U32 lineIndex)
 {

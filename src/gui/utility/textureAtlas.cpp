@@ -276,9 +276,10 @@ bool packAndWrite(const Vector<TextureAtlasImage*>& images, S32 border, const ch
    for (const TextureAtlasNode& node : nodes)
       if (node.image != -1)
          drawImage(atlas, node, *images[U32(node.image)], border);
-   if (!writeIndex(images, nodes, size, border, indexPath))
-      return false;
+   // Each file is written on its own: an index that cannot be written leaves the image to be.
+   const bool indexWritten = writeIndex(images, nodes, size, border, indexPath);
    std::unique_ptr<FileStream> stream(FileStream::openNew(imagePath, Korvex::FS::File::Write));
-   return stream && atlas.writeBitmap("png", *stream);
+   const bool imageWritten = stream && atlas.writeBitmap("png", *stream);
+   return indexWritten && imageWritten;
 }
 } // namespace TextureAtlasPacker

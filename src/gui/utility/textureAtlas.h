@@ -72,7 +72,7 @@ S32 insert(Vector<TextureAtlasNode>& nodes, S32 n, const TextureAtlasImage& imag
 /// when even the largest side is too small.
 bool pack(const Vector<TextureAtlasImage*>& images, Vector<TextureAtlasNode>& nodes, S32& size);
 /// Packs the images and writes the index and the PNG; nothing for no images. False when the
-/// images do not fit or a file could not be written.
+/// images do not fit or a file could not be written (each file is written on its own).
 bool packAndWrite(const Vector<TextureAtlasImage*>& images, S32 border, const char* indexPath,
                   const char* imagePath);
 } // namespace TextureAtlasPacker

@@ -74,6 +74,19 @@ TEST_F(RemoteCommandTest, AServerCommandGetsTheClientFirstAndNoTrailingEmptyArgu
    EXPECT_EQ(gRecorded, (std::vector<std::string>{"serverCmdTestRecord", pair.server->getIdString(), "1"}));
 }
 
+TEST_F(RemoteCommandTest, TaggedArgumentsArriveExpandedWithTheArgumentsAfterThem)
+{
+   // The last tagged argument is expanded first, so an earlier one takes in its expanded text.
+   const std::string wins = eval("return addTaggedString(\"%1 wins\");").substr(1);
+   const std::string says = eval("return addTaggedString(\"%1 says %2\");").substr(1);
+   eval("commandToServer('TestRecord', '%1 says %2', '%1 wins', \"Bob\");");
+   passes(3);
+   ASSERT_EQ(gRecorded.size(), 5u);
+   EXPECT_EQ(gRecorded[4], "Bob");
+   EXPECT_EQ(gRecorded[3], "\x01" + wins + " Bob wins");
+   EXPECT_EQ(gRecorded[2], "\x01" + says + " Bob wins says Bob");
+}
+
 TEST_F(RemoteCommandTest, AClientCommandGetsItsArgumentsAlone)
 {
    Con::writeVariable("$server", pair.server->getIdString());

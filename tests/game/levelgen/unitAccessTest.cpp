@@ -2,6 +2,7 @@
 // that cannot stand or reach the others, and spare points near a named unit.
 
 #include "game/encounter/levelPrepFixture.h"
+#include "game/world/objectBase.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,15 @@ TEST_F(UnitAccess, TestForAccess)
    WallBase* edgePiece = wall(600, 600, 10, 10);
    edgePiece->pastedOverEdge = true;
    wall(700, 700, 10, 10);
+   // Placed objects pasted over an edge leave the object list as well.
+   for (bool pasted : {true, false})
+   {
+      ObjectBase* mine = createNewObjectOfType(OT_Mine);
+      mine->setRect(RectF(798, 798, 4, 4));
+      mine->position.set(800, 800);
+      mine->pastedOverEdge = pasted;
+      encounter->objects.push_back(mine);
+   }
    script->patherState = nullptr; // the level changed: the pather's state is made again
    VL2Test::ConsoleCapture console;
    EXPECT_EQ(eval("prep.testForAccess();"), "0");
@@ -49,6 +59,8 @@ TEST_F(UnitAccess, TestForAccess)
    EXPECT_EQ(encounter->terrain->walls.size(), 2u);
    for (const WallBase* w : encounter->terrain->walls)
       EXPECT_FALSE(w->pastedOverEdge);
+   ASSERT_EQ(encounter->objects.size(), 1u);
+   EXPECT_FALSE(encounter->objects[0]->pastedOverEdge);
 }
 
 // Units that cannot stand where they are score lowest and move next to the best unit of their team;
@@ -75,6 +87,28 @@ TEST_F(UnitAccess, MoveInaccessibleUnits)
    EXPECT_EQ(stuck->plans[0]->edges.size(), 1u);
    // A unit of another team goes beside the best unit of team 2.
    EXPECT_LE((loner->startPosition() - Point2F(100, 400)).len(), 29.0f * 1.4143f);
+}
+
+// A pair is searched for a path only when one of its units is a militia side unit: a wall between
+// two ordinary units does not lower their scores, one with a militia unit beyond it does.
+TEST_F(UnitAccess, OnlyPairsWithAMilitiaUnitMustFindAPath)
+{
+   named("a*0", 1, 100, 100);
+   named("b*0", 1, 100, 300);
+   UnitEntry* beyond = named("c*0", 2, 500, 100);
+   wall(300, -50, 20, 1100);
+   const struct
+   {
+      bool militia;
+      bool moves;
+   } cases[] = {{false, false}, {true, true}};
+   for (const auto& c : cases)
+   {
+      beyond->unit->militiaSideUnit = c.militia;
+      script->patherState = nullptr;
+      eval("prep.moveInnaccessibleUnits();");
+      EXPECT_EQ(beyond->startPosition() != Point2F(500, 100), c.moves) << "militia " << c.militia;
+   }
 }
 
 TEST_F(UnitAccess, SparePointsNearANamedUnit)

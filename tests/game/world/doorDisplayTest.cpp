@@ -9,6 +9,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/placedObjects.h"
+#include "gfx/sim/debugDrawer.h"
 #include "math/mMathFn.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
@@ -145,5 +146,34 @@ TEST_F(DoorDisplayTest, AMovedDoorIsPlacedAgainAndAnUnknownKindShowsNothing)
    other.updateDisplay();
    EXPECT_FALSE(other.effectHandle.isAttached());
    EXPECT_EQ(other.leafPart, nullptr);
+}
+
+// Every frame outlines the door's rectangle and draws its diagonal, in one colour.
+TEST_F(DoorDisplayTest, EachFrameOutlinesTheDoorWithADiagonal)
+{
+   DebugDrawer* drawer = DebugDrawer::instance();
+   ASSERT_TRUE(drawer->isDrawing());
+   for (S32 frame = 0; frame < 2; frame++)
+   {
+      door.updateDisplay();
+      const Point3F corners[4] = {world(0.0f, 0.0f), world(100.0f, 0.0f), world(100.0f, 20.0f),
+                                  world(0.0f, 20.0f)};
+      // Newest first: the diagonal, then the four sides from the last back to the first.
+      const DebugDrawer::DebugPrimitive* line = drawer->newest();
+      const Point3F expected[5][2] = {{corners[0], corners[2]},
+                                      {corners[3], corners[0]},
+                                      {corners[2], corners[3]},
+                                      {corners[1], corners[2]},
+                                      {corners[0], corners[1]}};
+      for (const auto& ends : expected)
+      {
+         ASSERT_NE(line, nullptr) << frame;
+         EXPECT_EQ(line->kind, DebugDrawer::Line);
+         expectNear(line->a, ends[0], "line start");
+         expectNear(line->b, ends[1], "line end");
+         EXPECT_EQ(line->color, drawer->newest()->color);
+         line = line->next;
+      }
+   }
 }
 } // namespace

@@ -1,11 +1,14 @@
 // The image-format table, loading bitmaps by path, and the readers' own rules on small hand-made
-// files: TGA pixel values and packets, BMP palettes, the GIF background index, CMYK JPEGs.
+// files: TGA pixel values and packets, BMP palettes, the GIF background index, CMYK JPEGs, PNG
+// sRGB and transparency chunks.
 
 #include "gfx/bitmap/imageTestSupport.h"
 
 #include "console/consoleTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/resourceManager.h"
+
+#include <cstring>
 
 using namespace ImageTest;
 
@@ -45,6 +48,28 @@ void writeBitmapFile(GameVolume& game, const std::string& name, GBitmap& bitmap)
    ASSERT_TRUE(writeBytes(bitmap, name.substr(name.rfind('.') + 1).c_str(), bytes));
    std::string text(bytes.begin(), bytes.end());
    game.folder().write(name, text);
+}
+/// A PNG file with one more chunk right after its header chunk (signature 8 bytes, header 25).
+std::vector<U8> withChunkAfterHeader(const std::vector<U8>& png, const char* type,
+                                     const std::vector<U8>& data)
+{
+   std::vector<U8> chunk = {U8(data.size() >> 24), U8(data.size() >> 16), U8(data.size() >> 8),
+                            U8(data.size())};
+   chunk.insert(chunk.end(), type, type + 4);
+   chunk.insert(chunk.end(), data.begin(), data.end());
+   U32 crc = 0xFFFFFFFF;
+   for (size_t i = 4; i < chunk.size(); i++)
+   {
+      crc ^= chunk[i];
+      for (int bit = 0; bit < 8; bit++)
+         crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+   }
+   crc ^= 0xFFFFFFFF;
+   for (int shift = 24; shift >= 0; shift -= 8)
+      chunk.push_back(U8(crc >> shift));
+   std::vector<U8> out = png;
+   out.insert(out.begin() + 33, chunk.begin(), chunk.end());
+   return out;
 }
 } // namespace
 
@@ -285,4 +310,48 @@ TEST(JpegReader, CmykIsRefused)
    GBitmap bitmap;
    VL2Test::ConsoleCapture console;
    EXPECT_FALSE(readImageFile(path, bitmap));
+}
+
+// An sRGB chunk is reported with a warning line and leaves the bitmap as the same file without it
+// reads: only the ".srgb" name makes a bitmap sRGB.
+TEST(PngReader, AnSrgbChunkIsReportedAndChangesNothing)
+{
+   GBitmap rgb(5, 3, false, GFXFormatR8G8B8);
+   rgb.fill(ColorI(10, 20, 30));
+   std::vector<U8> plain;
+   ASSERT_TRUE(writeBytes(rgb, "png", plain));
+   const std::vector<U8> tagged = withChunkAfterHeader(plain, "sRGB", {0});
+
+   const struct
+   {
+      const std::vector<U8>* bytes;
+      bool warned;
+   } cases[] = {{&plain, false}, {&tagged, true}};
+   for (const auto& c : cases)
+   {
+      VL2Test::ConsoleCapture console;
+      GBitmap read;
+      ASSERT_TRUE(readBytes(*c.bytes, "png", read)) << c.warned;
+      EXPECT_EQ(console.contains("PNG IS SRGB"), c.warned);
+      EXPECT_EQ(read.getFormat(), GFXFormatR8G8B8);
+      EXPECT_FALSE(read.getIsSRGB());
+      EXPECT_EQ(toRGBA(read), toRGBA(rgb));
+   }
+}
+
+// Grey with a transparency chunk would expand to two bytes a pixel, more than a grey bitmap holds:
+// it reads as RGBA, the chunk's grey value transparent.
+TEST(PngReader, GreyWithATransparentValueReadsAsRgba)
+{
+   GBitmap grey(3, 1, false, GFXFormatA8);
+   const U8 values[3] = {7, 40, 200};
+   std::memcpy(grey.getBits(), values, 3);
+   std::vector<U8> plain;
+   ASSERT_TRUE(writeBytes(grey, "png", plain));
+   GBitmap read;
+   ASSERT_TRUE(readBytes(withChunkAfterHeader(plain, "tRNS", {0, 40}), "png", read));
+   EXPECT_EQ(read.getFormat(), GFXFormatR8G8B8A8);
+   EXPECT_TRUE(read.getHasTransparency());
+   const std::vector<U8> expected = {7, 7, 7, 255, 40, 40, 40, 0, 200, 200, 200, 255};
+   EXPECT_EQ(std::vector<U8>(read.getBits(), read.getBits() + 12), expected);
 }

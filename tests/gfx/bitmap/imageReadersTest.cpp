@@ -161,6 +161,8 @@ const ReaderCase kReaderCases[] = {
    {"MngAlpha", "b.mng", {"-size", "13x7", "-depth", "8", "$source"}, GFXFormatR8G8B8A8, Compare::Exact},
    {"Jng", "c.jng", {"-size", "13x7", "-depth", "8", "$source", "-alpha", "off", "-quality", "90"},
       GFXFormatR8G8B8, Compare::WithinOne},
+   {"JngGrey", "d.jng", {"-size", "13x7", "-depth", "8", "$source", "-alpha", "off", "-colorspace", "Gray",
+      "-quality", "90"}, GFXFormatA8, Compare::WithinOne},
 };
 // clang-format on
 

@@ -119,6 +119,46 @@ TEST_F(LangTableTest, MissingEmptyAndUnreadableFiles)
    EXPECT_EQ(call({"getCurrentLanguage"}), "0");
 }
 
+// A language that stops being the default unloads its strings unless it is current; one made in
+// memory has no file to reload from and keeps them. Unloaded, a language whose file went away can no
+// longer be selected.
+TEST_F(LangTableTest, ALanguageReplacedAsDefaultUnloadsUnlessItIsCurrent)
+{
+   const struct
+   {
+      const char* what;
+      bool current;
+      bool inMemory;
+      const char* currentAfter;
+   } cases[] = {
+       {"neither default nor current", false, false, "1"},
+       {"still current", true, false, "0"},
+       {"made in memory", false, true, "0"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      eval("if (isObject(Table)) Table.delete(); new LangTable(Table);");
+      LangTable* table = named<LangTable>("Table");
+      writeFile("en.lso", records({"Yes"}));
+      writeFile("de.lso", records({"Ja"}));
+      writeFile("fr.lso", records({"Oui"}));
+      if (c.inMemory)
+         table->addLanguage(Vector<String>({String("Yes")}), "English");
+      else
+         call({"addLanguage", "en.lso", "English"});
+      call({"addLanguage", "de.lso", "Deutsch"});
+      call({"addLanguage", "fr.lso", "Francais"});
+      if (!c.current)
+         call({"setCurrentLanguage", "1"});
+      call({"setDefaultLanguage", "2"});
+      EXPECT_EQ(table->defaultLanguage(), 2);
+      std::remove(gameFile("en.lso").c_str());
+      call({"setCurrentLanguage", "0"});
+      EXPECT_EQ(call({"getCurrentLanguage"}), c.currentAfter);
+   }
+}
+
 TEST_F(LangTableTest, ARecordCutShortByTheEndIsDroppedWithOneWarning)
 {
    const struct
@@ -175,6 +215,12 @@ TEST_F(LangTableTest, TheCoreTableAndTheTableOfAMod)
    Con::writeVariable("$I18N::p", named<SimObject>("GuiDefaultProfile")->getIdString());
    EXPECT_EQ(LangTable::langTableForMod("p"), nullptr);
    EXPECT_EQ(LangTable::langTableForMod(""), nullptr);
+
+   // The variable's name stops at 255 characters.
+   const std::string longName(300, 'a');
+   Con::writeVariable(("$I18N::" + std::string(255 - 6, 'a')).c_str(),
+                      named<LangTable>("Table")->getIdString());
+   EXPECT_EQ(LangTable::langTableForMod(longName.c_str()), named<LangTable>("Table"));
 
    // A deleted core table reads as none.
    named<LangTable>("Table")->deleteObject();

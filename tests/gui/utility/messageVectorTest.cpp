@@ -5,11 +5,13 @@
 #include "gui/utility/messageVector.h"
 
 #include "console/consoleCalls.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simTestSupport.h"
 #include "gui/guiTestSupport.h"
 #include "support/faultVolume.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -186,4 +188,93 @@ TEST_F(MessageVectorTest, DumpWritesEscapedLinesAndKeepsTheOldFileOnFailure)
       EXPECT_NE(lines[1].find("MessageVector::dump - could not"), std::string::npos) << lines[1];
       EXPECT_EQ(readFile(gameFile("chat.txt")).substr(0, 6), "Header") << room;
    }
+}
+
+// The class text names what the vector is, says it is not the control on screen, and shows one
+// attached to a control.
+TEST_F(MessageVectorTest, TheClassTextDescribesTheListAndShowsItAttached)
+{
+   const Namespace* messageClass = Con::namespaceByName("MessageVector");
+   ASSERT_NE(messageClass, nullptr);
+   ASSERT_NE(messageClass->mUsage, nullptr);
+   const std::string usage = messageClass->mUsage;
+   EXPECT_EQ(usage.rfind("@brief Store a list of chat messages.\n", 0), 0u) << usage;
+   for (const char* part : {"chat HUD", "not the control drawn on screen", "new GuiMessageVectorCtrl(",
+                            "new MessageVector(", ".attach("})
+      EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+namespace
+{
+std::string textOf(const UTF16* text)
+{
+   return text ? String(text).chars() : "";
+}
+} // namespace
+
+// The methods' exports take and give texts as UTF-16 and refuse to run before the engine has
+// started, each with its line; the dump has none.
+TEST_F(MessageVectorTest, TheExportsConvertTheirTextsAndWaitForTheEngine)
+{
+   using ConsoleTest::callMethodExport;
+   typedef bool PositionSignature(S32);
+   typedef S32 NumberSignature(S32);
+   typedef const char* TextSignature(S32);
+   typedef void LineSignature(const char*, S32);
+   const struct
+   {
+      const char* name;
+      std::function<void(MessageVector*)> call;
+   } exports[] = {
+       {"clear", [](MessageVector* v) { callMethodExport<void, void()>("fnMessageVector_clear", v); }},
+       {"deleteLine", [](MessageVector* v)
+        { callMethodExport<bool, PositionSignature>("fnMessageVector_deleteLine", v, 0); }},
+       {"getLineIndexByTag", [](MessageVector* v)
+        { callMethodExport<S32, NumberSignature>("fnMessageVector_getLineIndexByTag", v, 1); }},
+       {"getLineTag",
+        [](MessageVector* v) { callMethodExport<S32, NumberSignature>("fnMessageVector_getLineTag", v, 0); }},
+       {"getLineTextByTag", [](MessageVector* v)
+        { callMethodExport<const char*, TextSignature>("fnMessageVector_getLineTextByTag", v, 1); }},
+       {"getLineText", [](MessageVector* v)
+        { callMethodExport<const char*, TextSignature>("fnMessageVector_getLineText", v, 0); }},
+       {"getNumLines",
+        [](MessageVector* v) { callMethodExport<S32, S32()>("fnMessageVector_getNumLines", v); }},
+       {"insertLine",
+        [](MessageVector* v) {
+           callMethodExport<bool, bool(S32, const char*, S32)>("fnMessageVector_insertLine", v, 0, u"x", 1);
+        }},
+       {"popBackLine",
+        [](MessageVector* v) { callMethodExport<bool, bool()>("fnMessageVector_popBackLine", v); }},
+       {"popFrontLine",
+        [](MessageVector* v) { callMethodExport<bool, bool()>("fnMessageVector_popFrontLine", v); }},
+       {"pushBackLine", [](MessageVector* v)
+        { callMethodExport<void, LineSignature>("fnMessageVector_pushBackLine", v, u"x", 1); }},
+       {"pushFrontLine", [](MessageVector* v)
+        { callMethodExport<void, LineSignature>("fnMessageVector_pushFrontLine", v, u"x", 1); }},
+   };
+   call({"pushBackLine", "kept", "3"});
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::expectEachWaitsForTheEngine(capture, "MessageVector", chat(), exports);
+   }
+   EXPECT_EQ(call({"getNumLines"}), "1") << "nothing ran";
+   EXPECT_EQ(ConsoleTest::findExport("fnMessageVector_dump"), nullptr);
+
+   ConsoleTest::EngineInitializedScope started;
+   EXPECT_TRUE((callMethodExport<bool, bool(S32, const char*, S32)>("fnMessageVector_insertLine", chat(), 0,
+                                                                    u"gr\u00fc\u00dfe", 7)));
+   callMethodExport<void, LineSignature>("fnMessageVector_pushBackLine", chat(), u"\u00e9t\u00e9", 9);
+   EXPECT_EQ(call({"getLineText", "0"}), "gr\xc3\xbc\xc3\x9f"
+                                         "e");
+   EXPECT_EQ(textOf(callMethodExport<const char*, TextSignature>("fnMessageVector_getLineText", chat(), 2)),
+             "\xc3\xa9t\xc3\xa9");
+   EXPECT_EQ(
+       textOf(callMethodExport<const char*, TextSignature>("fnMessageVector_getLineTextByTag", chat(), 7)),
+       "gr\xc3\xbc\xc3\x9f"
+       "e");
+   EXPECT_EQ((callMethodExport<S32, NumberSignature>("fnMessageVector_getLineIndexByTag", chat(), 9)), 2);
+   EXPECT_EQ((callMethodExport<S32, S32()>("fnMessageVector_getNumLines", chat())), 3);
+   EXPECT_FALSE((callMethodExport<bool, PositionSignature>("fnMessageVector_deleteLine", chat(), 3)));
+   EXPECT_TRUE((callMethodExport<bool, bool()>("fnMessageVector_popFrontLine", chat())));
+   EXPECT_EQ(call({"getLineText", "0"}), "kept");
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +313,33 @@ TEST_F(AtlasFiles, RefusedArgumentsAndEmptyListsWriteNothing)
       }
       std::unique_ptr<FileStream> index(FileStream::openNew("game:/x.tai", Korvex::FS::File::Read));
       EXPECT_FALSE(index);
+   }
+}
+
+// Each file goes on its own: an index or image path that cannot be opened leaves the other written.
+TEST_F(AtlasFiles, AFileThatCannotBeOpenedLeavesTheOtherWritten)
+{
+   std::unique_ptr<GBitmap> a(makeImage("art/a.png", 4, 4, 1));
+   game.folder().write("blocked", "a file, not a folder");
+   const struct
+   {
+      const char* index;
+      const char* image;
+   } cases[] = {
+       {"game:/blocked/x.tai", "game:/one/x.png"},
+       {"game:/two/x.tai", "game:/blocked/x.png"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.index);
+      Con::evaluateScript(
+          (std::string("packTextureAtlas(\"") + c.index + "\", \"" + c.image + "\", 0, 1, \"art/a.png\");")
+              .c_str());
+      for (const char* path : {c.index, c.image})
+      {
+         std::unique_ptr<FileStream> file(FileStream::openNew(path, Korvex::FS::File::Read));
+         EXPECT_EQ(bool(file), std::strstr(path, "blocked") == nullptr) << path;
+      }
    }
 }
 } // namespace

@@ -1,11 +1,12 @@
 // The light bin's script face without a device: its engine exports and the two console types that
-// name a bin.
+// name a bin; and its light-map switch, which needs a device of two render targets.
 
 #include "lighting/advanced/advancedLightBinManager.h"
 
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptObjects.h"
 #include "console/simObjectTypes.h"
+#include "gfx/recordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,15 @@ TEST_F(AdvancedLightBinScriptTest, ConsoleTypesFindLightBinsOnly)
    EXPECT_EQ(setAndRead("TypeAdvancedLightBinManagerRef", ref, {mObject->getIdString()}), "LightBin");
    EXPECT_EQ(setAndRead("TypeAdvancedLightBinManagerRef", ref, {"NotABin"}), "");
    other->deleteObject();
+}
+
+TEST_F(AdvancedLightBinScriptTest, LightMapsInThePrePassNeedTwoRenderTargets)
+{
+   // Without a device, and on a device of one render target, the switch stays off.
+   mObject->setLightmapsInPrePass(true);
+   EXPECT_FALSE(mObject->lightmapsInPrePass()) << "no device";
+   GFXTest::RecordingDevice device;
+   ASSERT_EQ(device.renderTargetCount(), 1u);
+   mObject->setLightmapsInPrePass(true);
+   EXPECT_FALSE(mObject->lightmapsInPrePass()) << "one render target";
 }

@@ -77,6 +77,17 @@ TEST_F(CursorControllerTest, PoppingReloadsTheFileCursorBelow)
    EXPECT_STREQ(Win32CursorController::fileCursorName().chars(), a.c_str());
    cursors->pushCursorFile(folder.file("missing.cur").c_str());
    EXPECT_STREQ(Win32CursorController::fileCursorName().chars(), a.c_str());
+
+   // Standard cursors come from the table of ten; an id past it keeps the cursor shown.
+   cursors->setStandardCursor(PlatformCursorController::curIBeam);
+   SDL_Cursor* shown = SDL_GetCursor();
+   for (S32 id : {10, -1})
+   {
+      cursors->setStandardCursor(id);
+      EXPECT_EQ(SDL_GetCursor(), shown) << id;
+   }
+   cursors->setStandardCursor(9);
+   EXPECT_NE(SDL_GetCursor(), shown);
 }
 
 TEST_F(CursorControllerTest, HidingAlwaysEndsBelowZeroAndShowingCountsUpOnce)
@@ -107,6 +118,22 @@ TEST_F(CursorControllerTest, SplashNeedsItsPictureAndGoesWithTheFirstShownWindow
    writeBitmap(folder.file("art/gui/splash.bmp"), 64, 32);
    EXPECT_TRUE(Platform::displaySplashWindow());
    EXPECT_TRUE(Platform::isSplashWindowShown());
+   // Centred on the primary monitor's whole rectangle, at the picture's own size.
+   SDL_Rect monitor;
+   ASSERT_EQ(SDL_GetDisplayBounds(0, &monitor), 0);
+   SDL_Window* splash = nullptr;
+   for (Uint32 id = 1; id < 256 && !splash; id++)
+      if (SDL_Window* window = SDL_GetWindowFromID(id))
+         if (window != mWindow->nativeHandle() && (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS))
+            splash = window;
+   ASSERT_NE(splash, nullptr);
+   int x, y, width, height;
+   SDL_GetWindowPosition(splash, &x, &y);
+   SDL_GetWindowSize(splash, &width, &height);
+   EXPECT_EQ(width, 64);
+   EXPECT_EQ(height, 32);
+   EXPECT_EQ(x, (monitor.w - 64) / 2 + monitor.x);
+   EXPECT_EQ(y, (monitor.h - 32) / 2 + monitor.y);
    mWindow->showNormal();
    EXPECT_FALSE(Platform::isSplashWindowShown());
    std::filesystem::current_path(previous);

@@ -154,7 +154,8 @@ private:
    void smoothPointAt(const Point2F& point);
    bool pressPointMode(const Point2F& point);
    bool pressObjectMode(const Point2F& point);
-   void releaseBoxSelection();
+   bool releaseBoxSelection();
+   void releaseLeftObjectMode();
    void drawObjectModeOverlay();
    void drawPointModeOverlay();
 };

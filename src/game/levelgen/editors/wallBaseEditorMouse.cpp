@@ -30,11 +30,11 @@
 
 namespace
 {
-using WallBaseEditorScene::matchManager;
-using WallBaseEditorScene::currentState;
 using WallBaseEditorScene::currentEncounter;
-using WallBaseEditorScene::transformPoint;
+using WallBaseEditorScene::currentState;
+using WallBaseEditorScene::matchManager;
 using WallBaseEditorScene::rebuildCellsOverGameZone;
+using WallBaseEditorScene::transformPoint;
 
 bool modifierHeld()
 {
@@ -606,7 +606,7 @@ void WallBaseEditor::dragSelection(const Point2F& point, Point2F& step)
 
 // --- release -----------------------------------------------------------------------------------------------
 
-void WallBaseEditor::releaseBoxSelection()
+bool WallBaseEditor::releaseBoxSelection()
 {
    const Point2F a = pressPoint;
    const Point2F b = lastDragPoint;
@@ -644,12 +644,22 @@ void WallBaseEditor::releaseBoxSelection()
                entry.trigger = trigger;
                list.push_back(entry);
             }
-   if (!selectObjects(list))
+   return selectObjects(list);
+}
+
+void WallBaseEditor::releaseLeftObjectMode()
+{
+   // A script told of the new selection may have deleted the editor.
+   if (boxSelecting && !releaseBoxSelection())
       return;
+   // Every left release ends an edit: the rectangle goes back around the selection (a corner drag
+   // moved only the rectangle), the cells under moved walls are rebuilt, and scripts hear of it.
    if (!selection.empty())
    {
       RectF bounds = getSelectionBounds();
       setElementRect(bounds);
+      // The next drag starts from the rectangle as it now stands.
+      dragStartRect = elementRect;
       rebuildCellsOverGameZone();
    }
    raiseGlobal("scriptStopDrag", 0, nullptr);
@@ -671,12 +681,6 @@ void WallBaseEditor::onMouseUp(S32 button, const Point2F& point)
             setElementRect(bounds);
          }
       }
-      // A corner drag moved only the rectangle: it goes back around the selection.
-      if (dragged && activeHandle >= 0 && activeHandle <= 2 && !selection.empty())
-      {
-         RectF bounds = getSelectionBounds();
-         setElementRect(bounds);
-      }
       dragStartRect = elementRect;
       for (EditorSelectionEntry& entry : selection)
          entry.captureStart();
@@ -695,8 +699,8 @@ void WallBaseEditor::onMouseUp(S32 button, const Point2F& point)
             raiseGlobal("openRightClickMenu", 0, nullptr);
          }
       }
-      else if (button == 0 && boxSelecting)
-         releaseBoxSelection();
+      else if (button == 0)
+         releaseLeftObjectMode();
    }
    else if (button == 0 && selectedWall && boxSelecting)
    {

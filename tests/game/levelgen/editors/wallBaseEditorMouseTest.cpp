@@ -4,6 +4,7 @@
 
 #include "game/levelgen/editors/wallBaseEditorFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace WallEditorTest
@@ -29,7 +30,7 @@ TEST_F(Mouse, PickingTheSmallestAndAddingWithTheModifier)
    activate();
    down(30, 30);
    up(30, 30);
-   EXPECT_EQ(log(), "mode 0;wall 1;");
+   EXPECT_EQ(log(), "mode 0;wall 1;stop;");
    EXPECT_EQ(editor->selectedWall, walls()[1]);
 
    clearLog();
@@ -39,7 +40,7 @@ TEST_F(Mouse, PickingTheSmallestAndAddingWithTheModifier)
    ASSERT_EQ(editor->selection.size(), 2u);
    EXPECT_EQ(editor->selection[0].object, walls()[2]);
    EXPECT_EQ(editor->selection[1].object, walls()[1]);
-   EXPECT_EQ(log(), "mode 0;objects ;");
+   EXPECT_EQ(log(), "mode 0;objects ;stop;");
 
    // Clicking a selected one with the modifier keeps the set and lists it first.
    down(30, 30);
@@ -148,6 +149,40 @@ TEST_F(Mouse, CornerDragsMoveOnlyTheRectangle)
    expectRectNear(walls()[0]->worldRect, RectF(0, 0, 50, 50));
    up(-28, -38);
    expectRectNear(editor->elementRect, RectF(0, 0, 50, 50));
+}
+
+TEST_F(Mouse, EveryLeftReleaseEndsTheEdit)
+{
+   startWall(60, 60, 30, 30);
+   activate();
+   eval("wallEd.setSelectedWall(0);");
+   clearLog();
+   // A move drag: the scripts hear of its end, and the cells under the match's game zone (0, 0,
+   // 100, 100 by default, 40-unit cells) index the wall where it now stands.
+   gesture(75, 75, 15, 15);
+   expectRectNear(walls()[0]->worldRect, RectF(0, 0, 30, 30));
+   EXPECT_EQ(log(), "stop;");
+   const GameTerrainGrid* grid = turn()->terrain->grid;
+   ASSERT_NE(grid, nullptr);
+   const Vector<ObjectBase*>& atOrigin = const_cast<GameTerrainGrid*>(grid)->cell(0, 0).walls;
+   EXPECT_NE(std::find(atOrigin.begin(), atOrigin.end(), walls()[0]), atOrigin.end());
+
+   // A corner drag: the release puts the rectangle back around the wall, and the next move drag
+   // starts from that rectangle.
+   clearLog();
+   gesture(-8, -8, -28, -38);
+   expectRectNear(editor->elementRect, RectF(0, 0, 30, 30));
+   expectRectNear(editor->dragStartRect, RectF(0, 0, 30, 30));
+   EXPECT_EQ(log(), "stop;");
+   gesture(15, 15, 25, 35);
+   expectRectNear(walls()[0]->worldRect, RectF(10, 20, 30, 30));
+
+   // Middle and right releases end no edit.
+   clearLog();
+   up(20, 20, 1);
+   down(500, 500, 2);
+   up(500, 500, 2);
+   EXPECT_EQ(log(), "menu;");
 }
 
 TEST_F(Mouse, SnappedMoves)

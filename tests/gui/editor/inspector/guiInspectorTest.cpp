@@ -29,7 +29,7 @@
 
 namespace
 {
-// Fields outside any group, one hidden; a group with a point and a three-element field.
+// Fields outside any group, one hidden and one deprecated; a group with a point and a three-element field.
 class InspectTestThing : public SimObject
 {
    typedef SimObject Parent;
@@ -44,6 +44,7 @@ public:
       registerField("scale", TypeF32, Offset(mScale, InspectTestThing));
       registerField("label", TypeString, Offset(mLabel, InspectTestThing));
       registerField("secret", TypeS32, Offset(mSecret, InspectTestThing), "Hidden.", 1);
+      registerDeprecatedField("retired");
       beginFieldGroup("Look");
       registerField("tint", TypePoint3F, Offset(mTint, InspectTestThing));
       registerFieldElements("points", TypeS32, Offset(mPoints, InspectTestThing), 3);
@@ -143,6 +144,7 @@ TEST_F(GuiInspectorTest, OneObjectShowsItsGroupsInDeclarationOrderWithTheReadOnl
              "flag=GuiInspectorTypeCheckBox,count=GuiInspectorTypeS32,scale=GuiInspectorField,"
              "label=GuiInspectorField");
    EXPECT_EQ(row(inspector, "secret"), nullptr);
+   EXPECT_EQ(row(inspector, "retired"), nullptr) << "a deprecated field has no row either";
    // Three elements make a rollout of rows captioned [0] to [2] that name points[0] to points[2].
    GuiInspectorGroup* look = inspector->findExistentGroup("Look");
    EXPECT_EQ(rowNames(look), "tint=GuiInspectorField,   [0]=GuiInspectorTypeS32,   [1]=GuiInspectorTypeS32,"
@@ -733,4 +735,32 @@ TEST_F(GuiInspectorTest, AReadOnlyRowKeepsItsOwnTextAndToolTip)
    clearLog();
    source->notifyFieldSelected();
    EXPECT_EQ(log(), "sel:Source Class,TypeCaseString,Native class of this object. [Read Only] ");
+}
+TEST_F(GuiInspectorTest, ABuildResizesTheGroupUnlessItsOnlyRowsComeFromArrayBlocks)
+{
+   // Built again while collapsed, a resized group opens to its contents; a group of array-block rows
+   // only stays as it was.
+   eval("new InspectTestLayered(Resized);");
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(Resized);");
+   GuiInspectorGroup* rowless = new GuiInspectorGroup("Nowhere", inspector);
+   ASSERT_TRUE(rowless->registerWithSim());
+   const struct
+   {
+      GuiInspectorGroup* group;
+      bool opens;
+   } cases[] = {{inspector->findExistentGroup("Layers"), false},
+                {inspector->findExistentGroup("Plain"), true},
+                {rowless, true}};
+   for (const auto& c : cases)
+   {
+      ASSERT_NE(c.group, nullptr);
+      SCOPED_TRACE(c.group->getCaption().chars());
+      c.group->instantCollapse();
+      EXPECT_TRUE(c.group->inspectGroup());
+      EXPECT_EQ(c.group->isExpanded(), c.opens);
+   }
+   EXPECT_TRUE(rowless->getRows().empty());
+   rowless->deleteObject();
+   eval("Resized.delete();");
 }
