@@ -2627,14 +2627,17 @@ private:
       made.find = &mCode.fieldFinds.emplace_back();
       made.find->field = made.field;
       made.find->bucket = SimFieldDictionary::bucketOf(made.field);
-      // `%u.f -= %d`, the value dropped: the operation's value stored back here.
+      // `%u.f -= %d`, `%u.f |= %d`, the value dropped: the operation's value stored back here.
       if (compound)
       {
          const U32 operation = opcodeFollowing(ip + 9);
-         if (load != OP_LOAD_FIELD_FLOAT || !isFloatArithmetic(operation) ||
-             !follows(ip + 10, OP_STORE_FIELD_FLOAT) || !follows(ip + 11, OP_FLOAT_TO_NONE))
+         const bool isInt = load == OP_LOAD_FIELD_INT;
+         if ((isInt ? !isIntBinary(operation)
+                    : load != OP_LOAD_FIELD_FLOAT || !isFloatArithmetic(operation)) ||
+             !follows(ip + 10, isInt ? OP_STORE_FIELD_INT : OP_STORE_FIELD_FLOAT) ||
+             !follows(ip + 11, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
             return 0;
-         made.kind = LoopFieldStep;
+         made.kind = isInt ? LoopFieldIntStep : LoopFieldStep;
          made.operation = U8(operation);
          add(made, ip);
          return 12;

@@ -2130,10 +2130,9 @@ __attribute__((noinline)) void storeFieldFloat(SimObject* object, const Instruct
 }
 
 /// STORE_FIELD_STRING of the text INT_TO_STRING made, and STORE_FIELD_INT.
-__attribute__((noinline)) void storeFieldInt(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) void storeFieldInt(SimObject* object, const Instruction& at,
                                              const FieldIndex& index, S32 value)
 {
-   SimObject* object = objects[at.local];
    if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
    {
       storeFieldWhole(object, at, index, value);
@@ -2215,7 +2214,7 @@ __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimO
    const Dictionary::Entry* local = frame + at.sourceLocal;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
-      storeFieldInt(objects, at, index, S32(local->ival));
+      storeFieldInt(objects[at.local], at, index, S32(local->ival));
       return;
    }
    char buffer[ScriptNumbers::TextSize];
@@ -3063,6 +3062,19 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                         : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);                             \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// A loop's compound integer store (LoopFieldIntStep): the field's number and the one under it.
+#define LOOP_FIELD_INT_STEP(kind, NAME, Name, expression)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SimObject* object = loopFieldObject(at->entry, *at);                                                   \
+      if (!object)                                                                                           \
+         goto Leave;                                                                                         \
+      const S64 x = readFieldInt(object, *at, sNoIndex);                                                     \
+      const S64 y = ints[itop--];                                                                            \
+      storeFieldInt(object, *at, sNoIndex, S32(expression));                                                 \
+      selected = at->entry;                                                                                  \
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define FLOAT_TO_INT_CONST_BINARY(kind, NAME, Name, expression)                                              \
@@ -4113,14 +4125,14 @@ FieldSetFloat:
    storeFieldFloat(FRAME_OBJECTS[at->local], *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   storeFieldInt(FRAME_OBJECTS, *at, sNoIndex, S32(ints[itop--]));
+   storeFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
 // A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
    storeFieldFloat(FRAME_OBJECTS[at->local], *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldInt(FRAME_OBJECTS, *at, constantFieldIndex(*at), S32(ints[itop]));
+   storeFieldInt(FRAME_OBJECTS[at->local], *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
@@ -4153,6 +4165,7 @@ LoopFieldStep:
    selected = at->entry;
    ftop--;
    NEXT_INSTRUCTION;
+   SCRIPT_INT_OPERATIONS(LOOP_FIELD_INT_STEP, LoopFieldIntStep)
 LoopFieldTextCompareJump:
 LoopFieldTextCompare:
 {
@@ -4194,7 +4207,7 @@ FieldPut:
    // The index lies above the number stored, when the words before made both.
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    if (at->valueForm == ValueInt)
-      storeFieldInt(FRAME_OBJECTS, *at, index, S32(ints[itop--]));
+      storeFieldInt(FRAME_OBJECTS[at->local], *at, index, S32(ints[itop--]));
    else if (at->valueForm == ValueFloat)
       storeFieldFloat(FRAME_OBJECTS[at->local], *at, index, floats[ftop--]);
    else

@@ -1003,6 +1003,11 @@ TEST_F(ScriptLoopCodeTest, FieldReadsBesideCompoundFieldStoresMatchTheInterprete
         "2; if (%i % 4 == 2) %v.y += 1; "
         "%u.hp += cfBump(%u, 1) * 3; %s = %s * 2 + %u.hp; }",
         "%s SPC %v SPC CfA.hp SPC CfB.internalName SPC CfC.hp"},
+       // Integer stores on every turn, their operands in order (a modulo by zero among them).
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %u.rank |= %i; %u.rank %= 5 - %i % 6; "
+        "%u.hp <<= 1; %u.hp >>= %i % 3; %u.hp ^= %u.rank; %s = %s * 3 + %u.hp - %u.rank; "
+        "if (%i == 9) CfC.delete(); }",
+        "%s SPC CfA.rank SPC CfB.rank SPC CfA.hp SPC CfB.hp"},
        // Text tests of a field beside stores into another and into the same object's.
        {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; if (%u.kind $= \"food\") %n += %u.hp; "
         "else %m += %u.rank; if (%i % 6 == 4) %u.hp *= 2; if (%i == 8) CfA.kind = \"tool\"; }",
