@@ -962,6 +962,66 @@ TEST_F(ScriptLoopCodeTest, FieldsOfObjectsAnyLocalNamesMatchTheInterpreter)
    }
 }
 
+TEST_F(ScriptLoopCodeTest, FieldReadsBesideCompoundFieldStoresMatchTheInterpreter)
+{
+   // The loops read fields on every turn and store into them on some: the reads run on the internal
+   // code, each store (and the read of its own field before it) with the interpreter, which must
+   // find what the stores left, on the object the store selected.
+   eval("function cfBump(%o, %n) { %o.hp += %n; return %n; }");
+   const char* made = "$cf[0] = new ScriptObject(CfA) { hp = 3; rank = 1; kind = \"food\"; }; "
+                      "$cf[1] = new ScriptObject(CfB) { hp = \"1.5\"; rank = 4; kind = \"tool\"; }; "
+                      "$cf[2] = new ScriptObject(CfC) { hp = 7; rank = 2; }; $cf[3] = \"CfB\"; ";
+   const char* gone = " CfA.delete(); CfB.delete(); if (isObject(CfC)) CfC.delete(); "
+                      "if (isObject(CfD)) CfD.delete();";
+   const char* const cases[][2] = {
+       // A store whose value reads fields, its own among them; the later turns read what it left.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %s += %u.hp * 10 + %u.rank; "
+        "if (%i % 5 == 2) %u.hp -= %u.rank + %u.hp * 2; }",
+        "%s SPC CfA.hp SPC CfB.hp SPC CfC.hp"},
+       // Stores into another object's field than the one read, and whole-number stores.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 3]; %v = $cf[(%i + 1) % 3]; %s += %u.hp - %v.rank; "
+        "if (%i % 4 == 1) %v.rank += %u.hp; if (%i % 6 == 3) %u.rank++; if (%i % 7 == 5) %v.hp |= 8; }",
+        "%s SPC CfA.rank SPC CfB.rank SPC CfC.rank SPC CfA.hp SPC CfC.hp"},
+       // Objects deleted and renamed as the loop runs, between stores.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %s += %u.hp + %u.rank; if (%i % 3 == 0) %u.hp += 2; "
+        "if (%i == 5) CfC.delete(); if (%i == 7) CfA.setName(\"CfD\"); if (%i == 9) CfB.setName(\"CfA\"); }",
+        "%s SPC CfD.hp SPC CfA.hp"},
+       // A callback that changes the field: in a store's value (before the store's own read) and
+       // between reads.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 3]; %s = %s * 3 + %u.hp; if (%i % 4 == 0) %u.hp -= "
+        "cfBump(%u, %i); if (%i % 5 == 1) %t += cfBump(%u, 2) * 100 + %u.hp; }",
+        "%s SPC %t SPC CfA.hp SPC CfB.hp SPC CfC.hp"},
+       // Stores on every turn, their operands in order, into objects held by name and by id; one
+       // deleted, one renamed, a static field and a text that names no object (the interpreter
+       // stores those).
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %u.hp -= %u.rank; %u.rank /= 2; %u.hp *= -1.5; "
+        "if (%i % 5 == 0) $cf[2].hp += 1; if (%i == 6) "
+        "CfA.setName(\"CfD\"); "
+        "if (%i == 11) CfD.delete(); %s += %u.hp; }",
+        "%s SPC CfB.hp SPC CfB.rank SPC CfC.hp SPC CfC.rank"},
+       {"%v = \"1 2 3\"; for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 3]; if (%i % 4 == 1) %u.internalName += "
+        "2; if (%i % 4 == 2) %v.y += 1; "
+        "%u.hp += cfBump(%u, 1) * 3; %s = %s * 2 + %u.hp; }",
+        "%s SPC %v SPC CfA.hp SPC CfB.internalName SPC CfC.hp"},
+       // Integer stores on every turn, their operands in order (a modulo by zero among them).
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %u.rank |= %i; %u.rank %= 5 - %i % 6; "
+        "%u.hp <<= 1; %u.hp >>= %i % 3; %u.hp ^= %u.rank; %s = %s * 3 + %u.hp - %u.rank; "
+        "if (%i == 9) CfC.delete(); }",
+        "%s SPC CfA.rank SPC CfB.rank SPC CfA.hp SPC CfB.hp"},
+       // Text tests of a field beside stores into another and into the same object's.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; if (%u.kind $= \"food\") %n += %u.hp; "
+        "else %m += %u.rank; if (%i % 6 == 4) %u.hp *= 2; if (%i == 8) CfA.kind = \"tool\"; }",
+        "%n SPC %m SPC CfA.hp SPC CfB.hp"},
+   };
+   std::vector<std::string> bodies;
+   for (const auto& c : cases)
+      bodies.push_back(std::string(made) + c[0] + " %r = " + c[1] + ";" + gone);
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   expectSameOutcome(loops);
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
 {
    // Each loop turns often enough for its calls to run on what their last call found, then something
