@@ -216,6 +216,40 @@ TEST_F(GuiTabBookTest, ClicksSelectHeadersDragsReorderAndRightClicksOnlyReport)
    EXPECT_EQ(tabs->getSelectedPage(), 2) << "a press on the page selects nothing";
 }
 
+TEST_F(GuiTabBookTest, ReorderingKeepsTheSelectedPageAndReportsOnlyANewIndex)
+{
+   struct Case
+   {
+      const char* what;
+      const char* reorder;
+      const char* order;
+      const char* log;
+      S32 selected;
+   } cases[] = {
+       {"moving two other pages leaves the selection quiet",
+        "Book.reorderChild(Book.getObject(2), "
+        "Book.getObject(1));",
+        "ACB", "", 0},
+       {"moving the selected page reports its new index",
+        "Book.reorderChild(Book.getObject(1), "
+        "Book.getObject(0));",
+        "BAC", "A:1 ", 1},
+       {"a target that is no page changes nothing", "Book.reorderChild(Book.getObject(1), Screen);", "ABC",
+        "", 0},
+   };
+   for (const Case& c : cases)
+   {
+      GuiTabBookCtrl* tabs = book("");
+      eval("Book.selectPage(0); $log = \"\";");
+      eval(c.reorder);
+      EXPECT_EQ(captionsOf(tabs), c.order) << c.what;
+      EXPECT_EQ(log(), c.log) << c.what;
+      EXPECT_EQ(tabs->getSelectedPage(), c.selected) << c.what;
+      EXPECT_STREQ(tabs->activePage()->getText(), "A") << c.what;
+      eval("Screen.delete();");
+   }
+}
+
 TEST_F(GuiTabBookTest, SelectionCallbacksMayRemovePagesOrDeleteTheBook)
 {
    struct Case
