@@ -2021,6 +2021,27 @@ Dictionary::Entry* selectJoinedIndices(const U32* code, U32 codeSize, U32 ip, In
        (code[at + 1] != OP_SELECT_VAR_BY_STRING && code[at + 1] != OP_SELECT_VAR_BY_STRING_CREATE))
       return nullptr;
    const StringTableEntry base = identifierAt(code, ip);
+   const bool create = code[at + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
+   // A local element of a row the frame keeps as an indexed base.
+   Dictionary* frame = gEvalState.currentFrame();
+   const S32 row = count == 2 && base && base[0] == '%' && U32(indices[1]) < U32(Dictionary::MaxElementIndex)
+                       ? frame->rowOf(base, indices[0])
+                       : -1;
+   if (row >= 0)
+   {
+      Dictionary::Entry* element = create ? frame->addElement(U32(row), U32(indices[1]))
+                                          : frame->elementEntry(U32(row), U32(indices[1]));
+      *after = at + 2;
+      if (!element || at + 2 >= codeSize || !overwritesTop(code[at + 2]))
+         gStringStack.setJoined(frame->indexedBase(U32(row)), frame->indexedBaseLength(U32(row)), indices[1]);
+      if (!element)
+      {
+         *name = gInternTable->intern(gStringStack.topText());
+         return nullptr;
+      }
+      state.forgetSelection();
+      return gEvalState.currentVariable = element;
+   }
    // A local the invocation selected by these indices before, in its grid.
    const bool gridded = count == 2 && base && base[0] != '$' && state.number;
    Dictionary::Entry* variable = gridded ? gridVariable(base, indices, state.number) : nullptr;
@@ -2035,7 +2056,6 @@ Dictionary::Entry* selectJoinedIndices(const U32* code, U32 codeSize, U32 ip, In
    JoinedPlace* place = joinedPlace(base, indices, count);
    if (!place)
       return nullptr;
-   const bool create = code[at + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
    variable = selectJoined(*place, create, &state.number);
    if (variable && count == 2 && base[0] != '$')
       keepInGrid(*place, variable, state.number);

@@ -869,6 +869,9 @@ struct Instruction
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
    /// last found it (none as each run starts).
    mutable GridView gridView = {};
+   /// Regions: a local element of two indices: the rows of its base as the instruction last found
+   /// them (none as each run starts).
+   mutable Dictionary::RowView rowView = {};
    /// Regions: a global's element of two indices: the row of its first index as the instruction
    /// last found it.
    mutable JoinedRow joinedRow = {};

@@ -55,8 +55,9 @@ namespace
 
 enum
 {
-   /// Kinds of objects remembered as usable for runs from one function.
-   MaxUsableKinds = 4,
+   /// Kinds of objects remembered as usable for runs from one function (pairs of objects of a few
+   /// classes).
+   MaxUsableKinds = 16,
    /// Kinds of objects remembered as refused for runs from one function.
    MaxRefusedKinds = 16,
 };
@@ -102,7 +103,7 @@ struct ObjectKind
    }
    /// Whether 'object' is of this kind: of(slot, object) == *this, compared member by member as each
    /// is read (a kind made on the stack and read back whole waits on its own stores).
-   bool describes(const SimObject* object) const
+   [[gnu::always_inline]] bool describes(const SimObject* object) const
    {
       if (!object)
          return nameSpace == nullptr && classRep == nullptr && fieldCount == 0 && flags == ~0u;
@@ -182,8 +183,9 @@ struct Function : Translated
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
    /// Other kinds of objects runs from here were found usable with (a parent method called in
-   /// turn for objects of two classes). Kept only where the closure calls no method: then no
-   /// callee and nothing the run needs depends on the objects but the kinds themselves.
+   /// turn for objects of two classes). Under one callee stamp every call reaches the callee it
+   /// had: a method's depends on its object's namespace, which is of the kind, so nothing the run
+   /// needs depends on the objects but the kinds and the routing of the methods called.
    KindsKept usableKinds;
    /// Kinds of objects runs from here were refused on (objects of several classes in turn): a
    /// repeat is refused without a new resolution. A refusal only sends the call to the
@@ -344,16 +346,36 @@ inline SimObject* objectOfArgument(const WholeCall& call, U32 slot)
    return objectOfOtherArgument(call, slot);
 }
 
+/// The objects the arguments of one call name, each found once however many verdicts are checked
+/// against it (nothing runs between the checks that could change what a text names).
+struct CallObjects
+{
+   const WholeCall& call;
+   SimObject* objects[MaxArguments];
+   U64 found = 0;
+
+   explicit CallObjects(const WholeCall& whole) : call(whole) {}
+
+   /// objectOfArgument of the parameter 'slot'.
+   SimObject* of(U32 slot)
+   {
+      if (found >> slot & 1)
+         return objects[slot];
+      found |= U64(1) << slot;
+      return objects[slot] = objectOfArgument(call, slot);
+   }
+};
+
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
 /// interpreter would find it: the namespace named, the object's namespace for a method, the
 /// calling function's parents for Parent::) and every object a field instruction or a method call
 /// uses (passed down from the parameters of the first call), and records the verdict on 'root'.
-/// 'objects' receives the objects of the first call's parameters.
+/// The objects of the first call's parameters are found in (and left in) 'objects'.
 class Resolution
 {
 public:
-   Resolution(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
-       : mRoot(root), mCall(call), mChangeCount(changeCount), mObjects(objects)
+   Resolution(Function* root, CallObjects& objects, U32 changeCount)
+       : mRoot(root), mCall(objects.call), mChangeCount(changeCount), mObjects(objects)
    {
    }
 
@@ -367,7 +389,7 @@ public:
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
-            binding[slot] = Bound{objectOfArgument(mCall, slot), S32(slot)};
+            binding[slot] = Bound{mObjects.of(slot), S32(slot)};
       std::vector<Visit> pending{Visit{mRoot, mCall.thisNamespace, binding}};
       bool usable = true;
       U32 visits = 0;
@@ -421,7 +443,6 @@ public:
                 std::none_of(mMethodsCalled.begin(), mMethodsCalled.end(),
                              [slot](const std::pair<U32, StringTableEntry>& method)
                              { return method.first == slot; });
-            mObjects[slot] = binding[slot].object;
          }
       root.methodsCalled = std::move(mMethodsCalled);
       root.quickRefusal = root.closureKnown && !usable && root.objectKinds.size() <= 1;
@@ -456,9 +477,9 @@ private:
       return bound.object;
    }
 
-   /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain call
-   /// of a native function the run may make ('conversion' takes its result) gives its entry in
-   /// 'native' instead.
+   /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain or a
+   /// method call of a native function the run may make ('conversion' takes its result) gives its
+   /// entry in 'native' instead.
    Function* calleeOf(const Visit& visit, const Site& site, Conversion conversion,
                       Namespace** calleeNamespace, const NamespaceEntry** native)
    {
@@ -486,7 +507,8 @@ private:
       }
       if (!entry)
          return nullptr;
-      if (site.kind == CallFunction && runsInWholeRuns(entry, U32(site.arguments.size()) + 1, conversion))
+      // A method's object is the parameter's, found as the verdict finds it.
+      if (site.kind != CallParent && runsInWholeRuns(entry, U32(site.arguments.size()) + 1, conversion))
       {
          *native = entry;
          return nullptr;
@@ -522,7 +544,10 @@ private:
          if ((!callee && !native) || (instruction.resolvedIn == stamp &&
                                       (instruction.callee != callee || instruction.native != native)))
             return false;
-         if (instruction.callee != callee || instruction.native != native)
+         // A call resolved for the first time was in no closure found usable before: their
+         // verdicts hold.
+         if ((instruction.callee || instruction.native) &&
+             (instruction.callee != callee || instruction.native != native))
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
@@ -552,7 +577,7 @@ private:
    Function* const mRoot;
    const WholeCall& mCall;
    const U32 mChangeCount;
-   SimObject** const mObjects;
+   CallObjects& mObjects;
    bool mLasting = true;
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
@@ -566,84 +591,84 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
           root->closureCalleeStamp == sCalleeStamp;
 }
 
-/// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
-/// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
-bool verdictHolds(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// Whether one of the methods the closure of 'root' calls on the 'objects' of its parameters goes
+/// to an object's components instead.
+[[gnu::always_inline]] inline bool methodRouted(const Function* root, SimObject* const* objects)
 {
-   if (!root->closureKnown || !resolvedUnder(root, changeCount, call.thisNamespace))
-      return false;
-   for (const ObjectKind& kind : root->objectKinds)
-   {
-      SimObject* object = objectOfArgument(call, kind.slot);
-      if (!kind.describes(object))
-         return false;
-      objects[kind.slot] = object;
-   }
    for (const auto& method : root->methodsCalled)
    {
       S32 routing = 0;
       if (objects[method.first]->handlesConsoleMethod(method.second, &routing) && routing == -2)
-         return false;
-   }
-   return true;
-}
-
-/// Whether the objects of 'call' are of one of the sets of kinds 'kept' holds for this change count,
-/// the call's namespace and the callee stamp. Fills 'objects' with the objects of those kinds.
-bool keptKindsOf(const KindsKept& kept, const WholeCall& call, U32 changeCount, SimObject** objects)
-{
-   if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != call.thisNamespace ||
-       kept.calleeStamp != sCalleeStamp)
-      return false;
-   for (const std::vector<ObjectKind>& kinds : kept.sets)
-   {
-      bool same = true;
-      for (const ObjectKind& kind : kinds)
-      {
-         SimObject* object = objectOfArgument(call, kind.slot);
-         if (!kind.describes(object))
-         {
-            same = false;
-            break;
-         }
-         objects[kind.slot] = object;
-      }
-      if (same)
          return true;
    }
    return false;
 }
 
+/// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
+/// the objects of the same kinds. Finds the objects of the call's parameters in 'objects'.
+bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
+{
+   if (!root->closureKnown || !resolvedUnder(root, changeCount, objects.call.thisNamespace))
+      return false;
+   for (const ObjectKind& kind : root->objectKinds)
+      if (!kind.describes(objects.of(kind.slot)))
+         return false;
+   return !methodRouted(root, objects.objects);
+}
+
+/// Whether the objects of the call are of the kinds 'kinds' (out of line: a loop over many sets keeps
+/// fewer values live around it).
+__attribute__((noinline)) bool kindsDescribe(const std::vector<ObjectKind>& kinds, CallObjects& objects)
+{
+   for (const ObjectKind& kind : kinds)
+      if (!kind.describes(objects.of(kind.slot)))
+         return false;
+   return true;
+}
+
+/// Whether the objects of 'call' are of one of the sets of kinds 'kept' holds for this change count,
+/// the call's namespace and the callee stamp, found in 'objects'.
+bool keptKindsOf(const KindsKept& kept, U32 changeCount, CallObjects& objects)
+{
+   if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != objects.call.thisNamespace ||
+       kept.calleeStamp != sCalleeStamp)
+      return false;
+   for (const std::vector<ObjectKind>& kinds : kept.sets)
+      if (kindsDescribe(kinds, objects))
+         return true;
+   return false;
+}
+
 /// Whether the objects of this call are of kinds an earlier resolution found usable, while the
 /// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
-/// Fills 'objects' as verdictHolds does.
-bool usableBefore(const Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+/// Finds the objects as verdictHolds does.
+bool usableBefore(const Function* root, U32 changeCount, CallObjects& objects)
 {
-   if (!root->closureKnown || !root->closureUsable || !resolvedUnder(root, changeCount, call.thisNamespace))
+   if (!root->closureKnown || !root->closureUsable ||
+       !resolvedUnder(root, changeCount, objects.call.thisNamespace))
       return false;
-   return keptKindsOf(root->usableKinds, call, changeCount, objects);
+   return keptKindsOf(root->usableKinds, changeCount, objects) && !methodRouted(root, objects.objects);
 }
 
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
 void rememberUsableKinds(Function* root)
 {
-   if (!root->methodsCalled.empty())
-      return;
    root->usableKinds.keep(root->objectKinds, root->closureAt, root->closureNamespace,
                           root->closureCalleeStamp, MaxUsableKinds);
 }
 
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
-bool resolveClosure(Function* root, const WholeCall& call, U32 changeCount, SimObject** objects)
+bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 {
-   if (verdictHolds(root, call, changeCount, objects))
+   if (verdictHolds(root, changeCount, objects))
       return root->closureUsable;
-   if (usableBefore(root, call, changeCount, objects))
+   if (usableBefore(root, changeCount, objects))
       return true;
-   if (keptKindsOf(root->refusedKinds, call, changeCount, objects))
+   if (keptKindsOf(root->refusedKinds, changeCount, objects))
       return false;
    sResolutions++;
-   const bool usable = Resolution(root, call, changeCount, objects).run();
+   const bool usable = Resolution(root, objects, changeCount).run();
+   const WholeCall& call = objects.call;
    if (usable)
       rememberUsableKinds(root);
    else if (root->closureKnown && !root->objectKinds.empty())
@@ -1031,10 +1056,11 @@ __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const Called
 
 /// A whole run's call of the native function of 'call' (its site 'site'; the function only reads its
 /// arguments and runs no script): each argument's text as the interpreter hands it over, a number's
-/// written as its text, any other the text itself. 'ints' and 'floats' point at the stack tops.
+/// written as its text, any other the text itself. 'ints' and 'floats' point at the stack tops. A
+/// method runs on 'object', the current object while it runs, as the interpreter makes it.
 __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, const Site& site,
                                                        const Dictionary::Entry* frame, const S64* ints,
-                                                       const F64* floats)
+                                                       const F64* floats, SimObject* object)
 {
    const U32 count = U32(site.arguments.size());
    char numbers[MaxArguments][ScriptNumbers::TextSize];
@@ -1072,7 +1098,13 @@ __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, 
          break;
       }
    }
-   return callNative(*call.native, nullptr, S32(count + 1), argv);
+   if (!object)
+      return callNative(*call.native, nullptr, S32(count + 1), argv);
+   SimObject* const savedThis = gEvalState.thisObject;
+   gEvalState.thisObject = object;
+   const NativeResult made = callNative(*call.native, object, S32(count + 1), argv);
+   gEvalState.thisObject = savedThis;
+   return made;
 }
 
 /// A native function's result as a whole run's Result: its text as the interpreter writes it.
@@ -2464,6 +2496,12 @@ template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instru
                 : offsetIndex(local, at.offset, at.step, index);
 }
 
+/// The indexed base of a kept row that a view found ('row', or RowNotRead for rowOf to give).
+inline S32 keptRow(Dictionary* frame, const Instruction& at, S32 first, S32 row)
+{
+   return row == Dictionary::RowNotRead ? frame->rowOf(at.globalBase, first) : row;
+}
+
 /// Readies a region's 'instruction' for a run on the locals 'entries' (null where not found): it
 /// runs 'handler', or leaves to the interpreter at once when a local it uses is not there or a store
 /// it does must take the full path. Nothing a loop runs changes either during the run.
@@ -2564,6 +2602,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
           instruction.kind == JoinedTextCopy || (instruction.kind == JoinedTextStore && !instruction.text);
       instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
       instruction.gridView = GridView{nullptr, 0, 0, 0};
+      instruction.rowView = Dictionary::RowView{};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
           (copies && !instruction.destinationEntry))
          instruction.address = leave;
@@ -2870,6 +2909,11 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    StringTableEntry lastJoined = nullptr;
    StringTableEntry lastPrefix = nullptr;
    U32 lastIndex = 0;
+   // Regions: a local element of two indices selected last (lastElement is then -4), element
+   // 'lastIndex' of the row 'lastFirst' of its instruction's base; the row of the one at hand
+   // (see Dictionary::RowElement).
+   S32 lastFirst = 0;
+   S32 row;
    GlobalArrays::Array* array;
    GlobalArrays::Element* bare;
    Dictionary::Element* element;
@@ -3243,6 +3287,51 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       lastJoined = joinedName;                                                                               \
       selected = variable;                                                                                   \
    }
+// A local element of two indices: its indices ('indices'), its row ('row', -1 when its elements are
+// named variables, see Dictionary::rowOf), its second index ('index') and the element ('element',
+// null when its page was not made); the loop leaves before the instruction at an index that is not
+// whole.
+#define JOINED_ROW                                                                                           \
+   S32 indices[2];                                                                                           \
+   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                        \
+      goto Leave;                                                                                            \
+   index = indices[1];                                                                                       \
+   row = -1;                                                                                                 \
+   if (U32(index) < U32(Dictionary::MaxElementIndex))                                                        \
+   {                                                                                                         \
+      const Dictionary::RowElement found =                                                                   \
+          elements->viewedRowElement(at->rowView, at->globalBase, indices[0], U32(index));                   \
+      element = found.element;                                                                               \
+      row = found.row;                                                                                       \
+   }
+// The element of the row was selected ('variable' its entry when it has one).
+#define NOTE_ROW(entry)                                                                                      \
+   lastElement = -4;                                                                                         \
+   lastAt = at;                                                                                              \
+   lastFirst = indices[0];                                                                                   \
+   lastIndex = U32(index);                                                                                   \
+   selected = entry;
+// A number load of the row's element, as the element loads of one index read it: a missing or
+// bound one leaves before the instruction.
+#define ROW_LOAD(push, fromVariable, fromInteger, fromFloat)                                                 \
+   {                                                                                                         \
+      if (!element || element->kind == Dictionary::Element::Missing)                                         \
+         goto Leave;                                                                                         \
+      variable = nullptr;                                                                                    \
+      if (element->kind == Dictionary::Element::Variable)                                                    \
+      {                                                                                                      \
+         variable = Dictionary::variableOf(element, U32(index));                                             \
+         if (variable->type >= 0)                                                                            \
+            goto Leave;                                                                                      \
+         push = fromVariable;                                                                                \
+      }                                                                                                      \
+      else if (element->kind == Dictionary::Element::Integer)                                                \
+         push = fromInteger;                                                                                 \
+      else                                                                                                   \
+         push = fromFloat;                                                                                   \
+      NOTE_ROW(variable);                                                                                    \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 // The indices of a global's element of two indices ('indices') and the array of its row ('array',
 // null when the array is not there or the second index is no element's); the loop leaves before
 // the instruction at an index that is not whole.
@@ -3260,11 +3349,17 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    selected = nullptr;
 // A global's element of two indices that its array holds as a bare number is read as a global
 // element's load reads it, with no entry lent for it; anything else is selected by its joined name.
-#define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole)                                    \
+#define JOINED_LOAD(label, load, push, fromInteger, fromFloat, fromWhole, rowLoad)                           \
    label:                                                                                                    \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
-      if (at->joinedGlobal)                                                                                  \
+      if (!at->joinedGlobal)                                                                                 \
+      {                                                                                                      \
+         JOINED_ROW;                                                                                         \
+         if (row != -1)                                                                                      \
+            rowLoad;                                                                                         \
+      }                                                                                                      \
+      else                                                                                                   \
       {                                                                                                      \
          JOINED_GLOBAL_ARRAY;                                                                                \
          if (array && (bare = GlobalArrays::elementIn(array, U32(indices[1]))) != nullptr &&                 \
@@ -3434,9 +3529,11 @@ Invoke:
    {
       if (at->native)
       {
-         // A native function's call is no script run: it counts towards no limit.
-         const NativeResult made =
-             callWholeNative(*at, function->sites[at->site], frame, ints + itop, floats + ftop);
+         // A native function's call is no script run: it counts towards no limit. A method's
+         // object is the one beside its parameter.
+         const Site& site = function->sites[at->site];
+         SimObject* const object = site.kind == CallMethod ? FRAME_OBJECTS[site.arguments[0].local] : nullptr;
+         const NativeResult made = callWholeNative(*at, site, frame, ints + itop, floats + ftop, object);
          ftop -= at->floatArguments;
          itop -= at->intArguments;
          sCalledTop -= at->calledArguments;
@@ -3522,10 +3619,16 @@ ElementLoadFloat:
    GLOBAL_STORE(GlobalElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]), storeGlobalInt)
    GLOBAL_STORE(GlobalElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]),
                 storeGlobalFloat)
+#define ROW_LOAD_INT                                                                                         \
+   ROW_LOAD(ints[++itop], S64(S32(variable->ival)), S64(S32(element->bits)),                                 \
+            S64(S32(U32(floatToInt(elementFloat(element))))))
+#define ROW_LOAD_FLOAT                                                                                       \
+   ROW_LOAD(floats[++ftop], F64(variable->fval), F64(F32(S32(element->bits))), F64(elementFloat(element)))
    JOINED_LOAD(JoinedLoadInt, ints[++itop] = variableInt(variable), ints[++itop], S64(S32(bare->bits)),
-               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)))
+               S64(S32(U32(floatToInt(elementFloat(bare->bits))))), S64(S32(bare->bits)), ROW_LOAD_INT)
    JOINED_LOAD(JoinedLoadFloat, floats[++ftop] = variableFloat(variable), floats[++ftop],
-               F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))))
+               F64(F32(S32(bare->bits))), F64(elementFloat(bare->bits)), F64(F32(S32(bare->bits))),
+               ROW_LOAD_FLOAT)
    JOINED_STORE(JoinedStoreInt, S32, Integer, S32(ints[itop]))
    JOINED_STORE(JoinedStoreFloat, F32, Float, F32(floats[ftop]))
    JOINED_STORE(JoinedStoreIntDrop, S32, Integer, S32(ints[itop]))
@@ -3537,14 +3640,15 @@ ElementLoadFloat:
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      if ((first) && (second) &&                                                                             \
-          (variable = viewedVariable(at->gridView, at->globalBase, indices, *run->invocation)) != nullptr)   \
+      if ((first) && (second) && U32(indices[1]) < U32(Dictionary::MaxElementIndex))                         \
       {                                                                                                      \
-         lastElement = -2;                                                                                   \
-         lastJoined = variable->name;                                                                        \
-         selected = variable;                                                                                \
-         floats[++ftop] = variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());            \
-         NEXT_INSTRUCTION;                                                                                   \
+         const Dictionary::RowElement found =                                                                \
+             elements->viewedRowElement(at->rowView, at->globalBase, indices[0], U32(indices[1]));           \
+         element = found.element;                                                                            \
+         row = found.row;                                                                                    \
+         index = indices[1];                                                                                 \
+         if (row != -1)                                                                                      \
+            ROW_LOAD_FLOAT;                                                                                  \
       }                                                                                                      \
       goto JoinedLoadFloat;                                                                                  \
    }                                                                                                         \
@@ -3558,7 +3662,38 @@ JoinedStore:
    {
       // A global's element its array holds bare (or is missing from it) stays bare, as a global
       // element's store leaves it; anything else is selected by its joined name.
-      if (at->joinedGlobal)
+      if (!at->joinedGlobal)
+      {
+         // A row's element stays bare (or is made so), as a number store into an element of one
+         // index leaves it.
+         JOINED_ROW;
+         if (row != -1)
+         {
+            if (element && element->kind == Dictionary::Element::Variable)
+            {
+               variable = Dictionary::variableOf(element, U32(index));
+               if (!isPlainNumberVariable(variable))
+                  goto Leave;
+               if (storedKind == GlobalArrays::Element::Integer)
+                  storeIntPlain(variable, S32(storedBits));
+               else
+                  storeFloatPlain(variable, std::bit_cast<F32>(storedBits));
+            }
+            else
+            {
+               if (!element || element->kind == Dictionary::Element::Missing)
+                  element =
+                      elements->elementForStore(U32(keptRow(elements, *at, indices[0], row)), U32(index));
+               element->bits = storedBits;
+               element->kind = storedKind == GlobalArrays::Element::Integer ? Dictionary::Element::Integer
+                                                                            : Dictionary::Element::Float;
+               variable = nullptr;
+            }
+            NOTE_ROW(variable);
+            goto JoinedStored;
+         }
+      }
+      else
       {
          JOINED_GLOBAL_ARRAY;
          if (array && (bare = bareForNumber(globals, array, U32(indices[1]),
@@ -3583,6 +3718,12 @@ JoinedStore:
 JoinedTextCopy:
    if constexpr (mode == Region)
    {
+      if (!at->joinedGlobal)
+      {
+         JOINED_ROW;
+         if (row != -1)
+            goto ElementTextCopyFound;
+      }
       // The name of a local may be the element's own joined name.
       JOINED_SELECT(false, variable != at->destinationEntry);
       if (!copyWholeQuickly(at->destinationEntry, variable))
@@ -3656,9 +3797,13 @@ ElementTextCopy:
 ElementTextCopyIndexed:
    if constexpr (mode == Region)
    {
+      element = elements->elementAt(at->base, U32(index));
+   }
+ElementTextCopyFound:
+   if constexpr (mode == Region)
+   {
       // A missing or bound element, and a destination that is the element itself, are the
       // interpreter's.
-      element = elements->elementAt(at->base, U32(index));
       if (!element || element->kind == Dictionary::Element::Missing)
          goto Leave;
       if (element->kind != Dictionary::Element::Variable)
@@ -3667,7 +3812,7 @@ ElementTextCopyIndexed:
              !storeWholeQuickly(at->destinationEntry, S32(element->bits)))
             copyBareElement(at->destinationEntry, *element);
       }
-      else if ((variable = elements->elementVariable(at->base, U32(index)))->type >= 0 ||
+      else if ((variable = Dictionary::variableOf(element, U32(index)))->type >= 0 ||
                variable == at->destinationEntry)
          goto Leave;
       else if (!copyWholeQuickly(at->destinationEntry, variable))
@@ -3702,6 +3847,14 @@ Leave:
       }
       else if (lastElement == -2)
          gStringStack.setTextOfLength(lastJoined, U32(std::strlen(lastJoined)));
+      else if (lastElement == -4)
+      {
+         const U32 lastRow = U32(elements->rowOf(lastAt->globalBase, lastFirst));
+         gStringStack.setJoined(elements->indexedBase(lastRow), elements->indexedBaseLength(lastRow),
+                                S32(lastIndex));
+         if (!selected)
+            selected = elements->elementEntry(lastRow, lastIndex);
+      }
       else if (lastElement == -3)
       {
          // The name as the words join it: the base, the first index and "_", then the second.
@@ -3761,8 +3914,24 @@ JoinedTextStore:
    {
       // The element is made when missing; a constant or watched one, or the source's own variable,
       // takes the interpreter's store.
+      if (!at->joinedGlobal)
+      {
+         JOINED_ROW;
+         if (row != -1)
+         {
+            variable = element && element->kind == Dictionary::Element::Variable
+                           ? Dictionary::variableOf(element, U32(index))
+                           : elements->addElement(U32(keptRow(elements, *at, indices[0], row)), U32(index));
+            if (!variable || variable->type >= 0 || variable->isConstant || variable->notify ||
+                variable == at->destinationEntry)
+               goto Leave;
+            NOTE_ROW(variable);
+            goto JoinedTextStored;
+         }
+      }
       JOINED_SELECT(true, variable->type < 0 && !variable->isConstant && !variable->notify &&
                               variable != at->destinationEntry);
+   JoinedTextStored:
       if (at->text)
          storeResult(variable, Result::ofText(at->text));
       else if (!copyWholeQuickly(variable, at->destinationEntry))
@@ -4243,10 +4412,11 @@ void enterRun(Function* root, WholeCall& call)
 __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall& call)
 {
    // The objects the parameters name, where the run uses them as objects.
-   SimObject* objects[MaxArguments];
-   if (call.argc - 1 < root->parameterCount ||
-       !resolveClosure(root, call, Namespace::changeCount(), objects) || !readyToRun(root, call.depthLeft))
+   CallObjects found(call);
+   if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount(), found) ||
+       !readyToRun(root, call.depthLeft))
       return false;
+   SimObject* const* const objects = found.objects;
    // Read once: the stores into the frame might otherwise be taken to change them.
    Dictionary::Entry* const frame = sPool.entries.get();
    char* const emptyText = sPool.emptyText;

@@ -566,6 +566,13 @@ Dictionary::~Dictionary()
       std::free(locals.usedPages);
    }
    std::free(ownHashTable.indexed);
+   for (U32 i = 0; i < ownHashTable.rowSetCapacity; i++)
+   {
+      std::free(ownHashTable.rowSets[i].rows);
+      std::free(ownHashTable.rowSets[i].firstPages);
+   }
+   std::free(ownHashTable.rowSets);
+   std::free(ownHashTable.baseTable);
 }
 
 StringTableEntry Dictionary::unnamedElement()
@@ -592,21 +599,34 @@ U32 Dictionary::globalElementCount() const
 
 // --- indexed locals ---
 
+namespace
+{
+/// 'records' (malloc'd, 'count' of them) moved to room for 'capacity', the new ones made empty.
+template<class Record> Record* grownRecords(Record* records, U32 count, U32 capacity)
+{
+   auto* grown = static_cast<Record*>(std::realloc(static_cast<void*>(records), sizeof(Record) * capacity));
+   if (!grown)
+      Platform::outOfMemory();
+   for (U32 i = count; i < capacity; i++)
+      new (&grown[i]) Record();
+   return grown;
+}
+} // namespace
+
+void Dictionary::growIndexed(HashTableData& table, U32 capacity)
+{
+   table.indexed = grownRecords(table.indexed, table.indexedCapacity, capacity);
+   table.indexedCapacity = capacity;
+   // Views of rows read the bases where they were.
+   sRowMoves++;
+}
+
 void Dictionary::useIndexedLocals(const StringTableEntry* bases, U32 count)
 {
    AssertFatal(hashTable == &ownHashTable && ownHashTable.liveElements == 0,
                "Dictionary::useIndexedLocals - the frame holds elements");
    if (count > ownHashTable.indexedCapacity)
-   {
-      auto* grown =
-          static_cast<IndexedLocals*>(std::realloc(ownHashTable.indexed, sizeof(IndexedLocals) * count));
-      if (!grown)
-         Platform::outOfMemory();
-      for (U32 i = ownHashTable.indexedCapacity; i < count; i++)
-         new (&grown[i]) IndexedLocals();
-      ownHashTable.indexed = grown;
-      ownHashTable.indexedCapacity = count;
-   }
+      growIndexed(ownHashTable, count);
    // Pages stay with their place in the frame whatever base it takes: every page is empty here.
    for (U32 i = 0; i < count; i++)
    {
@@ -614,6 +634,182 @@ void Dictionary::useIndexedLocals(const StringTableEntry* bases, U32 count)
       ownHashTable.indexed[i].baseLength = U32(std::strlen(bases[i]));
    }
    ownHashTable.indexedCount = count;
+   forgetRows();
+}
+
+U32 Dictionary::sRowMoves = 1;
+
+void Dictionary::forgetRows()
+{
+   if (hashTable->rowSetCount)
+      sRowMoves++;
+   for (U32 i = 0; i < hashTable->rowSetCount; i++)
+   {
+      RowSet& set = hashTable->rowSets[i];
+      std::memset(set.rows, 0, sizeof(U32) * set.capacity);
+      std::memset(static_cast<void*>(set.firstPages), 0, sizeof(void*) * set.capacity);
+      set.base = nullptr;
+   }
+   hashTable->rowSetCount = 0;
+   if (hashTable->hashedBases)
+      std::memset(hashTable->baseTable, 0, sizeof(U32) * hashTable->baseTableSize);
+   hashTable->hashedBases = 0;
+}
+
+namespace
+{
+/// A hash of the text's 'length' bytes with the letters lowered, as bases are compared.
+U32 baseHashOf(const char* text, U32 length)
+{
+   U32 hash = 2166136261u;
+   for (U32 i = 0; i < length; i++)
+      hash = (hash ^ U8(toLowerAscii(text[i]))) * 16777619u;
+   return hash;
+}
+} // namespace
+
+bool Dictionary::hashedBaseOf(const char* text, U32 length, U32* base) const
+{
+   HashTableData& table = *hashTable;
+   if (table.hashedBases != table.indexedCount)
+   {
+      if (2 * table.indexedCount > table.baseTableSize || table.hashedBases > table.indexedCount)
+      {
+         U32 size = std::max(table.baseTableSize, 64u);
+         while (2 * table.indexedCount > size)
+            size *= 2;
+         std::free(table.baseTable);
+         table.baseTable = static_cast<U32*>(std::calloc(size, sizeof(U32)));
+         if (!table.baseTable)
+            Platform::outOfMemory();
+         table.baseTableSize = size;
+         table.hashedBases = 0;
+      }
+      for (; table.hashedBases < table.indexedCount; table.hashedBases++)
+      {
+         const IndexedLocals& locals = table.indexed[table.hashedBases];
+         U32 at = baseHashOf(locals.base, locals.baseLength) & (table.baseTableSize - 1);
+         while (table.baseTable[at])
+            at = (at + 1) & (table.baseTableSize - 1);
+         table.baseTable[at] = table.hashedBases + 1;
+      }
+   }
+   for (U32 at = baseHashOf(text, length) & (table.baseTableSize - 1); table.baseTable[at];
+        at = (at + 1) & (table.baseTableSize - 1))
+   {
+      const U32 candidate = table.baseTable[at] - 1;
+      if (table.indexed[candidate].baseLength == length && baseSpeltNoCase(candidate, text))
+      {
+         *base = candidate;
+         return true;
+      }
+   }
+   return false;
+}
+
+bool Dictionary::rowNamedElsewhere(const char* text, U32 length) const
+{
+   auto namesElement = [&](StringTableEntry name)
+   {
+      U32 prefix, index;
+      return name && splitElementName(name, &prefix, &index) && prefix == length &&
+             compareTextNoCaseN(name, text, length) == 0;
+   };
+   for (U32 i = 0; i < hashTable->slotCount; i++)
+      if (namesElement(hashTable->slotNames[i]))
+         return true;
+   for (U32 i = 0; hashTable->count && i < hashTable->size; i++)
+      for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+         if (namesElement(walk->name))
+            return true;
+   return false;
+}
+
+Dictionary::RowElement Dictionary::viewRow(RowView& view, StringTableEntry base, S32 first, U32 index)
+{
+   const S32 row = rowOf(base, first);
+   view = RowView{};
+   for (U32 i = 0; i < hashTable->rowSetCount; i++)
+   {
+      RowSet& set = hashTable->rowSets[i];
+      if (set.base != base)
+         continue;
+      // The row's first page stays where it is until the frame goes.
+      if (row >= 0 && hashTable->indexed[row].pageCount && hashTable->indexed[row].pages[0])
+         set.firstPages[first] = hashTable->indexed[row].pages[0];
+      view = RowView{set.rows, set.firstPages, set.capacity, sRowMoves};
+   }
+   return {row >= 0 ? elementAt(U32(row), index) : nullptr, row};
+}
+
+U32 Dictionary::appendIndexedBase(StringTableEntry name)
+{
+   HashTableData& table = *hashTable;
+   if (table.indexedCount == table.indexedCapacity)
+      growIndexed(table, std::max(16u, table.indexedCapacity * 2));
+   // A place taken before keeps its pages, all empty since the last reset.
+   IndexedLocals& locals = table.indexed[table.indexedCount];
+   locals.base = name;
+   locals.baseLength = U32(std::strlen(name));
+   return table.indexedCount++;
+}
+
+S32 Dictionary::takeRow(StringTableEntry base, S32 first)
+{
+   if (!base || base[0] != '%' || first < 0 || U32(first) >= MaxRowIndex)
+      return -1;
+   HashTableData& table = *hashTable;
+   RowSet* set = nullptr;
+   for (U32 i = 0; i < table.rowSetCount && !set; i++)
+      if (table.rowSets[i].base == base)
+         set = &table.rowSets[i];
+   if (!set)
+   {
+      if (table.rowSetCount == table.rowSetCapacity)
+      {
+         const U32 capacity = std::max(4u, table.rowSetCapacity * 2);
+         table.rowSets = grownRecords(table.rowSets, table.rowSetCapacity, capacity);
+         table.rowSetCapacity = capacity;
+         sRowMoves++;
+      }
+      set = &table.rowSets[table.rowSetCount++];
+      set->base = base;
+   }
+   if (U32(first) >= set->capacity)
+   {
+      const U32 capacity = std::max({U32(first) + 1, set->capacity * 2, 64u});
+      auto* rows = static_cast<U32*>(std::realloc(set->rows, sizeof(U32) * capacity));
+      auto* firstPages = static_cast<void**>(std::realloc(set->firstPages, sizeof(void*) * capacity));
+      if (!rows || !firstPages)
+         Platform::outOfMemory();
+      std::memset(rows + set->capacity, 0, sizeof(U32) * (capacity - set->capacity));
+      std::memset(static_cast<void*>(firstPages + set->capacity), 0,
+                  sizeof(void*) * (capacity - set->capacity));
+      set->rows = rows;
+      set->firstPages = firstPages;
+      set->capacity = capacity;
+      sRowMoves++;
+   }
+   U32& row = set->rows[first];
+   if (row == NoRow)
+      return -1;
+   if (row)
+      return S32(row) - 1;
+   const U32 baseLength = U32(std::strlen(base));
+   std::string text(base, baseLength);
+   text += std::to_string(first);
+   text += '_';
+   U32 found;
+   if (indexedBaseOf(text.c_str(), U32(text.size()), &found))
+      row = found + 1;
+   else if (rowNamedElsewhere(text.c_str(), U32(text.size())))
+      row = NoRow;
+   else
+   {
+      ensureTable();
+      row = appendIndexedBase(gInternTable->intern(text.c_str())) + 1;
+   }
+   return row == NoRow ? -1 : S32(row) - 1;
 }
 
 void Dictionary::growPages(IndexedLocals& locals, U32 page)
@@ -833,6 +1029,7 @@ void Dictionary::emptyIndexedLocals()
    }
    ownHashTable.indexedCount = 0;
    ownHashTable.liveElements = 0;
+   forgetRows();
 }
 
 void Dictionary::growSlots(U32 count)
@@ -1236,7 +1433,10 @@ void Dictionary::resetTables()
    if (mGlobalArrays)
       mGlobalArrays->clear();
    if (hashTable != &ownHashTable)
+   {
       hashTable = &ownHashTable;
+      sRowMoves++;
+   }
    else if (ownHashTable.data)
    {
       if (ownHashTable.slotCount)
@@ -1260,6 +1460,9 @@ void Dictionary::resetTables()
 void Dictionary::setState(ExprEvalState* state, Dictionary* ref)
 {
    exprState = state;
+   // A view of this frame's rows was of the table it had.
+   if (hashTable != (ref ? ref->hashTable : &ownHashTable))
+      sRowMoves++;
    hashTable = ref ? ref->hashTable : &ownHashTable;
    ensureTable();
 }

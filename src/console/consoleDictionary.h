@@ -363,6 +363,8 @@ public:
    /// none is.
    bool indexedBaseOf(const char* text, U32 length, U32* base) const
    {
+      if (hashTable->indexedCount > LinearBaseCount)
+         return hashedBaseOf(text, length, base);
       for (U32 i = 0; i < hashTable->indexedCount; i++)
       {
          const IndexedLocals& locals = hashTable->indexed[i];
@@ -381,6 +383,81 @@ public:
       }
       return false;
    }
+   /// Locals named by a base and two whole-number indices: `%a[%i, %k]` selects the local named by
+   /// "%a" joined with the texts of %i, "_" and %k, which is element %k of the base "%a" joined with
+   /// %i's text and "_" (its row). A row is an indexed base of the frame, taken when its first
+   /// element is selected by the indices and kept until the next reset: its elements live in pages
+   /// as the elements of the function's own indexed bases do, and every lookup by name sees them.
+   enum : U32
+   {
+      /// First indices from this on have no row: their elements are named variables.
+      MaxRowIndex = 1 << 16,
+      /// A row refused in its set (see rowsOf).
+      NoRow = ~0u,
+   };
+   static const S32 RowNotRead = -2;
+   /// The rows of one local array of two indices (see rowsOf).
+   struct RowSet
+   {
+      StringTableEntry base = nullptr;
+      U32* rows = nullptr;
+      void** firstPages = nullptr;
+      U32 capacity = 0;
+   };
+   /// The indexed base of row 'first' of the local array 'base' (interned), taken when it has none;
+   /// -1 when the row is not kept so: a first index below 0 or from MaxRowIndex on, or a local of
+   /// the frame already named as one of the row's elements (the row's elements are then named
+   /// variables, as before).
+   S32 rowOf(StringTableEntry base, S32 first)
+   {
+      for (U32 i = 0; i < hashTable->rowSetCount; i++)
+      {
+         const RowSet& set = hashTable->rowSets[i];
+         if (set.base != base)
+            continue;
+         if (U32(first) < set.capacity && set.rows[first])
+            return set.rows[first] == NoRow ? -1 : S32(set.rows[first]) - 1;
+         break;
+      }
+      return takeRow(base, first);
+   }
+   /// What a reader of one local array of two indices in one frame keeps to find its elements with
+   /// no search: the rows of its base and the frame's indexed bases, where they were while the
+   /// rows' moves (raised whenever rows or indexed bases of any frame move or are forgotten) were
+   /// 'moves'. A view is the frame's it was taken in.
+   struct RowView
+   {
+      const U32* rows = nullptr;
+      /// The first page of each row, by its first index (null while it has none).
+      void* const* firstPages = nullptr;
+      U32 capacity = 0;
+      U32 moves = 0;
+   };
+   /// An element of a row: null when nothing of its page was made (it is missing then); 'row' is
+   /// the row's indexed base, -1 when the row is not kept so (see rowOf), or RowNotRead when it is
+   /// kept and rowOf gives its base.
+   struct RowElement
+   {
+      Element* element;
+      S32 row;
+   };
+   /// Element 'index' (below MaxElementIndex) of row 'first' of the local array 'base', through
+   /// 'view' (taken again when it is stale), the row taken when it has none.
+   [[gnu::always_inline]] RowElement viewedRowElement(RowView& view, StringTableEntry base, S32 first,
+                                                      U32 index)
+   {
+      if (U32(first) < view.capacity && view.moves == sRowMoves && index < ElementPageSize)
+         if (auto* page = static_cast<ElementPage*>(view.firstPages[first]))
+            return {&page->elements[index], RowNotRead};
+      return viewRow(view, base, first, index);
+   }
+   /// The entry of 'element', element 'index' of its base, whose kind is Variable.
+   static Entry* variableOf(Element* element, U32 index)
+   {
+      const U32 at = index & (ElementPageSize - 1);
+      return reinterpret_cast<ElementPage*>(element - at)->entries[at];
+   }
+
    /// The text of the frame's indexed base 'base' and its length.
    StringTableEntry indexedBase(U32 base) const { return hashTable->indexed[base].base; }
    U32 indexedBaseLength(U32 base) const { return hashTable->indexed[base].baseLength; }
@@ -422,6 +499,13 @@ private:
       U32 usedCount = 0;
    };
 
+   enum : U32
+   {
+      /// Indexed bases found by a scan; past this many, by a table hashed by their texts.
+      LinearBaseCount = 8,
+   };
+   static U32 sRowMoves;
+
    struct HashTableData
    {
       Dictionary* owner = nullptr;
@@ -448,9 +532,31 @@ private:
       U32 indexedCount = 0;
       U32 indexedCapacity = 0;
       U32 liveElements = 0;
+      /// The arrays of two indices whose rows are indexed bases (see rowOf).
+      RowSet* rowSets = nullptr;
+      U32 rowSetCount = 0;
+      U32 rowSetCapacity = 0;
+      /// Open-addressed places of 1 + an indexed base, by a hash of its text ignoring case; the
+      /// first 'hashedBases' bases are in it.
+      U32* baseTable = nullptr;
+      U32 baseTableSize = 0;
+      U32 hashedBases = 0;
    };
 
    void ensureTable();
+   /// viewedRowElement through a view taken now.
+   RowElement viewRow(RowView& view, StringTableEntry base, S32 first, U32 index);
+   /// rowOf for a row not found in its set.
+   S32 takeRow(StringTableEntry base, S32 first);
+   /// Whether a local of the frame's slots or named entries is named as an element of the row
+   /// spelt 'text' ('length' bytes).
+   bool rowNamedElsewhere(const char* text, U32 length) const;
+   /// Appends the indexed base 'name' to the frame's (a row), returning its number.
+   U32 appendIndexedBase(StringTableEntry name);
+   /// indexedBaseOf through the table of bases' texts.
+   bool hashedBaseOf(const char* text, U32 length, U32* base) const;
+   /// Forgets the rows and the table of bases' texts (the bases change).
+   void forgetRows();
    Entry* fillSlot(U32 index);
    /// Makes a missing element the integer 0, with its page when there is none.
    Element* makeElement(U32 base, U32 index);
@@ -462,6 +568,8 @@ private:
    bool locateElement(const Entry* entry, U32* base, U32* index) const;
    void removeElement(U32 base, U32 index);
    static void growPages(IndexedLocals& locals, U32 page);
+   /// Gives the table room for 'capacity' indexed bases.
+   static void growIndexed(HashTableData& table, U32 capacity);
    /// Gives every live element an entry with its interned name.
    void makeElementEntries() const;
    void emptyIndexedLocals();

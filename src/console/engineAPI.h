@@ -534,6 +534,13 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
        "fn" #className "_" #name, EngineMethodTypeOf<className, returnType args>::get(),                     \
        &_fn##className##_##name##defaults, (void*)&fn##className##_##name, 0)
 
+/// Marks the console method className::name, defined above it (by DefineSimMethod,
+/// DefineEngineMethod and the like), as one that only reads its object and its argument texts and
+/// runs no script (see NamespaceEntry::mReadsTextsOnly): whole script runs call it.
+#define MarkReadingMethod(className, name)                                                                   \
+   [[maybe_unused]] static const bool _##className##_##name##reads =                                         \
+       (_##className##_##name##obj.readsTextsOnly = true)
+
 /// A console method and a C export of the same method; the body sees 'object'.
 #define DefineEngineMethod(className, name, returnType, args, defaultArgs, usage)                            \
    KORVEX_METHOD_COMMON(className, name, returnType, args, defaultArgs);                                     \

@@ -207,11 +207,13 @@ DefineSimMethod(SimObject, getId, S32, (), , 0, 0, "")
 {
    return S32(object->getId());
 }
+MarkReadingMethod(SimObject, getId);
 
 DefineSimMethod(SimObject, getName, const char*, (), , 0, 0, "Get the global name of the object.")
 {
    return object->getName() ? object->getName() : "";
 }
+MarkReadingMethod(SimObject, getName);
 
 DefineSimMethod(SimObject, setName, void, ( const char* newName ), , 3, 3, "Set the global name of the object.")
 {
@@ -222,6 +224,7 @@ DefineSimMethod(SimObject, getInternalName, const char*, (), , 0, 0, "Get the in
 {
    return object->getInternalName() ? object->getInternalName() : "";
 }
+MarkReadingMethod(SimObject, getInternalName);
 
 DefineSimMethod(SimObject, setInternalName, void, ( const char* newInternalName ), , 3, 3,
                 "Set the internal name of the object.")
@@ -233,6 +236,7 @@ DefineSimConsoleMethod(SimObject, getClassName, const char*, (), , 0, 0, "")
 {
    return object->getClassName();
 }
+MarkReadingMethod(SimObject, getClassName);
 
 DefineSimConsoleMethod(SimObject, getFilename, const char*, (), , 0, 0,
                        "Returns the filename the object is attached to.")
@@ -256,6 +260,7 @@ DefineSimMethod(SimObject, getGroup, SimGroup*, (), , 0, 0, "Get the group that 
 {
    return object->getGroup();
 }
+MarkReadingMethod(SimObject, getGroup);
 
 DefineSimMethod(SimObject, isChildOfGroup, bool, ( SimGroup* group ), , 3, 3,
                 "Test whether the object belongs directly or indirectly to the given group.")
@@ -271,6 +276,7 @@ DefineSimConsoleMethod(SimObject, isMemberOfClass, bool, ( const char* className
          return true;
    return false;
 }
+MarkReadingMethod(SimObject, isMemberOfClass);
 
 DefineSimConsoleMethod(SimObject, isInNamespaceHierarchy, bool, ( const char* name ), , 3, 3,
                        "Test whether the namespace of this object is a direct or indirect child to the given "

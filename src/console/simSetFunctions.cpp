@@ -128,6 +128,7 @@ DefineSimMethod(SimSet, getCount, S32, (), , 0, 0, "Get the number of objects co
 {
    return object ? S32(object->size()) : 0;
 }
+MarkReadingMethod(SimSet, getCount);
 
 ConsoleMethod(SimSet, getFullCount, S32, 2, 2, "")
 {
@@ -145,12 +146,14 @@ DefineSimMethod(SimSet, getObject, SimObject*, ( U32 index ), , 3, 3, "Get the o
    }
    return object->at(index);
 }
+MarkReadingMethod(SimSet, getObject);
 
 DefineSimMethod(SimSet, getObjectIndex, S32, ( SimObject* obj ), , 3, 3,
                 "Return the index of the given object in this set.")
 {
    return object && obj ? object->indexOf(obj) : -1;
 }
+MarkReadingMethod(SimSet, getObjectIndex);
 
 DefineSimMethod(SimSet, getRandom, SimObject*, (), , 0, 0, "Return a random object from the set.")
 {
@@ -169,6 +172,7 @@ DefineSimMethod(SimSet, isMember, bool, ( SimObject* obj ), , 3, 3, "Test whethe
 {
    return object && obj && object->isMember(obj);
 }
+MarkReadingMethod(SimSet, isMember);
 
 DefineSimMethod(SimSet, listObjects, void, (), , 0, 0, "Dump a list of all objects contained in the set to the console.")
 {

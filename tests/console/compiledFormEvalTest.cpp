@@ -70,6 +70,17 @@ protected:
       }
    }
 
+   /// Runs 'calls' with the interpreter alone, then with the internal code: the same result and
+   /// lines ('context' names the case). Returns the run with the internal code.
+   Outcome expectSameBothWays(const char* calls, const char* context)
+   {
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result) << context;
+      EXPECT_EQ(fast.lines, plain.lines) << context;
+      return fast;
+   }
+
    /// Loads 'source' as 'fileName': 'calls' run on the internal code, then with a breakpoint armed
    /// at line 4 (in a callee, with no debugger to report the stop: the words it covers run as
    /// before) on the interpreter with 'armedResult', and 'callsAfter' on the internal code once it
@@ -1383,9 +1394,10 @@ TEST_F(ScriptNumericCallsTest, NamedObjectsShareAVerdictUnlessAMethodIsCalledOnT
 
 TEST_F(ScriptNumericCallsTest, RefusalsOnPairsOfObjectsAreKeptForEachPairOfTheirKinds)
 {
-   // ncOlder calls a native method on both its objects, which a whole run does not make: each call
-   // is refused, on the kinds of both objects. Objects of three classes make nine pairs of kinds.
-   eval("function ncOlder(%a, %b) { return %a.getId() < %b.getId(); }"
+   // ncOlder calls a native method that is not a reading one on both its objects, which a whole run
+   // does not make: each call is refused, on the kinds of both objects. Objects of three classes
+   // make nine pairs of kinds.
+   eval("function ncOlder(%a, %b) { return %a.getDeclarationLine() < %b.getDeclarationLine(); }"
         "function NcPairA::tag(%this) { return 1; }"
         "function NcPairB::tag(%this) { return 2; }"
         "function NcPairC::tag(%this) { return 3; }"
@@ -1403,13 +1415,113 @@ TEST_F(ScriptNumericCallsTest, RefusalsOnPairsOfObjectsAreKeptForEachPairOfTheir
    EXPECT_EQ(again.runs, 0u);
    EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    // A script method of that name in one class makes its pairs usable; the others stay refused.
-   eval("function NcPairA::getId(%this) { return 1000000; }");
+   eval("function NcPairA::getDeclarationLine(%this) { return 1000000; }");
    const std::string changed = run(calls, false).result;
    EXPECT_NE(changed, expected);
    const Outcome later = run(calls, true);
    EXPECT_EQ(later.result, changed);
    EXPECT_GT(later.runs, 0u);
    eval("$ncPair0.delete(); $ncPair1.delete(); $ncPair2.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnThem)
+{
+   // ncRanked calls a method of the common parent on both its objects: the same callee for every
+   // pair of kinds, so each pair is resolved once. ncTagged calls each class's own method, which a
+   // verdict kept for another pair would get wrong.
+   eval("function NcRank::rank(%this) { return %this.r; }"
+        "function NcRankA::tag(%this) { return 1; }"
+        "function NcRankB::tag(%this) { return 2; }"
+        "function NcRankC::tag(%this) { return 3; }"
+        "function ncRanked(%a, %b) { return %a.rank() * 7 + %b.rank(); }"
+        "function ncTagged(%a, %b) { return %a.tag() * 10 + %b.tag() + %a.rank(); }"
+        "$ncRank0 = new ScriptObject() { class = \"NcRankA\"; r = 1; };"
+        "$ncRank1 = new ScriptObject() { class = \"NcRankB\"; r = 2; };"
+        "$ncRank2 = new ScriptObject() { class = \"NcRankC\"; r = 3; };"
+        "linkNamespaces(\"NcRank\", \"ScriptObject\");"
+        "linkNamespaces(\"NcRankA\", \"NcRank\");"
+        "linkNamespaces(\"NcRankB\", \"NcRank\");"
+        "linkNamespaces(\"NcRankC\", \"NcRank\");");
+   const char* ranked = "%r = 0; for (%k = 0; %k < 36; %k++)"
+                        "   %r = (%r * 13 + ncRanked($ncRank[%k % 3], $ncRank[%k / 3 % 3])) % 1000003;"
+                        "return %r;";
+   const char* tagged = "%r = \"\"; for (%k = 0; %k < 27; %k++)"
+                        "   %r = %r SPC ncTagged($ncRank[%k % 3], $ncRank[%k / 3 % 3]);"
+                        "return %r;";
+   for (const char* calls : {ranked, tagged})
+   {
+      const std::string expected = run(calls, false).result;
+      EXPECT_EQ(run(calls, true).result, expected) << calls;
+      const U32 resolutions = ScriptMachine::sResolutions;
+      const Outcome again = run(calls, true);
+      EXPECT_EQ(again.result, expected) << calls;
+      EXPECT_GT(again.runs, 0u) << calls;
+      if (calls == ranked)
+      {
+         EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+      }
+   }
+   // A class's own method of that name, defined after the first calls, is called for its pairs.
+   eval("function NcRankB::rank(%this) { return 100; }");
+   const std::string changed = run(ranked, false).result;
+   EXPECT_EQ(run(ranked, true).result, changed);
+   EXPECT_EQ(run(ranked, true).result, changed);
+   eval("$ncRank0.delete(); $ncRank1.delete(); $ncRank2.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFromTheRun)
+{
+   eval("function ncBefore(%a, %b) { if (%a.next != %b.next) return %a.next < %b.next;"
+        " return %a.getId() < %b.getId(); }"
+        "function ncAbout(%a, %s) { return %a.getClassName() @ %a.isMemberOfClass(\"SimSet\")"
+        " @ %a.isMemberOfClass(\"ScriptObject\") @ %a.getName() @ %a.getInternalName()"
+        " @ %s.getCount() @ (%s.getObject(1) == %a) @ %s.getObjectIndex(%a) @ %s.isMember(%a)"
+        " @ (%a.getGroup() == 0) @ %a.getId() - %a; }"
+        "$ncOrder0 = new ScriptObject(NcOrderNamed) { class = \"NcOrderA\"; next = 4; internalName = \"in\"; "
+        "};"
+        "$ncOrder1 = new ScriptObject() { class = \"NcOrderB\"; next = 4; };"
+        "$ncOrder2 = new ScriptObject() { class = \"NcOrderC\"; next = 3; };"
+        "$ncOrderSet = new SimSet();"
+        "$ncOrderSet.add($ncOrder0); $ncOrderSet.add($ncOrder1);");
+   const char* ordered =
+       "%r = 0; for (%k = 0; %k < 36; %k++)"
+       "   %r = %r * 2 % 1000003 + ncBefore($ncOrder[%k % 3], $ncOrder[%k / 3 % 3]);"
+       "return %r SPC ncAbout($ncOrder0, $ncOrderSet) SPC ncAbout(NcOrderNamed, $ncOrderSet)"
+       " SPC ncAbout($ncOrder1, $ncOrderSet) SPC ncAbout($ncOrder2, $ncOrderSet)"
+       " SPC ncAbout($ncOrderSet, $ncOrderSet);";
+   const Outcome fast = expectSameBothWays(ordered, "");
+   EXPECT_GE(fast.runs, 41u);
+   const U32 resolutions = ScriptMachine::sResolutions;
+   EXPECT_EQ(run(ordered, true).result, fast.result);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   // A script method or a package's function of that name, a namespace linked under one class or
+   // an object deleted after the first calls: each call reaches what the interpreter reaches.
+   const char* changes[] = {
+       "function NcOrderB::getId(%this) { return -%this.next; }",
+       "package NcOrderPackage { function SimObject::getId(%this) { return %this.next * 3; } };"
+       "activatePackage(NcOrderPackage);",
+       "deactivatePackage(NcOrderPackage);",
+       "function NcOrderLate::getClassName(%this) { return \"Late\"; }"
+       "linkNamespaces(\"NcOrderLate\", \"ScriptObject\"); linkNamespaces(\"NcOrderC\", \"NcOrderLate\");",
+       "$ncOrder1.delete();",
+   };
+   for (const char* change : changes)
+   {
+      eval(change);
+      EXPECT_NE(expectSameBothWays(ordered, change).result, fast.result) << change;
+   }
+   // Changes in the middle of a run of calls: a package activated and deactivated, an object
+   // (named, so that the warnings name it alike both ways) deleted.
+   eval("function ncOrderSwitch(%k) { if (%k == 9) activatePackage(NcOrderPackage);"
+        " if (%k == 20) deactivatePackage(NcOrderPackage); }"
+        "$ncOrder1 = new ScriptObject() { class = \"NcOrderB\"; next = 4; }; $ncOrder2 = \"NcOrderGone\";");
+   const char* switching = "new ScriptObject(NcOrderGone) { class = \"NcOrderC\"; next = 3; };"
+                           "%r = 0; for (%k = 0; %k < 36; %k++) { ncOrderSwitch(%k);"
+                           "   %r = %r * 2 % 1000003 + ncBefore($ncOrder[%k % 3], $ncOrder[%k / 3 % 3]);"
+                           "   if (%k == 27) $ncOrder2.delete(); }"
+                           "return %r;";
+   expectSameBothWays(switching, "switching");
+   eval("$ncOrder0.delete(); $ncOrder1.delete(); $ncOrderSet.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter)

@@ -482,6 +482,42 @@ TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesFoundAgainHoldWhatWasStored)
    }
 }
 
+TEST_F(ScriptLoopCodeTest, LocalElementsOfTwoIndicesKeptByRowsMatchTheInterpreter)
+{
+   // Local elements of two indices live in their rows: bare numbers stored and read across rows
+   // (the first index changing every turn), texts stored and copied into locals, and elements
+   // copied into elements, read back by their indices, by a text index, by their joined names and
+   // by eval. Rows past many (found by their texts' table), an index in a row's second page, a
+   // first index that is negative or past the rows kept, a second past the elements' range, a row
+   // one of whose elements a local already names (by the function's own name and by a text index
+   // before), a missing element with warnings on, and a hand-back after each turn's selection.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 12; %i++) for (%k = 0; %k < 12; %k++) { %a[%k, %i] = %i * 12 + %k; "
+        "%f[%i, %k] = %k / 4; } for (%i = 0; %i < 12; %i++) for (%k = 0; %k < 12; %k++) "
+        "%s += %a[%k, %i] * 3 - %a[%i, %k] + %f[%k, %i];",
+        "%s SPC %a[3, 4] SPC %a3_4 SPC %a[\"3_4\"] SPC eval(\"return %a11_10;\") SPC %A[\"11\", 2] SPC "
+        "%f2_3"},
+       {"for (%i = 0; %i < 10; %i++) { %w = \"w\" @ %i; for (%k = 0; %k < 4; %k++) { %t[%i, %k] = %w; "
+        "%n[%k, %i] = %i + %k; } } for (%i = 1; %i < 10; %i++) for (%k = 1; %k < 4; %k++) { "
+        "%x = %t[%i - 1, %k - 1]; %y = %n[%k, %i]; %u[%i, %k] = %x; %v[%k, %i] = %n[%k - 1, %i - 1]; "
+        "%s = %s SPC %x @ %y; }",
+        "%s SPC %u[9, 3] SPC %u9_3 SPC %v[2, 5] SPC %v2_5 + 1 SPC %t[\"4\", 1]"},
+       {"for (%i = 0; %i < 3; %i++) for (%k = 298; %k < 302; %k++) { %p[%i, %k] = %k - %i; "
+        "%s += %p[%i, %k]; } for (%i = -2; %i < 1; %i++) { %q[%i, 1] = %i; %r[65535 + %i + 2, 0] = %i; "
+        "%z[%i + 2, 16777215 + %i + 2] = %i; %s += %q[%i, 1] + %r[65535 + %i + 2, 0] + %z[%i + 2, 16777217]; "
+        "}",
+        "%s SPC %p1_300 SPC %q-1_1 SPC %r65536_0 SPC %r65535_0 SPC %z2_16777217"},
+       {"%b[\"5_1\"] = \"named\"; for (%i = 0; %i < 8; %i++) for (%k = 0; %k < 3; %k++) { %b[%i, %k] = %i - "
+        "%k; "
+        "%c[%i, %k] = %k; %s += %b[%i, %k] + %c[%i, %k] + %d[%i, 2]; } %c2_1 = 9;",
+        "%s SPC %b5_1 SPC %b[5, 1] SPC %c[2, 1] SPC %c2_2 SPC %d[0, 2]"},
+       {"for (%i = 0; %i < 6; %i++) { %h[%i, 1] = %i; %l = %h[%i, 1]; if (%l $= %m) %s = %s @ \"=\"; "
+        "%m = %l; %h[%i, 2] = %h[%i, 1]; %s = %s SPC %h[%i, 2]; }",
+        "%s SPC %h[5, 2]", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
 {
    // A loop copying elements' texts into locals runs on the loop code, but for a leave before each

@@ -452,6 +452,58 @@ TEST_F(ConsoleVariables, ElementsOfIndexedBasesAreVariablesByName)
    gEvalState.popFrame();
 }
 
+TEST_F(ConsoleVariables, RowsOfTwoIndicesAreVariablesByName)
+{
+   const StringTableEntry slots[] = {intern("%t2_1")};
+   const StringTableEntry bases[] = {intern("%a")};
+   gEvalState.pushFrame(intern("rows"), nullptr, slots, 1, bases, 1);
+   Dictionary& frame = *gEvalState.currentFrame();
+   const StringTableEntry table = intern("%t");
+
+   // A row is an indexed base after the frame's own: its elements are the joined names' variables,
+   // found by name past the few bases a scan looks through, whatever the letter case.
+   S32 next = 1;
+   for (S32 first = 0; first < 20; first++)
+   {
+      if (first != 2)
+      {
+         ASSERT_EQ(next++, frame.rowOf(table, first));
+      }
+   }
+   const S32 row = frame.rowOf(table, 13);
+   EXPECT_STREQ("%t13_", frame.indexedBase(U32(row)));
+   frame.elementForStore(U32(row), 4)->bits = 9;
+   EXPECT_STREQ("9", frame.getVariable(intern("%t13_4")));
+   EXPECT_EQ(frame.elementEntry(U32(row), 4), frame.lookup(intern("%T13_4")));
+   Dictionary::Entry* far = frame.add(intern("%t19_300"));
+   EXPECT_EQ(far, frame.elementEntry(U32(frame.rowOf(table, 19)), 300));
+
+   // A row one of whose elements a local names already is refused: the slot, a named entry made
+   // before, a first index that is negative or past the rows kept.
+   EXPECT_EQ(-1, frame.rowOf(table, 2));
+   frame.add(intern("%t30_7"))->setStringValue("named");
+   EXPECT_EQ(-1, frame.rowOf(table, 30));
+   EXPECT_EQ(-1, frame.rowOf(table, -1));
+   EXPECT_EQ(-1, frame.rowOf(table, S32(Dictionary::MaxRowIndex)));
+   EXPECT_STREQ("named", frame.getVariable(intern("%t30_7")));
+
+   // Listings see the elements by their names, and removal by pattern takes them.
+   std::vector<std::string> seen;
+   frame.forEachEntry([&](Dictionary::Entry* entry) { seen.push_back(entry->name); });
+   std::sort(seen.begin(), seen.end());
+   EXPECT_EQ(seen, (std::vector<std::string>{"%t13_4", "%t19_300", "%t30_7"}));
+   frame.deleteVariables("%t1*");
+   EXPECT_EQ(nullptr, frame.lookup(intern("%t13_4")));
+   EXPECT_EQ(1u, frame.entryCount());
+   gEvalState.popFrame();
+
+   // The next call's frame has no rows.
+   gEvalState.pushFrame(intern("again"), nullptr);
+   EXPECT_FALSE(gEvalState.currentFrame()->hasIndexedBases());
+   EXPECT_EQ(0, gEvalState.currentFrame()->rowOf(table, 5));
+   gEvalState.popFrame();
+}
+
 TEST_F(ConsoleVariables, ChangeNotification)
 {
    gNotifications = 0;

@@ -1,6 +1,8 @@
 #include "console/engineDoc.h"
 
+#include "console/console.h"
 #include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/scriptTestSupport.h"
 #include "console/simXMLDocument.h"
@@ -22,6 +24,7 @@ DefineConsoleFunction(engineDocTestGrouped, S32, (), ,
 }
 
 static DocFragment sEngineDocTestFragment("A global note.\n", nullptr, "void engineDocTestFragment();");
+static DocFragment sEngineDocTestClassFragment("A note on sets.\n", "simset", "void engineDocTestSetNote();");
 
 namespace
 {
@@ -35,6 +38,13 @@ protected:
       const std::string path = mFolder.file("docs.h");
       EXPECT_EQ(eval(("return dumpEngineDocs(\"" + path + "\");").c_str()), "1");
       return ConsoleTest::readFile(path);
+   }
+   /// The text of the class that begins with 'header', up to its closing "};"; empty when absent.
+   static std::string classBody(const std::string& text, const std::string& header)
+   {
+      const size_t begin = text.find(header);
+      return begin == std::string::npos ? std::string()
+                                        : text.substr(begin, text.find("};\r\n\r\n", begin) - begin);
    }
    VL2Test::TempFolder mFolder;
 };
@@ -77,6 +87,48 @@ TEST_F(EngineDocDump, ClassesComeAfterTheirParentsWithFieldGroupsPaired)
    const size_t first = text.find(" internalName;\r\n");
    ASSERT_NE(first, std::string::npos);
    EXPECT_EQ(text.find(" internalName;\r\n", first + 1), std::string::npos);
+}
+
+TEST_F(EngineDocDump, VariablesGoToTheirClassOrIntoNamespaces)
+{
+   static S32 count = 0;
+   static S32 limit = 0;
+   Con::bindTypedVariable("$EngineDocTest::Deep::count", TypeS32, &count, "Counts things.\nMore.");
+   Con::bindTypedConstant("$SimSet::engineDocTestLimit", TypeS32, &limit,
+                          "@brief A limit.\n@ingroup EngineDocTestGroup");
+   eval("function EngineDocScriptOnly::go(%this) {}");
+
+   const std::string text = dump();
+   Con::removeVariable("$EngineDocTest::Deep::count");
+   Con::removeVariable("$SimSet::engineDocTestLimit");
+
+   EXPECT_NE(
+       text.find("/*!\r\n@var int $EngineDocTest::Deep::count;\r\n@brief Counts things.\r\n\r\nMore.\r\n"
+                 "@ingroup UNDOCUMENTED\r\n*/\r\nnamespace $EngineDocTest { namespace Deep { int count; } "
+                 " } \r\n"),
+       std::string::npos);
+   // A variable named after a class is written inside the class only.
+   const std::string limitText =
+       "/*!\r\n@brief A limit.\n@ingroup EngineDocTestGroup*/\r\nstatic const int engineDocTestLimit;\r\n";
+   EXPECT_NE(classBody(text, "class SimSet : public SimObject {").find(limitText), std::string::npos);
+   EXPECT_EQ(text.find("engineDocTestLimit", text.find(limitText) + limitText.size()), std::string::npos);
+   // A namespace of script functions only, with no class, is not a class of the document.
+   EXPECT_EQ(text.find("EngineDocScriptOnly"), std::string::npos);
+}
+
+TEST_F(EngineDocDump, ClassFragmentsArrayAndDeprecatedFields)
+{
+   const std::string text = dump();
+   // A fragment of a class (named in any case) goes inside the class.
+   EXPECT_NE(classBody(text, "class SimSet : public SimObject {\r\npublic:\r\n")
+                 .find("/*!\r\nA note on sets.\n*/\r\n\r\nvoid engineDocTestSetNote();\r\n"),
+             std::string::npos);
+   // A field of four elements, and one that is deprecated.
+   EXPECT_NE(text.find("/*!\r\n@brief Diffuse colour texture.\r\n*/\r\nfilename diffuseMap[ 4 ];\r\n"),
+             std::string::npos);
+   EXPECT_NE(text.find("/*!\r\n@deprecated This member is deprecated and its value is always undefined.\r\n*/"
+                       "\r\ndeprecated modal;\r\n"),
+             std::string::npos);
 }
 
 TEST_F(EngineDocDump, UnwritableFileFails)

@@ -237,6 +237,35 @@ TEST_F(AIClientSteeringTest, ALineTestOnEveryMove)
    EXPECT_EQ(fetch(), "enterLOS;");
 }
 
+TEST_F(AIClientSteeringTest, MoveForwardAndTheTargetTakeAShape)
+{
+   // A shape turned a quarter round: forward is still world +y, 100 units on.
+   ShapeBase* shape = new ShapeBase();
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, kPi / 2), Point3F(3, 4, 5)));
+   client->setControlObject(shape);
+   client->moveForward();
+   EXPECT_EQ(client->moveDestination, Point3F(3, 104, 5));
+   EXPECT_EQ(client->aimLocation, Point3F(3, 104, 0));
+   client->setAimLocation(Point3F(1, 2, 3));
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(7, 8, 9)));
+   client->moveForward();
+   EXPECT_EQ(client->moveDestination, Point3F(7, 108, 9));
+   EXPECT_EQ(client->aimLocation, Point3F(1, 2, 3));
+
+   // Setting the same target again keeps the sight flag; another object, or none, clears it.
+   client->setTargetObject(shape);
+   EXPECT_EQ(client->getTargetObject(), shape);
+   client->targetInLOS = true;
+   client->setTargetObject(shape);
+   EXPECT_TRUE(client->targetInLOS);
+   client->setTargetObject(nullptr);
+   EXPECT_FALSE(client->targetInLOS);
+   EXPECT_EQ(client->getTargetObject(), nullptr);
+
+   client->setControlObject(nullptr);
+   delete shape;
+}
+
 TEST_F(AIClientSteeringTest, AControlObjectThatIsNoPlayerGivesTheNullMove)
 {
    client->moveState = AIClient::Moving;

@@ -184,6 +184,26 @@ TEST_F(StaticShapeTest, AMountedShapeFollowsItsMountEveryTick)
    EXPECT_EQ(rider->transformRef(), expected);
 }
 
+TEST_F(StaticShapeTest, AMountedShapeDrawsAtItsMountsRenderPlacement)
+{
+   StaticShape* base = makeStatic("Base");
+   StaticShape* rider = makeStatic("Rider");
+   base->setTransform(MatrixF(EulerAnglesF(0, 0, 0.3f), Point3F(10, 0, 0)));
+   ASSERT_TRUE(base->attachMountedObject(rider, 0, MatrixF()));
+   // The mount is drawn somewhere else than it stands, as between two ticks.
+   base->applyRenderTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(4, 5, 0)));
+   rider->interpolateStep(0.5f);
+   MatrixF expected;
+   base->renderMountPointTransform(0, MatrixF(), &expected);
+   EXPECT_EQ(rider->getRenderTransform(), expected);
+   EXPECT_NE(rider->getRenderTransform(), rider->transformRef()) << "only the drawn placement moves";
+   // Unmounted, a static shape does not interpolate.
+   rider->detachFromMount();
+   base->applyRenderTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(-8, 0, 0)));
+   rider->interpolateStep(0.5f);
+   EXPECT_EQ(rider->getRenderTransform(), expected);
+}
+
 TEST_F(StaticShapeTest, AScopeAlwaysShapeReachesEveryClient)
 {
    eval("new ScopeAlwaysShape(Beacon) { dataBlock = CrateData; };");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -241,4 +243,37 @@ TEST_F(MaterialDefinitionTest, TheEnumerationsDescribeThemselvesAndEachValue)
          EXPECT_STREQ(table->values[i].docString, c.values[i].second);
       }
    }
+}
+
+TEST_F(MaterialDefinitionTest, SRGBListsAndTheDefinedObjectDump)
+{
+   eval("new Material(SolidSRGB) { diffuseMap[0] = \"art/a.srgb\"; emissionMap[0] = \"art/plain\"; "
+        "almMapMask[0] = \"art/mask.srgb.png\"; almMap1[1] = \"art/layer.srgb\"; };"
+        "new Material(SeeThroughSRGB) { translucent = true; emissionMap[0] = \"art/glow.srgb\"; };");
+   auto listed = [&](const char* function)
+   {
+      mCapture.clear();
+      eval((std::string(function) + "();").c_str());
+      std::vector<std::string> lines;
+      for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+         if (line.text.find("SRGB]") != std::string::npos)
+            lines.push_back(line.text);
+      return lines;
+   };
+   // Stage by stage; within a stage diffuse, emission, ALM 1, ALM 2, then the mask.
+   EXPECT_EQ(listed("listSolidMaterialsWithSRGB"),
+             (std::vector<std::string>{"Mat[SolidSRGB] has srgb art/a.srgb",
+                                       "Mat[SolidSRGB] has srgb art/mask.srgb.png",
+                                       "Mat[SolidSRGB] has srgb art/layer.srgb"}));
+   EXPECT_EQ(listed("listTranslucentMaterialsWithSRGB"),
+             std::vector<std::string>{"Mat[SeeThroughSRGB] has srgb art/glow.srgb"});
+
+   // "[index]class:id  file:line"; an object made by evaluated text has no file, and line 1.
+   mCapture.clear();
+   eval("dumpDefinedObjects();");
+   const std::regex dumped("\\[[0-9]+\\]Material:" + eval("return SolidSRGB.getId();") + "  :1");
+   bool found = false;
+   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      found = found || std::regex_match(line.text, dumped);
+   EXPECT_TRUE(found);
 }

@@ -604,7 +604,8 @@ void stepQueries()
 
 void processPingsAndQueries(U32 generation, bool reschedule)
 {
-   if (generation != gQuery.generation)
+   // A cancelled query keeps its generation; its queued steps must not report it done.
+   if (generation != gQuery.generation || !gQuery.active)
       return;
    const bool waiting = waitingForList();
    stepPings(waiting);

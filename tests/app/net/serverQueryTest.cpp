@@ -765,7 +765,34 @@ TEST_F(ServerQueryTest, CancellingMarksTheServersStillAskedAsTimedOut)
    EXPECT_EQ(variable("ServerInfo::Name"), "Fav");
    EXPECT_EQ(variable("ServerInfo::Favorite"), "1");
    EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+   // The steps the query had queued find it cancelled: no "done" or progress follows.
+   const std::string reported = variable("status");
+   for (int step = 0; step < 20; step++)
+      advance(100);
+   EXPECT_EQ(variable("status"), reported);
+   EXPECT_TRUE(server.receiveAll().size() <= 1u);
    eval("$pref::Client::ServerFavoriteCount = 0;");
+}
+
+TEST_F(ServerQueryTest, AnUnaskedPingAnswerStartsPingsOnlyForTheRunningQuery)
+{
+   // A LAN server answering the broadcast is not in the ping list yet: it gets pings of its own,
+   // unless its answer carries the generation of an earlier query.
+   UdpPeer lan;
+   eval("queryLanServers(1, 0, \"\", \"\", 0, 255, 16, -1, 0, 0, 0);");
+   const U32 generation = ServerQuery::queryGeneration();
+   auto pingsAfterAnswer = [&](U32 answerGeneration)
+   {
+      lan.sendTo(mPort, pingAnswer((answerGeneration << 16) | 1, "LAN"));
+      deliver();
+      advance(100);
+      size_t pings = 0;
+      for (const Packet& packet : lan.receiveAll())
+         pings += packet.type == ServerQuery::GamePingRequest ? 1 : 0;
+      return pings;
+   };
+   EXPECT_EQ(pingsAfterAnswer(generation - 1), 0u);
+   EXPECT_EQ(pingsAfterAnswer(generation), 1u);
 }
 
 TEST_F(ServerQueryTest, AServerInAnotherProcessIsFoundByASingleServerQuery)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -354,6 +355,59 @@ TEST_F(PlanSearchFixture, StraightStepsPastWalledCorners)
       else
          EXPECT_NEAR(result.g, c.g, 0.01f) << c.name;
    }
+}
+
+TEST_F(PlanSearchFixture, StraightStepsInEachDirectionNeedBothCornersBlocked)
+{
+   // Each direction's start cell has a short wall just inside the middle of the edge it steps over.
+   // The step is refused only with both of that edge's corners blocked: the diagonal moves that
+   // pass its two ends.
+   struct Corner
+   {
+      Point2I offset;
+      bool downRight;
+   };
+   const struct
+   {
+      const char* name;
+      Point2I start, step;
+      Corner first, second;
+   } directions[] = {
+       {"up", Point2I(40, 40), Point2I(0, -1), {Point2I(-1, -1), true}, {Point2I(1, -1), false}},
+       {"down", Point2I(20, 20), Point2I(0, 1), {Point2I(0, 0), false}, {Point2I(0, 0), true}},
+       {"left", Point2I(60, 20), Point2I(-1, 0), {Point2I(-1, -1), true}, {Point2I(0, 0), false}},
+       {"right", Point2I(20, 60), Point2I(1, 0), {Point2I(1, -1), false}, {Point2I(0, 0), true}},
+   };
+   for (const auto& d : directions)
+   {
+      // Two units inside the start cell, clear of the cell it steps into.
+      const F32 midX = 20.0f * F32(d.start.x) + 10.0f + 8.0f * F32(d.step.x);
+      const F32 midY = 20.0f * F32(d.start.y) + 10.0f + 8.0f * F32(d.step.y);
+      state->terrain->walls.push_back(GameTest::makeBoxWall(midX - 1.0f, midY - 1.0f, 2, 2));
+   }
+   const struct
+   {
+      const char* name;
+      bool first, second;
+   } blocks[] = {
+       {"both corners", true, true}, {"first corner only", true, false}, {"second corner only", false, true}};
+   for (const auto& d : directions)
+      for (const auto& b : blocks)
+      {
+         makeRun(1);
+         for (const auto& [corner, blocked] :
+              {std::make_pair(d.first, b.first), std::make_pair(d.second, b.second)})
+            if (blocked)
+               editCell(d.start.x + corner.offset.x, d.start.y + corner.offset.y,
+                        [&](GridCell& cell)
+                        { (corner.downRight ? cell.diagonalDownRight : cell.diagonalDownLeft) = false; });
+         const Result result = search(0, d.start, d.start + d.step);
+         ASSERT_TRUE(result.found) << d.name << ", " << b.name;
+         if (b.first && b.second)
+            EXPECT_GT(result.g, 20.0f) << d.name << ", " << b.name;
+         else
+            EXPECT_NEAR(result.g, 20.0f, 0.01f) << d.name << ", " << b.name;
+      }
 }
 
 TEST_F(PlanSearchFixture, DiagonalStepsNeedTheirCorner)

@@ -4,6 +4,7 @@
 #include "console/scriptEval.h"
 #include "game/city/cityTestSupport.h"
 #include "game/encounter/gameTrigger.h"
+#include "support/testSupport.h"
 
 #include <cctype>
 #include <string>
@@ -230,6 +231,33 @@ TEST_F(CityControl, DistrictsGrowFromRunToRunAndDoNotOverlap)
    EXPECT_NEAR(boundsOf(gHanded[1].points).extent.x, 60.0f, 0.1f);
    EXPECT_NEAR(boundsOf(gHanded[2].points).point.x, 85.0f, 0.1f);
    EXPECT_NEAR(boundsOf(gHanded[2].points).extent.x, 40.0f, 0.1f);
+}
+
+TEST_F(CityControl, PassesLogTheirContours)
+{
+   // A district of two nodes whose squares join into one contour.
+   Con::evaluateScript("$reach[\"TeamB\"] = 45;");
+   NTNode* origin = addNode("origin", 0, 0);
+   origin->isDistrictControlled = true;
+   origin->districtControlTeam = gInternTable->intern("TeamB");
+   addNode("second", 30, 0);
+   VL2Test::ConsoleCapture console;
+   network->doDistrictControl();
+   EXPECT_TRUE(console.contains("district control: n polies: 1.  nodesToBeHulled: 2"));
+
+   // The vertex count of a shape contour is logged for the players' team only.
+   for (const char* team : {"TeamA", "TeamPLA"})
+   {
+      console.clear();
+      gHanded.clear();
+      NTNode* source = shapeSource((std::string("plot") + team).c_str(), 1000, 100, team);
+      giveLot(source, addRectLot((std::string("lot") + team).c_str(), 995, -5, 10, 10));
+      network->recalcShapeControl();
+      source->castsShapeControl = false;
+      ASSERT_EQ(gHanded.size(), 1u) << team;
+      const std::string line = "Poly nverts: " + std::to_string(gHanded[0].points.size());
+      EXPECT_EQ(console.contains(line), std::string(team) == "TeamPLA") << team;
+   }
 }
 
 TEST_F(CityControl, RegionAroundANode)

@@ -274,3 +274,21 @@ TEST_F(ZipObjectTest, AnArchiveThatCannotBeWrittenLeavesTheOldOneWhole)
       EXPECT_FALSE(std::filesystem::exists(path("keep.zip.tmp")));
    }
 }
+
+TEST_F(ZipObjectTest, EntrySizesOfTwoGibibytesAndMoreAreListedUnsigned)
+{
+   // A directory that claims one stored member of 2^31 bytes: listing reads only the records.
+   ZipTest::python(
+       "import struct, sys\n"
+       "name = b'big.bin'\n"
+       "size = 0x80000000\n"
+       "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0, 0x12345678, size, size,\n"
+       "                    len(name), 0) + name\n"
+       "cd = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0, 0x12345678, size,\n"
+       "                 size, len(name), 0, 0, 0, 0, 0, 0) + name\n"
+       "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(cd), len(local), 0)\n"
+       "open(sys.argv[1], 'wb').write(local + cd + end)\n",
+       {path("big.zip")});
+   ASSERT_EQ(run("return $zip.openArchive(" + quoted("big.zip") + ");"), "1");
+   EXPECT_EQ(run("return $zip.getFileEntry(0);"), "big.bin\t2147483648\t2147483648\t0\t12345678");
+}
