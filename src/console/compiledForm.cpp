@@ -1482,10 +1482,27 @@ private:
       size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
-      // `%d = $w[%i, %k];`: its text copied into a local.
       const U32 copy = at + 4;
       if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
-         return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+      {
+         // `%d = $w[%i, %k];`: its text copied into a local.
+         if (follows(copy, OP_SELECT_VAR_CREATE))
+            return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+         // `%t[%i, %j] = %s[%k, %l];`: the text waits in the loop's entry between the copy and the
+         // store, whose leave goes back to the source's first word.
+         Instruction store{Leave};
+         store.firstLocal = Argument::CalledLocal;
+         const U32 size = follows(copy, OP_STRING_ADVANCE) && follows(copy + 1, OP_LOAD_IDENT)
+                              ? joinedDestinationAt(copy, &store)
+                              : 0;
+         if (!size)
+            return 0;
+         made.kind = JoinedTextCopy;
+         made.destinationLocal = Argument::CalledLocal;
+         add(made, ip);
+         add(store, ip);
+         return copy + size - ip;
+      }
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {

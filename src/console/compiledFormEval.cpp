@@ -2612,7 +2612,9 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       // And a copy's destination, a store's local source.
       const bool copies =
           instruction.kind == JoinedTextCopy || (instruction.kind == JoinedTextStore && !instruction.text);
-      instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
+      // A copy between elements goes through the loop's entry, set as the loop is made.
+      if (instruction.destinationLocal != Argument::CalledLocal)
+         instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
       instruction.gridView = GridView{nullptr, 0, 0, 0};
       instruction.rowView = Dictionary::RowView{};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
