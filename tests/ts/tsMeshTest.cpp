@@ -289,4 +289,72 @@ TEST(TSMeshTest, NormalCodesKeepTheGivenRows)
       EXPECT_EQ(TSMesh::encodeNormal(TSMesh::normalCode(U8(code))), code);
    }
 }
+
+TEST(TSMeshTest, ChildRecordsAskNoMoreThanTheirParentHolds)
+{
+   // A record naming a parent carries counts but no arrays. A parent whose record has not been read
+   // (a later mesh) or that holds fewer vertices cannot give them: the read fails rather than
+   // leaving a mesh whose counts outrun its arrays.
+   struct Row
+   {
+      const char* what;
+      U32 parentPositions; // 0: the parent has no entry yet
+      U32 childPositions;
+      bool fails;
+   };
+   const Row rows[] = {
+       {"a later parent, no vertices asked", 0, 0, false},
+       {"a later parent", 0, 3, true},
+       {"a parent with fewer vertices", 2, 3, true},
+       {"a parent with as many vertices", 3, 3, false},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      TSDtsWriter writer;
+      writer.checkpoint();
+      writer.writeS32(1);
+      writer.writeS32(1);
+      writer.writeS32(0); // parent index
+      for (U32 i = 0; i < 10; i++)
+         writer.writeF32(0.0f); // bounds, centre, radius word
+      for (U32 i = 0; i < 3; i++)
+         writer.writeU32(0); // vertex slice
+      writer.writeU32(row.childPositions);
+      for (U32 i = 0; i < 3; i++)
+         writer.writeU32(0); // UVs, second UVs, colours
+      writer.writeU32(0);    // primitives
+      writer.writeU32(0);    // indices
+      writer.writeU32(0);    // dropped values
+      writer.writeS32(S32(row.childPositions));
+      writer.writeU32(0); // flags
+      writer.checkpoint();
+      Vector<U32> body;
+      U32 start16 = 0, start8 = 0;
+      writer.assemble(body, start16, start8);
+
+      // The parent's arrays are runs of the body; their values do not matter here.
+      TSMeshSharing sharing;
+      if (row.parentPositions)
+      {
+         sharing.entries.setSize(1);
+         sharing.entries[0].valid = true;
+         sharing.entries[0].positions = TSMeshSharedArrays::Run{0, row.parentPositions};
+         sharing.entries[0].normals = TSMeshSharedArrays::Run{0, row.parentPositions};
+      }
+      TSDtsReader reader;
+      ASSERT_TRUE(reader.setBody(body.address(), body.size(), start16, start8));
+      const S32 savedRead = TSShape::smReadVersion;
+      TSShape::smReadVersion = 28;
+      TSMesh mesh;
+      TSMeshSharedArrays mine;
+      mesh.readRecord(reader, sharing, mine);
+      TSShape::smReadVersion = savedRead;
+      EXPECT_EQ(reader.failed(), row.fails);
+      if (row.fails)
+         EXPECT_STREQ(reader.failure(), "a mesh asks for more of its parent's data than the parent has");
+      else
+         EXPECT_EQ(mesh.positions.size(), row.childPositions);
+   }
+}
 } // namespace
