@@ -147,6 +147,38 @@ TEST_F(ProjectileNetTest, TheSourceTravelsAsItsGhostAndSlot)
    EXPECT_EQ(ghostOf(sourceless)->sourceSlot, -1);
 }
 
+TEST_F(ProjectileNetTest, TheFirstUpdateWaitsForTheSourcesGhost)
+{
+   // A source with no ghost on the connection yet keeps the initial bit in the returned mask, so
+   // the tick count and source go out again later; a ghosted source or none clears it.
+   ShapeBase* unghosted = makeShape();
+   const struct
+   {
+      const char* what;
+      ShapeBase* source;
+      bool resent;
+   } rows[] = {{"a source without a ghost", unghosted, true},
+               {"a ghosted source", shape, false},
+               {"no source", nullptr, false}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      Projectile* projectile = launch("Bullet", Point3F(0, 0, 50), Point3F(0, 0, 1), row.source);
+      std::vector<U8> buffer(1024);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      const U32 mask = projectile->packUpdate(server, SceneObject::InitialUpdateMask, &stream);
+      EXPECT_EQ((mask & SceneObject::InitialUpdateMask) != 0, row.resent);
+
+      // The viewer's own projectiles come first.
+      ScopeQuery query;
+      const F32 base = projectile->updatePriority(&query, 0, 0);
+      query.viewingObject = row.source;
+      EXPECT_FLOAT_EQ(projectile->updatePriority(&query, 0, 0) - base, row.source ? 0.2f : 0.0f);
+      projectile->deleteObject();
+      passes(3);
+   }
+}
+
 TEST_F(ProjectileNetTest, AFlightCorrectionMovesTheGhost)
 {
    Projectile* server = launch("Bullet", Point3F(0, 0, 50), Point3F(1, 0, 0));
