@@ -387,10 +387,16 @@ TEST_F(TerrainActionTest, PaintMaterialFollowsIndexPressureHolesAndSlope)
    brushAt(3, 3, 5);
    const std::vector<U8> before = layers(mBlock);
 
-   mEditor.mPaintIndex = -1;
-   stroke("paintMaterial");
-   EXPECT_EQ(before, layers(mBlock));
-   EXPECT_TRUE(manager->undoStack().empty());
+   // No index, the hole's own value (painting would cut holes without rebuilding the squares)
+   // and an index past a layer byte paint nothing.
+   for (S32 index : {-1, 255, 256})
+   {
+      SCOPED_TRACE(index);
+      mEditor.mPaintIndex = index;
+      stroke("paintMaterial");
+      EXPECT_EQ(before, layers(mBlock));
+      EXPECT_TRUE(manager->undoStack().empty());
+   }
 
    mEditor.mPaintIndex = 1;
    stroke("paintMaterial");
