@@ -8,6 +8,8 @@
 #include "gameObjects/projectile.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "gameObjects/waterZoneQuery.h"
+#include "scene/sceneTestSupport.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,23 @@
 namespace
 {
 using ShapeBaseTestSupport::ShapeGhostFixture;
+
+/// A water body filling its box: every box that meets it counts as covered.
+class TestWaterBox : public SceneTest::BoxObject, public WaterQueryBody
+{
+public:
+   TestWaterBox() : BoxObject(WaterObjectType) {}
+   F32 getWaterCoverage(const Box3F&) const override { return 1.0f; }
+   Point3F getFlow(const Point3F&) const override { return Point3F(0, 0, 0); }
+   F32 getSurfaceHeight(const Point2F&) const override { return getObjBox().maxExtents.z; }
+   const String& getLiquidType() const override { return mLiquid; }
+   F32 getViscosity() const override { return 1.0f; }
+   F32 getDensity() const override { return 1.0f; }
+   bool isUnderwater(const Point3F& point) const override { return getObjBox().isContained(point); }
+
+private:
+   String mLiquid = "Water";
+};
 
 class ProjectileNetTest : public ShapeGhostFixture
 {
@@ -177,6 +196,45 @@ TEST_F(ProjectileNetTest, TheFirstUpdateWaitsForTheSourcesGhost)
       projectile->deleteObject();
       passes(3);
    }
+}
+
+TEST_F(ProjectileNetTest, CrossingTheWaterSurfaceSplashesOnlyWithASplash)
+{
+   // A pool whose surface is z = 0, above the ground at z = -5.
+   TestWaterBox* pool = new TestWaterBox();
+   pool->setObjBox(Box3F(Point3F(-100, -100, -3), Point3F(100, 100, 0)));
+   pool->setTransform(MatrixF());
+   ASSERT_TRUE(pool->registerWithSim());
+   ASSERT_TRUE(SceneContainer::global().addObject(pool));
+   eval("datablock SplashData(DiverSplash) {};"
+        "datablock ProjectileData(Diver : Bullet) { splash = DiverSplash; };");
+   const struct
+   {
+      const char* what;
+      const char* data;
+      Point3F start, velocity;
+      U32 splashes;
+   } rows[] = {
+       {"entering", "Diver", Point3F(0, 0, 2), Point3F(0, 0, -20), 1},
+       {"leaving", "Diver", Point3F(0, 0, -2), Point3F(0, 0, 20), 1},
+       {"staying under", "Diver", Point3F(0, 0, -0.5f), Point3F(20, 0, 0), 0},
+       {"entering without a splash", "Bullet", Point3F(0, 0, 2), Point3F(0, 0, -20), 0},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      EffectCounts::reset();
+      Projectile* server = launch(row.data, row.start, row.velocity);
+      Projectile* ghost = ghostOf(server);
+      ASSERT_NE(ghost, nullptr);
+      for (S32 tick = 0; tick < 12 && !ghost->exploded; tick++)
+         ghost->tickStep(nullptr);
+      EXPECT_EQ(EffectCounts::get().splashes, row.splashes);
+      server->deleteObject();
+      passes(3);
+   }
+   SceneContainer::global().removeObject(pool);
+   pool->deleteObject();
 }
 
 TEST_F(ProjectileNetTest, AFlightCorrectionMovesTheGhost)
