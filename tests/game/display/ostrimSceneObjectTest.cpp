@@ -200,6 +200,26 @@ TEST_F(OstrimSceneObjectTest, ChangeMaterialActsOnTheSharedShapeFromScript)
    }
 }
 
+TEST_F(OstrimSceneObjectTest, AShadowIsWantedOnlyWhenAMaterialCastsOne)
+{
+   auto still = TSShapeTest::makeCubeShape();
+   writeShapeFile("shapes/cube.dts", *still);
+   OstrimSceneObject* cube = make("shapes/cube.dts");
+   OstrimSceneObject* empty = make("");
+   ASSERT_NE(cube->shapeInstance(), nullptr);
+   EXPECT_FALSE(empty->needsShadowRegistration());
+   // Without a device the shape loads no material instances; changeMaterial makes one.
+   eval("new Material(OstrimShadowMat) { castShadows = false; };");
+   eval((std::string(cube->getIdString()) + ".changeMaterial(\"cubeMat\", \"\", OstrimShadowMat);").c_str());
+   Vector<MatInstance*> instances;
+   cube->collectMaterialInstances(instances);
+   ASSERT_EQ(instances.size(), 1u);
+   EXPECT_EQ(instances[0]->getMaterial(), Sim::lookupObject("OstrimShadowMat"));
+   EXPECT_FALSE(cube->needsShadowRegistration());
+   eval("OstrimShadowMat.castShadows = true;");
+   EXPECT_TRUE(cube->needsShadowRegistration());
+}
+
 TEST_F(OstrimSceneObjectTest, TheSameNameKeepsTheShapeAndAChangedFileReloads)
 {
    OstrimSceneObject* object = make("shapes/box.dts");
