@@ -506,6 +506,54 @@ TEST_F(AdvancedLightingGL, ALightBakedIntoLightMapsDrawsAnExtraPass)
    EXPECT_FALSE(staticLight.separateAlphaBlendEnable);
 }
 
+TEST_F(AdvancedLightingGL, TheExtraPassMultipliesTheDarkenColourInAndTheFirstPassWhite)
+{
+   makePointLightMaterial();
+   // Both faces, so that the test's quad is drawn whatever its winding; lights add up, as the
+   // game's light materials do.
+   eval("new GFXStateBlockData(TestLightAdds) { blendDefined = true; blendEnable = true;"
+        "   blendSrc = GFXBlendOne; blendDest = GFXBlendOne; blendOp = GFXBlendOpAdd; };"
+        "AL_PointLightMaterial.doubleSided = true; AL_PointLightMaterial.stateBlock = TestLightAdds;");
+   AdvancedLightBinManager bin;
+   AdvancedLightBinManager::LightMaterialInfo* info = bin.lightMaterialFor(LightInfo::Point, -1, false);
+   ASSERT_NE(info, nullptr);
+   std::unique_ptr<LightInfo> light(makeLight(LightInfo::Point));
+   light->mColor = ColorF(0.5f, 0.25f, 0.0f, 1.0f);
+   light->getExtension<ShadowMapParams>()->attenuationRatio.set(0.0f, 1.0f, 1.0f);
+   LightMapParams* lightMap = light->getExtension<LightMapParams>();
+   lightMap->shadowDarkenColor = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+   info->applyLightParameters(light.get(), nullptr, MatrixF());
+   SceneData data = MaterialGLTest::plainSceneData();
+   data.lights[0] = light.get();
+
+   // The shader writes lightMapParams x lightColor + attenuation: the light gives (0.55, 0.255, 0).
+   // Baked, the extra pass multiplies that by (0.5 x 0.5 + 0.05, 0.5 x 0.25 + 0.005, 0).
+   struct Case
+   {
+      bool baked;
+      GLTest::Rgb colour;
+   };
+   const Case cases[] = {
+       {false, {140, 65, 0}},
+       {true, {42, 8, 0}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.baked ? "baked" : "dynamic");
+      lightMap->representedInLightmap = c.baked;
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      LightMatInstance* instance = info->matInstance.get();
+      MaterialGLTest::drawLeftHalf(mDevice, *instance->processedMaterial(), data, -1.0f, instance);
+      const U32 half = U32(windowWidth() / 2);
+      expectFrame(
+          readFrame(),
+          [half, &c](U32 x, U32) {
+             return x < half ? c.colour : GLTest::Rgb{0, 0, 0};
+          },
+          2);
+   }
+}
+
 TEST_F(AdvancedLightingGL, ALightDrawnOverNoPixelMarksItsShadowMapOccluded)
 {
    std::unique_ptr<LightInfo> spot(makeLight(LightInfo::Spot));
