@@ -336,9 +336,7 @@ public:
       mEnd = end;
       if (!markTargets())
          return false;
-      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
-         mStoresFields = mStoresFields || mReader.opcodeAt(ip) == OP_STORE_FIELD_FLOAT ||
-                         mReader.opcodeAt(ip) == OP_STORE_FIELD_INT;
+      markCompoundStores();
       if (!translateWords())
          return false;
       mCode.code.push_back(leaveAt(mEnd));
@@ -418,6 +416,32 @@ private:
                mTargets[target - mStart] = true;
          }
       return true;
+   }
+
+   /// A compound field store (`%u.hp -= 1`: SELECT_FIELD, the number load, the operation, the
+   /// store) stores into the field the interpreter selected for its load: the region takes the
+   /// selection, load and store as one (LoopFieldStep) or hands back at the selection, never the
+   /// load alone. Marks the SELECT_FIELD of each; a store in any other shape keeps every loop
+   /// field read of the region with the interpreter.
+   void markCompoundStores()
+   {
+      mCompoundSelections.assign(mEnd - mStart, false);
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+      {
+         const U32 opcode = mReader.opcodeAt(ip);
+         if (opcode != OP_STORE_FIELD_FLOAT && opcode != OP_STORE_FIELD_INT)
+            continue;
+         const U32 load = ip - 2;
+         const U32 select = load - wordSize(OP_SELECT_FIELD);
+         const bool compound = ip >= mStart + 2 + wordSize(OP_SELECT_FIELD) && mStarts[select - mStart] &&
+                               mReader.opcodeAt(select) == OP_SELECT_FIELD && mStarts[ip - 1 - mStart] &&
+                               (follows(load, OP_LOAD_FIELD_FLOAT) || follows(load, OP_LOAD_FIELD_INT)) &&
+                               !mTargets[ip - 1 - mStart] && !mTargets[ip - mStart];
+         if (compound)
+            mCompoundSelections[select - mStart] = true;
+         else
+            mStoresFieldsOtherwise = true;
+      }
    }
 
    bool translateWords()
@@ -1458,10 +1482,27 @@ private:
       size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
-      // `%d = $w[%i, %k];`: its text copied into a local.
       const U32 copy = at + 4;
       if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
-         return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+      {
+         // `%d = $w[%i, %k];`: its text copied into a local.
+         if (follows(copy, OP_SELECT_VAR_CREATE))
+            return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+         // `%t[%i, %j] = %s[%k, %l];`: the text waits in the loop's entry between the copy and the
+         // store, whose leave goes back to the source's first word.
+         Instruction store{Leave};
+         store.firstLocal = Argument::CalledLocal;
+         const U32 size = follows(copy, OP_STRING_ADVANCE) && follows(copy + 1, OP_LOAD_IDENT)
+                              ? joinedDestinationAt(copy, &store)
+                              : 0;
+         if (!size)
+            return 0;
+         made.kind = JoinedTextCopy;
+         made.destinationLocal = Argument::CalledLocal;
+         add(made, ip);
+         add(store, ip);
+         return copy + size - ip;
+      }
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {
@@ -2589,18 +2630,35 @@ private:
    }
 
    /// A loop's number read or text test of the field of the object a local names (LoopFieldFloat,
-   /// LoopFieldTextCompare), in a statement's own work (not in calls, joins or indices). Not in a
-   /// loop that stores into a field: a compound store there takes the object the interpreter's own
-   /// selection chose.
+   /// LoopFieldTextCompare), or its compound store whose value is dropped (LoopFieldStep), in a
+   /// statement's own work (not in calls, joins or indices). The load of another compound store is
+   /// not taken: its store takes the object the interpreter's own selection chose.
    U32 translateLoopField(U32 ip, Instruction made)
    {
       const U32 load = opcodeFollowing(ip + 8);
       made.field = mReader.identAt(ip + 6);
-      if (made.creates || !made.field || mStoresFields || !mOpenCalls.empty() || mJoin.active || mIndexWork)
+      const bool compound = mCompoundSelections[ip + 5 - mStart];
+      if (made.creates || !made.field || mStoresFieldsOtherwise || !mOpenCalls.empty() || mJoin.active ||
+          mIndexWork)
          return 0;
       made.find = &mCode.fieldFinds.emplace_back();
       made.find->field = made.field;
       made.find->bucket = SimFieldDictionary::bucketOf(made.field);
+      // `%u.f -= %d`, `%u.f |= %d`, the value dropped: the operation's value stored back here.
+      if (compound)
+      {
+         const U32 operation = opcodeFollowing(ip + 9);
+         const bool isInt = load == OP_LOAD_FIELD_INT;
+         if ((isInt ? !isIntBinary(operation)
+                    : load != OP_LOAD_FIELD_FLOAT || !isFloatArithmetic(operation)) ||
+             !follows(ip + 10, isInt ? OP_STORE_FIELD_INT : OP_STORE_FIELD_FLOAT) ||
+             !follows(ip + 11, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
+            return 0;
+         made.kind = isInt ? LoopFieldIntStep : LoopFieldStep;
+         made.operation = U8(operation);
+         add(made, ip);
+         return 12;
+      }
       // `%u.f $= "text"`.
       if (load == OP_LOAD_FIELD_STRING && follows(ip + 9, OP_STRING_ADVANCE_NUL))
          return translateTextComparison(ip, made, LoopFieldTextCompareJump, LoopFieldTextCompare, 9);
@@ -3186,8 +3244,10 @@ private:
    bool mHasPendingConstants = false;
    /// Regions: the code hands back before some word.
    bool mHandsBack = false;
-   /// Regions: some word stores a number into the field selected before it.
-   bool mStoresFields = false;
+   /// Regions: the SELECT_FIELD words of compound field stores (markCompoundStores).
+   std::vector<bool> mCompoundSelections;
+   /// Regions: some word stores a number into a field otherwise than a compound store does.
+   bool mStoresFieldsOtherwise = false;
    /// Regions: something the code cannot do was met where the translation goes on (a store or a
    /// jump in a call's arguments).
    bool mBroken = false;

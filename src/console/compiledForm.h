@@ -356,6 +356,11 @@ inline bool isJump(U32 opcode)
       that is not a plain dynamic one) */                                                                    \
    X(LoopFieldFloat, Single, Region, EFFECT(0, 0, 0, 1))                                                     \
    X(LoopFieldInt, Single, Region, EFFECT(0, 0, 1, 0))                                                       \
+   /* ... LOAD_FIELD_FLOAT, FLOAT_ADD .. FLOAT_DIV ('operation'), STORE_FIELD_FLOAT, FLOAT_TO_NONE           \
+      (`%u.hp -= %d`): the number under it and the field's, stored back into the field */                    \
+   X(LoopFieldStep, Single, Region, EFFECT(0, 1, 0, -1))                                                     \
+   /* ... the same of LOAD_FIELD_INT, an integer operation, STORE_FIELD_INT, INT_TO_NONE (`%u.f |= %d`) */   \
+   X(LoopFieldIntStep, IntOperation, Region, EFFECT(1, 0, -1, 0))                                            \
    /* ... or LOAD_FIELD_STRING, STRING_ADVANCE_NUL, LOAD_STRING_CONST, STRING_COMPARE: its text tested       \
       (`%u.f $= "text"`), with its branch or its result pushed */                                            \
    X(LoopFieldTextCompareJump, Single, Region, EFFECT(0, 0, 0, 0))                                           \

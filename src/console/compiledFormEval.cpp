@@ -2115,10 +2115,9 @@ __attribute__((noinline)) void storeFieldText(SimObject* object, const Instructi
 
 /// STORE_FIELD_STRING of the text FLOAT_TO_STRING made, and STORE_FIELD_FLOAT: a whole number of at
 /// most nine digits goes in beside its text, as the store of the text learns it.
-__attribute__((noinline)) void storeFieldFloat(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) void storeFieldFloat(SimObject* object, const Instruction& at,
                                                const FieldIndex& index, F64 value)
 {
-   SimObject* object = objects[at.local];
    S32 whole;
    if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
    {
@@ -2131,10 +2130,9 @@ __attribute__((noinline)) void storeFieldFloat(SimObject* const* objects, const 
 }
 
 /// STORE_FIELD_STRING of the text INT_TO_STRING made, and STORE_FIELD_INT.
-__attribute__((noinline)) void storeFieldInt(SimObject* const* objects, const Instruction& at,
+__attribute__((noinline)) void storeFieldInt(SimObject* object, const Instruction& at,
                                              const FieldIndex& index, S32 value)
 {
-   SimObject* object = objects[at.local];
    if (__builtin_expect(value > -1000000000 && value < 1000000000, 1))
    {
       storeFieldWhole(object, at, index, value);
@@ -2167,7 +2165,7 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
    }
    const F64 value =
        floatArithmetic(at.operation, readFieldFloat(objects[at.local], at, sNoIndex), at.floatValue);
-   storeFieldFloat(objects, at, sNoIndex, value);
+   storeFieldFloat(objects[at.local], at, sNoIndex, value);
 }
 
 /// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
@@ -2216,7 +2214,7 @@ __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimO
    const Dictionary::Entry* local = frame + at.sourceLocal;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
-      storeFieldInt(objects, at, index, S32(local->ival));
+      storeFieldInt(objects[at.local], at, index, S32(local->ival));
       return;
    }
    char buffer[ScriptNumbers::TextSize];
@@ -2290,6 +2288,20 @@ __attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, con
    if (!object)
       return false;
    *equal = fieldTextIs(object, at);
+   return true;
+}
+
+/// A loop's compound store into such a field (LoopFieldStep): the field's number and 'operand'
+/// under the operation, stored back; false, with nothing read or stored, where the interpreter must
+/// read the field.
+__attribute__((noinline)) bool loopFieldStep(const Dictionary::Entry* local, const Instruction& at,
+                                             F64 operand)
+{
+   SimObject* object = loopFieldObject(local, at);
+   if (!object)
+      return false;
+   storeFieldFloat(object, at, sNoIndex,
+                   floatArithmetic(at.operation, readFieldFloat(object, at, sNoIndex), operand));
    return true;
 }
 
@@ -2600,7 +2612,9 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       // And a copy's destination, a store's local source.
       const bool copies =
           instruction.kind == JoinedTextCopy || (instruction.kind == JoinedTextStore && !instruction.text);
-      instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
+      // A copy between elements goes through the loop's entry, set as the loop is made.
+      if (instruction.destinationLocal != Argument::CalledLocal)
+         instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
       instruction.gridView = GridView{nullptr, 0, 0, 0};
       instruction.rowView = Dictionary::RowView{};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
@@ -3050,6 +3064,19 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                         : readFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex);                             \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// A loop's compound integer store (LoopFieldIntStep): the field's number and the one under it.
+#define LOOP_FIELD_INT_STEP(kind, NAME, Name, expression)                                                    \
+   kind##Name:                                                                                               \
+   {                                                                                                         \
+      SimObject* object = loopFieldObject(at->entry, *at);                                                   \
+      if (!object)                                                                                           \
+         goto Leave;                                                                                         \
+      const S64 x = readFieldInt(object, *at, sNoIndex);                                                     \
+      const S64 y = ints[itop--];                                                                            \
+      storeFieldInt(object, *at, sNoIndex, S32(expression));                                                 \
+      selected = at->entry;                                                                                  \
       NEXT_INSTRUCTION;                                                                                      \
    }
 #define FLOAT_TO_INT_CONST_BINARY(kind, NAME, Name, expression)                                              \
@@ -4097,17 +4124,17 @@ FieldInt:
    NEXT_INSTRUCTION;
 }
 FieldSetFloat:
-   storeFieldFloat(FRAME_OBJECTS, *at, sNoIndex, floats[ftop--]);
+   storeFieldFloat(FRAME_OBJECTS[at->local], *at, sNoIndex, floats[ftop--]);
    NEXT_INSTRUCTION;
 FieldSetInt:
-   storeFieldInt(FRAME_OBJECTS, *at, sNoIndex, S32(ints[itop--]));
+   storeFieldInt(FRAME_OBJECTS[at->local], *at, sNoIndex, S32(ints[itop--]));
    NEXT_INSTRUCTION;
 // A compound store's element has a constant index, as its load had.
 FieldStoreFloat:
-   storeFieldFloat(FRAME_OBJECTS, *at, constantFieldIndex(*at), floats[ftop]);
+   storeFieldFloat(FRAME_OBJECTS[at->local], *at, constantFieldIndex(*at), floats[ftop]);
    NEXT_INSTRUCTION;
 FieldStoreInt:
-   storeFieldInt(FRAME_OBJECTS, *at, constantFieldIndex(*at), S32(ints[itop]));
+   storeFieldInt(FRAME_OBJECTS[at->local], *at, constantFieldIndex(*at), S32(ints[itop]));
    NEXT_INSTRUCTION;
 FieldConstStep:
    stepField(FRAME_OBJECTS, *at);
@@ -4134,6 +4161,13 @@ LoopFieldInt:
       floats[++ftop] = value;
    NEXT_INSTRUCTION;
 }
+LoopFieldStep:
+   if (!loopFieldStep(at->entry, *at, floats[ftop]))
+      goto Leave;
+   selected = at->entry;
+   ftop--;
+   NEXT_INSTRUCTION;
+   SCRIPT_INT_OPERATIONS(LOOP_FIELD_INT_STEP, LoopFieldIntStep)
 LoopFieldTextCompareJump:
 LoopFieldTextCompare:
 {
@@ -4175,9 +4209,9 @@ FieldPut:
    // The index lies above the number stored, when the words before made both.
    const FieldIndex index = takeFieldIndex(frame, *at, ints, itop, floats, ftop);
    if (at->valueForm == ValueInt)
-      storeFieldInt(FRAME_OBJECTS, *at, index, S32(ints[itop--]));
+      storeFieldInt(FRAME_OBJECTS[at->local], *at, index, S32(ints[itop--]));
    else if (at->valueForm == ValueFloat)
-      storeFieldFloat(FRAME_OBJECTS, *at, index, floats[ftop--]);
+      storeFieldFloat(FRAME_OBJECTS[at->local], *at, index, floats[ftop--]);
    else
       putFieldText(frame, FRAME_OBJECTS, *at, index);
    NEXT_INSTRUCTION;

@@ -1157,8 +1157,7 @@ S32 parse()
    {
       result = halt.result;
    }
-   if (ScriptLexer::syntaxError)
-      clearStatementList();
+   // The declarations parsed before an error stay listed; callers judge the parse by the error flag.
    return result;
 }
 

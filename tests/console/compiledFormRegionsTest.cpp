@@ -518,6 +518,39 @@ TEST_F(ScriptLoopCodeTest, LocalElementsOfTwoIndicesKeptByRowsMatchTheInterprete
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesCopiedIntoEachOtherRunOnTheLoopCode)
+{
+   // Texts copied from an element of two indices into another, local and global, run on the loop
+   // code: a table filled from its own earlier rows and columns, a transpose of texts, fractions
+   // and long texts, a copy onto itself and into the next element of its row. Leaves before a
+   // missing source (which warns), an index that is negative (its row refused), a fraction, and a
+   // row one of whose elements a named entry holds.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function ecFill(%i) { if (%i >= 20) return; $en[%i / 5 | 0, %i % 5] = %i * 3 - 0.5; "
+        "ecFill(%i + 1); }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) { %c[%i, 0] = %i; %c[0, %i] = -%i; } for (%i = 1; %i < 8; %i++) "
+        "for (%j = 1; %j < 8; %j++) { if ((%i + %j) % 3) %c[%i, %j] = %c[%i - 1, %j]; else "
+        "%c[%i, %j] = %c[%i, %j - 1]; %s += %c[%i, %j]; }",
+        "%s SPC %c[7, 7] SPC %c7_6 + 1", true, 3},
+       {"%long = \"12345678901234567890123456789\"; for (%y = 0; %y < 4; %y++) for (%x = 0; %x < 5; "
+        "%x++) { %img[%y, %x] = %y @ \"x\" @ %x; if (%x == 3) %img[%y, %x] = %y / 4; if (%y == 2) "
+        "%img[%y, %x] = %long; } for (%x = 0; %x < 5; %x++) for (%y = 0; %y < 4; %y++) { "
+        "%tr[%x, %y] = %img[%y, %x]; %tr[%x, %y] = %tr[%x, %y]; %tr[%x, %y + 1] = %tr[%x, %y]; "
+        "%s += %tr[%x, %y]; }",
+        "%s SPC %tr[3, 1] SPC %tr1_2 SPC %tr[4, 4] SPC %tr0_3 SPC %img[1, 3]", true, 5},
+       {"%b[\"3_1\"] = \"named\"; for (%i = -2; %i < 6; %i++) { %a[%i, 1] = %i * 2; %a[%i, 2] = "
+        "%a[%i, 1]; %h = %i == 2 ? 1.5 : %i; %d[%i, 0] = %a[%h, 1]; %b[%i, 1] = %a[%i, 2]; %e[%i, 0] = "
+        "%b[%i, 1]; "
+        "%s = %s SPC %a[%i, 2] @ %b[%i, 1] @ %e[%i, 0]; }",
+        "%s SPC %a-2_2 SPC %b3_1 SPC %b[3, 1] SPC %e[5, 0] SPC %d1_0 SPC %d[-2, 0]", true, 2},
+       {"deleteVariables(\"$en*\"); deleteVariables(\"$ec*\"); ecFill(0); for (%r = 0; %r < 5; %r++) "
+        "for (%c = 0; %c < 5; %c++) { $ec[%c, %r] = $en[%r, %c]; %l[%r, %c] = $ec[%c, %r]; "
+        "$ec[%r + 1, %c] = %l[%r, %c]; %s += %l[%r, %c]; }",
+        "%s SPC $ec[2, 1] SPC $ec1_2 SPC $ec[5, 4] SPC %l[3, 3] SPC $ec4_4", true, 6},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
 {
    // A loop copying elements' texts into locals runs on the loop code, but for a leave before each
@@ -960,6 +993,66 @@ TEST_F(ScriptLoopCodeTest, FieldsOfObjectsAnyLocalNamesMatchTheInterpreter)
       ScriptMachine::sCompiledForm = internalCode;
       EXPECT_EQ(eval("return lfHeld();"), "128") << internalCode;
    }
+}
+
+TEST_F(ScriptLoopCodeTest, FieldReadsBesideCompoundFieldStoresMatchTheInterpreter)
+{
+   // The loops read fields on every turn and store into them on some: the reads run on the internal
+   // code, each store (and the read of its own field before it) with the interpreter, which must
+   // find what the stores left, on the object the store selected.
+   eval("function cfBump(%o, %n) { %o.hp += %n; return %n; }");
+   const char* made = "$cf[0] = new ScriptObject(CfA) { hp = 3; rank = 1; kind = \"food\"; }; "
+                      "$cf[1] = new ScriptObject(CfB) { hp = \"1.5\"; rank = 4; kind = \"tool\"; }; "
+                      "$cf[2] = new ScriptObject(CfC) { hp = 7; rank = 2; }; $cf[3] = \"CfB\"; ";
+   const char* gone = " CfA.delete(); CfB.delete(); if (isObject(CfC)) CfC.delete(); "
+                      "if (isObject(CfD)) CfD.delete();";
+   const char* const cases[][2] = {
+       // A store whose value reads fields, its own among them; the later turns read what it left.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %s += %u.hp * 10 + %u.rank; "
+        "if (%i % 5 == 2) %u.hp -= %u.rank + %u.hp * 2; }",
+        "%s SPC CfA.hp SPC CfB.hp SPC CfC.hp"},
+       // Stores into another object's field than the one read, and whole-number stores.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 3]; %v = $cf[(%i + 1) % 3]; %s += %u.hp - %v.rank; "
+        "if (%i % 4 == 1) %v.rank += %u.hp; if (%i % 6 == 3) %u.rank++; if (%i % 7 == 5) %v.hp |= 8; }",
+        "%s SPC CfA.rank SPC CfB.rank SPC CfC.rank SPC CfA.hp SPC CfC.hp"},
+       // Objects deleted and renamed as the loop runs, between stores.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %s += %u.hp + %u.rank; if (%i % 3 == 0) %u.hp += 2; "
+        "if (%i == 5) CfC.delete(); if (%i == 7) CfA.setName(\"CfD\"); if (%i == 9) CfB.setName(\"CfA\"); }",
+        "%s SPC CfD.hp SPC CfA.hp"},
+       // A callback that changes the field: in a store's value (before the store's own read) and
+       // between reads.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 3]; %s = %s * 3 + %u.hp; if (%i % 4 == 0) %u.hp -= "
+        "cfBump(%u, %i); if (%i % 5 == 1) %t += cfBump(%u, 2) * 100 + %u.hp; }",
+        "%s SPC %t SPC CfA.hp SPC CfB.hp SPC CfC.hp"},
+       // Stores on every turn, their operands in order, into objects held by name and by id; one
+       // deleted, one renamed, a static field and a text that names no object (the interpreter
+       // stores those).
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %u.hp -= %u.rank; %u.rank /= 2; %u.hp *= -1.5; "
+        "if (%i % 5 == 0) $cf[2].hp += 1; if (%i == 6) "
+        "CfA.setName(\"CfD\"); "
+        "if (%i == 11) CfD.delete(); %s += %u.hp; }",
+        "%s SPC CfB.hp SPC CfB.rank SPC CfC.hp SPC CfC.rank"},
+       {"%v = \"1 2 3\"; for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 3]; if (%i % 4 == 1) %u.internalName += "
+        "2; if (%i % 4 == 2) %v.y += 1; "
+        "%u.hp += cfBump(%u, 1) * 3; %s = %s * 2 + %u.hp; }",
+        "%s SPC %v SPC CfA.hp SPC CfB.internalName SPC CfC.hp"},
+       // Integer stores on every turn, their operands in order (a modulo by zero among them).
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; %u.rank |= %i; %u.rank %= 5 - %i % 6; "
+        "%u.hp <<= 1; %u.hp >>= %i % 3; %u.hp ^= %u.rank; %s = %s * 3 + %u.hp - %u.rank; "
+        "if (%i == 9) CfC.delete(); }",
+        "%s SPC CfA.rank SPC CfB.rank SPC CfA.hp SPC CfB.hp"},
+       // Text tests of a field beside stores into another and into the same object's.
+       {"for (%i = 0; %i < 16; %i++) { %u = $cf[%i % 4]; if (%u.kind $= \"food\") %n += %u.hp; "
+        "else %m += %u.rank; if (%i % 6 == 4) %u.hp *= 2; if (%i == 8) CfA.kind = \"tool\"; }",
+        "%n SPC %m SPC CfA.hp SPC CfB.hp"},
+   };
+   std::vector<std::string> bodies;
+   for (const auto& c : cases)
+      bodies.push_back(std::string(made) + c[0] + " %r = " + c[1] + ";" + gone);
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   expectSameOutcome(loops);
 }
 
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)

@@ -199,7 +199,6 @@ TEST(ScriptGrammar, SyntaxErrors)
        "%o.f;",
        "f() + 1;",
        "-f();",
-       "do { f(); } while (1);",
        "namespace;",
        "function f() { namespace(); }",
        "%x = TypeS32;",
@@ -242,6 +241,7 @@ TEST(ScriptGrammar, SyntaxErrors)
    {
       capture.clear();
       S32 result = -1;
+      // Each text is one declaration that fails, so nothing is listed.
       EXPECT_EQ(ScriptTest::parse(text, "err.cs", &result), nullptr) << text;
       EXPECT_EQ(result, ScriptGrammar::ParseSyntaxError) << text;
       EXPECT_TRUE(ScriptLexer::syntaxError) << text;
@@ -262,12 +262,13 @@ TEST(ScriptGrammar, AcceptedEdgeTexts)
    });
 }
 
-TEST(ScriptGrammar, OnlyTheFirstErrorIsReportedAndNothingIsKept)
+TEST(ScriptGrammar, OnlyTheFirstErrorIsReportedAndEarlierDeclarationsStayListed)
 {
    VL2Test::ConsoleCapture capture;
    S32 result = -1;
    StmtNode* list = ScriptTest::parse("f();\ng();\n5;\n6;\n", "two.cs", &result);
-   EXPECT_EQ(list, nullptr);
+   EXPECT_TRUE(ScriptLexer::syntaxError);
+   EXPECT_EQ(ScriptTest::chainText(list), ScriptTest::foldNames("(call f) (call g)"));
    EXPECT_EQ(result, ScriptGrammar::ParseSyntaxError);
    EXPECT_EQ(capture.lines().front(), "two.cs Line: 3 - parse error");
    U32 errors = 0;
@@ -276,11 +277,24 @@ TEST(ScriptGrammar, OnlyTheFirstErrorIsReportedAndNothingIsKept)
    EXPECT_EQ(errors, 1u);
 }
 
-TEST(ScriptGrammar, LexerErrorsAlsoDropTheTree)
+TEST(ScriptGrammar, ASemicolonAfterADoLoopIsTheErrorAfterIt)
 {
    VL2Test::ConsoleCapture capture;
    S32 result = -1;
-   EXPECT_EQ(ScriptTest::parse("f();\n/* open", "c.cs", &result), nullptr);
+   StmtNode* list = ScriptTest::parse("do { f(); } while (1);", "err.cs", &result);
+   EXPECT_EQ(result, ScriptGrammar::ParseSyntaxError);
+   EXPECT_TRUE(ScriptLexer::syntaxError);
+   EXPECT_EQ(ScriptTest::chainText(list), ScriptTest::foldNames("(do null 1 null ((call f)))"));
+   ASSERT_FALSE(capture.lines().empty());
+   EXPECT_EQ(capture.lines().front(), "err.cs Line: 1 - parse error");
+}
+
+TEST(ScriptGrammar, LexerErrorsSetTheFlagAfterTheDeclarationsBeforeThem)
+{
+   VL2Test::ConsoleCapture capture;
+   S32 result = -1;
+   EXPECT_EQ(ScriptTest::chainText(ScriptTest::parse("f();\n/* open", "c.cs", &result)),
+             ScriptTest::foldNames("(call f)"));
    EXPECT_EQ(result, ScriptGrammar::ParseAccepted);
    EXPECT_TRUE(ScriptLexer::syntaxError);
 }
@@ -358,7 +372,8 @@ TEST(ScriptGrammar, SyntaxErrorReportOfTheAcceptanceScript)
    VL2Test::ConsoleCapture capture;
    ScriptTest::ScriptErrorVariables variables;
    std::string text = readFixture("lang_syntax.cs");
-   EXPECT_EQ(ScriptTest::parse(text.c_str(), "tests/scripts/lang_syntax.cs"), nullptr);
+   EXPECT_EQ(ScriptTest::chainText(ScriptTest::parse(text.c_str(), "tests/scripts/lang_syntax.cs")),
+             ScriptTest::foldNames("(call echo \"never printed\")"));
    EXPECT_EQ(capture.lines(),
              ScriptTest::errorReportLines(
                  "tests/scripts/lang_syntax.cs", 2, "parse error",

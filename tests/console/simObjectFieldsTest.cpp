@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/scriptEval.h"
+#include "console/scriptObjects.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
 #include "core/gameVolume.h"
@@ -11,6 +12,7 @@
 #include "core/stream/fileStream.h"
 #include "support/faultVolume.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -401,6 +403,19 @@ TEST_F(SimObjectFieldsTest, TheDumpListsFieldsAndMethods)
    EXPECT_TRUE(containsLine(capture, "  int     getId()"));
    EXPECT_TRUE(containsLine(capture, "  string  getFieldValue( const char* fieldName, S32 index )"));
    EXPECT_FALSE(capture.contains("    Optional global name of this object."));
+   EXPECT_FALSE(containsLine(capture, "Callbacks:"));
+
+   // A class with script callbacks lists them after the methods, with eight blanks for the type.
+   ScriptObject* scripted = make<ScriptObject>();
+   capture.clear();
+   callMethod(scripted, {"dump"});
+   auto methods = std::find(capture.lines().begin(), capture.lines().end(), "Methods:");
+   auto callbacks = std::find(capture.lines().begin(), capture.lines().end(), "Callbacks:");
+   ASSERT_NE(callbacks, capture.lines().end());
+   EXPECT_LT(methods, callbacks);
+   EXPECT_TRUE(containsLine(capture, "          onAdd( SimObjectId ID )"));
+   EXPECT_TRUE(containsLine(capture, "          onRemove( SimObjectId ID )"));
+   scripted->deleteObject();
 
    capture.clear();
    callMethod(object, {"dump", "true"});

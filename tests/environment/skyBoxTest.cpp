@@ -58,3 +58,25 @@ TEST_F(SkyBoxFixture, MaterialsAreLookedUpByNameAndACubelessOneGivesNoCubemap)
    Con::evaluateScript("new SkyBox(OpenBox) { drawBottom = false; };");
    EXPECT_EQ(dynamic_cast<SkyBox*>(Sim::lookupObject("OpenBox"))->getCubeTriangleCount(), 10u);
 }
+
+TEST_F(SkyBoxFixture, AMaterialChangeAndAnApplyMarkEveryNetworkBit)
+{
+   SkyBox* box = EnvironmentTest::scripted<SkyBox>("new SkyBox(DirtyBox);", "DirtyBox");
+   ASSERT_NE(box, nullptr);
+   const struct
+   {
+      const char* script;
+      U32 bits;
+   } rows[] = {
+       {"DirtyBox.drawBottom = false;", 0u},
+       {"DirtyBox.fogBandHeight = 0.5;", 0u},
+       {"DirtyBox.MATERIAL = NoSuchSky;", 0xFFFFFFFFu},
+       {"DirtyBox.postApply();", 0xFFFFFFFFu},
+   };
+   for (const auto& row : rows)
+   {
+      box->clearDirtyBits(0xFFFFFFFFu);
+      Con::evaluateScript(row.script);
+      EXPECT_EQ(box->dirtyMask(), row.bits) << row.script;
+   }
+}

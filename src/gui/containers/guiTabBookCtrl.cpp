@@ -24,11 +24,12 @@ IMPLEMENT_CONOBJECT_FULL(GuiTabBookCtrl, 0, AbstractClassRep::NetClassTypeNone, 
 DefineSimCreateExport(GuiTabBookCtrl);
 SIM_REF_TYPE(GuiTabBookCtrl);
 
-ConsoleDocClass(GuiTabBookCtrl,
-                "@brief A container \n\n@tsexample\n// Create \n@endtsexample\n\n@note Only GuiTabPageCtrls must be "
-                "added to GuiTabBookCtrls.  If an object of a different class is added to the control, it will be "
-                "reassigned to either the active page or the tab book's parent.\n\n@see GuiTabPageCtrl\n"
-                "@ingroup GuiContainers");
+ConsoleDocClass(
+    GuiTabBookCtrl,
+    "@brief A container \n\n@tsexample\n// Create \n@endtsexample\n\n@note Only GuiTabPageCtrls must be "
+    "added to GuiTabBookCtrls.  If an object of a different class is added to the control, it will be "
+    "reassigned to either the active page or the tab book's parent.\n\n@see GuiTabPageCtrl\n"
+    "@ingroup GuiContainers");
 
 namespace
 {
@@ -274,14 +275,9 @@ bool GuiTabBookCtrl::moveChildBefore(SimObject* object, SimObject* target)
       mPages.insert(U32(t), moved);
    }
    layoutTabs();
-   mSelectedPageNum = -1;
-   if (selected)
-      showOnly(selected);
-   else
-      for (U32 i = 0; i < mPages.size(); i++)
-         mPages[i].page->setVisible(false);
-   if (!isDeleted())
-      mPendingLayout |= relayoutSelf;
+   // The selected page stays selected; it is reported again only when its index moved. With no
+   // selection every page is hidden.
+   activatePage(selected);
    return true;
 }
 

@@ -237,6 +237,23 @@ TEST_F(NavNodeFixture, NodesOutsideCorners)
    }
 }
 
+TEST_F(NavNodeFixture, AWallOutlineIgnoresAShortLastSegment)
+{
+   // A box with its bottom-left corner cut by 0.7 units. Its outline starts at the lowest point,
+   // (400.5, 400), so the cut is the outline's last segment: ignored, the corner gets one node
+   // out along the diagonal of the bottom and left sides, as an uncut box would.
+   state->terrain->walls.push_back(
+       GameTest::makeWall({Point2F(400.5f, 400), Point2F(500, 400.2f), Point2F(500, 500), Point2F(400, 500),
+                           Point2F(400, 400.5f)}));
+   pather.calcNavNodes(false, state);
+   const Vector<Point2F> got = positions();
+   EXPECT_EQ(got.size(), 4u);
+   bool atCut = false;
+   for (const Point2F& p : got)
+      atCut = atCut || (p - Point2F(400 - kDiagonal, 400.5f - kDiagonal)).len() < 0.5f;
+   EXPECT_TRUE(atCut);
+}
+
 TEST_F(NavNodeFixture, LinksAndLogLines)
 {
    state->terrain->walls.push_back(GameTest::makeBoxWall(400, 400, 100, 100));

@@ -395,12 +395,15 @@ TEST_F(PlanSearchFixture, StraightStepsInEachDirectionNeedBothCornersBlocked)
       for (const auto& b : blocks)
       {
          makeRun(1);
-         for (const auto& [corner, blocked] :
-              {std::make_pair(d.first, b.first), std::make_pair(d.second, b.second)})
-            if (blocked)
+         // No structured binding here: clang does not let a lambda capture one.
+         for (const auto& pick : {std::make_pair(d.first, b.first), std::make_pair(d.second, b.second)})
+            if (pick.second)
+            {
+               const auto& corner = pick.first;
                editCell(d.start.x + corner.offset.x, d.start.y + corner.offset.y,
                         [&](GridCell& cell)
                         { (corner.downRight ? cell.diagonalDownRight : cell.diagonalDownLeft) = false; });
+            }
          const Result result = search(0, d.start, d.start + d.step);
          ASSERT_TRUE(result.found) << d.name << ", " << b.name;
          if (b.first && b.second)

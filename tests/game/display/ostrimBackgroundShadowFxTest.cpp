@@ -105,7 +105,10 @@ TEST_F(ShadowBands, DepthGrowsWithTheEdgeLengthUpToItsFullValue)
    {
       F32 side;
       F32 depth;
-   } cases[] = {{100, 12}, {32, 12}, {8, 12.0f * std::log(8.0f) / std::log(32.0f)}};
+   } cases[] = {{100, 12},
+                {32, 12},
+                {8, 12.0f * std::log(8.0f) / std::log(32.0f)},
+                {0.5f, 12.0f * std::log(0.5f) / std::log(32.0f)}};
    for (const Case& c : cases)
    {
       // A box c.side wide and 100 high: at its first corner the bottom edge's depth moves the
@@ -128,6 +131,23 @@ TEST_F(ShadowBands, DepthGrowsWithTheEdgeLengthUpToItsFullValue)
       EXPECT_NEAR(-quad.p1.y * 10.0f, 0.5f * c.depth, 1e-3f) << c.side;
    }
    EXPECT_NEAR(cases[2].depth, 7.2f, 0.01f);
+   EXPECT_LT(cases[3].depth, 0.0f) << "below 1 game unit the offset falls on the other side";
+
+   // A repeated vertex gives an edge of no length: it has no side, so no depth, and the band stays
+   // finite instead of taking the logarithm of nothing.
+   {
+      Vector<OutlineEdge> edges;
+      addSquare(edges, 100);
+      OutlineEdge repeat;
+      repeat.start = repeat.end = edges[1].start;
+      edges.insert(1, repeat);
+      shadows->clearShadows();
+      shadows->addWallShadow(outline(0, 5), edges, 0, 0, ColorI());
+      ASSERT_FALSE(shadows->quads().empty());
+      for (const OstrimBackgroundShadowFx::ShadowQuad& quad : shadows->quads())
+         for (const Point2F& p : {quad.p0, quad.p1, quad.p2, quad.p3})
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+   }
 
    // Low walls read their own pair.
    Con::writeVariable("$lowwallShadowDepth", "24");

@@ -77,6 +77,20 @@ TEST_F(ModeZones, StartsLieFarApartAndBombSitesAreFair)
    EXPECT_EQ(paths.calls, 4 * 15);
 }
 
+TEST_F(ModeZones, OnlyTheFirst127AreasAreUsed)
+{
+   // The 128th area lies far beyond the others: counted, it would make the farthest pair, and no
+   // pair would come within 10000 of four fifths of that.
+   for (S32 i = 0; i < 127; i++)
+      room(F32(i) * 200.0f);
+   room(200000.0f);
+   seed(1);
+   ASSERT_TRUE(LevelGen::doBombDefusalZones(*encounter, paths));
+   for (const char* name : {"start1", "start2", "bombZone*1", "bombZone*2"})
+      EXPECT_LT(centreX(name), 127.0f * 200.0f) << name;
+   EXPECT_EQ(paths.calls, 127 * 126 / 2);
+}
+
 TEST_F(ModeZones, FewerThanTwoUsableAreasAddNothing)
 {
    struct Row

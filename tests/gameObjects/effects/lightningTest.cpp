@@ -12,6 +12,7 @@
 #include "math/mRandom.h"
 #include "scene/sceneTestSupport.h"
 #include "sfx/sfxProfile.h"
+#include "terrain/terrainTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -433,6 +434,43 @@ TEST_F(LightningTest, StrikesReachTheClientAsRecordsWithThunderByDistance)
    passes(4);
    EXPECT_EQ(ghost->color, ColorF(0.2f, 0.3f, 0.4f, 0.9f));
 }
+TEST_F(LightningTest, AStrikeWithoutATargetEndsOnTheGroundBelowIt)
+{
+   // Strike points: x = fx * 100 - 50, y = fy * 100 - 50.
+   Lightning* storm = makeStorm(Point3F(0, 0, 50), Point3F(100, 100, 100));
+   auto endZ = [&](F32 x, F32 y)
+   {
+      storm->performStrike((x + 50.0f) / 100.0f, (y + 50.0f) / 100.0f, nullptr);
+      return storm->strikes()[0]->bolts[0].end.z;
+   };
+   EXPECT_EQ(endZ(8, 8), 0.0f) << "nothing below";
+   // The block needs a scene; what the scene holds goes with it, so this test's boxes go first.
+   TerrainTest::OwnScene scene;
+   SceneObject* boxes[] = {
+       SceneTest::addGlobalBox(Box3F(Point3F(30, -10, 0), Point3F(40, 10, 30)), StaticShapeObjectType),
+       SceneTest::addGlobalBox(Box3F(Point3F(2, 2, 0), Point3F(6, 6, 30)), StaticObjectType)};
+
+   // A block raised by 5 with its ground 10 above its own origin: the bolt ends on the ground, at
+   // 15, not at the height the block reads in its own space.
+   VL2Test::TempFolder folder;
+   TerrainTest::CurrentFile file(16);
+   for (U16& height : file.heights)
+      height = U16(10 * 32);
+   file.names = {"Grass"};
+   TerrainBlock* ground = TerrainTest::declareBlock(folder, "StormGround", file);
+   ASSERT_NE(ground, nullptr);
+   eval("StormGround.position = \"0 0 5\";");
+   EXPECT_NEAR(endZ(8, 8), 15.0f, 1e-3f) << "terrain";
+   EXPECT_NEAR(endZ(35, 0), 30.0f, 1e-3f) << "a static shape stands above the ground";
+   EXPECT_NEAR(endZ(4, 4), 15.0f, 1e-3f) << "other objects are looked through";
+   ground->deleteObject();
+   for (SceneObject* made : boxes)
+   {
+      SceneContainer::global().removeObject(made);
+      made->deleteObject();
+   }
+}
+
 TEST_F(LightningTest, ExportsCalledBeforeTheEngineStartsOnlySaySo)
 {
    struct Row

@@ -172,6 +172,36 @@ TEST_F(GuiTabBookTest, PagesAreSelectedWhenAddedByScriptAndWhenOthersGo)
    EXPECT_STREQ(Con::readVariable("$selected"), "-1");
 }
 
+TEST_F(GuiTabBookTest, TheDefaultPageIsSelectedOnTheFirstWakeOnly)
+{
+   struct Case
+   {
+      const char* defaultPage;
+      const char* log;
+      S32 selected;
+   } cases[] = {{"1", "B:1 ", 1}, {"0", "A:0 ", 0}, {"3", "", 2}, {"-1", "", 2}};
+   for (const Case& c : cases)
+   {
+      // Built asleep: each page added is selected in turn, the last one stays.
+      eval((std::string(
+                "new GuiControl(Screen) { profile = QuietProfile; new GuiTabBookCtrl(Book) { profile = "
+                "BookProfile; extent = \"300 200\"; defaultPage = ") +
+            c.defaultPage +
+            "; new GuiTabPageCtrl() { text = \"A\"; }; new GuiTabPageCtrl() { text = \"B\"; }; new "
+            "GuiTabPageCtrl() { text = \"C\"; }; }; }; $log = \"\"; Canvas.setContent(Screen);")
+               .c_str());
+      GuiTabBookCtrl* tabs = named<GuiTabBookCtrl>("Book");
+      EXPECT_EQ(log(), c.log) << c.defaultPage;
+      EXPECT_EQ(tabs->getSelectedPage(), c.selected) << c.defaultPage;
+      // A later wake keeps the selection.
+      eval("Book.selectPage(2); new GuiControl(Other) { profile = QuietProfile; }; Canvas.setContent(Other); "
+           "$log = \"\"; Canvas.setContent(Screen); Other.delete();");
+      EXPECT_EQ(log(), "") << c.defaultPage;
+      EXPECT_EQ(tabs->getSelectedPage(), 2) << c.defaultPage;
+      eval("Screen.delete();");
+   }
+}
+
 TEST_F(GuiTabBookTest, ClicksSelectHeadersDragsReorderAndRightClicksOnlyReport)
 {
    struct Case
@@ -214,6 +244,40 @@ TEST_F(GuiTabBookTest, ClicksSelectHeadersDragsReorderAndRightClicksOnlyReport)
    moveTo(100, 100);
    click(SDL_BUTTON_LEFT);
    EXPECT_EQ(tabs->getSelectedPage(), 2) << "a press on the page selects nothing";
+}
+
+TEST_F(GuiTabBookTest, ReorderingKeepsTheSelectedPageAndReportsOnlyANewIndex)
+{
+   struct Case
+   {
+      const char* what;
+      const char* reorder;
+      const char* order;
+      const char* log;
+      S32 selected;
+   } cases[] = {
+       {"moving two other pages leaves the selection quiet",
+        "Book.reorderChild(Book.getObject(2), "
+        "Book.getObject(1));",
+        "ACB", "", 0},
+       {"moving the selected page reports its new index",
+        "Book.reorderChild(Book.getObject(1), "
+        "Book.getObject(0));",
+        "BAC", "A:1 ", 1},
+       {"a target that is no page changes nothing", "Book.reorderChild(Book.getObject(1), Screen);", "ABC",
+        "", 0},
+   };
+   for (const Case& c : cases)
+   {
+      GuiTabBookCtrl* tabs = book("");
+      eval("Book.selectPage(0); $log = \"\";");
+      eval(c.reorder);
+      EXPECT_EQ(captionsOf(tabs), c.order) << c.what;
+      EXPECT_EQ(log(), c.log) << c.what;
+      EXPECT_EQ(tabs->getSelectedPage(), c.selected) << c.what;
+      EXPECT_STREQ(tabs->activePage()->getText(), "A") << c.what;
+      eval("Screen.delete();");
+   }
 }
 
 TEST_F(GuiTabBookTest, SelectionCallbacksMayRemovePagesOrDeleteTheBook)

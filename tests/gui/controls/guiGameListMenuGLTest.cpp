@@ -105,3 +105,18 @@ TEST_F(GuiGameListMenuGLTest, ArrowsLightWhereAStepIsPossible)
            cell(5, 85, 25, "a wrapping row can always step left"), cell(7, 165, 25, "and right")},
           "wrapping: ");
 }
+
+TEST_F(GuiGameListMenuGLTest, DebugOutlinesSplitTheHitAreaIntoLabelAndValueColumns)
+{
+   show("new GuiGameListOptionsCtrl(Options) { profile = OptionsLook; extent = \"200 60\"; debugRender = "
+        "true; };");
+   eval("Options.addRow(\"\", \"Low\tHigh\", false, \"\");");
+   // Scale 2: the hit area starts at 10 × 2 = 20; the label column is (40 - 10) × 2 - 1 = 59 wide,
+   // the value column starts one pixel after it, at 80. The arrows (80 to 100, 150 to 170) are drawn
+   // over the outlines.
+   expect({PixelCheck{20, 10, rgb(ColorI(255, 255, 0)), "the label column's left edge"},
+           PixelCheck{50, 0, rgb(ColorI(255, 255, 0)), "the label column's top edge"},
+           PixelCheck{140, 0, rgb(ColorI(0, 255, 0)), "the value column between the arrows"},
+           PixelCheck{120, 0, rgb(ColorI(0, 255, 0)), "the value column's top edge"}},
+          "debug: ");
+}

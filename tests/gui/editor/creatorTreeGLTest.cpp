@@ -1,5 +1,6 @@
 // The creator tree on OpenGL (SDL's offscreen driver): a closed group's box filled in the profile's
-// fill colour with a plus in its font colour, an open group's minus, and an item's branch lines.
+// fill colour with a plus in its font colour, an open group's minus, an item's branch lines, and the
+// names coloured by what their nodes hold.
 
 #include "gui/editor/creatorTree.h"
 
@@ -48,4 +49,39 @@ TEST_F(CreatorTreeGLTest, GroupsDrawBoxesWithPlusOrMinusAndItemsTheirBranches)
            {116, 113, kTreeLine, "the item's branch"},
            {120, 116, kTreeLine, "the item's branch towards its name"}},
           "open group: ");
+}
+
+TEST_F(CreatorTreeGLTest, NamesAreColouredByWhatTheNodeHolds)
+{
+   show("new CreatorTree(Tree) { profile = TreeLook; position = \"100 100\"; extent = \"200 200\"; };");
+   eval("Tree.clear(); %g = Tree.addGroup(0, \"Lights\"); Tree.addItem(%g, \"Lamp\", \"lamp.cs\");"
+        "%e = Tree.addGroup(0, \"Empty\"); Tree.addGroup(%e, \"Inner\");");
+   CreatorTree* tree = named<CreatorTree>("Tree");
+   ASSERT_NE(tree, nullptr);
+   /// Pixels of a row's name (from x0 on) whose colour the test accepts.
+   auto count = [](GBitmap* image, S32 row, S32 x0, auto accept)
+   {
+      S32 n = 0;
+      for (S32 y = 100 + row * 11; y < 111 + row * 11; y++)
+         for (S32 x = x0; x < 200; x++)
+            n += accept(at(image, x, y));
+      return n;
+   };
+   auto darkRed = [](const GLTest::Rgb& c) { return c.r > 40 && c.g < 20 && c.b < 20; };
+   auto navy = [](const GLTest::Rgb& c) { return c.b > 40 && c.r < 20 && c.g < 20; };
+   auto yellow = [](const GLTest::Rgb& c) { return c.r > 40 && c.g > 40 && c.b < 20; };
+   // Names start at 100 + 11 + 5 = 116 on tab 0, at 127 on tab 1.
+   std::unique_ptr<GBitmap> closed(frame());
+   EXPECT_GT(count(closed.get(), 0, 116, darkRed), 10) << "a group with an item below it";
+   EXPECT_GT(count(closed.get(), 1, 116, yellow), 10) << "a group of empty groups in the font colour";
+   EXPECT_EQ(count(closed.get(), 1, 116, darkRed), 0);
+
+   tree->setExpanded(tree->findNode(1), true);
+   tree->buildVisibleTree();
+   std::unique_ptr<GBitmap> open(frame());
+   EXPECT_GT(count(open.get(), 1, 127, navy), 10) << "an item";
+
+   eval("Tree.addItem(Tree.addGroup(4, \"Bulb\"), \"Spot\", \"spot.cs\");");
+   std::unique_ptr<GBitmap> filled(frame());
+   EXPECT_GT(count(filled.get(), 2, 116, darkRed), 10) << "an item anywhere below makes it dark red";
 }
