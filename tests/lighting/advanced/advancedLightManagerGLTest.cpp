@@ -554,6 +554,43 @@ TEST_F(AdvancedLightingGL, TheExtraPassMultipliesTheDarkenColourInAndTheFirstPas
    }
 }
 
+TEST_F(AdvancedLightingGL, ViewConstantsCarryTheInverseDistancesAndTheEyesDistanceToTheFarPlane)
+{
+   // A spot light material whose shader shows 1 / near, 1 / far and -(far plane . eye).
+   mGame->folder().write("shaders/light/lightV.glsl", kLightVertexShader);
+   mGame->folder().write("shaders/light/viewP.glsl", "uniform vec4 zNearFarInvNearFar;\n"
+                                                     "uniform float negFarPlaneDotEye;\n"
+                                                     "out vec4 OUT_col;\n"
+                                                     "void main()\n"
+                                                     "{\n"
+                                                     "   OUT_col = vec4(zNearFarInvNearFar.zw, "
+                                                     "negFarPlaneDotEye, 1.0);\n"
+                                                     "}\n");
+   eval("new ShaderData(TestViewShader) { OGLVertexShaderFile = \"shaders/light/lightV.glsl\"; "
+        "OGLPixelShaderFile = \"shaders/light/viewP.glsl\"; pixVersion = 3.0; };"
+        "new CustomMaterial(AL_SpotLightMaterial) { shader = TestViewShader; version = 3.0; "
+        "doubleSided = true; };");
+   AdvancedLightBinManager bin;
+   AdvancedLightBinManager::LightMaterialInfo* info = bin.lightMaterialFor(LightInfo::Spot, -1, false);
+   ASSERT_NE(info, nullptr);
+   // Near 2, far 4; the far plane z = 1 seen from z = 0.5 lies 0.5 ahead.
+   info->applyViewParameters(2.0f, 4.0f, Point3F(0.0f, 0.0f, 0.5f), PlaneF(0.0f, 0.0f, 1.0f, -1.0f),
+                             PlaneF(0.0f, 0.0f, 1.0f, -4.0f));
+   std::unique_ptr<LightInfo> light(makeLight(LightInfo::Spot));
+   SceneData data = MaterialGLTest::plainSceneData();
+   data.lights[0] = light.get();
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   LightMatInstance* instance = info->matInstance.get();
+   MaterialGLTest::drawLeftHalf(mDevice, *instance->processedMaterial(), data, -1.0f, instance);
+   const U32 half = U32(windowWidth() / 2);
+   expectFrame(
+       readFrame(),
+       [half](U32 x, U32) {
+          return x < half ? GLTest::Rgb{128, 64, 128} : GLTest::Rgb{0, 0, 0};
+       },
+       2);
+}
+
 TEST_F(AdvancedLightingGL, ALightDrawnOverNoPixelMarksItsShadowMapOccluded)
 {
    std::unique_ptr<LightInfo> spot(makeLight(LightInfo::Spot));
