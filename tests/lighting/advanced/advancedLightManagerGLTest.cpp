@@ -154,6 +154,17 @@ protected:
       return light;
    }
 
+   /// Draws the light material over the left half of a black window through every pass of its
+   /// instance and expects that colour there, black on the right.
+   void expectLightOnLeftHalf(AdvancedLightBinManager::LightMaterialInfo& info, const SceneData& data,
+                              const GLTest::Rgb& colour)
+   {
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      LightMatInstance* instance = info.matInstance.get();
+      MaterialGLTest::drawLeftHalf(mDevice, *instance->processedMaterial(), data, -1.0f, instance);
+      expectLeftHalfColour(colour, 2);
+   }
+
    AdvancedLightManager lighting;
    RenderPassManager* pass = nullptr;
    bool mSimStarted = false;
@@ -541,16 +552,7 @@ TEST_F(AdvancedLightingGL, TheExtraPassMultipliesTheDarkenColourInAndTheFirstPas
    {
       SCOPED_TRACE(c.baked ? "baked" : "dynamic");
       lightMap->representedInLightmap = c.baked;
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-      LightMatInstance* instance = info->matInstance.get();
-      MaterialGLTest::drawLeftHalf(mDevice, *instance->processedMaterial(), data, -1.0f, instance);
-      const U32 half = U32(windowWidth() / 2);
-      expectFrame(
-          readFrame(),
-          [half, &c](U32 x, U32) {
-             return x < half ? c.colour : GLTest::Rgb{0, 0, 0};
-          },
-          2);
+      expectLightOnLeftHalf(*info, data, c.colour);
    }
 }
 
@@ -579,16 +581,7 @@ TEST_F(AdvancedLightingGL, ViewConstantsCarryTheInverseDistancesAndTheEyesDistan
    std::unique_ptr<LightInfo> light(makeLight(LightInfo::Spot));
    SceneData data = MaterialGLTest::plainSceneData();
    data.lights[0] = light.get();
-   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-   LightMatInstance* instance = info->matInstance.get();
-   MaterialGLTest::drawLeftHalf(mDevice, *instance->processedMaterial(), data, -1.0f, instance);
-   const U32 half = U32(windowWidth() / 2);
-   expectFrame(
-       readFrame(),
-       [half](U32 x, U32) {
-          return x < half ? GLTest::Rgb{128, 64, 128} : GLTest::Rgb{0, 0, 0};
-       },
-       2);
+   expectLightOnLeftHalf(*info, data, GLTest::Rgb{128, 64, 128});
 }
 
 TEST_F(AdvancedLightingGL, ALightDrawnOverNoPixelMarksItsShadowMapOccluded)
