@@ -546,7 +546,8 @@ private:
       return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
              (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare) ||
              (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
-             kind == GlobalTextCompare;
+             kind == GlobalTextCompare || kind == KeyedTextCompareJump || kind == KeyedTextCompare ||
+             kind == KeyedApply || kind == KeyedApplyDrop;
    }
 
    /// Whether some path from the region's start goes back to it without handing back: a region
@@ -1482,10 +1483,27 @@ private:
       size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset);
       if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
-      // `%d = $w[%i, %k];`: its text copied into a local.
       const U32 copy = at + 4;
       if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
-         return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+      {
+         // `%d = $w[%i, %k];`: its text copied into a local.
+         if (follows(copy, OP_SELECT_VAR_CREATE))
+            return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+         // `%t[%i, %j] = %s[%k, %l];`: the text waits in the loop's entry between the copy and the
+         // store, whose leave goes back to the source's first word.
+         Instruction store{Leave};
+         store.firstLocal = Argument::CalledLocal;
+         const U32 size = follows(copy, OP_STRING_ADVANCE) && follows(copy + 1, OP_LOAD_IDENT)
+                              ? joinedDestinationAt(copy, &store)
+                              : 0;
+         if (!size)
+            return 0;
+         made.kind = JoinedTextCopy;
+         made.destinationLocal = Argument::CalledLocal;
+         add(made, ip);
+         add(store, ip);
+         return copy + size - ip;
+      }
       const U32 used = translateElementUse(ip, at + 2, made);
       if (used)
       {
@@ -1594,6 +1612,12 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
+      // `$a[%k] $= "text"`: the element's text tested where it stands. A base ending in a digit
+      // joins the key into another array's element; that is left as written.
+      if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING && follows(at + 2, OP_STRING_ADVANCE_NUL) &&
+          !endsInDigit(made.globalBase))
+         return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
       // A region's copy of a global element's text leaves before a missing one, which warns.
       if (made.globalBase && (mMode == Whole || made.indexForm == IndexLocal) &&
           selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
@@ -1623,6 +1647,18 @@ private:
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
          add(made, ip);
          return at + 2 - ip;
+      }
+      // `$a[%k] += %n`: the operand is on the float stack.
+      const U32 operation = opcodeFollowing(at + 2);
+      if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING_CREATE &&
+          use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) && follows(at + 3, OP_STORE_VAR_FLOAT) &&
+          !endsInDigit(made.globalBase))
+      {
+         made.operation = U8(operation);
+         const bool dropped = follows(at + 4, OP_FLOAT_TO_NONE);
+         made.kind = dropped ? KeyedApplyDrop : KeyedApply;
+         add(made, ip);
+         return at + (dropped ? 5 : 4) - ip;
       }
       if (selection != OP_SELECT_VAR_BY_STRING_CREATE ||
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))

@@ -627,6 +627,9 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
       // A join's text that a call takes waits in the loop's entry too.
       if (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToArgument)
          instruction.entry = &loop->called;
+      // So does the text of an element copied into another element of two indices.
+      else if (isJoinedKind(instruction.kind) && instruction.destinationLocal == Argument::CalledLocal)
+         instruction.destinationEntry = &loop->called;
       else if (instruction.kind == Invoke)
       {
          instruction.callState = &loop->calls[instruction.site];

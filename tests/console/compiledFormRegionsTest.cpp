@@ -518,6 +518,39 @@ TEST_F(ScriptLoopCodeTest, LocalElementsOfTwoIndicesKeptByRowsMatchTheInterprete
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesCopiedIntoEachOtherRunOnTheLoopCode)
+{
+   // Texts copied from an element of two indices into another, local and global, run on the loop
+   // code: a table filled from its own earlier rows and columns, a transpose of texts, fractions
+   // and long texts, a copy onto itself and into the next element of its row. Leaves before a
+   // missing source (which warns), an index that is negative (its row refused), a fraction, and a
+   // row one of whose elements a named entry holds.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function ecFill(%i) { if (%i >= 20) return; $en[%i / 5 | 0, %i % 5] = %i * 3 - 0.5; "
+        "ecFill(%i + 1); }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) { %c[%i, 0] = %i; %c[0, %i] = -%i; } for (%i = 1; %i < 8; %i++) "
+        "for (%j = 1; %j < 8; %j++) { if ((%i + %j) % 3) %c[%i, %j] = %c[%i - 1, %j]; else "
+        "%c[%i, %j] = %c[%i, %j - 1]; %s += %c[%i, %j]; }",
+        "%s SPC %c[7, 7] SPC %c7_6 + 1", true, 3},
+       {"%long = \"12345678901234567890123456789\"; for (%y = 0; %y < 4; %y++) for (%x = 0; %x < 5; "
+        "%x++) { %img[%y, %x] = %y @ \"x\" @ %x; if (%x == 3) %img[%y, %x] = %y / 4; if (%y == 2) "
+        "%img[%y, %x] = %long; } for (%x = 0; %x < 5; %x++) for (%y = 0; %y < 4; %y++) { "
+        "%tr[%x, %y] = %img[%y, %x]; %tr[%x, %y] = %tr[%x, %y]; %tr[%x, %y + 1] = %tr[%x, %y]; "
+        "%s += %tr[%x, %y]; }",
+        "%s SPC %tr[3, 1] SPC %tr1_2 SPC %tr[4, 4] SPC %tr0_3 SPC %img[1, 3]", true, 5},
+       {"%b[\"3_1\"] = \"named\"; for (%i = -2; %i < 6; %i++) { %a[%i, 1] = %i * 2; %a[%i, 2] = "
+        "%a[%i, 1]; %h = %i == 2 ? 1.5 : %i; %d[%i, 0] = %a[%h, 1]; %b[%i, 1] = %a[%i, 2]; %e[%i, 0] = "
+        "%b[%i, 1]; "
+        "%s = %s SPC %a[%i, 2] @ %b[%i, 1] @ %e[%i, 0]; }",
+        "%s SPC %a-2_2 SPC %b3_1 SPC %b[3, 1] SPC %e[5, 0] SPC %d1_0 SPC %d[-2, 0]", true, 2},
+       {"deleteVariables(\"$en*\"); deleteVariables(\"$ec*\"); ecFill(0); for (%r = 0; %r < 5; %r++) "
+        "for (%c = 0; %c < 5; %c++) { $ec[%c, %r] = $en[%r, %c]; %l[%r, %c] = $ec[%c, %r]; "
+        "$ec[%r + 1, %c] = %l[%r, %c]; %s += %l[%r, %c]; }",
+        "%s SPC $ec[2, 1] SPC $ec1_2 SPC $ec[5, 4] SPC %l[3, 3] SPC $ec4_4", true, 6},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, CopiesOfGlobalAndJoinedElementsRunOnTheLoopCode)
 {
    // A loop copying elements' texts into locals runs on the loop code, but for a leave before each
