@@ -143,7 +143,12 @@ TEST_F(FieldBrushObjectTest, CopyAndPasteSingleElementFields)
    // The name is a single-element field too; pasting it would rename the targets.
    EXPECT_EQ(field("TestBrush", "_fieldBrush_name"), "BrushSource");
    eval("TestBrush._fieldBrush_name = \"\";");
+   // Pasting opens the target's static fields to change, and leaves them open.
+   SimObject* target = Sim::lookupObject("BrushTarget");
+   ASSERT_NE(target, nullptr);
+   target->setFlag(SimObject::staticFieldAccess, false);
    call({"pasteFields", "BrushTarget"});
+   EXPECT_TRUE(target->isFlagSet(SimObject::staticFieldAccess));
    EXPECT_EQ(field("BrushTarget", "position"), "1 2 3");
    EXPECT_EQ(field("BrushTarget", "rotation"), "0 0 1 90");
    EXPECT_EQ(field("BrushTarget", "internalName"), "src");
