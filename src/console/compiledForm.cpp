@@ -546,7 +546,8 @@ private:
       return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
              (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare) ||
              (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
-             kind == GlobalTextCompare;
+             kind == GlobalTextCompare || kind == KeyedTextCompareJump || kind == KeyedTextCompare ||
+             kind == KeyedApply || kind == KeyedApplyDrop;
    }
 
    /// Whether some path from the region's start goes back to it without handing back: a region
@@ -1611,6 +1612,12 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
+      // `$a[%k] $= "text"`: the element's text tested where it stands. A base ending in a digit
+      // joins the key into another array's element; that is left as written.
+      if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING && follows(at + 2, OP_STRING_ADVANCE_NUL) &&
+          !endsInDigit(made.globalBase))
+         return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
       // A region's copy of a global element's text leaves before a missing one, which warns.
       if (made.globalBase && (mMode == Whole || made.indexForm == IndexLocal) &&
           selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
@@ -1640,6 +1647,18 @@ private:
          made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
          add(made, ip);
          return at + 2 - ip;
+      }
+      // `$a[%k] += %n`: the operand is on the float stack.
+      const U32 operation = opcodeFollowing(at + 2);
+      if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING_CREATE &&
+          use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) && follows(at + 3, OP_STORE_VAR_FLOAT) &&
+          !endsInDigit(made.globalBase))
+      {
+         made.operation = U8(operation);
+         const bool dropped = follows(at + 4, OP_FLOAT_TO_NONE);
+         made.kind = dropped ? KeyedApplyDrop : KeyedApply;
+         add(made, ip);
+         return at + (dropped ? 5 : 4) - ip;
       }
       if (selection != OP_SELECT_VAR_BY_STRING_CREATE ||
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))

@@ -347,6 +347,15 @@ inline bool isJump(U32 opcode)
       result pushed */                                                                                       \
    X(GlobalTextCompareJump, Single, Both, EFFECT(0, 0, 0, 0))                                                \
    X(GlobalTextCompare, Single, Both, EFFECT(0, 0, 1, 0))                                                    \
+   /* The same tests of a global array's element by a local ('globalBase', 'local'): `$a[%k] $= "text"`      \
+      (LOAD_IDENT, STRING_ADVANCE, SELECT_VAR, LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING,         \
+      LOAD_VAR_STRING), with its branch or its result pushed */                                              \
+   X(KeyedTextCompareJump, Single, Both, EFFECT(0, 0, 0, 0))                                                 \
+   X(KeyedTextCompare, Single, Both, EFFECT(0, 0, 1, 0))                                                     \
+   /* The same element with SELECT_VAR_BY_STRING_CREATE, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV              \
+      ('operation'), STORE_VAR_FLOAT ("$count[%k] += %n"): as GlobalVarApply, its value dropped after */     \
+   X(KeyedApply, Single, Both, EFFECT(0, 1, 0, 0))                                                           \
+   X(KeyedApplyDrop, Single, Both, EFFECT(0, 1, 0, -1))                                                      \
    /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
       arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
    X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
@@ -722,7 +731,9 @@ inline bool selectsLocal(Kind kind)
           kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
           kind == LocalFloatBinaryStore || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind) ||
           kind == LocalIntConstBinary || kind == LocalTextCompareJump || kind == TextSwitch ||
-          kind == LocalTextCompare || (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare);
+          kind == LocalTextCompare || (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare) ||
+          kind == KeyedTextCompareJump || kind == KeyedTextCompare || kind == KeyedApply ||
+          kind == KeyedApplyDrop;
 }
 
 /// Whether an instruction of 'kind' stores a number into its local.
@@ -745,7 +756,7 @@ inline bool jumps(Kind kind)
    return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
           kind == FloatCompareJump || kind == LocalStepCompareJump || kind == LocalStepLocalCompareJump ||
           kind == LocalTextCompareJump || kind == GlobalTextCompareJump || kind == FieldTextCompareJump ||
-          kind == LoopFieldTextCompareJump;
+          kind == LoopFieldTextCompareJump || kind == KeyedTextCompareJump;
 }
 
 /// 'text' with its letters lowered as two words of eight bytes (the first byte lowest), zero-padded:

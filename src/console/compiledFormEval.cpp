@@ -3445,6 +3445,23 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    }                                                                                                         \
    else                                                                                                      \
       variable = globalVariable(*at, create)
+// A global array's element by the instruction's local, found as the interpreter's read finds it; a
+// region hands back before a missing one, whose read the interpreter makes, and while missing reads
+// warn (the interpreter's read gives the warning).
+#define KEYED_SELECTED(create)                                                                               \
+   SELECT_LOCAL;                                                                                             \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      if (!(create) && Con::warnUndefinedVariables)                                                          \
+         goto Leave;                                                                                         \
+   }                                                                                                         \
+   variable = globalElement(at->globalBase, ElementIndex{IndexLocal, local, 0, 0.0}, create);                \
+   if constexpr (mode == Region)                                                                             \
+   {                                                                                                         \
+      if (!variable || ((create) && !isPlainNumberVariable(variable)))                                       \
+         goto Leave;                                                                                         \
+      selected = variable;                                                                                   \
+   }
 #define GLOBAL_VARIABLE_STORE(label, quickly, slowly, value)                                                 \
    label:                                                                                                    \
    {                                                                                                         \
@@ -3931,6 +3948,15 @@ GlobalTextCompare:
    TEXT_TESTED;
    ints[++itop] = variableTextIs(variable, at->text);
    NEXT_INSTRUCTION;
+KeyedTextCompareJump:
+   KEYED_SELECTED(false);
+   TEXT_TESTED;
+   JUMP_IF(variableTextIs(variable, at->text) == at->jumpWhen);
+KeyedTextCompare:
+   KEYED_SELECTED(false);
+   TEXT_TESTED;
+   ints[++itop] = variableTextIs(variable, at->text);
+   NEXT_INSTRUCTION;
 TextSwitch:
    SELECT_LOCAL;
    TEXT_TESTED;
@@ -4101,6 +4127,14 @@ GlobalVarApply:
    NEXT_INSTRUCTION;
 GlobalVarApplyDrop:
    GLOBAL_SELECTED(true);
+   applyToVariable(*at, variable, floats[ftop--]);
+   NEXT_INSTRUCTION;
+KeyedApply:
+   KEYED_SELECTED(true);
+   floats[ftop] = applyToVariable(*at, variable, floats[ftop]);
+   NEXT_INSTRUCTION;
+KeyedApplyDrop:
+   KEYED_SELECTED(true);
    applyToVariable(*at, variable, floats[ftop--]);
    NEXT_INSTRUCTION;
 GlobalArgument:
@@ -4328,6 +4362,7 @@ consume:
 #undef ELEMENT_STORE
 #undef REGION_GLOBAL
 #undef GLOBAL_SELECTED
+#undef KEYED_SELECTED
 #undef TEXT_TESTED
 #undef GLOBAL_VARIABLE_STORE
 }

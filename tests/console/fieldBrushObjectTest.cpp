@@ -4,7 +4,9 @@
 #include "console/scriptObjectTestSupport.h"
 #include "console/simFieldDictionary.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -31,6 +33,45 @@ public:
    S32 mSlots[2] = {0, 0};
 };
 
+/// Names of 26 characters: 300 groups of one field each list longer than a return text holds.
+std::string crowdedText(const char* stem, U32 index)
+{
+   char name[32];
+   std::snprintf(name, sizeof(name), "%s_with_a_long_name_%03u", stem, index);
+   return name;
+}
+
+/// The same name kept for the class's field list.
+const char* crowdedName(const char* stem, U32 index)
+{
+   static std::vector<std::string> names;
+   names.reserve(1000);
+   names.push_back(crowdedText(stem, index));
+   return names.back().c_str();
+}
+
+class FieldBrushCrowdedTestObject : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(FieldBrushCrowdedTestObject);
+
+   static void initPersistFields()
+   {
+      for (U32 i = 0; i < 300; i++)
+      {
+         const char* group = crowdedName("Group", i);
+         beginFieldGroup(group);
+         registerField(crowdedName("field", i), TypeString, Offset(mValue, FieldBrushCrowdedTestObject));
+         endFieldGroup(group);
+      }
+      Parent::initPersistFields();
+   }
+
+   StringTableEntry mValue = nullptr;
+};
+
 class FieldBrushObjectTest : public ConsoleTest::ScriptObjectFixture<FieldBrushObject>
 {
 protected:
@@ -51,6 +92,7 @@ protected:
 } // namespace
 
 IMPLEMENT_CONOBJECT(FieldBrushTestObject);
+IMPLEMENT_CONOBJECT(FieldBrushCrowdedTestObject);
 
 TEST_F(FieldBrushObjectTest, ListingGroupsAndFields)
 {
@@ -65,6 +107,34 @@ TEST_F(FieldBrushObjectTest, ListingGroupsAndFields)
    EXPECT_EQ(call({"queryFields", "BrushSource", "Ungrouped\tNoSuchGroup"}), "name");
 }
 
+// Lists longer than a return text end at the last whole name that fits, after a warning.
+TEST_F(FieldBrushObjectTest, OverlongListsAreCutAtAWholeName)
+{
+   eval("new FieldBrushCrowdedTestObject(BrushCrowded);");
+   struct Case
+   {
+      const char* method;
+      const char* stem;
+      const char* warning;
+   };
+   const Case cases[] = {
+       {"queryGroups", "Group",
+        "FieldBrushObject::queryGroups() - Couldn't fit all groups into return string!"},
+       {"queryFields", "field",
+        "FieldBrushObject::queryFields() - Couldn't fit all fields into return string!"},
+   };
+   for (const Case& c : cases)
+   {
+      // 151 names of 26 characters and a blank leave less than a name's room in 4,096 bytes.
+      std::string expected;
+      for (U32 i = 0; i < 151; i++)
+         expected += (i ? " " : "") + crowdedText(c.stem, i);
+      mCapture.clear();
+      EXPECT_EQ(call({c.method, "BrushCrowded"}), expected) << c.method;
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, c.warning)) << c.warning;
+   }
+}
+
 TEST_F(FieldBrushObjectTest, CopyAndPasteSingleElementFields)
 {
    call({"copyFields", "BrushSource"});
@@ -73,7 +143,12 @@ TEST_F(FieldBrushObjectTest, CopyAndPasteSingleElementFields)
    // The name is a single-element field too; pasting it would rename the targets.
    EXPECT_EQ(field("TestBrush", "_fieldBrush_name"), "BrushSource");
    eval("TestBrush._fieldBrush_name = \"\";");
+   // Pasting opens the target's static fields to change, and leaves them open.
+   SimObject* target = Sim::lookupObject("BrushTarget");
+   ASSERT_NE(target, nullptr);
+   target->setFlag(SimObject::staticFieldAccess, false);
    call({"pasteFields", "BrushTarget"});
+   EXPECT_TRUE(target->isFlagSet(SimObject::staticFieldAccess));
    EXPECT_EQ(field("BrushTarget", "position"), "1 2 3");
    EXPECT_EQ(field("BrushTarget", "rotation"), "0 0 1 90");
    EXPECT_EQ(field("BrushTarget", "internalName"), "src");

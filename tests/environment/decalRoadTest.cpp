@@ -5,6 +5,7 @@
 
 #include "environment/decalRoad.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "console/simEvents.h"
 #include "console/simSet.h"
 #include "environment/environmentTestSupport.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace DecalRoadTest
@@ -241,6 +243,36 @@ TEST_F(DecalRoadFixture, PostApplyAndRegenerateRaiseTheirUpdateBits)
       decal->clearDirtyBits(0xFFFFFFFFu);
       Con::evaluateScript(row.call);
       EXPECT_EQ(decal->dirtyMask(), row.bits) << row.call;
+   }
+
+   // The exports do nothing before start-up, and the same as the methods after it.
+   ConsoleTest::expectExportPrototypes({{"fnDecalRoad_postApply", "virtual void postApply()"},
+                                        {"fnDecalRoad_regenerate", "virtual void regenerate()"}});
+   const struct
+   {
+      const char* name;
+      std::function<void(DecalRoad*)> call;
+      U32 bits;
+   } exports[] = {
+       {"postApply",
+        [](DecalRoad* d) { ConsoleTest::callMethodExport<void, void()>("fnDecalRoad_postApply", d); },
+        0x8 | 0x10},
+       {"regenerate",
+        [](DecalRoad* d) { ConsoleTest::callMethodExport<void, void()>("fnDecalRoad_regenerate", d); },
+        0x20 | 0x40 | 0x80},
+   };
+   decal->clearDirtyBits(0xFFFFFFFFu);
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::expectEachWaitsForTheEngine(capture, "DecalRoad", decal, exports);
+   }
+   EXPECT_EQ(decal->dirtyMask(), 0u);
+   ConsoleTest::EngineInitializedScope started;
+   for (const auto& e : exports)
+   {
+      decal->clearDirtyBits(0xFFFFFFFFu);
+      e.call(decal);
+      EXPECT_EQ(decal->dirtyMask(), e.bits) << e.name;
    }
 }
 

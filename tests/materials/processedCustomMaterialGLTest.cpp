@@ -105,13 +105,7 @@ protected:
    {
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
       MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData());
-      const U32 half = U32(windowWidth() / 2);
-      expectFrame(
-          readFrame(),
-          [half, colour](U32 x, U32) {
-             return x < half ? colour : GLTest::Rgb{0, 0, 0};
-          },
-          1);
+      expectLeftHalfColour(colour, 1);
    }
 
    std::vector<std::string> errors() const

@@ -472,3 +472,50 @@ TEST_F(SFXSourceTest, HostsPlayAndSetSoundsThroughTheExports)
    callFunctionExport<void, void(SFXSource*)>("fnsfxStop", nullptr);
    callFunctionExport<void, void(SFXSource*)>("fnsfxDeleteWhenStopped", nullptr);
 }
+
+TEST_F(SFXSourceTest, ScriptFunctionsPlaceSourcesWhereTheirArgumentsSay)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* desc = description([](SFXDescription& d) { d.mIs3D = true; });
+   SFXProfile* track = profile(desc, 10000);
+   const std::string file = mFolder.file("placed.wav");
+   SFXTestMedia::writeFile(file, SFXTestMedia::wavFile(1, 1000, 8, 10000));
+   const std::string t = std::to_string(track->getId());
+   const std::string d = std::to_string(desc->getId()) + ", \"" + file + "\"";
+   struct Case
+   {
+      std::string call;
+      Point3F position;
+      bool playing;
+   };
+   const Case cases[] = {
+       {"sfxPlay(" + t + ", \"1 2 3\")", Point3F(1, 2, 3), true},
+       {"sfxPlay(" + t + ", 4, 5, 6)", Point3F(4, 5, 6), true},
+       // Two numbers after the track are neither form: the sound plays at the origin.
+       {"sfxPlay(" + t + ", 7, 8)", Point3F(0, 0, 0), true},
+       {"sfxCreateSource(" + t + ", 1, 2, 3)", Point3F(1, 2, 3), false},
+       {"sfxCreateSource(" + d + ", 4, 5, 6)", Point3F(4, 5, 6), false},
+       {"sfxPlayOnce(" + t + ", 7, 8, 9, 0)", Point3F(7, 8, 9), true},
+       {"sfxPlayOnce(" + d + ", 3, 2, 1)", Point3F(3, 2, 1), true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      const std::string id = Con::evaluateScript(("return " + c.call + ";").c_str());
+      SFXSource* source = Sim::lookupObjectOf<SFXSource>(id.c_str());
+      ASSERT_NE(source, nullptr);
+      EXPECT_EQ(source->getTransform().getPosition(), c.position);
+      EXPECT_EQ(source->isPlaying(), c.playing);
+      // What these functions start they leave to be deleted when it stops.
+      EXPECT_EQ(system->isPlayOnce(source), c.playing);
+   }
+
+   // A source already playing is played again and answered with its own id.
+   SFXSound* played = sound(track);
+   ASSERT_NE(played, nullptr);
+   played->play();
+   EXPECT_EQ(Con::evaluateScript(("return sfxPlay(" + std::to_string(played->getId()) + ");").c_str()),
+             std::string(played->getIdString()));
+   EXPECT_TRUE(played->isPlaying());
+   EXPECT_FALSE(system->isPlayOnce(played));
+}

@@ -203,6 +203,48 @@ TEST_F(SFXSystemTest, PlayOnceSourcesGoWhenStopped)
    EXPECT_TRUE(Sim::getSFXSourceSet()->empty());
 }
 
+// A play-once sound that waits for its stopped group is not swept; it goes once it has played.
+TEST_F(SFXSystemTest, APlayOnceSoundWaitingForItsGroupIsKept)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXSource* group = new SFXSource(nullptr, description());
+   ASSERT_TRUE(group->registerWithSim());
+   SimObjectPtr<SFXSource> waiting = sound(profile(description(), 100));
+   ASSERT_TRUE(waiting.get());
+   group->addObject(waiting.get());
+   system->deleteWhenStopped(waiting.get());
+   waiting->play();
+   EXPECT_EQ(waiting->getStatus(), SFXStatusStopped);
+   advanceInSteps(192);
+   ASSERT_TRUE(waiting.get()) << "swept while waiting for its group";
+
+   group->play();
+   EXPECT_EQ(waiting->getStatus(), SFXStatusPlaying);
+   advanceInSteps(320);
+   EXPECT_EQ(waiting.get(), nullptr);
+}
+
+// Of two sounds of one weight, the one started later sorts first.
+TEST_F(SFXSystemTest, EqualWeightsSortTheLaterStartFirst)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXProfile* track = profile(description(), 10000);
+   std::vector<SFXSound*> started;
+   for (U32 i = 0; i < 3; i++)
+   {
+      started.push_back(sound(track));
+      ASSERT_NE(started.back(), nullptr);
+      started.back()->play();
+      advance(10);
+   }
+   system->_assignVoices();
+   const Vector<SFXSound*>& sorted = system->getSounds();
+   ASSERT_EQ(sorted.size(), 3u);
+   EXPECT_EQ(sorted[0], started[2]);
+   EXPECT_EQ(sorted[1], started[1]);
+   EXPECT_EQ(sorted[2], started[0]);
+}
+
 TEST_F(SFXSystemTest, A3DSoundUpdatesAfterClosingEveryHandle)
 {
    ASSERT_TRUE(createNullDevice());

@@ -129,6 +129,32 @@ TEST_F(ScriptRequestPartyTest, AGetDeliversCodeBodyAndHeadersOnTheMainThread)
    EXPECT_EQ(body.find("X-One: 0"), std::string::npos);
 }
 
+TEST_F(ScriptRequestPartyTest, AQueryStartsWithAQuestionMarkAndKeepsItsNamesUnescaped)
+{
+   makeParty(mServer.url());
+   eval("new ArrayObject(Plus); Plus.add(\"a+b\", \"c+d\");"
+        "new ScriptObject(Fields) { k = \"v w\"; }; new ScriptObject(HeaderFields) { XField = \"3\"; };");
+   struct Case
+   {
+      const char* call;
+      const char* line;
+   } cases[] = {
+       {"Web.get(\"/echo\")", "REQUEST GET /echo HTTP/1.1"},
+       // A query already in the path does not change how the parameters begin.
+       {"Web.get(\"/echo?x=0\", Plus.getId())", "REQUEST GET /echo?x=0?a+b=c%2Bd HTTP/1.1"},
+       // Any other object gives its dynamic fields, as parameters and as headers.
+       {"Web.get(\"/echo\", Fields.getId(), HeaderFields.getId())", "REQUEST GET /echo?k=v%20w HTTP/1.1"},
+   };
+   for (const Case& c : cases)
+   {
+      eval("$responses = \"\";");
+      value(c.call);
+      waitForResponses(1);
+      EXPECT_EQ(bodyLine("REQUEST"), c.line) << c.call;
+   }
+   EXPECT_EQ(bodyLine("HEADER XField"), "HEADER XField: 3");
+}
+
 TEST_F(ScriptRequestPartyTest, IdsRiseByOneAndANamedCallbackReplacesTheDefault)
 {
    makeParty(mServer.url());

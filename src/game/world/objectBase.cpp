@@ -102,9 +102,9 @@ MatrixF ObjectBase::getGameTransform() const
    return matrix;
 }
 
-MatrixF ObjectBase::getNodeTransform(const char*) const
+MatrixF ObjectBase::getNodeTransform(const char* nodeName) const
 {
-   return MatrixF();
+   return smNodeTransformHook ? smNodeTransformHook(*this, nodeName) : MatrixF();
 }
 
 void ObjectBase::updateWorldRect()

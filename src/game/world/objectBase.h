@@ -87,7 +87,10 @@ public:
    virtual Point2F getDrawPosition() const;
    virtual MatrixF getWorldTransform() const;
    virtual MatrixF getGameTransform() const;
+   /// The current transform of a node of the display object's shape (its body is the display's,
+   /// smNodeTransformHook); identity without a display object or without such a node.
    virtual MatrixF getNodeTransform(const char* nodeName) const;
+   static inline MatrixF (*smNodeTransformHook)(const ObjectBase& object, const char* nodeName) = nullptr;
    virtual void updateWorldRect();
    virtual void setRotation(F32 degrees);
    virtual void setScale(const Point2F& value);

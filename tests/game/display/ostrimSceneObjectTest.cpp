@@ -9,7 +9,10 @@
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 #include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -162,6 +165,59 @@ TEST_F(OstrimSceneObjectTest, WithoutAShapeEveryOperationRefusesQuietlyOrWithIts
    EXPECT_EQ(cube->getTargetCount(), 1);
    EXPECT_STREQ(cube->getTargetName(0), "cubeMat");
    EXPECT_STREQ(cube->getTargetName(5), "");
+}
+
+TEST_F(OstrimSceneObjectTest, ChangeMaterialActsOnTheSharedShapeFromScript)
+{
+   auto still = TSShapeTest::makeCubeShape();
+   writeShapeFile("shapes/cube.dts", *still);
+   OstrimSceneObject* first = make("shapes/cube.dts");
+   OstrimSceneObject* second = make("shapes/cube.dts");
+   OstrimSceneObject* empty = make("");
+   ASSERT_NE(first->shapeInstance(), nullptr);
+   eval("new Material(OstrimOldMat) { mapTo = \"cubeMat\"; }; new Material(OstrimNewMat);");
+   const std::string id = first->getIdString();
+
+   VL2Test::ConsoleCapture capture;
+   eval((id + ".changeMaterial(\"cubeMat\", OstrimOldMat);").c_str());
+   EXPECT_TRUE(capture.contains("TSShape::changeMaterial failed: New material does not exist!"));
+   eval((id + ".changeMaterial(\"noSuchTarget\", OstrimOldMat, OstrimNewMat);").c_str());
+   EXPECT_TRUE(capture.contains("TSShape::changeMaterial failed: Invalid mapTo name 'noSuchTarget'"));
+   capture.clear();
+   eval((std::string(empty->getIdString()) + ".changeMaterial(\"cubeMat\", OstrimOldMat, OstrimNewMat);")
+            .c_str());
+   EXPECT_TRUE(capture.contains("TSShape::changeMaterial failed: Invalid mapTo name 'cubeMat'"));
+   EXPECT_EQ(eval("return OstrimOldMat.mapTo;"), "cubeMat");
+
+   eval((id + ".changeMaterial(\"cubeMat\", OstrimOldMat, OstrimNewMat);").c_str());
+   EXPECT_EQ(eval("return OstrimOldMat.mapTo;"), "unmapped_mat");
+   EXPECT_EQ(eval("return OstrimNewMat.mapTo;"), "cubeMat");
+   for (OstrimSceneObject* object : {first, second})
+   {
+      MatInstance* instance = object->shapeInstance()->getMaterialList()->getMaterialInst(0);
+      ASSERT_NE(instance, nullptr);
+      EXPECT_EQ(instance->getMaterial(), Sim::lookupObject("OstrimNewMat"));
+   }
+}
+
+TEST_F(OstrimSceneObjectTest, AShadowIsWantedOnlyWhenAMaterialCastsOne)
+{
+   auto still = TSShapeTest::makeCubeShape();
+   writeShapeFile("shapes/cube.dts", *still);
+   OstrimSceneObject* cube = make("shapes/cube.dts");
+   OstrimSceneObject* empty = make("");
+   ASSERT_NE(cube->shapeInstance(), nullptr);
+   EXPECT_FALSE(empty->needsShadowRegistration());
+   // Without a device the shape loads no material instances; changeMaterial makes one.
+   eval("new Material(OstrimShadowMat) { castShadows = false; };");
+   eval((std::string(cube->getIdString()) + ".changeMaterial(\"cubeMat\", \"\", OstrimShadowMat);").c_str());
+   Vector<MatInstance*> instances;
+   cube->collectMaterialInstances(instances);
+   ASSERT_EQ(instances.size(), 1u);
+   EXPECT_EQ(instances[0]->getMaterial(), Sim::lookupObject("OstrimShadowMat"));
+   EXPECT_FALSE(cube->needsShadowRegistration());
+   eval("OstrimShadowMat.castShadows = true;");
+   EXPECT_TRUE(cube->needsShadowRegistration());
 }
 
 TEST_F(OstrimSceneObjectTest, TheSameNameKeepsTheShapeAndAChangedFileReloads)

@@ -287,3 +287,30 @@ TEST_F(UnitAnimationTest, WhatTheModelPlaysLeavesTheTurnStateAndItsHashAlone)
    EXPECT_EQ(copy.animation.baseAnim, nullptr) << "a copy has no model and no animation state";
 }
 } // namespace
+
+TEST_F(UnitAnimationTest, AnObjectAnswersTheNodeTransformsOfItsModel)
+{
+   unit->resetSceneAnimation();
+   model->advanceFrame(0.5f);
+   model->shapeInstance()->animateNodes(0);
+   const Vector<MatrixF>& nodes = model->shapeInstance()->nodeTransforms();
+   ASSERT_EQ(nodes.size(), 2u);
+   const Point3F arm = unit->getNodeTransform("Arm").getPosition();
+   EXPECT_NEAR(arm.x, nodes[1].getPosition().x, 1e-6f);
+   EXPECT_GT(arm.x, 0.0f) << "the arm stands where the sequence moved it";
+
+   struct Case
+   {
+      const char* what;
+      const char* node;
+      bool linked;
+   };
+   const Case cases[] = {{"no such node", "NoSuchNode", true}, {"no display object", "Arm", false}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      unit->displayLink = c.linked ? model : nullptr;
+      EXPECT_TRUE(unit->getNodeTransform(c.node).isIdentity());
+   }
+   unit->displayLink = model;
+}

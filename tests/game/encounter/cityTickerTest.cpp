@@ -8,6 +8,7 @@
 #include "console/simSet.h"
 #include "console/simTestSupport.h"
 #include "platform/timeSource.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +121,11 @@ TEST_F(CityTickerTest, RemovingSquads)
    eval("city.addSquadToList(alpha);");
    eval("city.removeSquadFromList(alpha);");
    EXPECT_TRUE(ticker->squads.empty());
+   VL2Test::ConsoleCapture console;
    EXPECT_EQ(eval("city.removeSquadFromList(alpha);"), "");
+   EXPECT_TRUE(console.contains("FATAL ERROR COULD NOT FIND SQUAD IN LIST"));
    EXPECT_EQ(eval("city.removeSquadFromList(nobody);"), "");
+   EXPECT_TRUE(console.contains("FATAL ERROR COULD NOT FIND SQUAD nobody"));
 }
 } // namespace
 

@@ -184,6 +184,12 @@ TEST_F(PathQueries, IntelligentAnglesLookWhereTheViewIsOpen)
 
 TEST_F(PathQueries, CastLimits)
 {
+   {
+      // Without a game zone there are no edges to clamp to.
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(eval("getCastRayLimitFor(prep, 500, 200, true, true);"), "0 0");
+      EXPECT_TRUE(console.contains("ScriptEncounter::spawnUnitsWallWise: couldn't find a gameZone"));
+   }
    zone("gameZone", 100, 100, 800, 600);
    wall(600, 380, 20, 40);
    struct Row

@@ -101,11 +101,16 @@ TEST_F(WallLayout, StripJointsByAngle)
       S32 joints;
       S32 points;
       Point2F corner;
+      bool low;
    } rows[] = {
        // Strip 0 runs from (-100, 0) east to the node at the origin, 10 thick.
-       {"right angle reaches the outer corner", Point2F(0, 100), 1, 5, Point2F(5, -5)},
-       {"straight run has parallel outer sides", Point2F(100, 0), 0, 0, Point2F()},
-       {"60 degrees bevels the outer corner", Point2F(-50, 86.6025f), 1, 5, Point2F()},
+       {"right angle reaches the outer corner", Point2F(0, 100), 1, 5, Point2F(5, -5), false},
+       {"straight run has parallel outer sides", Point2F(100, 0), 0, 0, Point2F(), false},
+       // The outer sides cross at (8.66, -5): the corner is cut halfway from (0, -5).
+       {"60 degrees bevels the outer corner", Point2F(-50, 86.6025f), 1, 5, Point2F(4.3301f, -5), false},
+       // Under 30 degrees the four corners at the node close the gap.
+       {"a hairpin joins the node corners", Point2F(-100, 30), 1, 4, Point2F(0, 5), false},
+       {"low strips get a low joint", Point2F(0, 100), 1, 5, Point2F(5, -5), true},
    };
    for (const Row& row : rows)
    {
@@ -115,13 +120,14 @@ TEST_F(WallLayout, StripJointsByAngle)
       const S32 west = script->registerEndpointNode(Point2F(-100, 0), 0);
       const S32 node = script->registerEndpointNode(Point2F(0, 0), 0);
       const S32 far = script->registerEndpointNode(row.otherFrom, 1);
-      LevelGen::addWallBetween(*script, Point2F(-100, 0), Point2F(0, 0), 10, false, 0, west, node, 0, false,
+      LevelGen::addWallBetween(*script, Point2F(-100, 0), Point2F(0, 0), 10, row.low, 0, west, node, 0, false,
                                nullptr, nullptr, false, false);
-      LevelGen::addWallBetween(*script, row.otherFrom, Point2F(0, 0), 10, false, 1, far, node, 0, false,
+      LevelGen::addWallBetween(*script, row.otherFrom, Point2F(0, 0), 10, row.low, 1, far, node, 0, false,
                                nullptr, nullptr, false, false);
       ASSERT_EQ(encounter->terrain->walls.size(), U32(2 + row.joints));
       if (!row.joints)
          continue;
+      EXPECT_EQ(encounter->terrain->walls[2]->lowWall, row.low);
       const std::vector<Point2F> joint = outlineOf(*encounter->terrain->walls[2]);
       EXPECT_EQ(S32(joint.size()), row.points);
       if (row.corner != Point2F())
@@ -129,7 +135,7 @@ TEST_F(WallLayout, StripJointsByAngle)
          EXPECT_TRUE(hasPointNear(joint, row.corner));
       }
       // A third strip at the same node gets no joint.
-      LevelGen::addWallBetween(*script, Point2F(0, -100), Point2F(0, 0), 10, false, 2, -1, node, 0, false,
+      LevelGen::addWallBetween(*script, Point2F(0, -100), Point2F(0, 0), 10, row.low, 2, -1, node, 0, false,
                                nullptr, nullptr, false, false);
       EXPECT_EQ(encounter->terrain->walls.size(), U32(4));
    }

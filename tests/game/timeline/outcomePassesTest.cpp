@@ -4,10 +4,12 @@
 #include "game/castFixture.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/ballTrack.h"
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineEventFixture.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/gamePlayerData.h"
 #include "math/mRandom.h"
 #include "support/testSupport.h"
 
@@ -458,6 +460,56 @@ TEST_F(OutcomeGaps, StandingBatDownAfterAStopRunsThrough)
    EXPECT_EQ(units[0].events[1].endPosition, Point2F(100, 0));
    EXPECT_EQ(units[0].events[2].time, 1500.0f);
    EXPECT_EQ(units[0].events[2].position, Point2F(100, 0));
+}
+
+TEST_F(OutcomeGaps, ABatDownOnTheRunMovesTheLastEventToItsEndButNeverItself)
+{
+   // The running bat-down's part after its key lasts 400 ms (600 in all, the key at 200).
+   PlayerAnimData animData;
+   animData.database = new AnimDatabase();
+   AnimVariantRecord record;
+   AnimEntry entry;
+   entry.length = 600.0f;
+   entry.offsetPoint = 200.0f;
+   record.entries.push_back(entry);
+   animData.database->variants[ISS_Batdown_Running_In].push_back(record);
+   units[0].animData = &animData;
+
+   struct Case
+   {
+      const char* what;
+      bool batDownLast;
+      std::vector<S32> types;
+   } cases[] = {
+       {"events after the bat-down", false, {TET_Start, TET_BatDownOnTheRun, TET_EndTurn}},
+       // The bat-down is the last event itself: it keeps its start, only its end is set.
+       {"the bat-down ends the events", true, {TET_Start, TET_BatDownOnTheRun}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      if (c.batDownLast)
+         prepFill(
+             units[0],
+             {{TET_Start, 0, {0, 0}}, {TET_Stop, 1000, {100, 0}}, {TET_BatDownStationary, 1500, {100, 0}}});
+      else
+         prepFill(units[0], {{TET_Start, 0, {0, 0}},
+                             {TET_Stop, 1000, {100, 0}},
+                             {TET_BatDownStationary, 1500, {100, 0}},
+                             {TET_Turn, 2100, {100, 0}},
+                             {TET_EndTurn, 3000, {100, 0}}});
+      close();
+      ASSERT_EQ(prepTypes(units[0]), c.types);
+      const TimelineEvent& batDown = units[0].events[1];
+      EXPECT_EQ(batDown.time, 1500.0f);
+      EXPECT_EQ(batDown.endTime, 1900.0f);
+      if (!c.batDownLast)
+      {
+         EXPECT_EQ(units[0].events[2].time, 1900.0f);
+      }
+   }
+   delete animData.database;
+   animData.database = nullptr;
 }
 
 TEST_F(OutcomeGaps, LongStopsFaceTheBallAndStepAsItCircles)

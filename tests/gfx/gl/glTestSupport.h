@@ -177,6 +177,18 @@ protected:
       return std::unique_ptr<GBitmap>(gScreenShot->captureBackBuffer());
    }
 
+   /// Reads the frame and expects 'colour' over its left half and black over its right half.
+   void expectLeftHalfColour(const Rgb& colour, int tolerance)
+   {
+      const U32 half = U32(windowWidth() / 2);
+      expectFrame(
+          readFrame(),
+          [half, colour](U32 x, U32) {
+             return x < half ? colour : Rgb{0, 0, 0};
+          },
+          tolerance);
+   }
+
    /// Compares every pixel with the expectation (within 'tolerance' per channel); on a difference
    /// writes actual.png and expected.png under the test's output folder and fails.
    static void expectFrame(const std::unique_ptr<GBitmap>& actual,

@@ -390,6 +390,17 @@ TEST_F(GuiTextEditTest, TheSetTextFamilyKeepsTheTwoCopiesAsDocumented)
    EXPECT_EQ(field()->getCursorPos(), 1);
    eval("Field.setText(\"\"); $empty = Field.getText() @ \"|\" @ Field.isAllTextSelected();");
    EXPECT_EQ(Con::readVariable("$empty"), std::string("|1"));
+
+   // Writing the text field from script is setText with the value: both copies take a text, and
+   // an empty one empties the edit text (the shown text stays) rather than bringing the shown
+   // text back into it.
+   eval("Field.text = \"xyz\";");
+   EXPECT_STREQ(field()->getValue(), "xyz");
+   EXPECT_STREQ(field()->getText(), "xyz");
+   EXPECT_EQ(field()->getCursorPos(), 3);
+   eval("Field.text = \"\"; $field = Field.getText() @ \"|\" @ Field.text;");
+   EXPECT_EQ(Con::readVariable("$field"), std::string("|xyz"));
+   EXPECT_EQ(field()->getCursorPos(), 0);
 }
 
 TEST_F(GuiTextEditTest, ReplacingTheTextKeepsOnlyTheSelectionThatFitsIt)

@@ -107,6 +107,28 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
    EXPECT_TRUE(near(held.get(), 151, 150, green)) << "curve middle";
    EXPECT_TRUE(near(held.get(), 101, 150, red)) << "value axis";
 
+   // Values below 0 are not clamped: a back ease in dips to -0.1 at t 0.42, under the time axis
+   // and outside the control, instead of running along the axis until it rises past 0 at t 0.63.
+   eval("Ease.ease = \"1 9 -1 -1\";");
+   std::unique_ptr<GBitmap> back(frame());
+   ASSERT_NE(back, nullptr);
+   EXPECT_TRUE(near(back.get(), 181, 171, green)) << "t 0.8, value 0.29";
+   EXPECT_TRUE(near(back.get(), 143, 200, red)) << "the time axis, not the curve";
+   EXPECT_FALSE(near(back.get(), 143, 200, green)) << "the dip held at 0";
+
+   // A control 0 pixels wide draws its value axis and no curve.
+   eval("Screen.delete();");
+   show("new GuiEaseViewCtrl(Thin) { position = \"100 100\"; extent = \"0 100\"; ease = \"1 0 -1 -1\";"
+        "  axisColor = \"1 0 0 1\"; easeColor = \"0 1 0 1\"; };");
+   std::unique_ptr<GBitmap> thin(frame());
+   ASSERT_NE(thin, nullptr);
+   EXPECT_TRUE(near(thin.get(), 101, 150, red)) << "value axis";
+   bool anyCurve = false;
+   for (S32 y = 90; y < 210 && !anyCurve; y += 2)
+      for (S32 x = 90; x < 210 && !anyCurve; x += 2)
+         anyCurve = near(thin.get(), x, y, green);
+   EXPECT_FALSE(anyCurve);
+
    // Waking makes the view active even when its file says otherwise; sleeping makes it inactive.
    eval("Screen.delete();");
    show("new GuiEaseViewCtrl(Sleeper) { extent = \"50 50\"; active = false; };");

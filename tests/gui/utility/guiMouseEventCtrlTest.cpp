@@ -6,6 +6,7 @@
 #include "gui/utility/guiMouseEventCtrl.h"
 
 #include "core/util/tickable.h"
+#include "gui/controls/guiMLTextCtrl.h"
 #include "gui/core/guiEditorActive.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/utility/guiBubbleTextCtrl.h"
@@ -231,6 +232,13 @@ TEST_F(GuiInputControlsTest, TheBubbleOpensAtTheMouseAndTheNextClickClosesIt)
    EXPECT_EQ(popup->childAt(0)->getPosition(), Point2I(2, 2));
    EXPECT_EQ(popup->childAt(0)->getExtent().x, 296);
    EXPECT_TRUE(bubble->isMouseLocked());
+   // Each of the three takes its own profile; the markup control holds the whole text.
+   GuiMLTextCtrl* text = dynamic_cast<GuiMLTextCtrl*>(popup->childAt(0));
+   ASSERT_NE(text, nullptr);
+   EXPECT_STREQ(text->getValue(), "A long text that the popup shows in full");
+   EXPECT_STREQ(dialog->getProfile()->getName(), "GuiModelessDialogProfile");
+   EXPECT_STREQ(popup->getProfile()->getName(), "GuiBubblePopupProfile");
+   EXPECT_STREQ(text->getProfile()->getName(), "GuiBubbleTextProfile");
 
    // The second click, over another control, reaches the bubble only and closes the popup.
    const SimObjectId dialogId = dialog->getId();

@@ -1,9 +1,9 @@
 // The world editor drawn on OpenGL (SDL's offscreen driver) through the canvas, in a 128 x 128 view
 // at the canvas's corner over a black backdrop, with a perspective camera 10 units in front of the
 // objects: icons with their distance fade and hover highlight, the icon records that picking uses,
-// brackets and the selection box, the rubber band, and mouse input pushed as SDL events (a click,
-// a rubber band over two objects, a gizmo drag that moves an object and undoes), and a drop at
-// the screen centre of a view that does not stand at the canvas corner.
+// brackets and the selection box, the mouse pop-up of a drag, the rubber band, and mouse input pushed as SDL
+// events (a click, a rubber band over two objects, a gizmo drag that moves an object and undoes), and a drop
+// at the screen centre of a view that does not stand at the canvas corner.
 
 #include "gui/worldEditor/worldEditor.h"
 #include "gui/worldEditor/worldEditorTestSupport.h"
@@ -230,6 +230,60 @@ TEST_F(WorldEditorGLTest, TwoSelectedObjectsShowIconsAndTheSelectionBox)
    // The far top edge of the union box (x -1..5 at y = 1, z = 1) in the selection box colour.
    const Point2I edge = screenOf(editor, Point3F(2, 1, 1));
    EXPECT_TRUE(nearbyHas(image.get(), edge.x, edge.y, Rgb{255, 255, 0}, 1, 60)) << "selection box edge";
+}
+
+TEST_F(WorldEditorGLTest, TheMousePopupShowsTheDragsNumbersUnderTheMouse)
+{
+   CameraWorldEditor* editor = makeEditor();
+   editor->fadeIcons = false;
+   editor->renderObjText = false;
+   editor->selectObject(scene("RockA"));
+   editor->getGizmoProfile()->renderInfoText = true;
+   editor->lastMouseEvent.mousePoint = Point2I(64, 90);
+   editor->popupBackgroundColor = ColorI(0, 0, 255, 255);
+   editor->popupTextColor = ColorI(255, 0, 255, 255);
+   const Rgb background{0, 0, 255};
+   // The background starts 11 rows below the mouse, the text a row lower.
+   const auto textShown = [&](GBitmap* image)
+   {
+      for (S32 y = 102; y < 120; y++)
+         for (S32 x = 16; x < 112; x++)
+         {
+            // Glyph edges blend into what lies behind: red marks the text.
+            const Rgb c = pixel(image, x, y);
+            if (c.r > 128 && c.g < 64)
+               return true;
+         }
+      return false;
+   };
+   const struct
+   {
+      const char* what;
+      bool down, dragged;
+      GizmoMode mode;
+      bool backgroundDrawn, popupShown;
+   } cases[] = {
+       {"a move drag", true, true, MoveMode, true, true},
+       {"a move drag without background", true, true, MoveMode, false, true},
+       {"a press without drag", true, false, MoveMode, true, false},
+       {"a drag with the button up", false, true, MoveMode, true, false},
+       {"a rotate drag with nothing hovered", true, true, RotateMode, true, false},
+       {"a drag in mode None", true, true, NoneMode, true, false},
+   };
+   for (const auto& row : cases)
+   {
+      editor->mouseDown = row.down;
+      editor->mouseDragged = row.dragged;
+      editor->getGizmoProfile()->mode = row.mode;
+      editor->renderPopupBackground = row.backgroundDrawn;
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr) << row.what;
+      EXPECT_EQ(GuiTest::near(pixel(image.get(), 64, 101), background, 2),
+                row.popupShown && row.backgroundDrawn)
+          << row.what;
+      EXPECT_FALSE(GuiTest::near(pixel(image.get(), 64, 99), background, 2)) << row.what;
+      EXPECT_EQ(textShown(image.get()), row.popupShown) << row.what;
+   }
 }
 
 /// The pixels of the frame whose colour is the path's green over black.

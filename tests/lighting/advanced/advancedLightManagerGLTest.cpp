@@ -154,6 +154,17 @@ protected:
       return light;
    }
 
+   /// Draws the light material over the left half of a black window through every pass of its
+   /// instance and expects that colour there, black on the right.
+   void expectLightOnLeftHalf(AdvancedLightBinManager::LightMaterialInfo& info, const SceneData& data,
+                              const GLTest::Rgb& colour)
+   {
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      LightMatInstance* instance = info.matInstance.get();
+      MaterialGLTest::drawLeftHalf(mDevice, *instance->processedMaterial(), data, -1.0f, instance);
+      expectLeftHalfColour(colour, 2);
+   }
+
    AdvancedLightManager lighting;
    RenderPassManager* pass = nullptr;
    bool mSimStarted = false;
@@ -504,6 +515,73 @@ TEST_F(AdvancedLightingGL, ALightBakedIntoLightMapsDrawsAnExtraPass)
    EXPECT_EQ(lightmapped.blendDest, GFXBlendSrcColor);
    EXPECT_TRUE(lightmapped.separateAlphaBlendEnable);
    EXPECT_FALSE(staticLight.separateAlphaBlendEnable);
+}
+
+TEST_F(AdvancedLightingGL, TheExtraPassMultipliesTheDarkenColourInAndTheFirstPassWhite)
+{
+   makePointLightMaterial();
+   // Both faces, so that the test's quad is drawn whatever its winding; lights add up, as the
+   // game's light materials do.
+   eval("new GFXStateBlockData(TestLightAdds) { blendDefined = true; blendEnable = true;"
+        "   blendSrc = GFXBlendOne; blendDest = GFXBlendOne; blendOp = GFXBlendOpAdd; };"
+        "AL_PointLightMaterial.doubleSided = true; AL_PointLightMaterial.stateBlock = TestLightAdds;");
+   AdvancedLightBinManager bin;
+   AdvancedLightBinManager::LightMaterialInfo* info = bin.lightMaterialFor(LightInfo::Point, -1, false);
+   ASSERT_NE(info, nullptr);
+   std::unique_ptr<LightInfo> light(makeLight(LightInfo::Point));
+   light->mColor = ColorF(0.5f, 0.25f, 0.0f, 1.0f);
+   light->getExtension<ShadowMapParams>()->attenuationRatio.set(0.0f, 1.0f, 1.0f);
+   LightMapParams* lightMap = light->getExtension<LightMapParams>();
+   lightMap->shadowDarkenColor = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+   info->applyLightParameters(light.get(), nullptr, MatrixF());
+   SceneData data = MaterialGLTest::plainSceneData();
+   data.lights[0] = light.get();
+
+   // The shader writes lightMapParams x lightColor + attenuation: the light gives (0.55, 0.255, 0).
+   // Baked, the extra pass multiplies that by (0.5 x 0.5 + 0.05, 0.5 x 0.25 + 0.005, 0).
+   struct Case
+   {
+      bool baked;
+      GLTest::Rgb colour;
+   };
+   const Case cases[] = {
+       {false, {140, 65, 0}},
+       {true, {42, 8, 0}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.baked ? "baked" : "dynamic");
+      lightMap->representedInLightmap = c.baked;
+      expectLightOnLeftHalf(*info, data, c.colour);
+   }
+}
+
+TEST_F(AdvancedLightingGL, ViewConstantsCarryTheInverseDistancesAndTheEyesDistanceToTheFarPlane)
+{
+   // A spot light material whose shader shows 1 / near, 1 / far and -(far plane . eye).
+   mGame->folder().write("shaders/light/lightV.glsl", kLightVertexShader);
+   mGame->folder().write("shaders/light/viewP.glsl", "uniform vec4 zNearFarInvNearFar;\n"
+                                                     "uniform float negFarPlaneDotEye;\n"
+                                                     "out vec4 OUT_col;\n"
+                                                     "void main()\n"
+                                                     "{\n"
+                                                     "   OUT_col = vec4(zNearFarInvNearFar.zw, "
+                                                     "negFarPlaneDotEye, 1.0);\n"
+                                                     "}\n");
+   eval("new ShaderData(TestViewShader) { OGLVertexShaderFile = \"shaders/light/lightV.glsl\"; "
+        "OGLPixelShaderFile = \"shaders/light/viewP.glsl\"; pixVersion = 3.0; };"
+        "new CustomMaterial(AL_SpotLightMaterial) { shader = TestViewShader; version = 3.0; "
+        "doubleSided = true; };");
+   AdvancedLightBinManager bin;
+   AdvancedLightBinManager::LightMaterialInfo* info = bin.lightMaterialFor(LightInfo::Spot, -1, false);
+   ASSERT_NE(info, nullptr);
+   // Near 2, far 4; the far plane z = 1 seen from z = 0.5 lies 0.5 ahead.
+   info->applyViewParameters(2.0f, 4.0f, Point3F(0.0f, 0.0f, 0.5f), PlaneF(0.0f, 0.0f, 1.0f, -1.0f),
+                             PlaneF(0.0f, 0.0f, 1.0f, -4.0f));
+   std::unique_ptr<LightInfo> light(makeLight(LightInfo::Spot));
+   SceneData data = MaterialGLTest::plainSceneData();
+   data.lights[0] = light.get();
+   expectLightOnLeftHalf(*info, data, GLTest::Rgb{128, 64, 128});
 }
 
 TEST_F(AdvancedLightingGL, ALightDrawnOverNoPixelMarksItsShadowMapOccluded)

@@ -1,6 +1,6 @@
 // The decal manager and its script functions: ids, removal, clearing, the mission's decal file made
 // by the first decal, loading, saving (and the saves refused), the dirty flag, the frame of a
-// rotated decal and the decals that cannot be clipped.
+// rotated decal, the decals that cannot be clipped and the zoning changes it listens to.
 
 #include "lighting/common/decalManager.h"
 
@@ -10,6 +10,7 @@
 #include "console/simTestSupport.h"
 #include "lighting/common/decalTestSupport.h"
 #include "platformPOSIX/posixVolume.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,25 @@ TEST_F(DecalManagerTest, TheHullIsTheOutlineOfTheClippedFloor)
       EXPECT_NEAR(std::fabs(corner.y - 2.0f), 1.0f, 1e-4f);
       EXPECT_NEAR(corner.z, 0.0f, 1e-4f);
    }
+}
+
+TEST_F(DecalManagerTest, OnlyItsOwnScenesZoningChangeMakesTheSpheresFindTheirZonesAgain)
+{
+   addSaved(Sim::lookupObjectOf<DecalData>("A"), Point3F(0, 0, 0));
+   ASSERT_TRUE(manager->data());
+   ASSERT_FALSE(manager->data()->spheres().empty());
+   DecalSphere* sphere = manager->data()->spheres()[0];
+   ASSERT_NE(scene.manager.getZoneManager(), nullptr);
+
+   // Another scene's zoning leaves the zones the sphere found alone.
+   SceneTest::PrivateScene other;
+   ASSERT_NE(other.manager.getZoneManager(), nullptr);
+   sphere->zones = {0, 3};
+   SceneZoneSpaceManager::zoningChangedSignal().raise(other.manager.getZoneManager());
+   EXPECT_EQ(sphere->zones.size(), 2u);
+
+   SceneZoneSpaceManager::zoningChangedSignal().raise(scene.manager.getZoneManager());
+   EXPECT_TRUE(sphere->zones.empty());
 }
 
 TEST_F(DecalManagerTest, APickFindsTheNearestSavedDecalUnderTheRay)

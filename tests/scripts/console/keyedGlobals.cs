@@ -115,9 +115,61 @@ $kgCount["num"] = 3;
 $kgCount["num"] += 0.5;
 echo(($kgCount["num"] $= "") SPC ($kgCount["num"] !$= "") SPC ($kgCount["none"] $= ""));
 
-// A key read before it is set warns with the name it joins, as written.
+// Tallies by key in a loop and in a function of its own: whether a key's element is empty, and
+// sums and differences kept by key. Keys alike but for case, keys ending in digits (joined to the
+// base they name elements of other arrays: "ab7" is element 7 of "$kgTallyab"), and the empty key
+// (the base itself).
+function kgTallyLoop(%count, %rounds)
+{
+   %fresh = 0;
+   %seen = 0;
+   for (%i = 0; %i < %count * %rounds; %i++)
+   {
+      %key = $kgTallyKey[%i % %count];
+      if ($kgTally[%key] $= "")
+         %fresh++;
+      if ($kgTally[%key] !$= "")
+         %seen++;
+      $kgTally[%key] += %i % 3 + 1;
+   }
+   return %fresh SPC %seen;
+}
+
+function kgTallyOne(%key, %n)
+{
+   %was = $kgTally[%key] $= "";
+   $kgTally[%key] -= %n;
+   return %was;
+}
+
+function kgTallyShow()
+{
+   %line = "";
+   for (%i = 0; %i < $kgTallyKeys; %i++)
+      %line = %line SPC $kgTallyKey[%i] @ "=" @ getVariable("$kgTally" @ $kgTallyKey[%i]);
+   return %line;
+}
+
+%keys = "ab Ab aB ab7 ab07 x7 X";
+$kgTallyKeys = getWordCount(%keys) + 1;
+for (%i = 0; %i < $kgTallyKeys - 1; %i++)
+   $kgTallyKey[%i] = getWord(%keys, %i);
+$kgTallyKey[$kgTallyKeys - 1] = "";
+$kgTallyab[7] = 10;
+$kgTallyx[7] = "seven";
+echo(kgTallyLoop($kgTallyKeys, 3) SPC $kgTallyab[7] SPC $kgTallyx7 SPC $kgTally);
+echo(kgTallyOne("ab", 2) SPC kgTallyOne("AB", 1) SPC kgTallyOne("new", 4) SPC kgTallyOne("new", 1) SPC
+     kgTallyOne("ab7", 3) SPC kgTallyOne("", 5) SPC $kgTallyNEW SPC $kgTallyab7);
+echo(kgTallyShow());
+$kgTallyab[7] = "";
+echo(kgTallyLoop(2, 2) SPC $kgTallyAB SPC $kgTallyab7);
+
+// A key read before it is set warns with the name it joins, as written, in a loop too.
 $Con::warnUndefinedVariables = true;
 echo(kgRead("MissingKey") @ "|");
+$kgTallyKey[0] = "missingOne";
+$kgTallyKey[1] = "missingtwo";
+echo(kgTallyLoop(2, 1) SPC kgTallyOne("missing3", 1));
 $Con::warnUndefinedVariables = false;
 
 kgReset();

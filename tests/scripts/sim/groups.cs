@@ -157,5 +157,30 @@ check(%empty.getRandom() == %only && %empty.getRandomAndRemove() == %only && %em
 %only.delete();
 %empty.delete();
 
+// sort orders the members by a script function called with two ids, the first member's id first:
+// a negative answer puts the first ahead.
+function byRank(%a, %b)
+{
+   $sortCalls++;
+   return %a.rank - %b.rank;
+}
+function idsDown(%a, %b)
+{
+   return %a < %b ? 1 : -1;
+}
+%ranked = new SimSet();
+%ranked.add(%third = new SimObject() { rank = 3; });
+%ranked.add(%first = new SimObject() { rank = 1; });
+%ranked.add(%second = new SimObject() { rank = 2; });
+$sortCalls = 0;
+%ranked.sort(byRank);
+check(%ranked.getObject(0) == %first && %ranked.getObject(1) == %second &&
+      %ranked.getObject(2) == %third, "sorted by rank");
+check($sortCalls > 0 && %ranked.getCount() == 3, "sort called the function, kept the members");
+%ranked.sort(idsDown);
+check(%ranked.getObject(0) == %second && %ranked.getObject(2) == %third, "sorted by ids, highest first");
+%ranked.deleteAllObjects();
+%ranked.delete();
+
 if (!$failed)
    quit();
