@@ -39,7 +39,9 @@ struct Line
    StringTableEntry place;
    StringTableEntry tags;
    Point2F screen;
-   S32 sortValue;
+   /// Priority times 1000 plus the first character: 64 bits, as a priority read from the database may
+   /// be any 32-bit number.
+   S64 sortValue;
 };
 
 struct Box
@@ -290,7 +292,8 @@ void runPass()
       line.place = place;
       line.tags = tags;
       line.screen = screen;
-      line.sortValue = priority * 1000 + (line.text[0] ? S32(static_cast<signed char>(line.text[0])) : 0);
+      line.sortValue =
+          S64(priority) * 1000 + (line.text[0] ? S64(static_cast<signed char>(line.text[0])) : 0);
       auto at = std::find_if(found->lines.begin(), found->lines.end(),
                              [&](const Line& other) { return other.sortValue > line.sortValue; });
       found->lines.insert(at, line);

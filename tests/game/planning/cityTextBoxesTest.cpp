@@ -201,6 +201,18 @@ TEST_F(CityTextBoxes, ANodeBoxWithoutATitleLineStartsWithAnEmptyOne)
    EXPECT_NE(log.find("line -1 0 -|line 1 1 docks|line 2 2 cranes|"), std::string::npos) << log;
 }
 
+TEST_F(CityTextBoxes, PrioritiesFarFromZeroSortWithoutOverflowing)
+{
+   // Priority times 1000 leaves 32 bits for the database's largest and smallest priorities.
+   makeDatabase("INSERT INTO cityTextTable VALUES (1, 'Harbour', '', 2147483647, 'last');"
+                "INSERT INTO cityTextTable VALUES (2, 'Harbour', '', -2147483648, 'first');"
+                "INSERT INTO cityTextTable VALUES (3, 'Harbour', '', 3000000, 'middle');");
+   node("Harbour", Point3F(32, 24, 0));
+   const std::string log = pass();
+   ASSERT_EQ(boxes(log).size(), 1u) << log;
+   EXPECT_NE(log.find("line -1 0 -|line 2 1 first|line 3 2 middle|line 1 3 last|"), std::string::npos) << log;
+}
+
 TEST_F(CityTextBoxes, ABoxKeepsItsSideUntilItLeavesTheScreenThenCompetesAgain)
 {
    makeDatabase("INSERT INTO cityTextTable VALUES (1, 'Market', 'district', 1, 'stalls');"
