@@ -226,12 +226,6 @@ void enterScriptFolder(const char* scriptName)
    Korvex::FS::setWorkingPath(workingPathFor(folder));
 }
 
-S32 passInterval(S32 milliseconds)
-{
-   return milliseconds < MinPassInterval ? MinPassInterval
-                                         : (milliseconds > MaxPassInterval ? MaxPassInterval : milliseconds);
-}
-
 /// Tells scripts when the focus comes to or leaves the program's windows; an unfocused program
 /// paces its passes with the background interval. Without windows nothing is reported.
 void updateFocus()
@@ -267,6 +261,12 @@ U32 timeDeltaFor(S32 elapsed)
 
 namespace StandardMainLoop
 {
+S32 passInterval(S32 milliseconds)
+{
+   return milliseconds < MinPassInterval ? MinPassInterval
+                                         : (milliseconds > MaxPassInterval ? MaxPassInterval : milliseconds);
+}
+
 void initCore()
 {
    gTickStamp = Platform::realMillis();

@@ -30,6 +30,11 @@ void advanceFrameTime(S32 elapsed);
 void runExitCallbacks();
 void shutdownAll();
 
+/// The pass interval a pass gives the time manager for a value of "$platform::backgroundSleepTime"
+/// or "$platform::timeManagerProcessInterval": limited to 1..200 ms, so a zero or negative value
+/// cannot make passes spin and a huge one cannot stall the program.
+S32 passInterval(S32 milliseconds);
+
 /// The time manager that paces the passes; null outside start-up and shutdown.
 TimeManager* timeManager();
 /// The real-time clock at the start of the last pass.

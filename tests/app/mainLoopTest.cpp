@@ -73,6 +73,17 @@ TEST_F(AdvanceFrameTime, ReportsTicksOfTheProcessLists)
    EXPECT_FALSE(Con::readBoolVariable("$pref::hasClientTicked", true));
 }
 
+TEST(MainLoopPacing, PlatformIntervalsAreLimitedToOneTo200Milliseconds)
+{
+   const struct
+   {
+      S32 value;
+      S32 interval;
+   } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {50, 50}, {200, 200}, {201, 200}, {500, 200}, {2147483647, 200}};
+   for (const auto& c : cases)
+      EXPECT_EQ(StandardMainLoop::passInterval(c.value), c.interval) << c.value;
+}
+
 namespace
 {
 class MainLoopRun : public VL2Test::RunFolder
