@@ -57,8 +57,13 @@ TEST_F(MaterialManagerTest, HooksReplaceDropAndLookUp)
    EXPECT_EQ(deletions, 3);
    EXPECT_EQ(instance->findHook(kFirstHook), nullptr);
    instance->attachHook(new CountingHook(deletions, kFirstHook));
-   delete instance;
+   // A rebuild deletes every hook, built or not; their owners attach them again on next use.
+   instance->rebuild();
    EXPECT_EQ(deletions, 4);
+   EXPECT_EQ(instance->findHook(kFirstHook), nullptr);
+   instance->attachHook(new CountingHook(deletions, kFirstHook));
+   delete instance;
+   EXPECT_EQ(deletions, 5);
 }
 
 TEST_F(MaterialManagerTest, InstancesListThemselvesForTheirLifetime)

@@ -190,6 +190,32 @@ TEST_F(PlannerFixture, OneSideWithoutUnitsEndsAtTheFirstStep)
    EXPECT_FALSE(planner->finishAIFast);
 }
 
+// The main thread's take-over after a turn that ended at its first step: the turn file is loaded
+// as the current turn, the turn's times survive the load, the strategy texts are redone, and the
+// early end saves the turn under the planner's save file.
+TEST_F(PlannerFixture, TakingOverAnEarlyEndKeepsTheTimesAndSavesTheTurn)
+{
+   addSides(2, 0);
+   const std::string start = turnFile("early_start.turn");
+   ASSERT_TRUE(manager->saveEncounter(start.c_str(), "", false));
+   const std::string saved = turnFile("early_saved.turn");
+   callFunction({"calcAITurn", "", saved.c_str(), "false"});
+   ASSERT_TRUE(planner->finishedEarly);
+   Con::evaluateScript("$redoCalls = 0; function redoAIStrategyStrings() { $redoCalls++; }");
+   manager->turnStartTime = 6400.0f;
+   manager->turnEndTime = 12800.0f;
+   TurnState* before = manager->getTurnState();
+   callFunction({"charonInitPostThreadSteps", start.c_str()});
+   EXPECT_NE(manager->getTurnState(), before);
+   ASSERT_NE(manager->getTurnState(), nullptr);
+   EXPECT_NE(manager->getTurnState()->findUnit(101), nullptr);
+   EXPECT_EQ(manager->turnStartTime, 6400.0f);
+   EXPECT_EQ(manager->turnEndTime, 12800.0f);
+   EXPECT_EQ(global("$redoCalls"), 1);
+   EXPECT_TRUE(planner->finished);
+   EXPECT_FALSE(ConsoleTest::readFile(nativeFile("early_saved.turn")).empty());
+}
+
 TEST_F(PlannerFixture, WithoutAGridEveryStepRefuses)
 {
    addSides(1, 1);

@@ -181,6 +181,33 @@ TEST_F(SpawnZones, LocationChecks)
       EXPECT_EQ(eval(row.call), row.expected) << row.call;
 }
 
+// The spawn test's own refusals: outside "overallCombined", on a unit's start square; a level
+// without a game zone is reported and still checked.
+TEST_F(SpawnZones, SpawnRefusalsAndMissingGameZone)
+{
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(eval("prep.checkValidSpawnLocation(400, 400, false, 1);"), "1");
+   EXPECT_TRUE(console.contains("rectIsInGameZone: Script Encounter doesnt have game zone"));
+   EXPECT_EQ(eval("prep.checkValidMoveLocation(400, 400);"), "1");
+
+   zone("gameZone", 0, 0, 1000, 1000);
+   zone("overallCombined_main", 0, 0, 500, 500);
+   unit(2, 300, 300);
+   struct Row
+   {
+      const char* call;
+      const char* expected;
+   } rows[] = {
+       {"prep.checkValidSpawnLocation(400, 400, false, 1);", "1"},
+       {"prep.checkValidSpawnLocation(600, 400, false, 1);", "0"},
+       {"prep.checkValidSpawnLocation(315, 315, false, 1);", "0"},
+       {"prep.checkValidMoveLocation(315, 315);", "1"},
+       {"prep.checkValidMoveLocation(600, 400);", "1"},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(eval(row.call), row.expected) << row.call;
+}
+
 TEST_F(SpawnZones, SpawnSightIgnoresTeamThreeAndClearedEntries)
 {
    zone("gameZone", 0, 0, 1000, 1000);
