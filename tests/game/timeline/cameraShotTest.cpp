@@ -411,17 +411,12 @@ protected:
 
 TEST_F(CameraAim, AimingAtTheBallHoldsItsLastFreePlaceOnceCaught)
 {
-   GamePlayer unit;
-   unit.id = 5;
-   Timeline& catcher = *manager->addUnitTimeline(unit);
-   MoveKeyframe stand;
-   stand.x = 300.0f;
-   stand.y = 300.0f;
-   catcher.moveProgram.push_back(stand);
    // The catcher runs on with the ball.
-   stand.time = 4000.0f;
-   stand.x = 500.0f;
-   catcher.moveProgram.push_back(stand);
+   Timeline& catcher = unitAt(5, {300.0f, 300.0f});
+   MoveKeyframe on = catcher.moveProgram.last();
+   on.time = 4000.0f;
+   on.x = 500.0f;
+   catcher.moveProgram.push_back(on);
    ballAt(0.0f, {0.0f, 0.0f}, -1);
    ballAt(1000.0f, {100.0f, 0.0f}, -1);
    ballAt(2000.0f, {300.0f, 300.0f}, 5);
@@ -488,15 +483,7 @@ TEST_F(CameraAim, AnimationShakesAreGatheredFromTheTurnsUnits)
 
 TEST_F(CameraAim, FollowingAndAimingAtAUnitStandingStill)
 {
-   GamePlayer unit;
-   unit.id = 7;
-   Timeline& stander = *manager->addUnitTimeline(unit);
-   MoveKeyframe stand;
-   stand.x = 300.0f;
-   stand.y = 200.0f;
-   stander.moveProgram.push_back(stand);
-   stand.time = 10000.0f;
-   stander.moveProgram.push_back(stand);
+   unitAt(7, {300.0f, 200.0f});
    const Point3F u = gameToWorldCoord(unitMovePositionAt(0.0f, 7, false), false);
    ASSERT_NE(manager->gameZoneTrigger(), nullptr);
    const RectF zone = manager->gameZoneTrigger()->rect;
