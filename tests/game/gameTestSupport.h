@@ -10,6 +10,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
+#include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/polygonBuilder.h"
@@ -58,6 +59,19 @@ protected:
       manager->setTurnState(nullptr);
       state = nullptr;
       ManagerFixture::TearDown();
+   }
+
+   /// A unit's timeline whose move program holds one key at a game point.
+   Timeline& unitAt(S32 id, const Point2F& at)
+   {
+      GamePlayer unit;
+      unit.id = id;
+      Timeline& timeline = *manager->addUnitTimeline(unit);
+      MoveKeyframe key;
+      key.x = at.x;
+      key.y = at.y;
+      timeline.moveProgram.push_back(key);
+      return timeline;
    }
 
    StrongRefPtr<TurnState> state;

@@ -349,3 +349,58 @@ TEST(SceneObjectShadowTest, ShowingAndHidingRegisterACasterOnce)
    }
    SceneObject::setShadowCasterHooks(SceneObject::ShadowCasterHooks());
 }
+
+namespace
+{
+// Counts the mount notifications a child receives.
+class MountCountingObject : public SceneObject
+{
+public:
+   int mounts = 0;
+   void onMount(SceneObject* parent, S32 node) override
+   {
+      mounts++;
+      SceneObject::onMount(parent, node);
+   }
+};
+} // namespace
+
+TEST_F(SceneObjectTest, ScaleChangesWithinTheToleranceMarkNothing)
+{
+   SceneObject* object = make();
+   object->clearDirtyBits(~0u);
+   object->setScale(Point3F(1.00005f, 0.99995f, 1.00009f));
+   EXPECT_EQ(object->dirtyMask() & SceneObject::ScaleMask, 0u);
+   EXPECT_FLOAT_EQ(object->getScale().x, 1.0f);
+   // One axis past the tolerance is a change.
+   object->setScale(Point3F(1.0f, 1.0f, 1.001f));
+   EXPECT_NE(object->dirtyMask() & SceneObject::ScaleMask, 0u);
+   EXPECT_FLOAT_EQ(object->getScale().z, 1.001f);
+}
+
+TEST_F(SceneObjectTest, RemountingOnTheSameParentOnlyMovesTheChild)
+{
+   SceneObject* parent = make();
+   MountCountingObject* child = new MountCountingObject();
+   ASSERT_TRUE(child->registerWithSim());
+   Sim::rootGroup()->addObject(child);
+
+   ASSERT_TRUE(parent->attachMountedObject(child, 1, MatrixF()));
+   EXPECT_EQ(child->mounts, 1);
+   MatrixF offset;
+   offset.setPosition(Point3F(1, 2, 3));
+   ASSERT_TRUE(parent->attachMountedObject(child, 4, offset));
+   EXPECT_EQ(child->mounts, 1);
+   EXPECT_EQ(child->mountNodeIndex(), 4);
+   EXPECT_EQ(child->getMountTransform().getPosition(), Point3F(1, 2, 3));
+   EXPECT_EQ(parent->mountedChildCount(), 1);
+
+   // The mount point scales the offset's translation by the parent's scale; the node is ignored.
+   parent->setScale(Point3F(2, 3, 4));
+   MatrixF place;
+   place.setPosition(Point3F(10, 0, 0));
+   parent->setTransform(place);
+   MatrixF out;
+   parent->mountPointTransform(7, offset, &out);
+   EXPECT_EQ(out.getPosition(), Point3F(12, 6, 12));
+}

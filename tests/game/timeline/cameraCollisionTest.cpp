@@ -43,18 +43,6 @@ protected:
       }
    }
 
-   Timeline& unitAt(S32 id, const Point2F& at)
-   {
-      GamePlayer unit;
-      unit.id = id;
-      Timeline& timeline = *manager->addUnitTimeline(unit);
-      MoveKeyframe key;
-      key.x = at.x;
-      key.y = at.y;
-      timeline.moveProgram.push_back(key);
-      return timeline;
-   }
-
    void ballAt(F32 time, const Point3F& world, S32 holder = -1)
    {
       BallKeyframe key;
@@ -174,8 +162,9 @@ protected:
    {
       encounter->terrain->clearWalls();
       for (const RectF& box : boxes)
-         encounter->terrain->walls.push_back(GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x,
-                                                                   box.extent.y, firstLow && encounter->terrain->walls.empty()));
+         encounter->terrain->walls.push_back(
+             GameTest::makeBoxWall(box.point.x, box.point.y, box.extent.x, box.extent.y,
+                                   firstLow && encounter->terrain->walls.empty()));
       state->terrain = new GameTerrain();
       state->terrain->copyFrom(*encounter->terrain, nullptr, nullptr);
       state->terrain->rebuildCells(RectF(0.0f, 0.0f, 400.0f, 400.0f), state.get());

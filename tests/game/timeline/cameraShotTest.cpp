@@ -7,6 +7,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/cameraCollision.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/cameraNoise.h"
 #include "game/timeline/scriptCamLine.h"
@@ -410,17 +411,12 @@ protected:
 
 TEST_F(CameraAim, AimingAtTheBallHoldsItsLastFreePlaceOnceCaught)
 {
-   GamePlayer unit;
-   unit.id = 5;
-   Timeline& catcher = *manager->addUnitTimeline(unit);
-   MoveKeyframe stand;
-   stand.x = 300.0f;
-   stand.y = 300.0f;
-   catcher.moveProgram.push_back(stand);
    // The catcher runs on with the ball.
-   stand.time = 4000.0f;
-   stand.x = 500.0f;
-   catcher.moveProgram.push_back(stand);
+   Timeline& catcher = unitAt(5, {300.0f, 300.0f});
+   MoveKeyframe on = catcher.moveProgram.last();
+   on.time = 4000.0f;
+   on.x = 500.0f;
+   catcher.moveProgram.push_back(on);
    ballAt(0.0f, {0.0f, 0.0f}, -1);
    ballAt(1000.0f, {100.0f, 0.0f}, -1);
    ballAt(2000.0f, {300.0f, 300.0f}, 5);
@@ -479,7 +475,45 @@ TEST_F(CameraAim, AnimationShakesAreGatheredFromTheTurnsUnits)
    fillView(*manager->cameraTimeline(), 60);
    VL2Test::ConsoleCapture console;
    Con::evaluateScript("addShakeForPlaybackTimePeriod(0, 1000);");
-   EXPECT_TRUE(console.contains("addShakeForPlaybackTimePeriod - no camera targets in \"no/such/nearShake.dts\""));
+   EXPECT_TRUE(
+       console.contains("addShakeForPlaybackTimePeriod - no camera targets in \"no/such/nearShake.dts\""));
    EXPECT_FALSE(console.contains("farShake"));
    EXPECT_EQ(manager->cameraTimeline()->targetProgram.size(), 2u);
+}
+
+TEST_F(CameraAim, FollowingAndAimingAtAUnitStandingStill)
+{
+   unitAt(7, {300.0f, 200.0f});
+   const Point3F u = gameToWorldCoord(unitMovePositionAt(0.0f, 7, false), false);
+   ASSERT_NE(manager->gameZoneTrigger(), nullptr);
+   const RectF zone = manager->gameZoneTrigger()->rect;
+   const Point2F centre = zone.point + zone.extent * 0.5f;
+   const Point3F g = gameToWorldCoord(Point3F(centre.x, centre.y, 0), false);
+   auto resetShot = [this]
+   {
+      shot->line.posProgram.clear();
+      shot->line.targetProgram.clear();
+      shot->line.posProgram.push_back(shotFrame(0, Point3F(0, 0, 50)));
+      shot->line.targetProgram.push_back(shotFrame(0, Point3F(0, 1, 50)));
+   };
+
+   // Following: both programs move by the unit's place, one frame per 5 ms before the end.
+   resetShot();
+   Con::evaluateScript("AimShot.getCenteringAroundPlayer(7, 0, 100, 0, 0);");
+   ASSERT_EQ(shot->line.posProgram.size(), 20u);
+   ASSERT_EQ(shot->line.targetProgram.size(), 20u);
+   EXPECT_FLOAT_EQ(shot->line.posProgram[3].time, 15.0f);
+   EXPECT_EQ(shot->line.posProgram.last().position, Point3F(0, 0, 50) + u);
+   EXPECT_EQ(shot->line.targetProgram.last().position, Point3F(0, 1, 50) + u);
+
+   // Aiming: the nearest point of the line of view plus the unit's offset from the zone centre;
+   // recentred, the positions move from the centre to the unit.
+   resetShot();
+   Con::evaluateScript("AimShot.getTargettingPlayer(7, 0, 100, 0, 1, 0, \"\", \"\", 0);");
+   ASSERT_EQ(shot->line.targetProgram.size(), 20u);
+   const Point3F nearest(0, u.y, 50);
+   const Point3F aimed = shot->line.targetProgram.last().position;
+   EXPECT_NEAR((aimed - (nearest + (u - g))).len(), 0.0f, 1e-3f);
+   ASSERT_EQ(shot->line.posProgram.size(), 1u);
+   EXPECT_NEAR((shot->line.posProgram[0].position - (Point3F(0, 0, 50) - g + u)).len(), 0.0f, 1e-3f);
 }
