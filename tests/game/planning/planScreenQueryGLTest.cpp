@@ -146,3 +146,31 @@ TEST_F(PlanScreenQueryGL, UnitPositionsAreWhereTheUnitsShowOnTheScreen)
    }
    EXPECT_EQ(eval("return getCameraPosOfPlayerWithId(99);"), "-1 -1") << "no such unit";
 }
+
+TEST_F(PlanScreenQueryGL, EachDirectionMovesTheProjectedPointByItsOwnOffset)
+{
+   unitWithCube(3, Point2F(1000, 1000));
+   showPlanView("0 0");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   auto* view = named<GuiTSCtrl>("PlanGui");
+   ASSERT_NE(view, nullptr);
+   const Point2F draw = state->units[0]->getDrawPosition();
+   // The offsets in map units; a direction outside 0..7 keeps the unit's own place.
+   const struct
+   {
+      S32 direction;
+      Point2F offset;
+   } cases[] = {{0, {0, -50}},  {1, {36, -36}}, {2, {50, 0}},    {3, {36, 36}}, {4, {0, 50}},
+                {5, {-36, 36}}, {6, {-50, 0}},  {7, {-36, -36}}, {8, {0, 0}},   {-1, {0, 0}}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.direction);
+      Point3F expected;
+      view->project(gameToWorldCoordFrom2D(draw + c.offset, true), &expected);
+      const Point2F at = pointOf(
+          eval(("return getCameraPosOfPlayerWithIdRad(3, " + std::to_string(c.direction) + ");").c_str()));
+      EXPECT_NEAR(at.x, expected.x, 0.01f);
+      EXPECT_NEAR(at.y, expected.y, 0.01f);
+   }
+}

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -358,9 +359,16 @@ TEST_F(ExplosionDataTest, ReferencesArriveAsIdsAndBadOnesArePrintedInHexadecimal
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
                             "ExplosionData::onAdd: Invalid packet, bad datablockId(explosion): 0x3e9"));
    broken->particleEmitterId = 1002;
+   // A sound track that arrived as an id no object has: printed with the resolver's message, and
+   // the slot holds no track rather than the id.
+   broken->soundProfile = reinterpret_cast<SFXTrack*>(uintptr_t((1003u << 1) | 1u));
    EXPECT_TRUE(broken->preload(false, error));
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelError, "Error, unable to load particle emitter for explosion datablock"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "Error, unable to load sound profile for explosion datablock: sfxResolve - Could "
+                            "not resolve networked SFXTrack datalock with id '1003'"));
+   EXPECT_EQ(broken->soundProfile, nullptr);
    broken->deleteObject();
 }
 

@@ -60,6 +60,11 @@ TEST_F(PhysicalZoneTest, SettingsOutOfRangeAreClampedWithTheirLines)
        {"velocityMod = -55;", "velocityMod", "-40", {"PhysicalZone: velocity mod out of range.  [-40, 40]"}},
        {"velocityMod = 40;", "velocityMod", "40", {}},
        {"gravityMod = 41;", "gravityMod", "40", {"PhysicalZone: GravityMod out of range.  [-40, 40]"}},
+       // A setting that is no number would spread into every velocity and gravity it scales.
+       {"velocityMod = \"nan\";",
+        "velocityMod",
+        "0",
+        {"PhysicalZone: velocity mod out of range.  [-40, 40]"}},
        {"appliedForce = \"0 0 50000\";",
         "appliedForce",
         "0 0 40000",
