@@ -114,6 +114,9 @@ void destroyLoops(LoopTable* table);
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
+/// Sets of object kinds kept for a function checked against a call's objects (tests check that a
+/// call on objects of kinds seen before finds their set without walking the others).
+extern U32 sKindSetsChecked;
 /// Whole functions run on the internal code (when sCompiledForm too); tests turn it off
 /// to run loops on the loop code alone.
 extern bool sWholeFunctions;

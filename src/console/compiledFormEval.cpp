@@ -47,6 +47,7 @@ namespace ScriptMachine
 {
 U32 sWholeRuns = 0;
 U32 sResolutions = 0;
+U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 Known sKnown[KnownSlots];
 
@@ -136,31 +137,90 @@ struct Bound
    bool operator==(const Bound& other) const { return object == other.object && rootSlot == other.rootSlot; }
 };
 
-/// A translated function and the verdict on runs from it.
 /// Sets of object kinds (one per parameter a verdict depends on) for which a verdict was reached
-/// under one change count, namespace and callee stamp.
+/// under one change count, namespace and callee stamp. Sets that tell their objects apart by the
+/// same parameters' namespaces (objects of several classes in turn) are found by those namespaces
+/// in an index; the others are walked one by one.
 struct KindsKept
 {
+   enum
+   {
+      /// Places of the index: a power of two, at least twice the sets kept.
+      IndexSize = 32,
+      /// The index is looked at from this many sets on: fewer are as quickly walked.
+      IndexedFrom = 3,
+   };
    std::vector<std::vector<ObjectKind>> sets;
    U32 at = 0;
    Namespace* nameSpace = nullptr;
    U32 calleeStamp = 0;
+   /// The parameters whose objects' namespaces key the index: those of the first set kept whose
+   /// kinds depend on the namespace. A set keyed by other parameters is only walked.
+   U64 keyedSlots = 0;
+   /// By place (the key's, or the next free one after it): the key and the index of the set kept
+   /// under it, plus one (0: a free place).
+   uintptr_t keys[IndexSize] = {};
+   U8 setAt[IndexSize] = {};
+
+   /// The key of the namespaces, in the order of the keyed parameters.
+   template<class NamespaceOf> static uintptr_t keyOf(U64 slots, NamespaceOf namespaceOf)
+   {
+      uintptr_t key = 1;
+      for (; slots; slots &= slots - 1)
+         key = (key ^ reinterpret_cast<uintptr_t>(namespaceOf(U32(__builtin_ctzll(slots))))) *
+               0x9E3779B97F4A7C15u;
+      return key;
+   }
+   static U32 placeOf(uintptr_t key) { return U32(key >> 40 ^ key >> 53) & (IndexSize - 1); }
+
+   /// The parameters of 'kinds' whose namespaces matter.
+   static U64 slotsOf(const std::vector<ObjectKind>& kinds)
+   {
+      U64 slots = 0;
+      for (const ObjectKind& kind : kinds)
+         if (!kind.anyNamespace)
+            slots |= U64(1) << kind.slot;
+      return slots;
+   }
 
    /// Adds 'kinds', reached under those three; the sets kept under others are dropped first.
    void keep(const std::vector<ObjectKind>& kinds, U32 changeCount, Namespace* ns, U32 stamp, size_t most)
    {
+      static_assert(IndexSize >= 2 * MaxUsableKinds && IndexSize >= 2 * MaxRefusedKinds);
       if (at != changeCount || nameSpace != ns || calleeStamp != stamp)
       {
          sets.clear();
          at = changeCount;
          nameSpace = ns;
          calleeStamp = stamp;
+         keyedSlots = 0;
+         std::fill(std::begin(setAt), std::end(setAt), U8(0));
       }
-      if (sets.size() < most)
-         sets.push_back(kinds);
+      if (sets.size() >= most)
+         return;
+      sets.push_back(kinds);
+      const U64 slots = slotsOf(kinds);
+      if (!keyedSlots)
+         keyedSlots = slots;
+      if (!slots || slots != keyedSlots)
+         return;
+      const uintptr_t key =
+          keyOf(slots,
+                [&kinds](U32 slot)
+                {
+                   return std::find_if(kinds.begin(), kinds.end(),
+                                       [slot](const ObjectKind& kind) { return kind.slot == slot; })
+                       ->nameSpace;
+                });
+      U32 place = placeOf(key);
+      while (setAt[place])
+         place = (place + 1) & (IndexSize - 1);
+      keys[place] = key;
+      setAt[place] = U8(sets.size());
    }
 };
 
+/// A translated function and the verdict on runs from it.
 struct Function : Translated
 {
    /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
@@ -620,6 +680,7 @@ bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
 /// fewer values live around it).
 __attribute__((noinline)) bool kindsDescribe(const std::vector<ObjectKind>& kinds, CallObjects& objects)
 {
+   sKindSetsChecked++;
    for (const ObjectKind& kind : kinds)
       if (!kind.describes(objects.of(kind.slot)))
          return false;
@@ -633,6 +694,19 @@ bool keptKindsOf(const KindsKept& kept, U32 changeCount, CallObjects& objects)
    if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != objects.call.thisNamespace ||
        kept.calleeStamp != sCalleeStamp)
       return false;
+   if (kept.sets.size() >= KindsKept::IndexedFrom && kept.keyedSlots)
+   {
+      const uintptr_t key = KindsKept::keyOf(kept.keyedSlots,
+                                             [&objects](U32 slot)
+                                             {
+                                                const SimObject* object = objects.of(slot);
+                                                return object ? object->getNamespace() : nullptr;
+                                             });
+      for (U32 place = KindsKept::placeOf(key); kept.setAt[place];
+           place = (place + 1) & (KindsKept::IndexSize - 1))
+         if (kept.keys[place] == key && kindsDescribe(kept.sets[kept.setAt[place] - 1], objects))
+            return true;
+   }
    for (const std::vector<ObjectKind>& kinds : kept.sets)
       if (kindsDescribe(kinds, objects))
          return true;

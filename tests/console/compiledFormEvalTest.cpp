@@ -1469,6 +1469,57 @@ TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnT
    eval("$ncRank0.delete(); $ncRank1.delete(); $ncRank2.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, KeptKindsOfObjectsOfSeveralClassesAreFoundByTheirNamespaces)
+{
+   // ncDuel calls methods on both objects: sixteen pairs of classes, each its own set of kinds. A
+   // named object (a namespace of its own under its class) and no object at all (refused) are
+   // kinds of their own too.
+   eval(
+       "function NcDuel::power(%this, %k) { return %this.might * 2 + %k % 5; }"
+       "function ncDuel(%a, %b, %k) { return %a.power(%k) - %b.power(%k) + %a.getId() % 3 - %b.getId() % 3; }"
+       "linkNamespaces(\"NcDuel\", \"ScriptObject\");"
+       "for (%c = 0; %c < 4; %c++) linkNamespaces(\"NcDuel\" @ %c, \"NcDuel\");"
+       "for (%i = 0; %i < 8; %i++)"
+       "   $ncDuel[%i] = new ScriptObject() { class = \"NcDuel\" @ %i % 4; might = %i * 3 % 7; };"
+       "$ncDuelNamed = new ScriptObject(NcDuelNamed) { class = \"NcDuel2\"; might = 9; };");
+   const char* duels = "%r = 0; for (%k = 0; %k < 160; %k++)"
+                       "   %r = (%r * 7 + ncDuel($ncDuel[%k % 8], $ncDuel[%k * 5 / 8 % 8], %k)) % 1000003;"
+                       "return %r;";
+   const char* mixed = "%r = 0; for (%k = 0; %k < 60; %k++)"
+                       "   %r = (%r * 7 + ncDuel($ncDuel[%k % 8], %k % 3 ? $ncDuel[%k % 5] : %k % 2 ?"
+                       " $ncDuelNamed : \"\", %k)) % 1000003;"
+                       "return %r;";
+   for (const char* calls : {duels, mixed})
+      expectSameBothWays(calls, calls);
+   const U32 resolutions = ScriptMachine::sResolutions;
+   const U32 checked = ScriptMachine::sKindSetsChecked;
+   const Outcome again = run(duels, true);
+   EXPECT_EQ(again.runs, 160u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   // At most one set checked per call (none where the last verdict holds), not a walk of sixteen.
+   EXPECT_LE(ScriptMachine::sKindSetsChecked - checked, again.runs);
+   EXPECT_GT(ScriptMachine::sKindSetsChecked - checked, 0u);
+   // A class's own method defined, a package overriding the parent's and namespaces linked anew
+   // after the sets were kept: each call reaches what the interpreter reaches.
+   const char* changes[] = {
+       "function NcDuel3::power(%this, %k) { return 50; }",
+       "package NcDuelPackage { function NcDuel::power(%this, %k) { return %k; } };"
+       "activatePackage(NcDuelPackage);",
+       "deactivatePackage(NcDuelPackage);",
+       "function NcDuelLate::power(%this, %k) { return -%k; }"
+       "linkNamespaces(\"NcDuelLate\", \"NcDuel\"); linkNamespaces(\"NcDuel0\", \"NcDuelLate\");",
+   };
+   std::string last = again.result;
+   for (const char* change : changes)
+   {
+      eval(change);
+      const Outcome after = expectSameBothWays(duels, change);
+      EXPECT_NE(after.result, last) << change;
+      last = after.result;
+   }
+   eval("for (%i = 0; %i < 8; %i++) $ncDuel[%i].delete(); $ncDuelNamed.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFromTheRun)
 {
    eval("function ncBefore(%a, %b) { if (%a.next != %b.next) return %a.next < %b.next;"
