@@ -944,6 +944,11 @@ struct Instruction
    Translated* callee = nullptr;
    const NamespaceEntry* native = nullptr;
    const Argument* arguments = nullptr;
+   /// Functions: a method call's callees by the namespaces of the objects resolutions found it
+   /// called on (null before the first); with 'picksCallee' they differ, and a run sets 'callee',
+   /// 'native' and 'openFrame' to those of its object's namespace as it makes the call.
+   struct CalleesByNamespace* calleesByNamespace = nullptr;
+   bool picksCallee = false;
    /// Functions: what makes the callee's frame (set by the resolution with 'callee'): its
    /// arguments in 'frame', its frame, the tops of the stacks and the empty text.
    void (*openFrame)(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,

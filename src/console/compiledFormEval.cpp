@@ -51,6 +51,31 @@ U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 Known sKnown[KnownSlots];
 
+/// The callees of one method call, each found for the namespace of the object it was called on,
+/// under one change count (a namespace's method is the same until the count changes).
+struct CalleesByNamespace
+{
+   enum
+   {
+      Most = 8,
+   };
+   struct Callee
+   {
+      Namespace* nameSpace = nullptr;
+      Translated* callee = nullptr;
+      const NamespaceEntry* native = nullptr;
+      decltype(Instruction::openFrame) openFrame = nullptr;
+
+      bool sameCall(const Callee& other) const
+      {
+         return callee == other.callee && native == other.native && openFrame == other.openFrame;
+      }
+   };
+   U32 at = 0;
+   U32 count = 0;
+   Callee callees[Most];
+};
+
 namespace
 {
 
@@ -254,6 +279,10 @@ struct Function : Translated
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
+   /// The functions whose line starts are there: every resolution under the namespaces of the
+   /// kept kinds adds those it reaches, as it raises the locals and depths below, so that what
+   /// they tell holds for each kind's closure (a method's callee may differ between kinds).
+   std::vector<const Function*> closureFunctions;
    /// CodeBlock::breakpointArmings when those words were last found free of breakpoints (0: not
    /// since the last resolution).
    U32 closureFreeAt = 0;
@@ -266,6 +295,8 @@ struct Function : Translated
    U32 visit = 0;
    Namespace* nameSpace = nullptr;
    std::vector<std::vector<Bound>> seen;
+   /// The callees by namespace of the method calls here (see Instruction::calleesByNamespace).
+   std::deque<CalleesByNamespace> calleeMemories;
 };
 
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
@@ -426,6 +457,14 @@ struct CallObjects
    }
 };
 
+/// Whether the last resolution of 'root' was made under these namespaces: the same change count, the
+/// function found in the same namespace and no call given another callee since.
+inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace* thisNamespace)
+{
+   return root->closureAt == changeCount && root->closureNamespace == thisNamespace &&
+          root->closureCalleeStamp == sCalleeStamp;
+}
+
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
 /// interpreter would find it: the namespace named, the object's namespace for a method, the
 /// calling function's parents for Parent::) and every object a field instruction or a method call
@@ -442,10 +481,16 @@ public:
    bool run()
    {
       const U32 stamp = ++sVisitStamp;
-      mRoot->closureLineStarts.clear();
+      // The sets of kinds kept under the last verdict's namespaces stay while this one is made
+      // under them too: what the closure needs grows to cover theirs as well.
+      if (!mRoot->closureKnown || !resolvedUnder(mRoot, mChangeCount, mCall.thisNamespace))
+      {
+         mRoot->closureLineStarts.clear();
+         mRoot->closureFunctions.clear();
+         mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
+         mRoot->closureLoops = false;
+      }
       mRoot->closureFreeAt = 0;
-      mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
-      mRoot->closureLoops = false;
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
@@ -463,8 +508,13 @@ public:
             function->visit = stamp;
             function->nameSpace = visit.nameSpace;
             function->seen.clear();
-            for (const U32 ip : function->lineStarts)
-               mRoot->closureLineStarts.push_back(function->block->code + ip);
+            std::vector<const Function*>& reached = mRoot->closureFunctions;
+            if (std::find(reached.begin(), reached.end(), function) == reached.end())
+            {
+               reached.push_back(function);
+               for (const U32 ip : function->lineStarts)
+                  mRoot->closureLineStarts.push_back(function->block->code + ip);
+            }
             mRoot->closureLocals = std::max(mRoot->closureLocals, U32(function->locals.size()));
             mRoot->closureIntDepth = std::max(mRoot->closureIntDepth, function->intDepth);
             mRoot->closureFloatDepth = std::max(mRoot->closureFloatDepth, function->floatDepth);
@@ -541,7 +591,7 @@ private:
    /// method call of a native function the run may make ('conversion' takes its result) gives its
    /// entry in 'native' instead.
    Function* calleeOf(const Visit& visit, const Site& site, Conversion conversion,
-                      Namespace** calleeNamespace, const NamespaceEntry** native)
+                      Namespace** calleeNamespace, const NamespaceEntry** native, Namespace** objectNamespace)
    {
       NamespaceEntry* entry = nullptr;
       if (site.kind == CallFunction)
@@ -563,7 +613,8 @@ private:
          if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
             return nullptr;
          mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].local].rootSlot), site.name);
-         entry = object->getNamespace() ? object->getNamespace()->entryNamed(site.name) : nullptr;
+         *objectNamespace = object->getNamespace();
+         entry = *objectNamespace ? (*objectNamespace)->entryNamed(site.name) : nullptr;
       }
       if (!entry)
          return nullptr;
@@ -599,27 +650,33 @@ private:
             continue;
          const Site& site = function->sites[instruction.site];
          Namespace* calleeNamespace = nullptr;
+         Namespace* objectNamespace = nullptr;
          const NamespaceEntry* native = nullptr;
-         Function* callee = calleeOf(visit, site, instruction.conversion, &calleeNamespace, &native);
-         if ((!callee && !native) || (instruction.resolvedIn == stamp &&
-                                      (instruction.callee != callee || instruction.native != native)))
+         Function* callee =
+             calleeOf(visit, site, instruction.conversion, &calleeNamespace, &native, &objectNamespace);
+         const bool another = instruction.callee != callee || instruction.native != native;
+         if ((!callee && !native) || (instruction.resolvedIn == stamp && another))
             return false;
          // A call resolved for the first time was in no closure found usable before: their
-         // verdicts hold.
-         if ((instruction.callee || instruction.native) &&
-             (instruction.callee != callee || instruction.native != native))
+         // verdicts hold. A method's callee is kept by its object's namespace instead.
+         if (site.kind != CallMethod && (instruction.callee || instruction.native) && another)
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
+         if (!native)
+         {
+            bool floatParameters = true;
+            for (U32 i = 0; i < callee->parameterCount; i++)
+               floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
+            instruction.openFrame = floatParameters ? openFloatFrame : openFrame;
+            instruction.callerFrameSize = U16(function->localCount);
+         }
+         if (site.kind == CallMethod)
+            keepCallee(function, instruction, objectNamespace);
          if (native)
             continue;
-         bool floatParameters = true;
-         for (U32 i = 0; i < callee->parameterCount; i++)
-            floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
-         instruction.openFrame = floatParameters ? openFloatFrame : openFrame;
-         instruction.callerFrameSize = U16(function->localCount);
          // A parameter passed on unchanged hands its object on.
          std::vector<Bound> binding(callee->parameterCount);
          for (U32 i = 0; i < callee->parameterCount; i++)
@@ -634,6 +691,40 @@ private:
       return true;
    }
 
+   /// Keeps the callee just found for 'instruction', a method call on an object of 'objectNamespace',
+   /// beside those found for other namespaces under this change count. Runs resolved before keep
+   /// their verdicts: each takes its own object's callee as it makes the call. Another callee for a
+   /// namespace kept, or one namespace too many, drops them (the callee stamp).
+   void keepCallee(Function* function, Instruction& instruction, Namespace* objectNamespace)
+   {
+      CalleesByNamespace*& memory = instruction.calleesByNamespace;
+      if (!memory)
+         memory = &function->calleeMemories.emplace_back();
+      if (memory->at != mChangeCount)
+      {
+         memory->at = mChangeCount;
+         memory->count = 0;
+      }
+      const CalleesByNamespace::Callee found{objectNamespace, instruction.callee, instruction.native,
+                                             instruction.native ? nullptr : instruction.openFrame};
+      CalleesByNamespace::Callee* const end = memory->callees + memory->count;
+      CalleesByNamespace::Callee* kept =
+          std::find_if(memory->callees, end,
+                       [objectNamespace](const CalleesByNamespace::Callee& callee)
+                       { return callee.nameSpace == objectNamespace; });
+      if (kept != end && kept->sameCall(found))
+         return;
+      if (kept != end || memory->count == CalleesByNamespace::Most)
+      {
+         sCalleeStamp++;
+         memory->count = 0;
+      }
+      memory->callees[memory->count++] = found;
+      instruction.picksCallee = std::any_of(memory->callees + 1, memory->callees + memory->count,
+                                            [memory](const CalleesByNamespace::Callee& callee)
+                                            { return !callee.sameCall(memory->callees[0]); });
+   }
+
    Function* const mRoot;
    const WholeCall& mCall;
    const U32 mChangeCount;
@@ -642,14 +733,6 @@ private:
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
 };
-
-/// Whether the last resolution of 'root' was made under these namespaces: the same change count, the
-/// function found in the same namespace and no call given another callee since.
-inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace* thisNamespace)
-{
-   return root->closureAt == changeCount && root->closureNamespace == thisNamespace &&
-          root->closureCalleeStamp == sCalleeStamp;
-}
 
 /// Whether one of the methods the closure of 'root' calls on the 'objects' of its parameters goes
 /// to an object's components instead.
@@ -753,6 +836,25 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
    if (known.function == root)
       known.refused = root->quickRefusal;
    return usable;
+}
+
+/// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
+/// resolution a run stands on kept its objects' namespaces). The instruction is its function's own:
+/// only the run that makes the call reads what it is pointed at.
+__attribute__((noinline)) void pickCallee(const Instruction& call, const SimObject* object)
+{
+   const CalleesByNamespace& memory = *call.calleesByNamespace;
+   const Namespace* const nameSpace = object->getNamespace();
+   for (U32 i = 0; i < memory.count; i++)
+      if (memory.callees[i].nameSpace == nameSpace)
+      {
+         Instruction& at = const_cast<Instruction&>(call);
+         at.callee = memory.callees[i].callee;
+         at.native = memory.callees[i].native;
+         if (at.native == nullptr)
+            at.openFrame = memory.callees[i].openFrame;
+         return;
+      }
 }
 
 bool breakpointArmed(Function* root)
@@ -3645,6 +3747,8 @@ Invoke:
    }
    else
    {
+      if (__builtin_expect(at->picksCallee, 0))
+         pickCallee(*at, FRAME_OBJECTS[function->sites[at->site].arguments[0].local]);
       if (at->native)
       {
          // A native function's call is no script run: it counts towards no limit. A method's

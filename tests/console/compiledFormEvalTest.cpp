@@ -81,6 +81,38 @@ protected:
       return fast;
    }
 
+   /// expectSameBothWays of 'calls', then a second run on the internal code: the same result and
+   /// runs with no resolution (what the first run resolved is kept). Returns the first such run.
+   Outcome expectSameBothWaysResolvedOnce(const char* calls)
+   {
+      const Outcome first = expectSameBothWays(calls, calls);
+      const U32 resolutions = ScriptMachine::sResolutions;
+      const Outcome again = run(calls, true);
+      EXPECT_EQ(again.result, first.result) << calls;
+      EXPECT_EQ(again.runs, first.runs) << calls;
+      EXPECT_EQ(ScriptMachine::sResolutions, resolutions) << calls;
+      return first;
+   }
+
+   /// Evaluates each of 'changes' in turn, then 'calls' both ways: the same result and lines, each
+   /// result other than the one before it ('last' first: every change reaches the calls), with
+   /// 'runs' runs on the internal code where it is not 0.
+   void expectEachChangeReached(const char* calls, std::initializer_list<const char*> changes,
+                                std::string last, U32 runs = 0)
+   {
+      for (const char* change : changes)
+      {
+         eval(change);
+         const Outcome after = expectSameBothWays(calls, change);
+         if (runs)
+         {
+            EXPECT_EQ(after.runs, runs) << change;
+         }
+         EXPECT_NE(after.result, last) << change;
+         last = after.result;
+      }
+   }
+
    /// Loads 'source' as 'fileName': 'calls' run on the internal code, then with a breakpoint armed
    /// at line 4 (in a callee, with no debugger to report the stop: the words it covers run as
    /// before) on the interpreter with 'armedResult', and 'callsAfter' on the internal code once it
@@ -1427,8 +1459,8 @@ TEST_F(ScriptNumericCallsTest, RefusalsOnPairsOfObjectsAreKeptForEachPairOfTheir
 TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnThem)
 {
    // ncRanked calls a method of the common parent on both its objects: the same callee for every
-   // pair of kinds, so each pair is resolved once. ncTagged calls each class's own method, which a
-   // verdict kept for another pair would get wrong.
+   // pair of kinds. ncTagged calls each class's own method, which a verdict kept for another pair
+   // would get wrong unless each call takes its object's. Each pair is resolved once.
    eval("function NcRank::rank(%this) { return %this.r; }"
         "function NcRankA::tag(%this) { return 1; }"
         "function NcRankB::tag(%this) { return 2; }"
@@ -1456,10 +1488,7 @@ TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnT
       const Outcome again = run(calls, true);
       EXPECT_EQ(again.result, expected) << calls;
       EXPECT_GT(again.runs, 0u) << calls;
-      if (calls == ranked)
-      {
-         EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
-      }
+      EXPECT_EQ(ScriptMachine::sResolutions, resolutions) << calls;
    }
    // A class's own method of that name, defined after the first calls, is called for its pairs.
    eval("function NcRankB::rank(%this) { return 100; }");
@@ -1467,6 +1496,71 @@ TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnT
    EXPECT_EQ(run(ranked, true).result, changed);
    EXPECT_EQ(run(ranked, true).result, changed);
    eval("$ncRank0.delete(); $ncRank1.delete(); $ncRank2.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodCallsKeepACalleeForEachNamespaceOfTheirObjects)
+{
+   // A list of items of three classes, each answering worth() its own way (one through its parent);
+   // ncValue runs whole on each in turn and ncSpread on pairs. Once each kind is resolved, no call
+   // resolves again; each reaches its object's method however the classes alternate.
+   eval("function NcWorth::worth(%this, %k) { return %this.base + %k; }"
+        "function NcWorthA::worth(%this, %k) { return %this.base * 3; }"
+        "function NcWorthB::worth(%this, %k) { return Parent::worth(%this, %k) - 1; }"
+        "function NcWorthC::worth(%this, %k) { return %k % 4 + 100; }"
+        "function ncValue(%item, %k) { return %item.worth(%k) * 2 + %item.getId() % 2; }"
+        "function ncSpread(%a, %b, %k) { return ncValue(%a, %k) - %b.worth(%k); }"
+        "linkNamespaces(\"NcWorth\", \"ScriptObject\");"
+        "linkNamespaces(\"NcWorthA\", \"NcWorth\");"
+        "linkNamespaces(\"NcWorthB\", \"NcWorth\");"
+        "linkNamespaces(\"NcWorthC\", \"NcWorth\");"
+        "for (%i = 0; %i < 7; %i++)"
+        "   $ncWorth[%i] = new ScriptObject() { class = getWord(\"NcWorthA NcWorthB NcWorthC\", %i * 5 % 3);"
+        " base = %i + 2; };");
+   const char* calls = "%r = 0; for (%k = 0; %k < 42; %k++)"
+                       "   %r = (%r * 11 + ncValue($ncWorth[%k % 7], %k)"
+                       " + ncSpread($ncWorth[%k * 3 % 7], $ncWorth[%k % 5], %k)) % 1000003;"
+                       "return %r;";
+   const Outcome first = expectSameBothWaysResolvedOnce(calls);
+   EXPECT_EQ(first.runs, 84u);
+   // Redefined between calls, overridden by a package (then no more), and a namespace linked anew
+   // under one class: every call reaches what the interpreter reaches.
+   expectEachChangeReached(calls,
+                           {
+                               "function NcWorthC::worth(%this, %k) { return -%k; }",
+                               "package NcWorthPackage { function NcWorthA::worth(%this, %k) { return 7; } };"
+                               "activatePackage(NcWorthPackage);",
+                               "deactivatePackage(NcWorthPackage);",
+                               "function NcWorthLate::worth(%this, %k) { return %this.base * 100; }"
+                               "linkNamespaces(\"NcWorthLate\", \"NcWorth\");"
+                               "linkNamespaces(\"NcWorthB\", \"NcWorthLate\");",
+                           },
+                           first.result, 84);
+   eval("for (%i = 0; %i < 7; %i++) $ncWorth[%i].delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, BreakpointsInAnyKindsCalleeKeepRunsOut)
+{
+   // A breakpoint armed in the callee of one class, after a run on an object of another class was
+   // the last resolved: a run on the first class's object, found among the kept kinds, stays out.
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("ncpick.cs",
+                       "function NcPickA::pick(%this) { return 1; }\n"
+                       "function ncPicked(%item) { return %item.pick() * 5; }\n"
+                       "function NcPickB::pick(%this)\n"
+                       "{ return 2; }\n",
+                       false);
+   eval("$ncPickA = new ScriptObject() { class = \"NcPickA\"; };"
+        "$ncPickB = new ScriptObject() { class = \"NcPickB\"; };");
+   EXPECT_EQ(run("return ncPicked($ncPickB);", true).runs, 1u);
+   EXPECT_EQ(run("return ncPicked($ncPickA);", true).runs, 1u);
+   ASSERT_TRUE(code->armBreakpointAtLine(4));
+   const Outcome armed = run("return ncPicked($ncPickB);", true);
+   EXPECT_EQ(armed.result, "10");
+   EXPECT_EQ(armed.runs, 0u);
+   code->disarmBreakpointAtLine(4);
+   EXPECT_EQ(run("return ncPicked($ncPickB) SPC ncPicked($ncPickA);", true).runs, 2u);
+   code->unlinkLoaded();
+   eval("$ncPickA.delete(); $ncPickB.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, KeptKindsOfObjectsOfSeveralClassesAreFoundByTheirNamespaces)
@@ -1501,22 +1595,17 @@ TEST_F(ScriptNumericCallsTest, KeptKindsOfObjectsOfSeveralClassesAreFoundByTheir
    EXPECT_GT(ScriptMachine::sKindSetsChecked - checked, 0u);
    // A class's own method defined, a package overriding the parent's and namespaces linked anew
    // after the sets were kept: each call reaches what the interpreter reaches.
-   const char* changes[] = {
-       "function NcDuel3::power(%this, %k) { return 50; }",
-       "package NcDuelPackage { function NcDuel::power(%this, %k) { return %k; } };"
-       "activatePackage(NcDuelPackage);",
-       "deactivatePackage(NcDuelPackage);",
-       "function NcDuelLate::power(%this, %k) { return -%k; }"
-       "linkNamespaces(\"NcDuelLate\", \"NcDuel\"); linkNamespaces(\"NcDuel0\", \"NcDuelLate\");",
-   };
-   std::string last = again.result;
-   for (const char* change : changes)
-   {
-      eval(change);
-      const Outcome after = expectSameBothWays(duels, change);
-      EXPECT_NE(after.result, last) << change;
-      last = after.result;
-   }
+   expectEachChangeReached(duels,
+                           {
+                               "function NcDuel3::power(%this, %k) { return 50; }",
+                               "package NcDuelPackage { function NcDuel::power(%this, %k) { return %k; } };"
+                               "activatePackage(NcDuelPackage);",
+                               "deactivatePackage(NcDuelPackage);",
+                               "function NcDuelLate::power(%this, %k) { return -%k; }"
+                               "linkNamespaces(\"NcDuelLate\", \"NcDuel\");"
+                               "linkNamespaces(\"NcDuel0\", \"NcDuelLate\");",
+                           },
+                           again.result);
    eval("for (%i = 0; %i < 8; %i++) $ncDuel[%i].delete(); $ncDuelNamed.delete();");
 }
 
@@ -1540,11 +1629,8 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFr
        "return %r SPC ncAbout($ncOrder0, $ncOrderSet) SPC ncAbout(NcOrderNamed, $ncOrderSet)"
        " SPC ncAbout($ncOrder1, $ncOrderSet) SPC ncAbout($ncOrder2, $ncOrderSet)"
        " SPC ncAbout($ncOrderSet, $ncOrderSet);";
-   const Outcome fast = expectSameBothWays(ordered, "");
+   const Outcome fast = expectSameBothWaysResolvedOnce(ordered);
    EXPECT_GE(fast.runs, 41u);
-   const U32 resolutions = ScriptMachine::sResolutions;
-   EXPECT_EQ(run(ordered, true).result, fast.result);
-   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    // A script method or a package's function of that name, a namespace linked under one class or
    // an object deleted after the first calls: each call reaches what the interpreter reaches.
    const char* changes[] = {
