@@ -841,6 +841,10 @@ struct Instruction
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
+   /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
+   /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
+   /// namespace as it makes the call (its function keeps them by the call's site).
+   bool picksCallee = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
@@ -944,11 +948,6 @@ struct Instruction
    Translated* callee = nullptr;
    const NamespaceEntry* native = nullptr;
    const Argument* arguments = nullptr;
-   /// Functions: a method call's callees by the namespaces of the objects resolutions found it
-   /// called on (null before the first); with 'picksCallee' they differ, and a run sets 'callee',
-   /// 'native' and 'openFrame' to those of its object's namespace as it makes the call.
-   struct CalleesByNamespace* calleesByNamespace = nullptr;
-   bool picksCallee = false;
    /// Functions: what makes the callee's frame (set by the resolution with 'callee'): its
    /// arguments in 'frame', its frame, the tops of the stacks and the empty text.
    void (*openFrame)(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,

@@ -51,6 +51,8 @@ U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 Known sKnown[KnownSlots];
 
+namespace
+{
 /// The callees of one method call, each found for the namespace of the object it was called on,
 /// under one change count (a namespace's method is the same until the count changes).
 struct CalleesByNamespace
@@ -75,9 +77,6 @@ struct CalleesByNamespace
    U32 count = 0;
    Callee callees[Most];
 };
-
-namespace
-{
 
 enum
 {
@@ -295,8 +294,9 @@ struct Function : Translated
    U32 visit = 0;
    Namespace* nameSpace = nullptr;
    std::vector<std::vector<Bound>> seen;
-   /// The callees by namespace of the method calls here (see Instruction::calleesByNamespace).
-   std::deque<CalleesByNamespace> calleeMemories;
+   /// By site: the callees by namespace of a method call here (see Instruction::picksCallee), made
+   /// as a resolution first meets the call.
+   std::vector<std::unique_ptr<CalleesByNamespace>> calleeMemories;
 };
 
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
@@ -697,9 +697,13 @@ private:
    /// namespace kept, or one namespace too many, drops them (the callee stamp).
    void keepCallee(Function* function, Instruction& instruction, Namespace* objectNamespace)
    {
-      CalleesByNamespace*& memory = instruction.calleesByNamespace;
-      if (!memory)
-         memory = &function->calleeMemories.emplace_back();
+      std::vector<std::unique_ptr<CalleesByNamespace>>& memories = function->calleeMemories;
+      if (memories.size() <= instruction.site)
+         memories.resize(function->sites.size());
+      std::unique_ptr<CalleesByNamespace>& kept = memories[instruction.site];
+      if (!kept)
+         kept = std::make_unique<CalleesByNamespace>();
+      CalleesByNamespace* const memory = kept.get();
       if (memory->at != mChangeCount)
       {
          memory->at = mChangeCount;
@@ -708,13 +712,13 @@ private:
       const CalleesByNamespace::Callee found{objectNamespace, instruction.callee, instruction.native,
                                              instruction.native ? nullptr : instruction.openFrame};
       CalleesByNamespace::Callee* const end = memory->callees + memory->count;
-      CalleesByNamespace::Callee* kept =
+      CalleesByNamespace::Callee* const same =
           std::find_if(memory->callees, end,
                        [objectNamespace](const CalleesByNamespace::Callee& callee)
                        { return callee.nameSpace == objectNamespace; });
-      if (kept != end && kept->sameCall(found))
+      if (same != end && same->sameCall(found))
          return;
-      if (kept != end || memory->count == CalleesByNamespace::Most)
+      if (same != end || memory->count == CalleesByNamespace::Most)
       {
          sCalleeStamp++;
          memory->count = 0;
@@ -841,9 +845,10 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 /// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
 /// resolution a run stands on kept its objects' namespaces). The instruction is its function's own:
 /// only the run that makes the call reads what it is pointed at.
-__attribute__((noinline)) void pickCallee(const Instruction& call, const SimObject* object)
+__attribute__((noinline)) void pickCallee(const Function* function, const Instruction& call,
+                                          const SimObject* object)
 {
-   const CalleesByNamespace& memory = *call.calleesByNamespace;
+   const CalleesByNamespace& memory = *function->calleeMemories[call.site];
    const Namespace* const nameSpace = object->getNamespace();
    for (U32 i = 0; i < memory.count; i++)
       if (memory.callees[i].nameSpace == nameSpace)
@@ -3748,7 +3753,7 @@ Invoke:
    else
    {
       if (__builtin_expect(at->picksCallee, 0))
-         pickCallee(*at, FRAME_OBJECTS[function->sites[at->site].arguments[0].local]);
+         pickCallee(function, *at, FRAME_OBJECTS[function->sites[at->site].arguments[0].local]);
       if (at->native)
       {
          // A native function's call is no script run: it counts towards no limit. A method's
