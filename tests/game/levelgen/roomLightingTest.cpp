@@ -2,12 +2,15 @@
 // building wall for wall.
 
 #include "game/levelgen/roomLighting.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/buildingAssembly.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenSettings.h"
 #include "game/levelgen/roomLightProfile.h"
 #include "game/world/encounterLight.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +210,89 @@ TEST(FloorTextures, DrawWalksTheChances)
    EXPECT_EQ(LevelGen::floorTextureList(settings, 0.7f), -1);
    settings.buildingFloorTextures[0] = gInternTable->intern("");
    EXPECT_EQ(LevelGen::floorTextureList(settings, 0.1f), -1);
+}
+
+/// The names of the encounter's zones that start with the prefix, in list order.
+std::vector<std::string> zoneNames(Encounter& encounter, const char* prefix)
+{
+   std::vector<std::string> names;
+   for (GameTrigger* trigger : encounter.triggers)
+      if (std::string(trigger->name).rfind(prefix, 0) == 0)
+         names.push_back(trigger->name);
+   return names;
+}
+
+TEST_F(RoomLighting, RoomZonesSubGenerationAndFloorsByTheKindOfRoom)
+{
+   // One building: a plain room, a room turned by 30 degrees, a closed, a solid and a foyer record.
+   const struct
+   {
+      const char* name;
+      Vector<Point2F> outline;
+      bool closed;
+      bool solid;
+      bool foyer;
+   } rows[] = {
+       {"plain", ccwRect(0, 0, 100, 100), false, false, false},
+       {"turned",
+        {Point2F(0, 0), Point2F(86.6025f, 50), Point2F(61.6025f, 93.3013f), Point2F(-25, 43.3013f)},
+        false,
+        false,
+        false},
+       {"closed", ccwRect(200, 0, 100, 100), true, false, false},
+       {"solid", ccwRect(300, 0, 100, 100), false, true, false},
+       {"foyer", ccwRect(400, 0, 100, 100), false, false, true},
+   };
+   for (const auto& row : rows)
+   {
+      GameTrigger* zoneMade = new GameTrigger(row.name, row.outline);
+      encounter->pushTrigger(zoneMade);
+      ComplexRoomRecord record;
+      record.zone = zoneMade;
+      record.index = S32(state->roomRecords.size());
+      record.buildingIndex = 0;
+      record.closed = row.closed;
+      record.solid = row.solid;
+      record.isFoyer = row.foyer;
+      state->roomRecords.push_back(record);
+   }
+   settings->useInteriorSubGen = true;
+   settings->interiorSubGen = gInternTable->intern("inside");
+   settings->buildingFloorTextures[0] = gInternTable->intern("wood\ttiles\nstone");
+   settings->buildingFloorTextureChance[0] = 1;
+   GameTrigger* lot = new GameTrigger("lot", ccwRect(-100, -100, 700, 300));
+   encounter->pushTrigger(lot);
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   BuildingRecord building;
+   building.index = 0;
+   pass.buildings.push_back(building);
+   const U32 wallsBefore = encounter->terrain->walls.size();
+
+   pass.interiorSubGenZones();
+   pass.roomZones();
+   pass.floorTextures();
+
+   // Open rooms only: the turned one names its rotation, the plain one only its seed.
+   const std::vector<std::string> subGen = zoneNames(*encounter, "subGenZone*");
+   ASSERT_EQ(subGen.size(), 2u);
+   EXPECT_EQ(subGen[0].rfind("subGenZone*inside*randomSeed=", 0), 0u) << subGen[0];
+   EXPECT_EQ(subGen[1].rfind("subGenZone*inside*rot=1*angle=30*centerX=", 0), 0u) << subGen[1];
+   EXPECT_EQ(zoneNames(*encounter, "room").size(), 2u);
+   EXPECT_EQ(zoneNames(*encounter, "solidRoom").size(), 2u);
+   ASSERT_EQ(state->complexRooms.size(), 2u);
+   EXPECT_EQ(state->complexRooms[1].zone, state->roomRecords[1].zone);
+
+   // The two open rooms and the closed one get floors; the solid room and the foyer none. A closed
+   // room's floor is the no-go floor, walled over its outline.
+   const std::vector<std::string> floors = zoneNames(*encounter, "texture*");
+   ASSERT_EQ(floors.size(), 3u);
+   for (U32 i = 0; i < 2; i++)
+   {
+      const std::string texture = floors[i].substr(8, floors[i].rfind('*') - 8);
+      EXPECT_TRUE(texture == "wood" || texture == "tiles" || texture == "stone") << floors[i];
+   }
+   EXPECT_EQ(floors[2].rfind("texture*MissionNoGoAreaFloor01*", 0), 0u) << floors[2];
+   EXPECT_EQ(encounter->terrain->walls.size(), wallsBefore + 1);
 }
 
 /// A lot cut into rooms by fixed calls, built with doors, windows, a style, textures and lights.
