@@ -66,6 +66,7 @@ void MissionItem::copyTo(ObjectBase* other) const
    item->defused = defused;
    item->armed = armed;
    item->showInFog = showInFog;
+   item->cityItem = cityItem;
 }
 
 void MissionItem::updateDisplay()
@@ -73,13 +74,41 @@ void MissionItem::updateDisplay()
    callDisplay(smDisplayHook, *this);
 }
 
+SimObject* MissionItem::findCityItem(const char* name)
+{
+   // The city graph sits above the match, so its item class is known here by name only.
+   SimObject* object = Sim::lookupObject(name ? name : "");
+   return object && strcmp(object->getClassName(), "NTItem") == 0 ? object : nullptr;
+}
+
+const char* MissionItem::cityItemField(SimObject* cityItem, const char* field)
+{
+   const char* value = cityItem ? cityItem->lookupFieldValue(gInternTable->intern(field), nullptr) : nullptr;
+   return value ? value : "";
+}
+
 void MissionItem::resolveCityItem()
 {
-   // City items come with the city graph; until a name resolves to one, a named item stays as it is.
    if (cityItemName && cityItemName[0])
-      return;
+   {
+      cityItem = findCityItem(cityItemName);
+      if (!cityItem)
+         return;
+      itemName = gInternTable->intern(cityItemField(cityItem, "printName"));
+      const char* icon = cityItemField(cityItem, "iconType");
+      if (strcmp(icon, "ItemIconMoney") == 0)
+         iconIndex = 111;
+      else if (strcmp(icon, "ItemIconRelic") == 0)
+         iconIndex = 112;
+   }
    if (itemName && strcasecmp(itemName, "bomb") == 0)
       isBomb = true;
+}
+
+void MissionItem::copyFromSource(const ObjectBase* source)
+{
+   Parent::copyFromSource(source);
+   resolveCityItem();
 }
 
 void MissionItem::tick()

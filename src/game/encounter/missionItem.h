@@ -4,6 +4,7 @@
 // The bomb is armed by being dropped in a bomb zone and explodes after 25 s lying there; a defender
 // picking it up defuses it.
 
+#include "console/simObject.h"
 #include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 
@@ -26,9 +27,15 @@ public:
    void updateDisplay() override;
    static inline void (*smDisplayHook)(MissionItem& item) = nullptr;
 
-   /// Resolves the city item name; an item named "bomb" becomes the bomb unless a city item name
-   /// names nothing.
+   /// Resolves the city item name: the item takes the city item's display name and its money or
+   /// relic icon. An item named "bomb" becomes the bomb unless a city item name names nothing.
    void resolveCityItem();
+   /// A copy resolves its city item again (its icon is not copied).
+   void copyFromSource(const ObjectBase* source) override;
+   /// The city item ("NTItem") of the name, or null.
+   static SimObject* findCityItem(const char* name);
+   /// A field of a city item as text; the empty text without the item or the field.
+   static const char* cityItemField(SimObject* cityItem, const char* field);
    /// 3000 ms for the bomb lying in a bomb zone, else -1.
    F32 bombDropDelay() const;
    /// The unit lets the item go where it stands; the bomb is armed there when that is a bomb zone.
@@ -40,6 +47,8 @@ public:
    S32 carrierId = -1;
    StringTableEntry cityItemName = nullptr;
    StringTableEntry itemName = nullptr;
+   /// The city item the name resolved to.
+   SimObjectPtr<SimObject> cityItem;
    S32 iconKind = 30;
    /// The icon's effect entry: 110 plain, 111 money, 112 relic.
    S32 iconIndex = 110;
