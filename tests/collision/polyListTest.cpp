@@ -746,3 +746,30 @@ TEST(PolyList, RenderDrawsEachPolygonAsAClosedMagentaStripOverEverything)
       }
    }
 }
+
+// A box filled under a turned, moved and scaled object transform: every face plane the list keeps
+// passes through the face's corners as they lie in list space and faces out of the box.
+TEST(PolyList, BoxFacePlanesLieOnTheTransformedCorners)
+{
+   OptimizedPolyList list;
+   const MatrixF place(EulerAnglesF(0.3f, -0.2f, 0.9f), Point3F(5.0f, -3.0f, 12.0f));
+   list.setObjectTransform(place, Point3F(2.0f, 1.0f, 0.5f));
+   list.insertBox(Box3F(Point3F(0, 0, 0), Point3F(1, 2, 3)), nullptr);
+   ASSERT_EQ(list.mPolys.size(), 6u);
+   Point3F centre(0, 0, 0);
+   for (const Point3F& point : list.mPoints)
+      centre += point;
+   centre *= 1.0f / F32(list.mPoints.size());
+   for (const OptimizedPolyList::Poly& poly : list.mPolys)
+   {
+      ASSERT_GE(poly.plane, 0);
+      const PlaneF& plane = list.mPlanes[U32(poly.plane)];
+      for (U32 i = 0; i < poly.vertexCount; i++)
+      {
+         const Point3F& corner =
+             list.mPoints[U32(list.mVertexList[list.mIndices[poly.vertexStart + i]].point)];
+         EXPECT_NEAR(plane.distToPlane(corner), 0.0f, 1e-4f) << "face " << poly.surfaceKey;
+      }
+      EXPECT_LT(plane.distToPlane(centre), 0.0f) << "face " << poly.surfaceKey;
+   }
+}
