@@ -150,6 +150,24 @@ bool MissionItem::inABombZone(const Point2F& point)
    return false;
 }
 
+bool MissionItem::bombRuleAllows(S32 team) const
+{
+   return !isBomb || (armed ? team != 1 : team != 2);
+}
+
+bool MissionItem::isPickupableFrom(const Point2F& point, const GamePlayer& unit, TurnState& turnState) const
+{
+   if (carried)
+      return false;
+   const Point2F at = getPosition();
+   if ((at - point).lenSquared() > unit.itemReachSquared())
+      return false;
+   // Sight: the objects that block it, the item itself left out.
+   if (turnState.castSegment(point, at, this, 1, false, true))
+      return false;
+   return bombRuleAllows(unit.team);
+}
+
 F32 MissionItem::bombDropDelay() const
 {
    return isBomb && inABombZone(getPosition()) ? 3000.0f : -1.0f;

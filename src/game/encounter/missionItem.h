@@ -9,6 +9,7 @@
 #include "game/world/objectBase.h"
 
 class GamePlayer;
+class TurnState;
 
 class MissionItem : public ObjectBase
 {
@@ -40,6 +41,12 @@ public:
    F32 bombDropDelay() const;
    /// The unit lets the item go where it stands; the bomb is armed there when that is a bomb zone.
    void onDropped(GamePlayer& unit);
+   /// The bomb rule of picking up: team 1 never takes the armed bomb, team 2 never the unarmed one.
+   bool bombRuleAllows(S32 team) const;
+   /// The planning-time form of GamePlayer::canPickUp: whether the unit standing at the point
+   /// could pick the item up there (not carried, within the unit's reach of the point, in clear
+   /// sight of it, and the bomb rule).
+   bool isPickupableFrom(const Point2F& point, const GamePlayer& unit, TurnState& turnState) const;
    /// Whether the point lies in a bomb zone of the match's encounter.
    static bool inABombZone(const Point2F& point);
 
