@@ -112,6 +112,8 @@ protected:
    /// The ambient thread steps only in the ticks.
    bool followsMatchClock() const override { return false; }
    const char* shapeErrorPrefix() const override { return "CityCheckpointObject"; }
+   /// The city map re-skins its icons from script.
+   bool takesScriptSkin() const override { return true; }
 
 private:
    void saveNodeControlCamera(SceneRenderState* state);
