@@ -282,7 +282,12 @@ bool TSStatic::changeMaterial(const char* mapTo, Material* oldMaterial, Material
       Con::errorPrintf("TSShape::changeMaterial failed: Invalid mapTo name '%s'", mapTo ? mapTo : "");
       return false;
    }
-   return mShape->changeMaterial(mapTo, oldMaterial, newMaterial, GFXVertexPNT::format());
+   return mShape->changeMaterial(mapTo, oldMaterial, newMaterial, changedMaterialFormat());
+}
+
+const GFXVertFormat* TSStatic::changedMaterialFormat() const
+{
+   return GFXVertexPNT::format();
 }
 
 S32 TSStatic::targetCount() const

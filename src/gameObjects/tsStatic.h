@@ -17,6 +17,7 @@
 #include <memory>
 
 class Material;
+class GFXVertFormat;
 class MaterialOverrideUniform;
 class PlanarReflectionOwner;
 class SimGroup;
@@ -124,6 +125,8 @@ protected:
    virtual bool takesScriptSkin() const { return false; }
    /// Applies the skin text's pieces to the shape instance, then the material override again.
    void reSkin();
+   /// The vertex format a material put on by changeMaterial is prepared for.
+   virtual const GFXVertFormat* changedMaterialFormat() const;
 
 private:
    void releaseShape();

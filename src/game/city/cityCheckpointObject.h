@@ -114,6 +114,8 @@ protected:
    const char* shapeErrorPrefix() const override { return "CityCheckpointObject"; }
    /// The city map re-skins its icons from script.
    bool takesScriptSkin() const override { return true; }
+   /// A material put on by changeMaterial is prepared for meshes with tangents.
+   const GFXVertFormat* changedMaterialFormat() const override;
 
 private:
    void saveNodeControlCamera(SceneRenderState* state);

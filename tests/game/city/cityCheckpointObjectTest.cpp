@@ -12,7 +12,9 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
+#include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "scene/sceneContainer.h"
 #include "ts/tsMaterialList.h"
@@ -395,6 +397,25 @@ TEST_F(CityCheckpointObjectTest, ASkinFromScriptRenamesTheTargets)
    ASSERT_NE(plain, nullptr);
    EXPECT_EQ(target(plain), "boxMat");
    plain->deleteObject();
+   icon->deleteObject();
+   if (ownManager)
+      MaterialManager::destroyGlobal();
+}
+
+TEST_F(CityCheckpointObjectTest, AChangedMaterialIsPreparedForMeshesWithTangents)
+{
+   const bool ownManager = MaterialManager::get() == nullptr;
+   if (ownManager)
+      MaterialManager::createGlobal();
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   eval("new Material(IconChangedMat);");
+   eval("$icon.changeMaterial(\"boxMat\", \"\", IconChangedMat);");
+   MatInstance* instance = icon->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   ASSERT_NE(instance, nullptr);
+   EXPECT_EQ(instance->getMaterial(), Sim::lookupObject("IconChangedMat"));
+   ASSERT_NE(instance->builtVertexFormat(), nullptr);
+   EXPECT_EQ(instance->builtVertexFormat()->descriptionText(), GFXVertexPNTTB::format()->descriptionText());
    icon->deleteObject();
    if (ownManager)
       MaterialManager::destroyGlobal();
