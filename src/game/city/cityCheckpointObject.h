@@ -88,7 +88,6 @@ public:
    static S32 modeFromName(const char* name);
 
    bool testIconCamera = false;
-   bool isPlanOverlay = false;
    F32 minExpectedIconSize = 0.0f;
    F32 maxExpectedIconSize = 0.0f;
    F32 minIconSizeDistance = 1.0f;

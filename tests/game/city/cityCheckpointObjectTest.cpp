@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,24 @@ TEST_F(CityCheckpointObjectTest, AChangedMaterialIsPreparedForMeshesWithTangents
    icon->deleteObject();
    if (ownManager)
       MaterialManager::destroyGlobal();
+}
+
+TEST_F(CityCheckpointObjectTest, EachFieldIsListedOnce)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   std::map<std::string, S32> seen;
+   // Group and array markers (negative types) repeat by design.
+   for (const ConsoleField& field : icon->getFieldList())
+      if (field.name && field.type >= 0)
+         seen[VL2Test::lowerCase(field.name)]++;
+   for (const auto& [name, count] : seen)
+      EXPECT_EQ(count, 1) << name;
+   // "isPlanOverlay" is the static shape's field; scripts read back what they write.
+   EXPECT_EQ(seen.count("isplanoverlay"), 1u);
+   eval("$icon.isPlanOverlay = true;");
+   EXPECT_EQ(eval("return $icon.isPlanOverlay;"), "1");
+   icon->deleteObject();
 }
 
 class CityCheckpointNetTest : public ShapeBaseTestSupport::ShapeGhostFixture
