@@ -232,6 +232,14 @@ TEST_F(GameTriggers, OutlineGeometry)
    EXPECT_FLOAT_EQ(bar.getLongestEdgeLength(), 100.0f);
    EXPECT_FLOAT_EQ(bar.getArea(), 2000.0f);
 
+   // A copy under a new name keeps what its outline is: a diamond stays no upright rectangle.
+   GameTrigger diamond("area",
+                       Vector<Point2F>{Point2F(50, 0), Point2F(100, 50), Point2F(50, 100), Point2F(0, 50)});
+   const GameTrigger copy("copy", diamond);
+   EXPECT_FALSE(copy.isAxisAlignedRect);
+   EXPECT_NEAR(copy.getArea(), 5000.0f, 1.0f);
+   EXPECT_TRUE(GameTrigger("copy", bar).isAxisAlignedRect);
+
    EdgeCrossing crossing;
    ASSERT_TRUE(bar.findEdgeCrossing(Point2F(50, -10), Point2F(50, 10), crossing));
    EXPECT_EQ(crossing.edgeIndex, 0);
