@@ -100,6 +100,23 @@ TEST_F(GameTriggers, FogPairsNeedFogOfWar)
    EXPECT_TRUE(unlock.fogUnlockHidden);
 }
 
+// Naming a trigger draws from no generator: reading a turn file, on any thread, moves neither the
+// match's numbers nor the platform's.
+TEST_F(GameTriggers, NamingDrawsFromNoGenerator)
+{
+   Platform::setRandomSeed(1234);
+   manager->random().reseed(77);
+   const S32 platformFirst = Platform::randomIntBetween(0, 1000000);
+   const U32 matchFirst = manager->random().next31();
+   Platform::setRandomSeed(1234);
+   manager->random().reseed(77);
+   GameTrigger named("bonusZone*10*2", RectF(0, 0, 10, 10));
+   EXPECT_EQ(named.randomFraction, 0.0f);
+   EXPECT_EQ(named.randomPercent, 0);
+   EXPECT_EQ(Platform::randomIntBetween(0, 1000000), platformFirst);
+   EXPECT_EQ(manager->random().next31(), matchFirst);
+}
+
 TEST_F(GameTriggers, TargetZoneIsCachedUntilDestroyed)
 {
    GameTrigger* zone = new GameTrigger("targetZone1", RectF(0, 0, 10, 10));
