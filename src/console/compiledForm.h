@@ -651,6 +651,10 @@ enum IndexForm : U8
    /// Regions, an index of an element of two indices: the float a local loads with a constant
    /// added or taken off (`%t[%i - 1, %j]`), as the text of the sum writes it.
    IndexLocalOffset,
+   /// The text of a plain global ('indexGlobal': `$a[$n]`), found as the interpreter's selection
+   /// finds it each time: a global element's number load or store, the copy of its text into a
+   /// local, or the store of a local's text or a constant into it.
+   IndexGlobal,
 };
 
 /// The operations of a handler family: one handler each.
@@ -891,7 +895,7 @@ struct Instruction
    /// Regions: a global's element of two indices: the row of its first index as the instruction
    /// last found it.
    mutable JoinedRow joinedRow = {};
-   /// A plain global's last find (the GlobalVar kinds).
+   /// A plain global's last find (the GlobalVar kinds; 'indexGlobal' of the element kinds).
    mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
@@ -910,6 +914,9 @@ struct Instruction
    /// source element; the constants of IndexConstant.
    IndexForm indexForm = IndexLocal;
    IndexForm sourceIndexForm = IndexLocal;
+   /// IndexGlobal (of the source or of the destination, never both): the global, whose last find is
+   /// 'globalFind'.
+   StringTableEntry indexGlobal = nullptr;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
    /// The constants IndexLocalOffset adds to the locals' floats, and their wholeStep (set by each

@@ -413,6 +413,35 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
    EXPECT_EQ(ScriptMachine::sLoopRuns - before, 1u);
 }
 
+TEST_F(ScriptLoopCodeTest, GlobalElementsByAPlainGlobalsTextInLoopsMatchTheInterpreter)
+{
+   // `$a[$n]`: texts stored (a local's, a constant) and read into locals, numbers loaded and stored,
+   // by plain globals the loop steps. The first turn (on the interpreter) makes the arrays, so that
+   // the loop runs on the loop code once.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"isObject(0); deleteVariables(\"$lgk*\"); $lgkCount = 0; $lgkAt = 1; for (%i = 0; %i < 40; %i++) { "
+        "%name = \"k\" @ %i % 6; $lgkKeys[$lgkCount] = %name; $lgkCount++; $lgkVal[$lgkCount] = %i * 3; "
+        "%sum += $lgkVal[$lgkCount] + $lgkVal[$lgkAt]; %back = $lgkKeys[$lgkAt]; if (%i % 2) $lgkAt++; "
+        "$lgkMark[$lgkAt] = \"m\"; }",
+        "%sum SPC %back SPC $lgkCount SPC $lgkAt SPC $lgkKeys[0] SPC $lgkKeys39 SPC $lgkVal[40] SPC "
+        "$lgkMark20",
+        true, 1},
+       // Index texts that are no whole number (a fraction, the empty text, keys alike but for case,
+       // a key ending in digits that names an element of "$lgkKeysb"), a whole number's text, a text
+       // with a leading zero and a missing global: the interpreter takes those elements, warning of
+       // each missing one.
+       {"isObject(0); deleteVariables(\"$lgk*\"); %k[0] = 1; %k[1] = \"1\"; %k[2] = 2.5; %k[3] = \"\"; "
+        "%k[4] = \"Ab\"; %k[5] = \"aB\"; %k[6] = \"b1\"; %k[7] = \"007\"; $lgkKeysb[1] = \"other\"; "
+        "for (%j = 0; %j < 9; %j++) { $lgkAt = %k[%j]; if (%j == 8) deleteVariables(\"$lgkAt\"); "
+        "for (%i = 0; %i < 3; %i++) { %t = $lgkKeys[$lgkAt]; %t = %t @ %i; $lgkKeys[$lgkAt] = %t; "
+        "%n += $lgkNum[$lgkAt]; $lgkNum[$lgkAt] = %i + %j; } }",
+        "%n SPC $lgkKeys1 SPC $lgkKeys[1] SPC getVariable(\"$lgkKeys2.5\") SPC $lgkKeys SPC $lgkKeysAB SPC "
+        "$lgkKeysb1 SPC "
+        "$lgkKeysb[1] SPC $lgkKeys007 SPC $lgkKeys[7] SPC $lgkNumab SPC $lgkNum"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
 {
    // Elements of two indices are found by base and indices in loops on the loop code and in the
