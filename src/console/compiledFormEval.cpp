@@ -3953,9 +3953,21 @@ Leave:
       sJoined.length = loop->joinedLength;
       sJoined.starts.resize(loop->joinsUnderWay);
       // A run that hands back after few turns, or leaves before an instruction on the values it met
-      // (where the turns are counted), counts towards leaving the loop to the interpreter.
+      // (where the turns are counted), counts towards leaving the loop to the interpreter; one that
+      // left on a value past its first word is judged as the loop comes back (runLoop), and a call's
+      // refusal has counted already.
       if (at->handBack || (at->kind != Leave && code->kind == Turn))
-         loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+      {
+         if (loop->turns > TurnsOfAUsefulRun)
+            loop->refusedRuns = 0;
+         else if (!at->handBack && at->kind != Invoke && (loop->turns > 1 || at->ip != run->ip))
+         {
+            loop->judgeLastRun = true;
+            loop->variablesAtLeave = variableCount();
+         }
+         else
+            loop->refusedRuns++;
+      }
       run->ip = loop->handOver ? loop->handOver : at->ip;
       loop->handOver = 0;
       run->intTop = itop;

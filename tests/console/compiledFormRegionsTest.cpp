@@ -442,6 +442,25 @@ TEST_F(ScriptLoopCodeTest, GlobalElementsByAPlainGlobalsTextInLoopsMatchTheInter
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopMeetingNewKeysStaysOnTheLoopCodeUnlessItLeavesOnItsFirstWord)
+{
+   expectSameOutcome({
+       // A tally whose first turns each meet a new key: each run leaves at the missing element's
+       // read, which the interpreter goes on to make, so the loop comes back to the loop code after
+       // each (eleven runs of one turn, then one of the rest).
+       {"isObject(0); deleteVariables(\"$lnk*\"); $lnkCount = 0; for (%i = 0; %i < 200; %i++) { %w = \"w\" @ "
+        "%i % 12 @ \"x\"; if ($lnkT[%w] $= \"\") { $lnkKeys[$lnkCount] = %w; $lnkCount++; $lnkT[%w] = 0; } "
+        "$lnkT[%w] += %i; }",
+        "$lnkCount SPC $lnkT[\"w3x\"] SPC $lnkKeys[11]", true, 12},
+       // A loop that leaves on its first word every turn is left to the interpreter after a few runs,
+       // though the interpreter makes a variable on each of its turns.
+       {"isObject(0); deleteVariables(\"$lfw*\"); $lfwT[\"a\"] = 1; %k = \"a\"; for (%i = 0; %i < 100; %i++) "
+        "{ "
+        "%v = $lfwT[%k]; $lfwMade[%i] = %v + %i; }",
+        "%v SPC $lfwMade[99]", true, 3},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
 {
    // Elements of two indices are found by base and indices in loops on the loop code and in the
