@@ -1378,10 +1378,11 @@ private:
           follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, &made))
          return translateElementUse(ip, ip + 9, made);
       // `$a[$n]`, by a plain global's text. A base ending in a digit joins the text into another
-      // array's element; that is left as written.
+      // array's element; that is left as written, and so are uses the global's index does not take.
+      Instruction byGlobal = made;
       if (made.globalBase && !endsInDigit(name) && follows(ip + 8, OP_STRING_REWIND) &&
-          globalIndexAt(ip + 4, &made))
-         if (const U32 size = translateElementUse(ip, ip + 9, made))
+          globalIndexAt(ip + 4, &byGlobal))
+         if (const U32 size = translateElementUse(ip, ip + 9, byGlobal))
             return size;
       // A region's `%a[%i - 1]`: the local's float and the constant, summed as the index runs.
       U32 unused = 0;
