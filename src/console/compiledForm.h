@@ -41,7 +41,9 @@ class SimObject;
 // them, of native functions as the interpreter calls them) and leaves before any instruction it
 // cannot finish alone, with the stacks, the selected variable and the string stack's top as the
 // interpreter would have them there. A loop that hands back, or has calls refused, after few turns
-// run after run is left to the interpreter while the namespaces stay as they are.
+// run after run is left to the interpreter while the namespaces stay as they are; a run that left
+// on a value past its first word counts so only when the interpreter made no variable before the
+// loop came back (one that did went on to make what the run left before: a table's new key).
 namespace ScriptMachine
 {
 struct Instruction;
@@ -654,6 +656,10 @@ enum IndexForm : U8
    /// Regions, an index of an element of two indices: the float a local loads with a constant
    /// added or taken off (`%t[%i - 1, %j]`), as the text of the sum writes it.
    IndexLocalOffset,
+   /// The text of a plain global ('indexGlobal': `$a[$n]`), found as the interpreter's selection
+   /// finds it each time: a global element's number load or store, the copy of its text into a
+   /// local, or the store of a local's text or a constant into it.
+   IndexGlobal,
 };
 
 /// The operations of a handler family: one handler each.
@@ -898,7 +904,7 @@ struct Instruction
    /// Regions: a global's element of two indices: the row of its first index as the instruction
    /// last found it.
    mutable JoinedRow joinedRow = {};
-   /// A plain global's last find (the GlobalVar kinds).
+   /// A plain global's last find (the GlobalVar kinds; 'indexGlobal' of the element kinds).
    mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
@@ -917,6 +923,9 @@ struct Instruction
    /// source element; the constants of IndexConstant.
    IndexForm indexForm = IndexLocal;
    IndexForm sourceIndexForm = IndexLocal;
+   /// IndexGlobal (of the source or of the destination, never both): the global, whose last find is
+   /// 'globalFind'.
+   StringTableEntry indexGlobal = nullptr;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
    /// The constants IndexLocalOffset adds to the locals' floats, and their wholeStep (set by each
@@ -1069,6 +1078,11 @@ struct Loop : Translated
    U32 refusedRuns = 0;
    bool givenUp = false;
    U32 givenUpAt = 0;
+   /// The last run left on a value after few turns but past its first word: whether it made
+   /// progress is judged as the loop comes back, from the variables there were as it left
+   /// ('variablesAtLeave', see variableCount).
+   bool judgeLastRun = false;
+   U32 variablesAtLeave = 0;
    /// A run is under way: a native function it called may run script that reaches the same loop,
    /// which runs on the interpreter then (the run's instructions are bound to its own variables).
    bool running = false;
@@ -1268,6 +1282,14 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;
    }
+}
+
+/// The variables there are, globals and the running frame's locals: a count that grows as the
+/// interpreter makes one (the element a region left before, most often).
+inline U32 variableCount()
+{
+   const Dictionary* frame = gEvalState.currentFrame();
+   return gEvalState.globalVars.entryCount() + (frame ? frame->entryCount() : 0);
 }
 
 /// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves

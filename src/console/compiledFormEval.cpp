@@ -1453,8 +1453,28 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
-/// The index of a function's global element as its instruction has it: a local, a whole constant,
-/// or the number the words before made, taken off its stack ('number').
+/// The plain global whose text indexes a function's global element (IndexGlobal), as the
+/// interpreter's selection and load find it: a missing one warns and indexes by the empty text.
+__attribute__((noinline)) Dictionary::Entry* indexGlobalOf(const Instruction& at)
+{
+   if (Dictionary::Entry* variable = findGlobal(at.indexGlobal, false, at.globalFind))
+      return variable;
+   if (Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                            at.indexGlobal);
+   static Dictionary::Entry sEmpty;
+   sEmpty.init(nullptr);
+   return &sEmpty;
+}
+
+/// The element of the global arrays the whole number of the plain global indexing 'at' selects
+/// (IndexGlobal; the global found as the interpreter's selection finds it): -1 for a missing global
+/// or any other text, which the interpreter's path takes.
+__attribute__((noinline)) S32 globalIndex(const Instruction& at);
+
+/// The index of a function's global element as its instruction has it: a local or a plain global
+/// ('local' is its entry), a whole constant, or the number the words before made, taken off its
+/// stack ('number').
 struct ElementIndex
 {
    IndexForm form;
@@ -1465,7 +1485,8 @@ struct ElementIndex
    /// The index of the element of 'at' (its destination's for a TextCopy).
    static ElementIndex of(const Instruction& at, const Dictionary::Entry* frame, F64 number)
    {
-      return ElementIndex{at.indexForm, frame + at.local, at.constantIndex, number};
+      return ElementIndex{at.indexForm, at.indexForm == IndexGlobal ? indexGlobalOf(at) : frame + at.local,
+                          at.constantIndex, number};
    }
    /// The index of a TextCopy's source element.
    static ElementIndex ofSource(const Instruction& at, const Dictionary::Entry* frame, F64 number)
@@ -1480,6 +1501,7 @@ struct ElementIndex
       switch (form)
       {
       case IndexLocal:
+      case IndexGlobal:
          if (local->type == Dictionary::Entry::TypeInternalInt)
          {
             *value = S32(local->ival);
@@ -1498,6 +1520,16 @@ struct ElementIndex
    }
 };
 
+S32 globalIndex(const Instruction& at)
+{
+   const Dictionary::Entry* global = findGlobal(at.indexGlobal, false, at.globalFind);
+   S32 index;
+   return global && ElementIndex{IndexLocal, global, 0, 0.0}.whole(&index) &&
+                  U32(index) < U32(Dictionary::MaxElementIndex)
+              ? index
+              : -1;
+}
+
 /// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
 /// whole index in the arrays' range, else by the joined name. A missing one read warns as the
 /// interpreter's read does.
@@ -1507,7 +1539,8 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    Dictionary::Entry* element = nullptr;
    // A text ending in no digit names a plain global, found by the base and the text; a missing one
    // read is selected below, where it warns.
-   if (index.form == IndexLocal && index.local->type == Dictionary::Entry::TypeInternalString &&
+   const bool byEntry = index.form == IndexLocal || index.form == IndexGlobal;
+   if (byEntry && index.local->type == Dictionary::Entry::TypeInternalString &&
        ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
        (element || !Con::warnUndefinedVariables))
       return element;
@@ -1527,7 +1560,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
       char number[ScriptNumbers::TextSize];
       if (isWhole)
          joined += std::to_string(whole);
-      else if (index.form == IndexLocal)
+      else if (byEntry)
          joined += index.local->textValue();
       else
       {
@@ -2736,15 +2769,15 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == TextCopy)
    {
-      // The destination is there, and the source local or the local indexing the source element
-      // when it reads one.
-      instruction.entry = entries[instruction.local];
+      // The destination is there (or the plain global indexing it is found as the copy runs), and
+      // the source local or the local indexing the source element when it reads one.
+      instruction.entry = instruction.indexForm == IndexGlobal ? nullptr : entries[instruction.local];
       const bool readsLocal =
           !instruction.text && (!instruction.sourceBase ||
                                 (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
-      if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
-          (instruction.toElement && !elements))
+      if ((!instruction.entry && instruction.indexForm != IndexGlobal) ||
+          (readsLocal && !instruction.firstEntry) || (instruction.toElement && !elements))
          instruction.address = leave;
       return;
    }
@@ -2805,9 +2838,10 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (!selectsLocal(instruction.kind))
       return;
-   // A global element whose index the words before made reads no local.
+   // A global element whose index the words before made, or a plain global's text, reads no local.
    if (isElementKind(instruction.kind) && instruction.globalBase &&
-       (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+       (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat ||
+        instruction.indexForm == IndexGlobal))
    {
       instruction.address = globalHandler;
       return;
@@ -3025,6 +3059,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          if (instruction.kind == TextCopy && instruction.address != &&Leave &&
              (instruction.sourceIndexForm == IndexInt || instruction.sourceIndexForm == IndexFloat))
             instruction.address = &&ComputedTextCopy;
+         if (instruction.kind == TextCopy && instruction.address != &&Leave && instruction.indexGlobal)
+            instruction.address = &&GlobalIndexedTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3298,18 +3334,23 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // The limit is read after the step, as the words load it after the store.
 #define LOCAL_STEP_LOCAL_COMPARE_JUMP(kind, NAME, Name, value)                                               \
    STEP_COMPARE_JUMP(kind, Name, value, F64(FIRST_LOCAL->fval))
-// The index of an element's load or store: the whole number its local holds (as a number or as
-// the text the number writes), or in a region the whole sum of its float and a constant, from 0
-// up to the frame's limit; the loop leaves before the instruction for any other value. A
-// function's index may
+// The index of an element's load or store: the whole number its local or plain global holds (as
+// a number or as the text the number writes), or in a region the whole sum of its float and a
+// constant, from 0 up to the frame's limit; the loop leaves before the instruction for any other
+// value, and for a missing global (the interpreter reads it and warns). A function's index may
 // also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
-   if (mode == Whole && __builtin_expect(at->indexForm != IndexLocal, 0))                                    \
+   if (__builtin_expect(at->indexForm != IndexLocal, 0))                                                     \
    {                                                                                                         \
-      if (at->indexForm == IndexConstant)                                                                    \
+      if (at->indexForm == IndexGlobal)                                                                      \
+      {                                                                                                      \
+         if ((index = globalIndex(*at)) < 0)                                                                 \
+            goto refuse;                                                                                     \
+      }                                                                                                      \
+      else if (mode == Whole && at->indexForm == IndexConstant)                                              \
          index = S32(at->constantIndex);                                                                     \
-      else                                                                                                   \
+      else if (mode == Whole)                                                                                \
       {                                                                                                      \
          indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
          if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||                      \
@@ -3317,11 +3358,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto refuse;                                                                                     \
          index = S32(indexNumber);                                                                           \
       }                                                                                                      \
-   }                                                                                                         \
-   else if (mode == Region && __builtin_expect(at->indexForm == IndexLocalOffset, 0))                        \
-   {                                                                                                         \
-      if (!offsetIndex(at->entry, at->offset, at->step, &index) ||                                           \
-          U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
+      else if (!offsetIndex(at->entry, at->offset, at->step, &index) ||                                      \
+               U32(index) >= U32(Dictionary::MaxElementIndex))                                               \
          goto refuse;                                                                                        \
    }                                                                                                         \
    else                                                                                                      \
@@ -4098,9 +4136,21 @@ Leave:
       sJoined.length = loop->joinedLength;
       sJoined.starts.resize(loop->joinsUnderWay);
       // A run that hands back after few turns, or leaves before an instruction on the values it met
-      // (where the turns are counted), counts towards leaving the loop to the interpreter.
+      // (where the turns are counted), counts towards leaving the loop to the interpreter; one that
+      // left on a value past its first word is judged as the loop comes back (runLoop), and a call's
+      // refusal has counted already.
       if (at->handBack || (at->kind != Leave && code->kind == Turn))
-         loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+      {
+         if (loop->turns > TurnsOfAUsefulRun)
+            loop->refusedRuns = 0;
+         else if (!at->handBack && at->kind != Invoke && (loop->turns > 1 || at->ip != run->ip))
+         {
+            loop->judgeLastRun = true;
+            loop->variablesAtLeave = variableCount();
+         }
+         else
+            loop->refusedRuns++;
+      }
       run->ip = loop->handOver ? loop->handOver : at->ip;
       loop->handOver = 0;
       run->intTop = itop;
@@ -4231,7 +4281,47 @@ TextCopy:
          indexNumber = floats[ftop--];
       else if (at->sourceIndexForm == IndexInt)
          indexNumber = F64(S32(ints[itop--]));
+      // An element by a plain global's text: the global is read after the source (a local or a
+      // constant) or before the source element.
+      else if (__builtin_expect(at->indexGlobal != nullptr, 0))
+      {
+         Dictionary::Entry* const global = indexGlobalOf(*at);
+         if (at->sourceIndexForm == IndexGlobal)
+            copyText(*at, global, frame + at->local, 0.0);
+         else
+            copyText(*at, frame + at->firstLocal, global, 0.0);
+         NEXT_INSTRUCTION;
+      }
       copyText(*at, frame + at->firstLocal, frame + at->local, indexNumber);
+   }
+   NEXT_INSTRUCTION;
+GlobalIndexedTextCopy:
+   if constexpr (mode == Region)
+   {
+      // A TextCopy by a plain global's text (`%v = $a[$n];`, `$a[$n] = %v;`): a missing global, and
+      // an element or array that is not there, are the interpreter's; a whole index selects the
+      // element the interpreter would select from then on.
+      if ((index = globalIndex(*at)) < 0)
+         goto Leave;
+      local = findGlobal(at->indexGlobal, false, at->globalFind);
+      if (at->sourceIndexForm == IndexGlobal)
+      {
+         if (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, local, 0, 0.0})) ||
+             bare->kind == GlobalArrays::Element::Missing)
+            goto Leave;
+         copyText(*at, local, at->entry, 0.0);
+         selected = at->entry;
+         lastElement = -1;
+         NEXT_INSTRUCTION;
+      }
+      if (!(array = globals->arrayOf(at->globalBase)))
+         goto Leave;
+      bare = GlobalArrays::elementIn(array, U32(index));
+      if (bare && bare->kind == GlobalArrays::Element::Lent &&
+          (bare->entry->type >= 0 || bare->entry->isConstant || bare->entry->notify))
+         goto Leave;
+      copyText(*at, at->firstEntry, local, 0.0);
+      NOTE_ELEMENT;
    }
    NEXT_INSTRUCTION;
 TextAppend:

@@ -1764,6 +1764,36 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, GlobalElementsByAPlainGlobalsTextInFunctionsMatchTheInterpreter)
+{
+   // A tally of new keys at a counter the function steps (`$keys[$count] = %name;`), and texts (a
+   // local's, a constant, a call's result) and numbers stored and read back by a plain global the
+   // caller sets: whole numbers and their texts, a fraction, the empty text, keys alike but for
+   // case, a key ending in digits that names an element of "$ngKeysb", a leading zero, and a
+   // missing global (which warns, the empty key). Every call the interpreter makes runs whole: the
+   // two tallies and each ngPut.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function ngTally(%name) { if ($ngCount[%name] $= \"\") { $ngKeys[$ngKeyCount] = %name; "
+        "$ngKeyCount++; $ngCount[%name] = 0; } $ngCount[%name] += 1; return $ngKeyCount; }"
+        "function ngTallyAll(%n) { for (%i = 0; %i < %n; %i++) { %k = \"k\" @ %i % 5; ngTally(%k); } "
+        "return $ngKeyCount; }"
+        "function ngName(%v) { return \"n\" @ %v; }"
+        "function ngPut(%v) { %t = $ngKeys[$ngAt]; $ngKeys[$ngAt] = %v; $ngMark[$ngAt] = \"m\"; "
+        "$ngCall[$ngAt] = ngName(%v); $ngNum[$ngAt] = %v * 2; %u = $ngKeys[$ngAt]; "
+        "return %t @ \"/\" @ %u @ \"/\" @ $ngNum[$ngAt] + 1; }");
+   const Outcome fast = expectSameBothWays(
+       "deleteVariables(\"$ng*\"); $ngKeyCount = 0; echo(ngTallyAll(12) SPC $ngKeys[0] SPC $ngKeys4 SPC "
+       "$ngCount[\"k2\"]); $ngKeysb[1] = \"other\"; %line = \"\"; for (%j = 0; %j < 9; %j++) { $ngAt = "
+       "getWord(\"1 x 2.5 Ab aB b1 007\", %j); if (%j == 1) $ngAt = \"1\"; if (%j == 7) $ngAt = \"\"; "
+       "if (%j == 8) deleteVariables(\"$ngAt\"); %line = %line SPC ngPut(%j); } echo(%line);"
+       "echo($ngKeys1 SPC getVariable(\"$ngKeys2.5\") SPC $ngKeysAB SPC $ngKeysb1 SPC $ngKeysb[1] SPC "
+       "$ngKeys007 SPC $ngKeys SPC $ngMark SPC $ngCallab SPC $ngNum1); return ngTallyAll(3);",
+       "tally and keys");
+   EXPECT_EQ(fast.result, "5");
+   EXPECT_EQ(fast.runs, 11u);
+   EXPECT_NE(std::find(fast.lines.begin(), fast.lines.end(), "1 2 4 5 5 6 8 m n4 2"), fast.lines.end());
+}
+
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
