@@ -5,6 +5,7 @@
 #include "game/ai/charon.h"
 #include "game/ai/grid.h"
 #include "game/ai/planTestResult.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
@@ -16,6 +17,8 @@
 #include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -99,6 +102,36 @@ TEST_F(CandidateFixture, PlansTowardTheBestCellsBestFirst)
       EXPECT_GT(planner->windowAverageRating[40 * 80 + 40], 0.0f);
       EXPECT_FLOAT_EQ(planner->lookAheadStepTime, 512.0f);
       EXPECT_EQ(planner->lookAheadSteps, 10);
+   }
+}
+
+TEST_F(CandidateFixture, OnlyAnExitSeekerKeepsTheCandidatesNearItsPlans)
+{
+   // A plan made prunes the later candidates within grid distance 6 of its target, except for a
+   // unit trying to exit: its three targets may lie side by side.
+   for (const bool exits : {false, true})
+   {
+      SCOPED_TRACE(exits);
+      planner = makePlanner();
+      // An exit a few cells from the unit: its cells rate positive.
+      std::unique_ptr<GameTrigger> exitZone(new GameTrigger("exit", RectF(850, 770, 100, 100)));
+      ObjectiveInfo objective;
+      objective.aiType = makeType(exits ? AIC_TryToExit : AIC_Attack);
+      objective.zones.push_back(exitZone.get());
+      ASSERT_EQ(generate(3, objective).size(), 3u);
+      ASSERT_EQ(planner->usedCells.size(), 3u);
+      F32 nearest = 1e9f;
+      for (U32 i = 0; i < 3; i++)
+         for (U32 j = i + 1; j < 3; j++)
+         {
+            const S32 dc = std::abs(planner->usedCells[i].x - planner->usedCells[j].x);
+            const S32 dr = std::abs(planner->usedCells[i].y - planner->usedCells[j].y);
+            nearest = std::min(nearest, F32(std::abs(dc - dr)) + 1.414f * F32(std::min(dc, dr)));
+         }
+      if (exits)
+         EXPECT_LT(nearest, 6.0f);
+      else
+         EXPECT_GE(nearest, 6.0f);
    }
 }
 
