@@ -135,6 +135,47 @@ TEST_F(CandidateFixture, OnlyAnExitSeekerKeepsTheCandidatesNearItsPlans)
    }
 }
 
+TEST_F(CandidateFixture, ABlockedStartCellGivesWayToItsNearestFreeNeighbour)
+{
+   struct Restore
+   {
+      ~Restore()
+      {
+         gDebuggingAI = debugging;
+         gDebugAIPlayerId = id;
+      }
+      bool debugging = gDebuggingAI;
+      S32 id = gDebugAIPlayerId;
+   } restore;
+   gDebuggingAI = true;
+   gDebugAIPlayerId = unit->id;
+
+   // The unit stands on the centre of its cell, 40 40 of the window: of the neighbours the one
+   // above, 40 39, is the first of the nearest. Plans start from it, and the attack objective's
+   // pull toward the start cell is measured from it: 1 there, less with the distance from it
+   // over its distance from the window's corner.
+   const Point2I at = grid->cellIndexOf(810, 810);
+   grid->cell(at.x, at.y)->free = false;
+   ASSERT_EQ(generate(1).size(), 1u);
+   ASSERT_TRUE(planner->debugSnapshot);
+   const BackupPlanRun& kept = *planner->debugSnapshot;
+   const struct
+   {
+      S32 column, row;
+      F32 pull;
+   } cells[] = {{40, 39, 1.0f}, {38, 43, 0.995f + 0.005f * (1.0f - (2 + 2 * 1.414f) / (1 + 39 * 1.414f))}};
+   for (const auto& c : cells)
+   {
+      F32 sum = 0.0f;
+      for (const RatingWindow* window : kept.windows)
+         sum += window->cell(c.column, c.row).rating;
+      ASSERT_NE(sum, 0.0f) << c.column;
+      EXPECT_NEAR(sum / F32(kept.windows.size()) * c.pull,
+                  planner->windowAverageRating[c.column * 80 + c.row], 1e-6f)
+          << c.column;
+   }
+}
+
 TEST_F(CandidateFixture, ReservedCellsAreNotTakenTwice)
 {
    const Vector<StrongRefPtr<Plan>> first = generate(1);
