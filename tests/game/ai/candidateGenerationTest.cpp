@@ -25,6 +25,18 @@
 
 namespace
 {
+/// Puts the AI debugging variables back as they were.
+struct DebugAIRestore
+{
+   ~DebugAIRestore()
+   {
+      gDebuggingAI = debugging;
+      gDebugAIPlayerId = id;
+   }
+   bool debugging = gDebuggingAI;
+   S32 id = gDebugAIPlayerId;
+};
+
 /// The duel; the enemy's candidate is to stand where it is.
 class CandidateFixture : public AITest::DuelFixture
 {
@@ -137,16 +149,7 @@ TEST_F(CandidateFixture, OnlyAnExitSeekerKeepsTheCandidatesNearItsPlans)
 
 TEST_F(CandidateFixture, ABlockedStartCellGivesWayToItsNearestFreeNeighbour)
 {
-   struct Restore
-   {
-      ~Restore()
-      {
-         gDebuggingAI = debugging;
-         gDebugAIPlayerId = id;
-      }
-      bool debugging = gDebuggingAI;
-      S32 id = gDebugAIPlayerId;
-   } restore;
+   const DebugAIRestore restore;
    gDebuggingAI = true;
    gDebugAIPlayerId = unit->id;
 
@@ -298,16 +301,7 @@ TEST_F(CandidateFixture, FallbacksWhenNoCellIsGood)
 
 TEST_F(CandidateFixture, DebuggedUnitKeepsACopyOfItsFirstRun)
 {
-   struct Restore
-   {
-      ~Restore()
-      {
-         gDebuggingAI = debugging;
-         gDebugAIPlayerId = id;
-      }
-      bool debugging = gDebuggingAI;
-      S32 id = gDebugAIPlayerId;
-   } restore;
+   const DebugAIRestore restore;
    winEverywhere();
 
    struct Case
