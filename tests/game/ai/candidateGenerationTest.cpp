@@ -179,6 +179,40 @@ TEST_F(CandidateFixture, ABlockedStartCellGivesWayToItsNearestFreeNeighbour)
    }
 }
 
+TEST_F(CandidateFixture, WithoutHopeTheUnitGoesThroughTheDeadlyBand)
+{
+   // Where the unit stands nobody sees anybody; a band of cells toward the enemy is deadly, a
+   // strip beyond it is out of sight again and past that the unit wins. Only a plan that may stay
+   // exposed crosses the band.
+   model->killTime = [](const GamePlayer& shooter, const GamePlayer& target)
+   {
+      const F32 x = (shooter.id == 1 ? shooter : target).getPosition().x;
+      const bool wins = x >= 970.0f;
+      const bool loses = x >= 850.0f && x < 930.0f;
+      if (!wins && !loses)
+         return -1.0f;
+      return (shooter.id == 1) == wins ? 300.0f : 3000.0f;
+   };
+   UnitAIType* ahead = makeType(AIC_Attack);
+   ahead->ifNoHopeJustGoAhead = true;
+   ObjectiveInfo hopeless;
+   hopeless.aiType = ahead;
+   ObjectiveInfo calm;
+   calm.aiType = makeType(AIC_Attack);
+   for (const bool goesAhead : {false, true})
+   {
+      SCOPED_TRACE(goesAhead);
+      planner = makePlanner();
+      const Vector<StrongRefPtr<Plan>> plans = generate(1, goesAhead ? hopeless : calm);
+      ASSERT_EQ(plans.size(), 1u);
+      // The calm unit finds no way past the band and wanders; the one without hope goes through
+      // it to a winning cell, its death penalty waived.
+      EXPECT_EQ(plans[0]->greenScore > 0.0f, goesAhead);
+      EXPECT_EQ(plans[0]->waiveDeathPenalty, goesAhead);
+      EXPECT_EQ(endCell(*plans[0]).x >= grid->cellIndexOf(970, 810).x, goesAhead);
+   }
+}
+
 TEST_F(CandidateFixture, ReservedCellsAreNotTakenTwice)
 {
    const Vector<StrongRefPtr<Plan>> first = generate(1);
