@@ -52,10 +52,14 @@ bool GuiChunkedBitmapCtrl::onWake()
       return true;
    const bool hasBitmap = mBitmapName && *mBitmapName;
    const bool hasVariable = mConsoleVariable && *mConsoleVariable;
-   if (mUseVariable && hasVariable)
-      mTexHandle =
-          GFXTexHandle(Con::readVariable(mConsoleVariable), &GFXDefaultGUIProfile,
-                       String::formatted("%s() - mTexHandle (line %d)", "GuiChunkedBitmapCtrl::onWake", 126));
+   // With useVariable set the image is the variable's only: without a variable name there is none.
+   if (mUseVariable)
+   {
+      if (hasVariable)
+         mTexHandle = GFXTexHandle(
+             Con::readVariable(mConsoleVariable), &GFXDefaultGUIProfile,
+             String::formatted("%s() - mTexHandle (line %d)", "GuiChunkedBitmapCtrl::onWake", 126));
+   }
    else if (hasBitmap)
       mTexHandle =
           GFXTexHandle(mBitmapName, &GFXDefaultGUIProfile,

@@ -131,6 +131,9 @@ TEST_F(GuiFadeGLTest, AChunkedBitmapShowsTheImageItsVariableNamesAfterWaking)
    EXPECT_TRUE(GuiTest::near(at(30), (Rgb{0, 200, 0}), 2));
    eval("Chunked.setBitmap(\"\");");
    EXPECT_TRUE(GuiTest::near(at(40), grey(0), 2));
+   // With useVariable set but no variable named, the bitmap field is not used either.
+   eval("Chunked.useVariable = true; Chunked.variable = \"\"; Chunked.setBitmap(\"art/green\");");
+   EXPECT_TRUE(GuiTest::near(at(50), grey(0), 2));
 }
 
 TEST_F(GuiFadeGLTest, TheClassTextsOpenWithWhatEachControlDoes)
