@@ -592,6 +592,36 @@ TEST_F(D3D9DeviceTest, StaticAndDynamicIndexBuffersOwnTheirStorageAcrossAReset)
    EXPECT_NE(static_cast<GFXD3D9PrimitiveBuffer*>(dynamicBuffer.get())->d3dBuffer(), nullptr);
 }
 
+TEST_F(D3D9DeviceTest, StaticAndDynamicVertexBuffersResolveTheirDeclarationAndSurviveAReset)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   GFXVertFormat format;
+   format.appendElement("POSITION", GFXDeclTypeFloat3);
+   D3D9Standin::clearCallLog();
+   GFXVertBufferRef staticBuffer, dynamicBuffer;
+   staticBuffer.allocate(mDevice, 10, &format, 12, GFXBufferKindStatic);
+   dynamicBuffer.allocate(mDevice, 10, &format, 12, GFXBufferKindDynamic);
+   // The declaration is made with the first buffer of its format, before any draw.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexDeclaration").size(), 1u);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             (std::vector<std::string>{"CreateVertexBuffer 120 0x0 1", "CreateVertexBuffer 120 0x208 0"}));
+   void* vertices = nullptr;
+   staticBuffer->lock(2, 4, &vertices);
+   staticBuffer->unlock();
+   dynamicBuffer->lock(0, 10, &vertices);
+   dynamicBuffer->unlock();
+   EXPECT_EQ(D3D9Standin::callsStartingWith("LockVB"),
+             (std::vector<std::string>{"LockVB 24 24 0x0", "LockVB 0 120 0x2000"}));
+
+   D3D9Standin::clearCallLog();
+   D3DPRESENT_PARAMETERS params = static_cast<GFXPCD3D9WindowTarget*>(target.get())->presentParams();
+   mDevice->reset(params);
+   // Only the dynamic buffer is made again; the managed one keeps its storage.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             std::vector<std::string>{"CreateVertexBuffer 120 0x208 0"});
+}
+
 TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheCardHasThem)
 {
    makeDevice();
