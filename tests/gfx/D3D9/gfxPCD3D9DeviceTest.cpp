@@ -647,6 +647,47 @@ TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheCardHasThem)
    EXPECT_EQ(fence->getStatus(), GFXFence::Processed);
 }
 
+TEST_F(D3D9DeviceTest, WithoutEventQueriesEveryFenceIsTheGeneralOne)
+{
+   makeDevice();
+   initDevice();
+   // The card refuses the probe of the first fence: it is asked once, and no fence makes a query.
+   D3D9Standin::failNext("CreateQuery", 1);
+   D3D9Standin::clearCallLog();
+   StrongRefPtr<GFXFence> first = mDevice->newFence();
+   StrongRefPtr<GFXFence> second = mDevice->newFence();
+   EXPECT_NE(dynamic_cast<GFXGeneralFence*>(first.get()), nullptr);
+   EXPECT_NE(dynamic_cast<GFXGeneralFence*>(second.get()), nullptr);
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("CreateQuery").empty());
+}
+
+TEST_F(D3D9DeviceTest, AResetOrALostWaitDropsAFencesQueryAndItIsMadeAgain)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   StrongRefPtr<GFXFence> issued = mDevice->newFence();
+   StrongRefPtr<GFXFence> unissued = mDevice->newFence();
+   issued->issue();
+   D3D9Standin::clearCallLog();
+   D3DPRESENT_PARAMETERS params = static_cast<GFXPCD3D9WindowTarget*>(target.get())->presentParams();
+   mDevice->reset(params);
+   // Every query fence has its query after the reset, the one never issued as well.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateQuery 8 object").size(), 2u);
+   D3D9Standin::clearCallLog();
+   unissued->issue();
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("CreateQuery").empty());
+
+   // A device lost under a wait releases the query at once; the next issue makes a new one.
+   const UINT live = D3D9Standin::liveObjects();
+   D3D9Standin::setQueryDeviceLost(true);
+   issued->block();
+   D3D9Standin::setQueryDeviceLost(false);
+   EXPECT_EQ(D3D9Standin::liveObjects(), live - 1);
+   EXPECT_EQ(issued->getStatus(), GFXFence::Unset);
+   issued->issue();
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateQuery 8 object").size(), 1u);
+}
+
 TEST_F(D3D9DeviceTest, TheCardProfileComesFromTheCapsAndFormatChecks)
 {
    D3D9Standin::AdapterConfig config;
