@@ -313,3 +313,27 @@ TEST_F(GLBuffers, StaticUploadsReplaceTheStoreOrRewriteOnlyTheirRange)
    for (U32 i = 0; i < count; i++)
       EXPECT_EQ(bytes[i * sizeof(GFXVertexPC)], i >= 10 && i < 20 ? 3 : 2) << "vertex " << i;
 }
+
+// Each streaming kind needs its entry points: without glBufferStorage there is no persistent
+// storage, and without glMapBufferRange no mapped ranges, whatever the switches allow.
+TEST_F(GLBuffers, AStreamingKindNeedsTheEntryPointsItMaps)
+{
+   GLFunctionTable& table = GLFunctions::table();
+   const auto bufferStorage = table.glBufferStorage;
+   const auto mapBufferRange = table.glMapBufferRange;
+   table.glBufferStorage = nullptr;
+   StrongRefPtr<GFXGLBufferStorage> ranges =
+       GFXGLBufferStorage::create(device(), GL_ARRAY_BUFFER, GFXBufferKindVolatile, 1000);
+   table.glMapBufferRange = nullptr;
+   StrongRefPtr<GFXGLBufferStorage> mapped =
+       GFXGLBufferStorage::create(device(), GL_ARRAY_BUFFER, GFXBufferKindVolatile, 1000);
+   table.glBufferStorage = bufferStorage;
+   table.glMapBufferRange = mapBufferRange;
+   EXPECT_EQ(dynamic_cast<GFXGLStreamingStorageBuffer*>(ranges.get()), nullptr);
+   if (device()->usesArbSync())
+   {
+      EXPECT_NE(dynamic_cast<GFXGLStreamingMappedRangeOrphanBuffer*>(ranges.get()), nullptr);
+   }
+   EXPECT_NE(dynamic_cast<GFXGLStreamingMappedOrphanBuffer*>(mapped.get()), nullptr);
+   EXPECT_EQ(dynamic_cast<GFXGLStreamingMappedRangeOrphanBuffer*>(mapped.get()), nullptr);
+}
