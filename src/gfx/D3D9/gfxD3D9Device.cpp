@@ -698,7 +698,8 @@ GFXVertexBuffer* GFXD3D9Device::newVertexBuffer(U32 vertexCount, const GFXVertFo
    if (kind != GFXBufferKindVolatile)
    {
       // The declaration is made with the buffer, so the first draw of the format does not create it.
-      format->resolveDecl();
+      if (format)
+         format->resolveDecl();
       buffer->createD3DBuffer(vertexCount);
    }
    buffer->attachToDevice(this);

@@ -620,6 +620,14 @@ TEST_F(D3D9DeviceTest, StaticAndDynamicVertexBuffersResolveTheirDeclarationAndSu
    // Only the dynamic buffer is made again; the managed one keeps its storage.
    EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
              std::vector<std::string>{"CreateVertexBuffer 120 0x208 0"});
+
+   // A buffer without a format has no declaration to make.
+   D3D9Standin::clearCallLog();
+   GFXVertBufferRef bare;
+   bare.allocate(mDevice, 4, nullptr, 12, GFXBufferKindStatic);
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("CreateVertexDeclaration").empty());
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             std::vector<std::string>{"CreateVertexBuffer 48 0x0 1"});
 }
 
 TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheCardHasThem)
