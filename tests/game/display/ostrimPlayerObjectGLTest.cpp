@@ -232,6 +232,30 @@ TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
    gHighlightMaxExtrudeSize = 7.0f;
 }
 
+// The model's and the highlight's meshes carry the id of the object that drew them in the upper
+// half of their second sort key; the shape instance writes each mesh object's index into the lower.
+TEST_F(OstrimPlayerObjectGLTest, TheModelAndItsHighlightKeyTheirMeshesByTheirIds)
+{
+   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
+   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "KeyHighlight",
+                                                        "KeyHighlightMaterial", ColorF(0, 1, 0, 1));
+   ASSERT_NE(highlight, nullptr);
+   group->addObject(highlight);
+   highlight->followModel(model);
+   const struct
+   {
+      SceneObject* object;
+      const char* binType;
+   } rows[] = {{model, "Mesh"}, {highlight, "Translucent"}};
+   for (const auto& row : rows)
+   {
+      DisplayTest::RecordingBin* bin = record(row.object, SPT_Diffuse, 0, row.binType);
+      ASSERT_FALSE(bin->userKeys.empty()) << row.object->getClassName();
+      for (U64 key : bin->userKeys)
+         EXPECT_EQ(key >> 32, U64(row.object->getId())) << row.object->getClassName();
+   }
+}
+
 TEST_F(OstrimPlayerObjectGLTest, AHighlightKeepsItsPoseWhileItsUnitIsNotToBeShown)
 {
    SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
