@@ -31,6 +31,7 @@
 
 #include <fstream>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -98,6 +99,20 @@ protected:
    std::unique_ptr<GBitmap> render()
    {
       return renderFrame([&](SceneRenderState* frame) { model->submitRenderInstances(frame); });
+   }
+   /// A highlight of the model, named 'name' with the material 'name'Material, in the group
+   /// "EncounterGroup" and following the model; null when it cannot be made.
+   PlayerHighlight* followingHighlight(const char* name)
+   {
+      SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
+      PlayerHighlight* highlight = PlayerHighlight::create(
+          model->shapeInstance(), name, (std::string(name) + "Material").c_str(), ColorF(0, 1, 0, 1));
+      if (highlight)
+      {
+         group->addObject(highlight);
+         highlight->followModel(model);
+      }
+      return highlight;
    }
    static U32 litPixels(GBitmap* frame)
    {
@@ -236,12 +251,8 @@ TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
 // half of their second sort key; the shape instance writes each mesh object's index into the lower.
 TEST_F(OstrimPlayerObjectGLTest, TheModelAndItsHighlightKeyTheirMeshesByTheirIds)
 {
-   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
-   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "KeyHighlight",
-                                                        "KeyHighlightMaterial", ColorF(0, 1, 0, 1));
+   PlayerHighlight* highlight = followingHighlight("KeyHighlight");
    ASSERT_NE(highlight, nullptr);
-   group->addObject(highlight);
-   highlight->followModel(model);
    const struct
    {
       SceneObject* object;
@@ -258,12 +269,8 @@ TEST_F(OstrimPlayerObjectGLTest, TheModelAndItsHighlightKeyTheirMeshesByTheirIds
 
 TEST_F(OstrimPlayerObjectGLTest, AHighlightKeepsItsPoseWhileItsUnitIsNotToBeShown)
 {
-   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
-   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "PoseHighlight",
-                                                        "PoseHighlightMaterial", ColorF(0, 1, 0, 1));
+   PlayerHighlight* highlight = followingHighlight("PoseHighlight");
    ASSERT_NE(highlight, nullptr);
-   group->addObject(highlight);
-   highlight->followModel(model);
    ASSERT_TRUE(highlight->isRenderEnabled());
    const Point3F posed = highlight->transformPosition();
    MatrixF moved;
