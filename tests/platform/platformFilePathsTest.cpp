@@ -87,6 +87,17 @@ TEST(PlatformFilePathsTest, RelativePathFrom)
    for (const Case& c : cases)
       EXPECT_STREQ(Platform::relativePathFrom(c.path, c.folder), c.expected)
           << c.path << " from " << c.folder;
+
+   // Relative paths and folders are taken from the main script folder and collapsed first.
+   Platform::setMainScriptDirectory("/m/s");
+   Case relative[] = {
+       {"x/y.cs", "x", "y.cs"},         {"../q.cs", nullptr, "../q.cs"},    {"a/./b/../c.cs", "a", "c.cs"},
+       {"ab./c.cs", nullptr, "abc.cs"}, {"/m/t/u.cs", "../s", "../t/u.cs"},
+   };
+   for (const Case& c : relative)
+      EXPECT_STREQ(Platform::relativePathFrom(c.path, c.folder), c.expected)
+          << c.path << " from " << (c.folder ? c.folder : "(main)");
+   Platform::setMainScriptDirectory(Platform::executablePath());
 }
 
 TEST(PlatformFilePathsTest, StripExtension)
