@@ -137,6 +137,12 @@ TEST(PlatformFilePathsTest, StripBasePath)
    EXPECT_STREQ(Platform::stripBasePath("/game/main/art/x.png"), "art/x.png");
    EXPECT_STREQ(Platform::stripBasePath("/GAME/MAIN/y.cs"), "y.cs");
    EXPECT_EQ(Platform::stripBasePath(nullptr), nullptr);
+   // Then the current folder, then the preferences folder; anything else stays whole.
+   const std::string current = Platform::currentDirectory();
+   EXPECT_STREQ(Platform::stripBasePath((current + "/here.cs").c_str()), "here.cs");
+   const std::string prefs = getPrefsPath();
+   EXPECT_STREQ(Platform::stripBasePath((prefs + "/config.cs").c_str()), "config.cs");
+   EXPECT_STREQ(Platform::stripBasePath("/elsewhere/x.cs"), "/elsewhere/x.cs");
    Platform::setMainScriptDirectory(Platform::executablePath());
 }
 
