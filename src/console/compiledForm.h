@@ -374,6 +374,15 @@ inline bool isJump(U32 opcode)
       (`%u.f $= "text"`), with its branch or its result pushed */                                            \
    X(LoopFieldTextCompareJump, Single, Region, EFFECT(0, 0, 0, 0))                                           \
    X(LoopFieldTextCompare, Single, Region, EFFECT(0, 0, 1, 0))                                               \
+   /* ... or LOAD_FIELD_STRING, SELECT_VAR_CREATE of a local ('destinationLocal'), STORE_VAR_STRING,         \
+      STRING_TO_NONE: its text copied into the local (`%d = %u.f;`) */                                       \
+   X(LoopFieldCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                      \
+   /* A text stored into such a field: a local's (ValueLocal, SELECT_VAR 'firstLocal', LOAD_VAR_STRING), a   \
+      constant's ('text', LOAD_STRING_CONST) or the text of such a field of the object 'firstLocal' names    \
+      (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING), as 'valueForm' says, then            \
+      STRING_ADVANCE, the field's selection, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE          \
+      (`%u.f = %v;`, `%u.f = %w.g;`); the loop leaves where either object or field is not one it takes */    \
+   X(LoopFieldPut, Single, Region, EFFECT(0, 0, 0, 0))                                                       \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \

@@ -1055,6 +1055,54 @@ TEST_F(ScriptLoopCodeTest, FieldReadsBesideCompoundFieldStoresMatchTheInterprete
    expectSameOutcome(loops);
 }
 
+TEST_F(ScriptLoopCodeTest, FieldTextsCopiedAndStoredInLoopsMatchTheInterpreter)
+{
+   // Fields' texts copied into locals, and locals', constants' and other fields' texts stored into
+   // fields, on every turn: ids held as names, whole numbers and texts, numbers, empty and long
+   // texts, a field only one object has, an object deleted and one renamed as the loop runs, a
+   // static field (named in other letter cases too) and texts that name no object, which the
+   // interpreter copies and stores.
+   // The ids differ from run to run: the results name them by their objects.
+   eval("function ftNamed(%t, %a, %b, %c) { return strreplace(strreplace(strreplace(%t, %a, \"#A\"), %b, "
+        "\"#B\"), %c, \"#C\"); }");
+   const char* made =
+       "%a = new ScriptObject(FtA) { next = \"FtB\"; n = 12; t = \"1.5\"; m = \"only\"; }; "
+       "%b = new ScriptObject(FtB) { n = \"012\"; t = \"\"; }; "
+       "%c = new ScriptObject(FtC) { next = %a; n = -3; t = \"a text longer than sixteen\"; }; "
+       "%b.next = %c.getId() @ \"\"; ";
+   const char* gone = " %a.delete(); if (isObject(%b)) %b.delete(); %c.delete();";
+   const char* const cases[][2] = {
+       // A walk by the ids and names the fields hold, each step's texts copied out.
+       {"%u = %a; for (%i = 0; %i < 12; %i++) { %n = %u.n; %t = %u.t; %m = %u.m; %s = %s SPC %n; "
+        "%s = %s SPC %t; %s = %s SPC %m; %u = %u.next; }",
+        "%s SPC %u SPC %n SPC %m"},
+       // The same walk storing into the fields as it goes: a local's whole number, float and text,
+       // the object before (as its local holds it), a constant, another field's text and a field's
+       // own; each turn reads what the one before stored.
+       {"%u = %a; %w = \"start\"; for (%i = 0; %i < 12; %i++) { %v = %u.next; %p = %u.prev; "
+        "%s = %s SPC %p; %u.prev = %w; %k = %i * 1.5; %j = %i | 0; %u.n = %k; %u.j = %j; %u.e = \"\"; "
+        "%u.c = \"c\"; %u.t = %u.t; %u.copy = %v.n; %u.gone = %v.missing; %w = %u; %u = %v; }",
+        "%s SPC FtA.prev SPC FtB.prev SPC FtC.prev SPC FtA.n SPC FtB.n SPC FtC.j SPC FtA.copy SPC "
+        "FtB.t SPC FtC.t SPC FtA.c SPC FtA.e @ FtA.gone"},
+       // An object deleted and another renamed as the loop runs: later copies and stores find
+       // none by the names the fields hold.
+       {"%u = %a; for (%i = 0; %i < 12; %i++) { %n = %u.n; %s = %s SPC %n; %u.seen = %i; "
+        "if (%i == 4) %b.delete(); if (%i == 7) %c.setName(\"FtD\"); %u = %u.next; }",
+        "%s SPC %u SPC FtA.seen SPC %c.seen"},
+       // A static field, in its own letter case and in another, and a vector's words.
+       {"%v = \"1 2 3\"; for (%i = 0; %i < 6; %i++) { %a.InternalNAME = %i; %x = %a.internalname; "
+        "%s = %s SPC %x; %v.y = %x; %y = %v.z; %s = %s SPC %y; }",
+        "%s SPC %v SPC %a.internalName"},
+   };
+   std::vector<std::string> bodies;
+   for (const auto& c : cases)
+      bodies.push_back(std::string(made) + c[0] + " %r = ftNamed(" + c[1] + ", %a, %b, %c);" + gone);
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   expectSameOutcome(loops);
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
 {
    // Each loop turns often enough for its calls to run on what their last call found, then something
