@@ -2498,6 +2498,16 @@ private:
       if (!site.name)
          return 0;
       site.arguments = std::move(mOpenCalls.back());
+      // A field's text a region's call takes waits in the loop's entry, which a nested call's
+      // result or a joined argument would take too.
+      if (!whole &&
+          std::any_of(site.arguments.begin(), site.arguments.end(),
+                      [](const Argument& argument) {
+                         return argument.form == Argument::Local && argument.local == Argument::CalledLocal;
+                      }) &&
+          std::any_of(site.arguments.begin(), site.arguments.end(),
+                      [](const Argument& argument) { return argument.form == Argument::Called; }))
+         return 0;
       mOpenCalls.pop_back();
       if (callKind == CallMethod && site.arguments.empty())
          return 0;
@@ -2673,9 +2683,23 @@ private:
       const U32 load = opcodeFollowing(ip + 8);
       made.field = mReader.identAt(ip + 6);
       const bool compound = mCompoundSelections[ip + 5 - mStart];
-      if (made.creates || !made.field || mStoresFieldsOtherwise || !mOpenCalls.empty() || mJoin.active ||
-          mIndexWork)
+      if (made.creates || !made.field || mStoresFieldsOtherwise || mJoin.active || mIndexWork)
          return 0;
+      // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into the loop's entry
+      // that the call takes as a nested call's result, in a call nested in none.
+      if (!mOpenCalls.empty())
+      {
+         Argument argument;
+         argument.local = Argument::CalledLocal;
+         if (mOpenCalls.size() != 1 || mElementBase || load != OP_LOAD_FIELD_STRING ||
+             !follows(ip + 9, OP_PUSH_ARG) || !addArgument(argument))
+            return 0;
+         made.kind = LoopFieldCopy;
+         made.destinationLocal = Argument::CalledLocal;
+         made.find = newFind(made.field);
+         add(made, ip);
+         return 10;
+      }
       made.find = newFind(made.field);
       // `%u.f -= %d`, `%u.f |= %d`, the value dropped: the operation's value stored back here.
       if (compound)

@@ -2196,8 +2196,9 @@ __attribute__((noinline)) void copyField(SimObject* source, SimObject* object, c
 
 /// The store of a text into the field of 'object': a constant, the field of 'source' or the text of
 /// 'local' (a number's as LOAD_VAR_STRING writes it), as 'valueForm' says.
-void putText(SimObject* object, SimObject* source, const Dictionary::Entry* local, const Instruction& at,
-             const FieldIndex& index)
+[[gnu::always_inline]] inline void putText(SimObject* object, SimObject* source,
+                                           const Dictionary::Entry* local, const Instruction& at,
+                                           const FieldIndex& index)
 {
    if (at.valueForm == ValueField)
    {
@@ -2222,7 +2223,10 @@ void putText(SimObject* object, SimObject* source, const Dictionary::Entry* loca
 __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimObject* const* objects,
                                             const Instruction& at, const FieldIndex& index)
 {
-   putText(objects[at.local], objects[at.sourceLocal], frame + at.sourceLocal, at, index);
+   if (at.valueForm == ValueField)
+      copyField(objects[at.sourceLocal], objects[at.local], at, index);
+   else
+      putText(objects[at.local], nullptr, frame + at.sourceLocal, at, index);
 }
 
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
@@ -2610,9 +2614,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       instruction.entry = entries[instruction.local];
       const bool readsLocal = instruction.kind == LoopFieldPut && instruction.valueForm != ValueText;
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
-      Dictionary::Entry* const destination =
-          instruction.kind == LoopFieldCopy ? entries[instruction.destinationLocal] : nullptr;
-      instruction.destinationEntry = destination;
+      // A call's argument waits in the loop's entry, set as the loop is made.
+      if (instruction.destinationLocal != Argument::CalledLocal)
+         instruction.destinationEntry =
+             instruction.kind == LoopFieldCopy ? entries[instruction.destinationLocal] : nullptr;
+      const Dictionary::Entry* const destination = instruction.destinationEntry;
       if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
           (instruction.kind == LoopFieldCopy &&
            (!destination || destination->isConstant || destination->notify)))
@@ -4272,8 +4278,12 @@ LoopFieldTextCompare:
 LoopFieldCopy:
    if (!loopFieldCopy(*at))
       goto Leave;
-   selected = at->destinationEntry;
-   lastElement = -1;
+   // A call's argument selects nothing the call leaves selected.
+   if (!at->inCall)
+   {
+      selected = at->destinationEntry;
+      lastElement = -1;
+   }
    NEXT_INSTRUCTION;
 LoopFieldPut:
    if (!loopFieldPut(*at))

@@ -627,8 +627,10 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
       // A join's text that a call takes waits in the loop's entry too.
       if (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToArgument)
          instruction.entry = &loop->called;
-      // So does the text of an element copied into another element of two indices.
-      else if (isJoinedKind(instruction.kind) && instruction.destinationLocal == Argument::CalledLocal)
+      // So does the text of an element copied into another element of two indices, and a field's
+      // text a call takes.
+      else if ((isJoinedKind(instruction.kind) || instruction.kind == LoopFieldCopy) &&
+               instruction.destinationLocal == Argument::CalledLocal)
          instruction.destinationEntry = &loop->called;
       else if (instruction.kind == Invoke)
       {

@@ -1103,6 +1103,50 @@ TEST_F(ScriptLoopCodeTest, FieldTextsCopiedAndStoredInLoopsMatchTheInterpreter)
    expectSameOutcome(loops);
 }
 
+TEST_F(ScriptLoopCodeTest, FieldTextsPassedToCallsInLoopsMatchTheInterpreter)
+{
+   // Fields' texts as the objects of method calls and as arguments, read as the calls start: sets
+   // held by id and by name, texts that name no object or several words, an object deleted as the
+   // loop runs, a static field, and calls whose other arguments change the field (their calls the
+   // interpreter's, which reads the field before).
+   eval("function SimSet::fsSize(%this) { return %this.getCount(); }"
+        "function fsPair(%p, %q) { return %p @ \"/\" @ %q; }"
+        "function fsBump(%o) { %o.t = %o.t + 1; return 1; }");
+   const char* squads = "%s0 = new SimSet(FsA); %s1 = new SimSet(FsB); for (%k = 0; %k < 6; %k++) { "
+                        "%u = new ScriptObject() { n = %k; }; $fsUnit[%k] = %u; %u.squad = %k % 2 ? %s1 : "
+                        "\"FsA\"; %u.squad.add(%u); } ";
+   const char* noSquads = " for (%k = 0; %k < 6; %k++) $fsUnit[%k].delete(); %s0.delete(); %s1.delete();";
+   const char* named = "%a = new ScriptObject(FsX) { t = \"abc\"; who = \"FsY\"; w = \"no such\"; }; "
+                       "%b = new ScriptObject(FsY) { t = 12; who = %a; internalName = \"FsX\"; }; ";
+   const char* noNamed = " %a.delete(); if (isObject(%b)) %b.delete();";
+   const std::string bodies[] = {
+       // Units moved between sets by the sets their fields hold.
+       std::string(squads) +
+           "for (%i = 0; %i < 24; %i++) { %u = $fsUnit[%i % 6]; %to = %s1; if (%i % 3) %to = %s0; "
+           "%u.squad.remove(%u); %to.add(%u); %u.squad = %to; %n = %u.squad.getCount(); %m = "
+           "%u.squad.fsSize(); %c = %c @ %n @ %m; } %r = %c SPC %s0.getCount() SPC %s1.getCount();" +
+           noSquads,
+       // Objects by name and by id, texts that name none, a deleted one, a static field, a
+       // reading native handed a field's text.
+       std::string(named) +
+           "for (%i = 0; %i < 8; %i++) { %u = %b; if (%i % 2) %u = %a; %l = strlen(%u.t); %g = "
+           "%u.who.getName(); "
+           "%h = %u.w.getName(); %m = %u.internalName.getName(); %s = %s SPC %l SPC %g SPC %h SPC %m; "
+           "if (%i == 5) %b.delete(); } %r = %s;" +
+           noNamed,
+       // A call's other argument changes the field before the call or after the field is read.
+       std::string(named) +
+           "for (%i = 0; %i < 8; %i++) { %l = strlen(%a.t); %s = %s SPC %l; if (%i % 3 == 0) { %x = "
+           "fsPair(%a.t, %a.setFieldValue(\"t\", %i)); %y = fsPair(%a.setFieldValue(\"t\", %i + 10), %a.t); "
+           "%z = fsPair(%a.t, fsBump(%a)); %s = %s SPC %x SPC %y SPC %z; } } %r = %s;" +
+           noNamed,
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   expectSameOutcome(loops);
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
 {
    // Each loop turns often enough for its calls to run on what their last call found, then something

@@ -500,8 +500,10 @@ private:
       mCost += added;
       mGrowsSet = mGrowsSet || callee.growsSet;
       // A number function's object parameter is given the object this function has there.
-      const std::string object =
-          mNumeric ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0")) : objectLocal();
+      // Now and then the object a field names.
+      const std::string object = mNumeric      ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0"))
+                                 : c.maybe(15) ? objectLocal() + "." + field()
+                                               : objectLocal();
       std::string text = callee.method ? object + "." + callee.name + "(" : callee.name + "(";
       // Now and then fewer arguments than parameters: the rest read empty.
       const uint32_t count = c.maybe(10) && !mNumeric ? c.below(callee.parameters + 1) : callee.parameters;
@@ -780,8 +782,12 @@ private:
    {
       const std::string object = objectLocal();
       const std::string target = object + "." + field();
-      switch (c.below(5))
+      switch (c.below(6))
       {
+      case 5:
+         // A native method of the object the field names, and a native handed the field's text.
+         return line(numberLocal() + " = " + target + (c.maybe(50) ? ".getId();" : ".getClassName();")) +
+                line(numberLocal() + " = strlen(" + objectLocal() + "." + field() + ");");
       case 0:
          return line((c.maybe(50)   ? textLocal()
                       : c.maybe(50) ? numberLocal()
