@@ -2498,15 +2498,14 @@ private:
       if (!site.name)
          return 0;
       site.arguments = std::move(mOpenCalls.back());
-      // A field's text a region's call takes waits in the loop's entry, which a nested call's
-      // result or a joined argument would take too.
-      if (!whole &&
-          std::any_of(site.arguments.begin(), site.arguments.end(),
-                      [](const Argument& argument) {
-                         return argument.form == Argument::Local && argument.local == Argument::CalledLocal;
-                      }) &&
-          std::any_of(site.arguments.begin(), site.arguments.end(),
-                      [](const Argument& argument) { return argument.form == Argument::Called; }))
+      // A field's text a region's call takes waits in the loop's entry, which another field's text,
+      // a nested call's result or a joined argument would take too.
+      const auto fieldText = [](const Argument& argument)
+      { return argument.form == Argument::Local && argument.local == Argument::CalledLocal; };
+      const auto waits = [&fieldText](const Argument& argument)
+      { return fieldText(argument) || argument.form == Argument::Called; };
+      if (!whole && std::any_of(site.arguments.begin(), site.arguments.end(), fieldText) &&
+          std::count_if(site.arguments.begin(), site.arguments.end(), waits) > 1)
          return 0;
       mOpenCalls.pop_back();
       if (callKind == CallMethod && site.arguments.empty())

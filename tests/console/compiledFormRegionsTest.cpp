@@ -1134,11 +1134,13 @@ TEST_F(ScriptLoopCodeTest, FieldTextsPassedToCallsInLoopsMatchTheInterpreter)
            "%h = %u.w.getName(); %m = %u.internalName.getName(); %s = %s SPC %l SPC %g SPC %h SPC %m; "
            "if (%i == 5) %b.delete(); } %r = %s;" +
            noNamed,
-       // A call's other argument changes the field before the call or after the field is read.
+       // A call's other argument changes the field before the call or after the field is read;
+       // a call taking two fields' texts.
        std::string(named) +
-           "for (%i = 0; %i < 8; %i++) { %l = strlen(%a.t); %s = %s SPC %l; if (%i % 3 == 0) { %x = "
-           "fsPair(%a.t, %a.setFieldValue(\"t\", %i)); %y = fsPair(%a.setFieldValue(\"t\", %i + 10), %a.t); "
-           "%z = fsPair(%a.t, fsBump(%a)); %s = %s SPC %x SPC %y SPC %z; } } %r = %s;" +
+           "for (%i = 0; %i < 8; %i++) { %l = strlen(%a.t); if (%i % 2) %e = strcmp(%a.t, %a.who); "
+           "%s = %s SPC %l SPC %e; if (%i % 3 == 0) { %x = fsPair(%a.t, %a.setFieldValue(\"t\", %i)); "
+           "%y = fsPair(%a.setFieldValue(\"t\", %i + 10), %a.t); %z = fsPair(%a.t, fsBump(%a)); "
+           "%s = %s SPC %x SPC %y SPC %z; } } %r = %s;" +
            noNamed,
    };
    std::vector<LoopCase> loops;

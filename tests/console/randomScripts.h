@@ -785,9 +785,13 @@ private:
       switch (c.below(6))
       {
       case 5:
-         // A native method of the object the field names, and a native handed the field's text.
+      {
+         // A native method of the object the field names, and a native handed fields' texts.
+         const std::string other = objectLocal() + "." + field();
          return line(numberLocal() + " = " + target + (c.maybe(50) ? ".getId();" : ".getClassName();")) +
-                line(numberLocal() + " = strlen(" + objectLocal() + "." + field() + ");");
+                line(numberLocal() + (c.maybe(50) ? " = strlen(" + other + ");"
+                                                  : " = strcmp(" + other + ", " + target + ");"));
+      }
       case 0:
          return line((c.maybe(50)   ? textLocal()
                       : c.maybe(50) ? numberLocal()
