@@ -2498,14 +2498,15 @@ private:
       if (!site.name)
          return 0;
       site.arguments = std::move(mOpenCalls.back());
-      // A field's text a region's call takes waits in the loop's entry, which another field's text,
-      // a nested call's result or a joined argument would take too.
-      const auto fieldText = [](const Argument& argument)
-      { return argument.form == Argument::Local && argument.local == Argument::CalledLocal; };
-      const auto waits = [&fieldText](const Argument& argument)
-      { return fieldText(argument) || argument.form == Argument::Called; };
-      if (!whole && std::any_of(site.arguments.begin(), site.arguments.end(), fieldText) &&
-          std::count_if(site.arguments.begin(), site.arguments.end(), waits) > 1)
+      // A region's call that takes a field's text makes no nested call nor join for another
+      // argument: one after the text is read may leave, and make that call again.
+      if (!whole &&
+          std::any_of(site.arguments.begin(), site.arguments.end(),
+                      [](const Argument& argument) {
+                         return argument.form == Argument::Local && argument.local == Argument::FieldLocal;
+                      }) &&
+          std::any_of(site.arguments.begin(), site.arguments.end(),
+                      [](const Argument& argument) { return argument.form == Argument::Called; }))
          return 0;
       mOpenCalls.pop_back();
       if (callKind == CallMethod && site.arguments.empty())
@@ -2684,17 +2685,19 @@ private:
       const bool compound = mCompoundSelections[ip + 5 - mStart];
       if (made.creates || !made.field || mStoresFieldsOtherwise || mJoin.active || mIndexWork)
          return 0;
-      // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into the loop's entry
-      // that the call takes as a nested call's result, in a call nested in none.
+      // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into an entry of the
+      // loop's own that the call takes as a local's, in a call nested in none.
       if (!mOpenCalls.empty())
       {
          Argument argument;
-         argument.local = Argument::CalledLocal;
+         argument.local = Argument::FieldLocal;
+         argument.depth = mFieldTexts;
          if (mOpenCalls.size() != 1 || mElementBase || load != OP_LOAD_FIELD_STRING ||
              !follows(ip + 9, OP_PUSH_ARG) || !addArgument(argument))
             return 0;
          made.kind = LoopFieldCopy;
-         made.destinationLocal = Argument::CalledLocal;
+         made.destinationLocal = Argument::FieldLocal;
+         made.constantIndex = mFieldTexts++;
          made.find = newFind(made.field);
          add(made, ip);
          return 10;
@@ -3377,6 +3380,8 @@ private:
    S32 mInnerFloats = 0;
    /// Regions: an argument of the call under way is a join's text, which a leave makes again.
    bool mJoinedArgument = false;
+   /// Regions: the fields' texts the calls take so far.
+   U16 mFieldTexts = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;

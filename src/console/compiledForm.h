@@ -589,6 +589,8 @@ struct Argument
    };
    /// A region's local that is the result of the nested call before the call (Loop::called).
    static constexpr U16 CalledLocal = 0xffff;
+   /// A region's field's text the call takes, read into the loop's entry fieldTexts['depth'].
+   static constexpr U16 FieldLocal = 0xfffe;
    Form form = Local;
    Form index = Local;
    U8 base = 0;
@@ -1058,6 +1060,8 @@ struct CallState
    const NamespaceEntry* reading = nullptr;
    U32 readingAt = 0;
    bool readsWord = false;
+   /// The loop's entries of the fields' texts its calls take (Loop::fieldTexts).
+   std::deque<Dictionary::Entry>* fieldTexts = nullptr;
 };
 
 /// A translated region and what its runs keep.
@@ -1092,10 +1096,18 @@ struct Loop : Translated
    /// local's (a call nested in that call puts its result there first: the call around it reads it
    /// before its own result goes there).
    Dictionary::Entry called;
+   /// The texts of fields the calls take, each read where the interpreter reads it (a
+   /// LoopFieldCopy's 'constantIndex'), as a local's.
+   std::deque<Dictionary::Entry> fieldTexts;
    /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
    U32 handOver = 0;
    Loop() { called.init(nullptr); }
-   ~Loop() { called.release(); }
+   ~Loop()
+   {
+      called.release();
+      for (Dictionary::Entry& entry : fieldTexts)
+         entry.release();
+   }
    Loop(const Loop&) = delete;
    Loop& operator=(const Loop&) = delete;
 };

@@ -2578,8 +2578,9 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          if (argument.form == Argument::Local ||
              (argument.form == Argument::Element && argument.index == Argument::Local))
          {
-            state.entries[i] =
-                argument.local == Argument::CalledLocal ? state.called : entries[argument.local];
+            state.entries[i] = argument.local == Argument::CalledLocal  ? state.called
+                               : argument.local == Argument::FieldLocal ? &(*state.fieldTexts)[argument.depth]
+                                                                        : entries[argument.local];
             runs = runs && state.entries[i];
          }
       }
@@ -2614,8 +2615,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       instruction.entry = entries[instruction.local];
       const bool readsLocal = instruction.kind == LoopFieldPut && instruction.valueForm != ValueText;
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
-      // A call's argument waits in the loop's entry, set as the loop is made.
-      if (instruction.destinationLocal != Argument::CalledLocal)
+      // A call's argument waits in an entry of the loop's, set as the loop is made.
+      if (instruction.destinationLocal != Argument::FieldLocal)
          instruction.destinationEntry =
              instruction.kind == LoopFieldCopy ? entries[instruction.destinationLocal] : nullptr;
       const Dictionary::Entry* const destination = instruction.destinationEntry;
