@@ -544,7 +544,7 @@ private:
    {
       const Kind kind = instruction.kind;
       return (isElementKind(kind) && instruction.globalBase) || kind == TextCopy ||
-             (kind >= LoopFieldFloat && kind <= LoopFieldTextCompare) ||
+             (kind >= LoopFieldFloat && kind <= LoopFieldPut) ||
              (kind >= GlobalVarLoadInt && kind <= GlobalVarApplyDrop) || kind == GlobalTextCompareJump ||
              kind == GlobalTextCompare || kind == KeyedTextCompareJump || kind == KeyedTextCompare ||
              kind == KeyedApply || kind == KeyedApplyDrop;
@@ -1086,6 +1086,13 @@ private:
             return translateTextComparison(ip, made);
          if (!made.creates && (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR))
          {
+            // `%u.f = %v;` in a loop.
+            Instruction value{PushInt};
+            value.valueForm = ValueLocal;
+            value.local = made.local;
+            if (next == OP_STRING_ADVANCE)
+               if (const U32 size = translateLoopFieldPut(ip, ip + 5, value))
+                  return size;
             if (const U32 size = translateTextAppend(ip, made))
                return size;
             Instruction part{JoinPart};
@@ -2289,6 +2296,15 @@ private:
       if (isWholeConstant(argument.text, &argument.whole))
          argument.form = Argument::Whole;
       const U32 next = opcodeFollowing(ip + 2);
+      // `%u.f = "text";` in a loop.
+      if (next == OP_STRING_ADVANCE)
+      {
+         Instruction value{PushInt};
+         value.valueForm = ValueText;
+         value.text = argument.text;
+         if (const U32 size = translateLoopFieldPut(ip, ip + 3, value))
+            return size;
+      }
       if (next == OP_PUSH_ARG)
       {
          if (mElementBase || !addArgument(argument))
@@ -2516,6 +2532,16 @@ private:
       if (!site.name)
          return 0;
       site.arguments = std::move(mOpenCalls.back());
+      // A region's call that takes a field's text makes no nested call nor join for another
+      // argument: one after the text is read may leave, and make that call again.
+      if (!whole &&
+          std::any_of(site.arguments.begin(), site.arguments.end(),
+                      [](const Argument& argument) {
+                         return argument.form == Argument::Local && argument.local == Argument::FieldLocal;
+                      }) &&
+          std::any_of(site.arguments.begin(), site.arguments.end(),
+                      [](const Argument& argument) { return argument.form == Argument::Called; }))
+         return 0;
       mOpenCalls.pop_back();
       if (callKind == CallMethod && site.arguments.empty())
          return 0;
@@ -2691,12 +2717,26 @@ private:
       const U32 load = opcodeFollowing(ip + 8);
       made.field = mReader.identAt(ip + 6);
       const bool compound = mCompoundSelections[ip + 5 - mStart];
-      if (made.creates || !made.field || mStoresFieldsOtherwise || !mOpenCalls.empty() || mJoin.active ||
-          mIndexWork)
+      if (made.creates || !made.field || mStoresFieldsOtherwise || mJoin.active || mIndexWork)
          return 0;
-      made.find = &mCode.fieldFinds.emplace_back();
-      made.find->field = made.field;
-      made.find->bucket = SimFieldDictionary::bucketOf(made.field);
+      // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into an entry of the
+      // loop's own that the call takes as a local's, in a call nested in none.
+      if (!mOpenCalls.empty())
+      {
+         Argument argument;
+         argument.local = Argument::FieldLocal;
+         argument.depth = mFieldTexts;
+         if (mOpenCalls.size() != 1 || mElementBase || load != OP_LOAD_FIELD_STRING ||
+             !follows(ip + 9, OP_PUSH_ARG) || !addArgument(argument))
+            return 0;
+         made.kind = LoopFieldCopy;
+         made.destinationLocal = Argument::FieldLocal;
+         made.constantIndex = mFieldTexts++;
+         made.find = newFind(made.field);
+         add(made, ip);
+         return 10;
+      }
+      made.find = newFind(made.field);
       // `%u.f -= %d`, `%u.f |= %d`, the value dropped: the operation's value stored back here.
       if (compound)
       {
@@ -2715,11 +2755,67 @@ private:
       // `%u.f $= "text"`.
       if (load == OP_LOAD_FIELD_STRING && follows(ip + 9, OP_STRING_ADVANCE_NUL))
          return translateTextComparison(ip, made, LoopFieldTextCompareJump, LoopFieldTextCompare, 9);
+      // `%d = %u.f;`: the text copied into a local (a plain global's store may warn: the
+      // interpreter's).
+      if (load == OP_LOAD_FIELD_STRING && follows(ip + 9, OP_SELECT_VAR_CREATE) &&
+          follows(ip + 12, OP_STORE_VAR_STRING) && follows(ip + 13, OP_STRING_TO_NONE))
+      {
+         Instruction destination{PushInt};
+         if (!selectionAt(ip + 9, &destination))
+            return 0;
+         made.kind = LoopFieldCopy;
+         made.destinationLocal = destination.local;
+         add(made, ip);
+         return 14;
+      }
+      // `%v.g = %u.f;`: the text stored into another field (or the same).
+      if (load == OP_LOAD_FIELD_STRING && follows(ip + 9, OP_STRING_ADVANCE))
+      {
+         Instruction value{PushInt};
+         value.valueForm = ValueField;
+         value.local = made.local;
+         value.field = made.field;
+         value.find = made.find;
+         return translateLoopFieldPut(ip, ip + 10, value);
+      }
       if (load != OP_LOAD_FIELD_FLOAT && load != OP_LOAD_FIELD_INT)
          return 0;
       made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
       add(made, ip);
       return 9;
+   }
+
+   /// A find of its own for a loop's instruction of 'field'.
+   FieldFind* newFind(StringTableEntry field)
+   {
+      FieldFind* find = &mCode.fieldFinds.emplace_back();
+      find->field = field;
+      find->bucket = SimFieldDictionary::bucketOf(field);
+      return find;
+   }
+
+   /// A loop's store of the text 'value' made (ValueLocal: of its 'local'; ValueText: its 'text';
+   /// ValueField: of its 'field' of the object its 'local' names, found in 'find') into the field
+   /// of the object a local names whose selection starts at 'at' (LoopFieldPut), in a statement's
+   /// own work; the words from 'ip' it took, 0 for any other.
+   U32 translateLoopFieldPut(U32 ip, U32 at, const Instruction& value)
+   {
+      if (mMode != Region || !mOpenCalls.empty() || mJoin.active || mIndexWork || mStoresFieldsOtherwise ||
+          !fieldSelectionFollows(at) || !follows(at + 8, OP_STRING_DROP_REWIND) ||
+          !follows(at + 9, OP_STORE_FIELD_STRING) || !follows(at + 10, OP_STRING_TO_NONE))
+         return 0;
+      Instruction made{LoopFieldPut};
+      made.field = mReader.identAt(at + 6);
+      if (!made.field || !selectionAt(at, &made))
+         return 0;
+      made.find = newFind(made.field);
+      made.valueForm = value.valueForm;
+      made.firstLocal = value.local;
+      made.text = value.text;
+      made.sourceField = value.field;
+      made.sourceFind = value.find;
+      add(made, ip);
+      return at + 11 - ip;
    }
 
    /// The field of a selection at 'ip' on the object of a parameter the body never stores.
@@ -3318,6 +3414,8 @@ private:
    S32 mInnerFloats = 0;
    /// Regions: an argument of the call under way is a join's text, which a leave makes again.
    bool mJoinedArgument = false;
+   /// Regions: the fields' texts the calls take so far.
+   U16 mFieldTexts = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;

@@ -379,6 +379,15 @@ inline bool isJump(U32 opcode)
       (`%u.f $= "text"`), with its branch or its result pushed */                                            \
    X(LoopFieldTextCompareJump, Single, Region, EFFECT(0, 0, 0, 0))                                           \
    X(LoopFieldTextCompare, Single, Region, EFFECT(0, 0, 1, 0))                                               \
+   /* ... or LOAD_FIELD_STRING, SELECT_VAR_CREATE of a local ('destinationLocal'), STORE_VAR_STRING,         \
+      STRING_TO_NONE: its text copied into the local (`%d = %u.f;`) */                                       \
+   X(LoopFieldCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                      \
+   /* A text stored into such a field: a local's (ValueLocal, SELECT_VAR 'firstLocal', LOAD_VAR_STRING), a   \
+      constant's ('text', LOAD_STRING_CONST) or the text of such a field of the object 'firstLocal' names    \
+      (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING), as 'valueForm' says, then            \
+      STRING_ADVANCE, the field's selection, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE          \
+      (`%u.f = %v;`, `%u.f = %w.g;`); the loop leaves where either object or field is not one it takes */    \
+   X(LoopFieldPut, Single, Region, EFFECT(0, 0, 0, 0))                                                       \
    /* Functions (a region hands back before them): fields of the objects of parameters. SELECT_VAR p,        \
       LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                  \
    X(FieldFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                          \
@@ -585,6 +594,8 @@ struct Argument
    };
    /// A region's local that is the result of the nested call before the call (Loop::called).
    static constexpr U16 CalledLocal = 0xffff;
+   /// A region's field's text the call takes, read into the loop's entry fieldTexts['depth'].
+   static constexpr U16 FieldLocal = 0xfffe;
    Form form = Local;
    Form index = Local;
    U8 base = 0;
@@ -1065,6 +1076,8 @@ struct CallState
    const NamespaceEntry* reading = nullptr;
    U32 readingAt = 0;
    bool readsWord = false;
+   /// The loop's entries of the fields' texts its calls take (Loop::fieldTexts).
+   std::deque<Dictionary::Entry>* fieldTexts = nullptr;
 };
 
 /// A translated region and what its runs keep.
@@ -1104,10 +1117,18 @@ struct Loop : Translated
    /// local's (a call nested in that call puts its result there first: the call around it reads it
    /// before its own result goes there).
    Dictionary::Entry called;
+   /// The texts of fields the calls take, each read where the interpreter reads it (a
+   /// LoopFieldCopy's 'constantIndex'), as a local's.
+   std::deque<Dictionary::Entry> fieldTexts;
    /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
    U32 handOver = 0;
    Loop() { called.init(nullptr); }
-   ~Loop() { called.release(); }
+   ~Loop()
+   {
+      called.release();
+      for (Dictionary::Entry& entry : fieldTexts)
+         entry.release();
+   }
    Loop(const Loop&) = delete;
    Loop& operator=(const Loop&) = delete;
 };

@@ -2382,13 +2382,11 @@ __attribute__((noinline)) void stepField(SimObject* const* objects, const Instru
    storeFieldFloat(objects[at.local], at, sNoIndex, value);
 }
 
-/// LOAD_FIELD_STRING of the field 'sourceField' of the object in 'sourceLocal', then its store: a
-/// whole number as "%d" writes it goes in as a number, another text as a copy.
-__attribute__((noinline)) void copyField(SimObject* const* objects, const Instruction& at,
+/// LOAD_FIELD_STRING of the field 'sourceField' of 'source', then its store into the field of
+/// 'object': a whole number as "%d" writes it goes in as a number, another text as a copy.
+__attribute__((noinline)) void copyField(SimObject* source, SimObject* object, const Instruction& at,
                                          const FieldIndex& index)
 {
-   SimObject* source = objects[at.sourceLocal];
-   SimObject* object = objects[at.local];
    SimFieldDictionary::Entry* entry = dynamicEntry(source, *at.sourceFind, at.sourceField);
    S32 whole;
    if (entry && entry->value() && SimFieldDictionary::integerOf(entry, &whole) &&
@@ -2410,29 +2408,39 @@ __attribute__((noinline)) void copyField(SimObject* const* objects, const Instru
    storeFieldText(object, at, index, copied.c_str());
 }
 
-/// A FieldPut of a text: a constant, another field's or a local's (a number's as LOAD_VAR_STRING
-/// writes it).
-__attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimObject* const* objects,
-                                            const Instruction& at, const FieldIndex& index)
+/// The store of a text into the field of 'object': a constant, the field of 'source' or the text of
+/// 'local' (a number's as LOAD_VAR_STRING writes it), as 'valueForm' says.
+[[gnu::always_inline]] inline void putText(SimObject* object, SimObject* source,
+                                           const Dictionary::Entry* local, const Instruction& at,
+                                           const FieldIndex& index)
 {
    if (at.valueForm == ValueField)
    {
-      copyField(objects, at, index);
+      copyField(source, object, at, index);
       return;
    }
    if (at.valueForm == ValueText)
    {
-      storeFieldText(objects[at.local], at, index, at.text);
+      storeFieldText(object, at, index, at.text);
       return;
    }
-   const Dictionary::Entry* local = frame + at.sourceLocal;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
-      storeFieldInt(objects[at.local], at, index, S32(local->ival));
+      storeFieldInt(object, at, index, S32(local->ival));
       return;
    }
    char buffer[ScriptNumbers::TextSize];
-   storeFieldText(objects[at.local], at, index, loadedText(local, buffer));
+   storeFieldText(object, at, index, loadedText(local, buffer));
+}
+
+/// A FieldPut of a text: a constant, another field's or a local's.
+__attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimObject* const* objects,
+                                            const Instruction& at, const FieldIndex& index)
+{
+   if (at.valueForm == ValueField)
+      copyField(objects[at.sourceLocal], objects[at.local], at, index);
+   else
+      putText(objects[at.local], nullptr, frame + at.sourceLocal, at, index);
 }
 
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
@@ -2487,10 +2495,42 @@ SimObject* objectOfLocal(const Dictionary::Entry* local)
 /// The object whose field the loop's instruction reads, null where the interpreter must read it:
 /// no object has the local's text as its name (the interpreter reads the text's component then),
 /// or the field is not a plain dynamic one (its read may run native code).
-inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruction& at)
+inline SimObject* loopFieldObject(const Dictionary::Entry* local, StringTableEntry field)
 {
    SimObject* object = objectOfLocal(local);
-   return object && fieldIsPlain(object, at.field) ? object : nullptr;
+   return object && fieldIsPlain(object, field) ? object : nullptr;
+}
+inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruction& at)
+{
+   return loopFieldObject(local, at.field);
+}
+
+/// A loop's copy of such a field's text into a local (LoopFieldCopy), as the interpreter's load and
+/// store leave it (a whole number as "%d" writes it goes in as that number); false, with nothing
+/// stored, where the interpreter must read the field.
+__attribute__((noinline)) bool loopFieldCopy(const Instruction& at)
+{
+   SimObject* object = loopFieldObject(at.entry, at);
+   if (!object)
+      return false;
+   storeResult(at.destinationEntry, fieldResult(object, at, sNoIndex));
+   return true;
+}
+
+/// A loop's store of a text into such a field (LoopFieldPut), as a function's FieldPut stores it;
+/// false, with nothing stored, where the interpreter must make the store: no object for the
+/// store, or for the field it copies, or a field of either that is not plain. The source is found
+/// first, as the interpreter reads it first.
+__attribute__((noinline)) bool loopFieldPut(const Instruction& at)
+{
+   SimObject* source = nullptr;
+   if (at.valueForm == ValueField && !(source = loopFieldObject(at.firstEntry, at.sourceField)))
+      return false;
+   SimObject* object = loopFieldObject(at.entry, at);
+   if (!object)
+      return false;
+   putText(object, source, at.firstEntry, at, sNoIndex);
+   return true;
 }
 
 /// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
@@ -2752,8 +2792,9 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          if (argument.form == Argument::Local ||
              (argument.form == Argument::Element && argument.index == Argument::Local))
          {
-            state.entries[i] =
-                argument.local == Argument::CalledLocal ? state.called : entries[argument.local];
+            state.entries[i] = argument.local == Argument::CalledLocal  ? state.called
+                               : argument.local == Argument::FieldLocal ? &(*state.fieldTexts)[argument.depth]
+                                                                        : entries[argument.local];
             runs = runs && state.entries[i];
          }
       }
@@ -2778,6 +2819,24 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
       if ((!instruction.entry && instruction.indexForm != IndexGlobal) ||
           (readsLocal && !instruction.firstEntry) || (instruction.toElement && !elements))
+         instruction.address = leave;
+      return;
+   }
+   if (instruction.kind == LoopFieldCopy || instruction.kind == LoopFieldPut)
+   {
+      // The object's local is there, and the one the text comes from; a copy's destination takes
+      // any text without the interpreter's messages or callbacks.
+      instruction.entry = entries[instruction.local];
+      const bool readsLocal = instruction.kind == LoopFieldPut && instruction.valueForm != ValueText;
+      instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
+      // A call's argument waits in an entry of the loop's, set as the loop is made.
+      if (instruction.destinationLocal != Argument::FieldLocal)
+         instruction.destinationEntry =
+             instruction.kind == LoopFieldCopy ? entries[instruction.destinationLocal] : nullptr;
+      const Dictionary::Entry* const destination = instruction.destinationEntry;
+      if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
+          (instruction.kind == LoopFieldCopy &&
+           (!destination || destination->isConstant || destination->notify)))
          instruction.address = leave;
       return;
    }
@@ -4490,6 +4549,22 @@ LoopFieldTextCompare:
    }
    JUMP_IF(equal == at->jumpWhen);
 }
+LoopFieldCopy:
+   if (!loopFieldCopy(*at))
+      goto Leave;
+   // A call's argument selects nothing the call leaves selected.
+   if (!at->inCall)
+   {
+      selected = at->destinationEntry;
+      lastElement = -1;
+   }
+   NEXT_INSTRUCTION;
+LoopFieldPut:
+   if (!loopFieldPut(*at))
+      goto Leave;
+   selected = at->entry;
+   lastElement = -1;
+   NEXT_INSTRUCTION;
 FieldTextSwitch:
    at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
    DISPATCH;

@@ -642,10 +642,18 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
       // So does the text of an element copied into another element of two indices.
       else if (isJoinedKind(instruction.kind) && instruction.destinationLocal == Argument::CalledLocal)
          instruction.destinationEntry = &loop->called;
+      // A field's text a call takes waits in an entry of its own.
+      else if (instruction.kind == LoopFieldCopy && instruction.destinationLocal == Argument::FieldLocal)
+      {
+         while (loop->fieldTexts.size() <= instruction.constantIndex)
+            loop->fieldTexts.emplace_back().init(nullptr);
+         instruction.destinationEntry = &loop->fieldTexts[instruction.constantIndex];
+      }
       else if (instruction.kind == Invoke)
       {
          instruction.callState = &loop->calls[instruction.site];
          instruction.callState->called = &loop->called;
+         instruction.callState->fieldTexts = &loop->fieldTexts;
          // A nested call's result goes into the loop's entry; the call around it is the next one.
          if (instruction.conversion == ToArgument || instruction.inJoin)
             loop->makesCallsAfterCalls = true;

@@ -1103,6 +1103,100 @@ TEST_F(ScriptLoopCodeTest, FieldReadsBesideCompoundFieldStoresMatchTheInterprete
    expectSameOutcome(loops);
 }
 
+TEST_F(ScriptLoopCodeTest, FieldTextsCopiedAndStoredInLoopsMatchTheInterpreter)
+{
+   // Fields' texts copied into locals, and locals', constants' and other fields' texts stored into
+   // fields, on every turn: ids held as names, whole numbers and texts, numbers, empty and long
+   // texts, a field only one object has, an object deleted and one renamed as the loop runs, a
+   // static field (named in other letter cases too) and texts that name no object, which the
+   // interpreter copies and stores.
+   // The ids differ from run to run: the results name them by their objects.
+   eval("function ftNamed(%t, %a, %b, %c) { return strreplace(strreplace(strreplace(%t, %a, \"#A\"), %b, "
+        "\"#B\"), %c, \"#C\"); }");
+   const char* made =
+       "%a = new ScriptObject(FtA) { next = \"FtB\"; n = 12; t = \"1.5\"; m = \"only\"; }; "
+       "%b = new ScriptObject(FtB) { n = \"012\"; t = \"\"; }; "
+       "%c = new ScriptObject(FtC) { next = %a; n = -3; t = \"a text longer than sixteen\"; }; "
+       "%b.next = %c.getId() @ \"\"; ";
+   const char* gone = " %a.delete(); if (isObject(%b)) %b.delete(); %c.delete();";
+   const char* const cases[][2] = {
+       // A walk by the ids and names the fields hold, each step's texts copied out.
+       {"%u = %a; for (%i = 0; %i < 12; %i++) { %n = %u.n; %t = %u.t; %m = %u.m; %s = %s SPC %n; "
+        "%s = %s SPC %t; %s = %s SPC %m; %u = %u.next; }",
+        "%s SPC %u SPC %n SPC %m"},
+       // The same walk storing into the fields as it goes: a local's whole number, float and text,
+       // the object before (as its local holds it), a constant, another field's text and a field's
+       // own; each turn reads what the one before stored.
+       {"%u = %a; %w = \"start\"; for (%i = 0; %i < 12; %i++) { %v = %u.next; %p = %u.prev; "
+        "%s = %s SPC %p; %u.prev = %w; %k = %i * 1.5; %j = %i | 0; %u.n = %k; %u.j = %j; %u.e = \"\"; "
+        "%u.c = \"c\"; %u.t = %u.t; %u.copy = %v.n; %u.gone = %v.missing; %w = %u; %u = %v; }",
+        "%s SPC FtA.prev SPC FtB.prev SPC FtC.prev SPC FtA.n SPC FtB.n SPC FtC.j SPC FtA.copy SPC "
+        "FtB.t SPC FtC.t SPC FtA.c SPC FtA.e @ FtA.gone"},
+       // An object deleted and another renamed as the loop runs: later copies and stores find
+       // none by the names the fields hold.
+       {"%u = %a; for (%i = 0; %i < 12; %i++) { %n = %u.n; %s = %s SPC %n; %u.seen = %i; "
+        "if (%i == 4) %b.delete(); if (%i == 7) %c.setName(\"FtD\"); %u = %u.next; }",
+        "%s SPC %u SPC FtA.seen SPC %c.seen"},
+       // A static field, in its own letter case and in another, and a vector's words.
+       {"%v = \"1 2 3\"; for (%i = 0; %i < 6; %i++) { %a.InternalNAME = %i; %x = %a.internalname; "
+        "%s = %s SPC %x; %v.y = %x; %y = %v.z; %s = %s SPC %y; }",
+        "%s SPC %v SPC %a.internalName"},
+   };
+   std::vector<std::string> bodies;
+   for (const auto& c : cases)
+      bodies.push_back(std::string(made) + c[0] + " %r = ftNamed(" + c[1] + ", %a, %b, %c);" + gone);
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   expectSameOutcome(loops);
+}
+
+TEST_F(ScriptLoopCodeTest, FieldTextsPassedToCallsInLoopsMatchTheInterpreter)
+{
+   // Fields' texts as the objects of method calls and as arguments, read as the calls start: sets
+   // held by id and by name, texts that name no object or several words, an object deleted as the
+   // loop runs, a static field, and calls whose other arguments change the field (their calls the
+   // interpreter's, which reads the field before).
+   eval("function SimSet::fsSize(%this) { return %this.getCount(); }"
+        "function fsPair(%p, %q) { return %p @ \"/\" @ %q; }"
+        "function fsBump(%o) { %o.t = %o.t + 1; return 1; }");
+   const char* squads = "%s0 = new SimSet(FsA); %s1 = new SimSet(FsB); for (%k = 0; %k < 6; %k++) { "
+                        "%u = new ScriptObject() { n = %k; }; $fsUnit[%k] = %u; %u.squad = %k % 2 ? %s1 : "
+                        "\"FsA\"; %u.squad.add(%u); } ";
+   const char* noSquads = " for (%k = 0; %k < 6; %k++) $fsUnit[%k].delete(); %s0.delete(); %s1.delete();";
+   const char* named = "%a = new ScriptObject(FsX) { t = \"abc\"; who = \"FsY\"; w = \"no such\"; }; "
+                       "%b = new ScriptObject(FsY) { t = 12; who = %a; internalName = \"FsX\"; }; ";
+   const char* noNamed = " %a.delete(); if (isObject(%b)) %b.delete();";
+   const std::string bodies[] = {
+       // Units moved between sets by the sets their fields hold.
+       std::string(squads) +
+           "for (%i = 0; %i < 24; %i++) { %u = $fsUnit[%i % 6]; %to = %s1; if (%i % 3) %to = %s0; "
+           "%u.squad.remove(%u); %to.add(%u); %u.squad = %to; %n = %u.squad.getCount(); %m = "
+           "%u.squad.fsSize(); %c = %c @ %n @ %m; } %r = %c SPC %s0.getCount() SPC %s1.getCount();" +
+           noSquads,
+       // Objects by name and by id, texts that name none, a deleted one, a static field, a
+       // reading native handed a field's text.
+       std::string(named) +
+           "for (%i = 0; %i < 8; %i++) { %u = %b; if (%i % 2) %u = %a; %l = strlen(%u.t); %g = "
+           "%u.who.getName(); "
+           "%h = %u.w.getName(); %m = %u.internalName.getName(); %s = %s SPC %l SPC %g SPC %h SPC %m; "
+           "if (%i == 5) %b.delete(); } %r = %s;" +
+           noNamed,
+       // A call's other argument changes the field before the call or after the field is read;
+       // a call taking two fields' texts.
+       std::string(named) +
+           "for (%i = 0; %i < 8; %i++) { %l = strlen(%a.t); if (%i % 2) %e = strcmp(%a.t, %a.who); "
+           "%s = %s SPC %l SPC %e; if (%i % 3 == 0) { %x = fsPair(%a.t, %a.setFieldValue(\"t\", %i)); "
+           "%y = fsPair(%a.setFieldValue(\"t\", %i + 10), %a.t); %z = fsPair(%a.t, fsBump(%a)); "
+           "%s = %s SPC %x SPC %y SPC %z; } } %r = %s;" +
+           noNamed,
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   expectSameOutcome(loops);
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
 {
    // Each loop turns often enough for its calls to run on what their last call found, then something

@@ -503,8 +503,10 @@ private:
       mCost += added;
       mGrowsSet = mGrowsSet || callee.growsSet;
       // A number function's object parameter is given the object this function has there.
-      const std::string object =
-          mNumeric ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0")) : objectLocal();
+      // Now and then the object a field names.
+      const std::string object = mNumeric      ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0"))
+                                 : c.maybe(15) ? objectLocal() + "." + field()
+                                               : objectLocal();
       std::string text = callee.method ? object + "." + callee.name + "(" : callee.name + "(";
       // Now and then fewer arguments than parameters: the rest read empty.
       const uint32_t count = c.maybe(10) && !mNumeric ? c.below(callee.parameters + 1) : callee.parameters;
@@ -776,10 +778,45 @@ private:
       return line("if (" + condition(place, 1) + ")") + line("   return " + anyExpression(place, 1) + ";");
    }
 
+   /// A loop's text moved between fields and locals: a field's copied into a local, or a local's,
+   /// a constant's, an object's id or another field's stored into a field, on objects that may be
+   /// gone or that another local's text names (or no object, which a local may hold after a copy).
+   std::string textMove()
+   {
+      const std::string object = objectLocal();
+      const std::string target = object + "." + field();
+      switch (c.below(6))
+      {
+      case 5:
+      {
+         // A native method of the object the field names, and a native handed fields' texts.
+         const std::string other = objectLocal() + "." + field();
+         return line(numberLocal() + " = " + target + (c.maybe(50) ? ".getId();" : ".getClassName();")) +
+                line(numberLocal() + (c.maybe(50) ? " = strlen(" + other + ");"
+                                                  : " = strcmp(" + other + ", " + target + ");"));
+      }
+      case 0:
+         return line((c.maybe(50)   ? textLocal()
+                      : c.maybe(50) ? numberLocal()
+                                    : "%o" + std::to_string(c.below(2))) +
+                     " = " + target + ";");
+      case 1:
+         return line(target + " = " + (c.maybe(50) ? textLocal() : numberLocal()) + ";");
+      case 2:
+         return line(target + " = " + objectLocal() + "." + field() + ";");
+      case 3:
+         return line(target + " = " + "%o" + std::to_string(c.below(2)) + ";");
+      default:
+         return line(target + " = " + textLiteral() + ";");
+      }
+   }
+
    std::string statement(const Place& place)
    {
       if (!charge(place))
          return "";
+      if (place.inLoop && !mNumeric && c.maybe(12))
+         return textMove();
       // Number work alone: assignments, conditions, loops, switches, calls, exits.
       static const std::vector<uint32_t> numeric = {0, 0, 0, 0, 5, 5, 6, 6, 7, 8, 13, 14};
       switch (mNumeric ? c.pick(numeric) : c.below(16))
