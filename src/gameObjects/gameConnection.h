@@ -119,6 +119,8 @@ public:
    /// The camera object when there is no control object or in third person, else the control
    /// object.
    GameBase* getViewObject() const;
+   /// Whether the view object is a camera that turns with damped (Newton) rotation.
+   bool isControlObjectRotDampedCamera() const;
    /// The view's eye transform; 'dt' (seconds) moves the camera between first and third person.
    bool computeCameraTransform(F32 dt, MatrixF* out);
    bool getControlCameraFov(F32* fov);

@@ -260,8 +260,7 @@ DefineSimMethod(GameConnection, getWhiteOut, F32, (), , 2, 2, "The white-out lev
 DefineSimMethod(GameConnection, isControlObjectRotDampedCamera, bool, (), , 2, 2,
                 "Whether the view object is a camera with damped rotation.")
 {
-   // No camera class damps its rotation yet.
-   return false;
+   return object->isControlObjectRotDampedCamera();
 }
 
 DefineSimMethod(GameConnection, isFirstPerson, bool, (), , 2, 2,

@@ -14,6 +14,7 @@
 
 #include "console/simEvents.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/camera.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
@@ -100,6 +101,12 @@ GameBase* GameConnection::getViewObject() const
    if (mCameraObject && !mFirstPerson)
       return mCameraObject;
    return mControlObject;
+}
+
+bool GameConnection::isControlObjectRotDampedCamera() const
+{
+   const Camera* camera = dynamic_cast<const Camera*>(getViewObject());
+   return camera && camera->newtonRotation;
 }
 
 namespace

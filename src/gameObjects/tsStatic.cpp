@@ -508,7 +508,8 @@ void TSStatic::submitRenderInstances(SceneRenderState* state)
    TSRenderOptions options;
    options.sceneState = state;
    options.sortByOrigin = mOriginSort;
-   options.objectKey = U64(getId());
+   // The owner in the upper half: the shape instance writes the object index into the lower.
+   options.objectKey = U64(getId()) << 32;
 
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();

@@ -310,3 +310,16 @@ TEST_F(TimeOfDayFixture, ItTicksOnTheClientListAndAnnouncesAgainWhenGhostsHaveAr
    ClientProcessList::get()->advanceMs(ProcessList::TickMs);
    EXPECT_TRUE(announcements.empty());
 }
+
+TEST_F(TimeOfDayFixture, AnInspectorApplyRecomputesAndAnnouncesThePosition)
+{
+   TimeOfDay* day = made("time = 0.25;");
+   Con::evaluateScript("TheDay.azimuthOverride = 2;");
+   // A plain field waits for the apply.
+   EXPECT_FLOAT_EQ(day->getAzimuth(), 1.0f);
+   announcements.clear();
+   day->inspectPostApply();
+   EXPECT_FLOAT_EQ(day->getAzimuth(), 2.0f);
+   ASSERT_EQ(announcements.size(), 1u);
+   EXPECT_FLOAT_EQ(announcements[0], 0.25f);
+}

@@ -5,6 +5,8 @@
 #include "console/consoleTestSupport.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
+#include "console/simTestSupport.h"
+#include "gameObjects/gameConnection.h"
 #include "math/mathTypes.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,36 @@ TEST_F(CameraConsoleTest, OverheadByNameDropsTheOrbitObject)
                    Camera::modeName(c.mode))
           << c.name;
    }
+   camera->deleteObject();
+   shape->deleteObject();
+}
+
+// A connection's view is rotation-damped only while it looks through a camera with Newton rotation.
+TEST_F(CameraConsoleTest, AConnectionKnowsWhenItViewsThroughANewtonRotationCamera)
+{
+   Camera* camera = makeCamera();
+   ShapeBase* shape = makeShape();
+   GameConnection* connection = new GameConnection();
+   ASSERT_TRUE(connection->registerWithSim());
+   const struct
+   {
+      GameBase* view;
+      bool newtonRotation;
+      const char* damped;
+   } cases[] = {
+       {camera, false, "0"},
+       {camera, true, "1"},
+       {shape, true, "0"},
+       {nullptr, true, "0"},
+   };
+   for (const auto& c : cases)
+   {
+      connection->setCameraObject(c.view);
+      camera->newtonRotation = c.newtonRotation;
+      EXPECT_EQ(SimTest::callMethod(connection, {"isControlObjectRotDampedCamera"}), c.damped)
+          << (c.view ? c.view->getClassName() : "none") << " " << c.newtonRotation;
+   }
+   connection->deleteObject();
    camera->deleteObject();
    shape->deleteObject();
 }

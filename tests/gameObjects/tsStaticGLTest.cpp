@@ -149,6 +149,24 @@ TEST_F(TSStaticGLTest, ABoxCoversTheRectangleOfItsProjection)
 
 namespace
 {
+// The object's id fills the upper half of each mesh's second sort key; the shape instance puts
+// the object index in the lower half, which would drop an id kept there.
+TEST_F(TSStaticGLTest, ItsMeshesCarryTheObjectsIdInTheUpperHalfOfTheirKey)
+{
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   RenderMeshMgr* meshes = nullptr;
+   for (S32 b = 0; b < pass->getManagerCount() && !meshes; b++)
+      meshes = dynamic_cast<RenderMeshMgr*>(pass->getManager(b));
+   ASSERT_NE(meshes, nullptr);
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   object->submitRenderInstances(&state);
+   ASSERT_FALSE(meshes->elements().empty());
+   for (const RenderBinManager::MainSortElem& element : meshes->elements())
+      EXPECT_EQ(element.inst->sortKey2 >> 32, U64(object->getId()));
+   pass->runPass(&state);
+   object->deleteObject();
+}
+
 TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
 {
    Material* glowing = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));

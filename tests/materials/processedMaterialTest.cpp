@@ -5,6 +5,7 @@
 #include "core/stream/fileStream.h"
 #include "environment/groundCover.h"
 #include "environment/groundCoverShaderConstHandles.h"
+#include "environment/sun.h"
 #include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureManager.h"
@@ -812,6 +813,15 @@ TEST_F(ProcessedMaterialTest, GameFeatureConstantsFollowTheMaterialAndTheGameSet
    eval("new PointLight(RimLamp) { position = \"1 2 3\"; }; $GMS::rimLightName = \"RimLamp\";");
    processed.applySceneConstants(nullptr, data, 0);
    EXPECT_EQ(constants.values["$rimLightPos"], (std::vector<F32>{1.0f, 2.0f, 3.0f, 0.75f}));
+   // A directional rim light stands far back along its direction from the drawn object.
+   eval("RimLamp.delete(); new Sun(RimSun) { elevation = 30; azimuth = 40; }; $GMS::rimLightName = "
+        "\"RimSun\";");
+   const LightInfo* sunLight = Sim::lookupObjectOf<Sun>("RimSun")->getLightInfo();
+   ASSERT_EQ(sunLight->mType, LightInfo::Vector);
+   const Point3F far = object.getPosition() - sunLight->getDirection() * 100000.0f;
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$rimLightPos"], (std::vector<F32>{far.x, far.y, far.z, 0.75f}));
+   eval("RimSun.delete(); new PointLight(RimLamp);");
 
    // A shader without the end zones' colour gets none of their constants, even its field size.
    OnePassMaterial fieldOnly(*m, {"$fieldSize", "$gradientStartHeight"});

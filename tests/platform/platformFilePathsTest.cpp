@@ -87,6 +87,17 @@ TEST(PlatformFilePathsTest, RelativePathFrom)
    for (const Case& c : cases)
       EXPECT_STREQ(Platform::relativePathFrom(c.path, c.folder), c.expected)
           << c.path << " from " << c.folder;
+
+   // Relative paths and folders are taken from the main script folder and collapsed first.
+   Platform::setMainScriptDirectory("/m/s");
+   Case relative[] = {
+       {"x/y.cs", "x", "y.cs"},         {"../q.cs", nullptr, "../q.cs"},    {"a/./b/../c.cs", "a", "c.cs"},
+       {"ab./c.cs", nullptr, "abc.cs"}, {"/m/t/u.cs", "../s", "../t/u.cs"},
+   };
+   for (const Case& c : relative)
+      EXPECT_STREQ(Platform::relativePathFrom(c.path, c.folder), c.expected)
+          << c.path << " from " << (c.folder ? c.folder : "(main)");
+   Platform::setMainScriptDirectory(Platform::executablePath());
 }
 
 TEST(PlatformFilePathsTest, StripExtension)
@@ -126,6 +137,12 @@ TEST(PlatformFilePathsTest, StripBasePath)
    EXPECT_STREQ(Platform::stripBasePath("/game/main/art/x.png"), "art/x.png");
    EXPECT_STREQ(Platform::stripBasePath("/GAME/MAIN/y.cs"), "y.cs");
    EXPECT_EQ(Platform::stripBasePath(nullptr), nullptr);
+   // Then the current folder, then the preferences folder; anything else stays whole.
+   const std::string current = Platform::currentDirectory();
+   EXPECT_STREQ(Platform::stripBasePath((current + "/here.cs").c_str()), "here.cs");
+   const std::string prefs = getPrefsPath();
+   EXPECT_STREQ(Platform::stripBasePath((prefs + "/config.cs").c_str()), "config.cs");
+   EXPECT_STREQ(Platform::stripBasePath("/elsewhere/x.cs"), "/elsewhere/x.cs");
    Platform::setMainScriptDirectory(Platform::executablePath());
 }
 

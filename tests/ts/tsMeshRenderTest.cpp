@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -138,6 +139,33 @@ TEST_F(TSMeshRenderTest, UnusablePrimitivesAndFadedMeshesSubmitNothing)
          }
       }
    }
+}
+
+// Each mesh object's instances keep the caller's upper half of the key and carry the object's
+// index in the lower half, whatever the caller left there.
+TEST_F(TSMeshRenderTest, TheKeyOfEachObjectCarriesTheOwnerAndTheObjectIndex)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   options.objectKey = (U64(7) << 32) | 0xFFFFu;
+   instance->setCurrentDetail(0);
+   instance->draw(options);
+   ASSERT_FALSE(bin->kept.empty());
+   std::vector<U32> objects;
+   for (const MeshRenderInst* inst : bin->kept)
+   {
+      EXPECT_EQ(inst->sortKey2 >> 32, 7u) << inst->debugName;
+      S32 index = -1;
+      for (U32 o = 0; o < shape->objects.size() && index < 0; o++)
+         if (std::string(shape->nameAt(shape->objects[o].nameIndex)) == inst->debugName)
+            index = S32(o);
+      ASSERT_GE(index, 0) << inst->debugName;
+      EXPECT_EQ(U32(inst->sortKey2) >> 16, U32(index)) << inst->debugName;
+      if (std::find(objects.begin(), objects.end(), U32(index)) == objects.end())
+         objects.push_back(U32(index));
+   }
+   // More than one object drew, so the index is the object's and not a constant.
+   EXPECT_GT(objects.size(), 1u);
 }
 
 // Instances sort by the squared distance from the camera to the mesh's bounds as placed, or to

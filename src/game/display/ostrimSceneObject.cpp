@@ -348,7 +348,8 @@ void OstrimSceneObject::drawShape(SceneRenderState* state)
    options.sceneState = state;
    options.customBin = getRenderType();
    options.fade = 1.0f;
-   options.objectKey = U64(getId());
+   // The owner in the upper half: the shape instance writes the mesh object's index into the lower.
+   options.objectKey = U64(getId()) << 32;
 
    GFXDevice* device = GFXDevice::get();
    const Point3F scale = scaled(getRenderScale(), mObjScale);

@@ -182,7 +182,8 @@ void PlayerHighlight::submitRenderInstances(SceneRenderState* state)
    options.sceneState = state;
    options.customBin = getRenderType();
    options.fade = 1.0f;
-   options.objectKey = U64(getId());
+   // The owner in the upper half: the shape instance writes the mesh object's index into the lower.
+   options.objectKey = U64(getId()) << 32;
    options.lightQuery = &lights;
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();

@@ -312,11 +312,17 @@ ConsoleMethod(ScriptEncounter, createBidGridV2, void, 3, 3, "")
 namespace
 {
 
+/// Moves the unit and its copies in the turn-start record and in every turn-start snapshot, so
+/// that a later return to one of those states finds it at its new place.
 void moveUnitEverywhere(DedavudeZozoroz& manager, GamePlayer& unit, const Point2F& point)
 {
    unit.teleport(point);
-   if (TurnState* start = manager.getTurnStartState())
-      if (GamePlayer* copy = start->findUnit(unit.id))
+   Vector<TurnState*> stored;
+   stored.push_back(manager.getTurnStartState());
+   for (const TurnStartSnapshot& snapshot : manager.turnStartSnapshots())
+      stored.push_back(snapshot.state);
+   for (TurnState* state : stored)
+      if (GamePlayer* copy = state ? state->findUnit(unit.id) : nullptr)
          if (copy != &unit)
             copy->teleport(point);
 }

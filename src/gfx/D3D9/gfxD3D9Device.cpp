@@ -698,7 +698,12 @@ GFXVertexBuffer* GFXD3D9Device::newVertexBuffer(U32 vertexCount, const GFXVertFo
 {
    GFXD3D9VertexBuffer* buffer = new GFXD3D9VertexBuffer(this, vertexCount, format, vertexSize, kind);
    if (kind != GFXBufferKindVolatile)
+   {
+      // The declaration is made with the buffer, so the first draw of the format does not create it.
+      if (format)
+         format->resolveDecl();
       buffer->createD3DBuffer(vertexCount);
+   }
    buffer->attachToDevice(this);
    return buffer;
 }

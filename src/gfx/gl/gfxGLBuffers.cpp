@@ -56,7 +56,7 @@ GFXGLBufferStorage* GFXGLBufferStorage::create(GFXGLDevice* device, GLenum targe
    else if (device->usesBufferStorage() && gGL.glBufferStorage &&
             device->cardProfiler()->queryOrDefault("GL_ARB_buffer_storage", 0))
       storage = new GFXGLStreamingStorageBuffer(target, size, GL_DYNAMIC_DRAW);
-   else if (device->usesArbSync())
+   else if (device->usesArbSync() && gGL.glMapBufferRange)
       storage = new GFXGLStreamingMappedRangeOrphanBuffer(target, size, GL_DYNAMIC_DRAW);
    else
       storage = new GFXGLStreamingMappedOrphanBuffer(target, size, GFXGLBufferUsage[kind]);

@@ -14,11 +14,22 @@ DefineSimCreateExport(GuiChunkedBitmapCtrl);
 SIM_REF_TYPE(GuiChunkedBitmapCtrl);
 
 ConsoleDocClass(GuiChunkedBitmapCtrl,
-                "@brief Draws one large image, cut into tiles, over the whole control.\n\n"
-                "The image is named by the bitmap field or setBitmap(). With useVariable set, the "
-                "control shows the image named by the global in its variable field instead, so "
-                "changing that global changes the picture.\n\n"
-                "@see GuiControl::variable\n\n@ingroup GuiImages");
+                "@brief This is a control that will render a specified bitmap or a bitmap specified in a "
+                "referenced variable.\n\n"
+                "The bitmap field names the image file, stretched over the whole control; setBitmap() "
+                "changes it at run time. With useVariable set, the image is named instead by the value "
+                "of the global whose name the variable field holds; that global is read when the "
+                "control wakes.\n\n"
+                "@tsexample\n"
+                "$splashImage = \"art/gui/splash\";\n"
+                "new GuiChunkedBitmapCtrl(Splash)\n"
+                "{\n"
+                "   useVariable = true;\n"
+                "   variable = \"$splashImage\";\n"
+                "   extent = \"640 480\";\n"
+                "};\n"
+                "@endtsexample\n\n"
+                "@ingroup GuiImages");
 
 void GuiChunkedBitmapCtrl::initPersistFields()
 {
@@ -41,10 +52,14 @@ bool GuiChunkedBitmapCtrl::onWake()
       return true;
    const bool hasBitmap = mBitmapName && *mBitmapName;
    const bool hasVariable = mConsoleVariable && *mConsoleVariable;
-   if (mUseVariable && hasVariable)
-      mTexHandle =
-          GFXTexHandle(Con::readVariable(mConsoleVariable), &GFXDefaultGUIProfile,
-                       String::formatted("%s() - mTexHandle (line %d)", "GuiChunkedBitmapCtrl::onWake", 126));
+   // With useVariable set the image is the variable's only: without a variable name there is none.
+   if (mUseVariable)
+   {
+      if (hasVariable)
+         mTexHandle = GFXTexHandle(
+             Con::readVariable(mConsoleVariable), &GFXDefaultGUIProfile,
+             String::formatted("%s() - mTexHandle (line %d)", "GuiChunkedBitmapCtrl::onWake", 126));
+   }
    else if (hasBitmap)
       mTexHandle =
           GFXTexHandle(mBitmapName, &GFXDefaultGUIProfile,

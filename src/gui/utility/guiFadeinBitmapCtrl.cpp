@@ -32,11 +32,22 @@ SIM_REF_TYPE(GuiIdleCamFadeBitmapCtrl);
 ConsoleDocClass(GuiFadeinBitmapCtrl,
                 "@brief A GUI control which renders a black square over a bitmap image. The black square "
                 "will fade out, then fade back in after a determined time.\n\n"
-                "A click or key press calls click(); onDone is called once the cycle has ended.\n\n"
+                "This control is especially useful for transitions and splash screens. A click or key "
+                "press calls click(); onDone is called on every frame once the cycle has ended.\n\n"
+                "@tsexample\n"
+                "new GuiFadeinBitmapCtrl(Splash)\n"
+                "{\n"
+                "   bitmap = \"art/gui/splash\";\n"
+                "   fadeInTime = 1000;\n"
+                "   waitTime = 2000;\n"
+                "   fadeOutTime = 1000;\n"
+                "};\n"
+                "@endtsexample\n\n"
                 "@see GuiBitmapCtrl\n\n@ingroup GuiCore");
 ConsoleDocClass(GuiIdleCamFadeBitmapCtrl,
-                "@brief A bitmap that fades in over fadeInTime and out over fadeOutTime milliseconds, "
-                "when the engine asks it to.\n\n@internal");
+                "@brief GUI that will fade the current view in and out.\n\n"
+                "It fades by the alpha of its source texture rather than by an overlay. To be "
+                "deprecated in favour of GuiFadeinBitmapCtrl.\n\n@internal");
 
 // clang-format off
 typedef void (*GuiFadeinCallbackHost)(GuiFadeinBitmapCtrl* control);

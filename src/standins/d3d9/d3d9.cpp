@@ -20,6 +20,7 @@ struct Configuration
    std::deque<HRESULT> cooperativeResults;
    std::deque<HRESULT> resetResults;
    UINT queryPolls = 1;
+   bool queryDeviceLost = false;
    DWORD occlusionPixels = 0;
    std::function<HRESULT(DWORD, D3DFORMAT)> formatCheck;
    std::map<std::string, UINT> failures;
@@ -491,6 +492,8 @@ HRESULT IDirect3DQuery9::Issue(DWORD flags)
 HRESULT IDirect3DQuery9::GetData(void* data, DWORD size, DWORD flags)
 {
    logCall("GetData %u 0x%x", UINT(mType), flags);
+   if (config().queryDeviceLost)
+      return D3DERR_DEVICELOST;
    const UINT needed = config().queryPolls;
    ++mPolls;
    if (needed == 0 || mPolls < needed)
@@ -1344,6 +1347,11 @@ void scriptReset(const std::vector<HRESULT>& results)
 void setQueryPolls(UINT polls)
 {
    config().queryPolls = polls;
+}
+
+void setQueryDeviceLost(bool lost)
+{
+   config().queryDeviceLost = lost;
 }
 
 void setOcclusionPixels(DWORD pixels)

@@ -41,6 +41,8 @@ void scriptCooperativeLevel(const std::vector<HRESULT>& results);
 void scriptReset(const std::vector<HRESULT>& results);
 /// Polls a query needs before it answers (default 1); 0 means it never completes.
 void setQueryPolls(UINT polls);
+/// While set, every query answers D3DERR_DEVICELOST (the device was lost under it).
+void setQueryDeviceLost(bool lost);
 /// The pixel count an occlusion query reports.
 void setOcclusionPixels(DWORD pixels);
 /// Decides CheckDeviceFormat; without one every format is supported.

@@ -32,8 +32,8 @@ namespace DisplayTest
 {
 /// Keeps, of every mesh instance it is given (of the "Mesh" type unless another is named), the
 /// label, the translation of its placement (and its height alone), the range it draws (start
-/// vertex, vertex count, start index, triangles; zeros without a primitive) and the lights it
-/// carries.
+/// vertex, vertex count, start index, triangles; zeros without a primitive), its second sort key
+/// and the lights it carries.
 class RecordingBin : public RenderBinManager
 {
 public:
@@ -63,6 +63,7 @@ public:
                        primitive->numPrimitives};
       ranges.push_back(range);
       sortDistances.push_back(mesh->distanceSquared);
+      userKeys.push_back(mesh->sortKey2);
    }
    /// The ranges of the instances of one label, in submission order.
    std::vector<Range> rangesOf(const std::string& label) const
@@ -78,6 +79,8 @@ public:
    std::vector<F32> heights;
    std::vector<Range> ranges;
    std::vector<F32> sortDistances;
+   /// The second sort key of each instance: the drawing object's id in the upper half.
+   std::vector<U64> userKeys;
    std::vector<std::vector<LightInfo*>> lights;
 };
 

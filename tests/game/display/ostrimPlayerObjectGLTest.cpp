@@ -31,6 +31,7 @@
 
 #include <fstream>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -98,6 +99,20 @@ protected:
    std::unique_ptr<GBitmap> render()
    {
       return renderFrame([&](SceneRenderState* frame) { model->submitRenderInstances(frame); });
+   }
+   /// A highlight of the model, named 'name' with the material 'name'Material, in the group
+   /// "EncounterGroup" and following the model; null when it cannot be made.
+   PlayerHighlight* followingHighlight(const char* name)
+   {
+      SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
+      PlayerHighlight* highlight = PlayerHighlight::create(
+          model->shapeInstance(), name, (std::string(name) + "Material").c_str(), ColorF(0, 1, 0, 1));
+      if (highlight)
+      {
+         group->addObject(highlight);
+         highlight->followModel(model);
+      }
+      return highlight;
    }
    static U32 litPixels(GBitmap* frame)
    {
@@ -232,14 +247,30 @@ TEST_F(OstrimPlayerObjectGLTest, AHighlightDrawsOnlyAtRenderScaleOne)
    gHighlightMaxExtrudeSize = 7.0f;
 }
 
+// The model's and the highlight's meshes carry the id of the object that drew them in the upper
+// half of their second sort key; the shape instance writes each mesh object's index into the lower.
+TEST_F(OstrimPlayerObjectGLTest, TheModelAndItsHighlightKeyTheirMeshesByTheirIds)
+{
+   PlayerHighlight* highlight = followingHighlight("KeyHighlight");
+   ASSERT_NE(highlight, nullptr);
+   const struct
+   {
+      SceneObject* object;
+      const char* binType;
+   } rows[] = {{model, "Mesh"}, {highlight, "Translucent"}};
+   for (const auto& row : rows)
+   {
+      DisplayTest::RecordingBin* bin = record(row.object, SPT_Diffuse, 0, row.binType);
+      ASSERT_FALSE(bin->userKeys.empty()) << row.object->getClassName();
+      for (U64 key : bin->userKeys)
+         EXPECT_EQ(key >> 32, U64(row.object->getId())) << row.object->getClassName();
+   }
+}
+
 TEST_F(OstrimPlayerObjectGLTest, AHighlightKeepsItsPoseWhileItsUnitIsNotToBeShown)
 {
-   SimGroup* group = SimTest::make<SimGroup>("EncounterGroup");
-   PlayerHighlight* highlight = PlayerHighlight::create(model->shapeInstance(), "PoseHighlight",
-                                                        "PoseHighlightMaterial", ColorF(0, 1, 0, 1));
+   PlayerHighlight* highlight = followingHighlight("PoseHighlight");
    ASSERT_NE(highlight, nullptr);
-   group->addObject(highlight);
-   highlight->followModel(model);
    ASSERT_TRUE(highlight->isRenderEnabled());
    const Point3F posed = highlight->transformPosition();
    MatrixF moved;

@@ -20,6 +20,7 @@ protected:
    void TearDown() override
    {
       manager->setTurnState(nullptr);
+      manager->setTurnStartState(nullptr);
       manager->setEncounter(nullptr);
       LevelFixture::TearDown();
    }
@@ -186,8 +187,23 @@ TEST_F(Bidding, UnitsFillTheLatticeLastFirst)
       unit->setPosition(start[i]);
       state->addUnit(unit);
    }
+   // The unit's copies in the turn-start record and in a turn-start snapshot move with it.
+   StrongRefPtr<TurnState> turnStart = new TurnState();
+   StrongRefPtr<TurnState> snapshot = new TurnState();
+   for (TurnState* stored : {turnStart.get(), snapshot.get()})
+   {
+      GamePlayer* copy = new GamePlayer();
+      copy->id = 3;
+      copy->team = 1;
+      copy->setPosition(start[2]);
+      stored->addUnit(copy);
+   }
+   manager->setTurnStartState(turnStart);
+   manager->addTurnStartSnapshot(snapshot, 0.0f);
    eval("putUnitsInZones(\"  startA \", \"\");");
    EXPECT_EQ(state->findUnit(3)->getPosition(), Point2F(110, 110));
+   EXPECT_EQ(turnStart->findUnit(3)->getPosition(), Point2F(110, 110));
+   EXPECT_EQ(snapshot->findUnit(3)->getPosition(), Point2F(110, 110));
    EXPECT_EQ(state->findUnit(2)->getPosition(), Point2F(110, 150));
    // 190 is not below 200 - 10: the next column.
    EXPECT_EQ(state->findUnit(1)->getPosition(), Point2F(150, 110));

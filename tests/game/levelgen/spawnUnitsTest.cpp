@@ -96,9 +96,11 @@ TEST_F(SpawnUnits, BesideALongWallOrToTheFallback)
          const Point2F p = entry->startPosition();
          const Point2F centre(400 + row.wallLength / 2, 405);
          char expected[64];
-         std::snprintf(expected, sizeof(expected), "guard*%d*x", S32(std::floor(GameMath::headingOf(p - centre))));
+         std::snprintf(expected, sizeof(expected), "guard*%d*x",
+                       S32(std::floor(GameMath::headingOf(p - centre))));
          EXPECT_EQ(textOf(0), expected);
-         const F32 away = std::max(std::max(400.0f - p.x, p.x - 500.0f), std::max(400.0f - p.y, p.y - 410.0f));
+         const F32 away =
+             std::max(std::max(400.0f - p.x, p.x - 500.0f), std::max(400.0f - p.y, p.y - 410.0f));
          EXPECT_GE(away, 29.99f);
          EXPECT_LE(away, 42.01f);
       }
@@ -128,14 +130,64 @@ TEST_F(SpawnUnits, SightAndSeparation)
       wall(450, 300, 100, 10); // the unit's wall
       if (row.screen)
          wall(380, 200, 20, 220); // a high wall between the enemy and every spot beside it
-      unit(1, 300, 305, rifle);  // level with the wall: it sees both of its long sides
-      eval(std::string("prep.addUnitToSpawn(spawnRifle, 2, ") + (row.outOfSight ? "true" : "false") + ", \"g*0\");");
+      unit(1, 300, 305, rifle);   // level with the wall: it sees both of its long sides
+      eval(std::string("prep.addUnitToSpawn(spawnRifle, 2, ") + (row.outOfSight ? "true" : "false") +
+           ", \"g*0\");");
       eval("prep.spawnUnitsSystemDoWallwise(-1);");
       ASSERT_EQ(encounter->unitEntries.size(), 2u);
       const bool fellBack = textOf(1) == "none*0";
       EXPECT_EQ(!fellBack, row.besideWall);
-      EXPECT_GE((encounter->unitEntries[1]->startPosition() - encounter->unitEntries[0]->startPosition()).len(),
-                40.0f);
+      EXPECT_GE(
+          (encounter->unitEntries[1]->startPosition() - encounter->unitEntries[0]->startPosition()).len(),
+          40.0f);
+   }
+}
+
+// The minimum distance keeps an out-of-sight unit away from an enemy even behind a screen; a unit of
+// team 3 is no enemy; no spot is taken inside a zone to avoid or a noSpawn zone.
+TEST_F(SpawnUnits, DistanceTeamThreeAndZonesKeptClearOf)
+{
+   enum Clear
+   {
+      None,
+      Avoid,
+      NoSpawn
+   };
+   struct Row
+   {
+      const char* what;
+      S32 otherTeam;
+      bool screen;
+      const char* minDistance;
+      Clear clear;
+      bool besideWall;
+   } rows[] = {
+       {"screened but nearer than the distance", 1, true, "1000", None, false},
+       {"team 3 in the open", 3, false, "-1", None, true},
+       {"every spot in a zone to avoid", 3, false, "-1", Avoid, false},
+       {"every spot in a noSpawn zone", 3, false, "-1", NoSpawn, false},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      clearLevel();
+      encounter->deleteTriggersNamed("keepClear");
+      wall(450, 300, 100, 10);
+      if (row.screen)
+         wall(380, 200, 20, 220);
+      unit(row.otherTeam, 300, 305, rifle);
+      if (row.clear != None)
+      {
+         // Over every spot 30 to 42 out from the wall, clear of the other unit.
+         GameTrigger* keep = zone("keepClear", 390, 240, 230, 140);
+         keep->noSpawn = row.clear == NoSpawn;
+         if (row.clear == Avoid)
+            eval("prep.addToAvoidSpawnTrigger(keepClear);");
+      }
+      eval("prep.addUnitToSpawn(spawnRifle, 2, true, \"g*0\");");
+      eval(std::string("prep.spawnUnitsSystemDoWallwise(") + row.minDistance + ");");
+      ASSERT_EQ(encounter->unitEntries.size(), 2u);
+      EXPECT_EQ(textOf(1) != "none*0", row.besideWall);
    }
 }
 
@@ -144,7 +196,8 @@ TEST_F(SpawnUnits, SightAndSeparation)
 TEST_F(SpawnUnits, ZoneModeMakesDeployZones)
 {
    wall(400, 400, 100, 10);
-   Con::evaluateScript("prep.addUnitToSpawn(spawnRifle, 1, false); prep.addUnitToSpawn(spawnRifle, 2, false);");
+   Con::evaluateScript(
+       "prep.addUnitToSpawn(spawnRifle, 1, false); prep.addUnitToSpawn(spawnRifle, 2, false);");
    eval("prep.spawnUnitsSystemDoWallwise(-1, true);");
    EXPECT_TRUE(encounter->unitEntries.empty());
    EXPECT_EQ(encounter->countTriggersWithPrefix("optDeploy*agentA"), 2);
@@ -165,7 +218,8 @@ TEST_F(SpawnUnits, UncityUnitsReturnToTheirZone)
    eval("prep.doUncitySpawns(police, gang);");
    EXPECT_EQ(encounter->unitEntries[0]->unit->team, 2);
    EXPECT_EQ(encounter->unitEntries[1]->unit->team, 1);
-   EXPECT_TRUE(encounter->findTrigger("spawnUncityWallwise_a")->containsPoint(encounter->unitEntries[0]->startPosition()));
+   EXPECT_TRUE(encounter->findTrigger("spawnUncityWallwise_a")
+                   ->containsPoint(encounter->unitEntries[0]->startPosition()));
    EXPECT_EQ(encounter->unitEntries[1]->startPosition(), Point2F(60, 60));
    EXPECT_EQ(encounter->unitEntries.size(), 2u);
 }
@@ -180,8 +234,8 @@ TEST_F(SpawnUnits, ListsAndRefusals)
    } rows[] = {
        {"prep.addUnitToSpawn(noSuchData, 1, false);", "",
         "addUnitToSpawn: Could not find datablock: " + ConsoleTest::spelling("noSuchData")},
-       {"prep.addToAvoidSpawnTrigger(nothing);", "", "addToAvoidSpawnTrigger: did not find trigger " +
-                                                        ConsoleTest::spelling("nothing")},
+       {"prep.addToAvoidSpawnTrigger(nothing);", "",
+        "addToAvoidSpawnTrigger: did not find trigger " + ConsoleTest::spelling("nothing")},
        {"prep.didNotSpawnUnit(0);", "0", "didNotSpawnUnit: too high a number"},
        {"prep.didNotSpawnUnit(-1);", "0", "didNotSpawnUnit: too high a number"},
    };

@@ -179,9 +179,12 @@ TEST_F(PlanPickingTest, PlacesAlongEdgesAndTheTimeHandle)
    editor.dragInProgress = editor.selectedTimeHandle = true;
    plan->layoutTimeHandle();
    // (380, -29) 40 by 20, as x, y, width and height: what the plan view's box test reads.
-   EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4), (std::vector<S32>{380, -29, 40, 20}));
+   EXPECT_EQ(std::vector<S32>(plan->displayRect, plan->displayRect + 4),
+             (std::vector<S32>{380, -29, 40, 20}));
    ASSERT_TRUE(plan->trySelecPlanElement(Point2F(390, -20), out));
+   // The handle the plan lays out is the time handle: the aim handle is the plan view's own box.
    EXPECT_TRUE(out.timeHandle);
+   EXPECT_FALSE(out.aimHandle);
    EXPECT_EQ(out.edge, plan->edges[2]);
    EXPECT_EQ(out.order, nullptr);
 

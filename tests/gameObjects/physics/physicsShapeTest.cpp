@@ -237,6 +237,21 @@ TEST_F(PhysicsShapeTest, ARewrittenShapeFileReloadsTheDatablockAndItsShapes)
    EXPECT_EQ(physics.plugin.bodiesMade, bodiesBefore + 1);
    EXPECT_EQ(bodyOf(shape)->collision, data->collision);
    EXPECT_GT(shape->getObjBox().maxExtents.y - shape->getObjBox().minExtents.y, 2.9f);
+
+   // A file that no longer loads keeps the shape and collision, says so and rebuilds nothing.
+   const TSShape* loaded = data->shape.getPointer();
+   const PhysicsCollision* loadedCollision = data->collision.get();
+   takeLines();
+   mGame.folder().write("shapes/box.dts", "not a shape");
+   ResourceManager::instance().notifiedFileChanged(Korvex::Path("shapes/box.dts"), false);
+   EXPECT_EQ(data->shape.getPointer(), loaded);
+   EXPECT_EQ(data->collision.get(), loadedCollision);
+   EXPECT_EQ(physics.plugin.bodiesMade, bodiesBefore + 1);
+   bool warned = false;
+   for (const std::string& line : takeLines())
+      warned = warned ||
+               line.find("PhysicsShapeData::_onResourceChanged: Could not reload box.") != std::string::npos;
+   EXPECT_TRUE(warned);
    shape->deleteObject();
 }
 

@@ -124,6 +124,31 @@ TEST_F(MissionMarkerTest, SpawnSpheresBuildTheirObject)
    }
 }
 
+// A mounted spawn sphere takes its place from the object it is mounted on each frame.
+TEST_F(MissionMarkerTest, AMountedSpawnSphereFollowsItsMountEachFrame)
+{
+   SpawnSphere* sphere = make<SpawnSphere>("SpawnSphere");
+   ASSERT_NE(sphere, nullptr);
+   ShapeBase* carrier = makeShape();
+   const MatrixF offset(EulerAnglesF(0, 0, 0), Point3F(0, 0, 2));
+   ASSERT_TRUE(carrier->attachMountedObject(sphere, -1, offset));
+   carrier->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(5, 6, 7)));
+
+   sphere->advanceFrame(0.03f);
+   MatrixF expected;
+   carrier->renderMountPointTransform(sphere->mountNodeIndex(), sphere->getMountTransform(), &expected);
+   EXPECT_EQ(sphere->transformRef().getPosition(), expected.getPosition());
+   EXPECT_EQ(sphere->transformRef().getPosition(), Point3F(5, 6, 9));
+
+   // Unmounted, it stays where it was.
+   carrier->detachMountedObject(sphere);
+   carrier->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(-1, -1, -1)));
+   sphere->advanceFrame(0.03f);
+   EXPECT_EQ(sphere->transformRef().getPosition(), Point3F(5, 6, 9));
+   sphere->deleteObject();
+   carrier->deleteObject();
+}
+
 TEST_F(MissionMarkerTest, SpawnSpheresRefuseTextThatIsNoName)
 {
    eval("$pwned = 0;");

@@ -592,6 +592,44 @@ TEST_F(D3D9DeviceTest, StaticAndDynamicIndexBuffersOwnTheirStorageAcrossAReset)
    EXPECT_NE(static_cast<GFXD3D9PrimitiveBuffer*>(dynamicBuffer.get())->d3dBuffer(), nullptr);
 }
 
+TEST_F(D3D9DeviceTest, StaticAndDynamicVertexBuffersResolveTheirDeclarationAndSurviveAReset)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   GFXVertFormat format;
+   format.appendElement("POSITION", GFXDeclTypeFloat3);
+   D3D9Standin::clearCallLog();
+   GFXVertBufferRef staticBuffer, dynamicBuffer;
+   staticBuffer.allocate(mDevice, 10, &format, 12, GFXBufferKindStatic);
+   dynamicBuffer.allocate(mDevice, 10, &format, 12, GFXBufferKindDynamic);
+   // The declaration is made with the first buffer of its format, before any draw.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexDeclaration").size(), 1u);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             (std::vector<std::string>{"CreateVertexBuffer 120 0x0 1", "CreateVertexBuffer 120 0x208 0"}));
+   void* vertices = nullptr;
+   staticBuffer->lock(2, 4, &vertices);
+   staticBuffer->unlock();
+   dynamicBuffer->lock(0, 10, &vertices);
+   dynamicBuffer->unlock();
+   EXPECT_EQ(D3D9Standin::callsStartingWith("LockVB"),
+             (std::vector<std::string>{"LockVB 24 24 0x0", "LockVB 0 120 0x2000"}));
+
+   D3D9Standin::clearCallLog();
+   D3DPRESENT_PARAMETERS params = static_cast<GFXPCD3D9WindowTarget*>(target.get())->presentParams();
+   mDevice->reset(params);
+   // Only the dynamic buffer is made again; the managed one keeps its storage.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             std::vector<std::string>{"CreateVertexBuffer 120 0x208 0"});
+
+   // A buffer without a format has no declaration to make.
+   D3D9Standin::clearCallLog();
+   GFXVertBufferRef bare;
+   bare.allocate(mDevice, 4, nullptr, 12, GFXBufferKindStatic);
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("CreateVertexDeclaration").empty());
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             std::vector<std::string>{"CreateVertexBuffer 48 0x0 1"});
+}
+
 TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheCardHasThem)
 {
    makeDevice();
@@ -615,6 +653,47 @@ TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheCardHasThem)
    fence->block();
    EXPECT_EQ(D3D9Standin::callsStartingWith("GetData").size(), 4u);
    EXPECT_EQ(fence->getStatus(), GFXFence::Processed);
+}
+
+TEST_F(D3D9DeviceTest, WithoutEventQueriesEveryFenceIsTheGeneralOne)
+{
+   makeDevice();
+   initDevice();
+   // The card refuses the probe of the first fence: it is asked once, and no fence makes a query.
+   D3D9Standin::failNext("CreateQuery", 1);
+   D3D9Standin::clearCallLog();
+   StrongRefPtr<GFXFence> first = mDevice->newFence();
+   StrongRefPtr<GFXFence> second = mDevice->newFence();
+   EXPECT_NE(dynamic_cast<GFXGeneralFence*>(first.get()), nullptr);
+   EXPECT_NE(dynamic_cast<GFXGeneralFence*>(second.get()), nullptr);
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("CreateQuery").empty());
+}
+
+TEST_F(D3D9DeviceTest, AResetOrALostWaitDropsAFencesQueryAndItIsMadeAgain)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   StrongRefPtr<GFXFence> issued = mDevice->newFence();
+   StrongRefPtr<GFXFence> unissued = mDevice->newFence();
+   issued->issue();
+   D3D9Standin::clearCallLog();
+   D3DPRESENT_PARAMETERS params = static_cast<GFXPCD3D9WindowTarget*>(target.get())->presentParams();
+   mDevice->reset(params);
+   // Every query fence has its query after the reset, the one never issued as well.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateQuery 8 object").size(), 2u);
+   D3D9Standin::clearCallLog();
+   unissued->issue();
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("CreateQuery").empty());
+
+   // A device lost under a wait releases the query at once; the next issue makes a new one.
+   const UINT live = D3D9Standin::liveObjects();
+   D3D9Standin::setQueryDeviceLost(true);
+   issued->block();
+   D3D9Standin::setQueryDeviceLost(false);
+   EXPECT_EQ(D3D9Standin::liveObjects(), live - 1);
+   EXPECT_EQ(issued->getStatus(), GFXFence::Unset);
+   issued->issue();
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateQuery 8 object").size(), 1u);
 }
 
 TEST_F(D3D9DeviceTest, TheCardProfileComesFromTheCapsAndFormatChecks)

@@ -258,3 +258,82 @@ TEST_F(GLBuffers, ADeletedBufferLeavesNoBindingRecord)
    upload(second);
    EXPECT_GE(binds, 1);
 }
+
+// The buffer objects are reset through the buffers that own them, so the resource listing counts
+// each buffer once and meets no resource of a kind it does not know.
+TEST_F(GLBuffers, TheListingCountsBuffersAndNoStorageOfTheirs)
+{
+   GFXVertBufferRef vertices;
+   vertices.allocate(device(), 4, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+   GFXPrimBufferRef indices;
+   indices.allocate(device(), 6, 2, GFXBufferKindDynamic);
+   GFXVertBufferRef streamed;
+   streamed.allocate(device(), 4, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindVolatile);
+   void* memory = nullptr;
+   streamed->lock(0, 4, &memory);
+   streamed->unlock();
+   ConsoleTest::LevelCapture capture;
+   device()->printResourceList(false);
+   bool counted = false;
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+   {
+      EXPECT_EQ(line.text.find("Unknown resource"), std::string::npos) << line.text;
+      counted |= line.text.find("allocated primitive buffers") != std::string::npos;
+   }
+   EXPECT_TRUE(counted);
+}
+
+// A whole-buffer upload replaces the store with one glBufferData (which also leaves draws still
+// reading the old store their copy); a partial lock rewrites only its bytes.
+TEST_F(GLBuffers, StaticUploadsReplaceTheStoreOrRewriteOnlyTheirRange)
+{
+   const U32 count = 32;
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), count, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+   auto fill = [&](U32 start, U32 end, U8 value)
+   {
+      void* memory = nullptr;
+      buffer->lock(start, end, &memory);
+      ASSERT_NE(memory, nullptr);
+      memset(memory, value, (end - start) * sizeof(GFXVertexPC));
+      buffer->unlock();
+   };
+   int stores = 0;
+   GLTEST_COUNT(glBufferData, stores);
+   fill(0, count, 1);
+   fill(0, count, 2);
+   EXPECT_EQ(stores, 2);
+   fill(10, 20, 3);
+   EXPECT_EQ(stores, 2);
+
+   std::vector<U8> bytes(count * sizeof(GFXVertexPC));
+   device()->bindArrayBuffer(static_cast<GFXGLVertexBuffer*>(buffer.get())->glName());
+   gGL.glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes.size()), bytes.data());
+   device()->bindArrayBuffer(0);
+   for (U32 i = 0; i < count; i++)
+      EXPECT_EQ(bytes[i * sizeof(GFXVertexPC)], i >= 10 && i < 20 ? 3 : 2) << "vertex " << i;
+}
+
+// Each streaming kind needs its entry points: without glBufferStorage there is no persistent
+// storage, and without glMapBufferRange no mapped ranges, whatever the switches allow.
+TEST_F(GLBuffers, AStreamingKindNeedsTheEntryPointsItMaps)
+{
+   GLFunctionTable& table = GLFunctions::table();
+   const auto bufferStorage = table.glBufferStorage;
+   const auto mapBufferRange = table.glMapBufferRange;
+   table.glBufferStorage = nullptr;
+   StrongRefPtr<GFXGLBufferStorage> ranges =
+       GFXGLBufferStorage::create(device(), GL_ARRAY_BUFFER, GFXBufferKindVolatile, 1000);
+   table.glMapBufferRange = nullptr;
+   StrongRefPtr<GFXGLBufferStorage> mapped =
+       GFXGLBufferStorage::create(device(), GL_ARRAY_BUFFER, GFXBufferKindVolatile, 1000);
+   table.glBufferStorage = bufferStorage;
+   table.glMapBufferRange = mapBufferRange;
+   EXPECT_EQ(dynamic_cast<GFXGLStreamingStorageBuffer*>(ranges.get()), nullptr);
+   if (device()->usesArbSync())
+   {
+      EXPECT_NE(dynamic_cast<GFXGLStreamingMappedRangeOrphanBuffer*>(ranges.get()), nullptr);
+   }
+   EXPECT_NE(dynamic_cast<GFXGLStreamingMappedOrphanBuffer*>(mapped.get()), nullptr);
+   EXPECT_EQ(dynamic_cast<GFXGLStreamingMappedRangeOrphanBuffer*>(mapped.get()), nullptr);
+}

@@ -343,6 +343,14 @@ TEST_F(GuiButtonTest, PressAndHoverPlayTheProfilesSoundsOnce)
    eval("Ok.setActive(true); OverSound.delete();");
    run("move 300 300 move 110 110");
    EXPECT_EQ(playedOnce(), (std::vector<std::string>{"DownSound"}));
+
+   // The fields read back the track's name; a name of no track leaves the field, an empty text
+   // clears it, and a deleted track reads as none.
+   EXPECT_EQ(eval("return ButtonProfile.soundButtonOver;"), "");
+   eval("ButtonProfile.soundButtonDown = NoSuchSound;");
+   EXPECT_EQ(eval("return ButtonProfile.soundButtonDown;"), "DownSound");
+   eval("ButtonProfile.soundButtonDown = \"\";");
+   EXPECT_EQ(eval("return ButtonProfile.soundButtonDown;"), "");
 }
 
 TEST_F(GuiButtonTest, CheckBoxesFitTheirBoxAndLabel)

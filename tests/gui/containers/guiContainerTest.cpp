@@ -1,5 +1,5 @@
-// The container's anchoring of an undocked child when its parent's extent changes: which edges follow
-// the change by the anchoring container's flags, and the children it refuses.
+// The container's anchoring of an undocked child when its parent's extent changes, and how a
+// parent's resize and a child's own resize reach the child and its parent by the child's docking.
 
 #include "gui/containers/guiContainer.h"
 
@@ -57,4 +57,63 @@ TEST_F(GuiContainerTest, AnchoringMovesTheEdgesTheFlagsDoNotHold)
    EXPECT_FALSE(named<GuiContainer>("Anchoring")->anchorChild(named("Plain"), Point2I(5, 5)));
    EXPECT_FALSE(named<GuiContainer>("Anchoring")->anchorChild(nullptr, Point2I(5, 5)));
    eval("Anchoring.delete(); Plain.delete();");
+}
+
+TEST_F(GuiContainerTest, ParentResizesReachAChildByItsDocking)
+{
+   // Each row: the child's docking (none given: the default), its width after the parent grows by
+   // 50 (its sizing rule is "width"), its own child's width, and whether resizing it asks its parent
+   // for a relayout.
+   struct Row
+   {
+      const char* docking;
+      S32 width;
+      S32 innerWidth;
+      bool asksParent;
+   };
+   const Row rows[] = {
+       {nullptr, 90, 80, false},
+       {"None", 90, 80, false},
+       // An unrecognised name stores 0: the parent's resizes pass it by, its child is handed its
+       // unchanged bounds, and its own resizes still ask the parent.
+       {"sideways", 40, 30, true},
+   };
+   for (const Row& row : rows)
+   {
+      const std::string docking = row.docking ? std::string("docking = \"") + row.docking + "\"; " : "";
+      eval(("new GuiContainer(Outer) { extent = \"100 100\"; new GuiContainer(Child) { " + docking +
+            "horizSizing = \"width\"; position = \"10 10\"; extent = \"40 40\"; minExtent = \"8 8\"; "
+            "new GuiControl(Inner) { horizSizing = \"width\"; extent = \"30 10\"; minExtent = \"8 8\"; "
+            "}; }; };")
+               .c_str());
+      GuiContainer* outer = named<GuiContainer>("Outer");
+      GuiContainer* child = named<GuiContainer>("Child");
+      const char* label = row.docking ? row.docking : "(default)";
+      outer->onPreRender();
+      child->onPreRender();
+      outer->resize(Point2I(0, 0), Point2I(150, 100));
+      EXPECT_EQ(child->getExtent().x, row.width) << label;
+      EXPECT_EQ(named("Inner")->getExtent().x, row.innerWidth) << label;
+      child->onPreRender();
+      child->resize(child->getPosition(), child->getExtent() + Point2I(1, 0));
+      EXPECT_EQ((child->pendingLayout() & GuiContainer::relayoutParent) != 0, row.asksParent) << label;
+      eval("Outer.delete();");
+   }
+
+   // A docked child asks its parent to lay out again after it is resized; a pure move asks nothing.
+   eval("new GuiContainer(Outer) { extent = \"100 100\"; new GuiContainer(Band) { docking = \"Top\"; "
+        "extent = \"10 20\"; }; };");
+   GuiContainer* outer = named<GuiContainer>("Outer");
+   GuiContainer* band = named<GuiContainer>("Band");
+   outer->onPreRender();
+   band->onPreRender();
+   outer->onPreRender();
+   band->resize(Point2I(5, 5), band->getExtent());
+   EXPECT_EQ(band->pendingLayout(), 0);
+   EXPECT_EQ(outer->pendingLayout(), 0);
+   band->resize(Point2I(5, 5), Point2I(100, 30));
+   EXPECT_TRUE(band->pendingLayout() & GuiContainer::relayoutParent);
+   band->onPreRender();
+   EXPECT_TRUE(outer->pendingLayout() & GuiContainer::relayoutSelf);
+   eval("Outer.delete();");
 }

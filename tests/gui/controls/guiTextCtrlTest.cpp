@@ -1,6 +1,7 @@
 // Text labels on a canvas with the null device: the text's sources (literal, text ID through a
 // language table, bound variable followed every frame), the byte limits that keep whole characters,
-// sizing to the text, and the label hiding itself when its transition has run out.
+// sizing to the text, the label hiding itself when its transition has run out, the sources an
+// inspector apply takes, and the in-transition a new label is given.
 
 #include "gui/controls/guiTextCtrl.h"
 
@@ -9,6 +10,7 @@
 #include "gui/guiInputTestSupport.h"
 #include "gui/utility/langTable.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -39,6 +41,18 @@ protected:
    }
    /// One frame: the pre-render walk lets bound labels follow their variables.
    void frame() { canvas->renderFrame(false, true); }
+   /// A registered English language table of the strings, found by controls of langTableMod "Labels".
+   LangTable* labelsTable(std::initializer_list<const char*> texts)
+   {
+      LangTable* table = new LangTable;
+      EXPECT_TRUE(table->registerWithSim());
+      Vector<String> strings;
+      for (const char* text : texts)
+         strings.push_back(text);
+      table->addLanguage(strings, "English");
+      Con::writeVariable("$I18N::Labels", table->getIdString());
+      return table;
+   }
 };
 } // namespace
 
@@ -116,13 +130,7 @@ TEST_F(GuiTextCtrlTest, TheTextFieldSetsTheShownTextAndReadsItBack)
 
 TEST_F(GuiTextCtrlTest, ATextIdPicksTheLanguageTableEntryAndAnUnsetIdChangesNothing)
 {
-   LangTable* table = new LangTable;
-   ASSERT_TRUE(table->registerWithSim());
-   Vector<String> strings;
-   strings.push_back("zero");
-   strings.push_back("one");
-   table->addLanguage(strings, "English");
-   Con::writeVariable("$I18N::Labels", table->getIdString());
+   LangTable* table = labelsTable({"zero", "one"});
 
    GuiTextCtrl* text = label("text = \"Kept\"; langTableMod = \"Labels\"; textID = \"labelId\";");
    EXPECT_STREQ(text->getText(), "Kept") << "an unset ID leaves the text";
@@ -176,4 +184,44 @@ TEST_F(GuiTextCtrlTest, ALabelHidesWhenItsAlphaCurveEndsByKeyCountInMilliseconds
       EXPECT_EQ(text->isVisible(), c.visible) << c.transition << " at " << c.elapsed;
       eval("Screen.delete();");
    }
+}
+
+TEST_F(GuiTextCtrlTest, ApplyingTheInspectorTakesTheIdThenTheFieldThenTheVariable)
+{
+   LangTable* table = labelsTable({"zero"});
+   Con::writeVariable("$label", "Bound");
+   // Each row: the label's fields, and its text after a setText and an inspector apply (the bound
+   // variable then holds "Later").
+   struct Row
+   {
+      const char* fields;
+      const char* expected;
+   };
+   const Row rows[] = {
+       {"text = \"Field\";", "Field"},
+       {"text = \"Field\"; variable = \"$label\";", "Later"},
+       {"text = \"Field\"; variable = \"$label\"; langTableMod = \"Labels\"; textID = \"labelId\";", "zero"},
+   };
+   for (const Row& row : rows)
+   {
+      Con::writeVariable("$labelId", "");
+      GuiTextCtrl* text = label(row.fields);
+      text->setText("Shown");
+      Con::writeVariable("$label", "Later");
+      Con::writeVariable("$labelId", "0");
+      text->inspectPostApply();
+      EXPECT_STREQ(text->getText(), row.expected) << row.fields;
+      eval("Screen.delete();");
+   }
+   table->deleteObject();
+}
+
+TEST_F(GuiTextCtrlTest, NewLabelsTakeTheTransitionNamedTestTextTrans)
+{
+   eval("new GuiTextCtrl(Before) { profile = LabelProfile; };"
+        "new Transition(testTextTrans) { dataString[3] = \"1 1\"; };"
+        "new GuiTextCtrl(After) { profile = LabelProfile; };");
+   EXPECT_EQ(eval("return Before.transition;"), "");
+   EXPECT_EQ(eval("return After.transition;"), "testTextTrans");
+   eval("Before.delete(); After.delete(); testTextTrans.delete();");
 }

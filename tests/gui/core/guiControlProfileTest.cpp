@@ -458,3 +458,66 @@ TEST_F(GuiControlProfileTest, PackingAddsEachNinePartImageOnceWithSolidPiecesAsS
    NinePart::clearCache();
    TextureAtlasCache::smEnabled = true;
 }
+
+TEST_F(GuiControlProfileTest, NewProfilesStartFromTheDefaultProfileSaveForTheirOwnDefaults)
+{
+   eval("GuiDefaultProfile.tab = true; GuiDefaultProfile.canKeyFocus = true; GuiDefaultProfile.opaque = true;"
+        "GuiDefaultProfile.textOffset = \"2 3\"; GuiDefaultProfile.cursorColor = \"1 2 3 4\";"
+        "GuiDefaultProfile.justify = \"center\"; GuiDefaultProfile.returnTab = true;"
+        "GuiDefaultProfile.numbersOnly = true; GuiDefaultProfile.autoSizeHeight = true;"
+        "GuiDefaultProfile.fontColorLink = \"9 8 7 6\"; GuiDefaultProfile.bevelColorLL = \"5 5 5 5\";"
+        "GuiDefaultProfile.profileForChildren = \"GuiTooltipProfile\";"
+        "GuiDefaultProfile.mouseOverSelected = true; GuiDefaultProfile.stretchBG = false;"
+        "GuiDefaultProfile.ninePart1Offset = \"3 4\"; GuiDefaultProfile.category = \"Base\";");
+   GuiControlProfile* copied = profile("Copied", "");
+   const char* const copiedFields[] = {
+       "tab",
+       "canKeyFocus",
+       "opaque",
+       "modal",
+       "border",
+       "fontType",
+       "fontSize",
+       "fillColor",
+       "borderColor",
+       "fontColor",
+       "fontColorLink",
+       "bevelColorLL",
+       "textOffset",
+       "cursorColor",
+       "justify",
+       "returnTab",
+       "numbersOnly",
+       "autoSizeHeight",
+       "profileForChildren",
+   };
+   for (const char* field : copiedFields)
+      EXPECT_EQ(eval((std::string("return Copied.") + field + ";").c_str()),
+                eval((std::string("return GuiDefaultProfile.") + field + ";").c_str()))
+          << field;
+   EXPECT_EQ(copied->getChildrenProfile(), named<GuiControlProfile>("GuiTooltipProfile"));
+
+   // These keep their own defaults, and a profile made while no default profile exists has them all.
+   struct Own
+   {
+      const char* field;
+      const char* value;
+   };
+   const Own own[] = {
+       {"mouseOverSelected", "0"}, {"stretchBG", "1"}, {"ninePart1Offset", "0 0"}, {"category", ""}};
+   for (const Own& row : own)
+      EXPECT_EQ(eval((std::string("return Copied.") + row.field + ";").c_str()), row.value) << row.field;
+   eval("GuiDefaultProfile.delete();");
+   profile("Unseeded", "");
+   const Own plain[] = {{"fillColor", "255 0 255 255"},
+                        {"fontColorLink", "255 0 255 255"},
+                        {"border", "1"},
+                        {"borderThickness", "1"},
+                        {"fontType", "Arial"},
+                        {"fontSize", "10"},
+                        {"tab", "0"},
+                        {"stretchBG", "1"},
+                        {"profileForChildren", ""}};
+   for (const Own& row : plain)
+      EXPECT_EQ(eval((std::string("return Unseeded.") + row.field + ";").c_str()), row.value) << row.field;
+}

@@ -5,6 +5,7 @@
 #include "gui/utility/guiChunkedBitmapCtrl.h"
 #include "gui/utility/guiFadeinBitmapCtrl.h"
 
+#include "console/consoleInternal.h"
 #include "gui/guiPixelFixture.h"
 #include "platform/timeSource.h"
 
@@ -130,4 +131,35 @@ TEST_F(GuiFadeGLTest, AChunkedBitmapShowsTheImageItsVariableNamesAfterWaking)
    EXPECT_TRUE(GuiTest::near(at(30), (Rgb{0, 200, 0}), 2));
    eval("Chunked.setBitmap(\"\");");
    EXPECT_TRUE(GuiTest::near(at(40), grey(0), 2));
+   // With useVariable set but no variable named, the bitmap field is not used either.
+   eval("Chunked.useVariable = true; Chunked.variable = \"\"; Chunked.setBitmap(\"art/green\");");
+   EXPECT_TRUE(GuiTest::near(at(50), grey(0), 2));
+}
+
+TEST_F(GuiFadeGLTest, TheClassTextsOpenWithWhatEachControlDoes)
+{
+   const struct
+   {
+      const char* className;
+      const char* opening;
+      const char* mentions;
+   } rows[] = {
+       {"GuiChunkedBitmapCtrl",
+        "@brief This is a control that will render a specified bitmap or a bitmap specified in a "
+        "referenced variable.",
+        "useVariable"},
+       {"GuiFadeinBitmapCtrl",
+        "@brief A GUI control which renders a black square over a bitmap image. The black square will "
+        "fade out, then fade back in after a determined time.",
+        "splash screens"},
+       {"GuiIdleCamFadeBitmapCtrl", "@brief GUI that will fade the current view in and out.", "deprecated"},
+   };
+   for (const auto& row : rows)
+   {
+      const Namespace* space = Con::namespaceByName(row.className);
+      ASSERT_NE(space, nullptr) << row.className;
+      const std::string usage = space->mUsage ? space->mUsage : "";
+      EXPECT_EQ(usage.rfind(row.opening, 0), 0u) << usage;
+      EXPECT_NE(usage.find(row.mentions), std::string::npos) << usage;
+   }
 }

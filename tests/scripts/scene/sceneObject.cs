@@ -45,6 +45,14 @@ check(%a.getType() == 134217728, "resetObjectType restores the default mask");
 check(%a.getType() == 134217728 + 268435456, "minimapRenderable adds its bit: " @ %a.getType());
 %a.mapSelectable = 0;
 check(%a.getType() == 268435456 && !%a.mapSelectable, "clearing mapSelectable");
+// A switch set while the mask is cleared makes that (zero-based) mask the new default.
+%a.mapSelectable = true;
+%a.setDontRenderNormal();
+%a.minimapRenderable = true;
+check(%a.getType() == 268435456, "the switch sets its bit on the cleared mask: " @ %a.getType());
+%a.resetObjectType();
+check(%a.getType() == 268435456, "the cleared mask with the switch is the default: " @ %a.getType());
+%a.minimapRenderable = false;
 
 // Flags and render types.
 check(%a.isRenderEnabled && %a.isSelectionEnabled, "flags start set");
