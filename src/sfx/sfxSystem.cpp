@@ -248,6 +248,13 @@ SFXBuffer* SFXSystem::_createBuffer(const ThreadSafeRef<SFXStream>& stream, SFXD
       Con::errorPrintf("SFXSystem::_createBuffer - No sound device initialized!!");
       return nullptr;
    }
+   // A reader takes a length of 0 for "unknown" and would read on without end, and a ring of no
+   // bytes has no place to write: a sound without sample data is refused here.
+   if (stream->getDataLength() == 0)
+   {
+      Con::errorPrintf("SFXSystem::_createBuffer - sound has no sample data");
+      return nullptr;
+   }
    // A sound shorter than three packets is loaded whole.
    bool streaming = description->mIsStreaming;
    if (streaming && stream->getDuration() < U32(description->mStreamPacketSize) * 3000)

@@ -5,6 +5,8 @@
 #include "sfx/sfxSystemTestSupport.h"
 
 #include "sfx/sfxDevice.h"
+#include "sfx/sfxFakeStream.h"
+#include "support/testSupport.h"
 
 #include <algorithm>
 #include <random>
@@ -362,4 +364,18 @@ TEST_F(SFXSystemTest, ASoundIsNotMadeOfAProfileItCannotPlay)
    ASSERT_NE(played.get(), nullptr);
    EXPECT_EQ(played->getBuffer(), buffer);
    EXPECT_EQ(played->getDuration(), 1000u);
+}
+
+TEST_F(SFXSystemTest, ASoundWithoutSampleDataGetsNoBuffer)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* whole = description();
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(
+       system->_createBuffer(ThreadSafeRef<SFXStream>(new FakeSFXStream(SFXFormat(1, 8, 1000), "")), whole),
+       nullptr);
+   EXPECT_TRUE(console.contains("SFXSystem::_createBuffer - sound has no sample data"));
+   StrongRefPtr<SFXBuffer> buffer =
+       system->_createBuffer(ThreadSafeRef<SFXStream>(new FakeSFXStream(SFXFormat(1, 8, 1000), "ab")), whole);
+   EXPECT_NE(buffer.get(), nullptr);
 }

@@ -173,3 +173,32 @@ TEST_F(WindowInputGeneratorTest, DeviceEventsReachEveryActiveGenerator)
    EXPECT_EQ(mTarget.events[0].deviceInst, 1u);
    EXPECT_EQ(mTarget.events[0].modifier, U32(SI_LSHIFT));
 }
+
+TEST_F(WindowInputGeneratorTest, TheTargetComesBeforeTheMapStackAndCanConsume)
+{
+   eval("function fn(%v) { $calls = $calls @ %v @ \" \"; } $calls = \"\";"
+        "new ActionMap(GlobalActionMap); GlobalActionMap.push();"
+        "new ActionMap(StackMap); StackMap.bind(keyboard, z, fn); StackMap.push();");
+   gainFocus();
+   WindowId id = mWindow->windowIdentifier();
+   mTarget.consume = true;
+   mWindow->keyEvent.trigger(id, 0, SI_MAKE, KEY_Z);
+   mWindow->keyEvent.trigger(id, 0, SI_BREAK, KEY_Z);
+   EXPECT_EQ(mTarget.events.size(), 2u);
+   EXPECT_EQ(eval("return $calls;"), "");
+   mTarget.consume = false;
+   mWindow->keyEvent.trigger(id, 0, SI_MAKE, KEY_Z);
+   EXPECT_EQ(mTarget.events.size(), 3u);
+   EXPECT_EQ(eval("return $calls;"), "1 ");
+}
+
+TEST_F(WindowInputGeneratorTest, AnOffscreenWindowStaysActiveThroughFocusLoss)
+{
+   mWindow->setOffscreen(true);
+   WindowId id = mWindow->windowIdentifier();
+   EXPECT_TRUE(mWindow->inputGenerator()->isActive());
+   mWindow->appEvent.trigger(id, PlatformWindow::LoseFocus);
+   EXPECT_TRUE(mWindow->inputGenerator()->isActive());
+   mWindow->keyEvent.trigger(id, 0, SI_MAKE, KEY_A);
+   EXPECT_EQ(mTarget.events.size(), 1u);
+}

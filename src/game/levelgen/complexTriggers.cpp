@@ -260,7 +260,8 @@ ConsoleMethod(ScriptEncounter, getRoomXFarFromExternalAndRemove, const char*, 3,
          candidates.push_back(i);
    if (candidates.empty())
       candidates.push_back(farthest);
-   const S32 pick = candidates.size() == 1 ? 0 : Platform::randomIntBetween(0, S32(candidates.size()) - 1);
+   // Drawn even from a single candidate, so the platform generator moves on alike in every case.
+   const S32 pick = Platform::randomIntBetween(0, S32(candidates.size()) - 1);
    return LevelGen::returnText("%s", takeRoom(rooms, candidates[U32(pick)]));
 }
 

@@ -4,6 +4,7 @@
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/lot.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,15 @@ TEST_F(ComplexTriggers, DistancePicksNeedTheConfluxZone)
    // Fraction 0: candidates strictly beyond the nearest; here only "far2".
    EXPECT_EQ(eval("prep.getRoomXFarFromExternalAndRemove(0);"), "far2");
    EXPECT_EQ(eval("prep.getRoomXFarFromExternalAndRemove(0);"), "near");
+
+   // A lone candidate is still drawn: the platform generator moves on by one draw.
+   Platform::setRandomSeed(7);
+   Platform::randomIntBetween(0, 0);
+   const S32 afterOneDraw = Platform::randomIntBetween(0, 1 << 30);
+   room("alone", 0, 10, 10, {}, -95);
+   Platform::setRandomSeed(7);
+   EXPECT_EQ(eval("prep.getRoomXFarFromExternalAndRemove(0.5);"), "alone");
+   EXPECT_EQ(Platform::randomIntBetween(0, 1 << 30), afterOneDraw);
 }
 
 TEST_F(ComplexTriggers, EmptyListsAndMissingZones)

@@ -391,6 +391,25 @@ TEST_F(LightningTest, StrikesReachTheClientAsRecordsWithThunderByDistance)
       EXPECT_EQ(received.storm(), nullptr);
       received.applyOnReceiver(client);
    }
+   // A target ghost the client does not know: said, and the strike keeps its storm.
+   {
+      U8 buffer[8] = {};
+      BitStream out(buffer, sizeof(buffer));
+      out.putFlag(true);
+      out.writeIntInRange(server->ghostIndexOf(storm), 0, 4096);
+      out.writeUnitFloat(0.5f, 10);
+      out.writeUnitFloat(0.5f, 10);
+      out.putFlag(true);
+      out.writeIntInRange(4000, 0, 4096);
+      BitStream in(buffer, sizeof(buffer));
+      LightningStrikeEvent received;
+      mCapture.clear();
+      received.unpack(client, &in);
+      EXPECT_EQ(received.storm(), ghost);
+      EXPECT_EQ(received.target(), nullptr);
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                               "LightningStrikeEvent::unpack: could not resolve target ghost properly"));
+   }
 
    // The control object's ghost is the camera, at the origin: 330 units away, a 1 s delay.
    const F32 fx = (330.0f + 500.0f) / 1000.0f;

@@ -293,27 +293,43 @@ TEST_F(GuiEditorRegistrationTest, TheMenuBarHandlesAndSeparatorRegistrations)
    EXPECT_STREQ(AbstractClassRep::findByName("GuiRectHandles")->mDescription,
                 "Draws a box with handles for the user to manipulate.");
 
-   for (const char* method : {"addMenu",
-                              "addMenuItem",
-                              "addSubmenuItem",
-                              "clearMenuItems",
-                              "clearMenus",
-                              "clearSubmenuItems",
-                              "removeMenu",
-                              "removeMenuItem",
-                              "setCheckmarkBitmapIndex",
-                              "setMenuBitmapIndex",
-                              "setMenuItemBitmap",
-                              "setMenuItemChecked",
-                              "setMenuItemEnable",
-                              "setMenuItemSubmenuState",
-                              "setMenuItemText",
-                              "setMenuItemVisible",
-                              "setMenuMargins",
-                              "setMenuText",
-                              "setMenuVisible",
-                              "setSubmenuItemChecked"})
-      EXPECT_NE(ConsoleTest::findExport((std::string("fnGuiMenuBar_") + method).c_str()), nullptr) << method;
+   // Each menu bar method is an export too, and the console holds it to its argument range.
+   const struct
+   {
+      const char* name;
+      S16 minArgs;
+      S16 maxArgs;
+   } methods[] = {{"addMenu", 4, 4},
+                  {"addMenuItem", 2, 7},
+                  {"addSubmenuItem", 8, 8},
+                  {"clearMenuItems", 3, 3},
+                  {"clearMenus", 4, 4},
+                  {"clearSubmenuItems", 4, 4},
+                  {"removeMenu", 3, 3},
+                  {"removeMenuItem", 4, 4},
+                  {"setCheckmarkBitmapIndex", 3, 3},
+                  {"setMenuBitmapIndex", 6, 6},
+                  {"setMenuItemBitmap", 5, 5},
+                  {"setMenuItemChecked", 5, 5},
+                  {"setMenuItemEnable", 5, 5},
+                  {"setMenuItemSubmenuState", 5, 5},
+                  {"setMenuItemText", 5, 5},
+                  {"setMenuItemVisible", 5, 5},
+                  {"setMenuMargins", 5, 5},
+                  {"setMenuText", 4, 4},
+                  {"setMenuVisible", 4, 4},
+                  {"setSubmenuItemChecked", 6, 6}};
+   Namespace* menuBar = Namespace::findExisting(ConsoleTest::intern("GuiMenuBar"));
+   ASSERT_NE(menuBar, nullptr);
+   for (const auto& method : methods)
+   {
+      EXPECT_NE(ConsoleTest::findExport((std::string("fnGuiMenuBar_") + method.name).c_str()), nullptr)
+          << method.name;
+      Namespace::Entry* entry = menuBar->entryNamed(ConsoleTest::intern(method.name));
+      ASSERT_NE(entry, nullptr) << method.name;
+      EXPECT_EQ(entry->mMinArgs, method.minArgs) << method.name;
+      EXPECT_EQ(entry->mMaxArgs, method.maxArgs) << method.name;
+   }
    // The setters are plain C symbols, listed with the library's surface names.
    for (const char* callback : {"onMenuSelect", "onMenuItemSelect", "onSubmenuSelect", "onMouseInMenu"})
       EXPECT_NE(ConsoleTest::findExport((std::string("cbGuiMenuBar_") + callback).c_str()), nullptr)
