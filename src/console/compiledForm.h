@@ -858,6 +858,11 @@ struct Instruction
    U16 destinationLocal = 0;
    /// Functions: the caller's locals (set with 'openFrame'): the callee's frame follows them.
    U16 callerFrameSize = 0;
+   /// Functions: the callee's parameters used as objects whose arguments are no parameters the
+   /// caller keeps (set by the resolution with 'callee'), by slot: their objects are found where a
+   /// field instruction of the callee first wants them.
+   U32 objectsToFind = 0;
+   static_assert(MaxArguments <= 32, "a bit per parameter");
    /// Regions: a jump's instruction.
    const Instruction* jumpTo = nullptr;
    /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves
@@ -984,6 +989,10 @@ struct Translated
    /// created anywhere in the body, by slot.
    U64 objectUses = 0;
    U64 storedLocals = 0;
+   /// Functions: the body leaves nothing a caller could see but its result: it stores no global,
+   /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
+   /// run of such functions alone may stop partway and leave the call to the interpreter.
+   bool effectFree = false;
 };
 
 /// The whole function a region's call ran last, and what its verdict held under then: the object's
