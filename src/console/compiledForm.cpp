@@ -3157,7 +3157,7 @@ private:
    }
 
    /// Whether every instruction only reads fields by name and works on the frame: numbers, locals,
-   /// text tests, calls whose results stay in the frame, and returns (see Translated::effectFree).
+   /// text tests, calls whose results the function uses, and returns (see Translated::effectFree).
    bool leavesNoEffect() const
    {
       for (const Instruction& instruction : mCode.code)
@@ -3167,7 +3167,9 @@ private:
              kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare ||
              (kind >= ReturnFloat && kind <= ReturnText))
             continue;
-         if (kind == Invoke && instruction.conversion != ToGlobal && instruction.conversion != ToJoin)
+         // A call whose result is dropped is made for what it does (`%n.delete();`).
+         if (kind == Invoke && instruction.conversion != ToGlobal && instruction.conversion != ToJoin &&
+             instruction.conversion != ToNone)
             continue;
          const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
                                  kind == FieldTextCompareJump || kind == FieldTextCompare ||

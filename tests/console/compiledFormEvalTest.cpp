@@ -1278,12 +1278,14 @@ TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterprete
 
 TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectStaysWithTheInterpreter)
 {
-   // A walk that calls itself on the object in a field and stores a field is never resolved; one
-   // that hands its own parameter on runs whole, and so does a walk that only reads.
+   // A walk that calls itself on the object in a field and stores a field, or makes a call for what
+   // it does, is never resolved; one that hands its own parameter on runs whole, and so does a walk
+   // that only reads.
    eval("function ncWalk(%n) { if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncWalk(%n.left) * 10 + ncWalk(%n.right) * 100; }"
         "function ncMark(%n) { %n.seen = 1; if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncMark(%n.left) * 10 + ncMark(%n.right) * 100; }"
+        "function ncDrop(%n) { if (%n.left !$= \"\") ncDrop(%n.left); %n.getId(); return %n.w; }"
         "function ncDown(%n, %d) { if (%d <= 0) return %n.w; return %n.w + ncDown(%n, %d - 1); }"
         "$ncLeaf = new ScriptObject() { w = 2; }; $ncTree = new ScriptObject() { w = 1; };"
         "$ncTree.left = $ncLeaf; $ncTree.right = $ncLeaf;");
@@ -1291,6 +1293,9 @@ TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectSta
    const Outcome marked = run("return ncMark($ncTree);", true);
    EXPECT_EQ(marked.result, "221");
    EXPECT_EQ(marked.runs, 0u);
+   const Outcome dropped = run("return ncDrop($ncTree);", true);
+   EXPECT_EQ(dropped.result, "1");
+   EXPECT_EQ(dropped.runs, 0u);
    EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    const Outcome walked = run("return ncWalk($ncTree);", true);
    EXPECT_EQ(walked.result, "221");
