@@ -109,7 +109,10 @@ void destroyLoops(LoopTable* table);
 // run whose objects have static fields, change logging or methods routed elsewhere is refused), so
 // the functions and objects it reaches are resolved when it starts; what the run leaves (texts,
 // fields, results, messages) is what the interpreter leaves. A function that calls any other native
-// function stays with the interpreter, and its loops run as regions.
+// function stays with the interpreter, and its loops run as regions. A run of functions that leave
+// no effect (they only read fields and work on their frames) may also read fields of objects that
+// came from fields or results: each is found where it is first read, and when one is missing or
+// not plain the run stops and the interpreter makes the call from its start.
 /// Runs entered so far: tests check that their functions ran on the internal code.
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
