@@ -91,6 +91,7 @@ QUICK = {
     "b33_squads": [("%step < 60000;", "%step < 6000;"), ("step = 0, 59999 do", "step = 0, 5999 do")],
     "b34_report": [("%round < 40;", "%round < 2;"), ("round = 0, 39 do", "round = 0, 1 do")],
     "b35_initiative": [("%turn < 150000;", "%turn < 3000;"), ("turn = 0, 149999 do", "turn = 0, 2999 do")],
+    "b36_roster": [("%round < 6000;", "%round < 60;"), ("round = 0, 5999 do", "round = 0, 59 do")],
 }
 
 

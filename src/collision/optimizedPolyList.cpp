@@ -85,9 +85,13 @@ U32 OptimizedPolyList::insertUV1(const Point2F& uv)
 
 U32 OptimizedPolyList::insertPlane(const PlaneF& plane)
 {
-   const PlaneF mapped = planeToListSpace(plane);
-   const F32 values[4] = {mapped.x, mapped.y, mapped.z, mapped.d};
-   return weldInto(mPlanes, mPlaneWeld, mapped, values, mElementsMoved);
+   return insertListPlane(planeToListSpace(plane));
+}
+
+U32 OptimizedPolyList::insertListPlane(const PlaneF& plane)
+{
+   const F32 values[4] = {plane.x, plane.y, plane.z, plane.d};
+   return weldInto(mPlanes, mPlaneWeld, plane, values, mElementsMoved);
 }
 
 U32 OptimizedPolyList::insertVertex(S32 point, S32 normal, S32 uv0, S32 uv1)
@@ -158,7 +162,9 @@ void OptimizedPolyList::setPolyPlaneFromVertices(U32 a, U32 b, U32 c)
    PlaneF plane;
    planeFromPoints(&plane, mPoints[U32(mVertexList[a].point)], mPoints[U32(mVertexList[b].point)],
                    mPoints[U32(mVertexList[c].point)]);
-   mPolys.last().plane = S32(appendPlane(plane));
+   // The points are in list space already: mapping their plane through the object transform
+   // again would move and turn it a second time.
+   mPolys.last().plane = S32(insertListPlane(plane));
 }
 
 U32 OptimizedPolyList::finishPoly()

@@ -60,6 +60,8 @@ public:
    U32 insertVertex(S32 point, S32 normal, S32 uv0, S32 uv1);
    /// Maps an object-space plane to list space and welds it.
    U32 insertPlane(const PlaneF& plane);
+   /// Welds a plane already in list space.
+   U32 insertListPlane(const PlaneF& plane);
    /// -1 for no material; instances of the same material definition share an entry.
    S32 insertMaterial(MatInstance* material);
    /// Appends a vertex record without welding it (a mesh's own vertices, in order).

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/frameLayout.h"
 #include "console/nodeMemory.h"
+#include "console/scriptEval.h"
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
 #include "console/telnetDebugger.h"
@@ -272,7 +273,9 @@ StringTableEntry CodeBlock::runningFullPath()
    return sRunning ? sRunning->fullPath : nullptr;
 }
 
-StringTableEntry CodeBlock::modNameFromPath(const char* path)
+namespace Con
+{
+StringTableEntry modNameFromPath(const char* path)
 {
    if (!path)
       return nullptr;
@@ -288,6 +291,7 @@ StringTableEntry CodeBlock::modNameFromPath(const char* path)
       return nullptr;
    return gInternTable->internBytes(rest, U32(slash - rest));
 }
+} // namespace Con
 
 void CodeBlock::setNamesFrom(const char* fileName)
 {
@@ -302,7 +306,7 @@ void CodeBlock::setNamesFrom(const char* fileName)
    if (!relative)
       relative = pathBelow(fileName, Platform::currentDirectory());
    name = internCase(relative ? relative : fileName);
-   modPath = modNameFromPath(fileName);
+   modPath = Con::modNameFromPath(fileName);
 }
 
 // --- compiling

@@ -161,10 +161,6 @@ public:
    /// The change-notification callback of a watched script: reads it and runs it again.
    static void reloadWatchedScript(const char* path);
 
-   /// The mod folder of a script path: the first folder below the main script folder for a full
-   /// path, the first folder of a relative one; null when there is none.
-   static StringTableEntry modNameFromPath(const char* path);
-
 protected:
    void destroySelf() override { delete this; }
 

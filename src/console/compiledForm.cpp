@@ -1380,6 +1380,13 @@ private:
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
           follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, &made))
          return translateElementUse(ip, ip + 9, made);
+      // `$a[$n]`, by a plain global's text. A base ending in a digit joins the text into another
+      // array's element; that is left as written, and so are uses the global's index does not take.
+      Instruction byGlobal = made;
+      if (made.globalBase && !endsInDigit(name) && follows(ip + 8, OP_STRING_REWIND) &&
+          globalIndexAt(ip + 4, &byGlobal))
+         if (const U32 size = translateElementUse(ip, ip + 9, byGlobal))
+            return size;
       // A region's `%a[%i - 1]`: the local's float and the constant, summed as the index runs.
       U32 unused = 0;
       if (mMode == Region && joinedIndexAt(ip + 4, &made.indexForm, &made.local, &unused, &made.offset) &&
@@ -1426,6 +1433,20 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// The index at 'ip' of an element of a global array when it is a plain global's selection and
+   /// text load ('made' takes it as IndexGlobal). A global that is itself an array's element
+   /// ("$n5") is left as written: its entry is only lent.
+   bool globalIndexAt(U32 ip, Instruction* made)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!follows(ip, OP_SELECT_VAR) || !follows(ip + 3, OP_LOAD_VAR_STRING) || !name || name[0] != '$' ||
+          !namesNoElement(name))
+         return false;
+      made->indexForm = IndexGlobal;
+      made->indexGlobal = name;
+      return true;
    }
 
    /// An index of an element of two indices at 'ip': a local's selection and text load, the text
@@ -1622,7 +1643,8 @@ private:
           !endsInDigit(made.globalBase))
          return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
       // A region's copy of a global element's text leaves before a missing one, which warns.
-      if (made.globalBase && (mMode == Whole || made.indexForm == IndexLocal) &&
+      if (made.globalBase &&
+          (mMode == Whole || made.indexForm == IndexLocal || made.indexForm == IndexGlobal) &&
           selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
       {
          made.sourceBase = made.globalBase;
@@ -2014,8 +2036,15 @@ private:
       made.firstLocal = source.local;
       made.sourceIndexForm = source.sourceIndexForm;
       made.sourceConstantIndex = source.sourceConstantIndex;
+      made.indexGlobal = source.indexGlobal;
       made.text = source.text;
       if (!mOpenCalls.empty())
+         return 0;
+      // An element by a plain global's text is copied into a local only (the global is read
+      // after the source, as the words read it).
+      const bool globalIndexed = made.sourceIndexForm == IndexGlobal;
+      if (globalIndexed && (!follows(at, OP_SELECT_VAR_CREATE) || !mReader.identAt(at + 1) ||
+                            mReader.identAt(at + 1)[0] == '$'))
          return 0;
       if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
           follows(at + 4, OP_STRING_TO_NONE))
@@ -2132,6 +2161,11 @@ private:
          made->indexForm = IndexConstant;
          end = to + 6;
       }
+      // `$a[$n] = %v;`: a local's text, a constant or (in a function) a call's result, by a plain
+      // global's text.
+      else if (base[0] == '$' && !made->sourceBase && !made->fromElement && !endsInDigit(base) &&
+               globalIndexAt(to + 4, made))
+         end = to + 8;
       else
          return 0;
       if (!follows(end, OP_STRING_REWIND) || !follows(end + 1, OP_SELECT_VAR_BY_STRING_CREATE) ||

@@ -41,7 +41,9 @@ class SimObject;
 // them, of native functions as the interpreter calls them) and leaves before any instruction it
 // cannot finish alone, with the stacks, the selected variable and the string stack's top as the
 // interpreter would have them there. A loop that hands back, or has calls refused, after few turns
-// run after run is left to the interpreter while the namespaces stay as they are.
+// run after run is left to the interpreter while the namespaces stay as they are; a run that left
+// on a value past its first word counts so only when the interpreter made no variable before the
+// loop came back (one that did went on to make what the run left before: a table's new key).
 namespace ScriptMachine
 {
 struct Instruction;
@@ -117,6 +119,9 @@ void destroyLoops(LoopTable* table);
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
+/// Sets of object kinds kept for a function checked against a call's objects (tests check that a
+/// call on objects of kinds seen before finds their set without walking the others).
+extern U32 sKindSetsChecked;
 /// Whole functions run on the internal code (when sCompiledForm too); tests turn it off
 /// to run loops on the loop code alone.
 extern bool sWholeFunctions;
@@ -654,6 +659,10 @@ enum IndexForm : U8
    /// Regions, an index of an element of two indices: the float a local loads with a constant
    /// added or taken off (`%t[%i - 1, %j]`), as the text of the sum writes it.
    IndexLocalOffset,
+   /// The text of a plain global ('indexGlobal': `$a[$n]`), found as the interpreter's selection
+   /// finds it each time: a global element's number load or store, the copy of its text into a
+   /// local, or the store of a local's text or a constant into it.
+   IndexGlobal,
 };
 
 /// The operations of a handler family: one handler each.
@@ -841,6 +850,10 @@ struct Instruction
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
+   /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
+   /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
+   /// namespace as it makes the call (its function keeps them by the call's site).
+   bool picksCallee = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
@@ -899,7 +912,7 @@ struct Instruction
    /// Regions: a global's element of two indices: the row of its first index as the instruction
    /// last found it.
    mutable JoinedRow joinedRow = {};
-   /// A plain global's last find (the GlobalVar kinds).
+   /// A plain global's last find (the GlobalVar kinds; 'indexGlobal' of the element kinds).
    mutable GlobalFind globalFind = {};
    /// TextCopy: the global base of the element copied; null for a local.
    StringTableEntry sourceBase = nullptr;
@@ -918,6 +931,9 @@ struct Instruction
    /// source element; the constants of IndexConstant.
    IndexForm indexForm = IndexLocal;
    IndexForm sourceIndexForm = IndexLocal;
+   /// IndexGlobal (of the source or of the destination, never both): the global, whose last find is
+   /// 'globalFind'.
+   StringTableEntry indexGlobal = nullptr;
    U32 constantIndex = 0;
    U32 sourceConstantIndex = 0;
    /// The constants IndexLocalOffset adds to the locals' floats, and their wholeStep (set by each
@@ -1074,6 +1090,11 @@ struct Loop : Translated
    U32 refusedRuns = 0;
    bool givenUp = false;
    U32 givenUpAt = 0;
+   /// The last run left on a value after few turns but past its first word: whether it made
+   /// progress is judged as the loop comes back, from the variables there were as it left
+   /// ('variablesAtLeave', see variableCount).
+   bool judgeLastRun = false;
+   U32 variablesAtLeave = 0;
    /// A run is under way: a native function it called may run script that reaches the same loop,
    /// which runs on the interpreter then (the run's instructions are bound to its own variables).
    bool running = false;
@@ -1273,6 +1294,14 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;
    }
+}
+
+/// The variables there are, globals and the running frame's locals: a count that grows as the
+/// interpreter makes one (the element a region left before, most often).
+inline U32 variableCount()
+{
+   const Dictionary* frame = gEvalState.currentFrame();
+   return gEvalState.globalVars.entryCount() + (frame ? frame->entryCount() : 0);
 }
 
 /// Runs the region 'loop' for the interpreter's 'run' from its first instruction until it leaves

@@ -47,11 +47,36 @@ namespace ScriptMachine
 {
 U32 sWholeRuns = 0;
 U32 sResolutions = 0;
+U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 Known sKnown[KnownSlots];
 
 namespace
 {
+/// The callees of one method call, each found for the namespace of the object it was called on,
+/// under one change count (a namespace's method is the same until the count changes).
+struct CalleesByNamespace
+{
+   enum
+   {
+      Most = 8,
+   };
+   struct Callee
+   {
+      Namespace* nameSpace = nullptr;
+      Translated* callee = nullptr;
+      const NamespaceEntry* native = nullptr;
+      decltype(Instruction::openFrame) openFrame = nullptr;
+
+      bool sameCall(const Callee& other) const
+      {
+         return callee == other.callee && native == other.native && openFrame == other.openFrame;
+      }
+   };
+   U32 at = 0;
+   U32 count = 0;
+   Callee callees[Most];
+};
 
 enum
 {
@@ -143,31 +168,90 @@ struct Bound
    }
 };
 
-/// A translated function and the verdict on runs from it.
 /// Sets of object kinds (one per parameter a verdict depends on) for which a verdict was reached
-/// under one change count, namespace and callee stamp.
+/// under one change count, namespace and callee stamp. Sets that tell their objects apart by the
+/// same parameters' namespaces (objects of several classes in turn) are found by those namespaces
+/// in an index; the others are walked one by one.
 struct KindsKept
 {
+   enum
+   {
+      /// Places of the index: a power of two, at least twice the sets kept.
+      IndexSize = 32,
+      /// The index is looked at from this many sets on: fewer are as quickly walked.
+      IndexedFrom = 3,
+   };
    std::vector<std::vector<ObjectKind>> sets;
    U32 at = 0;
    Namespace* nameSpace = nullptr;
    U32 calleeStamp = 0;
+   /// The parameters whose objects' namespaces key the index: those of the first set kept whose
+   /// kinds depend on the namespace. A set keyed by other parameters is only walked.
+   U64 keyedSlots = 0;
+   /// By place (the key's, or the next free one after it): the key and the index of the set kept
+   /// under it, plus one (0: a free place).
+   uintptr_t keys[IndexSize] = {};
+   U8 setAt[IndexSize] = {};
+
+   /// The key of the namespaces, in the order of the keyed parameters.
+   template<class NamespaceOf> static uintptr_t keyOf(U64 slots, NamespaceOf namespaceOf)
+   {
+      uintptr_t key = 1;
+      for (; slots; slots &= slots - 1)
+         key = (key ^ reinterpret_cast<uintptr_t>(namespaceOf(U32(__builtin_ctzll(slots))))) *
+               0x9E3779B97F4A7C15u;
+      return key;
+   }
+   static U32 placeOf(uintptr_t key) { return U32(key >> 40 ^ key >> 53) & (IndexSize - 1); }
+
+   /// The parameters of 'kinds' whose namespaces matter.
+   static U64 slotsOf(const std::vector<ObjectKind>& kinds)
+   {
+      U64 slots = 0;
+      for (const ObjectKind& kind : kinds)
+         if (!kind.anyNamespace)
+            slots |= U64(1) << kind.slot;
+      return slots;
+   }
 
    /// Adds 'kinds', reached under those three; the sets kept under others are dropped first.
    void keep(const std::vector<ObjectKind>& kinds, U32 changeCount, Namespace* ns, U32 stamp, size_t most)
    {
+      static_assert(IndexSize >= 2 * MaxUsableKinds && IndexSize >= 2 * MaxRefusedKinds);
       if (at != changeCount || nameSpace != ns || calleeStamp != stamp)
       {
          sets.clear();
          at = changeCount;
          nameSpace = ns;
          calleeStamp = stamp;
+         keyedSlots = 0;
+         std::fill(std::begin(setAt), std::end(setAt), U8(0));
       }
-      if (sets.size() < most)
-         sets.push_back(kinds);
+      if (sets.size() >= most)
+         return;
+      sets.push_back(kinds);
+      const U64 slots = slotsOf(kinds);
+      if (!keyedSlots)
+         keyedSlots = slots;
+      if (!slots || slots != keyedSlots)
+         return;
+      const uintptr_t key =
+          keyOf(slots,
+                [&kinds](U32 slot)
+                {
+                   return std::find_if(kinds.begin(), kinds.end(),
+                                       [slot](const ObjectKind& kind) { return kind.slot == slot; })
+                       ->nameSpace;
+                });
+      U32 place = placeOf(key);
+      while (setAt[place])
+         place = (place + 1) & (IndexSize - 1);
+      keys[place] = key;
+      setAt[place] = U8(sets.size());
    }
 };
 
+/// A translated function and the verdict on runs from it.
 struct Function : Translated
 {
    /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
@@ -201,6 +285,10 @@ struct Function : Translated
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
+   /// The functions whose line starts are there: every resolution under the namespaces of the
+   /// kept kinds adds those it reaches, as it raises the locals and depths below, so that what
+   /// they tell holds for each kind's closure (a method's callee may differ between kinds).
+   std::vector<const Function*> closureFunctions;
    /// CodeBlock::breakpointArmings when those words were last found free of breakpoints (0: not
    /// since the last resolution).
    U32 closureFreeAt = 0;
@@ -213,6 +301,8 @@ struct Function : Translated
    /// a run that meets such an object missing or not plain stops and leaves the call to the
    /// interpreter, which makes it from its start.
    bool closureFindsObjects = false;
+   /// Every closure kept under the namespaces of the last verdict leaves no effect.
+   bool closureLeavesNoEffect = true;
    /// The runs that stopped so in a row, and the calls still left to the interpreter after the last
    /// (more after each stop in a row), so that data that stops every run costs little.
    U32 stopsInARow = 0;
@@ -225,6 +315,9 @@ struct Function : Translated
    U32 visit = 0;
    Namespace* nameSpace = nullptr;
    std::vector<std::vector<Bound>> seen;
+   /// By site: the callees by namespace of a method call here (see Instruction::picksCallee), made
+   /// as a resolution first meets the call.
+   std::vector<std::unique_ptr<CalleesByNamespace>> calleeMemories;
 };
 
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
@@ -391,6 +484,14 @@ struct CallObjects
    }
 };
 
+/// Whether the last resolution of 'root' was made under these namespaces: the same change count, the
+/// function found in the same namespace and no call given another callee since.
+inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace* thisNamespace)
+{
+   return root->closureAt == changeCount && root->closureNamespace == thisNamespace &&
+          root->closureCalleeStamp == sCalleeStamp;
+}
+
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
 /// interpreter would find it: the namespace named, the object's namespace for a method, the
 /// calling function's parents for Parent::) and every object a field instruction or a method call
@@ -407,11 +508,18 @@ public:
    bool run()
    {
       const U32 stamp = ++sVisitStamp;
-      mRoot->closureLineStarts.clear();
+      // The sets of kinds kept under the last verdict's namespaces stay while this one is made
+      // under them too: what the closure needs grows to cover theirs as well.
+      if (!mRoot->closureKnown || !resolvedUnder(mRoot, mChangeCount, mCall.thisNamespace))
+      {
+         mRoot->closureLineStarts.clear();
+         mRoot->closureFunctions.clear();
+         mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
+         mRoot->closureLoops = false;
+         mRoot->closureFindsObjects = false;
+         mRoot->closureLeavesNoEffect = true;
+      }
       mRoot->closureFreeAt = 0;
-      mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
-      mRoot->closureLoops = false;
-      mRoot->closureFindsObjects = false;
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
@@ -429,8 +537,13 @@ public:
             function->visit = stamp;
             function->nameSpace = visit.nameSpace;
             function->seen.clear();
-            for (const U32 ip : function->lineStarts)
-               mRoot->closureLineStarts.push_back(function->block->code + ip);
+            std::vector<const Function*>& reached = mRoot->closureFunctions;
+            if (std::find(reached.begin(), reached.end(), function) == reached.end())
+            {
+               reached.push_back(function);
+               for (const U32 ip : function->lineStarts)
+                  mRoot->closureLineStarts.push_back(function->block->code + ip);
+            }
             mRoot->closureLocals = std::max(mRoot->closureLocals, U32(function->locals.size()));
             mRoot->closureIntDepth = std::max(mRoot->closureIntDepth, function->intDepth);
             mRoot->closureFloatDepth = std::max(mRoot->closureFloatDepth, function->floatDepth);
@@ -450,11 +563,18 @@ public:
          function->seen.push_back(visit.binding);
          usable = resolveFunction(visit, stamp, &pending);
       }
-      // Objects found as the run goes need a run that can stop anywhere.
-      if (mFindsObjects && !mLeavesNoEffect)
-         usable = false;
+      // Objects found as the run goes need a run that can stop anywhere: every closure kept beside
+      // this one leaves no effect either (a stop makes the call again).
       Function& root = *mRoot;
-      root.closureFindsObjects = usable && mFindsObjects;
+      const bool findsObjects = root.closureFindsObjects || mFindsObjects;
+      const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
+      if (findsObjects && !leavesNoEffect)
+         usable = false;
+      if (usable)
+      {
+         root.closureFindsObjects = findsObjects;
+         root.closureLeavesNoEffect = leavesNoEffect;
+      }
       root.closureUsable = usable;
       root.closureKnown = usable || mLasting;
       root.closureAt = mChangeCount;
@@ -511,7 +631,7 @@ private:
    /// method call of a native function the run may make ('conversion' takes its result) gives its
    /// entry in 'native' instead.
    Function* calleeOf(const Visit& visit, const Site& site, Conversion conversion,
-                      Namespace** calleeNamespace, const NamespaceEntry** native)
+                      Namespace** calleeNamespace, const NamespaceEntry** native, Namespace** objectNamespace)
    {
       NamespaceEntry* entry = nullptr;
       if (site.kind == CallFunction)
@@ -533,7 +653,8 @@ private:
          if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
             return nullptr;
          mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].local].rootSlot), site.name);
-         entry = object->getNamespace() ? object->getNamespace()->entryNamed(site.name) : nullptr;
+         *objectNamespace = object->getNamespace();
+         entry = *objectNamespace ? (*objectNamespace)->entryNamed(site.name) : nullptr;
       }
       if (!entry)
          return nullptr;
@@ -580,49 +701,103 @@ private:
             continue;
          const Site& site = function->sites[instruction.site];
          Namespace* calleeNamespace = nullptr;
+         Namespace* objectNamespace = nullptr;
          const NamespaceEntry* native = nullptr;
-         Function* callee = calleeOf(visit, site, instruction.conversion, &calleeNamespace, &native);
-         if ((!callee && !native) || (instruction.resolvedIn == stamp &&
-                                      (instruction.callee != callee || instruction.native != native)))
+         Function* callee =
+             calleeOf(visit, site, instruction.conversion, &calleeNamespace, &native, &objectNamespace);
+         const bool another = instruction.callee != callee || instruction.native != native;
+         if ((!callee && !native) || (instruction.resolvedIn == stamp && another))
             return false;
          // A call resolved for the first time was in no closure found usable before: their
-         // verdicts hold.
-         if ((instruction.callee || instruction.native) &&
-             (instruction.callee != callee || instruction.native != native))
+         // verdicts hold. A method's callee is kept by its object's namespace instead.
+         if (site.kind != CallMethod && (instruction.callee || instruction.native) && another)
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
+         if (!native)
+         {
+            bool floatParameters = true;
+            for (U32 i = 0; i < callee->parameterCount; i++)
+               floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
+            // The callee finds the objects of the parameters it uses as objects that the call
+            // hands anything but a parameter the caller keeps. A method's callee goes with its
+            // object's class (keepCallee), so a method's call hands it none.
+            instruction.objectsToFind = 0;
+            for (U32 i = 0; site.kind != CallMethod && i < callee->parameterCount; i++)
+               if ((callee->objectUses >> i & 1) && !handsOnParameter(function, site.arguments[i]))
+                  instruction.objectsToFind |= 1u << i;
+            instruction.openFrame = instruction.objectsToFind ? openFrameFindingObjects
+                                    : floatParameters         ? openFloatFrame
+                                                              : openFrame;
+            instruction.callerFrameSize = U16(function->localCount);
+         }
+         if (site.kind == CallMethod)
+            keepCallee(function, instruction, objectNamespace);
          if (native)
          {
             mLeavesNoEffect = false;
             continue;
          }
-         bool floatParameters = true;
-         for (U32 i = 0; i < callee->parameterCount; i++)
-            floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
-         instruction.callerFrameSize = U16(function->localCount);
-         // A parameter passed on unchanged hands its object on; the callee finds the others.
+         // A parameter passed on unchanged hands its object on; the callee finds those the call
+         // leaves to it, and no other.
          std::vector<Bound> binding(callee->parameterCount);
-         instruction.objectsToFind = 0;
          for (U32 i = 0; i < callee->parameterCount; i++)
          {
-            const Argument& argument = site.arguments[i];
-            if (argument.form == Argument::Local && argument.local < function->parameterCount &&
-                !(function->storedLocals >> argument.local & 1))
-               binding[i] = visit.binding[argument.local];
-            else if (callee->objectUses >> i & 1)
-               instruction.objectsToFind |= 1u << i;
-            else
+            if (handsOnParameter(function, site.arguments[i]))
+               binding[i] = visit.binding[site.arguments[i].local];
+            else if (!(instruction.objectsToFind >> i & 1))
                binding[i].placed = false;
          }
-         instruction.openFrame = instruction.objectsToFind ? openFrameFindingObjects
-                                 : floatParameters         ? openFloatFrame
-                                                           : openFrame;
          pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
       }
       return true;
+   }
+
+   /// Whether 'argument' of a call in 'function' is a parameter of its own that it keeps.
+   static bool handsOnParameter(const Function* function, const Argument& argument)
+   {
+      return argument.form == Argument::Local && argument.local < function->parameterCount &&
+             !(function->storedLocals >> argument.local & 1);
+   }
+
+   /// Keeps the callee just found for 'instruction', a method call on an object of 'objectNamespace',
+   /// beside those found for other namespaces under this change count. Runs resolved before keep
+   /// their verdicts: each takes its own object's callee as it makes the call. Another callee for a
+   /// namespace kept, or one namespace too many, drops them (the callee stamp).
+   void keepCallee(Function* function, Instruction& instruction, Namespace* objectNamespace)
+   {
+      std::vector<std::unique_ptr<CalleesByNamespace>>& memories = function->calleeMemories;
+      if (memories.size() <= instruction.site)
+         memories.resize(function->sites.size());
+      std::unique_ptr<CalleesByNamespace>& kept = memories[instruction.site];
+      if (!kept)
+         kept = std::make_unique<CalleesByNamespace>();
+      CalleesByNamespace* const memory = kept.get();
+      if (memory->at != mChangeCount)
+      {
+         memory->at = mChangeCount;
+         memory->count = 0;
+      }
+      const CalleesByNamespace::Callee found{objectNamespace, instruction.callee, instruction.native,
+                                             instruction.native ? nullptr : instruction.openFrame};
+      CalleesByNamespace::Callee* const end = memory->callees + memory->count;
+      CalleesByNamespace::Callee* const same =
+          std::find_if(memory->callees, end,
+                       [objectNamespace](const CalleesByNamespace::Callee& callee)
+                       { return callee.nameSpace == objectNamespace; });
+      if (same != end && same->sameCall(found))
+         return;
+      if (same != end || memory->count == CalleesByNamespace::Most)
+      {
+         sCalleeStamp++;
+         memory->count = 0;
+      }
+      memory->callees[memory->count++] = found;
+      instruction.picksCallee = std::any_of(memory->callees + 1, memory->callees + memory->count,
+                                            [memory](const CalleesByNamespace::Callee& callee)
+                                            { return !callee.sameCall(memory->callees[0]); });
    }
 
    Function* const mRoot;
@@ -635,14 +810,6 @@ private:
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
 };
-
-/// Whether the last resolution of 'root' was made under these namespaces: the same change count, the
-/// function found in the same namespace and no call given another callee since.
-inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace* thisNamespace)
-{
-   return root->closureAt == changeCount && root->closureNamespace == thisNamespace &&
-          root->closureCalleeStamp == sCalleeStamp;
-}
 
 /// Whether one of the methods the closure of 'root' calls on the 'objects' of its parameters goes
 /// to an object's components instead.
@@ -673,6 +840,7 @@ bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
 /// fewer values live around it).
 __attribute__((noinline)) bool kindsDescribe(const std::vector<ObjectKind>& kinds, CallObjects& objects)
 {
+   sKindSetsChecked++;
    for (const ObjectKind& kind : kinds)
       if (!kind.describes(objects.of(kind.slot)))
          return false;
@@ -686,6 +854,19 @@ bool keptKindsOf(const KindsKept& kept, U32 changeCount, CallObjects& objects)
    if (kept.sets.empty() || kept.at != changeCount || kept.nameSpace != objects.call.thisNamespace ||
        kept.calleeStamp != sCalleeStamp)
       return false;
+   if (kept.sets.size() >= KindsKept::IndexedFrom && kept.keyedSlots)
+   {
+      const uintptr_t key = KindsKept::keyOf(kept.keyedSlots,
+                                             [&objects](U32 slot)
+                                             {
+                                                const SimObject* object = objects.of(slot);
+                                                return object ? object->getNamespace() : nullptr;
+                                             });
+      for (U32 place = KindsKept::placeOf(key); kept.setAt[place];
+           place = (place + 1) & (KindsKept::IndexSize - 1))
+         if (kept.keys[place] == key && kindsDescribe(kept.sets[kept.setAt[place] - 1], objects))
+            return true;
+   }
    for (const std::vector<ObjectKind>& kinds : kept.sets)
       if (kindsDescribe(kinds, objects))
          return true;
@@ -732,6 +913,26 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
    if (known.function == root)
       known.refused = root->quickRefusal;
    return usable;
+}
+
+/// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
+/// resolution a run stands on kept its objects' namespaces). The instruction is its function's own:
+/// only the run that makes the call reads what it is pointed at.
+__attribute__((noinline)) void pickCallee(const Function* function, const Instruction& call,
+                                          const SimObject* object)
+{
+   const CalleesByNamespace& memory = *function->calleeMemories[call.site];
+   const Namespace* const nameSpace = object->getNamespace();
+   for (U32 i = 0; i < memory.count; i++)
+      if (memory.callees[i].nameSpace == nameSpace)
+      {
+         Instruction& at = const_cast<Instruction&>(call);
+         at.callee = memory.callees[i].callee;
+         at.native = memory.callees[i].native;
+         if (at.native == nullptr)
+            at.openFrame = memory.callees[i].openFrame;
+         return;
+      }
 }
 
 bool breakpointArmed(Function* root)
@@ -1349,8 +1550,28 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
-/// The index of a function's global element as its instruction has it: a local, a whole constant,
-/// or the number the words before made, taken off its stack ('number').
+/// The plain global whose text indexes a function's global element (IndexGlobal), as the
+/// interpreter's selection and load find it: a missing one warns and indexes by the empty text.
+__attribute__((noinline)) Dictionary::Entry* indexGlobalOf(const Instruction& at)
+{
+   if (Dictionary::Entry* variable = findGlobal(at.indexGlobal, false, at.globalFind))
+      return variable;
+   if (Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
+                            at.indexGlobal);
+   static Dictionary::Entry sEmpty;
+   sEmpty.init(nullptr);
+   return &sEmpty;
+}
+
+/// The element of the global arrays the whole number of the plain global indexing 'at' selects
+/// (IndexGlobal; the global found as the interpreter's selection finds it): -1 for a missing global
+/// or any other text, which the interpreter's path takes.
+__attribute__((noinline)) S32 globalIndex(const Instruction& at);
+
+/// The index of a function's global element as its instruction has it: a local or a plain global
+/// ('local' is its entry), a whole constant, or the number the words before made, taken off its
+/// stack ('number').
 struct ElementIndex
 {
    IndexForm form;
@@ -1361,7 +1582,8 @@ struct ElementIndex
    /// The index of the element of 'at' (its destination's for a TextCopy).
    static ElementIndex of(const Instruction& at, const Dictionary::Entry* frame, F64 number)
    {
-      return ElementIndex{at.indexForm, frame + at.local, at.constantIndex, number};
+      return ElementIndex{at.indexForm, at.indexForm == IndexGlobal ? indexGlobalOf(at) : frame + at.local,
+                          at.constantIndex, number};
    }
    /// The index of a TextCopy's source element.
    static ElementIndex ofSource(const Instruction& at, const Dictionary::Entry* frame, F64 number)
@@ -1376,6 +1598,7 @@ struct ElementIndex
       switch (form)
       {
       case IndexLocal:
+      case IndexGlobal:
          if (local->type == Dictionary::Entry::TypeInternalInt)
          {
             *value = S32(local->ival);
@@ -1394,6 +1617,16 @@ struct ElementIndex
    }
 };
 
+S32 globalIndex(const Instruction& at)
+{
+   const Dictionary::Entry* global = findGlobal(at.indexGlobal, false, at.globalFind);
+   S32 index;
+   return global && ElementIndex{IndexLocal, global, 0, 0.0}.whole(&index) &&
+                  U32(index) < U32(Dictionary::MaxElementIndex)
+              ? index
+              : -1;
+}
+
 /// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
 /// whole index in the arrays' range, else by the joined name. A missing one read warns as the
 /// interpreter's read does.
@@ -1403,7 +1636,8 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    Dictionary::Entry* element = nullptr;
    // A text ending in no digit names a plain global, found by the base and the text; a missing one
    // read is selected below, where it warns.
-   if (index.form == IndexLocal && index.local->type == Dictionary::Entry::TypeInternalString &&
+   const bool byEntry = index.form == IndexLocal || index.form == IndexGlobal;
+   if (byEntry && index.local->type == Dictionary::Entry::TypeInternalString &&
        ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
        (element || !Con::warnUndefinedVariables))
       return element;
@@ -1423,7 +1657,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
       char number[ScriptNumbers::TextSize];
       if (isWhole)
          joined += std::to_string(whole);
-      else if (index.form == IndexLocal)
+      else if (byEntry)
          joined += index.local->textValue();
       else
       {
@@ -2664,15 +2898,15 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (instruction.kind == TextCopy)
    {
-      // The destination is there, and the source local or the local indexing the source element
-      // when it reads one.
-      instruction.entry = entries[instruction.local];
+      // The destination is there (or the plain global indexing it is found as the copy runs), and
+      // the source local or the local indexing the source element when it reads one.
+      instruction.entry = instruction.indexForm == IndexGlobal ? nullptr : entries[instruction.local];
       const bool readsLocal =
           !instruction.text && (!instruction.sourceBase ||
                                 (!instruction.plainSource && instruction.sourceIndexForm == IndexLocal));
       instruction.firstEntry = readsLocal ? entries[instruction.firstLocal] : nullptr;
-      if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
-          (instruction.toElement && !elements))
+      if ((!instruction.entry && instruction.indexForm != IndexGlobal) ||
+          (readsLocal && !instruction.firstEntry) || (instruction.toElement && !elements))
          instruction.address = leave;
       return;
    }
@@ -2733,9 +2967,10 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (!selectsLocal(instruction.kind))
       return;
-   // A global element whose index the words before made reads no local.
+   // A global element whose index the words before made, or a plain global's text, reads no local.
    if (isElementKind(instruction.kind) && instruction.globalBase &&
-       (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+       (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat ||
+        instruction.indexForm == IndexGlobal))
    {
       instruction.address = globalHandler;
       return;
@@ -2953,6 +3188,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          if (instruction.kind == TextCopy && instruction.address != &&Leave &&
              (instruction.sourceIndexForm == IndexInt || instruction.sourceIndexForm == IndexFloat))
             instruction.address = &&ComputedTextCopy;
+         if (instruction.kind == TextCopy && instruction.address != &&Leave && instruction.indexGlobal)
+            instruction.address = &&GlobalIndexedTextCopy;
       }
       // A nested call leaves before it is made when the call around it, or the number work
       // between, would leave (the last first: a call nested in a nested call leaves with it); a
@@ -3228,18 +3465,23 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // The limit is read after the step, as the words load it after the store.
 #define LOCAL_STEP_LOCAL_COMPARE_JUMP(kind, NAME, Name, value)                                               \
    STEP_COMPARE_JUMP(kind, Name, value, F64(FIRST_LOCAL->fval))
-// The index of an element's load or store: the whole number its local holds (as a number or as
-// the text the number writes), or in a region the whole sum of its float and a constant, from 0
-// up to the frame's limit; the loop leaves before the instruction for any other value. A
-// function's index may
+// The index of an element's load or store: the whole number its local or plain global holds (as
+// a number or as the text the number writes), or in a region the whole sum of its float and a
+// constant, from 0 up to the frame's limit; the loop leaves before the instruction for any other
+// value, and for a missing global (the interpreter reads it and warns). A function's index may
 // also be a constant or the number on top of a stack (taken off, kept in 'indexNumber' for the
 // interpreter's path).
 #define SELECT_INDEX(refuse)                                                                                 \
-   if (mode == Whole && __builtin_expect(at->indexForm != IndexLocal, 0))                                    \
+   if (__builtin_expect(at->indexForm != IndexLocal, 0))                                                     \
    {                                                                                                         \
-      if (at->indexForm == IndexConstant)                                                                    \
+      if (at->indexForm == IndexGlobal)                                                                      \
+      {                                                                                                      \
+         if ((index = globalIndex(*at)) < 0)                                                                 \
+            goto refuse;                                                                                     \
+      }                                                                                                      \
+      else if (mode == Whole && at->indexForm == IndexConstant)                                              \
          index = S32(at->constantIndex);                                                                     \
-      else                                                                                                   \
+      else if (mode == Whole)                                                                                \
       {                                                                                                      \
          indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
          if (!(indexNumber >= 0.0 && indexNumber < F64(Dictionary::MaxElementIndex)) ||                      \
@@ -3247,11 +3489,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto refuse;                                                                                     \
          index = S32(indexNumber);                                                                           \
       }                                                                                                      \
-   }                                                                                                         \
-   else if (mode == Region && __builtin_expect(at->indexForm == IndexLocalOffset, 0))                        \
-   {                                                                                                         \
-      if (!offsetIndex(at->entry, at->offset, at->step, &index) ||                                           \
-          U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
+      else if (!offsetIndex(at->entry, at->offset, at->step, &index) ||                                      \
+               U32(index) >= U32(Dictionary::MaxElementIndex))                                               \
          goto refuse;                                                                                        \
    }                                                                                                         \
    else                                                                                                      \
@@ -3682,6 +3921,8 @@ Invoke:
    }
    else
    {
+      if (__builtin_expect(at->picksCallee, 0))
+         pickCallee(function, *at, FRAME_OBJECTS[function->sites[at->site].arguments[0].local]);
       if (at->native)
       {
          // A native function's call is no script run: it counts towards no limit. A method's
@@ -4027,9 +4268,21 @@ Leave:
       sJoined.length = loop->joinedLength;
       sJoined.starts.resize(loop->joinsUnderWay);
       // A run that hands back after few turns, or leaves before an instruction on the values it met
-      // (where the turns are counted), counts towards leaving the loop to the interpreter.
+      // (where the turns are counted), counts towards leaving the loop to the interpreter; one that
+      // left on a value past its first word is judged as the loop comes back (runLoop), and a call's
+      // refusal has counted already.
       if (at->handBack || (at->kind != Leave && code->kind == Turn))
-         loop->refusedRuns = loop->turns <= TurnsOfAUsefulRun ? loop->refusedRuns + 1 : 0;
+      {
+         if (loop->turns > TurnsOfAUsefulRun)
+            loop->refusedRuns = 0;
+         else if (!at->handBack && at->kind != Invoke && (loop->turns > 1 || at->ip != run->ip))
+         {
+            loop->judgeLastRun = true;
+            loop->variablesAtLeave = variableCount();
+         }
+         else
+            loop->refusedRuns++;
+      }
       run->ip = loop->handOver ? loop->handOver : at->ip;
       loop->handOver = 0;
       run->intTop = itop;
@@ -4160,7 +4413,47 @@ TextCopy:
          indexNumber = floats[ftop--];
       else if (at->sourceIndexForm == IndexInt)
          indexNumber = F64(S32(ints[itop--]));
+      // An element by a plain global's text: the global is read after the source (a local or a
+      // constant) or before the source element.
+      else if (__builtin_expect(at->indexGlobal != nullptr, 0))
+      {
+         Dictionary::Entry* const global = indexGlobalOf(*at);
+         if (at->sourceIndexForm == IndexGlobal)
+            copyText(*at, global, frame + at->local, 0.0);
+         else
+            copyText(*at, frame + at->firstLocal, global, 0.0);
+         NEXT_INSTRUCTION;
+      }
       copyText(*at, frame + at->firstLocal, frame + at->local, indexNumber);
+   }
+   NEXT_INSTRUCTION;
+GlobalIndexedTextCopy:
+   if constexpr (mode == Region)
+   {
+      // A TextCopy by a plain global's text (`%v = $a[$n];`, `$a[$n] = %v;`): a missing global, and
+      // an element or array that is not there, are the interpreter's; a whole index selects the
+      // element the interpreter would select from then on.
+      if ((index = globalIndex(*at)) < 0)
+         goto Leave;
+      local = findGlobal(at->indexGlobal, false, at->globalFind);
+      if (at->sourceIndexForm == IndexGlobal)
+      {
+         if (!(bare = bareElement(globals, at->sourceBase, ElementIndex{IndexLocal, local, 0, 0.0})) ||
+             bare->kind == GlobalArrays::Element::Missing)
+            goto Leave;
+         copyText(*at, local, at->entry, 0.0);
+         selected = at->entry;
+         lastElement = -1;
+         NEXT_INSTRUCTION;
+      }
+      if (!(array = globals->arrayOf(at->globalBase)))
+         goto Leave;
+      bare = GlobalArrays::elementIn(array, U32(index));
+      if (bare && bare->kind == GlobalArrays::Element::Lent &&
+          (bare->entry->type >= 0 || bare->entry->isConstant || bare->entry->notify))
+         goto Leave;
+      copyText(*at, at->firstEntry, local, 0.0);
+      NOTE_ELEMENT;
    }
    NEXT_INSTRUCTION;
 TextAppend:

@@ -617,6 +617,18 @@ namespace
 /// the interpreter.
 const U32 MaxRefusedRuns = 3;
 
+/// Leaves 'loop' to the interpreter while the namespaces stay as they are once its runs were
+/// refused enough times in a row: true when it did.
+bool giveUpAfterRefusals(Loop* loop)
+{
+   if (loop->refusedRuns < MaxRefusedRuns)
+      return false;
+   loop->givenUp = true;
+   loop->givenUpAt = Namespace::changeCount();
+   loop->refusedRuns = 0;
+   return true;
+}
+
 std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, const char* strings, U32 start)
 {
    auto loop = std::make_unique<Loop>();
@@ -703,17 +715,22 @@ bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run)
    // A native function the loop calls may reach the loop again: that run is the interpreter's.
    if (loop->running)
       return false;
+   // The last run, which left on a value past its first word, made progress when the interpreter
+   // made a variable since; else it counts as refused, and may leave the loop to the interpreter
+   // from this turn on.
+   if (loop->judgeLastRun)
+   {
+      loop->judgeLastRun = false;
+      loop->refusedRuns = variableCount() > loop->variablesAtLeave ? 0 : loop->refusedRuns + 1;
+      if (giveUpAfterRefusals(loop))
+         return false;
+   }
    sLoopRuns++;
    run.block = block;
    loop->running = true;
    runRegion(*loop, run);
    loop->running = false;
-   if (loop->refusedRuns >= MaxRefusedRuns)
-   {
-      loop->givenUp = true;
-      loop->givenUpAt = Namespace::changeCount();
-      loop->refusedRuns = 0;
-   }
+   giveUpAfterRefusals(loop);
    return true;
 }
 } // namespace ScriptMachine

@@ -6,6 +6,7 @@
 #include "console/simEvents.h"
 #include "console/simObject.h"
 #include "console/simSet.h"
+#include "console/stringStack.h"
 #include "platform/threads/thread.h"
 
 #include <cstring>
@@ -98,6 +99,8 @@ const char* executeFunction(S32 argc, const char** argv)
    if (!entry)
    {
       warnPrintfOfKind(ConsoleLogKindScript, "%s: Unknown command.", argv[0]);
+      // Room a native caller reserved for this call's arguments is free again.
+      gStringStack.resetFunctionOffset();
       return "";
    }
    return entry->execute(argc, argv, &gEvalState);
@@ -126,7 +129,10 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
    // is held or routed.
    if (Namespace* ns = object->getNamespace();
        ns && (thisCallOnly || !routedToComponents(object)) && !methodNamed(ns, argv[0]))
+   {
+      gStringStack.resetFunctionOffset();
       return "";
+   }
    // The call may delete the object; its memory stays until the call returns.
    SimObjectHold hold(object);
    if (!thisCallOnly && !routeToComponents(object, argc, argv))
@@ -141,7 +147,10 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
    }
    NamespaceEntry* entry = methodNamed(ns, argv[0]);
    if (!entry)
+   {
+      gStringStack.resetFunctionOffset();
       return "";
+   }
 
    const char* callerObjectText = argv[1];
    SimObject* callerObject = gEvalState.thisObject;

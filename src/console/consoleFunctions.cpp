@@ -682,7 +682,7 @@ ConsoleFunction(getPrefsPath, const char*, 1, 2, "")
 
 ConsoleFunction(getModNameFromPath, const char*, 2, 2, "")
 {
-   StringTableEntry mod = CodeBlock::modNameFromPath(argv[1]);
+   StringTableEntry mod = Con::modNameFromPath(argv[1]);
    return mod ? mod : "";
 }
 

@@ -3,6 +3,7 @@
 // Evaluating script text from engine code. Calls of script functions and methods by name are in
 // consoleCalls.h.
 
+#include "core/strings/internTable.h"
 #include "platform/types.h"
 
 namespace Con
@@ -13,4 +14,7 @@ namespace Con
 const char* evaluateScript(const char* text, bool echo = false, const char* fileName = nullptr);
 /// Formats the text (at most 4095 characters) and evaluates it without echo and file name.
 const char* evaluateScriptFormatted(const char* format, ...) KORVEX_PRINTF(1, 2);
+/// The mod folder of a script path: for a full path the folder after the main script folder
+/// (compared ignoring case), for a relative one its first folder; null when there is none.
+StringTableEntry modNameFromPath(const char* path);
 } // namespace Con

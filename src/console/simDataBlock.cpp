@@ -94,13 +94,6 @@ void SimDataBlock::write(Stream& stream, U32 indent, U32 flags)
 // --- script interface
 // ---------------------------------------------------------------------------------------
 
-DefineSimConsoleMethod(SimDataBlock, reloadOnLocalClient, void, (), , 0, 0,
-                       "Reload the datablock.  This can only be used with a local client configuration.")
-{
-   // Reloading works through the game's local client connection, which this engine does not make:
-   // without one the method does nothing.
-}
-
 DefineSimConsoleFunction(deleteDataBlocks, void, (), , 0, 0, "Delete all the datablocks we've downloaded.")
 {
    if (SimDataBlockGroup* group = Sim::dataBlockGroup())

@@ -55,8 +55,7 @@ const GFXVertFormat* fxFoliageReplicator::vertexFormat()
    return &format;
 }
 
-fxFoliageReplicator::fxFoliageReplicator()
-    : mFrustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF())
+fxFoliageReplicator::fxFoliageReplicator() : mFrustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF())
 {
    mTypeMask |= StaticObjectType;
    mDefaultTypeMask |= StaticObjectType;
@@ -82,10 +81,12 @@ void fxFoliageReplicator::loadTexture(const char* caller, U32 line)
    mFoliageTexture = nullptr;
    const char* file = mFieldData.foliageFile;
    if (file && file[0] && GFXDevice::devicePresent())
-      mFoliageTexture = GFXTexHandle(String(file), &GFXDefaultStaticDiffuseProfile,
-                                     String::formatted("%s() - mFieldData.mFoliageTexture (line %d)", caller, line));
+      mFoliageTexture =
+          GFXTexHandle(String(file), &GFXDefaultStaticDiffuseProfile,
+                       String::formatted("%s() - mFieldData.mFoliageTexture (line %d)", caller, line));
    if (!mFoliageTexture)
-      Con::normalPrintf("fxFoliageReplicator:  %s is an invalid or missing foliage texture file.", file ? file : "");
+      Con::normalPrintf("fxFoliageReplicator:  %s is an invalid or missing foliage texture file.",
+                        file ? file : "");
 }
 
 bool fxFoliageReplicator::onAdd()
@@ -160,8 +161,7 @@ void fxFoliageReplicator::limitCounts()
 void fxFoliageReplicator::createFoliage()
 {
    Settings& f = mFieldData;
-   if (!f.foliageFile || !f.foliageFile[0] ||
-       !f.allowed.any())
+   if (!f.foliageFile || !f.foliageFile[0] || !f.allowed.any())
       return;
    if (!mReplicatedFoliage.empty() || !mCullingBins.empty())
       destroyFoliage();
@@ -214,8 +214,9 @@ void fxFoliageReplicator::createFoliage()
       item->flipped = f.randomFlip ? draw() * 1000.0f >= 500.0f : false;
       const F32 swayX = f.swayOn ? f.swayMagnitudeSide : 0.0f;
       const F32 swayY = f.swayOn ? f.swayMagnitudeFront : 0.0f;
-      item->box = Box3F(Point3F(base.x - item->width * 0.5f - swayX, base.y - 0.5f - swayY, base.z),
-                        Point3F(base.x + item->width * 0.5f + swayX, base.y + 0.5f + swayY, base.z + item->height));
+      item->box =
+          Box3F(Point3F(base.x - item->width * 0.5f - swayX, base.y - 0.5f - swayY, base.z),
+                Point3F(base.x + item->width * 0.5f + swayX, base.y + 0.5f + swayY, base.z + item->height));
       mReplicatedFoliage.push_back(item);
       mPlacedCount++;
    }
@@ -319,7 +320,8 @@ void fxFoliageReplicator::buildBuffers()
          item->written = true;
          const Point3F base = item->transform.getPosition();
          const F32 light = f.lightOn ? item->lightPhase : 0.0f;
-         const F32 sway = f.swayOn && mGlobalSwayTimeRatio != 0.0f ? item->swayTimeRatio / mGlobalSwayTimeRatio : 0.0f;
+         const F32 sway =
+             f.swayOn && mGlobalSwayTimeRatio != 0.0f ? item->swayTimeRatio / mGlobalSwayTimeRatio : 0.0f;
          const F32 u0 = item->flipped ? 1.0f : 0.0f;
          const F32 u1 = item->flipped ? 0.0f : 1.0f;
          const F32 halfWidth = 0.5f * item->width;
@@ -447,15 +449,17 @@ void fxFoliageReplicator::submitRenderInstances(SceneRenderState* state)
    pass->addInstance(inst);
 }
 
-void fxFoliageReplicator::renderObject(ObjectRenderInst*, SceneRenderState* state, MatInstance* overrideMaterial)
+void fxFoliageReplicator::renderObject(ObjectRenderInst*, SceneRenderState* state,
+                                       MatInstance* overrideMaterial)
 {
    GFXDevice* device = GFXDevice::get();
    if (overrideMaterial || !mShader || !device || !state)
       return;
    if (!mReplicated)
    {
-      Con::warnPrintf("fxFoliageReplicator::renderObject - tried to render a non replicated fxFoliageReplicator; "
-                      "replicating it now...");
+      Con::warnPrintf(
+          "fxFoliageReplicator::renderObject - tried to render a non replicated fxFoliageReplicator; "
+          "replicating it now...");
       mReplicated = true;
       createFoliage();
    }
@@ -471,8 +475,7 @@ void fxFoliageReplicator::renderObject(ObjectRenderInst*, SceneRenderState* stat
       area.outerX = F32(mFieldData.outerRadiusX);
       area.outerY = F32(mFieldData.outerRadiusY);
       area.height = F32(mFieldData.placementBandHeight);
-      FxPlacementRings::draw(getRenderTransform(), area, mFieldData.placementColour, mRingAngle);
-      mRingAngle = FxPlacementRings::advance(mRingAngle, dt);
+      FxPlacementRings::render(getRenderTransform(), area, mFieldData.placementColour, mRingAngle, dt);
    }
    if (mPlacedCount == 0)
       return;
@@ -549,7 +552,8 @@ void fxFoliageReplicator::renderCullingBins(fxFoliageCullingBin* bin, bool debug
    if (!bin)
       return;
    GFXDevice* device = GFXDevice::get();
-   const bool outside = GroundCover::testPlanes(mFrustum.getPlanes(), ViewFrustum::PlaneCount, bin->box) == -1;
+   const bool outside =
+       GroundCover::testPlanes(mFrustum.getPlanes(), ViewFrustum::PlaneCount, bin->box) == -1;
    const auto drawBox = [&](const ColorF& colour)
    {
       const Box3F& b = bin->box;
@@ -627,7 +631,8 @@ U32 fxFoliageReplicator::packUpdate(NetConnection* connection, U32 mask, BitStre
    stream->putFlag(f.useTrueBillboards);
    stream->writeByte(U8(f.useCulling ? 1 : 0));
    stream->writeU32(f.cullResolution);
-   for (F32 value : {f.viewDistance, f.viewClosest, f.fadeInRegion, f.fadeOutRegion, f.alphaCutoff, f.groundAlpha})
+   for (F32 value :
+        {f.viewDistance, f.viewClosest, f.fadeInRegion, f.fadeOutRegion, f.alphaCutoff, f.groundAlpha})
       stream->writeF32(value);
    stream->putFlag(f.swayOn);
    stream->putFlag(f.swaySync);
@@ -686,8 +691,8 @@ void fxFoliageReplicator::unpackUpdate(NetConnection* connection, BitStream* str
    stream->readByte(byte);
    f.useCulling = byte != 0;
    stream->readU32(f.cullResolution);
-   for (F32* value : {&f.viewDistance, &f.viewClosest, &f.fadeInRegion, &f.fadeOutRegion, &f.alphaCutoff,
-                      &f.groundAlpha})
+   for (F32* value :
+        {&f.viewDistance, &f.viewClosest, &f.fadeInRegion, &f.fadeOutRegion, &f.alphaCutoff, &f.groundAlpha})
       FxReplication::readFinite(stream, value);
    f.swayOn = stream->getFlag();
    f.swaySync = stream->getFlag();

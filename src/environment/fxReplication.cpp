@@ -81,7 +81,7 @@ void ring(F32 radiusX, F32 radiusY, F32 height, const ColorF& colour, U32 angle)
 }
 } // namespace
 
-void draw(const MatrixF& transform, const Area& area, const ColorF& colour, U32 angle)
+void render(const MatrixF& transform, const Area& area, const ColorF& colour, U32& angle, F32 dt)
 {
    GFXDevice* device = GFXDevice::get();
    if (!device || !SceneManager::isEditorEnabled())
@@ -98,6 +98,7 @@ void draw(const MatrixF& transform, const Area& area, const ColorF& colour, U32 
    if (area.innerX != 0.0f || area.innerY != 0.0f)
       ring(area.innerX, area.innerY, area.height, colour, angle);
    device->popWorldMatrix();
+   angle = advance(angle, dt);
 }
 
 U32 advance(U32 angle, F32 dt)

@@ -52,10 +52,11 @@ struct Area
    F32 height = 25.0f;
 };
 
-/// Draws the rings in the transform (only while the editor is enabled): the outer unless both
-/// outer radii are 0, the inner unless both inner radii are 0, each a 720-vertex strip of 'height'
-/// centred on the replicator, starting at 'angle' degrees.
-void draw(const MatrixF& transform, const Area& area, const ColorF& colour, U32 angle);
+/// Draws the rings in the transform, then turns them for the 'dt' seconds since the last render:
+/// the outer unless both outer radii are 0, the inner unless both inner radii are 0, each a
+/// 720-vertex strip of 'height' centred on the replicator, starting at 'angle' degrees. While the
+/// editor is off nothing is drawn and the rings stand still.
+void render(const MatrixF& transform, const Area& area, const ColorF& colour, U32& angle, F32 dt);
 /// The angle after 'dt' seconds: it advances by truncate(dt x 1000) degrees, modulo 360.
 U32 advance(U32 angle, F32 dt);
 } // namespace FxPlacementRings

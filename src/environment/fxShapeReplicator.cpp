@@ -101,7 +101,8 @@ void fxShapeReplicator::limitCounts()
    const S32 retries = std::clamp(mFieldData.shapeRetries, 1, MaxShapeRetries);
    if (retries != mFieldData.shapeRetries)
    {
-      Con::warnPrintf("[%s] - ShapeRetries %d is held to %d.", printedName(), mFieldData.shapeRetries, retries);
+      Con::warnPrintf("[%s] - ShapeRetries %d is held to %d.", printedName(), mFieldData.shapeRetries,
+                      retries);
       mFieldData.shapeRetries = retries;
    }
 }
@@ -144,8 +145,10 @@ void fxShapeReplicator::createShapes()
          const F32 r2 = draw();
          const F32 r3 = draw();
          const F32 angle = r3 * 6.2831855f;
-         const F32 x = origin.x + std::cos(angle) * (r1 * F32(f.outerRadiusX - f.innerRadiusX) + F32(f.innerRadiusX));
-         const F32 y = origin.y + std::sin(angle) * (r2 * F32(f.outerRadiusY - f.innerRadiusY) + F32(f.innerRadiusY));
+         const F32 x =
+             origin.x + std::cos(angle) * (r1 * F32(f.outerRadiusX - f.innerRadiusX) + F32(f.innerRadiusX));
+         const F32 y =
+             origin.y + std::sin(angle) * (r2 * F32(f.outerRadiusY - f.innerRadiusY) + F32(f.innerRadiusY));
          placed = FxReplication::findGround(*container, x, y, f.allowed, &hit);
       }
       if (!placed)
@@ -231,8 +234,7 @@ void fxShapeReplicator::renderArea(ObjectRenderInst*, SceneRenderState*, MatInst
    area.outerX = F32(mFieldData.outerRadiusX);
    area.outerY = F32(mFieldData.outerRadiusY);
    area.height = F32(mFieldData.placementBandHeight);
-   FxPlacementRings::draw(getRenderTransform(), area, mFieldData.placementColour, mRingAngle);
-   mRingAngle = FxPlacementRings::advance(mRingAngle, dt);
+   FxPlacementRings::render(getRenderTransform(), area, mFieldData.placementColour, mRingAngle, dt);
 }
 
 // --- network -------------------------------------------------------------------------------------------

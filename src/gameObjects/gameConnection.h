@@ -177,6 +177,10 @@ public:
    /// During a preload of the load queue: the connection whose queue runs (preloads add the files
    /// they lack to it), else null.
    static GameConnection* preloadingConnection();
+   /// Reloads a datablock through its wire form on the local client connection: preloaded for the
+   /// server, packed and read back into itself, preloaded for the client and applied as if inspected.
+   /// Nothing without a local game connection; a failed preload prints its error text.
+   static void reloadOnLocalClient(SimDataBlock* data);
 
    // --- demos (gameConnectionDemo.cpp) -----------------------------------------------------------------
    /// Block type of a move in a demo file.

@@ -5,6 +5,7 @@
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/simDataBlock.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/util/consoleSeam.h"
@@ -367,6 +368,13 @@ DefineSimMethod(GameConnection, listClassIDs, void, (), , 2, 2,
                 "Prints the network class ids of this connection's class group.")
 {
    object->listClassIDs();
+}
+
+// A datablock method, here because reloading needs the local game connection.
+DefineSimConsoleMethod(SimDataBlock, reloadOnLocalClient, void, (), , 0, 0,
+                       "Reload the datablock.  This can only be used with a local client configuration.")
+{
+   GameConnection::reloadOnLocalClient(object);
 }
 
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),

@@ -83,6 +83,23 @@ GameConnection* GameConnection::preloadingConnection()
    return gPreloadingConnection;
 }
 
+void GameConnection::reloadOnLocalClient(SimDataBlock* data)
+{
+   if (!getLocalClientConnection())
+      return;
+   String errorText;
+   if (!data->preload(true, errorText))
+   {
+      Con::errorPrintf("%s", errorText.chars());
+      return;
+   }
+   passThroughWireForm(data);
+   if (data->preload(false, errorText))
+      data->inspectPostApply();
+   else
+      Con::errorPrintf("%s", errorText.chars());
+}
+
 void GameConnection::transmitDataBlocks(S32 sequence)
 {
    mDataBlockSequence = U32(sequence);

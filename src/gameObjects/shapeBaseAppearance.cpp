@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "gameObjects/shapeBase.h"
+#include "gameObjects/skinPieces.h"
 #include "gfx/gfxVertexTypes.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -44,26 +45,8 @@ void ShapeBase::applySkin()
    const char* text = skinNameTag.text();
    if (!isClientObject() || !shapeInst || !text)
       return;
-   const String skin(text);
-   U32 start = 0;
-   while (start <= skin.byteLength())
-   {
-      S32 stop = skin.findChar(';', start);
-      if (stop < 0)
-         stop = S32(skin.byteLength());
-      const String piece = skin.subString(start, U32(stop) - start);
-      String from = appliedSkinBase;
-      String to = piece;
-      const S32 equals = piece.findChar('=');
-      if (equals >= 0)
-      {
-         from = piece.subString(0, U32(equals));
-         to = piece.subString(U32(equals) + 1);
-      }
-      swapSkinPiece(to, from);
-      appliedSkinBase = to;
-      start = U32(stop) + 1;
-   }
+   forEachSkinPiece(String(text), appliedSkinBase,
+                    [this](const String& to, const String& from) { swapSkinPiece(to, from); });
 }
 
 void ShapeBase::swapSkinPiece(const String& to, const String& from)

@@ -8,6 +8,7 @@
 #include "console/simSet.h"
 #include "core/resourceManager.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/skinPieces.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
 #include "materials/matInstance.h"
@@ -157,8 +158,9 @@ bool TSStatic::createShape()
    updateWorldBounds();
 
    mShapeInstance = new TSShapeInstance(mShape, true);
-   // A skin is never applied to a client object; the applied name just starts empty.
    mAppliedSkin = String();
+   if (takesScriptSkin())
+      reSkin();
    prepCollision();
 
    const S32 ambient = shape->findSequence("ambient");
@@ -168,6 +170,17 @@ bool TSStatic::createShape()
       mShapeInstance->startSequence(mAmbientThread, ambient, 0.0f);
    }
    return true;
+}
+
+void TSStatic::reSkin()
+{
+   if (!mShapeInstance)
+      return;
+   if (!mSkinText.hasNoChars())
+      forEachSkinPiece(mSkinText, mAppliedSkin,
+                       [this](const String& to, const String& from) { mShapeInstance->swapSkin(to, from); });
+   if (mOverride)
+      applyMaterialOverride(mOverride, mShapeInstance);
 }
 
 void TSStatic::prepCollision()
@@ -269,7 +282,12 @@ bool TSStatic::changeMaterial(const char* mapTo, Material* oldMaterial, Material
       Con::errorPrintf("TSShape::changeMaterial failed: Invalid mapTo name '%s'", mapTo ? mapTo : "");
       return false;
    }
-   return mShape->changeMaterial(mapTo, oldMaterial, newMaterial, GFXVertexPNT::format());
+   return mShape->changeMaterial(mapTo, oldMaterial, newMaterial, changedMaterialFormat());
+}
+
+const GFXVertFormat* TSStatic::changedMaterialFormat() const
+{
+   return GFXVertexPNT::format();
 }
 
 S32 TSStatic::targetCount() const

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Material;
+class GFXVertFormat;
 class MaterialOverrideUniform;
 class PlanarReflectionOwner;
 class SimGroup;
@@ -119,6 +120,13 @@ protected:
    virtual bool ambientHeld() const { return drivesSceneTime(); }
    /// The class name that the shape errors begin with.
    virtual const char* shapeErrorPrefix() const { return "TSStatic"; }
+   /// Whether "skin" written from script re-skins the shape; a plain static shape, a client object
+   /// everywhere, takes none.
+   virtual bool takesScriptSkin() const { return false; }
+   /// Applies the skin text's pieces to the shape instance, then the material override again.
+   void reSkin();
+   /// The vertex format a material put on by changeMaterial is prepared for.
+   virtual const GFXVertFormat* changedMaterialFormat() const;
 
 private:
    void releaseShape();

@@ -93,9 +93,14 @@ void TSStatic::initPersistFields()
    Parent::initPersistFields();
 }
 
-bool TSStatic::setSkinField(void*, void*, const char*, const char*)
+bool TSStatic::setSkinField(void* object, void*, const char*, const char* value)
 {
    // A TSStatic is a client object everywhere, and client objects take no skin.
+   TSStatic* shape = static_cast<TSStatic*>(object);
+   if (!shape->takesScriptSkin())
+      return false;
+   shape->mSkinText = value ? value : "";
+   shape->reSkin();
    return false;
 }
 

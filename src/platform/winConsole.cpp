@@ -103,7 +103,7 @@ bool WinConsole::printf(const char* format, ...)
    for (char* p = mOutput; *p; p++)
       if (*p == '\t')
          *p = '^';
-   Con::stripColorChars(mOutput);
+   Con::stripControlCodes(mOutput);
    return writeTerminal(mOutput, U32(std::strlen(mOutput)));
 }
 

@@ -193,14 +193,19 @@ RenderPassManager::RenderPassManager()
 
 RenderPassManager::~RenderPassManager()
 {
-   for (RenderBinManager* bin : mBins)
-      bin->setRenderPass(nullptr);
-   mBins.clear();
+   // A pass that was never registered still holds its bins here.
+   destroyBins();
    delete mTypeMap;
    delete mMatrixSet;
 }
 
 void RenderPassManager::onRemove()
+{
+   destroyBins();
+   Parent::onRemove();
+}
+
+void RenderPassManager::destroyBins()
 {
    // Deleting a pass destroys its bins.
    while (!mBins.empty())
@@ -212,7 +217,6 @@ void RenderPassManager::onRemove()
       else
          delete bin;
    }
-   Parent::onRemove();
 }
 
 bool RenderPassManager::binPrecedes(const RenderBinManager* a, const RenderBinManager* b)

@@ -116,6 +116,8 @@ private:
    /// Render order ascending, equal orders by ascending object id.
    static bool binPrecedes(const RenderBinManager* a, const RenderBinManager* b);
    void sortMembers();
+   /// Detaches and destroys every bin.
+   void destroyBins();
 
    DataChunker mStorage;
    Vector<RenderBinManager*> mBins;

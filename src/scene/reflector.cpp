@@ -151,8 +151,11 @@ F32 ReflectorBase::calcScore(const ReflectParams& params)
    {
       const GFXOcclusionQuery::OcclusionQueryStatus status = occlusionQuery->resultStatus(false);
       mQueryPending = status == GFXOcclusionQuery::Waiting;
-      if (!mQueryPending)
-         mOccluded = status == GFXOcclusionQuery::Occluded;
+      // Only a finished query answers; an unset or failed one leaves the last answer standing.
+      if (status == GFXOcclusionQuery::Occluded)
+         mOccluded = true;
+      else if (status == GFXOcclusionQuery::NotOccluded)
+         mOccluded = false;
    }
    const bool visible = mEnabled && !mOccluded && object && desc &&
                         (!params.culler || !outsideFrustum(object->getWorldBox(), *params.culler));

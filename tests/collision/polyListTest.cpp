@@ -5,6 +5,9 @@
 #include "collision/concretePolyList.h"
 #include "collision/optimizedPolyList.h"
 #include "collision/vertexPolyList.h"
+#include "console/consoleTestSupport.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/recordingDevice.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "math/mPolyhedron.h"
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -701,4 +705,71 @@ TEST(PolyList, FullVerticesWeldEachAttributeAndTurnNormalsWithoutScale)
    EXPECT_EQ(indices, (std::vector<U32>{0, 0, 1, 2}));
    EXPECT_EQ(list.mVertexList[1].uv0, 1);
    EXPECT_EQ(list.mVertexList[2].normal, 1);
+}
+
+// The debug drawing: each polygon a closed magenta line strip, drawn through everything.
+TEST(PolyList, RenderDrawsEachPolygonAsAClosedMagentaStripOverEverything)
+{
+   ConsoleTest::startConsole();
+   GFXTest::RecordingDevice device;
+   ConcretePolyList list;
+   const Point3F corners[] = {Point3F(0, 0, 0), Point3F(4, 0, 0), Point3F(4, 3, 0), Point3F(0, 3, 0)};
+   U32 index[4];
+   for (U32 i = 0; i < 4; i++)
+      index[i] = list.appendVertex(corners[i]);
+   const std::vector<std::vector<U32>> polygons = {{0, 1, 2}, {3, 2, 1, 0}};
+   for (const std::vector<U32>& polygon : polygons)
+   {
+      list.startPoly(nullptr, 0);
+      for (U32 corner : polygon)
+         list.appendPolyIndex(index[corner]);
+      list.setPolyPlaneFromVertices(index[polygon[0]], index[polygon[1]], index[polygon[2]]);
+      list.finishPoly();
+   }
+   list.render();
+   ASSERT_EQ(device.draws.size(), polygons.size());
+   for (size_t p = 0; p < polygons.size(); p++)
+   {
+      const GFXTest::RecordingDevice::Draw& draw = device.draws[p];
+      EXPECT_EQ(draw.type, GFXLineStrip);
+      EXPECT_EQ(draw.primitiveCount, polygons[p].size());
+      EXPECT_EQ(draw.state.cullMode, GFXCullNone);
+      EXPECT_FALSE(draw.state.zEnable);
+      EXPECT_FALSE(draw.state.zWriteEnable);
+      ASSERT_EQ(draw.vertices.size(), (polygons[p].size() + 1) * sizeof(GFXVertexPCT));
+      for (size_t v = 0; v <= polygons[p].size(); v++)
+      {
+         GFXVertexPCT vertex;
+         std::memcpy(&vertex, draw.vertices.data() + v * sizeof(vertex), sizeof(vertex));
+         EXPECT_EQ(vertex.point, corners[polygons[p][v % polygons[p].size()]]) << "polygon " << p;
+         EXPECT_EQ(vertex.color.packed, GFXVertexColor(ColorI(255, 0, 255, 255)).packed);
+      }
+   }
+}
+
+// A box filled under a turned, moved and scaled object transform: every face plane the list keeps
+// passes through the face's corners as they lie in list space and faces out of the box.
+TEST(PolyList, BoxFacePlanesLieOnTheTransformedCorners)
+{
+   OptimizedPolyList list;
+   const MatrixF place(EulerAnglesF(0.3f, -0.2f, 0.9f), Point3F(5.0f, -3.0f, 12.0f));
+   list.setObjectTransform(place, Point3F(2.0f, 1.0f, 0.5f));
+   list.insertBox(Box3F(Point3F(0, 0, 0), Point3F(1, 2, 3)), nullptr);
+   ASSERT_EQ(list.mPolys.size(), 6u);
+   Point3F centre(0, 0, 0);
+   for (const Point3F& point : list.mPoints)
+      centre += point;
+   centre *= 1.0f / F32(list.mPoints.size());
+   for (const OptimizedPolyList::Poly& poly : list.mPolys)
+   {
+      ASSERT_GE(poly.plane, 0);
+      const PlaneF& plane = list.mPlanes[U32(poly.plane)];
+      for (U32 i = 0; i < poly.vertexCount; i++)
+      {
+         const Point3F& corner =
+             list.mPoints[U32(list.mVertexList[list.mIndices[poly.vertexStart + i]].point)];
+         EXPECT_NEAR(plane.distToPlane(corner), 0.0f, 1e-4f) << "face " << poly.surfaceKey;
+      }
+      EXPECT_LT(plane.distToPlane(centre), 0.0f) << "face " << poly.surfaceKey;
+   }
 }

@@ -1,7 +1,9 @@
 #include "console/codeBlock.h"
 
 #include "console/compiledForm.h"
+#include "console/engineAPI.h"
 #include "console/frameLayout.h"
+#include "console/scriptEval.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "platform/platformAssert.h"
@@ -383,6 +385,51 @@ TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "undefinedFn: Unknown command."));
    eval("function undefinedFn(%a) { return \"got\" SPC %a; }");
    EXPECT_STREQ(Con::executeFunction(2, argv), "got 1");
+}
+
+DefineEngineFunction(evalTestInFile, const char*, (const char* text), ,
+                     "Evaluates the text as the file probe.cs.")
+{
+   return Con::evaluateScript(text, false, "probe.cs");
+}
+
+TEST_F(ScriptFixture, EvaluatingEchoesTheTextAfterThePrompt)
+{
+   takeLines();
+   Con::evaluateScript("echo(\"said\");", true);
+   Con::evaluateScript("%echoedLocal = 1;", true);
+   EXPECT_EQ(takeLines(),
+             (std::vector<std::string>{std::string(Con::readVariable("$Con::Prompt")) + "echo(\"said\");",
+                                       "said", "%echoedLocal = 1;"}));
+   EXPECT_STREQ(Con::readVariable("$Con::Prompt"), "% ");
+
+   // Without a file name the text shares the innermost frame; with one it runs in its own.
+   eval("function evalTestFrames() { %v = \"mine\"; %a = eval(\"%v = %v @ 1; return %v;\");"
+        "%b = evalTestInFile(\"%v = %v @ 2; return %v;\"); return %a SPC %b SPC %v; }");
+   EXPECT_EQ(eval("return evalTestFrames();"), "mine1 2 mine1");
+}
+
+TEST_F(ScriptFixture, CallsThatFindNothingFreeTheRoomReservedForThem)
+{
+   // A native caller reserves room for a call's arguments; a call that finds no function or
+   // method frees it, as a call that runs does.
+   eval("new ScriptObject(ReservingTarget);");
+   SimObject* object = Sim::lookupObject("ReservingTarget");
+   ASSERT_TRUE(object);
+   const char* function[] = {"reservingTestNoSuchFunction", "1"};
+   const char* method[] = {"reservingTestNoSuchMethod", "", "1"};
+   for (bool onObject : {false, true})
+   {
+      SCOPED_TRACE(onObject ? "method" : "function");
+      auto call = [&]
+      { return onObject ? Con::execute(object, 3, method) : Con::executeFunction(2, function); };
+      call();
+      char* first = Con::reserveArgBuffer(64);
+      EXPECT_STREQ(call(), "");
+      EXPECT_EQ(Con::reserveArgBuffer(64), first);
+   }
+   takeLines();
+   object->deleteObject();
 }
 
 TEST_F(ScriptFixture, AnUnknownDeleteWarnsAfterALineOfItsOwn)

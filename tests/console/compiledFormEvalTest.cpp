@@ -81,6 +81,38 @@ protected:
       return fast;
    }
 
+   /// expectSameBothWays of 'calls', then a second run on the internal code: the same result and
+   /// runs with no resolution (what the first run resolved is kept). Returns the first such run.
+   Outcome expectSameBothWaysResolvedOnce(const char* calls)
+   {
+      const Outcome first = expectSameBothWays(calls, calls);
+      const U32 resolutions = ScriptMachine::sResolutions;
+      const Outcome again = run(calls, true);
+      EXPECT_EQ(again.result, first.result) << calls;
+      EXPECT_EQ(again.runs, first.runs) << calls;
+      EXPECT_EQ(ScriptMachine::sResolutions, resolutions) << calls;
+      return first;
+   }
+
+   /// Evaluates each of 'changes' in turn, then 'calls' both ways: the same result and lines, each
+   /// result other than the one before it ('last' first: every change reaches the calls), with
+   /// 'runs' runs on the internal code where it is not 0.
+   void expectEachChangeReached(const char* calls, std::initializer_list<const char*> changes,
+                                std::string last, U32 runs = 0)
+   {
+      for (const char* change : changes)
+      {
+         eval(change);
+         const Outcome after = expectSameBothWays(calls, change);
+         if (runs)
+         {
+            EXPECT_EQ(after.runs, runs) << change;
+         }
+         EXPECT_NE(after.result, last) << change;
+         last = after.result;
+      }
+   }
+
    /// Loads 'source' as 'fileName': 'calls' run on the internal code, then with a breakpoint armed
    /// at line 4 (in a callee, with no debugger to report the stop: the words it covers run as
    /// before) on the interpreter with 'armedResult', and 'callsAfter' on the internal code once it
@@ -1370,6 +1402,24 @@ TEST_F(ScriptNumericCallsTest, ObjectsFoundAsAReadingRunGoesMatchTheInterpreter)
    eval("NcFoundNamed.delete(); NcFoundClosed.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, AFunctionThatFindsObjectsForOneClassRunsNoEffectsForAnother)
+{
+   // One function calls a method of its object: for one class the method walks objects it finds
+   // in fields (a run that may stop and be made again), for the other it stores a field and then
+   // nests calls past the limit, which such a run would stop at.
+   eval("function NcFindWalk::step(%this) { return ncFindSum(%this.next); }"
+        "function ncFindSum(%n) { if (%n.next $= \"\") return %n.v; return %n.v + ncFindSum(%n.next); }"
+        "function NcFindCount::step(%this) { %this.count++; return ncFindDeep(%this, 0); }"
+        "function ncFindDeep(%o, %d) { return ncFindDeep(%o, %d + 1); }"
+        "function ncFindStep(%o) { return %o.step(); }");
+   expectSameOutcome(
+       {{"", "%w = new ScriptObject() { class = \"NcFindWalk\"; };"
+             "%w.next = new ScriptObject() { v = 2; }; %w.next.next = new ScriptObject() { v = 5; };"
+             "%c = new ScriptObject() { class = \"NcFindCount\"; count = 0; };"
+             "echo(ncFindStep(%w) SPC ncFindStep(%c) SPC ncFindStep(%w) SPC ncFindStep(%c) SPC %c.count);"
+             "%w.next.next.delete(); %w.next.delete(); %w.delete(); %c.delete();"}});
+}
+
 TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnChanged)
 {
    eval("function ncKind(%o) { return %o.w + 1; }"
@@ -1503,8 +1553,8 @@ TEST_F(ScriptNumericCallsTest, RefusalsOnPairsOfObjectsAreKeptForEachPairOfTheir
 TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnThem)
 {
    // ncRanked calls a method of the common parent on both its objects: the same callee for every
-   // pair of kinds, so each pair is resolved once. ncTagged calls each class's own method, which a
-   // verdict kept for another pair would get wrong.
+   // pair of kinds. ncTagged calls each class's own method, which a verdict kept for another pair
+   // would get wrong unless each call takes its object's. Each pair is resolved once.
    eval("function NcRank::rank(%this) { return %this.r; }"
         "function NcRankA::tag(%this) { return 1; }"
         "function NcRankB::tag(%this) { return 2; }"
@@ -1532,10 +1582,7 @@ TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnT
       const Outcome again = run(calls, true);
       EXPECT_EQ(again.result, expected) << calls;
       EXPECT_GT(again.runs, 0u) << calls;
-      if (calls == ranked)
-      {
-         EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
-      }
+      EXPECT_EQ(ScriptMachine::sResolutions, resolutions) << calls;
    }
    // A class's own method of that name, defined after the first calls, is called for its pairs.
    eval("function NcRankB::rank(%this) { return 100; }");
@@ -1543,6 +1590,117 @@ TEST_F(ScriptNumericCallsTest, UsablePairsOfKindsAreKeptWhereMethodsAreCalledOnT
    EXPECT_EQ(run(ranked, true).result, changed);
    EXPECT_EQ(run(ranked, true).result, changed);
    eval("$ncRank0.delete(); $ncRank1.delete(); $ncRank2.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodCallsKeepACalleeForEachNamespaceOfTheirObjects)
+{
+   // A list of items of three classes, each answering worth() its own way (one through its parent);
+   // ncValue runs whole on each in turn and ncSpread on pairs. Once each kind is resolved, no call
+   // resolves again; each reaches its object's method however the classes alternate.
+   eval("function NcWorth::worth(%this, %k) { return %this.base + %k; }"
+        "function NcWorthA::worth(%this, %k) { return %this.base * 3; }"
+        "function NcWorthB::worth(%this, %k) { return Parent::worth(%this, %k) - 1; }"
+        "function NcWorthC::worth(%this, %k) { return %k % 4 + 100; }"
+        "function ncValue(%item, %k) { return %item.worth(%k) * 2 + %item.getId() % 2; }"
+        "function ncSpread(%a, %b, %k) { return ncValue(%a, %k) - %b.worth(%k); }"
+        "linkNamespaces(\"NcWorth\", \"ScriptObject\");"
+        "linkNamespaces(\"NcWorthA\", \"NcWorth\");"
+        "linkNamespaces(\"NcWorthB\", \"NcWorth\");"
+        "linkNamespaces(\"NcWorthC\", \"NcWorth\");"
+        "for (%i = 0; %i < 7; %i++)"
+        "   $ncWorth[%i] = new ScriptObject() { class = getWord(\"NcWorthA NcWorthB NcWorthC\", %i * 5 % 3);"
+        " base = %i + 2; };");
+   const char* calls = "%r = 0; for (%k = 0; %k < 42; %k++)"
+                       "   %r = (%r * 11 + ncValue($ncWorth[%k % 7], %k)"
+                       " + ncSpread($ncWorth[%k * 3 % 7], $ncWorth[%k % 5], %k)) % 1000003;"
+                       "return %r;";
+   const Outcome first = expectSameBothWaysResolvedOnce(calls);
+   EXPECT_EQ(first.runs, 84u);
+   // Redefined between calls, overridden by a package (then no more), and a namespace linked anew
+   // under one class: every call reaches what the interpreter reaches.
+   expectEachChangeReached(calls,
+                           {
+                               "function NcWorthC::worth(%this, %k) { return -%k; }",
+                               "package NcWorthPackage { function NcWorthA::worth(%this, %k) { return 7; } };"
+                               "activatePackage(NcWorthPackage);",
+                               "deactivatePackage(NcWorthPackage);",
+                               "function NcWorthLate::worth(%this, %k) { return %this.base * 100; }"
+                               "linkNamespaces(\"NcWorthLate\", \"NcWorth\");"
+                               "linkNamespaces(\"NcWorthB\", \"NcWorthLate\");",
+                           },
+                           first.result, 84);
+   eval("for (%i = 0; %i < 7; %i++) $ncWorth[%i].delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, BreakpointsInAnyKindsCalleeKeepRunsOut)
+{
+   // A breakpoint armed in the callee of one class, after a run on an object of another class was
+   // the last resolved: a run on the first class's object, found among the kept kinds, stays out.
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("ncpick.cs",
+                       "function NcPickA::pick(%this) { return 1; }\n"
+                       "function ncPicked(%item) { return %item.pick() * 5; }\n"
+                       "function NcPickB::pick(%this)\n"
+                       "{ return 2; }\n",
+                       false);
+   eval("$ncPickA = new ScriptObject() { class = \"NcPickA\"; };"
+        "$ncPickB = new ScriptObject() { class = \"NcPickB\"; };");
+   EXPECT_EQ(run("return ncPicked($ncPickB);", true).runs, 1u);
+   EXPECT_EQ(run("return ncPicked($ncPickA);", true).runs, 1u);
+   ASSERT_TRUE(code->armBreakpointAtLine(4));
+   const Outcome armed = run("return ncPicked($ncPickB);", true);
+   EXPECT_EQ(armed.result, "10");
+   EXPECT_EQ(armed.runs, 0u);
+   code->disarmBreakpointAtLine(4);
+   EXPECT_EQ(run("return ncPicked($ncPickB) SPC ncPicked($ncPickA);", true).runs, 2u);
+   code->unlinkLoaded();
+   eval("$ncPickA.delete(); $ncPickB.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, KeptKindsOfObjectsOfSeveralClassesAreFoundByTheirNamespaces)
+{
+   // ncDuel calls methods on both objects: sixteen pairs of classes, each its own set of kinds. A
+   // named object (a namespace of its own under its class) and no object at all (refused) are
+   // kinds of their own too.
+   eval(
+       "function NcDuel::power(%this, %k) { return %this.might * 2 + %k % 5; }"
+       "function ncDuel(%a, %b, %k) { return %a.power(%k) - %b.power(%k) + %a.getId() % 3 - %b.getId() % 3; }"
+       "linkNamespaces(\"NcDuel\", \"ScriptObject\");"
+       "for (%c = 0; %c < 4; %c++) linkNamespaces(\"NcDuel\" @ %c, \"NcDuel\");"
+       "for (%i = 0; %i < 8; %i++)"
+       "   $ncDuel[%i] = new ScriptObject() { class = \"NcDuel\" @ %i % 4; might = %i * 3 % 7; };"
+       "$ncDuelNamed = new ScriptObject(NcDuelNamed) { class = \"NcDuel2\"; might = 9; };");
+   const char* duels = "%r = 0; for (%k = 0; %k < 160; %k++)"
+                       "   %r = (%r * 7 + ncDuel($ncDuel[%k % 8], $ncDuel[%k * 5 / 8 % 8], %k)) % 1000003;"
+                       "return %r;";
+   const char* mixed = "%r = 0; for (%k = 0; %k < 60; %k++)"
+                       "   %r = (%r * 7 + ncDuel($ncDuel[%k % 8], %k % 3 ? $ncDuel[%k % 5] : %k % 2 ?"
+                       " $ncDuelNamed : \"\", %k)) % 1000003;"
+                       "return %r;";
+   for (const char* calls : {duels, mixed})
+      expectSameBothWays(calls, calls);
+   const U32 resolutions = ScriptMachine::sResolutions;
+   const U32 checked = ScriptMachine::sKindSetsChecked;
+   const Outcome again = run(duels, true);
+   EXPECT_EQ(again.runs, 160u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   // At most one set checked per call (none where the last verdict holds), not a walk of sixteen.
+   EXPECT_LE(ScriptMachine::sKindSetsChecked - checked, again.runs);
+   EXPECT_GT(ScriptMachine::sKindSetsChecked - checked, 0u);
+   // A class's own method defined, a package overriding the parent's and namespaces linked anew
+   // after the sets were kept: each call reaches what the interpreter reaches.
+   expectEachChangeReached(duels,
+                           {
+                               "function NcDuel3::power(%this, %k) { return 50; }",
+                               "package NcDuelPackage { function NcDuel::power(%this, %k) { return %k; } };"
+                               "activatePackage(NcDuelPackage);",
+                               "deactivatePackage(NcDuelPackage);",
+                               "function NcDuelLate::power(%this, %k) { return -%k; }"
+                               "linkNamespaces(\"NcDuelLate\", \"NcDuel\");"
+                               "linkNamespaces(\"NcDuel0\", \"NcDuelLate\");",
+                           },
+                           again.result);
+   eval("for (%i = 0; %i < 8; %i++) $ncDuel[%i].delete(); $ncDuelNamed.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFromTheRun)
@@ -1565,11 +1723,8 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFr
        "return %r SPC ncAbout($ncOrder0, $ncOrderSet) SPC ncAbout(NcOrderNamed, $ncOrderSet)"
        " SPC ncAbout($ncOrder1, $ncOrderSet) SPC ncAbout($ncOrder2, $ncOrderSet)"
        " SPC ncAbout($ncOrderSet, $ncOrderSet);";
-   const Outcome fast = expectSameBothWays(ordered, "");
+   const Outcome fast = expectSameBothWaysResolvedOnce(ordered);
    EXPECT_GE(fast.runs, 41u);
-   const U32 resolutions = ScriptMachine::sResolutions;
-   EXPECT_EQ(run(ordered, true).result, fast.result);
-   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    // A script method or a package's function of that name, a namespace linked under one class or
    // an object deleted after the first calls: each call reaches what the interpreter reaches.
    const char* changes[] = {
@@ -1701,6 +1856,36 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
         "echo($ncTo[1] SPC $ncTo[2] SPC $ncTok SPC $ncFrom[2] SPC $ncFrom[-1]);"
         "echo(ncSwap(3, 10) SPC ncSwap(\"a\", 0.5)); return ncLocals(12, 3);"},
    });
+}
+
+TEST_F(ScriptNumericCallsTest, GlobalElementsByAPlainGlobalsTextInFunctionsMatchTheInterpreter)
+{
+   // A tally of new keys at a counter the function steps (`$keys[$count] = %name;`), and texts (a
+   // local's, a constant, a call's result) and numbers stored and read back by a plain global the
+   // caller sets: whole numbers and their texts, a fraction, the empty text, keys alike but for
+   // case, a key ending in digits that names an element of "$ngKeysb", a leading zero, and a
+   // missing global (which warns, the empty key). Every call the interpreter makes runs whole: the
+   // two tallies and each ngPut.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function ngTally(%name) { if ($ngCount[%name] $= \"\") { $ngKeys[$ngKeyCount] = %name; "
+        "$ngKeyCount++; $ngCount[%name] = 0; } $ngCount[%name] += 1; return $ngKeyCount; }"
+        "function ngTallyAll(%n) { for (%i = 0; %i < %n; %i++) { %k = \"k\" @ %i % 5; ngTally(%k); } "
+        "return $ngKeyCount; }"
+        "function ngName(%v) { return \"n\" @ %v; }"
+        "function ngPut(%v) { %t = $ngKeys[$ngAt]; $ngKeys[$ngAt] = %v; $ngMark[$ngAt] = \"m\"; "
+        "$ngCall[$ngAt] = ngName(%v); $ngNum[$ngAt] = %v * 2; %u = $ngKeys[$ngAt]; "
+        "return %t @ \"/\" @ %u @ \"/\" @ $ngNum[$ngAt] + 1; }");
+   const Outcome fast = expectSameBothWays(
+       "deleteVariables(\"$ng*\"); $ngKeyCount = 0; echo(ngTallyAll(12) SPC $ngKeys[0] SPC $ngKeys4 SPC "
+       "$ngCount[\"k2\"]); $ngKeysb[1] = \"other\"; %line = \"\"; for (%j = 0; %j < 9; %j++) { $ngAt = "
+       "getWord(\"1 x 2.5 Ab aB b1 007\", %j); if (%j == 1) $ngAt = \"1\"; if (%j == 7) $ngAt = \"\"; "
+       "if (%j == 8) deleteVariables(\"$ngAt\"); %line = %line SPC ngPut(%j); } echo(%line);"
+       "echo($ngKeys1 SPC getVariable(\"$ngKeys2.5\") SPC $ngKeysAB SPC $ngKeysb1 SPC $ngKeysb[1] SPC "
+       "$ngKeys007 SPC $ngKeys SPC $ngMark SPC $ngCallab SPC $ngNum1); return ngTallyAll(3);",
+       "tally and keys");
+   EXPECT_EQ(fast.result, "5");
+   EXPECT_EQ(fast.runs, 11u);
+   EXPECT_NE(std::find(fast.lines.begin(), fast.lines.end(), "1 2 4 5 5 6 8 m n4 2"), fast.lines.end());
 }
 
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)

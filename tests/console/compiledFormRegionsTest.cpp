@@ -413,6 +413,54 @@ TEST_F(ScriptLoopCodeTest, LoopsOverGlobalArraysMatchTheInterpreter)
    EXPECT_EQ(ScriptMachine::sLoopRuns - before, 1u);
 }
 
+TEST_F(ScriptLoopCodeTest, GlobalElementsByAPlainGlobalsTextInLoopsMatchTheInterpreter)
+{
+   // `$a[$n]`: texts stored (a local's, a constant) and read into locals, numbers loaded and stored,
+   // by plain globals the loop steps. The first turn (on the interpreter) makes the arrays, so that
+   // the loop runs on the loop code once.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"isObject(0); deleteVariables(\"$lgk*\"); $lgkCount = 0; $lgkAt = 1; for (%i = 0; %i < 40; %i++) { "
+        "%name = \"k\" @ %i % 6; $lgkKeys[$lgkCount] = %name; $lgkCount++; $lgkVal[$lgkCount] = %i * 3; "
+        "%sum += $lgkVal[$lgkCount] + $lgkVal[$lgkAt]; %back = $lgkKeys[$lgkAt]; if (%i % 2) $lgkAt++; "
+        "$lgkMark[$lgkAt] = \"m\"; }",
+        "%sum SPC %back SPC $lgkCount SPC $lgkAt SPC $lgkKeys[0] SPC $lgkKeys39 SPC $lgkVal[40] SPC "
+        "$lgkMark20",
+        true, 1},
+       // Index texts that are no whole number (a fraction, the empty text, keys alike but for case,
+       // a key ending in digits that names an element of "$lgkKeysb"), a whole number's text, a text
+       // with a leading zero and a missing global: the interpreter takes those elements, warning of
+       // each missing one.
+       {"isObject(0); deleteVariables(\"$lgk*\"); %k[0] = 1; %k[1] = \"1\"; %k[2] = 2.5; %k[3] = \"\"; "
+        "%k[4] = \"Ab\"; %k[5] = \"aB\"; %k[6] = \"b1\"; %k[7] = \"007\"; $lgkKeysb[1] = \"other\"; "
+        "for (%j = 0; %j < 9; %j++) { $lgkAt = %k[%j]; if (%j == 8) deleteVariables(\"$lgkAt\"); "
+        "for (%i = 0; %i < 3; %i++) { %t = $lgkKeys[$lgkAt]; %t = %t @ %i; $lgkKeys[$lgkAt] = %t; "
+        "%n += $lgkNum[$lgkAt]; $lgkNum[$lgkAt] = %i + %j; } }",
+        "%n SPC $lgkKeys1 SPC $lgkKeys[1] SPC getVariable(\"$lgkKeys2.5\") SPC $lgkKeys SPC $lgkKeysAB SPC "
+        "$lgkKeysb1 SPC "
+        "$lgkKeysb[1] SPC $lgkKeys007 SPC $lgkKeys[7] SPC $lgkNumab SPC $lgkNum"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopMeetingNewKeysStaysOnTheLoopCodeUnlessItLeavesOnItsFirstWord)
+{
+   expectSameOutcome({
+       // A tally whose first turns each meet a new key: each run leaves at the missing element's
+       // read, which the interpreter goes on to make, so the loop comes back to the loop code after
+       // each (eleven runs of one turn, then one of the rest).
+       {"isObject(0); deleteVariables(\"$lnk*\"); $lnkCount = 0; for (%i = 0; %i < 200; %i++) { %w = \"w\" @ "
+        "%i % 12 @ \"x\"; if ($lnkT[%w] $= \"\") { $lnkKeys[$lnkCount] = %w; $lnkCount++; $lnkT[%w] = 0; } "
+        "$lnkT[%w] += %i; }",
+        "$lnkCount SPC $lnkT[\"w3x\"] SPC $lnkKeys[11]", true, 12},
+       // A loop that leaves on its first word every turn is left to the interpreter after a few runs,
+       // though the interpreter makes a variable on each of its turns.
+       {"isObject(0); deleteVariables(\"$lfw*\"); $lfwT[\"a\"] = 1; %k = \"a\"; for (%i = 0; %i < 100; %i++) "
+        "{ "
+        "%v = $lfwT[%k]; $lfwMade[%i] = %v + %i; }",
+        "%v SPC $lfwMade[99]", true, 3},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, LoopsOverArraysOfSeveralIndicesMatchTheInterpreter)
 {
    // Elements of two indices are found by base and indices in loops on the loop code and in the

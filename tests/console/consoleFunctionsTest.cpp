@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -140,6 +141,60 @@ TEST_F(ScriptExecFixture, RelativeNamesAndModFolders)
    EXPECT_STRCASEEQ(Con::readVariable("$mod"), "game"); // an interned path, in any case
    EXPECT_STREQ(Con::readVariable("$second"), "game/scripts/second.cs");
    EXPECT_EQ(eval("return getDSOPath(\"scripts/main.cs\") @ \"|\" @ getDSOPath(\"main.cs\");"), "scripts|");
+
+   // A full path names its mod only below the main script folder, whose name may differ in case.
+   std::string upper = mFolder.path();
+   for (char& c : upper)
+      c = char(std::toupper(static_cast<unsigned char>(c)));
+   const struct
+   {
+      std::string path;
+      const char* mod;
+   } mods[] = {
+       {mFolder.path() + "/art/shapes/a.dts", "art"},
+       {upper + "/Tools/x.cs", "Tools"},
+       {mFolder.path() + "/top.cs", ""},
+       {mFolder.path() + "x/art/a.cs", ""},
+       {"/elsewhere/art/a.cs", ""},
+       {"C:/art/a.cs", ""},
+       {"levels/one.mis", "levels"},
+       {"main.cs", ""},
+   };
+   for (const auto& c : mods)
+      EXPECT_STRCASEEQ(eval(("return getModNameFromPath(\"" + c.path + "\");").c_str()).c_str(), c.mod)
+          << c.path;
+}
+
+TEST_F(ScriptExecFixture, CompileWritesTheCompiledFileOfItsName)
+{
+   mFolder.write("game/c.cs", "$compiledRan = \"yes\";");
+   mFolder.write("game/tool.ed.cs", "$compiledRan = \"tool\";");
+   EXPECT_EQ(eval("return compile(\"game/c.cs\") SPC compile(\"game/tool.ed.cs\");"), "1 1");
+   EXPECT_TRUE(exists("game/c.cs.dso"));
+   EXPECT_TRUE(exists("game/tool.ed.cs.edso"));
+   EXPECT_FALSE(exists("game/tool.ed.cs.dso"));
+   EXPECT_STREQ(Con::readVariable("$compiledRan"), ""); // compiled, not run
+
+   // With compiled files turned off only the override or compileToFile writes one.
+   Con::writeVariable("Scripts::ignoreDSOs", "1");
+   mFolder.write("game/d.cs", "$x = 1;");
+   EXPECT_EQ(eval("return compile(\"game/d.cs\");"), "0");
+   EXPECT_FALSE(exists("game/d.cs.dso"));
+   EXPECT_EQ(eval("return compile(\"game/d.cs\", true);"), "1");
+   EXPECT_TRUE(exists("game/d.cs.dso"));
+   const std::string destination = mFolder.file("out.dso");
+   EXPECT_EQ(eval(("return compileToFile(\"game/c.cs\", \"" + destination + "\");").c_str()), "1");
+   EXPECT_TRUE(exists("out.dso"));
+   Con::writeVariable("Scripts::ignoreDSOs", "0");
+
+   // A script that cannot be read is reported with its expanded name and compiles nothing.
+   takeLines();
+   const std::string missing =
+       "return compile(\"game/missing.cs\") SPC compileToFile(\"game/missing.cs\", \"" + destination +
+       "2\");";
+   EXPECT_EQ(eval(missing.c_str()), "0 0");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "compile: invalid script file game/missing.cs."));
+   EXPECT_FALSE(exists("out.dso2"));
 }
 
 TEST_F(ScriptFixture, IsDefinedAndObjectCalls)
@@ -153,6 +208,41 @@ TEST_F(ScriptFixture, IsDefinedAndObjectCalls)
    EXPECT_EQ(eval("return ocall(\"Target.twice\", 4, 1);"), "9");
    EXPECT_EQ(eval("return call(\"strlen\", \"abc\");"), "3");
    EXPECT_EQ(eval("return countBits(255) SPC countBits(-1) SPC countBits(0);"), "8 32 0");
+}
+
+TEST_F(ScriptFixture, TextHelpersOfTheConsoleCore)
+{
+   const struct
+   {
+      const char* script;
+      const char* result;
+   } cases[] = {
+       {"endsWith(\"Hello\", \"LLO\")", "1"},
+       {"endsWith(\"Hello\", \"LLO\", true)", "0"},
+       {"endsWith(\"Hello\", \"llo\", true)", "1"},
+       {"endsWith(\"Hello\", \"\")", "1"},
+       {"endsWith(\"\", \"a\")", "0"},
+       {"endsWith(\"lo\", \"Hello\")", "0"},
+       {"detag(\"\\x01\" @ \"12 tagged text\")", "tagged text"},
+       {"detag(\"\\x01\" @ \"12\")", ""},
+       {"detag(\"plain text\")", "plain text"},
+       {"firstWord(\"one two\")", "one"},
+       {"firstWord(\"one\\ttwo\")", "one"},
+       {"firstWord(\"one\\ntwo\")", "one"},
+       {"firstWord(\"\")", ""},
+       {"expandEscape(\"a\\tb\\n\\\"c\\\"\")", "a\\tb\\n\\\"c\\\""},
+       {"collapseEscape(\"a\\\\tb\\\\x41\")", "a\tbA"},
+       {"countBits(99999999999)", "31"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(eval((std::string("return ") + c.script + ";").c_str()), c.result) << c.script;
+
+   // debugv prints a global or the innermost frame's local, at the error level.
+   takeLines();
+   eval("$debugvGlobal = 5; function debugvProbe(%local) { debugv(\"%local\"); } debugvProbe(7);"
+        "debugv(\"$debugvGlobal\");");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "%local = 7"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "$debugvGlobal = 5"));
 }
 
 TEST_F(ScriptExecFixture, PathExpandosCollapseFullPaths)

@@ -1,8 +1,8 @@
 // The skies drawn on the OpenGL device (Mesa, offscreen, 128 x 128) under each light manager: the
 // scattering dome behind geometry and bluer at the zenith than at the horizon at noon, the sun's
-// corona and the moon where their directions project, the night colour at midnight, a six-colour
-// sky box showing each face in its direction with the fog band at the horizon, and clouds over the
-// sky but not over geometry drawn after them.
+// corona and the moon where their directions project, the night colour at midnight or the night
+// cubemap in its place, a six-colour sky box showing each face in its direction with the fog band
+// at the horizon, and clouds over the sky but not over geometry drawn after them.
 
 #include "environment/basicClouds.h"
 #include "environment/cloudLayer.h"
@@ -88,6 +88,27 @@ TEST_P(SkyGL, AtMidnightTheSkyIsTheNightColourAndTheMoonIsWhereItProjects)
    EXPECT_TRUE(near(pixel(frame.get(), 64 - 10, U32(moonRow)), ColorI(0, 255, 0)));
    if (HasFailure())
       keep(frame.get(), "moon");
+}
+
+TEST_P(SkyGL, AtMidnightTheNightCubemapTakesThePlaceOfTheNightColour)
+{
+   std::string script = "new CubemapData(NightCube) {";
+   for (U32 i = 0; i < 6; i++)
+      script += " cubeFace[" + std::to_string(i) + "] = \"" + image("nightFace", 255, 128, 0) + "\";";
+   script +=
+       " }; new ScatterSky(TheSky) { elevation = 270; useNightCubemap = true; nightCubemap = NightCube; };";
+   ScatterSky* sky = EnvironmentTest::scripted<ScatterSky>(script, "TheSky");
+   ASSERT_NE(sky, nullptr);
+   look(90.0f, 20.0f);
+   std::unique_ptr<GBitmap> frame = render({sky});
+   ASSERT_NE(frame, nullptr);
+   for (const Point2I at : {Point2I(64, 30), Point2I(10, 10), Point2I(120, 20)})
+   {
+      const ColorI c = pixel(frame.get(), at.x, at.y);
+      EXPECT_TRUE(near(c, ColorI(255, 128, 0))) << at.x << "," << at.y << " is " << text(c);
+   }
+   if (HasFailure())
+      keep(frame.get(), "nightCube");
 }
 
 TEST_P(SkyGL, TheSunsCoronaIsWhereTheSunProjects)

@@ -245,6 +245,31 @@ TEST_F(Water, ABlocksVolumeSurfaceAndCoverage)
    EXPECT_FLOAT_EQ(water->boxDistanceTo(Point3F(53, 54, 2)), 5.0f);
 }
 
+// The fog plane follows the block's position; an edit in the inspector raises
+// the scale to at least one grid cell.
+TEST_F(Water, ABlocksFogPlaneFollowsItsPositionAndItsScaleHoldsACell)
+{
+   WaterBlock* water = block("W", Point3F(0, 0, 2), Point3F(100, 100, 10));
+   ASSERT_NE(water, nullptr);
+   MatrixF moved;
+   moved.setPosition(Point3F(5, 6, 7));
+   water->setTransform(moved);
+   const PlaneF& fog = water->getFogData().plane;
+   EXPECT_EQ(fog.x, 0.0f);
+   EXPECT_EQ(fog.y, 0.0f);
+   EXPECT_EQ(fog.z, 1.0f);
+   EXPECT_EQ(fog.d, -7.0f);
+
+   water->setGridElementSize(8.0f);
+   water->setScale(Point3F(3, 200, 10));
+   water->inspectPostApply();
+   EXPECT_EQ(water->getScale(), Point3F(8, 200, 10));
+   // One cell across and 25 along.
+   water->buildMesh();
+   ASSERT_EQ(water->getBlockCount(), 1u);
+   EXPECT_EQ(water->getBlockVertexCount(0), 2u * 26u);
+}
+
 TEST_F(Water, RaysHitTheSurfaceWithinTheBoxAndNeverAlongIt)
 {
    WaterBlock* water = block("W", Point3F(10, 0, 2), Point3F(20, 20, 10));

@@ -354,3 +354,78 @@ TEST_F(GameConnectionDataBlockTest, AnArrivingDatablockReusesItsClassAndClobbers
    EXPECT_EQ(mCapture.all()[0].level, 1u);
    EXPECT_EQ(var("$received"), "0/1 0/1 ");
 }
+
+/// Logs the side of each preload, its wire passes and its applies; a preload of one side can fail.
+class ReloadTestData : public DownloadTestData
+{
+   typedef DownloadTestData Parent;
+
+public:
+   DECLARE_CONOBJECT(ReloadTestData);
+
+   void unpackData(BitStream* stream) override
+   {
+      Parent::unpackData(stream);
+      log += "unpack ";
+   }
+   bool preload(bool server, String& errorText) override
+   {
+      log += server ? "server " : "client ";
+      if (server != failOnServer || !failOnEitherSide)
+         return true;
+      errorText = server ? "no server copy" : "no client copy";
+      return false;
+   }
+   void inspectPostApply() override { log += "apply"; }
+
+   std::string log;
+   bool failOnEitherSide = false;
+   bool failOnServer = false;
+};
+
+IMPLEMENT_CO_DATABLOCK_V1(ReloadTestData);
+
+TEST_F(GameConnectionDataBlockTest, ReloadingOnTheLocalClientPassesThroughTheWireForm)
+{
+   ReloadTestData* data = new ReloadTestData();
+   data->payload = "kept";
+   ASSERT_TRUE(data->assignDataBlockId());
+   ASSERT_TRUE(data->registerWithSim());
+   const std::string call = std::to_string(data->getId()) + ".reloadOnLocalClient();";
+
+   // Without a local client connection nothing happens.
+   eval(call.c_str());
+   EXPECT_EQ(data->log, "");
+
+   GameConnection *client, *server;
+   ASSERT_TRUE(connectLocal(client, server));
+   const struct
+   {
+      bool fail;
+      bool failOnServer;
+      const char* log;
+      const char* error;
+   } cases[] = {
+       {false, false, "server unpack client apply", nullptr},
+       {true, true, "server ", "no server copy"},
+       {true, false, "server unpack client ", "no client copy"},
+   };
+   for (const auto& c : cases)
+   {
+      data->log.clear();
+      data->failOnEitherSide = c.fail;
+      data->failOnServer = c.failOnServer;
+      mCapture.clear();
+      eval(call.c_str());
+      EXPECT_EQ(data->log, c.log);
+      EXPECT_EQ(data->payload, "kept");
+      if (!c.error)
+         EXPECT_TRUE(mCapture.all().empty());
+      else
+      {
+         ASSERT_EQ(mCapture.all().size(), 1u) << c.log;
+         EXPECT_EQ(mCapture.all()[0].text, c.error);
+         EXPECT_EQ(mCapture.all()[0].level, 2u);
+      }
+   }
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -107,6 +108,26 @@ TEST_F(OcclusionVolumeTest, SilhouetteIsTheOutlineSeenFromTheCamera)
       {
          const Point3F step = points[(i + 1) % points.size()] - points[i];
          EXPECT_EQ(2, (step.x == 0.0f) + (step.y == 0.0f) + (step.z == 0.0f)) << i;
+      }
+   }
+}
+
+TEST_F(OcclusionVolumeTest, AnOrthographicCameraSeesTheFaceAcrossItsViewWherever)
+{
+   // Looking along +y without perspective only the view direction counts: from off a corner, or
+   // even from inside, the outline is the four corners of one face across the view.
+   OcclusionVolume* occluder = volume(Point3F(0.0f, 10.0f, 0.0f), Point3F(2.0f, 2.0f, 2.0f));
+   device.applyOrthoPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 150.0f, false);
+   for (const Point3F& camera : {Point3F(-20.0f, 0.0f, -20.0f), Point3F(0.0f, 10.0f, 0.0f)})
+   {
+      cameraAt(camera);
+      const std::vector<Point3F> points = silhouette(occluder);
+      ASSERT_EQ(4u, points.size()) << camera.x;
+      for (const Point3F& point : points)
+      {
+         EXPECT_EQ(points[0].y, point.y);
+         EXPECT_EQ(1.0f, std::fabs(point.x));
+         EXPECT_EQ(1.0f, std::fabs(point.z));
       }
    }
 }

@@ -79,3 +79,15 @@ TEST_F(WinConsoleFunctionsTest, EnablingSetsTheTerminalTitle)
    else
       unsetenv("TERM");
 }
+
+// The terminal shows lines without the console's colour and formatting bytes; backspace, tab, new
+// line and carriage return stay.
+TEST(ConsoleControlCodes, StripKeepsEveryOtherByte)
+{
+   std::string line;
+   for (int c = 1; c < 20; c++)
+      line += char(c);
+   line += "text\xC3\xA9";
+   Con::stripControlCodes(line.data());
+   EXPECT_EQ(std::string(line.c_str()), std::string("\x08\x09\x0A\x0D\x12\x13text\xC3\xA9"));
+}

@@ -74,6 +74,16 @@ TEST(DLibraryTest, RefusalsAndMissingLibrariesGiveNull)
    EXPECT_FALSE(Platform::loadDynamicLibrary(""));
 }
 
+TEST(DLibraryTest, ALibraryWithoutDllopenLoads)
+{
+   DLibraryRef library = Platform::loadDynamicLibrary("vl2DllNoOpen.dll");
+   ASSERT_TRUE(library);
+   EXPECT_EQ(library->bind("dllopen"), nullptr);
+   auto value = reinterpret_cast<int (*)()>(library->bind("vl2TestValue"));
+   ASSERT_NE(value, nullptr);
+   EXPECT_EQ(value(), 42);
+}
+
 TEST(DLibraryTest, TheWorkingFolderIsNeverSearched)
 {
    VL2Test::TempFolder folder;

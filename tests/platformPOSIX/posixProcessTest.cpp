@@ -47,8 +47,8 @@ public:
       runPass();
    }
 
-   /// One main-thread pass: runs and deletes what has been posted.
-   static void runPass()
+   /// One main-thread pass: runs and deletes what has been posted; gives how many ran.
+   static size_t runPass()
    {
       std::vector<MainThreadWork*> work;
       {
@@ -60,19 +60,24 @@ public:
          item->run();
          delete item;
       }
+      return work.size();
    }
 };
 
-/// Stands in for the scripts: "onExecuteDone" and "onQuit" exist and record their calls.
+bool gHasExecuteDone = true;
+
+/// Stands in for the scripts: "onQuit" and (unless told otherwise) "onExecuteDone" exist; every
+/// call is recorded, also of a function that does not exist.
 class ScriptFunctions
 {
 public:
-   ScriptFunctions()
+   explicit ScriptFunctions(bool withExecuteDone = true)
    {
       gCalls.clear();
+      gHasExecuteDone = withExecuteDone;
       Con::ScriptHooks hooks;
       hooks.functionExists = [](const char* name)
-      { return std::string(name) == "onExecuteDone" || std::string(name) == "onQuit"; };
+      { return (gHasExecuteDone && std::string(name) == "onExecuteDone") || std::string(name) == "onQuit"; };
       hooks.executeFunction = [](U32 argc, const char** argv) -> const char*
       {
          std::string call = argv[0];
@@ -144,6 +149,22 @@ TEST(ShellExecuteTest, AMissingProgramGivesFalseAndNoReport)
    MainThreadQueue queue;
    EXPECT_FALSE(Platform::shellExecute(folder.file("no-such-program").c_str(), "", nullptr));
    MainThreadQueue::runPass();
+   EXPECT_TRUE(gCalls.empty());
+}
+
+TEST(ShellExecuteTest, NoReportWhenTheScriptsLackOnExecuteDone)
+{
+   ScriptFunctions scripts(false);
+   MainThreadQueue queue;
+   ASSERT_TRUE(Platform::shellExecute("/bin/true", "", nullptr));
+   size_t ran = 0;
+   for (int pass = 0; pass < 10000 && ran == 0; pass++)
+   {
+      ran = MainThreadQueue::runPass();
+      if (ran == 0)
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
+   EXPECT_EQ(ran, 1u);
    EXPECT_TRUE(gCalls.empty());
 }
 

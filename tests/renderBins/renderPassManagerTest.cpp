@@ -590,3 +590,15 @@ TEST(RenderBinTypes, TargetSizeModesAreAnEnumerationScriptsName)
    }
    EXPECT_EQ(table->count, 3u);
 }
+
+// A pass made in code and destroyed without ever being registered still destroys its bins.
+TEST_F(RenderPassManagerTest, APassNeverRegisteredDestroysItsBinsToo)
+{
+   RenderPassManager* unregistered = new RenderPassManager();
+   LogBin* registered = bin("kept", "Mesh", 1.0f);
+   unregistered->addManager(registered);
+   const SimObjectId id = registered->getId();
+   ASSERT_NE(Sim::objectById(id), nullptr);
+   delete unregistered;
+   EXPECT_EQ(Sim::objectById(id), nullptr) << "the bin outlived its pass";
+}

@@ -2,6 +2,7 @@
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "gfx/gfxOcclusionQuery.h"
 #include "gfx/screenshot.h"
 #include "math/mFrustum.h"
 #include "math/mPoint4.h"
@@ -202,6 +203,60 @@ TEST_F(ReflectionManagerTest, BaseScoresFollowStalenessPriorityAndVisibility)
       reflector.unregisterReflector();
       EXPECT_FLOAT_EQ(reflector.calcScore(params), 0.0f);
    }
+}
+
+namespace
+{
+/// An occlusion query answering the status the test sets.
+class StatusTestQuery : public GFXOcclusionQuery
+{
+public:
+   bool begin() override { return true; }
+   void stop() override {}
+   OcclusionQueryStatus resultStatus(bool, U32*) override { return status; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return "status"; }
+
+   OcclusionQueryStatus status = Unset;
+};
+} // namespace
+
+TEST_F(ReflectionManagerTest, OcclusionQueriesHideAReflectorUntilTheyFindItVisible)
+{
+   SceneObject* mirror = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
+   desc->priority = -1.0f;
+   ReflectorBase reflector;
+   delete reflector.occlusionQuery;
+   auto* query = new StatusTestQuery;
+   reflector.occlusionQuery = query;
+   reflector.registerReflector(mirror, desc);
+   const ReflectParams params = paramsAt(1000);
+
+   // Each status read in turn; only a finished query changes what is known, and a waiting one
+   // leaves the last answer standing.
+   const struct
+   {
+      GFXOcclusionQuery::OcclusionQueryStatus status;
+      F32 expected;
+   } cases[] = {
+       {GFXOcclusionQuery::Unset, 1000.0f},   {GFXOcclusionQuery::Occluded, 0.0f},
+       {GFXOcclusionQuery::Waiting, 0.0f},    {GFXOcclusionQuery::Error, 0.0f},
+       {GFXOcclusionQuery::Unset, 0.0f},      {GFXOcclusionQuery::NotOccluded, 1000.0f},
+       {GFXOcclusionQuery::Waiting, 1000.0f}, {GFXOcclusionQuery::Error, 1000.0f},
+   };
+   for (const auto& c : cases)
+   {
+      query->status = c.status;
+      EXPECT_FLOAT_EQ(reflector.calcScore(params), c.expected) << c.status;
+      EXPECT_EQ(reflector.isOccluded(), c.expected == 0.0f) << c.status;
+   }
+
+   // A description that does not use queries leaves the query unread.
+   query->status = GFXOcclusionQuery::Occluded;
+   desc->useOcclusionQuery = false;
+   EXPECT_FLOAT_EQ(reflector.calcScore(params), 1000.0f);
+   reflector.unregisterReflector();
 }
 
 TEST_F(ReflectionManagerTest, PlanesAddCameraTurnAndMoveAndStartInfinitelyStale)

@@ -1,5 +1,5 @@
 // Sources on the driven clocks: fades, groups, loops and the fade points, distance attenuation,
-// values set by script across description edits, and the cone checks.
+// values set by script across description edits, the cone checks and the scatter.
 
 #include "sfx/sfxSystemTestSupport.h"
 
@@ -518,4 +518,40 @@ TEST_F(SFXSourceTest, ScriptFunctionsPlaceSourcesWhereTheirArgumentsSay)
              std::string(played->getIdString()));
    EXPECT_TRUE(played->isPlaying());
    EXPECT_FALSE(system->isPlayOnce(played));
+}
+
+// The scatter moves each axis with a distance by up to that distance either way and leaves the
+// others; its draws come from the sound system's own generator, never the game's.
+TEST_F(SFXSourceTest, ScatterMovesOnlyTheAxesWithADistance)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* desc = description(
+       [](SFXDescription& d)
+       {
+          d.mIs3D = true;
+          d.mScatterDistance = Point3F(3.0f, 0.0f, 0.5f);
+       });
+   SFXProfile* track = profile(desc, 1000);
+   const MRandomLCG gameBefore = globalRandomGenerator;
+   bool movedX = false;
+   for (U32 i = 0; i < 20; i++)
+   {
+      SFXSound* source = sound(track);
+      MatrixF at;
+      at.setPosition(Point3F(10.0f, 20.0f, 30.0f));
+      source->setTransform(at);
+      source->_scatterTransform();
+      const Point3F p = source->getTransform().getPosition();
+      EXPECT_GE(p.x, 7.0f);
+      EXPECT_LE(p.x, 13.0f);
+      EXPECT_EQ(p.y, 20.0f);
+      EXPECT_GE(p.z, 29.5f);
+      EXPECT_LE(p.z, 30.5f);
+      movedX = movedX || p.x != 10.0f;
+      source->deleteObject();
+   }
+   EXPECT_TRUE(movedX);
+   MRandomLCG gameAfter = globalRandomGenerator;
+   MRandomLCG gameExpected = gameBefore;
+   EXPECT_EQ(gameAfter.next31(), gameExpected.next31());
 }

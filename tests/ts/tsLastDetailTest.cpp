@@ -221,6 +221,13 @@ TEST(TSLastDetailTest, ColourPicturesTakeAlphaFromTwoBackgrounds)
       EXPECT_EQ(p[3], row.a);
    }
 
+   // The last row and column never lend their colour to the transparent pixels around them.
+   paint(black, [](U32 x, U32) { return x == 7 ? ColorI(200, 100, 50) : ColorI(0, 0, 0); });
+   paint(white, [](U32 x, U32) { return x == 7 ? ColorI(200, 100, 50) : ColorI(255, 255, 255); });
+   ImposterCapture::composeColor(black, white, out);
+   EXPECT_EQ(out.getAddress(7, 4)[3], 255);
+   EXPECT_EQ(*reinterpret_cast<const U32*>(out.getAddress(6, 4)), 0u);
+
    // A picture with nothing in it stays black and transparent.
    paint(black, [](U32, U32) { return ColorI(0, 0, 0); });
    paint(white, [](U32, U32) { return ColorI(255, 255, 255); });

@@ -751,6 +751,10 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
       EXPECT_EQ(centre[3], 255) << row.picture;
       // Outside the cube the picture is transparent.
       EXPECT_EQ(color->getAddress(1, 1)[3], 0) << row.picture;
+      // The normal picture keeps its third byte in the fourth and clears the third.
+      const U8* centreNormal = normal->getAddress(16, 16);
+      EXPECT_EQ(centreNormal[2], 0) << row.picture;
+      EXPECT_NE(centreNormal[3], 0) << row.picture;
       delete color;
       delete normal;
    }

@@ -287,7 +287,7 @@ void setPrinterHooks(const PrinterHooks& hooks)
    gPrinterHooks = hooks;
 }
 
-void stripColorChars(char* line)
+void stripControlCodes(char* line)
 {
    char* out = line;
    for (const char* in = line; *in; in++)

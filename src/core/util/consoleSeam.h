@@ -84,8 +84,8 @@ struct PrinterHooks
 };
 void setPrinterHooks(const PrinterHooks& hooks);
 
-/// Removes the control bytes 1-7, 11, 12 and 14-17 in place.
-void stripColorChars(char* line);
+/// Removes the colour and formatting bytes 1-7, 11, 12 and 14-17 in place (8, 9, 10 and 13 stay).
+void stripControlCodes(char* line);
 
 /// Variable access. Until the console registers its dictionary, reads give "" and writes are
 /// dropped.

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
 #include "gui/3d/guiTSControl.h"
 #include "math/mQuat.h"
@@ -341,6 +342,11 @@ void CityCheckpointObject::submitRenderInstances(SceneRenderState* state)
    mLastIconScale = computeIconScale(distance, fov, ortho, F32(state->getViewport().extent.x));
    saveNodeControlCamera(state);
    Parent::submitRenderInstances(state);
+}
+
+const GFXVertFormat* CityCheckpointObject::changedMaterialFormat() const
+{
+   return GFXVertexPNTTB::format();
 }
 
 bool CityCheckpointObject::ambientHeld() const

@@ -88,7 +88,6 @@ public:
    static S32 modeFromName(const char* name);
 
    bool testIconCamera = false;
-   bool isPlanOverlay = false;
    F32 minExpectedIconSize = 0.0f;
    F32 maxExpectedIconSize = 0.0f;
    F32 minIconSizeDistance = 1.0f;
@@ -112,6 +111,10 @@ protected:
    /// The ambient thread steps only in the ticks.
    bool followsMatchClock() const override { return false; }
    const char* shapeErrorPrefix() const override { return "CityCheckpointObject"; }
+   /// The city map re-skins its icons from script.
+   bool takesScriptSkin() const override { return true; }
+   /// A material put on by changeMaterial is prepared for meshes with tangents.
+   const GFXVertFormat* changedMaterialFormat() const override;
 
 private:
    void saveNodeControlCamera(SceneRenderState* state);

@@ -28,8 +28,6 @@ void CityCheckpointObject::initPersistFields()
    registerField("testIconCamera", TypeBool, Offset(testIconCamera, CityCheckpointObject));
    endFieldGroup("Media");
    beginFieldGroup("Rendering");
-   registerField("isPlanOverlay", TypeBool, Offset(isPlanOverlay, CityCheckpointObject),
-                 "Acts as a transparent overlay");
    registerField("minExpectedIconSize", TypeF32, Offset(minExpectedIconSize, CityCheckpointObject),
                  "Min expected icon size to scale to relative to object center. Set to <=0 to disable.");
    registerField("maxExpectedIconSize", TypeF32, Offset(maxExpectedIconSize, CityCheckpointObject),

@@ -315,6 +315,8 @@ void GameTrigger::copyGeometryTo(GameTrigger& target) const
    target.offset = offset;
    target.rotation = rotation;
    target.scale = scale;
+   // Derived from the outline: a copy of a turned zone must not claim to be an upright rectangle.
+   target.isAxisAlignedRect = isAxisAlignedRect;
    target.effectFlag = effectFlag;
    target.effectAltFlag = effectAltFlag;
 }

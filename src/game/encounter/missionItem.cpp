@@ -66,6 +66,7 @@ void MissionItem::copyTo(ObjectBase* other) const
    item->defused = defused;
    item->armed = armed;
    item->showInFog = showInFog;
+   item->cityItem = cityItem;
 }
 
 void MissionItem::updateDisplay()
@@ -73,13 +74,41 @@ void MissionItem::updateDisplay()
    callDisplay(smDisplayHook, *this);
 }
 
+SimObject* MissionItem::findCityItem(const char* name)
+{
+   // The city graph sits above the match, so its item class is known here by name only.
+   SimObject* object = Sim::lookupObject(name ? name : "");
+   return object && strcmp(object->getClassName(), "NTItem") == 0 ? object : nullptr;
+}
+
+const char* MissionItem::cityItemField(SimObject* cityItem, const char* field)
+{
+   const char* value = cityItem ? cityItem->lookupFieldValue(gInternTable->intern(field), nullptr) : nullptr;
+   return value ? value : "";
+}
+
 void MissionItem::resolveCityItem()
 {
-   // City items come with the city graph; until a name resolves to one, a named item stays as it is.
    if (cityItemName && cityItemName[0])
-      return;
+   {
+      cityItem = findCityItem(cityItemName);
+      if (!cityItem)
+         return;
+      itemName = gInternTable->intern(cityItemField(cityItem, "printName"));
+      const char* icon = cityItemField(cityItem, "iconType");
+      if (strcmp(icon, "ItemIconMoney") == 0)
+         iconIndex = 111;
+      else if (strcmp(icon, "ItemIconRelic") == 0)
+         iconIndex = 112;
+   }
    if (itemName && strcasecmp(itemName, "bomb") == 0)
       isBomb = true;
+}
+
+void MissionItem::copyFromSource(const ObjectBase* source)
+{
+   Parent::copyFromSource(source);
+   resolveCityItem();
 }
 
 void MissionItem::tick()
@@ -119,6 +148,24 @@ bool MissionItem::inABombZone(const Point2F& point)
       if (zone->name && strncasecmp(zone->name, "bombZone", 8) == 0 && zone->containsPoint(point))
          return true;
    return false;
+}
+
+bool MissionItem::bombRuleAllows(S32 team) const
+{
+   return !isBomb || (armed ? team != 1 : team != 2);
+}
+
+bool MissionItem::isPickupableFrom(const Point2F& point, const GamePlayer& unit, TurnState& turnState) const
+{
+   if (carried)
+      return false;
+   const Point2F at = getPosition();
+   if ((at - point).lenSquared() > unit.itemReachSquared())
+      return false;
+   // Sight: the objects that block it, the item itself left out.
+   if (turnState.castSegment(point, at, this, 1, false, true))
+      return false;
+   return bombRuleAllows(unit.team);
 }
 
 F32 MissionItem::bombDropDelay() const

@@ -4,10 +4,12 @@
 // The bomb is armed by being dropped in a bomb zone and explodes after 25 s lying there; a defender
 // picking it up defuses it.
 
+#include "console/simObject.h"
 #include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 
 class GamePlayer;
+class TurnState;
 
 class MissionItem : public ObjectBase
 {
@@ -26,13 +28,25 @@ public:
    void updateDisplay() override;
    static inline void (*smDisplayHook)(MissionItem& item) = nullptr;
 
-   /// Resolves the city item name; an item named "bomb" becomes the bomb unless a city item name
-   /// names nothing.
+   /// Resolves the city item name: the item takes the city item's display name and its money or
+   /// relic icon. An item named "bomb" becomes the bomb unless a city item name names nothing.
    void resolveCityItem();
+   /// A copy resolves its city item again (its icon is not copied).
+   void copyFromSource(const ObjectBase* source) override;
+   /// The city item ("NTItem") of the name, or null.
+   static SimObject* findCityItem(const char* name);
+   /// A field of a city item as text; the empty text without the item or the field.
+   static const char* cityItemField(SimObject* cityItem, const char* field);
    /// 3000 ms for the bomb lying in a bomb zone, else -1.
    F32 bombDropDelay() const;
    /// The unit lets the item go where it stands; the bomb is armed there when that is a bomb zone.
    void onDropped(GamePlayer& unit);
+   /// The bomb rule of picking up: team 1 never takes the armed bomb, team 2 never the unarmed one.
+   bool bombRuleAllows(S32 team) const;
+   /// The planning-time form of GamePlayer::canPickUp: whether the unit standing at the point
+   /// could pick the item up there (not carried, within the unit's reach of the point, in clear
+   /// sight of it, and the bomb rule).
+   bool isPickupableFrom(const Point2F& point, const GamePlayer& unit, TurnState& turnState) const;
    /// Whether the point lies in a bomb zone of the match's encounter.
    static bool inABombZone(const Point2F& point);
 
@@ -40,6 +54,8 @@ public:
    S32 carrierId = -1;
    StringTableEntry cityItemName = nullptr;
    StringTableEntry itemName = nullptr;
+   /// The city item the name resolved to.
+   SimObjectPtr<SimObject> cityItem;
    S32 iconKind = 30;
    /// The icon's effect entry: 110 plain, 111 money, 112 relic.
    S32 iconIndex = 110;

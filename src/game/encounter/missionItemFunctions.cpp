@@ -409,13 +409,6 @@ ConsoleFunction(isTherePickupableAtSelPlanPos, bool, 1, 1, "")
 
 namespace
 {
-/// The city item object of the name ("NTItem"), or null.
-SimObject* cityItemNamed(const char* name)
-{
-   SimObject* object = Sim::lookupObject(name ? name : "");
-   return object && std::strcmp(object->getClassName(), "NTItem") == 0 ? object : nullptr;
-}
-
 /// One more than the largest unit or object id of the encounter.
 S32 freshEncounterId(const Encounter& encounter)
 {
@@ -437,7 +430,7 @@ ConsoleMethod(ScriptEncounter, addItem, S32, 5, 6, "")
       Con::errorPrintf("ScriptEncounter::addItem: no enc");
       return -1;
    }
-   SimObject* cityItem = cityItemNamed(argv[4]);
+   SimObject* cityItem = MissionItem::findCityItem(argv[4]);
    if (!cityItem)
    {
       Con::errorPrintf("ScriptEncounter::addItem: couldn't find item %s", argv[4]);
@@ -514,10 +507,8 @@ ConsoleFunction(enemyHasItemsBonus, S32, 1, 1, "")
             Con::errorPrintf("enemyHas5ItemsBonus: serious error: carry id cant find object: %i", id);
             continue;
          }
-         SimObject* cityItem = cityItemNamed(static_cast<MissionItem*>(found)->cityItemName);
-         const char* printName =
-             cityItem ? cityItem->lookupFieldValue(gInternTable->intern("printName"), nullptr) : "";
-         if (printName && std::strcmp(printName, "Relic Fragment") == 0)
+         SimObject* cityItem = MissionItem::findCityItem(static_cast<MissionItem*>(found)->cityItemName);
+         if (std::strcmp(MissionItem::cityItemField(cityItem, "printName"), "Relic Fragment") == 0)
             count++;
       }
    }

@@ -65,15 +65,6 @@ bool isType(StringTableEntry type, const char* name)
    return type && std::strcmp(type, name) == 0;
 }
 
-/// The direction at the corner's back-edge heading plus the fraction of the turn to the forward edge.
-Point2F cornerDirection(const GameTrigger& zone, S32 j, F32 fraction)
-{
-   const Point2F v = zone.getWorldSpaceVert(j);
-   const Point2F back = zone.getWorldSpaceVert(zone.prevVertIndex(j)) - v;
-   const Point2F fwd = zone.getWorldSpaceVert(zone.nextVertIndex(j)) - v;
-   return GameMath::headingToDirection(GameMath::headingOf(back) +
-                                       GameMath::headingDelta(back, fwd) * fraction);
-}
 } // namespace
 
 namespace LevelGen
@@ -183,7 +174,7 @@ void lightGeneratedRooms(ScriptEncounter& script, const LevelGenSettings& settin
          Point2F at;
          for (F32 fraction : fractions)
          {
-            at = v + cornerDirection(area, j, fraction) * d;
+            at = v + area.getVertexAngleDirection(j, fraction) * d;
             if (classifyPointRegion(script, at, &zone) == 1)
             {
                found = true;

@@ -793,6 +793,8 @@ public:
    /// with automatic pick-up, 150 for an AI side in some matches, else 30), in sight, and the bomb rule (team
    /// 1 never takes an armed bomb, team 2 never an unarmed one).
    bool canPickUp(const MissionItem* item) const;
+   /// The squared distance within which the unit reaches an item (see canPickUp).
+   F32 itemReachSquared() const;
    /// The unit carries the item; an armed bomb taken by team 2 is defused.
    void pickUpItem(MissionItem* item);
    /// The item is dropped where the unit stands and leaves the carried list.

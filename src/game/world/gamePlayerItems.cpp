@@ -31,21 +31,23 @@ bool GamePlayer::canPickUp(const MissionItem* item) const
       return false;
    if (item->activeFromTime > now())
       return false;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   F32 limit = 900.0f;
-   if (gcmAutomaticItemPickup)
-      limit = 100.0f;
-   else if (manager && (manager->getTurnStartState() || (gcmIsMapMatch && gcmIsSinglePlayer)) &&
-            team != manager->activeTeam)
-      limit = 22500.0f;
    const Point2F at = item->getPosition();
-   if ((at - getPosition()).lenSquared() > limit)
+   if ((at - getPosition()).lenSquared() > itemReachSquared())
       return false;
    if (!canSee(at, nullptr, true, true, true, true, true))
       return false;
-   if (item->isBomb && ((item->armed && team == 1) || (!item->armed && team == 2)))
-      return false;
-   return true;
+   return item->bombRuleAllows(team);
+}
+
+F32 GamePlayer::itemReachSquared() const
+{
+   if (gcmAutomaticItemPickup)
+      return 100.0f;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && (manager->getTurnStartState() || (gcmIsMapMatch && gcmIsSinglePlayer)) &&
+       team != manager->activeTeam)
+      return 22500.0f;
+   return 900.0f;
 }
 
 void GamePlayer::pickUpItem(MissionItem* item)

@@ -1,5 +1,6 @@
 #include "gfx/D3D9/gfxD3D9Device.h"
 
+#include "console/sim.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/swizzle.h"
 #include "gfx/D3D9/gfxD3D9CardProfiler.h"
@@ -24,6 +25,7 @@
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/screenshot.h"
 #include "gfx/video/videoCapture.h"
+#include "materials/shaderData.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformDlibrary.h"
@@ -888,12 +890,16 @@ void GFXD3D9Device::applyDefaultStates()
 
 namespace
 {
-/// Kinds in the order they are made, with their files.
+/// Kinds in the order they are made, with the internal names of their shader data and their files.
 const struct
 {
    U32 kind;
+   const char* name;
    const char* files;
-} kGenericShaders[] = {{0, "color"}, {2, "modColorTexture"}, {3, "addColorTexture"}, {1, "texture"}};
+} kGenericShaders[] = {{0, "FFC", "color"},
+                       {2, "FFCT", "modColorTexture"},
+                       {3, "FFACT", "addColorTexture"},
+                       {1, "FFT", "texture"}};
 const char kGenericShaderFolder[] = "shaders/common/fixedFunction/";
 } // namespace
 
@@ -904,6 +910,11 @@ void GFXD3D9Device::releaseGenericShaders()
       mGenericConstBuffers[i] = nullptr;
       mGenericShaders[i] = nullptr;
       mGenericModelView[i] = nullptr;
+      // Once the sim has shut down its registrations are gone: the object is left to the process's end.
+      ShaderData* data = mGenericShaderData[i];
+      if (data && (Sim::isRunning() || !data->isProperlyAdded()))
+         data->deleteObject();
+      mGenericShaderData[i] = nullptr;
    }
    mGenericShadersBuilt = false;
 }
@@ -918,10 +929,19 @@ void GFXD3D9Device::useGenericShader(U32 kind)
       for (const auto& entry : kGenericShaders)
       {
          const String base = String(kGenericShaderFolder) + entry.files;
-         StrongRefPtr<GFXShader> shader = newShader();
+         ShaderData* data = new ShaderData();
+         data->assignInternalName(entry.name);
+         data->storeFieldValue(gInternTable->intern("DXVertexShaderFile"), nullptr,
+                               (base + "V.hlsl").chars());
+         data->storeFieldValue(gInternTable->intern("DXPixelShaderFile"), nullptr, (base + "P.hlsl").chars());
+         data->storeFieldValue(gInternTable->intern("pixVersion"), nullptr, "2.0");
+         // Without a running sim (a bare device) the data serves unregistered.
+         if (Sim::isRunning())
+            data->registerWithSim();
+         mGenericShaderData[entry.kind] = data;
          // A shader whose files do not build leaves its kind without one.
-         if (!shader->initFromFiles(Korvex::Path(base + "V.hlsl"), Korvex::Path(base + "P.hlsl"), 2.0f,
-                                    Vector<GFXShaderMacro>(), Vector<String>()))
+         GFXShader* shader = data->shaderForMacros();
+         if (!shader)
             continue;
          mGenericShaders[entry.kind] = shader;
          mGenericConstBuffers[entry.kind] = shader->newConstantBuffer();

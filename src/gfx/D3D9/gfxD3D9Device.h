@@ -6,6 +6,7 @@
 // event markers. GFXPCD3D9Device (pc/) adds adapter registration, the start of a frame with the
 // lost-device wait and the reset itself.
 
+#include "console/simObject.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexFormat.h"
 
@@ -14,6 +15,7 @@ class ScreenShot;
 class VideoFrameGrabberD3D9;
 class GFXShaderConstHandle;
 class GFXD3D9VertexBuffer;
+class ShaderData;
 
 #include <d3d9.h>
 
@@ -199,6 +201,8 @@ protected:
    StrongRefPtr<GFXShader> mGenericShaders[GenericShaderCount];
    StrongRefPtr<GFXShaderConstBuffer> mGenericConstBuffers[GenericShaderCount];
    GFXShaderConstHandle* mGenericModelView[GenericShaderCount] = {};
+   /// The shader data the generic shaders come from; the sim clears a pointer whose object it deletes.
+   SimObjectPtr<ShaderData> mGenericShaderData[GenericShaderCount];
    /// The stages set last; compared only, never dereferenced.
    IDirect3DPixelShader9* mLastPixelShader = nullptr;
    IDirect3DVertexShader9* mLastVertexShader = nullptr;

@@ -831,11 +831,17 @@ void GuiWindowCtrl::renderNineParts(const Point2I& offset, const RectI& updateRe
    if (childrenShown && !mMinimized && wipe == 1.0f)
    {
       SimObjectHold hold(this);
+      // Children take their opacity from this window, so the fade reaches them through it too.
+      const F32 alpha = mAlpha;
       if (fade != 1.0f)
+      {
          draw->setModulationColorF(ColorF(1.0f, 1.0f, 1.0f, fade));
+         mAlpha *= fade;
+      }
       renderChildren(offset, updateRect);
       if (isDeleted())
          return;
+      mAlpha = alpha;
       draw->resetModulationColor();
    }
    if (highlight > 0.0f && highlightImage)

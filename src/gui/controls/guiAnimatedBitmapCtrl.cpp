@@ -62,12 +62,23 @@ void GuiAnimatedBitmapCtrl::setBitmapHandle(GFXTexHandle texture, bool resize)
    Parent::setBitmapHandle(texture, resize);
 }
 
+Point2F GuiAnimatedBitmapCtrl::sheetSize() const
+{
+   // The picture's own size: a back-end that pads textures to powers of two would otherwise add
+   // columns and rows of empty frames and shift the cells of a sheet that is not.
+   const auto& picture = mTextureObject->getBitmapSize();
+   if (picture.x && picture.y)
+      return Point2F(F32(picture.x), F32(picture.y));
+   return Point2F(F32(mTextureObject->getWidth()), F32(mTextureObject->getHeight()));
+}
+
 Point2I GuiAnimatedBitmapCtrl::sheetGrid() const
 {
    // A frame side below 1 means no frames (a negative one would make the count meaningless).
    if (!mTextureObject || mFrameSize.x < 1 || mFrameSize.y < 1)
       return Point2I(0, 0);
-   const S64 tw = mTextureObject->getWidth(), th = mTextureObject->getHeight();
+   const Point2F size = sheetSize();
+   const S64 tw = S64(size.x), th = S64(size.y);
    return Point2I(S32((tw + mFrameSize.x - 1) / mFrameSize.x), S32((th + mFrameSize.y - 1) / mFrameSize.y));
 }
 
@@ -92,8 +103,8 @@ void GuiAnimatedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateR
    const U32 frames = U32(grid.x) * U32(grid.y);
    if (mCurrentFrame >= frames)
       mCurrentFrame = 0;
-   const F32 tw = F32(mTextureObject->getWidth()), th = F32(mTextureObject->getHeight());
-   const F32 cw = tw / F32(grid.x), ch = th / F32(grid.y);
+   const Point2F sheet = sheetSize();
+   const F32 cw = sheet.x / F32(grid.x), ch = sheet.y / F32(grid.y);
    const F32 sx = F32(mCurrentFrame % U32(grid.x)) * cw;
    const F32 sy = F32(mCurrentFrame / U32(grid.x)) * ch;
 

@@ -25,7 +25,7 @@ public:
    void setFrame(S32 frame) { mCurrentFrame = U32(frame); }
    U32 currentFrame() const { return mCurrentFrame; }
    bool isPlaying() const { return mPlaying; }
-   /// Columns and rows of the sheet for its texture size, rounded up; 0 0 without frames.
+   /// Columns and rows of the sheet for its picture's size, rounded up; 0 0 without frames.
    Point2I sheetGrid() const;
 
    void onRender(const Point2I& offset, const RectI& updateRect) override;
@@ -33,6 +33,9 @@ public:
    void setBitmapHandle(GFXTexHandle texture, bool resize = false) override;
 
 protected:
+   /// The size of the sheet's picture in texels (needs a texture).
+   Point2F sheetSize() const;
+
    Point2I mFrameSize;
    U32 mCurrentFrame = 0;
    U32 mLastFrameTime = 0;

@@ -313,13 +313,11 @@ void EditTSCtrl::moveOrthoCamera(F32 dx, F32 dy, U32 modifiers)
    case DisplayTypeIsometric:
       if (modifiers & 0xC)
       {
-         // Turn the camera about the pivot by dx degrees.
+         // Turn the camera about the pivot by dx degrees: its place turns by the very rotation its
+         // yaw gains, so the pivot stays where the camera sees it.
          const F32 angle = dx * kPi / 180.0f;
-         const Point3F q = mOrthoCamBase + o - mIsoPivot;
-         const F32 c = std::cos(angle);
-         const F32 s = std::sin(angle);
-         const Point3F turned(q.x * c - q.y * s, q.x * s + q.y * c, q.z);
-         o = turned + mIsoPivot - mOrthoCamBase;
+         const MatrixF turn(EulerAnglesF(0.0f, 0.0f, angle));
+         o = turn.mulV(mOrthoCamBase + o - mIsoPivot) + mIsoPivot - mOrthoCamBase;
          mIsoRotation.z += angle;
       }
       else

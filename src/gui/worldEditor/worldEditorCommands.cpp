@@ -18,8 +18,7 @@
 #include "math/mQuat.h"
 #include "math/mathUtils.h"
 #include "scene/sceneObject.h"
-#include "scene/zones/scenePolyhedralSpace.h"
-#include "scene/zones/scenePolyhedralZone.h"
+#include "scene/zones/scenePolyhedralObject.h"
 #include "ts/collada/colladaExport.h"
 #include "util/undo.h"
 
@@ -41,11 +40,8 @@ Vector<SimObjectPtr<SimObject>> membersOf(WorldEditorSelection* selection)
 /// The convex body of a polyhedral zone or space, or null for other objects.
 const Polyhedron* polyhedronOf(SceneObject* object)
 {
-   if (ScenePolyhedralZone* zone = dynamic_cast<ScenePolyhedralZone*>(object))
-      return &zone->getPolyhedron();
-   if (ScenePolyhedralSpace* space = dynamic_cast<ScenePolyhedralSpace*>(object))
-      return &space->getPolyhedron();
-   return nullptr;
+   const IScenePolyhedralObject* polyhedral = dynamic_cast<IScenePolyhedralObject*>(object);
+   return polyhedral ? &polyhedral->getPolyhedron() : nullptr;
 }
 } // namespace
 

@@ -51,10 +51,20 @@ bool unpack(BitStream* stream, Polyhedron& body);
 bool containsPoint(const Polyhedron& body, const Point3F& point);
 } // namespace ScenePolyhedron
 
+/// A scene object that gives its convex body: the world editor turns such objects into convex
+/// shapes.
+class IScenePolyhedralObject
+{
+public:
+   virtual ~IScenePolyhedralObject() = default;
+   /// The body in object space (unscaled).
+   virtual const Polyhedron& getPolyhedron() const = 0;
+};
+
 /// A scene space (B) shaped by its object box or by a convex body of its own from level files or
 /// updates. The body travels under the update bit PolyhedronMask. Without planes when added, the
 /// body becomes the box's; a body that is not usable falls back to the box with one line.
-template<class B, U32 PolyhedronBit> class ScenePolyhedralObject : public B
+template<class B, U32 PolyhedronBit> class ScenePolyhedralObject : public B, public IScenePolyhedralObject
 {
    typedef B Parent;
 
@@ -74,7 +84,7 @@ public:
 
    bool isBox() const { return mIsBox; }
    /// The body in object space (unscaled): the box's body when the object is a box.
-   const Polyhedron& getPolyhedron() const { return mPolyhedron; }
+   const Polyhedron& getPolyhedron() const override { return mPolyhedron; }
    /// Appends one record from a level-file text: 'p' plane, 'o' point, 'e' edge.
    void appendPolyhedronText(char kind, const char* text);
 

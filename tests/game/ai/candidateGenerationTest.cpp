@@ -5,6 +5,7 @@
 #include "game/ai/charon.h"
 #include "game/ai/grid.h"
 #include "game/ai/planTestResult.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
@@ -16,12 +17,26 @@
 #include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 namespace
 {
+/// Puts the AI debugging variables back as they were.
+struct DebugAIRestore
+{
+   ~DebugAIRestore()
+   {
+      gDebuggingAI = debugging;
+      gDebugAIPlayerId = id;
+   }
+   bool debugging = gDebuggingAI;
+   S32 id = gDebugAIPlayerId;
+};
+
 /// The duel; the enemy's candidate is to stand where it is.
 class CandidateFixture : public AITest::DuelFixture
 {
@@ -99,6 +114,102 @@ TEST_F(CandidateFixture, PlansTowardTheBestCellsBestFirst)
       EXPECT_GT(planner->windowAverageRating[40 * 80 + 40], 0.0f);
       EXPECT_FLOAT_EQ(planner->lookAheadStepTime, 512.0f);
       EXPECT_EQ(planner->lookAheadSteps, 10);
+   }
+}
+
+TEST_F(CandidateFixture, OnlyAnExitSeekerKeepsTheCandidatesNearItsPlans)
+{
+   // A plan made prunes the later candidates within grid distance 6 of its target, except for a
+   // unit trying to exit: its three targets may lie side by side.
+   for (const bool exits : {false, true})
+   {
+      SCOPED_TRACE(exits);
+      planner = makePlanner();
+      // An exit a few cells from the unit: its cells rate positive.
+      std::unique_ptr<GameTrigger> exitZone(new GameTrigger("exit", RectF(850, 770, 100, 100)));
+      ObjectiveInfo objective;
+      objective.aiType = makeType(exits ? AIC_TryToExit : AIC_Attack);
+      objective.zones.push_back(exitZone.get());
+      ASSERT_EQ(generate(3, objective).size(), 3u);
+      ASSERT_EQ(planner->usedCells.size(), 3u);
+      F32 nearest = 1e9f;
+      for (U32 i = 0; i < 3; i++)
+         for (U32 j = i + 1; j < 3; j++)
+         {
+            const S32 dc = std::abs(planner->usedCells[i].x - planner->usedCells[j].x);
+            const S32 dr = std::abs(planner->usedCells[i].y - planner->usedCells[j].y);
+            nearest = std::min(nearest, F32(std::abs(dc - dr)) + 1.414f * F32(std::min(dc, dr)));
+         }
+      if (exits)
+         EXPECT_LT(nearest, 6.0f);
+      else
+         EXPECT_GE(nearest, 6.0f);
+   }
+}
+
+TEST_F(CandidateFixture, ABlockedStartCellGivesWayToItsNearestFreeNeighbour)
+{
+   const DebugAIRestore restore;
+   gDebuggingAI = true;
+   gDebugAIPlayerId = unit->id;
+
+   // The unit stands on the centre of its cell, 40 40 of the window: of the neighbours the one
+   // above, 40 39, is the first of the nearest. Plans start from it, and the attack objective's
+   // pull toward the start cell is measured from it: 1 there, less with the distance from it
+   // over its distance from the window's corner.
+   const Point2I at = grid->cellIndexOf(810, 810);
+   grid->cell(at.x, at.y)->free = false;
+   ASSERT_EQ(generate(1).size(), 1u);
+   ASSERT_TRUE(planner->debugSnapshot);
+   const BackupPlanRun& kept = *planner->debugSnapshot;
+   const struct
+   {
+      S32 column, row;
+      F32 pull;
+   } cells[] = {{40, 39, 1.0f}, {38, 43, 0.995f + 0.005f * (1.0f - (2 + 2 * 1.414f) / (1 + 39 * 1.414f))}};
+   for (const auto& c : cells)
+   {
+      F32 sum = 0.0f;
+      for (const RatingWindow* window : kept.windows)
+         sum += window->cell(c.column, c.row).rating;
+      ASSERT_NE(sum, 0.0f) << c.column;
+      EXPECT_NEAR(sum / F32(kept.windows.size()) * c.pull,
+                  planner->windowAverageRating[c.column * 80 + c.row], 1e-6f)
+          << c.column;
+   }
+}
+
+TEST_F(CandidateFixture, WithoutHopeTheUnitGoesThroughTheDeadlyBand)
+{
+   // Where the unit stands nobody sees anybody; a band of cells toward the enemy is deadly, a
+   // strip beyond it is out of sight again and past that the unit wins. Only a plan that may stay
+   // exposed crosses the band.
+   model->killTime = [](const GamePlayer& shooter, const GamePlayer& target)
+   {
+      const F32 x = (shooter.id == 1 ? shooter : target).getPosition().x;
+      const bool wins = x >= 970.0f;
+      const bool loses = x >= 850.0f && x < 930.0f;
+      if (!wins && !loses)
+         return -1.0f;
+      return (shooter.id == 1) == wins ? 300.0f : 3000.0f;
+   };
+   UnitAIType* ahead = makeType(AIC_Attack);
+   ahead->ifNoHopeJustGoAhead = true;
+   ObjectiveInfo hopeless;
+   hopeless.aiType = ahead;
+   ObjectiveInfo calm;
+   calm.aiType = makeType(AIC_Attack);
+   for (const bool goesAhead : {false, true})
+   {
+      SCOPED_TRACE(goesAhead);
+      planner = makePlanner();
+      const Vector<StrongRefPtr<Plan>> plans = generate(1, goesAhead ? hopeless : calm);
+      ASSERT_EQ(plans.size(), 1u);
+      // The calm unit finds no way past the band and wanders; the one without hope goes through
+      // it to a winning cell, its death penalty waived.
+      EXPECT_EQ(plans[0]->greenScore > 0.0f, goesAhead);
+      EXPECT_EQ(plans[0]->waiveDeathPenalty, goesAhead);
+      EXPECT_EQ(endCell(*plans[0]).x >= grid->cellIndexOf(970, 810).x, goesAhead);
    }
 }
 
@@ -224,16 +335,7 @@ TEST_F(CandidateFixture, FallbacksWhenNoCellIsGood)
 
 TEST_F(CandidateFixture, DebuggedUnitKeepsACopyOfItsFirstRun)
 {
-   struct Restore
-   {
-      ~Restore()
-      {
-         gDebuggingAI = debugging;
-         gDebugAIPlayerId = id;
-      }
-      bool debugging = gDebuggingAI;
-      S32 id = gDebugAIPlayerId;
-   } restore;
+   const DebugAIRestore restore;
    winEverywhere();
 
    struct Case

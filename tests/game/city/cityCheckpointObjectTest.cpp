@@ -1,8 +1,8 @@
 // The city's checkpoint objects on the box shape of the shape writer: icon scaling rows (off, equal
 // distances, the midpoint, the nearest distance, orthographic, a box without width), node-control
 // texts read back, the modes' transforms (the FLIPX pair equal to their base modes, ICONUP straight
-// down and its fallback at the horizon), the timed move in 32 ms ticks, "usePolysoup", and a
-// connection that ghosts the box beside it but never the checkpoint.
+// down and its fallback at the horizon), the timed move in 32 ms ticks, "usePolysoup", skins from
+// script, and a connection that ghosts the box beside it but never the checkpoint.
 
 #include "game/city/cityCheckpointObject.h"
 
@@ -12,14 +12,19 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/sim/debugDrawer.h"
+#include "materials/matInstance.h"
+#include "materials/materialManager.h"
 #include "scene/sceneContainer.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -363,6 +368,76 @@ TEST_F(CityCheckpointObjectTest, TheSquadIconSetIsResetAndListed)
    EXPECT_NE(printed.find("NodeControl[0] eye(" + std::to_string(node) + ") 5\nNodeXFM\n"), std::string::npos)
        << printed;
    EXPECT_NE(printed.find("--"), std::string::npos);
+}
+
+TEST_F(CityCheckpointObjectTest, ASkinFromScriptRenamesTheTargets)
+{
+   // A target is renamed only to a name the material manager maps.
+   const bool ownManager = MaterialManager::get() == nullptr;
+   if (ownManager)
+      MaterialManager::createGlobal();
+   for (const char* name : {"blue", "red"})
+      MaterialManager::get()->bindTextureToMaterial(String(name) + "Mat", String(name) + "Skin");
+   auto target = [](TSStatic* shape)
+   { return std::string(shape->shapeInstance()->getMaterialList()->getMaterialName(0).chars()); };
+
+   // Written before the shape exists, the skin is applied when it is made; later writes apply at
+   // once, a piece without "=" renaming from the name applied last.
+   CityCheckpointObject* icon = make("skin = \"box=blue\";");
+   ASSERT_NE(icon, nullptr);
+   EXPECT_EQ(target(icon), "blueMat");
+   eval("$icon.skin = \"red\";");
+   EXPECT_EQ(target(icon), "redMat");
+   EXPECT_EQ(eval("return $icon.skin;"), "red");
+   eval("$icon.resetShape();");
+   EXPECT_EQ(target(icon), "boxMat") << "a new shape starts from no applied name";
+
+   // A plain static shape takes no skin from script.
+   eval("$plain = new TSStatic() { shapeName = \"shapes/box.dts\"; skin = \"box=blue\"; };");
+   TSStatic* plain = Sim::lookupObjectOf<TSStatic>(Con::readVariable("$plain"));
+   ASSERT_NE(plain, nullptr);
+   EXPECT_EQ(target(plain), "boxMat");
+   plain->deleteObject();
+   icon->deleteObject();
+   if (ownManager)
+      MaterialManager::destroyGlobal();
+}
+
+TEST_F(CityCheckpointObjectTest, AChangedMaterialIsPreparedForMeshesWithTangents)
+{
+   const bool ownManager = MaterialManager::get() == nullptr;
+   if (ownManager)
+      MaterialManager::createGlobal();
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   eval("new Material(IconChangedMat);");
+   eval("$icon.changeMaterial(\"boxMat\", \"\", IconChangedMat);");
+   MatInstance* instance = icon->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   ASSERT_NE(instance, nullptr);
+   EXPECT_EQ(instance->getMaterial(), Sim::lookupObject("IconChangedMat"));
+   ASSERT_NE(instance->builtVertexFormat(), nullptr);
+   EXPECT_EQ(instance->builtVertexFormat()->descriptionText(), GFXVertexPNTTB::format()->descriptionText());
+   icon->deleteObject();
+   if (ownManager)
+      MaterialManager::destroyGlobal();
+}
+
+TEST_F(CityCheckpointObjectTest, EachFieldIsListedOnce)
+{
+   CityCheckpointObject* icon = make();
+   ASSERT_NE(icon, nullptr);
+   std::map<std::string, S32> seen;
+   // Group and array markers (negative types) repeat by design.
+   for (const ConsoleField& field : icon->getFieldList())
+      if (field.name && field.type >= 0)
+         seen[VL2Test::lowerCase(field.name)]++;
+   for (const auto& [name, count] : seen)
+      EXPECT_EQ(count, 1) << name;
+   // "isPlanOverlay" is the static shape's field; scripts read back what they write.
+   EXPECT_EQ(seen.count("isplanoverlay"), 1u);
+   eval("$icon.isPlanOverlay = true;");
+   EXPECT_EQ(eval("return $icon.isPlanOverlay;"), "1");
+   icon->deleteObject();
 }
 
 class CityCheckpointNetTest : public ShapeBaseTestSupport::ShapeGhostFixture

@@ -268,6 +268,22 @@ TEST_F(CityGeometry, RoadLinesBecomeRectangles)
    EXPECT_TRUE(dot->isGeometryDirty());
 }
 
+// A rebuild that has no vertices to write keeps the geometry built before and stays dirty.
+TEST_F(CityGeometry, ARebuildWithoutVerticesKeepsThePreviousGeometry)
+{
+   layout("kept", "buildingWall = false; buildingWallOutline = false;");
+   CityVertPolyObject* p = square("keptSquare", "kept");
+   ASSERT_TRUE(p);
+   ASSERT_EQ(p->mesh().batches().size(), 2u);
+   const U32 vertices = p->mesh().vertices().size();
+   p->nVerts = 0;
+   p->markGeometryDirty();
+   p->rebuildGeometry();
+   EXPECT_TRUE(p->isGeometryDirty());
+   EXPECT_EQ(p->mesh().batches().size(), 2u);
+   EXPECT_EQ(p->mesh().vertices().size(), vertices);
+}
+
 TEST_F(CityGeometry, PointCountsOutsideTheArrayAreClamped)
 {
    layout("clamped", "buildingWall = false; buildingWallOutline = false;");

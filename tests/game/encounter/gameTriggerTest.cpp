@@ -100,6 +100,23 @@ TEST_F(GameTriggers, FogPairsNeedFogOfWar)
    EXPECT_TRUE(unlock.fogUnlockHidden);
 }
 
+// Naming a trigger draws from no generator: reading a turn file, on any thread, moves neither the
+// match's numbers nor the platform's.
+TEST_F(GameTriggers, NamingDrawsFromNoGenerator)
+{
+   Platform::setRandomSeed(1234);
+   manager->random().reseed(77);
+   const S32 platformFirst = Platform::randomIntBetween(0, 1000000);
+   const U32 matchFirst = manager->random().next31();
+   Platform::setRandomSeed(1234);
+   manager->random().reseed(77);
+   GameTrigger named("bonusZone*10*2", RectF(0, 0, 10, 10));
+   EXPECT_EQ(named.randomFraction, 0.0f);
+   EXPECT_EQ(named.randomPercent, 0);
+   EXPECT_EQ(Platform::randomIntBetween(0, 1000000), platformFirst);
+   EXPECT_EQ(manager->random().next31(), matchFirst);
+}
+
 TEST_F(GameTriggers, TargetZoneIsCachedUntilDestroyed)
 {
    GameTrigger* zone = new GameTrigger("targetZone1", RectF(0, 0, 10, 10));
@@ -231,6 +248,14 @@ TEST_F(GameTriggers, OutlineGeometry)
    EXPECT_EQ(q, Point2F(0, 10));
    EXPECT_FLOAT_EQ(bar.getLongestEdgeLength(), 100.0f);
    EXPECT_FLOAT_EQ(bar.getArea(), 2000.0f);
+
+   // A copy under a new name keeps what its outline is: a diamond stays no upright rectangle.
+   GameTrigger diamond("area",
+                       Vector<Point2F>{Point2F(50, 0), Point2F(100, 50), Point2F(50, 100), Point2F(0, 50)});
+   const GameTrigger copy("copy", diamond);
+   EXPECT_FALSE(copy.isAxisAlignedRect);
+   EXPECT_NEAR(copy.getArea(), 5000.0f, 1.0f);
+   EXPECT_TRUE(GameTrigger("copy", bar).isAxisAlignedRect);
 
    EdgeCrossing crossing;
    ASSERT_TRUE(bar.findEdgeCrossing(Point2F(50, -10), Point2F(50, 10), crossing));

@@ -1,8 +1,11 @@
+#include "core/stream/memStream.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/encounter/missionItem.h"
+#include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 
+#include <memory>
 #include <string>
 
 namespace
@@ -178,5 +181,57 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
    EXPECT_EQ(eval("enemyHasItemsBonus();"), "1");
    EXPECT_TRUE(capture.contains("enemyHas5ItemsBonus: serious error: carry id cant find object: 99"));
    eval("RelicShard.delete(); GoldIngot.delete();");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ItemCommands, ReadAndCopiedItemsTakeTheirCityItemsNameAndIcon)
+{
+   eval("new NTItem(CashBag) { printName = \"Cash\"; iconType = \"ItemIconMoney\"; };");
+   eval("new NTItem(RelicPiece) { printName = \"Relic Fragment\"; iconType = \"ItemIconRelic\"; };");
+   eval("new NTItem(Crate) { printName = \"Crate\"; iconType = \"ItemIconCrate\"; };");
+   eval("new NTItem(Device) { printName = \"bomb\"; };");
+   eval("new ScriptObject(NotAnItem);");
+   struct Case
+   {
+      const char* cityItem;
+      const char* itemName;
+      const char* resolvedName;
+      S32 icon;
+      bool bomb;
+      bool resolved;
+   };
+   const Case cases[] = {
+       {"CashBag", "loot", "Cash", 111, false, true},
+       {"RelicPiece", "loot", "Relic Fragment", 112, false, true},
+       {"Crate", "loot", "Crate", 110, false, true},
+       {"Device", "loot", "bomb", 110, true, true},
+       // A name that names no city item changes nothing, and keeps a "bomb" from arming rules.
+       {"NotAnItem", "bomb", "bomb", 110, false, false},
+       {"NoSuchObject", "bomb", "bomb", 110, false, false},
+       {"", "bomb", "bomb", 110, true, false},
+   };
+   for (const Case& c : cases)
+   {
+      MissionItem source;
+      source.id = 5;
+      source.cityItemName = ConsoleTest::intern(c.cityItem);
+      source.itemName = ConsoleTest::intern(c.itemName);
+      std::string bytes = GameTest::bytesOf([&](Stream& stream) { source.write(stream); });
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+      MissionItem read;
+      ASSERT_TRUE(read.read(*stream, 20)) << c.cityItem;
+      std::unique_ptr<ObjectBase> copied(cloneObjectOfType(OT_MissionItem, &source));
+      for (MissionItem* item : {&read, static_cast<MissionItem*>(copied.get())})
+      {
+         const char* way = item == &read ? " (read)" : " (copied)";
+         EXPECT_STRCASEEQ(item->itemName, c.resolvedName) << c.cityItem << way;
+         EXPECT_EQ(item->iconIndex, c.icon) << c.cityItem << way;
+         EXPECT_EQ(item->isBomb, c.bomb) << c.cityItem << way;
+         EXPECT_EQ(!item->cityItem.isNull(), c.resolved) << c.cityItem << way;
+      }
+   }
+   eval("CashBag.delete(); RelicPiece.delete(); Crate.delete(); Device.delete(); NotAnItem.delete();");
 }
 } // namespace

@@ -141,6 +141,11 @@ TEST_F(OpenGroundGrid, TallNeighboursMergeAndThinStripsAreAbsorbed)
         RectF(0, 0, 400, 320),
         RectF(300, -10, 110, 310),
         {"0 0 300 320"}},
+       // With nothing right above it, the strip on top grows the rectangle below it upwards.
+       {"a strip 20 high on top grows the rectangle below it",
+        RectF(0, 0, 400, 320),
+        RectF(300, 20, 110, 320),
+        {"0 0 300 320"}},
        {"a strip 20 wide is dropped", RectF(0, 0, 400, 400), RectF(20, -10, 400, 420), {}},
        // Strips 250 high are too tall to join.
        {"tall strips stay apart",

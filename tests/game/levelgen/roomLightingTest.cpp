@@ -2,16 +2,20 @@
 // building wall for wall.
 
 #include "game/levelgen/roomLighting.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/buildingAssembly.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenSettings.h"
 #include "game/levelgen/roomLightProfile.h"
 #include "game/world/encounterLight.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace RoomLightingTest
@@ -145,6 +149,46 @@ TEST_F(RoomLighting, CentralLightsAndProfilesPastTheFirstGap)
    EXPECT_TRUE(lights().empty());
 }
 
+TEST_F(RoomLighting, RoomProfilesAreDrawnByChanceAmongThoseTheRoomFits)
+{
+   // The room's size is 40: a profile for rooms of 50 and more, and one for rooms up to 30, never
+   // come into the draw, however likely.
+   struct Entry
+   {
+      const char* material;
+      F32 chance, minSize, maxSize;
+   } entries[] = {
+       {"tooSmall", 100, 50, -1}, {"one", 1, -1, 40}, {"tooBig", 100, -1, 30}, {"three", 3, 40, -1}};
+   for (S32 i = 0; i < 4; i++)
+   {
+      RoomLightProfile* made = profile("central", 1);
+      made->material = gInternTable->intern(entries[i].material);
+      made->chance = entries[i].chance;
+      made->minRoomSize = entries[i].minSize;
+      made->maxRoomSize = entries[i].maxSize;
+      settings->roomLightProfiles[i] = made;
+   }
+   room();
+   S32 ones = 0;
+   for (S32 s = 1; s <= 40; s++)
+   {
+      // Small seeds start with small draws; these spread over the range.
+      const S32 seed = s * 48271;
+      SCOPED_TRACE(seed);
+      clearLights();
+      // The draw is scaled by the fitting chances' sum, 4: below 1 picks "one", else "three".
+      Platform::setRandomSeed(seed);
+      const F32 x = Platform::randomUnitFloat() * 4.0f;
+      Platform::setRandomSeed(seed);
+      LevelGen::lightGeneratedRooms(*script, *settings, *encounter->triggers[0]);
+      ASSERT_EQ(lights().size(), 1u);
+      EXPECT_STREQ(lights()[0]->material, x < 1.0f ? "one" : "three");
+      ones += x < 1.0f;
+   }
+   EXPECT_GT(ones, 0) << "both profiles are drawn";
+   EXPECT_LT(ones, 40);
+}
+
 TEST_F(RoomLighting, CornerChancesAddUp)
 {
    for (S32 k = 0; k < 2; k++)
@@ -178,6 +222,73 @@ TEST_F(RoomLighting, CornerChancesAddUp)
    }
 }
 
+TEST_F(RoomLighting, CornersTurnAndEdgeLimitsAndTheTwoFallbackDirections)
+{
+   RoomLightProfile* corner = profile("none", 1);
+   corner->isOutsideCornerLight = true;
+   corner->chance = 1.0f;
+   settings->roomLightProfiles[0] = corner;
+   struct Row
+   {
+      const char* what;
+      RectF lot;
+      Vector<Point2F> room;
+      /// A light must stand within 1 of this point (none: NaN), and none within 45 of 'absent'.
+      Point2F present, absent;
+      S32 count;
+   };
+   const F32 none = std::nanf("");
+   Vector<Point2F> turn9 = ccwRect(0, 0, 200, 100), turn11 = ccwRect(0, 0, 200, 100);
+   turn9.insert(1, Point2F(100, 7.8f));  // a turn of 8.9 degrees
+   turn11.insert(1, Point2F(100, 9.7f)); // 11.1 degrees
+   const Row rows[] = {
+       // The outward bisector of the corner at the origin points to (-30, -30); with that point off
+       // the lot, the direction a sixth of the turn from the back edge, then five sixths, is taken.
+       {"bisector", RectF(-200, -200, 600, 600), ccwRect(0, 0, 100, 100), Point2F(-30, -30),
+        Point2F(none, none), 4},
+       {"near the back edge", RectF(-200, -10, 600, 600), ccwRect(0, 0, 100, 100), Point2F(-30, 30),
+        Point2F(-30, -30), -1},
+       {"near the forward edge", RectF(-10, -200, 600, 600), ccwRect(0, 0, 100, 100), Point2F(30, -30),
+        Point2F(-30, 30), -1},
+       {"edges of 24 light no corner", RectF(-200, -200, 600, 600), ccwRect(0, 0, 24, 100),
+        Point2F(none, none), Point2F(none, none), 0},
+       {"edges of 25 light every corner", RectF(-200, -200, 600, 600), ccwRect(0, 0, 25, 100),
+        Point2F(none, none), Point2F(none, none), 4},
+       {"a turn of 9 degrees lights nothing", RectF(-200, -200, 600, 600), turn9, Point2F(none, none),
+        Point2F(100, 7.8f), 4},
+       {"a turn of 11 degrees lights", RectF(-200, -200, 600, 600), turn11, Point2F(none, none),
+        Point2F(none, none), 5},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      clearLights();
+      encounter->clear();
+      state->roomRecords.clear();
+      GameTrigger* lot = new GameTrigger(
+          "lot", ccwRect(row.lot.point.x, row.lot.point.y, row.lot.extent.x, row.lot.extent.y));
+      encounter->pushTrigger(lot);
+      ComplexRoomRecord record;
+      record.zone = new GameTrigger("complexRecurseRoom_3_3", row.room);
+      encounter->pushTrigger(record.zone);
+      record.solid = true;
+      state->roomRecords.push_back(record);
+      LevelGen::lightGeneratedRooms(*script, *settings, *lot);
+      if (row.count >= 0)
+      {
+         EXPECT_EQ(S32(lights().size()), row.count);
+      }
+      bool present = false;
+      for (EncounterLight* light : lights())
+      {
+         present = present || (light->position - row.present).len() < 1.0f;
+         EXPECT_FALSE((light->position - row.absent).len() < 45.0f)
+             << light->position.x << " " << light->position.y;
+      }
+      EXPECT_EQ(present, !std::isnan(row.present.x));
+   }
+}
+
 TEST_F(RoomLighting, RandomSubsetTakesEachOnce)
 {
    Vector<S32> candidates;
@@ -207,6 +318,89 @@ TEST(FloorTextures, DrawWalksTheChances)
    EXPECT_EQ(LevelGen::floorTextureList(settings, 0.7f), -1);
    settings.buildingFloorTextures[0] = gInternTable->intern("");
    EXPECT_EQ(LevelGen::floorTextureList(settings, 0.1f), -1);
+}
+
+/// The names of the encounter's zones that start with the prefix, in list order.
+std::vector<std::string> zoneNames(Encounter& encounter, const char* prefix)
+{
+   std::vector<std::string> names;
+   for (GameTrigger* trigger : encounter.triggers)
+      if (std::string(trigger->name).rfind(prefix, 0) == 0)
+         names.push_back(trigger->name);
+   return names;
+}
+
+TEST_F(RoomLighting, RoomZonesSubGenerationAndFloorsByTheKindOfRoom)
+{
+   // One building: a plain room, a room turned by 30 degrees, a closed, a solid and a foyer record.
+   const struct
+   {
+      const char* name;
+      Vector<Point2F> outline;
+      bool closed;
+      bool solid;
+      bool foyer;
+   } rows[] = {
+       {"plain", ccwRect(0, 0, 100, 100), false, false, false},
+       {"turned",
+        {Point2F(0, 0), Point2F(86.6025f, 50), Point2F(61.6025f, 93.3013f), Point2F(-25, 43.3013f)},
+        false,
+        false,
+        false},
+       {"closed", ccwRect(200, 0, 100, 100), true, false, false},
+       {"solid", ccwRect(300, 0, 100, 100), false, true, false},
+       {"foyer", ccwRect(400, 0, 100, 100), false, false, true},
+   };
+   for (const auto& row : rows)
+   {
+      GameTrigger* zoneMade = new GameTrigger(row.name, row.outline);
+      encounter->pushTrigger(zoneMade);
+      ComplexRoomRecord record;
+      record.zone = zoneMade;
+      record.index = S32(state->roomRecords.size());
+      record.buildingIndex = 0;
+      record.closed = row.closed;
+      record.solid = row.solid;
+      record.isFoyer = row.foyer;
+      state->roomRecords.push_back(record);
+   }
+   settings->useInteriorSubGen = true;
+   settings->interiorSubGen = gInternTable->intern("inside");
+   settings->buildingFloorTextures[0] = gInternTable->intern("wood\ttiles\nstone");
+   settings->buildingFloorTextureChance[0] = 1;
+   GameTrigger* lot = new GameTrigger("lot", ccwRect(-100, -100, 700, 300));
+   encounter->pushTrigger(lot);
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   BuildingRecord building;
+   building.index = 0;
+   pass.buildings.push_back(building);
+   const U32 wallsBefore = encounter->terrain->walls.size();
+
+   pass.interiorSubGenZones();
+   pass.roomZones();
+   pass.floorTextures();
+
+   // Open rooms only: the turned one names its rotation, the plain one only its seed.
+   const std::vector<std::string> subGen = zoneNames(*encounter, "subGenZone*");
+   ASSERT_EQ(subGen.size(), 2u);
+   EXPECT_EQ(subGen[0].rfind("subGenZone*inside*randomSeed=", 0), 0u) << subGen[0];
+   EXPECT_EQ(subGen[1].rfind("subGenZone*inside*rot=1*angle=30*centerX=", 0), 0u) << subGen[1];
+   EXPECT_EQ(zoneNames(*encounter, "room").size(), 2u);
+   EXPECT_EQ(zoneNames(*encounter, "solidRoom").size(), 2u);
+   ASSERT_EQ(state->complexRooms.size(), 2u);
+   EXPECT_EQ(state->complexRooms[1].zone, state->roomRecords[1].zone);
+
+   // The two open rooms and the closed one get floors; the solid room and the foyer none. A closed
+   // room's floor is the no-go floor, walled over its outline.
+   const std::vector<std::string> floors = zoneNames(*encounter, "texture*");
+   ASSERT_EQ(floors.size(), 3u);
+   for (U32 i = 0; i < 2; i++)
+   {
+      const std::string texture = floors[i].substr(8, floors[i].rfind('*') - 8);
+      EXPECT_TRUE(texture == "wood" || texture == "tiles" || texture == "stone") << floors[i];
+   }
+   EXPECT_EQ(floors[2].rfind("texture*MissionNoGoAreaFloor01*", 0), 0u) << floors[2];
+   EXPECT_EQ(encounter->terrain->walls.size(), wallsBefore + 1);
 }
 
 /// A lot cut into rooms by fixed calls, built with doors, windows, a style, textures and lights.

@@ -8,6 +8,7 @@
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "game/levelgen/levelGenSettings.h"
+#include "game/levelgen/lot.h"
 #include "game/levelgen/wallStrips.h"
 #include "game/world/wallBase.h"
 
@@ -445,5 +446,82 @@ TEST_F(EdgeClasses, TwelveRulesAndTheOpeningPreDecisions)
    EXPECT_EQ(state->wallEdges[7].cutIn, &state->cutIns[0]);
    EXPECT_EQ(state->wallEdges[0].cutIn, nullptr);
    EXPECT_GE(state->wallEdges[0].rnd, 0.0f);
+}
+TEST_F(EdgeClasses, LotWallsFollowTheOwnLotAndTheLotsEdgeFlags)
+{
+   // The right side of the building faces the other lot: a room, foyer space and a cut-in. The
+   // building's outline edge 1 runs along it, edge 2 along the top.
+   const struct
+   {
+      Point2F a;
+      Point2F b;
+      S32 type;
+   } edges[] = {
+       {Point2F(400, 0), Point2F(400, 100), WallEdgeBorder},
+       {Point2F(400, 100), Point2F(400, 200), WallEdgeFoyerBorder},
+       {Point2F(400, 200), Point2F(400, 300), WallEdgeCutInBorder},
+       // Foyer edges running from their first end a little west of north and of south.
+       {Point2F(400, 200), Point2F(399, 100), WallEdgeFoyerBorder},
+       {Point2F(400, 100), Point2F(399, 200), WallEdgeFoyerBorder},
+   };
+   Lot* lot = new Lot();
+   ASSERT_TRUE(lot->registerWithSim());
+   lot->renderEdgeWallForLevelGen[1] = false;
+   GameTrigger* besideOwnLot = ccw("ownLotBeside", 400, 0, 200, 300);
+   GameTrigger* allOwnLot = ccw("ownLotAround", -100, -100, 800, 500);
+
+   const struct
+   {
+      const char* what;
+      bool givenLot;
+      bool reversed;
+      bool openToOwnLot;
+      bool wallOwnLot;
+      GameTrigger* ownLot;
+      bool disabled[5];
+   } rows[] = {
+       // Foyer and cut-in walls follow the flag of the zone's nearest edge; a room's lot wall never.
+       {"flag of edge 1 off", true, false, false, false, nullptr, {false, true, true, true, true}},
+       {"reversed outline reads edge 2",
+        true,
+        true,
+        false,
+        false,
+        nullptr,
+        {false, false, false, false, false}},
+       {"no lot given", false, false, false, false, nullptr, {false, false, false, false, false}},
+       {"open to the own lot", false, false, true, false, besideOwnLot, {true, true, true, true, true}},
+       {"walled own lot", true, false, false, true, besideOwnLot, {false, false, false, false, false}},
+       // Inside the own lot on both sides: drawn only when heading west of north or south.
+       {"own lot around both probes",
+        true,
+        false,
+        false,
+        false,
+        allOwnLot,
+        {false, true, true, false, false}},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      state->wallEdges.clear();
+      for (const auto& edge : edges)
+      {
+         WallEdgeRecord record;
+         record.setEnds(edge.a, edge.b);
+         state->wallEdges.push_back(record);
+      }
+      lot->outlineReversed = row.reversed;
+      BuildingPass pass(*script, *building, *settings, row.givenLot ? lot : nullptr, row.openToOwnLot,
+                        row.wallOwnLot);
+      pass.ownLot = row.ownLot;
+      pass.classifyEdges();
+      for (U32 i = 0; i < sizeof(edges) / sizeof(edges[0]); i++)
+      {
+         EXPECT_EQ(state->wallEdges[i].type, edges[i].type) << i;
+         EXPECT_EQ(state->wallEdges[i].drawDisabled, row.disabled[i]) << i;
+      }
+   }
+   lot->deleteObject();
 }
 } // namespace WallLayoutTest

@@ -1290,6 +1290,34 @@ TEST_F(TurnFlowTests, TheEditorIsEnteredAndLeftOnceEach)
    EXPECT_NE(manager->findUnit(7), nullptr);
 }
 
+// resetGame leaves two fresh, empty states seeded from the encounter and drops the editor's state,
+// so the next editor session starts from the empty running state rather than the old units.
+TEST_F(TurnFlowTests, ResetGameStartsEmptyAndForgetsTheEditorState)
+{
+   startMatch({0}, 1600.0f);
+   manager->startEditor();
+   manager->stopEditor();
+   ASSERT_NE(manager->findUnit(3), nullptr);
+   manager->stepTicks(5, false);
+
+   evalInTurnFlow(std::to_string(manager->getId()) + ".resetGame();");
+   TurnState* now = manager->getTurnState();
+   TurnState* start = manager->getTurnStartState();
+   ASSERT_NE(now, nullptr);
+   ASSERT_NE(start, nullptr);
+   EXPECT_NE(now, start);
+   EXPECT_TRUE(now->units.empty());
+   EXPECT_TRUE(start->units.empty());
+   EXPECT_EQ(manager->firstSeed, 77);
+   EXPECT_EQ(now->seed, 77);
+   EXPECT_EQ(start->seed, 77);
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+
+   manager->startEditor();
+   EXPECT_EQ(manager->findUnit(3), nullptr) << "the editor's old state was dropped";
+   manager->stopEditor();
+}
+
 TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
 {
    startMatch({0, 320}, 320.0f);

@@ -2,6 +2,7 @@
 // display vectors at route ends and corners (both bisector rules), the preparation before drawing,
 // the stacks' icon rows and numbers, and the duration handle.
 
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "util/valueTicker.h"
@@ -265,6 +266,17 @@ TEST_F(PlanDisplayGeometryTest, HandleLengthsSpreadIconsAndTargetsArePlaced)
    EXPECT_TRUE(second->targetRectValid);
    EXPECT_EQ(second->targetRect, RectF(101, 101, 18, 18));
    EXPECT_EQ(first->pickRect, RectF(0, 0, 0, 0)) << "an order without an icon keeps no rectangle";
+}
+
+TEST_F(PlanDisplayGeometryTest, ADirectionAimMeasuresItsDraggedTargetFromWhereItWasLaidOut)
+{
+   OrderStack stack;
+   MoveAimDirectionOrder* aim = new MoveAimDirectionOrder(Point2F(1, 0));
+   stack.orders.push_back(aim);
+   stack.layoutIcons(nullptr, nullptr, Point2F(100, 100), Point2F(0, 0), Point2F(1, 0), nullptr);
+   EXPECT_EQ(aim->origin, Point2F(100, 100));
+   aim->setTargetPoint(Point2F(113, 96));
+   EXPECT_EQ(aim->direction, Point2F(13, -4));
 }
 } // namespace
 

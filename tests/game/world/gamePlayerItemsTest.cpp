@@ -96,6 +96,49 @@ TEST_F(Items, WhoMayPickAnItemUp)
    }
 }
 
+// The planning-time form: from a plan point, wherever the unit stands now.
+TEST_F(Items, AnItemIsPickupableFromAPlanPointWithinReachInSightAndByTheBombRule)
+{
+   const struct
+   {
+      const char* what;
+      S32 team;
+      F32 distance;
+      bool wall;
+      bool carried;
+      const char* name;
+      bool armed;
+      bool pickable;
+   } cases[] = {
+       {"within 30 units of the point", 1, 29.0f, false, false, "loot", false, true},
+       {"beyond 30 units of the point", 1, 31.0f, false, false, "loot", false, false},
+       {"behind a wall", 1, 29.0f, true, false, "loot", false, false},
+       {"carried", 1, 10.0f, false, true, "loot", false, false},
+       {"the unarmed bomb by team 1", 1, 10.0f, false, false, "bomb", false, true},
+       {"the unarmed bomb by team 2", 2, 10.0f, false, false, "bomb", false, false},
+       {"the armed bomb by team 1", 1, 10.0f, false, false, "bomb", true, false},
+       {"the armed bomb by team 2", 2, 10.0f, false, false, "bomb", true, true},
+   };
+   gcmAutomaticItemPickup = false;
+   for (const auto& c : cases)
+   {
+      state->terrain->clearWalls();
+      if (c.wall)
+         state->terrain->walls.push_back(GameTest::makeBoxWall(1010, 900, 4, 200));
+      MissionItem* loot = item(50, Point2F(1000 + c.distance, 1000), c.name);
+      loot->carried = c.carried;
+      loot->armed = c.armed;
+      // The unit stands far from both: only the plan point counts.
+      GamePlayer* unit = carrier(7, c.team, Point2F(400, 400));
+      EXPECT_EQ(loot->isPickupableFrom(Point2F(1000, 1000), *unit, *state), c.pickable) << c.what;
+      state->removeUnit(unit);
+      delete unit;
+      state->objects.remove(loot);
+      delete loot;
+   }
+   state->terrain->clearWalls();
+}
+
 TEST_F(Items, TheBombIsArmedInABombZoneAndDefusedByTeamTwo)
 {
    MissionItem* bomb = item(50, Point2F(1600, 1600), "bomb");

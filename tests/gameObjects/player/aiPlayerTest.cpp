@@ -155,6 +155,40 @@ TEST_F(AIPlayerTest, ImageTriggersPassThroughTheMove)
    EXPECT_EQ(move.yaw, 0.0f);
 }
 
+// The turn and pitch toward an aim location: the turn is the bearing in -pi..pi; the pitch only
+// changes when the aim lies more than 0.01 off level, and then cancels the head's own pitch; a
+// point straight above the eye turns nothing.
+TEST_F(AIPlayerTest, AimingTurnsTowardThePointAndPitchesOnlyOffLevel)
+{
+   AIPlayer* bot = makeBot(Point3F(0, 0, 10));
+   bot->headAngles.x = 0.2f;
+   const Point3F eye = eyeOf(bot);
+   const F32 up = std::tan(0.5f) * 10.0f;
+   const struct
+   {
+      const char* what;
+      Point3F offset;
+      F32 yaw;
+      F32 pitch;
+   } cases[] = {
+       {"ahead at eye height", Point3F(0, 10, 0), 0.0f, 0.0f},
+       {"east at eye height", Point3F(10, 0, 0), MathConstants::kPi / 2.0f, 0.0f},
+       {"behind to the west", Point3F(-10, -10, 0), -3.0f * MathConstants::kPi / 4.0f, 0.0f},
+       {"0.005 above level", Point3F(0, 10, std::tan(0.005f) * 10.0f), 0.0f, 0.0f},
+       {"0.5 above level", Point3F(0, 10, up), 0.0f, -0.5f - 0.2f},
+       {"straight above", Point3F(0, 0, 5), 0.0f, 0.0f},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      bot->setAimLocation(eye + c.offset);
+      Move move;
+      ASSERT_TRUE(bot->queryAiMove(&move));
+      EXPECT_NEAR(move.yaw, c.yaw, 1e-4f);
+      EXPECT_NEAR(move.pitch, c.pitch, 1e-4f);
+   }
+}
+
 TEST_F(AIPlayerTest, TheScriptFace)
 {
    eval("new AIPlayer(Bot) { dataBlock = BipedData; position = \"0 0 10\"; };"

@@ -1,9 +1,11 @@
 // The editor drawing of spaces on the recording device: sound spaces, zones and occlusion volumes
 // fill their body in their own colour and outline it, blended without depth writes; a body of its
 // own is drawn instead of the box, scaled with the object; an override material or a space's own
-// editor material draws nothing.
+// editor material draws nothing. Spaces submit their drawing only to the editor's diffuse pass,
+// take their editor material for the length of edit mode and send their placement and scale.
 
 #include "console/simTestSupport.h"
+#include "core/stream/bitStream.h"
 #include "gameObjects/occlusionVolume.h"
 #include "gameObjects/world/sfxSpace.h"
 #include "gameObjects/world/zone.h"
@@ -11,6 +13,11 @@
 #include "gfx/recordingDevice.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "math/mFrustum.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
 #include "scene/zones/scenePolyhedralObject.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +154,80 @@ TEST_F(SpaceDrawingTest, TheEditorMaterialIsNamedAfterTheClass)
    ASSERT_NE(instance, nullptr);
    EXPECT_EQ(instance->getMaterial(), material);
    delete instance;
+}
+
+namespace
+{
+/// Counts the instances handed to it instead of giving them to bins.
+class CountingPassTest : public RenderPassManager
+{
+public:
+   void addInstance(RenderInst* inst) override
+   {
+      if (inst->type == RenderInstType::Editor().key())
+         editorInstances++;
+   }
+   U32 editorInstances = 0;
+};
+} // namespace
+
+TEST_F(SpaceDrawingTest, OnlyTheEditorsDiffusePassGetsTheDrawing)
+{
+   SceneTest::PrivateScene scene;
+   Zone zone;
+   MatrixF camera;
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 1000.0f, camera);
+   const struct
+   {
+      bool editor;
+      ScenePassType type;
+      U32 submitted;
+   } cases[] = {
+       {true, SPT_Diffuse, 1},
+       {false, SPT_Diffuse, 0},
+       {true, SPT_Reflect, 0},
+       {true, SPT_Shadow, 0},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.editor << " " << c.type);
+      CountingPassTest pass;
+      SceneRenderState state(&scene.manager, c.type,
+                             SceneViewState(frustum, RectI(0, 0, 64, 64), MatrixF(), MatrixF()), &pass);
+      SceneManager::setEditorEnabled(c.editor);
+      zone.submitRenderInstances(&state);
+      SceneManager::setEditorEnabled(false);
+      EXPECT_EQ(pass.editorInstances, c.submitted);
+   }
+}
+
+TEST_F(SpaceDrawingTest, EditModeLendsTheSpaceItsMaterialWhichDrawsIt)
+{
+   SimTest::make<Material>("EditorZoneMaterial");
+   Zone zone;
+   zone.enterEditMode();
+   zone.renderObject(nullptr, nullptr, nullptr);
+   EXPECT_TRUE(device.draws.empty()) << "the editor material draws the space";
+   zone.leaveEditMode();
+   zone.renderObject(nullptr, nullptr, nullptr);
+   EXPECT_FALSE(device.draws.empty()) << "the material went with edit mode";
+}
+
+TEST_F(SpaceDrawingTest, UpdatesCarryThePlacementAndScale)
+{
+   Zone sent;
+   MatrixF at;
+   at.setPosition(Point3F(4, -2, 7));
+   sent.setTransform(at);
+   sent.setScale(Point3F(2, 3, 4));
+   U8 buffer[512];
+   BitStream out(buffer, sizeof(buffer));
+   sent.packUpdate(nullptr, SceneSpace::TransformMask, &out);
+
+   Zone received;
+   BitStream in(buffer, (out.getBitPosition() + 7) / 8);
+   received.unpackUpdate(nullptr, &in);
+   EXPECT_FALSE(in.hasError());
+   EXPECT_EQ(received.transformPosition(), Point3F(4, -2, 7));
+   EXPECT_EQ(received.getScale(), Point3F(2, 3, 4));
 }

@@ -1,9 +1,11 @@
 #include "gfx/D3D9/gfxD3D9Shader.h"
+#include "console/sim.h"
 #include "core/gameVolume.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "gfx/D3D9/d3d9DeviceFixture.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
+#include "materials/shaderData.h"
 #include "math/mMatrix.h"
 #include "math/mPoint4.h"
 #include "platformPOSIX/posixVolume.h"
@@ -635,6 +637,9 @@ TEST_F(D3D9ShaderTest, TheDeviceSetsStagesOnlyWhenTheyChangeAndAppliesTheBoundBu
 
 TEST_F(D3D9ShaderTest, GenericShadersAreMadeOnceAndTakeTheModelView)
 {
+   const bool ownSim = !Sim::isRunning();
+   if (ownSim)
+      Sim::startUp();
    GameVolume game(false);
    std::filesystem::copy(VL2Test::sourcePath("/game/shaders"), game.native("shaders"),
                          std::filesystem::copy_options::recursive);
@@ -642,7 +647,24 @@ TEST_F(D3D9ShaderTest, GenericShadersAreMadeOnceAndTakeTheModelView)
    world.setPosition(Point3F(1, 2, 3));
    mDevice->setWorldMatrix(world);
    D3D9Standin::clearCallLog();
+   const SimObjectId before = Sim::takeNextObjectId();
    mDevice->useGenericShader(2);
+   const SimObjectId after = Sim::takeNextObjectId();
+   // Each shader comes from a shader data object of the sim, made in that order.
+   std::vector<std::string> made;
+   for (SimObjectId id = before + 1; id < after; id++)
+      if (ShaderData* data = dynamic_cast<ShaderData*>(Sim::objectById(id)))
+      {
+         made.push_back(data->getInternalName() ? data->getInternalName() : "");
+         made.back() +=
+             std::string(" ") + data->lookupFieldValue(gInternTable->intern("DXVertexShaderFile"), nullptr);
+         made.back() +=
+             std::string(" ") + data->lookupFieldValue(gInternTable->intern("pixVersion"), nullptr);
+      }
+   EXPECT_EQ(made, (std::vector<std::string>{"FFC shaders/common/fixedFunction/colorV.hlsl 2",
+                                             "FFCT shaders/common/fixedFunction/modColorTextureV.hlsl 2",
+                                             "FFACT shaders/common/fixedFunction/addColorTextureV.hlsl 2",
+                                             "FFT shaders/common/fixedFunction/textureV.hlsl 2"}));
    std::vector<std::string> files;
    for (const std::string& call : D3D9Standin::callsStartingWith("D3DCompile "))
       files.push_back(
@@ -663,4 +685,11 @@ TEST_F(D3D9ShaderTest, GenericShadersAreMadeOnceAndTakeTheModelView)
    EXPECT_EQ(translation[1], 2.0f);
    EXPECT_EQ(translation[2], 3.0f);
    mDevice->clearShaders();
+
+   // The device's end takes its shader data with it.
+   mDevice->teardown();
+   for (SimObjectId id = before + 1; id < after; id++)
+      EXPECT_FALSE(dynamic_cast<ShaderData*>(Sim::objectById(id))) << id;
+   if (ownSim)
+      Sim::shutDown();
 }

@@ -5,8 +5,12 @@
 
 #include "gui/containers/guiWindowCtrl.h"
 
+#include "console/consoleTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "gui/core/guiControlProfile.h"
 #include "gui/guiBarAtlas.h"
 #include "gui/guiGLTestSupport.h"
+#include "util/valueTicker.h"
 
 #include <memory>
 #include <string>
@@ -136,4 +140,44 @@ TEST_F(GuiWindowGLTest, TheNinePartLookDrawsTitleBarAndBodyTintedByTheSpecialCol
    image = frame();
    EXPECT_EQ(frameText(at(image.get(), 150, 180)), "0 100 0");
    EXPECT_EQ(frameText(at(image.get(), 150, 103)), "200 200 0") << "the title bar is not tinted";
+}
+
+// A window fading in through its fade ticker draws its children at the fade: a white picture at
+// half the fade's opacity over the body comes out half way between the two.
+TEST_F(GuiWindowGLTest, AFadingNinePartWindowFadesItsChildren)
+{
+   writeImage("art/body.png", uniformNinePart("rgb(0,200,100)"));
+   writeImage("art/bar.png", uniformNinePart("rgb(200,200,0)"));
+   writeImage("art/white.png", {"-size", "16x16", "xc:white"});
+   eval("new GuiControlProfile(FadingProfile : WindowProfile) { ninePart1Image = \"art/body\";"
+        "   ninePart2Image = \"art/bar\"; stretchBG = true; fontColor = \"0 0 0 0\"; };"
+        "new GuiControlProfile(PictureProfile) { };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiWindowCtrl(Win) { profile = FadingProfile; position = \"100 100\"; extent = \"200 "
+        "150\";"
+        "      new GuiBitmapCtrl(Picture) { profile = PictureProfile; position = \"20 40\"; extent = \"60 "
+        "60\";"
+        "         bitmap = \"art/white\"; wrap = false; };"
+        "   };"
+        "};"
+        "Canvas.setContent(Screen);");
+   GuiControlProfile* profile = Sim::lookupObjectOf<GuiControlProfile>("FadingProfile");
+   ASSERT_NE(profile, nullptr);
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   TickerValueData<float>* fade = new TickerValueData<float>();
+   fade->values = {0.5f};
+   manager->registerTickerData("windowFade", fade);
+   profile->mWipeEnabled[1] = true;
+   profile->mWipeFieldNames[1] = ConsoleTest::intern("windowFade");
+   eval("Win.resetWipe();");
+
+   std::unique_ptr<GBitmap> image(frame());
+   const GLTest::Rgb picture = at(image.get(), 150, 170);
+   EXPECT_NEAR(picture.r, 128, 12) << frameText(picture);
+   EXPECT_NEAR(picture.g, 228, 12) << frameText(picture);
+   EXPECT_NEAR(picture.b, 178, 12) << frameText(picture);
+   EXPECT_EQ(frameText(at(image.get(), 110, 180)), "0 200 100") << "the body beside it";
+   eval("Win.delete();");
+   manager->deleteObject();
 }

@@ -1,8 +1,8 @@
 // Sprite sheets, slide shows, skinned borders, plain backgrounds and decoys on the null device,
-// driven through the canvas: frames stepped on the virtual clock, the sheet's rounded-up grid and
-// the frame sizes that draw nothing; the slide show's flag methods, its elements' placement, colours
-// and restart, its pictures asleep; the border's error line; a decoy passing clicks to the button
-// beneath and outliving it.
+// driven through the canvas: frames stepped on the virtual clock, the sheet's rounded-up grid, the
+// frame sizes that draw nothing and its picture loaded again under the same name; the slide show's
+// flag methods, its elements' placement, colours and restart, its pictures asleep; the border's
+// error line; a decoy passing clicks to the button beneath and outliving it.
 
 #include "gui/controls/guiAnimatedBitmapCtrl.h"
 #include "gui/controls/guiBGCtrl.h"
@@ -122,6 +122,18 @@ TEST_F(GuiPictureControlsTest, TheSheetGridRoundsUpAndFrameSizesBelowOneDrawNoth
       frameAfter(100);
       dropScreen();
    }
+}
+
+TEST_F(GuiPictureControlsTest, ASpriteSheetLoadsItsPictureAgainUnderTheSameName)
+{
+   show("new GuiAnimatedBitmapCtrl(Sprite) { bitmap = \"art/sheet\"; extent = \"64 64\"; "
+        "frameSize = \"64 64\"; };");
+   GuiAnimatedBitmapCtrl* sprite = named<GuiAnimatedBitmapCtrl>("Sprite");
+   ASSERT_NE(sprite, nullptr);
+   // The bitmap control keeps a picture it already shows; the sheet loads it again, here sizing
+   // itself to it.
+   sprite->setBitmap("art/sheet", true);
+   EXPECT_EQ(sprite->getExtent(), Point2I(256, 64));
 }
 
 TEST_F(GuiPictureControlsTest, SlideShowFlagsReadNumbersSoTrueTurnsThemOff)

@@ -1,8 +1,11 @@
 // Pictures and labels on OpenGL (SDL's offscreen driver), read back from the window: a picture
 // stretched, fitted with margins and cropped, tinted by a team's colour without a match, tiled from
-// an offset; a label's text in its profile's colour with no fill behind it.
+// an offset; a sprite sheet showing one cell of its grid, stretched or centred; a label's text in its
+// profile's colour with no fill behind it.
 
 #include "gui/controls/guiBitmapCtrl.h"
+
+#include "gui/controls/guiAnimatedBitmapCtrl.h"
 
 #include "gui/controls/guiTextCtrl.h"
 #include "gui/guiGLTestSupport.h"
@@ -32,6 +35,13 @@ protected:
                  {"-size", "64x64", "xc:red", "-fill", "blue", "-draw", "rectangle 32,0 63,31", "-fill",
                   "lime", "-draw", "rectangle 0,32 31,63", "-fill", "yellow", "-draw",
                   "rectangle 32,32 63,63"});
+      // Three bands: red to 49, green to 63, blue to 99.
+      writeImage("art/bands.png", {"-size", "100x64", "xc:red", "-fill", "lime", "-draw",
+                                   "rectangle 50,0 63,63", "-fill", "blue", "-draw", "rectangle 64,0 99,63"});
+      // Thirds: red, green, blue.
+      writeImage("art/thirds.png",
+                 {"-size", "96x32", "xc:red", "-fill", "lime", "-draw", "rectangle 32,0 63,31", "-fill",
+                  "blue", "-draw", "rectangle 64,0 95,31"});
       eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; border = 0; };"
            "new GuiControlProfile(LabelProfile) { opaque = true; fillColor = \"0 255 0 255\"; border = 1; "
            "   fontType = \"Arial\"; fontSize = 40; fontColor = \"255 255 255 255\"; };");
@@ -80,6 +90,56 @@ TEST_F(GuiPictureGLTest, PicturesStretchFitCropTintAndTile)
    };
    for (const Case& c : cases)
       EXPECT_EQ(pixel(image.get(), c.x, c.y), c.rgb) << c.what;
+}
+
+TEST_F(GuiPictureGLTest, ASpriteSheetShowsOneCellOfItsGrid)
+{
+   eval("new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiAnimatedBitmapCtrl(Stretched) { bitmap = \"art/quarters\"; position = \"0 300\";"
+        "      extent = \"100 100\"; frameSize = \"32 32\"; };"
+        "   new GuiAnimatedBitmapCtrl(Centred) { bitmap = \"art/quarters\"; position = \"200 300\";"
+        "      extent = \"100 100\"; frameSize = \"32 32\"; centered = true; };"
+        "   new GuiAnimatedBitmapCtrl(Banded) { bitmap = \"art/bands\"; position = \"400 300\";"
+        "      extent = \"128 64\"; frameSize = \"64 64\"; };"
+        "};"
+        "Canvas.setContent(Screen);");
+   struct Case
+   {
+      S32 frame;
+      const char* rgb;
+   } cases[] = {
+       // Frames run row by row; one past the last shows the first.
+       {0, "255 0 0"}, {1, "0 0 255"}, {2, "0 255 0"}, {3, "255 255 0"}, {5, "255 0 0"},
+   };
+   for (const Case& c : cases)
+   {
+      eval(("Stretched.setFrame(" + std::to_string(c.frame) + "); Centred.setFrame(" +
+            std::to_string(c.frame) + ");")
+               .c_str());
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_EQ(pixel(image.get(), 50, 350), c.rgb) << "stretched frame " << c.frame;
+      EXPECT_EQ(pixel(image.get(), 5, 305), c.rgb) << "stretched over the whole control, frame " << c.frame;
+      // At its own size, 32 by 32, in the middle of the control.
+      EXPECT_EQ(pixel(image.get(), 250, 350), c.rgb) << "centred frame " << c.frame;
+      EXPECT_EQ(pixel(image.get(), 220, 350), "0 0 0") << "beside the centred cell, frame " << c.frame;
+   }
+
+   // The grid comes from the picture, not from the texture OpenGL pads to 128 texels: a 100-wide
+   // sheet of 64-wide frames has two columns of 50-pixel cells, so the second frame starts at 50,
+   // in the green band; a 96-wide sheet of 32-wide frames has three frames, not four.
+   eval("Banded.setFrame(1);"
+        "new GuiAnimatedBitmapCtrl(Thirds) { bitmap = \"art/thirds\"; position = \"0 450\";"
+        "   extent = \"32 32\"; frameSize = \"32 32\"; };"
+        "Screen.add(Thirds);");
+   for (S32 thirdsFrame = 0; thirdsFrame < 4; thirdsFrame++)
+   {
+      eval(("Thirds.setFrame(" + std::to_string(thirdsFrame) + ");").c_str());
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_EQ(pixel(image.get(), 403, 330), "0 255 0");
+      EXPECT_EQ(pixel(image.get(), 460, 330), "0 0 255");
+      const char* thirds[] = {"255 0 0", "0 255 0", "0 0 255", "255 0 0"};
+      EXPECT_EQ(pixel(image.get(), 16, 466), thirds[thirdsFrame]) << "frame " << thirdsFrame << " of three";
+   }
 }
 
 TEST_F(GuiPictureGLTest, ALabelDrawsItsTextWithoutFillOrBorder)

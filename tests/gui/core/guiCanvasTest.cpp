@@ -5,6 +5,7 @@
 
 #include "gui/core/guiCanvas.h"
 
+#include "app/gameInterface.h"
 #include "core/util/journal/process.h"
 #include "gfx/gfxInit.h"
 #include "gfx/recordingDevice.h"
@@ -696,6 +697,95 @@ TEST_F(GuiCanvasFrameTest, ThreeFencesWaitOnTheFenceOfTwoFramesBefore)
    // A damaged preference count is bounded.
    eval("Canvas.numFences = 100000;");
    EXPECT_EQ(canvas->fenceCount(), 8);
+}
+
+TEST_F(GuiCanvasFrameTest, FramesComeWhenDueAndPresentNothingWhileSuspended)
+{
+   auto frames = [this]
+   {
+      std::vector<std::string> seen;
+      for (const std::string& call : mDevice->takeCalls())
+         if (call == "beginScene" || call == "closeScene" || call == "present")
+            seen.push_back(call);
+      return seen;
+   };
+   const std::vector<std::string> whole{"beginScene", "closeScene", "present"};
+   frames();
+   eval("Canvas.repaint();");
+   EXPECT_EQ(frames(), whole);
+   // A repaint asked not sooner than 100 ms after the last frame waits for them.
+   mClock.advanceMilliseconds(50);
+   eval("Canvas.repaint(100);");
+   EXPECT_EQ(frames(), std::vector<std::string>{});
+   mClock.advanceMilliseconds(60);
+   eval("Canvas.repaint(100);");
+   EXPECT_EQ(frames(), whole);
+   eval("Canvas.repaint(-5);");
+   EXPECT_EQ(frames(), whole);
+
+   // A suspended refresh opens and closes the device's frame and presents nothing.
+   const auto saved = gGameInterface.graphicsRefreshSuspended;
+   gGameInterface.graphicsRefreshSuspended = [] { return true; };
+   eval("Canvas.repaint();");
+   gGameInterface.graphicsRefreshSuspended = saved;
+   EXPECT_EQ(frames(), (std::vector<std::string>{"beginScene", "closeScene"}));
+}
+
+namespace
+{
+/// A tooltip renderer that notes each tooltip it is asked to show and shows it.
+struct TooltipNotes
+{
+   std::string control;
+   std::vector<std::string> shown;
+   bool show(const Point2I&, const Point2I&, const char*)
+   {
+      shown.push_back(control);
+      return true;
+   }
+};
+} // namespace
+
+TEST_F(GuiCanvasFrameTest, ATooltipShowsAfterItsHoverTimeAndANeighboursAtOnce)
+{
+   eval("new GuiControl(TipScreen) { profile = PassiveProfile; };");
+   GuiControl* screen = named("TipScreen");
+   TooltipNotes notes[2];
+   RecordingCtrl* controls[2] = {recorder("TipLeft", screen, RectI(0, 0, 100, 100)),
+                                 recorder("TipRight", screen, RectI(100, 0, 100, 100))};
+   for (int i = 0; i < 2; i++)
+   {
+      notes[i].control = i ? "right" : "left";
+      controls[i]->setTooltipRenderer(GuiControl::TooltipRenderer(&notes[i], &TooltipNotes::show));
+   }
+   eval("TipLeft.tooltip = TipRight.tooltip = \"tip\"; TipLeft.hovertime = TipRight.hovertime = 1000;"
+        "Canvas.setContent(TipScreen);");
+   auto frameShows = [&]
+   {
+      eval("Canvas.repaint();");
+      std::vector<std::string> all;
+      for (TooltipNotes& note : notes)
+      {
+         all.insert(all.end(), note.shown.begin(), note.shown.end());
+         note.shown.clear();
+      }
+      return all;
+   };
+   const std::vector<std::string> none;
+   // Each move is a pass of the main loop, which draws a frame of its own.
+   moveTo(10, 10);
+   EXPECT_EQ(frameShows(), none);
+   // Passing on before a tooltip showed: the next control waits its whole hover time.
+   mClock.advanceMilliseconds(500);
+   moveTo(110, 10);
+   mClock.advanceMilliseconds(999);
+   EXPECT_EQ(frameShows(), none);
+   mClock.advanceMilliseconds(2);
+   EXPECT_EQ(frameShows(), std::vector<std::string>{"right"});
+   EXPECT_EQ(frameShows(), std::vector<std::string>{"right"});
+   // Leaving a shown tooltip: the neighbour's shows at once.
+   moveTo(10, 10);
+   EXPECT_EQ(frameShows(), std::vector<std::string>{"left"});
 }
 
 TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)

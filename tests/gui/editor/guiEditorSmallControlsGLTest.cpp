@@ -1,6 +1,7 @@
 // The graph control and the ease view on OpenGL (SDL's offscreen driver): a point plot and a line
 // plot in their colours over the shown ranges, curves of the types that draw nothing, and an ease
-// curve with its axes, unchanged by the stored curve width, active while awake.
+// curve with its axes, unchanged by the stored curve width, active while awake; the filter control
+// with its identity line, curve and value squares.
 
 #include "gui/editor/guiEaseViewCtrl.h"
 #include "gui/editor/guiFilterCtrl.h"
@@ -135,6 +136,45 @@ TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
    EXPECT_EQ(eval("return Sleeper.isActive();"), "1");
    EXPECT_EQ(eval("Sleeper.getParent().remove(Sleeper); return Sleeper.isActive();"), "0");
    eval("Sleeper.delete();");
+}
+
+TEST_F(GuiEditorSmallControlsGLTest, TheFilterControlDrawsItsIdentityCurveAndValues)
+{
+   // A 200 x 100 curve area from (102, 102); the values 0.5 0.5 0.5 make a level curve at y 152,
+   // the identity line runs from (102, 202) to (302, 102) and each value has a 5 x 5 square at
+   // (100 + 100 i, 150).
+   const Rgb white{255, 255, 255}, black{0, 0, 0}, red{255, 0, 0};
+   const Rgb identity{230, 230, 230}, curve{102, 102, 102};
+   const struct
+   {
+      bool showIdentity;
+      S32 x, y;
+      Rgb colour;
+      bool shown;
+      const char* what;
+   } checks[] = {
+       {true, 110, 120, white, true, "background"}, {true, 110, 120, curve, false, "background"},
+       {true, 100, 130, black, true, "outline"},    {true, 152, 177, identity, true, "identity line"},
+       {true, 250, 152, curve, true, "curve"},      {true, 202, 152, red, true, "middle value"},
+       {true, 102, 152, red, true, "first value"},  {false, 152, 177, identity, false, "no identity line"},
+   };
+   for (bool showIdentity : {true, false})
+   {
+      show(std::string("new GuiFilterCtrl(Filter) { position = \"100 100\"; extent = \"204 104\"; "
+                       "showIdentity = ") +
+           (showIdentity ? "true" : "false") + "; };");
+      eval("Filter.setValue(0.5, 0.5, 0.5);");
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      for (const auto& check : checks)
+      {
+         if (check.showIdentity == showIdentity)
+         {
+            EXPECT_EQ(near(image.get(), check.x, check.y, check.colour), check.shown) << check.what;
+         }
+      }
+      eval("Screen.delete();");
+   }
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, ControlsAsLargeAsTheIntegerRangeDrawOnlyWhatShows)

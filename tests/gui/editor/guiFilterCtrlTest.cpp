@@ -118,3 +118,26 @@ TEST(FilterCurve, ReadsTheSplineBetweenItsValues)
    curve.parse(1, one);
    EXPECT_EQ(0.0f, curve.valueAt(0.5f));
 }
+
+// The spline's ends reflect their neighbour, its input and its result are held to 0..1.
+TEST(FilterCurve, ClampsItsInputAndResultAndReflectsItsEnds)
+{
+   struct Row
+   {
+      const char* values;
+      F32 x;
+      F32 expected;
+   };
+   // 0 1 0 at 0.25: the missing neighbour before 0 is 2 x 0 - 1 = -1, which gives 0.625.
+   const Row rows[] = {
+       {"0 1 0", 0.25f, 0.625f}, {"0 1 0", 0.75f, 0.625f},   {"0 2 0", 0.25f, 1.0f},    {"0 2 0", 0.5f, 1.0f},
+       {"0 -1 0", 0.25f, 0.0f},  {"0.3 1 0.6", -1.0f, 0.3f}, {"0.3 1 0.6", 2.0f, 0.6f},
+   };
+   for (const Row& row : rows)
+   {
+      FilterCurve curve;
+      const char* text[] = {row.values};
+      curve.parse(1, text);
+      EXPECT_FLOAT_EQ(row.expected, curve.valueAt(row.x)) << row.values << " at " << row.x;
+   }
+}

@@ -128,6 +128,90 @@ TEST_F(GuiMenuBarTest, TargetsChecksAndFlags)
    EXPECT_EQ(bar->firstMenu(), nullptr);
 }
 
+TEST_F(GuiMenuBarTest, RefusedCallsNameWhatTheyLackAndChangeNothing)
+{
+   GuiMenuBar* bar = show("Bar.addMenu(\"Edit\", 3); Bar.addMenuItem(\"Edit\", \"Undo\", 20);");
+   ASSERT_NE(bar, nullptr);
+   const struct
+   {
+      const char* call;
+      const char* message;
+   } cases[] = {
+       {"addMenu(\"1st\", 5)",
+        "Cannot add menu 1st (id = 5).  First character of a menu's text cannot be a digit."},
+       {"addMenuItem(\"Edit\", \"2nd\", 6)",
+        "Cannot add menu item 2nd (id = 6).  First character of a menu item's text cannot be a digit."},
+       {"addMenuItem(\"View\", \"X\", 7)", "Cannot find menu View for addMenuItem."},
+       {"addSubmenuItem(\"Edit\", \"Undo\", \"3rd\", 8, \"\", -1)",
+        "Cannot add submenu item 3rd (id = 8).  First character of a menu item's text cannot be a digit."},
+       {"addSubmenuItem(\"View\", \"Undo\", \"S\", 8, \"\", -1)", "Cannot find menu View for addMenuItem."},
+       {"addSubmenuItem(\"Edit\", \"Redo\", \"S\", 8, \"\", -1)",
+        "Cannot find menuitem Redo for addSubmenuItem."},
+       {"addSubmenuItem(\"Edit\", \"Undo\", \"S\", 8, \"\", -1)",
+        "GuiMenuBar::addSubmenuItem: Attempting to add menuitem 'S' to an invalid submenu"},
+       {"clearSubmenuItems(\"View\", \"Undo\")", "Cannot find menu View for clearSubmenuItems."},
+       {"clearSubmenuItems(\"Edit\", \"Redo\")", "Cannot find menuitem Redo for clearSubmenuItems."},
+       {"clearSubmenuItems(\"Edit\", \"Undo\")",
+        "GuiMenuBar::clearSubmenuItems: Attempting to clear an invalid submenu"},
+       {"removeMenuItem(\"View\", \"Undo\")", "Cannot find menu View for removeMenuItem."},
+       {"removeMenuItem(\"Edit\", \"Redo\")", "Cannot find menu item Redo for removeMenuItem."},
+       {"setMenuBitmapIndex(\"View\", 1, true, false)", "Cannot find menu View for setMenuBitmapIndex."},
+       {"setMenuItemBitmap(\"View\", \"Undo\", 1)", "Cannot find menu View for setMenuItemBitmap."},
+       {"setMenuItemBitmap(\"Edit\", \"Redo\", 1)", "Cannot find menu item Redo for setMenuItemBitmap."},
+       {"setMenuItemChecked(\"View\", \"Undo\", true)", "Cannot find menu View for setMenuItemChecked."},
+       {"setMenuItemChecked(\"Edit\", \"Redo\", true)", "Cannot find menu item Redo for setMenuItemChecked."},
+       {"setMenuItemEnable(\"View\", \"Undo\", false)", "Cannot find menu View for setMenuItemEnable."},
+       {"setMenuItemEnable(\"Edit\", \"Redo\", false)", "Cannot find menu item Redo for setMenuItemEnable."},
+       {"setMenuItemSubmenuState(\"View\", \"Undo\", true)",
+        "Cannot find menu View for setMenuItemSubmenuState."},
+       {"setMenuItemSubmenuState(\"Edit\", \"Redo\", true)",
+        "Cannot find menuitem Redo for setMenuItemSubmenuState."},
+       {"setMenuItemText(\"Edit\", \"Undo\", \"4th\")",
+        "Cannot name menu item Undo to 4th.  First character of a menu item's text cannot be a digit."},
+       {"setMenuItemText(\"View\", \"Undo\", \"U\")", "Cannot find menu View for setMenuItemText."},
+       {"setMenuItemText(\"Edit\", \"Redo\", \"U\")", "Cannot find menu item Redo for setMenuItemText."},
+       {"setMenuItemVisible(\"View\", \"Undo\", false)", "Cannot find menu View for setMenuItemVisible."},
+       {"setMenuItemVisible(\"Edit\", \"Redo\", false)",
+        "Cannot find menu item Redo for setMenuItemVisible."},
+       {"setMenuText(\"Edit\", \"5th\")",
+        "Cannot name menu Edit to 5th.  First character of a menu's text cannot be a digit."},
+       {"setMenuText(\"View\", \"V\")", "Cannot find menu View for setMenuText."},
+       {"setMenuVisible(\"View\", false)", "Cannot find menu View for setMenuVisible."},
+       {"setSubmenuItemChecked(\"View\", \"Undo\", \"S\", true)",
+        "Cannot find menu View for setSubmenuItemChecked."},
+       {"setSubmenuItemChecked(\"Edit\", \"Redo\", \"S\", true)",
+        "Cannot find menu item Redo for setSubmenuItemChecked."},
+       {"setSubmenuItemChecked(\"Edit\", \"Undo\", \"S\", true)",
+        "Cannot find submenu item S for setSubmenuItemChecked."},
+       // A menu that is not there is passed over silently by these two.
+       {"clearMenuItems(\"View\")", nullptr},
+       {"removeMenu(\"View\")", nullptr},
+   };
+   VL2Test::ConsoleCapture capture;
+   for (const auto& c : cases)
+   {
+      capture.clear();
+      eval((std::string("Bar.") + c.call + ";").c_str());
+      const std::vector<std::string> expected =
+          c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+      EXPECT_EQ(capture.lines(), expected) << c.call;
+   }
+   // The one menu and its one item are as they were made.
+   GuiMenuBar::Menu* edit = bar->firstMenu();
+   ASSERT_NE(edit, nullptr);
+   EXPECT_EQ(edit->nextMenu, nullptr);
+   EXPECT_STREQ(edit->text.chars(), "Edit");
+   EXPECT_TRUE(edit->visible);
+   EXPECT_EQ(edit->bitmapIndex, -1);
+   GuiMenuBar::MenuItem* undo = edit->firstMenuItem;
+   ASSERT_NE(undo, nullptr);
+   EXPECT_EQ(undo->nextMenuItem, nullptr);
+   EXPECT_STREQ(undo->text.chars(), "Undo");
+   EXPECT_TRUE(undo->enabled && undo->visible && !undo->isSubmenu);
+   EXPECT_EQ(undo->bitmapIndex, -1);
+   EXPECT_EQ(undo->firstSubmenuItem, nullptr);
+}
+
 TEST_F(GuiMenuBarTest, TheHostsWideTextsArriveAsUtf8)
 {
    GuiMenuBar* bar = show("");

@@ -6,11 +6,15 @@
 #include "gui/utility/guiMessageVectorCtrl.h"
 
 #include "gfx/gFont.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/recordingDevice.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/utility/messageVector.h"
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -245,4 +249,111 @@ TEST_F(GuiMessageVectorCtrlTest, OutsideAScrollControlTheRowsStillSizeTheControl
    lines()->insertLine(3, "four", 0);
    EXPECT_EQ(chat->getExtent().y, 4 * chat->rowHeight());
    pump();
+}
+
+namespace
+{
+/// The chat view drawn on the recording device, whose draws keep each glyph's vertices.
+class GuiMessageVectorCtrlDrawTest : public GuiMessageVectorCtrlTest
+{
+protected:
+   void beforeDevice() override
+   {
+      device = new GFXTest::RecordingDevice;
+      device->makeWindowTargets = true;
+      device->setInitialized();
+   }
+
+   struct Glyph
+   {
+      Point2F centre;
+      U32 colour;
+   };
+   /// The glyphs of the recorded text draws (two triangles each) and the lines drawn.
+   void collect(std::vector<Glyph>& glyphs, std::vector<std::vector<GFXVertexPCT>>& lines)
+   {
+      for (const GFXTest::RecordingDevice::Draw& draw : device->draws)
+      {
+         if (draw.vertexSize != sizeof(GFXVertexPCT))
+            continue;
+         std::vector<GFXVertexPCT> all(draw.vertices.size() / sizeof(GFXVertexPCT));
+         std::memcpy(all.data(), draw.vertices.data(), all.size() * sizeof(GFXVertexPCT));
+         if (draw.type == GFXTriangleList)
+            for (U32 g = 0; g < draw.primitiveCount / 2; g++)
+            {
+               Point2F sum(0, 0);
+               for (U32 k = 0; k < 6; k++)
+               {
+                  const GFXVertexPCT& v = all[draw.startVertex + 6 * g + k];
+                  sum += Point2F(v.point.x, v.point.y);
+               }
+               glyphs.push_back(Glyph{sum * (1.0f / 6.0f), all[draw.startVertex + 6 * g].color.packed});
+            }
+         else if (draw.type == GFXLineList || draw.type == GFXLineStrip)
+            lines.emplace_back(all.begin() + draw.startVertex, all.begin() + draw.startVertex + 2);
+      }
+   }
+
+   GFXTest::RecordingDevice* device = nullptr;
+};
+} // namespace
+
+// Colour codes carry over from run to run, row to row and line to line, up to maxColorIndex; a
+// matched word is drawn in matchColor and underlined below the baseline without changing the
+// colour in force; continuation rows start lineContinuedIndex in; rows outside the update
+// rectangle are not drawn.
+TEST_F(GuiMessageVectorCtrlDrawTest, RowsDrawTheirColoursIndentsAndUnderlinedMatches)
+{
+   eval("ChatProfile.fontColors[0] = \"10 20 30 255\"; ChatProfile.fontColors[1] = \"200 0 0 255\";"
+        "ChatProfile.fontColors[2] = \"0 200 0 255\";");
+   GuiMessageVectorCtrl* chat = show("lineSpacing = 3; lineContinuedIndex = 12; maxColorIndex = 1;"
+                                     "matchColor = \"0 0 255 255\"; allowedMatches[0] = \"http://\";");
+   lines()->insertLine(0,
+                       "ab\x02"
+                       "cdhttp://ef\ngh",
+                       0);
+   lines()->insertLine(1, "i\x03j", 0);
+   ASSERT_TRUE(chat->attach(lines()));
+   const S32 rowHeight = S32(font->getHeight()) + 3;
+   const U32 dark = GFXVertexColor(ColorI(10, 20, 30, 255)).packed;
+   const U32 red = GFXVertexColor(ColorI(200, 0, 0, 255)).packed;
+   const U32 blue = GFXVertexColor(ColorI(0, 0, 255, 255)).packed;
+
+   device->draws.clear();
+   chat->onRender(Point2I(0, 0), RectI(0, 0, 270, 3 * rowHeight));
+   std::vector<Glyph> glyphs;
+   std::vector<std::vector<GFXVertexPCT>> underlines;
+   collect(glyphs, underlines);
+   // Per row: the glyphs of each colour and the leftmost glyph centre.
+   std::map<S32, std::map<U32, int>> colours;
+   std::map<S32, F32> left;
+   for (const Glyph& glyph : glyphs)
+   {
+      const S32 row = S32(glyph.centre.y) / rowHeight;
+      colours[row][glyph.colour]++;
+      if (!left.count(row) || glyph.centre.x < left[row])
+         left[row] = glyph.centre.x;
+   }
+   EXPECT_EQ(colours[0], (std::map<U32, int>{{dark, 2}, {red, 2}, {blue, 9}}));
+   EXPECT_EQ(colours[1], (std::map<U32, int>{{red, 2}})) << "the colour in force after the match";
+   EXPECT_EQ(colours[2], (std::map<U32, int>{{red, 2}})) << "the next line, past a code above the limit";
+   EXPECT_GT(left[1], 12.0f) << "a continuation row starts indented";
+   EXPECT_LT(left[2], 12.0f);
+   ASSERT_EQ(underlines.size(), 1u);
+   const std::vector<GFXVertexPCT>& underline = underlines[0];
+   EXPECT_EQ(underline[0].color.packed, blue);
+   EXPECT_NEAR(underline[0].point.y, F32(font->getBaseline()) + 1.0f, 1.0f);
+   EXPECT_EQ(underline[0].point.y, underline[1].point.y);
+   EXPECT_LT(underline[0].point.x, underline[1].point.x);
+
+   // Only the rows the update rectangle reaches are drawn.
+   device->draws.clear();
+   chat->onRender(Point2I(0, 0), RectI(0, 2 * rowHeight + 1, 270, 4));
+   glyphs.clear();
+   underlines.clear();
+   collect(glyphs, underlines);
+   ASSERT_EQ(glyphs.size(), 2u);
+   for (const Glyph& glyph : glyphs)
+      EXPECT_EQ(S32(glyph.centre.y) / rowHeight, 2);
+   EXPECT_TRUE(underlines.empty());
 }

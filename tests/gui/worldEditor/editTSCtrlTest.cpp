@@ -252,10 +252,20 @@ TEST_F(EditTSCtrlTest, CtrlTurnsTheIsometricCameraAboutItsPivot)
    view->mOrthoCamBase.set(10.0f, 0.0f, 5.0f);
    view->mOrthoCamOffset.set(0.0f, 0.0f, 0.0f);
    view->mIsoPivot.set(0.0f, 0.0f, 0.0f);
+   // Where the pivot lies seen from the camera, in the camera's own turned frame.
+   auto pivotSeen = [view]
+   {
+      MatrixF yaw(EulerAnglesF(0.0f, 0.0f, view->mIsoRotation.z));
+      yaw.inverse();
+      return yaw.mulV(view->mIsoPivot - (view->mOrthoCamBase + view->mOrthoCamOffset));
+   };
+   const Point3F seen = pivotSeen();
    view->moveOrthoCamera(90.0f, 0.0f, 0x4);
-   // The camera point (10, 0, 5) turned a quarter about z through the pivot is (0, 10, 5).
-   expectNear(view->mOrthoCamBase + view->mOrthoCamOffset, Point3F(0, 10, 5), 1e-4f, "turned");
+   // The camera point (10, 0, 5) turned a quarter about z through the pivot, the way the camera's
+   // yaw turns, is (0, -10, 5); the pivot stays where the camera saw it.
+   expectNear(view->mOrthoCamBase + view->mOrthoCamOffset, Point3F(0, -10, 5), 1e-4f, "turned");
    EXPECT_NEAR(view->mIsoRotation.z, kPi / 2.0f, 1e-5f);
+   expectNear(pivotSeen(), seen, 1e-4f, "the pivot in the camera's frame");
    // With the yaw a plain move pans along the turned axes.
    view->mOrthoCamOffset.set(0.0f, 0.0f, 0.0f);
    view->moveOrthoCamera(10.0f, 0.0f, 0);

@@ -1,5 +1,6 @@
 // The format-neutral shape loader on scenes built in memory: name rules, detail levels, collision
-// sizes, billboards, padding of detail slots, the node limit, the dummy object and default bounds.
+// sizes, billboards, padding of detail slots, the node limit, the dummy object and default bounds,
+// and the bounds of a mesh and of a skin.
 
 #include "ts/loader/tsShapeLoader.h"
 #include "console/console.h"
@@ -82,6 +83,11 @@ public:
    LoaderTestNode* at(const Point3F& position)
    {
       mLocal.setPosition(position);
+      return this;
+   }
+   LoaderTestNode* scaledBy(F32 factor)
+   {
+      mLocal.scale(Point3F(factor, factor, factor));
       return this;
    }
    ~LoaderTestNode() override
@@ -371,6 +377,53 @@ TEST(TSShapeLoaderTest, DegenerateTriangleNormalsPointUp)
    ASSERT_EQ(mesh.normals.size(), 3u);
    for (const Point3F& n : mesh.normals)
       EXPECT_EQ(n, Point3F(0, 0, 1));
+}
+
+namespace
+{
+/// A skin posed by hand: its lists are filled by the test.
+class LoaderTestBoundsSkin : public LoaderTestMesh
+{
+public:
+   using LoaderTestMesh::LoaderTestMesh;
+   bool isSkin() override { return true; }
+};
+} // namespace
+
+// A mesh's bounds drop the scale of its transform; a skin's are its bind pose moved by its bones
+// (scale dropped too), the points past the bind points counting as they are.
+TEST(TSShapeLoaderTest, MeshBoundsPoseSkinsAndDropTheScale)
+{
+   LoaderTestNode node("n");
+   node.at(Point3F(10, 0, 0))->scaledBy(2);
+   LoaderTestMesh rigid("rigid", &node);
+   for (const Point3F& p : {Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)})
+      rigid.points.push_back(p);
+   Box3F box;
+   rigid.computeBounds(box);
+   EXPECT_EQ(box.minExtents, Point3F(10, 0, 0));
+   EXPECT_EQ(box.maxExtents, Point3F(11, 1, 0));
+
+   LoaderTestNode bone("bone");
+   bone.at(Point3F(0, 0, 2))->scaledBy(3);
+   LoaderTestBoundsSkin skin("skin", &node);
+   skin.boneNodes.push_back(&bone);
+   skin.bindTransforms.push_back(MatrixF());
+   skin.bindPoints.push_back(Point3F(1, 0, 0));
+   skin.bindPoints.push_back(Point3F(0, 1, 0));
+   for (const Point3F& p : {Point3F(9, 9, 9), Point3F(9, 9, 9), Point3F(-1, -1, -1)})
+      skin.points.push_back(p);
+   for (U32 v = 0; v < 2; v++)
+   {
+      skin.skinVertices.push_back(S32(v));
+      skin.skinBoneSlots.push_back(0);
+      skin.skinWeights.push_back(v == 0 ? 0.5f : 1.0f);
+   }
+   skin.computeBounds(box);
+   // Vertex 0: half of (1, 0, 2); vertex 1: (0, 1, 2); vertex 2 as captured.
+   EXPECT_EQ(box.minExtents, Point3F(-1, -1, -1));
+   EXPECT_EQ(box.maxExtents, Point3F(0.5f, 1, 2));
+   skin.boneNodes.clear();
 }
 
 TEST(TSShapeLoaderTest, ObjectNamesIgnoreCaseAndGetLetters)

@@ -204,6 +204,32 @@ TEST_F(DispatcherTest, AnUnregisteredMessageTakesTheFirstFreePoolIdAndTheExhaust
       holder->deleteObject();
 }
 
+// A script's new Message takes the first free id of the message pool; with the pool taken the
+// statement fails and says so.
+TEST_F(DispatcherTest, ScriptMessagesTakePoolIdsAndAFullPoolFailsTheStatement)
+{
+   EXPECT_EQ(eval("$m = new Message(); return $m.getId();"), "1027");
+   std::vector<SimObject*> holders;
+   for (SimObjectId id = 1028; id <= 1089; id++)
+   {
+      holders.push_back(new SimObject());
+      holders.back()->registerWithSimAsId(id);
+   }
+   mCapture.clear();
+   EXPECT_EQ(eval("$n = new Message(); return isObject($n);"), "0");
+   bool reported = false;
+   const std::string suffix = ": No more object IDs available for messages";
+   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      reported =
+          reported || (line.level == ConsoleLogLevelError && line.text.size() > suffix.size() &&
+                       line.text.compare(line.text.size() - suffix.size(), suffix.size(), suffix) == 0);
+   EXPECT_TRUE(reported);
+   mCapture.clear();
+   eval("$m.delete();");
+   for (SimObject* holder : holders)
+      holder->deleteObject();
+}
+
 // --- script listeners, forwarders and messages ------------------------------------------------------------
 
 TEST_F(DispatcherTest, AScriptListenerWithoutAMethodStopsTheDispatch)

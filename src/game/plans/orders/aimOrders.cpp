@@ -337,6 +337,11 @@ void MoveAimDirectionOrder::setTargetPoint(const Point2F& p)
    direction = targetPoint = p - origin;
 }
 
+void MoveAimDirectionOrder::layoutIcon(const Point2F& stackPoint, const Point2F&, const PlanExecInfo*)
+{
+   origin = stackPoint;
+}
+
 void IndirectFireOrder::setTargetPoint(const Point2F& p)
 {
    point = targetPoint = p;

@@ -72,6 +72,8 @@ public:
    MoveAimDirectionOrder* makeFresh() const { return new MoveAimDirectionOrder(direction); }
    void copyOwnFrom(const MoveAimDirectionOrder& other);
    void setTargetPoint(const Point2F& p) override;
+   /// Keeps the stack point: a dragged target is measured from it.
+   void layoutIcon(const Point2F& stackPoint, const Point2F& iconPosition, const PlanExecInfo* info) override;
 
    Point2F origin;
    /// The aim offset from the unit.
