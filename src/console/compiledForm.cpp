@@ -375,7 +375,10 @@ public:
       }
       mCode.parameterCount = declared;
       if (!markTargets() || !translateWords() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
-          !checkObjectParameters() || !handsItsOwnObjectsOn(offset))
+          !checkObjectParameters())
+         return false;
+      mCode.effectFree = leavesNoEffect();
+      if (!mCode.effectFree && !handsItsOwnObjectsOn(offset))
          return false;
       fuseTextSwitches();
       finish();
@@ -3283,9 +3286,34 @@ private:
       return !(mCode.storedLocals & mCode.objectUses);
    }
 
+   /// Whether every instruction only reads fields by name and works on the frame: numbers, locals,
+   /// text tests, calls whose results the function uses, and returns (see Translated::effectFree).
+   bool leavesNoEffect() const
+   {
+      for (const Instruction& instruction : mCode.code)
+      {
+         const Kind kind = instruction.kind;
+         if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
+             kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare ||
+             (kind >= ReturnFloat && kind <= ReturnText))
+            continue;
+         // A call whose result is dropped is made for what it does (`%n.delete();`).
+         if (kind == Invoke && instruction.conversion != ToGlobal && instruction.conversion != ToJoin &&
+             instruction.conversion != ToNone)
+            continue;
+         const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
+                                 kind == FieldTextCompareJump || kind == FieldTextCompare ||
+                                 kind == FieldTextSwitch || kind == FieldArgument || kind == ReturnField;
+         if (!readsField || instruction.fieldIndexed)
+            return false;
+      }
+      return true;
+   }
+
    /// A call of the function by its own name (`walk(%node.left)`) hands each parameter it uses as
    /// an object a parameter of its own that it keeps: any other object is one no resolution knows
-   /// as a run starts, and every run would be refused there, call after call.
+   /// as a run starts, and every run would be refused there, call after call. A function that
+   /// leaves no effect finds such objects as it runs (Translated::effectFree).
    bool handsItsOwnObjectsOn(U32 offset) const
    {
       const StringTableEntry name = mReader.identAt(offset);

@@ -111,7 +111,10 @@ void destroyLoops(LoopTable* table);
 // run whose objects have static fields, change logging or methods routed elsewhere is refused), so
 // the functions and objects it reaches are resolved when it starts; what the run leaves (texts,
 // fields, results, messages) is what the interpreter leaves. A function that calls any other native
-// function stays with the interpreter, and its loops run as regions.
+// function stays with the interpreter, and its loops run as regions. A run of functions that leave
+// no effect (they only read fields and work on their frames) may also read fields of objects that
+// came from fields or results: each is found where it is first read, and when one is missing or
+// not plain the run stops and the interpreter makes the call from its start.
 /// Runs entered so far: tests check that their functions ran on the internal code.
 extern U32 sWholeRuns;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
@@ -882,6 +885,11 @@ struct Instruction
    U16 destinationLocal = 0;
    /// Functions: the caller's locals (set with 'openFrame'): the callee's frame follows them.
    U16 callerFrameSize = 0;
+   /// Functions: the callee's parameters used as objects whose arguments are no parameters the
+   /// caller keeps (set by the resolution with 'callee'), by slot: their objects are found where a
+   /// field instruction of the callee first wants them.
+   U32 objectsToFind = 0;
+   static_assert(MaxArguments <= 32, "a bit per parameter");
    /// Regions: a jump's instruction.
    const Instruction* jumpTo = nullptr;
    /// Regions: where the instruction's first word is: the interpreter goes on there when it leaves
@@ -1011,6 +1019,10 @@ struct Translated
    /// created anywhere in the body, by slot.
    U64 objectUses = 0;
    U64 storedLocals = 0;
+   /// Functions: the body leaves nothing a caller could see but its result: it stores no global,
+   /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
+   /// run of such functions alone may stop partway and leave the call to the interpreter.
+   bool effectFree = false;
 };
 
 /// The whole function a region's call ran last, and what its verdict held under then: the object's

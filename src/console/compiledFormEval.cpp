@@ -157,8 +157,15 @@ struct Bound
 {
    SimObject* object = nullptr;
    S32 rootSlot = -1;
+   /// The parameter's place beside the frame (see frameObjects) holds its object or null, which a
+   /// field instruction finds then: the first call's parameters, and those the call nulls
+   /// (Instruction::objectsToFind) or hands on from such a place.
+   bool placed = true;
 
-   bool operator==(const Bound& other) const { return object == other.object && rootSlot == other.rootSlot; }
+   bool operator==(const Bound& other) const
+   {
+      return object == other.object && rootSlot == other.rootSlot && placed == other.placed;
+   }
 };
 
 /// Sets of object kinds (one per parameter a verdict depends on) for which a verdict was reached
@@ -289,6 +296,20 @@ struct Function : Translated
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
    bool closureLoops = false;
+   /// Some function the run reaches reads fields of objects no parameter of the first call named,
+   /// found as the run goes: every function it reaches leaves no effect (Translated::effectFree), and
+   /// a run that meets such an object missing or not plain stops and leaves the call to the
+   /// interpreter, which makes it from its start.
+   bool closureFindsObjects = false;
+   /// Every closure kept under the namespaces of the last verdict leaves no effect.
+   bool closureLeavesNoEffect = true;
+   /// The runs that stopped so in a row, and the calls still left to the interpreter after the last
+   /// (more after each stop in a row), so that data that stops every run costs little.
+   U32 stopsInARow = 0;
+   U32 callsLeft = 0;
+   /// The kind of object (anyNamespace) found plain last for every field each parameter's object is
+   /// read by, per parameter slot, while the run finds objects.
+   std::vector<ObjectKind> plainKinds;
    /// During a resolution: the namespace the function was found in and the objects its
    /// parameters were seen holding.
    U32 visit = 0;
@@ -301,6 +322,9 @@ struct Function : Translated
 
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
+/// Where a function's field read goes first when the resolution found its object may be one no
+/// parameter of the first call named: the object is found, then the read's own handler runs.
+const void* const* sFindObject = nullptr;
 } // namespace
 
 struct WholeTable
@@ -316,6 +340,9 @@ void openFrame(const Instruction& call, Dictionary::Entry* frame, Dictionary::En
                const S64* ints, const F64* floats, char* emptyText);
 void openFloatFrame(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,
                     const S64* ints, const F64* floats, char* emptyText);
+void openFrameFindingObjects(const Instruction& call, Dictionary::Entry* frame,
+                             Dictionary::Entry* calleeFrame, const S64* ints, const F64* floats,
+                             char* emptyText);
 
 __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
@@ -489,6 +516,8 @@ public:
          mRoot->closureFunctions.clear();
          mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
          mRoot->closureLoops = false;
+         mRoot->closureFindsObjects = false;
+         mRoot->closureLeavesNoEffect = true;
       }
       mRoot->closureFreeAt = 0;
       std::vector<Bound> binding(mRoot->parameterCount);
@@ -534,7 +563,18 @@ public:
          function->seen.push_back(visit.binding);
          usable = resolveFunction(visit, stamp, &pending);
       }
+      // Objects found as the run goes need a run that can stop anywhere: every closure kept beside
+      // this one leaves no effect either (a stop makes the call again).
       Function& root = *mRoot;
+      const bool findsObjects = root.closureFindsObjects || mFindsObjects;
+      const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
+      if (findsObjects && !leavesNoEffect)
+         usable = false;
+      if (usable)
+      {
+         root.closureFindsObjects = findsObjects;
+         root.closureLeavesNoEffect = leavesNoEffect;
+      }
       root.closureUsable = usable;
       root.closureKnown = usable || mLasting;
       root.closureAt = mChangeCount;
@@ -631,10 +671,21 @@ private:
    bool resolveFunction(const Visit& visit, U32 stamp, std::vector<Visit>* pending)
    {
       Function* function = visit.function;
+      mLeavesNoEffect = mLeavesNoEffect && function->effectFree;
       for (Instruction& instruction : function->code)
       {
          if (isFieldKind(instruction.kind))
          {
+            // A field read of an object no parameter of the first call named: found as the run
+            // goes (effectFree functions only read fields).
+            const Bound& bound = visit.binding[instruction.local];
+            if (bound.rootSlot < 0 && bound.placed && function->effectFree)
+            {
+               mFindsObjects = true;
+               // Kept when the function is resolved again: the check costs only a null test.
+               instruction.address = *sFindObject;
+               continue;
+            }
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
                return false;
@@ -670,25 +721,45 @@ private:
             bool floatParameters = true;
             for (U32 i = 0; i < callee->parameterCount; i++)
                floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
-            instruction.openFrame = floatParameters ? openFloatFrame : openFrame;
+            // The callee finds the objects of the parameters it uses as objects that the call
+            // hands anything but a parameter the caller keeps. A method's callee goes with its
+            // object's class (keepCallee), so a method's call hands it none.
+            instruction.objectsToFind = 0;
+            for (U32 i = 0; site.kind != CallMethod && i < callee->parameterCount; i++)
+               if ((callee->objectUses >> i & 1) && !handsOnParameter(function, site.arguments[i]))
+                  instruction.objectsToFind |= 1u << i;
+            instruction.openFrame = instruction.objectsToFind ? openFrameFindingObjects
+                                    : floatParameters         ? openFloatFrame
+                                                              : openFrame;
             instruction.callerFrameSize = U16(function->localCount);
          }
          if (site.kind == CallMethod)
             keepCallee(function, instruction, objectNamespace);
          if (native)
+         {
+            mLeavesNoEffect = false;
             continue;
-         // A parameter passed on unchanged hands its object on.
+         }
+         // A parameter passed on unchanged hands its object on; the callee finds those the call
+         // leaves to it, and no other.
          std::vector<Bound> binding(callee->parameterCount);
          for (U32 i = 0; i < callee->parameterCount; i++)
          {
-            const Argument& argument = site.arguments[i];
-            if (argument.form == Argument::Local && argument.local < function->parameterCount &&
-                !(function->storedLocals >> argument.local & 1))
-               binding[i] = visit.binding[argument.local];
+            if (handsOnParameter(function, site.arguments[i]))
+               binding[i] = visit.binding[site.arguments[i].local];
+            else if (!(instruction.objectsToFind >> i & 1))
+               binding[i].placed = false;
          }
          pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
       }
       return true;
+   }
+
+   /// Whether 'argument' of a call in 'function' is a parameter of its own that it keeps.
+   static bool handsOnParameter(const Function* function, const Argument& argument)
+   {
+      return argument.form == Argument::Local && argument.local < function->parameterCount &&
+             !(function->storedLocals >> argument.local & 1);
    }
 
    /// Keeps the callee just found for 'instruction', a method call on an object of 'objectNamespace',
@@ -734,6 +805,8 @@ private:
    const U32 mChangeCount;
    CallObjects& mObjects;
    bool mLasting = true;
+   bool mFindsObjects = false;
+   bool mLeavesNoEffect = true;
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
 };
@@ -923,6 +996,9 @@ struct Record
 };
 std::vector<Record> sRecords;
 bool sRunning = false;
+/// The run under way stopped where the interpreter must make its first call (see Function's
+/// closureFindsObjects).
+bool sStopped = false;
 
 /// A function's result, as the interpreter would have made its text.
 struct Result
@@ -1361,6 +1437,22 @@ __attribute__((noinline)) void openFloatFrame(const Instruction& call, Dictionar
       resetLocal(calleeFrame + slot, names[slot], emptyText);
 }
 
+void openFrame(const Instruction& call, Dictionary::Entry* frame, Dictionary::Entry* calleeFrame,
+               const S64* ints, const F64* floats, char* emptyText);
+
+/// openFrame for a call that hands some parameter the callee reads fields of anything but a
+/// parameter its caller keeps (Instruction::objectsToFind): that parameter's object is left to be
+/// found by the callee's first field instruction on it.
+__attribute__((noinline)) void openFrameFindingObjects(const Instruction& call, Dictionary::Entry* frame,
+                                                       Dictionary::Entry* calleeFrame, const S64* ints,
+                                                       const F64* floats, char* emptyText)
+{
+   openFrame(call, frame, calleeFrame, ints, floats, emptyText);
+   SimObject** const objects = sPool.objects.get() + (calleeFrame - sPool.entries.get());
+   for (U32 toFind = call.objectsToFind; toFind; toFind &= toFind - 1)
+      objects[__builtin_ctz(toFind)] = nullptr;
+}
+
 /// Makes the frame of the call 'call' from the frame 'frame': the callee's variables fresh, each
 /// parameter bound as the interpreter binds the text its argument makes (a whole number "%d"
 /// writes with at most nine digits is kept as that integer, anything else as its text). 'ints' and
@@ -1438,9 +1530,14 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       resetLocal(calleeFrame + slot, names[slot], emptyText);
 }
 
-__attribute__((noinline)) void reportOverflow()
+/// A call past the nesting limit: a run that can stop does (the interpreter reports it as it makes
+/// the calls again), any other reports it and goes on, the call's result empty.
+__attribute__((noinline)) bool overflowStops(const Function* root)
 {
+   if (root->closureFindsObjects)
+      return true;
    Con::errorPrintf("Script call stack overflow");
+   return false;
 }
 
 __attribute__((noinline)) void storeFloatSlowly(Dictionary::Entry* entry, F32 value)
@@ -2533,6 +2630,38 @@ __attribute__((noinline)) bool loopFieldPut(const Instruction& at)
    return true;
 }
 
+/// Whether each field 'function' reads of the object of the parameter 'slot' is a plain dynamic one
+/// on 'object': the object's kind found so last is taken at once.
+bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
+{
+   if (function->plainKinds.size() <= slot)
+      function->plainKinds.resize(slot + 1, ObjectKind::of(slot, nullptr));
+   ObjectKind& kind = function->plainKinds[slot];
+   if (kind.describes(object))
+      return true;
+   for (const Instruction& instruction : function->code)
+      if (isFieldKind(instruction.kind) && instruction.local == slot &&
+          !fieldIsPlain(object, instruction.field))
+         return false;
+   kind = ObjectKind::of(slot, object);
+   kind.anyNamespace = true;
+   return true;
+}
+
+/// The object of the parameter of the instruction 'at' of 'function' on the frame at 'frame', found
+/// as the interpreter's selection finds it and kept beside the frame for the frame's later field
+/// instructions; null, with nothing kept, when there is none or a field read of it is not plain
+/// (the interpreter must then make the call).
+__attribute__((noinline)) SimObject* findFrameObject(Function* function, const Dictionary::Entry* frame,
+                                                     const Instruction& at)
+{
+   SimObject* object = objectOfLocal(frame + at.local);
+   if (!object || !fieldsArePlain(function, at.local, object))
+      return nullptr;
+   sPool.objects[U32(frame - sPool.entries.get()) + at.local] = object;
+   return object;
+}
+
 /// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
 /// interpreter must read the field.
 __attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, const Instruction& at,
@@ -3162,7 +3291,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                     "one handler per kind and operation");
       if (!root)
       {
+         static const void* const sFinding[] = {&&FindObject};
          sHandlers = sTable;
+         sFindObject = sFinding;
          return Result();
       }
       named = root->named ? root : nullptr;
@@ -3878,7 +4009,8 @@ Invoke:
       // result is empty.
       if (__builtin_expect(depth + 1 >= depthLeft, 0))
       {
-         reportOverflow();
+         if (overflowStops(root))
+            goto Stop;
          ftop -= at->floatArguments;
          itop -= at->intArguments;
          sCalledTop -= at->calledArguments;
@@ -4679,6 +4811,19 @@ consume:
    }
    NEXT_INSTRUCTION;
 
+// A field read whose object no parameter of the run's first call named (see Resolution): the
+// object is found at its frame's first field instruction on it, and the read goes on as the
+// instruction's own handler makes it.
+FindObject:
+   if (!FRAME_OBJECTS[at->local] && !findFrameObject(function, frame, *at))
+      goto Stop;
+   goto* sHandlers[at->handler];
+// A field's object missing or not plain, or the calls too deep, where the run can stop: it has
+// left no effect, and the interpreter makes the first call from its start.
+Stop:
+   sStopped = true;
+   return Result();
+
 #undef FRAME_OBJECTS
 #undef DISPATCH
 #undef NEXT_INSTRUCTION
@@ -4789,6 +4934,7 @@ char sResultText[ScriptNumbers::TextSize];
    if (root->closureLoops)
       sLoopRuns++;
    sRunning = true;
+   // A run that stops names no block (see runFunction).
    Function* lastNamed = nullptr;
    const Result result = execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, depthLeft, &lastNamed);
    sRunning = false;
@@ -4825,9 +4971,24 @@ void enterRun(Function* root, WholeCall& call)
    handResult(call, runBound(root, call.depthLeft));
 }
 
+/// A run of 'root' that stopped (sStopped): the interpreter makes the call, and the next calls too,
+/// more of them after each stop in a row.
+__attribute__((noinline)) bool stopped(Function* root)
+{
+   sStopped = false;
+   root->stopsInARow = std::min(root->stopsInARow + 1, 10u);
+   root->callsLeft = (1u << root->stopsInARow) - 1;
+   return false;
+}
+
 /// Runs a qualifying function when it and everything it reaches can run now.
 __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall& call)
 {
+   if (__builtin_expect(root->callsLeft != 0, 0))
+   {
+      root->callsLeft--;
+      return false;
+   }
    // The objects the parameters name, where the run uses them as objects.
    CallObjects found(call);
    if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount(), found) ||
@@ -4851,7 +5012,11 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
       bindParameter(frame + i, names[i], whole ? wholes[i] : 0, whole ? nullptr : texts[i], emptyText);
       poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
    }
-   handResult(call, runBoundInline(root, call.depthLeft));
+   const Result result = runBoundInline(root, call.depthLeft);
+   if (__builtin_expect(sStopped, 0))
+      return stopped(root);
+   root->stopsInARow = 0;
+   handResult(call, result);
    return true;
 }
 
@@ -5035,6 +5200,10 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
    SimObject* const object = call.methodObject;
    if (!verdictHoldsOnObject(root, call.thisNamespace, object))
       return ByTexts;
+   // A run that may stop leaves the call to the interpreter, which the region's call cannot; a
+   // call refused here is never a known callee (callKnownFromRegion).
+   if (root->closureFindsObjects)
+      return Refused;
    if (!readyToRun(root, call.depthLeft))
       return Refused;
    if (!bindFromRegion(root, at, object, ints, floats, itop, ftop, elements))

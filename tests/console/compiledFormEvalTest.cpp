@@ -1308,22 +1308,116 @@ TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterprete
    expectSameOutcome({{"", calls.c_str()}});
 }
 
-TEST_F(ScriptNumericCallsTest, AFunctionHandingItselfAnotherObjectStaysWithTheInterpreter)
+TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectStaysWithTheInterpreter)
 {
-   // A walk that calls itself on the object in a field is never resolved; one that hands its own
-   // parameter on runs whole.
+   // A walk that calls itself on the object in a field and stores a field, or makes a call for what
+   // it does, is never resolved; one that hands its own parameter on runs whole, and so does a walk
+   // that only reads.
    eval("function ncWalk(%n) { if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncWalk(%n.left) * 10 + ncWalk(%n.right) * 100; }"
+        "function ncMark(%n) { %n.seen = 1; if (%n.left $= \"\") return %n.w; "
+        "return %n.w + ncMark(%n.left) * 10 + ncMark(%n.right) * 100; }"
+        "function ncDrop(%n) { if (%n.left !$= \"\") ncDrop(%n.left); %n.getId(); return %n.w; }"
         "function ncDown(%n, %d) { if (%d <= 0) return %n.w; return %n.w + ncDown(%n, %d - 1); }"
         "$ncLeaf = new ScriptObject() { w = 2; }; $ncTree = new ScriptObject() { w = 1; };"
         "$ncTree.left = $ncLeaf; $ncTree.right = $ncLeaf;");
    const U32 resolutions = ScriptMachine::sResolutions;
+   const Outcome marked = run("return ncMark($ncTree);", true);
+   EXPECT_EQ(marked.result, "221");
+   EXPECT_EQ(marked.runs, 0u);
+   const Outcome dropped = run("return ncDrop($ncTree);", true);
+   EXPECT_EQ(dropped.result, "1");
+   EXPECT_EQ(dropped.runs, 0u);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    const Outcome walked = run("return ncWalk($ncTree);", true);
    EXPECT_EQ(walked.result, "221");
-   EXPECT_EQ(walked.runs, 0u);
-   EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
-   expectSameOutcome({{"", "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf));"}});
+   EXPECT_EQ(walked.runs, 1u);
+   expectSameOutcome(
+       {{"", "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf) SPC ncMark($ncTree) SPC "
+             "$ncLeaf.seen);"}});
    eval("$ncTree.delete(); $ncLeaf.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, ObjectsFoundAsAReadingRunGoesMatchTheInterpreter)
+{
+   // Functions that only read take objects from fields and from calls' results, found as they run;
+   // a run that meets one missing or not plain leaves the call to the interpreter.
+   const char* functions =
+       "function ncSum(%n) { if (%n.next $= \"\") return %n.v; return %n.v + ncSum(%n.next) * 3; }"
+       "function ncAt(%k, %n) { if (%k <= 0) return %n.v; return ncAt(%k - 1, %n.next); }"
+       "function ncSame(%n) { return %n; }"
+       "function ncNextOf(%n) { return ncSame(%n.next); }"
+       "function ncVal(%m) { return %m.v + 1; }"
+       "function ncHop(%n) { return ncVal(ncNextOf(%n)) * 100 + ncVal(ncSame(%n)); }"
+       "function ncFlags(%n) { if (%n.next $= \"\") return %n.caseSensitive; "
+       "return %n.caseSensitive + ncFlags(%n.next) * 3; }"
+       "function ncThrough(%k, %n) { return ncVal(%n); }"
+       "function ncVia(%n) { return ncThrough(%n, %n.next) + ncThrough(%n.next, %n.other); }"
+       "function ncPair(%x, %y) { return %x.v * 10 + %y.v; }"
+       "function ncPairs(%n) { return ncPair(%n.next, %n.other); }"
+       "function ncTwice(%n) { %s = ncSum(%n); return ncSum(%n.other) + %s * 0; }"
+       "function ncMade(%n) { %o = new ScriptObject() { v = 8; next = %n; }; %r = ncSum(%o); %o.delete(); "
+       "return %r SPC ncSum(%n); }";
+   const char* chain = "%a = new ScriptObject() { v = 1; caseSensitive = 1; };"
+                       "%b = new ScriptObject() { v = 2; caseSensitive = 2; };"
+                       "%c = new ScriptObject() { v = 4; caseSensitive = 3; };"
+                       "%a.next = %b; %b.next = %c; %a.other = %c;";
+   const char* uses = "echo(ncSum(%a) SPC ncAt(2, %a) SPC ncHop(%a) SPC ncHop(%b) SPC ncFlags(%a) SPC "
+                      "ncMade(%a) SPC ncTwice(%a) SPC ncPairs(%a) SPC ncVia(%a));"
+                      "%a.delete(); %b.delete(); %c.delete();";
+   struct
+   {
+      const char* name;
+      const char* change;
+   } cases[] = {
+       {"a chain of plain objects", ""},
+       {"a deleted object's id",
+        "%gone = new ScriptObject() { v = 32; }; %b.next = %gone.getId(); %gone.delete();"},
+       {"a number that is no object", "%b.next = 987654;"},
+       {"a named object's name", "%b.next = \"NcFoundNamed\";"},
+       {"an object without dynamic fields", "%b.next = \"NcFoundClosed\";"},
+       {"a class with a static field of the name read",
+        "%b.next = new ArrayObject() { v = 64; caseSensitive = true; };"},
+       {"a name given after the chain was made", "%c.setName(\"NcFoundLater\"); %b.next = \"NcFoundLater\";"},
+       {"a cycle deeper than calls may nest", "%c.next = %a;"},
+       {"a cycle, then a missing object", "%c.next = %a; %a.other = \"\";"},
+   };
+   eval("new ScriptObject(NcFoundNamed) { v = 16; caseSensitive = 5; };"
+        "new ScriptObject(NcFoundClosed) { v = 128; caseSensitive = 6; };");
+   SimObject* closed = Sim::lookupObject("NcFoundClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   for (const auto& c : cases)
+   {
+      // Defined again for each case: runs that stopped before leave later calls to the interpreter.
+      eval(functions);
+      const std::string calls = std::string(chain) + c.change + uses;
+      const Outcome plain = run(calls.c_str(), false);
+      const Outcome fast = run(calls.c_str(), true);
+      EXPECT_EQ(fast.result, plain.result) << c.name;
+      EXPECT_EQ(fast.lines, plain.lines) << c.name;
+      EXPECT_GT(fast.runs, 0u) << c.name;
+      ASSERT_FALSE(plain.lines.empty()) << c.name;
+   }
+   eval("NcFoundNamed.delete(); NcFoundClosed.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, AFunctionThatFindsObjectsForOneClassRunsNoEffectsForAnother)
+{
+   // One function calls a method of its object: for one class the method walks objects it finds
+   // in fields (a run that may stop and be made again), for the other it stores a field and then
+   // nests calls past the limit, which such a run would stop at.
+   eval("function NcFindWalk::step(%this) { return ncFindSum(%this.next); }"
+        "function ncFindSum(%n) { if (%n.next $= \"\") return %n.v; return %n.v + ncFindSum(%n.next); }"
+        "function NcFindCount::step(%this) { %this.count++; return ncFindDeep(%this, 0); }"
+        "function ncFindDeep(%o, %d) { return ncFindDeep(%o, %d + 1); }"
+        "function ncFindStep(%o) { return %o.step(); }");
+   expectSameOutcome(
+       {{"", "%w = new ScriptObject() { class = \"NcFindWalk\"; };"
+             "%w.next = new ScriptObject() { v = 2; }; %w.next.next = new ScriptObject() { v = 5; };"
+             "%c = new ScriptObject() { class = \"NcFindCount\"; count = 0; };"
+             "echo(ncFindStep(%w) SPC ncFindStep(%c) SPC ncFindStep(%w) SPC ncFindStep(%c) SPC %c.count);"
+             "%w.next.next.delete(); %w.next.delete(); %w.delete(); %c.delete();"}});
 }
 
 TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnChanged)
