@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -63,13 +64,16 @@ struct CrashRun
 
    std::string reports() const { return folder.file("reports"); }
 
-   void run(const std::string& kind, bool enabled)
+   /// With 'inWorkingFolder' the crash folder's parent is left unset and the child runs in 'folder'.
+   void run(const std::string& kind, bool enabled, bool inWorkingFolder = false)
    {
       folder.write("data/Velmora2/console.log", "the console log\n");
-      status = VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=MiniDumpCrashChild.*"}, &output,
-                                   {"VL2_CRASH_KIND=" + kind, "VL2_CRASH_DIR=" + reports(),
-                                    std::string("VL2_CRASH_ENABLED=") + (enabled ? "1" : "0"), "TZ=UTC",
-                                    "XDG_DATA_HOME=" + folder.file("data"), "HOME=" + folder.path()});
+      status = VL2Test::runProgram(
+          {"/proc/self/exe", "--gtest_filter=MiniDumpCrashChild.*"}, &output,
+          {"VL2_CRASH_KIND=" + kind,
+           inWorkingFolder ? "VL2_CRASH_CWD=" + folder.path() : "VL2_CRASH_DIR=" + reports(),
+           std::string("VL2_CRASH_ENABLED=") + (enabled ? "1" : "0"), "TZ=UTC",
+           "XDG_DATA_HOME=" + folder.file("data"), "HOME=" + folder.path()});
    }
 };
 } // namespace
@@ -178,6 +182,15 @@ TEST(MiniDumpTest, TwoCrashesInOneSecondKeepTwoFolders)
    EXPECT_TRUE(std::filesystem::exists(run.reports() + "/vl2_tests_2024.05.17_13.45.07_2/crash.log"));
 }
 
+TEST(MiniDumpTest, WithoutAFolderSetReportsGoUnderTheWorkingFolder)
+{
+   CrashRun run;
+   run.run("write", true, true);
+   EXPECT_TRUE(std::filesystem::exists(run.folder.file("MiniDump/vl2_tests_2024.05.17_13.45.07_1/crash.log")))
+       << run.output;
+   EXPECT_FALSE(std::filesystem::exists(run.reports()));
+}
+
 TEST(MiniDumpTest, DisabledReportsLeaveTheDefaultCourse)
 {
    CrashRun run;
@@ -197,6 +210,10 @@ TEST(MiniDumpCrashChild, Crashes)
    MiniDump::Settings settings;
    settings.enabled = std::string(std::getenv("VL2_CRASH_ENABLED")) == "1";
    settings.dir = std::getenv("VL2_CRASH_DIR");
+   if (const char* workingFolder = std::getenv("VL2_CRASH_CWD"))
+   {
+      ASSERT_EQ(::chdir(workingFolder), 0);
+   }
    settings.exec = "echo";
    settings.params = "REPORT %crashfolder% \"quoted\" %crashlog% %crashfolder% ;";
    settings.execDir = "/";

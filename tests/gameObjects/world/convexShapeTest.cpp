@@ -684,3 +684,55 @@ TEST_F(ConvexShapeTest, RandomSurfacesInUpdatesNeverGiveCornersThatAreNoNumber)
    }
    NetConnection::recordPacketError("%s", "");
 }
+
+// The convex's support point and features: the earliest farthest point, every feature appended
+// after what the record already holds, and nothing but the box centre for a shape without points.
+TEST_F(ConvexShapeTest, TheConvexGivesItsSupportPointAndEveryFeature)
+{
+   ConvexShape* cube = scripted("Cube");
+   ASSERT_NE(cube, nullptr);
+   ConvexShapeCollisionConvex convex;
+   convex.mObject = cube;
+   convex.mShape = cube;
+   const ConvexShapeGeometry& geometry = cube->getGeometry();
+   ASSERT_EQ(geometry.points.size(), 8u);
+
+   expectBrushPoint(convex.supportPointToward(Point3F(1, 1, 1)), Point3F(0.5f, 0.5f, 0.5f));
+   // Four corners share the top: the first of them in point order wins.
+   U32 firstTop = 0;
+   while (geometry.points[firstTop].z < 0.4f)
+      firstTop++;
+   expectBrushPoint(convex.supportPointToward(Point3F(0, 0, 1)), geometry.points[firstTop]);
+
+   ConvexFeatureSet features;
+   features.mVertexList.push_back(Point3F(7, 7, 7));
+   const MatrixF moved(EulerAnglesF(0, 0, 0), Point3F(0, 0, 10));
+   convex.collectFeatures(moved, Point3F(0, 0, -1), &features);
+   EXPECT_EQ(features.mObject, cube);
+   EXPECT_EQ(features.mMaterial, nullptr);
+   ASSERT_EQ(features.mVertexList.size(), 9u);
+   for (U32 i = 0; i < 8; i++)
+      expectBrushPoint(features.mVertexList[i + 1], geometry.points[i] + Point3F(0, 0, 10));
+   ASSERT_EQ(features.mEdgeList.size(), 24u);
+   ASSERT_EQ(features.mFaceList.size(), 12u);
+   const ConvexShapeFace& face = geometry.faces[0];
+   EXPECT_EQ(features.mEdgeList[0].vertex[0], 1 + face.points[face.edges[0].p0]);
+   EXPECT_EQ(features.mEdgeList[0].vertex[1], 1 + face.points[face.edges[0].p1]);
+   EXPECT_EQ(features.mFaceList[0].vertex[2], 1 + face.points[face.triangles[0].p2]);
+   expectBrushPoint(features.mFaceList[0].normal, face.normal);
+
+   ConvexShape* flat = scripted("Flat", {"0 0 0 1 0 0 0.5", "0 0 0 1 0 0 -0.5"});
+   ASSERT_NE(flat, nullptr);
+   ASSERT_TRUE(flat->getGeometry().points.empty());
+   ConvexShapeCollisionConvex empty;
+   empty.mObject = flat;
+   empty.mShape = flat;
+   const Box3F& box = flat->getObjBox();
+   expectBrushPoint(empty.supportPointToward(Point3F(1, 0, 0)), (box.minExtents + box.maxExtents) * 0.5f);
+   ConvexFeatureSet none;
+   none.mObject = cube;
+   empty.collectFeatures(moved, Point3F(0, 0, -1), &none);
+   EXPECT_EQ(none.mObject, nullptr);
+   EXPECT_TRUE(none.mVertexList.empty());
+   EXPECT_TRUE(none.mFaceList.empty());
+}
