@@ -94,6 +94,26 @@ TEST_F(ProximityMineTest, ADroppedMineSettlesAndSensesInTheTickItComesToRest)
    EXPECT_EQ(log().find("onTriggered"), std::string::npos);
 }
 
+TEST_F(ProximityMineTest, MovingAMineWakesItsPhysicsUnlessStaticAndOtherDataIsRefused)
+{
+   const U32 moved = ProximityMine::PositionMask | ProximityMine::RotationMask | ProximityMine::NoWarpMask;
+   for (const bool isStatic : {false, true})
+   {
+      SCOPED_TRACE(isStatic);
+      ProximityMine* mine = makeMine("QuickMine", Point3F(0, 0, 0), isStatic);
+      mine->isResting = true;
+      mine->restTicks = 5;
+      mine->clearDirtyBits(~0u);
+      mine->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 0, 0)));
+      EXPECT_EQ(mine->isResting, isStatic);
+      EXPECT_EQ(mine->restTicks, isStatic ? 5 : 0);
+      EXPECT_EQ(mine->dirtyMask() & moved, moved);
+      // A datablock of another class is refused.
+      EXPECT_FALSE(mine->onNewDataBlock(Sim::lookupObjectOf<StaticShapeData>("MineGroundData"), false));
+      mine->deleteObject();
+   }
+}
+
 TEST_F(ProximityMineTest, ObjectsAtTheTriggerSpeedTriggerItAndSlowerOnesDoNot)
 {
    ProximityMine* mine = makeMine("QuickMine", Point3F(0, 0, 0), true);
