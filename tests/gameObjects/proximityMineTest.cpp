@@ -94,6 +94,26 @@ TEST_F(ProximityMineTest, ADroppedMineSettlesAndSensesInTheTickItComesToRest)
    EXPECT_EQ(log().find("onTriggered"), std::string::npos);
 }
 
+TEST_F(ProximityMineTest, MovingAMineWakesItsPhysicsUnlessStaticAndOtherDataIsRefused)
+{
+   const U32 moved = ProximityMine::PositionMask | ProximityMine::RotationMask | ProximityMine::NoWarpMask;
+   for (const bool isStatic : {false, true})
+   {
+      SCOPED_TRACE(isStatic);
+      ProximityMine* mine = makeMine("QuickMine", Point3F(0, 0, 0), isStatic);
+      mine->isResting = true;
+      mine->restTicks = 5;
+      mine->clearDirtyBits(~0u);
+      mine->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 0, 0)));
+      EXPECT_EQ(mine->isResting, isStatic);
+      EXPECT_EQ(mine->restTicks, isStatic ? 5 : 0);
+      EXPECT_EQ(mine->dirtyMask() & moved, moved);
+      // A datablock of another class is refused.
+      EXPECT_FALSE(mine->onNewDataBlock(Sim::lookupObjectOf<StaticShapeData>("MineGroundData"), false));
+      mine->deleteObject();
+   }
+}
+
 TEST_F(ProximityMineTest, ObjectsAtTheTriggerSpeedTriggerItAndSlowerOnesDoNot)
 {
    ProximityMine* mine = makeMine("QuickMine", Point3F(0, 0, 0), true);
@@ -278,6 +298,30 @@ TEST_F(ProximityMineNetTest, AClientThatExplodedByItsOwnCountIgnoresTheServersBl
    // The server still reports its own explosion, along the tilted mine's up axis.
    EXPECT_EQ(log(), "onExplode 1 2.02397 3.04388;");
 }
+TEST_F(ProximityMineNetTest, ThePlacementSettlesTheGhostOnTheServersSurface)
+{
+   // A mine that is not static and past landing sends where it stuck; the ghost settles there.
+   mine->isStatic = false;
+   ghost->isStatic = false;
+   ghost->isResting = false;
+   mine->mineState = ProximityMine::Priming;
+   mine->stuckPosition.set(4, 5, 6);
+   mine->stuckNormal.set(1, 0, 0);
+   std::vector<U8> buffer(1024);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   mine->packUpdate(server, ProximityMine::PlacementMask, &out);
+   BitStream in(buffer.data(), S32(buffer.size()));
+   ghost->unpackUpdate(client, &in);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+   EXPECT_EQ(ghost->stuckPosition, Point3F(4, 5, 6));
+   EXPECT_EQ(ghost->stuckNormal, Point3F(1, 0, 0));
+   EXPECT_TRUE(ghost->isResting);
+   const Point3F up = ghost->transformRef().getColumn(2);
+   EXPECT_NEAR(up.x, 1.0f, 1e-5f);
+   const Point3F origin = Point3F(4, 5, 6) + Point3F(1, 0, 0) * ghost->getObjBox().minExtents.z;
+   EXPECT_NEAR((ghost->transformRef().getPosition() - origin).len(), 0.0f, 1e-5f);
+}
+
 TEST_F(ProximityMineNetTest, AnUpdateCutShortInItsRotationIsAnInvalidPacket)
 {
    const MatrixF before = ghost->transformRef();

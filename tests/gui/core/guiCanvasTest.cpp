@@ -219,6 +219,44 @@ TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
    EXPECT_EQ(eval("return Canvas.getCursorPos();"), "410 10");
 }
 
+TEST_F(GuiCanvasTest, WithTheCursorOffOnlyTheCanvasFieldsLetMouseEventsIn)
+{
+   eval("new GuiControl(Screen) { profile = PassiveProfile; };");
+   GuiControl* screen = named("Screen");
+   recorder("Left", screen, RectI(0, 0, 100, 100), "TabProfile");
+   recorder("Right", screen, RectI(200, 0, 100, 100), "TabProfile");
+   eval("Canvas.setContent(Screen);");
+   moveTo(10, 10);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:enter"}));
+   eval("Canvas.cursorOff();");
+   takeLog();
+   const struct
+   {
+      bool alwaysHandleButtons;
+      bool forceMouseToGui;
+      std::vector<std::string> moved;   // the log after a move over Right
+      std::vector<std::string> clicked; // then after a left click
+   } rows[] = {
+       {false, false, {}, {}},
+       // Buttons reach the GUI, at the point the canvas last heard of; moves do not.
+       {true, false, {}, {"Left:down1", "Left:enter", "Left:up"}},
+       {false, true, {"Left:leave", "Right:enter"}, {"Right:down1", "Right:up"}},
+   };
+   S32 x = 210;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(x);
+      eval(row.alwaysHandleButtons ? "Canvas.alwaysHandleMouseButtons = true;"
+                                   : "Canvas.alwaysHandleMouseButtons = false;");
+      canvas->setForceMouseToGui(row.forceMouseToGui);
+      moveTo(x++, 10);
+      EXPECT_EQ(takeLog(), row.moved);
+      Platform::advanceTime(1000);
+      click(SDL_BUTTON_LEFT);
+      EXPECT_EQ(takeLog(), row.clicked);
+   }
+}
+
 TEST_F(GuiCanvasTest, TabCyclesThroughActiveVisibleStopsAndWraps)
 {
    eval("new GuiControl(Form) {"
