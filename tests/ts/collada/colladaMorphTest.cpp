@@ -1,7 +1,7 @@
 // COLLADA morph controllers captured as frames: NORMALIZED and RELATIVE blends of target
 // geometries by their weights, weights animated by a clip, too few weights, a base without normals
-// and colours adding byte by byte; a plain geometry captured again appends a frame, and a symbol
-// without a bound material answers the same every time.
+// and colours adding byte by byte, a target lacking the base's primitives left unread; a plain geometry
+// captured again appends a frame, and a symbol without a bound material answers the same every time.
 
 #include "console/consoleTestSupport.h"
 #include "ts/collada/colladaAnimation.h"
@@ -356,4 +356,20 @@ TEST_F(ColladaMorphTest, EachCaptureOfAGeometryAppendsOneFrame)
    for (U32 i = before; i < TSShapeLoader::sharedMaterials.size(); i++)
       delete TSShapeLoader::sharedMaterials[i];
    TSShapeLoader::sharedMaterials.setSize(before);
+}
+
+TEST_F(ColladaMorphTest, ATargetWithoutTheBasesPrimitivesIsNotRead)
+{
+   std::string text = morphDocument({"relative", "RELATIVE", "1 0", 2, true, nullptr, nullptr});
+   const std::string target = triangleGeometry("up10", 10, true, nullptr);
+   const std::string bare = target.substr(0, target.find("<triangles")) + "</mesh></geometry>";
+   text.replace(text.find(target), target.size(), bare);
+   VL2Test::ConsoleCapture console;
+   AppMesh* mesh = capture(text);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_TRUE(
+       console.contains("Failed to get vertex data for up10. Primitives do not match base geometry."));
+   ASSERT_EQ(mesh->points.size(), 3u);
+   for (const Point3F& point : mesh->points)
+      EXPECT_EQ(point.z, 0.0f) << "the unread target adds the base's own values, none of its lift";
 }
