@@ -1,10 +1,11 @@
 // The buttons' looks on OpenGL (SDL's offscreen driver), driven into their states by input events
-// and read back from the window: the text button's four theme frames, the check box's six images,
-// the border button's outlines with the highlight drawn last, the swatch's grid through a
+// and read back from the window: the text button's and the icon button's four theme frames, the check box's
+// six images, the border button's outlines with the highlight drawn last, the swatch's grid through a
 // half-transparent colour and the bitmap button's state files. Generated pictures give each
 // bitmap-array cell its own colour, so each pixel names the cell drawn there.
 
 #include "gui/buttons/guiButtonCtrl.h"
+#include "gui/buttons/guiIconButtonCtrl.h"
 
 #include "gui/guiBarAtlas.h"
 #include "gui/guiGLTestSupport.h"
@@ -58,6 +59,33 @@ protected:
       std::unique_ptr<GBitmap> image(frame());
       return at(image.get(), x, y);
    }
+   struct FrameCase
+   {
+      const char* what;
+      const char* script;
+      S32 x, y;
+      bool down;
+      S32 state;
+   };
+   /// Drives the 60 x 40 button at (100, 100) into each case and checks the nine-piece frame drawn.
+   template<size_t N> void expectFrames(const FrameCase (&cases)[N])
+   {
+      for (const FrameCase& c : cases)
+      {
+         eval(c.script);
+         input.moveTo(c.x, c.y);
+         if (c.down)
+            input.button(SDL_BUTTON_LEFT, true);
+         const S32 first = 9 * (c.state - 1);
+         std::unique_ptr<GBitmap> image(frame());
+         // Corners unscaled, the centre stretched over the rest.
+         EXPECT_EQ(textOf(at(image.get(), 101, 101)), textOf(rgbOf(GuiTest::cellColor(first)))) << c.what;
+         EXPECT_EQ(textOf(at(image.get(), 158, 138)), textOf(rgbOf(GuiTest::cellColor(first + 8)))) << c.what;
+         EXPECT_EQ(textOf(at(image.get(), 130, 120)), textOf(rgbOf(GuiTest::cellColor(first + 4)))) << c.what;
+         if (c.down)
+            input.button(SDL_BUTTON_LEFT, false);
+      }
+   }
    void expectPixel(S32 x, S32 y, const Rgb& expected, const std::string& what, int tolerance = 0)
    {
       const Rgb got = pixel(x, y);
@@ -79,35 +107,14 @@ TEST_F(GuiButtonGLTest, TheTextButtonDrawsItsThemeFrameOfEachState)
        "}; };"
        "Canvas.setContent(Screen);");
    ASSERT_TRUE(named<GuiButtonCtrl>("Themed")->hasTheme());
-   struct Case
-   {
-      const char* what;
-      const char* script;
-      S32 x, y;
-      bool down;
-      S32 state;
-   } cases[] = {
+   const FrameCase cases[] = {
        {"normal", "", 400, 400, false, 1},
        {"hovered", "", 130, 120, false, 3},
        {"pressed", "", 130, 120, true, 2},
        {"on", "Themed.buttonType = ToggleButton; Themed.setStateOn(true);", 400, 400, false, 2},
        {"inactive", "Themed.setActive(false);", 130, 120, false, 4},
    };
-   for (const Case& c : cases)
-   {
-      eval(c.script);
-      input.moveTo(c.x, c.y);
-      if (c.down)
-         input.button(SDL_BUTTON_LEFT, true);
-      const S32 first = 9 * (c.state - 1);
-      std::unique_ptr<GBitmap> image(frame());
-      // Corners unscaled, the centre stretched over the rest.
-      EXPECT_EQ(textOf(at(image.get(), 101, 101)), textOf(rgbOf(GuiTest::cellColor(first)))) << c.what;
-      EXPECT_EQ(textOf(at(image.get(), 158, 138)), textOf(rgbOf(GuiTest::cellColor(first + 8)))) << c.what;
-      EXPECT_EQ(textOf(at(image.get(), 130, 120)), textOf(rgbOf(GuiTest::cellColor(first + 4)))) << c.what;
-      if (c.down)
-         input.button(SDL_BUTTON_LEFT, false);
-   }
+   expectFrames(cases);
 }
 
 TEST_F(GuiButtonGLTest, TheTextButtonsNinePartSkinsFollowPressAndHover)
@@ -285,4 +292,24 @@ TEST_F(GuiButtonGLTest, BitmapButtonsShowTheirStateFiles)
    input.button(SDL_BUTTON_LEFT, false);
    eval("Ok.setActive(false);");
    expectPixel(130, 120, Rgb{200, 0, 0}, "inactive");
+}
+
+TEST_F(GuiButtonGLTest, TheIconButtonDrawsItsArrayFrameOfEachState)
+{
+   // Four nine-piece frames; unlike the text button, hover draws frame 2 and a press frame 3.
+   writeImage("art/iconTheme.png", GuiTest::cellPicture(36, 9, 8, 8));
+   eval("new GuiControlProfile(IconThemeProfile) { modal = true; bitmap = \"art/iconTheme\";"
+        "   hasBitmapArray = true; border = -2; };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiIconButtonCtrl(Iconic) { profile = IconThemeProfile; position = \"100 100\";"
+        "      extent = \"60 40\"; }; };"
+        "Canvas.setContent(Screen);");
+   const FrameCase cases[] = {
+       {"normal", "", 400, 400, false, 1},
+       {"hovered", "", 130, 120, false, 2},
+       {"pressed", "", 130, 120, true, 3},
+       {"forced", "Iconic.setForceHighlight(1);", 400, 400, false, 3},
+       {"inactive", "Iconic.setForceHighlight(0); Iconic.setActive(false);", 400, 400, false, 4},
+   };
+   expectFrames(cases);
 }

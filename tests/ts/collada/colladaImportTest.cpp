@@ -342,6 +342,16 @@ TEST_F(ColladaImportTest, WeldingByPositionAndValues)
    TSMesh* mesh = firstMesh(*shape);
    ASSERT_NE(mesh, nullptr);
    EXPECT_EQ(mesh->positions.size(), 7u);
+
+   // Position 3 repeats position 0: equal values under another index stay a vertex of their own.
+   const std::string twin = floatSource("p", "0 0 0 1 0 0 1 1 0 0 0 0", 4, 3, "XYZ") + kVertices +
+                            "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                            "<p>0 1 2 3 2 1</p></triangles>";
+   shape = import("twin.dae", document(twin, kNode));
+   ASSERT_NE(shape, nullptr);
+   mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_EQ(mesh->positions.size(), 4u);
 }
 
 TEST_F(ColladaImportTest, AnInputNamesItsSourceByIdOrByTheDocumentsOwnPath)

@@ -1,6 +1,7 @@
 // COLLADA morph controllers captured as frames: NORMALIZED and RELATIVE blends of target
 // geometries by their weights, weights animated by a clip, too few weights, a base without normals
-// and colours adding byte by byte.
+// and colours adding byte by byte, a target lacking the base's primitives left unread; a plain geometry
+// captured again appends a frame, and a symbol without a bound material answers the same every time.
 
 #include "console/consoleTestSupport.h"
 #include "ts/collada/colladaAnimation.h"
@@ -323,4 +324,52 @@ TEST_F(ColladaMorphTest, ClipsSwitchTheCurvesOfTheirAnimations)
    EXPECT_FALSE(curves[0]->enabled);
    EXPECT_FALSE(curves[1]->enabled);
    releaseAnimationCurves(made);
+}
+
+TEST_F(ColladaMorphTest, EachCaptureOfAGeometryAppendsOneFrame)
+{
+   const std::string text =
+       "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+       "version=\"1.4.1\"><asset/><library_geometries>" +
+       triangleGeometry("g", 0, true, nullptr) +
+       "</library_geometries><library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" "
+       "name=\"Tri\"><instance_geometry url=\"#g\"/></node></visual_scene>"
+       "</library_visual_scenes></COLLADA>";
+   AppMesh* mesh = capture(text);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_EQ(mesh->points.size(), 3u);
+   EXPECT_EQ(mesh->indices.size(), 3u);
+   mesh->captureFrame(TSShapeLoader::DefaultTime, MatrixF());
+   EXPECT_EQ(mesh->points.size(), 6u) << "a second frame of positions";
+   EXPECT_EQ(mesh->texCoords.size(), 6u) << "a second frame of texture coordinates";
+   EXPECT_EQ(mesh->normals.size(), 6u);
+   EXPECT_EQ(mesh->primitives.size(), 1u) << "records and indices are built once";
+   EXPECT_EQ(mesh->indices.size(), 3u);
+
+   // A symbol without a bound material adds one named material and keeps answering no material.
+   ColladaAppMesh* collada = static_cast<ColladaAppMesh*>(mesh);
+   const U32 before = TSShapeLoader::sharedMaterials.size();
+   EXPECT_EQ(collada->findMaterialIndex("paint"), U32(TSPrimitive::NoMaterial));
+   EXPECT_EQ(collada->findMaterialIndex("paint"), U32(TSPrimitive::NoMaterial));
+   EXPECT_EQ(collada->findMaterialIndex(nullptr), U32(TSPrimitive::NoMaterial));
+   EXPECT_EQ(TSShapeLoader::sharedMaterials.size(), before + 1);
+   for (U32 i = before; i < TSShapeLoader::sharedMaterials.size(); i++)
+      delete TSShapeLoader::sharedMaterials[i];
+   TSShapeLoader::sharedMaterials.setSize(before);
+}
+
+TEST_F(ColladaMorphTest, ATargetWithoutTheBasesPrimitivesIsNotRead)
+{
+   std::string text = morphDocument({"relative", "RELATIVE", "1 0", 2, true, nullptr, nullptr});
+   const std::string target = triangleGeometry("up10", 10, true, nullptr);
+   const std::string bare = target.substr(0, target.find("<triangles")) + "</mesh></geometry>";
+   text.replace(text.find(target), target.size(), bare);
+   VL2Test::ConsoleCapture console;
+   AppMesh* mesh = capture(text);
+   ASSERT_NE(mesh, nullptr);
+   EXPECT_TRUE(
+       console.contains("Failed to get vertex data for up10. Primitives do not match base geometry."));
+   ASSERT_EQ(mesh->points.size(), 3u);
+   for (const Point3F& point : mesh->points)
+      EXPECT_EQ(point.z, 0.0f) << "the unread target adds the base's own values, none of its lift";
 }
