@@ -3,6 +3,7 @@
 // The GUI pixel tests' fixture: the OpenGL GUI fixture with the texture atlas of profile bitmaps off,
 // a black backdrop profile, a screen of controls on the canvas, and frames checked pixel by pixel.
 
+#include "gui/guiBarAtlas.h"
 #include "gui/guiGLTestSupport.h"
 #include "gui/guiPixelCheck.h"
 #include "gui/utility/textureAtlasCache.h"
@@ -13,6 +14,13 @@
 
 namespace GuiTest
 {
+/// Cell n's colour of a generated bitmap-array picture, as read back from a frame.
+inline GLTest::Rgb cellRgb(S32 n)
+{
+   const ColorI c = cellColor(n);
+   return GLTest::Rgb{c.red, c.green, c.blue};
+}
+
 class GuiPixelFixture : public GuiGLFixture
 {
 protected:

@@ -1,6 +1,7 @@
 // The running match's deploy points (saved, forward onto the zone-mode deploy zones, back again, each
 // followed by the turn-start copy), a team made aware at the game's start in every state the manager
-// keeps and again when the planner starts, and the dice roll of reaction orders.
+// keeps and again when the planner starts, the dice roll of reaction orders, and whether a team has
+// deployed in the mission lot.
 
 #include "game/ai/charon.h"
 #include "game/encounter/levelPrepFixture.h"
@@ -80,8 +81,8 @@ TEST_F(DeployPoints, ForwardAndBackWithTheTurnStartCopy)
 
 TEST_F(DeployPoints, WithoutAMatchEachSaysSo)
 {
-   for (const char* name :
-        {"saveOriginalTeamDeployPoints", "moveTeamUnitsToOriginalDeployPoints", "moveTeamUnitsToForwardDeployPoints"})
+   for (const char* name : {"saveOriginalTeamDeployPoints", "moveTeamUnitsToOriginalDeployPoints",
+                            "moveTeamUnitsToForwardDeployPoints"})
    {
       VL2Test::ConsoleCapture console;
       eval(std::string(name) + "(1);");
@@ -180,5 +181,47 @@ TEST_F(DiceRolls, SameUnitSameTimeSameAnswer)
    manager->setTurnState(state);
    manager->playbackTime = 3200.0f;
    EXPECT_EQ(registered(), first);
+}
+
+// A team has deployed in the mission lot when one of its plain units stands in the lot outside every
+// external cut-in zone; side, militia, friendly and uncity units do not count.
+TEST_F(DeployPoints, TeamLotDeployedOnlyOutsideTheCutInZones)
+{
+   zone("gameZone", 0, 0, 3000, 3000);
+   zone("missionLot", 0, 0, 1000, 1000);
+   zone("externalCutInZoneA", 0, 0, 200, 200);
+   zone("externalCutInZoneB", 800, 800, 200, 200);
+   GamePlayerData* data = datablock("lotData");
+   const S32 first = walker(1, 100, 100, data)->unit->id;
+   const S32 second = walker(1, 900, 900, data)->unit->id;
+   ASSERT_TRUE(manager->loadTurnStateFromEncounter(encounter));
+   struct Case
+   {
+      const char* what;
+      Point2F firstAt;
+      void (*mark)(GamePlayer&);
+      const char* team;
+      const char* deployed;
+   } cases[] = {
+       {"both in cut-in zones of the lot", Point2F(100, 100), nullptr, "1", "0"},
+       {"one in the lot outside them", Point2F(500, 500), nullptr, "1", "1"},
+       {"outside the lot", Point2F(1500, 500), nullptr, "1", "0"},
+       {"asked for the other team", Point2F(500, 500), nullptr, "2", "0"},
+       {"a side unit", Point2F(500, 500), [](GamePlayer& u) { u.sideStatus = 1; }, "1", "0"},
+       {"a militia side unit", Point2F(500, 500), [](GamePlayer& u) { u.militiaSideUnit = true; }, "1", "0"},
+       {"a friendly unit", Point2F(500, 500), [](GamePlayer& u) { u.friendlyAI = true; }, "1", "0"},
+       {"an uncity unit", Point2F(500, 500), [](GamePlayer& u) { u.uncity = true; }, "1", "0"},
+   };
+   for (const Case& c : cases)
+   {
+      GamePlayer* unit = running(first);
+      unit->setPosition(c.firstAt);
+      unit->sideStatus = 0;
+      unit->militiaSideUnit = unit->friendlyAI = unit->uncity = false;
+      if (c.mark)
+         c.mark(*unit);
+      EXPECT_EQ(running(second)->getPosition(), Point2F(900, 900));
+      EXPECT_EQ(eval(std::string("isTeamLotDeployed(") + c.team + ");"), c.deployed) << c.what;
+   }
 }
 } // namespace DeployAndAwarenessTest

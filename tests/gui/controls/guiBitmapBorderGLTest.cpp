@@ -10,12 +10,6 @@
 
 namespace
 {
-GLTest::Rgb pieceRgb(S32 n)
-{
-   const ColorI c = GuiTest::cellColor(n);
-   return GLTest::Rgb{c.red, c.green, c.blue};
-}
-
 class GuiBitmapBorderGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
@@ -43,14 +37,14 @@ TEST_F(GuiBitmapBorderGLTest, TheEightPiecesFrameTheRectangleOverItsChildren)
    const GLTest::Rgb green{0, 255, 0}, black{0, 0, 0}, blue{0, 0, 255};
    expect(
        {
-           {102, 102, pieceRgb(0), "top left"},
-           {197, 102, pieceRgb(1), "top right"},
-           {150, 102, pieceRgb(2), "top edge over the child"},
-           {102, 130, pieceRgb(3), "left edge"},
-           {197, 130, pieceRgb(4), "right edge"},
-           {102, 157, pieceRgb(5), "bottom left"},
-           {150, 157, pieceRgb(6), "bottom edge"},
-           {197, 157, pieceRgb(7), "bottom right"},
+           {102, 102, GuiTest::cellRgb(0), "top left"},
+           {197, 102, GuiTest::cellRgb(1), "top right"},
+           {150, 102, GuiTest::cellRgb(2), "top edge over the child"},
+           {102, 130, GuiTest::cellRgb(3), "left edge"},
+           {197, 130, GuiTest::cellRgb(4), "right edge"},
+           {102, 157, GuiTest::cellRgb(5), "bottom left"},
+           {150, 157, GuiTest::cellRgb(6), "bottom edge"},
+           {197, 157, GuiTest::cellRgb(7), "bottom right"},
            {150, 130, green, "the child inside"},
            {350, 130, blue, "opaque profile fills the inside"},
            {150, 302, black, "background: no border"},

@@ -17,12 +17,6 @@ namespace
 {
 using GLTest::Rgb;
 
-Rgb cellRgb(S32 n)
-{
-   const ColorI c = GuiTest::cellColor(n);
-   return Rgb{c.red, c.green, c.blue};
-}
-
 class GuiSliderGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
@@ -115,10 +109,10 @@ TEST_F(GuiSliderGLTest, ASkinnedSliderDrawsItsCapsTrackAndThumbFromTheProfileCel
    ASSERT_TRUE(slider->hasTexture());
    // The thumb's size comes from its cell; at 0.5 it is drawn from x 20 + 5 + 95 - 4.
    EXPECT_EQ(slider->thumb().extent, Point2I(8, 20));
-   expect({{22, 110, cellRgb(0), "left cap"},
-           {60, 110, cellRgb(1), "track"},
-           {215, 110, cellRgb(2), "right cap"},
-           {119, 110, cellRgb(3), "thumb"}},
+   expect({{22, 110, GuiTest::cellRgb(0), "left cap"},
+           {60, 110, GuiTest::cellRgb(1), "track"},
+           {215, 110, GuiTest::cellRgb(2), "right cap"},
+           {119, 110, GuiTest::cellRgb(3), "thumb"}},
           "skinned slider");
 }
 
@@ -128,7 +122,7 @@ TEST_F(GuiSliderGLTest, ASkinnedSliderShowsTheHoverThumbAndTicksBelowItsTrack)
    ASSERT_TRUE(slider->hasTexture());
    slider->onMouseEnter(GuiInputEvent());
    std::unique_ptr<GBitmap> image(frame());
-   GuiTest::expectPixels(image.get(), {{119, 110, cellRgb(4), "the hovered thumb"}}, 2, "hovered");
+   GuiTest::expectPixels(image.get(), {{119, 110, GuiTest::cellRgb(4), "the hovered thumb"}}, 2, "hovered");
    // 40 high, so the ticks hang below the 20-high cells: track 190 long from x 25, middle row 120;
    // ticks i = 0, 1, 2 near x 26, 121 and 216, black from row 125 to 132, then light grey one pixel
    // right from 126 to 134 (a line may light the pixel before its coordinate).
@@ -151,7 +145,7 @@ TEST_F(GuiSliderGLTest, ASkinnedSliderShowsTheHoverThumbAndTicksBelowItsTrack)
    EXPECT_FALSE(found(60, 100, 122, 136, 0, 240)) << "nothing between the ticks";
    slider->onMouseLeave(GuiInputEvent());
    image = frame();
-   GuiTest::expectPixels(image.get(), {{119, 110, cellRgb(3), "the thumb again"}}, 2, "left");
+   GuiTest::expectPixels(image.get(), {{119, 110, GuiTest::cellRgb(3), "the thumb again"}}, 2, "left");
 }
 
 TEST_F(GuiSliderGLTest, ATrackAsLongAsTheIntegerRangeRunsRightFromItsStart)

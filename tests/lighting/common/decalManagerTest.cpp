@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -356,6 +357,48 @@ TEST_F(DecalManagerTest, AWallAtRightAnglesIsCoveredOnlyPastEightyNineDegrees)
       DecalInstance* decal =
           manager->addDecalInstance(Point3F(0, 0, 0), Point3F(0, 0, 1), Point3F(1, 0, 0), data, 1.0f);
       EXPECT_EQ(manager->clipDecal(decal), angle > 90.0f);
+   }
+}
+
+// Each vertex maps the square's texture against the tangent and along normal x tangent, and gets a
+// tangent across its own normal from the world axis that normal is furthest from.
+TEST_F(DecalManagerTest, ClippedVerticesGetTextureCoordinatesAndTangentsOfTheirFaces)
+{
+   addFloor();
+   solids.push_back(DecalTest::addSolid(scene.manager, Point3F(99.9f, -5, -5), Point3F(100.1f, 5, 5)));
+   solids.push_back(DecalTest::addSolid(scene.manager, Point3F(195, -0.1f, -5), Point3F(205, 0.1f, 5)));
+   Con::evaluateScript("datablock DecalData(Across) { size = 2; clippingAngle = 91; };");
+   DecalData* across = Sim::lookupObjectOf<DecalData>("Across");
+   ASSERT_NE(across, nullptr);
+   struct Case
+   {
+      const char* what;
+      Point3F position;
+      DecalData* data;
+      Point3F tangent;
+   } cases[] = {
+       {"floor, normal up", Point3F(1, 2, 0), Sim::lookupObjectOf<DecalData>("A"), Point3F(-1, 0, 0)},
+       {"wall facing x", Point3F(100, 0, 0), across, Point3F(0, -1, 0)},
+       {"wall facing y", Point3F(200, 0, 0), across, Point3F(0, 0, -1)},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      DecalInstance* decal =
+          manager->addDecalInstance(c.position, Point3F(0, 0, 1), Point3F(1, 0, 0), c.data, 1.0f);
+      ASSERT_TRUE(manager->clipDecal(decal));
+      ASSERT_GT(decal->vertCount, 0u);
+      for (U32 i = 0; i < decal->vertCount; i++)
+      {
+         const DecalVertex& vertex = decal->verts[i];
+         const Point3F local = vertex.point - c.position;
+         const F32 x = std::clamp(local.x, -1.0f, 1.0f), y = std::clamp(local.y, -1.0f, 1.0f);
+         EXPECT_NEAR(vertex.texCoord.x, (1.0f - x) / 2.0f, 1e-4f);
+         EXPECT_NEAR(vertex.texCoord.y, (y + 1.0f) / 2.0f, 1e-4f);
+         EXPECT_NEAR((vertex.tangent - c.tangent).len(), 0.0f, 1e-4f)
+             << vertex.tangent.x << " " << vertex.tangent.y << " " << vertex.tangent.z;
+         EXPECT_NEAR(mDot(vertex.tangent, vertex.normal), 0.0f, 1e-4f);
+      }
    }
 }
 
