@@ -394,6 +394,19 @@ TEST_F(IRCObjectTest, ScriptAnswersAndConstants)
                 "const EngineTypeInfo* staticGetType()");
 }
 
+TEST_F(IRCObjectTest, ConnectionNamesKeepTheirLetterCase)
+{
+   // Names are sent as written, even when the same word was met before in another case.
+   gInternTable->intern("casednick");
+   gInternTable->intern("casedname");
+   gInternTable->intern("cased info");
+   eval("new IRCConnectInfo(CasedInfo) { nickname = \"CasedNick\"; username = \"CasedName\"; "
+        "userInfo = \"Cased Info\"; };");
+   EXPECT_EQ(ask("CasedInfo.nickname SPC CasedInfo.username SPC CasedInfo.userInfo"),
+             "CasedNick CasedName Cased Info");
+   eval("CasedInfo.delete();");
+}
+
 TEST_F(IRCObjectTest, DatesReadAsHourMinuteDayAndMonthInLocalTime)
 {
    // Pinned in UTC; the zone the tests run in comes back afterwards.
