@@ -522,6 +522,13 @@ TEST_F(GLDevice, IndexedDrawsCountInTheStatistics)
    device()->drawPrims(GFXTriangleStrip, 0, 2);
    EXPECT_EQ(device()->statistics().drawCalls, 1);
    EXPECT_EQ(device()->statistics().polyCount, 2);
+   // Drawn three times over by the stream-0 frequency: one call, three times the polygons.
+   device()->statistics().clear();
+   device()->bindVertexBuffer(buffer, 0, 3);
+   device()->drawIndexedPrims(GFXTriangleList, 0, 0, 4, 0, 2);
+   EXPECT_EQ(device()->statistics().drawCalls, 1);
+   EXPECT_EQ(device()->statistics().polyCount, 6);
+   device()->bindVertexBuffer(buffer, 0, 0);
    buffer->decRefCount();
    expectFrame(readFrame(), [](U32, U32) { return Rgb{9, 99, 199}; });
 }
