@@ -153,9 +153,7 @@ void Sun::loadCoronaMaterial()
    MaterialManager* materials = MaterialManager::get();
    if (mCoronaMatName.hasNoChars() || !materials)
       return;
-   mCoronaMatInst = materials->instanceFromName(mCoronaMatName);
-   if (mCoronaMatInst)
-      mCoronaMatInst->initFeatures(materials->defaultFeatures(), GFXVertexPCT::format());
+   mCoronaMatInst = materials->instanceWithFormat(mCoronaMatName, GFXVertexPCT::format());
 }
 
 void Sun::submitRenderInstances(SceneRenderState* state)

@@ -181,6 +181,20 @@ MatInstance* MaterialManager::instanceFromName(const String& name)
    return material ? material->newMatInstance() : nullptr;
 }
 
+MatInstance* MaterialManager::instanceWithFeatures(const String& name, const ShaderFeatureSet& features,
+                                                   const GFXVertFormat* vertexFormat)
+{
+   MatInstance* instance = instanceFromName(name);
+   if (instance)
+      instance->initFeatures(features, vertexFormat);
+   return instance;
+}
+
+MatInstance* MaterialManager::instanceWithFormat(const String& name, const GFXVertFormat* vertexFormat)
+{
+   return instanceWithFeatures(name, mDefaultFeatures, vertexFormat);
+}
+
 void MaterialManager::noteMissingMaterial(const char* name)
 {
    Platform::noteMissingName("MaterialManager", "material", name);

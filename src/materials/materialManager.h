@@ -37,6 +37,12 @@ public:
    Material* findMaterial(const String& name) const;
    /// A new, uninitialised instance of the named material; null without one.
    static MatInstance* instanceFromName(const String& name);
+   /// A new instance of the named material initialised with the features and vertex format (how the
+   /// initialisation went is the instance's isValid()); null without the material.
+   MatInstance* instanceWithFeatures(const String& name, const ShaderFeatureSet& features,
+                                     const GFXVertFormat* vertexFormat);
+   /// instanceWithFeatures() with the default features.
+   MatInstance* instanceWithFormat(const String& name, const GFXVertFormat* vertexFormat);
    /// Notes a material name that was asked for and not found. With the diagnostic debugger lines
    /// wanted (Platform::debugLinesWanted) each such name is written there once as "MaterialManager:
    /// no material called 'NAME'", so that a run can list the names its content lacks; the console

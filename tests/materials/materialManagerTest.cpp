@@ -1,5 +1,6 @@
 #include "materials/materialManager.h"
 
+#include "gfx/gfxVertexTypes.h"
 #include "materials/materialTestSupport.h"
 #include "shaderGeneration/featureType.h"
 
@@ -181,6 +182,27 @@ TEST_F(MaterialManagerTest, FindingAndAllocatingMaterials)
    ASSERT_NE(warning, nullptr);
    EXPECT_EQ(warning->getMaterial(), material("WarningMaterial"));
    EXPECT_EQ(manager().warningMatInstance(), warning);
+}
+
+TEST_F(MaterialManagerTest, InstancesMadeWithFeaturesOrWithTheDefaultOnes)
+{
+   manager().updateFeatureSets();
+   EXPECT_EQ(manager().instanceWithFormat("Nowhere", GFXVertexPNTTB::format()), nullptr);
+   eval("new Material(Plain);");
+   MatInstance* plain = manager().instanceWithFormat("Plain", GFXVertexPNTTB::format());
+   ASSERT_NE(plain, nullptr);
+   EXPECT_EQ(plain->getMaterial(), material("Plain"));
+   EXPECT_NE(plain->builtVertexFormat(), nullptr);
+   EXPECT_EQ(plain->requestedFeatures().description(), manager().defaultFeatures().description());
+
+   ShaderFeatureSet features;
+   features.insert(MFT_DiffuseMap);
+   MatInstance* chosen = manager().instanceWithFeatures("Plain", features, GFXVertexPCT::format());
+   ASSERT_NE(chosen, nullptr);
+   EXPECT_NE(chosen->builtVertexFormat(), nullptr);
+   EXPECT_EQ(chosen->requestedFeatures().description(), features.description());
+   delete plain;
+   delete chosen;
 }
 
 TEST_F(MaterialManagerTest, MaterialsJoinTheMaterialSet)

@@ -216,7 +216,8 @@ UnitIcons placeUnitIcons(OstrimPlayerObject& model)
       if (placed.avatarIcon)
          placed.avatarIcon->setOrderDisplayTexture(type->icon);
    }
-   if (unit->team != manager->activeTeam && !gDuringTrans)
+   // The sign marks an enemy model that is on view: none for one that escaped the map.
+   if (model.ownerVisible() && unit->team != manager->activeTeam && !gDuringTrans)
       placed.enemySign =
           placeIcon(*registry, kEnemySignType, gameToWorldCoordFrom2D(position, true), 1.0f, teamColour);
    return placed;

@@ -329,6 +329,10 @@ void WallWisePlacer::judge(Vector<Candidate>& candidates, S32 team)
          enemies.push_back(entry->startPosition());
 
    const bool sightTest = !mRequest.redeploy || mRequest.mindLOS;
+   // -1 turns the distance test off; a point must lie at least the least distance away.
+   const F32 least = mRequest.minDist;
+   auto tooClose = [least](const Point2F& p, const Point2F& c)
+   { return least != -1.0f && std::sqrt(distanceSquared(p, c)) < least; };
    for (Candidate& candidate : candidates)
    {
       const Point2F& c = candidate.point;
@@ -338,8 +342,7 @@ void WallWisePlacer::judge(Vector<Candidate>& candidates, S32 team)
                candidate.valid = false;
       for (U32 e = 0; candidate.valid && e < enemies.size(); e++)
       {
-         if (mRequest.minDist != -1.0f &&
-             distanceSquared(enemies[e], c) < mRequest.minDist * mRequest.minDist)
+         if (tooClose(enemies[e], c))
             candidate.valid = false;
          else if (sightTest && !hiddenBehindHighWall(enemies[e], c))
             candidate.valid = false;
@@ -348,13 +351,11 @@ void WallWisePlacer::judge(Vector<Candidate>& candidates, S32 team)
          for (const Point2F& p : spots(team))
             if (distanceSquared(p, c) < 900.0f)
                candidate.valid = false;
+      // The mirrored twin is an enemy too: far enough away and behind a high wall.
       if (candidate.valid && mManager && mManager->symetricalGen)
       {
          const Point2F mirror(2.0f * mManager->symPoint - c.x, c.y);
-         if (mRequest.minDist != -1.0f)
-            candidate.valid = distanceSquared(mirror, c) >= mRequest.minDist * mRequest.minDist;
-         else
-            candidate.valid = hiddenBehindHighWall(mirror, c);
+         candidate.valid = !tooClose(mirror, c) && hiddenBehindHighWall(mirror, c);
       }
    }
 }

@@ -1565,14 +1565,16 @@ TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
       S32 stance;
       S32 sideStatus;
       bool transition;
+      bool escaped;
       bool number, duck, sign;
    } rows[] = {
-       {"a standing unit of the active team", 1, 0, 0, false, true, false, false},
-       {"ducking", 1, 1, 0, false, true, true, false},
-       {"a side unit of the active team has no number", 1, 0, 1, false, false, false, false},
-       {"an enemy carries the sign", 2, 0, 0, false, true, false, true},
-       {"an enemy side unit keeps its number", 2, 0, 1, false, true, false, true},
-       {"no sign during a transition", 2, 0, 0, true, true, false, false},
+       {"a standing unit of the active team", 1, 0, 0, false, false, true, false, false},
+       {"ducking", 1, 1, 0, false, false, true, true, false},
+       {"a side unit of the active team has no number", 1, 0, 1, false, false, false, false, false},
+       {"an enemy carries the sign", 2, 0, 0, false, false, true, false, true},
+       {"an enemy side unit keeps its number", 2, 0, 1, false, false, true, false, true},
+       {"no sign during a transition", 2, 0, 0, true, false, true, false, false},
+       {"no sign on an enemy whose model is off the map", 2, 0, 0, false, true, true, false, false},
    };
    for (const auto& row : rows)
    {
@@ -1581,12 +1583,14 @@ TEST_F(OstrimPlayerObjectTest, TheIconsAboveAUnitFollowItsStanceTeamAndSide)
       unit->stance = row.stance;
       unit->sideStatus = row.sideStatus;
       gDuringTrans = row.transition;
+      unit->escaped = row.escaped;
       const UnitIcons icons = placeUnitIcons(*model);
       EXPECT_EQ(icons.numberGlyphs > 0, row.number) << row.what;
       EXPECT_EQ(icons.stance != nullptr, row.duck) << row.what;
       EXPECT_EQ(icons.enemySign != nullptr, row.sign) << row.what;
    }
    gDuringTrans = false;
+   unit->escaped = false;
 
    // Carried items: an icon for each id that names a mission item, from the item's row and kind.
    addChild<SceneObject>(makePrefab("ItemIconBox"));

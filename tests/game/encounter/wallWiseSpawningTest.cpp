@@ -157,19 +157,30 @@ TEST_F(WallWise, FixedSeedsGiveSpacedHiddenSpots)
 
 TEST_F(WallWise, MirroredTwins)
 {
-   buildLevel();
-   manager->symetricalGen = true;
-   manager->symPoint = 300.0f;
-   eval("prep.spawnUnitsWallWise(-1, 1, rifle, rifle);");
-   ASSERT_FALSE(encounter->unitEntries.empty());
-   ASSERT_EQ(encounter->unitEntries.size() % 2, 0u);
-   for (U32 i = 0; i < encounter->unitEntries.size(); i += 2)
+   // A least distance the twins keep does not spare them the cover test.
+   for (const char* call :
+        {"prep.spawnUnitsWallWise(-1, 1, rifle, rifle);", "prep.spawnUnitsWallWise(1, 1, rifle, rifle);"})
    {
-      const GamePlayer* unit = encounter->unitEntries[i]->unit;
-      const GamePlayer* twin = encounter->unitEntries[i + 1]->unit;
-      EXPECT_EQ(twin->team, unit->team == 1 ? 2 : 1);
-      EXPECT_FLOAT_EQ(twin->getPosition().x, 600.0f - unit->getPosition().x);
-      EXPECT_FLOAT_EQ(twin->getPosition().y, unit->getPosition().y);
+      script->newEncounter();
+      encounter = script->getEncounter();
+      buildLevel();
+      manager->symetricalGen = true;
+      manager->symPoint = 300.0f;
+      eval(call);
+      ASSERT_FALSE(encounter->unitEntries.empty()) << call;
+      ASSERT_EQ(encounter->unitEntries.size() % 2, 0u) << call;
+      for (U32 i = 0; i < encounter->unitEntries.size(); i += 2)
+      {
+         const GamePlayer* unit = encounter->unitEntries[i]->unit;
+         const GamePlayer* twin = encounter->unitEntries[i + 1]->unit;
+         EXPECT_EQ(twin->team, unit->team == 1 ? 2 : 1) << call;
+         EXPECT_FLOAT_EQ(twin->getPosition().x, 600.0f - unit->getPosition().x) << call;
+         EXPECT_FLOAT_EQ(twin->getPosition().y, unit->getPosition().y) << call;
+         EXPECT_TRUE(coveredFrom(unit->getPosition(), twin->getPosition())) << call;
+      }
+      for (GamePlayerData* datablock : datablocks)
+         datablock->deleteObject();
+      datablocks.clear();
    }
 }
 
@@ -214,6 +225,13 @@ TEST_F(WallWise, DistanceRulesAndZoneInversion)
    buildLevel();
    // No enemy spot can lie 2000 from another on this level.
    EXPECT_EQ(eval("prep.spawnUnitsWallWise(2000, 1, rifle, rifle);"), "0");
+   // No distance is below a negative least distance: only cover keeps the teams apart.
+   script->newEncounter();
+   encounter = script->getEncounter();
+   datablocks.last()->deleteObject();
+   datablocks.pop_back();
+   buildLevel();
+   EXPECT_EQ(eval("prep.spawnUnitsWallWise(-2000, 1, rifle, rifle);"), "1");
 
    // "not_" zones accept the walls outside them: both sides come from the lower half.
    script->newEncounter();

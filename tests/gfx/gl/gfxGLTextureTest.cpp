@@ -909,6 +909,29 @@ TEST_F(GLTexture, BindingSetsTheMinificationFilterTheSamplerAsks)
    }
 }
 
+TEST_F(GLTexture, ASamplerDifferingOnlyInLODBiasIsRecordedWithoutParameters)
+{
+   GFXTexHandle texture(device()->getTextureManager()->createTexture(64, 64, GFXFormatR8G8B8A8,
+                                                                     &GFXDefaultStaticDiffuseProfile, 0, 0));
+   GFXRenderStateDesc plain;
+   plain.samplersDefined = true;
+   plain.samplers[0] = GFXSamplerDesc::clampPoint();
+   device()->applyStateBlock(device()->stateBlockFor(plain));
+   device()->bindTexture(0, texture);
+   device()->applyPendingStates(false);
+
+   int parameters = 0;
+   GLTEST_COUNT(glTexParameteri, parameters);
+   GLTEST_COUNT(glTexParameterf, parameters);
+   GFXRenderStateDesc biased = plain;
+   biased.samplers[0].mipLODBias = 0.5f;
+   device()->applyStateBlock(device()->stateBlockFor(biased));
+   device()->applyPendingStates(false);
+   EXPECT_EQ(parameters, 0);
+   EXPECT_FALSE(static_cast<GFXGLTextureObject*>(texture.get())->samplerDiffers(biased.samplers[0]));
+   EXPECT_TRUE(static_cast<GFXGLTextureObject*>(texture.get())->samplerDiffers(plain.samplers[0]));
+}
+
 namespace
 {
 GFXTexProfile GLTestDynamicProfile("GLTestDynamicProfile", GFXTexProfile::DiffuseMap,

@@ -91,6 +91,34 @@ TEST_F(GuiOffscreenCanvasGLTest, ANewTargetSizeRebuildsTheTexturesAndFitsTheChil
    EXPECT_EQ(pixel(image.get(), 100, 30), ColorI(255, 0, 0, 255));
 }
 
+TEST_F(GuiOffscreenCanvasGLTest, DepthTexturesDynamicTargetsAndDeviceEvents)
+{
+   EXPECT_EQ(offscreen->depthTexture(), nullptr);
+   eval("Off.useDepth = true; Off.resetTarget();");
+   GFXTextureObject* depth = offscreen->depthTexture();
+   ASSERT_NE(depth, nullptr);
+   EXPECT_EQ(depth->getFormat(), GFXFormatD24S8);
+   EXPECT_EQ(Point2I(depth->getWidth(), depth->getHeight()), Point2I(64, 32));
+
+   // A dynamic canvas stays due after every frame.
+   eval("Off.dynamicTarget = true;");
+   canvas->renderFrame(false, true);
+   EXPECT_TRUE(offscreen->isDirty());
+   eval("Off.dynamicTarget = false;");
+   canvas->renderFrame(false, true);
+   EXPECT_FALSE(offscreen->isDirty());
+
+   // A new device drops the textures; its initialisation makes them again, due for a frame.
+   GFXDevice::eventSignal().raise(GFXDeviceEventCreate);
+   EXPECT_EQ(offscreen->colorTexture(), nullptr);
+   EXPECT_TRUE(offscreen->isDirty());
+   GFXDevice::eventSignal().raise(GFXDeviceEventInit);
+   ASSERT_NE(offscreen->colorTexture(), nullptr);
+   EXPECT_EQ(NamedTexTarget::findByName("guiTexture")->getTexture(0), offscreen->colorTexture());
+   canvas->renderFrame(false, true);
+   EXPECT_EQ(pixel(texture().get(), 15, 8), ColorI(255, 0, 0, 255));
+}
+
 TEST_F(GuiOffscreenCanvasGLTest, WindowServicesSayOnceThatThereIsNoWindow)
 {
    EXPECT_EQ(offscreen->platformWindow(), nullptr);
