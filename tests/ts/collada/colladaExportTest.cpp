@@ -5,6 +5,7 @@
 #include "collision/optimizedPolyList.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "platform/platformFile.h"
 #include "support/machineRootMount.h"
 #include "support/outsideReaders.h"
 #include "support/testPaths.h"
@@ -295,6 +296,15 @@ TEST(ColladaExportTest, UnwritableDestinationIsReported)
    ColladaUtils::exportToCollada(target.c_str(), b.list, "q");
    EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
    EXPECT_EQ(VL2Test::readFileText(folder.file("taken/file")), "x");
+
+   // A relative destination is reported by the full path it stands for.
+   const std::string relative =
+       std::filesystem::path(target).lexically_relative(Platform::currentDirectory()).string();
+   ASSERT_FALSE(relative.empty());
+   ASSERT_NE(relative.front(), '/');
+   ColladaUtils::exportToCollada(relative.c_str(), b.list, "q");
+   EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
+   EXPECT_FALSE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + relative));
 }
 
 /// The COLLADA 1.4.1 schema Debian's opencollada-tools installs, copied into the folder so that
