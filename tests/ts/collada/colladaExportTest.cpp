@@ -69,6 +69,11 @@ TEST(ColladaExportTest, NamesComeFromTheDestination)
    EXPECT_NE(text.find("<unit meter=\"1.000000\" />"), std::string::npos);
    EXPECT_NE(text.find("<up_axis>Z_UP</up_axis>"), std::string::npos);
    EXPECT_NE(text.find("<instance_visual_scene url=\"#RootNode\" />"), std::string::npos);
+   // Without material entries there is no library of images, materials or effects (the schema
+   // takes none empty), and the geometry is instanced without a material binding.
+   for (const char* empty : {"<library_images", "<library_materials", "<library_effects", "<bind_material"})
+      EXPECT_EQ(text.find(empty), std::string::npos) << empty;
+   EXPECT_NE(text.find("<instance_geometry url=\"#crate-lib\" />"), std::string::npos);
    // A given name wins over the file name.
    const std::string named = ColladaUtils::exportColladaText("art/export/crate.dae", b.list, "Box").chars();
    EXPECT_NE(named.find("<geometry id=\"Box-lib\" name=\"BoxMesh\">"), std::string::npos);
