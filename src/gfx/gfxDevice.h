@@ -61,7 +61,7 @@ enum GFXDeviceEventType : U32
 /// and takes differences to measure single passes.
 struct GFXDeviceStatistics
 {
-   /// Primitives drawn; an instanced draw counts its primitives times the stream-1 frequency.
+   /// Primitives drawn; an instanced draw counts its primitives times the stream-0 frequency.
    S32 polyCount = 0;
    S32 drawCalls = 0;
    /// Times a different render target was activated.

@@ -205,6 +205,10 @@ void ReflectionManager::ensureReflectionHook(MatInstance* instance)
 
 MatInstance* ReflectionManager::getReflectionMaterial(MatInstance* instance)
 {
+   // The flag is read each time: a hook made while the material took part in reflections stays.
+   Material* material = instance ? instance->getMaterial() : nullptr;
+   if (!material || !material->isIncludedInReflections())
+      return nullptr;
    ensureReflectionHook(instance);
    MatInstanceHook* hook = instance ? instance->findHook(ReflectionMaterialHook::Type) : nullptr;
    return hook ? static_cast<ReflectionMaterialHook*>(hook)->matInstance() : nullptr;

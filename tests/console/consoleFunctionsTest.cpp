@@ -245,6 +245,37 @@ TEST_F(ScriptFixture, TextHelpersOfTheConsoleCore)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "$debugvGlobal = 5"));
 }
 
+TEST_F(ScriptExecFixture, RelativeNamesThatCannotBeExpanded)
+{
+   // A script of the main script folder itself has no mod folder to expand against.
+   mFolder.write("top.cs",
+                 "$top = expandFilename(\"~/a.txt\") @ \"|\" @ expandOldFilename(\"./b.txt\") @ \"|\" @ "
+                 "expandOldFilename(\"plain/c.txt\");");
+   EXPECT_EQ(exec("top.cs"), "1");
+   EXPECT_STREQ(Con::readVariable("$top"), "||plain/c.txt");
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelError, "Illegal CodeBlock path detected (no mod directory): top.cs"));
+
+   // Names that do not fit the 1024-byte result are refused whole, not cut.
+   const std::string longName(1023, 'n');
+   Con::writeVariable("$longName", longName.c_str());
+   mFolder.write("mod/long.cs",
+                 "$fits = strlen(expandFilename(getSubStr($longName, 0, 1023)));"
+                 "$plain = expandFilename($longName @ \"x\");"
+                 "$fitsRelative = strlen(expandFilename(\"./\" @ getSubStr($longName, 0, 1019)));"
+                 "$relative = expandFilename(\"./\" @ getSubStr($longName, 0, 1020));");
+   mCapture.clear();
+   EXPECT_EQ(exec("mod/long.cs"), "1");
+   EXPECT_STREQ(Con::readVariable("$fits"), "1023");
+   EXPECT_STREQ(Con::readVariable("$plain"), "");
+   EXPECT_STREQ(Con::readVariable("$fitsRelative"), "1023");
+   EXPECT_STREQ(Con::readVariable("$relative"), "");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "Buffer overflow attempting to expand filename: " + longName + "x"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "Buffer overflow attempting to expand filename: ./" + longName.substr(0, 1020)));
+}
+
 TEST_F(ScriptExecFixture, PathExpandosCollapseFullPaths)
 {
    // The expando functions are for tool scripts: scripts of the main script folder.

@@ -3,6 +3,8 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
 #include "consoleTestSupport.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,11 @@ TEST(StringStack, ReturnBufferAndArgumentBuffer)
    EXPECT_STREQ("1.5", Con::floatToArgBuffer(1.5));
    EXPECT_STREQ("1 2 3 4", Con::fourFloatsToArgBuffer(1, 2, 3, 4));
    EXPECT_STREQ("copy", Con::stringObjectToArgBuffer(String("copy")));
+   EXPECT_STREQ("0.5 -2", Con::point2FToArgBuffer(Point2F(0.5f, -2.0f)));
+   EXPECT_STREQ("1 2.5 -3", Con::point3FToArgBuffer(Point3F(1.0f, 2.5f, -3.0f)));
+   // A formatted slot is cut at its size, terminator included.
+   EXPECT_STREQ("-1.23457e+06 -1.23457e+06 -1.23",
+                Con::point3FToArgBuffer(Point3F(-1234567.0f, -1234567.0f, -1234567.0f)));
 }
 
 TEST(StringStack, NamespaceChainText)

@@ -3,6 +3,7 @@
 #include "materials/tickedFieldList.h"
 
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "game/gameTestSupport.h"
@@ -99,6 +100,20 @@ TEST_F(TickedFields, StartingAgainRestartsAndStopTickerDoesTheSame)
    EXPECT_EQ(valuesOver(2, "TickMat.windSpeed;"), Texts({"2", "3"}));
    run("TickMat.stopTicker(0);");
    EXPECT_EQ(valuesOver(2, "TickMat.windSpeed;"), Texts({"2", "3"}));
+   run("TickMat.startTicker(0);");
+   EXPECT_EQ(valuesOver(1, "TickMat.windSpeed;"), Texts({"2"}));
+}
+
+TEST_F(TickedFields, ATypeThatIsNotTheFieldsIsRefusedAndStopsTheOldEntry)
+{
+   run("addTickerData(ramp, 0, \"1 2 3 4\");");
+   run("TickMat.tickers[0] = \"windSpeed ramp\"; TickMat.startTicker(0);");
+   EXPECT_EQ(valuesOver(1, "TickMat.windSpeed;"), Texts({"2"}));
+   VL2Test::ConsoleCapture console;
+   TickedFieldList::listOf(material)->registerTickedField(0, TypeS32, gInternTable->intern("windSpeed"),
+                                                          nullptr, gInternTable->intern("ramp"));
+   EXPECT_TRUE(console.contains("Incorrect type when registering ticked value field windSpeed"));
+   EXPECT_EQ(valuesOver(2, "TickMat.windSpeed;"), Texts({"2", "2"}));
    run("TickMat.startTicker(0);");
    EXPECT_EQ(valuesOver(1, "TickMat.windSpeed;"), Texts({"2"}));
 }

@@ -313,6 +313,10 @@ TEST_F(ReflectionSceneGL, MaterialsOutOfReflectionsAreNotDrawnAndVariantsAreKept
    // The next render draws with the same variant.
    renderReflection();
    EXPECT_EQ(ReflectionManager::get().getReflectionMaterial(shown), variant);
+   // Taken out of reflections later, the material gives no variant although its hook stays.
+   shown->getMaterial()->mIncludedInReflections = false;
+   EXPECT_EQ(ReflectionManager::get().getReflectionMaterial(shown), nullptr);
+   shown->getMaterial()->mIncludedInReflections = true;
 
    std::unique_ptr<GBitmap> image = readReflection();
    ASSERT_TRUE(image);

@@ -331,6 +331,7 @@ TEST_F(ReflectionManagerTest, UpdatesRenderBestFirstWithinTheBudget)
    const Case cases[] = {
        {"no effect", false, false, 1.0f, {{5, 1}}, ""},
        {"effect disabled", true, false, 1.0f, {{5, 1}}, ""},
+       {"no reflector registered", true, true, 1.0f, {}, ""},
        {"one scoring 0 still renders", true, true, 1.0f, {{0, 50}}, "a"},
        // Budget 20 × 0.5 = 10 ms: c and b fit, a would start after 12 ms.
        {"best first until the budget", true, true, 0.5f, {{3, 6}, {4, 6}, {5, 6}}, "cb"},
@@ -358,7 +359,7 @@ TEST_F(ReflectionManagerTest, UpdatesRenderBestFirstWithinTheBudget)
       EXPECT_EQ(log, c.rendered);
       if (effect)
       {
-         EXPECT_EQ(effect->mSkip, !c.enabled);
+         EXPECT_EQ(effect->mSkip, !c.enabled || c.reflectors.empty());
       }
       for (U32 i = 0; i < reflectors.size(); i++)
       {
@@ -370,6 +371,16 @@ TEST_F(ReflectionManagerTest, UpdatesRenderBestFirstWithinTheBudget)
       if (effect)
          effect->deleteObject();
    }
+}
+
+// Scripts choose the format of the reflection textures by its name.
+TEST_F(ReflectionManagerTest, ScriptsSetTheReflectFormatByName)
+{
+   ReflectionManager& manager = ReflectionManager::get();
+   Con::evaluateScript("setReflectFormat(GFXFormatR16G16B16A16F);");
+   EXPECT_EQ(manager.getReflectFormat(), GFXFormatR16G16B16A16F);
+   Con::evaluateScript("setReflectFormat(\"GFXFormatR8G8B8A8\");");
+   EXPECT_EQ(manager.getReflectFormat(), GFXFormatR8G8B8A8);
 }
 
 TEST_F(ReflectionManagerTest, DuringATiledScreenshotEveryReflectorRendersTheCurrentTile)

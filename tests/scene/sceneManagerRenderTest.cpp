@@ -371,6 +371,23 @@ TEST_F(SceneRenderTest, LockedCullKeepsTheSetWhileTheCameraTurns)
    EXPECT_NE(ahead, behind);
 }
 
+// A plane reflector never appears in a reflection; outside zone culling, and for objects that are
+// not zone culled, the frustum alone decides.
+TEST_F(SceneRenderTest, ReflectionsLeaveOutTheirOwnReflectors)
+{
+   SubmittingBox* mirror = box(Point3F(-1.0f, 20.0f, -1.0f), Point3F(1.0f, 22.0f, 1.0f));
+   SubmittingBox* plain = box(Point3F(3.0f, 20.0f, -1.0f), Point3F(5.0f, 22.0f, 1.0f));
+   SubmittingBox* unzoned = box(Point3F(-5.0f, 20.0f, -1.0f), Point3F(-3.0f, 22.0f, 1.0f), StaticObjectType);
+   mirror->setHasPlaneReflector(true);
+   unzoned->setHasPlaneReflector(true);
+   const std::set<SceneObject*> all = {mirror, plain, unzoned};
+   EXPECT_EQ(all, render());
+   EXPECT_EQ((std::set<SceneObject*>{plain, unzoned}), render(SPT_Reflect));
+   SceneManager::smDisableZoneCulling = true;
+   EXPECT_EQ(all, render(SPT_Reflect));
+   SceneManager::smDisableZoneCulling = false;
+}
+
 TEST_F(SceneRenderTest, ViewportAndScreenScaleCountTheTargetsPixels)
 {
    StrongRefPtr<GFXTest::RecordingTarget> target = device.makeTarget("view", Point2I(100, 50));

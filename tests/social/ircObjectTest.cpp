@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
@@ -390,6 +392,37 @@ TEST_F(IRCObjectTest, ScriptAnswersAndConstants)
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnIRCObject_create"), "IRCObject* create()");
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnIRCConnectInfo_staticGetType"),
                 "const EngineTypeInfo* staticGetType()");
+}
+
+TEST_F(IRCObjectTest, ConnectionNamesKeepTheirLetterCase)
+{
+   // Names are sent as written, even when the same word was met before in another case.
+   gInternTable->intern("casednick");
+   gInternTable->intern("casedname");
+   gInternTable->intern("cased info");
+   eval("new IRCConnectInfo(CasedInfo) { nickname = \"CasedNick\"; username = \"CasedName\"; "
+        "userInfo = \"Cased Info\"; };");
+   EXPECT_EQ(ask("CasedInfo.nickname SPC CasedInfo.username SPC CasedInfo.userInfo"),
+             "CasedNick CasedName Cased Info");
+   eval("CasedInfo.delete();");
+}
+
+TEST_F(IRCObjectTest, DatesReadAsHourMinuteDayAndMonthInLocalTime)
+{
+   // Pinned in UTC; the zone the tests run in comes back afterwards.
+   const char* zone = std::getenv("TZ");
+   const std::string previous = zone ? zone : "";
+   setenv("TZ", "UTC", 1);
+   tzset();
+   const std::string epoch = ask("TIFormatDate(0)");
+   const std::string afternoon = ask("TIFormatDate(1700000000)");
+   if (zone)
+      setenv("TZ", previous.c_str(), 1);
+   else
+      unsetenv("TZ");
+   tzset();
+   EXPECT_EQ(epoch, "12:00 AM on Thu 01 January");
+   EXPECT_EQ(afternoon, "10:13 PM on Tue 14 November");
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -384,4 +385,17 @@ TEST_F(ScriptRequestPartyTest, HeadersAfterRedirectsAreThoseOfTheFinalResponse)
    EXPECT_EQ(waitForResponses(1), id + ":200 ");
    EXPECT_EQ(variable("location"), "");
    EXPECT_EQ(variable("length"), "3");
+}
+
+TEST_F(ScriptRequestPartyTest, FileSizesAndTheSystemTimeForRequestBuilders)
+{
+   VL2Test::TempFolder folder;
+   folder.write("note.txt", "file contents");
+   EXPECT_EQ(value("getRequestFileSize(\"" + folder.file("note.txt") + "\")"), "13");
+   EXPECT_EQ(value("getRequestFileSize(\"" + folder.file("missing.txt") + "\")"), "0");
+
+   const long long before = static_cast<long long>(std::time(nullptr));
+   const long long now = std::stoll(value("requestSystemTime()"));
+   EXPECT_GE(now, before);
+   EXPECT_LE(now, static_cast<long long>(std::time(nullptr)));
 }

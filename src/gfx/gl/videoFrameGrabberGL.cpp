@@ -7,9 +7,22 @@
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glFunctions.h"
 
+VideoFrameGrabberGL::VideoFrameGrabberGL()
+{
+   GFXDevice::eventSignal().insertByOrder(this, &VideoFrameGrabberGL::onDeviceEvent, 0.5f);
+}
+
 VideoFrameGrabberGL::~VideoFrameGrabberGL()
 {
+   GFXDevice::eventSignal().removeDelegate(this, &VideoFrameGrabberGL::onDeviceEvent);
    releaseTextures();
+}
+
+bool VideoFrameGrabberGL::onDeviceEvent(GFXDeviceEventType event)
+{
+   if (event == GFXDeviceEventDestroy)
+      releaseTextures();
+   return true;
 }
 
 void VideoFrameGrabberGL::releaseSlot(Slot& slot)

@@ -4,6 +4,7 @@
 // GPU. Three slots rotate: a frame is blitted into a slot's texture, read into the slot's
 // pixel-pack buffer one makeBitmap later, and mapped into a bitmap one makeBitmap after that.
 
+#include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/video/videoCapture.h"
 
@@ -23,6 +24,7 @@ public:
       Reading = 2,
    };
 
+   VideoFrameGrabberGL();
    ~VideoFrameGrabberGL() override;
 
    bool captureBackBuffer() override;
@@ -41,6 +43,8 @@ private:
       SlotState state = Free;
    };
 
+   /// Gives the slots back when the device is destroyed, while its context still exists.
+   bool onDeviceEvent(GFXDeviceEventType event);
    void releaseSlot(Slot& slot);
    void readIntoPixelBuffer(Slot& slot);
    void mapIntoBitmap(Slot& slot);

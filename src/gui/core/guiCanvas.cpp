@@ -152,7 +152,9 @@ bool GuiCanvas::onAdd()
    if (!Parent::onAdd())
       return false;
    Con::executeMethod0(this, "onCreateMenu");
-   setMenuBar(Sim::lookupObjectOf<GuiControl>("PlatformGenericMenubar"));
+   // Only remembered: the first content puts the menu bar above itself. Made a child now, it
+   // would pass for the content until then.
+   mMenuBar = Sim::lookupObjectOf<GuiControl>("PlatformGenericMenubar");
    return true;
 }
 

@@ -256,4 +256,26 @@ TEST_F(FitgenImport, RefusalsPrintTheirLine)
       EXPECT_EQ(savedBytes(), before) << row.call;
    }
 }
+// Without an encounter both methods refuse; a floating placement over a lot whose 50-unit grid
+// would hold millions of points is refused with its line instead of listing them.
+TEST_F(FitgenImport, NoEncounterAndAnOversizedGridAreRefused)
+{
+   auto* bare = new ScriptEncounter();
+   ASSERT_TRUE(bare->registerWithSimNamed("bare"));
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(eval("bare.importFitGenV2(lot, fit, false, 0, -1);"), "1");
+      EXPECT_TRUE(console.contains("importFitgenV2: No encounter loaded"));
+      eval("bare.importFloatingFitgenZone(0, 0, 1, 0, fit, fitGen, 0, 0, 1, 0, lot);");
+      EXPECT_TRUE(console.contains("importFitgenZone: No encounter loaded"));
+   }
+   bare->deleteObject();
+
+   piece("fitGen_floating_a", 0, 0, 60, 40);
+   zone("hugeLot", 0, 0, 100000, 100000);
+   VL2Test::ConsoleCapture console;
+   eval("prep.importFloatingFitgenZone(0, 0, 1, 0, fit, fitGen_floating, 0, 0, 60, 0, hugeLot);");
+   EXPECT_TRUE(console.contains("importFitgenZone: placement grid over hugeLot too large"));
+   EXPECT_EQ(count("tempDuringFitgenLOL*"), 0);
+}
 } // namespace FitgenImportTest

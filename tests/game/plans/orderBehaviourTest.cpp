@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 using namespace PlanTest;
 
@@ -254,6 +255,42 @@ TEST_F(OrderBehaviours, AHackHoldsForThePanelsTimeThenRevealsItsZones)
       state->objects.remove(panel);
       delete panel;
    }
+}
+
+TEST_F(OrderBehaviours, AFinishedHackTellsTheScriptOnlyInAMatchBeforeTheTurnStart)
+{
+   Con::evaluateScript("function panelHacked() { $panelsHacked++; }");
+   const struct
+   {
+      bool singlePlayer;
+      F32 turnStartAfterNow; // turn start time minus the playback time
+      S32 calls;
+   } cases[] = {{false, 100000.0f, 1}, {true, 100000.0f, 0}, {false, -1.0f, 0}};
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      Con::evaluateScript("$panelsHacked = 0;");
+      manager->singlePlayer = c.singlePlayer;
+      manager->turnStartTime = manager->playbackTime + c.turnStartAfterNow;
+      runLog.clear();
+      GamePlayer* unit = unitWith(id++, 1, {new HackPanelOrder(), new RecordingOrder(&runLog, "after")});
+      Panel* panel = new Panel();
+      panel->id = 700 + id;
+      panel->hackTime = 0.0f;
+      panel->setPosition(unit->getPosition());
+      state->objects.push_back(panel);
+      for (S32 ticks = 0; runLog.empty() && ticks < 10; ticks++)
+         step();
+      EXPECT_EQ(runLog.size(), 1u);
+      EXPECT_EQ(Con::evaluateScript("return $panelsHacked;"), std::to_string(c.calls))
+          << c.singlePlayer << " " << c.turnStartAfterNow;
+      state->objects.remove(panel);
+      delete panel;
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->singlePlayer = true;
+   manager->turnStartTime = 0.0f;
 }
 
 TEST_F(OrderBehaviours, AHackInACopiedStateUsesTheCopysPanel)

@@ -159,3 +159,39 @@ TEST_F(LightDescriptionTest, PacketFieldsAndNonFiniteDefaults)
    from.packData(&out);
    EXPECT_EQ(out.getBitPosition(), 32 + 64 + 1 + 96 + 2);
 }
+
+// The flare record takes the scale, brightness, transform and light of the description; without a
+// flare nothing is written. A flare deleted by script leaves no reference behind.
+TEST_F(LightDescriptionTest, PrepRenderFillsTheFlareRecordOnlyWithAFlare)
+{
+   LightDescription* description = describedBlock<LightDescription>("Flared");
+   std::unique_ptr<LightInfo> light(LightManager::createLightInfo());
+   LightDescriptionState state;
+   state.light = light.get();
+   state.flareState.scale = -1.0f;
+   MatrixF at;
+   at.setPosition(Point3F(4.0f, 5.0f, 6.0f));
+   description->prepRender(nullptr, &state, at);
+   EXPECT_EQ(state.flareState.scale, -1.0f);
+   EXPECT_EQ(state.flareState.lightInfo, nullptr);
+
+   LightFlareData* flare = describedBlock<LightFlareData>("Spark");
+   description->mFlareData = flare;
+   description->mFlareScale = 2.5f;
+   // A brightness of 0 lets the flare stop before it draws.
+   description->mBrightness = 0.0f;
+   description->prepRender(nullptr, &state, at);
+   EXPECT_EQ(state.flareState.scale, 2.5f);
+   EXPECT_EQ(state.flareState.fullBrightness, 0.0f);
+   EXPECT_EQ(state.flareState.lightMat.getPosition(), Point3F(4.0f, 5.0f, 6.0f));
+   EXPECT_EQ(state.flareState.lightInfo, light.get());
+
+   // A received id resolves to the flare; deleting the flare then clears the reference.
+   description->mFlareData = nullptr;
+   description->mFlareId = S32(flare->getId());
+   String errorText;
+   ASSERT_TRUE(description->preload(false, errorText));
+   ASSERT_EQ(description->mFlareData, flare);
+   flare->deleteObject();
+   EXPECT_EQ(description->mFlareData, nullptr);
+}

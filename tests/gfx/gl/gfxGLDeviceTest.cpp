@@ -10,6 +10,8 @@
 #include "gfx/gfxOcclusionQuery.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/gfxVertexFormat.h"
+#include "gfx/gl/gfxGLBuffers.h"
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/primBuilder.h"
 
@@ -520,6 +522,13 @@ TEST_F(GLDevice, IndexedDrawsCountInTheStatistics)
    device()->drawPrims(GFXTriangleStrip, 0, 2);
    EXPECT_EQ(device()->statistics().drawCalls, 1);
    EXPECT_EQ(device()->statistics().polyCount, 2);
+   // Drawn three times over by the stream-0 frequency: one call, three times the polygons.
+   device()->statistics().clear();
+   device()->bindVertexBuffer(buffer, 0, 3);
+   device()->drawIndexedPrims(GFXTriangleList, 0, 0, 4, 0, 2);
+   EXPECT_EQ(device()->statistics().drawCalls, 1);
+   EXPECT_EQ(device()->statistics().polyCount, 6);
+   device()->bindVertexBuffer(buffer, 0, 0);
    buffer->decRefCount();
    expectFrame(readFrame(), [](U32, U32) { return Rgb{9, 99, 199}; });
 }
@@ -649,4 +658,117 @@ TEST_F(GLDevice, QueuedDrawsMayReachOffTheTargetButNotPastTheClipOnIt)
                      return Rgb{255, 255, 255};
                   return x >= 40 && x < 50 && y >= 30 && y < 40 ? Rgb{0, 255, 0} : Rgb{0, 0, 0};
                });
+}
+
+// Vertex formats become attribute lists: locations by semantic, offsets running per stream (padding
+// included), every attribute's stride the size of its stream's vertex, and locations past 15 dropped.
+TEST_F(GLDevice, VertexDeclarationsLayAttributesOutPerStream)
+{
+   struct Element
+   {
+      const String* semantic;
+      GFXDeclType type;
+      U32 semanticIndex;
+      U32 stream;
+   };
+   struct Attribute
+   {
+      GLuint location;
+      GLint components;
+      GLenum type;
+      bool normalized;
+      U32 offset;
+      U32 stride;
+      U32 stream;
+   };
+   struct Case
+   {
+      const char* name;
+      std::vector<Element> elements;
+      std::vector<Attribute> attributes;
+   };
+   const Case cases[] = {
+       {"position colour two texture coordinates",
+        {{&GFXSemantic::POSITION, GFXDeclTypeFloat3, 0, 0},
+         {&GFXSemantic::COLOR, GFXDeclTypeColor, 0, 0},
+         {&GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0, 0},
+         {&GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 1, 0}},
+        {{0, 3, GL_FLOAT, false, 0, 32, 0},
+         {2, 4, GL_UNSIGNED_BYTE, true, 12, 32, 0},
+         {8, 2, GL_FLOAT, false, 16, 32, 0},
+         {9, 2, GL_FLOAT, false, 24, 32, 0}}},
+       {"padding shifts what follows",
+        {{&GFXSemantic::POSITION, GFXDeclTypeFloat3, 0, 0},
+         {&GFXSemantic::PADDING, GFXDeclTypeFloat, 0, 0},
+         {&GFXSemantic::NORMAL, GFXDeclTypeFloat3, 0, 0},
+         {&GFXSemantic::TANGENTW, GFXDeclTypeFloat, 0, 0}},
+        {{0, 3, GL_FLOAT, false, 0, 32, 0},
+         {1, 3, GL_FLOAT, false, 16, 32, 0},
+         {4, 1, GL_FLOAT, false, 28, 32, 0}}},
+       {"two streams",
+        {{&GFXSemantic::POSITION, GFXDeclTypeFloat3, 0, 0},
+         {&GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0, 1},
+         {&GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 1, 1},
+         {&GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 0, 0}},
+        {{0, 3, GL_FLOAT, false, 0, 28, 0},
+         {8, 2, GL_FLOAT, false, 0, 12, 1},
+         {11, 4, GL_UNSIGNED_BYTE, false, 8, 12, 1},
+         {14, 4, GL_FLOAT, false, 12, 28, 0}}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      GFXVertFormat format;
+      for (const Element& element : c.elements)
+         format.appendElement(*element.semantic, element.type, element.semanticIndex, element.stream);
+      auto* decl = static_cast<GFXGLVertexDecl*>(device()->newVertexDecl(&format));
+      ASSERT_NE(decl, nullptr);
+      ASSERT_EQ(decl->attributes.size(), U32(c.attributes.size()));
+      for (U32 i = 0; i < decl->attributes.size(); i++)
+      {
+         SCOPED_TRACE(i);
+         const GFXGLVertexAttribute& made = decl->attributes[i];
+         const Attribute& expected = c.attributes[i];
+         EXPECT_EQ(made.location, expected.location);
+         EXPECT_EQ(made.components, expected.components);
+         EXPECT_EQ(made.type, expected.type);
+         EXPECT_EQ(made.normalized, expected.normalized);
+         EXPECT_EQ(made.offset, expected.offset);
+         EXPECT_EQ(made.stride, expected.stride);
+         EXPECT_EQ(made.stream, expected.stream);
+      }
+      // The same description finds the cached declaration.
+      GFXVertFormat again;
+      again.copyFrom(format);
+      EXPECT_EQ(device()->newVertexDecl(&again), decl);
+   }
+
+   // A ninth set of texture coordinates would need location 16: it is dropped with a warning, its
+   // bytes still counted in the stride.
+   ConsoleTest::LevelCapture capture;
+   GFXVertFormat wide;
+   for (U32 i = 0; i < 9; i++)
+      wide.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, i);
+   auto* decl = static_cast<GFXGLVertexDecl*>(device()->newVertexDecl(&wide));
+   ASSERT_EQ(decl->attributes.size(), 8u);
+   EXPECT_EQ(decl->attributes.last().location, 15u);
+   EXPECT_EQ(decl->attributes.last().stride, 72u);
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelWarning,
+                   "GFXGLDevice::newVertexDecl - element 'TEXCOORD' reaches location 16 and is dropped"));
+}
+
+// An index pool a request passes over is full for the rest of the frame, even for requests it could
+// still hold; the frame's end makes it usable again.
+TEST_F(GLDevice, AnIndexPoolPassedOverStaysFullUntilTheFrameEnds)
+{
+   ASSERT_TRUE(device()->startRender());
+   GFXGLPrimitiveBuffer* pool = device()->newVolatilePrimitivePool();
+   ASSERT_GE(pool->freeIndexCount(), 16u);
+   EXPECT_EQ(device()->findVolatilePrimitivePool(pool->freeIndexCount()), nullptr);
+   EXPECT_TRUE(pool->poolFull);
+   EXPECT_EQ(device()->findVolatilePrimitivePool(16), nullptr);
+   device()->finishRender();
+   EXPECT_FALSE(pool->poolFull);
+   EXPECT_NE(device()->findVolatilePrimitivePool(16), nullptr);
 }

@@ -991,3 +991,31 @@ TEST_F(GLTexture, CubeMapsTakeFloatFacesWithTheirValues)
       }
    }
 }
+
+// A unit that held a cube map and takes a 2D texture is left with no cube map bound; a unit given
+// no texture unbinds what it held.
+TEST_F(GLTexture, AUnitSwitchingFromACubeMapToA2DTextureUnbindsTheCubeMap)
+{
+   GFXTexHandle flat;
+   ASSERT_TRUE(flat.assignNew(4, 4, GFXFormatR8G8B8A8, &GFXDefaultPersistentProfile, "flat", 1));
+   auto* glFlat = static_cast<GFXGLTextureObject*>(static_cast<GFXTextureObject*>(flat));
+   GLuint cube = 0;
+   gGL.glGenTextures(1, &cube);
+   device()->bindCubemapToUnit(1, GL_TEXTURE_CUBE_MAP, cube);
+   const auto bound = [](GLenum binding)
+   {
+      gGL.glActiveTexture(GL_TEXTURE1);
+      GLint name = -1;
+      gGL.glGetIntegerv(binding, &name);
+      return name;
+   };
+   EXPECT_EQ(bound(GL_TEXTURE_BINDING_CUBE_MAP), GLint(cube));
+
+   device()->applyTextureToStage(1, flat);
+   EXPECT_EQ(bound(GL_TEXTURE_BINDING_CUBE_MAP), 0);
+   EXPECT_EQ(bound(GL_TEXTURE_BINDING_2D), GLint(glFlat->glName()));
+
+   device()->applyTextureToStage(1, nullptr);
+   EXPECT_EQ(bound(GL_TEXTURE_BINDING_2D), 0);
+   gGL.glDeleteTextures(1, &cube);
+}

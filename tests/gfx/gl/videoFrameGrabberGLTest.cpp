@@ -108,3 +108,26 @@ TEST_F(GLFrameGrabber, ANewSizeRemakesTheSlot)
       expectBitmap(grabber()->capturedBitmaps[frame], 16 * scale, 12 * scale, frameColor(frame));
    }
 }
+
+// The device's destruction gives every slot back while its context is still there; other device
+// events leave a captured frame where it is.
+TEST_F(GLFrameGrabber, DeviceDestructionFreesTheSlots)
+{
+   grabber()->setResolution(Point2I(16, 12));
+   ASSERT_TRUE(captureFrame(0));
+   grabber()->makeBitmap();
+   ASSERT_TRUE(captureFrame(1));
+   GFXDevice::eventSignal().raise(GFXDeviceEventEndOfFrame);
+   EXPECT_EQ(grabber()->slotState(0), VideoFrameGrabberGL::Copied);
+   EXPECT_EQ(grabber()->slotState(1), VideoFrameGrabberGL::Copied);
+   GFXDevice::eventSignal().raise(GFXDeviceEventDestroy);
+   for (U32 slot = 0; slot < VideoFrameGrabberGL::SlotCount; slot++)
+      EXPECT_EQ(grabber()->slotState(slot), VideoFrameGrabberGL::Free) << slot;
+   // The slot is made again for the next capture.
+   ASSERT_TRUE(captureFrame(2));
+   grabber()->makeBitmap();
+   grabber()->makeBitmap();
+   grabber()->makeBitmap();
+   ASSERT_EQ(grabber()->capturedBitmaps.size(), 1u);
+   expectBitmap(grabber()->capturedBitmaps[0], 16, 12, frameColor(2));
+}

@@ -678,6 +678,26 @@ TEST_F(GuiCanvasTest, CanvasesRaiseTheirMenuCallbacksAndOffscreenOnesOnlyTheLast
    EXPECT_EQ(std::string(Con::readVariable("$menus")), " create destroy texture-destroy");
 }
 
+// The menu bar found at creation waits for the first content: until then the canvas has no
+// children, and the content it gets is the first one it has, with no previous content to unset.
+TEST_F(GuiCanvasTest, TheGenericMenuBarJoinsWithTheFirstContent)
+{
+   eval("$unset = \"\";"
+        "function PlatformGenericMenubar::onUnsetContent(%this, %new) { $unset = $unset SPC \"menu\"; }"
+        "new GuiControl(PlatformGenericMenubar); new GuiControl(FirstContent);"
+        "new GuiCanvas(MenuBarCanvas);");
+   GuiCanvas* made = named<GuiCanvas>("MenuBarCanvas");
+   ASSERT_NE(made, nullptr);
+   EXPECT_EQ(made->menuBar(), named("PlatformGenericMenubar"));
+   EXPECT_EQ(made->size(), 0u);
+   EXPECT_EQ(eval("return MenuBarCanvas.getContent();"), "-1");
+   eval("MenuBarCanvas.setContent(FirstContent);");
+   EXPECT_EQ(VL2Test::lowerCase(childNames(made)),
+             (std::vector<std::string>{"firstcontent", "platformgenericmenubar"}));
+   EXPECT_EQ(std::string(Con::readVariable("$unset")), "");
+   eval("MenuBarCanvas.delete(); PlatformGenericMenubar.delete(); FirstContent.delete();");
+}
+
 TEST_F(GuiCanvasTest, TouchQueriesAnswerEmptyWhileTouchesAreIgnored)
 {
    eval("new GuiControl(Touched); Canvas.setContent(Touched);");

@@ -130,3 +130,30 @@ TEST_F(EventManagerTest, DumpsListEventsAndSubscribers)
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelWarning, "EventManager::dumpSubscriber - EvNope is not a valid event."));
 }
+
+TEST_F(EventManagerTest, RemoveAllAndUnregisterAndANewQueueDropSubscriptions)
+{
+   // removeAll takes the listener's first subscription of every event, one each.
+   eval("EvManager.registerEvent(\"EvPong\");"
+        "function EvListener::onEvPong(%this, %data) { $EvLog = $EvLog @ \"pong:\" @ %data @ \";\"; }"
+        "EvManager.subscribe(EvA, \"EvPing\"); EvManager.subscribe(EvA, \"EvPing\", \"custom\");"
+        "EvManager.subscribe(EvA, \"EvPong\"); EvManager.subscribe(EvB, \"EvPong\");"
+        "EvManager.removeAll(EvA);"
+        "EvManager.postEvent(\"EvPing\", 1); EvManager.postEvent(\"EvPong\", 2);");
+   EXPECT_EQ(log(), "custom:1;pong:2;");
+
+   // unregisterEvent drops the event and its subscribers; registering it again starts empty.
+   eval("$EvLog = \"\"; EvManager.unregisterEvent(\"EvPing\");");
+   EXPECT_EQ(eval("return EvManager.isRegisteredEvent(\"EvPing\");"), "0");
+   EXPECT_EQ(eval("return EvManager.registerEvent(\"EvPing\");"), "1");
+   eval("EvManager.postEvent(\"EvPing\", 3);");
+   EXPECT_EQ(log(), "");
+
+   // Setting the same queue again drops every event and registers the queue afresh.
+   eval("EvManager.subscribe(EvA, \"EvPing\"); EvManager.queue = \"EvQueue\";");
+   EXPECT_EQ(eval("return EvManager.isRegisteredEvent(\"EvPong\");"), "0");
+   EXPECT_EQ(eval("return isQueueRegistered(\"EvQueue\");"), "1");
+   EXPECT_EQ(eval("return EvManager.registerEvent(\"EvPing\");"), "1");
+   EXPECT_EQ(eval("return EvManager.postEvent(\"EvPing\", 4);"), "1");
+   EXPECT_EQ(log(), "");
+}
