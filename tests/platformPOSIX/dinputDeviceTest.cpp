@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -88,11 +89,34 @@ public:
          records[i] = batch[i];
       return result;
    }
-   Result createConstantForce(const std::uint32_t*, std::uint32_t, Effect** effect) override
+   Result createConstantForce(const std::uint32_t*, std::uint32_t axisCount, Effect** effect) override
    {
-      *effect = nullptr;
-      return Unsupported;
+      effectAxes = axisCount;
+      *effect = effectResult == Ok ? new ScriptedEffect(*this) : nullptr;
+      return effectResult;
    }
+
+   /// The effect's start answers startResult and records what it was given.
+   class ScriptedEffect : public Effect
+   {
+   public:
+      explicit ScriptedEffect(ScriptedDevice& owner) : mOwner(owner) {}
+      Result setParametersAndStart(const std::int32_t* direction, std::uint32_t axisCount,
+                                   std::uint32_t magnitude) override
+      {
+         mOwner.started.push_back(std::to_string(axisCount > 0 ? direction[0] : 0) + "," +
+                                  std::to_string(axisCount > 1 ? direction[1] : 0) + " " +
+                                  std::to_string(magnitude));
+         return mOwner.startResult;
+      }
+
+   private:
+      ScriptedDevice& mOwner;
+   };
+   Result effectResult = Unsupported, startResult = Ok;
+   U32 effectAxes = 0;
+   /// "x,y magnitude" of every start.
+   std::vector<std::string> started;
 };
 
 /// Hands out one scripted device, or fails to.
@@ -102,6 +126,14 @@ public:
    ScriptedDevice* device = new ScriptedDevice;
    bool createFails = false;
    ~ScriptedInterface() override { delete device; }
+   /// The device to hand out with these capabilities and objects, named from the first instance.
+   ScriptedDevice& scripted(const Capabilities& capabilities, const std::vector<ObjectInstance>& objects)
+   {
+      DInputDevice::resetCounters();
+      device->capabilities = capabilities;
+      device->objects = objects;
+      return *device;
+   }
    Result enumDevices(std::uint32_t, std::vector<DeviceInstance>*) override { return Ok; }
    Result createDevice(std::uint32_t, Device** out) override
    {
@@ -197,11 +229,9 @@ TEST_F(DInputDeviceTest, CreationStopsAtTheFirstRefusedStep)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.refused);
-      DInputDevice::resetCounters();
       ScriptedInterface directInput;
-      ScriptedDevice& device = *directInput.device;
-      device.capabilities = Capabilities{0, 2, 0, 0};
-      device.objects = {objectOf(GuidXAxis, 1), objectOf(GuidYAxis, 2)};
+      ScriptedDevice& device =
+          directInput.scripted(Capabilities{0, 2, 0, 0}, {objectOf(GuidXAxis, 1), objectOf(GuidYAxis, 2)});
       std::string refused = c.refused;
       directInput.createFails = refused == "create";
       device.capabilitiesResult = refused == "capabilities" ? Failed : Ok;
@@ -299,11 +329,9 @@ TEST_F(DInputDeviceTest, FailedReadsOfBothKinds)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(std::string(c.polled ? "polled " : "buffered ") + std::to_string(c.result));
-      DInputDevice::resetCounters();
       ScriptedInterface directInput;
-      ScriptedDevice& device = *directInput.device;
-      device.capabilities = Capabilities{c.polled ? U32(CapPolled) : 0u, 1, 0, 0};
-      device.objects = {objectOf(GuidXAxis, 1)};
+      ScriptedDevice& device = directInput.scripted(Capabilities{c.polled ? U32(CapPolled) : 0u, 1, 0, 0},
+                                                    {objectOf(GuidXAxis, 1)});
       DInputDevice input(instanceOf(DeviceJoystick));
       ASSERT_TRUE(input.create(&directInput));
       ASSERT_TRUE(input.acquire());
@@ -338,11 +366,8 @@ TEST_F(DInputDeviceTest, AcquisitionResults)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.line);
-      DInputDevice::resetCounters();
       ScriptedInterface directInput;
-      directInput.device->capabilities = Capabilities{0, 1, 0, 0};
-      directInput.device->objects = {objectOf(GuidXAxis, 1)};
-      directInput.device->acquireResult = c.result;
+      directInput.scripted(Capabilities{0, 1, 0, 0}, {objectOf(GuidXAxis, 1)}).acquireResult = c.result;
       DInputDevice input(instanceOf(DeviceJoystick));
       ASSERT_TRUE(input.create(&directInput));
       mCapture.clear();
@@ -366,4 +391,71 @@ TEST_F(DInputDeviceTest, ARefusedReleaseKeepsTheDeviceAcquired)
    EXPECT_TRUE(input.unacquire()) << "releasing a released device";
    EXPECT_EQ(lines(), (std::vector<std::string>{"1 joystick0 input device NOT unacquired.",
                                                 "0 joystick0 input device unacquired."}));
+}
+
+TEST_F(DInputDeviceTest, RumbleMakesItsEffectOnceAndClampsTheForce)
+{
+   // Joysticks with one and with two force-feedback axes (one axis takes x alone); a third
+   // actuator is not recorded.
+   struct Case
+   {
+      U32 actuators;
+      F32 x, y;
+      std::string start;
+   } cases[] = {
+       {1, 0.5f, 0.9f, "5000,0 5000"},
+       {2, 0.6f, 0.8f, "6000,8000 10000"},
+       {3, 2.0f, -1.0f, "10000,0 10000"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.start);
+      std::vector<ObjectInstance> objects = {objectOf(GuidXAxis, 1), objectOf(GuidYAxis, 2),
+                                             objectOf(GuidXAxis, 3)};
+      for (U32 i = 0; i < c.actuators; i++)
+         objects[i].flags |= ObjectForceFeedbackActuator;
+      ScriptedInterface directInput;
+      ScriptedDevice& device = directInput.scripted(Capabilities{0, 3, 0, 0}, objects);
+      device.effectResult = Ok;
+      DInputDevice input(instanceOf(DeviceJoystick));
+      ASSERT_TRUE(input.create(&directInput));
+      mCapture.clear();
+      input.rumbleJoystick(c.x, c.y);
+      input.rumbleJoystick(c.x, c.y);
+      EXPECT_EQ(device.effectAxes, std::min(c.actuators, 2u));
+      EXPECT_EQ(device.started, (std::vector<std::string>{c.start, c.start}));
+      EXPECT_EQ(lines(), std::vector<std::string>{"0 DInputDevice::rumbleJoystick - joystick0 supports force "
+                                                  "feedback.\n"});
+   }
+}
+
+TEST_F(DInputDeviceTest, RefusedRumblesPrintTheirLines)
+{
+   const std::string failed = "2 DInputDevice::rumbleJoystick - ";
+   struct Case
+   {
+      Result effect, start;
+      std::string line;
+   } cases[] = {
+       {Unsupported, Ok, failed + "joystick0 does not support force feedback.\n"},
+       {Ok, NotAcquired, failed + "DIERR_NOTACQUIRED - Failed to start rumble effect\n"},
+       {Ok, InputLost, failed + "DIERR_INPUTLOST - Failed to start rumble effect\n"},
+       {Ok, InvalidParam, failed + "DIERR_INVALIDPARAM - Failed to start rumble effect\n"},
+       {Ok, Failed, failed + "Unknown Error - Failed to start rumble effect\n"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.line);
+      ScriptedInterface directInput;
+      ScriptedDevice& device = directInput.scripted(Capabilities{0, 1, 0, 0}, {objectOf(GuidXAxis, 1)});
+      device.effectResult = c.effect;
+      device.startResult = c.start;
+      DInputDevice input(instanceOf(DeviceJoystick));
+      ASSERT_TRUE(input.create(&directInput));
+      mCapture.clear();
+      input.rumbleJoystick(1.0f, 1.0f);
+      std::vector<std::string> printed = lines();
+      EXPECT_EQ(printed.back(), c.line);
+      EXPECT_EQ(device.started.size(), c.effect == Ok ? 1u : 0u);
+   }
 }

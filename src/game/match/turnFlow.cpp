@@ -568,8 +568,6 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
       if (mDebugCallScriptTickState)
          callScript("debugScriptTickStatePreTicks");
       mTurnState->tick();
-      if (signalling)
-         callScript("signalTimelineTick");
       const S32 after = turnIndexOf(playbackTime);
       if (updateEachStep)
          mTurnState->updateVisibility(activeTeam);
@@ -580,6 +578,9 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
          callScript("snapcamInTickTick");
       if (isScriptPlanChangingTime())
          callScript("scriptPlanChangingTick");
+      // After the end conditions: a step that ended the turn signals with the new turn times.
+      if (signalling)
+         callScript("signalTimelineTick");
       if (mDebugCallScriptTickState)
          callScript("debugScriptTickStatePostTicks");
       if (turnStartTime > 0.0f)

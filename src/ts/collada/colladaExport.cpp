@@ -11,6 +11,7 @@
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "platform/platformAssert.h"
+#include "platform/platformFilePaths.h"
 #include "platform/platformTime.h"
 
 #include <tinyxml.h>
@@ -338,9 +339,12 @@ void ColladaUtils::exportToCollada(const Korvex::Path& destination, const Optimi
                                    const String& meshName)
 {
    const String text = exportColladaText(destination, polys, meshName);
-   const String target = destination.fullPathString();
+   // Saved at, and reported by, its full path: a relative destination is taken from the folder
+   // that relative paths start from.
+   char target[256];
+   Platform::expandToFullPath(destination.fullPathString().chars(), target, sizeof(target));
    ReplacementFileStream stream;
-   if (text.hasNoChars() || !stream.openReplacing(target.chars()) ||
+   if (text.hasNoChars() || !stream.openReplacing(target) ||
        !stream.writeBytes(text.byteLength(), text.chars()) || !stream.commit())
-      Con::errorPrintf("ColladaUtils::exportToCollada(): Unable to export to %s", target.chars());
+      Con::errorPrintf("ColladaUtils::exportToCollada(): Unable to export to %s", target);
 }

@@ -235,6 +235,29 @@ TEST_F(TurnFlowTests, EndConditionsEndTheTurn)
    }
 }
 
+TEST_F(TurnFlowTests, EachStepCallsItsScriptHooksInOrder)
+{
+   // The per-step hooks follow the end conditions, so a step that ends the turn reaches the
+   // timeline's tick with the new turn start.
+   startMatch({0}, 5000.0f);
+   manager->checkEndCons = true;
+   manager->signalling = true;
+   manager->mSnapcam = true;
+   manager->mDebugCallScriptTickState = true;
+   evalInTurnFlow(std::string("$order = \"\"; $manager = ") + manager->getIdString() + ";" +
+                  "function debugScriptTickStatePreTicks() { $order = $order @ \"pre \"; }"
+                  "function testEndConditions(%left, %only) { $order = $order @ \"end \"; return 1; }"
+                  "function snapcamInTickTick() { $order = $order @ \"snapcam \"; }"
+                  "function signalTimelineTick() { $order = $order @ \"signal@\" @ $manager.turnStartTime @ "
+                  "   \" \"; }"
+                  "function debugScriptTickStatePostTicks() { $order = $order @ \"post\"; }");
+   manager->stepTicks(1, false);
+   EXPECT_EQ(evalInTurnFlow("return $order;"), "pre end snapcam signal@32 post");
+   manager->signalling = false;
+   manager->mSnapcam = false;
+   manager->mDebugCallScriptTickState = false;
+}
+
 // End code 5 takes the time code 4 remembered; before any code 4, in a new manager or after a
 // reset, there is none and the turn goes on.
 TEST_F(TurnFlowTests, EndCodeFiveWithoutARememberedTimeEndsNothing)

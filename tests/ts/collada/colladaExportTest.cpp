@@ -5,6 +5,7 @@
 #include "collision/optimizedPolyList.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
+#include "platform/platformFile.h"
 #include "support/machineRootMount.h"
 #include "support/outsideReaders.h"
 #include "support/testPaths.h"
@@ -68,6 +69,11 @@ TEST(ColladaExportTest, NamesComeFromTheDestination)
    EXPECT_NE(text.find("<unit meter=\"1.000000\" />"), std::string::npos);
    EXPECT_NE(text.find("<up_axis>Z_UP</up_axis>"), std::string::npos);
    EXPECT_NE(text.find("<instance_visual_scene url=\"#RootNode\" />"), std::string::npos);
+   // Without material entries there is no library of images, materials or effects (the schema
+   // takes none empty), and the geometry is instanced without a material binding.
+   for (const char* empty : {"<library_images", "<library_materials", "<library_effects", "<bind_material"})
+      EXPECT_EQ(text.find(empty), std::string::npos) << empty;
+   EXPECT_NE(text.find("<instance_geometry url=\"#crate-lib\" />"), std::string::npos);
    // A given name wins over the file name.
    const std::string named = ColladaUtils::exportColladaText("art/export/crate.dae", b.list, "Box").chars();
    EXPECT_NE(named.find("<geometry id=\"Box-lib\" name=\"BoxMesh\">"), std::string::npos);
@@ -295,6 +301,15 @@ TEST(ColladaExportTest, UnwritableDestinationIsReported)
    ColladaUtils::exportToCollada(target.c_str(), b.list, "q");
    EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
    EXPECT_EQ(VL2Test::readFileText(folder.file("taken/file")), "x");
+
+   // A relative destination is reported by the full path it stands for.
+   const std::string relative =
+       std::filesystem::path(target).lexically_relative(Platform::currentDirectory()).string();
+   ASSERT_FALSE(relative.empty());
+   ASSERT_NE(relative.front(), '/');
+   ColladaUtils::exportToCollada(relative.c_str(), b.list, "q");
+   EXPECT_TRUE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + target));
+   EXPECT_FALSE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + relative));
 }
 
 /// The COLLADA 1.4.1 schema Debian's opencollada-tools installs, copied into the folder so that
