@@ -119,6 +119,16 @@ stripEncounter($fixtures @ "/encounterCommands.enc", $dir @ "/stripped.enc");
 check(%r.getNTriggers() == 2, "game zone and power zone kept");
 check(%r.getNUnitsForTeam(1) == 0 && %r.getNUnitsForTeam(0) == 0, "no units");
 check(%r.getTriggerByName("power1") !$= "" && %r.getTriggerByName("gameZone1") !$= "", "kept zones");
+check(%r.getFirstTriggerNameWithPrefix("") $= "power1", "kept zones in reverse order");
+
+echo("-- damaged file");
+%f = new FileObject();
+%f.openForWrite($dir @ "/damaged.enc");
+%f.writeLine("not an encounter");
+%f.close();
+%f.delete();
+%r.loadEncounter($dir @ "/damaged.enc");
+check(%r.getNTriggers() == 2, "a damaged file keeps the encounter loaded before");
 
 echo("-- missing file");
 %r.loadEncounter("missing.enc");
