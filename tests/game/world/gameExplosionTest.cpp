@@ -150,6 +150,13 @@ TEST_F(Explosions, ScriptSpawnBreaksWallsOnlyWhenAsked)
       EXPECT_EQ(state->terrain->walls.size(), c.breaks ? 2u : 1u) << c.destroy;
       EXPECT_EQ(state->terrainChanged, c.breaks) << c.destroy;
    }
+   // A blast that reaches no wall leaves the terrain unchanged and says so.
+   state->terrain->clearWalls();
+   state->terrain->walls.push_back(GameTest::makeBoxWall(900, 150, 20, 100));
+   state->terrainChanged = false;
+   Con::evaluateScript("c_spawnExplosionAtPosition(100, 200, 50, \"1\");");
+   EXPECT_EQ(state->terrain->walls.size(), 1u);
+   EXPECT_FALSE(state->terrainChanged);
 }
 
 class DisorientAreas : public GameTest::WalkerFixture
