@@ -109,7 +109,12 @@ check(%e.getNUnitsForTeam(1) == 2, "added to team 1");
 %f.newEncounter();
 check(%f.addUnit(10, 10, "", 1, "fixtureRifle", "Dan*0") == 1, "first id of an empty encounter");
 %e.makeTeamSideUnits(2);
+check(getNumberOfEdgesInPlan(%e, 3) == 3 && getNumberOfEdgesInPlan(%e, 5) == 3, "three edges before the cuts");
 %e.deletePlansForTeam(1);
+check(getNumberOfEdgesInPlan(%e, 3) == 1, "team 1's plan cut back to its first edge");
+check(getNumberOfEdgesInPlan(%e, 5) == 3, "other teams keep their plans");
+%e.makeCivsInvulerableAndRemovePlans();
+check(getNumberOfEdgesInPlan(%e, 5) == 1, "the civilian's plan cut back");
 %e.saveEncounter($dir @ "/edited.enc");
 
 function checkPlaced(%encounter, %id, %at)
