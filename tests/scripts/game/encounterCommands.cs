@@ -7,7 +7,9 @@ $Check::name = "encounterCommands";
 $fixtures = getWorkingDirectory() @ "/../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/encounterCommands";
 createPath($dir @ "/");
+check(getActivatedArea() == -1, "no match manager: " @ getActivatedArea());
 new DedavudeZozoroz(TestManager);
+check(getActivatedArea() == 0, "no encounter in the match: " @ getActivatedArea());
 new GamePlayerData(fixtureRifle);
 new GamePlayerData(Civilian);
 
