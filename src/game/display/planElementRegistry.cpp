@@ -325,7 +325,8 @@ bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area)
    return true;
 }
 
-void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight)
+void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight,
+                    bool repeatByDrawnLength)
 {
    const Point3F a = gameToWorldCoordFrom2D(from, true), b = gameToWorldCoordFrom2D(to, true);
    const Point3F d = b - a;
@@ -337,7 +338,8 @@ void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, 
    placed.scale(Point3F(piece.orderDisplayAspect().x * 102.4f, length, 1.0f));
    placed.setPosition(Point3F(a.x + d.x * 0.5f, a.y + d.y * 0.5f, a.z + d.z * 0.5f + baseHeight + 0.01f));
    piece.setTransform(placed);
-   piece.setOrderDisplayUV(Point2F(0.0f, 0.0f), Point2F(1.0f, (to - from).len() / 1024.0f));
+   const F32 repeats = repeatByDrawnLength ? length * 10.0f / 1024.0f : (to - from).len() / 1024.0f;
+   piece.setOrderDisplayUV(Point2F(0.0f, 0.0f), Point2F(1.0f, repeats));
 }
 
 PFXInstance* PlanElementRegistry::placeLineEffect(U32 kind, U32 index, const Point2F& from, const Point2F& to,
@@ -348,7 +350,8 @@ PFXInstance* PlanElementRegistry::placeLineEffect(U32 kind, U32 index, const Poi
       return nullptr;
    if (handle)
       attachHandle(*handle, line);
-   placeLinePiece(*line, from, to, 0.0f);
+   // Lines of fire repeat their texture along the drawn length.
+   placeLinePiece(*line, from, to, 0.0f, true);
    return line;
 }
 

@@ -45,8 +45,10 @@ bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area);
 /// Lays a line piece between two game points: at the midpoint of their world points (at the world
 /// base height, raised by 0.01), turned about the vertical so its length (its y axis) runs along the
 /// line, as wide as its order display reports (x 102.4) and as long as the line, its texture
-/// repeating once every 1024 game units.
-void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight);
+/// repeating once every 1024 game units, or with 'repeatByDrawnLength' once every 102.4 units of the
+/// drawn (render-scaled) length, none for a line of no length.
+void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight,
+                    bool repeatByDrawnLength = false);
 
 class PlanElementRegistry
 {

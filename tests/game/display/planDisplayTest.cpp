@@ -1117,6 +1117,43 @@ TEST_F(PlanDisplayTest, TargetLinesRepeatTheirTextureEvery1024Units)
    EXPECT_NEAR(corners[2].x - corners[0].x, 1.0f, 1e-5f) << "once across";
 }
 
+TEST_F(PlanDisplayTest, LinesOfFireRepeatTheirTextureAlongTheDrawnLength)
+{
+   Prefab* prefab = makePrefab("FireLinePiece");
+   ASSERT_NE(addChild<OstrimOrderDisplay>(prefab), nullptr);
+   const StringTableEntry name = gInternTable->intern("FireLinePiece");
+   PlanElementRegistry& registry = *manager->planElements();
+   registry.typeAt(60)->setNames(name, name, name);
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   const struct
+   {
+      F32 renderScale;
+      F32 toX;
+      F32 repeats;
+   } rows[] = {
+       {1.0f, 1124.0f, 1.0f}, // 1024 game units
+       {2.0f, 1124.0f, 2.0f}, // drawn twice as long
+       {1.0f, 100.05f, 0.0f}, // too short to have a length
+   };
+   for (const auto& row : rows)
+   {
+      applyEncounterRenderOffset(offset, Point3F(row.renderScale, row.renderScale, 1.0f));
+      PFXInstance* line = registry.placeLineEffect(31, 60, Point2F(100, 50), Point2F(row.toX, 50), nullptr);
+      ASSERT_NE(line, nullptr);
+      OstrimOrderDisplay* drawn = dynamic_cast<OstrimOrderDisplay*>(line->objects[0].get());
+      ASSERT_NE(drawn, nullptr);
+      Point2F corners[4];
+      drawn->cornerTexCoords(corners);
+      if (row.repeats == 0.0f)
+         EXPECT_EQ(corners[1].y - corners[0].y, 0.0f) << row.toX;
+      else
+         EXPECT_NEAR(corners[1].y - corners[0].y, row.repeats, 1e-4f) << row.renderScale;
+      registry.recycleAll();
+   }
+   applyEncounterRenderOffset(offset, scale);
+}
+
 TEST_F(PlanDisplayTest, TheFrameClockMovesThePulseOnceAFrame)
 {
    handPlanFrameClock(1000);

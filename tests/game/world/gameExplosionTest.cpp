@@ -150,5 +150,59 @@ TEST_F(Explosions, ScriptSpawnBreaksWallsOnlyWhenAsked)
       EXPECT_EQ(state->terrain->walls.size(), c.breaks ? 2u : 1u) << c.destroy;
       EXPECT_EQ(state->terrainChanged, c.breaks) << c.destroy;
    }
+   // A blast that reaches no wall leaves the terrain unchanged and says so.
+   state->terrain->clearWalls();
+   state->terrain->walls.push_back(GameTest::makeBoxWall(900, 150, 20, 100));
+   state->terrainChanged = false;
+   Con::evaluateScript("c_spawnExplosionAtPosition(100, 200, 50, \"1\");");
+   EXPECT_EQ(state->terrain->walls.size(), 1u);
+   EXPECT_FALSE(state->terrainChanged);
+}
+
+class DisorientAreas : public GameTest::WalkerFixture
+{
+protected:
+   DisorientAreas() : GameTest::WalkerFixture("fixtureDisoriented") {}
+};
+
+TEST_F(DisorientAreas, StrictlyInsideAndInSightWhateverTheHeadingThenGone)
+{
+   const struct
+   {
+      Point2F at;
+      F32 heading;
+      bool disoriented;
+   } cases[] = {
+       {Point2F(1049, 1000), 0.0f, true},   // inside
+       {Point2F(951, 1000), 180.0f, true},  // inside, the other heading: cones are not asked
+       {Point2F(1000, 1050), 90.0f, false}, // exactly on the radius
+       {Point2F(1000, 955), 0.0f, false},   // inside, behind a wall
+   };
+   state->terrain->walls.push_back(GameTest::makeBoxWall(900, 970, 200, 10));
+   Vector<GamePlayer*> units;
+   for (U32 i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
+   {
+      units.push_back(addUnit(S32(i + 1), 2, cases[i].at));
+      units.last()->rotation = cases[i].heading;
+   }
+   DisorientArea* area = new DisorientArea(*state, Point2F(1000, 1000), 50.0f, 5.0f, 300.0f);
+   EXPECT_TRUE(area->knownToAll);
+   EXPECT_EQ(area->objectType, 0);
+   for (U32 i = 0; i < units.size(); i++)
+      EXPECT_EQ(units[i]->disorientation, cases[i].disoriented ? 5.0f : 0.0f) << i;
+
+   DisorientArea* other = new DisorientArea(*state, Point2F(0, 0), 0.0f, 1.0f, 0.0f);
+   area->tick();
+   area->copyTo(other);
+   EXPECT_EQ(other->life, 268.0f);
+   // Life 300: 268 after the first tick, below 0 at the tenth.
+   S32 removed = 1;
+   while (manager->deleteList().empty() && removed < 20)
+   {
+      area->tick();
+      removed++;
+   }
+   EXPECT_EQ(removed, 10);
+   manager->processDeleteList();
 }
 } // namespace

@@ -7,7 +7,9 @@ $Check::name = "encounterCommands";
 $fixtures = getWorkingDirectory() @ "/../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/encounterCommands";
 createPath($dir @ "/");
+check(getActivatedArea() == -1, "no match manager: " @ getActivatedArea());
 new DedavudeZozoroz(TestManager);
+check(getActivatedArea() == 0, "no encounter in the match: " @ getActivatedArea());
 new GamePlayerData(fixtureRifle);
 new GamePlayerData(Civilian);
 
@@ -46,6 +48,25 @@ check(%e.getTriggerByName("nothing") $= "", "unknown zone");
 check(%e.getNUnitsForTeam(1) == 1 && %e.getNUnitsForTeam(2) == 1 && %e.getNUnitsForTeam(0) == 1, "units per team");
 check(%e.getUnitValueForTeam(1) == 1, "unit value");
 
+// --- a unit's datablock made by script ------------------------------------------------------------
+function createDBForEncLoad(%text, %current)
+{
+   $dbAsked = %text @ "/" @ %current;
+   return %text;
+}
+Civilian.multiplayerCost = 4;
+%e.replaceDBTextForUnit(3, "Civilian");
+check($dbAsked $= "Civilian/fixtureRifle", "asked with the text and the current datablock: " @ $dbAsked);
+check(%e.getUnitValueForTeam(1) == 4, "unit 3 counts as a civilian: " @ %e.getUnitValueForTeam(1));
+echo("-- unknown datablock");
+%e.replaceDBTextForUnit(3, "nothing");
+check(%e.getUnitValueForTeam(1) == 4, "an unknown datablock keeps the one the unit had");
+$dbAsked = "";
+%e.replaceDBTextForUnit(99, "fixtureRifle");
+check($dbAsked $= "", "no unit 99, no datablock made");
+%e.replaceDBTextForUnit(3, "fixtureRifle");
+check(%e.getUnitValueForTeam(1) == 1, "back to the rifle");
+
 // --- plans by unit id ---------------------------------------------------------------------------
 check(getNumberOfEdgesInPlan(%e, 7) == 3, "three edges: " @ getNumberOfEdgesInPlan(%e, 7));
 check(getCurrentPlanPos(%e, 7) $= "300 200", "start of the last edge: " @ getCurrentPlanPos(%e, 7));
@@ -73,6 +94,14 @@ check(%e.getNMPCommands() == 2, "refused indices change nothing");
 check(%e.getMPCommand(1) $= "D", "set");
 %e.clearMPCommands();
 check(%e.getNMPCommands() == 0, "cleared");
+%e.pushMPCommand("E");
+%e.resetSomeDataWhichMightFixMyProblem();
+check(%e.getNMPCommands() == 0, "reset empties the command list");
+%n = new ScriptEncounter();
+echo("-- no encounter to reset or clear");
+%n.resetSomeDataWhichMightFixMyProblem();
+%n.clearMPCommands();
+%n.delete();
 
 // --- units and edits ----------------------------------------------------------------------------
 // Units 3, 5 and 7 and the door 9: the next id is 10.
@@ -82,7 +111,12 @@ check(%e.getNUnitsForTeam(1) == 2, "added to team 1");
 %f.newEncounter();
 check(%f.addUnit(10, 10, "", 1, "fixtureRifle", "Dan*0") == 1, "first id of an empty encounter");
 %e.makeTeamSideUnits(2);
+check(getNumberOfEdgesInPlan(%e, 3) == 3 && getNumberOfEdgesInPlan(%e, 5) == 3, "three edges before the cuts");
 %e.deletePlansForTeam(1);
+check(getNumberOfEdgesInPlan(%e, 3) == 1, "team 1's plan cut back to its first edge");
+check(getNumberOfEdgesInPlan(%e, 5) == 3, "other teams keep their plans");
+%e.makeCivsInvulerableAndRemovePlans();
+check(getNumberOfEdgesInPlan(%e, 5) == 1, "the civilian's plan cut back");
 %e.saveEncounter($dir @ "/edited.enc");
 
 function checkPlaced(%encounter, %id, %at)
@@ -109,6 +143,10 @@ check(!rectCollide(0, 0, 10, 10, 10, 0, 10, 10), "sharing an edge is no collisio
 check(rectCollide(0, 0, 10, 10, 9, 9, 10, 10), "overlap");
 
 // --- file rewrites ------------------------------------------------------------------------------
+copyEncounter($fixtures @ "/encounterCommands.enc", $dir @ "/copied.enc", "copied");
+check(readEncHeader($dir @ "/copied.enc") $= "copied", "header given to the copy");
+copyEncounter($fixtures @ "/encounterCommands.enc", $dir @ "/copiedAsIs.enc");
+check(readEncHeader($dir @ "/copiedAsIs.enc") $= "commands", "header kept without one given");
 reverseEncounter($fixtures @ "/encounterCommands.enc", $dir @ "/reversed.enc", "reversed");
 %r = new ScriptEncounter();
 %r.loadEncounter($dir @ "/reversed.enc");
@@ -119,6 +157,16 @@ stripEncounter($fixtures @ "/encounterCommands.enc", $dir @ "/stripped.enc");
 check(%r.getNTriggers() == 2, "game zone and power zone kept");
 check(%r.getNUnitsForTeam(1) == 0 && %r.getNUnitsForTeam(0) == 0, "no units");
 check(%r.getTriggerByName("power1") !$= "" && %r.getTriggerByName("gameZone1") !$= "", "kept zones");
+check(%r.getFirstTriggerNameWithPrefix("") $= "power1", "kept zones in reverse order");
+
+echo("-- damaged file");
+%f = new FileObject();
+%f.openForWrite($dir @ "/damaged.enc");
+%f.writeLine("not an encounter");
+%f.close();
+%f.delete();
+%r.loadEncounter($dir @ "/damaged.enc");
+check(%r.getNTriggers() == 2, "a damaged file keeps the encounter loaded before");
 
 echo("-- missing file");
 %r.loadEncounter("missing.enc");
