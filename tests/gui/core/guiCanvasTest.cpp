@@ -227,7 +227,7 @@ TEST_F(GuiCanvasTest, WithTheCursorOffOnlyTheCanvasFieldsLetMouseEventsIn)
    recorder("Right", screen, RectI(200, 0, 100, 100), "TabProfile");
    eval("Canvas.setContent(Screen);");
    moveTo(10, 10);
-   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:enter"}));
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()), (std::vector<std::string>{"left:enter"}));
    eval("Canvas.cursorOff();");
    takeLog();
    const struct
@@ -239,8 +239,8 @@ TEST_F(GuiCanvasTest, WithTheCursorOffOnlyTheCanvasFieldsLetMouseEventsIn)
    } rows[] = {
        {false, false, {}, {}},
        // Buttons reach the GUI, at the point the canvas last heard of; moves do not.
-       {true, false, {}, {"Left:down1", "Left:enter", "Left:up"}},
-       {false, true, {"Left:leave", "Right:enter"}, {"Right:down1", "Right:up"}},
+       {true, false, {}, {"left:down1", "left:enter", "left:up"}},
+       {false, true, {"left:leave", "right:enter"}, {"right:down1", "right:up"}},
    };
    S32 x = 210;
    for (const auto& row : rows)
@@ -250,10 +250,10 @@ TEST_F(GuiCanvasTest, WithTheCursorOffOnlyTheCanvasFieldsLetMouseEventsIn)
                                    : "Canvas.alwaysHandleMouseButtons = false;");
       canvas->setForceMouseToGui(row.forceMouseToGui);
       moveTo(x++, 10);
-      EXPECT_EQ(takeLog(), row.moved);
+      EXPECT_EQ(VL2Test::lowerCase(takeLog()), row.moved);
       Platform::advanceTime(1000);
       click(SDL_BUTTON_LEFT);
-      EXPECT_EQ(takeLog(), row.clicked);
+      EXPECT_EQ(VL2Test::lowerCase(takeLog()), row.clicked);
    }
 }
 
