@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -63,6 +64,42 @@ BucketFind* keptBucketFinds()
          Platform::outOfMemory();
    }
    return tBucketFinds;
+}
+
+/// Any change of the global name index; a remembered find of a text holds while it stands.
+std::atomic<U32> gGlobalNameChanges{0};
+
+void noteGlobalNameChange()
+{
+   gGlobalNameChanges.fetch_add(1, std::memory_order_release);
+}
+
+enum
+{
+   RememberedTextCount = 256,
+   RememberedTextLength = 32,
+};
+
+/// A find of a name by its text: the text's exact bytes, the object found (or null) and the index
+/// and change count it was found under.
+struct RememberedText
+{
+   const SimNameIndex* index;
+   U32 changes;
+   U32 length;
+   SimObject* object;
+   char text[RememberedTextLength];
+};
+
+/// Each thread's finds by text, in the slot of their text's hash.
+thread_local RememberedText tRememberedTexts[RememberedTextCount];
+
+U32 slotOfText(const char* text, U32 length)
+{
+   U32 hash = 2166136261u;
+   for (U32 i = 0; i < length; i++)
+      hash = (hash ^ U8(text[i])) * 16777619u;
+   return (hash ^ (hash >> 15)) & (RememberedTextCount - 1);
 }
 } // namespace
 
@@ -204,12 +241,15 @@ SimNameIndex::SimNameIndex(Kind kind) : mKind(kind)
    if (kind != GlobalNames)
       return;
    mMutex = new Mutex();
+   noteGlobalNameChange();
    mBucketCount = InitialBucketCount;
    mBuckets = new SimObject*[mBucketCount]();
 }
 
 SimNameIndex::~SimNameIndex()
 {
+   if (mKind == GlobalNames)
+      noteGlobalNameChange();
    delete[] mBuckets;
    delete mMutex;
 }
@@ -224,6 +264,8 @@ void SimNameIndex::insert(SimObject* object)
    if (!object->mName)
       return;
    IndexLock lock(mMutex);
+   if (mKind == GlobalNames)
+      noteGlobalNameChange();
    if (!mBuckets)
    {
       mBucketCount = InitialBucketCount;
@@ -263,6 +305,8 @@ void SimNameIndex::remove(SimObject* object)
    if (!object->mName)
       return;
    IndexLock lock(mMutex);
+   if (mKind == GlobalNames)
+      noteGlobalNameChange();
    if (!mBuckets)
       return;
    for (SimObject** walk = &mBuckets[hashInternedString(object->mName) % mBucketCount]; *walk;
@@ -285,4 +329,27 @@ SimObject* SimNameIndex::find(StringTableEntry name)
       if (walk->mName == name)
          return walk;
    return nullptr;
+}
+
+SimObject* SimNameIndex::findText(const char* text, U32 length)
+{
+   if (length >= RememberedTextLength)
+   {
+      StringTableEntry name = gInternTable ? gInternTable->findExistingBytes(text, length) : nullptr;
+      return name ? find(name) : nullptr;
+   }
+   // Read before the find, so that a change while it runs leaves the find forgotten.
+   const U32 changes = gGlobalNameChanges.load(std::memory_order_acquire);
+   RememberedText& kept = tRememberedTexts[slotOfText(text, length)];
+   if (kept.index == this && kept.changes == changes && kept.length == length &&
+       std::memcmp(kept.text, text, length) == 0)
+      return kept.object;
+   StringTableEntry name = gInternTable ? gInternTable->findExistingBytes(text, length) : nullptr;
+   SimObject* object = name ? find(name) : nullptr;
+   kept.index = this;
+   kept.changes = changes;
+   kept.length = length;
+   kept.object = object;
+   std::memcpy(kept.text, text, length);
+   return object;
 }

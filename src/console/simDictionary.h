@@ -6,7 +6,8 @@
 // own mutex on every operation so that other threads may look objects up, except that the id index
 // answers a find it remembers without the lock: each thread remembers its recent finds, and more
 // finds behind them, each until the next change of its id's bucket, since scripts find the same
-// objects again and again while they delete and make others.
+// objects again and again while they delete and make others. Finds of names by their texts are
+// remembered the same way, each until the next change of the global name index.
 
 #include "console/sim.h"
 #include "core/strings/internTable.h"
@@ -172,6 +173,10 @@ public:
    void insert(SimObject* object);
    void remove(SimObject* object);
    SimObject* find(StringTableEntry name);
+   /// The object named by the first 'length' bytes of 'text', found as find finds the name's
+   /// interned form. Each thread remembers its recent finds by their exact text until the next
+   /// change of the global index; only the global index may be asked.
+   SimObject* findText(const char* text, U32 length);
 
    U32 bucketCount() const { return mBucketCount; }
    U32 entryCount() const { return mEntryCount; }

@@ -81,8 +81,7 @@ SimObject* lookupByName(const char* text)
 {
    const char* slash = std::strchr(text, '/');
    U32 length = slash ? U32(slash - text) : U32(std::strlen(text));
-   StringTableEntry name = gInternTable ? gInternTable->findExistingBytes(text, length) : nullptr;
-   SimObject* object = name && gSim.nameIndex ? gSim.nameIndex->find(name) : nullptr;
+   SimObject* object = gSim.nameIndex ? gSim.nameIndex->findText(text, length) : nullptr;
    if (!slash || !object)
       return object;
    return object->findChildByPathSegment(slash + 1);

@@ -112,6 +112,100 @@ TEST_F(SimLookupTest, TheNameIndexGrowsPastItsBucketsAndFindsEveryName)
       object->deleteObject();
 }
 
+// Each lookup below is made twice in a row, so that the second answers from the thread's remembered
+// find of the text where one is kept.
+TEST_F(SimLookupTest, FindsByNameFollowEveryChangeOfTheIndex)
+{
+   auto expectFound = [](const char* text, SimObject* expected)
+   {
+      EXPECT_EQ(Sim::lookupObject(text), expected) << text;
+      EXPECT_EQ(Sim::lookupObject(text), expected) << text << " (again)";
+   };
+   const char* const longName = "SimTestANameLongerThanAnyRememberedText";
+
+   expectFound("SimTestUnit", nullptr);
+   expectFound(longName, nullptr);
+   SimObject* unit = make("SimTestUnit");
+   SimObject* longNamed = make(longName);
+   expectFound("SimTestUnit", unit);
+   expectFound("simtestUNIT", unit);
+   expectFound(longName, longNamed);
+
+   unit->assignName("SimTestOther");
+   expectFound("SimTestUnit", nullptr);
+   expectFound("simtestUNIT", nullptr);
+   expectFound("SimTestOther", unit);
+   unit->assignName("SimTestUnit");
+   expectFound("SimTestUnit", unit);
+   expectFound("SimTestOther", nullptr);
+
+   unit->deleteObject();
+   longNamed->deleteObject();
+   expectFound("SimTestUnit", nullptr);
+   expectFound(longName, nullptr);
+   SimObject* again = make("SimTestUnit");
+   expectFound("SimTestUnit", again);
+   expectFound("simtestUNIT", again);
+
+   // A second object of the name is found while it lives, the first again once it is deleted.
+   SimObject* second = make("SimTestUnit");
+   expectFound("SimTestUnit", second);
+   second->deleteObject();
+   expectFound("SimTestUnit", again);
+   again->deleteObject();
+   expectFound("SimTestUnit", nullptr);
+}
+
+// More names than the thread remembers texts, so that many share a place: each text still finds its
+// own object, and a deletion shows in the next find of that text whichever was found before.
+TEST_F(SimLookupTest, NamesSharingARememberedPlaceFindTheirOwnObjects)
+{
+   std::vector<SimObject*> objects;
+   std::vector<std::string> names;
+   for (U32 i = 0; i < 600; i++)
+   {
+      names.push_back("SimTestRoster" + std::to_string(i));
+      objects.push_back(make(names.back().c_str()));
+   }
+   for (int round = 0; round < 2; round++)
+      for (size_t i = 0; i < objects.size(); i++)
+         ASSERT_EQ(Sim::lookupObject(names[i].c_str()), objects[i]) << names[i];
+   for (size_t i = 0; i < objects.size(); i += 2)
+      objects[i]->deleteObject();
+   for (int round = 0; round < 2; round++)
+      for (size_t i = 0; i < objects.size(); i++)
+         ASSERT_EQ(Sim::lookupObject(names[i].c_str()), i % 2 ? objects[i] : nullptr) << names[i];
+   for (size_t i = 1; i < objects.size(); i += 2)
+      objects[i]->deleteObject();
+}
+
+TEST_F(SimLookupTest, AnotherThreadsFindsByNameFollowChangesOnTheMainThread)
+{
+   SimObject* object = make("SimTestShared");
+   std::promise<void> found;
+   std::promise<void> changed;
+   SimObject* before = nullptr;
+   SimObject* after = object;
+   SimObject* renamed = nullptr;
+   std::thread finder(
+       [&]
+       {
+          before = Sim::lookupObject("SimTestShared");
+          found.set_value();
+          changed.get_future().wait();
+          after = Sim::lookupObject("SimTestShared");
+          renamed = Sim::lookupObject("SimTestMoved");
+       });
+   found.get_future().wait();
+   object->assignName("SimTestMoved");
+   changed.set_value();
+   finder.join();
+   EXPECT_EQ(before, object);
+   EXPECT_EQ(after, nullptr);
+   EXPECT_EQ(renamed, object);
+   object->deleteObject();
+}
+
 TEST_F(SimLookupTest, TheNewestOfTwoEqualIdsIsFound)
 {
    Sim::forceNextObjectId(7000);
