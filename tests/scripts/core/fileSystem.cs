@@ -41,6 +41,16 @@ check(getFileCRC($dir @ "/scripts/main.cs") == 873187033, "CRC " @ getFileCRC($d
 check(getFileCRC($dir @ "/none") == -1, "CRC of a missing file");
 check(strchr(fileModifiedTime($dir @ "/scripts/main.cs"), "\t") !$= "", "modified time");
 
+// Names beginning "./" are taken from the folder of the running script: here a script written
+// beside menu.cs, and this one, whose path names no folder, so such names are refused.
+writeFile($dir @ "/scripts/ui/relative.cs",
+   "check(isFile(\"./menu.cs\") && fileSize(\"./menu.cs\") == 4, \"./ names the script's folder\");\n" @
+   "check(IsDirectory(\"./\") && getFileCount(\"./*.cs\", false) == 2, \"a search from ./\");\n" @
+   "check(getFileCRC(\"./menu.cs\") == getFileCRC($dir @ \"/scripts/ui/menu.cs\"), \"CRC from ./\");\n" @
+   "check(createPath(\"./made/\") && fileDelete(\"./made\"), \"a folder made and deleted from ./\");\n");
+exec($dir @ "/scripts/ui/relative.cs");
+check(!isFile("./fileSystem.cs"), "./ without a folder to start from");
+
 // Copies, folders and deletions.
 check(createPath($dir @ "/made/deeper/"), "createPath");
 check(IsDirectory($dir @ "/made/deeper"), "folders made");
