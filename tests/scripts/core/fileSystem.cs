@@ -28,6 +28,9 @@ check(trim(%found) $= "main.cs menu.cs", "found" @ %found);
 check(getFileCount($dir @ "/scripts/*.cs", false) == 1, "one file without recursing");
 check(getFileCountMultiExpr($dir @ "/scripts/*.cs\t*.dso") == 3, "both kinds of files");
 check(findFirstFile("") $= "" && findNextFile() $= "", "an empty pattern finds nothing");
+// A relative pattern searches this script's folder and gives names relative to it.
+check(findFirstFile("fileSystem.out", false) $= "fileSystem.out", "a relative search");
+
 
 // Tests, sizes and checksums.
 check(isFile($dir @ "/scripts/main.cs") && !isFile($dir @ "/scripts"), "isFile");
