@@ -104,6 +104,11 @@ struct PassData
    /// The shader's handles of the constants a pass writes, by PassConstant index (owned by the shader).
    static const U32 MaxConstHandles = 96;
    GFXShaderConstHandle* constHandles[MaxConstHandles];
+   /// Per texture slot, found once when the pass is made (null for slots without a sampler name):
+   /// the sampler's handle, and "$rtParams<r>" and "$texSize<r>" of its sampler register r.
+   GFXShaderConstHandle* texHandles[MaxTexSlots];
+   GFXShaderConstHandle* targetParamHandles[MaxTexSlots];
+   GFXShaderConstHandle* targetSizeHandles[MaxTexSlots];
    /// Constant handles made by the pass's shader features; owned by the processed material.
    Vector<ShaderFeatureConstHandles*> featureConsts;
 };
