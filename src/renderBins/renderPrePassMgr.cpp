@@ -271,10 +271,10 @@ void RenderPrePassMgr::renderElements(SceneRenderState* state)
    draw.materialFor = [this](MeshRenderInst* inst)
    { return inst->materialInstance ? inst->materialInstance : mPrePassMatInstance; };
    draw.setMatrices = &RenderBinManager::setInstanceMatrices;
-   draw.batchLabel = [](const MeshRenderInst* inst, U32)
+   draw.batchLabel = [](const MeshRenderInst* inst, U32 pass)
    {
-      return String::formatted("%s [%s]", inst->debugName ? inst->debugName : "MESH",
-                               inst->debugDetail ? inst->debugDetail : "??");
+      return String::formatted("%s [%s] PASS %i", inst->debugName ? inst->debugName : "MESH",
+                               inst->debugDetail ? inst->debugDetail : "??", S32(pass));
    };
    renderPassMajor(state, sceneData, draw);
 
@@ -304,8 +304,10 @@ PrePassMatInstanceHook::PrePassMatInstanceHook(MatInstance* source, RenderPrePas
             bin->reportMissingDefaultMaterial("prePassMaterialFor");
          return;
       }
+      // The stand-in is never built, so it has asked for nothing yet: the variant asks for what an
+      // instance of the default material asks for, the manager's default features.
       mPrePassMatInstance = new PrePassMatInstance(stand, bin);
-      mPrePassMatInstance->initFeatures(stand->requestedFeatures(), source->builtVertexFormat());
+      mPrePassMatInstance->initFeatures(manager->defaultFeatures(), source->builtVertexFormat());
       delete stand;
       return;
    }
