@@ -86,7 +86,8 @@ String GFXGLTextureTarget::describe() const
 
 void GFXGLTextureTarget::attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face)
 {
-   if (U32(slot) >= SlotCount || face >= 6)
+   // Cube faces are colour attachments only; the depth-stencil slot keeps what it holds.
+   if (slot == DepthStencil || U32(slot) >= SlotCount || face >= 6)
       return;
    if (mCubeAttachments[slot].get() == cubemap && mCubeFaces[slot] == face && !mAttachments[slot])
       return;

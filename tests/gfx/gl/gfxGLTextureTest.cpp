@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace GLTest;
@@ -1041,4 +1042,40 @@ TEST_F(GLTexture, AUnitSwitchingFromACubeMapToA2DTextureUnbindsTheCubeMap)
    device()->applyTextureToStage(1, nullptr);
    EXPECT_EQ(bound(GL_TEXTURE_BINDING_2D), 0);
    gGL.glDeleteTextures(1, &cube);
+}
+
+// Which attachment calls count as a change (and so re-attach everything at the next activation):
+// the same texture again, even at another level, and clearing an empty slot do not; a cube map is
+// never taken for the depth-stencil slot.
+TEST_F(GLTexture, OnlyRealAttachmentChangesCount)
+{
+   GFXTexHandle color;
+   ASSERT_TRUE(color.assignNew(16, 16, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "color", 2));
+   GFXCubemapRef cube = device()->newCubemap();
+   cube->initDynamic(16);
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   const GFXTextureTarget::RenderSlot second = GFXTextureTarget::RenderSlot(GFXTextureTarget::Color0 + 1);
+   const struct
+   {
+      const char* what;
+      std::function<void()> attach;
+      bool counts;
+   } cases[] = {
+       {"a texture", [&] { target->attachTexture(GFXTextureTarget::Color0, color); }, true},
+       {"the same texture", [&] { target->attachTexture(GFXTextureTarget::Color0, color); }, false},
+       {"the same texture at level 1", [&] { target->attachTexture(GFXTextureTarget::Color0, color, 1); },
+        false},
+       {"nothing on an empty slot", [&] { target->attachTexture(second, nullptr); }, false},
+       {"a cube face on the depth slot",
+        [&] { target->attachCubeFace(GFXTextureTarget::DepthStencil, cube, 2); }, false},
+       {"a cube face on a colour slot", [&] { target->attachCubeFace(second, cube, 2); }, true},
+       {"nothing on that slot", [&] { target->attachTexture(second, nullptr); }, true},
+   };
+   for (const auto& test : cases)
+   {
+      SCOPED_TRACE(test.what);
+      const U32 before = target->changeCount();
+      test.attach();
+      EXPECT_EQ(target->changeCount() != before, test.counts);
+   }
 }
