@@ -57,7 +57,7 @@ GFXFormat GFXGLTextureTarget::targetFormat() const
    return mAttachments[Color0] ? mAttachments[Color0]->getFormat() : GFXFormatR8G8B8A8;
 }
 
-void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face)
+void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 zOffset)
 {
    if (U32(slot) >= SlotCount)
       return;
@@ -70,6 +70,7 @@ void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* textur
    markChanged();
    mAttachments[slot] = texture;
    mMipLevels[slot] = mipLevel;
+   mZOffsets[slot] = zOffset;
    mCubeAttachments[slot] = nullptr;
 }
 
@@ -138,8 +139,12 @@ void GFXGLTextureTarget::activate()
          continue;
       }
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(mAttachments[slot].get());
-      gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture ? texture->glName() : 0,
-                                 mMipLevels[slot]);
+      if (texture && texture->getDepth() > 0)
+         gGL.glFramebufferTexture3D(GL_FRAMEBUFFER, attachment, texture->glTarget(), texture->glName(),
+                                    mMipLevels[slot], mZOffsets[slot]);
+      else
+         gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D,
+                                    texture ? texture->glName() : 0, mMipLevels[slot]);
       if (slot != DepthStencil && texture)
          drawBuffers[drawCount++] = attachment;
    }

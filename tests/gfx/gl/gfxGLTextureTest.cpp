@@ -1079,3 +1079,31 @@ TEST_F(GLTexture, OnlyRealAttachmentChangesCount)
       EXPECT_EQ(target->changeCount() != before, test.counts);
    }
 }
+
+// A slice of a volume texture is a colour attachment of its own: clearing the target fills that
+// slice and leaves the others as they were.
+TEST_F(GLTexture, AVolumeTextureSliceIsDrawnIntoAlone)
+{
+   const U32 size = 4, depth = 4;
+   std::vector<U8> pixels(size * size * depth * 4, 9);
+   GFXTexHandle volume(device()->getTextureManager()->createTexture(
+       size, size, depth, pixels.data(), GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile));
+   ASSERT_TRUE(volume);
+   ASSERT_EQ(volume->getSize().x, size);
+   ASSERT_EQ(volume->getSize().z, depth);
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, volume, 0, 1);
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 120, 0, 255), 1.0f, 0);
+   device()->bindRenderTarget(windowTarget());
+
+   std::vector<U8> read(size * size * depth * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_3D, static_cast<GFXGLTextureObject*>(volume.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   for (U32 z = 0; z < depth; z++)
+   {
+      const U8* texel = &read[((z * size + 2) * size + 2) * 4];
+      EXPECT_EQ(texel[1], z == 1 ? 120 : 9) << z;
+   }
+}
