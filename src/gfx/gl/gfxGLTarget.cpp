@@ -65,7 +65,9 @@ void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* textur
       texture = mDevice->windowDepthStencilTexture();
    if (!texture && !mAttachments[slot] && !mCubeAttachments[slot])
       return;
-   if (texture && mAttachments[slot].get() == texture)
+   // Another level or slice of the attached texture is a change: it must be attached again.
+   if (texture && mAttachments[slot].get() == texture && mMipLevels[slot] == mipLevel &&
+       mZOffsets[slot] == zOffset)
       return;
    markChanged();
    mAttachments[slot] = texture;

@@ -1045,8 +1045,8 @@ TEST_F(GLTexture, AUnitSwitchingFromACubeMapToA2DTextureUnbindsTheCubeMap)
 }
 
 // Which attachment calls count as a change (and so re-attach everything at the next activation):
-// the same texture again, even at another level, and clearing an empty slot do not; a cube map is
-// never taken for the depth-stencil slot.
+// the same texture at the same level again and clearing an empty slot do not, another level of it
+// does; a cube map is never taken for the depth-stencil slot.
 TEST_F(GLTexture, OnlyRealAttachmentChangesCount)
 {
    GFXTexHandle color;
@@ -1064,7 +1064,9 @@ TEST_F(GLTexture, OnlyRealAttachmentChangesCount)
        {"a texture", [&] { target->attachTexture(GFXTextureTarget::Color0, color); }, true},
        {"the same texture", [&] { target->attachTexture(GFXTextureTarget::Color0, color); }, false},
        {"the same texture at level 1", [&] { target->attachTexture(GFXTextureTarget::Color0, color, 1); },
-        false},
+        true},
+       {"the same texture at level 1 again",
+        [&] { target->attachTexture(GFXTextureTarget::Color0, color, 1); }, false},
        {"nothing on an empty slot", [&] { target->attachTexture(second, nullptr); }, false},
        {"a cube face on the depth slot",
         [&] { target->attachCubeFace(GFXTextureTarget::DepthStencil, cube, 2); }, false},
@@ -1081,7 +1083,7 @@ TEST_F(GLTexture, OnlyRealAttachmentChangesCount)
 }
 
 // A slice of a volume texture is a colour attachment of its own: clearing the target fills that
-// slice and leaves the others as they were.
+// slice and leaves the others as they were; another slice of the same texture replaces it.
 TEST_F(GLTexture, AVolumeTextureSliceIsDrawnIntoAlone)
 {
    const U32 size = 4, depth = 4;
@@ -1096,6 +1098,11 @@ TEST_F(GLTexture, AVolumeTextureSliceIsDrawnIntoAlone)
    device()->bindRenderTarget(target);
    device()->clearTargets(GFXClearTarget, ColorI(0, 120, 0, 255), 1.0f, 0);
    device()->bindRenderTarget(windowTarget());
+   // Another slice of the same texture is attached in its place.
+   target->attachTexture(GFXTextureTarget::Color0, volume, 0, 3);
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 60, 0, 255), 1.0f, 0);
+   device()->bindRenderTarget(windowTarget());
 
    std::vector<U8> read(size * size * depth * 4);
    device()->bindTextureForUpdate(GL_TEXTURE_3D, static_cast<GFXGLTextureObject*>(volume.get())->glName());
@@ -1104,6 +1111,6 @@ TEST_F(GLTexture, AVolumeTextureSliceIsDrawnIntoAlone)
    for (U32 z = 0; z < depth; z++)
    {
       const U8* texel = &read[((z * size + 2) * size + 2) * 4];
-      EXPECT_EQ(texel[1], z == 1 ? 120 : 9) << z;
+      EXPECT_EQ(texel[1], z == 1 ? 120 : z == 3 ? 60 : 9) << z;
    }
 }
