@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexTypes.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 
 IMPLEMENT_CONOBJECT(RenderPrePassMgr);
+SIM_REF_TYPE(RenderPrePassMgr);
 DefineSimCreateExport(RenderPrePassMgr);
 ConsoleDocClass(RenderPrePassMgr,
                 "@brief The depth and normals pre-pass of advanced lighting.\n\n"
