@@ -868,7 +868,7 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
        {"getNodeChildCount(\"\")", "1"},
        {"getNodeChildName(\"root\", 0)", "mid"},
        {"getNodeObjectCount(\"\")", "4"},
-       {"getNodeObjectName(\"mid\", 0)", "Box"},
+       {"getNodeObjectName(\"mid\", 0)", "Box", true},
        {"getNodeParentName(\"Bip01 Tip\")", "mid"},
        {"getObjectNode(\"Col\")", "root"},
        {"getMeshCount(\"Col\")", "1"},
