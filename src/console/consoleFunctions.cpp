@@ -288,6 +288,7 @@ bool execScript(const char* fileName, bool noCalls, bool journalScript, bool wat
    else
       journal.writeBool(false);
 
+   bool ranCompiled = false;
    if (compiledStream)
    {
       StrongRefPtr<CodeBlock> block = new CodeBlock();
@@ -296,6 +297,7 @@ bool execScript(const char* fileName, bool noCalls, bool journalScript, bool wat
          compiledStream.reset();
          text.reset();
          block->interpret(0, scriptName, nullptr, 0, nullptr, noCalls, nullptr, 0);
+         ranCompiled = true;
       }
       else
       {
@@ -313,8 +315,9 @@ bool execScript(const char* fileName, bool noCalls, bool journalScript, bool wat
       if (!parsed)
          return false;
    }
-   else if (!haveSource && !haveCompiled)
+   else if (!ranCompiled)
    {
+      // Nothing ran: no source, and no compiled file or only one that cannot be used.
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Missing file: %s!", scriptName);
       return false;
    }

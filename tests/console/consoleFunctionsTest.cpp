@@ -130,6 +130,14 @@ TEST_F(ScriptExecFixture, BadNamesMissingAndEmptyFiles)
    EXPECT_TRUE(mCapture.all().empty());
 }
 
+TEST_F(ScriptExecFixture, ACompiledFileOfAnotherVersionAloneIsAMissingFile)
+{
+   // Without a source, an ignored compiled file leaves nothing to run: exec must not report success.
+   mFolder.write("mod/d.cs.dso", std::string("\x2E\0\0\0", 4) + "junk");
+   EXPECT_EQ(exec("mod/d.cs"), "0");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Missing file: " + mFolder.file("mod/d.cs") + "!"));
+}
+
 TEST_F(ScriptExecFixture, RelativeNamesAndModFolders)
 {
    mFolder.write("game/scripts/init.cs",
