@@ -1,5 +1,6 @@
 #include "game/world/gamePlayerData.h"
 #include "console/dynamicTypes.h"
+#include "console/scriptObjectTestSupport.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
 #include "support/machineRootMount.h"
@@ -142,6 +143,15 @@ TEST_F(PlayerData, TheEnumerationsAreConsoleTypes)
       EXPECT_STREQ(Con::formatTypedValue(type->typeId(), &shown, 0, nullptr, 0), row.formatted)
           << row.typeName << " " << row.value;
    }
+}
+
+// A host sets a mount node by weapon type value, and fields refer to the two classes by id or name.
+TEST_F(PlayerData, TheMountNodeExportAndTheReferenceTypes)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnsetWeaponTypeMountNode"),
+                "void setWeaponTypeMountNode(GamePlayerDataWeaponType type, const char *mountName)");
+   for (const char* name : {"TypeGamePlayerDataRef", "TypePlayerAnimDataRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
 }
 
 TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
