@@ -1,3 +1,4 @@
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 
 #include "platform/platformFile.h"
@@ -358,4 +359,36 @@ TEST_F(ScriptFixture, AnExportedFileExecutesBackToTheSameValues)
    EXPECT_EQ(Con::readFloatVariable("$pref::RoundTrip::big", 0), bigValue);
    EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::big")), big);
    eval("deleteVariables(\"$pref::RoundTrip::*\");");
+}
+
+// A host reads each export's prototype to call it; generateUUID hands back the 16 bytes themselves.
+TEST(ScriptControlExports, PrototypesAsTheHostReadsThem)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnexec", "bool exec( const char* fileName, bool noCalls, bool journalScript, bool watched )"},
+       {"fncompile", "bool compile( const char* fileName, bool overrideNoDSO )"},
+       {"fncompileToFile", "bool compileToFile( const char* fileName, const char *destFile )"},
+       {"fncountBits", "S32 countBits( S32 v )"},
+       {"fndebugv", "void debugv( const char* variableName )"},
+       {"fndeleteVariables", "void deleteVariables( const char* pattern )"},
+       {"fndisplaySplashWindow", "bool displaySplashWindow()"},
+       {"fngenerateUUID", "Korvex::UUID generateUUID()"},
+       {"fngetWebDeployment", "bool getWebDeployment()"},
+       {"fngotoWebPage", "void gotoWebPage( const char* address )"},
+       {"fnisDebugBuild", "bool isDebugBuild()"},
+       {"fnisShippingBuild", "bool isShippingBuild()"},
+       {"fnisToolBuild", "bool isToolBuild()"},
+       {"fnsetDevMode", "void setDevMode(bool mode)"},
+       {"fnsetLogMode", "void setLogMode( S32 mode )"},
+   });
+}
+
+// Scripts get a UUID as the 36-character text of its console type, a new one each call.
+TEST_F(ScriptFixture, GenerateUUIDGivesScriptsItsText)
+{
+   const std::string first = eval("return generateUUID();");
+   ASSERT_EQ(first.size(), 36u) << first;
+   for (size_t dash : {8u, 13u, 18u, 23u})
+      EXPECT_EQ(first[dash], '-') << first;
+   EXPECT_NE(eval("return generateUUID();"), first);
 }
