@@ -1,5 +1,6 @@
 #include "sim/actionMap.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simSet.h"
@@ -81,6 +82,14 @@ protected:
 } // namespace
 
 // --- names ------------------------------------------------------------------------------------------------
+
+// A host reads the method exports' prototypes to call them.
+TEST(ActionMapExportsTest, BindCmdPrototype)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnActionMap_bindCmd"),
+                "virtual bool bindCmd( const char* device, const char* action, const char* makeCmd, "
+                "const char* breakCmd )");
+}
 
 TEST(ActionMapNamesTest, DeviceNames)
 {
