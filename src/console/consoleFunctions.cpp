@@ -796,14 +796,16 @@ DefineEngineFunction(gotoWebPage, void, ( const char* address ), ,
       openAddress(String::formatted("http://%s", address).chars());
 }
 
-DefineEngineFunction(getWebDeployment, bool, (), , "@return False: the engine always runs as its own program")
+// The flag and build queries take any number of arguments, as the limits 0 and 0 say.
+DefineEngineFunctionWithLimits(getWebDeployment, bool, (), , 0, 0,
+                               "@return False: the engine always runs as its own program")
 {
    return Platform::webDeploymentFlag();
 }
 
-DefineEngineFunction(displaySplashWindow, bool, (), ,
-                     "Would show the start-up splash window; this build has none.\n"
-                     "@return False")
+DefineEngineFunctionWithLimits(displaySplashWindow, bool, (), , 0, 0,
+                               "Would show the start-up splash window; this build has none.\n"
+                               "@return False")
 {
    return false;
 }
@@ -815,22 +817,23 @@ DefineEngineFunction(setDevMode, void, (bool mode), ,
    Con::writeBoolVariable("Platform::isDevMode", mode);
 }
 
-DefineEngineFunction(isDebugBuild, bool, (), , "@return False: no build is a debug build")
+DefineEngineFunctionWithLimits(isDebugBuild, bool, (), , 0, 0, "@return False: no build is a debug build")
 {
    return false;
 }
 
-DefineEngineFunction(isShippingBuild, bool, (), , "@return False: no build is a shipping build")
+DefineEngineFunctionWithLimits(isShippingBuild, bool, (), , 0, 0,
+                               "@return False: no build is a shipping build")
 {
    return false;
 }
 
-DefineEngineFunction(isToolBuild, bool, (), , "@return True: the editors are always built in")
+DefineEngineFunctionWithLimits(isToolBuild, bool, (), , 0, 0, "@return True: the editors are always built in")
 {
    return true;
 }
 
-DefineEngineFunction(debug, void, (), , "Stops the program in an attached debugger.")
+DefineEngineFunctionWithLimits(debug, void, (), , 0, 0, "Stops the program in an attached debugger.")
 {
    Platform::breakIntoDebugger();
 }

@@ -392,3 +392,11 @@ TEST_F(ScriptFixture, GenerateUUIDGivesScriptsItsText)
       EXPECT_EQ(first[dash], '-') << first;
    EXPECT_NE(eval("return generateUUID();"), first);
 }
+
+// The build and platform flags answer whatever arguments a script passes.
+TEST_F(ScriptFixture, FlagQueriesTakeAnyArguments)
+{
+   EXPECT_EQ(eval("return isToolBuild(1, 2) SPC isDebugBuild(\"x\") SPC isShippingBuild(1) SPC "
+                  "getWebDeployment(1) SPC displaySplashWindow(1);"),
+             "1 0 0 0 0");
+}
