@@ -356,6 +356,8 @@ GamePlayerData::GamePlayerData()
       baseModel(gInternTable->intern("Player1Template")), faceTexture(empty()), cityAgent(empty()),
       playerPrefab(empty())
 {
+   // The datablock's name always gets a namespace, so methods scripts define on it later reach it.
+   setForceLinkName(true);
 }
 
 void GamePlayerData::initPersistFields()

@@ -1,5 +1,6 @@
 #include "game/world/gamePlayerData.h"
 #include "console/dynamicTypes.h"
+#include "console/scriptEval.h"
 #include "console/scriptObjectTestSupport.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
@@ -174,6 +175,17 @@ TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
    EXPECT_EQ(first->maxRangeSquared, 90000.0f) << "the squares are derived once";
    first->deleteObject();
    EXPECT_EQ(manager->findPlayerData("machineGunTestDB"), nullptr);
+}
+
+// Scripts define a datablock's methods on its name, often after the datablock was made.
+TEST_F(PlayerData, MethodsDefinedOnTheNameLaterReachTheDatablock)
+{
+   GamePlayerData* data = new GamePlayerData();
+   data->assignName("lateMethodsTestDB");
+   ASSERT_TRUE(data->registerWithSim());
+   Con::evaluateScript("function lateMethodsTestDB::answer(%this) { return 7; }");
+   EXPECT_STREQ(Con::evaluateScript("return lateMethodsTestDB.answer();"), "7");
+   data->deleteObject();
 }
 
 TEST_F(PlayerData, TheOverlayValuesAreScriptFieldsOutsideTheRecord)
