@@ -83,12 +83,14 @@ protected:
 
 // --- names ------------------------------------------------------------------------------------------------
 
-// A host reads the method exports' prototypes to call them.
-TEST(ActionMapExportsTest, BindCmdPrototype)
+// A host reads the method exports' prototypes to call them; fields refer to maps by their types.
+TEST(ActionMapExportsTest, BindCmdPrototypeAndConsoleTypes)
 {
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnActionMap_bindCmd"),
                 "virtual bool bindCmd( const char* device, const char* action, const char* makeCmd, "
                 "const char* breakCmd )");
+   for (const char* name : {"TypeActionMap", "TypeActionMapRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
 }
 
 TEST(ActionMapNamesTest, DeviceNames)
