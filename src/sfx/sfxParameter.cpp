@@ -1,4 +1,5 @@
 #include "sfx/sfxParameter.h"
+#include "sfx/sfxTypes.h"
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
@@ -101,7 +102,7 @@ void SFXParameter::initPersistFields()
                               &SFXParameter::setRangeField, &defaultFieldGetFn,
                               "Permitted range for values of the parameter.");
    registerFieldWithAccessors(
-       "channel", TypeS32, Offset(mChannel, SFXParameter), &SFXParameter::setChannelField,
+       "channel", TypeSFXChannel, Offset(mChannel, SFXParameter), &SFXParameter::setChannelField,
        &SFXParameter::getChannelField,
        "Channel that the parameter controls.\nThis controls which property of the sources "
        "it is attached to the parameter controls.");
