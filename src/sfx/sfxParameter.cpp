@@ -252,9 +252,9 @@ void SFXParameter::update()
       Con::executeMethod0(this, "onUpdate");
 }
 
-DefineSimMethod(SFXParameter, getParameterName, const char*, (), , 2, 2, "() Get the name of the parameter.")
+DefineSimMethod(SFXParameter, getParameterName, String, (), , 2, 2, "() Get the name of the parameter.")
 {
-   return Con::cstringToReturnBuffer(object->getParameterName().chars());
+   return object->getParameterName();
 }
 
 DefineSimMethod(SFXParameter, reset, void, (), , 2, 2, "() Reset the parameter's value to its default.")

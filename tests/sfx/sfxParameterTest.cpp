@@ -4,6 +4,7 @@
 #include "sfx/sfxSystemTestSupport.h"
 
 #include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "sfx/sfxModifier.h"
 #include "sfx/sfxParameter.h"
 
@@ -217,4 +218,14 @@ TEST_F(SFXParameterTest, MarkersFireOnceWhenPlaybackPassesThem)
    EXPECT_TRUE(once->isStopped());
    EXPECT_EQ(once->getModifierCount(), 1u);
    once->deleteObject();
+}
+
+TEST_F(SFXParameterTest, ExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnSFXParameter_getParameterName", "virtual String getParameterName()"},
+       {"fnSFXParameter_reset", "virtual void reset()"},
+       {"fnSFXParameter_create", "SFXParameter* create()"},
+       {"fnSFXParameter_staticGetType", "const EngineTypeInfo* staticGetType()"},
+   });
 }
