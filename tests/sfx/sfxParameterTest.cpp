@@ -220,6 +220,21 @@ TEST_F(SFXParameterTest, MarkersFireOnceWhenPlaybackPassesThem)
    once->deleteObject();
 }
 
+extern "C" SFXParameter* fnSFXParameter_create();
+
+TEST_F(SFXParameterTest, AHostsParameterComesBackUnregisteredForWantOfAName)
+{
+   // The export registers at once, before the host can give it a name: the registration fails with
+   // its error, and the host still gets the object, holding its one reference.
+   VL2Test::ConsoleCapture capture;
+   SFXParameter* made = fnSFXParameter_create();
+   ASSERT_NE(made, nullptr);
+   EXPECT_FALSE(made->isProperlyAdded());
+   EXPECT_EQ(made->refCount(), 1u);
+   EXPECT_TRUE(capture.contains("): parameter object does not have a name"));
+   made->decRefCount();
+}
+
 TEST_F(SFXParameterTest, ExportsCarryTheirPrototypes)
 {
    ConsoleTest::expectExportPrototypes({
