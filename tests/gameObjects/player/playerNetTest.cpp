@@ -7,6 +7,7 @@
 #include "collision/boxConvex.h"
 #include "console/simEvents.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
 #include "gameObjects/player/playerTestSupport.h"
@@ -412,6 +413,41 @@ TEST_F(PlayerNetTest, ControlStatesCarryTheControlObjectAndRefuseWhatNoServerSen
    NetConnection::recordPacketError("%s", "");
    stranger->deleteObject();
    player->assignControlObject(nullptr);
+}
+
+TEST_F(PlayerNetTest, TheCameraShakesStopWhenTheLocalPlayerIsDownAndOnlyThen)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   Player* other = makeServerPlayer(Point3F(5, 0, 0));
+   other->enterGhostAlwaysSet();
+   Player* ghost = controlledGhostOf(player);
+   ASSERT_NE(ghost, nullptr);
+   Player* watched = dynamic_cast<Player*>(other->clientObject());
+   ASSERT_NE(watched, nullptr);
+   // Whose frame runs, in which damage state, and whether the shake is still there after it.
+   const struct
+   {
+      Player* who;
+      ShapeBase::DamageState state;
+      bool shakes;
+   } rows[] = {{ghost, ShapeBase::Enabled, true},
+               {ghost, ShapeBase::Disabled, false},
+               {ghost, ShapeBase::Destroyed, false},
+               {watched, ShapeBase::Disabled, true},
+               {watched, ShapeBase::Destroyed, true}};
+   CameraFXManager& effects = CameraFXManager::get();
+   for (const auto& row : rows)
+   {
+      effects.clear();
+      CameraShake* shake = new CameraShake();
+      shake->duration = 100.0f;
+      effects.addFX(shake);
+      row.who->damageState = row.state;
+      row.who->advanceFrame(0.016f);
+      EXPECT_EQ(effects.size(), row.shakes ? 1u : 0u) << (row.who == ghost) << " " << row.state;
+      row.who->damageState = ShapeBase::Enabled;
+   }
+   effects.clear();
 }
 
 TEST_F(PlayerNetTest, AControlLoopIsRefused)
