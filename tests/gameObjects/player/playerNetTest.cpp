@@ -450,6 +450,39 @@ TEST_F(PlayerNetTest, TheCameraShakesStopWhenTheLocalPlayerIsDownAndOnlyThen)
    effects.clear();
 }
 
+TEST_F(PlayerNetTest, ADriverPassesItsMoveOnWhileEnabledAndKeepsTheFreeLook)
+{
+   // The driver's damage state, whether the move looks freely; then whether the driven player
+   // runs and turns, and whether the driver turns (its head, or its body where free look needs a
+   // third-person view it lacks).
+   const struct
+   {
+      ShapeBase::DamageState state;
+      bool freeLook;
+      bool drivenRuns, drivenTurns, driverTurns;
+   } rows[] = {{ShapeBase::Enabled, false, true, true, false},
+               {ShapeBase::Enabled, true, true, false, true},
+               {ShapeBase::Disabled, false, false, false, false}};
+   F32 x = 0.0f;
+   for (const auto& row : rows)
+   {
+      Player* driver = makeServerPlayer(Point3F(x, 0, 0));
+      Player* driven = makeServerPlayer(Point3F(x + 5, 0, 0));
+      x += 20.0f;
+      ASSERT_TRUE(driver->takeControlOf(driven));
+      driver->damageState = row.state;
+      Move move = moveOf(0, 1, 0.3f);
+      move.freeLook = row.freeLook;
+      driver->tickStep(&move);
+      const Point3F v = driven->linearVelocity;
+      EXPECT_EQ(v.x * v.x + v.y * v.y > 0.0f, row.drivenRuns) << row.state << " " << row.freeLook;
+      EXPECT_EQ(driven->bodyRotation.z != 0.0f, row.drivenTurns) << row.state << " " << row.freeLook;
+      EXPECT_EQ(driver->headAngles.z != 0.0f || driver->bodyRotation.z != 0.0f, row.driverTurns)
+          << row.state << " " << row.freeLook;
+      driver->assignControlObject(nullptr);
+   }
+}
+
 TEST_F(PlayerNetTest, AControlLoopIsRefused)
 {
    Player* a = makeServerPlayer(Point3F(0, 0, 0));
