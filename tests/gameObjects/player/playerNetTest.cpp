@@ -483,6 +483,25 @@ TEST_F(PlayerNetTest, ADriverPassesItsMoveOnWhileEnabledAndKeepsTheFreeLook)
    }
 }
 
+TEST_F(PlayerNetTest, WhatAPlayerControlsIsScopedFromItsOwnPlace)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   Player* ghost = controlledGhostOf(player);
+   ASSERT_NE(ghost, nullptr);
+   // A crate outside the container and not always ghosted: only its own scoping can bring it.
+   StaticShape* crate = new StaticShape();
+   crate->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
+   ASSERT_TRUE(crate->registerWithSim());
+   Sim::rootGroup()->addObject(crate);
+   passes(4);
+   EXPECT_EQ(crate->clientObject(), nullptr) << "the player's scoping does not reach the crate";
+   ASSERT_TRUE(player->takeControlOf(crate));
+   passes(4);
+   EXPECT_NE(crate->clientObject(), nullptr) << "the crate's own scoping brings it";
+   EXPECT_EQ(client->getControlObject(), ghost) << "the player stays in scope";
+   player->assignControlObject(nullptr);
+}
+
 TEST_F(PlayerNetTest, AControlLoopIsRefused)
 {
    Player* a = makeServerPlayer(Point3F(0, 0, 0));
