@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <limits>
 
-IMPLEMENT_CONOBJECT(SFXParameter);
+IMPLEMENT_CONOBJECT_FULL(SFXParameter, 0, AbstractClassRep::NetClassTypeNone, 0, "SFX",
+                         "A sound channel value that can be bound to multiple sound sources.");
 DefineSimCreateExport(SFXParameter);
 SIM_REF_TYPE(SFXParameter);
 ConsoleDocClass(SFXParameter, "A sound channel value that can be bound to multiple sound sources.");
