@@ -9,6 +9,21 @@ check(getDescriptionOfClass("SFXState") $= "A datablock describing a particular 
    "the description: " @ getDescriptionOfClass("SFXState"));
 check(getCategoryOfClass("SFXParameter") $= "SFX", "the parameter's group: " @ getCategoryOfClass("SFXParameter"));
 
+// The other sound classes sit in the same class group, each with its description (none for SFXSound).
+%classes = "SFXSource\tSFX sound playback controller.\n" @
+           "SFXSound\t\n" @
+           "SFXPlayList\tA playback list of SFXProfiles or nested SFXPlayLists.\n" @
+           "SFXController\tControls the playback of an SFXPlayList.\n" @
+           "SFXEnvironment\tA reverb environment.\n" @
+           "SFXAmbience\tAn ambient sound environment.";
+for (%i = 0; %i < getRecordCount(%classes); %i++)
+{
+   %class = getField(getRecord(%classes, %i), 0);
+   %text = getField(getRecord(%classes, %i), 1);
+   check(getCategoryOfClass(%class) $= "SFX", %class @ "'s group: " @ getCategoryOfClass(%class));
+   check(getDescriptionOfClass(%class) $= %text, %class @ "'s description: " @ getDescriptionOfClass(%class));
+}
+
 function SFXState::onActivate(%this)
 {
    $log = $log @ "+" @ %this.getName() @ " ";
