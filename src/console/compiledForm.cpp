@@ -2724,6 +2724,21 @@ private:
          return 0;
       // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into an entry of the
       // loop's own that the call takes as a local's, in a call nested in none.
+      if (!mOpenCalls.empty() && (load == OP_LOAD_FIELD_FLOAT || load == OP_LOAD_FIELD_INT))
+      {
+         // `f(%u.f - 1)`: the number read in the call's number work, in a call nested in none and
+         // before any nested call's result (a leave here goes back to the call's first word, and
+         // would make that call again).
+         const std::vector<Argument>& taken = mOpenCalls.back();
+         if (mOpenCalls.size() != 1 || mElementBase ||
+             std::any_of(taken.begin(), taken.end(),
+                         [](const Argument& argument) { return argument.form == Argument::Called; }))
+            return 0;
+         made.find = newFind(made.field);
+         made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
+         add(made, ip);
+         return 9;
+      }
       if (!mOpenCalls.empty())
       {
          Argument argument;

@@ -1378,6 +1378,13 @@ inline void enterCall(const LoopRun& run, const Site& site, U32 intTop, U32 floa
    }
 }
 
+/// Runs the script function 'entry' on the interpreter, called by the name 'calledName' with the
+/// texts 'argv' (argv[0] the name), those in 'wholes' (null: none) whole numbers not yet written,
+/// as a call from script makes it: 'numberWanted' lets a whole-number result come back without its
+/// text (gNumberResultHeld). Returns the result text.
+const char* interpretCall(NamespaceEntry* entry, StringTableEntry calledName, U32 argc, const char** argv,
+                          StringStack::ArgumentWholes* wholes, bool numberWanted);
+
 /// A region's call result as a part of the join under way (ToJoin), the first when 'starts'.
 void joinCallText(const char* text, bool starts);
 

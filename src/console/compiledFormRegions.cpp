@@ -467,9 +467,35 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
    return makeNativeCall(at, entry, object, ints, floats, intTop, floatTop, itop, ftop, run);
 }
 
+/// A region's call of the script function 'entry' made on the interpreter, with the texts and
+/// whole numbers argumentsOf left in 'at's state: the whole numbers go unwritten, in rooms of their
+/// own that a trace line writes them into. Returns the result's text.
+const char* interpretFromRegion(const Instruction& at, NamespaceEntry* entry)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   const WholeCall& call = state.call;
+   const char** const argv = state.nativeArgv;
+   StringStack::ArgumentWholes wholes;
+   wholes.mask = call.wholeMask;
+   wholes.referenced = 0;
+   argv[0] = site.name;
+   for (U32 i = 1; i < call.argc; i++)
+   {
+      argv[i] = state.argv[i];
+      if (call.wholeMask >> (i - 1) & 1)
+      {
+         state.nativeTexts[i][0] = 0;
+         argv[i] = state.nativeTexts[i];
+         wholes.values[i] = state.wholes[i];
+      }
+   }
+   return interpretCall(entry, site.name, call.argc, argv, call.wholeMask ? &wholes : nullptr, false);
+}
+
 /// A region's call of the script function 'entry' (see invokeFromRegion) on 'object' (null for a
 /// plain function), out of the way of the native calls' path.
-__attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at, const NamespaceEntry* entry,
+__attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at, NamespaceEntry* entry,
                                                           SimObject* object, S64* ints, F64* floats,
                                                           U32* itop, U32* ftop, const LoopRun& run)
 {
@@ -493,22 +519,34 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    if (object)
       gEvalState.thisObject = object;
    // Straight from the arguments' sources when the function's last verdict holds for this object;
-   // else through their texts, as the interpreter's call hands them over.
-   RegionRun ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
-   if (ran == ByTexts)
+   // else through their texts, as the interpreter's call hands them over: on the whole-function
+   // code when it takes them, else on the interpreter (a function that makes objects, prints or
+   // calls other natives), as its call runs there.
+   const U32 armings = CodeBlock::breakpointArmings();
+   const RegionRun ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
+   bool interpreted = false;
+   if (ran != Ran)
    {
-      ran = Refused;
-      if (argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
+      if (!argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
       {
-         call.argv = state.argv;
-         call.wholes = state.wholes;
-         if (runWhole(call))
-            ran = Ran;
+         gEvalState.thisObject = savedThis;
+         return CallRefused;
+      }
+      call.argv = state.argv;
+      call.wholes = state.wholes;
+      if (entry->mNeverWhole || !runWhole(call))
+      {
+         entry->mNeverWhole = entry->mNeverWhole || call.neverWhole;
+         // The call may delete its object: held until its result is placed, as the interpreter
+         // holds it.
+         interpreted = true;
+         if (object)
+            object->acquireHold();
+         call.text = interpretFromRegion(at, entry);
+         call.numberHeld = false;
       }
    }
    gEvalState.thisObject = savedThis;
-   if (ran != Ran)
-      return CallRefused;
    *itop = intTop;
    *ftop = floatTop;
    switch (at.conversion)
@@ -555,7 +593,11 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    case ToArgument:
       break;
    }
-   return CallMade;
+   if (!interpreted)
+      return CallMade;
+   if (object)
+      object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 } // namespace
 

@@ -2009,3 +2009,72 @@ TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
       EXPECT_GT(fast.runs, 0u) << body;
    }
 }
+
+TEST_F(ScriptLoopCodeTest, ALoopsCallsOfFunctionsThatMakeOrDeleteObjectsStayOnTheLoopCode)
+{
+   // The callees make objects (with fields, names, a class whose onAdd prints, a group they join),
+   // delete them or print, so they run on the interpreter; the loops calling them stay on the loop
+   // code, one run each. The ids are read from the first object made, so that both ways must hand
+   // out the same ones in the same order.
+   eval("function VqThing::onAdd(%this) { echo(\"add\" SPC %this.getName() SPC %this.w); }"
+        "function vqPush(%list, %v) { %o = new ScriptObject() { kind = \"cell\"; }; %o.v = %v; "
+        "%o.below = %list.top; %list.top = %o; %list.n++; return %o; }"
+        "function vqNamed(%g, %i) { %o = new ScriptObject(\"VqN\" @ %i) { class = \"VqThing\"; w = %i * 2; "
+        "}; %g.add(%o); return %o.getName(); }"
+        "function vqFree(%o) { %o.delete(); }"
+        "function vqLoud(%a, %b) { echo(\"loud\" SPC %a SPC %b); return %a - %b; }"
+        "function VqThing::grow(%this, %n) { %this.w += %n; return new ScriptObject() { w = %n; }; }");
+   const char* list = "%first = new ScriptObject(); %l = new ScriptObject() { n = 0; }; ";
+   const char* freeList = " while (%l.top !$= \"\") { %c = %l.top; %l.top = %c.below; %c.delete(); } "
+                          "%l.delete(); %first.delete();";
+   const std::string bodies[] = {
+       // Objects made and linked by the callee, their ids and fields read back in the loop.
+       std::string(list) +
+           "for (%i = 0; %i < 12; %i++) { %o = vqPush(%l, %i * 3 + %l.n); %d = %o - %first; %ids = %ids "
+           "SPC %d; %b = %o.below; %s = %s + %o.v + %b.v; } %r = %ids SPC %s SPC %l.n;" +
+           freeList,
+       // Named objects of a class that prints as it is added, joining a group; the results as texts
+       // tested and dropped.
+       "%g = new SimGroup(VqGroup); for (%i = 0; %i < 6; %i++) { %n = vqNamed(%g, %i); %w = %n.w; %k = "
+       "%g.getCount(); %s = %s SPC %n SPC %w SPC %k; if (vqNamed(%g, %i + 10) $= \"VqN13\") %t = %i; "
+       "vqNamed(%g, %i + 30); } %r = %s SPC %t SPC %g.getCount(); %g.delete();",
+       // A list taken apart, each cell deleted by the callee (and a deleted one's field read after).
+       std::string(list) +
+           "for (%i = 0; %i < 9; %i++) vqPush(%l, %i); while (%l.top !$= \"\") { %c = %l.top; %l.top = "
+           "%c.below; %sum = %sum * 3 + %c.v; vqFree(%c); %a = isObject(%c); %gone = %gone SPC %a; } %r = "
+           "%sum SPC %gone;" +
+           freeList,
+       // Fields' numbers as the arguments, of objects that are there or not (the loop goes back to
+       // the call's first word), with results read as numbers.
+       std::string(list) +
+           "%c = %first; %first.v = 5; for (%i = 0; %i < 10; %i++) { %d = %d + vqLoud(%c.v - 1, %i * "
+           "%c.v); %e = %e + vqLoud(%c.v, %l.n + 2) * 2; if (%i == 4) %c = \"\"; if (%i == 7) %c = %l; } "
+           "%r = %d SPC %e;" +
+           freeList,
+       // A method of a made object's class that makes another; the object deleted and made again.
+       "%a = new ScriptObject(VqM) { class = \"VqThing\"; w = 1; }; %b = new ScriptObject() { class = "
+       "\"VqThing\"; w = 100; }; for (%i = 0; %i < 8; %i++) { %o = %a.grow(%i); %w = %a.w; %v = %o.w; %d = "
+       "%o - %a; %s = %s SPC %w SPC %v SPC %d; %o.delete(); if (%i == 5) %a = %b; } %r = %s; %a.delete(); "
+       "VqM.delete();",
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   // Each case's loops: the one calling (which leaves once in the second, to make a local), and the
+   // loops that make or free lists.
+   loops[0].runs = 2;
+   loops[1].runs = 2;
+   loops[2].runs = 2;
+   loops[4].runs = 1;
+   expectSameOutcome(loops);
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsTracedCallsOfFunctionsOnTheInterpreterMatchIt)
+{
+   // The trace prints each call's arguments: whole numbers handed over unwritten are written then.
+   eval("function vqKeep(%a, %b, %c) { %o = new ScriptObject() { v = %a + %b; }; %v = %o.v @ %c; "
+        "%o.delete(); return %v; }");
+   expectSameOutcome({{"%t = \"abc\"; trace(true); for (%i = 0; %i < 5; %i++) %s = %s SPC vqKeep(%i, %i * "
+                       "1000, %t); trace(false);",
+                       "%s", true, 1}});
+}
