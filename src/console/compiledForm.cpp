@@ -181,7 +181,8 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
       *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
    }
    // A field's number stored lies below the index, if the words before made that too.
-   if (instruction.kind == FieldPut && instruction.valueForm <= ValueFloat)
+   if ((instruction.kind == FieldPut || instruction.kind == LoopFieldPut) &&
+       instruction.valueForm <= ValueFloat)
    {
       ++*(instruction.valueForm == ValueInt ? needInts : needFloats);
       --*(instruction.valueForm == ValueInt ? ints : floats);
@@ -2361,6 +2362,14 @@ private:
          if (const U32 size = beginJoin(ip, part, 1))
             return size;
       }
+      // `%u.f = %i % 7;` in a loop.
+      if (mMode == Region && next == OP_STRING_ADVANCE)
+      {
+         Instruction value{PushInt};
+         value.valueForm = isInt ? ValueInt : ValueFloat;
+         if (const U32 size = translateLoopFieldPut(ip, ip + 2, value))
+            return size;
+      }
       if (mMode == Whole && next == OP_STRING_ADVANCE)
       {
          if (const U32 size = translateFieldSet(ip, isInt))
@@ -2813,7 +2822,8 @@ private:
    }
 
    /// A loop's store of the text 'value' made (ValueLocal: of its 'local'; ValueText: its 'text';
-   /// ValueField: of its 'field' of the object its 'local' names, found in 'find') into the field
+   /// ValueField: of its 'field' of the object its 'local' names, found in 'find'; ValueInt and
+   /// ValueFloat: of the number the words before made, as its text) into the field
    /// of the object a local names whose selection starts at 'at' (LoopFieldPut), in a statement's
    /// own work; the words from 'ip' it took, 0 for any other.
    U32 translateLoopFieldPut(U32 ip, U32 at, const Instruction& value)

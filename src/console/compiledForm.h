@@ -387,7 +387,8 @@ inline bool isJump(U32 opcode)
    X(LoopFieldCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                      \
    /* A text stored into such a field: a local's (ValueLocal, SELECT_VAR 'firstLocal', LOAD_VAR_STRING), a   \
       constant's ('text', LOAD_STRING_CONST) or the text of such a field of the object 'firstLocal' names    \
-      (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING), as 'valueForm' says, then            \
+      (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING) or a number the words before made     \
+      (ValueInt, ValueFloat: INT_TO_STRING or FLOAT_TO_STRING), as 'valueForm' says, then                    \
       STRING_ADVANCE, the field's selection, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE          \
       (`%u.f = %v;`, `%u.f = %w.g;`); the loop leaves where either object or field is not one it takes */    \
    X(LoopFieldPut, Single, Region, EFFECT(0, 0, 0, 0))                                                       \

@@ -2078,3 +2078,32 @@ TEST_F(ScriptLoopCodeTest, ALoopsTracedCallsOfFunctionsOnTheInterpreterMatchIt)
                        "1000, %t); trace(false);",
                        "%s", true, 1}});
 }
+
+TEST_F(ScriptLoopCodeTest, NumbersStoredIntoFieldsInLoopsMatchTheInterpreter)
+{
+   // A number the loop makes stored into a field: whole numbers (large ones too), fractions,
+   // values past single precision, on objects held by id and by name, none (the local names no
+   // object: the interpreter makes the store, the number still on its stack), a deleted one, and a
+   // static field. The first loop runs on the loop code once.
+   const char* objects = "%a = new ScriptObject(VfA) { n = 1; }; %b = new ScriptObject(); ";
+   const char* noObjects = " %a.delete(); if (isObject(%b)) %b.delete();";
+   const std::string bodies[] = {
+       std::string(objects) +
+           "for (%i = 0; %i < 9; %i++) { %a.n = %i * 7 % 5; %b.f = %i / 4; %a.big = 999999999 + %i; "
+           "%b.neg = -%i * 100000000; %a.g = %i * 16777217; %b.h = %a.n + %b.f; %b.k = %i * 0.1; %v = %a.n; "
+           "%w = %b.f; %x = %a.big; %y = %b.neg; %z = %a.g; %h = %b.h; %k = %b.k; %r = %r SPC %v SPC %w SPC "
+           "%x SPC %y SPC %z SPC %h SPC %k; }" +
+           noObjects,
+       // By name, then no object, then a deleted one; a static field stored from a number.
+       std::string(objects) +
+           "%u = \"VfA\"; for (%i = 0; %i < 8; %i++) { %u.n = %i + 0.5; %u.internalName = %i * 3; %v = %a.n; "
+           "%w = %a.internalName; %s = %s SPC %v SPC %w; if (%i == 2) %u = \"VfNone\"; if (%i == 4) %u = %b; "
+           "if (%i == 5) %b.delete(); } %r = %s;" +
+           noObjects,
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   loops[0].runs = 1;
+   expectSameOutcome(loops);
+}

@@ -784,14 +784,18 @@ private:
    }
 
    /// A loop's text moved between fields and locals: a field's copied into a local, or a local's,
-   /// a constant's, an object's id or another field's stored into a field, on objects that may be
-   /// gone or that another local's text names (or no object, which a local may hold after a copy).
-   std::string textMove()
+   /// a constant's, a number's, an object's id or another field's stored into a field, on objects
+   /// that may be gone or that another local's text names (or no object, which a local may hold
+   /// after a copy).
+   std::string textMove(const Place& place)
    {
       const std::string object = objectLocal();
       const std::string target = object + "." + field();
-      switch (c.below(6))
+      switch (c.below(7))
       {
+      case 6:
+         // A number the loop makes, stored as its text.
+         return line(target + " = " + numberExpression(place, 2) + ";");
       case 5:
       {
          // A native method of the object the field names, and a native handed fields' texts.
@@ -847,7 +851,7 @@ private:
       if (!charge(place))
          return "";
       if (place.inLoop && !mNumeric && c.maybe(12))
-         return textMove();
+         return textMove(place);
       if (place.inLoop && !mNumeric && !place.walkingSet && mMakers && c.maybe(10))
          return makerCall(place);
       // Number work alone: assignments, conditions, loops, switches, calls, exits.
