@@ -523,7 +523,12 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    // code when it takes them, else on the interpreter (a function that makes objects, prints or
    // calls other natives), as its call runs there.
    const U32 armings = CodeBlock::breakpointArmings();
-   const RegionRun ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
+   // A function whose code never runs whole goes to the interpreter at once (and is no known callee).
+   RegionRun ran = Refused;
+   if (entry->mNeverWhole)
+      state.callee = RegionCallee();
+   else
+      ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
    bool interpreted = false;
    if (ran != Ran)
    {
