@@ -172,6 +172,21 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
       destination->setStringValue(returned);
 }
 
+/// The text 'returned' that the function 'entry' gave back for the call around the call 'at' (in
+/// the loop's entry): as the interpreter hands a whole number on to that call (an object's id most
+/// often); any other text as it is.
+[[gnu::always_inline]] inline void storeCalledResult(const Instruction& at, const NamespaceEntry* entry,
+                                                     const char* returned)
+{
+   S32 whole;
+   if (idTextValue(returned, &whole) ||
+       (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
+        whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
+      storeWholePlain(at.entry, whole);
+   else
+      storeResultText(at.entry, entry, returned);
+}
+
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
 /// the interpreter takes the callback's result.
@@ -228,15 +243,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
    }
    if (at.conversion == ToArgument)
    {
-      // As the interpreter hands a whole number on to the call around the call (an object's id
-      // most often); any other text as it is.
-      S32 whole;
-      if (idTextValue(returned, &whole) ||
-          (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
-           whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
-         storeWholePlain(at.entry, whole);
-      else
-         storeResultText(at.entry, entry, returned);
+      storeCalledResult(at, entry, returned);
       return;
    }
    storeResultText(at.entry, entry, returned);
@@ -503,8 +510,9 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    CallState& state = *at.callState;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
-   // A nested call of a script function is the interpreter's.
-   if (!entry->mFunctionOffset || !entry->mCode || at.conversion == ToArgument)
+   // A nested call of a script function is the interpreter's, unless its code never runs whole:
+   // the region makes that call on the interpreter too.
+   if (!entry->mFunctionOffset || !entry->mCode || (at.conversion == ToArgument && !entry->mNeverWhole))
       return CallRefused;
    WholeCall& call = state.call;
    call.block = entry->mCode;
@@ -590,12 +598,15 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
          joinCallText(text, at.joinStarts);
       }
       break;
-   // A result nobody takes; a loop's calls are not the argument or the result of another, nor
-   // stored into a global.
+   case ToArgument:
+      // Only a call made on the interpreter (see above).
+      storeCalledResult(at, entry, call.text);
+      break;
+   // A result nobody takes; a loop's calls are not the result of another, nor stored into a
+   // global.
    case ToNone:
    case ToGlobal:
    case PassOn:
-   case ToArgument:
       break;
    }
    if (!interpreted)

@@ -2107,3 +2107,27 @@ TEST_F(ScriptLoopCodeTest, NumbersStoredIntoFieldsInLoopsMatchTheInterpreter)
    loops[0].runs = 1;
    expectSameOutcome(loops);
 }
+
+TEST_F(ScriptLoopCodeTest, ALoopsNestedCallsOfFunctionsThatMakeObjectsMatchTheInterpreter)
+{
+   // A function that makes an object, its result handed on to the call around it: a set's add, a
+   // native reading its text, another script function. Its first call is the interpreter's (which
+   // finds it never runs whole); the loop then stays on the loop code (its two runs, and the
+   // loop's over the set after).
+   eval("function vnMake(%i) { %o = new ScriptObject(\"VnM\" @ %i) { v = %i * 3; }; return %o; }"
+        "function vnName(%i) { %o = new ScriptObject() { v = %i; }; %n = \"n\" @ %o.v; %o.delete(); return "
+        "%n; "
+        "}"
+        "function vnTake(%o, %k) { %w = %o.v + %k; %o.delete(); return %w; }");
+   const std::string bodies[] = {
+       "%s = new SimSet(); for (%i = 0; %i < 10; %i++) { %s.add(vnMake(%i)); %l = %l + strlen(vnName(%i * "
+       "11)); %t = %t + vnTake(vnMake(%i + 20), %i); } %r = %s.getCount() SPC %l SPC %t; %c = %s.getCount(); "
+       "for (%i = 0; %i < %c; %i++) %v = %v SPC %s.getObject(%i).getName(); %r = %r SPC %v; while "
+       "(%s.getCount()) %s.getObject(0).delete(); %s.delete();",
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   loops[0].runs = 3;
+   expectSameOutcome(loops);
+}

@@ -830,12 +830,15 @@ private:
              "(isObject(%p0))\n      %p0.delete();\n}\n\n";
    }
 
-   /// A loop's call of a maker, with a field's number among its arguments.
+   /// A loop's call of a maker, with a field's number among its arguments, or nested in another's.
    std::string makerCall(const Place& place)
    {
       const std::string read = objectLocal() + "." + field();
-      switch (c.below(3))
+      switch (c.below(4))
       {
+      case 3:
+         // The made object handed on to the call around the maker's.
+         return line("rp_free(rp_mk(" + numberExpression(place, 1) + ", " + read + "));");
       case 0:
          return line("%o" + std::to_string(c.below(2)) + " = rp_mk(" + read + " - 1, " +
                      numberExpression(place, 1) + ");");
