@@ -1438,6 +1438,19 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
    return room ? ip : CallDamagedIp;
 }
 
+} // namespace
+
+const char* interpretCall(NamespaceEntry* entry, StringTableEntry calledName, U32 argc, const char** argv,
+                          StringStack::ArgumentWholes* wholes, bool numberWanted)
+{
+   gNumberResultWanted = numberWanted;
+   gArgumentWholes = wholes;
+   return entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, argc, argv, false,
+                                  entry->mPackage, -1);
+}
+
+namespace
+{
 /// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
 /// arguments of the innermost string-stack frame, and closes that frame. The result is the
 /// string-stack top, or a number on its stack when the next word converts it (that word is then
@@ -1543,12 +1556,8 @@ U32 performCall(CallRequest& call, U32 ip)
             entry->mNeverWhole = whole.neverWhole;
       }
       if (!ran)
-      {
-         gNumberResultWanted = wanted;
-         gArgumentWholes = wholes.mask ? &wholes : nullptr;
-         returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
-                                            callArgv, false, entry->mPackage, -1);
-      }
+         returned =
+             interpretCall(entry, calledName, callArgc, callArgv, wholes.mask ? &wholes : nullptr, wanted);
    }
    gStringStack.popFrame();
    if (!gNumberResultHeld)

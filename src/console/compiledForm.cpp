@@ -181,7 +181,8 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
       *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
    }
    // A field's number stored lies below the index, if the words before made that too.
-   if (instruction.kind == FieldPut && instruction.valueForm <= ValueFloat)
+   if ((instruction.kind == FieldPut || instruction.kind == LoopFieldPut) &&
+       instruction.valueForm <= ValueFloat)
    {
       ++*(instruction.valueForm == ValueInt ? needInts : needFloats);
       --*(instruction.valueForm == ValueInt ? ints : floats);
@@ -2361,6 +2362,14 @@ private:
          if (const U32 size = beginJoin(ip, part, 1))
             return size;
       }
+      // `%u.f = %i % 7;` in a loop.
+      if (mMode == Region && next == OP_STRING_ADVANCE)
+      {
+         Instruction value{PushInt};
+         value.valueForm = isInt ? ValueInt : ValueFloat;
+         if (const U32 size = translateLoopFieldPut(ip, ip + 2, value))
+            return size;
+      }
       if (mMode == Whole && next == OP_STRING_ADVANCE)
       {
          if (const U32 size = translateFieldSet(ip, isInt))
@@ -2724,6 +2733,21 @@ private:
          return 0;
       // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into an entry of the
       // loop's own that the call takes as a local's, in a call nested in none.
+      if (!mOpenCalls.empty() && (load == OP_LOAD_FIELD_FLOAT || load == OP_LOAD_FIELD_INT))
+      {
+         // `f(%u.f - 1)`: the number read in the call's number work, in a call nested in none and
+         // before any nested call's result (a leave here goes back to the call's first word, and
+         // would make that call again).
+         const std::vector<Argument>& taken = mOpenCalls.back();
+         if (mOpenCalls.size() != 1 || mElementBase ||
+             std::any_of(taken.begin(), taken.end(),
+                         [](const Argument& argument) { return argument.form == Argument::Called; }))
+            return 0;
+         made.find = newFind(made.field);
+         made.kind = load == OP_LOAD_FIELD_FLOAT ? LoopFieldFloat : LoopFieldInt;
+         add(made, ip);
+         return 9;
+      }
       if (!mOpenCalls.empty())
       {
          Argument argument;
@@ -2798,7 +2822,8 @@ private:
    }
 
    /// A loop's store of the text 'value' made (ValueLocal: of its 'local'; ValueText: its 'text';
-   /// ValueField: of its 'field' of the object its 'local' names, found in 'find') into the field
+   /// ValueField: of its 'field' of the object its 'local' names, found in 'find'; ValueInt and
+   /// ValueFloat: of the number the words before made, as its text) into the field
    /// of the object a local names whose selection starts at 'at' (LoopFieldPut), in a statement's
    /// own work; the words from 'ip' it took, 0 for any other.
    U32 translateLoopFieldPut(U32 ip, U32 at, const Instruction& value)

@@ -387,7 +387,8 @@ inline bool isJump(U32 opcode)
    X(LoopFieldCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                      \
    /* A text stored into such a field: a local's (ValueLocal, SELECT_VAR 'firstLocal', LOAD_VAR_STRING), a   \
       constant's ('text', LOAD_STRING_CONST) or the text of such a field of the object 'firstLocal' names    \
-      (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING), as 'valueForm' says, then            \
+      (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING) or a number the words before made     \
+      (ValueInt, ValueFloat: INT_TO_STRING or FLOAT_TO_STRING), as 'valueForm' says, then                    \
       STRING_ADVANCE, the field's selection, STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE          \
       (`%u.f = %v;`, `%u.f = %w.g;`); the loop leaves where either object or field is not one it takes */    \
    X(LoopFieldPut, Single, Region, EFFECT(0, 0, 0, 0))                                                       \
@@ -1377,6 +1378,13 @@ inline void enterCall(const LoopRun& run, const Site& site, U32 intTop, U32 floa
       frame->ip = site.callIp;
    }
 }
+
+/// Runs the script function 'entry' on the interpreter, called by the name 'calledName' with the
+/// texts 'argv' (argv[0] the name), those in 'wholes' (null: none) whole numbers not yet written,
+/// as a call from script makes it: 'numberWanted' lets a whole-number result come back without its
+/// text (gNumberResultHeld). Returns the result text.
+const char* interpretCall(NamespaceEntry* entry, StringTableEntry calledName, U32 argc, const char** argv,
+                          StringStack::ArgumentWholes* wholes, bool numberWanted);
 
 /// A region's call result as a part of the join under way (ToJoin), the first when 'starts'.
 void joinCallText(const char* text, bool starts);

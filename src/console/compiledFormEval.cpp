@@ -2618,7 +2618,7 @@ __attribute__((noinline)) bool loopFieldCopy(const Instruction& at)
 /// false, with nothing stored, where the interpreter must make the store: no object for the
 /// store, or for the field it copies, or a field of either that is not plain. The source is found
 /// first, as the interpreter reads it first.
-__attribute__((noinline)) bool loopFieldPut(const Instruction& at)
+__attribute__((noinline)) bool loopFieldPut(const Instruction& at, const S64* intTop, const F64* floatTop)
 {
    SimObject* source = nullptr;
    if (at.valueForm == ValueField && !(source = loopFieldObject(at.firstEntry, at.sourceField)))
@@ -2626,7 +2626,13 @@ __attribute__((noinline)) bool loopFieldPut(const Instruction& at)
    SimObject* object = loopFieldObject(at.entry, at);
    if (!object)
       return false;
-   putText(object, source, at.firstEntry, at, sNoIndex);
+   // A number the words before made, off the top of its stack (the handler takes it off).
+   if (at.valueForm == ValueInt)
+      storeFieldInt(object, at, sNoIndex, S32(*intTop));
+   else if (at.valueForm == ValueFloat)
+      storeFieldFloat(object, at, sNoIndex, *floatTop);
+   else
+      putText(object, source, at.firstEntry, at, sNoIndex);
    return true;
 }
 
@@ -4692,8 +4698,10 @@ LoopFieldCopy:
    }
    NEXT_INSTRUCTION;
 LoopFieldPut:
-   if (!loopFieldPut(*at))
+   if (!loopFieldPut(*at, ints + itop, floats + ftop))
       goto Leave;
+   itop -= at->valueForm == ValueInt;
+   ftop -= at->valueForm == ValueFloat;
    selected = at->entry;
    lastElement = -1;
    NEXT_INSTRUCTION;

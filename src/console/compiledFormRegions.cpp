@@ -172,6 +172,21 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
       destination->setStringValue(returned);
 }
 
+/// The text 'returned' that the function 'entry' gave back for the call around the call 'at' (in
+/// the loop's entry): as the interpreter hands a whole number on to that call (an object's id most
+/// often); any other text as it is.
+[[gnu::always_inline]] inline void storeCalledResult(const Instruction& at, const NamespaceEntry* entry,
+                                                     const char* returned)
+{
+   S32 whole;
+   if (idTextValue(returned, &whole) ||
+       (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
+        whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
+      storeWholePlain(at.entry, whole);
+   else
+      storeResultText(at.entry, entry, returned);
+}
+
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
 /// %this, or the object of a method call), its result where the words after the call put it, as
 /// the interpreter takes the callback's result.
@@ -228,15 +243,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
    }
    if (at.conversion == ToArgument)
    {
-      // As the interpreter hands a whole number on to the call around the call (an object's id
-      // most often); any other text as it is.
-      S32 whole;
-      if (idTextValue(returned, &whole) ||
-          (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
-           whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
-         storeWholePlain(at.entry, whole);
-      else
-         storeResultText(at.entry, entry, returned);
+      storeCalledResult(at, entry, returned);
       return;
    }
    storeResultText(at.entry, entry, returned);
@@ -467,9 +474,35 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
    return makeNativeCall(at, entry, object, ints, floats, intTop, floatTop, itop, ftop, run);
 }
 
+/// A region's call of the script function 'entry' made on the interpreter, with the texts and
+/// whole numbers argumentsOf left in 'at's state: the whole numbers go unwritten, in rooms of their
+/// own that a trace line writes them into. Returns the result's text.
+const char* interpretFromRegion(const Instruction& at, NamespaceEntry* entry)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   const WholeCall& call = state.call;
+   const char** const argv = state.nativeArgv;
+   StringStack::ArgumentWholes wholes;
+   wholes.mask = call.wholeMask;
+   wholes.referenced = 0;
+   argv[0] = site.name;
+   for (U32 i = 1; i < call.argc; i++)
+   {
+      argv[i] = state.argv[i];
+      if (call.wholeMask >> (i - 1) & 1)
+      {
+         state.nativeTexts[i][0] = 0;
+         argv[i] = state.nativeTexts[i];
+         wholes.values[i] = state.wholes[i];
+      }
+   }
+   return interpretCall(entry, site.name, call.argc, argv, call.wholeMask ? &wholes : nullptr, false);
+}
+
 /// A region's call of the script function 'entry' (see invokeFromRegion) on 'object' (null for a
 /// plain function), out of the way of the native calls' path.
-__attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at, const NamespaceEntry* entry,
+__attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at, NamespaceEntry* entry,
                                                           SimObject* object, S64* ints, F64* floats,
                                                           U32* itop, U32* ftop, const LoopRun& run)
 {
@@ -477,8 +510,9 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    CallState& state = *at.callState;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
-   // A nested call of a script function is the interpreter's.
-   if (!entry->mFunctionOffset || !entry->mCode || at.conversion == ToArgument)
+   // A nested call of a script function is the interpreter's, unless its code never runs whole:
+   // the region makes that call on the interpreter too.
+   if (!entry->mFunctionOffset || !entry->mCode || (at.conversion == ToArgument && !entry->mNeverWhole))
       return CallRefused;
    WholeCall& call = state.call;
    call.block = entry->mCode;
@@ -493,22 +527,39 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    if (object)
       gEvalState.thisObject = object;
    // Straight from the arguments' sources when the function's last verdict holds for this object;
-   // else through their texts, as the interpreter's call hands them over.
-   RegionRun ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
-   if (ran == ByTexts)
+   // else through their texts, as the interpreter's call hands them over: on the whole-function
+   // code when it takes them, else on the interpreter (a function that makes objects, prints or
+   // calls other natives), as its call runs there.
+   const U32 armings = CodeBlock::breakpointArmings();
+   // A function whose code never runs whole goes to the interpreter at once (and is no known callee).
+   RegionRun ran = Refused;
+   if (entry->mNeverWhole)
+      state.callee = RegionCallee();
+   else
+      ran = runForRegion(call, at, ints, floats, *itop, *ftop, run.elements);
+   bool interpreted = false;
+   if (ran != Ran)
    {
-      ran = Refused;
-      if (argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
+      if (!argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
       {
-         call.argv = state.argv;
-         call.wholes = state.wholes;
-         if (runWhole(call))
-            ran = Ran;
+         gEvalState.thisObject = savedThis;
+         return CallRefused;
+      }
+      call.argv = state.argv;
+      call.wholes = state.wholes;
+      if (entry->mNeverWhole || !runWhole(call))
+      {
+         entry->mNeverWhole = entry->mNeverWhole || call.neverWhole;
+         // The call may delete its object: held until its result is placed, as the interpreter
+         // holds it.
+         interpreted = true;
+         if (object)
+            object->acquireHold();
+         call.text = interpretFromRegion(at, entry);
+         call.numberHeld = false;
       }
    }
    gEvalState.thisObject = savedThis;
-   if (ran != Ran)
-      return CallRefused;
    *itop = intTop;
    *ftop = floatTop;
    switch (at.conversion)
@@ -547,15 +598,22 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
          joinCallText(text, at.joinStarts);
       }
       break;
-   // A result nobody takes; a loop's calls are not the argument or the result of another, nor
-   // stored into a global.
+   case ToArgument:
+      // Only a call made on the interpreter (see above).
+      storeCalledResult(at, entry, call.text);
+      break;
+   // A result nobody takes; a loop's calls are not the result of another, nor stored into a
+   // global.
    case ToNone:
    case ToGlobal:
    case PassOn:
-   case ToArgument:
       break;
    }
-   return CallMade;
+   if (!interpreted)
+      return CallMade;
+   if (object)
+      object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 } // namespace
 

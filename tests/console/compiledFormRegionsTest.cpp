@@ -2009,3 +2009,125 @@ TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
       EXPECT_GT(fast.runs, 0u) << body;
    }
 }
+
+TEST_F(ScriptLoopCodeTest, ALoopsCallsOfFunctionsThatMakeOrDeleteObjectsStayOnTheLoopCode)
+{
+   // The callees make objects (with fields, names, a class whose onAdd prints, a group they join),
+   // delete them or print, so they run on the interpreter; the loops calling them stay on the loop
+   // code, one run each. The ids are read from the first object made, so that both ways must hand
+   // out the same ones in the same order.
+   eval("function VqThing::onAdd(%this) { echo(\"add\" SPC %this.getName() SPC %this.w); }"
+        "function vqPush(%list, %v) { %o = new ScriptObject() { kind = \"cell\"; }; %o.v = %v; "
+        "%o.below = %list.top; %list.top = %o; %list.n++; return %o; }"
+        "function vqNamed(%g, %i) { %o = new ScriptObject(\"VqN\" @ %i) { class = \"VqThing\"; w = %i * 2; "
+        "}; %g.add(%o); return %o.getName(); }"
+        "function vqFree(%o) { %o.delete(); }"
+        "function vqLoud(%a, %b) { echo(\"loud\" SPC %a SPC %b); return %a - %b; }"
+        "function VqThing::grow(%this, %n) { %this.w += %n; return new ScriptObject() { w = %n; }; }");
+   const char* list = "%first = new ScriptObject(); %l = new ScriptObject() { n = 0; }; ";
+   const char* freeList = " while (%l.top !$= \"\") { %c = %l.top; %l.top = %c.below; %c.delete(); } "
+                          "%l.delete(); %first.delete();";
+   const std::string bodies[] = {
+       // Objects made and linked by the callee, their ids and fields read back in the loop.
+       std::string(list) +
+           "for (%i = 0; %i < 12; %i++) { %o = vqPush(%l, %i * 3 + %l.n); %d = %o - %first; %ids = %ids "
+           "SPC %d; %b = %o.below; %s = %s + %o.v + %b.v; } %r = %ids SPC %s SPC %l.n;" +
+           freeList,
+       // Named objects of a class that prints as it is added, joining a group; the results as texts
+       // tested and dropped.
+       "%g = new SimGroup(VqGroup); for (%i = 0; %i < 6; %i++) { %n = vqNamed(%g, %i); %w = %n.w; %k = "
+       "%g.getCount(); %s = %s SPC %n SPC %w SPC %k; if (vqNamed(%g, %i + 10) $= \"VqN13\") %t = %i; "
+       "vqNamed(%g, %i + 30); } %r = %s SPC %t SPC %g.getCount(); %g.delete();",
+       // A list taken apart, each cell deleted by the callee (and a deleted one's field read after).
+       std::string(list) +
+           "for (%i = 0; %i < 9; %i++) vqPush(%l, %i); while (%l.top !$= \"\") { %c = %l.top; %l.top = "
+           "%c.below; %sum = %sum * 3 + %c.v; vqFree(%c); %a = isObject(%c); %gone = %gone SPC %a; } %r = "
+           "%sum SPC %gone;" +
+           freeList,
+       // Fields' numbers as the arguments, of objects that are there or not (the loop goes back to
+       // the call's first word), with results read as numbers.
+       std::string(list) +
+           "%c = %first; %first.v = 5; for (%i = 0; %i < 10; %i++) { %d = %d + vqLoud(%c.v - 1, %i * "
+           "%c.v); %e = %e + vqLoud(%c.v, %l.n + 2) * 2; if (%i == 4) %c = \"\"; if (%i == 7) %c = %l; } "
+           "%r = %d SPC %e;" +
+           freeList,
+       // A method of a made object's class that makes another; the object deleted and made again.
+       "%a = new ScriptObject(VqM) { class = \"VqThing\"; w = 1; }; %b = new ScriptObject() { class = "
+       "\"VqThing\"; w = 100; }; for (%i = 0; %i < 8; %i++) { %o = %a.grow(%i); %w = %a.w; %v = %o.w; %d = "
+       "%o - %a; %s = %s SPC %w SPC %v SPC %d; %o.delete(); if (%i == 5) %a = %b; } %r = %s; %a.delete(); "
+       "VqM.delete();",
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   // Each case's loops: the one calling (which leaves once in the second, to make a local), and the
+   // loops that make or free lists.
+   loops[0].runs = 2;
+   loops[1].runs = 2;
+   loops[2].runs = 2;
+   loops[4].runs = 1;
+   expectSameOutcome(loops);
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsTracedCallsOfFunctionsOnTheInterpreterMatchIt)
+{
+   // The trace prints each call's arguments: whole numbers handed over unwritten are written then.
+   eval("function vqKeep(%a, %b, %c) { %o = new ScriptObject() { v = %a + %b; }; %v = %o.v @ %c; "
+        "%o.delete(); return %v; }");
+   expectSameOutcome({{"%t = \"abc\"; trace(true); for (%i = 0; %i < 5; %i++) %s = %s SPC vqKeep(%i, %i * "
+                       "1000, %t); trace(false);",
+                       "%s", true, 1}});
+}
+
+TEST_F(ScriptLoopCodeTest, NumbersStoredIntoFieldsInLoopsMatchTheInterpreter)
+{
+   // A number the loop makes stored into a field: whole numbers (large ones too), fractions,
+   // values past single precision, on objects held by id and by name, none (the local names no
+   // object: the interpreter makes the store, the number still on its stack), a deleted one, and a
+   // static field. The first loop runs on the loop code once.
+   const char* objects = "%a = new ScriptObject(VfA) { n = 1; }; %b = new ScriptObject(); ";
+   const char* noObjects = " %a.delete(); if (isObject(%b)) %b.delete();";
+   const std::string bodies[] = {
+       std::string(objects) +
+           "for (%i = 0; %i < 9; %i++) { %a.n = %i * 7 % 5; %b.f = %i / 4; %a.big = 999999999 + %i; "
+           "%b.neg = -%i * 100000000; %a.g = %i * 16777217; %b.h = %a.n + %b.f; %b.k = %i * 0.1; %v = %a.n; "
+           "%w = %b.f; %x = %a.big; %y = %b.neg; %z = %a.g; %h = %b.h; %k = %b.k; %r = %r SPC %v SPC %w SPC "
+           "%x SPC %y SPC %z SPC %h SPC %k; }" +
+           noObjects,
+       // By name, then no object, then a deleted one; a static field stored from a number.
+       std::string(objects) +
+           "%u = \"VfA\"; for (%i = 0; %i < 8; %i++) { %u.n = %i + 0.5; %u.internalName = %i * 3; %v = %a.n; "
+           "%w = %a.internalName; %s = %s SPC %v SPC %w; if (%i == 2) %u = \"VfNone\"; if (%i == 4) %u = %b; "
+           "if (%i == 5) %b.delete(); } %r = %s;" +
+           noObjects,
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   loops[0].runs = 1;
+   expectSameOutcome(loops);
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsNestedCallsOfFunctionsThatMakeObjectsMatchTheInterpreter)
+{
+   // A function that makes an object, its result handed on to the call around it: a set's add, a
+   // native reading its text, another script function. Its first call is the interpreter's (which
+   // finds it never runs whole); the loop then stays on the loop code (its two runs, and the
+   // loop's over the set after).
+   eval("function vnMake(%i) { %o = new ScriptObject(\"VnM\" @ %i) { v = %i * 3; }; return %o; }"
+        "function vnName(%i) { %o = new ScriptObject() { v = %i; }; %n = \"n\" @ %o.v; %o.delete(); return "
+        "%n; "
+        "}"
+        "function vnTake(%o, %k) { %w = %o.v + %k; %o.delete(); return %w; }");
+   const std::string bodies[] = {
+       "%s = new SimSet(); for (%i = 0; %i < 10; %i++) { %s.add(vnMake(%i)); %l = %l + strlen(vnName(%i * "
+       "11)); %t = %t + vnTake(vnMake(%i + 20), %i); } %r = %s.getCount() SPC %l SPC %t; %c = %s.getCount(); "
+       "for (%i = 0; %i < %c; %i++) %v = %v SPC %s.getObject(%i).getName(); %r = %r SPC %v; while "
+       "(%s.getCount()) %s.getObject(0).delete(); %s.delete();",
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   loops[0].runs = 3;
+   expectSameOutcome(loops);
+}

@@ -75,6 +75,9 @@ public:
    {
       std::string text;
       const uint32_t entities = 1 + c.below(5);
+      mMakers = c.maybe(50);
+      if (mMakers)
+         text += makers();
       for (uint32_t k = 0; k < entities; k++)
          text += entity(k);
       text += mainFunction();
@@ -122,6 +125,8 @@ private:
    bool mGrowsSet = false;
    uint32_t mCounter = 0;
    std::string mIndent;
+   /// The program has rp_mk and rp_free (makers), which loops call.
+   bool mMakers = false;
 
    // --- words ----------------------------------------------------------------------------------------
 
@@ -779,14 +784,18 @@ private:
    }
 
    /// A loop's text moved between fields and locals: a field's copied into a local, or a local's,
-   /// a constant's, an object's id or another field's stored into a field, on objects that may be
-   /// gone or that another local's text names (or no object, which a local may hold after a copy).
-   std::string textMove()
+   /// a constant's, a number's, an object's id or another field's stored into a field, on objects
+   /// that may be gone or that another local's text names (or no object, which a local may hold
+   /// after a copy).
+   std::string textMove(const Place& place)
    {
       const std::string object = objectLocal();
       const std::string target = object + "." + field();
-      switch (c.below(6))
+      switch (c.below(7))
       {
+      case 6:
+         // A number the loop makes, stored as its text.
+         return line(target + " = " + numberExpression(place, 2) + ";");
       case 5:
       {
          // A native method of the object the field names, and a native handed fields' texts.
@@ -811,12 +820,43 @@ private:
       }
    }
 
+   /// A function that makes a named object of fields from its arguments and returns it (or, every
+   /// few calls, deletes it and returns nothing), and one that deletes an object if it is there.
+   static std::string makers()
+   {
+      return "function rp_mk(%p0, %p1)\n{\n   $rp_made++;\n   %o = new ScriptObject(\"RPMade\" @ $rp_made) { "
+             "class = \"RPThing\"; f0 = %p0; };\n   %o.f1 = %p1;\n   if ($rp_made % 4 == 0)\n   {\n      "
+             "%o.delete();\n      return \"\";\n   }\n   return %o;\n}\n\nfunction rp_free(%p0)\n{\n   if "
+             "(isObject(%p0))\n      %p0.delete();\n}\n\n";
+   }
+
+   /// A loop's call of a maker, with a field's number among its arguments, or nested in another's.
+   std::string makerCall(const Place& place)
+   {
+      const std::string read = objectLocal() + "." + field();
+      switch (c.below(4))
+      {
+      case 3:
+         // The made object handed on to the call around the maker's.
+         return line("rp_free(rp_mk(" + numberExpression(place, 1) + ", " + read + "));");
+      case 0:
+         return line("%o" + std::to_string(c.below(2)) + " = rp_mk(" + read + " - 1, " +
+                     numberExpression(place, 1) + ");");
+      case 1:
+         return line("rp_mk(" + numberExpression(place, 1) + ", " + read + " * 2);");
+      default:
+         return line("rp_free(" + objectLocal() + ");");
+      }
+   }
+
    std::string statement(const Place& place)
    {
       if (!charge(place))
          return "";
       if (place.inLoop && !mNumeric && c.maybe(12))
-         return textMove();
+         return textMove(place);
+      if (place.inLoop && !mNumeric && !place.walkingSet && mMakers && c.maybe(10))
+         return makerCall(place);
       // Number work alone: assignments, conditions, loops, switches, calls, exits.
       static const std::vector<uint32_t> numeric = {0, 0, 0, 0, 5, 5, 6, 6, 7, 8, 13, 14};
       switch (mNumeric ? c.pick(numeric) : c.below(16))
