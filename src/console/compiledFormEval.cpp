@@ -4357,8 +4357,10 @@ Leave:
          first[length++] = '_';
          const std::string prefix = std::string(lastAt->globalBase) + std::string(first, length);
          gStringStack.setJoined(prefix.data(), U32(prefix.size()), S32(lastIndex));
+         // A variable selected after the element (`%n &= $a[%i, 0];`) stays the selected one.
          U32 baseLength;
-         selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
+         if (!selected)
+            selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
       }
       else if (loop->emptied)
          gStringStack.setEmpty();

@@ -1981,6 +1981,20 @@ TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesByFieldsAndNumberWorkRunOnTheLoop
    expectSameOutcome(loops);
 }
 
+TEST_F(ScriptLoopCodeTest, AVariableSelectedAfterABareElementIsTheOneAHandBackStoresInto)
+{
+   // `%n &= $lx[%i, 0]` reads an element its row holds bare, then selects %n; the loop hands back
+   // at the store, which must go into %n and leave the element as it was. The arrays are made
+   // again after deleteVariables, whose rows then hold the elements bare.
+   eval("function lxFill() { for (%g = 0; %g < 3; %g++) for (%h = 0; %h < 2; %h++) $lx[%g, %h] = %g * 10 + "
+        "%h + 1; }");
+   expectSameOutcome({
+       {"deleteVariables(\"$lx*\"); lxFill(); deleteVariables(\"$lx*\"); lxFill(); %n = 7; for (%i = 0; "
+        "%i < 3; %i++) { if (mCeil(2)) { %n &= $lx[%i, 0]; %m |= $lx[%i, 1]; } }",
+        "%n SPC %m SPC $lx0_0 SPC $lx1_0 SPC $lx2_0 SPC $lx2_1"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, TextsStoredIntoGlobalElementsOfTwoIndicesMatchTheInterpreter)
 {
    // A local's text or a constant stored into a global's element of two indices: whole numbers,
