@@ -151,4 +151,6 @@ struct PassStateKey
    /// clones of one set-up lie next to each other whatever their objects; a key without set-up sorts
    /// by its text's hash.
    U32 sortKey() const { return setupId ? (setupId << 16) | (textHash & 0xFFFF) : textHash; }
+   /// The 64-bit sort key of a mesh drawn with the pass: the shader's id above the text's hash.
+   U64 hintKey() const { return (U64(shaderId) << 32) | U64(textHash); }
 };
