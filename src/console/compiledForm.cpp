@@ -218,6 +218,15 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
       ++*needInts;
       --*ints;
    }
+   // A region's copy of an element of two indices takes its first index off too when the words made
+   // it (it lies under the second).
+   if (instruction.kind == JoinedTextCopy)
+   {
+      *needInts += instruction.sourceIndexForm == IndexInt;
+      *ints -= instruction.sourceIndexForm == IndexInt;
+      *needFloats += instruction.sourceIndexForm == IndexFloat;
+      *floats -= instruction.sourceIndexForm == IndexFloat;
+   }
 }
 
 bool ends(const Instruction& instruction)
@@ -735,6 +744,10 @@ private:
       case GlobalVarLoadInt:
       case GlobalVarLoadFloat:
       case ElementTextCopy:
+      case LoopFieldFloat:
+      case LoopFieldInt:
+      // The copy of an element of two indices that ends the work (translateJoinedTextCopy).
+      case JoinedTextCopy:
          break;
       case TextCopy:
          if (instruction->sourceIndexForm != IndexInt && instruction->sourceIndexForm != IndexFloat)
@@ -1418,12 +1431,7 @@ private:
           !mIndexWork)
       {
          mComputedElements.push_back(ComputedElement{ip, 0, made.globalBase, base});
-         mIndexWork = true;
-         mIndexRefused = false;
-         mIndexStart = ip;
-         mIndexCode = mCode.code.size();
-         mIndexInts = mIndexFloats = 0;
-         addNothing(ip);
+         beginIndexWork(ip);
          return 4;
       }
       if (mMode != Whole || !made.globalBase)
@@ -1458,11 +1466,23 @@ private:
    }
 
    /// An index of an element of two indices at 'ip': a local's selection and text load, the text
-   /// of a local's float load plus or minus a float constant, or a whole constant; its form, local,
-   /// offset and constant set through the pointers. The words taken, 0 when the index is something
-   /// else.
-   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant, F64* offset)
+   /// of a local's float load plus or minus a float constant, or a whole constant; with 'field', also
+   /// the text of a plain field of the object a local names. Its form, local, offset, constant and
+   /// field set through the pointers. The words taken, 0 when the index is something else.
+   U32 joinedIndexAt(U32 ip, IndexForm* form, U16* local, U32* constant, F64* offset,
+                     StringTableEntry* field = nullptr)
    {
+      // SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_STRING.
+      if (field && fieldSelectionFollows(ip) && follows(ip + 8, OP_LOAD_FIELD_STRING))
+      {
+         Instruction selection{Leave};
+         if (!selectionAt(ip, &selection) || selection.creates || !mReader.identAt(ip + 6))
+            return 0;
+         *form = IndexField;
+         *local = selection.local;
+         *field = mReader.identAt(ip + 6);
+         return 9;
+      }
       if (follows(ip, OP_SELECT_VAR) && follows(ip + 3, OP_LOAD_VAR_STRING))
       {
          Instruction selection{Leave};
@@ -1509,18 +1529,25 @@ private:
       made.joinedGlobal = name[0] == '$';
       U32 at = ip + 4;
       U32 size = joinedIndexAt(at, &made.sourceIndexForm, &made.firstLocal, &made.sourceConstantIndex,
-                               &made.sourceOffset);
+                               &made.sourceOffset, &made.sourceField);
       if (!size || !follows(at += size, OP_STRING_ADVANCE_UNDERSCORE))
          return 0;
-      size = joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset);
-      if (!size || !follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
+      size =
+          joinedIndexAt(at + 1, &made.indexForm, &made.local, &made.constantIndex, &made.offset, &made.field);
+      // `%d = $w[%u.x, (%u.y + %k) % %n];`: the second index is the number the words after make.
+      if (!size)
+         return beginJoinedIndex(ip, at + 1, made);
+      if (!follows(at += 1 + size, OP_STRING_REWIND) || !follows(at + 1, OP_STRING_REWIND))
          return 0;
       const U32 copy = at + 4;
+      const bool byField = made.sourceIndexForm == IndexField || made.indexForm == IndexField;
       if (follows(at + 2, OP_SELECT_VAR_BY_STRING) && follows(at + 3, OP_LOAD_VAR_STRING))
       {
          // `%d = $w[%i, %k];`: its text copied into a local.
          if (follows(copy, OP_SELECT_VAR_CREATE))
-            return translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+            return translateJoinedTextCopy(ip, copy, made);
+         if (byField)
+            return 0;
          // `%t[%i, %j] = %s[%k, %l];`: the text waits in the loop's entry between the copy and the
          // store, whose leave goes back to the source's first word.
          Instruction store{Leave};
@@ -1536,13 +1563,57 @@ private:
          add(store, ip);
          return copy + size - ip;
       }
-      const U32 used = translateElementUse(ip, at + 2, made);
+      const U32 used = byField ? 0 : translateElementUse(ip, at + 2, made);
       if (used)
       {
          Instruction& element = mCode.code.back();
          element.kind = Kind(JoinedLoadInt + (element.kind - ElementLoadInt));
       }
       return used;
+   }
+
+   /// A region's JoinedTextCopy of the element 'made' selects into the local whose store starts at
+   /// 'copy' (the words from 'ip'), with the fields its indices read and the numbers it takes off
+   /// the stacks; in a computed index's work it ends that work. The words taken, 0 for any other
+   /// destination.
+   U32 translateJoinedTextCopy(U32 ip, U32 copy, Instruction made)
+   {
+      if (made.sourceIndexForm == IndexField)
+         made.sourceFind = newFind(made.sourceField);
+      if (made.indexForm == IndexField)
+         made.find = newFind(made.field);
+      made.intArguments = U16((made.sourceIndexForm == IndexInt) + (made.indexForm == IndexInt));
+      made.floatArguments = U16((made.sourceIndexForm == IndexFloat) + (made.indexForm == IndexFloat));
+      const U32 size = translateElementTextCopy(ip, copy, made, JoinedTextCopy);
+      if (size && mIndexWork && !mIndexRefused)
+         mIndexWork = false;
+      return size;
+   }
+
+   /// The start of a region's element of two indices of a global base ('made', its first index
+   /// found) whose second index, at 'at', is the number the words from there make: the words up to
+   /// that index taken, 0 when the element is not one a region begins so.
+   U32 beginJoinedIndex(U32 ip, U32 at, const Instruction& made)
+   {
+      if (!made.joinedGlobal || !mOpenCalls.empty() || mJoin.active || mIndexWork)
+         return 0;
+      ComputedElement begun{ip, 0, made.globalBase};
+      begun.joined = true;
+      begun.first = made;
+      mComputedElements.push_back(begun);
+      beginIndexWork(ip);
+      return at - ip;
+   }
+
+   /// Regions: the number work of a computed index begins at the element's first word 'ip'.
+   void beginIndexWork(U32 ip)
+   {
+      mIndexWork = true;
+      mIndexRefused = false;
+      mIndexStart = ip;
+      mIndexCode = mCode.code.size();
+      mIndexInts = mIndexFloats = 0;
+      addNothing(ip);
    }
 
    /// The copy of the text of the element 'made' selects into the local whose store starts at
@@ -1596,11 +1667,26 @@ private:
    {
       const ComputedElement begun = mComputedElements.back();
       mComputedElements.pop_back();
-      if (begun.calls != mOpenCalls.size() || !follows(ip + 1, OP_STRING_REWIND))
+      if (begun.calls != mOpenCalls.size())
          return 0;
+      const IndexForm computed = isInt ? IndexInt : IndexFloat;
+      if (follows(ip + 1, OP_STRING_ADVANCE_UNDERSCORE))
+         return translateJoinedFirstIndex(ip, begun, computed);
+      if (!follows(ip + 1, OP_STRING_REWIND))
+         return 0;
+      // `$a[%u.x, %k + 1]`: the second index of an element of two indices ends here.
+      if (begun.joined)
+      {
+         Instruction made = begun.first;
+         made.indexForm = computed;
+         return mIndexWork && follows(ip + 2, OP_STRING_REWIND) && follows(ip + 3, OP_SELECT_VAR_BY_STRING) &&
+                        follows(ip + 4, OP_LOAD_VAR_STRING) && follows(ip + 5, OP_SELECT_VAR_CREATE)
+                    ? translateJoinedTextCopy(ip, ip + 5, made)
+                    : 0;
+      }
       Instruction made{Leave};
       made.globalBase = begun.base;
-      made.indexForm = isInt ? IndexInt : IndexFloat;
+      made.indexForm = computed;
       if (mMode == Whole)
          return translateElementUse(ip, ip + 2, made);
       // A region's computed index is taken by a global element's number load, or by a copy of the
@@ -1635,6 +1721,51 @@ private:
       if (size && !mIndexRefused)
          mIndexWork = false;
       return size;
+   }
+
+   /// An element whose index the words after its first word make (translateElement).
+   struct ComputedElement
+   {
+      U32 ip;
+      U32 calls;
+      StringTableEntry base;
+      U32 place = 0;
+      /// Regions: an element of two indices whose second index the number work under way makes;
+      /// 'first' holds the base and the first index (a form of joinedIndexAt's, or a number left on
+      /// its stack).
+      bool joined = false;
+      Instruction first{Leave};
+   };
+
+   /// The conversion at 'ip' of the number that is the first index of a region's element of two
+   /// indices of a global base, which translateElement began as 'begun': the element's copy into a
+   /// local when the second index is one joinedIndexAt takes, else the words up to the second
+   /// index, whose number work follows; 0 when the element is not one a region takes.
+   U32 translateJoinedFirstIndex(U32 ip, ComputedElement begun, IndexForm computed)
+   {
+      if (mMode != Region || !mIndexWork || begun.joined || !begun.base || begun.base[0] != '$')
+         return 0;
+      Instruction made{Leave};
+      made.globalBase = begun.base;
+      made.joinedGlobal = true;
+      made.sourceIndexForm = computed;
+      const U32 at = ip + 2;
+      const U32 size =
+          joinedIndexAt(at, &made.indexForm, &made.local, &made.constantIndex, &made.offset, &made.field);
+      if (!size)
+      {
+         begun.joined = true;
+         begun.first = made;
+         mComputedElements.push_back(begun);
+         addNothing(ip);
+         return 2;
+      }
+      const U32 end = at + size;
+      return follows(end, OP_STRING_REWIND) && follows(end + 1, OP_STRING_REWIND) &&
+                     follows(end + 2, OP_SELECT_VAR_BY_STRING) && follows(end + 3, OP_LOAD_VAR_STRING) &&
+                     follows(end + 4, OP_SELECT_VAR_CREATE)
+                 ? translateJoinedTextCopy(ip, end + 4, made)
+                 : 0;
    }
 
    /// What uses an element whose selection by the joined name is at 'at' (its index found): its
@@ -2353,7 +2484,7 @@ private:
    U32 translateNumberText(U32 ip, bool isInt)
    {
       const U32 next = opcodeFollowing(ip + 1);
-      if (!mComputedElements.empty() && next == OP_STRING_REWIND)
+      if (!mComputedElements.empty() && (next == OP_STRING_REWIND || next == OP_STRING_ADVANCE_UNDERSCORE))
          return translateComputedElement(ip, isInt);
       if (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR)
       {
@@ -2729,7 +2860,10 @@ private:
       const U32 load = opcodeFollowing(ip + 8);
       made.field = mReader.identAt(ip + 6);
       const bool compound = mCompoundSelections[ip + 5 - mStart];
-      if (made.creates || !made.field || mStoresFieldsOtherwise || mJoin.active || mIndexWork)
+      // A computed index reads a field's number where the interpreter reads it.
+      const bool numberLoad = load == OP_LOAD_FIELD_FLOAT || load == OP_LOAD_FIELD_INT;
+      if (made.creates || !made.field || mStoresFieldsOtherwise || mJoin.active ||
+          (mIndexWork && (compound || !numberLoad)))
          return 0;
       // `%u.f.m()`, `f(%u.f)`: the text read where the interpreter reads it, into an entry of the
       // loop's own that the call takes as a local's, in a call nested in none.
@@ -3475,13 +3609,6 @@ private:
    /// Functions: the elements of global arrays whose index the number work under way makes: where
    /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
    /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.
-   struct ComputedElement
-   {
-      U32 ip;
-      U32 calls;
-      StringTableEntry base;
-      U32 place = 0;
-   };
    std::vector<ComputedElement> mComputedElements;
    /// Regions: the number work of a computed index is under way (placeIndexWork), from the
    /// element's first word 'mIndexStart' and the instruction 'mIndexCode' on, with the numbers it

@@ -675,6 +675,10 @@ enum IndexForm : U8
    /// finds it each time: a global element's number load or store, the copy of its text into a
    /// local, or the store of a local's text or a constant into it.
    IndexGlobal,
+   /// Regions, an index of an element of two indices whose text is copied into a local: the text of
+   /// the plain field ('field' of the second index, 'sourceField' of the first) of the object a
+   /// local names (`$a[%u.x, %u.y]`), found as the loop's field reads find it.
+   IndexField,
 };
 
 /// The operations of a handler family: one handler each.
@@ -940,7 +944,9 @@ struct Instruction
    bool plainName = false;
    bool plainSourceName = false;
    /// Functions: where the index of the element of 'globalBase' comes from, and of a TextCopy's
-   /// source element; the constants of IndexConstant.
+   /// source element; the constants of IndexConstant. Regions: a JoinedTextCopy's indices that the
+   /// words before made (IndexInt, IndexFloat) stay on their stacks until the copy is made, the
+   /// second index on top ('intArguments' and 'floatArguments' count them).
    IndexForm indexForm = IndexLocal;
    IndexForm sourceIndexForm = IndexLocal;
    /// IndexGlobal (of the source or of the destination, never both): the global, whose last find is

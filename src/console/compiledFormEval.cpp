@@ -2879,10 +2879,38 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
-/// The first or second index of a JoinedLoad or JoinedStore instruction: its constant, its local's
-/// whole number as the joining writes it, or the whole sum of its local's float and its offset;
-/// false for any other value.
-template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instruction& at, S32* index)
+/// The index of a region's element of two indices that is the text of a plain field of the object
+/// 'local' names (IndexField), or the number the words before left on its stack (IndexInt,
+/// IndexFloat: 'first' is under the second when both are on one stack), as the text the
+/// interpreter joins writes it: false where that text is no whole number as joining writes one
+/// (the interpreter selects the element then), or the object or field is not one a loop's field
+/// read takes.
+template<bool first>
+__attribute__((noinline)) bool joinedIndexOfWork(const Instruction& at, S32* index, const S64* ints, U32 itop,
+                                                 const F64* floats, U32 ftop)
+{
+   const IndexForm form = first ? at.sourceIndexForm : at.indexForm;
+   if (form == IndexInt)
+   {
+      *index = S32(ints[itop - (first && at.indexForm == IndexInt)]);
+      return true;
+   }
+   if (form == IndexFloat)
+      return ScriptNumbers::printsAsInteger(floats[ftop - (first && at.indexForm == IndexFloat)], 9, index);
+   const StringTableEntry field = first ? at.sourceField : at.field;
+   SimObject* const object = loopFieldObject(first ? at.firstEntry : at.entry, field);
+   if (!object)
+      return false;
+   const SimFieldDictionary::Entry* entry = dynamicEntry(object, *(first ? at.sourceFind : at.find), field);
+   return entry && entry->value() && ScriptNumbers::isWholeIndexText(entry->value(), index);
+}
+
+/// The first or second index of an instruction of an element of two indices: its constant, its
+/// local's whole number as the joining writes it, the whole sum of its local's float and its offset,
+/// or one of joinedIndexOfWork's; false for any other value.
+template<bool first>
+[[gnu::always_inline]] inline bool joinedIndex(const Instruction& at, S32* index, const S64* ints, U32 itop,
+                                               const F64* floats, U32 ftop)
 {
    const IndexForm form = first ? at.sourceIndexForm : at.indexForm;
    const Dictionary::Entry* const local = first ? at.firstEntry : at.entry;
@@ -2893,6 +2921,8 @@ template<bool first> [[gnu::always_inline]] inline bool joinedIndex(const Instru
       *index = S32(first ? at.sourceConstantIndex : at.constantIndex);
       return true;
    }
+   if (form != IndexLocalOffset)
+      return joinedIndexOfWork<first>(at, index, ints, itop, floats, ftop);
    return first ? offsetIndex(local, at.sourceOffset, at.sourceStep, index)
                 : offsetIndex(local, at.offset, at.step, index);
 }
@@ -3012,9 +3042,11 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    }
    if (isJoinedKind(instruction.kind))
    {
-      // The locals the indices read are there.
-      const bool firstLocal = instruction.sourceIndexForm != IndexConstant;
-      const bool secondLocal = instruction.indexForm != IndexConstant;
+      // The locals the indices read are there (an index the words before made reads none).
+      const auto readsLocal = [](IndexForm form)
+      { return form == IndexLocal || form == IndexLocalOffset || form == IndexField; };
+      const bool firstLocal = readsLocal(instruction.sourceIndexForm);
+      const bool secondLocal = readsLocal(instruction.indexForm);
       instruction.firstEntry = firstLocal ? entries[instruction.firstLocal] : nullptr;
       instruction.entry = secondLocal ? entries[instruction.local] : nullptr;
       // And a copy's destination, a store's local source.
@@ -3706,7 +3738,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define JOINED_SELECT(create, usable)                                                                        \
    {                                                                                                         \
       S32 indices[2];                                                                                        \
-      if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                     \
+      if (!joinedIndex<true>(*at, &indices[0], ints, itop, floats, ftop) ||                                  \
+          !joinedIndex<false>(*at, &indices[1], ints, itop, floats, ftop))                                   \
          goto Leave;                                                                                         \
       StringTableEntry joinedName;                                                                           \
       const bool gridded = !at->joinedGlobal;                                                                \
@@ -3735,7 +3768,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // whole.
 #define JOINED_ROW                                                                                           \
    S32 indices[2];                                                                                           \
-   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                        \
+   if (!joinedIndex<true>(*at, &indices[0], ints, itop, floats, ftop) ||                                     \
+       !joinedIndex<false>(*at, &indices[1], ints, itop, floats, ftop))                                      \
       goto Leave;                                                                                            \
    index = indices[1];                                                                                       \
    row = -1;                                                                                                 \
@@ -3779,7 +3813,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // the instruction at an index that is not whole.
 #define JOINED_GLOBAL_ARRAY                                                                                  \
    S32 indices[2];                                                                                           \
-   if (!joinedIndex<true>(*at, &indices[0]) || !joinedIndex<false>(*at, &indices[1]))                        \
+   if (!joinedIndex<true>(*at, &indices[0], ints, itop, floats, ftop) ||                                     \
+       !joinedIndex<false>(*at, &indices[1], ints, itop, floats, ftop))                                      \
       goto Leave;                                                                                            \
    array = U32(indices[1]) < U32(Dictionary::MaxElementIndex) ? rowArray(*at, globals, indices[0]) : nullptr;
 // The bare element of the row was used: the interpreter selects it by its array from then on.
@@ -4117,8 +4152,8 @@ ElementLoadFloat:
    NEXT_INSTRUCTION;
    GRIDDED_LOAD_FLOAT(GriddedLoadFloat, holdsWholeIndex(at->firstEntry, &indices[0]),
                       holdsWholeIndex(at->entry, &indices[1]))
-   GRIDDED_LOAD_FLOAT(GriddedLoadFloatByForms, joinedIndex<true>(*at, &indices[0]),
-                      joinedIndex<false>(*at, &indices[1]))
+   GRIDDED_LOAD_FLOAT(GriddedLoadFloatByForms, joinedIndex<true>(*at, &indices[0], ints, itop, floats, ftop),
+                      joinedIndex<false>(*at, &indices[1], ints, itop, floats, ftop))
 JoinedStore:
    if constexpr (mode == Region)
    {
@@ -4192,6 +4227,9 @@ JoinedTextCopy:
          copyVariableTextAside(at->destinationEntry, variable);
       selected = at->destinationEntry;
       lastElement = -1;
+      // The indices the words before made come off their stacks once the copy is made.
+      itop -= at->intArguments;
+      ftop -= at->floatArguments;
    }
    NEXT_INSTRUCTION;
 ElementToElementCopy:
@@ -4325,8 +4363,10 @@ Leave:
          first[length++] = '_';
          const std::string prefix = std::string(lastAt->globalBase) + std::string(first, length);
          gStringStack.setJoined(prefix.data(), U32(prefix.size()), S32(lastIndex));
+         // A variable selected after the element (`%n &= $a[%i, 0];`) stays the selected one.
          U32 baseLength;
-         selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
+         if (!selected)
+            selected = globals->select(lastPrefix, lastIndex, false, &baseLength);
       }
       else if (loop->emptied)
          gStringStack.setEmpty();

@@ -1923,6 +1923,78 @@ TEST_F(ScriptLoopCodeTest, GlobalElementsByComputedIndicesCopiedIntoLocalsMatchT
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesByFieldsAndNumberWorkRunOnTheLoopCode)
+{
+   // A grid of ids in a global array of two indices, read at indices that are fields' texts and
+   // number work over fields and locals (`%o = $lj[(%u.x + %d) % 4, %u.y];`): the grid and the
+   // units are made without a loop, so that each clean loop is one run. Odd units leave before
+   // the element, for the interpreter's selection: fields whose texts are no whole index, a
+   // static field, no object, a deleted one, a name, an element never set.
+   eval("function ljFill(%i) { if (%i >= 42) return; $lj[(%i - %i % 7) / 7 - 1, %i % 7 - 1] = %i; "
+        "ljFill(%i + 1); }");
+   const char* made = "deleteVariables(\"$lj*\"); ljFill(0); "
+                      "$lju[0] = new ScriptObject(LjA) { x = 1; y = 2; }; "
+                      "$lju[1] = new ScriptObject() { x = 3; y = -1; }; "
+                      "$lju[2] = new ScriptObject() { x = 0; y = 4; }; ";
+   const char* odd = "$ljo[0] = new ScriptObject(LjB) { x = \"1.5\"; y = \"03\"; }; "
+                     "$ljo[1] = new ScriptObject(LjC) { x = 2; y = \"\"; internalName = \"3\"; }; "
+                     "$ljo[2] = 0; $ljo[3] = \"LjA\"; $ljo[4] = new ScriptObject() { x = 1; y = 1; }; "
+                     "%gone = $ljo[4]; $ljo[5] = \"\"; deleteVariables(\"$ljo5\"); ";
+   const char* gone = " LjA.delete(); LjB.delete(); LjC.delete(); $lju[1].delete(); $lju[2].delete();";
+   struct GridLoop
+   {
+      const char* body;
+      U32 runs;
+   };
+   const GridLoop cases[] = {
+       // The first index number work over a field, the second a field's text, and the reverse.
+       {"for (%d = 0; %d < 9; %d++) { %u = $lju[%d % 3]; %o = $lj[(%u.x + %d) % 4, %u.y]; %s = %s SPC %o; "
+        "}",
+        1},
+       {"for (%d = 0; %d < 9; %d++) { %u = $lju[%d % 3]; %o = $lj[%u.x, (%u.y + %d + 5) % 6 - 1]; "
+        "%s = %s SPC %o; }",
+        1},
+       // Both indices made by number work, integers and floats (the first under the second on its
+       // stack), and both fields' texts of two objects.
+       {"for (%d = 0; %d < 9; %d++) { %u = $lju[%d % 3]; %o = $lj[(%u.x + %d) % 5, (%d * 2 + %u.y) % 6]; "
+        "%p = $lj[(%d - %d % 2) / 2 - 1, (%u.y + %u.y) / 2]; %v = $lju[(%d + 1) % 3]; %q = $lj[%u.x, %v.y]; "
+        "%s = %s SPC %o @ \"|\" @ %p @ \"|\" @ %q; }",
+        1},
+       // An odd unit every sixth turn, each a leave (and a run after it) but for the name: fields
+       // whose texts are no whole index, no object, a name, a deleted object, an element never set
+       // (the last turn's).
+       {"for (%d = 0; %d < 36; %d++) { %u = $lju[%d % 3]; if (%d % 6 == 5) %u = $ljo[(%d - 5) / 6]; "
+        "%o = $lj[(%u.x + %d) % 4, %u.y]; %p = $lj[%u.y, (%u.x + 1) % 3]; %s = %s SPC %o @ \"|\" @ %p; "
+        "if (%d == 20) %gone.delete(); }",
+        5},
+       // Fractions made by float work, and a static field: leaves on most turns.
+       {"for (%d = 0; %d < 8; %d++) { %u = $ljo[%d % 2]; %f = $lj[%d / 2, 1]; "
+        "%q = $lj[%u.internalName, %d % 3]; %s = %s SPC %f @ \"|\" @ %q; }",
+        0},
+   };
+   std::vector<std::string> bodies;
+   for (const GridLoop& c : cases)
+      bodies.push_back(std::string(made) + odd + c.body + " %r = %s;" + gone);
+   std::vector<LoopCase> loops;
+   for (size_t i = 0; i < bodies.size(); i++)
+      loops.push_back({bodies[i].c_str(), "%r", true, cases[i].runs});
+   expectSameOutcome(loops);
+}
+
+TEST_F(ScriptLoopCodeTest, AVariableSelectedAfterABareElementIsTheOneAHandBackStoresInto)
+{
+   // `%n &= $lx[%i, 0]` reads an element its row holds bare, then selects %n; the loop hands back
+   // at the store, which must go into %n and leave the element as it was. The arrays are made
+   // again after deleteVariables, whose rows then hold the elements bare.
+   eval("function lxFill() { for (%g = 0; %g < 3; %g++) for (%h = 0; %h < 2; %h++) $lx[%g, %h] = %g * 10 + "
+        "%h + 1; }");
+   expectSameOutcome({
+       {"deleteVariables(\"$lx*\"); lxFill(); deleteVariables(\"$lx*\"); lxFill(); %n = 7; for (%i = 0; "
+        "%i < 3; %i++) { if (mCeil(2)) { %n &= $lx[%i, 0]; %m |= $lx[%i, 1]; } }",
+        "%n SPC %m SPC $lx0_0 SPC $lx1_0 SPC $lx2_0 SPC $lx2_1"},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, TextsStoredIntoGlobalElementsOfTwoIndicesMatchTheInterpreter)
 {
    // A local's text or a constant stored into a global's element of two indices: whole numbers,

@@ -183,8 +183,13 @@ private:
 
    std::string index(const Place& place)
    {
-      switch (c.below(5))
+      switch (c.below(6))
       {
+      case 4:
+         // A field's text, or number work over a field (`$rp_m[%o0.f0, (%o1.f0 + %i0) % 3]`).
+         if (place.counters.empty() || c.maybe(50))
+            return objectLocal() + "." + field();
+         return "(" + objectLocal() + ".f0 + " + c.pick(place.counters) + ") % 3";
       case 0:
          return std::to_string(c.below(4));
       case 1:
@@ -791,11 +796,24 @@ private:
    {
       const std::string object = objectLocal();
       const std::string target = object + "." + field();
-      switch (c.below(7))
+      switch (c.below(8))
       {
       case 6:
          // A number the loop makes, stored as its text.
          return line(target + " = " + numberExpression(place, 2) + ";");
+      case 7:
+      {
+         // An element of two indices by fields' texts and number work over fields.
+         const auto gridIndex = [&]()
+         {
+            return c.maybe(50) ? objectLocal() + "." + field()
+                               : "(" + objectLocal() + ".f0 + " + numberLocal() + ") % 3";
+         };
+         const std::string copy = textLocal();
+         const std::string first = gridIndex();
+         const std::string second = gridIndex();
+         return line(copy + " = $rp_m[" + first + ", " + second + "];");
+      }
       case 5:
       {
          // A native method of the object the field names, and a native handed fields' texts.
@@ -933,6 +951,10 @@ private:
       mCounter = 0;
       mIndent = "";
       std::string text = "function rp_main()\n{\n   $rp_set = new SimSet();\n";
+      // A grid for the elements of two indices that fields' texts and number work select.
+      text +=
+          "   for (%g = -2; %g < 4; %g++)\n      for (%h = -2; %h < 4; %h++)\n         $rp_m[%g, %h] = %g "
+          "* 10 + %h;\n";
       text += makeObjects(Place());
       // Everything made before is called at least once, some of it from a loop.
       for (const Callable& callee : std::vector<Callable>(mCallables))
