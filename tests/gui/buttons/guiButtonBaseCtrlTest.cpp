@@ -10,6 +10,7 @@
 #include "gui/buttons/guiSwatchButtonCtrl.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiSoundTestSupport.h"
+#include "gui/utility/langTable.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxTestMedia.h"
@@ -262,6 +263,45 @@ TEST_F(GuiButtonTest, ValuesVariablesAndTextIds)
    // A text id names a variable holding the string's number; -1 or empty changes nothing.
    eval("$noText = -1; Plain.setText(\"Mine\"); Plain.setTextID(\"$noText\");");
    EXPECT_EQ(eval("return Plain.getText();"), "Mine");
+}
+
+TEST_F(GuiButtonTest, ATextIdTakesTheLabelFromTheLanguageTableAndWakeReadsItAgain)
+{
+   LangTable* table = new LangTable;
+   ASSERT_TRUE(table->registerWithSim());
+   Vector<String> strings;
+   strings.push_back("zero");
+   strings.push_back("one");
+   table->addLanguage(strings, "English");
+   Con::writeVariable("$I18N::Labels", table->getIdString());
+   eval("new GuiControl(Screen) { profile = PassiveProfile; new GuiButtonCtrl(Ok) { profile = ButtonProfile;"
+        "   langTableMod = \"Labels\"; text = \"Mine\"; }; }; Canvas.setContent(Screen);");
+   struct Case
+   {
+      const char* what;
+      const char* id; // the value of $labelId before Ok.setTextID("labelId")
+      const char* text;
+      const char* textID;
+   } cases[] = {
+       {"empty variable", "", "Mine", ""},
+       {"minus one", "-1", "Mine", ""},
+       {"no such string", "7", "Mine", "labelid"},
+       {"found", "1", "one", "labelid"},
+   };
+   for (const Case& c : cases)
+   {
+      Con::writeVariable("$labelId", c.id);
+      eval("Ok.setTextID(\"labelId\");");
+      EXPECT_EQ(eval("return Ok.getText();"), c.text) << c.what;
+      EXPECT_EQ(VL2Test::lowerCase(eval("return Ok.textID;")), c.textID) << c.what;
+   }
+   // The id keeps the variable's name, so the next wake reads the variable again.
+   Con::writeVariable("$labelId", "0");
+   eval("Canvas.setContent(new GuiControl()); Canvas.setContent(Screen);");
+   EXPECT_EQ(eval("return Ok.getText();"), "zero");
+   Con::writeVariable("$labelId", "");
+   Con::writeVariable("$I18N::Labels", "");
+   table->deleteObject();
 }
 
 TEST_F(GuiButtonTest, ScriptsMayDeleteTheDialogFromEveryButtonCallback)

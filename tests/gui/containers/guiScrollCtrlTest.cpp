@@ -106,6 +106,62 @@ TEST_F(GuiScrollTest, LayoutShowsEnablesAndClampsAsTheBarsAsk)
    EXPECT_EQ(scroll->vThumbPos(), 17);
 }
 
+TEST_F(GuiScrollTest, MarginsLocksAndConstantThumbsShapeTheLayout)
+{
+   struct Case
+   {
+      const char* what;
+      const char* fields;
+      const char* page;
+      Point2I content, pagePosition, pageExtent;
+      S32 thumb;
+   } cases[] = {
+       {"plain", "", "100 300", Point2I(182, 182), Point2I(1, 1), Point2I(100, 300), 92},
+       {"margin", "childMargin = \"5 7\";", "100 300", Point2I(172, 168), Point2I(6, 8), Point2I(100, 300),
+        85},
+       {"constant thumb", "constantThumbHeight = true;", "100 300", Point2I(182, 182), Point2I(1, 1),
+        Point2I(100, 300), 32},
+       {"lock horizontal", "lockHorizScroll = true;", "100 300", Point2I(182, 182), Point2I(1, 1),
+        Point2I(182, 300), 92},
+       {"lock vertical", "lockVertScroll = true;", "100 300", Point2I(182, 182), Point2I(1, 1),
+        Point2I(100, 182), 0},
+       {"locks kept off children",
+        "lockHorizScroll = true; lockVertScroll = true; neverResizeChildren = true;", "100 300",
+        Point2I(182, 182), Point2I(1, 1), Point2I(100, 300), 92},
+   };
+   for (const Case& c : cases)
+   {
+      GuiScrollCtrl* scroll = view("200 200", c.fields, c.page);
+      EXPECT_EQ(scroll->contentSize(), c.content) << c.what;
+      EXPECT_EQ(named("Page")->getPosition(), c.pagePosition) << c.what;
+      EXPECT_EQ(named("Page")->getExtent(), c.pageExtent) << c.what;
+      if (c.thumb)
+      {
+         EXPECT_EQ(scroll->vThumbLength(), c.thumb) << c.what;
+      }
+      eval("Screen.delete();");
+   }
+
+   // A child grown later lays the view out again, unless the view never resizes its children.
+   for (bool never : {false, true})
+   {
+      view("200 200", never ? "neverResizeChildren = true;" : "", "100 1000");
+      eval("Page.setExtent(100, 2000); View.scrollToBottom();");
+      EXPECT_EQ(eval("return View.getScrollPositionY();"), never ? "818" : "1818") << never;
+      eval("Screen.delete();");
+   }
+
+   // Without children the view keeps its scroll, shows only the bars that are always on, both
+   // disabled, and ignores scrolling.
+   GuiScrollCtrl* scroll = view("200 200", "hScrollBar = alwaysOff;", "100 1000");
+   eval("View.scrollToBottom(); Page.delete(); View.computeSizes(); View.setScrollPosition(0, 0);");
+   EXPECT_EQ(eval("return View.getScrollPosition();"), "0 802");
+   EXPECT_TRUE(scroll->vBarShown());
+   EXPECT_FALSE(scroll->hBarShown());
+   EXPECT_FALSE(scroll->vBarEnabled());
+   EXPECT_FALSE(scroll->hBarEnabled());
+}
+
 TEST_F(GuiScrollTest, HeldArrowsAndPagesRepeatFromTheirFirstDelay)
 {
    struct Case
