@@ -208,6 +208,38 @@ TEST_F(GuiWindowTest, TitleButtonsActOnReleaseOverThemselves)
    EXPECT_EQ(win->getBounds(), RectI(400, 100, 200, 150));
 }
 
+TEST_F(GuiWindowTest, MaximizedAndMinimizedSwapKeepingTheNormalBounds)
+{
+   eval(("new GuiControl(Screen) { profile = QuietProfile; " + window("Win", "400 100 200 150") +
+         " }; Canvas.setContent(Screen);")
+            .c_str());
+   GuiWindowCtrl* win = named<GuiWindowCtrl>("Win");
+   struct Case
+   {
+      const char* what;
+      Point2I press; // a title button in canvas coordinates
+      RectI bounds;
+      bool minimized;
+      const char* log;
+   } cases[] = {
+       {"maximize", {565, 105}, RectI(0, 0, 800, 600), false, "max "},
+       {"minimize the maximized", {736 + 5, 5}, RectI(2, 572, 98, 24), true, "max min "},
+       {"maximize the minimized", {2 + 56 + 5, 577}, RectI(0, 0, 800, 600), false, "max min max "},
+       {"restore", {758 + 5, 5}, RectI(400, 100, 200, 150), false, "max min max restore "},
+   };
+   for (const Case& c : cases)
+   {
+      moveTo(c.press.x, c.press.y);
+      click(SDL_BUTTON_LEFT);
+      EXPECT_EQ(win->getBounds(), c.bounds) << c.what;
+      EXPECT_EQ(win->isMinimized(), c.minimized) << c.what;
+      EXPECT_EQ(log(), c.log) << c.what;
+      // Far enough apart not to count as a double click.
+      mClock.advanceMilliseconds(1000);
+      Platform::advanceTime(1000);
+   }
+}
+
 TEST_F(GuiWindowTest, MinimizedWindowsTakeTheLowestFreeSlotInRowsAlongTheBottom)
 {
    // 800 / 98 + 2 = 10 columns of 100 pixels; rows of 24 + 2 upwards from the bottom.
