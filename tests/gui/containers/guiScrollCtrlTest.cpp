@@ -1,7 +1,7 @@
 // The scroll control driven through the canvas on the null device: its layout and bars, the parts
 // a press hits and their repeat on the virtual clock, thumb drags (near, far, on a short control and
-// over content too long for 32-bit products), the wheel's glide, the keys, scrolling to an object or
-// to a grid cell, and its script face.
+// over content too long for 32-bit products), the wheel's glide and the hover it refreshes, the keys,
+// scrolling to an object or to a grid cell, and its script face.
 
 #include "gui/containers/guiScrollCtrl.h"
 
@@ -278,6 +278,25 @@ TEST_F(GuiScrollTest, TheWheelGlidesAtItsSpeedAndKeysScrollButHomeAndEndDoNot)
       tap(step.key);
       EXPECT_EQ(scroll->scrollPosition().y, step.y) << SDL_GetScancodeName(step.key);
    }
+}
+
+TEST_F(GuiScrollTest, AWheelScrollTellsTheChildrenWhereTheStillCursorNowIs)
+{
+   eval("$moves = \"\"; function Page::onMouseMove(%this, %mod, %at, %count) { $moves = $moves @ %at @ "
+        "\";\"; }"
+        "new GuiControl(Screen) { profile = PassiveProfile;"
+        "   new GuiScrollCtrl(View) { profile = ScrollProfile; extent = \"200 302\"; hScrollBar = alwaysOff;"
+        "      new GuiMouseEventCtrl(Page) { profile = ScrollProfile; extent = \"100 5000\"; }; }; };"
+        "Canvas.setContent(Screen); View.scrollToTop();");
+   GuiScrollCtrl* scroll = named<GuiScrollCtrl>("View");
+   moveTo(50, 50);
+   pump();
+   eval("$moves = \"\";");
+   wheel(-1);
+   frameAfter(1);
+   ASSERT_GT(scroll->scrollPosition().y, 0);
+   // The content moved under a cursor that did not: the page hears of the cursor at once.
+   EXPECT_EQ(Con::readVariable("$moves"), std::string("50 50;"));
 }
 
 TEST_F(GuiScrollTest, ObjectsAndGridCellsAreScrolledIntoView)
