@@ -153,6 +153,34 @@ TEST_F(GuiButtonTest, MouseKeysAndAcceleratorsRunTheActionAsTheButtonTableSays)
    }
 }
 
+TEST_F(GuiButtonTest, PressesTakeTheKeyFocusAsTheProfileAllows)
+{
+   // A mouse press focuses a button whose profile can take the key focus; its accelerator only
+   // when the profile is also a tab stop.
+   eval("new GuiControlProfile(TabStop) { modal = true; tab = true; canKeyFocus = true; };"
+        "new GuiControlProfile(NoTabStop) { modal = true; tab = false; canKeyFocus = true; };"
+        "new GuiControlProfile(NoFocus) { modal = true; tab = false; canKeyFocus = false; };");
+   struct Case
+   {
+      const char* profile;
+      const char* steps;
+      bool focused;
+   } cases[] = {
+       {"TabStop", "key b down", true},
+       {"NoTabStop", "key b down", false},
+       {"NoTabStop", "move 110 110 down", true},
+       {"NoFocus", "move 110 110 down", false},
+   };
+   for (const Case& c : cases)
+   {
+      makeLoggingButton(std::string("profile = ") + c.profile + ";");
+      run(c.steps);
+      EXPECT_EQ(canvas->getFirstResponder() == ok(), c.focused) << c.profile << ": " << c.steps;
+      run("up key b up move 500 400");
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
 TEST_F(GuiButtonTest, TheTutorialLockStopsTheActionButNotThePressOrItsCallbacks)
 {
    Con::writeVariable("$gButtonsGenerallyDisabled", "1");
