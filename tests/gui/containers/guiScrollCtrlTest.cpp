@@ -160,6 +160,16 @@ TEST_F(GuiScrollTest, MarginsLocksAndConstantThumbsShapeTheLayout)
    EXPECT_FALSE(scroll->hBarShown());
    EXPECT_FALSE(scroll->vBarEnabled());
    EXPECT_FALSE(scroll->hBarEnabled());
+   eval("Screen.delete();");
+
+   // A hidden child is still a child: the view keeps its scroll through the layout, and a script
+   // may still scroll it within the last measured content.
+   scroll = view("200 200", "hScrollBar = alwaysOff;", "100 1000");
+   eval("View.scrollToBottom(); Page.setVisible(false); View.computeSizes();");
+   EXPECT_EQ(eval("return View.getScrollPosition();"), "0 802");
+   EXPECT_FALSE(scroll->vBarEnabled());
+   eval("View.setScrollPosition(0, 100);");
+   EXPECT_EQ(eval("return View.getScrollPosition();"), "0 100");
 }
 
 TEST_F(GuiScrollTest, HeldArrowsAndPagesRepeatFromTheirFirstDelay)
