@@ -78,3 +78,20 @@ TEST_F(SimObjectRefTest, ASlotOfADeletedObjectReadsNullAndCanBeReused)
    slot.assign(nullptr);
    EXPECT_EQ(Sim::objectById(nextId), nullptr);
 }
+
+TEST_F(SimObjectRefTest, ANewObjectDeletedWithTheOldOneLeavesTheSlotEmpty)
+{
+   // The old object, flagged autoDelete, is a group holding the new one: letting go of the group
+   // deletes both, so the slot must not be left pointing at the deleted child.
+   SimGroup* group = SimTest::make<SimGroup>();
+   group->setFlag(SimObject::autoDelete, true);
+   SimObject* child = SimTest::makeLoose<SimObject>();
+   group->addObject(child);
+   const SimObjectId groupId = group->getId(), childId = child->getId();
+   SimObject* slot = nullptr;
+   assignSimObjectRef(&slot, group);
+   assignSimObjectRef(&slot, child);
+   EXPECT_EQ(Sim::objectById(groupId), nullptr);
+   EXPECT_EQ(Sim::objectById(childId), nullptr);
+   EXPECT_EQ(slot, nullptr);
+}

@@ -1,6 +1,7 @@
 // Bitmap buttons on the null device: which image file each state and modifier key shows (the images
 // are told apart by their sizes), the modifier callbacks after the action, the fallback when no file
-// exists, fitting the extent to the image and the base name taken back from a picked state file.
+// exists, fitting the extent to the image, the base name taken back from a picked state file, and
+// the hide at the end of a faded-out transition.
 
 #include "gui/buttons/guiBitmapButtonCtrl.h"
 
@@ -216,4 +217,33 @@ TEST_F(GuiBitmapButtonTest, MissingFilesFallBackOnceAndPickedFilesGiveTheirBase)
    fitted->inspectPostApply();
    EXPECT_EQ(eval("return Ok.bitmap;"), "art/pick/ok");
    EXPECT_EQ(shown(), 13);
+}
+
+TEST_F(GuiBitmapButtonTest, AFadedOutTransitionHidesTheButtonAfterItsFrame)
+{
+   image("art/ok", 16);
+   eval("new Transition(FadeAway) { dataString[3] = \"0 0 0 0\"; hideWhenFinished = true; };"
+        "new Transition(FadeKept) { dataString[3] = \"0 0 0 0\"; hideWhenFinished = false; };"
+        "new Transition(FadeFaint) { dataString[3] = \"0.5 0.5 0.5 0.5\"; hideWhenFinished = true; };");
+   // With its picture the button draws it; without, it draws as a text button: both hide.
+   struct Case
+   {
+      const char* fields;
+      S32 elapsed;
+      bool visible;
+   } cases[] = {
+       {"bitmap = \"art/ok\"; normalTransition = FadeAway;", 2, true},
+       {"bitmap = \"art/ok\"; normalTransition = FadeAway;", 500, false},
+       {"bitmap = \"art/ok\"; normalTransition = FadeKept;", 500, true},
+       {"bitmap = \"art/ok\"; normalTransition = FadeFaint;", 500, true},
+       {"normalTransition = FadeAway;", 500, false},
+   };
+   for (const Case& c : cases)
+   {
+      GuiBitmapButtonCtrl* ok = button(c.fields);
+      ok->setWakeTime(S32(Sim::currentTime()) - c.elapsed);
+      canvas->renderFrame(false, true);
+      EXPECT_EQ(ok->isVisible(), c.visible) << c.fields << " at " << c.elapsed;
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
 }

@@ -10,6 +10,7 @@
 #include "gui/buttons/guiSwatchButtonCtrl.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiSoundTestSupport.h"
+#include "gui/utility/langTable.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxTestMedia.h"
@@ -152,6 +153,34 @@ TEST_F(GuiButtonTest, MouseKeysAndAcceleratorsRunTheActionAsTheButtonTableSays)
    }
 }
 
+TEST_F(GuiButtonTest, PressesTakeTheKeyFocusAsTheProfileAllows)
+{
+   // A mouse press focuses a button whose profile can take the key focus; its accelerator only
+   // when the profile is also a tab stop.
+   eval("new GuiControlProfile(TabStop) { modal = true; tab = true; canKeyFocus = true; };"
+        "new GuiControlProfile(NoTabStop) { modal = true; tab = false; canKeyFocus = true; };"
+        "new GuiControlProfile(NoFocus) { modal = true; tab = false; canKeyFocus = false; };");
+   struct Case
+   {
+      const char* profile;
+      const char* steps;
+      bool focused;
+   } cases[] = {
+       {"TabStop", "key b down", true},
+       {"NoTabStop", "key b down", false},
+       {"NoTabStop", "move 110 110 down", true},
+       {"NoFocus", "move 110 110 down", false},
+   };
+   for (const Case& c : cases)
+   {
+      makeLoggingButton(std::string("profile = ") + c.profile + ";");
+      run(c.steps);
+      EXPECT_EQ(canvas->getFirstResponder() == ok(), c.focused) << c.profile << ": " << c.steps;
+      run("up key b up move 500 400");
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
 TEST_F(GuiButtonTest, TheTutorialLockStopsTheActionButNotThePressOrItsCallbacks)
 {
    Con::writeVariable("$gButtonsGenerallyDisabled", "1");
@@ -262,6 +291,45 @@ TEST_F(GuiButtonTest, ValuesVariablesAndTextIds)
    // A text id names a variable holding the string's number; -1 or empty changes nothing.
    eval("$noText = -1; Plain.setText(\"Mine\"); Plain.setTextID(\"$noText\");");
    EXPECT_EQ(eval("return Plain.getText();"), "Mine");
+}
+
+TEST_F(GuiButtonTest, ATextIdTakesTheLabelFromTheLanguageTableAndWakeReadsItAgain)
+{
+   LangTable* table = new LangTable;
+   ASSERT_TRUE(table->registerWithSim());
+   Vector<String> strings;
+   strings.push_back("zero");
+   strings.push_back("one");
+   table->addLanguage(strings, "English");
+   Con::writeVariable("$I18N::Labels", table->getIdString());
+   eval("new GuiControl(Screen) { profile = PassiveProfile; new GuiButtonCtrl(Ok) { profile = ButtonProfile;"
+        "   langTableMod = \"Labels\"; text = \"Mine\"; }; }; Canvas.setContent(Screen);");
+   struct Case
+   {
+      const char* what;
+      const char* id; // the value of $labelId before Ok.setTextID("labelId")
+      const char* text;
+      const char* textID;
+   } cases[] = {
+       {"empty variable", "", "Mine", ""},
+       {"minus one", "-1", "Mine", ""},
+       {"no such string", "7", "Mine", "labelid"},
+       {"found", "1", "one", "labelid"},
+   };
+   for (const Case& c : cases)
+   {
+      Con::writeVariable("$labelId", c.id);
+      eval("Ok.setTextID(\"labelId\");");
+      EXPECT_EQ(eval("return Ok.getText();"), c.text) << c.what;
+      EXPECT_EQ(VL2Test::lowerCase(eval("return Ok.textID;")), c.textID) << c.what;
+   }
+   // The id keeps the variable's name, so the next wake reads the variable again.
+   Con::writeVariable("$labelId", "0");
+   eval("Canvas.setContent(new GuiControl()); Canvas.setContent(Screen);");
+   EXPECT_EQ(eval("return Ok.getText();"), "zero");
+   Con::writeVariable("$labelId", "");
+   Con::writeVariable("$I18N::Labels", "");
+   table->deleteObject();
 }
 
 TEST_F(GuiButtonTest, ScriptsMayDeleteTheDialogFromEveryButtonCallback)

@@ -1,8 +1,9 @@
 // The buttons' looks on OpenGL (SDL's offscreen driver), driven into their states by input events
 // and read back from the window: the text button's and the icon button's four theme frames, the check box's
 // six images, the border button's outlines with the highlight drawn last, the swatch's grid through a
-// half-transparent colour and the bitmap button's state files. Generated pictures give each
-// bitmap-array cell its own colour, so each pixel names the cell drawn there.
+// half-transparent colour, the bitmap button's state files and centred picture, and the bitmap text
+// button's label. Generated pictures give each bitmap-array cell its own colour, so each pixel names
+// the cell drawn there.
 
 #include "gui/buttons/guiButtonCtrl.h"
 #include "gui/buttons/guiIconButtonCtrl.h"
@@ -292,6 +293,81 @@ TEST_F(GuiButtonGLTest, BitmapButtonsShowTheirStateFiles)
    input.button(SDL_BUTTON_LEFT, false);
    eval("Ok.setActive(false);");
    expectPixel(130, 120, Rgb{200, 0, 0}, "inactive");
+}
+
+TEST_F(GuiButtonGLTest, BitmapButtonsStretchOrCentreTheirPicture)
+{
+   writeImage("art/dot.png", {"-size", "8x8", "xc:rgb(200,0,0)"});
+   eval("new GuiControlProfile(Pictures) { modal = true; };");
+   // An 8 x 8 picture on a 60 x 40 button at (100, 100): centred it covers (126, 116) to (133, 123).
+   struct Case
+   {
+      const char* mode;
+      Rgb corner, centre, justOutside;
+   } cases[] = {
+       {"Stretched", Rgb{200, 0, 0}, Rgb{200, 0, 0}, Rgb{200, 0, 0}},
+       {"Centered", Rgb{0, 0, 0}, Rgb{200, 0, 0}, Rgb{0, 0, 0}},
+   };
+   input.moveTo(400, 400);
+   for (const Case& c : cases)
+   {
+      eval((std::string("new GuiControl(Screen) { profile = Backdrop;"
+                        "   new GuiBitmapButtonCtrl(Ok) { profile = Pictures; position = \"100 100\";"
+                        "      extent = \"60 40\"; bitmap = \"art/dot\"; bitmapMode = ") +
+            c.mode + "; }; }; Canvas.setContent(Screen);")
+               .c_str());
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_EQ(textOf(at(image.get(), 102, 102)), textOf(c.corner)) << c.mode;
+      EXPECT_EQ(textOf(at(image.get(), 126, 116)), textOf(c.centre)) << c.mode;
+      EXPECT_EQ(textOf(at(image.get(), 133, 123)), textOf(c.centre)) << c.mode;
+      EXPECT_EQ(textOf(at(image.get(), 134, 124)), textOf(c.justOutside)) << c.mode;
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
+TEST_F(GuiButtonGLTest, ABitmapTextButtonsLabelShiftsWhilePressedAndKeepsItsColour)
+{
+   writeImage("art/plate.png", {"-size", "8x8", "xc:rgb(50,50,50)"});
+   eval("new GuiControlProfile(Labelled) { modal = true; fontType = \"Arial\"; fontSize = 20;"
+        "   fontColor = \"255 255 0 255\"; fontColorHL = \"0 255 255 255\"; justify = \"Left\";"
+        "   textOffset = \"10 0\"; };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiBitmapButtonTextCtrl(Ok) { profile = Labelled; position = \"100 100\";"
+        "      extent = \"80 40\"; bitmap = \"art/plate\"; text = \"H\"; }; };"
+        "Canvas.setContent(Screen);");
+   // The label's top-left pixel in the font colour, and whether the highlight colour shows anywhere.
+   auto label = [&](Point2I& topLeft, bool& highlightColour)
+   {
+      std::unique_ptr<GBitmap> image(frame());
+      topLeft.set(1000, 1000);
+      highlightColour = false;
+      for (S32 y = 100; y < 140; y++)
+         for (S32 x = 100; x < 180; x++)
+         {
+            const Rgb c = at(image.get(), x, y);
+            if (nearColor(c, Rgb{255, 255, 0}, 40))
+            {
+               topLeft.x = std::min(topLeft.x, x);
+               topLeft.y = std::min(topLeft.y, y);
+            }
+            highlightColour = highlightColour || nearColor(c, Rgb{0, 255, 255}, 40);
+         }
+   };
+   Point2I normal, hovered, pressed;
+   bool normalHL, hoveredHL, pressedHL;
+   input.moveTo(400, 400);
+   label(normal, normalHL);
+   input.moveTo(140, 120);
+   label(hovered, hoveredHL);
+   input.button(SDL_BUTTON_LEFT, true);
+   label(pressed, pressedHL);
+   input.button(SDL_BUTTON_LEFT, false);
+
+   ASSERT_LT(normal.x, 1000) << "the label is drawn";
+   EXPECT_GE(normal.x, 110) << "the label starts at the profile's text offset";
+   EXPECT_EQ(hovered, normal);
+   EXPECT_EQ(pressed, normal + Point2I(1, 1));
+   EXPECT_FALSE(normalHL || hoveredHL || pressedHL) << "the label stays in fontColor in every state";
 }
 
 TEST_F(GuiButtonGLTest, TheIconButtonDrawsItsArrayFrameOfEachState)

@@ -1,7 +1,7 @@
 // The scroll control driven through the canvas on the null device: its layout and bars, the parts
 // a press hits and their repeat on the virtual clock, thumb drags (near, far, on a short control and
-// over content too long for 32-bit products), the wheel's glide, the keys, scrolling to an object or
-// to a grid cell, and its script face.
+// over content too long for 32-bit products), the wheel's glide and the hover it refreshes, the keys,
+// scrolling to an object or to a grid cell, and its script face.
 
 #include "gui/containers/guiScrollCtrl.h"
 
@@ -104,6 +104,72 @@ TEST_F(GuiScrollTest, LayoutShowsEnablesAndClampsAsTheBarsAsk)
    // A thumb as long as the view's share of the track, never shorter than its caps.
    EXPECT_EQ(scroll->vThumbLength(), 32);
    EXPECT_EQ(scroll->vThumbPos(), 17);
+}
+
+TEST_F(GuiScrollTest, MarginsLocksAndConstantThumbsShapeTheLayout)
+{
+   struct Case
+   {
+      const char* what;
+      const char* fields;
+      const char* page;
+      Point2I content, pagePosition, pageExtent;
+      S32 thumb;
+   } cases[] = {
+       {"plain", "", "100 300", Point2I(182, 182), Point2I(1, 1), Point2I(100, 300), 92},
+       {"margin", "childMargin = \"5 7\";", "100 300", Point2I(172, 168), Point2I(6, 8), Point2I(100, 300),
+        85},
+       {"constant thumb", "constantThumbHeight = true;", "100 300", Point2I(182, 182), Point2I(1, 1),
+        Point2I(100, 300), 32},
+       {"lock horizontal", "lockHorizScroll = true;", "100 300", Point2I(182, 182), Point2I(1, 1),
+        Point2I(182, 300), 92},
+       {"lock vertical", "lockVertScroll = true;", "100 300", Point2I(182, 182), Point2I(1, 1),
+        Point2I(100, 182), 0},
+       {"locks kept off children",
+        "lockHorizScroll = true; lockVertScroll = true; neverResizeChildren = true;", "100 300",
+        Point2I(182, 182), Point2I(1, 1), Point2I(100, 300), 92},
+   };
+   for (const Case& c : cases)
+   {
+      GuiScrollCtrl* scroll = view("200 200", c.fields, c.page);
+      EXPECT_EQ(scroll->contentSize(), c.content) << c.what;
+      EXPECT_EQ(named("Page")->getPosition(), c.pagePosition) << c.what;
+      EXPECT_EQ(named("Page")->getExtent(), c.pageExtent) << c.what;
+      if (c.thumb)
+      {
+         EXPECT_EQ(scroll->vThumbLength(), c.thumb) << c.what;
+      }
+      eval("Screen.delete();");
+   }
+
+   // A child grown later lays the view out again, unless the view never resizes its children.
+   for (bool never : {false, true})
+   {
+      view("200 200", never ? "neverResizeChildren = true;" : "", "100 1000");
+      eval("Page.setExtent(100, 2000); View.scrollToBottom();");
+      EXPECT_EQ(eval("return View.getScrollPositionY();"), never ? "818" : "1818") << never;
+      eval("Screen.delete();");
+   }
+
+   // Without children the view keeps its scroll, shows only the bars that are always on, both
+   // disabled, and ignores scrolling.
+   GuiScrollCtrl* scroll = view("200 200", "hScrollBar = alwaysOff;", "100 1000");
+   eval("View.scrollToBottom(); Page.delete(); View.computeSizes(); View.setScrollPosition(0, 0);");
+   EXPECT_EQ(eval("return View.getScrollPosition();"), "0 802");
+   EXPECT_TRUE(scroll->vBarShown());
+   EXPECT_FALSE(scroll->hBarShown());
+   EXPECT_FALSE(scroll->vBarEnabled());
+   EXPECT_FALSE(scroll->hBarEnabled());
+   eval("Screen.delete();");
+
+   // A hidden child is still a child: the view keeps its scroll through the layout, and a script
+   // may still scroll it within the last measured content.
+   scroll = view("200 200", "hScrollBar = alwaysOff;", "100 1000");
+   eval("View.scrollToBottom(); Page.setVisible(false); View.computeSizes();");
+   EXPECT_EQ(eval("return View.getScrollPosition();"), "0 802");
+   EXPECT_FALSE(scroll->vBarEnabled());
+   eval("View.setScrollPosition(0, 100);");
+   EXPECT_EQ(eval("return View.getScrollPosition();"), "0 100");
 }
 
 TEST_F(GuiScrollTest, HeldArrowsAndPagesRepeatFromTheirFirstDelay)
@@ -222,6 +288,25 @@ TEST_F(GuiScrollTest, TheWheelGlidesAtItsSpeedAndKeysScrollButHomeAndEndDoNot)
       tap(step.key);
       EXPECT_EQ(scroll->scrollPosition().y, step.y) << SDL_GetScancodeName(step.key);
    }
+}
+
+TEST_F(GuiScrollTest, AWheelScrollTellsTheChildrenWhereTheStillCursorNowIs)
+{
+   eval("$moves = \"\"; function Page::onMouseMove(%this, %mod, %at, %count) { $moves = $moves @ %at @ "
+        "\";\"; }"
+        "new GuiControl(Screen) { profile = PassiveProfile;"
+        "   new GuiScrollCtrl(View) { profile = ScrollProfile; extent = \"200 302\"; hScrollBar = alwaysOff;"
+        "      new GuiMouseEventCtrl(Page) { profile = ScrollProfile; extent = \"100 5000\"; }; }; };"
+        "Canvas.setContent(Screen); View.scrollToTop();");
+   GuiScrollCtrl* scroll = named<GuiScrollCtrl>("View");
+   moveTo(50, 50);
+   pump();
+   eval("$moves = \"\";");
+   wheel(-1);
+   frameAfter(1);
+   ASSERT_GT(scroll->scrollPosition().y, 0);
+   // The content moved under a cursor that did not: the page hears of the cursor at once.
+   EXPECT_EQ(Con::readVariable("$moves"), std::string("50 50;"));
 }
 
 TEST_F(GuiScrollTest, ObjectsAndGridCellsAreScrolledIntoView)

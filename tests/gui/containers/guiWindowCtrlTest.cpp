@@ -1,7 +1,8 @@
 // Windows on a canvas with the null device, driven by pushed SDL events: dragging by the title with
 // the canvas's clamp and the 12-pixel snap to a sibling, resizing from the top below the minimum,
-// the title buttons (a release elsewhere does nothing), minimize slots along the bottom, Ctrl+Tab
-// through the windows' tab order, and close commands that delete the window.
+// the title buttons (a release elsewhere does nothing), minimize slots along the bottom, the resize
+// cursor over the edges, Ctrl+Tab through the windows' tab order, and close commands that delete
+// the window.
 
 #include "gui/containers/guiWindowCtrl.h"
 
@@ -206,6 +207,76 @@ TEST_F(GuiWindowTest, TitleButtonsActOnReleaseOverThemselves)
    EXPECT_FALSE(win->isMinimized());
    EXPECT_EQ(log(), "max restore min restore ");
    EXPECT_EQ(win->getBounds(), RectI(400, 100, 200, 150));
+}
+
+TEST_F(GuiWindowTest, MaximizedAndMinimizedSwapKeepingTheNormalBounds)
+{
+   eval(("new GuiControl(Screen) { profile = QuietProfile; " + window("Win", "400 100 200 150") +
+         " }; Canvas.setContent(Screen);")
+            .c_str());
+   GuiWindowCtrl* win = named<GuiWindowCtrl>("Win");
+   struct Case
+   {
+      const char* what;
+      Point2I press; // a title button in canvas coordinates
+      RectI bounds;
+      bool minimized;
+      const char* log;
+   } cases[] = {
+       {"maximize", {565, 105}, RectI(0, 0, 800, 600), false, "max "},
+       {"minimize the maximized", {736 + 5, 5}, RectI(2, 572, 98, 24), true, "max min "},
+       {"maximize the minimized", {2 + 56 + 5, 577}, RectI(0, 0, 800, 600), false, "max min max "},
+       {"restore", {758 + 5, 5}, RectI(400, 100, 200, 150), false, "max min max restore "},
+   };
+   for (const Case& c : cases)
+   {
+      moveTo(c.press.x, c.press.y);
+      click(SDL_BUTTON_LEFT);
+      EXPECT_EQ(win->getBounds(), c.bounds) << c.what;
+      EXPECT_EQ(win->isMinimized(), c.minimized) << c.what;
+      EXPECT_EQ(log(), c.log) << c.what;
+      // Far enough apart not to count as a double click.
+      mClock.advanceMilliseconds(1000);
+      Platform::advanceTime(1000);
+   }
+}
+
+TEST_F(GuiWindowTest, TheEdgesUnderThePointerPickTheResizeCursor)
+{
+   // The window spans (400, 100) to (600, 250); shapes: 3 across, 4 up and down, 7 rising and 8
+   // falling to the right, 0 the arrow.
+   struct Case
+   {
+      const char* fields;
+      Point2I at;
+      S32 shape;
+   } cases[] = {
+       {"", {500, 200}, 0},
+       {"", {401, 200}, 3},
+       {"", {599, 200}, 3},
+       {"", {500, 249}, 4},
+       {"", {500, 101}, 4},
+       {"", {401, 249}, 7},
+       {"", {599, 249}, 8},
+       {"", {401, 101}, 8},
+       {"", {599, 101}, 7},
+       {"resizeHeight = false;", {500, 249}, 0},
+       {"resizeHeight = false;", {401, 249}, 3},
+       {"resizeWidth = false;", {401, 200}, 0},
+       // The corners ask only for a resizable height.
+       {"resizeWidth = false;", {401, 249}, 7},
+   };
+   for (const Case& c : cases)
+   {
+      eval(("new GuiControl(Screen) { profile = QuietProfile; " + window("Win", "400 100 200 150", c.fields) +
+            " }; Canvas.setContent(Screen);")
+               .c_str());
+      moveTo(500, 180);
+      moveTo(c.at.x, c.at.y);
+      EXPECT_EQ(canvas->pushedCursorShape(), c.shape) << c.fields << " " << c.at.x << "," << c.at.y;
+      moveTo(700, 500);
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
 }
 
 TEST_F(GuiWindowTest, MinimizedWindowsTakeTheLowestFreeSlotInRowsAlongTheBottom)

@@ -220,6 +220,31 @@ TEST_F(GuiBitmapCtrlTest, TexturesLoadWhenAwakeAndOnlyAHandleSurvivesSleep)
    EXPECT_EQ(asleep->texture(), handle.get());
 }
 
+TEST_F(GuiBitmapCtrlTest, SizingToThePictureAppliesTheSizingRulesInItsParentAgain)
+{
+   // A 64 x 64 picture in a 200 x 100 parent: a centred control is centred again at its new size.
+   struct Case
+   {
+      const char* sizing;
+      Point2I position;
+   } cases[] = {
+       {"horizSizing = center; vertSizing = center;", {68, 18}},
+       {"horizSizing = right; vertSizing = bottom;", {0, 0}},
+   };
+   for (const Case& c : cases)
+   {
+      eval((std::string("new GuiControl(Screen) { new GuiControl(Holder) { extent = \"200 100\";"
+                        "   new GuiBitmapCtrl(Picture) { extent = \"10 10\"; ") +
+            c.sizing + " }; }; }; Canvas.setContent(Screen);")
+               .c_str());
+      GuiBitmapCtrl* control = named<GuiBitmapCtrl>("Picture");
+      eval("Picture.setBitmap(\"art/square\", true);");
+      EXPECT_EQ(control->getExtent(), Point2I(64, 64)) << c.sizing;
+      EXPECT_EQ(control->getPosition(), c.position) << c.sizing;
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
 TEST_F(GuiBitmapCtrlTest, SizingToThePictureUsesTheOverrideSizeAndTheInspectorFillsAnEmptyExtent)
 {
    GuiBitmapCtrl* control = picture("extent = \"10 10\";");
