@@ -662,8 +662,7 @@ TEST_F(AdvancedLightingGL, AMaterialPassGetsTheLightsProjectionAndAWhiteShadowMa
         "sampler[\"shadowMap\"] = \"$dynamiclight\"; doubleSided = true; };");
    CustomMaterial* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("TestPassMaterial"));
    ASSERT_NE(custom, nullptr);
-   SceneTest::PrivateScene scene;
-   lighting.activate(&scene.manager);
+   lighting.activate(nullptr);
 
    // A point light scaled by (2, 4, 1) projects by its inverse, (0.5, 0.25, 1).
    std::unique_ptr<LightInfo> scaled(makeLight(LightInfo::Point));
