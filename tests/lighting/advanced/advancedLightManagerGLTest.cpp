@@ -21,6 +21,8 @@
 #include "materials/customMaterial.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
+#include "materials/materialPassData.h"
+#include "materials/processedCustomMaterial.h"
 #include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -636,4 +639,81 @@ TEST_F(AdvancedLightingGL, EachShaderKeepsOneSetOfLightConstantsWhileActive)
 
    lighting.deactivate();
    EXPECT_EQ(lighting.constantSetCount(), 0u);
+}
+
+TEST_F(AdvancedLightingGL, AMaterialPassGetsTheLightsProjectionAndAWhiteShadowMapWithoutAShadow)
+{
+   // The shadow-map sampler times the diagonal of the view-to-light projection: white only when
+   // the unshadowed light binds the white texture, and the colour shows the projection.
+   mGame->folder().write("shaders/light/passV.glsl", kLightVertexShader);
+   mGame->folder().write("shaders/light/passP.glsl",
+                         "uniform sampler2D shadowMap;\n"
+                         "uniform mat4 viewToLightProj;\n"
+                         "out vec4 OUT_col;\n"
+                         "void main()\n"
+                         "{\n"
+                         "   OUT_col = texture(shadowMap, vec2(0.5)) * vec4(viewToLightProj[0][0], "
+                         "viewToLightProj[1][1], viewToLightProj[2][2], 1.0);\n"
+                         "}\n");
+   eval("new ShaderData(TestPassShader) { OGLVertexShaderFile = \"shaders/light/passV.glsl\"; "
+        "OGLPixelShaderFile = \"shaders/light/passP.glsl\"; samplerNames[0] = \"$shadowMap\"; "
+        "pixVersion = 3.0; };"
+        "new CustomMaterial(TestPassMaterial) { shader = TestPassShader; version = 3.0; "
+        "sampler[\"shadowMap\"] = \"$dynamiclight\"; doubleSided = true; };");
+   CustomMaterial* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("TestPassMaterial"));
+   ASSERT_NE(custom, nullptr);
+   lighting.activate(nullptr);
+
+   // A point light scaled by (2, 4, 1) projects by its inverse, (0.5, 0.25, 1).
+   std::unique_ptr<LightInfo> scaled(makeLight(LightInfo::Point));
+   scaled->mTransform.scale(Point3F(2.0f, 4.0f, 1.0f));
+   struct Case
+   {
+      const char* name;
+      U32 bin;
+      LightInfo* light;
+      GLTest::Rgb colour;
+   };
+   const Case cases[] = {
+       // The pre-pass sets no light constants: the projection stays zero.
+       {"pre-pass", SceneData::PrePassBin, scaled.get(), GLTest::Rgb{0, 0, 0}},
+       {"scene light", SceneData::RegularBin, scaled.get(), GLTest::Rgb{128, 64, 255}},
+       // Without a light the manager's default light (at the origin, unscaled) stands in.
+       {"default light", SceneData::RegularBin, nullptr, GLTest::Rgb{255, 255, 255}},
+   };
+   GFXVertBufferRef quad;
+   quad.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
+   GFXVertexPNT* vertices = nullptr;
+   quad->lock(0, 4, reinterpret_cast<void**>(&vertices));
+   const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f}, ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+   for (U32 i = 0; i < 4; i++)
+      vertices[i].point.set(xs[i], ys[i], 0.5f);
+   quad->unlock();
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      // A processed form of its own per case, so no constant is left over from the last one.
+      ProcessedCustomMaterial processed(*custom);
+      ASSERT_TRUE(processed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
+      GFXShaderConstBuffer* buffer = processed.constBuffer(0);
+      ASSERT_NE(buffer, nullptr);
+      SceneData data = MaterialGLTest::plainSceneData();
+      data.binType = c.bin;
+      data.lights[0] = c.light;
+
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      ASSERT_TRUE(processed.preparePass(nullptr, data, 0));
+      lighting.setLightInfo(&processed, nullptr, data, nullptr, 0, buffer);
+      const MatrixF identity;
+      processed.applyTransforms(identity, identity, identity, 0);
+      mDevice->bindVertexBuffer(quad);
+      mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      expectLeftHalfColour(c.colour, 2);
+
+      // Only the shadow-map and cookie slots are the manager's; a buffer without a shader has none.
+      EXPECT_TRUE(lighting.setLightingTexture(&processed, TexKindDynamicLight, 0, data, buffer));
+      EXPECT_TRUE(lighting.setLightingTexture(&processed, TexKindDynamicLightMask, 0, data, buffer));
+      EXPECT_FALSE(lighting.setLightingTexture(&processed, TexKindStandard, 0, data, buffer));
+      EXPECT_FALSE(lighting.setLightingTexture(&processed, TexKindDynamicLight, 0, data, nullptr));
+   }
 }
