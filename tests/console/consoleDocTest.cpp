@@ -150,6 +150,44 @@ TEST_F(ConsoleDocDump, ClassesShowFieldsOnceAndFieldDirectivesAsMembers)
    // internalName belongs to SimObject and is written with it only.
    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   string internalName;"), 1);
 }
+TEST_F(ConsoleDocDump, AnEmptyNamespaceInTheHierarchyIsDumpedAsAStub)
+{
+   // Nothing of its own, but a parent: it keeps the class hierarchy whole, and only a dump of both
+   // script and engine classes lists it (it has neither an engine entry nor a script function).
+   Con::namespaceByName("DocDumpStub");
+   Con::setNamespaceParentByName("SimObject", "DocDumpStub");
+   const std::vector<std::string> stub = {
+       "/// Stub class",
+       "/// ",
+       "/// @note This is a stub class to ensure a proper class hierarchy. No ",
+       "///       information was available for this class.",
+       "class  DocDumpStub : public SimObject {",
+       "  public:",
+       "};",
+       ""};
+   const struct
+   {
+      const char* call;
+      bool listed;
+   } cases[] = {
+       {"dumpConsoleClasses();", true},
+       {"dumpConsoleClasses(false, true);", false},
+       {"dumpConsoleClasses(true, false);", false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      const std::vector<std::string> lines = run(c.call);
+      const size_t at = indexOf(lines, stub[0]);
+      if (!c.listed)
+      {
+         EXPECT_FALSE(has(lines, stub[4]));
+         continue;
+      }
+      ASSERT_LE(at + stub.size(), lines.size());
+      EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + stub.size()), stub);
+   }
+}
 TEST_F(ConsoleDocDump, GroupBoundaryOpensAndClosesAcrossDumps)
 {
    // One boundary toggles the process-wide group flag, so two dumps of the same namespace print

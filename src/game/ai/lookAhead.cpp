@@ -75,8 +75,9 @@ void LookAhead::lookAheadTick(GamePlayer& unit)
                speed = unit.speedOverrideValue;
             const Point2F delta = unit.moveTarget - start;
             const F32 distance = delta.len();
+            // A unit already on its target stays there, also when held to speed 0.
             Point2F next = unit.moveTarget;
-            if (!(speed > distance))
+            if (!(speed > distance) && distance > 0.0f)
                next = start + delta * (speed / distance);
             if (unit.aimMode == 0 && distance > 0.0f)
                unit.rotation = GameMath::headingOf(delta);

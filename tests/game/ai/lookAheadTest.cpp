@@ -41,6 +41,8 @@ struct StepCase
    F32 penalty;
    Point2F target;
    Point2F expected;
+   // A side unit's forced speed; negative for none.
+   F32 forcedSpeed = -1.0f;
 };
 
 TEST_F(LookAheadFixture, OneStepTowardTheMoveTarget)
@@ -54,6 +56,8 @@ TEST_F(LookAheadFixture, OneStepTowardTheMoveTarget)
        {"ducked aimed", 3, 2, 1, 1, 0.4f, Point2F(600, 500), Point2F(500.8f, 500)},
        // The penalty never takes the speed below 0.1.
        {"speed floor", 3, 2, 1, 0, 5.0f, Point2F(600, 500), Point2F(500.1f, 500)},
+       // A side unit held to speed 0 on its target stays there (no 0/0 step).
+       {"forced stop on target", 3, 2, 0, 0, 0, Point2F(500, 500), Point2F(500, 500), 0.0f},
    };
    for (const StepCase& c : cases)
    {
@@ -65,6 +69,9 @@ TEST_F(LookAheadFixture, OneStepTowardTheMoveTarget)
       unit->aimMode = c.aimMode;
       unit->aimPoint = Point2F(500, 0);
       unit->fovFactor = c.penalty;
+      unit->speedOverride = c.forcedSpeed >= 0.0f;
+      unit->speedOverrideValue = c.forcedSpeed;
+      unit->sideStatus = unit->speedOverride ? 1 : 0;
       unit->hasMoveTarget = true;
       unit->moveTarget = c.target;
       LookAhead::lookAheadTick(*unit);
