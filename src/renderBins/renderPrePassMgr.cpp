@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexTypes.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 
 IMPLEMENT_CONOBJECT(RenderPrePassMgr);
+SIM_REF_TYPE(RenderPrePassMgr);
 DefineSimCreateExport(RenderPrePassMgr);
 ConsoleDocClass(RenderPrePassMgr,
                 "@brief The depth and normals pre-pass of advanced lighting.\n\n"
@@ -271,10 +273,10 @@ void RenderPrePassMgr::renderElements(SceneRenderState* state)
    draw.materialFor = [this](MeshRenderInst* inst)
    { return inst->materialInstance ? inst->materialInstance : mPrePassMatInstance; };
    draw.setMatrices = &RenderBinManager::setInstanceMatrices;
-   draw.batchLabel = [](const MeshRenderInst* inst, U32)
+   draw.batchLabel = [](const MeshRenderInst* inst, U32 pass)
    {
-      return String::formatted("%s [%s]", inst->debugName ? inst->debugName : "MESH",
-                               inst->debugDetail ? inst->debugDetail : "??");
+      return String::formatted("%s [%s] PASS %i", inst->debugName ? inst->debugName : "MESH",
+                               inst->debugDetail ? inst->debugDetail : "??", S32(pass));
    };
    renderPassMajor(state, sceneData, draw);
 
@@ -304,8 +306,10 @@ PrePassMatInstanceHook::PrePassMatInstanceHook(MatInstance* source, RenderPrePas
             bin->reportMissingDefaultMaterial("prePassMaterialFor");
          return;
       }
+      // The stand-in is never built, so it has asked for nothing yet: the variant asks for what an
+      // instance of the default material asks for, the manager's default features.
       mPrePassMatInstance = new PrePassMatInstance(stand, bin);
-      mPrePassMatInstance->initFeatures(stand->requestedFeatures(), source->builtVertexFormat());
+      mPrePassMatInstance->initFeatures(manager->defaultFeatures(), source->builtVertexFormat());
       delete stand;
       return;
    }

@@ -787,6 +787,7 @@ bool TSShape::removeDetail(S32 size)
       Con::errorPrintf("TSShape::removeDetail: Invalid detail index (%d)", i);
       return false;
    }
+   const U32 levelsBefore = detailLevels.size();
    for (S32 o = S32(objects.size()) - 1; o >= 0; o--)
    {
       if (objects[o].meshCount <= i)
@@ -797,6 +798,10 @@ bool TSShape::removeDetail(S32 size)
       removeMeshFromObject(o, i);
       if (objects[o].meshCount == 0)
          removeObject(String(objectName(o)).chars());
+      // The level went with its last mesh, its slot with it in every object: slot i of the objects
+      // still to come now holds the next level's mesh.
+      if (detailLevels.size() < levelsBefore)
+         break;
    }
    if (U32(i) < imposterDetails.size())
    {

@@ -6,7 +6,9 @@
 #include "console/scriptTestSupport.h"
 #include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
+#include "materials/recordedConstants.h"
 #include "math/mFrustum.h"
+#include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
 #include "scene/objectTypes.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -463,4 +467,81 @@ TEST_F(LightManagerTest, SceneLightingAndTheExportsOfTheScriptFunctions)
        capture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling resetLightManager"));
    EXPECT_EQ(eval("return $lmLog;"), "");
    first.deactivate();
+}
+
+TEST_F(LightManagerTest, ForwardLightsPackTheFirstFourLightsAsColumns)
+{
+   LightInfo spot;
+   placePoint(spot, Point3F(1.0f, 2.0f, 3.0f), 4.0f);
+   spot.mType = LightInfo::Spot;
+   spot.mColor = ColorF(1.0f, 0.5f, 0.25f, 1.0f);
+   spot.mBrightness = 2.0f;
+   spot.mOuterConeAngle = 90.0f;
+   spot.mInnerConeAngle = 60.0f;
+   LightInfo point;
+   placePoint(point, Point3F(4.0f, 5.0f, 6.0f), 2.0f);
+   point.setDirection(VectorF(1.0f, 0.0f, 0.0f));
+   LightInfo afterTheGap;
+   placePoint(afterTheGap, Point3F(7.0f, 8.0f, 9.0f), 1.0f);
+
+   SceneData data = {};
+   data.lights[0] = &spot;
+   data.lights[1] = &point;
+   data.lights[3] = &afterTheGap;
+   data.ambient = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+
+   const VectorF spotDir = spot.getDirection();
+   const F32 spotAngle = cosf(45.0f * 3.1415927f / 180.0f);
+   const F32 spotFalloff = 1.0f / (cosf(30.0f * 3.1415927f / 180.0f) - spotAngle);
+   const std::map<std::string, std::vector<F32>> everything = {
+       {"$inLightPos", {1, 4, 0, 0, 2, 5, 0, 0, 3, 6, 0, 0}},
+       {"$inLightColor", {2, 1, 0.5f, 2, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {"$inLightInvRadiusSq", {1.0f / 16.0f, 0.25f, 0, 0}},
+       {"$inLightSpotDir", {spotDir.x, 1, 0, 0, spotDir.y, 0, 0, 0, spotDir.z, 0, 0, 0}},
+       {"$inLightSpotAngle", {spotAngle, -1, -1, -1}},
+       {"$inLightSpotFalloff", {spotFalloff, FLT_MAX, FLT_MAX, FLT_MAX}},
+       {"$ambient", {0.1f, 0.2f, 0.3f, 1.0f}},
+   };
+   const struct
+   {
+      const char* what;
+      std::vector<std::string> declared;
+      std::map<std::string, std::vector<F32>> expected;
+   } cases[] = {
+       {"every constant",
+        {"$inLightPos", "$inLightColor", "$inLightInvRadiusSq", "$inLightSpotDir", "$inLightSpotAngle",
+         "$inLightSpotFalloff", "$ambient"},
+        everything},
+       {"the ambient colour alone", {"$ambient"}, {{"$ambient", everything.at("$ambient")}}},
+       {"one light constant brings the rest it has",
+        {"$inLightSpotAngle", "$inLightColor"},
+        {{"$inLightSpotAngle", everything.at("$inLightSpotAngle")},
+         {"$inLightColor", everything.at("$inLightColor")}}},
+   };
+   const char* names[] = {"$inLightPos",     "$inLightColor",     "$ambient",           "$inLightInvRadiusSq",
+                          "$inLightSpotDir", "$inLightSpotAngle", "$inLightSpotFalloff"};
+   for (const auto& entry : cases)
+   {
+      std::vector<std::unique_ptr<MaterialTest::NamedHandle>> handles;
+      for (const char* name : names)
+      {
+         const bool declared =
+             std::find(entry.declared.begin(), entry.declared.end(), name) != entry.declared.end();
+         handles.push_back(std::make_unique<MaterialTest::NamedHandle>(name, declared));
+      }
+      StrongRefPtr<MaterialTest::RecordedConstants> buffer = new MaterialTest::RecordedConstants;
+      LightManager::packForwardLights(data, handles[0].get(), handles[1].get(), handles[2].get(),
+                                      handles[3].get(), handles[4].get(), handles[5].get(), handles[6].get(),
+                                      buffer);
+      ASSERT_EQ(buffer->values.size(), entry.expected.size()) << entry.what;
+      for (const auto& [name, values] : entry.expected)
+      {
+         ASSERT_EQ(buffer->values.count(name), 1u) << entry.what << " " << name;
+         const std::vector<F32>& written = buffer->values.at(name);
+         ASSERT_EQ(written.size(), values.size()) << entry.what << " " << name;
+         for (size_t i = 0; i < values.size(); i++)
+            EXPECT_NEAR(written[i], values[i], 1e-5f * std::max(1.0f, std::fabs(values[i])))
+                << entry.what << " " << name << "[" << i << "]";
+      }
+   }
 }

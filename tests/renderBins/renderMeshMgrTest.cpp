@@ -11,6 +11,7 @@
 #include "materials/materialTestSupport.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
+#include "renderBins/renderPrePassMgr.h"
 #include "renderBins/renderTexTargetBinManager.h"
 #include "renderBins/renderTranslucentMgr.h"
 #include "scene/sceneRenderState.h"
@@ -466,6 +467,49 @@ TEST_F(MeshBinTest, EveryFirstPassBeforeAnySecondPass)
    EXPECT_EQ(secondPasses, std::vector<U32>({0, 2}));
    // Each instance has its own primitive, so each is its own batch in both passes.
    EXPECT_EQ(twoStage->prepared, std::vector<int>({2, 2}));
+}
+
+// Every batch of the mesh and pre-pass bins opens a debug event naming the mesh, its detail and the
+// pass, so a frame capture tells the sweeps of one mesh apart.
+TEST_F(MeshBinTest, BatchEventsNameTheMeshItsDetailAndThePass)
+{
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 100.0f, MatrixF());
+   SceneRenderState state(nullptr, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 8, 8), MatrixF(), MatrixF()), nullptr);
+   RenderPrePassMgr* prePass = new RenderPrePassMgr(false);
+   ASSERT_TRUE(prePass->registerWithSim());
+   const struct
+   {
+      const char* what;
+      RenderBinManager* bin;
+   } bins[] = {
+       {"mesh", SimTest::make<RenderMeshMgr>()},
+       {"pre-pass", prePass},
+   };
+   CountingInstance* single = makeMaterial("EventSingle", "diffuseColor[0] = \"0 0 1 1\";");
+   ASSERT_TRUE(single);
+   for (const auto& entry : bins)
+   {
+      SCOPED_TRACE(entry.what);
+      pass->addManager(entry.bin);
+      MeshRenderInst* named = makeInstance(single, 0);
+      named->debugName = "Crate";
+      named->debugDetail = "detail2";
+      MeshRenderInst* unnamed = makeInstance(single, 1);
+      unnamed->distanceSquared = 4.0f;
+      entry.bin->submitInstance(named);
+      entry.bin->submitInstance(unnamed);
+      device().takeCalls();
+      render(*entry.bin, &state);
+      std::vector<std::string> events;
+      for (const std::string& call : device().takeCalls())
+         if (call.find("Crate [") != std::string::npos || call.find("MESH [") != std::string::npos)
+            events.push_back(call);
+      EXPECT_EQ(events, (std::vector<std::string>{"beginDebugEvent 0 255 0 255 Crate [detail2] PASS 0",
+                                                  "beginDebugEvent 0 255 0 255 MESH [??] PASS 0"}));
+      pass->removeManager(entry.bin);
+   }
+   prePass->deleteObject();
 }
 
 // A pass the material marks lit draws nothing in the mesh and translucent bins: its elements are

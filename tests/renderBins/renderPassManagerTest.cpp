@@ -563,8 +563,9 @@ TEST_F(RenderPassManagerTest, EveryStateTokenHasTheEnabledFieldOfItsKind)
 
 TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
 {
-   for (const char* name : {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
-                            "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef"})
+   for (const char* name :
+        {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
+         "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef", "TypeRenderPrePassMgrRef"})
       EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
 }
 

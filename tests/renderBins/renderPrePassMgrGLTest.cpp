@@ -336,6 +336,7 @@ TEST_F(PrePassGLTest, WithoutTheDefaultMaterialObjectsGetNoOverrideAndCustomMesh
    Material* fallback = new Material;
    fallback->assignName("AL_DefaultPrePassMaterial");
    own(fallback);
+   MaterialManager::get()->updateFeatureSets();
    customSource.dropAllHooks();
    submitBoth();
    SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
@@ -346,6 +347,10 @@ TEST_F(PrePassGLTest, WithoutTheDefaultMaterialObjectsGetNoOverrideAndCustomMesh
    PrePassMatInstance* variant = RenderPrePassMgr::prePassMaterialFor(&customSource, bin);
    ASSERT_NE(variant, nullptr);
    EXPECT_EQ(variant->getMaterial(), fallback);
+   // The variant asks for what an instance of the default material asks for.
+   const ShaderFeatureSet& defaults = MaterialManager::get()->defaultFeatures();
+   ASSERT_NE(defaults.count(), 0u);
+   EXPECT_STREQ(variant->requestedFeatures().description().chars(), defaults.description().chars());
 }
 
 namespace

@@ -292,6 +292,28 @@ TEST_F(TSShapeEditTest, RemovalsCascadeToObjectsAndLevels)
    EXPECT_TRUE(console.contains("TSShape::removeDetail: Invalid detail index (-1)"));
 }
 
+// The level's slot goes from every object at once when its last mesh goes; an object met after that
+// holds the next level's mesh in the slot, which is not the level's to take.
+TEST_F(TSShapeEditTest, RemovingALevelLeavesTheMeshesOfTheLevelsAfterIt)
+{
+   TSMesh* panel8 = makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2});
+   ASSERT_TRUE(shape->addMeshToObject(panel8, "Panel8", true));
+   // Box keeps an empty slot at size 8, so Panel, after Box, holds the level's only mesh.
+   ASSERT_TRUE(shape->removeMesh("Box8"));
+   ASSERT_GE(shape->findDetailBySize(8), 0);
+   TSMesh* box2 = shape->findMesh("Box2");
+   ASSERT_NE(box2, nullptr);
+
+   ASSERT_TRUE(shape->removeDetail(8));
+   EXPECT_LT(shape->findDetailBySize(8), 0);
+   EXPECT_EQ(shape->findMesh("Panel8"), nullptr);
+   EXPECT_EQ(shape->findMesh("Box2"), box2);
+   EXPECT_EQ(meshAtLevel(*shape, "Box", 2), box2);
+   EXPECT_NE(shape->findMesh("Box32"), nullptr);
+   EXPECT_NE(shape->findMesh("Panel32"), nullptr);
+   EXPECT_NE(meshAtLevel(*shape, "Col", -1), nullptr);
+}
+
 TEST_F(TSShapeEditTest, SetDetailSizeMovesTheLevelAndEverySlot)
 {
    TSMesh* box32 = shape->findMesh("Box32");

@@ -208,6 +208,7 @@ TEST_F(SFXEmitterTest, ATrackWinsOverTheFileAndMayKeepItsOwnSettings)
       EXPECT_EQ(ghost->getSource()->getTransform().getPosition(), Point3F(4, 5, 6))
           << "the transform always moves the sound";
       emitter->deleteObject();
+      emitter = nullptr;
       passes(4);
    }
 }

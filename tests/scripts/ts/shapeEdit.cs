@@ -106,6 +106,13 @@ ThingShape.dumpShape(%second);
 check(readWhole(%second) $= readWhole(%first), "the replayed shape dumps as the edited one");
 check(ThingShape.getSequencePriority("walk_short") == 2, "priority replayed");
 
+// --- a level removed from every object: Col, after Box, holds the level's only mesh -------------------
+check(ThingShape.addMesh("Col8", $dir @ "/thing.dts", "Box8"), "Box8 copied into Col");
+check(ThingShape.removeMesh("Box8"), "Box keeps an empty slot at size 8");
+check(ThingShape.removeDetailLevel(8), "the level of size 8 removed");
+check(ThingShape.getMeshCount("Box") == 2, "Box keeps two meshes: " @ ThingShape.getMeshCount("Box"));
+check(ThingShape.getMeshName("Box", 1) $= "Box 2", "Box2 is kept: " @ ThingShape.getMeshName("Box", 1));
+
 // --- limits --------------------------------------------------------------------------------------
 for (%n = ThingShape.getNodeCount(); %n < 2048; %n++)
    ThingShape.addNode("n" @ %n, "");
