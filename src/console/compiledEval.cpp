@@ -565,29 +565,34 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return false;
 }
 
-/// isObjectIdText of a text variable's text, out of line: the selections through numbers stay short.
-__attribute__((noinline)) bool isObjectIdTextOf(const Dictionary::Entry* local, S32* id)
+/// The object a text variable's text selects, as SELECT_OBJECT finds it (an id's text, a name or a
+/// path), out of line: the selections through numbers stay short.
+__attribute__((noinline)) SimObject* objectOfTextLocal(const Dictionary::Entry* local)
 {
-   return isObjectIdText(local->textBuffer, id);
+   return lookupObjectText(local->textBuffer, true);
 }
 
-/// `%obj.field` with 'local' holding an object's id, as a number or as the text of one, from the
-/// operand of its SELECT_VAR at 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the
-/// local, its object and the field selected in one step, as the four words leave them (the id's
-/// text is not written: the words after a selection write the top before they read it). False when
-/// no object has the id: the words then run as written (a component read of the id's text).
+/// `%obj.field` with 'local' holding an object's id as a number, or a text naming an object as a
+/// selection finds it (the text of an id, a name, a path), from the operand of its SELECT_VAR at
+/// 'ip' (SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD): the local, its object and the
+/// field selected in one step, as the four words leave them (the local's text is not written: the
+/// words after a selection write the top before they read it). False when no object is found: the
+/// words then run as written (a component read of the text, or the missing object's message).
 [[gnu::always_inline]] inline bool selectObjectField(Invocation& state, const U32* code, U32 ip,
                                                      Dictionary::Entry* local)
 {
-   S32 id = S32(local->ival);
+   SimObject* object;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
+      const S32 id = S32(local->ival);
       if (id < 0)
          return false;
+      object = objectById(id);
    }
-   else if (local->type != Dictionary::Entry::TypeInternalString || !isObjectIdTextOf(local, &id))
+   else if (local->type == Dictionary::Entry::TypeInternalString)
+      object = objectOfTextLocal(local);
+   else
       return false;
-   SimObject* object = objectById(id);
    if (!object)
       return false;
    state.forgetSelection();

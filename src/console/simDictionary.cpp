@@ -66,7 +66,8 @@ BucketFind* keptBucketFinds()
    return tBucketFinds;
 }
 
-/// Any change of the global name index; a remembered find of a text holds while it stands.
+/// Changes of the global index as a whole (made or destroyed): every remembered find of a text
+/// holds only while this count stands.
 std::atomic<U32> gGlobalNameChanges{0};
 
 void noteGlobalNameChange()
@@ -78,14 +79,38 @@ enum
 {
    RememberedTextCount = 256,
    RememberedTextLength = 32,
+   NameChangeCount = 1024,
 };
 
-/// A find of a name by its text: the text's exact bytes, the object found (or null) and the index
-/// and change count it was found under.
+/// Entries and removals of names in the global index, counted in the place of the name's hash with
+/// its ASCII letters folded to lower case (names are found regardless of case, so every text that
+/// finds a name has that name's place): a remembered find of a text holds while its place's count
+/// stands, so deleting or making one object leaves the finds of other names remembered.
+std::atomic<U32> gNameChanges[NameChangeCount];
+
+/// The place of a name's count: FNV-1a of its bytes with bit 5 set, which folds capitals to lower
+/// case as the intern table folds them (and some other bytes together, which only share places).
+U32 placeOfName(const char* text, U32 length)
+{
+   U32 hash = 2166136261u;
+   for (U32 i = 0; i < length; i++)
+      hash = (hash ^ (U8(text[i]) | 0x20u)) * 16777619u;
+   return (hash ^ (hash >> 15)) & (NameChangeCount - 1);
+}
+
+void noteNameChange(StringTableEntry name)
+{
+   gNameChanges[placeOfName(name, U32(std::strlen(name)))].fetch_add(1, std::memory_order_release);
+}
+
+/// A find of a name by its text: the text's exact bytes, the object found (or null), the index and
+/// change count it was found under, and its name's place and the count there.
 struct RememberedText
 {
    const SimNameIndex* index;
    U32 changes;
+   U32 place;
+   U32 nameChanges;
    U32 length;
    SimObject* object;
    char text[RememberedTextLength];
@@ -101,6 +126,9 @@ U32 slotOfText(const char* text, U32 length)
       hash = (hash ^ U8(text[i])) * 16777619u;
    return (hash ^ (hash >> 15)) & (RememberedTextCount - 1);
 }
+
+/// Finds by text that the remembered finds did not answer.
+std::atomic<U32> gTextFindsMissed{0};
 } // namespace
 
 // --- SimIdIndex --------------------------------------------------------------------------------------------
@@ -265,7 +293,7 @@ void SimNameIndex::insert(SimObject* object)
       return;
    IndexLock lock(mMutex);
    if (mKind == GlobalNames)
-      noteGlobalNameChange();
+      noteNameChange(object->mName);
    if (!mBuckets)
    {
       mBucketCount = InitialBucketCount;
@@ -306,7 +334,7 @@ void SimNameIndex::remove(SimObject* object)
       return;
    IndexLock lock(mMutex);
    if (mKind == GlobalNames)
-      noteGlobalNameChange();
+      noteNameChange(object->mName);
    if (!mBuckets)
       return;
    for (SimObject** walk = &mBuckets[hashInternedString(object->mName) % mBucketCount]; *walk;
@@ -335,6 +363,7 @@ SimObject* SimNameIndex::findText(const char* text, U32 length)
 {
    if (length >= RememberedTextLength)
    {
+      gTextFindsMissed.fetch_add(1, std::memory_order_relaxed);
       StringTableEntry name = gInternTable ? gInternTable->findExistingBytes(text, length) : nullptr;
       return name ? find(name) : nullptr;
    }
@@ -342,14 +371,25 @@ SimObject* SimNameIndex::findText(const char* text, U32 length)
    const U32 changes = gGlobalNameChanges.load(std::memory_order_acquire);
    RememberedText& kept = tRememberedTexts[slotOfText(text, length)];
    if (kept.index == this && kept.changes == changes && kept.length == length &&
-       std::memcmp(kept.text, text, length) == 0)
+       std::memcmp(kept.text, text, length) == 0 &&
+       kept.nameChanges == gNameChanges[kept.place].load(std::memory_order_acquire))
       return kept.object;
+   gTextFindsMissed.fetch_add(1, std::memory_order_relaxed);
+   const U32 place = placeOfName(text, length);
+   const U32 nameChanges = gNameChanges[place].load(std::memory_order_acquire);
    StringTableEntry name = gInternTable ? gInternTable->findExistingBytes(text, length) : nullptr;
    SimObject* object = name ? find(name) : nullptr;
    kept.index = this;
    kept.changes = changes;
+   kept.place = place;
+   kept.nameChanges = nameChanges;
    kept.length = length;
    kept.object = object;
    std::memcpy(kept.text, text, length);
    return object;
+}
+
+U32 SimNameIndex::textFindsMissed()
+{
+   return gTextFindsMissed.load(std::memory_order_relaxed);
 }

@@ -7,7 +7,7 @@
 // answers a find it remembers without the lock: each thread remembers its recent finds, and more
 // finds behind them, each until the next change of its id's bucket, since scripts find the same
 // objects again and again while they delete and make others. Finds of names by their texts are
-// remembered the same way, each until the next change of the global name index.
+// remembered the same way, each until the next entry or removal of that name in the global index.
 
 #include "console/sim.h"
 #include "core/strings/internTable.h"
@@ -175,8 +175,12 @@ public:
    SimObject* find(StringTableEntry name);
    /// The object named by the first 'length' bytes of 'text', found as find finds the name's
    /// interned form. Each thread remembers its recent finds by their exact text until the next
-   /// change of the global index; only the global index may be asked.
+   /// entry or removal of that name (or the index is made anew); only the global index may be
+   /// asked.
    SimObject* findText(const char* text, U32 length);
+   /// Finds by text that no remembered find answered, in every thread so far (tests check that
+   /// changes of other names leave a find remembered).
+   static U32 textFindsMissed();
 
    U32 bucketCount() const { return mBucketCount; }
    U32 entryCount() const { return mEntryCount; }

@@ -317,19 +317,21 @@ void SimObject::assignName(const char* name)
    if (mGroup)
       mGroup->mNameIndex.remove(this);
    bool registered = isProperlyAdded();
+   // An object is entered under its name from its registration to its unregistration, which reach
+   // past its being added (its onAdd, its onRemove): the index follows the name while it is entered,
+   // so that no find of the old name stays remembered and the removal finds it under the new one.
+   const bool entered = mNextInGlobalNames != simNotInNameIndex();
    if (registered)
-   {
       unlinkNamespaces();
+   if (registered || entered)
       Sim::globalNameIndex()->remove(this);
-   }
    mName = newName;
    if (mGroup)
       mGroup->mNameIndex.insert(this);
-   if (registered)
-   {
+   if (registered || entered)
       Sim::globalNameIndex()->insert(this);
+   if (registered)
       linkNamespaces();
-   }
 }
 
 void SimObject::assignInternalName(const char* name)

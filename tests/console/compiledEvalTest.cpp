@@ -342,9 +342,10 @@ TEST_F(ScriptFixture, FieldCaseTestsGiveThePlainResults)
        {"$fieldCaseObject.state = \"sleep\";", "fieldCaseOf($fieldCaseObject)", "3", 1},
        {"$fieldCaseObject.state = \"\";", "fieldCaseOf($fieldCaseObject)", "4", 2},
        {"$fieldCaseObject.state = \"run\";", "fieldCaseOf($fieldCaseObject)", "9", 2},
-       // A local holding the object's name selects it by that text: its words run.
+       // A local holding the object's name selects it by that text, the tests run together as on an
+       // id's.
        {"$fieldCaseObject.setName(\"FieldCaseNamed\"); $fieldCaseObject.state = \"chase\";",
-        "fieldCaseOf(\"FieldCaseNamed\")", "2", 0},
+        "fieldCaseOf(\"FieldCaseNamed\")", "2", 1},
        {"", "fieldCaseOthers($fieldCaseObject, $fieldCaseChild)", "2", 1},
        {"$fieldCaseObject.mode = \"c\";", "fieldCaseOthers($fieldCaseObject, $fieldCaseChild)", "3", 2},
        {"$fieldCaseChild.state = \"idle\";", "fieldCaseOthers($fieldCaseObject, $fieldCaseChild)", "0", 2},

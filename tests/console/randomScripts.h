@@ -735,7 +735,11 @@ private:
       case 0:
       case 1:
       {
-         std::string text = line(object + " = new ScriptObject()") + line("{");
+         // Now and then a named object, which the local may then hold by its name: its fields are
+         // then found through the name, whichever object holds it (another made under it, or none).
+         const bool named = c.maybe(25);
+         const std::string name = "RPUnit" + std::to_string(c.below(2));
+         std::string text = line(object + " = new ScriptObject(" + (named ? name : "") + ")") + line("{");
          text += line("   class = \"RPThing\";");
          for (uint32_t i = 0; i < 3; i++)
             if (c.maybe(60))
@@ -745,6 +749,9 @@ private:
          text += line("};");
          if (!place.walkingSet && c.maybe(50))
             text += add(object);
+         if (named && c.maybe(60))
+            text += line(object + " = " +
+                         (c.maybe(70) ? "\"" + name + "\"" : "\"rpunit\" @ " + name.substr(6)) + ";");
          return text;
       }
       case 2:

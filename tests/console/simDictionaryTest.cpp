@@ -39,6 +39,23 @@ public:
    }
 };
 IMPLEMENT_CONOBJECT(SimTestRenumbered);
+
+/// Takes another name while its onAdd runs: entered in the name index, not yet added.
+class SimTestRenamedOnAdd : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimTestRenamedOnAdd);
+   const char* nameOnAdd = nullptr;
+
+   bool onAdd() override
+   {
+      assignName(nameOnAdd);
+      return Parent::onAdd();
+   }
+};
+IMPLEMENT_CONOBJECT(SimTestRenamedOnAdd);
 } // namespace
 
 class SimLookupTest : public SimFixture
@@ -177,6 +194,80 @@ TEST_F(SimLookupTest, NamesSharingARememberedPlaceFindTheirOwnObjects)
          ASSERT_EQ(Sim::lookupObject(names[i].c_str()), i % 2 ? objects[i] : nullptr) << names[i];
    for (size_t i = 1; i < objects.size(); i += 2)
       objects[i]->deleteObject();
+}
+
+// A remembered find of a name stays through objects of other names made, renamed and deleted (a
+// script deleting and making units finds the others again without the lock), and goes with any
+// entry or removal of its own name, in whatever case.
+TEST_F(SimLookupTest, ARememberedFindOfANameOutlivesChangesOfOtherNames)
+{
+   SimObject* kept = make("SimTestKept");
+   SimObject* second = nullptr;
+   struct Case
+   {
+      const char* change;
+      void (*run)(SimObject** second);
+      /// The find of "SimTestKept" after the change: the object (null: the first) and whether it
+      /// was looked up again.
+      bool findsSecond;
+      bool missed;
+   };
+   const Case cases[] = {
+       {"another name made and deleted", [](SimObject**) { make("SimTestOther")->deleteObject(); }, false,
+        false},
+       {"another object renamed",
+        [](SimObject**)
+        {
+           SimObject* other = make("SimTestOtherA");
+           other->assignName("SimTestOtherB");
+           other->deleteObject();
+        },
+        false, false},
+       {"an unnamed object made and deleted", [](SimObject**) { make()->deleteObject(); }, false, false},
+       {"a second object of the name made", [](SimObject** made) { *made = make("simtestKEPT"); }, true,
+        true},
+       {"the second deleted", [](SimObject** made) { (*made)->deleteObject(); }, false, true},
+       {"the first renamed away and back",
+        [](SimObject**)
+        {
+           SimObject* first = Sim::lookupObject("SimTestKept");
+           first->assignName("SimTestAway");
+           first->assignName("SimTestKept");
+        },
+        false, true},
+   };
+   ASSERT_EQ(Sim::lookupObject("SimTestKept"), kept);
+   for (const Case& c : cases)
+   {
+      c.run(&second);
+      const U32 missedBefore = SimNameIndex::textFindsMissed();
+      EXPECT_EQ(Sim::lookupObject("SimTestKept"), c.findsSecond ? second : kept) << c.change;
+      EXPECT_EQ(SimNameIndex::textFindsMissed() - missedBefore, c.missed ? 1u : 0u) << c.change;
+      EXPECT_EQ(Sim::lookupObject("SimTestKept"), c.findsSecond ? second : kept) << c.change << " (again)";
+   }
+   kept->deleteObject();
+   EXPECT_EQ(Sim::lookupObject("SimTestKept"), nullptr);
+}
+
+// An object renamed while entered but not added (in its onAdd) is found by its new name only, and
+// its deletion takes it out of the index.
+TEST_F(SimLookupTest, AnObjectRenamedInsideOnAddIsFoundByItsNewNameAlone)
+{
+   const U32 entries = Sim::globalNameIndex()->entryCount();
+   EXPECT_EQ(Sim::lookupObject("SimTestBefore"), nullptr);
+   SimTestRenamedOnAdd* object = new SimTestRenamedOnAdd();
+   object->nameOnAdd = "SimTestAfter";
+   ASSERT_TRUE(object->registerWithSimNamed("SimTestBefore"));
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(Sim::lookupObject("SimTestAfter"), object);
+      EXPECT_EQ(Sim::lookupObject("SimTestBefore"), nullptr);
+   }
+   EXPECT_EQ(Sim::globalNameIndex()->entryCount(), entries + 1);
+   object->deleteObject();
+   EXPECT_EQ(Sim::lookupObject("SimTestAfter"), nullptr);
+   EXPECT_EQ(Sim::lookupObject("SimTestBefore"), nullptr);
+   EXPECT_EQ(Sim::globalNameIndex()->entryCount(), entries);
 }
 
 TEST_F(SimLookupTest, AnotherThreadsFindsByNameFollowChangesOnTheMainThread)
