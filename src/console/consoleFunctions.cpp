@@ -31,6 +31,44 @@
 #include <string>
 #include <vector>
 
+/// A UUID crosses the C interface as its 16 bytes, in a struct C can return.
+struct EngineUUIDBytes
+{
+   U8 bytes[16];
+};
+template<> struct EngineTypeTraits<Korvex::UUID>
+{
+   typedef EngineUUIDBytes ArgumentValueType;
+   typedef EngineUUIDBytes ReturnValueType;
+   struct ArgumentHolder
+   {
+      Korvex::UUID held;
+      ArgumentHolder(const EngineUUIDBytes& value) { std::memcpy(&held, value.bytes, sizeof(held)); }
+      Korvex::UUID value() const { return held; }
+   };
+   static const EngineTypeInfo* typeInfo() { return engineTypeUUID(); }
+   static ReturnValueType toReturnValue(const Korvex::UUID& value)
+   {
+      EngineUUIDBytes bytes;
+      std::memcpy(bytes.bytes, &value, sizeof(bytes.bytes));
+      return bytes;
+   }
+};
+/// In scripts a UUID is the text of its console type.
+template<> struct EngineConsoleValue<Korvex::UUID>
+{
+   static Korvex::UUID fromText(const char* text)
+   {
+      Korvex::UUID value;
+      value.fromString(text);
+      return value;
+   }
+   static const char* toText(const Korvex::UUID& value)
+   {
+      return Con::stringObjectToReturnBuffer(value.toString());
+   }
+};
+
 namespace
 {
 /// The expanded name of the file being executed or compiled; nested calls overwrite it, so every
@@ -288,6 +326,7 @@ bool execScript(const char* fileName, bool noCalls, bool journalScript, bool wat
    else
       journal.writeBool(false);
 
+   bool ranCompiled = false;
    if (compiledStream)
    {
       StrongRefPtr<CodeBlock> block = new CodeBlock();
@@ -296,6 +335,7 @@ bool execScript(const char* fileName, bool noCalls, bool journalScript, bool wat
          compiledStream.reset();
          text.reset();
          block->interpret(0, scriptName, nullptr, 0, nullptr, noCalls, nullptr, 0);
+         ranCompiled = true;
       }
       else
       {
@@ -313,8 +353,9 @@ bool execScript(const char* fileName, bool noCalls, bool journalScript, bool wat
       if (!parsed)
          return false;
    }
-   else if (!haveSource && !haveCompiled)
+   else if (!ranCompiled)
    {
+      // Nothing ran: no source, and no compiled file or only one that cannot be used.
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Missing file: %s!", scriptName);
       return false;
    }
@@ -444,7 +485,10 @@ U32 countBitsByChunks(U32 v)
 // --- files and evaluation
 // -----------------------------------------------------------------------------------------
 
-DefineEngineFunction(exec, bool, (const char* fileName, bool noCalls, bool journalScript, bool watched),
+// The spacing inside the argument lists of the exports below is part of the prototype texts that
+// hosts read.
+// clang-format off
+DefineEngineFunction(exec, bool, ( const char* fileName, bool noCalls, bool journalScript, bool watched ),
                      (false, false, false),
                      "Runs a script file, or its compiled file when that is up to date.\n"
                      "@param fileName The script file, relative to the running script or the working path\n"
@@ -453,6 +497,7 @@ DefineEngineFunction(exec, bool, (const char* fileName, bool noCalls, bool journ
                      "it from the journal being played back\n"
                      "@param watched Run the file again whenever it changes on disk\n"
                      "@return True when something ran")
+// clang-format on
 {
    return execScript(fileName, noCalls, journalScript, watched);
 }
@@ -469,10 +514,12 @@ ConsoleFunction(execPrefs, bool, 2, 4, "")
    return Con::textToBool(Con::executeFunction(argc, callArgv));
 }
 
-DefineEngineFunction(compileToFile, bool, (const char* fileName, const char* destFile), ("", ""),
+// clang-format off
+DefineEngineFunction(compileToFile, bool, ( const char* fileName, const char *destFile ), ("", ""),
                      "Compile a script file into the given compiled file, whether or not compiled files are "
                      "written otherwise.\n"
                      "@return True when the script file could be read.")
+// clang-format on
 {
    char expanded[1024];
    Con::expandRelativeScriptPath(expanded, sizeof(expanded), fileName);
@@ -482,10 +529,12 @@ DefineEngineFunction(compileToFile, bool, (const char* fileName, const char* des
    return compileScriptFile(expanded, destination);
 }
 
-DefineEngineFunction(compile, bool, (const char* fileName, bool overrideNoDSO), (false),
+// clang-format off
+DefineEngineFunction(compile, bool, ( const char* fileName, bool overrideNoDSO ), (false),
                      "Compile a script file into its compiled file, next to it.\n"
                      "@param overrideNoDSO Write the compiled file even when compiled files are turned off.\n"
                      "@return True when the script file could be read.")
+// clang-format on
 {
    Con::expandRelativeScriptPath(gScriptName, sizeof(gScriptName), fileName);
    const std::string script = gScriptName;
@@ -568,9 +617,11 @@ ConsoleFunction(isDefined, bool, 2, 3, "")
    return false;
 }
 
-DefineEngineFunction(deleteVariables, void, (const char* pattern), ,
+// clang-format off
+DefineEngineFunction(deleteVariables, void, ( const char* pattern ), ,
                      "Removes the global variables whose names match a pattern.\n"
                      "@param pattern A pattern with * and ?, such as \"$Pref::Net::*\"; it begins with '$'")
+// clang-format on
 {
    gEvalState.globalVars.deleteVariables(pattern);
 }
@@ -588,9 +639,11 @@ DefineConsoleFunction(export, void, (const char* pattern, const char* filename, 
    gEvalState.globalVars.exportVariables(pattern, target, append);
 }
 
-DefineEngineFunction(debugv, void, (const char* variableName), ,
+// clang-format off
+DefineEngineFunction(debugv, void, ( const char* variableName ), ,
                      "Prints a variable's name and value to the console as an error line.\n"
                      "@param variableName A local ('%') or global variable")
+// clang-format on
 {
    const char* value =
        variableName[0] == '%' ? Con::readLocalVariable(variableName) : Con::readVariable(variableName);
@@ -662,11 +715,12 @@ ConsoleFunction(popInstantGroup, void, 1, 1, "")
    Con::popInstantGroup();
 }
 
-DefineEngineFunction(
-    setLogMode, void, (S32 mode), ,
+// clang-format off
+DefineEngineFunction(setLogMode, void, ( S32 mode ), ,
     "Sets how the console log file is written.\n"
     "@param mode 0 no logging, 1 open-append-close per line, 2 kept open; add 4 to copy what was "
     "printed before.")
+// clang-format on
 {
    Con::setLogMode(mode);
 }
@@ -724,10 +778,12 @@ DefineConsoleFunction(
    quitWith(-1);
 }
 
-DefineEngineFunction(gotoWebPage, void, (const char* address), ,
+// clang-format off
+DefineEngineFunction(gotoWebPage, void, ( const char* address ), ,
                      "Opens an address in the user's web browser.\n"
                      "@param address A URL; an existing file or folder of the working path, which is opened "
                      "as a file:// address; or anything else, which is taken as a web host")
+// clang-format on
 {
    if (std::strstr(address, "://"))
    {
@@ -740,14 +796,16 @@ DefineEngineFunction(gotoWebPage, void, (const char* address), ,
       openAddress(String::formatted("http://%s", address).chars());
 }
 
-DefineEngineFunction(getWebDeployment, bool, (), , "@return False: the engine always runs as its own program")
+// The flag and build queries take any number of arguments, as the limits 0 and 0 say.
+DefineEngineFunctionWithLimits(getWebDeployment, bool, (), , 0, 0,
+                               "@return False: the engine always runs as its own program")
 {
    return Platform::webDeploymentFlag();
 }
 
-DefineEngineFunction(displaySplashWindow, bool, (), ,
-                     "Would show the start-up splash window; this build has none.\n"
-                     "@return False")
+DefineEngineFunctionWithLimits(displaySplashWindow, bool, (), , 0, 0,
+                               "Would show the start-up splash window; this build has none.\n"
+                               "@return False")
 {
    return false;
 }
@@ -759,22 +817,23 @@ DefineEngineFunction(setDevMode, void, (bool mode), ,
    Con::writeBoolVariable("Platform::isDevMode", mode);
 }
 
-DefineEngineFunction(isDebugBuild, bool, (), , "@return False: no build is a debug build")
+DefineEngineFunctionWithLimits(isDebugBuild, bool, (), , 0, 0, "@return False: no build is a debug build")
 {
    return false;
 }
 
-DefineEngineFunction(isShippingBuild, bool, (), , "@return False: no build is a shipping build")
+DefineEngineFunctionWithLimits(isShippingBuild, bool, (), , 0, 0,
+                               "@return False: no build is a shipping build")
 {
    return false;
 }
 
-DefineEngineFunction(isToolBuild, bool, (), , "@return True: the editors are always built in")
+DefineEngineFunctionWithLimits(isToolBuild, bool, (), , 0, 0, "@return True: the editors are always built in")
 {
    return true;
 }
 
-DefineEngineFunction(debug, void, (), , "Stops the program in an attached debugger.")
+DefineEngineFunctionWithLimits(debug, void, (), , 0, 0, "Stops the program in an attached debugger.")
 {
    Platform::breakIntoDebugger();
 }
@@ -782,8 +841,10 @@ DefineEngineFunction(debug, void, (), , "Stops the program in an attached debugg
 // --- utilities
 // ------------------------------------------------------------------------------------------------------
 
-DefineEngineFunction(countBits, S32, (S32 v), ,
+// clang-format off
+DefineEngineFunction(countBits, S32, ( S32 v ), ,
                      "@param v A 32-bit integer\n@return How many of its bits are 1")
+// clang-format on
 {
    const U32 word = U32(v);
    U32 byLoop = 0;
@@ -795,7 +856,8 @@ DefineEngineFunction(countBits, S32, (S32 v), ,
    return S32(byChunks);
 }
 
-DefineEngineFunctionWithLimits(generateUUID, const char*, (), , 0, 0, "@return A new time-based UUID as text")
+DefineEngineFunctionWithLimits(generateUUID, Korvex::UUID, (), , 0, 0,
+                               "@return A new time-based UUID; scripts get its text form")
 {
-   return Con::stringObjectToReturnBuffer(Korvex::UUID::generate().toString());
+   return Korvex::UUID::generate();
 }

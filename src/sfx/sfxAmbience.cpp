@@ -16,7 +16,8 @@
 
 #include <cmath>
 
-IMPLEMENT_CO_DATABLOCK_V1(SFXAmbience);
+IMPLEMENT_CONOBJECT_FULL(SFXAmbience, 1, AbstractClassRep::NetClassTypeDataBlock, 0, "SFX",
+                         "An ambient sound environment.");
 DefineSimCreateExport(SFXAmbience);
 SIM_REF_TYPE(SFXAmbience);
 ConsoleDocClass(SFXAmbience, "An ambient sound environment.");

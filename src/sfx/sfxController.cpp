@@ -15,7 +15,8 @@
 #include <cmath>
 #include <limits>
 
-IMPLEMENT_CONOBJECT(SFXController);
+IMPLEMENT_CONOBJECT_FULL(SFXController, 0, AbstractClassRep::NetClassTypeNone, 0, "SFX",
+                         "Controls the playback of an SFXPlayList.");
 DefineSimCreateExport(SFXController);
 SIM_REF_TYPE(SFXController);
 ConsoleDocClass(SFXController, "Controls the playback of an SFXPlayList.");

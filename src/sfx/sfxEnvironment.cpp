@@ -14,7 +14,8 @@
 #include <cmath>
 #include <type_traits>
 
-IMPLEMENT_CO_DATABLOCK_V1(SFXEnvironment);
+IMPLEMENT_CONOBJECT_FULL(SFXEnvironment, 1, AbstractClassRep::NetClassTypeDataBlock, 0, "SFX",
+                         "A reverb environment.");
 DefineSimCreateExport(SFXEnvironment);
 SIM_REF_TYPE(SFXEnvironment);
 ConsoleDocClass(SFXEnvironment, "A reverb environment.");

@@ -1,4 +1,5 @@
 #include "sfx/sfxParameter.h"
+#include "sfx/sfxTypes.h"
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
@@ -16,7 +17,8 @@
 #include <cstdlib>
 #include <limits>
 
-IMPLEMENT_CONOBJECT(SFXParameter);
+IMPLEMENT_CONOBJECT_FULL(SFXParameter, 0, AbstractClassRep::NetClassTypeNone, 0, "SFX",
+                         "A sound channel value that can be bound to multiple sound sources.");
 DefineSimCreateExport(SFXParameter);
 SIM_REF_TYPE(SFXParameter);
 ConsoleDocClass(SFXParameter, "A sound channel value that can be bound to multiple sound sources.");
@@ -101,7 +103,7 @@ void SFXParameter::initPersistFields()
                               &SFXParameter::setRangeField, &defaultFieldGetFn,
                               "Permitted range for values of the parameter.");
    registerFieldWithAccessors(
-       "channel", TypeS32, Offset(mChannel, SFXParameter), &SFXParameter::setChannelField,
+       "channel", TypeSFXChannel, Offset(mChannel, SFXParameter), &SFXParameter::setChannelField,
        &SFXParameter::getChannelField,
        "Channel that the parameter controls.\nThis controls which property of the sources "
        "it is attached to the parameter controls.");
@@ -251,9 +253,9 @@ void SFXParameter::update()
       Con::executeMethod0(this, "onUpdate");
 }
 
-DefineSimMethod(SFXParameter, getParameterName, const char*, (), , 2, 2, "() Get the name of the parameter.")
+DefineSimMethod(SFXParameter, getParameterName, String, (), , 2, 2, "() Get the name of the parameter.")
 {
-   return Con::cstringToReturnBuffer(object->getParameterName().chars());
+   return object->getParameterName();
 }
 
 DefineSimMethod(SFXParameter, reset, void, (), , 2, 2, "() Reset the parameter's value to its default.")

@@ -14,7 +14,8 @@
 
 #include <cmath>
 
-IMPLEMENT_CO_DATABLOCK_V1(SFXPlayList);
+IMPLEMENT_CONOBJECT_FULL(SFXPlayList, 1, AbstractClassRep::NetClassTypeDataBlock, 0, "SFX",
+                         "A playback list of SFXProfiles or nested SFXPlayLists.");
 DefineSimCreateExport(SFXPlayList);
 SIM_REF_TYPE(SFXPlayList);
 ConsoleDocClass(SFXPlayList, "A playback list of SFXProfiles or nested SFXPlayLists.");

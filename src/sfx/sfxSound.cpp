@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-IMPLEMENT_CONOBJECT(SFXSound);
+IMPLEMENT_CONOBJECT_FULL(SFXSound, 0, AbstractClassRep::NetClassTypeNone, 0, "SFX", "");
 DefineSimCreateExport(SFXSound);
 SIM_REF_TYPE(SFXSound);
 ConsoleDocClass(SFXSound, "A sound controller that directly plays a single sound file.");

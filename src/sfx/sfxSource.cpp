@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <limits>
 
-IMPLEMENT_CONOBJECT(SFXSource);
+IMPLEMENT_CONOBJECT_FULL(SFXSource, 0, AbstractClassRep::NetClassTypeNone, 0, "SFX",
+                         "SFX sound playback controller.");
 DefineSimCreateExport(SFXSource);
 SIM_REF_TYPE(SFXSource);
 ConsoleDocClass(SFXSource, "SFX sound playback controller.");

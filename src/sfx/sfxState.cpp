@@ -11,7 +11,8 @@
 #include "sfx/sfxPlayList.h"
 #include "sfx/sfxTypes.h"
 
-IMPLEMENT_CO_DATABLOCK_V1(SFXState);
+IMPLEMENT_CONOBJECT_FULL(SFXState, 1, AbstractClassRep::NetClassTypeDataBlock, 0, "SFX",
+                         "A datablock describing a particular state for the SFX system.");
 DefineSimCreateExport(SFXState);
 SIM_REF_TYPE(SFXState);
 ConsoleDocClass(SFXState, "A datablock describing a particular state for the SFX system.");

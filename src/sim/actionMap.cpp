@@ -4,6 +4,7 @@
 #include "console/scriptEval.h"
 #include "console/scriptLexer.h"
 #include "console/sim.h"
+#include "console/simObjectTypes.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "core/stream/replacementFileStream.h"
@@ -20,6 +21,7 @@
 #include <strings.h>
 
 IMPLEMENT_CONOBJECT(ActionMap);
+SIM_REF_TYPE(ActionMap);
 
 Vector<ActionMap::ReleaseEntry> ActionMap::smReleaseTable;
 

@@ -28,6 +28,9 @@ SimObject* lookupBoundObject(const char* text, const char* warning)
 
 DefineSimCreateExport(ActionMap);
 
+// The spacing inside the argument lists of the method exports is part of the prototype texts that
+// hosts read.
+
 ConsoleMethod(ActionMap, bind, bool, 5, 10, "")
 {
    return object->processBind(U32(argc - 2), argv + 2, nullptr);
@@ -40,37 +43,46 @@ ConsoleMethod(ActionMap, bindObj, bool, 6, 11, "")
    return target && object->processBind(U32(argc - 3), argv + 2, target);
 }
 
-DefineSimMethod(ActionMap, bindCmd, bool,
-                (const char* device, const char* action, const char* makeCmd, const char* breakCmd), (""), 5,
-                6, "")
+// clang-format off
+DefineSimMethod(ActionMap, bindCmd, bool, ( const char* device, const char* action, const char* makeCmd, const char* breakCmd ), (""), 5, 6, "")
+// clang-format on
 {
    return object->processBindCmd(device, action, makeCmd, breakCmd);
 }
 
-DefineSimMethod(ActionMap, unbind, bool, (const char* device, const char* action), , 4, 4, "")
+// clang-format off
+DefineSimMethod(ActionMap, unbind, bool, ( const char* device, const char* action ), , 4, 4, "")
+// clang-format on
 {
    return object->unbindBinding(device, action, nullptr);
 }
 
-DefineSimMethod(ActionMap, unbindObj, bool, (const char* device, const char* action, const char* obj), , 5, 5,
-                "")
+// clang-format off
+DefineSimMethod(ActionMap, unbindObj, bool, ( const char* device, const char* action, const char* obj ), , 5, 5, "")
+// clang-format on
 {
    SimObject* target =
        lookupBoundObject(obj, "ActionMap::unbindObj() - Cannot unbind, specified object was not found!");
    return target && object->unbindBinding(device, action, target);
 }
 
-DefineSimMethod(ActionMap, getBinding, const char*, (const char* command), , 3, 3, "")
+// clang-format off
+DefineSimMethod(ActionMap, getBinding, const char*, ( const char* command ), , 3, 3, "")
+// clang-format on
 {
    return Con::cstringToReturnBuffer(object->getBinding(command).chars());
 }
 
-DefineSimMethod(ActionMap, getCommand, const char*, (const char* device, const char* action), , 4, 4, "")
+// clang-format off
+DefineSimMethod(ActionMap, getCommand, const char*, ( const char* device, const char* action ), , 4, 4, "")
+// clang-format on
 {
    return Con::cstringToReturnBuffer(object->getCommand(device, action).chars());
 }
 
-DefineSimMethod(ActionMap, getDeadZone, const char*, (const char* device, const char* action), , 4, 4, "")
+// clang-format off
+DefineSimMethod(ActionMap, getDeadZone, const char*, ( const char* device, const char* action ), , 4, 4, "")
+// clang-format on
 {
    const ActionMap::BindingNode* node = object->findBindingOrComplain(device, action);
    if (!node)
@@ -81,31 +93,41 @@ DefineSimMethod(ActionMap, getDeadZone, const char*, (const char* device, const 
        String::formatted("%g %g", node->deadZoneBegin, node->deadZoneEnd).chars());
 }
 
-DefineSimMethod(ActionMap, getScale, F32, (const char* device, const char* action), , 4, 4, "")
+// clang-format off
+DefineSimMethod(ActionMap, getScale, F32, ( const char* device, const char* action ), , 4, 4, "")
+// clang-format on
 {
    const ActionMap::BindingNode* node = object->findBindingOrComplain(device, action);
    return node && (node->flags & ActionMap::HasScale) ? node->scaleFactor : 1.0f;
 }
 
-DefineSimMethod(ActionMap, isInverted, bool, (const char* device, const char* action), , 4, 4, "")
+// clang-format off
+DefineSimMethod(ActionMap, isInverted, bool, ( const char* device, const char* action ), , 4, 4, "")
+// clang-format on
 {
    const ActionMap::BindingNode* node = object->findBindingOrComplain(device, action);
    return node && (node->flags & ActionMap::Inverted);
 }
 
+// clang-format off
 DefineSimMethod(ActionMap, push, void, (), , 0, 0, "")
+// clang-format on
 {
    if (SimSet* stack = Sim::getActiveActionMapSet())
       stack->appendObject(object);
 }
 
+// clang-format off
 DefineSimMethod(ActionMap, pop, void, (), , 0, 0, "")
+// clang-format on
 {
    if (SimSet* stack = Sim::getActiveActionMapSet())
       stack->dropObject(object);
 }
 
-DefineSimMethod(ActionMap, save, void, (const char* fileName, bool append), (nullptr, false), 2, 4, "")
+// clang-format off
+DefineSimMethod(ActionMap, save, void, ( const char* fileName, bool append ), (nullptr, false), 2, 4, "")
+// clang-format on
 {
    if (!fileName || !fileName[0])
    {

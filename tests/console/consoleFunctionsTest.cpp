@@ -1,3 +1,4 @@
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 
 #include "platform/platformFile.h"
@@ -128,6 +129,14 @@ TEST_F(ScriptExecFixture, BadNamesMissingAndEmptyFiles)
    mCapture.clear();
    EXPECT_EQ(exec("mod/empty.cs"), "0");
    EXPECT_TRUE(mCapture.all().empty());
+}
+
+TEST_F(ScriptExecFixture, ACompiledFileOfAnotherVersionAloneIsAMissingFile)
+{
+   // Without a source, an ignored compiled file leaves nothing to run: exec must not report success.
+   mFolder.write("mod/d.cs.dso", std::string("\x2E\0\0\0", 4) + "junk");
+   EXPECT_EQ(exec("mod/d.cs"), "0");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Missing file: " + mFolder.file("mod/d.cs") + "!"));
 }
 
 TEST_F(ScriptExecFixture, RelativeNamesAndModFolders)
@@ -350,4 +359,44 @@ TEST_F(ScriptFixture, AnExportedFileExecutesBackToTheSameValues)
    EXPECT_EQ(Con::readFloatVariable("$pref::RoundTrip::big", 0), bigValue);
    EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::big")), big);
    eval("deleteVariables(\"$pref::RoundTrip::*\");");
+}
+
+// A host reads each export's prototype to call it; generateUUID hands back the 16 bytes themselves.
+TEST(ScriptControlExports, PrototypesAsTheHostReadsThem)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnexec", "bool exec( const char* fileName, bool noCalls, bool journalScript, bool watched )"},
+       {"fncompile", "bool compile( const char* fileName, bool overrideNoDSO )"},
+       {"fncompileToFile", "bool compileToFile( const char* fileName, const char *destFile )"},
+       {"fncountBits", "S32 countBits( S32 v )"},
+       {"fndebugv", "void debugv( const char* variableName )"},
+       {"fndeleteVariables", "void deleteVariables( const char* pattern )"},
+       {"fndisplaySplashWindow", "bool displaySplashWindow()"},
+       {"fngenerateUUID", "Korvex::UUID generateUUID()"},
+       {"fngetWebDeployment", "bool getWebDeployment()"},
+       {"fngotoWebPage", "void gotoWebPage( const char* address )"},
+       {"fnisDebugBuild", "bool isDebugBuild()"},
+       {"fnisShippingBuild", "bool isShippingBuild()"},
+       {"fnisToolBuild", "bool isToolBuild()"},
+       {"fnsetDevMode", "void setDevMode(bool mode)"},
+       {"fnsetLogMode", "void setLogMode( S32 mode )"},
+   });
+}
+
+// Scripts get a UUID as the 36-character text of its console type, a new one each call.
+TEST_F(ScriptFixture, GenerateUUIDGivesScriptsItsText)
+{
+   const std::string first = eval("return generateUUID();");
+   ASSERT_EQ(first.size(), 36u) << first;
+   for (size_t dash : {8u, 13u, 18u, 23u})
+      EXPECT_EQ(first[dash], '-') << first;
+   EXPECT_NE(eval("return generateUUID();"), first);
+}
+
+// The build and platform flags answer whatever arguments a script passes.
+TEST_F(ScriptFixture, FlagQueriesTakeAnyArguments)
+{
+   EXPECT_EQ(eval("return isToolBuild(1, 2) SPC isDebugBuild(\"x\") SPC isShippingBuild(1) SPC "
+                  "getWebDeployment(1) SPC displaySplashWindow(1);"),
+             "1 0 0 0 0");
 }

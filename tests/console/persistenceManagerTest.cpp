@@ -400,3 +400,18 @@ TEST_F(PersistenceTest, DeletingAFilesObjectsSparesTheManager)
    eval("PSelf.delete();");
 }
 } // namespace
+
+// A declaration nested in one of an object that is no set stays in the file when the outer object
+// is saved: its object is no member that could have left, and erasing it would lose it.
+TEST_F(PersistenceTest, DeclarationsNestedInANonSetStay)
+{
+   const std::string text = "new ScriptObject(POuter) {\r\n   a = \"1\";\r\n"
+                            "   new ScriptObject(PNested) {\r\n      b = \"2\";\r\n   };\r\n};\r\n";
+   mFolder.write("nested.cs", text);
+   const std::string path = mFolder.file("nested.cs");
+   eval(("exec(\"" + path + "\");").c_str());
+   eval("POuter.a = 5; %pm = new PersistenceManager(PM); %pm.setDirty(POuter); %pm.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path),
+             "new ScriptObject(POuter) {\r\n   a = \"5\";\r\n"
+             "   new ScriptObject(PNested) {\r\n      b = \"2\";\r\n   };\r\n};\r\n");
+}

@@ -11,6 +11,7 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "support/testSupport.h"
 #include "ts/tsShape.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,27 @@ TEST_F(ShapeBaseDataTest, NodeAndLineOfSightVariants)
       EXPECT_EQ(block->mountNodeIndex[31] >= 0, c.repair) << c.label;
       EXPECT_FLOAT_EQ(block->cameraMaxDist, c.cameraMaxDist) << c.label;
    }
+}
+
+TEST_F(ShapeBaseDataTest, CollisionBoundsBeyondTheShapesAreReplacedByTheShapes)
+{
+   // The shape claims bounds smaller than its collision detail (the unit cube and its lid).
+   std::unique_ptr<TSShape> shape = TSShapeTest::makeShapeBox();
+   shape->bounds = Box3F(Point3F(-0.25f, -0.25f, -0.25f), Point3F(0.25f, 0.25f, 0.25f));
+   writeShapeFile("shapes/tight.dts", *shape);
+   mCapture.clear();
+   ShapeBaseData* block = preloaded("shapes/tight.dts");
+   ASSERT_NE(block->shape(), nullptr);
+   ASSERT_EQ(block->collisionBoxList.size(), 1u);
+   EXPECT_EQ(block->collisionBoxList[0].minExtents, block->shape()->bounds.minExtents);
+   EXPECT_EQ(block->collisionBoxList[0].maxExtents, block->shape()->bounds.maxExtents);
+   S32 warnings = 0;
+   for (const auto& line : mCapture.all())
+      if (line.level == ConsoleLogLevelWarning &&
+          VL2Test::lowerCase(line.text) ==
+              "warning: shape shapes/tight.dts collision detail 0 (collision-1) bounds exceed that of shape.")
+         warnings++;
+   EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(ShapeBaseDataTest, OptionalFloatsTravelOnlyWhenTheyDifferFromTheirDefaults)

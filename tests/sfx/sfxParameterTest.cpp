@@ -4,6 +4,7 @@
 #include "sfx/sfxSystemTestSupport.h"
 
 #include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "sfx/sfxModifier.h"
 #include "sfx/sfxParameter.h"
 
@@ -217,4 +218,29 @@ TEST_F(SFXParameterTest, MarkersFireOnceWhenPlaybackPassesThem)
    EXPECT_TRUE(once->isStopped());
    EXPECT_EQ(once->getModifierCount(), 1u);
    once->deleteObject();
+}
+
+extern "C" SFXParameter* fnSFXParameter_create();
+
+TEST_F(SFXParameterTest, AHostsParameterComesBackUnregisteredForWantOfAName)
+{
+   // The export registers at once, before the host can give it a name: the registration fails with
+   // its error, and the host still gets the object, holding its one reference.
+   VL2Test::ConsoleCapture capture;
+   SFXParameter* made = fnSFXParameter_create();
+   ASSERT_NE(made, nullptr);
+   EXPECT_FALSE(made->isProperlyAdded());
+   EXPECT_EQ(made->refCount(), 1u);
+   EXPECT_TRUE(capture.contains("): parameter object does not have a name"));
+   made->decRefCount();
+}
+
+TEST_F(SFXParameterTest, ExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnSFXParameter_getParameterName", "virtual String getParameterName()"},
+       {"fnSFXParameter_reset", "virtual void reset()"},
+       {"fnSFXParameter_create", "SFXParameter* create()"},
+       {"fnSFXParameter_staticGetType", "const EngineTypeInfo* staticGetType()"},
+   });
 }

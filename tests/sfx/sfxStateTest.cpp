@@ -3,6 +3,7 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "sfx/sfxAmbience.h"
 #include "sfx/sfxState.h"
@@ -218,4 +219,12 @@ TEST_F(SFXStateTest, ReferencesAClientCannotResolveFailEveryPreload)
       }
       delete clients[i];
    }
+}
+
+TEST(SFXStateExportTest, ExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnSFXState_create", "SFXState* create()"},
+       {"fnsfxGetActiveStates", "const char* sfxGetActiveStates()"},
+   });
 }

@@ -1,5 +1,6 @@
 #include "sim/actionMap.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simSet.h"
@@ -81,6 +82,16 @@ protected:
 } // namespace
 
 // --- names ------------------------------------------------------------------------------------------------
+
+// A host reads the method exports' prototypes to call them; fields refer to maps by their types.
+TEST(ActionMapExportsTest, BindCmdPrototypeAndConsoleTypes)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnActionMap_bindCmd"),
+                "virtual bool bindCmd( const char* device, const char* action, const char* makeCmd, "
+                "const char* breakCmd )");
+   for (const char* name : {"TypeActionMap", "TypeActionMapRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
+}
 
 TEST(ActionMapNamesTest, DeviceNames)
 {

@@ -4,6 +4,7 @@
 #include "console/jsonLibrary.h"
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
+#include "console/simObjectTypes.h"
 #include "console/stringStack.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/strings/unicode.h"
@@ -19,8 +20,10 @@
 #include <strings.h>
 
 IMPLEMENT_CONOBJECT(CommMessageProcessor);
+SIM_REF_TYPE(CommMessageProcessor);
 DefineSimCreateExport(CommMessageProcessor);
 IMPLEMENT_CONOBJECT(GameState);
+SIM_REF_TYPE(GameState);
 DefineSimCreateExport(GameState);
 
 namespace

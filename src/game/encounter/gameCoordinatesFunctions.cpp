@@ -4,6 +4,7 @@
 #include "console/engineAPI.h"
 #include "console/stringStack.h"
 #include "game/encounter/gameCoordinates.h"
+#include "math/mathTypes.h"
 
 #include <cstdio>
 
@@ -17,11 +18,11 @@ Point3F readPoint3(const char* text)
 }
 } // namespace
 
-DefineEngineFunctionWithLimits(setEncounterRenderOffset, void,
-                               (const char* renderOffset, const char* worldOffset), , 3, 3,
+// The host's export takes the two points themselves, so its prototype names their type.
+DefineEngineFunctionWithLimits(setEncounterRenderOffset, void, (Point3F newOffset, Point3F newScale), , 3, 3,
                                "Set new encounter render offset")
 {
-   applyEncounterRenderOffset(readPoint3(renderOffset), readPoint3(worldOffset));
+   applyEncounterRenderOffset(newOffset, newScale);
 }
 
 ConsoleFunction(ostrimCoordToKorvexCoord2D, const char*, 2, 2, "")

@@ -5,6 +5,7 @@
 #include "console/engineAPI.h"
 #include "console/enumConsoleType.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "core/stream/fileStream.h"
 #include "core/util/str.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -19,8 +20,10 @@
 #include <unordered_map>
 
 IMPLEMENT_CONOBJECT(GamePlayerData);
+SIM_REF_TYPE(GamePlayerData);
 DefineSimCreateExport(GamePlayerData);
 IMPLEMENT_CONOBJECT(PlayerAnimData);
+SIM_REF_TYPE(PlayerAnimData);
 DefineSimCreateExport(PlayerAnimData);
 
 namespace
@@ -353,6 +356,8 @@ GamePlayerData::GamePlayerData()
       baseModel(gInternTable->intern("Player1Template")), faceTexture(empty()), cityAgent(empty()),
       playerPrefab(empty())
 {
+   // The datablock's name always gets a namespace, so methods scripts define on it later reach it.
+   setForceLinkName(true);
 }
 
 void GamePlayerData::initPersistFields()
@@ -700,10 +705,12 @@ ConsoleMethod(GamePlayerData, dumpServerSerializationMethod, void, 4, 4, "")
 
 ConsoleMethod(GamePlayerData, processStrings, void, 2, 2, "") {}
 
-DefineEngineFunctionWithLimits(setWeaponTypeMountNode, void, (const char* weaponType, const char* node), , 3,
-                               3, "")
+// A host passes the weapon type as its value; a script names it, and a name of no weapon type is 0.
+// clang-format off
+DefineEngineFunctionWithLimits(setWeaponTypeMountNode, void, (GamePlayerDataWeaponType type, const char *mountName), , 3, 3, "")
+// clang-format on
 {
-   setWeaponTypeMountNode(parseWeaponType(weaponType), node);
+   setWeaponTypeMountNode(S32(type), mountName);
 }
 
 // --- PlayerAnimData ----------------------------------------------------------------------------------------

@@ -370,8 +370,9 @@ DefineSimMethod(
    return object->isDataLoaded();
 }
 
-DefineSimMethod(
-    SFXFMODEventGroup, loadData, bool, (bool loadStreams, bool loadSamples), (true, true), 2, 4,
+// clang-format off
+// The prototype text a host reads is the argument list as written here.
+DefineSimMethod(SFXFMODEventGroup, loadData, bool, ( bool loadStreams, bool loadSamples ), ( true, true ), 2, 4,
     "Load the resource data for this group, if it has not already been loaded (either directly or "
     "indirectly through a parent group).\nThis method works recursively and thus data for direct and "
     "indirect child groups to this group will be loaded as well.\n\n@param loadStreams Whether to open "
@@ -380,3 +381,4 @@ DefineSimMethod(
 {
    return object->loadData(loadSamples, loadStreams);
 }
+// clang-format on

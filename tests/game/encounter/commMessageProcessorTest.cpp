@@ -1,4 +1,5 @@
 #include "game/encounter/commMessageProcessor.h"
+#include "console/dynamicTypes.h"
 #include "console/simFieldDictionary.h"
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
@@ -194,3 +195,11 @@ TEST_F(CommMessageTests, AnItemOfMoreThan4096KeysIsRefusedWithTheFileName)
    }
 }
 } // namespace
+
+// Fields and exports name the two classes by their object and reference console types.
+TEST(CommMessageTypes, BothClassesHaveTheirObjectAndReferenceTypes)
+{
+   for (const char* name :
+        {"TypeCommMessageProcessor", "TypeCommMessageProcessorRef", "TypeGameState", "TypeGameStateRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
+}

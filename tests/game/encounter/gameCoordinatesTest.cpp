@@ -1,5 +1,6 @@
 #include "game/encounter/gameCoordinates.h"
 #include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
@@ -69,6 +70,13 @@ TEST_F(GameCoordinates, AScriptMovesTheDrawnEncounterAndItsZonesAreRebuilt)
    EXPECT_EQ(shown->volumeDisplayId, 0u);
    EXPECT_STREQ(Con::evaluateScript("return ostrimCoordToKorvexCoord2D(\"50 500\");"), "11 2");
    manager->setEncounter(nullptr);
+}
+
+// A host hands the export the two points as Point3F values, as its prototype says.
+TEST_F(GameCoordinates, TheRenderOffsetExportTakesTwoPoints)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnsetEncounterRenderOffset"),
+                "void setEncounterRenderOffset(Point3F newOffset, Point3F newScale)");
 }
 
 TEST(CameraBasis, LooksAlongForward)

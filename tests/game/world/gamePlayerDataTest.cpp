@@ -1,5 +1,7 @@
 #include "game/world/gamePlayerData.h"
 #include "console/dynamicTypes.h"
+#include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "game/gameTestSupport.h"
 #include "game/world/timelineVocabulary.h"
 #include "support/machineRootMount.h"
@@ -144,6 +146,15 @@ TEST_F(PlayerData, TheEnumerationsAreConsoleTypes)
    }
 }
 
+// A host sets a mount node by weapon type value, and fields refer to the two classes by id or name.
+TEST_F(PlayerData, TheMountNodeExportAndTheReferenceTypes)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnsetWeaponTypeMountNode"),
+                "void setWeaponTypeMountNode(GamePlayerDataWeaponType type, const char *mountName)");
+   for (const char* name : {"TypeGamePlayerDataRef", "TypePlayerAnimDataRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
+}
+
 TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
 {
    GamePlayerData* first = new GamePlayerData();
@@ -164,6 +175,17 @@ TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
    EXPECT_EQ(first->maxRangeSquared, 90000.0f) << "the squares are derived once";
    first->deleteObject();
    EXPECT_EQ(manager->findPlayerData("machineGunTestDB"), nullptr);
+}
+
+// Scripts define a datablock's methods on its name, often after the datablock was made.
+TEST_F(PlayerData, MethodsDefinedOnTheNameLaterReachTheDatablock)
+{
+   GamePlayerData* data = new GamePlayerData();
+   data->assignName("lateMethodsTestDB");
+   ASSERT_TRUE(data->registerWithSim());
+   Con::evaluateScript("function lateMethodsTestDB::answer(%this) { return 7; }");
+   EXPECT_STREQ(Con::evaluateScript("return lateMethodsTestDB.answer();"), "7");
+   data->deleteObject();
 }
 
 TEST_F(PlayerData, TheOverlayValuesAreScriptFieldsOutsideTheRecord)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -147,6 +148,75 @@ TEST_F(PlayerAnimationTest, DeathAndSeatedActionsAreKnownByTheirNames)
    player->setActionThread(PlayerData::RootAnim, true, false, false, false, true);
    EXPECT_FALSE(player->inDeathAction());
    EXPECT_FALSE(player->inSeatedAction());
+}
+
+TEST_F(PlayerAnimationTest, ADeadBodyIsLaidOntoTheGroundBelowItWithinReach)
+{
+   makeFloor();
+   // A step 0.3 high under the body's +x side from x = 0.3 on; the body's box is 1 wide.
+   makeBlock(Point3F(1.15f, 20, 0), Point3F(1.7f, 4, 0.3f));
+   Player* player = makePlayer();
+   // Where the body lies, the time argument, then what the laid matrix holds: its up axis (x and
+   // z) and its height, or no matrix at all.
+   const struct
+   {
+      Point3F position;
+      F32 tau;
+      bool laid;
+      F32 upX, upZ, height;
+   } rows[] = {
+       // Flat ground: the three corner rays agree; upright, lifted by 0.1.
+       {Point3F(0, 0, 0), 1.0f, true, 0.0f, 1.0f, 0.1f},
+       // Ground 2 below: still within reach.
+       {Point3F(0, 0, 2.0f), 1.0f, true, 0.0f, 1.0f, 2.1f},
+       // Ground 2.5 below, or none within 4: nothing to lie on.
+       {Point3F(0, 0, 2.5f), 1.0f, false, 0, 0, 0},
+       {Point3F(500, 500, 0), 1.0f, false, 0, 0, 0},
+       // Over the step's edge: the corners tilt the body away from the step, a quarter of the
+       // 0.032 time step at most, and it sinks by at most 0.15 of it.
+       {Point3F(0, 20, 0), 1.0f, true, -0.008f / std::sqrt(0.008f * 0.008f + 0.992f * 0.992f),
+        0.992f / std::sqrt(0.008f * 0.008f + 0.992f * 0.992f), 0.1f - 0.032f * 0.15f},
+       // No time, no turn and no sink.
+       {Point3F(0, 20, 0), 0.0f, true, 0.0f, 1.0f, 0.1f},
+   };
+   for (const auto& row : rows)
+   {
+      Player::DeathFall record;
+      MatrixF laid;
+      const bool got = player->conformDeathPoseToGround(record, row.tau, row.position, 0.0f, 0.5f, &laid);
+      EXPECT_EQ(got, row.laid) << row.position.x << " " << row.position.y << " " << row.position.z;
+      if (!got || !row.laid)
+         continue;
+      const Point3F up = laid.getColumn(2);
+      EXPECT_NEAR(up.x, row.upX, 1e-4f) << row.position.y << " " << row.tau;
+      EXPECT_NEAR(up.y, 0.0f, 1e-4f) << row.position.y;
+      EXPECT_NEAR(up.z, row.upZ, 1e-4f) << row.position.y << " " << row.tau;
+      EXPECT_NEAR(laid.getPosition().z, row.height, 1e-4f) << row.position.y << " " << row.tau;
+      // The record is the caller's: conforming reads it and leaves it as it was.
+      EXPECT_EQ(record.currentNormal, Point3F(0, 0, 1));
+      EXPECT_EQ(record.currentSink, 0.0f);
+   }
+}
+
+TEST_F(PlayerAnimationTest, OnlyADeathActionLaysTheDrawnBodyOntoTheGround)
+{
+   writeBiped("shapes/mortal.dts", {{"root"}, {"death1", {}, false}});
+   eval("datablock PlayerData(MortalData : BipedData) { shapeFile = \"shapes/mortal.dts\"; };");
+   makeFloor();
+   Player* player = makePlayer("MortalData");
+   player->interpolateStep(1.0f);
+   EXPECT_NEAR(player->getRenderTransform().getPosition().z, 0.0f, 1e-4f) << "alive: drawn where it stands";
+   ASSERT_TRUE(player->setActionThreadByName("death1", false, true, false));
+   player->interpolateStep(1.0f);
+   EXPECT_NEAR(player->getRenderTransform().getPosition().z, 0.1f, 1e-4f) << "dead: laid on the floor";
+   // Out of the death action the record's normal and sink go back to upright.
+   player->deathFall.currentNormal.set(1, 0, 0);
+   player->deathFall.currentSink = 0.5f;
+   player->setActionThread(PlayerData::RootAnim, true, false, false, false, true);
+   player->interpolateStep(1.0f);
+   EXPECT_EQ(player->deathFall.currentNormal, Point3F(0, 0, 1));
+   EXPECT_EQ(player->deathFall.currentSink, 0.0f);
+   EXPECT_NEAR(player->getRenderTransform().getPosition().z, 0.0f, 1e-4f);
 }
 
 TEST_F(PlayerAnimationTest, AnImagePrefixReplacesActionsAndSprintFallsBackToTheStandOnes)

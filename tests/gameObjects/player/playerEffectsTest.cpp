@@ -510,3 +510,23 @@ TEST_F(PlayerEffectsTest, SurfaceSoundIdsChooseStepsAndLandingsAVehicleSoundsAsM
    player->emitImpactSound();
    EXPECT_EQ(played(), std::vector<std::string>({"ExitSplash"}));
 }
+
+TEST_F(PlayerEffectsTest, ASplashEmitterThatCannotRegisterIsDroppedAndThePlayerStillAdds)
+{
+   // Client emitters join the client's mission group; without it they cannot register.
+   eval("ClientMissionCleanup.delete();");
+   mCapture.clear();
+   Player* player = makeClientPlayer(Point3F(0, 0, 0));
+   eval("new SimGroup(ClientMissionCleanup);");
+   ASSERT_TRUE(player->isProperlyAdded());
+   for (S32 i = 0; i < PlayerData::SplashEmitterCount; i++)
+      EXPECT_EQ(static_cast<ParticleEmitter*>(player->splashEmitters[i]), nullptr) << i;
+   // One warning for each of the two elements that are set.
+   S32 warnings = 0;
+   for (const auto& line : mCapture.all())
+      if (line.level == ConsoleLogLevelWarning &&
+          VL2Test::lowerCase(line.text) == "could not register splash emitter for class: bubbleemitter")
+         warnings++;
+   EXPECT_EQ(warnings, 2);
+   EXPECT_EQ(player->bubbleCheckPos, Point3F(0, 0, 0));
+}

@@ -369,6 +369,33 @@ TEST_F(PlayerMovementTest, AYawFarOutsideOneTurnComesBackInOneTick)
    EXPECT_NEAR(player->bodyRotation.z, std::fmod(100.0f, 6.2831855f), 1e-4f);
 }
 
+TEST_F(PlayerMovementTest, ATransformWithPitchOrRollStandsThePlayerUprightAtItsYaw)
+{
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 50));
+   // Pitch, roll and yaw of the matrix given; the yaw the player keeps.
+   const struct
+   {
+      F32 pitch, roll, yaw, kept;
+   } rows[] = {{0.0f, 0.0f, 1.0f, 1.0f},
+               {0.4f, 0.0f, 0.0f, 0.0f},
+               {0.0f, 0.3f, 0.0f, 0.0f},
+               {0.0f, 0.0f, -1.0f, 6.2831855f - 1.0f}};
+   for (const auto& row : rows)
+   {
+      player->clearDirtyBits(0xFFFFFFFF);
+      player->setTransform(MatrixF(EulerAnglesF(row.pitch, row.roll, row.yaw), Point3F(1, 2, 3)));
+      const Point3F up = player->transformRef().getColumn(2);
+      EXPECT_NEAR(up.z, 1.0f, 1e-5f) << row.pitch << " " << row.roll;
+      EXPECT_EQ(player->transformRef().getPosition(), Point3F(1, 2, 3));
+      EXPECT_EQ(player->bodyRotation.x, 0.0f);
+      EXPECT_EQ(player->bodyRotation.y, 0.0f);
+      EXPECT_NEAR(player->bodyRotation.z, row.kept, 1e-4f) << row.pitch << " " << row.roll << " " << row.yaw;
+      // The clients take the new place at once, without walking to it.
+      EXPECT_EQ(player->dirtyMask() & (Player::MoveMask | Player::NoWarpMask),
+                U32(Player::MoveMask | Player::NoWarpMask));
+   }
+}
+
 TEST_F(PlayerMovementTest, ImpulsesAreCappedAndMomentumFollowsTheMass)
 {
    Player* player = makePlayer("BipedData", Point3F(0, 0, 50));

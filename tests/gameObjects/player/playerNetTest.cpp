@@ -7,6 +7,7 @@
 #include "collision/boxConvex.h"
 #include "console/simEvents.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
 #include "gameObjects/player/playerTestSupport.h"
@@ -411,6 +412,93 @@ TEST_F(PlayerNetTest, ControlStatesCarryTheControlObjectAndRefuseWhatNoServerSen
    EXPECT_EQ(ghost->controlObject(), nullptr);
    NetConnection::recordPacketError("%s", "");
    stranger->deleteObject();
+   player->assignControlObject(nullptr);
+}
+
+TEST_F(PlayerNetTest, TheCameraShakesStopWhenTheLocalPlayerIsDownAndOnlyThen)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   Player* other = makeServerPlayer(Point3F(5, 0, 0));
+   other->enterGhostAlwaysSet();
+   Player* ghost = controlledGhostOf(player);
+   ASSERT_NE(ghost, nullptr);
+   Player* watched = dynamic_cast<Player*>(other->clientObject());
+   ASSERT_NE(watched, nullptr);
+   // Whose frame runs, in which damage state, and whether the shake is still there after it.
+   const struct
+   {
+      Player* who;
+      ShapeBase::DamageState state;
+      bool shakes;
+   } rows[] = {{ghost, ShapeBase::Enabled, true},
+               {ghost, ShapeBase::Disabled, false},
+               {ghost, ShapeBase::Destroyed, false},
+               {watched, ShapeBase::Disabled, true},
+               {watched, ShapeBase::Destroyed, true}};
+   CameraFXManager& effects = CameraFXManager::get();
+   for (const auto& row : rows)
+   {
+      effects.clear();
+      CameraShake* shake = new CameraShake();
+      shake->duration = 100.0f;
+      effects.addFX(shake);
+      row.who->damageState = row.state;
+      row.who->advanceFrame(0.016f);
+      EXPECT_EQ(effects.size(), row.shakes ? 1u : 0u) << (row.who == ghost) << " " << row.state;
+      row.who->damageState = ShapeBase::Enabled;
+   }
+   effects.clear();
+}
+
+TEST_F(PlayerNetTest, ADriverPassesItsMoveOnWhileEnabledAndKeepsTheFreeLook)
+{
+   // The driver's damage state, whether the move looks freely; then whether the driven player
+   // runs and turns, and whether the driver turns (its head, or its body where free look needs a
+   // third-person view it lacks).
+   const struct
+   {
+      ShapeBase::DamageState state;
+      bool freeLook;
+      bool drivenRuns, drivenTurns, driverTurns;
+   } rows[] = {{ShapeBase::Enabled, false, true, true, false},
+               {ShapeBase::Enabled, true, true, false, true},
+               {ShapeBase::Disabled, false, false, false, false}};
+   F32 x = 0.0f;
+   for (const auto& row : rows)
+   {
+      Player* driver = makeServerPlayer(Point3F(x, 0, 0));
+      Player* driven = makeServerPlayer(Point3F(x + 5, 0, 0));
+      x += 20.0f;
+      ASSERT_TRUE(driver->takeControlOf(driven));
+      driver->damageState = row.state;
+      Move move = moveOf(0, 1, 0.3f);
+      move.freeLook = row.freeLook;
+      driver->tickStep(&move);
+      const Point3F v = driven->linearVelocity;
+      EXPECT_EQ(v.x * v.x + v.y * v.y > 0.0f, row.drivenRuns) << row.state << " " << row.freeLook;
+      EXPECT_EQ(driven->bodyRotation.z != 0.0f, row.drivenTurns) << row.state << " " << row.freeLook;
+      EXPECT_EQ(driver->headAngles.z != 0.0f || driver->bodyRotation.z != 0.0f, row.driverTurns)
+          << row.state << " " << row.freeLook;
+      driver->assignControlObject(nullptr);
+   }
+}
+
+TEST_F(PlayerNetTest, WhatAPlayerControlsIsScopedFromItsOwnPlace)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   Player* ghost = controlledGhostOf(player);
+   ASSERT_NE(ghost, nullptr);
+   // A crate outside the container and not always ghosted: only its own scoping can bring it.
+   StaticShape* crate = new StaticShape();
+   crate->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
+   ASSERT_TRUE(crate->registerWithSim());
+   Sim::rootGroup()->addObject(crate);
+   passes(4);
+   EXPECT_EQ(crate->clientObject(), nullptr) << "the player's scoping does not reach the crate";
+   ASSERT_TRUE(player->takeControlOf(crate));
+   passes(4);
+   EXPECT_NE(crate->clientObject(), nullptr) << "the crate's own scoping brings it";
+   EXPECT_EQ(client->getControlObject(), ghost) << "the player stays in scope";
    player->assignControlObject(nullptr);
 }
 

@@ -102,4 +102,19 @@ check(!Dialog.isAwake() && Canvas.getContent() == Screen.getId(), "popDialog() t
 Canvas.popDialog();
 check(Canvas.getContent() == -1 && !Screen.isAwake(), "popDialog() on the content alone removes it");
 
+// --- a control off the canvas, and the arguments scripts may leave out ----------------------------
+new GuiControl(Lone) { position = "10 10"; extent = "5 5"; };
+check(Lone.getRoot() $= "", "a control on no canvas has no root, not" SPC Lone.getRoot());
+check(Lone.getCenter() $= "12 12", "5 by 5 at 10 10 has its centre at 12 12, not" SPC Lone.getCenter());
+check(Lone.findHitControl(1, 1) == Lone.getId(), "without children the control hits itself");
+check(Lone.findHitControls(100, 100, 5, 5) $= "", "an empty area hits nothing, not" SPC
+   Lone.findHitControls(100, 100, 5, 5));
+Lone.setVisible(false);
+Lone.setVisible();
+check(Lone.isVisible(), "setVisible() shows the control");
+Lone.setActive(false);
+Lone.setActive();
+check(Lone.isActive(), "setActive() activates the control");
+Lone.delete();
+
 quit();

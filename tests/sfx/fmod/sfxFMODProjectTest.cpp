@@ -8,6 +8,7 @@
 #include "console/consoleTestSupport.h"
 
 #include "console/codeBlock.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/memStream.h"
 #include "platform/platformFilePaths.h"
@@ -577,4 +578,13 @@ TEST_F(SFXFMODProjectTest, AWholeProjectAcquiredGivesEachEventItsHandleAndReleas
    EXPECT_FALSE(pad->getEventGroup()->getHandle());
    themeSource->deleteObject();
    padSource->deleteObject();
+}
+
+TEST(SFXFMODEventGroupExportTest, ExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnSFXFMODEventGroup_freeData", "virtual void freeData()"},
+       {"fnSFXFMODEventGroup_isDataLoaded", "virtual bool isDataLoaded()"},
+       {"fnSFXFMODEventGroup_loadData", "virtual bool loadData( bool loadStreams, bool loadSamples )"},
+   });
 }
