@@ -85,6 +85,38 @@ TEST_F(ScriptExecFixture, DevModeWritesTheCompiledFileAndRunsIt)
    EXPECT_STREQ(Con::readVariable("$execCount"), "4");
 }
 
+// Outside developer mode a compiled file is taken while it is not older than its script, the
+// same second included; an older one leaves the script to run from its text.
+TEST_F(ScriptExecFixture, ACompiledFileNotOlderThanItsScriptIsTaken)
+{
+   Con::writeVariable("Platform::isDevMode", "1");
+   mFolder.write("mod/t.cs", "$ran = \"compiled\";");
+   EXPECT_EQ(exec("mod/t.cs"), "1");
+   ASSERT_TRUE(exists("mod/t.cs.dso"));
+   Con::writeVariable("Platform::isDevMode", "0");
+   mFolder.write("mod/t.cs", "$ran = \"source\";");
+   const struct
+   {
+      long compiledAge;
+      const char* ran;
+   } rows[] = {{100, "compiled"}, {200, "source"}};
+   // Fixed times, so both files can carry the very same second.
+   auto stamp = [this](const char* name, long secondsBefore)
+   {
+      struct utimbuf times;
+      times.actime = times.modtime = 1700000000 - secondsBefore;
+      utime(mFolder.file(name).c_str(), &times);
+   };
+   for (const auto& row : rows)
+   {
+      stamp("mod/t.cs", 100);
+      stamp("mod/t.cs.dso", row.compiledAge);
+      Con::writeVariable("$ran", "");
+      EXPECT_EQ(exec("mod/t.cs"), "1");
+      EXPECT_STREQ(Con::readVariable("$ran"), row.ran) << row.compiledAge;
+   }
+}
+
 TEST_F(ScriptExecFixture, OldAndDamagedCompiledFilesFallBackToTheSource)
 {
    mFolder.write("mod/b.cs", "$fromSource = 1;");

@@ -93,6 +93,18 @@ protected:
       recurse->accumulatedDoors.push_back(record);
    }
 
+   /// A new encounter holding only the game zone and a mission area of 2000 by 1200.
+   void freshMissionArea()
+   {
+      script->newEncounter();
+      encounter = script->getEncounter();
+      // A new encounter drops the old level-generation state with the recursion's.
+      recurse = &LevelGen::complexRecurseStateOf(*script);
+      levelGenStateOf(*script).patrolRoutes.clear();
+      zone("gameZone", -1000, -1000, 5000, 5000);
+      recurse->confluxNodeTrigger = box("missionArea", 0, 0, 2000, 1200);
+   }
+
    void run()
    {
       eval("prep.preGenStage();");
@@ -386,16 +398,36 @@ TEST_F(MissionElements, LowWallsWithOnlyShortEdgesGiveNoCover)
    } rows[] = {{29.0f, 0}, {31.0f, 1}};
    for (const auto& row : rows)
    {
-      script->newEncounter();
-      encounter = script->getEncounter();
-      // A new encounter drops the old level-generation state with the recursion's.
-      recurse = &LevelGen::complexRecurseStateOf(*script);
-      levelGenStateOf(*script).patrolRoutes.clear();
-      zone("gameZone", -1000, -1000, 5000, 5000);
-      recurse->confluxNodeTrigger = box("missionArea", 0, 0, 2000, 1200);
+      freshMissionArea();
       wall(1000, 600, row.side, row.side, true);
       run();
       EXPECT_EQ(countPrefix("foyerBoxDeploy_") + countPrefix("coverLookingOut_"), row.elements) << row.side;
+   }
+}
+
+// A back to a wall whose point behind the wall falls into a room needs an edge of at least 50; the
+// wall's ends look at walls close by, so only its long side can give the element.
+TEST_F(MissionElements, BacksToAWallIntoARoomNeedALongEdge)
+{
+   const struct
+   {
+      F32 length;
+      bool element;
+   } rows[] = {{40.0f, false}, {60.0f, true}};
+   for (const auto& row : rows)
+   {
+      freshMissionArea();
+      recurse->accumulatedRoomZones.push_back(box("room_a", 1000, 500, 200, 200));
+      wall(1050, 460, row.length, 20);
+      wall(900, 440, 20, 60);
+      wall(1050 + row.length + 80, 440, 20, 60);
+      run();
+      const Point2F below(1050 + row.length / 2, 430);
+      bool found = false;
+      for (const StrongRefPtr<Plan>& plan : levelGenStateOf(*script).patrolRoutes)
+         found |=
+             std::string(plan->name).rfind("backToAWall_", 0) == 0 && (start(*plan) - below).len() < 0.01f;
+      EXPECT_EQ(found, row.element) << row.length;
    }
 }
 

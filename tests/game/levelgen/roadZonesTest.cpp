@@ -121,6 +121,28 @@ TEST_F(RoadZones, RoadsideZoneFillsTheGroundTowardsTheLot)
    eval("prep.lookForRoadsideZonesAround(\"none\");");
    EXPECT_TRUE(capture.contains("lookForRoadsideZonesAround: couldn't find trigger: none"));
 }
+// An edge shorter than half the road's longest edge gets no roadside zone even when it faces a lot;
+// on a shorter road the same edge does. Each row lies far from the others.
+TEST_F(RoadZones, RoadsideZonesOnlyOnEdgesOfAtLeastHalfTheLongest)
+{
+   const struct
+   {
+      const char* road;
+      F32 length;
+      S32 zones;
+   } rows[] = {{"mml_roadLot_long", 1000.0f, 0}, {"mml_roadLot_short", 200.0f, 1}};
+   F32 y = 0.0f;
+   for (const auto& row : rows)
+   {
+      zone(row.road, 0, y, row.length, 100);
+      zone((std::string("buildingLotZone_") + row.road).c_str(), row.length + 300, y - 50, 300, 200);
+      const S32 before = countPrefix("roadSideZone_");
+      eval(std::string("prep.lookForRoadsideZonesAround(\"") + row.road + "\");");
+      EXPECT_EQ(countPrefix("roadSideZone_") - before, row.zones) << row.road;
+      y += 10000.0f;
+   }
+}
+
 TEST_F(RoadZones, OverlappingRoadsideZonesShareTheSnappedVertex)
 {
    auto polygon = [this](const char* name, std::initializer_list<Point2F> points)

@@ -262,6 +262,75 @@ TEST_F(UnitTick, TimersAndFlagsOfTheTick)
    EXPECT_EQ(first->velocity, Point2F(3, 0));
 }
 
+// The positions a tick remembers: where the unit stood while not engaged (neither targeted nor
+// moved) and where it stood still for more than 33 ticks, both always in the first 32 ms.
+TEST_F(UnitTick, RememberedPositions)
+{
+   const Point2F start(500, 500);
+   const Point2F stepped(503, 500);
+   const Point2F none(-1, -1);
+   const struct
+   {
+      F32 now;
+      bool moving;
+      S32 stillBefore;
+      Point2F unengaged;
+      Point2F still;
+   } rows[] = {
+       {32.0f, true, 0, stepped, stepped},
+       {96.0f, true, 40, none, none},
+       {96.0f, false, 33, start, start},
+       {96.0f, false, 32, start, none},
+   };
+   GamePlayer* unit = addUnit(1, 1, start);
+   unit->turnState = state;
+   for (const auto& row : rows)
+   {
+      unit->setPosition(start);
+      unit->hasMoveTarget = row.moving;
+      unit->moveTarget = Point2F(600, 500);
+      unit->stationaryTicks = row.stillBefore;
+      unit->lastUnengagedPosition = none;
+      unit->lastStillPosition = none;
+      manager->playbackTime = row.now;
+      unit->tick();
+      EXPECT_EQ(unit->lastUnengagedPosition, row.unengaged) << row.now << " " << row.stillBefore;
+      EXPECT_EQ(unit->lastStillPosition, row.still) << row.now << " " << row.stillBefore;
+   }
+}
+
+// Without a target the shown aim heads for the aim time plus the new-target delay, 48 at most a
+// tick; a neutral unit shows nothing.
+TEST_F(UnitTick, TheShownAimEasesTowardTheAimTime)
+{
+   datablock->stanceStandingStillAdd = 0;
+   datablock->newTargetAdd = 100;
+   const struct
+   {
+      S32 team;
+      F32 shown[3];
+   } rows[] = {{1, {48.0f, 96.0f, 100.0f}}, {3, {0.0f, 0.0f, 0.0f}}};
+   for (const auto& row : rows)
+   {
+      state->units.clear();
+      GamePlayer* unit = addUnit(1, row.team, Point2F(500, 500));
+      unit->turnState = state;
+      unit->tta = 0.0f;
+      unit->fovTtaPenalty = 0.0f;
+      unit->displayTta = 0.0f;
+      unit->displayTtaFloor = 0.0f;
+      for (S32 tick = 0; tick < 3; tick++)
+      {
+         manager->playbackTime = 64.0f + 32.0f * F32(tick);
+         unit->tick();
+         EXPECT_EQ(unit->displayTta, row.shown[tick]) << row.team << " tick " << tick;
+         EXPECT_EQ(unit->displayTtaFloor, row.shown[tick]) << row.team << " tick " << tick;
+      }
+      delete unit;
+   }
+   state->units.clear();
+}
+
 // Entering a turn ends a hold that has an end time (for units that are not side units, when asked)
 // and gives an enemy's running volume one more millisecond in single player; playing a turn from
 // a finished plan says so.

@@ -218,6 +218,23 @@ TEST_F(GuiTextListTest, ColumnsPlaceFieldsAndHideNegativeOnes)
    EXPECT_EQ(evalText("List.columns"), "0 -1 120");
 }
 
+// A list fitted to its parent keeps its cell width when the parent is no scroll control, whatever
+// its rows; a list that never woke keeps the default 80 by 30 cells.
+TEST_F(GuiTextListTest, CellsKeepTheirWidthOutsideAScrollAndTheirSizeAsleep)
+{
+   const char* wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+   eval((std::string("new GuiTextListCtrl(Asleep) { profile = ListProfile; }; Asleep.addRow(1, \"") + wide +
+         "\");")
+            .c_str());
+   EXPECT_EQ(named<GuiTextListCtrl>("Asleep")->cellSize(), Point2I(80, 30));
+   eval("Asleep.delete();");
+
+   GuiTextListCtrl* list = makeList();
+   eval((std::string("List.addRow(4, \"") + wide + "\");").c_str());
+   EXPECT_EQ(list->cellSize(), Point2I(80, S32(list->getProfile()->font()->getHeight()) + 2));
+   dropScreen();
+}
+
 TEST_F(GuiTextListTest, AReleaseChoosesTheRowAndADoubleClickRunsTheAltCommand)
 {
    GuiTextListCtrl* list = makeList();

@@ -340,6 +340,28 @@ TEST_F(SFXFMODVoiceTest, MissingNamesAreTriedWithEachKnownExtension)
    EXPECT_EQ(fmod.getInt("calls:FMOD_System_CreateSound"), 0);
 }
 
+// A stream whose sample size FMOD has no format for (12 bits here) is refused like any other
+// buffer FMOD cannot make: an error line and no buffer, the engine going on.
+TEST_F(SFXFMODVoiceTest, AStreamOfASampleSizeFmodLacksGivesNoBuffer)
+{
+   const struct
+   {
+      U8 bits;
+      bool made;
+   } rows[] = {{12, false}, {16, true}};
+   for (const auto& row : rows)
+   {
+      VL2Test::ConsoleCapture console;
+      SFXDescription description;
+      ThreadSafeRef<SFXStream> stream(
+          new FakeSFXStream(SFXFormat(1, row.bits, 8000), FakeSFXStream::pattern(8000)));
+      SFXBuffer* buffer = device->createBuffer(stream, &description);
+      EXPECT_EQ(buffer != nullptr, row.made) << int(row.bits);
+      EXPECT_EQ(console.contains("SFXFMODBuffer::SFXFMODBuffer - failed to create buffer (25)"), !row.made)
+          << int(row.bits);
+   }
+}
+
 TEST_F(SFXFMODVoiceTest, StreamedSoundPlaysAsDecodedThroughTheRing)
 {
    // Vorbis files through a ring of three packets: ten seconds at 8 kHz in one-second packets, and

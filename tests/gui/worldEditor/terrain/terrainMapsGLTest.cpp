@@ -184,6 +184,9 @@ TEST_F(TerrainMapsGLTest, DragsThroughTheCanvasMoveTheAreaAndUndo)
        {{50, 70}, {60, 60}, 16, RectI(-22, -22, 64, 64)},
        // A drag that would turn the area inside out leaves that side alone.
        {{96, 64}, {10, 64}, 2, RectI(-32, -32, 64, 64)},
+       // At the high-x, high-y corner the same pull leaves the high-x edge alone while the high-y
+       // edge still follows the mouse down.
+       {{95, 32}, {10, 42}, 6, RectI(-32, -32, 64, 54)},
    };
    UndoManager* manager = named<UndoManager>("EUndoManager");
    for (const auto& row : rows)
