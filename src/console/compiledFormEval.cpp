@@ -1800,35 +1800,36 @@ struct CopiedValue
    }
 };
 
-/// The index of a TextCopy's destination element ('second': the entry of its index local).
-inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second)
+/// The index of a TextCopy's destination element ('second': the entry of its index local; 'number':
+/// the index the words before made).
+inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second, F64 number)
 {
-   return ElementIndex{at.indexForm, second, at.constantIndex, 0.0};
+   return ElementIndex{at.indexForm, second, at.constantIndex, number};
 }
 
 /// A TextCopy's destination ('second': the entry of 'local', the destination or its index), made
 /// when missing.
-Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* second)
+Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* second, F64 number)
 {
    if (!at.globalBase)
       return second;
    if (at.plainDestination)
       return globalNamed(at.globalBase, true, at.plainName);
-   return globalElement(at.globalBase, destinationIndex(at, second), true);
+   return globalElement(at.globalBase, destinationIndex(at, second, number), true);
 }
 
 /// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
 /// not lent takes a whole number's text bare.
 __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::Entry* second,
-                                           const CopiedValue& value)
+                                           const CopiedValue& value, F64 number)
 {
    Dictionary::Entry* destination;
    if (!at.globalBase || at.plainDestination)
-      destination = copyDestination(at, second);
+      destination = copyDestination(at, second, number);
    else
    {
       GlobalArrays* globals = gEvalState.globalVars.globalArrays();
-      const ElementIndex index = destinationIndex(at, second);
+      const ElementIndex index = destinationIndex(at, second, number);
       S32 slot, whole;
       GlobalArrays::Array* array;
       GlobalArrays::Element* element = nullptr;
@@ -1887,7 +1888,8 @@ __attribute__((noinline)) bool copyElementToElement(const Instruction& at, Dicti
 /// TextCopy: the source's text (a constant text, a local, a plain global or a global element) as
 /// the interpreter's load writes it, stored into the destination (made when missing) as its text
 /// store does; 'first' is the entry of 'firstLocal' (the source local or its index), 'second' that
-/// of 'local' (the destination or its index), 'number' a source index the words before made. The
+/// of 'local' (the destination or its index), 'number' the source's or the destination's index the
+/// words before made. The
 /// value is taken before the destination is selected: the destination may be the same variable,
 /// and an element's selection may take back the entry another element was lent. A whole number's
 /// text or a text held in place (most copies) go without a text written or parsed where that can
@@ -1897,7 +1899,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
 {
    if (at.text)
    {
-      if (Dictionary::Entry* destination = copyDestination(at, second))
+      if (Dictionary::Entry* destination = copyDestination(at, second, number))
          destination->setStringValue(at.text);
       return;
    }
@@ -1923,7 +1925,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
                GlobalArrays::holdsWhole(*bare, &copied.whole))
       {
          copied.isWhole = true;
-         storeCopied(at, second, copied);
+         storeCopied(at, second, copied, number);
          return;
       }
       else
@@ -1935,13 +1937,13 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
       copied.ival = source->ival;
       copied.fval = source->fval;
-      storeCopied(at, second, copied);
+      storeCopied(at, second, copied, number);
       return;
    }
    if (source && textIsWhole(source, &copied.whole))
    {
       copied.isWhole = true;
-      storeCopied(at, second, copied);
+      storeCopied(at, second, copied, number);
       return;
    }
    Dictionary::CopiedText value;
@@ -1949,7 +1951,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    const bool taken = value.take(source);
    if (!taken)
       held = source->textValue();
-   Dictionary::Entry* destination = copyDestination(at, second);
+   Dictionary::Entry* destination = copyDestination(at, second, number);
    if (!destination)
       return;
    if (taken)
@@ -4468,9 +4470,9 @@ TextCopy:
    }
    else
    {
-      if (at->sourceIndexForm == IndexFloat)
+      if (at->sourceIndexForm == IndexFloat || at->indexForm == IndexFloat)
          indexNumber = floats[ftop--];
-      else if (at->sourceIndexForm == IndexInt)
+      else if (at->sourceIndexForm == IndexInt || at->indexForm == IndexInt)
          indexNumber = F64(S32(ints[itop--]));
       // An element by a plain global's text: the global is read after the source (a local or a
       // constant) or before the source element.
@@ -4604,6 +4606,13 @@ KeyedApplyDrop:
 GlobalArgument:
    variable = globalVariable(*at, false);
    keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   NEXT_INSTRUCTION;
+GlobalElementArgument:
+   if constexpr (mode == Whole)
+   {
+      variable = selectGlobalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   }
    NEXT_INSTRUCTION;
 FieldFloat:
 {
