@@ -4610,7 +4610,7 @@ GlobalArgument:
 GlobalElementArgument:
    if constexpr (mode == Whole)
    {
-      variable = selectGlobalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
       keepCalled(variable ? localResult(variable) : Result::ofText(""));
    }
    NEXT_INSTRUCTION;
