@@ -17,6 +17,10 @@
 #include "core/util/path.h"
 #include "core/util/str.h"
 
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -117,6 +121,104 @@ inline bool endsWord(char c)
    return c == ' ' || c == '\t' || c == '\n';
 }
 
+#if defined(__SSE2__)
+/// The separators of a unit function, one to three bytes, each repeated through sixteen: the units
+/// of fields, records, the part functions and the counts are found sixteen bytes at a time.
+struct SeparatorSet
+{
+   __m128i bytes[3];
+};
+
+/// 'separators' as a SeparatorSet; false when it has more than three bytes.
+inline bool separatorSetOf(const char* separators, SeparatorSet* set)
+{
+   const size_t count = std::strlen(separators);
+   if (count == 0 || count > 3)
+      return false;
+   for (size_t i = 0; i < 3; i++)
+      set->bytes[i] = _mm_set1_epi8(separators[std::min(i, count - 1)]);
+   return true;
+}
+
+/// A bit for each of the sixteen bytes at 'at' that is one of the separators, the first lowest.
+inline U32 separatorBits(const char* at, const SeparatorSet& set)
+{
+   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+   return U32(_mm_movemask_epi8(
+       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, set.bytes[0]), _mm_cmpeq_epi8(bytes, set.bytes[1])),
+                    _mm_cmpeq_epi8(bytes, set.bytes[2]))));
+}
+
+/// The bits set in the sixteen of 'marks', counted without a call.
+inline U32 bitCount(U32 marks)
+{
+   marks -= (marks >> 1) & 0x5555u;
+   marks = (marks & 0x3333u) + ((marks >> 2) & 0x3333u);
+   marks = (marks + (marks >> 4)) & 0x0f0fu;
+   return (marks + (marks >> 8)) & 0x1fu;
+}
+
+/// The separators among the 'length' bytes at 'at' (fewer than sixteen), as separatorBits gives them.
+inline U32 separatorBitsOfTail(const char* at, size_t length, const SeparatorSet& set)
+{
+   char tail[16] = {};
+   std::memcpy(tail, at, length);
+   return separatorBits(tail, set) & ((1u << length) - 1);
+}
+
+/// findUnit of the units 'set' separates: unit 'index' (not negative) starts just past the
+/// index-th separator and ends at the next one or at the text's end; null when the text has fewer
+/// separators. Sixteen bytes at a time within the text, counting their separators, so that a unit
+/// far into a long text costs no call a unit.
+__attribute__((noinline)) const char* separatedUnit(const char* text, S32 index, const SeparatorSet& set,
+                                                    size_t* length)
+{
+   const char* at = text;
+   const char* const end = text + std::strlen(text);
+   U32 left = U32(index);
+   while (left)
+   {
+      const size_t size = std::min<size_t>(size_t(end - at), 16);
+      U32 marks = size == 16 ? separatorBits(at, set) : separatorBitsOfTail(at, size, set);
+      const U32 count = bitCount(marks);
+      if (count >= left)
+      {
+         for (U32 skipped = 1; skipped < left; skipped++)
+            marks &= marks - 1;
+         at += __builtin_ctz(marks) + 1;
+         break;
+      }
+      if (size < 16)
+         return nullptr;
+      left -= count;
+      at += 16;
+   }
+   for (const char* stop = at;; stop += 16)
+   {
+      const size_t size = std::min<size_t>(size_t(end - stop), 16);
+      const U32 marks = size == 16 ? separatorBits(stop, set) : separatorBitsOfTail(stop, size, set);
+      if (marks || size < 16)
+      {
+         *length = size_t(stop - at) + (marks ? U32(__builtin_ctz(marks)) : size);
+         return at;
+      }
+   }
+}
+
+/// countUnits of the units 'set' separates: the separators, and a unit after the last.
+__attribute__((noinline)) S32 countSeparated(const char* text, const SeparatorSet& set)
+{
+   const size_t size = std::strlen(text);
+   size_t at = 0;
+   U32 separated = 0;
+   for (; size - at >= 16; at += 16)
+      separated += bitCount(separatorBits(text + at, set));
+   if (at < size)
+      separated += bitCount(separatorBitsOfTail(text + at, size - at, set));
+   return S32(size && !(separatorBitsOfTail(text + size - 1, 1, set)) ? separated + 1 : separated);
+}
+#endif
+
 /// The start of word 'index' (above 0) of 'text' as findUnit's steps find it: just past the
 /// index-th blank, tab or line end; null when the text ends before. Eight bytes at a time within
 /// the text where they hold no byte below '!' but blanks (most lists of words), counting their
@@ -170,6 +272,11 @@ __attribute__((noinline)) const char* wordStart(const char* text, S32 index)
    if (index < 0)
       return nullptr;
    const char* unit = text;
+#if defined(__SSE2__)
+   SeparatorSet set;
+   if (separators != Words && separatorSetOf(separators, &set))
+      return separatedUnit(text, index, set, length);
+#endif
    // Far into a list of words, whose length is worth finding first.
    if (separators == Words && index >= 8)
    {
@@ -241,6 +348,11 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* separato
 
 S32 countUnits(const char* text, const char* separators)
 {
+#if defined(__SSE2__)
+   SeparatorSet set;
+   if (separatorSetOf(separators, &set))
+      return countSeparated(text, set);
+#endif
    S32 count = 0;
    bool open = false;
    for (; *text; text++)

@@ -99,3 +99,84 @@ TEST_F(ScriptFixture, WordsFarIntoLongListsAreTheListsOwn)
          EXPECT_EQ(wordsOf(removed)[words.size() - 3], words[words.size() - 2]);
       }
 }
+
+namespace
+{
+/// The units of 'text' split at each of 'separators', as the field, record and part functions
+/// split it, and their count as the count functions give it (a separator ends a unit; a unit
+/// after the last separator counts when it is not empty).
+std::vector<std::string> unitsOf(const std::string& text, const std::string& separators, S32* count)
+{
+   std::vector<std::string> units(1);
+   *count = 0;
+   for (const char c : text)
+      if (separators.find(c) != std::string::npos)
+      {
+         units.emplace_back();
+         ++*count;
+      }
+      else
+         units.back() += c;
+   if (!units.back().empty())
+      ++*count;
+   return units;
+}
+} // namespace
+
+TEST_F(ScriptFixture, FieldsRecordsAndPartsFarIntoLongTextsAreTheTextsOwn)
+{
+   // Long texts whose separators lie in every place of eight-byte runs, runs of them (empty
+   // units), and bytes that separate nothing here (a blank, a carriage return, a byte of a
+   // multi-byte letter, 0x7f, the other kinds' separators): each unit as the text's own, none past
+   // the last or before the first, and the count, with and without a separator at the end.
+   struct Kind
+   {
+      const char* get;
+      const char* count;
+      const char* separators;
+   };
+   const Kind kinds[] = {{"getField", "getFieldCount", "\t\n"},
+                         {"getRecord", "getRecordCount", "\n"},
+                         {"getDash", "getDashCount", "-"},
+                         {"getWord", "getWordCount", " \t\n"}};
+   const char* const pieces[] = {"a",     "bb",          "c c",   "d\rd",    "",
+                                 "eeeee", "caf\xc3\xa9", "\x7f!", "ggg-ggg", "hhhhhhhhh"};
+   for (const Kind& kind : kinds)
+      for (U32 shift = 0; shift < 8; shift++)
+         for (U32 ending = 0; ending < 2; ending++)
+         {
+            const std::string separators = kind.separators;
+            std::string text(shift, 'k');
+            for (U32 i = 0; i < 29; i++)
+            {
+               text += separators[(i + shift) % separators.size()];
+               text += pieces[(i * 3 + shift) % 10];
+            }
+            if (ending)
+               text += separators[0];
+            S32 count = 0;
+            const std::vector<std::string> units = unitsOf(text, separators, &count);
+            Con::writeVariable("$unitText", text.c_str());
+            const std::string where =
+                std::string(kind.get) + " " + std::to_string(shift) + " " + std::to_string(ending);
+            EXPECT_EQ(eval(("return " + std::string(kind.count) + "($unitText);").c_str()),
+                      std::to_string(count))
+                << where;
+            for (S32 index = -1; index <= S32(units.size()); index++)
+            {
+               const std::string expected = index >= 0 && index < S32(units.size()) ? units[index] : "";
+               const std::string call =
+                   "return " + std::string(kind.get) + "($unitText, " + std::to_string(index) + ");";
+               ASSERT_EQ(eval(call.c_str()), expected) << where << " at " << index;
+            }
+         }
+   // Short texts: none, one separator, a unit alone.
+   const WordCase shortCases[] = {
+       {"return getRecordCount(\"\") SPC getRecordCount(\"\\n\") SPC getRecordCount(\"a\");", "0 1 1"},
+       {"return getFieldCount(\"\\t\\t\") SPC getField(\"\\tx\", 1) SPC getField(\"x\", 1) @ \"|\";",
+        "2 x |"},
+       {"return getRecord(\"a\\nb\\n\", 2) @ \"|\" @ getRecord(\"a\\nb\\n\", 1);", "|b"},
+   };
+   for (const WordCase& c : shortCases)
+      EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
