@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,4 +180,52 @@ TEST_F(ScriptFixture, FieldsRecordsAndPartsFarIntoLongTextsAreTheTextsOwn)
    };
    for (const WordCase& c : shortCases)
       EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+TEST_F(ScriptFixture, UnitsOfLongTextsWalkedInTurnAreEachTextsOwn)
+{
+   // Long texts walked unit by unit in turns, each call on another text: texts alike up to some
+   // unit and different after it (a unit longer, one more separator, one fewer, the text cut
+   // short), one different near its start, a text of the same bytes parted by '*' (whose walks
+   // share a place with the records'), and one parted by both. Each unit is its own text's,
+   // however far the walk of another text went before it.
+   std::string base;
+   for (U32 i = 0; i < 40; i++)
+      base += "rec" + std::to_string(i * 7) + (i % 3 ? "\tx" : "") + "\n";
+   std::vector<std::string> texts = {base, base, base, base, base, base};
+   texts[1].insert(texts[1].size() / 2, "longer");
+   texts[2].insert(texts[2].size() / 2, "\n");
+   texts[3].erase(texts[3].find('\n', texts[3].size() / 2), 1);
+   texts[4].resize(texts[4].size() * 3 / 4);
+   texts[5][5] = '\n';
+   std::string stars = base;
+   std::replace(stars.begin(), stars.end(), '\n', '*');
+   // Parted by both, walked as records and as stars in turn.
+   std::string mixed = base;
+   for (size_t at = mixed.find('\n'); at != std::string::npos; at = mixed.find('\n', at + 2))
+      mixed[at] = '*';
+   struct Walked
+   {
+      const std::string* text;
+      const char* get;
+      const char* separators;
+   };
+   std::vector<Walked> walked;
+   for (const std::string& text : texts)
+      walked.push_back({&text, "getRecord", "\n"});
+   walked.push_back({&stars, "getStar", "*"});
+   walked.push_back({&mixed, "getRecord", "\n"});
+   walked.push_back({&mixed, "getStar", "*"});
+   walked.push_back({&base, "getField", "\t\n"});
+   for (S32 index = 0; index < 90; index++)
+      for (U32 t = 0; t < walked.size(); t++)
+      {
+         S32 count = 0;
+         const std::vector<std::string> units = unitsOf(*walked[t].text, walked[t].separators, &count);
+         Con::writeVariable("$unitText", walked[t].text->c_str());
+         const std::string expected = index < S32(units.size()) ? units[index] : "";
+         const std::string call =
+             "return " + std::string(walked[t].get) + "($unitText, " + std::to_string(index) + ");";
+         ASSERT_EQ(eval(call.c_str()), expected) << t << " at " << index;
+      }
 }
