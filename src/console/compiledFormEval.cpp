@@ -1917,8 +1917,15 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    else
    {
       const ElementIndex index{at.sourceIndexForm, first, at.sourceConstantIndex, number};
+      // The index is read once: one that is no whole number of the arrays' range (a key) has no
+      // bare element and selects by its text.
+      S32 slot;
+      GlobalArrays::Array* array;
+      const bool whole = index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex);
       const GlobalArrays::Element* bare =
-          bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase, index);
+          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(at.sourceBase))
+              ? GlobalArrays::elementIn(array, U32(slot))
+              : nullptr;
       if (bare && bare->kind == GlobalArrays::Element::Lent)
          source = bare->entry;
       else if (bare && bare->kind != GlobalArrays::Element::Missing &&
@@ -1929,7 +1936,8 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
          return;
       }
       else
-         source = globalElement(at.sourceBase, index, false);
+         source = whole ? globalElement(at.sourceBase, index, false)
+                        : selectGlobalElement(at.sourceBase, index, false);
    }
    if (source && source->type == Dictionary::Entry::TypeInternalString &&
        source->textBuffer == source->inlineText)
