@@ -71,10 +71,20 @@ Korvex::Path searchDirectoryOf(const Korvex::Path& patternPath)
 /// Results of a relative search are given relative to the working path.
 void stripWorkingPath()
 {
+   // A working path below a root ("game:/scripts") has no '/' of its own at the end: the one that
+   // follows it goes too, and only whole folder names count, so the names stay relative to it.
    const String working = Korvex::FS::workingPath().fullPathString();
+   const U32 length = working.byteLength();
+   const bool endsInSlash = length > 0 && working.chars()[length - 1] == '/';
    for (String& result : findFileResults)
-      if (result.startsWithNoCase(working.chars()))
-         result = result.subString(working.byteLength());
+   {
+      if (!result.startsWithNoCase(working.chars()))
+         continue;
+      if (endsInSlash)
+         result = result.subString(length);
+      else if (result.chars()[length] == '/')
+         result = result.subString(length + 1);
+   }
 }
 
 /// Fills findFileResults with the files matching the pattern; the count, or -1 (with a console

@@ -568,7 +568,7 @@ void MeshRoad::submitRenderInstances(SceneRenderState* state)
          primitive->numVertices = mVertices[i].size();
          inst->primitive = primitive;
          const PassStateKey& key = material->passStateKey(0);
-         inst->sortKey = (U64(key.shaderId) << 32) | U64(key.text.caseHash());
+         inst->sortKey = key.hintKey();
          inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mVertexBuffer[i].get()));
          pass->addInstance(inst);
       }

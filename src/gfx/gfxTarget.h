@@ -67,8 +67,9 @@ public:
       return texture == defaultDepthStencil();
    }
 
-   /// Attaches a texture level (or nothing) to a slot.
-   virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) = 0;
+   /// Attaches a texture level (or nothing) to a slot; of a volume texture, the slice 'zOffset'.
+   virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0,
+                              U32 zOffset = 0) = 0;
    /// Attaches one face (0-5: +x, -x, +y, -y, +z, -z) of a cube map to a slot, or nothing; devices
    /// that cannot render into cube faces ignore it.
    virtual void attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face) {}

@@ -138,7 +138,12 @@ void MatInstance::rebindAfterBuild()
          handle->index = -1;
       return;
    }
-   mProcessedMaterial->parameters().rebindHandles(mParameterHandles);
+   for (MaterialParameterHandle* handle : mParameterHandles)
+   {
+      const S16 tag = handle->tag;
+      *handle = mProcessedMaterial->findParameterHandle(handle->name);
+      handle->tag = tag;
+   }
    mOverrideBinding.version = 0;
    if (mUserObject)
       userObjectChanged();
@@ -154,7 +159,7 @@ MaterialParameterHandle* MatInstance::getMaterialParameterHandle(const char* nam
          return handle;
    MaterialParameterHandle* handle = new MaterialParameterHandle;
    if (mProcessedMaterial)
-      *handle = mProcessedMaterial->lookupParameter(interned);
+      *handle = mProcessedMaterial->findParameterHandle(interned);
    handle->name = interned;
    handle->tag = tag;
    mParameterHandles.push_back(handle);

@@ -1,18 +1,23 @@
 #include "materials/materialParameters.h"
 
 void MaterialParameterTable::assign(const Vector<GFXShader*>& shaders,
-                                    const Vector<GFXShaderConstBuffer*>& buffers)
+                                    const Vector<GFXShaderConstDesc>& descs,
+                                    const Vector<GFXShaderConstBuffer*>& buffers,
+                                    Vector<MaterialParameterHandle>& handles)
 {
    releaseBuffers();
    for (GFXShader* shader : shaders)
-   {
       mShaders.push_back(GFXShaderRef(shader));
-      if (shader)
-         for (const GFXShaderConstDesc& desc : shader->constantDescList())
-            mDescs.push_back(desc);
-   }
+   for (const GFXShaderConstDesc& desc : descs)
+      mDescs.push_back(desc);
    for (GFXShaderConstBuffer* buffer : buffers)
       mBuffers.push_back(StrongRefPtr<GFXShaderConstBuffer>(buffer));
+   for (MaterialParameterHandle& handle : handles)
+   {
+      const S16 tag = handle.tag;
+      handle = lookupHandle(handle.name);
+      handle.tag = tag;
+   }
 }
 
 void MaterialParameterTable::releaseBuffers()
@@ -49,16 +54,6 @@ MaterialParameterHandle MaterialParameterTable::lookupHandle(StringTableEntry na
    }
    handle.index = S16(first);
    return handle;
-}
-
-void MaterialParameterTable::rebindHandles(const Vector<MaterialParameterHandle*>& handles)
-{
-   for (MaterialParameterHandle* handle : handles)
-   {
-      const S16 tag = handle->tag;
-      *handle = lookupHandle(handle->name);
-      handle->tag = tag;
-   }
 }
 
 GFXShaderConstHandle* MaterialParameterTable::passHandle(const MaterialParameterHandle& handle,

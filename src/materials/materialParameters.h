@@ -27,16 +27,16 @@ struct MaterialParameterHandle
 class MaterialParameterTable
 {
 public:
-   /// Takes the pass shaders and strong references to their constant buffers (one per pass), and
-   /// copies the shaders' constant descriptions in pass order; the handle table starts empty.
-   void assign(const Vector<GFXShader*>& shaders, const Vector<GFXShaderConstBuffer*>& buffers);
+   /// Takes the pass shaders, every pass's constant descriptions in pass order and strong
+   /// references to the passes' constant buffers (one per pass), then gives each handle record its
+   /// run of entries by its name (the records keep their tags).
+   void assign(const Vector<GFXShader*>& shaders, const Vector<GFXShaderConstDesc>& descs,
+               const Vector<GFXShaderConstBuffer*>& buffers, Vector<MaterialParameterHandle>& handles);
    /// Drops every buffer, shader and handle.
    void releaseBuffers();
 
    /// A new handle for the name: index -1 when no pass's shader has the constant.
    MaterialParameterHandle lookupHandle(StringTableEntry name);
-   /// Gives each existing handle a new run of entries, filled by its name (after a rebuild).
-   void rebindHandles(const Vector<MaterialParameterHandle*>& handles);
 
    U32 passCount() const { return mBuffers.size(); }
    const Vector<GFXShaderConstDesc>& constantDescs() const { return mDescs; }

@@ -41,4 +41,7 @@ PassData::PassData()
    memset(targets, 0, sizeof(targets));
    memset(texKinds, 0, sizeof(texKinds));
    memset(constHandles, 0, sizeof(constHandles));
+   memset(texHandles, 0, sizeof(texHandles));
+   memset(targetParamHandles, 0, sizeof(targetParamHandles));
+   memset(targetSizeHandles, 0, sizeof(targetSizeHandles));
 }

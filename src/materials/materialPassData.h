@@ -104,6 +104,11 @@ struct PassData
    /// The shader's handles of the constants a pass writes, by PassConstant index (owned by the shader).
    static const U32 MaxConstHandles = 96;
    GFXShaderConstHandle* constHandles[MaxConstHandles];
+   /// Per texture slot, found once when the pass is made (null for slots without a sampler name):
+   /// the sampler's handle, and "$rtParams<r>" and "$texSize<r>" of its sampler register r.
+   GFXShaderConstHandle* texHandles[MaxTexSlots];
+   GFXShaderConstHandle* targetParamHandles[MaxTexSlots];
+   GFXShaderConstHandle* targetSizeHandles[MaxTexSlots];
    /// Constant handles made by the pass's shader features; owned by the processed material.
    Vector<ShaderFeatureConstHandles*> featureConsts;
 };
@@ -146,4 +151,6 @@ struct PassStateKey
    /// clones of one set-up lie next to each other whatever their objects; a key without set-up sorts
    /// by its text's hash.
    U32 sortKey() const { return setupId ? (setupId << 16) | (textHash & 0xFFFF) : textHash; }
+   /// The 64-bit sort key of a mesh drawn with the pass: the shader's id above the text's hash.
+   U64 hintKey() const { return (U64(shaderId) << 32) | U64(textHash); }
 };

@@ -202,10 +202,18 @@ bool ProcessedCustomMaterial::build(const ShaderFeatureSet&, const GFXVertFormat
       mTargetParamHandles[r] = shader->handleByName(String::formatted("$rtParams%u", r));
       mTargetSizeHandles[r] = shader->handleByName(String::formatted("$texSize%u", r));
    }
-   applyFieldConstants(*pass);
+   collectShaderConstants();
+   createParameters(mDefaultParameters);
+   mCurrentParameters = &mDefaultParameters;
    refreshStateKeys(U32(-1));
-   assignParameters();
    return true;
+}
+
+void ProcessedCustomMaterial::createParameters(MaterialParameterTable& parameters)
+{
+   ProcessedMaterial::createParameters(parameters);
+   if (!mPasses.empty())
+      applyFieldConstants(*mPasses[0]);
 }
 
 void ProcessedCustomMaterial::applyFieldConstants(PassData& pass)

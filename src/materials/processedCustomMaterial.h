@@ -35,6 +35,9 @@ public:
 private:
    /// Writes the value of every dynamic field named like a shader constant into the pass's buffer.
    void applyFieldConstants(PassData& pass);
+   /// The base parameters, then the material's dynamic fields as the values of the constants of
+   /// their names.
+   void createParameters(MaterialParameterTable& parameters) override;
    void addTargetMacros(const String& targetName);
    /// Where the viewport lies inside the texture, into the stage's render-target constant; false
    /// without a texture or a buffer.

@@ -280,7 +280,9 @@ void ProcessedMaterial::clearPasses()
    }
    mPasses.clear();
    mStateKeys.clear();
-   mParameters.releaseBuffers();
+   mDefaultParameters.releaseBuffers();
+   mParameterHandles.clear();
+   mConstantDescs.clear();
    delete mInstanceBatch;
    mInstanceBatch = nullptr;
 }
@@ -338,8 +340,10 @@ bool ProcessedMaterial::build(const ShaderFeatureSet& requested, const GFXVertFo
       first.samplerNames[0] = "diffuseMap";
    }
    buildAllStateBlocks();
+   collectShaderConstants();
+   createParameters(mDefaultParameters);
+   mCurrentParameters = &mDefaultParameters;
    refreshStateKeys(U32(-1));
-   assignParameters();
    createInstanceBatch();
    return true;
 }
@@ -414,7 +418,34 @@ void ProcessedMaterial::bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveB
       mPasses[0]->constBuffer->setInstanceData(nullptr);
 }
 
-void ProcessedMaterial::assignParameters()
+void ProcessedMaterial::collectShaderConstants()
+{
+   mParameterHandles.clear();
+   mConstantDescs.clear();
+   InternTable::createGlobal();
+   for (const PassData* pass : mPasses)
+   {
+      if (!pass->shader)
+         continue;
+      for (const GFXShaderConstDesc& desc : pass->shader->constantDescList())
+      {
+         mConstantDescs.push_back(desc);
+         // A name met in an earlier pass already has its record.
+         StringTableEntry name = gInternTable->intern(desc.name.chars(), true);
+         bool known = false;
+         for (const MaterialParameterHandle& handle : mParameterHandles)
+            known |= handle.name == name;
+         if (!known)
+         {
+            MaterialParameterHandle handle;
+            handle.name = name;
+            mParameterHandles.push_back(handle);
+         }
+      }
+   }
+}
+
+void ProcessedMaterial::createParameters(MaterialParameterTable& parameters)
 {
    Vector<GFXShader*> shaders;
    Vector<GFXShaderConstBuffer*> buffers;
@@ -423,7 +454,17 @@ void ProcessedMaterial::assignParameters()
       shaders.push_back(pass->shader.get());
       buffers.push_back(pass->constBuffer.get());
    }
-   mParameters.assign(shaders, buffers);
+   parameters.assign(shaders, mConstantDescs, buffers, mParameterHandles);
+}
+
+MaterialParameterHandle ProcessedMaterial::findParameterHandle(StringTableEntry name)
+{
+   for (const MaterialParameterHandle& handle : mParameterHandles)
+      if (handle.name == name)
+         return handle;
+   MaterialParameterHandle handle = mCurrentParameters->lookupHandle(name);
+   mParameterHandles.push_back(handle);
+   return handle;
 }
 
 void ProcessedMaterial::refreshStateKeys(U32 objectId)
@@ -821,6 +862,7 @@ bool ProcessedMaterial::createPass(PassData& pass, U32& texIndex, const ShaderFe
    PassData* made = new PassData(pass);
    mPasses.push_back(made);
    lookUpHandles(*made);
+   lookUpSlotHandles(*made);
 
    ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
    for (U32 i = 0; i < registry.count(); i++)
@@ -1038,18 +1080,18 @@ void ProcessedMaterial::applyPassProgram(const SceneRenderState* state, const Sc
 void ProcessedMaterial::writeTargetParams(const PassData& pass, U32 slot, GFXTextureObject* texture,
                                           const NamedTexTarget* target)
 {
-   // Shaders map screen positions into the target's viewport through "$rtParams<slot>".
-   if (!texture || !target || !pass.constBuffer || !pass.shader)
+   // Shaders map screen positions into the target's viewport through the slot's "$rtParams".
+   if (!texture || !target || !pass.constBuffer || slot >= U32(PassData::MaxTexSlots))
       return;
    const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
-   GFXShaderConstHandle* handle = pass.shader->handleByName(String::formatted("$rtParams%u", slot));
+   GFXShaderConstHandle* handle = pass.targetParamHandles[slot];
    if (handle && handle->isValid())
    {
       Point4F params;
       computeTargetParams(size, target->getViewport(), params);
       pass.constBuffer->setFloat4(handle, params);
    }
-   GFXShaderConstHandle* sizeHandle = pass.shader->handleByName(String::formatted("$texSize%u", slot));
+   GFXShaderConstHandle* sizeHandle = pass.targetSizeHandles[slot];
    if (sizeHandle && sizeHandle->isValid())
       pass.constBuffer->setFloat2(sizeHandle, Point2F(F32(size.x), F32(size.y)));
 }
@@ -1193,6 +1235,27 @@ void ProcessedMaterial::lookUpHandles(PassData& pass)
    pass.constBuffer = shader->newConstantBuffer();
    for (U32 i = 0; i < PC_Count; i++)
       pass.constHandles[i] = shader->handleByName(kPassConstantNames[i]);
+}
+
+void ProcessedMaterial::lookUpSlotHandles(PassData& pass)
+{
+   GFXShader* shader = pass.shader;
+   for (U32 slot = 0; slot < U32(PassData::MaxTexSlots); slot++)
+   {
+      pass.texHandles[slot] = nullptr;
+      pass.targetParamHandles[slot] = nullptr;
+      pass.targetSizeHandles[slot] = nullptr;
+      const String& name = pass.samplerNames[slot];
+      if (!shader || slot >= pass.numTex || name.hasNoChars())
+         continue;
+      GFXShaderConstHandle* handle = shader->handleByName(name.chars()[0] == '$' ? name : String("$") + name);
+      pass.texHandles[slot] = handle;
+      const S32 reg = handle && handle->isValid() ? handle->samplerRegister() : -1;
+      if (reg < 0)
+         continue;
+      pass.targetParamHandles[slot] = shader->handleByName(String::formatted("$rtParams%d", reg));
+      pass.targetSizeHandles[slot] = shader->handleByName(String::formatted("$texSize%d", reg));
+   }
 }
 
 GFXShaderConstBuffer* ProcessedMaterial::constBuffer(U32 pass) const

@@ -217,9 +217,14 @@ public:
    static const U32 InstanceBatchSize = 200;
 
    /// Sets named constants in every pass at once.
-   MaterialParameterTable& parameters() { return mParameters; }
-   /// A new handle of the constant in the passes; index -1 when no pass's shader has it.
-   MaterialParameterHandle lookupParameter(StringTableEntry name) { return mParameters.lookupHandle(name); }
+   MaterialParameterTable& parameters() { return *mCurrentParameters; }
+   /// The handle of an interned constant name in the passes (index -1 when no pass's shader has
+   /// it): the record kept for the name, made through the current parameters when there is none.
+   MaterialParameterHandle findParameterHandle(StringTableEntry name);
+   /// Every pass shader's constant descriptions, in pass order.
+   const Vector<GFXShaderConstDesc>& constantDescs() const { return mConstantDescs; }
+   /// One record per distinct constant name of the pass shaders, then one per name looked up.
+   const Vector<MaterialParameterHandle>& parameterHandles() const { return mParameterHandles; }
    /// While false the scene's visibility is left to the instance's own value.
    void setWritesVisibility(bool value) { mWritesVisibility = value; }
    /// While on, the texture transforms take each stage's scroll offset as the factors times its
@@ -254,12 +259,18 @@ protected:
    void produceTargetTextures(const SceneRenderState* state, const SceneData& sceneData, U32 pass,
                               GFXTextureObject** textures);
    void lookUpHandles(PassData& pass);
+   /// Each named slot's sampler handle and, by its sampler register, its "$rtParams" and
+   /// "$texSize" handles; slots without a name keep none.
+   static void lookUpSlotHandles(PassData& pass);
+   /// Gathers the pass shaders' constant descriptions and one handle record per distinct name.
+   void collectShaderConstants();
+   /// Initialises the parameters with the pass shaders, the gathered constants and the passes'
+   /// own buffers (the ones the passes draw with, holding what was written while they were made).
+   virtual void createParameters(MaterialParameterTable& parameters);
    /// Material values of the pass's stage; written when the buffer's values were lost.
    void applyMaterialConstants(PassData& pass);
    /// "$eyePosWorld" and, through the inverse of the object's transform, "$eyePos".
    void applyEyePosition(const Point3F& camera, const SceneData& sceneData, PassData& pass);
-   /// Hands the pass shaders and constant buffers to the parameter table.
-   void assignParameters();
 
    Material* mMaterial;
    Vector<PassData*> mPasses;
@@ -283,7 +294,10 @@ protected:
    bool mScrollOverridden = false;
    Point2F mScrollFactors = Point2F(0.0f, 0.0f);
    F32 mScrollRotation = 0.0f;
-   MaterialParameterTable mParameters;
+   MaterialParameterTable mDefaultParameters;
+   MaterialParameterTable* mCurrentParameters = &mDefaultParameters;
+   Vector<MaterialParameterHandle> mParameterHandles;
+   Vector<GFXShaderConstDesc> mConstantDescs;
 
    /// The instance records of an instanced material and the formats they are drawn with.
    struct InstanceBatch

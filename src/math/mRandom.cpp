@@ -111,6 +111,12 @@ U32 MRandomR250::next31()
 KORVEX_MODULE_API MRandomLCG globalRandomGenerator;
 MRandomLCG directionRandomGenerator(S32(0xdeadbeef));
 
+MRandomGenerator& EffectRandom::display()
+{
+   static MRandomLCG generator;
+   return generator;
+}
+
 void setGlobalRandomSeed(S32 seed)
 {
    gGlobalSeed = gJournalRandomSeedHook ? gJournalRandomSeedHook(seed) : seed;

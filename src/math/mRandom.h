@@ -55,6 +55,13 @@ extern MRandomLCG globalRandomGenerator;
 /// Used only for random cone directions.
 extern MRandomLCG directionRandomGenerator;
 
+namespace EffectRandom
+{
+/// The generator of the effects' display-only draws (shake phases, strike points, bolts, random
+/// decal frames): never one the simulation or level generation draws from.
+MRandomGenerator& display();
+} // namespace EffectRandom
+
 /// Remembers the seed (read from the journal during playback, written to it while recording) and
 /// reseeds the global generator with it.
 void setGlobalRandomSeed(S32 seed);

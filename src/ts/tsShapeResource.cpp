@@ -129,7 +129,7 @@ void TSShape::runShapeScript(const Korvex::Path& path)
 
 template<> U32 Resource<TSShape>::signature()
 {
-   return makeFourCC('d', 't', 's', 'f');
+   return makeFourCC('t', 's', 's', 'h');
 }
 
 template<> TSShape* Resource<TSShape>::load(const Korvex::Path& path)

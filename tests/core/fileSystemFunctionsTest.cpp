@@ -90,6 +90,24 @@ TEST_F(FileSystemFunctionsTest, FindsFilesOfEveryVolumeUnderTheRoot)
    EXPECT_TRUE(errors().empty());
 }
 
+// Below a root the working path's text ends in a folder name: results drop it and the '/' after
+// it, so they name files relative to it that resolve again.
+TEST_F(FileSystemFunctionsTest, RelativeSearchesBelowARootGiveNamesThatResolve)
+{
+   mGame->folder().write("scripts/uiextra/more.cs", "more");
+   const Korvex::Path saved = Korvex::FS::workingPath();
+   ASSERT_TRUE(Korvex::FS::setWorkingPath(Korvex::Path("game:/scripts/")));
+   EXPECT_EQ(findAll("findFirstFile(\"*.cs\", false)"), (Names{"main.cs", "zipped.cs"}));
+   EXPECT_EQ(call("isFile(findFirstFile(\"ui/*.cs\"))"), "1");
+   EXPECT_EQ(findAll("findFirstFile(\"ui/*.cs\")"), (Names{"ui/menu.cs"}));
+
+   ASSERT_TRUE(Korvex::FS::setWorkingPath(Korvex::Path("game:/scripts/ui/")));
+   EXPECT_EQ(findAll("findFirstFile(\"../uiextra/*.cs\")"), (Names{"../uiextra/more.cs"}));
+   EXPECT_EQ(call("isFile(findFirstFile(\"../uiextra/*.cs\"))"), "1");
+   Korvex::FS::setWorkingPath(saved);
+   EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(FileSystemFunctionsTest, MultipleExpressionsAreSeparatedByTabs)
 {
    EXPECT_EQ(findAll("findFirstFileMultiExpr(\"scripts/*.cs\t*.dso\")", "findNextFileMultiExpr()"),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,38 @@ TEST(MemFileSystemTest, AFileRemovedWhileOpenStaysReadable)
    EXPECT_FALSE(volume.resolvePath(Path("mem:/gone.txt")));
    EXPECT_FALSE(volume.removePath(Path("mem:/gone.txt")));
    EXPECT_EQ(readAll(file), "still here");
+}
+
+// The checksum is the CRC-32 register over the content only (started at all ones, never
+// complemented): bytes left in the buffer by an earlier, longer content do not count.
+TEST(MemFileSystemTest, ChecksumCoversTheContentOnly)
+{
+   struct Case
+   {
+      const char* before; // written and then emptied by a Write open; null for none
+      const char* content;
+      U32 checksum;
+   };
+   const Case cases[] = {
+       {nullptr, "", 0xFFFFFFFFu},
+       {nullptr, "123456789", 0x340BC6D9u},
+       {"123456789 and more", "123456789", 0x340BC6D9u},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.content);
+      FS::FileSystemRef holder = new Mem::MemFileSystem("mem:/");
+      Mem::MemFileSystem& volume = static_cast<Mem::MemFileSystem&>(*holder);
+      FS::FileRef file = createFile(volume, "mem:/sum.bin");
+      ASSERT_TRUE(file);
+      if (c.before)
+      {
+         ASSERT_TRUE(file->openWith(File::Write));
+         file->writeBytes(c.before, U32(std::strlen(c.before)));
+      }
+      ASSERT_TRUE(file->openWith(File::Write));
+      file->writeBytes(c.content, U32(std::strlen(c.content)));
+      file->closeHandle();
+      EXPECT_EQ(file->computeChecksum(), c.checksum);
+   }
 }

@@ -1,5 +1,6 @@
 #include "core/resourceManager.h"
 
+#include "console/consoleTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/util/journal/process.h"
 #include "support/testSupport.h"
@@ -240,4 +241,32 @@ TEST_F(ResourceManagerTest, ChecksumOfAMissingFileIsAnError)
    ResourceBase gone = manager().loadResource(Korvex::Path("game:/gone.txt"));
    EXPECT_EQ(ResourceBase::getChecksum(gone.header()), 0u);
    EXPECT_TRUE(console.contains("ResourceBase::getChecksum could not access file: [game:/gone.txt]"));
+}
+
+// Scripts reach the manager through three console functions: reloading one path (quietly, unlike
+// a change on disk) and keeping or dropping every resource loaded now.
+TEST_F(ResourceManagerTest, ScriptsReloadKeepAndDropResources)
+{
+   ConsoleTest::startConsole();
+   VL2Test::ConsoleCapture console;
+   Korvex::Path path("game:/a.txt");
+   Resource<TextFile> old = manager().loadResource(path);
+   mGame.folder().write("a.txt", "second");
+
+   ASSERT_NE(ConsoleTest::call({"reloadResource", "game:/a.txt"}), nullptr);
+   EXPECT_FALSE(console.contains("File changed"));
+   Resource<TextFile> fresh = manager().loadResource(path);
+   EXPECT_NE(old.header(), fresh.header());
+   EXPECT_EQ(old->text, "first");
+   EXPECT_EQ(fresh->text, "second");
+   old = Resource<TextFile>();
+   EXPECT_EQ(gUnloads, 1u);
+
+   ASSERT_NE(ConsoleTest::call({"resourceSaveCurrent"}), nullptr);
+   fresh = Resource<TextFile>();
+   EXPECT_EQ(gUnloads, 1u);
+   EXPECT_FALSE(manager().findResource(path).header()->isBlank());
+   ASSERT_NE(ConsoleTest::call({"resourceClearSaved"}), nullptr);
+   EXPECT_EQ(gUnloads, 2u);
+   EXPECT_TRUE(manager().findResource(path).header()->isBlank());
 }

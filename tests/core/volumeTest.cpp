@@ -654,3 +654,70 @@ TEST(VolumeTest, CreatingAPathMakesItsDirectoriesUnderTheWorkingPath)
    // Folders that are there already need no writing.
    EXPECT_TRUE(mounts.createPath(Path("deep:/data/a/b/d.txt")));
 }
+
+namespace
+{
+// A node whose content checksum, modification time and success of examination the test sets,
+// counting how often its checksum is computed.
+class ChecksumTestNode : public FileNode
+{
+public:
+   U32 content = 0;
+   CalendarTime modified{1};
+   bool examinable = true;
+   U32 computed = 0;
+
+   Path nodeName() const override { return Path("test:/node"); }
+   NodeStatus nodeStatus() const override { return Open; }
+   bool queryAttributes(Attributes* attributes) override
+   {
+      if (!examinable)
+         return false;
+      attributes->modifiedTime = modified;
+      return true;
+   }
+   U32 computeChecksum() override
+   {
+      computed++;
+      return content;
+   }
+};
+} // namespace
+
+// The checksum is kept with the time it was taken and computed again only once the node was
+// modified later; a zero checksum keeps no time, and a node that cannot be examined keeps the one
+// it has.
+TEST(FileNodeTest, ContentChecksumIsComputedAgainOnlyWhenTheNodeChanged)
+{
+   struct Case
+   {
+      const char* what;
+      U32 content;
+      S64 modifiedLaterBy; // seconds after now, for the second call; 0 leaves it in the past
+      bool examinable;     // at the second call
+      U32 computations;
+      U32 second;
+   };
+   const Case cases[] = {
+       {"unchanged", 7, 0, true, 1, 7},
+       {"modified later", 7, 3600, true, 2, 8},
+       {"zero every time", 0, 0, true, 2, 0},
+       {"no longer examinable", 7, 0, false, 1, 7},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      FS::FileNodeRef holder = new ChecksumTestNode();
+      ChecksumTestNode& node = static_cast<ChecksumTestNode&>(*holder);
+      node.content = c.content;
+      EXPECT_EQ(node.contentChecksum(), c.content);
+      if (c.content != 0)
+         node.content++;
+      if (c.modifiedLaterBy)
+         node.modified =
+             CalendarTime(CalendarTime::now().value() + c.modifiedLaterBy * CalendarTime::UnitsPerSecond);
+      node.examinable = c.examinable;
+      EXPECT_EQ(node.contentChecksum(), c.second);
+      EXPECT_EQ(node.computed, c.computations);
+   }
+}

@@ -8,10 +8,12 @@
 #include "environment/groundCoverCell.h"
 #include "terrain/terrainFileWriter.h"
 #include "terrain/terrainTestSupport.h"
+#include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 namespace GroundCoverGLTest
@@ -212,6 +214,64 @@ TEST_P(GroundCoverGL, PassKindsTheLockedFrustumAndTheTiltLimit)
    // The fade distances of a normal pass are the fields'.
    EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.x, 18.0f);
    EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.y, 20.0f);
+   // A reflection draws its billboards faded over the distances scaled by reflectScale.
+   gc->mReflectRadiusScale = 0.25f;
+   look(0.0f, 0.0f, Point3F(32.0f, 2.0f, 11.0f), 0.1f, 1000.0f);
+   submit(SPT_Reflect);
+   EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.x, 4.5f);
+   EXPECT_FLOAT_EQ(gc->shaderValues().fadeParams.y, 5.0f);
+}
+
+TEST_P(GroundCoverGL, ShapesDrawInShadowsOnlyWhenTheyCastThemAndCellsCountPerVisit)
+{
+   ground();
+   const std::string pebble = mFolder.file("pebble.dts");
+   std::ofstream(pebble, std::ios::binary) << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   GroundCover* gc = EnvironmentTest::scripted<GroundCover>(
+       "new GroundCover(GC) { material = CoverRed; gridSize = 2; radius = 20; shapeCullRadius = 20; "
+       "maxElements = 160; probability[0] = 1; probability[1] = 1; shapeFilename[1] = \"" +
+           pebble + "\"; sizeMin[1] = 1; sizeMax[1] = 1; seed = 3; };",
+       "GC");
+   ASSERT_NE(gc, nullptr);
+   ASSERT_TRUE(gc->hasShape(1));
+   const auto submit = [&](ScenePassType kind)
+   {
+      pass->storeSceneMatrix(false, device()->worldMatrix());
+      pass->storeSceneMatrix(true, device()->projectionMatrix());
+      SceneRenderState state(SceneManager::global(), kind, SceneViewState::fromDevice(), pass, false);
+      state.getCullingState().setDisableZoneCulling(true);
+      gc->submitRenderInstances(&state);
+      pass->runPass(&state);
+   };
+   look(0.0f, 0.0f, Point3F(32.0f, 2.0f, 11.0f), 0.1f, 1000.0f);
+   submit(SPT_Diffuse);
+   const S32 shapes = GroundCover::smRenderedShapes;
+   const S32 batches = GroundCover::smRenderedBatches;
+   ASSERT_GT(shapes, 0);
+   ASSERT_GT(batches, 0);
+   // Each cell drawn counts once for its billboards and once more for its shapes.
+   U32 billboardCells = 0, shapeCells = 0;
+   for (GroundCoverCell* cell : gc->gridCells())
+   {
+      billboardCells += cell && !cell->billboards.empty() ? 1 : 0;
+      shapeCells += cell ? 1 : 0;
+   }
+   EXPECT_EQ(U32(GroundCover::smRenderedCells), billboardCells + shapeCells);
+
+   // Shadow passes add their shapes to the frame's counts, and no billboards.
+   struct Row
+   {
+      bool castShadows;
+      S32 shapesAfter;
+   };
+   const Row rows[] = {{false, shapes}, {true, 2 * shapes}};
+   for (const Row& row : rows)
+   {
+      gc->mShapesCastShadows = row.castShadows;
+      submit(SPT_Shadow);
+      EXPECT_EQ(GroundCover::smRenderedShapes, row.shapesAfter) << row.castShadows;
+      EXPECT_EQ(GroundCover::smRenderedBatches, batches) << row.castShadows;
+   }
 }
 
 TEST_P(GroundCoverGL, BillboardsOfBothWidthSignsDrawWithAOneSidedMaterial)

@@ -47,7 +47,8 @@ public:
          shaders.push_back(shader);
       }
       refreshStateKeys(U32(-1));
-      assignParameters();
+      collectShaderConstants();
+      createParameters(mDefaultParameters);
       return true;
    }
    bool preparePass(SceneRenderState*, const SceneData&, U32 pass) override { return pass < mPasses.size(); }
@@ -124,13 +125,17 @@ TEST_F(OverrideTest, ParameterTableWritesThePassesOfItsMask)
    MaterialParameterTable& table = instance->processedMaterial()->parameters();
    ASSERT_EQ(table.passCount(), 2u);
    MaterialParameterHandle* a = instance->getMaterialParameterHandle("$a");
-   MaterialParameterHandle* b = instance->getMaterialParameterHandle("$b");
    MaterialParameterHandle* c = instance->getMaterialParameterHandle("$c");
+   MaterialParameterHandle* b = instance->getMaterialParameterHandle("$b");
    EXPECT_EQ(a->index, 0);
-   EXPECT_EQ(b->index, 2);
    EXPECT_EQ(c->index, -1);
    // A missing name leaves no entries behind: the next name starts where it would have.
-   EXPECT_EQ(instance->getMaterialParameterHandle("$a", 7)->index, 4);
+   EXPECT_EQ(b->index, 2);
+   // The same name under another tag is another handle on the same entries.
+   MaterialParameterHandle* tagged = instance->getMaterialParameterHandle("$a", 7);
+   EXPECT_NE(tagged, a);
+   EXPECT_EQ(tagged->index, 0);
+   EXPECT_EQ(tagged->tag, 7);
 
    RecordedConstants& pass0 = instance->fake().constants(0);
    RecordedConstants& pass1 = instance->fake().constants(1);

@@ -709,8 +709,19 @@ public:
       lookUpHandles(*pass);
    }
    void addFeatureConsts(ShaderFeatureConstHandles* handles) { mPasses[0]->featureConsts.push_back(handles); }
+   using ProcessedMaterial::lookUpSlotHandles;
    using ProcessedMaterial::writeTargetParams;
    UniformShader* shader;
+};
+
+/// A texture of the test device with a size.
+struct SizedTexture : GFXTest::TestTexture
+{
+   SizedTexture(U32 width, U32 height) : TestTexture(GFXDevice::get(), &GFXDefaultStaticDiffuseProfile)
+   {
+      mTextureSize.x = width;
+      mTextureSize.y = height;
+   }
 };
 } // namespace
 
@@ -940,28 +951,136 @@ TEST_F(ProcessedMaterialTest, CameraAndSlotConstants)
    processed.bindTextures(nullptr, data, 0);
    EXPECT_EQ(constants.values["$toneMap"], std::vector<F32>{1.0f});
 
-   struct SizedTexture : GFXTest::TestTexture
-   {
-      SizedTexture(GFXDevice* device) : TestTexture(device, &GFXDefaultStaticDiffuseProfile)
-      {
-         mTextureSize.x = 256;
-         mTextureSize.y = 128;
-      }
-   };
-   GFXTexHandle texture(new SizedTexture(GFXDevice::get()));
+   GFXTexHandle texture(new SizedTexture(256, 128));
    NamedTexTarget target;
    target.setViewport(RectI(0, 0, 256, 128));
+   processed.shader->samplerRegisters["$refractMap"] = 3;
+   passData.numTex = 4;
+   passData.samplerNames[3] = "refractMap";
+   OnePassMaterial::lookUpSlotHandles(passData);
    OnePassMaterial::writeTargetParams(passData, 3, texture, &target);
    EXPECT_EQ(constants.values["$texSize3"], (std::vector<F32>{256.0f, 128.0f}));
    EXPECT_EQ(constants.values.count("$rtParams3"), 1u);
 
    // A shader without them gets none.
-   OnePassMaterial plain(*m, {"$diffuseMaterialColor"});
+   OnePassMaterial plain(*m, {"$diffuseMaterialColor", "$refractMap"});
+   plain.shader->samplerRegisters["$refractMap"] = 3;
    plain.applySceneConstants(&state, data, 0);
    plain.applyTransforms(world, MatrixF(), MatrixF(), 0);
+   plain.getPass(0)->numTex = 4;
+   plain.getPass(0)->samplerNames[3] = "refractMap";
+   OnePassMaterial::lookUpSlotHandles(*plain.getPass(0));
    OnePassMaterial::writeTargetParams(*plain.getPass(0), 3, texture, &target);
    for (const char* name : {"$eyeMat", "$texSize3", "$rtParams3"})
       EXPECT_EQ(plain.shader->buffer->values.count(name), 0u) << name;
+}
+
+TEST_F(ProcessedMaterialTest, NamedTargetConstantsFollowTheSlotsSamplerRegister)
+{
+   Material* m = makeMaterial("SamplerRegisters");
+   GFXTexHandle texture(new SizedTexture(64, 32));
+   NamedTexTarget target;
+   target.setViewport(RectI(0, 0, 64, 32));
+
+   // Slot 2's sampler sits in register 5: its target's constants are the register's. A slot the
+   // shader has no sampler for, or one without a name, gets none.
+   struct Case
+   {
+      const char* sampler;
+      S32 reg;
+      const char* written;
+   };
+   const Case cases[] = {
+       {"$lightBuffer", 5, "5"},
+       {"lightBuffer", 5, "5"},
+       {"lightBuffer", -1, nullptr},
+       {"", 5, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      OnePassMaterial processed(*m);
+      processed.shader->samplerRegisters["$lightBuffer"] = c.reg;
+      PassData& pass = *processed.getPass(0);
+      pass.numTex = 3;
+      pass.samplerNames[2] = c.sampler;
+      OnePassMaterial::lookUpSlotHandles(pass);
+      OnePassMaterial::writeTargetParams(pass, 2, texture, &target);
+      const std::map<std::string, std::vector<F32>>& values = processed.shader->buffer->values;
+      const std::string trace = std::string(c.sampler) + " in " + std::to_string(c.reg);
+      EXPECT_EQ(values.count("$rtParams2"), 0u) << trace;
+      EXPECT_EQ(values.count("$texSize2"), 0u) << trace;
+      if (!c.written)
+      {
+         EXPECT_TRUE(values.empty()) << trace;
+         EXPECT_EQ(pass.texHandles[2] != nullptr, c.sampler[0] != 0) << trace;
+         continue;
+      }
+      EXPECT_EQ(values.count(std::string("$rtParams") + c.written), 1u) << trace;
+      EXPECT_EQ(values.at(std::string("$texSize") + c.written), (std::vector<F32>{64.0f, 32.0f})) << trace;
+      ASSERT_NE(pass.texHandles[2], nullptr);
+      EXPECT_STREQ(pass.texHandles[2]->name().chars(), "$lightBuffer");
+   }
+}
+
+namespace
+{
+/// Passes on fake shaders that list the constants given, pass by pass.
+class ListedPassMaterial : public ProcessedMaterial
+{
+public:
+   ListedPassMaterial(Material& material, const std::vector<std::vector<const char*>>& passes)
+       : ProcessedMaterial(material)
+   {
+      for (const std::vector<const char*>& names : passes)
+      {
+         PassData* pass = new PassData;
+         UniformShader* shader = new UniformShader(std::vector<std::string>(names.begin(), names.end()));
+         for (const char* name : names)
+         {
+            GFXShaderConstDesc desc;
+            desc.name = name;
+            shader->descs.push_back(desc);
+         }
+         pass->shader = shader;
+         mPasses.push_back(pass);
+         lookUpHandles(*pass);
+      }
+      collectShaderConstants();
+      createParameters(mDefaultParameters);
+   }
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, ParametersGatherEveryPassConstantAndOneRecordPerName)
+{
+   Material* m = makeMaterial("GatheredConstants");
+   ListedPassMaterial processed(*m, {{"$a", "$b"}, {"$b", "$c"}, {"$c"}});
+
+   std::vector<std::string> descs;
+   for (const GFXShaderConstDesc& desc : processed.constantDescs())
+      descs.push_back(desc.name.chars());
+   EXPECT_EQ(descs, (std::vector<std::string>{"$a", "$b", "$b", "$c", "$c"}));
+
+   // One record per distinct name, each already bound to its passes' handles.
+   std::vector<std::string> names;
+   for (const MaterialParameterHandle& handle : processed.parameterHandles())
+   {
+      names.push_back(VL2Test::lowerCase(handle.name));
+      EXPECT_TRUE(handle.isValid()) << handle.name;
+   }
+   EXPECT_EQ(names, (std::vector<std::string>{"$a", "$b", "$c"}));
+
+   // Asking again for a name gives its record; a name no pass has is kept as not found.
+   InternTable::createGlobal();
+   StringTableEntry b = gInternTable->intern("$b", true);
+   const MaterialParameterHandle first = processed.findParameterHandle(b);
+   EXPECT_EQ(processed.findParameterHandle(b).index, first.index);
+   EXPECT_EQ(processed.parameters().passHandle(first, 0)->name(), String("$b"));
+   EXPECT_EQ(processed.parameters().passHandle(first, 1)->name(), String("$b"));
+   StringTableEntry absent = gInternTable->intern("$absent", true);
+   EXPECT_FALSE(processed.findParameterHandle(absent).isValid());
+   EXPECT_FALSE(processed.findParameterHandle(absent).isValid());
+   EXPECT_EQ(processed.parameterHandles().size(), 4u);
 }
 
 TEST_F(ProcessedMaterialTest, FoliageConstantsComeFromTheGroundCoverAtEachDraw)

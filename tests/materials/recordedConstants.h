@@ -16,14 +16,19 @@ namespace MaterialTest
 class NamedHandle : public GFXShaderConstHandle
 {
 public:
-   NamedHandle(const String& name, bool valid) : mName(name) { mValid = valid; }
+   NamedHandle(const String& name, bool valid, S32 samplerRegister = -1)
+       : mName(name), mSamplerRegister(samplerRegister)
+   {
+      mValid = valid;
+   }
    const String& name() const override { return mName; }
    GFXConstType constType() const override { return GFXConstFloat4; }
    U32 arraySize() const override { return 16; }
-   S32 samplerRegister() const override { return -1; }
+   S32 samplerRegister() const override { return mSamplerRegister; }
 
 private:
    String mName;
+   S32 mSamplerRegister;
 };
 
 /// Keeps the last values written to each constant by name.
@@ -83,14 +88,16 @@ public:
          delete handle;
    }
    GFXShaderConstBuffer* newConstantBuffer() override { return buffer = new RecordedConstants; }
-   const Vector<GFXShaderConstDesc>& constantDescList() const override { return mDescs; }
+   const Vector<GFXShaderConstDesc>& constantDescList() const override { return descs; }
    GFXShaderConstHandle* handleByName(const String& name) override
    {
       bool valid = mNames.empty();
       for (const std::string& known : mNames)
          valid |= known == name.chars();
       valid = valid && !missing.count(name.chars());
-      mHandles.push_back(new NamedHandle(name, valid));
+      const auto sampler = samplerRegisters.find(name.chars());
+      mHandles.push_back(
+          new NamedHandle(name, valid, sampler == samplerRegisters.end() ? -1 : sampler->second));
       return mHandles.back();
    }
    U32 constantAlignment(GFXConstType) const override { return 16; }
@@ -101,9 +108,12 @@ public:
    RecordedConstants* buffer = nullptr;
    /// Constants the shader does not have, even when every other name is declared.
    std::set<std::string> missing;
+   /// The register of each sampler constant named here; other handles have none (-1).
+   std::map<std::string, S32> samplerRegisters;
+   /// What the shader lists as its constants (nothing unless a test fills it).
+   Vector<GFXShaderConstDesc> descs;
 
 private:
-   Vector<GFXShaderConstDesc> mDescs;
    std::vector<NamedHandle*> mHandles;
    std::vector<std::string> mNames;
 };

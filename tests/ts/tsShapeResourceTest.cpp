@@ -89,6 +89,21 @@ TEST_F(TSShapeResourceTest, LoadsDtsByPathAfterItsScript)
    EXPECT_TRUE(console.lines().empty());
 }
 
+// Loaded shapes carry the shape type's signature "tssh", under which the resource list finds them.
+TEST_F(TSShapeResourceTest, ALoadedShapeIsListedUnderTheShapeSignature)
+{
+   writeShapeFile("listed.dts");
+   Resource<TSShape> shape =
+       ResourceManager::instance().loadResource(Korvex::Path(folder.file("listed.dts").c_str()));
+   ASSERT_NE(shape.getPointer(), nullptr);
+   EXPECT_EQ(shape.typeSignature(), makeFourCC('t', 's', 's', 'h'));
+   bool listed = false;
+   for (ResourceBase entry = ResourceManager::instance().startResourceList(makeFourCC('t', 's', 's', 'h'));
+        !entry.isNull(); entry = ResourceManager::instance().nextResource())
+      listed = listed || entry.header() == shape.header();
+   EXPECT_TRUE(listed);
+}
+
 TEST_F(TSShapeResourceTest, TheMaterialListLooksInTheShapesFolder)
 {
    writeShapeFile("lamp.dts");

@@ -374,9 +374,14 @@ void DefaultUnitAI(Charon* planner, const Vector<GamePlayer*>& units, S32 unitIn
    const S32 unitId = units[U32(unitIndex)]->id;
    const GamePlayer* unit = turnState->findUnit(unitId);
 
-   // The objective as the unit would pursue it; one that cannot be pursued plans as the default.
+   // The objective the planner prepared for the unit this turn, which carries a defender's
+   // defendee plan; else the objective as the unit would pursue it. One that cannot be pursued
+   // plans as the default.
    ObjectiveInfo objective;
-   if (unit)
+   const Charon::UnitObjective* prepared = planner ? planner->objectiveOf(unitId) : nullptr;
+   if (prepared && !prepared->cannotProcess)
+      objective = prepared->info;
+   else if (unit)
    {
       objective = ObjectiveInfo::ofUnit(*unit);
       if (!objective.process(*turnState, *unit))

@@ -489,7 +489,7 @@ void submitCityMesh(SceneRenderState* state, const char* label, MatInstance* mat
    primitive->numVertices = vertexCount;
    inst->primitive = primitive;
    const PassStateKey& key = material->passStateKey(0);
-   inst->sortKey = (U64(key.shaderId) << 32) | U64(key.text.caseHash());
+   inst->sortKey = key.hintKey();
    inst->sortKey2 = U64(uintptr_t(vertexBuffer));
    if (material->isForwardLit())
    {

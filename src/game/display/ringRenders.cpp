@@ -227,7 +227,7 @@ void WaypointRingRender::submit(SceneRenderState* state, const RingGeometry& par
    inst->worldToCamera = &pass->sceneMatrixRef(false);
    inst->projection = &pass->sceneMatrixRef(true);
    const PassStateKey& key = material->passStateKey(0);
-   inst->sortKey = (U64(key.shaderId) << 32) | U64(key.text.caseHash());
+   inst->sortKey = key.hintKey();
    inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(static_cast<GFXVertexBuffer*>(part.vertices)));
    inst->debugName = "WAYPOINT RING";
    // An opaque ring material gets no render type: no bin takes it.

@@ -7,12 +7,6 @@
 
 #include <cmath>
 
-MRandomGenerator& EffectRandom::display()
-{
-   static MRandomLCG generator;
-   return generator;
-}
-
 void CameraShake::init()
 {
    MRandomGenerator& random = EffectRandom::display();

@@ -9,8 +9,7 @@
 #include "core/util/vector.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
-
-class MRandomGenerator;
+#include "math/mRandom.h"
 
 class CameraFX
 {
@@ -79,10 +78,3 @@ private:
    Vector<CameraFX*> mEffects;
    MatrixF mTransform;
 };
-
-namespace EffectRandom
-{
-/// The generator of the effects' display-only draws (shake phases, strike points, bolts): never one
-/// the simulation or level generation draws from.
-MRandomGenerator& display();
-} // namespace EffectRandom

@@ -410,8 +410,8 @@ void ParticleData::initializeParticle(Particle* particle, const Point3F& inherit
    if (lifetimeVarianceMS != 0)
    {
       const U32 variance = U32(lifetimeVarianceMS);
-      particle->totalLifetime += globalRandomGenerator.next31() % (2u * variance + 1u) - variance;
+      particle->totalLifetime += EffectRandom::display().next31() % (2u * variance + 1u) - variance;
    }
-   const F32 u = globalRandomGenerator.randomUnit();
+   const F32 u = EffectRandom::display().randomUnit();
    particle->spinSpeed = (u * (spinRandomMax - spinRandomMin) + spinRandomMin) * spinSpeed;
 }

@@ -33,7 +33,7 @@ Point3F lerp(const Point3F& a, const Point3F& b, F32 t)
 
 F32 unitRandom()
 {
-   return globalRandomGenerator.randomUnit();
+   return EffectRandom::display().randomUnit();
 }
 } // namespace
 
@@ -152,7 +152,7 @@ bool ParticleEmitter::onNewDataBlock(GameBaseData* data, bool reload)
       const U32 variance = U32(emitterData->lifetimeVarianceMS);
       // In unsigned arithmetic, as the lifetime's variance is drawn: a server's extreme values wrap.
       mLifetimeMS =
-          S32(U32(mLifetimeMS) + (globalRandomGenerator.next31() % (2u * variance + 1u) - variance));
+          S32(U32(mLifetimeMS) + (EffectRandom::display().next31() % (2u * variance + 1u) - variance));
    }
    if (emitterData->initialPoolSize > 0)
    {
@@ -255,7 +255,7 @@ bool ParticleEmitter::addParticle(const Point3F& position, const Point3F& axis, 
    particle->color = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    particle->size = 1.0f;
 
-   const U32 pick = globalRandomGenerator.next31() % data->particleDataBlocks.size();
+   const U32 pick = EffectRandom::display().next31() % data->particleDataBlocks.size();
    data->particleDataBlocks[pick]->initializeParticle(particle, velocity);
    updateKeyData(particle);
    EffectCounts::get().particles++;
@@ -299,7 +299,7 @@ void ParticleEmitter::emitParticles(const Point3F& start, const Point3F& end, co
       if (mEmitterData->periodVarianceMS != 0)
       {
          const U32 variance = U32(mEmitterData->periodVarianceMS);
-         period += globalRandomGenerator.next31() % (2u * variance + 1u) - variance;
+         period += EffectRandom::display().next31() % (2u * variance + 1u) - variance;
       }
       // A period the datablock's repairs never let below 1; held here as well, since a loop
       // stepping by 0 would not end.

@@ -8,8 +8,9 @@
 //
 // Particles are fixed records recycled through a free list; the pool grows in blocks of 16 and
 // holds at most ParticleEmitterData::MaxQuads live particles (one warning when more are asked).
-// Random values come from globalRandomGenerator in a fixed order: theta, phi, speed, the particle
-// datablock, then the particle's lifetime and spin.
+// Random values come from the effects' display generator (never the simulation's: a match must not
+// depend on what is drawn) in a fixed order: theta, phi, speed, the particle datablock, then the
+// particle's lifetime and spin.
 //
 // Drawing: one particle render instance per emitter (a pool larger than the index buffer draws in
 // chunks from a base vertex), with camera-facing, oriented or aligned quads, optionally sorted by

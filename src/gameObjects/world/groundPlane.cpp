@@ -243,7 +243,7 @@ void GroundPlane::submitRenderInstances(SceneRenderState* state)
    inst->primitive = primitive;
    inst->materialInstance = material;
    const PassStateKey& key = material->passStateKey(0);
-   inst->sortKey = (U64(key.shaderId) << 32) | U64(key.text.caseHash());
+   inst->sortKey = key.hintKey();
    if (material->isForwardLit())
    {
       LightQuery query(4);

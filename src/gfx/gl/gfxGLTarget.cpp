@@ -57,7 +57,7 @@ GFXFormat GFXGLTextureTarget::targetFormat() const
    return mAttachments[Color0] ? mAttachments[Color0]->getFormat() : GFXFormatR8G8B8A8;
 }
 
-void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face)
+void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 zOffset)
 {
    if (U32(slot) >= SlotCount)
       return;
@@ -65,11 +65,14 @@ void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* textur
       texture = mDevice->windowDepthStencilTexture();
    if (!texture && !mAttachments[slot] && !mCubeAttachments[slot])
       return;
-   if (texture && mAttachments[slot].get() == texture)
+   // Another level or slice of the attached texture is a change: it must be attached again.
+   if (texture && mAttachments[slot].get() == texture && mMipLevels[slot] == mipLevel &&
+       mZOffsets[slot] == zOffset)
       return;
    markChanged();
    mAttachments[slot] = texture;
    mMipLevels[slot] = mipLevel;
+   mZOffsets[slot] = zOffset;
    mCubeAttachments[slot] = nullptr;
 }
 
@@ -86,7 +89,8 @@ String GFXGLTextureTarget::describe() const
 
 void GFXGLTextureTarget::attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face)
 {
-   if (U32(slot) >= SlotCount || face >= 6)
+   // Cube faces are colour attachments only; the depth-stencil slot keeps what it holds.
+   if (slot == DepthStencil || U32(slot) >= SlotCount || face >= 6)
       return;
    if (mCubeAttachments[slot].get() == cubemap && mCubeFaces[slot] == face && !mAttachments[slot])
       return;
@@ -137,8 +141,12 @@ void GFXGLTextureTarget::activate()
          continue;
       }
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(mAttachments[slot].get());
-      gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture ? texture->glName() : 0,
-                                 mMipLevels[slot]);
+      if (texture && texture->getDepth() > 0)
+         gGL.glFramebufferTexture3D(GL_FRAMEBUFFER, attachment, texture->glTarget(), texture->glName(),
+                                    mMipLevels[slot], mZOffsets[slot]);
+      else
+         gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D,
+                                    texture ? texture->glName() : 0, mMipLevels[slot]);
       if (slot != DepthStencil && texture)
          drawBuffers[drawCount++] = attachment;
    }

@@ -32,7 +32,7 @@ public:
    void activate() override;
    /// Makes the mip levels of attached mip-mapped textures.
    void deactivate() override;
-   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) override;
+   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 zOffset = 0) override;
    /// A cube face takes the slot's place of a texture, and a texture that of a cube face.
    void attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face) override;
 
@@ -59,6 +59,8 @@ private:
    GLuint mCopyFramebuffers[2] = {};
    GFXTexHandle mAttachments[SlotCount];
    U32 mMipLevels[SlotCount] = {};
+   /// The slice attached of a volume texture.
+   U32 mZOffsets[SlotCount] = {};
    GFXCubemapRef mCubeAttachments[SlotCount];
    U32 mCubeFaces[SlotCount] = {};
 };

@@ -113,6 +113,7 @@
    X(glDeleteFramebuffers)                                                                                   \
    X(glBindFramebuffer)                                                                                      \
    X(glFramebufferTexture2D)                                                                                 \
+   X(glFramebufferTexture3D)                                                                                 \
    X(glCheckFramebufferStatus)                                                                               \
    X(glBlitFramebuffer)                                                                                      \
    X(glDrawBuffers)                                                                                          \

@@ -168,7 +168,9 @@ S32 DecalData::pickFrame() const
    const S32 highest = textureCoordCount > 0 ? textureCoordCount : 0;
    // The frame index names one of the 16 rectangles whatever the fields hold.
    const S32 last = highest < MaxTextureCoords ? highest : MaxTextureCoords - 1;
-   const U32 value = randomize ? globalRandomGenerator.next31() : U32(frame < 0 ? 0 : frame);
+   // A random frame is a display draw: it never takes a value from the generator the simulation
+   // and the level generation draw from.
+   const U32 value = randomize ? EffectRandom::display().next31() : U32(frame < 0 ? 0 : frame);
    return S32(value % U32(last + 1));
 }
 

@@ -391,7 +391,11 @@ DecalData* DecalDataFile::resolveName(const String& name)
 {
    if (DecalData* data = DecalData::findDatablock(name.chars()))
       return data;
-   const String placeholder = String::formatted("%s_missing", name.chars());
+   String placeholder = String::formatted("%s_missing", name.chars());
+   // A placeholder's name is held to 511 characters, however long the name in the file.
+   const U32 longestPlaceholder = 511;
+   if (placeholder.byteLength() > longestPlaceholder)
+      placeholder = String(placeholder.chars(), longestPlaceholder);
    if (DecalData* data = DecalData::findDatablock(placeholder.chars()))
       return data;
    DecalData* made = new DecalData;

@@ -441,6 +441,52 @@ TEST_F(CandidateFixture, DefaultUnitAIFilesPlansUnderTheUnit)
    EXPECT_EQ(fogged.entries.size(), 1u);
 }
 
+TEST_F(CandidateFixture, DefaultUnitAIPlansWithTheObjectiveThePlannerPrepared)
+{
+   // A defender of a unit with no plan in the turn copy. Its own objective has no defendee plan to
+   // head for; the one the planner prepared for this turn carries the defended unit's first
+   // candidate, and generation follows that plan.
+   UnitAIType* guard = makeType(AIC_DefendUnit);
+   StrongRefPtr<Plan> defended(new Plan());
+   defended->addWaypoint(enemy->getPosition(), 0.0f);
+   defended->addWaypoint(Point2F(1210, 1010), 0.0f);
+   const struct
+   {
+      bool prepared;
+      bool asksForThePlan;
+   } cases[] = {{false, true}, {true, false}};
+   for (const auto& c : cases)
+   {
+      // Generation plays the opposing candidates in the copy: each case starts from its own.
+      StrongRefPtr<TurnState> copy(new TurnState());
+      state->copyTo(*copy);
+      GamePlayer* defender = copy->findUnit(unit->id);
+      ASSERT_NE(defender, nullptr);
+      defender->unitAI.type = guard;
+      defender->unitAI.arguments[0] = gInternTable->intern("2");
+      copy->findUnit(enemy->id)->clearPlans();
+      Vector<GamePlayer*> units;
+      units.push_back(defender);
+      planner->objectives.clear();
+      if (c.prepared)
+      {
+         Charon::UnitObjective objective;
+         objective.unitId = defender->id;
+         objective.info = ObjectiveInfo::ofUnit(*defender);
+         ASSERT_TRUE(objective.info.process(*copy, *defender));
+         objective.info.escortedPlan = defended;
+         planner->objectives.push_back(objective);
+      }
+      VL2Test::ConsoleCapture capture;
+      PlanCandidateSet output;
+      DefaultUnitAI(planner.get(), units, 0, opposing, copy, 1, 500, 1, false, output);
+      EXPECT_EQ(capture.contains("Why isn't there a defendee plan?"), c.asksForThePlan) << c.prepared;
+      ASSERT_EQ(output.entries.size(), 1u);
+      output.clear();
+   }
+   planner->objectives.clear();
+}
+
 TEST(PlanCandidateSet, EntriesAndCandidates)
 {
    PlanCandidateSet set;

@@ -329,6 +329,12 @@ TEST_F(PlanDisplayTest, WhichUnitsPlansAreDrawn)
    EXPECT_EQ(shown(113, 22), 0u);
    EXPECT_EQ(shown(3, 31), 3u) << "the selected plan's two lines and the mate's one";
 
+   // A team mate's plan is drawn only while the mate shows its plan during planning.
+   mate->showPlanDuringPlanning = false;
+   manager->drawPlans();
+   EXPECT_EQ(shown(113, 21), 0u) << "the mate's plan, no longer shown";
+   EXPECT_EQ(shown(3, 31), 2u) << "the selected plan's two lines alone";
+
    PlanEditor::get().reset();
    manager->drawPlans();
    EXPECT_EQ(drawnPlanPieceCount(), 0u) << "no plan without a selected unit";

@@ -1211,6 +1211,83 @@ TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
          EXPECT_EQ(plan->findMalformation(), nullptr) << "unit " << unit->id;
 }
 
+TEST_F(TurnFlowTests, TheBoundaryCutsThePlansItMustAndSplitsTheRest)
+{
+   // Unit 7 is mid-walk at the boundary, team 1 active. A cut plan ends with a stay where the unit
+   // stands; one not cut still ends at the walk's end. Every unit but a side unit gets the next
+   // boundary at the planning time.
+   struct Case
+   {
+      const char* what;
+      bool carryOver;
+      bool keepOtherPlans;
+      S32 team;
+      bool friendlyAI;
+      S32 sideStatus;
+      bool cut;
+      bool split;
+   };
+   const Case cases[] = {
+       {"another team's unit", false, false, 2, false, 0, true, true},
+       {"an own unit", false, false, 1, false, 0, false, true},
+       {"an own friendly-AI unit", false, false, 1, true, 0, true, true},
+       {"a side unit", false, false, 2, false, 1, false, false},
+       {"another team's unit, plans kept", false, true, 2, false, 0, false, true},
+       {"carried over, team 1", true, false, 1, false, 0, true, true},
+       {"carried over, team 2", true, false, 2, false, 0, true, true},
+       {"carried over, a team-2 side unit", true, false, 2, false, 1, false, false},
+       {"carried over, team 3", true, false, 3, false, 0, false, true},
+   };
+   for (const Case& c : cases)
+   {
+      startMatch({0}, 1600.0f);
+      manager->activeTeam = 1;
+      manager->stepTicks(50, false);
+      GamePlayer* unit = manager->getTurnState()->findUnit(7);
+      ASSERT_NE(unit, nullptr);
+      ASSERT_EQ(unit->plans.getCurrentExecInfo()->currentEdgeID, 1) << "still on its walk";
+      unit->team = c.team;
+      unit->friendlyAI = c.friendlyAI;
+      unit->sideStatus = c.sideStatus;
+      manager->dontDeleteOppPlans = c.keepOtherPlans;
+      const Point2F stoppedAt = unit->getPosition();
+      manager->turnBoundaryStuff(c.carryOver);
+      manager->dontDeleteOppPlans = false;
+      const Plan* plan = unit->plans.getCurrentPlan();
+      const Point2F planEnd = plan->edges.last()->getStartWaypoint().position;
+      EXPECT_EQ(planEnd == stoppedAt, c.cut) << c.what;
+      EXPECT_EQ(planEnd == Point2F(700, 900), !c.cut) << c.what;
+      const TurnBoundaryOrder* boundary = orderAs<TurnBoundaryOrder>(plan->turnBoundary.order);
+      EXPECT_EQ(boundary && boundary->time == manager->playbackTime, c.split) << c.what;
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
+}
+
+TEST_F(TurnFlowTests, ACarriedOverBoundaryAlreadyInThePlanChangesNothing)
+{
+   // A team-3 unit is neither cut nor a side unit: the first carried-over boundary splits its plan,
+   // the second finds that boundary at the planning time and leaves the plan as it is.
+   startMatch({0}, 1600.0f);
+   manager->activeTeam = 1;
+   manager->stepTicks(50, false);
+   GamePlayer* unit = manager->getTurnState()->findUnit(7);
+   ASSERT_NE(unit, nullptr);
+   unit->team = 3;
+   auto planBytes = [unit]
+   {
+      MemStream stream(256, true, true);
+      unit->plans.getCurrentPlan()->write(stream, Encounter::kFileVersion);
+      return std::string(static_cast<const char*>(stream.getBuffer()), stream.tell());
+   };
+   const std::string before = planBytes();
+   manager->turnBoundaryStuff(true);
+   const std::string once = planBytes();
+   ASSERT_NE(once, before);
+   manager->turnBoundaryStuff(true);
+   EXPECT_EQ(planBytes(), once);
+}
+
 TEST_F(TurnFlowTests, DelayedScriptCallsRunWhenTheirCountdownEnds)
 {
    // A call made by a delayed call may schedule another: it waits for the next tick.

@@ -192,6 +192,44 @@ TEST_F(PlanTurnBoundary, SplittingAStayAddsTheBoundaryAndTheRestOfAWait)
    }
 }
 
+TEST_F(PlanTurnBoundary, InTheFirstTurnOnlyABoundaryAtTimeZeroGoesFirstOnTheStay)
+{
+   // A stay whose first stack lies at time 0, in the first turn. The boundary of the match's start
+   // (time 0) goes first into that stack; a later boundary goes behind the time already spent there,
+   // on the way to where the unit stands: at the front of the stay it would lie before what the
+   // finished turn ran.
+   manager->turnStartTime = 0.0f;
+   manager->activeTeam = 1;
+   const struct
+   {
+      S32 boundaryTime;
+      bool firstOnTheStay;
+   } cases[] = {{0, true}, {640, false}};
+   for (const auto& c : cases)
+   {
+      manager->playbackTime = F32(c.boundaryTime);
+      GamePlayer* unit = addUnit(1, 1, Point2F(50, 50));
+      Plan* plan =
+          givePlan(unit, {timeEdge(Point2F(50, 50), 2000.0f), posEdge(Point2F(50, 50), Point2F(90, 50)),
+                          timeEdge(Point2F(90, 50), 0.0f)});
+      WaitOrder* ran = new WaitOrder(100.0f);
+      addStack(plan->edges[0], 0.0f, {ran});
+      PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+      info->timeIntoTimeEdge = F32(c.boundaryTime);
+      plan->splitAtTurnBoundary(*info, c.boundaryTime, Point2F(50, 50), unit);
+      const OrderStack* first = plan->edges[0]->stacks[0];
+      ASSERT_FALSE(first->orders.empty());
+      EXPECT_EQ(first->orders[0]->type == OT_TurnBoundaryOrder, c.firstOnTheStay) << c.boundaryTime;
+      EXPECT_EQ(plan->turnBoundary.edge == plan->edges[0], c.firstOnTheStay) << c.boundaryTime;
+      const TurnBoundaryOrder* boundary = orderAs<TurnBoundaryOrder>(plan->turnBoundary.order);
+      ASSERT_NE(boundary, nullptr);
+      EXPECT_EQ(boundary->time, F32(c.boundaryTime));
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+
 TEST_F(PlanTurnBoundary, WithTurnStartZeroEverySelectionIsAfterTheBoundary)
 {
    StrongRefPtr<Plan> plan = new Plan();

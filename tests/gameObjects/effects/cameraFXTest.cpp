@@ -5,6 +5,7 @@
 #include "gameObjects/effects/cameraFX.h"
 
 #include "math/mMathFn.h"
+#include "math/mRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,12 @@ TEST_F(CameraFXTest, InitDrawsTheYAndZPhasesOnly)
    }
    // Each init takes fresh draws.
    EXPECT_NE(a.timeOffset.y, b.timeOffset.y);
+   // ... from the display's generator: the one the simulation and the level generation draw from
+   // is left where it was.
+   const S32 simulationSeed = globalRandomGenerator.getSeed();
+   CameraShake c;
+   c.init();
+   EXPECT_EQ(globalRandomGenerator.getSeed(), simulationSeed);
 }
 
 TEST_F(CameraFXTest, ShakesExpireAtTheirDurationUnlessRemoteControlled)

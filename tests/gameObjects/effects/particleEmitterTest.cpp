@@ -207,9 +207,12 @@ TEST_F(ParticleEmitterTest, RandomValuesAreDrawnInTheirFixedOrder)
    for (S32 seed : {1, 77, 123456})
    {
       SCOPED_TRACE(seed);
-      globalRandomGenerator.reseed(seed);
+      EffectRandom::display().reseed(seed);
       MRandomLCG replay(seed);
+      // What is drawn never moves the simulation's generator.
+      const S32 simulationSeed = globalRandomGenerator.getSeed();
       emitAt(emitter, Point3F(0, 0, 0));
+      EXPECT_EQ(globalRandomGenerator.getSeed(), simulationSeed);
       Particle* particle = emitter->newestParticle();
 
       const F32 theta = 10.0f + 70.0f * replay.randomUnit();

@@ -66,7 +66,10 @@ protected:
           Sim::lookupObject(eval(("return new SFXEmitter(Speaker) { " + fields + " };").c_str()).c_str()));
       ASSERT_NE(emitter, nullptr);
       Sim::rootGroup()->addObject(emitter);
-      startGhosting();
+      if (server->isGhosting())
+         passes(8);
+      else
+         startGhosting();
       ghost = dynamic_cast<SFXEmitter*>(emitter->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
@@ -169,6 +172,43 @@ TEST_F(SFXEmitterTest, TheScaleIsTheRange)
       passes(4);
       EXPECT_FLOAT_EQ(ghost->getLocalDescription().mMaxDistance, c.ghostRange);
       EXPECT_EQ(ghost->getScale(), Point3F(c.range, c.range, c.range)) << "the received range";
+   }
+}
+
+TEST_F(SFXEmitterTest, ATrackWinsOverTheFileAndMayKeepItsOwnSettings)
+{
+   eval(("datablock SFXDescription(TrackDescription) { is3D = true; volume = 0.25; pitch = 0.5; };"
+         "datablock SFXProfile(BeepTrack) { description = TrackDescription; filename = \"" +
+         beep() + "\"; preload = false; };")
+            .c_str());
+   struct Row
+   {
+      bool trackOnly;
+      /// Volume and pitch of the playing source after the emitter's edits.
+      F32 volume;
+      F32 pitch;
+   };
+   const Row rows[] = {{true, 0.25f, 0.5f}, {false, 0.75f, 2.0f}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.trackOnly ? "track's description only" : "emitter's settings");
+      place(std::string("track = BeepTrack; fileName = \"") + boop() +
+            "\"; useTrackDescriptionOnly = " + (row.trackOnly ? "true" : "false") + ";");
+      ASSERT_NE(ghost->getSource(), nullptr);
+      EXPECT_EQ(ghost->getSource()->getTrack(), Sim::lookupObject("BeepTrack")) << "the track plays";
+      EXPECT_TRUE(ghost->getSource()->isPlaying());
+      eval("Speaker.volume = 0.75;");
+      passes(4);
+      eval("Speaker.pitch = 2;");
+      passes(4);
+      eval("Speaker.position = \"4 5 6\";");
+      passes(4);
+      EXPECT_FLOAT_EQ(ghost->getSource()->getVolume(), row.volume);
+      EXPECT_FLOAT_EQ(ghost->getSource()->getPitch(), row.pitch);
+      EXPECT_EQ(ghost->getSource()->getTransform().getPosition(), Point3F(4, 5, 6))
+          << "the transform always moves the sound";
+      emitter->deleteObject();
+      passes(4);
    }
 }
 

@@ -11,6 +11,7 @@
 #include "scene/sceneManager.h"
 #include "scene/zones/scenePolyhedralObject.h"
 #include "sfx/sfxAmbience.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -290,5 +291,51 @@ TEST_F(ZoneObjectTest, SoundAmbienceAndZoneId)
    Zone loose;
    EXPECT_EQ(loose.getZoneIdOrNone(), -1);
    EXPECT_FALSE(Zone::getStaticClassRep()->mRenderEnabled);
+}
+
+TEST_F(ZoneObjectTest, TheAmbienceTravelsAndAnUnknownOneLeavesTheGhostAsItWas)
+{
+   Con::evaluateScript("new SFXAmbience(CryptAmbience) {}; new SFXAmbience(VaultAmbience) {};");
+   SFXAmbience* crypt = dynamic_cast<SFXAmbience*>(Sim::lookupObject("CryptAmbience"));
+   SFXAmbience* vault = dynamic_cast<SFXAmbience*>(Sim::lookupObject("VaultAmbience"));
+   ASSERT_NE(crypt, nullptr);
+   Zone* zone = scripted("Crypt", "soundAmbience = \"CryptAmbience\";");
+   ASSERT_NE(zone, nullptr);
+   const U32 mask = Zone::AmbienceMask;
+   struct Row
+   {
+      /// Whether the ambience is gone by the time the update arrives.
+      bool gone;
+      SFXAmbience* before;
+      SFXAmbience* after;
+      const char* error;
+   };
+   const Row rows[] = {
+       {false, nullptr, crypt, nullptr},
+       {false, vault, crypt, nullptr},
+       {true, vault, vault,
+        "sceneambientsoundobject::unpackupdate - bad packet: sfxresolve - could not resolve local "
+        "sfxambience datablock with name 'cryptambience'"},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.error ? row.error : "resolved");
+      U8 buffer[512];
+      BitStream out(buffer, sizeof(buffer));
+      zone->packUpdate(nullptr, mask, &out);
+      if (row.gone)
+         crypt->assignName("");
+      Zone copy;
+      copy.setSoundAmbience(row.before);
+      ConsoleTest::LevelCapture capture;
+      BitStream in(buffer, (out.getBitPosition() + 7) / 8);
+      copy.unpackUpdate(nullptr, &in);
+      EXPECT_EQ(copy.getSoundAmbience(), row.after);
+      std::vector<std::string> errors;
+      for (const auto& line : capture.all())
+         if (line.level == ConsoleLogLevelError)
+            errors.push_back(VL2Test::lowerCase(line.text));
+      EXPECT_EQ(errors, row.error ? std::vector<std::string>{row.error} : std::vector<std::string>{});
+   }
 }
 } // namespace

@@ -81,6 +81,7 @@ protected:
       mBuffers.clear();
       mShaders.clear();
       Con::writeBoolVariable("shaders::allowCSF", false);
+      GFXDevice::smDisassembleAllShaders = false;
       GFXShader::reportErrors = true;
       GFXShader::reportWarnings = true;
       D3D9Standin::setValidateWithGlslang(true);
@@ -692,4 +693,36 @@ TEST_F(D3D9ShaderTest, GenericShadersAreMadeOnceAndTakeTheModelView)
       EXPECT_FALSE(dynamic_cast<ShaderData*>(Sim::objectById(id))) << id;
    if (ownSim)
       Sim::shutDown();
+}
+
+// With the disassembly dump on ("$gfx::disassembleAllShaders"), each compiled stage's listing is written
+// beside its source as one engine string, under the source's name with ".hlsl" turned into "_dis.txt"; off,
+// nothing.
+TEST_F(D3D9ShaderTest, DisassemblyListingsAreWrittenBesideTheirSourcesWhenAsked)
+{
+   for (const bool dump : {false, true})
+   {
+      SCOPED_TRACE(dump ? "dumping" : "not dumping");
+      GFXDevice::smDisassembleAllShaders = dump;
+      std::filesystem::remove(mFolder.file("shader_V_dis.txt"));
+      std::filesystem::remove(mFolder.file("shader_P_dis.txt"));
+      GFXD3D9Shader* shader = nullptr;
+      ASSERT_TRUE(build(shader));
+      String pixelListing;
+      ASSERT_TRUE(shader->disassemblyText(pixelListing));
+      for (const char* name : {"shader_V_dis.txt", "shader_P_dis.txt"})
+      {
+         SCOPED_TRACE(name);
+         EXPECT_EQ(std::filesystem::exists(mFolder.file(name)), dump);
+      }
+      if (!dump)
+         continue;
+      const std::string bytes = fileBytes(mFolder.file("shader_P_dis.txt"));
+      const std::string listing = pixelListing.chars();
+      ASSERT_FALSE(listing.empty());
+      const std::string head = listing.size() <= 254 ? std::string(1, char(listing.size()))
+                                                     : std::string("\xFF") + char(listing.size() & 0xFF) +
+                                                           char(listing.size() >> 8);
+      EXPECT_EQ(bytes, head + listing);
+   }
 }

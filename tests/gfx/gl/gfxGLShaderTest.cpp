@@ -390,3 +390,66 @@ TEST_F(GLShader, ResourceDescriptionsNameTheProgramAndItsFiles)
       lines += line.text + "\n";
    EXPECT_NE(lines.find(expected + "\n"), std::string::npos) << lines;
 }
+
+// A stage's defines come in a fixed order: the shader's own macros, the global ones, the shader
+// model, then the stage's own marker with an empty value.
+TEST_F(GLShader, AVertexStageDefinesOwnThenGlobalMacrosThenTheModelAndItsMarker)
+{
+   GFXShader::addGlobalShaderMacro("TEST_GLOBAL", "7");
+   mGame->folder().write("test/v.glsl", "void main() { gl_Position = nonsense; }\n");
+   mGame->folder().write("test/p.glsl", "out vec4 OUT_col;\nvoid main() { OUT_col = vec4(1); }\n");
+   GFXGLShader* shader = static_cast<GFXGLShader*>(device()->newShader());
+   mShaders.push_back(shader);
+   Vector<GFXShaderMacro> own;
+   own.push_back(GFXShaderMacro("TEST_OWN", "1"));
+   {
+      ConsoleTest::LevelCapture quiet;
+      EXPECT_FALSE(
+          shader->initFromFiles(Korvex::Path("test/v.glsl"), Korvex::Path("test/p.glsl"), 3.0f, own, {}));
+   }
+   GFXShader::removeGlobalShaderMacro("TEST_GLOBAL");
+   std::ifstream log(mGame->native("shaderError.log"));
+   std::stringstream text;
+   text << log.rdbuf();
+   const std::string source = text.str();
+   const size_t ownLine = source.find("#define TEST_OWN 1\n");
+   const size_t globalLine = source.find("#define TEST_GLOBAL 7\n");
+   const size_t modelLine = source.find("#define KORVEX_SM 30\n");
+   const size_t markerLine = source.find("#define KORVEX_VERTEX_SHADER \n");
+   ASSERT_NE(ownLine, std::string::npos) << source;
+   ASSERT_NE(globalLine, std::string::npos) << source;
+   ASSERT_NE(modelLine, std::string::npos) << source;
+   ASSERT_NE(markerLine, std::string::npos) << source;
+   EXPECT_LT(ownLine, globalLine);
+   EXPECT_LT(globalLine, modelLine);
+   EXPECT_LT(modelLine, markerLine);
+   EXPECT_EQ(source.find("KORVEX_PIXEL_SHADER"), std::string::npos);
+   EXPECT_LT(markerLine, source.find("nonsense"));
+}
+
+// Either stage may be left out; a shader without both has nothing to build.
+TEST_F(GLShader, OneStageBuildsAndNoStageFails)
+{
+   mGame->folder().write("test/v.glsl", kPlainVertex);
+   mGame->folder().write("test/p.glsl", "out vec4 OUT_col;\nvoid main() { OUT_col = vec4(1); }\n");
+   const struct
+   {
+      const char* vertex;
+      const char* pixel;
+      bool built;
+   } cases[] = {
+       {"", "test/p.glsl", true},
+       {"test/v.glsl", "", true},
+       {"", "", false},
+   };
+   for (const auto& test : cases)
+   {
+      SCOPED_TRACE(std::string(test.vertex) + " / " + test.pixel);
+      GFXGLShader* shader = static_cast<GFXGLShader*>(device()->newShader());
+      mShaders.push_back(shader);
+      const Korvex::Path vertex = *test.vertex ? Korvex::Path(test.vertex) : Korvex::Path();
+      const Korvex::Path pixel = *test.pixel ? Korvex::Path(test.pixel) : Korvex::Path();
+      EXPECT_EQ(shader->initFromFiles(vertex, pixel, 3.0f, {}, {}), test.built);
+      EXPECT_EQ(shader->program() != 0, test.built);
+   }
+}

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace GLTest;
@@ -1041,4 +1042,75 @@ TEST_F(GLTexture, AUnitSwitchingFromACubeMapToA2DTextureUnbindsTheCubeMap)
    device()->applyTextureToStage(1, nullptr);
    EXPECT_EQ(bound(GL_TEXTURE_BINDING_2D), 0);
    gGL.glDeleteTextures(1, &cube);
+}
+
+// Which attachment calls count as a change (and so re-attach everything at the next activation):
+// the same texture at the same level again and clearing an empty slot do not, another level of it
+// does; a cube map is never taken for the depth-stencil slot.
+TEST_F(GLTexture, OnlyRealAttachmentChangesCount)
+{
+   GFXTexHandle color;
+   ASSERT_TRUE(color.assignNew(16, 16, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "color", 2));
+   GFXCubemapRef cube = device()->newCubemap();
+   cube->initDynamic(16);
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   const GFXTextureTarget::RenderSlot second = GFXTextureTarget::RenderSlot(GFXTextureTarget::Color0 + 1);
+   const struct
+   {
+      const char* what;
+      std::function<void()> attach;
+      bool counts;
+   } cases[] = {
+       {"a texture", [&] { target->attachTexture(GFXTextureTarget::Color0, color); }, true},
+       {"the same texture", [&] { target->attachTexture(GFXTextureTarget::Color0, color); }, false},
+       {"the same texture at level 1", [&] { target->attachTexture(GFXTextureTarget::Color0, color, 1); },
+        true},
+       {"the same texture at level 1 again",
+        [&] { target->attachTexture(GFXTextureTarget::Color0, color, 1); }, false},
+       {"nothing on an empty slot", [&] { target->attachTexture(second, nullptr); }, false},
+       {"a cube face on the depth slot",
+        [&] { target->attachCubeFace(GFXTextureTarget::DepthStencil, cube, 2); }, false},
+       {"a cube face on a colour slot", [&] { target->attachCubeFace(second, cube, 2); }, true},
+       {"nothing on that slot", [&] { target->attachTexture(second, nullptr); }, true},
+   };
+   for (const auto& test : cases)
+   {
+      SCOPED_TRACE(test.what);
+      const U32 before = target->changeCount();
+      test.attach();
+      EXPECT_EQ(target->changeCount() != before, test.counts);
+   }
+}
+
+// A slice of a volume texture is a colour attachment of its own: clearing the target fills that
+// slice and leaves the others as they were; another slice of the same texture replaces it.
+TEST_F(GLTexture, AVolumeTextureSliceIsDrawnIntoAlone)
+{
+   const U32 size = 4, depth = 4;
+   std::vector<U8> pixels(size * size * depth * 4, 9);
+   GFXTexHandle volume(device()->getTextureManager()->createTexture(
+       size, size, depth, pixels.data(), GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile));
+   ASSERT_TRUE(volume);
+   ASSERT_EQ(volume->getSize().x, size);
+   ASSERT_EQ(volume->getSize().z, depth);
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, volume, 0, 1);
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 120, 0, 255), 1.0f, 0);
+   device()->bindRenderTarget(windowTarget());
+   // Another slice of the same texture is attached in its place.
+   target->attachTexture(GFXTextureTarget::Color0, volume, 0, 3);
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 60, 0, 255), 1.0f, 0);
+   device()->bindRenderTarget(windowTarget());
+
+   std::vector<U8> read(size * size * depth * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_3D, static_cast<GFXGLTextureObject*>(volume.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   for (U32 z = 0; z < depth; z++)
+   {
+      const U8* texel = &read[((z * size + 2) * size + 2) * 4];
+      EXPECT_EQ(texel[1], z == 1 ? 120 : z == 3 ? 60 : 9) << z;
+   }
 }

@@ -448,3 +448,26 @@ TEST_F(VideoCaptureTest, AJournalPlayedToVideoWaitsForItsCanvas)
    EXPECT_TRUE(capture.isRecording()) << "the canvas's first frame begins the recording";
    capture.endRecording();
 }
+
+// A PNG frame that cannot be opened (a plain file stands where the recording's folder would be) is
+// reported with its name, hands its bitmap back and ends the recording.
+TEST_F(VideoCaptureTest, APNGFrameThatCannotBeOpenedEndsTheRecording)
+{
+   {
+      FileStream blocker;
+      ASSERT_TRUE(blocker.openPath("game:/clip", Korvex::FS::File::Write));
+      blocker.writeU32(1);
+   }
+   capture.setStepped(true);
+   capture.beginRecording(&canvas);
+   ASSERT_TRUE(capture.isRecording());
+   LevelCapture log;
+   ConsoleTest::call({"markVideoCaptureFrame"});
+   for (U32 i = 0; i < 4 && capture.isRecording(); i++)
+      capture.captureFrame();
+   EXPECT_FALSE(capture.isRecording());
+   EXPECT_TRUE(
+       log.has(2, "VideoEncoderPNG::pushFrame() - Failed to open output file 'game:/clip\\000000.png'!"));
+   EXPECT_TRUE(log.has(2, "VideoCapture: an error occurred while encoding a frame. Recording aborted."));
+   EXPECT_TRUE(std::filesystem::is_regular_file(volume.native("clip")));
+}

@@ -267,6 +267,28 @@ TEST_F(GuiEditCtrlInputTest, EachHandleSizesTheSelectedControl)
    EXPECT_EQ(rect("CtlB"), "100 50 49 59");
 }
 
+TEST_F(GuiEditCtrlInputTest, ResizingSnapsTheGrabbedEdgeOnlyWhileCtrlIsHeld)
+{
+   // CtlB's right edge (129) dragged 19 pixels lands at 148, two short of the guide at 150.
+   editor->guides(GuiEditCtrl::GuideVertical).push_back(150);
+   const struct
+   {
+      bool ctrl;
+      const char* expected;
+   } rows[] = {{false, "100 50 49 40"}, {true, "100 50 51 40"}};
+   for (const auto& row : rows)
+   {
+      eval("CtlB.position = \"100 50\"; CtlB.extent = \"30 40\"; Ed.clearSelection(); "
+           "Ed.addSelection(CtlB.getId());");
+      if (row.ctrl)
+         key(SDL_SCANCODE_LCTRL, true);
+      drag(131, 69, 150, 69);
+      if (row.ctrl)
+         key(SDL_SCANCODE_LCTRL, false);
+      EXPECT_EQ(rect("CtlB"), row.expected) << row.ctrl;
+   }
+}
+
 TEST_F(GuiEditCtrlInputTest, TheCursorShowsTheHandleUnderTheMouse)
 {
    eval("Ed.addSelection(CtlB.getId());");

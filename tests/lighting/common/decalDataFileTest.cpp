@@ -229,6 +229,39 @@ TEST_F(DecalDataFileTest, AnUnknownDatablockGetsOnePlaceholder)
    EXPECT_EQ(ids[0]->dataBlock, placeholder);
 }
 
+TEST_F(DecalDataFileTest, APlaceholderForAVeryLongNameIsHeldTo511Characters)
+{
+   DecalDataFile store;
+   add(store, Point3F(0, 0, 0), a);
+   std::string bytes = bytesOf(store);
+   // The one name, "MarkA" (a length byte and five characters after the header), becomes 600 long.
+   const std::string longName(600, 'q');
+   std::string longForm = "\xff";
+   longForm += char(600 & 0xff);
+   longForm += char(600 >> 8);
+   bytes.replace(9, 6, longForm + longName);
+
+   ConsoleTest::LevelCapture capture;
+   DecalDataFile loaded;
+   Vector<DecalInstance*> ids;
+   ASSERT_TRUE(readInto(loaded, bytes, &ids));
+   ASSERT_EQ(ids.size(), 1u);
+   const String placeholder = ids[0]->dataBlock->lookupName;
+   EXPECT_EQ(placeholder.byteLength(), 511u);
+   EXPECT_EQ(std::string(placeholder.chars()), std::string(511, 'q'));
+   EXPECT_EQ(Sim::lookupObjectOf<DecalData>(placeholder.chars()), ids[0]->dataBlock);
+   EXPECT_EQ(capture.all().size(), 1u);
+
+   // A second load finds the same placeholder and says nothing.
+   capture.clear();
+   DecalDataFile again;
+   ids.clear();
+   ASSERT_TRUE(readInto(again, bytes, &ids));
+   ASSERT_EQ(ids.size(), 1u);
+   EXPECT_EQ(std::string(ids[0]->dataBlock->lookupName.chars()), std::string(511, 'q'));
+   EXPECT_TRUE(capture.all().empty());
+}
+
 TEST_F(DecalDataFileTest, AFileNamingMoreDatablocksThanTheWriterAllowsIsRefused)
 {
    // No decals, and 257 names of one byte; then 300,000 names of six bytes, a file of 2.3 MB that

@@ -7,11 +7,13 @@
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
+#include "math/mRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace
@@ -151,12 +153,19 @@ TEST_F(DecalDataTest, ANewDecalsFrameIsAlwaysOneOfTheRectangles)
       EXPECT_EQ(data->pickFrame(), row.frame) << row.fields;
    }
    DecalData* random = declare("Random", "randomize = true; texRows = 4; texCols = 4;");
+   // A random frame is a display draw: the generator the simulation and the level generation draw
+   // from is left where it was.
+   const S32 simulationSeed = globalRandomGenerator.getSeed();
+   std::set<S32> seen;
    for (int i = 0; i < 200; i++)
    {
       const S32 frame = random->pickFrame();
       EXPECT_GE(frame, 0);
       EXPECT_LE(frame, 15);
+      seen.insert(frame);
    }
+   EXPECT_GT(seen.size(), 1u) << "the frames are drawn, not fixed";
+   EXPECT_EQ(globalRandomGenerator.getSeed(), simulationSeed);
 }
 
 TEST_F(DecalDataTest, DecalFilesFindDatablocksByTheirLookupNameIgnoringCase)

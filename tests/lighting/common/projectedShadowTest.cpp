@@ -494,3 +494,49 @@ TEST_F(ProjectedShadowTest, TheRealManagerClipsTheShadowOntoTheFloorAndItsClearD
    scene.manager.extractObject(&manager);
    Korvex::FS::mountSystem().unmount(root.get());
 }
+
+// A shadow gains one point of score for each whole second without a new texture. A decal smaller
+// than the fade-end pixel size is not wanted and fails its refresh until it is large enough again.
+TEST_F(ProjectedShadowTest, ScoresGrowWithAgeAndDecalsBelowTheFadeEndAreLetGo)
+{
+   struct ClockScope
+   {
+      ClockScope() { Platform::setTimeSource(&clock); }
+      ~ClockScope() { Platform::setTimeSource(nullptr); }
+      Platform::ManualTimeSource clock{S64(10) * 1000000000};
+   } time;
+   SceneObject* player = addObject(PlayerType, true);
+   activateBasic();
+   std::unique_ptr<SceneRenderState> state = makeState();
+   std::unique_ptr<LightInfo> sun(shadowingSun(Point3F(0.6f, 0.0f, -0.8f)));
+   lighting.setSpecialLight(0, sun.get());
+   BasicSceneObjectLightingPlugin* plugin = pluginOf(player);
+   plugin->refreshShadow(state.get());
+   ProjectedShadow* shadow = plugin->getShadow();
+   ASSERT_NE(shadow, nullptr);
+   ASSERT_TRUE(shadow->isValid());
+   const F32 fresh = shadow->score();
+
+   const struct
+   {
+      F64 waitMs;
+      F32 gained;
+   } waits[] = {{3000.0, 3.0f}, {999.0, 3.0f}, {1.0, 4.0f}};
+   for (const auto& wait : waits)
+   {
+      time.clock.advanceMilliseconds(wait.waitMs);
+      plugin->refreshShadow(state.get());
+      EXPECT_NEAR(shadow->score() - fresh, wait.gained, 1e-3f) << wait.waitMs;
+   }
+
+   // The fade sizes are taken at each refresh.
+   eval("$pref::ProjectedShadow::fadeEndPixelSize = 1000000;");
+   plugin->refreshShadow(state.get());
+   EXPECT_FALSE(shadow->isValid());
+   EXPECT_FALSE(shadow->wantsRender(state.get()));
+   eval("$pref::ProjectedShadow::fadeEndPixelSize = 35;");
+   plugin->refreshShadow(state.get());
+   EXPECT_TRUE(shadow->isValid());
+   EXPECT_TRUE(shadow->wantsRender(state.get()));
+   lighting.unregisterAllLights();
+}

@@ -5,6 +5,8 @@
 
 #include "console/consoleTestSupport.h"
 #include "console/sim.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/gl/glTestSupport.h"
 #include "lighting/lightManager.h"
 #include "lighting/shadowMap/lightShadowMap.h"
@@ -14,6 +16,7 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -89,4 +92,48 @@ TEST_F(ShadowMapPassGL, ASpotLightsMapIsRenderedAndCounted)
    EXPECT_TRUE(LightShadowMap::mapsWithTextures().empty());
    lighting.unregisterAllLights();
    EXPECT_TRUE(GLTest::glErrors().empty());
+}
+
+// The tap-rotation texture is made once: 64 x 64 texels, each a random rotation whose sine and cosine
+// are stored in red and green (mapped from -1..1 to 0..255), with blue and alpha 0. A zombify of the
+// textures drops it, and the next request makes it again.
+TEST_F(ShadowMapPassGL, TheTapRotationTextureHoldsUnitRotationsAndIsMadeOnce)
+{
+   BasicLightManager lighting;
+   SceneTest::PrivateScene scene;
+   ShadowMapManager* manager = ShadowMapManager::get();
+   ASSERT_TRUE(manager->activate(&scene.manager, &lighting));
+   GFXTexHandle texture = manager->getTapRotationTex();
+   ASSERT_TRUE(texture);
+   EXPECT_EQ(texture.getWidth(), 64u);
+   EXPECT_EQ(texture.getHeight(), 64u);
+   EXPECT_EQ(texture->getFormat(), GFXFormatR8G8B8A8);
+   EXPECT_EQ(manager->getTapRotationTex().get(), texture.get());
+
+   GBitmap texels(64, 64, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(texture->readIntoBitmap(&texels));
+   // Each channel is truncated, so a decoded rotation lies within a few 255ths of the unit circle.
+   U32 distinct = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         const U8* texel = texels.getAddress(x, y);
+         const F32 sine = texel[0] / 255.0f * 2.0f - 1.0f;
+         const F32 cosine = texel[1] / 255.0f * 2.0f - 1.0f;
+         EXPECT_NEAR(sine * sine + cosine * cosine, 1.0f, 0.035f) << x << " " << y;
+         EXPECT_EQ(texel[2], 0) << x << " " << y;
+         EXPECT_EQ(texel[3], 0) << x << " " << y;
+         if (x > 0 && std::memcmp(texel, texels.getAddress(x - 1, y), 2) != 0)
+            distinct++;
+      }
+   // Random rotations: neighbours almost never agree.
+   EXPECT_GT(distinct, 60u * 63u);
+
+   // The first texture is held here, so the new one cannot take its place in memory.
+   GFXTextureManager::eventSignal().raise(GFXTexZombify);
+   GFXTextureManager::eventSignal().raise(GFXTexResurrect);
+   GFXTexHandle again = manager->getTapRotationTex();
+   ASSERT_TRUE(again);
+   EXPECT_NE(again.get(), texture.get());
+   manager->deactivate();
 }

@@ -28,6 +28,9 @@ check(trim(%found) $= "main.cs menu.cs", "found" @ %found);
 check(getFileCount($dir @ "/scripts/*.cs", false) == 1, "one file without recursing");
 check(getFileCountMultiExpr($dir @ "/scripts/*.cs\t*.dso") == 3, "both kinds of files");
 check(findFirstFile("") $= "" && findNextFile() $= "", "an empty pattern finds nothing");
+// A relative pattern searches this script's folder and gives names relative to it.
+check(findFirstFile("fileSystem.out", false) $= "fileSystem.out", "a relative search");
+
 
 // Tests, sizes and checksums.
 check(isFile($dir @ "/scripts/main.cs") && !isFile($dir @ "/scripts"), "isFile");
@@ -40,6 +43,16 @@ check(fileSize($dir @ "/art/empty.txt") == 0, "an empty file's size is " @ fileS
 check(getFileCRC($dir @ "/scripts/main.cs") == 873187033, "CRC " @ getFileCRC($dir @ "/scripts/main.cs"));
 check(getFileCRC($dir @ "/none") == -1, "CRC of a missing file");
 check(strchr(fileModifiedTime($dir @ "/scripts/main.cs"), "\t") !$= "", "modified time");
+
+// Names beginning "./" are taken from the folder of the running script: here a script written
+// beside menu.cs, and this one, whose path names no folder, so such names are refused.
+writeFile($dir @ "/scripts/ui/relative.cs",
+   "check(isFile(\"./menu.cs\") && fileSize(\"./menu.cs\") == 4, \"./ names the script's folder\");\n" @
+   "check(IsDirectory(\"./\") && getFileCount(\"./*.cs\", false) == 2, \"a search from ./\");\n" @
+   "check(getFileCRC(\"./menu.cs\") == getFileCRC($dir @ \"/scripts/ui/menu.cs\"), \"CRC from ./\");\n" @
+   "check(createPath(\"./made/\") && fileDelete(\"./made\"), \"a folder made and deleted from ./\");\n");
+exec($dir @ "/scripts/ui/relative.cs");
+check(!isFile("./fileSystem.cs"), "./ without a folder to start from");
 
 // Copies, folders and deletions.
 check(createPath($dir @ "/made/deeper/"), "createPath");

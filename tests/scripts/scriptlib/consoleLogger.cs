@@ -49,6 +49,26 @@ check(logThreeLines("normal") $= "n1|w1|e1|", "normal level: " @ linesOf($log));
 check(logThreeLines("error", true) $= "n1|w1|e1|e1|", "appending: " @ linesOf($log));
 check(logThreeLines("warning", false) $= "w1|e1|", "rewriting: " @ linesOf($log));
 
+// With three arguments the second and third are ignored: the file is rewritten.
+logThreeLines("normal");
+%logger = new ConsoleLogger(TestLog, $log, true, "extra");
+%logger.level = "error";
+error("e2");
+check(%logger.detach() && !%logger.detach(), "detach once, then no more");
+%logger.delete();
+check(linesOf($log) $= "e2|", "three arguments: " @ linesOf($log));
+
+// Two loggers on one file each write through their own stream from the start of the file, so the
+// error logger's line lands over the first line of the normal one.
+%all = new ConsoleLogger(AllLog, $log);
+%errors = new ConsoleLogger(ErrorLog, $log);
+%errors.level = "error";
+echo("n3");
+error("e3");
+%all.delete();
+%errors.delete();
+check(linesOf($log) $= "e3|e3|", "two loggers on one file: " @ linesOf($log));
+
 // The level field takes level names only, in any case.
 %logger = new ConsoleLogger(TestLog, $log);
 %logger.level = "ERROR";
@@ -65,6 +85,11 @@ echo("after deletion");
 check(linesOf($log) $= "kept|", "after deletion: " @ linesOf($log));
 
 check(new ConsoleLogger() == 0, "a logger without a file name");
+// An empty file name names no file: the logger is made but never attaches.
+%nameless = new ConsoleLogger(NamelessLog, "");
+check(isObject(%nameless) && !%nameless.attach(), "a logger with an empty file name");
+%nameless.delete();
+
 
 if (!$failed)
    quit();

@@ -81,7 +81,7 @@ public:
    GFXFormat targetFormat() const override { return mTargetFormat; }
    void activate() override;
    void deactivate() override {}
-   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) override;
+   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 zOffset = 0) override;
    /// Attaches a face level of a cube map (or nothing).
    void attachTextureCubemap(RenderSlot slot, GFXCubemap* cubemap, U32 face, U32 mipLevel = 0);
    /// Copies each multisampled slot into level 0 of its texture.

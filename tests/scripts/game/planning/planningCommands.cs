@@ -115,5 +115,11 @@ check(!$gWaitingToDeployUnit && !Match.disableMostOrders, "the deployment ends")
 check(getPosOfPlayerWithId($blue2) $= "120 260", "the unit stays where it was tested");
 check(getStartingPosOfPlayerWithId($blue2) $= "130 250", "the plan starts at the point");
 
+// --- the console's boundary check splits the first unit's plan at 5555 -----------------------------
+testTurnBoundaryOrder();
+// Team 1's first unit is numbered 1; no unit of team 1 is numbered 3.
+printOutPlanByStupidMethod(1, 1);
+printOutPlanByStupidMethod(1, 3);
+
 if (!$failed)
    quit();
