@@ -1764,6 +1764,19 @@ bareForNumber(GlobalArrays* globals, GlobalArrays::Array* array, U32 index, Glob
               : nullptr;
 }
 
+/// The store of a text held in an entry's own buffer ('text', with the numbers read from it) into
+/// the plain variable 'entry' (isPlainNumberVariable), as setStringValue of it leaves it.
+[[gnu::always_inline]] inline void storeInlineText(Dictionary::Entry* entry, const char* text, U32 ival,
+                                                   F32 fval)
+{
+   std::memcpy(entry->inlineText, text, Dictionary::Entry::InlineTextSize);
+   entry->type = Dictionary::Entry::TypeInternalString;
+   entry->textBuffer = entry->inlineText;
+   entry->bufferLen = Dictionary::Entry::InlineTextSize;
+   entry->ival = ival;
+   entry->fval = fval;
+}
+
 /// What a TextCopy carries without its text written or parsed: a whole number, or a text held in
 /// a variable's own entry with the numbers read from it.
 struct CopiedValue
@@ -1789,14 +1802,7 @@ struct CopiedValue
       else if (!isPlainNumberVariable(entry))
          entry->setStringValue(text);
       else
-      {
-         std::memcpy(entry->inlineText, text, sizeof(text));
-         entry->type = Dictionary::Entry::TypeInternalString;
-         entry->textBuffer = entry->inlineText;
-         entry->bufferLen = Dictionary::Entry::InlineTextSize;
-         entry->ival = ival;
-         entry->fval = fval;
-      }
+         storeInlineText(entry, text, ival, fval);
    }
 };
 
@@ -1851,6 +1857,19 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
    }
    if (destination)
       value.storeInto(destination);
+}
+
+/// storeCopied of the whole number 'copied.whole', whose text goes into a local straight away.
+[[gnu::always_inline]] inline void storeCopiedWhole(const Instruction& at, Dictionary::Entry* second,
+                                                    CopiedValue& copied, F64 number)
+{
+   if (!at.globalBase)
+   {
+      storeWholeText(second, copied.whole);
+      return;
+   }
+   copied.isWhole = true;
+   storeCopied(at, second, copied, number);
 }
 
 /// A region's TextCopy of the frame element 'at' reads (of 'sourceElementBase' by 'firstLocal')
@@ -1931,8 +1950,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       else if (bare && bare->kind != GlobalArrays::Element::Missing &&
                GlobalArrays::holdsWhole(*bare, &copied.whole))
       {
-         copied.isWhole = true;
-         storeCopied(at, second, copied, number);
+         storeCopiedWhole(at, second, copied, number);
          return;
       }
       else
@@ -1942,6 +1960,12 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    if (source && source->type == Dictionary::Entry::TypeInternalString &&
        source->textBuffer == source->inlineText)
    {
+      // Into a plain local (never the source: a local is copied into another): straight there.
+      if (!at.globalBase && isPlainNumberVariable(second) && second != source)
+      {
+         storeInlineText(second, source->inlineText, source->ival, source->fval);
+         return;
+      }
       std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
       copied.ival = source->ival;
       copied.fval = source->fval;
@@ -1950,8 +1974,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    }
    if (source && textIsWhole(source, &copied.whole))
    {
-      copied.isWhole = true;
-      storeCopied(at, second, copied, number);
+      storeCopiedWhole(at, second, copied, number);
       return;
    }
    Dictionary::CopiedText value;
