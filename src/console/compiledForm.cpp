@@ -1459,6 +1459,9 @@ private:
       argument.form = Argument::Called;
       if (!addArgument(argument))
          return 0;
+      // The call's last argument: nothing runs between its read and the call.
+      if (follows(at + 4, OP_CALL) || follows(at + 4, OP_CALL_RESOLVE))
+         made.kind = HeldElementArgument;
       add(made, ip);
       return at + 4 - ip;
    }
@@ -3350,7 +3353,7 @@ private:
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == TextAppend)
          return true;
-      if (instruction.kind == GlobalElementArgument)
+      if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument)
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == JoinPart)
          return instruction.joinEnds && instruction.conversion == ToLocal;

@@ -1060,11 +1060,19 @@ struct Result
 };
 
 /// A call's result kept as an argument of the call around it until that call starts: a text is
-/// copied, as the frame that held it may be reused by then.
+/// copied, as the frame that held it may be reused by then; one that stays where it is until the
+/// call starts (a global element's, the call's last argument) is 'held' there.
 struct CalledArgument
 {
    Result result;
    std::string text;
+   const char* held = nullptr;
+
+   /// The kept text (a number's written into 'buffer', ScriptNumbers::TextSize bytes).
+   const char* textIn(char* buffer) const
+   {
+      return result.form != Result::Text ? result.textIn(buffer) : held ? held : text.c_str();
+   }
 };
 /// The run's results kept for arguments; 'sCalledTop' are in use.
 std::vector<CalledArgument> sCalled;
@@ -1251,8 +1259,22 @@ __attribute__((noinline)) void keepCalledArgument(const Result& result)
    }
    CalledArgument& kept = sCalled[sCalledTop++];
    kept.result = result;
+   kept.held = nullptr;
    if (result.form == Result::Text)
       kept.text.assign(result.text);
+}
+
+/// keepCalledArgument of a text that stays where it is until the call starts.
+inline void keepHeld(const char* text)
+{
+   if (__builtin_expect(sCalledTop == sCalledSize, 0))
+   {
+      keepCalledArgument(Result::ofText(text));
+      return;
+   }
+   CalledArgument& kept = sCalled[sCalledTop++];
+   kept.result = Result::ofText(text);
+   kept.held = text;
 }
 
 /// keepCalledArgument with a number's result put straight into a place kept before; only a text
@@ -1308,7 +1330,7 @@ __attribute__((noinline)) void copyBareElement(Dictionary::Entry* local, const D
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
    char text[ScriptNumbers::TextSize];
-   bindText(entry, kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(text));
+   bindText(entry, kept.textIn(text));
 }
 
 /// A whole run's call of the native function of 'call' (its site 'site'; the function only reads its
@@ -1347,7 +1369,7 @@ __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, 
       case Argument::Called:
       {
          const CalledArgument& kept = sCalled[sCalledTop - 1 - argument.depth];
-         argv[i + 1] = kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(buffer);
+         argv[i + 1] = kept.textIn(buffer);
          break;
       }
       default:
@@ -4643,6 +4665,16 @@ GlobalElementArgument:
    {
       variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
       keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   }
+   NEXT_INSTRUCTION;
+HeldElementArgument:
+   if constexpr (mode == Whole)
+   {
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      if (variable && variable->type == Dictionary::Entry::TypeInternalString && variable->textBuffer)
+         keepHeld(variable->textBuffer);
+      else
+         keepCalled(variable ? localResult(variable) : Result::ofText(""));
    }
    NEXT_INSTRUCTION;
 FieldFloat:

@@ -1896,8 +1896,9 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInF
    // indices that select by the joined name (a fraction, negative, -0, past the arrays' range).
    // Elements passed by a local and a constant: whole numbers, a fraction, texts, "1" against
    // "1.0" as the index's text, a missing element (which warns and passes the empty text), and an
-   // element read after, and before, a call in the arguments stores into it. Every call the
-   // interpreter makes runs whole.
+   // element read after, and before, a call in the arguments stores into it, and one passed last
+   // to a function that stores into it before it reads its parameter. Every call the interpreter
+   // makes runs whole.
    eval("$Con::warnUndefinedVariables = true;");
    eval("function csBefore(%a, %b) { %x = $csCount[%a]; %y = $csCount[%b]; if (%x != %y) return %x > %y;"
         "return strcmp(%a, %b) < 0; }"
@@ -1910,7 +1911,8 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInF
         "function csJoin(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }"
         "function csSet(%k) { $csAt[%k] = \"set\" @ %k; return %k; }"
         "function csPass(%k) { return csJoin($csAt[%k], $csAt[0], csSet(%k)) SPC csJoin(csSet(%k + 1), "
-        "$csAt[%k + 1], $csAt[\"3\"]); }");
+        "$csAt[%k + 1], $csAt[\"3\"]) SPC csChange($csAt[1]) SPC strlen($csAt[%k]) SPC $csAt[1]; }"
+        "function csChange(%v) { $csAt[1] = \"was\" @ %v; return %v; }");
    const Outcome fast = expectSameBothWays(
        "deleteVariables(\"$cs*\"); %names = \"mi ka lo ra zu ka2 te\"; %counts = \"3 5 3 1 5 0 3\";"
        "for (%i = 0; %i < 7; %i++) { $csKeys[%i] = getWord(%names, %i); $csCount[$csKeys[%i]] = "
