@@ -192,19 +192,20 @@ const U32 UnitWalkCount = 8;
 const size_t UnitWalkFrom = 64;
 thread_local UnitWalk tLastWalks[UnitWalkCount];
 
-/// findUnit of the units 'set' separates ('key' names the set): unit 'index' (not negative)
+/// findUnit of the units 'set' separates: unit 'index' (not negative)
 /// starts just past the index-th separator and ends at the next one or at the text's end; null
 /// when the text has fewer separators. Sixteen bytes at a time within the text, counting their
 /// separators, so that a unit far into a long text costs no call a unit; from the last walk's
 /// unit when the text begins as that one did up to there.
 __attribute__((noinline)) const char* separatedUnit(const char* text, S32 index, const SeparatorSet& set,
-                                                    U32 key, size_t* length)
+                                                    size_t* length)
 {
    const char* at = text;
    const size_t textLength = std::strlen(text);
    const char* const end = text + textLength;
    U32 left = U32(index);
    // Short texts are walked afresh, without the walks kept.
+   const U32 key = set.key;
    UnitWalk* const walk = textLength > UnitWalkFrom ? &tLastWalks[key & (UnitWalkCount - 1)] : nullptr;
    const bool resumed = walk && walk->index && walk->index <= left && walk->separators == key &&
                         walk->before.size() <= textLength &&
@@ -324,7 +325,7 @@ __attribute__((noinline)) const char* wordStart(const char* text, S32 index)
 #if defined(__SSE2__)
    SeparatorSet set;
    if (separators != Words && separatorSetOf(separators, &set))
-      return separatedUnit(text, index, set, set.key, length);
+      return separatedUnit(text, index, set, length);
 #endif
    // Far into a list of words, whose length is worth finding first.
    if (separators == Words && index >= 8)
