@@ -177,6 +177,9 @@ inline U32 separatorBitsOfTail(const char* text, const char* at, const char* end
    return separatorBits(tail, set) & ((1u << length) - 1);
 }
 
+/// The units before which a unit is found by strcspn (one call a unit).
+const S32 FewUnits = 3;
+
 /// The last unit far into a text that separatedUnit found, for each set of separators (by the low
 /// bits of their first byte): the text up to that unit's start, the unit's index and the
 /// separators. A loop over a long text's units (`getRecord(%t, %k)` for each %k) finds the next
@@ -323,8 +326,9 @@ __attribute__((noinline)) const char* wordStart(const char* text, S32 index)
       return nullptr;
    const char* unit = text;
 #if defined(__SSE2__)
+   // The first few units are found by the library's search as cheaply, without the text's length.
    SeparatorSet set;
-   if (separators != Words && separatorSetOf(separators, &set))
+   if (separators != Words && index >= FewUnits && separatorSetOf(separators, &set))
       return separatedUnit(text, index, set, length);
 #endif
    // Far into a list of words, whose length is worth finding first.
