@@ -207,7 +207,11 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
          ++*ints;
    }
    // An element's index made by the words before is on top, taken off first.
-   const IndexForm index = instruction.kind == TextCopy ? instruction.sourceIndexForm : instruction.indexForm;
+   // A TextCopy's source index, or its destination's (never both made by the words before).
+   IndexForm index = instruction.indexForm;
+   if (instruction.kind == TextCopy &&
+       (instruction.sourceIndexForm == IndexFloat || instruction.sourceIndexForm == IndexInt))
+      index = instruction.sourceIndexForm;
    if (index == IndexFloat)
    {
       ++*needFloats;
@@ -501,8 +505,8 @@ private:
             return false;
          ip += size;
       }
-      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mJoin.active &&
-             mOuterJoins.empty();
+      return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mStorePending &&
+             !mJoin.active && mOuterJoins.empty();
    }
 
    /// Undoes the region's call under way, whose word at 'ip' is not taken, and hands back at its
@@ -724,23 +728,6 @@ private:
       effect(*instruction, &needInts, &needFloats, &ints, &floats);
       switch (instruction->kind)
       {
-      case PushInt:
-      case PushFloat:
-      case LoadInt:
-      case LoadFloat:
-      case FloatBinary:
-      case FloatCompare:
-      case IntBinary:
-      case IntNot:
-      case FloatNot:
-      case IntComplement:
-      case FloatNeg:
-      case FloatToInt:
-      case IntToFloat:
-      case LocalFloatBinary:
-      case LocalLocalBinary:
-      case LocalConstBinary:
-      case LocalIntConstBinary:
       case GlobalVarLoadInt:
       case GlobalVarLoadFloat:
       case ElementTextCopy:
@@ -760,7 +747,8 @@ private:
             mIndexRefused = true;
          break;
       default:
-         mIndexRefused = true;
+         if (!isPlainNumberWork(instruction->kind))
+            mIndexRefused = true;
       }
       for (U32 word = mIndexStart + 1; word <= instruction->ip && word < mEnd; word++)
          if (mTargets[word - mStart])
@@ -891,7 +879,7 @@ private:
          // A function's elements are of global arrays (it has no indexed bases), outside calls.
          return mOpenCalls.empty() ? translateElement(ip)
                 : mMode == Region  ? translateElementArgument(ip)
-                                   : 0;
+                                   : translateGlobalElementArgument(ip);
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
@@ -1451,6 +1439,42 @@ private:
       return 4;
    }
 
+   /// LOAD_IDENT of a global array in a function's call's arguments: the text of its element by a
+   /// local or a whole constant (`before(%key, $keys[%j])`), read where the interpreter reads it, in
+   /// the arguments' order, and kept as a nested call's result is. The words taken, 0 for any other
+   /// words; a base ending in a digit is left as written.
+   U32 translateGlobalElementArgument(U32 ip)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] != '$' || endsInDigit(name) || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      Instruction made{GlobalElementArgument};
+      made.globalBase = name;
+      U32 at;
+      if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) && selectionAt(ip + 4, &made))
+         at = ip + 8;
+      else if (follows(ip + 4, OP_LOAD_STRING_CONST) &&
+               constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
+      {
+         made.indexForm = IndexConstant;
+         at = ip + 6;
+      }
+      else
+         return 0;
+      if (made.creates || !follows(at, OP_STRING_REWIND) || !follows(at + 1, OP_SELECT_VAR_BY_STRING) ||
+          !follows(at + 2, OP_LOAD_VAR_STRING) || !follows(at + 3, OP_PUSH_ARG))
+         return 0;
+      Argument argument;
+      argument.form = Argument::Called;
+      if (!addArgument(argument))
+         return 0;
+      // The call's last argument: nothing runs between its read and the call.
+      if (follows(at + 4, OP_CALL) || follows(at + 4, OP_CALL_RESOLVE))
+         made.kind = HeldElementArgument;
+      add(made, ip);
+      return at + 4 - ip;
+   }
+
    /// The index at 'ip' of an element of a global array when it is a plain global's selection and
    /// text load ('made' takes it as IndexGlobal). A global that is itself an array's element
    /// ("$n5") is left as written: its entry is only lent.
@@ -1669,6 +1693,8 @@ private:
       mComputedElements.pop_back();
       if (begun.calls != mOpenCalls.size())
          return 0;
+      if (begun.store)
+         return storePendingElement(ip, isInt);
       const IndexForm computed = isInt ? IndexInt : IndexFloat;
       if (follows(ip + 1, OP_STRING_ADVANCE_UNDERSCORE))
          return translateJoinedFirstIndex(ip, begun, computed);
@@ -1735,6 +1761,8 @@ private:
       /// its stack).
       bool joined = false;
       Instruction first{Leave};
+      /// Functions: the element a TextCopy waits for (pendElementStore).
+      bool store = false;
    };
 
    /// The conversion at 'ip' of the number that is the first index of a region's element of two
@@ -2217,9 +2245,87 @@ private:
       // An element's text goes into another frame element only.
       const U32 size = made.fromElement ? frameDestinationAt(at, &made) : elementDestinationAt(at, &made);
       if (!size)
-         return 0;
+         return pendElementStore(ip, at, made);
       add(made, ip);
       return at + size - ip;
+   }
+
+   /// A function's store of the text before 'at' (a local's, a constant, a plain global's or a
+   /// global element's by a local or a constant) into a global element whose index the words after
+   /// make (`$a[%j + 1] = %key;`, `$a[%j + 1] = $a[%j];`): the copy waits for the index's
+   /// conversion (storePendingElement), and the words up to the index are taken. The words taken,
+   /// 0 for any other words.
+   U32 pendElementStore(U32 ip, U32 at, const Instruction& made)
+   {
+      const U32 to = at + 1;
+      const StringTableEntry base = follows(to, OP_LOAD_IDENT) ? mReader.identAt(to + 1) : nullptr;
+      if (mMode != Whole || mStorePending || made.fromElement || made.indexGlobal ||
+          made.sourceIndexForm == IndexFloat || made.sourceIndexForm == IndexInt ||
+          !follows(at, OP_STRING_ADVANCE) || !base || base[0] != '$' || endsInDigit(base) ||
+          !follows(to + 3, OP_STRING_ADVANCE))
+         return 0;
+      mStorePending = true;
+      mPendingStore = made;
+      mPendingStore.globalBase = base;
+      mPendingStoreStart = ip;
+      mPendingStoreCode = mCode.code.size();
+      ComputedElement pending{to, U32(mOpenCalls.size()), base};
+      pending.store = true;
+      mComputedElements.push_back(pending);
+      addNothing(ip);
+      return to + 4 - ip;
+   }
+
+   /// The conversion at 'ip' ('isInt': INT_TO_STRING) that ends the index of the element a copy
+   /// waits for (pendElementStore), with the element's selection and the text's store: the copy,
+   /// the words taken; 0 for any other words. The copy reads its source after the index's words,
+   /// which the interpreter runs after the read: they may only load locals and constants and work
+   /// on numbers (no call, store, jump or global's read, whose warning would come first).
+   U32 storePendingElement(U32 ip, bool isInt)
+   {
+      mStorePending = false;
+      if (!follows(ip + 2, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(ip + 3, OP_STRING_DROP_REWIND) ||
+          !follows(ip + 4, OP_STORE_VAR_STRING) || !follows(ip + 5, OP_STRING_TO_NONE))
+         return 0;
+      for (size_t i = mPendingStoreCode; i < mCode.code.size(); i++)
+         if (!isPlainNumberWork(mCode.code[i].kind))
+            return 0;
+      for (U32 word = mPendingStoreStart + 1; word <= ip + 5; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      Instruction made = mPendingStore;
+      made.indexForm = isInt ? IndexInt : IndexFloat;
+      add(made, ip);
+      return 6;
+   }
+
+   /// Number work on constants and locals alone: what a computed index runs before its element.
+   static bool isPlainNumberWork(Kind kind)
+   {
+      switch (kind)
+      {
+      case PushInt:
+      case PushFloat:
+      case LoadInt:
+      case LoadFloat:
+      case FloatBinary:
+      case FloatCompare:
+      case IntBinary:
+      case IntNot:
+      case FloatNot:
+      case IntComplement:
+      case FloatNeg:
+      case FloatToInt:
+      case IntToFloat:
+      case LocalFloatBinary:
+      case LocalLocalBinary:
+      case LocalConstBinary:
+      case LocalIntConstBinary:
+      case FloatToIntConstBinary:
+         return true;
+      default:
+         return false;
+      }
    }
 
    /// The store of the text before 'at' (a local's or a constant) into a region's element of two
@@ -3410,6 +3516,8 @@ private:
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == TextAppend)
          return true;
+      if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument)
+         return instruction.indexForm == IndexLocal;
       if (instruction.kind == JoinPart)
          return instruction.joinEnds && instruction.conversion == ToLocal;
       if (instruction.kind == TextCopy)
@@ -3610,6 +3718,12 @@ private:
    /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
    /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.
    std::vector<ComputedElement> mComputedElements;
+   /// Functions: the TextCopy waiting for its destination's index ('mPendingStore', begun at the
+   /// word 'mPendingStoreStart' with the code's size 'mPendingStoreCode').
+   bool mStorePending = false;
+   Instruction mPendingStore{TextCopy};
+   U32 mPendingStoreStart = 0;
+   size_t mPendingStoreCode = 0;
    /// Regions: the number work of a computed index is under way (placeIndexWork), from the
    /// element's first word 'mIndexStart' and the instruction 'mIndexCode' on, with the numbers it
    /// pushed; 'mIndexRefused': it holds an instruction that is not number work.

@@ -367,6 +367,12 @@ inline bool isJump(U32 opcode)
    /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
       arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
    X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
+   /* Functions: LOAD_IDENT of a global array ('globalBase'), STRING_ADVANCE, the index (a local or a whole  \
+      constant, as 'indexForm' says), STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG: the    \
+      element's text (`before(%k, $keys[%j])`) kept as GlobalArgument keeps a global's */                    \
+   X(GlobalElementArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                               \
+   /* ... the call's last argument, the call next: a text the element holds is bound from where it stands */ \
+   X(HeldElementArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                 \
    /* Loops: SELECT_VAR of any local, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT or    \
       LOAD_FIELD_INT: the plain field of the object the local names, found as the interpreter's selection    \
       finds it each time; the loop leaves where the interpreter must read it (no such object, or a field     \

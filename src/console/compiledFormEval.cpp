@@ -1060,11 +1060,19 @@ struct Result
 };
 
 /// A call's result kept as an argument of the call around it until that call starts: a text is
-/// copied, as the frame that held it may be reused by then.
+/// copied, as the frame that held it may be reused by then; one that stays where it is until the
+/// call starts (a global element's, the call's last argument) is 'held' there.
 struct CalledArgument
 {
    Result result;
    std::string text;
+   const char* held = nullptr;
+
+   /// The kept text (a number's written into 'buffer', ScriptNumbers::TextSize bytes).
+   const char* textIn(char* buffer) const
+   {
+      return result.form != Result::Text ? result.textIn(buffer) : held ? held : text.c_str();
+   }
 };
 /// The run's results kept for arguments; 'sCalledTop' are in use.
 std::vector<CalledArgument> sCalled;
@@ -1251,8 +1259,22 @@ __attribute__((noinline)) void keepCalledArgument(const Result& result)
    }
    CalledArgument& kept = sCalled[sCalledTop++];
    kept.result = result;
+   kept.held = nullptr;
    if (result.form == Result::Text)
       kept.text.assign(result.text);
+}
+
+/// keepCalledArgument of a text that stays where it is until the call starts.
+inline void keepHeld(const char* text)
+{
+   if (__builtin_expect(sCalledTop == sCalledSize, 0))
+   {
+      keepCalledArgument(Result::ofText(text));
+      return;
+   }
+   CalledArgument& kept = sCalled[sCalledTop++];
+   kept.result = Result::ofText(text);
+   kept.held = text;
 }
 
 /// keepCalledArgument with a number's result put straight into a place kept before; only a text
@@ -1308,7 +1330,7 @@ __attribute__((noinline)) void copyBareElement(Dictionary::Entry* local, const D
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
    char text[ScriptNumbers::TextSize];
-   bindText(entry, kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(text));
+   bindText(entry, kept.textIn(text));
 }
 
 /// A whole run's call of the native function of 'call' (its site 'site'; the function only reads its
@@ -1347,7 +1369,7 @@ __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, 
       case Argument::Called:
       {
          const CalledArgument& kept = sCalled[sCalledTop - 1 - argument.depth];
-         argv[i + 1] = kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(buffer);
+         argv[i + 1] = kept.textIn(buffer);
          break;
       }
       default:
@@ -1764,6 +1786,19 @@ bareForNumber(GlobalArrays* globals, GlobalArrays::Array* array, U32 index, Glob
               : nullptr;
 }
 
+/// The store of a text held in an entry's own buffer ('text', with the numbers read from it) into
+/// the plain variable 'entry' (isPlainNumberVariable), as setStringValue of it leaves it.
+[[gnu::always_inline]] inline void storeInlineText(Dictionary::Entry* entry, const char* text, U32 ival,
+                                                   F32 fval)
+{
+   std::memcpy(entry->inlineText, text, Dictionary::Entry::InlineTextSize);
+   entry->type = Dictionary::Entry::TypeInternalString;
+   entry->textBuffer = entry->inlineText;
+   entry->bufferLen = Dictionary::Entry::InlineTextSize;
+   entry->ival = ival;
+   entry->fval = fval;
+}
+
 /// What a TextCopy carries without its text written or parsed: a whole number, or a text held in
 /// a variable's own entry with the numbers read from it.
 struct CopiedValue
@@ -1789,46 +1824,40 @@ struct CopiedValue
       else if (!isPlainNumberVariable(entry))
          entry->setStringValue(text);
       else
-      {
-         std::memcpy(entry->inlineText, text, sizeof(text));
-         entry->type = Dictionary::Entry::TypeInternalString;
-         entry->textBuffer = entry->inlineText;
-         entry->bufferLen = Dictionary::Entry::InlineTextSize;
-         entry->ival = ival;
-         entry->fval = fval;
-      }
+         storeInlineText(entry, text, ival, fval);
    }
 };
 
-/// The index of a TextCopy's destination element ('second': the entry of its index local).
-inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second)
+/// The index of a TextCopy's destination element ('second': the entry of its index local; 'number':
+/// the index the words before made).
+inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second, F64 number)
 {
-   return ElementIndex{at.indexForm, second, at.constantIndex, 0.0};
+   return ElementIndex{at.indexForm, second, at.constantIndex, number};
 }
 
 /// A TextCopy's destination ('second': the entry of 'local', the destination or its index), made
 /// when missing.
-Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* second)
+Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* second, F64 number)
 {
    if (!at.globalBase)
       return second;
    if (at.plainDestination)
       return globalNamed(at.globalBase, true, at.plainName);
-   return globalElement(at.globalBase, destinationIndex(at, second), true);
+   return globalElement(at.globalBase, destinationIndex(at, second, number), true);
 }
 
 /// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
 /// not lent takes a whole number's text bare.
 __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::Entry* second,
-                                           const CopiedValue& value)
+                                           const CopiedValue& value, F64 number)
 {
    Dictionary::Entry* destination;
    if (!at.globalBase || at.plainDestination)
-      destination = copyDestination(at, second);
+      destination = copyDestination(at, second, number);
    else
    {
       GlobalArrays* globals = gEvalState.globalVars.globalArrays();
-      const ElementIndex index = destinationIndex(at, second);
+      const ElementIndex index = destinationIndex(at, second, number);
       S32 slot, whole;
       GlobalArrays::Array* array;
       GlobalArrays::Element* element = nullptr;
@@ -1850,6 +1879,19 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
    }
    if (destination)
       value.storeInto(destination);
+}
+
+/// storeCopied of the whole number 'copied.whole', whose text goes into a local straight away.
+[[gnu::always_inline]] inline void storeCopiedWhole(const Instruction& at, Dictionary::Entry* second,
+                                                    CopiedValue& copied, F64 number)
+{
+   if (!at.globalBase)
+   {
+      storeWholeText(second, copied.whole);
+      return;
+   }
+   copied.isWhole = true;
+   storeCopied(at, second, copied, number);
 }
 
 /// A region's TextCopy of the frame element 'at' reads (of 'sourceElementBase' by 'firstLocal')
@@ -1887,7 +1929,8 @@ __attribute__((noinline)) bool copyElementToElement(const Instruction& at, Dicti
 /// TextCopy: the source's text (a constant text, a local, a plain global or a global element) as
 /// the interpreter's load writes it, stored into the destination (made when missing) as its text
 /// store does; 'first' is the entry of 'firstLocal' (the source local or its index), 'second' that
-/// of 'local' (the destination or its index), 'number' a source index the words before made. The
+/// of 'local' (the destination or its index), 'number' the source's or the destination's index the
+/// words before made. The
 /// value is taken before the destination is selected: the destination may be the same variable,
 /// and an element's selection may take back the entry another element was lent. A whole number's
 /// text or a text held in place (most copies) go without a text written or parsed where that can
@@ -1897,7 +1940,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
 {
    if (at.text)
    {
-      if (Dictionary::Entry* destination = copyDestination(at, second))
+      if (Dictionary::Entry* destination = copyDestination(at, second, number))
          destination->setStringValue(at.text);
       return;
    }
@@ -1915,33 +1958,45 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    else
    {
       const ElementIndex index{at.sourceIndexForm, first, at.sourceConstantIndex, number};
+      // The index is read once: one that is no whole number of the arrays' range (a key) has no
+      // bare element and selects by its text.
+      S32 slot;
+      GlobalArrays::Array* array;
+      const bool whole = index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex);
       const GlobalArrays::Element* bare =
-          bareElement(gEvalState.globalVars.globalArrays(), at.sourceBase, index);
+          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(at.sourceBase))
+              ? GlobalArrays::elementIn(array, U32(slot))
+              : nullptr;
       if (bare && bare->kind == GlobalArrays::Element::Lent)
          source = bare->entry;
       else if (bare && bare->kind != GlobalArrays::Element::Missing &&
                GlobalArrays::holdsWhole(*bare, &copied.whole))
       {
-         copied.isWhole = true;
-         storeCopied(at, second, copied);
+         storeCopiedWhole(at, second, copied, number);
          return;
       }
       else
-         source = globalElement(at.sourceBase, index, false);
+         source = whole ? globalElement(at.sourceBase, index, false)
+                        : selectGlobalElement(at.sourceBase, index, false);
    }
    if (source && source->type == Dictionary::Entry::TypeInternalString &&
        source->textBuffer == source->inlineText)
    {
+      // Into a plain local (never the source: a local is copied into another): straight there.
+      if (!at.globalBase && isPlainNumberVariable(second) && second != source)
+      {
+         storeInlineText(second, source->inlineText, source->ival, source->fval);
+         return;
+      }
       std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
       copied.ival = source->ival;
       copied.fval = source->fval;
-      storeCopied(at, second, copied);
+      storeCopied(at, second, copied, number);
       return;
    }
    if (source && textIsWhole(source, &copied.whole))
    {
-      copied.isWhole = true;
-      storeCopied(at, second, copied);
+      storeCopiedWhole(at, second, copied, number);
       return;
    }
    Dictionary::CopiedText value;
@@ -1949,7 +2004,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    const bool taken = value.take(source);
    if (!taken)
       held = source->textValue();
-   Dictionary::Entry* destination = copyDestination(at, second);
+   Dictionary::Entry* destination = copyDestination(at, second, number);
    if (!destination)
       return;
    if (taken)
@@ -4514,9 +4569,9 @@ TextCopy:
    }
    else
    {
-      if (at->sourceIndexForm == IndexFloat)
+      if (at->sourceIndexForm == IndexFloat || at->indexForm == IndexFloat)
          indexNumber = floats[ftop--];
-      else if (at->sourceIndexForm == IndexInt)
+      else if (at->sourceIndexForm == IndexInt || at->indexForm == IndexInt)
          indexNumber = F64(S32(ints[itop--]));
       // An element by a plain global's text: the global is read after the source (a local or a
       // constant) or before the source element.
@@ -4650,6 +4705,23 @@ KeyedApplyDrop:
 GlobalArgument:
    variable = globalVariable(*at, false);
    keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   NEXT_INSTRUCTION;
+GlobalElementArgument:
+   if constexpr (mode == Whole)
+   {
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   }
+   NEXT_INSTRUCTION;
+HeldElementArgument:
+   if constexpr (mode == Whole)
+   {
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      if (variable && variable->type == Dictionary::Entry::TypeInternalString && variable->textBuffer)
+         keepHeld(variable->textBuffer);
+      else
+         keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   }
    NEXT_INSTRUCTION;
 FieldFloat:
 {

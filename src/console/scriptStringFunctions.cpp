@@ -17,6 +17,10 @@
 #include "core/util/path.h"
 #include "core/util/str.h"
 
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -117,6 +121,157 @@ inline bool endsWord(char c)
    return c == ' ' || c == '\t' || c == '\n';
 }
 
+#if defined(__SSE2__)
+/// The separators of a unit function, one to three bytes, each repeated through sixteen: the units
+/// of fields, records, the part functions and the counts are found sixteen bytes at a time. 'key'
+/// holds the three bytes.
+struct SeparatorSet
+{
+   __m128i bytes[3];
+   U32 key;
+};
+
+/// 'separators' as a SeparatorSet; false when it has more than three bytes.
+inline bool separatorSetOf(const char* separators, SeparatorSet* set)
+{
+   const size_t count = std::strlen(separators);
+   if (count == 0 || count > 3)
+      return false;
+   set->key = 0;
+   for (size_t i = 0; i < 3; i++)
+   {
+      const U8 byte = U8(separators[std::min(i, count - 1)]);
+      set->bytes[i] = _mm_set1_epi8(char(byte));
+      set->key |= U32(byte) << (8 * i);
+   }
+   return true;
+}
+
+/// A bit for each of the sixteen bytes at 'at' that is one of the separators, the first lowest.
+inline U32 separatorBits(const char* at, const SeparatorSet& set)
+{
+   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+   return U32(_mm_movemask_epi8(
+       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, set.bytes[0]), _mm_cmpeq_epi8(bytes, set.bytes[1])),
+                    _mm_cmpeq_epi8(bytes, set.bytes[2]))));
+}
+
+/// The bits set in the sixteen of 'marks', counted without a call.
+inline U32 bitCount(U32 marks)
+{
+   marks -= (marks >> 1) & 0x5555u;
+   marks = (marks & 0x3333u) + ((marks >> 2) & 0x3333u);
+   marks = (marks + (marks >> 4)) & 0x0f0fu;
+   return (marks + (marks >> 8)) & 0x1fu;
+}
+
+/// The separators among the bytes from 'at' to the text's 'end' (fewer than sixteen), as
+/// separatorBits gives them: read from the sixteen bytes that end there when the text has them.
+inline U32 separatorBitsOfTail(const char* text, const char* at, const char* end, const SeparatorSet& set)
+{
+   const size_t length = size_t(end - at);
+   if (end - text >= 16)
+      return separatorBits(end - 16, set) >> (16 - length);
+   char tail[16] = {};
+   std::memcpy(tail, at, length);
+   return separatorBits(tail, set) & ((1u << length) - 1);
+}
+
+/// The units before which a unit is found by strcspn (one call a unit).
+const S32 FewUnits = 3;
+
+/// The last unit far into a text that separatedUnit found, for each set of separators (by the low
+/// bits of their first byte): the text up to that unit's start, the unit's index and the
+/// separators. A loop over a long text's units (`getRecord(%t, %k)` for each %k) finds the next
+/// one from there when the text begins with that part.
+struct UnitWalk
+{
+   std::string before;
+   U32 index = 0;
+   U32 separators = 0;
+};
+const U32 UnitWalkCount = 8;
+/// A unit's start this far in is worth remembering.
+const size_t UnitWalkFrom = 64;
+thread_local UnitWalk tLastWalks[UnitWalkCount];
+
+/// findUnit of the units 'set' separates: unit 'index' (not negative)
+/// starts just past the index-th separator and ends at the next one or at the text's end; null
+/// when the text has fewer separators. Sixteen bytes at a time within the text, counting their
+/// separators, so that a unit far into a long text costs no call a unit; from the last walk's
+/// unit when the text begins as that one did up to there.
+__attribute__((noinline)) const char* separatedUnit(const char* text, S32 index, const SeparatorSet& set,
+                                                    size_t* length)
+{
+   const char* at = text;
+   const size_t textLength = std::strlen(text);
+   const char* const end = text + textLength;
+   U32 left = U32(index);
+   // Short texts are walked afresh, without the walks kept.
+   const U32 key = set.key;
+   UnitWalk* const walk = textLength > UnitWalkFrom ? &tLastWalks[key & (UnitWalkCount - 1)] : nullptr;
+   const bool resumed = walk && walk->index && walk->index <= left && walk->separators == key &&
+                        walk->before.size() <= textLength &&
+                        std::memcmp(text, walk->before.data(), walk->before.size()) == 0;
+   if (resumed)
+   {
+      at += walk->before.size();
+      left -= walk->index;
+   }
+   const char* const from = at;
+   while (left)
+   {
+      const size_t size = std::min<size_t>(size_t(end - at), 16);
+      U32 marks = size == 16 ? separatorBits(at, set) : separatorBitsOfTail(text, at, end, set);
+      const U32 count = bitCount(marks);
+      if (count >= left)
+      {
+         for (U32 skipped = 1; skipped < left; skipped++)
+            marks &= marks - 1;
+         at += __builtin_ctz(marks) + 1;
+         break;
+      }
+      if (size < 16)
+         return nullptr;
+      left -= count;
+      at += 16;
+   }
+   if (walk && size_t(at - text) >= UnitWalkFrom)
+   {
+      if (resumed)
+         walk->before.append(from, size_t(at - from));
+      else
+         walk->before.assign(text, size_t(at - text));
+      walk->index = U32(index);
+      walk->separators = key;
+   }
+   for (const char* stop = at;; stop += 16)
+   {
+      const size_t size = std::min<size_t>(size_t(end - stop), 16);
+      const U32 marks = size == 16 ? separatorBits(stop, set) : separatorBitsOfTail(text, stop, end, set);
+      if (marks || size < 16)
+      {
+         *length = size_t(stop - at) + (marks ? U32(__builtin_ctz(marks)) : size);
+         return at;
+      }
+   }
+}
+
+/// countUnits of the units 'set' separates: the separators, and a unit after the last.
+__attribute__((noinline)) S32 countSeparated(const char* text, const SeparatorSet& set)
+{
+   const size_t size = std::strlen(text);
+   size_t at = 0;
+   U32 separated = 0;
+   for (; size - at >= 16; at += 16)
+      separated += bitCount(separatorBits(text + at, set));
+   if (at < size)
+      separated += bitCount(separatorBitsOfTail(text, text + at, text + size, set));
+   return S32(size && !(separatorBitsOfTail(text, text + size - 1, text + size, set)) ? separated + 1
+                                                                                      : separated);
+}
+#endif
+
 /// The start of word 'index' (above 0) of 'text' as findUnit's steps find it: just past the
 /// index-th blank, tab or line end; null when the text ends before. Eight bytes at a time within
 /// the text where they hold no byte below '!' but blanks (most lists of words), counting their
@@ -170,6 +325,12 @@ __attribute__((noinline)) const char* wordStart(const char* text, S32 index)
    if (index < 0)
       return nullptr;
    const char* unit = text;
+#if defined(__SSE2__)
+   // The first few units are found by the library's search as cheaply, without the text's length.
+   SeparatorSet set;
+   if (separators != Words && index >= FewUnits && separatorSetOf(separators, &set))
+      return separatedUnit(text, index, set, length);
+#endif
    // Far into a list of words, whose length is worth finding first.
    if (separators == Words && index >= 8)
    {
@@ -241,6 +402,11 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* separato
 
 S32 countUnits(const char* text, const char* separators)
 {
+#if defined(__SSE2__)
+   SeparatorSet set;
+   if (separatorSetOf(separators, &set))
+      return countSeparated(text, set);
+#endif
    S32 count = 0;
    bool open = false;
    for (; *text; text++)

@@ -1888,6 +1888,47 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsByAPlainGlobalsTextInFunctionsMatch
    EXPECT_NE(std::find(fast.lines.begin(), fast.lines.end(), "1 2 4 5 5 6 8 m n4 2"), fast.lines.end());
 }
 
+TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInFunctionsMatchTheInterpreter)
+{
+   // An insertion sort of keys by their counts (`csBefore(%key, $csKeys[%j])`, `$csKeys[%j + 1] =
+   // $csKeys[%j];`), and texts stored at indices the words compute: a local's, a constant, a plain
+   // global's and an element's texts, at whole numbers of the float and the integer work and at
+   // indices that select by the joined name (a fraction, negative, -0, past the arrays' range).
+   // Elements passed by a local and a constant: whole numbers, a fraction, texts, "1" against
+   // "1.0" as the index's text, a missing element (which warns and passes the empty text), and an
+   // element read after, and before, a call in the arguments stores into it, and one passed last
+   // to a function that stores into it before it reads its parameter. Every call the interpreter
+   // makes runs whole.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function csBefore(%a, %b) { %x = $csCount[%a]; %y = $csCount[%b]; if (%x != %y) return %x > %y;"
+        "return strcmp(%a, %b) < 0; }"
+        "function csSort(%n) { for (%i = 1; %i < %n; %i++) { %key = $csKeys[%i]; %j = %i - 1;"
+        "while (%j >= 0 && csBefore(%key, $csKeys[%j])) { $csKeys[%j + 1] = $csKeys[%j]; %j--; }"
+        "$csKeys[%j + 1] = %key; } return $csKeys[0]; }"
+        "function csPut(%k, %v) { $csAt[%k * 2] = %v; $csAt[(%k + 1) | 0] = \"c\"; $csAt[%k - 0.5] = $csG;"
+        "$csAt[%k - 10] = $csAt[%k * 2]; $csAt[(0 - %k) * 0] = %v; $csAt[%k * 10000000] = %k;"
+        "return $csAt[%k * 2] @ \"/\" @ $csAt[(%k + 1) | 0]; }"
+        "function csJoin(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }"
+        "function csSet(%k) { $csAt[%k] = \"set\" @ %k; return %k; }"
+        "function csPass(%k) { return csJoin($csAt[%k], $csAt[0], csSet(%k)) SPC csJoin(csSet(%k + 1), "
+        "$csAt[%k + 1], $csAt[\"3\"]) SPC csChange($csAt[1]) SPC strlen($csAt[%k]) SPC $csAt[1]; }"
+        "function csChange(%v) { $csAt[1] = \"was\" @ %v; return %v; }");
+   const Outcome fast = expectSameBothWays(
+       "deleteVariables(\"$cs*\"); %names = \"mi ka lo ra zu ka2 te\"; %counts = \"3 5 3 1 5 0 3\";"
+       "for (%i = 0; %i < 7; %i++) { $csKeys[%i] = getWord(%names, %i); $csCount[$csKeys[%i]] = "
+       "getWord(%counts, %i); } echo(csSort(7)); %line = \"\"; for (%i = 0; %i < 7; %i++) %line = %line SPC "
+       "$csKeys[%i]; echo(%line); $csG = 1 / 3; echo(csPut(1, \"one\") SPC csPut(2.5, 7) SPC csPut(\"x\", "
+       "\"007\")); echo($csAt2 SPC $csAt[2] SPC getVariable(\"$csAt0.5\") SPC getVariable(\"$csAt-9\") SPC "
+       "getVariable(\"$csAt-0\") SPC "
+       "$csAt10000000 SPC $csAt5 SPC $csAt[3] SPC isDefined(\"$csAt4\") SPC isDefined(\"$csAt6\"));"
+       "$csAt[1] = 2.5; $csAt[\"1.0\"] = \"joined\"; echo(csPass(1) SPC csPass(\"1.0\") SPC csPass(4));"
+       "export(\"$csAt*\"); deleteVariables(\"$csAt*\"); echo(isDefined(\"$csAt2\") SPC csPass(6));"
+       "return csSort(3);",
+       "sort, stores and arguments");
+   EXPECT_EQ(fast.result, "ka");
+   EXPECT_EQ(fast.runs, 10u);
+}
+
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");

@@ -772,6 +772,19 @@ private:
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
          return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
+      // A text stored into a global element at an index the words compute: a literal's, a text
+      // local's or another element's (a number, a text, a fraction or a missing local's empty
+      // text makes the index).
+      if (c.maybe(8))
+      {
+         const std::string at =
+             place.counters.empty() || c.maybe(30) ? numberLocal() : c.pick(place.counters);
+         const std::string value = c.maybe(40)   ? textLiteral()
+                                   : c.maybe(50) ? textLocal()
+                                                 : "$rp_a[" + at + "]";
+         return line("$rp_a[" + at + (c.maybe(50) ? " + " : " * ") + std::to_string(c.below(3)) +
+                     "] = " + value + ";");
+      }
       switch (c.below(4))
       {
       case 0:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,134 @@ TEST_F(ScriptFixture, WordsFarIntoLongListsAreTheListsOwn)
          std::string removed = eval(("return removeWord($wordList, " + far + ");").c_str());
          EXPECT_EQ(wordsOf(removed).size(), words.size() - 1) << kind << " " << shift;
          EXPECT_EQ(wordsOf(removed)[words.size() - 3], words[words.size() - 2]);
+      }
+}
+
+namespace
+{
+/// The units of 'text' split at each of 'separators', as the field, record and part functions
+/// split it, and their count as the count functions give it (a separator ends a unit; a unit
+/// after the last separator counts when it is not empty).
+std::vector<std::string> unitsOf(const std::string& text, const std::string& separators, S32* count)
+{
+   std::vector<std::string> units(1);
+   *count = 0;
+   for (const char c : text)
+      if (separators.find(c) != std::string::npos)
+      {
+         units.emplace_back();
+         ++*count;
+      }
+      else
+         units.back() += c;
+   if (!units.back().empty())
+      ++*count;
+   return units;
+}
+} // namespace
+
+TEST_F(ScriptFixture, FieldsRecordsAndPartsFarIntoLongTextsAreTheTextsOwn)
+{
+   // Long texts whose separators lie in every place of eight-byte runs, runs of them (empty
+   // units), and bytes that separate nothing here (a blank, a carriage return, a byte of a
+   // multi-byte letter, 0x7f, the other kinds' separators): each unit as the text's own, none past
+   // the last or before the first, and the count, with and without a separator at the end.
+   struct Kind
+   {
+      const char* get;
+      const char* count;
+      const char* separators;
+   };
+   const Kind kinds[] = {{"getField", "getFieldCount", "\t\n"},
+                         {"getRecord", "getRecordCount", "\n"},
+                         {"getDash", "getDashCount", "-"},
+                         {"getWord", "getWordCount", " \t\n"}};
+   const char* const pieces[] = {"a",     "bb",          "c c",   "d\rd",    "",
+                                 "eeeee", "caf\xc3\xa9", "\x7f!", "ggg-ggg", "hhhhhhhhh"};
+   for (const Kind& kind : kinds)
+      for (U32 shift = 0; shift < 8; shift++)
+         for (U32 ending = 0; ending < 2; ending++)
+         {
+            const std::string separators = kind.separators;
+            std::string text(shift, 'k');
+            for (U32 i = 0; i < 29; i++)
+            {
+               text += separators[(i + shift) % separators.size()];
+               text += pieces[(i * 3 + shift) % 10];
+            }
+            if (ending)
+               text += separators[0];
+            S32 count = 0;
+            const std::vector<std::string> units = unitsOf(text, separators, &count);
+            Con::writeVariable("$unitText", text.c_str());
+            const std::string where =
+                std::string(kind.get) + " " + std::to_string(shift) + " " + std::to_string(ending);
+            EXPECT_EQ(eval(("return " + std::string(kind.count) + "($unitText);").c_str()),
+                      std::to_string(count))
+                << where;
+            for (S32 index = -1; index <= S32(units.size()); index++)
+            {
+               const std::string expected = index >= 0 && index < S32(units.size()) ? units[index] : "";
+               const std::string call =
+                   "return " + std::string(kind.get) + "($unitText, " + std::to_string(index) + ");";
+               ASSERT_EQ(eval(call.c_str()), expected) << where << " at " << index;
+            }
+         }
+   // Short texts: none, one separator, a unit alone.
+   const WordCase shortCases[] = {
+       {"return getRecordCount(\"\") SPC getRecordCount(\"\\n\") SPC getRecordCount(\"a\");", "0 1 1"},
+       {"return getFieldCount(\"\\t\\t\") SPC getField(\"\\tx\", 1) SPC getField(\"x\", 1) @ \"|\";",
+        "2 x |"},
+       {"return getRecord(\"a\\nb\\n\", 2) @ \"|\" @ getRecord(\"a\\nb\\n\", 1);", "|b"},
+   };
+   for (const WordCase& c : shortCases)
+      EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+TEST_F(ScriptFixture, UnitsOfLongTextsWalkedInTurnAreEachTextsOwn)
+{
+   // Long texts walked unit by unit in turns, each call on another text: texts alike up to some
+   // unit and different after it (a unit longer, one more separator, one fewer, the text cut
+   // short), one different near its start, a text of the same bytes parted by '*' (whose walks
+   // share a place with the records'), and one parted by both. Each unit is its own text's,
+   // however far the walk of another text went before it.
+   std::string base;
+   for (U32 i = 0; i < 40; i++)
+      base += "rec" + std::to_string(i * 7) + (i % 3 ? "\tx" : "") + "\n";
+   std::vector<std::string> texts = {base, base, base, base, base, base};
+   texts[1].insert(texts[1].size() / 2, "longer");
+   texts[2].insert(texts[2].size() / 2, "\n");
+   texts[3].erase(texts[3].find('\n', texts[3].size() / 2), 1);
+   texts[4].resize(texts[4].size() * 3 / 4);
+   texts[5][5] = '\n';
+   std::string stars = base;
+   std::replace(stars.begin(), stars.end(), '\n', '*');
+   // Parted by both, walked as records and as stars in turn.
+   std::string mixed = base;
+   for (size_t at = mixed.find('\n'); at != std::string::npos; at = mixed.find('\n', at + 2))
+      mixed[at] = '*';
+   struct Walked
+   {
+      const std::string* text;
+      const char* get;
+      const char* separators;
+   };
+   std::vector<Walked> walked;
+   for (const std::string& text : texts)
+      walked.push_back({&text, "getRecord", "\n"});
+   walked.push_back({&stars, "getStar", "*"});
+   walked.push_back({&mixed, "getRecord", "\n"});
+   walked.push_back({&mixed, "getStar", "*"});
+   walked.push_back({&base, "getField", "\t\n"});
+   for (S32 index = 0; index < 90; index++)
+      for (U32 t = 0; t < walked.size(); t++)
+      {
+         S32 count = 0;
+         const std::vector<std::string> units = unitsOf(*walked[t].text, walked[t].separators, &count);
+         Con::writeVariable("$unitText", walked[t].text->c_str());
+         const std::string expected = index < S32(units.size()) ? units[index] : "";
+         const std::string call =
+             "return " + std::string(walked[t].get) + "($unitText, " + std::to_string(index) + ");";
+         ASSERT_EQ(eval(call.c_str()), expected) << t << " at " << index;
       }
 }
