@@ -9,6 +9,8 @@
 #include "environment/river.h"
 #include "environment/waterBlock.h"
 #include "environment/waterPlane.h"
+#include "gfx/cubemapData.h"
+#include "gfx/gl/gfxGLTextureObject.h"
 #include "materials/matInstance.h"
 #include "materials/materialGLSupport.h"
 
@@ -260,6 +262,41 @@ TEST_P(WaterGL, TheSurfaceShaderReceivesTheFieldsInItsOwnForm)
       for (U32 i = 0; i < row.components; i++)
          EXPECT_FLOAT_EQ(value[i], row.expected[i]) << row.uniform << " component " << i;
    }
+}
+
+TEST_P(WaterGL, TheSurfaceTakesItsTexturesOnFixedUnits)
+{
+   // Ripples on unit 0 and the cubemap on 4 under either light manager; foam on 5 and the depth
+   // gradient on 6 for the advanced-lighting surface only.
+   const std::string script =
+       "new WaterBlock(W) { scale = \"10 10 10\"; fullReflect = false; rippleTex = \"" +
+       image("ripple", 10, 20, 30) + "\"; foamTex = \"" + image("foam", 40, 50, 60) +
+       "\"; depthGradientTex = \"" + image("gradient", 70, 80, 90) +
+       "\"; cubemap = " + flatCubemap(250, 30, 200) + "; };";
+   WaterBlock* water = EnvironmentTest::scripted<WaterBlock>(script, "W");
+   ASSERT_NE(water, nullptr);
+   ASSERT_TRUE(water->getCubemapData() && water->getCubemapData()->getCubemap());
+   look(0.0f, -90.0f, Point3F(0, 0, 10));
+   std::unique_ptr<GBitmap> frame = render({water});
+   ASSERT_NE(frame, nullptr);
+   const auto bound = [](U32 unit, GLenum binding)
+   {
+      gGL.glActiveTexture(GL_TEXTURE0 + unit);
+      GLint name = -1;
+      gGL.glGetIntegerv(binding, &name);
+      return name;
+   };
+   const auto nameOf = [](GFXTextureObject* texture)
+   { return texture ? GLint(static_cast<GFXGLTextureObject*>(texture)->glName()) : -1; };
+   const GLint cube = GLint(static_cast<GFXGLCubemap*>(water->getCubemapData()->getCubemap())->glName());
+   EXPECT_EQ(bound(0, GL_TEXTURE_BINDING_2D), nameOf(water->getRippleTexture()));
+   EXPECT_EQ(bound(4, GL_TEXTURE_BINDING_CUBE_MAP), cube);
+   if (!basic())
+   {
+      EXPECT_EQ(bound(5, GL_TEXTURE_BINDING_2D), nameOf(water->getFoamTexture()));
+      EXPECT_EQ(bound(6, GL_TEXTURE_BINDING_2D), nameOf(water->getDepthGradientTexture()));
+   }
+   gGL.glActiveTexture(GL_TEXTURE0);
 }
 
 TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
