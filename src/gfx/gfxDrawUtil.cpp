@@ -1217,8 +1217,8 @@ void GFXDrawUtil::drawSphere(const GFXRenderStateDesc& desc, F32 radius, const P
                skip = true;
          if (skip)
             continue;
-         for (const Point3F* p : corners)
-            setVertex(v[3 * kept + (p - corners[0])], p->x, p->y, p->z, packed);
+         for (U32 j = 0; j < 3; j++)
+            setVertex(v[3 * kept + j], corners[j]->x, corners[j]->y, corners[j]->z, packed);
          kept++;
       }
       mDevice->applyStateDesc(desc);
