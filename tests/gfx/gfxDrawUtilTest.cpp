@@ -465,6 +465,50 @@ TEST_F(DrawUtilTest, TextureRegions)
    EXPECT_FLOAT_EQ(angleBetween2D(Point2F(0, -1), Point2F(0, 10)), 180.0f);
 }
 
+// A texture along a line, whichever way the line runs: no corner of the quad lies farther from the
+// line than half the texture's width, the texture's first row lies across the line's end and its
+// last row across the start.
+TEST_F(DrawUtilTest, ATextureAlongALineFollowsItInEveryDirection)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> texture = device->makeTexture("t");
+   texture->mTextureSize = {16, 16, 0};
+   texture->mBitmapSize = {16, 16, 0};
+   struct Case
+   {
+      const char* what;
+      Point2F start;
+      Point2F end;
+   };
+   const Case cases[] = {
+       {"up", {100, 200}, {100, 100}},
+       {"down", {100, 100}, {100, 200}},
+       {"right", {100, 100}, {200, 100}},
+       {"left", {200, 100}, {100, 100}},
+       {"up and right", {100, 200}, {200, 100}},
+       {"down and right", {100, 100}, {200, 200}},
+       {"down and left", {200, 100}, {100, 200}},
+       {"up and left", {200, 200}, {100, 100}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      device->draws.clear();
+      draw->drawTextureAlongLine(texture, c.start, c.end, 0.0f);
+      ASSERT_EQ(device->draws.size(), 1u);
+      const F32 dx = c.end.x - c.start.x;
+      const F32 dy = c.end.y - c.start.y;
+      const F32 length = std::sqrt(dx * dx + dy * dy);
+      for (const GFXVertexPCT& corner : verticesOf(device->draws[0]))
+      {
+         const F32 px = corner.point.x - c.start.x;
+         const F32 py = corner.point.y - c.start.y;
+         EXPECT_LE(std::fabs(px * dy - py * dx) / length, 8.0f + 1.0f) << "aside of the line";
+         const F32 ahead = (px * dx + py * dy) / length;
+         EXPECT_NEAR(ahead, corner.texCoord.y == 0.0f ? length : 0.0f, 1.5f) << "v " << corner.texCoord.y;
+      }
+   }
+}
+
 // A batch of parts draws each with its own texture from one vertex buffer: one draw per run of
 // parts sharing a texture, in list order; parts without a texture are left out, and the first
 // part's texture serves the others only in the region batch.
