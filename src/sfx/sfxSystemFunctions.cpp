@@ -53,23 +53,16 @@ SFXProfile* temporaryProfile(SFXDescription* description, const char* fileName, 
    return profile;
 }
 
-const char* distanceModelName(SFXDistanceModel model)
-{
-   switch (model)
-   {
-   case SFXDistanceModelLinear:
-      return "Linear";
-   case SFXDistanceModelLogarithmic:
-      return "Logarithmic";
-   default:
-      return "";
-   }
-}
 } // namespace
 
+// Scripts name the model ("Linear", "Logarithmic", letter case ignored; an unknown name is
+// Linear); a host passes and receives the enumeration's value.
+DECLARE_ENGINE_ENUM_TRAITS(SFXDistanceModel, engineTypeSFXDistanceModel);
+
+// clang-format off
 // These functions are exported as fn<name> as well.
 DefineEngineFunctionWithLimits(sfxCreateDevice, bool,
-                               (const char* provider, const char* device, bool useHardware, S32 maxBuffers), ,
+                               ( const char* provider, const char* device, bool useHardware, S32 maxBuffers ), ,
                                5, 5,
                                "( string provider, string device, bool useHardware, int maxBuffers ) Try to "
                                "create a new sound device using the given properties.")
@@ -85,7 +78,7 @@ DefineEngineFunctionWithLimits(sfxDeleteDevice, void, (), , 1, 1,
       system->deleteDevice();
 }
 
-DefineEngineFunctionWithLimits(sfxDeleteWhenStopped, void, (SFXSource * source), , 2, 2,
+DefineEngineFunctionWithLimits(sfxDeleteWhenStopped, void, ( SFXSource* source ), , 2, 2,
                                "( SFXSource source ) Mark the given source for deletion as soon as it moves "
                                "into stopped state.")
 {
@@ -94,7 +87,7 @@ DefineEngineFunctionWithLimits(sfxDeleteWhenStopped, void, (SFXSource * source),
       system->deleteWhenStopped(source);
 }
 
-DefineEngineFunctionWithLimits(sfxDumpSources, void, (bool includeGroups), (false), 1, 2,
+DefineEngineFunctionWithLimits(sfxDumpSources, void, ( bool includeGroups ), (false), 1, 2,
                                "( bool includeGroups = false ) Dump information about all current SFXSource "
                                "instances to the console.")
 {
@@ -102,7 +95,7 @@ DefineEngineFunctionWithLimits(sfxDumpSources, void, (bool includeGroups), (fals
       system->dumpSources(nullptr, !includeGroups);
 }
 
-DefineEngineFunctionWithLimits(sfxDumpSourcesToString, const char*, (bool includeGroups), (false), 1, 2,
+DefineEngineFunctionWithLimits(sfxDumpSourcesToString, const char*, ( bool includeGroups ), (false), 1, 2,
                                "( bool includeGroups = false ) Dump information about all current SFXSource "
                                "instances to a string.")
 {
@@ -127,12 +120,11 @@ DefineEngineFunctionWithLimits(sfxGetDeviceInfo, const char*, (), , 1, 1,
    return system ? Con::cstringToReturnBuffer(system->getDeviceInfoString().chars()) : "";
 }
 
-// The distance model travels by its name ("Linear", "Logarithmic") on both faces.
-DefineEngineFunctionWithLimits(sfxGetDistanceModel, const char*, (), , 1, 1,
+DefineEngineFunctionWithLimits(sfxGetDistanceModel, SFXDistanceModel, (), , 1, 1,
                                "() Get the falloff curve type currently being applied to 3D sounds.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
-   return distanceModelName(system ? system->getDistanceModel() : SFXDistanceModelLinear);
+   return system ? system->getDistanceModel() : SFXDistanceModelLinear;
 }
 
 DefineEngineFunctionWithLimits(sfxGetDopplerFactor, F32, (), , 1, 1,
@@ -150,18 +142,18 @@ DefineEngineFunctionWithLimits(sfxGetRolloffFactor, F32, (), , 1, 1,
    return system ? system->getRolloffFactor() : 0.0f;
 }
 
-DefineEngineFunctionWithLimits(sfxSetDistanceModel, void, (const char* model), , 2, 2,
+DefineEngineFunctionWithLimits(sfxSetDistanceModel, void, ( SFXDistanceModel model ), , 2, 2,
                                "( SFXDistanceModel model ) Set the falloff curve type to use for "
                                "distance-based volume attenuation of 3D sounds.")
 {
-   const SFXDistanceModel value = compareTextNoCase(model ? model : "", "Logarithmic") == 0
-                                      ? SFXDistanceModelLogarithmic
-                                      : SFXDistanceModelLinear;
+   // A host's value outside the enumeration is Linear, as an unknown name is for scripts.
+   const SFXDistanceModel value =
+       model == SFXDistanceModelLogarithmic ? SFXDistanceModelLogarithmic : SFXDistanceModelLinear;
    if (SFXSystem* system = SFXSystem::getSingleton())
       system->setDistanceModel(value);
 }
 
-DefineEngineFunctionWithLimits(sfxSetDopplerFactor, void, (F32 value), , 2, 2,
+DefineEngineFunctionWithLimits(sfxSetDopplerFactor, void, ( F32 value ), , 2, 2,
                                "( float value ) Set the global doppler effect scale factor.")
 {
    if (value < 0.0f)
@@ -174,7 +166,7 @@ DefineEngineFunctionWithLimits(sfxSetDopplerFactor, void, (F32 value), , 2, 2,
 }
 
 DefineEngineFunctionWithLimits(
-    sfxSetRolloffFactor, void, (F32 value), , 2, 2,
+    sfxSetRolloffFactor, void, ( F32 value ), , 2, 2,
     "( float value ) Set the global scale factor to apply to volume attenuation of "
     "3D sounds in the logarithmic model.")
 {
@@ -187,20 +179,22 @@ DefineEngineFunctionWithLimits(
       system->setRolloffFactor(value);
 }
 
-DefineEngineFunctionWithLimits(sfxStop, void, (SFXSource * source), , 2, 2,
+DefineEngineFunctionWithLimits(sfxStop, void, ( SFXSource* source ), , 2, 2,
                                "( SFXSource source ) Stop playback of the given source.")
 {
    if (source)
       source->stop(-1.0f);
 }
 
-DefineEngineFunctionWithLimits(sfxStopAndDelete, void, (SFXSource * source), , 2, 2,
+DefineEngineFunctionWithLimits(sfxStopAndDelete, void, ( SFXSource* source ), , 2, 2,
                                "( SFXSource source ) Stop playback of the given source and delete it.")
 {
    SFXSystem* system = SFXSystem::getSingleton();
    if (source && system)
       system->stopAndDiscardSource(source);
 }
+
+// clang-format on
 
 ConsoleFunction(closeAllOpenSFXHandles, void, 1, 1, "() Stop and delete every sound source.")
 {

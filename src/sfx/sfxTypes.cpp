@@ -126,6 +126,11 @@ const EngineTypeInfo* channelType()
 }
 } // namespace
 
+const EngineTypeInfo* engineTypeSFXDistanceModel()
+{
+   return distanceModelType();
+}
+
 S32 TypeSFXStatus = -1;
 S32 TypeSFXDistanceModel = -1;
 S32 TypeSFXChannel = -1;

@@ -27,6 +27,8 @@ DefineConsoleType(TypeSFXSourceName, SFXSource*) DefineConsoleType(TypeSFXDescri
     /// model and parameter channel.
     extern S32 TypeSFXStatus;
 extern S32 TypeSFXDistanceModel;
+/// The engine type record of the distance model enumeration (SFXDistanceModel).
+const EngineTypeInfo* engineTypeSFXDistanceModel();
 extern S32 TypeSFXChannel;
 
 /// A sound enumeration as a console type: set from exactly one value name (letter case ignored;

@@ -460,12 +460,42 @@ TEST_F(SFXSourceTest, HostsPlayAndSetSoundsThroughTheExports)
       callFunctionExport<void, void(F32)>("fnsfxSetRolloffFactor", 0.0f);
       EXPECT_TRUE(capture.has(ConsoleLogLevelError, "sfxSetRolloffFactor - factor must be >0"));
    }
-   const String logarithmic("Logarithmic");
-   callFunctionExport<void, void(const char*)>("fnsfxSetDistanceModel", logarithmic.wideChars());
-   EXPECT_EQ(textOf(callFunctionExport<const char*, const char*()>("fnsfxGetDistanceModel")), "Logarithmic");
-   EXPECT_EQ(Con::evaluateScript("return sfxGetDistanceModel();"), std::string("Logarithmic"));
-   const String linear("Linear");
-   callFunctionExport<void, void(const char*)>("fnsfxSetDistanceModel", linear.wideChars());
+   const char* const prototypes[][2] = {
+       {"fnsfxCreateDevice",
+        "bool sfxCreateDevice( const char* provider, const char* device, bool useHardware, S32 maxBuffers )"},
+       {"fnsfxDeleteDevice", "void sfxDeleteDevice()"},
+       {"fnsfxDeleteWhenStopped", "void sfxDeleteWhenStopped( SFXSource* source )"},
+       {"fnsfxDumpSources", "void sfxDumpSources( bool includeGroups )"},
+       {"fnsfxDumpSourcesToString", "const char* sfxDumpSourcesToString( bool includeGroups )"},
+       {"fnsfxGetAvailableDevices", "const char* sfxGetAvailableDevices()"},
+       {"fnsfxGetDeviceInfo", "const char* sfxGetDeviceInfo()"},
+       {"fnsfxGetDistanceModel", "SFXDistanceModel sfxGetDistanceModel()"},
+       {"fnsfxGetDopplerFactor", "F32 sfxGetDopplerFactor()"},
+       {"fnsfxGetRolloffFactor", "F32 sfxGetRolloffFactor()"},
+       {"fnsfxSetDistanceModel", "void sfxSetDistanceModel( SFXDistanceModel model )"},
+       {"fnsfxSetDopplerFactor", "void sfxSetDopplerFactor( F32 value )"},
+       {"fnsfxSetRolloffFactor", "void sfxSetRolloffFactor( F32 value )"},
+       {"fnsfxStopAndDelete", "void sfxStopAndDelete( SFXSource* source )"},
+       {"fnsfxStop", "void sfxStop( SFXSource* source )"},
+   };
+   for (const auto& prototype : prototypes)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(prototype[0]), prototype[1]);
+   // The distance model crosses the interface as the enumeration's value; scripts see its name.
+   const struct
+   {
+      S32 set;
+      S32 read;
+      const char* name;
+   } models[] = {{SFXDistanceModelLogarithmic, SFXDistanceModelLogarithmic, "Logarithmic"},
+                 {SFXDistanceModelLinear, SFXDistanceModelLinear, "Linear"},
+                 {SFXDistanceModelLogarithmic, SFXDistanceModelLogarithmic, "Logarithmic"},
+                 {7, SFXDistanceModelLinear, "Linear"}};
+   for (const auto& model : models)
+   {
+      callFunctionExport<void, void(S32)>("fnsfxSetDistanceModel", model.set);
+      EXPECT_EQ((callFunctionExport<S32, S32()>("fnsfxGetDistanceModel")), model.read) << model.set;
+      EXPECT_EQ(Con::evaluateScript("return sfxGetDistanceModel();"), std::string(model.name)) << model.set;
+   }
    callFunctionExport<void, void(F32)>("fnsfxSetDopplerFactor", 1.0f);
 
    // A null source does nothing.

@@ -45,7 +45,8 @@ ConsoleMethod(GuiPlanCtrl, setCurrentCameraArea, void, 3, 6, "(x1 y1 x2 y2)")
    if (argc == 3)
       valid = std::sscanf(argv[2], "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]) == 4;
    else if (argc == 4)
-      valid = std::sscanf(argv[2], "%f %f", &v[0], &v[1]) == 2 && std::sscanf(argv[3], "%f %f", &v[2], &v[3]) == 2;
+      valid = std::sscanf(argv[2], "%f %f", &v[0], &v[1]) == 2 &&
+              std::sscanf(argv[3], "%f %f", &v[2], &v[3]) == 2;
    else if (argc == 6)
    {
       for (S32 i = 0; i < 4; i++)
@@ -74,16 +75,20 @@ ConsoleFunction(trySelectUnit, const char*, 4, 4, "(x, y, allowReselect)")
    GamePlayer* unit = PlanEditor::findUnitNear(point, true);
    if (!unit || !PlanEditor::canSelectUnit(unit))
       return "0";
-   if (!planBoolArg(argv[3]) && unit == editor.selected.getUnit())
+   const GamePlayer* current = editor.selected.getUnit();
+   if (!planBoolArg(argv[3]) && unit == current)
+      return "0";
+   // While the editor isolates the selected unit its team-mates are hidden: none of them is picked.
+   if (editor.onlySelected && current && unit != current && unit->team == current->team)
       return "0";
    editor.selectPlayer(unit);
    // A unit that may be placed now is picked up: the drag that follows moves its start.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    const bool hostage = unit->dataBlock && unit->dataBlock->isHostage;
-   const bool mayPlace = hostage ? manager->countTriggersWithPrefix("hostage") > 0
-                                 : manager->teamHasDeployZone(unit->team);
+   const bool mayPlace =
+       hostage ? manager->countTriggersWithPrefix("hostage") > 0 : manager->teamHasDeployZone(unit->team);
    if ((unit->deployTestExempt && manager->playbackTime == manager->turnStartTime) ||
-       (manager->playbackTime == 0.0f && manager->turnStartTime == 0.0f && mayPlace))
+       (manager->playbackTime == 0.0f && manager->turnStartTime == 0.0f && (manager->playing || mayPlace)))
    {
       editor.unitStartDragPending = true;
       editor.selectedThisDrag = true;

@@ -326,25 +326,25 @@ protected:
                     });
    }
    /// Plays a game server: answers every ping and detail request it has received.
-   void answerAsServer(UdpPeer& server, U8 players)
+   void answerAsServer(UdpPeer& server, U8 players, const char* status)
    {
       Packet request;
       while (server.receive(request))
          if (request.type == ServerQuery::GamePingRequest)
             server.sendTo(mPort, pingAnswer(request.key, "A server name of thirty chars"));
          else if (request.type == ServerQuery::GameInfoRequest)
-            server.sendTo(mPort, detailAnswer(request.key, players, "status text"));
+            server.sendTo(mPort, detailAnswer(request.key, players, status));
    }
    /// Runs the query in steps of 100 virtual milliseconds, with 'server' (when given) answering,
    /// until it reports "done"; false when it has not after a virtual minute.
-   bool runUntilDone(UdpPeer* server = nullptr, U8 players = 3)
+   bool runUntilDone(UdpPeer* server = nullptr, U8 players = 3, const char* status = "status text")
    {
       for (int step = 0; step < 600; step++)
       {
          if (variable("status").find("done:") != std::string::npos)
             return true;
          if (server)
-            answerAsServer(*server, players);
+            answerAsServer(*server, players, status);
          deliver();
          advance(100);
       }
@@ -670,6 +670,26 @@ TEST_F(ServerQueryTest, AMasterQueryPingsTheListedServersAndFilters)
          EXPECT_EQ(variable("ServerInfo::Address"), server.addressText());
       }
    }
+}
+
+TEST_F(ServerQueryTest, ARefreshSkipsTheFilterAndTakesTheNewStatusText)
+{
+   UdpPeer master, server;
+   eval(("$status = \"\"; $pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+   eval("queryMasterServer(0, \"any\", \"any\", 0, 4, 16, -1, 0, 0, 0);");
+   Packet request;
+   ASSERT_TRUE(waitFor(master, request));
+   master.sendTo(mPort, masterList(request.key, {server.port()}));
+   ASSERT_TRUE(runUntilDone(&server, 3, "status text"));
+   ASSERT_EQ(value("getServerCount()"), "1");
+
+   // Nine players are more than the filter allows, but a refresh is not filtered.
+   eval("$status = \"\";");
+   eval(("querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+   ASSERT_TRUE(runUntilDone(&server, 9, "new status"));
+   ASSERT_EQ(value("setServerInfo(0)"), "1");
+   EXPECT_EQ(variable("ServerInfo::PlayerCount"), "9");
+   EXPECT_EQ(variable("ServerInfo::State"), "new status");
 }
 
 TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)

@@ -555,20 +555,25 @@ TEST_F(PlanView, SelectingAUnitAndAddingAWaypointHere)
    const struct
    {
       const char* call;
+      bool onlySelected;
       const char* result;
       S32 selected;
    } rows[] = {
-       {"return trySelectUnit(500, 500, 0);", "0", 1}, // nobody within 20 units
-       {"return trySelectUnit(110, 100, 0);", "0", 1}, // the selected unit, no reselect
-       {"return trySelectUnit(310, 300, 0);", "1", 2}, // another unit near
-       {"return trySelectUnit(105, 95, 1);", "1", 1},  // back again
-       {"return trySelectUnit(100, 100, 1);", "1", 1}, // reselect allowed
+       {"return trySelectUnit(500, 500, 0);", false, "0", 1}, // nobody within 20 units
+       {"return trySelectUnit(110, 100, 0);", false, "0", 1}, // the selected unit, no reselect
+       {"return trySelectUnit(310, 300, 0);", true, "0", 1},  // a team-mate of an isolated unit
+       {"return trySelectUnit(100, 100, 1);", true, "1", 1},  // the isolated unit itself
+       {"return trySelectUnit(310, 300, 0);", false, "1", 2}, // another unit near
+       {"return trySelectUnit(105, 95, 1);", false, "1", 1},  // back again
+       {"return trySelectUnit(100, 100, 1);", false, "1", 1}, // reselect allowed
    };
    for (const auto& row : rows)
    {
+      PlanEditor::get().onlySelected = row.onlySelected;
       EXPECT_EQ(std::string(Con::evaluateScript(row.call)), row.result) << row.call;
       EXPECT_EQ(PlanEditor::get().selected.unitId, row.selected) << row.call;
    }
+   PlanEditor::get().onlySelected = false;
    takeEditorLog();
    PlanEditor::get().selected.setPlan(plan);
    Con::evaluateScript("addWaypointHere(200, 100, 0);");
@@ -831,6 +836,11 @@ TEST_F(PlanView, SelectingAUnitThatMayBePlacedPicksItUp)
    editor.reset();
    EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
    EXPECT_FALSE(editor.unitStartDragPending) << "no deploy zone, not exempt: only selected";
+   editor.reset();
+   manager->playing = true;
+   EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
+   manager->playing = false;
+   EXPECT_TRUE(editor.unitStartDragPending) << "while playing at time 0 any unit is picked up";
    editor.reset();
    unit->deployTestExempt = true;
    EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
