@@ -399,6 +399,25 @@ TEST_F(PersistenceTest, DeletingAFilesObjectsSparesTheManager)
    EXPECT_EQ(eval("return isObject(PSelf) SPC isObject(PSelfOther) SPC PSelf.hasDirty();"), "1 0 0");
    eval("PSelf.delete();");
 }
+
+TEST_F(PersistenceTest, VariablesAndOtherObjectsFieldsInABodyAreLeftAlone)
+{
+   // The script read holds only the field; the file then gains, inside the same declaration,
+   // assignments to a global, a local and another object's field. None of them is a field of the
+   // declaration: a save keeps each as written while it updates the field beside them, and
+   // asking to remove them as fields of the object does not reach them either.
+   const std::string path = mFolder.file("vars.cs");
+   mFolder.write("vars.cs", "new ScriptObject(PVars) {\n   hp = \"1\";\n\n\n\n};\n");
+   eval(("exec(\"" + path + "\"); new ScriptObject(PVarsOther) { hp = 7; };").c_str());
+   mFolder.write("vars.cs", "new ScriptObject(PVars) {\n   hp = \"1\";\n   $pVarsGlobal = 4;\n"
+                            "   %pVarsLocal = 5;\n   PVarsOther.hp = 6;\n};\n");
+   eval("PVars.hp = 2; %pm = new PersistenceManager(PM); %pm.setDirty(PVars);"
+        "%pm.removeField(PVars, \"$pVarsGlobal\"); %pm.removeField(PVars, \"%pVarsLocal\");"
+        "%pm.removeField(PVars, \"PVarsOther.hp\"); %pm.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path), withCRLF("new ScriptObject(PVars) {\n   hp = \"2\";\n"
+                                                   "   $pVarsGlobal = 4;\n   %pVarsLocal = 5;\n"
+                                                   "   PVarsOther.hp = 6;\n};\n"));
+}
 } // namespace
 
 // A declaration nested in one of an object that is no set stays in the file when the outer object
