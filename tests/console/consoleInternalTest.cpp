@@ -1,6 +1,7 @@
 #include "console/consoleInternal.h"
 
 #include "console/console.h"
+#include "console/scriptObjectTestSupport.h"
 #include "consoleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,10 @@ TEST_F(ConsoleNamespaces, MethodsFallThroughTheParentChain)
        capture.has(ConsoleLogLevelError,
                    "Error: cannot change namespace parent linkage of NsChild from NsParent to NsGrand."));
    EXPECT_FALSE(child->unlinkClass(grandParent));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "Namespace::unlinkClass - cannot unlink namespace parent linkage for NsChild for "
+                           "NsParent."));
+   EXPECT_EQ(parent, child->mParent);
    EXPECT_TRUE(child->unlinkClass(parent));
    EXPECT_EQ(nullptr, child->mParent);
 }
@@ -269,6 +274,50 @@ TEST_F(ConsoleNamespaces, TheNinthPackageIsRefused)
       Namespace::deactivatePackage(intern(name));
    }
    EXPECT_EQ(0u, Namespace::activePackageCount());
+}
+
+TEST_F(ConsoleNamespaces, PackageExportsWaitForTheEngine)
+{
+   const struct
+   {
+      const char* name;
+      const char* prototype;
+   } exports[] = {
+       {"fnactivatePackage", "void activatePackage( String packageName )"},
+       {"fndeactivatePackage", "void deactivatePackage( String packageName )"},
+       {"fngetPackageList", "const char* getPackageList()"},
+       {"fnisPackage", "bool isPackage( String identifier )"},
+       {"fnbacktrace", "void backtrace( )"},
+   };
+   for (const auto& e : exports)
+   {
+      const EngineFunctionInfo* info = ConsoleTest::findExport(e.name);
+      ASSERT_NE(info, nullptr) << e.name;
+      EXPECT_STREQ(info->prototypeString(), e.prototype) << e.name;
+   }
+
+   typedef EngineFunctionRecordOf<void(String)>::type TextRecord;
+   typedef EngineFunctionRecordOf<void()>::type NoRecord;
+   auto exportAddress = [](const char* name) { return ConsoleTest::findExport(name)->address(); };
+   const bool was = EngineAPI::isInitialized();
+   EngineAPI::setInitialized(false);
+   ConsoleTest::LevelCapture capture;
+   const UTF16 package[] = u"ExportPkg";
+   reinterpret_cast<void (*)(TextRecord)>(exportAddress("fnactivatePackage"))(TextRecord{package});
+   EXPECT_EQ(0u, Namespace::activePackageCount()) << "refused activation";
+   reinterpret_cast<void (*)(TextRecord)>(exportAddress("fndeactivatePackage"))(TextRecord{package});
+   EXPECT_FALSE(reinterpret_cast<bool (*)(TextRecord)>(exportAddress("fnisPackage"))(TextRecord{package}));
+   const UTF16* list =
+       reinterpret_cast<const UTF16* (*)(NoRecord)>(exportAddress("fngetPackageList"))(NoRecord{});
+   // The empty text; text exports answer it as null before start-up.
+   EXPECT_TRUE(list == nullptr || list[0] == 0);
+   reinterpret_cast<void (*)(NoRecord)>(exportAddress("fnbacktrace"))(NoRecord{});
+   EngineAPI::setInitialized(was);
+   for (const char* name :
+        {"activatePackage", "deactivatePackage", "isPackage", "getPackageList", "backtrace"})
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                              std::string("EngineAPI: Engine not initialized when calling ") + name))
+          << name;
 }
 
 TEST_F(ConsoleNamespaces, ToolsOnlyFunctionsNeedAToolsScript)

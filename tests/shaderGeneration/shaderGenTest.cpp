@@ -250,6 +250,34 @@ TEST_F(ShaderGenerationTest, NoNewShadersWithoutFilesGivesNull)
    EXPECT_NE(request(fd), nullptr);
 }
 
+TEST_F(ShaderGenerationTest, LoggingNamesEachGenerationOnce)
+{
+   start(OpenGL);
+   FeatureData quiet;
+   quiet.features.insert(MFT_Wind);
+   quiet.features.insert(MFT_VertTransform);
+   const FeatureData logged = vertTransformOnly();
+   const std::string key = generator->keyFor(logged, &format, nullptr).chars();
+   ConsoleTest::LevelCapture capture;
+   auto generationLines = [&]()
+   {
+      U32 count = 0;
+      for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+         count += line.text.rfind("ShaderGen: generating shader ", 0) == 0 ? 1 : 0;
+      return count;
+   };
+
+   // Off by default; on, each generation names its key, and a cached request prints nothing.
+   ASSERT_NE(request(quiet), nullptr);
+   EXPECT_EQ(generationLines(), 0u);
+   Con::writeVariable("$ShaderGen::logGeneratedShaders", "1");
+   ASSERT_NE(request(logged), nullptr);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "ShaderGen: generating shader " + key + "\n"));
+   EXPECT_EQ(generationLines(), 1u);
+   ASSERT_NE(request(logged), nullptr);
+   EXPECT_EQ(generationLines(), 1u);
+}
+
 TEST_F(ShaderGenerationTest, FailedCompilesAreRetried)
 {
    start(OpenGL);

@@ -354,6 +354,44 @@ TEST_F(PlannerFixture, SideUnitsOfTheAITeamAreListedAsErrorLines)
       EXPECT_EQ(line.text.find("Player 200"), std::string::npos) << line.text;
 }
 
+TEST_F(PlannerFixture, GridHelpersRebuildOnlyWhenTheGridIsDueAndPathfindingForcesIt)
+{
+   addSides(2, 1);
+   const bool savedRedo = gNeedToRedoNavNodesAndGrid;
+   // Each row: the helper, the flag before the call, whether the grid is replaced and whether the
+   // navigation nodes are generated.
+   const struct
+   {
+      const char* function;
+      bool due;
+      bool newGrid;
+      bool navNodes;
+   } rows[] = {
+       {"initAIJustForPathfinding", false, false, false},
+       {"initAIJustForPathfinding", true, true, false},
+       {"testRateGrid", false, false, false},
+       {"testRateGrid", true, true, false},
+       {"fullyDoPathfinding", false, false, true},
+       {"fullyDoPathfinding", true, true, true},
+   };
+   for (const auto& row : rows)
+   {
+      gNeedToRedoNavNodesAndGrid = row.due;
+      const Grid* before = planner->grid.get();
+      LevelCapture log;
+      callFunction({row.function});
+      EXPECT_EQ(planner->grid.get() != before, row.newGrid) << row.function << " due " << row.due;
+      EXPECT_EQ(log.has(ConsoleLogLevelNormal, "starting nav node generation"), row.navNodes)
+          << row.function << " due " << row.due;
+      // Pathfinding asks for the nodes and grid to be redone whatever the flag was.
+      if (row.navNodes)
+      {
+         EXPECT_TRUE(gNeedToRedoNavNodesAndGrid) << row.function;
+      }
+   }
+   gNeedToRedoNavNodesAndGrid = savedRedo;
+}
+
 TEST_F(PlannerFixture, TheGridWalkAcrossTheMapChangesNothing)
 {
    // A segment far beyond the map is walked and its answer dropped, with or without a terrain.

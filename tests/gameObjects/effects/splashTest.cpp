@@ -86,6 +86,23 @@ TEST_F(SplashTest, TheFilledSlotsEmitAlongTheNormalFromTheSplash)
    }
 }
 
+TEST_F(SplashTest, AnEmitterThatCannotRegisterIsSkippedWithAWarning)
+{
+   // Client emitters join the mission cleanup group; without it none registers.
+   connectLocalClient();
+   eval("ClientMissionCleanup.setName(\"\");");
+   mCapture.clear();
+   Splash* splash = makeSplash("TwoSlots", Point3F(0, 0, 0), Point3F(0, 0, 1));
+   ASSERT_NE(splash, nullptr);
+   for (S32 slot : {0, 1, 2})
+      EXPECT_EQ(splash->emitter(slot), nullptr) << slot;
+   U32 warnings = 0;
+   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      warnings += line.text == "Could not register emitter for particle of class: TwoSlots" ? 1 : 0;
+   EXPECT_EQ(warnings, 2u);
+   splash->deleteObject();
+}
+
 TEST_F(SplashTest, RemovingASplashLeavesItsParticlesToFinish)
 {
    connectLocalClient();
