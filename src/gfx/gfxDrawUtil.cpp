@@ -663,20 +663,19 @@ void GFXDrawUtil::drawTextureRegionRotated(GFXTextureObject* texture, const Rect
    if (!v)
       return;
    const GFXVertexColor color(mModulationColor);
-   const F32 c = std::cos(angle);
-   const F32 s = std::sin(angle);
+   // The engine's rotation about z, the one the rest of the math library turns by: a line's angle
+   // from straight up then lays the quad along the line in every direction.
+   MatrixF rotation;
+   makeZRotationMatrix(angle, &rotation);
    for (U32 i = 0; i < 4; i++)
    {
-      F32 x = corners[i][0];
-      F32 y = corners[i][1];
+      Point3F p(corners[i][0], corners[i][1], 0.0f);
       if (centre)
       {
-         const F32 dx = x - centre->x;
-         const F32 dy = y - centre->y;
-         x = centre->x + dx * c - dy * s;
-         y = centre->y + dx * s + dy * c;
+         const Point3F about(centre->x, centre->y, 0.0f);
+         p = rotation.mulV(p - about) + about;
       }
-      setVertex(v[i], x, y, 0.0f, color, corners[i][2], corners[i][3]);
+      setVertex(v[i], p.x, p.y, 0.0f, color, corners[i][2], corners[i][3]);
    }
    mDevice->applyStateBlock(mBitmapLinearWrapBlock);
    bindForDraw(buffer, 2);
@@ -1217,8 +1216,8 @@ void GFXDrawUtil::drawSphere(const GFXRenderStateDesc& desc, F32 radius, const P
                skip = true;
          if (skip)
             continue;
-         for (const Point3F* p : corners)
-            setVertex(v[3 * kept + (p - corners[0])], p->x, p->y, p->z, packed);
+         for (U32 j = 0; j < 3; j++)
+            setVertex(v[3 * kept + j], corners[j]->x, corners[j]->y, corners[j]->z, packed);
          kept++;
       }
       mDevice->applyStateDesc(desc);

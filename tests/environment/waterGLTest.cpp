@@ -9,7 +9,10 @@
 #include "environment/river.h"
 #include "environment/waterBlock.h"
 #include "environment/waterPlane.h"
+#include "gfx/cubemapData.h"
+#include "gfx/gl/gfxGLTextureObject.h"
 #include "materials/matInstance.h"
+#include "materials/materialGLSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,83 @@ TEST_P(WaterGL, TheReflectionFollowsFullReflectAndTheGlobalSwitch)
       if (HasFailure())
          keep(frame.get(), "reflection");
    }
+}
+
+TEST_P(WaterGL, TheSurfaceShaderReceivesTheFieldsInItsOwnForm)
+{
+   // Directions are negated, positive texture scales become their reciprocals (others stay), the
+   // wave magnitude takes the overall magnitude, and an emissive surface keeps its specular colour.
+   WaterBlock* water = EnvironmentTest::scripted<WaterBlock>(
+       "new WaterBlock(W) { scale = \"10 10 10\"; emissive = true; fullReflect = false; "
+       "rippleTexScale[0] = \"4 0\"; rippleTexScale[1] = \"-2 0.5\"; rippleDir[0] = \"1 2\"; "
+       "waveDir[0] = \"3 -1\"; waveSpeed[0] = 2; waveMagnitude[0] = 0.5; overallWaveMagnitude = 3; "
+       "fresnelBias = 0.25; fresnelPower = 5; clarity = 0.75; specularColor = \"0.5 0.25 1 1\"; "
+       "specularPower = 32; };",
+       "W");
+   ASSERT_NE(water, nullptr);
+   look(0.0f, -90.0f, Point3F(0, 0, 10));
+   std::unique_ptr<GBitmap> frame = render({water});
+   ASSERT_NE(frame, nullptr);
+   MatInstance* instance =
+       water->getMaterialInstance(basic() ? WaterObject::BasicWaterMat : WaterObject::WaterMat);
+   ASSERT_TRUE(instance && instance->processedMaterial());
+   ProcessedMaterial* processed = instance->processedMaterial();
+   const struct
+   {
+      const char* uniform;
+      U32 components;
+      F32 expected[4];
+   } rows[] = {
+       {"rippleTexScale[0]", 2, {0.25f, 0.0f}},
+       {"rippleTexScale[1]", 2, {-2.0f, 2.0f}},
+       {"rippleDir[0]", 2, {-1.0f, -2.0f}},
+       {"waveDir[0]", 2, {-3.0f, 1.0f}},
+       {"waveData[0]", 2, {2.0f, 1.5f}},
+       {"miscParams", 4, {0.25f, 5.0f, 0.75f, 0.0f}},
+       {"specularParams", 4, {0.5f, 0.25f, 1.0f, 32.0f}},
+   };
+   for (const auto& row : rows)
+   {
+      F32 value[4] = {};
+      ASSERT_TRUE(MaterialGLTest::readPassUniform(*processed, row.uniform, value)) << row.uniform;
+      for (U32 i = 0; i < row.components; i++)
+         EXPECT_FLOAT_EQ(value[i], row.expected[i]) << row.uniform << " component " << i;
+   }
+}
+
+TEST_P(WaterGL, TheSurfaceTakesItsTexturesOnFixedUnits)
+{
+   // Ripples on unit 0 and the cubemap on 4 under either light manager; foam on 5 and the depth
+   // gradient on 6 for the advanced-lighting surface only.
+   const std::string script =
+       "new WaterBlock(W) { scale = \"10 10 10\"; fullReflect = false; rippleTex = \"" +
+       image("ripple", 10, 20, 30) + "\"; foamTex = \"" + image("foam", 40, 50, 60) +
+       "\"; depthGradientTex = \"" + image("gradient", 70, 80, 90) +
+       "\"; cubemap = " + flatCubemap(250, 30, 200) + "; };";
+   WaterBlock* water = EnvironmentTest::scripted<WaterBlock>(script, "W");
+   ASSERT_NE(water, nullptr);
+   ASSERT_TRUE(water->getCubemapData() && water->getCubemapData()->getCubemap());
+   look(0.0f, -90.0f, Point3F(0, 0, 10));
+   std::unique_ptr<GBitmap> frame = render({water});
+   ASSERT_NE(frame, nullptr);
+   const auto bound = [](U32 unit, GLenum binding)
+   {
+      gGL.glActiveTexture(GL_TEXTURE0 + unit);
+      GLint name = -1;
+      gGL.glGetIntegerv(binding, &name);
+      return name;
+   };
+   const auto nameOf = [](GFXTextureObject* texture)
+   { return texture ? GLint(static_cast<GFXGLTextureObject*>(texture)->glName()) : -1; };
+   const GLint cube = GLint(static_cast<GFXGLCubemap*>(water->getCubemapData()->getCubemap())->glName());
+   EXPECT_EQ(bound(0, GL_TEXTURE_BINDING_2D), nameOf(water->getRippleTexture()));
+   EXPECT_EQ(bound(4, GL_TEXTURE_BINDING_CUBE_MAP), cube);
+   if (!basic())
+   {
+      EXPECT_EQ(bound(5, GL_TEXTURE_BINDING_2D), nameOf(water->getFoamTexture()));
+      EXPECT_EQ(bound(6, GL_TEXTURE_BINDING_2D), nameOf(water->getDepthGradientTexture()));
+   }
+   gGL.glActiveTexture(GL_TEXTURE0);
 }
 
 TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)

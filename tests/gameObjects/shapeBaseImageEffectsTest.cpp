@@ -9,6 +9,7 @@
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/shapeImageData.h"
 #include "lighting/recordingLightManager.h"
+#include "platform/platform.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/null/sfxNullProvider.h"
 #include "sfx/sfxFileStream.h"
@@ -404,5 +405,15 @@ TEST_F(ShapeBaseImageEffectsTest, EachReplayedFireThrowsAShellPlaysItsSoundAndLi
       passes(2);
    }
    EXPECT_EQ(shape->images[0].activeSounds.size(), 0u);
+
+   // The shells' spread comes from the image code's own generator: a throw on the client leaves
+   // the platform's sequence, which the match and the level generator draw from, where it was.
+   Platform::setRandomSeed(5);
+   const F32 first = Platform::randomUnitFloat();
+   Platform::setRandomSeed(5);
+   const U32 thrown = EffectCounts::get().debris;
+   ghost->spawnImageShell(0);
+   EXPECT_EQ(EffectCounts::get().debris, thrown + 1);
+   EXPECT_EQ(Platform::randomUnitFloat(), first);
 }
 } // namespace

@@ -287,6 +287,103 @@ TEST_F(DrawUtilTest, ShapePlacement)
    device->pixelOffset = 0.0f;
 }
 
+// Shapes made of other draws or of a mesh: the arrow is a cone and then a cylinder, a sphere keeps
+// the halves asked for and leaves its radius and centre to the world matrix, a frustum is twelve
+// lines between its moved corners, and a cube shape is the wire cube only with a transform.
+TEST_F(DrawUtilTest, ArrowsSpheresFrustumsAndCubeShapes)
+{
+   GFXRenderStateDesc solid;
+   const ColorI red(255, 0, 0, 255);
+
+   draw->drawArrow(solid, Point3F(0, 0, 0), Point3F(0, 10, 0), red);
+   const std::vector<std::vector<U32>> arrow = {{GFXTriangleFan, 0, 16},
+                                                {GFXTriangleFan, 1, 15},
+                                                {GFXTriangleFan, 0, 16},
+                                                {GFXTriangleFan, 17, 16},
+                                                {GFXTriangleStrip, 34, 32}};
+   ASSERT_EQ(device->draws.size(), arrow.size());
+   for (size_t i = 0; i < arrow.size(); i++)
+   {
+      EXPECT_EQ(U32(device->draws[i].type), arrow[i][0]) << i;
+      EXPECT_EQ(device->draws[i].startVertex, arrow[i][1]) << i;
+      EXPECT_EQ(device->draws[i].primitiveCount, arrow[i][2]) << i;
+   }
+
+   struct SphereCase
+   {
+      const char* what;
+      bool top;
+      bool bottom;
+      F32 lowestZ;
+      F32 highestZ;
+   };
+   const SphereCase spheres[] = {
+       {"whole", true, true, -1.0f, 1.0f},
+       {"top half", true, false, -0.01f, 1.0f},
+       {"bottom half", false, true, -1.0f, 0.01f},
+   };
+   U32 whole = 0;
+   for (const SphereCase& c : spheres)
+   {
+      SCOPED_TRACE(c.what);
+      device->draws.clear();
+      draw->drawSphere(solid, 3.0f, Point3F(50, 0, 0), red, c.top, c.bottom);
+      ASSERT_EQ(device->draws.size(), 1u);
+      const RecordingDevice::Draw& d = device->draws[0];
+      EXPECT_EQ(d.type, GFXTriangleList);
+      const std::vector<GFXVertexPCT> points = verticesOf(d);
+      for (U32 i = 0; i < d.primitiveCount * 3; i++)
+      {
+         EXPECT_GE(points[i].point.z, c.lowestZ - 0.0001f);
+         EXPECT_LE(points[i].point.z, c.highestZ + 0.0001f);
+         EXPECT_NEAR(points[i].point.len(), 1.0f, 0.001f);
+      }
+      if (c.top && c.bottom)
+         whole = d.primitiveCount;
+      else
+      {
+         EXPECT_GT(d.primitiveCount, 0u);
+         EXPECT_LT(d.primitiveCount, whole);
+      }
+   }
+
+   device->draws.clear();
+   MatrixF lifted;
+   lifted.setPosition(Point3F(0.0f, 0.0f, 50.0f));
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 10.0f, MatrixF());
+   draw->drawFrustum(lifted, frustum, red);
+   const U32 pairs[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                             {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+   ASSERT_EQ(device->draws.size(), 12u);
+   for (U32 i = 0; i < 12; i++)
+   {
+      const std::vector<GFXVertexPCT> line = verticesOf(device->draws[i]);
+      ASSERT_EQ(line.size(), 2u);
+      EXPECT_EQ(device->draws[i].type, GFXLineList);
+      EXPECT_EQ(line[0].point, lifted.mulP(frustum.getPoints()[pairs[i][0]])) << i;
+      EXPECT_EQ(line[1].point, lifted.mulP(frustum.getPoints()[pairs[i][1]])) << i;
+   }
+
+   device->draws.clear();
+   draw->drawCubeShape(solid, Point3F(1, 1, 1), Point3F(0, 0, 0), red, &lifted);
+   EXPECT_EQ(device->draws.size(), 6u);
+   device->draws.clear();
+   draw->drawCubeShape(solid, Point3F(1, 1, 1), Point3F(0, 0, 0), red, nullptr);
+   EXPECT_EQ(device->draws.size(), 1u);
+}
+
+// Float colours become bytes rounded to the nearest step.
+TEST_F(DrawUtilTest, ModulationColoursFromFloatsRound)
+{
+   draw->setModulationColorF(ColorF(0.5f, 1.0f, 0.0f, 0.2f));
+   ColorI read;
+   draw->readModulationColor(read);
+   EXPECT_EQ(read, ColorI(128, 255, 0, 51));
+   draw->resetModulationColor();
+   draw->readModulationColor(read);
+   EXPECT_EQ(read, ColorI(255, 255, 255, 255));
+}
+
 TEST_F(DrawUtilTest, SolidPolyhedraDrawTheFacesTurnedAwayFromTheView)
 {
    Polyhedron tetra;
@@ -366,6 +463,50 @@ TEST_F(DrawUtilTest, TextureRegions)
    EXPECT_NEAR(v[0].point.x, 32.0f, 1e-3f);
    EXPECT_NEAR(v[0].point.y, 10.0f, 1e-3f);
    EXPECT_FLOAT_EQ(angleBetween2D(Point2F(0, -1), Point2F(0, 10)), 180.0f);
+}
+
+// A texture along a line, whichever way the line runs: no corner of the quad lies farther from the
+// line than half the texture's width, the texture's first row lies across the line's end and its
+// last row across the start.
+TEST_F(DrawUtilTest, ATextureAlongALineFollowsItInEveryDirection)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> texture = device->makeTexture("t");
+   texture->mTextureSize = {16, 16, 0};
+   texture->mBitmapSize = {16, 16, 0};
+   struct Case
+   {
+      const char* what;
+      Point2F start;
+      Point2F end;
+   };
+   const Case cases[] = {
+       {"up", {100, 200}, {100, 100}},
+       {"down", {100, 100}, {100, 200}},
+       {"right", {100, 100}, {200, 100}},
+       {"left", {200, 100}, {100, 100}},
+       {"up and right", {100, 200}, {200, 100}},
+       {"down and right", {100, 100}, {200, 200}},
+       {"down and left", {200, 100}, {100, 200}},
+       {"up and left", {200, 200}, {100, 100}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      device->draws.clear();
+      draw->drawTextureAlongLine(texture, c.start, c.end, 0.0f);
+      ASSERT_EQ(device->draws.size(), 1u);
+      const F32 dx = c.end.x - c.start.x;
+      const F32 dy = c.end.y - c.start.y;
+      const F32 length = std::sqrt(dx * dx + dy * dy);
+      for (const GFXVertexPCT& corner : verticesOf(device->draws[0]))
+      {
+         const F32 px = corner.point.x - c.start.x;
+         const F32 py = corner.point.y - c.start.y;
+         EXPECT_LE(std::fabs(px * dy - py * dx) / length, 8.0f + 1.0f) << "aside of the line";
+         const F32 ahead = (px * dx + py * dy) / length;
+         EXPECT_NEAR(ahead, corner.texCoord.y == 0.0f ? length : 0.0f, 1.5f) << "v " << corner.texCoord.y;
+      }
+   }
 }
 
 // A batch of parts draws each with its own texture from one vertex buffer: one draw per run of

@@ -5,20 +5,43 @@
 // over the left half of the window through every pass of a processed material.
 
 #include "console/simSet.h"
+#include "gfx/gl/gfxGLShader.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "materials/materialPassData.h"
 #include "materials/processedMaterial.h"
 #include "renderBins/renderBinManager.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
 
+#include <SDL.h>
 #include <memory>
 
 namespace MaterialGLTest
 {
+/// Reads a uniform of the first pass's program as the pass's constant buffer sets it. The
+/// back-end's table has no read-back, so the values come from the context. False when the
+/// program does not use the uniform.
+inline bool readPassUniform(ProcessedMaterial& processed, const char* uniform, F32* values)
+{
+   PassData* pass = processed.getPass(0);
+   if (!pass || !pass->shader)
+      return false;
+   const GLuint program = static_cast<GFXGLShader*>(pass->shader.get())->program();
+   gGL.glUseProgram(program);
+   static_cast<GFXGLShaderConstBuffer*>(processed.constBuffer(0))->activate();
+   typedef void (*GetUniform)(GLuint, GLint, GLfloat*);
+   GetUniform getUniform = reinterpret_cast<GetUniform>(SDL_GL_GetProcAddress("glGetUniformfv"));
+   const GLint location = gGL.glGetUniformLocation(program, uniform);
+   if (!getUniform || location < 0)
+      return false;
+   getUniform(program, location, values);
+   return true;
+}
+
 /// Draws a quad over the left half of the window (clip space, depth 0.5, normal (0, 0, normalZ),
 /// texture coordinates spanning the quad) through every pass of the material.
 inline void drawLeftHalf(GFXDevice* device, ProcessedMaterial& processed, const SceneData& data,

@@ -55,6 +55,17 @@ WallBase* copyWallShape(const WallBase& source, const Point2F& offset)
    return wall;
 }
 
+/// Appends to the encounter a shape copy of every wall the source held when called, moved by the
+/// offset. The source may be the encounter itself: walls are taken by index, so growing the list
+/// neither moves the walk onto freed storage nor copies the copies.
+void appendWallCopies(Encounter& encounter, const Encounter& source, const Point2F& offset)
+{
+   const Vector<WallBase*>& from = source.terrain->walls;
+   const U32 count = from.size();
+   for (U32 i = 0; i < count; i++)
+      encounter.terrain->walls.push_back(copyWallShape(*from[i], offset));
+}
+
 /// The encounter of the object, or null after the command's error line.
 Encounter* encounterFor(ScriptEncounter* object, const char* message)
 {
@@ -290,8 +301,7 @@ ConsoleMethod(ScriptEncounter, importBlockFrom, void, 5, 5, "")
    }
    const Point2F offset(F32(std::atof(argv[3])) - block->rect.point.x,
                         F32(std::atof(argv[4])) - block->rect.point.y);
-   for (const WallBase* wall : source->terrain->walls)
-      encounter->terrain->walls.push_back(copyWallShape(*wall, offset));
+   appendWallCopies(*encounter, *source, offset);
    // Units are added to this encounter while the other one is walked: the two may be one.
    const U32 unitCount = source->unitEntries.size();
    for (U32 i = 0; i < unitCount; i++)
@@ -326,10 +336,14 @@ ConsoleMethod(ScriptEncounter, importGenWallsAndTriggersFrom, void, 3, 3, "")
    Encounter* source = namedEncounter(argv[2], "importWallsAndTriggersFrom");
    if (!source)
       return;
-   for (const GameTrigger* trigger : source->triggers)
+   // The other encounter may be this one: only the zones it held before the copy are walked.
+   const U32 triggerCount = source->triggers.size();
+   for (U32 i = 0; i < triggerCount; i++)
+   {
+      const GameTrigger* trigger = source->triggers[i];
       if (hasPrefix(trigger->name, "NoWallsHere") || hasPrefix(trigger->name, "NoHighWallsHere"))
          encounter->pushTrigger(new GameTrigger(trigger->name, trigger->rect));
-   for (const WallBase* wall : source->terrain->walls)
-      encounter->terrain->walls.push_back(copyWallShape(*wall, Point2F()));
+   }
+   appendWallCopies(*encounter, *source, Point2F());
    encounter->terrain->takeNewRevision();
 }

@@ -53,8 +53,10 @@ void MapTSCtrl::renderWorld(const RectI& updateRect)
 
 bool MapTSCtrl::groundUnder(const Point2I& point, Point3F* ground, Point3F* direction) const
 {
+   // Events carry canvas points; unproject works in the control's own pixels.
+   const Point2I local = toLocalPoint(point);
    Point3F far;
-   unproject(Point3F(F32(point.x), F32(point.y), 1.0f), &far);
+   unproject(Point3F(F32(local.x), F32(local.y), 1.0f), &far);
    Point3F d = far - mCameraPosition;
    d.normalizeGuarded();
    *direction = d;

@@ -481,7 +481,8 @@ const char* Player::getState()
 {
    if (damageState != Enabled)
       return "Dead";
-   if (mountParent())
+   // A mount known only by its persistent id is resolved first.
+   if (hasMount())
       return "Mounted";
    if (motionState == MotionRecover)
       return "Recover";

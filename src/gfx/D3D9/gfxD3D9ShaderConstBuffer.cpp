@@ -210,21 +210,55 @@ void GFXD3D9ShaderConstBuffer::setFloat4Array(GFXShaderConstHandle* handle, cons
    array.stride = sizeof(Point4F);
    array.count = count;
    array.data = values;
-   setFloatArray(handle, array);
+   setFloat4Array(handle, array);
+}
+
+void GFXD3D9ShaderConstBuffer::setArray(GFXShaderConstHandle* handle, GFXConstType type,
+                                        const GFXD3D9StridedArray& values, bool integer)
+{
+   GFXD3D9ShaderConstHandle* d3dHandle = static_cast<GFXD3D9ShaderConstHandle*>(handle);
+   if (d3dHandle && !d3dHandle->isInstancing())
+      setValue(handle, type, values.data, values.count * values.stride, integer, 0);
 }
 
 void GFXD3D9ShaderConstBuffer::setFloatArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
 {
-   GFXD3D9ShaderConstHandle* d3dHandle = static_cast<GFXD3D9ShaderConstHandle*>(handle);
-   if (d3dHandle && !d3dHandle->isInstancing())
-      setValue(handle, GFXConstFloat4, values.data, values.count * values.stride, false, 0);
+   setArray(handle, GFXConstFloat, values, false);
+}
+
+void GFXD3D9ShaderConstBuffer::setFloat2Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
+{
+   setArray(handle, GFXConstFloat2, values, false);
+}
+
+void GFXD3D9ShaderConstBuffer::setFloat3Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
+{
+   setArray(handle, GFXConstFloat3, values, false);
+}
+
+void GFXD3D9ShaderConstBuffer::setFloat4Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
+{
+   setArray(handle, GFXConstFloat4, values, false);
 }
 
 void GFXD3D9ShaderConstBuffer::setIntArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
 {
-   GFXD3D9ShaderConstHandle* d3dHandle = static_cast<GFXD3D9ShaderConstHandle*>(handle);
-   if (d3dHandle && !d3dHandle->isInstancing())
-      setValue(handle, GFXConstInt4, values.data, values.count * values.stride, true, 0);
+   setArray(handle, GFXConstInt, values, true);
+}
+
+void GFXD3D9ShaderConstBuffer::setInt2Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
+{
+   setArray(handle, GFXConstInt2, values, true);
+}
+
+void GFXD3D9ShaderConstBuffer::setInt3Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
+{
+   setArray(handle, GFXConstInt3, values, true);
+}
+
+void GFXD3D9ShaderConstBuffer::setInt4Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
+{
+   setArray(handle, GFXConstInt4, values, true);
 }
 
 void GFXD3D9ShaderConstBuffer::setMatrix(GFXShaderConstHandle* baseHandle, const MatrixF& matrix,

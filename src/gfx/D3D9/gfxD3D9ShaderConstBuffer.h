@@ -80,9 +80,18 @@ public:
    void setInt2(GFXShaderConstHandle* handle, const Point2I& value);
    void setInt3(GFXShaderConstHandle* handle, const S32* values);
    void setInt4(GFXShaderConstHandle* handle, const S32* values);
-   /// Arrays hand their bytes over as they lie (count x stride), cut to the constant's extent.
+   /// Arrays hand their bytes over as they lie (count x stride), cut to the constant's extent: the
+   /// register layout is not applied per element, so elements 16 bytes apart fill one register
+   /// each and packed elements fill registers four components at a time. The element width of
+   /// each setter only names what the caller holds.
    void setFloatArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
+   void setFloat2Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
+   void setFloat3Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
+   void setFloat4Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
    void setIntArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
+   void setInt2Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
+   void setInt3Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
+   void setInt4Array(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
    /// The matrix transposed (unchanged for 3x4) into the float stores.
    void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix,
                   GFXConstType type = GFXConstFloat4x4) override;
@@ -110,6 +119,9 @@ private:
                  U32 instanceBytes);
    void writeTo(GFXD3D9ConstStore* store, const GFXConstParamDesc& param, GFXConstType type, const void* data,
                 U32 bytes);
+   /// An array's bytes into the float or the integer stores; an instancing handle takes none.
+   void setArray(GFXShaderConstHandle* handle, GFXConstType type, const GFXD3D9StridedArray& values,
+                 bool integer);
    void deleteStores();
 
    IDirect3DDevice9* mDevice;

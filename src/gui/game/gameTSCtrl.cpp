@@ -108,8 +108,10 @@ void GameTSCtrl::mouseScriptArguments(const Point2I& mousePoint, char screen[32]
    std::snprintf(screen, 32, "%d %d", mousePoint.x, mousePoint.y);
    const Point3F position = mLastViewQuery.cameraMatrix.getPosition();
    formatPoint(camera, position);
+   // The point reported is the canvas's; the ray goes through it in the control's own pixels.
+   const Point2I local = toLocalPoint(mousePoint);
    Point3F world;
-   unproject(Point3F(F32(mousePoint.x), F32(mousePoint.y), 1.0f), &world);
+   unproject(Point3F(F32(local.x), F32(local.y), 1.0f), &world);
    Point3F ray = world - position;
    ray.normalizeGuarded();
    formatPoint(direction, ray);

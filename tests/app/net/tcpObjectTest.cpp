@@ -478,6 +478,23 @@ TEST_F(TCPObjectTest, DumpsDivertBytesIntoFiles)
    EXPECT_EQ(variable("dump"), "done done ");
    eval("Packed.close();");
    EXPECT_TRUE(ConsoleTest::readFile(folder.file("packed.bin")) == original);
+
+   // A file that is not open for writing takes the bytes and drops them; the dump still reports
+   // what is left after each block, and its end.
+   eval("$dump = \"\"; new FileObject(Unopened);"
+        "function Line::onDumpProcess(%this, %left) { $dump = $dump @ %left @ \" \"; }"
+        "Line.setDumpFile(Unopened.getId(), 6);");
+   peer->sendText("abc");
+   // The three bytes may arrive in pieces; the last report of the block says 3.
+   const auto endsWith = [&](const std::string& text)
+   {
+      const std::string dump = variable("dump");
+      return dump.size() >= text.size() && dump.compare(dump.size() - text.size(), text.size(), text) == 0;
+   };
+   EXPECT_TRUE(pumpUntil([&] { return endsWith("3 "); }));
+   peer->sendText("defghi\n");
+   EXPECT_TRUE(linesAre("[xyz][w][abc][after][ghi]"));
+   EXPECT_TRUE(endsWith(" done ")) << variable("dump");
 }
 
 TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)

@@ -174,6 +174,55 @@ TEST_F(EncounterEditFunctionsTests, GeneratedWallsAndNoWallZonesAreCopiedFromAno
    other->deleteObject();
 }
 
+TEST_F(EncounterEditFunctionsTests, AnEncounterCopiesFromItselfOnlyWhatItHeldBefore)
+{
+   // A full storage block of walls and zones, so the first copy appended grows the lists.
+   const U32 count = 16;
+   struct Case
+   {
+      const char* name;
+      std::vector<const char*> argv;
+      Point2F offset;
+      size_t zonesAdded;
+   };
+   const std::string self = std::to_string(script->getId());
+   const Case cases[] = {
+       {"block", {"importBlockFrom", self.c_str(), "110", "20"}, Point2F(100, 0), 0},
+       {"zones", {"importGenWallsAndTriggersFrom", self.c_str()}, Point2F(0, 0), count - 1},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      for (WallBase* wall : walls())
+         delete wall;
+      walls().freeStorage();
+      call({"clearTriggers"});
+      encounter->triggers.freeStorage();
+      encounter->pushTrigger(new GameTrigger("blockZone", RectF(10, 20, 5, 5)));
+      for (U32 i = 0; i < count; i++)
+      {
+         addWall(F32(i * 10), 0, 5, 5, i % 2 == 1);
+         if (i + 1 < count)
+            encounter->pushTrigger(new GameTrigger("NoWallsHere", RectF(F32(i), 0, 1, 1)));
+      }
+      ASSERT_EQ(walls().size(), size_t(walls().capacity()));
+      std::vector<RectF> before = wallRects();
+
+      std::vector<const char*> argv = c.argv;
+      argv.insert(argv.begin() + 1, "");
+      Con::execute(script, S32(argv.size()), argv.data());
+      ASSERT_EQ(walls().size(), 2 * size_t(count));
+      for (U32 i = 0; i < count; i++)
+      {
+         RectF moved = before[i];
+         moved.point += c.offset;
+         EXPECT_EQ(walls()[count + i]->worldRect, moved) << i;
+         EXPECT_EQ(walls()[count + i]->lowWall, i % 2 == 1) << i;
+      }
+      EXPECT_EQ(encounter->triggers.size(), size_t(count) + c.zonesAdded);
+   }
+}
+
 TEST_F(EncounterEditFunctionsTests, LightsAreAddedAtThePointWithAnEditorColourAndRadius)
 {
    // A roll of 0 to 99 picks the colour in thirds.

@@ -3,6 +3,7 @@
 
 #include "game/ai/charon.h"
 #include "game/encounter/levelPrepFixture.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <cstdio>
@@ -83,7 +84,11 @@ TEST_F(PathQueries, LegsAreRoutedAroundWallsOnTheGraphTheAIShares)
    entry->plans.push_back(stopMoveStop("across", Point2F(200, 400), Point2F(600, 400)));
 
    VL2Test::ConsoleCapture console;
+   gNeedToRedoNavNodesAndGrid = false;
    eval("prep.preGenStage();");
+   // The match rebuilds its own graph and grid later; doors count as open only while these are made.
+   EXPECT_TRUE(gNeedToRedoNavNodesAndGrid);
+   EXPECT_FALSE(gIgnoreDoorsForPathing);
    eval("prep.printNavNodes();");
    const S32 nodes = S32(script->pather.getNodes().size());
    ASSERT_GT(nodes, 0);

@@ -77,7 +77,8 @@ TEST_F(GuiDrawLineCtrlGLTest, PlainLinesAreDoubledUpOrLeft)
 TEST_F(GuiDrawLineCtrlGLTest, ATextureLiesAlongTheSegmentUntilItsNameIsEmptied)
 {
    show(line("Striped", "50 300", "150 300", "texName = \"art/redStripe\";") +
-        line("Dot", "400 300", "400 300", "texName = \"art/redStripe\";"));
+        line("Dot", "400 300", "400 300", "texName = \"art/redStripe\";") +
+        line("Slanted", "300 450", "400 350", "texName = \"art/redStripe\";"));
    ASSERT_TRUE(named<GuiDrawLineCtrl>("Striped")->hasTexture());
    // The 4-pixel-wide stripe turned along the horizontal segment: a red band 4 rows high.
    expect({{100, 299, kRed, "the stripe over the segment"},
@@ -86,7 +87,11 @@ TEST_F(GuiDrawLineCtrlGLTest, ATextureLiesAlongTheSegmentUntilItsNameIsEmptied)
            {100, 296, kBlack, "above the stripe"},
            {40, 300, kBlack, "before the segment's start"},
            {400, 300, kBlack, "equal ends draw nothing"},
-           {400, 299, kBlack, "equal ends draw no stripe either"}},
+           {400, 299, kBlack, "equal ends draw no stripe either"},
+           // Up and to the right: the stripe runs along the segment, not across it.
+           {390, 360, kRed, "the stripe along a slanted segment"},
+           {310, 440, kRed, "near the slanted segment's start"},
+           {380, 430, kBlack, "no stripe across the slanted segment"}},
           "texture: ");
    eval("Striped.texName = \"\";");
    EXPECT_FALSE(named<GuiDrawLineCtrl>("Striped")->hasTexture());

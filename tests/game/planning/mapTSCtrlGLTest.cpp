@@ -171,6 +171,39 @@ TEST_F(MapTSCtrlGLTest, MovesReportTheSelectableObjectUnderTheCursor)
    EXPECT_EQ(map->mouseOverObject(), nullptr) << "the reference is weak";
 }
 
+TEST_F(MapTSCtrlGLTest, AViewAwayFromTheCanvasCornerCastsThroughItsOwnPixels)
+{
+   TSStatic* selectable = placeCube(Point3F(0, 0, 0), true);
+   connect(placeCamera(MatrixF(EulerAnglesF(1.5f, 0, 0), Point3F(0, 0, 40))));
+   // The same view as showMap's, moved 200 pixels right on the canvas.
+   show("new MapTSCtrl(Map) { position = \"200 0\"; extent = \"400 480\"; };");
+   frame();
+   frame();
+   MapTSCtrl* map = named<MapTSCtrl>("Map");
+   ASSERT_NE(map, nullptr);
+   eval("function Map::onMouseDragged(%this, %s, %c, %r) { $ray = %r; }");
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   in.moveTo(400, 240);
+   EXPECT_STREQ(Con::readVariable("$over"), std::to_string(selectable->getId()).c_str())
+       << "the cube under the view's centre";
+   in.moveTo(220, 240);
+   EXPECT_STREQ(Con::readVariable("$over"), "") << "empty ground at the view's left edge";
+
+   // The script's ray is the one the control picks and measures with.
+   in.button(SDL_BUTTON_LEFT, true);
+   in.moveTo(410, 240);
+   const Point3F ray = map->lastEventRay();
+   F32 x = 0, y = 0, z = 0;
+   ASSERT_EQ(std::sscanf(Con::readVariable("$ray"), "%g %g %g", &x, &y, &z), 3);
+   EXPECT_NEAR(x, ray.x, 1e-4f);
+   EXPECT_NEAR(y, ray.y, 1e-4f);
+   EXPECT_NEAR(z, ray.z, 1e-4f);
+   EXPECT_LT(ray.z, -0.9f) << "through the centre, almost straight down";
+   in.button(SDL_BUTTON_LEFT, false);
+   selectable->deleteObject();
+}
+
 TEST_F(MapTSCtrlGLTest, ARayAlongTheHorizonKeepsTheLastMove)
 {
    connect(placeCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 40))));

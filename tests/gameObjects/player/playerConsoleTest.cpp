@@ -172,6 +172,11 @@ TEST_F(PlayerConsoleTest, StatesPosesAndDamageLocations)
    Sim::rootGroup()->addObject(seat);
    ASSERT_TRUE(seat->attachMountedObject(player, 0, MatrixF::Identity));
    EXPECT_STREQ(player->getState(), "Mounted");
+   // A mount named by the seat's persistent id but not resolved yet counts: asking resolves it.
+   seat->detachMountedObject(player);
+   player->assignMountPersistentId(seat->getOrCreatePersistentId());
+   EXPECT_STREQ(player->getState(), "Mounted");
+   EXPECT_EQ(player->mountParent(), seat);
    player->setDamageState(ShapeBase::Disabled);
    EXPECT_STREQ(player->getState(), "Dead");
    seat->detachMountedObject(player);

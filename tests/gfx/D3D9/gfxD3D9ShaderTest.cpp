@@ -499,6 +499,84 @@ TEST_F(D3D9ShaderTest, ConstantBufferWriteRules)
    EXPECT_EQ(buffer->vertexFloatStore()->size(), 192u);
 }
 
+TEST_F(D3D9ShaderTest, ArraySettersHandOverTheirBytesAsTheyLie)
+{
+   GFXD3D9Shader* shader = nullptr;
+   ASSERT_TRUE(build(shader));
+   GFXD3D9ShaderConstBuffer* buffer = newBuffer(shader);
+   using Setter = void (GFXD3D9ShaderConstBuffer::*)(GFXShaderConstHandle*, const GFXD3D9StridedArray&);
+   // Elements 16 bytes apart fill one register each; packed elements fill registers four
+   // components at a time. "$tint" is two float registers at 64, "$counts" one integer register.
+   const F32 floats[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+   const S32 ints[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+   struct Case
+   {
+      const char* name;
+      Setter setter;
+      bool integer;
+      U32 stride;
+      U32 count;
+      F32 expected[8];
+   } cases[] = {
+       {"setFloatArray packed",
+        &GFXD3D9ShaderConstBuffer::setFloatArray,
+        false,
+        4,
+        8,
+        {1, 2, 3, 4, 5, 6, 7, 8}},
+       {"setFloat2Array packed",
+        &GFXD3D9ShaderConstBuffer::setFloat2Array,
+        false,
+        8,
+        4,
+        {1, 2, 3, 4, 5, 6, 7, 8}},
+       {"setFloat2Array spread",
+        &GFXD3D9ShaderConstBuffer::setFloat2Array,
+        false,
+        16,
+        2,
+        {1, 2, 3, 4, 5, 6, 7, 8}},
+       {"setFloat3Array packed",
+        &GFXD3D9ShaderConstBuffer::setFloat3Array,
+        false,
+        12,
+        2,
+        {1, 2, 3, 4, 5, 6, 0, 0}},
+       {"setFloat4Array", &GFXD3D9ShaderConstBuffer::setFloat4Array, false, 16, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+       {"setIntArray packed", &GFXD3D9ShaderConstBuffer::setIntArray, true, 4, 3, {1, 2, 3, 0}},
+       {"setInt2Array packed", &GFXD3D9ShaderConstBuffer::setInt2Array, true, 8, 2, {1, 2, 3, 4}},
+       {"setInt3Array packed", &GFXD3D9ShaderConstBuffer::setInt3Array, true, 12, 1, {1, 2, 3, 0}},
+       {"setInt4Array", &GFXD3D9ShaderConstBuffer::setInt4Array, true, 16, 1, {1, 2, 3, 4}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      buffer->rebuildStores();
+      GFXD3D9StridedArray array;
+      array.stride = c.stride;
+      array.count = c.count;
+      array.data = c.integer ? static_cast<const void*>(ints) : static_cast<const void*>(floats);
+      (buffer->*c.setter)(shader->handleByName(c.integer ? "$counts" : "$tint"), array);
+      GFXD3D9ConstStore* store = c.integer ? buffer->vertexIntStore() : buffer->pixelFloatStore();
+      ASSERT_TRUE(store->isDirty());
+      const U32 offset = c.integer ? 0 : 64;
+      const U32 components = c.integer ? 4 : 8;
+      for (U32 i = 0; i < components; i++)
+      {
+         F32 value = 0;
+         if (c.integer)
+         {
+            S32 stored = 0;
+            std::memcpy(&stored, store->bytes() + offset + 4 * i, 4);
+            value = F32(stored);
+         }
+         else
+            std::memcpy(&value, store->bytes() + offset + 4 * i, 4);
+         EXPECT_EQ(value, c.expected[i]) << "component " << i;
+      }
+   }
+}
+
 TEST_F(D3D9ShaderTest, IntegerAndFloatRowSettersOfTheBufferInterfaceWriteTheStores)
 {
    GFXD3D9Shader* shader = nullptr;

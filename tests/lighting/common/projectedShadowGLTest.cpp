@@ -297,18 +297,10 @@ TEST_F(ProjectedShadowGL, TheDecalShaderGetsTheCastersPositionAndAQuarterOfTheSh
    MatInstance* instance = shadow->decalData()->materialInstance;
    ASSERT_TRUE(instance && instance->processedMaterial());
    ProcessedMaterial* processed = instance->processedMaterial();
-   ASSERT_TRUE(processed->getPass(0) && processed->getPass(0)->shader);
-   const GLuint program = static_cast<GFXGLShader*>(processed->getPass(0)->shader.get())->program();
-   gGL.glUseProgram(program);
-   static_cast<GFXGLShaderConstBuffer*>(processed->constBuffer(0))->activate();
    F32 position[3] = {0.0f, 0.0f, 0.0f};
    F32 length = 0.0f;
-   // The back-end's table has no uniform read-back: the entry comes from the context.
-   typedef void (*GetUniform)(GLuint, GLint, GLfloat*);
-   GetUniform getUniform = reinterpret_cast<GetUniform>(SDL_GL_GetProcAddress("glGetUniformfv"));
-   ASSERT_NE(getUniform, nullptr);
-   getUniform(program, gGL.glGetUniformLocation(program, "shadowCasterPosition"), position);
-   getUniform(program, gGL.glGetUniformLocation(program, "shadowLength"), &length);
+   ASSERT_TRUE(MaterialGLTest::readPassUniform(*processed, "shadowCasterPosition", position));
+   ASSERT_TRUE(MaterialGLTest::readPassUniform(*processed, "shadowLength", &length));
    EXPECT_EQ(Point3F(position[0], position[1], position[2]), player->getDrawPosition());
    EXPECT_GT(shadow->shadowLength(), 0.0f);
    EXPECT_FLOAT_EQ(length, shadow->shadowLength() * 0.25f);
