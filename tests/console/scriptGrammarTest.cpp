@@ -81,6 +81,7 @@ TEST(ScriptGrammar, VariablesFieldsAndCalls)
        {"$x = %s{2};", "(= $x (call getWord %s 2))"},
        {"%s{2} = %v;", "(= %s (call setWord %s 2 %v))"},
        {"%s{2} += 1;", "(+= %s (call setWord %s 2 1))"},
+       {"%s{%i, 1}--;", "(-= %s (call setWord %s (, %i 1) f1))"},
        {"%x++; %x--; %x[1] -= 2;", "(+= %x f1) (-= %x f1) (-= %x[1] 2)"},
        {"%x *= 2; %x /= 2; %x %= 2; %x &= 2; %x |= 2; %x ^= 2; %x <<= 2; %x >>= 2;",
         "(*= %x 2) (/= %x 2) (%= %x 2) (&= %x 2) (|= %x 2) (^= %x 2) (<<= %x 2) (>>= %x 2)"},
@@ -180,6 +181,8 @@ TEST(ScriptGrammar, ObjectDeclarations)
        {"new C(%a ? A : B);", "(new C (? %a A B))"},
        {"datablock D(N : P) { f = 1; };", "(datablock D N :P (fields (.= f 1)))"},
        {"datablock D(N) {};", "(datablock D N)"},
+       {"datablock D(N) { TypeS32 f[1] = 2; g[%i, 2] = 3; };",
+        "(datablock D N (fields (.= TypeS32 f[1] 2) (.= g[(, %i 2)] 3)))"},
        {"new C().m();", "(method m (new C \"\"))"},
    });
 }

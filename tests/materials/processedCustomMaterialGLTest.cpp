@@ -259,3 +259,30 @@ TEST_F(CustomMaterialGL, TheStateBlockOverridesTheGroupsItDefines)
    EXPECT_EQ(blendedDesc.cullMode, plainDesc.cullMode);
    EXPECT_EQ(blendedDesc.zWriteEnable, plainDesc.zWriteEnable);
 }
+
+// Matrix constants from dynamic fields are read column by column: the first two numbers of a 2x2
+// value are its first column.
+TEST_F(CustomMaterialGL, MatrixFieldsAreReadColumnByColumn)
+{
+   writeFile("shaders/custom/matrixP.glsl",
+             "in vec2 texCoord;\n"
+             "uniform mat2 myPair;\n"
+             "uniform mat3 myTriple;\n"
+             "out vec4 OUT_col;\n"
+             "void main()\n"
+             "{\n"
+             "   OUT_col = vec4(myPair[0][1], myPair[1][0], myTriple[0][2], 1.0);\n"
+             "}\n");
+   Con::evaluateScript(
+       "new ShaderData(MatrixShader) { OGLVertexShaderFile = \"shaders/custom/customV.glsl\"; "
+       "OGLPixelShaderFile = \"shaders/custom/matrixP.glsl\"; pixVersion = 2.0; };");
+   CustomMaterial* custom =
+       makeCustom("shader = MatrixShader; myPair = \"0.2 0.4 0.6 0.8\"; "
+                  "myTriple = \"0.1 0.1 0.8 0.3 0.3 0.3 0.3 0.3 0.3\"; doubleSided = true;");
+   ASSERT_NE(custom, nullptr);
+   ProcessedCustomMaterial processed(*custom);
+   ASSERT_TRUE(processed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
+   EXPECT_TRUE(errors().empty()) << errors().front();
+   // Read row by row the channels would swap to 153, 102 and 77.
+   expectLeftHalf(processed, GLTest::Rgb{102, 153, 204});
+}
