@@ -1,6 +1,7 @@
 #include "gui/utility/guiTickCtrl.h"
 
 #include "console/console.h"
+#include "console/consoleConstructor.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 
@@ -17,8 +18,9 @@ ConsoleDocClass(GuiTickCtrl,
                 "at 300 frames per second as at 150. Ticking starts on; setProcessTicks switches it.\n\n"
                 "@ingroup GuiUtil");
 
-DefineSimConsoleMethod(GuiTickCtrl, setProcessTicks, void, (const char* tick), (""), 2, 3, "")
+ConsoleMethod(GuiTickCtrl, setProcessTicks, void, 2, 3, "")
 {
-   // Without an argument ticking goes on; otherwise the text reads as a script boolean.
-   object->enableTicking(!*tick || Con::textToBool(tick));
+   // Without an argument ticking goes on; a given argument reads as a script boolean, so an empty
+   // one (an unset variable passed on) switches it off.
+   object->enableTicking(argc < 3 || Con::textToBool(argv[2]));
 }

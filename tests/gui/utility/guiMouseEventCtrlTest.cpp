@@ -282,8 +282,8 @@ TEST_F(GuiInputControlsTest, TickControlsSwitchTheirTicksFromScript)
    {
       const char* argument;
       bool on;
-   } cases[] = {{"false", false}, {nullptr, true}, {"0", false},   {"1", true},
-                {"word", false},  {"0.5", true},   {"TRUE", true}, {"0", false}};
+   } cases[] = {{"false", false}, {nullptr, true}, {"0", false}, {"1", true}, {"word", false},
+                {"0.5", true},    {"TRUE", true},  {"0", false}, {"1", true}, {"", false}};
    for (const auto& c : cases)
    {
       if (c.argument)
