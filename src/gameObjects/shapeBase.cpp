@@ -666,8 +666,12 @@ void ShapeBase::syncStateAnimation()
    if (!visibilityAnim || !shapeInst)
       return;
    const F32 target = damageState == Destroyed ? 1.0f : 0.0f;
-   if (shapeInst->threadPos(visibilityAnim) != target)
-      shapeInst->moveThreadTo(visibilityAnim, target);
+   if (shapeInst->threadPos(visibilityAnim) == target)
+      return;
+   shapeInst->moveThreadTo(visibilityAnim, target);
+   // A client shows the new visibility at once, not only at its next animated frame.
+   if (isClientObject())
+      shapeInst->refreshDetail(shapeInst->getCurrentDetail());
 }
 
 void ShapeBase::assignDamageFlash(F32 level)

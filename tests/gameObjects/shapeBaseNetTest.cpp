@@ -174,3 +174,21 @@ TEST_F(ShapeBaseNetTest, ClientsIgnoreSequencesTheirShapeLacksAndRefuseFloatsTha
    EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet", 0), 0u);
 }
 } // namespace
+
+TEST_F(ShapeBaseNetTest, AGhostAnimatesItsShapeWhenItsStateMovesTheVisibilityThread)
+{
+   ASSERT_NE(ghost->visibilityAnim, nullptr);
+   TSShapeInstance* instance = ghost->shapeInst;
+   const S32 detail = instance->getCurrentDetail();
+   ASSERT_GE(detail, 0);
+   const S32 subShape = instance->getShape()->detailLevels[detail].subShape;
+   ASSERT_GE(subShape, 0);
+   // Into Destroyed and back: each move of the visibility thread is animated on the spot, so the
+   // current detail's subshape is left with nothing to bring up to date.
+   for (ShapeBase::DamageState state : {ShapeBase::Destroyed, ShapeBase::Enabled})
+   {
+      ghost->setDamageState(state);
+      EXPECT_EQ(instance->threadPos(ghost->visibilityAnim), state == ShapeBase::Destroyed ? 1.0f : 0.0f);
+      EXPECT_EQ(instance->dirtyFlags(U32(subShape)), 0u) << ShapeBase::damageStateName(state);
+   }
+}

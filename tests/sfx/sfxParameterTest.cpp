@@ -233,6 +233,7 @@ TEST_F(SFXParameterTest, AHostsParameterComesBackUnregisteredForWantOfAName)
    EXPECT_EQ(made->refCount(), 1u);
    EXPECT_TRUE(capture.contains("): parameter object does not have a name"));
    made->decRefCount();
+   made->deleteObject();
 }
 
 TEST_F(SFXParameterTest, ExportsCarryTheirPrototypes)

@@ -68,6 +68,18 @@ TEST_F(EntireLevelZone, ShortEdgesAreTidiedAway)
    }
 }
 
+// A lot smaller than the tidying step keeps a triangle of its corners: dropping every short edge
+// would leave no area for the later steps to clip or place on.
+TEST_F(EntireLevelZone, ASmallLotKeepsThreeCorners)
+{
+   zone("gameZone", -1000, -1000, 3000, 3000);
+   zone("mml_roadLot_small", 0, 0, 50, 50);
+   eval("prep.constructEntireLevelZone(\"mml_roadLot_small\", true);");
+   ASSERT_NE(ground(), nullptr);
+   EXPECT_EQ(ground()->getWorldOutline().size(), 3u);
+   EXPECT_NEAR(ground()->getArea(), 1250.0f, 1.0f);
+}
+
 // A spike where the outline turns back on itself loses its tip; a gentler corner stays.
 TEST_F(EntireLevelZone, AnOutlineThatDoublesBackLosesTheTurningVertex)
 {

@@ -234,3 +234,57 @@ TEST_F(PlanSplits, PrintSplitsListsTheUnitWithIdFive)
                                                         "split 1, name: aside, nwaypoints: 1"}));
 }
 } // namespace
+
+TEST_F(PlanSplits, WithoutASelectionEachFunctionNamesItselfAndAnswersNothing)
+{
+   // The planning screen calls these with nothing selected; each says so in its own words and
+   // answers its empty value. cCreateNewSplit reports under its older name.
+   PlanEditor::get().selected.unitId = -1;
+   const struct
+   {
+      const char* call;
+      const char* answer;
+      const char* line;
+   } cases[] = {
+       {"cCreateNewSplit(\"flank\");", "", "createNewSplit: no player selected"},
+       {"cCycleSplits();", "", "cCycleSplits: no player selected"},
+       {"cDeleteSelectedSplit();", "", "cDeleteSelectedSplit: no player selected"},
+       {"cGetNSplits();", "0", "cGetNSplits: no player selected"},
+       {"cGetNthSplitName(1);", "", "cGetNthSplitName: no player selected"},
+       {"cIsThereASplitByName(\"left\");", "0", "cIsThereASplitByName: no player selected"},
+       {"cSelectSplitByName(\"left\");", "", "cSelectSplitByName: no player selected"},
+   };
+   Plan* selected = PlanEditor::get().selected.getPlan();
+   for (const auto& c : cases)
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval(c.call), c.answer) << c.call;
+      EXPECT_TRUE(capture.contains(c.line)) << c.call;
+      EXPECT_EQ(PlanEditor::get().selected.getPlan(), selected) << c.call;
+   }
+   EXPECT_EQ(unit->plans.size(), 3u);
+}
+
+TEST_F(PlanSplits, EditingNameAndUnknownSplitNames)
+{
+   // A base plan without a name is shown as "basePlan"; an unknown name leaves the selection.
+   unit->plans.getPlan(0)->name = gInternTable->emptyEntry();
+   EXPECT_EQ(eval("cGetEditingSplitName();"), "basePlan");
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript("cSelectSplitByName(\"up\");");
+      EXPECT_TRUE(capture.contains("cSelectSplitByName: didn't find split with that name: " +
+                                   ConsoleTest::spelling("up")));
+      EXPECT_EQ(PlanEditor::get().selected.getPlan(), unit->plans.getPlan(0));
+   }
+   // A selected plan that is not the unit's: cycling starts again at the base plan.
+   StrongRefPtr<Plan> stranger = new Plan();
+   PlanEditor::get().selected.setPlan(stranger.get());
+   Con::evaluateScript("cCycleSplits();");
+   EXPECT_EQ(PlanEditor::get().selected.getPlan(), unit->plans.getPlan(0));
+
+   PlanEditor::get().selected.setPlan(nullptr);
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(eval("cGetEditingSplitName();"), "");
+   EXPECT_TRUE(capture.contains("cGetEditingSplitName: no plan selected"));
+}

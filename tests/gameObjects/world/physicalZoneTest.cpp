@@ -2,6 +2,7 @@
 // container's force query over overlapping zones, and the zone's local life.
 
 #include "gameObjects/world/physicalZone.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/waterZoneQuery.h"
@@ -165,6 +166,16 @@ TEST_F(PhysicalZoneTest, ZonesAreLocalAndStayActive)
    EXPECT_TRUE(zone->isActive());
    eval((std::string(zone->getIdString()) + ".activate();").c_str());
    EXPECT_TRUE(zone->isActive());
+}
+
+TEST_F(PhysicalZoneTest, ExportsCarryTheirPrototypes)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnPhysicalZone_activate", "virtual void activate()"},
+       {"fnPhysicalZone_deactivate", "virtual void deactivate()"},
+       {"fnPhysicalZone_create", "PhysicalZone* create()"},
+       {"fnPhysicalZone_staticGetType", "const EngineTypeInfo* staticGetType()"},
+   });
 }
 
 TEST_F(PhysicalZoneTest, TheUpdateCarriesTheZoneAndRefusesBadNumbers)
