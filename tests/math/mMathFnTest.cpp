@@ -1,5 +1,6 @@
 #include "math/mMathFn.h"
 
+#include "console/consoleTestSupport.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
@@ -214,6 +215,38 @@ TEST(MathRoutines, TransposeScaleDeterminantAndNormalize)
    EXPECT_EQ(skewed.getPosition(), Point3F(7.0f, 8.0f, 9.0f));
 }
 
+// One line per column (x axis, y axis, z axis, translation with m15 last); the lines after the
+// first are indented by the caption's width so that the bars line up.
+TEST(MathRoutines, DumpMatrixPrintsColumnsUnderOneAnother)
+{
+   MatrixF placed;
+   placed.setPosition(Point3F(7.0f, -8.5f, 9.25f));
+   const struct
+   {
+      const char* caption;
+      std::vector<std::string> lines;
+   } cases[] = {
+       {"M",
+        {"M = | 1.0000   0.0000   0.0000   0.0000   |", "    | 0.0000   1.0000   0.0000   0.0000   |",
+         "    | 0.0000   0.0000   1.0000   0.0000   |", "    | 7.0000   -8.5000  9.2500   1.0000   |"}},
+       {"view",
+        {"view = | 1.0000   0.0000   0.0000   0.0000   |", "       | 0.0000   1.0000   0.0000   0.0000   |",
+         "       | 0.0000   0.0000   1.0000   0.0000   |", "       | 7.0000   -8.5000  9.2500   1.0000   |"}},
+   };
+   for (const auto& c : cases)
+   {
+      ConsoleTest::LevelCapture capture;
+      placed.dumpMatrix(c.caption);
+      std::vector<std::string> got;
+      for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      {
+         EXPECT_EQ(line.level, U32(ConsoleLogLevelNormal)) << line.text;
+         got.push_back(line.text);
+      }
+      EXPECT_EQ(got, c.lines) << c.caption;
+   }
+}
+
 TEST(MathRoutines, IsAffine)
 {
    EXPECT_TRUE(MatrixF(EulerAnglesF(0.2f, 0.4f, 0.6f), Point3F(1, 2, 3)).isAffine());
@@ -361,8 +394,8 @@ TEST(MathRoutines, EulerRotationWithAZeroAngleMatchesTheGeneralFormulaToTheBit)
    // Two angles set and one exactly 0 (of either sign) take the general formula with the zero's
    // sine and cosine; the matrix must be the one sin and cos of every angle give.
    const F32 angles[][3] = {
-       {0.5f, 0.0f, 1.3f}, {0.5f, -0.0f, 1.3f}, {-2.1f, 0.0f, -0.4f}, {0.0f, 0.7f, 0.2f},
-       {-0.0f, -1.9f, 3.0f}, {1.1f, 2.2f, 0.0f}, {-0.3f, 0.8f, -0.0f}, {1e-30f, 0.0f, -1e-30f},
+       {0.5f, 0.0f, 1.3f},   {0.5f, -0.0f, 1.3f}, {-2.1f, 0.0f, -0.4f}, {0.0f, 0.7f, 0.2f},
+       {-0.0f, -1.9f, 3.0f}, {1.1f, 2.2f, 0.0f},  {-0.3f, 0.8f, -0.0f}, {1e-30f, 0.0f, -1e-30f},
    };
    for (const auto& a : angles)
    {

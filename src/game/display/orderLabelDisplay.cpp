@@ -308,7 +308,7 @@ void labelUnitStateKind(Order& order)
    case OT_UnitAIOrder:
       if (UnitAIOrder* kind = orderAs<UnitAIOrder>(&order))
       {
-         std::snprintf(text, sizeof(text), "UnitAI %s", orEmpty(kind->aiType));
+         std::snprintf(text, sizeof(text), "UnitAI %s", orEmpty(kind->aiTypeName));
          order.drawBoxedLabel(order.iconPos, text, purple);
       }
       break;

@@ -57,19 +57,19 @@ ConsoleFunction(addUnitAIOrder, void, 4, 4, "")
 ConsoleFunction(getSelUnitAIOrderAIType, const char*, 1, 1, "")
 {
    const UnitAIOrder* order = selectedUnitAIOrder();
-   return order ? textOf(order->aiType) : "";
+   return order ? textOf(order->aiTypeName) : "";
 }
 
 ConsoleFunction(getSelUnitAIOrderZone, const char*, 1, 1, "")
 {
    const UnitAIOrder* order = selectedUnitAIOrder();
-   return order ? textOf(order->target1) : "";
+   return order ? textOf(order->zoneName) : "";
 }
 
 ConsoleFunction(getSelUnitAIOrderUnit, const char*, 1, 1, "")
 {
    const UnitAIOrder* order = selectedUnitAIOrder();
-   return order ? textOf(order->target2) : "";
+   return order ? textOf(order->unitName) : "";
 }
 
 ConsoleFunction(selectedOrderIsUnitAIOrder, bool, 1, 1, "")

@@ -78,6 +78,27 @@ TEST_F(GameTSCtrlGLTest, TheViewRendersFromTheControlObjectsCameraAndClicksCarry
    EXPECT_NEAR(got.z, ray.z, 1e-4f);
 }
 
+// The canvas reports the press in its own pixels; a view away from the canvas's corner casts the
+// ray through the same pixel of its own picture, so a press at the view's centre looks straight on.
+TEST_F(GameTSCtrlGLTest, APickRayIsCastThroughTheViewsOwnPixel)
+{
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   eval("function Game::onMouseDown(%this, %screen, %camera, %ray) { $screen = %screen; $ray = %ray; }");
+   show("new GameTSCtrl(Game) { position = \"320 240\"; extent = \"320 240\"; };");
+   GameTSCtrl* view = named<GameTSCtrl>("Game");
+   ASSERT_NE(view, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   in.moveTo(480, 360);
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_STREQ(Con::readVariable("$screen"), "480 360");
+   const Point3F got = pointOf(Con::readVariable("$ray"));
+   EXPECT_NEAR(got.x, 0.0f, 1e-4f);
+   EXPECT_NEAR(got.y, 1.0f, 1e-4f);
+   EXPECT_NEAR(got.z, 0.0f, 1e-4f);
+}
+
 TEST_F(GameTSCtrlGLTest, ACameraPositionTooLongForItsArgumentIsCutTo31Characters)
 {
    // In %g form each coordinate takes 12 characters: the three need 38.

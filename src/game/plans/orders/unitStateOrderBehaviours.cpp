@@ -156,7 +156,7 @@ void AnimateOrder::execute(PlanExecInfo&, GamePlayer* unit)
 void UnitAIOrder::execute(PlanExecInfo&, GamePlayer* unit)
 {
    if (unit)
-      unit->setUnitAIFromOrder(aiType, target1, target2);
+      unit->setUnitAIFromOrder(aiTypeName, zoneName, unitName);
 }
 
 void RunAwayOrder::execute(PlanExecInfo&, GamePlayer* unit)

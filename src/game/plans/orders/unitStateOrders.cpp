@@ -46,29 +46,29 @@ void SetPESOrder::write(Stream& stream, S32) const
    stream.writeShortString(pesName);
 }
 
-UnitAIOrder::UnitAIOrder(StringTableEntry type, StringTableEntry first, StringTableEntry second)
-    : aiType(type ? type : gInternTable->emptyEntry()), target1(first ? first : gInternTable->emptyEntry()),
-      target2(second ? second : gInternTable->emptyEntry())
+UnitAIOrder::UnitAIOrder(StringTableEntry aiType, StringTableEntry zone, StringTableEntry unit)
+    : aiTypeName(aiType ? aiType : gInternTable->emptyEntry()),
+      zoneName(zone ? zone : gInternTable->emptyEntry()), unitName(unit ? unit : gInternTable->emptyEntry())
 {
 }
 
 UnitAIOrder::UnitAIOrder(OrderReader& reader) : UnitAIOrder()
 {
-   reader.name(aiType);
-   reader.name(target1);
-   reader.name(target2);
+   reader.name(aiTypeName);
+   reader.name(zoneName);
+   reader.name(unitName);
 }
 
 void UnitAIOrder::write(Stream& stream, S32) const
 {
-   stream.writeShortString(aiType);
-   stream.writeShortString(target1);
-   stream.writeShortString(target2);
+   stream.writeShortString(aiTypeName);
+   stream.writeShortString(zoneName);
+   stream.writeShortString(unitName);
 }
 
 void UnitAIOrder::copyOwnFrom(const UnitAIOrder& other)
 {
-   aiType = other.aiType;
-   target1 = other.target1;
-   target2 = other.target2;
+   aiTypeName = other.aiTypeName;
+   zoneName = other.zoneName;
+   unitName = other.unitName;
 }

@@ -217,21 +217,21 @@ public:
    S32 animation = 0;
 };
 
-/// Record: string aiType, string target1, string target2.
+/// Record: string aiTypeName, string zoneName, string unitName.
 class UnitAIOrder : public OrderKind<UnitAIOrder, OT_UnitAIOrder>
 {
 public:
-   explicit UnitAIOrder(StringTableEntry type = nullptr, StringTableEntry first = nullptr,
-                        StringTableEntry second = nullptr);
+   explicit UnitAIOrder(StringTableEntry aiType = nullptr, StringTableEntry zone = nullptr,
+                        StringTableEntry unit = nullptr);
    explicit UnitAIOrder(OrderReader& reader);
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
-   UnitAIOrder* makeFresh() const { return new UnitAIOrder(aiType, target1, target2); }
+   UnitAIOrder* makeFresh() const { return new UnitAIOrder(aiTypeName, zoneName, unitName); }
    void copyOwnFrom(const UnitAIOrder& other);
 
-   StringTableEntry aiType = nullptr;
-   StringTableEntry target1 = nullptr;
-   StringTableEntry target2 = nullptr;
+   StringTableEntry aiTypeName = nullptr;
+   StringTableEntry zoneName = nullptr;
+   StringTableEntry unitName = nullptr;
 };
 
 /// Record: F32 time.
