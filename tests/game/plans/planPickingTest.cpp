@@ -1,7 +1,8 @@
 // Picking plan elements under a map point, as one table over one route: orders before waypoints
 // before lines, the nearer of two lines, line ends while dragging, the veto of a nearby unit,
 // truncated icon rectangles, target icons, the toolbox switches, exclusions, turn-boundary orders
-// outside the editor and the time handle.
+// outside the editor and the time handle; then which edges the search looks at (turn boundary,
+// focus mode, pivot range, only-selected).
 
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/planTestSupport.h"
@@ -47,6 +48,9 @@ protected:
    void TearDown() override
    {
       manager->mInEditor = false;
+      manager->turnStartTime = 0.0f;
+      manager->indivMode = false;
+      manager->indivId = 0;
       PlanFixture::TearDown();
    }
 
@@ -192,4 +196,88 @@ TEST_F(PlanPickingTest, PlacesAlongEdgesAndTheTimeHandle)
    Plan empty;
    EXPECT_FALSE(empty.trySelecPlanElement(Point2F(0, 0), out));
 }
+TEST_F(PlanPickingTest, TheEdgesTheSearchLooksAt)
+{
+   // One probe per element, each picking its own edge when the whole plan is searched: waypoint 0,
+   // line 1, the order at waypoint 2, line 3 (its two waypoints left out so that the short line is
+   // not outscored by them; a searched line 1 or 5 reaches it at 15 units), waypoint 4, line 5 and
+   // waypoint 6.
+   struct Probe
+   {
+      Point2F point;
+      S32 edge;
+      bool withoutNeighbours;
+   };
+   const Probe probes[] = {{Point2F(0, 0), 0, false},    {Point2F(200, 3), 1, false},
+                           {Point2F(400, 0), 2, false},  {Point2F(400, 15), 3, true},
+                           {Point2F(400, 30), 4, false}, {Point2F(200, 27), 5, false},
+                           {Point2F(0, 30), 6, false}};
+   auto boundaryAt = [this](S32 edge)
+   {
+      manager->turnStartTime = 320.0f;
+      plan->turnBoundary.setPlan(plan, true);
+      plan->turnBoundary.edge = plan->edges[U32(edge)];
+   };
+   // Focus mode on an edge, for this plan when it is the editor's or for another plan.
+   auto focusOn = [this](S32 edge, bool editorsPlan)
+   {
+      if (editorsPlan)
+         PlanEditor::get().selected.setPlan(plan);
+      manager->indivMode = true;
+      manager->indivId = edge;
+   };
+   auto onlySelected = [this](S32 edge)
+   {
+      PlanEditor& editor = PlanEditor::get();
+      editor.selected.setPlan(plan);
+      editor.onlySelected = true;
+      editor.selected.edge = plan->edges[U32(edge)];
+   };
+   struct Case
+   {
+      const char* name;
+      std::function<void()> setUp;
+      const char* picks; // per probe: the edge it picks, '.' for none
+   };
+   const Case cases[] = {
+       {"the whole plan", [] {}, "0123456"},
+       {"from a waypoint turn boundary", [&] { boundaryAt(4); }, "...5456"},
+       {"from a line turn boundary: the line and its start are passed over", [&] { boundaryAt(3); },
+        "...5456"},
+       {"from a waypoint boundary before a line", [&] { boundaryAt(2); }, "..23456"},
+       {"focus on a line: it and its two waypoints", [&] { focusOn(1, true); }, "0121..."},
+       {"focus on a waypoint: it alone", [&] { focusOn(4, true); }, "....4.."},
+       {"focus on another plan's edge", [&] { focusOn(4, false); }, "0123456"},
+       {"from the pivot to the end", [&] { plan->pivotEdge = plan->edges[2]->asPlanTimeEdge(); }, "..23456"},
+       {"from the pivot to its end",
+        [&]
+        {
+           plan->pivotEdge = plan->edges[2]->asPlanTimeEdge();
+           plan->edges[4]->asPlanTimeEdge()->pivot = true;
+        },
+        "..234.."},
+       {"only the selected line", [&] { onlySelected(5); }, "...5456"},
+       {"only the selected waypoint", [&] { onlySelected(0); }, "0......"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      std::string picked;
+      for (const Probe& probe : probes)
+      {
+         TearDown();
+         SetUp();
+         c.setUp();
+         PlanPickExclusions exclusions;
+         if (probe.withoutNeighbours)
+            exclusions = {plan->edges[2], plan->edges[4]};
+         PlanSelection out;
+         picked += plan->trySelecPlanElement(probe.point, out, &exclusions)
+                       ? char('0' + plan->indexOf(out.edge))
+                       : '.';
+      }
+      EXPECT_EQ(picked, c.picks);
+   }
+}
+
 } // namespace
