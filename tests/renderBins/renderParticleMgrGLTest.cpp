@@ -360,3 +360,35 @@ TEST_F(ParticleBinGLTest, WithoutItsShaderDataTheBinSaysSoAndDrawsNothingUntilTh
                   return x < 32 ? GLTest::Rgb{255, 0, 0} : GLTest::Rgb{0, 0, 0};
                });
 }
+
+// Style 5 multiplies the colour by one minus its alpha and adds it to the scene (no alpha
+// written); style 0 keeps the colour and blends it over. A quarter-alpha colour over grey tells
+// them apart, and apart from premultiplying.
+TEST_F(ParticleBinGLTest, StyleFiveAddsTheColourTimesOneMinusAlpha)
+{
+   addPrePass(false);
+   LightManager::activateSignal().raise("test", true);
+   // Colour (200, 100, 60) at alpha 64 over B = (100, 100, 100); a = 64 / 255.
+   const struct
+   {
+      U8 style;
+      GLTest::Rgb expected;
+   } rows[] = {
+       {0, {255, 175, 135}},                                  // c + B(1 - a)
+       {ParticleRenderInst::BlendGreyscale, {250, 175, 145}}, // c(1 - a) + B
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(int(row.style));
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->applyViewport(RectI(0, 0, windowWidth(), windowHeight()));
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(100, 100, 100, 255),
+                            1.0f, 0);
+      ParticleRenderInst* inst =
+          system(-1.0f, 1.0f, ColorI(200, 100, 60, 64), row.style, ParticleRenderInst::DrawInPlace);
+      pass->addInstance(inst);
+      render();
+      const GLTest::Rgb expected = row.expected;
+      expectFrame(readFrame(), [expected](U32, U32) { return expected; });
+   }
+}

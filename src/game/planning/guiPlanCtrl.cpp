@@ -903,7 +903,9 @@ GuiPlanCtrl::ReleaseEnd GuiPlanCtrl::releasePlan(const GuiInputEvent& event, con
       return ReleaseHeld;
    if (editor.unitStartDragPending)
    {
-      if (mDeployMoved && !planEditRefused("GuiPlanCtrl::onMouseUp"))
+      // While the match plays the release places the unit even unmoved; otherwise an unmoved
+      // unit stays picked up for the next press.
+      if ((mDeployMoved || manager->playing) && !planEditRefused("GuiPlanCtrl::onMouseUp"))
       {
          // The placement is checked and kept (or undone) once the drag is over.
          editor.dragInProgress = false;

@@ -858,6 +858,41 @@ TEST_F(PlanView, SelectingAUnitThatMayBePlacedPicksItUp)
    EXPECT_EQ(takeEditorLog(), "leftMouseDown(105,100,1,) onPlayerDeployChanged leftMouseUp(,,,) ");
 }
 
+// A unit picked up for deployment is placed by the release once it was moved, or at once while
+// the match plays; otherwise it stays picked up for the next press.
+TEST_F(PlanView, AReleaseWithoutAMovePlacesAPickedUpUnitOnlyWhilePlaying)
+{
+   Con::evaluateScript(
+       "function onPlayerDeployChanged() { $editorLog = $editorLog @ \"onPlayerDeployChanged \"; }");
+   route({Point2F(100, 100), Point2F(200, 100)}, 0);
+   PlanEditor& editor = PlanEditor::get();
+   const struct
+   {
+      bool playing;
+      bool exempt;
+      bool stillPending;
+   } rows[] = {
+       {false, true, true},
+       {true, false, false},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.playing ? "playing" : "not playing");
+      editor.reset();
+      unit->deployTestExempt = row.exempt;
+      manager->playing = row.playing;
+      EXPECT_EQ(std::string(Con::evaluateScript("return trySelectUnit(105, 100, 0);")), "1");
+      ASSERT_TRUE(editor.unitStartDragPending);
+      takeEditorLog();
+      view->onMouseUp(at(pixelOf(Point2F(105, 100))));
+      manager->playing = false;
+      EXPECT_EQ(editor.unitStartDragPending, row.stillPending);
+      EXPECT_POINT_NEAR(unit->getPosition(), Point2F(100, 100));
+      EXPECT_EQ(takeEditorLog(), "onPlayerDeployChanged leftMouseUp(,,,) ");
+   }
+   unit->deployTestExempt = false;
+}
+
 ConsoleFunction(testDragPlanView, void, 1, 1, "")
 {
    GuiPlanCtrl* view = GuiPlanCtrl::current();
