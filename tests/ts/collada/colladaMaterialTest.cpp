@@ -142,9 +142,22 @@ TEST(ColladaMaterialTest, NamesAndImagePaths)
        {"/game/art/wood.png", "wood"},
        {"/game/art/../../etc/secret.png", "secret"},
        {"/gamer/wood.png", "wood"},
+       // A relative path that climbs keeps its folder, as written, while it stays in the game.
+       {"../textures/wood.png", "/game/art/../textures/wood"},
+       {"../../etc/secret.png", "secret"},
    };
    for (const auto& row : fullPaths)
       EXPECT_STREQ(colladaImageFilePath(row.first).chars(), row.second) << row.first;
+   // The same for a shape named relative to the game's folder.
+   TSShapeLoader::currentShapePath = Korvex::Path("art/shapes/crate/crate.dae");
+   const std::pair<const char*, const char*> relativeShape[] = {
+       {"../textures/wood.png", "art/shapes/crate/../textures/wood"},
+       {"textures/wood.png", "art/shapes/crate/textures/wood"},
+       {"../../../../etc/secret.png", "secret"},
+   };
+   for (const auto& row : relativeShape)
+      EXPECT_STREQ(colladaImageFilePath(row.first).chars(), row.second) << row.first;
+   TSShapeLoader::currentShapePath = Korvex::Path("/game/art/crate.dae");
    Platform::setMainScriptDirectory(mainFolder.chars());
 }
 
