@@ -273,11 +273,9 @@ bool GuiTreeViewCtrl::scrollVisibleByObjectId(S32 objectId)
       if (itemId == -1)
          return false;
    }
+   // The item may exist below a group collapsed since: scrolling to it expands its ancestors.
    mFlags |= RebuildPending;
-   TreeItem* item = getItem(itemId);
-   for (size_t row = 0; row < mVisibleItems.size(); row++)
-      if (mVisibleItems[row] == item)
-         scrollCellVisible(Point2I(0, S32(row)));
+   scrollVisible(getItem(itemId));
    return true;
 }
 

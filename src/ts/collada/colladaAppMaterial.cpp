@@ -172,11 +172,19 @@ ColladaExtension_effect::ColladaExtension_effect(daeElement* effect)
    readBool("wrapV", wrapV);
    readBool("mirrorU", mirrorU);
    readBool("mirrorV", mirrorV);
-   const std::pair<const char*, ColladaAnimatedFloat*> placement[] = {
-       {"coverageU", &coverageU}, {"coverageV", &coverageV}, {"translateFrameU", &translateFrameU},
-       {"translateFrameV", &translateFrameV}, {"rotateFrame", &rotateFrame}, {"stagger", &stagger},
-       {"repeatU", &repeatU}, {"repeatV", &repeatV}, {"offsetU", &offsetU}, {"offsetV", &offsetV},
-       {"rotateUV", &rotateUV}, {"noiseU", &noiseU}, {"noiseV", &noiseV}};
+   const std::pair<const char*, ColladaAnimatedFloat*> placement[] = {{"coverageU", &coverageU},
+                                                                      {"coverageV", &coverageV},
+                                                                      {"translateFrameU", &translateFrameU},
+                                                                      {"translateFrameV", &translateFrameV},
+                                                                      {"rotateFrame", &rotateFrame},
+                                                                      {"stagger", &stagger},
+                                                                      {"repeatU", &repeatU},
+                                                                      {"repeatV", &repeatV},
+                                                                      {"offsetU", &offsetU},
+                                                                      {"offsetV", &offsetV},
+                                                                      {"rotateUV", &rotateUV},
+                                                                      {"noiseU", &noiseU},
+                                                                      {"noiseV", &noiseV}};
    for (const auto& [name, value] : placement)
       if (daeElement* param = mTechnique ? findParam(name) : nullptr)
          value->element = param;
@@ -195,7 +203,8 @@ ColladaExtension_effect::ColladaExtension_effect(daeElement* effect)
 
 bool ColladaExtension_effect::animatesTextureTransform() const
 {
-   for (const ColladaAnimatedFloat* value : {&repeatU, &repeatV, &offsetU, &offsetV, &rotateUV, &noiseU, &noiseV})
+   for (const ColladaAnimatedFloat* value :
+        {&repeatU, &repeatV, &offsetU, &offsetV, &rotateUV, &noiseU, &noiseV})
       if (value->isAnimated())
          return true;
    return false;
@@ -241,9 +250,20 @@ String colladaImageFilePath(const char* initFrom)
    }
    text = spaced;
    // A document may not point the engine at files outside the game: a full path keeps its folder
-   // only when it lies in the game's folder, and a path with a scheme or one that climbs out of the
-   // shape's folder keeps only its file name.
-   const bool full = !text.empty() && (text[0] == '/' || (text.size() > 1 && text[1] == ':'));
+   // only when it lies in the game's folder, a relative path that climbs keeps its folder only while
+   // it stays in the game's folder, and a path with a scheme keeps only its file name.
+   const auto isFull = [](const std::string& path)
+   { return !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':')); };
+   const auto outsideGame = [&isFull](const std::string& path)
+   {
+      const String whole =
+          isFull(path) ? Korvex::Path::compressPath(String(path.c_str())) : String(path.c_str());
+      const Korvex::Path inGame{String(Platform::relativePathFrom(whole.chars()))};
+      const std::string folder = inGame.directoryPart().chars();
+      return inGame.rootPart().byteLength() != 0 || folder.rfind('/', 0) == 0 ||
+             folder.rfind("../", 0) == 0 || folder == "..";
+   };
+   const bool full = isFull(text);
    const bool climbs = text.rfind("../", 0) == 0 || text.find("/../") != std::string::npos || text == "..";
    Korvex::Path file{String(text.c_str())};
    const auto nameOnly = [&file]
@@ -254,21 +274,17 @@ String colladaImageFilePath(const char* initFrom)
    };
    Korvex::Path out;
    if (full && text.find("://") == std::string::npos)
-   {
-      const String whole = Korvex::Path::compressPath(String(text.c_str()));
-      const Korvex::Path inGame{String(Platform::relativePathFrom(whole.chars()))};
-      const std::string folder = inGame.directoryPart().chars();
-      const bool outside = inGame.rootPart().byteLength() != 0 || folder.rfind('/', 0) == 0 ||
-                           folder.rfind("../", 0) == 0 || folder == "..";
-      out = outside ? nameOnly() : Korvex::Path(whole);
-   }
-   else if (full || climbs || text.find("://") != std::string::npos)
+      out = outsideGame(text) ? nameOnly() : Korvex::Path(Korvex::Path::compressPath(String(text.c_str())));
+   else if (full || text == ".." || text.find("://") != std::string::npos)
       out = nameOnly();
    else
    {
       out = TSShapeLoader::currentShapePath;
       if (file.directoryPart().byteLength() != 0)
          out.setDirectoryPart(Korvex::Path::joinWith(out.directoryPart(), '/', file.directoryPart()));
+      // The joined folder is kept as written (".." included) while it does not leave the game.
+      if (climbs && outsideGame(std::string(out.directoryPart().chars()) + "/" + file.fileNamePart().chars()))
+         out = nameOnly();
    }
    out.setFileNamePart(file.fileNamePart());
    // A texture beside the shape is named by its file name alone.

@@ -345,3 +345,26 @@ TEST_F(GuiTreeViewGLTest, ATooltipMethodThatDeletesTheTreeDrawsNothing)
    EXPECT_TRUE(tree.isNull());
    eval("Doomed.delete();");
 }
+
+TEST_F(GuiTreeViewGLTest, IconTableSlotsFollowTheColonList)
+{
+   GuiTreeViewCtrl* tree = makeTree();
+   eval("Tree.buildIconTable(\"art/icon1:art/icon2:art/icon3:art/icon4\");");
+   ASSERT_NE(tree->icon(3), nullptr);
+   GFXTextureObject* fourth = tree->icon(3);
+   // An empty entry empties its slot, text after a tab is no entry, and slots after the last entry
+   // keep what they had.
+   eval("Tree.buildIconTable(\"art/icon5::art/icon6\tart/icon7\");");
+   struct Slot
+   {
+      U32 index;
+      bool filled;
+   };
+   const Slot slots[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, false}};
+   for (const Slot& slot : slots)
+      EXPECT_EQ(tree->icon(slot.index) != nullptr, slot.filled) << "slot " << slot.index;
+   EXPECT_EQ(tree->icon(3), fourth) << "slot 3 is kept from the first list";
+   ASSERT_NE(tree->icon(2), nullptr);
+   EXPECT_NE(std::string(tree->icon(2)->getPath().chars()).find("icon6"), std::string::npos)
+       << "the entry after the tab is ignored";
+}

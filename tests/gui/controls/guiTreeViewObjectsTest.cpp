@@ -119,6 +119,14 @@ TEST_F(GuiTreeViewObjectsTest, ScrollingToANestedObjectExpandsItsGroups)
    tree->buildVisibleTree(false);
    EXPECT_EQ(rows(), "outer middle core aim");
    EXPECT_FALSE(tree->scrollVisibleByObjectId(S32(Sim::lookupObject("Alpha")->getId())));
+   // The item exists below a group collapsed since: scrolling to it opens the group again.
+   eval("Outer.setIsExpanded(false);");
+   tree->buildVisibleTree(false);
+   EXPECT_EQ(rows(), "outer");
+   EXPECT_TRUE(tree->scrollVisibleByObjectId(S32(Sim::lookupObject("Aim")->getId())));
+   EXPECT_TRUE(Sim::lookupObject("Outer")->isFlagSet(SimObject::expanded));
+   tree->buildVisibleTree(false);
+   EXPECT_EQ(rows(), "outer middle core aim");
    // Resolving an object id prepares its item.
    eval("Tree.open(Outer); Outer.setIsExpanded(false); Middle.setIsExpanded(false); "
         "Core.setIsExpanded(false);");

@@ -137,14 +137,33 @@ TEST(ColladaMaterialTest, NamesAndImagePaths)
    // name alone beside the shape or outside the game.
    const String mainFolder(Platform::mainScriptDirectory());
    Platform::setMainScriptDirectory("/game");
-   const std::pair<const char*, const char*> fullPaths[] = {
-       {"file:///game/textures/wood.png", "/game/textures/wood"},
-       {"/game/art/wood.png", "wood"},
-       {"/game/art/../../etc/secret.png", "secret"},
-       {"/gamer/wood.png", "wood"},
+   // A relative path that climbs keeps its folder, as written, while it stays in the game; the
+   // shape may be named by a full path or relative to the game's folder.
+   struct PathRow
+   {
+      const char* shape;
+      const char* uri;
+      const char* expected;
    };
-   for (const auto& row : fullPaths)
-      EXPECT_STREQ(colladaImageFilePath(row.first).chars(), row.second) << row.first;
+   const char* crate = "/game/art/crate.dae";
+   const char* nested = "art/shapes/crate/crate.dae";
+   const PathRow inGame[] = {
+       {crate, "file:///game/textures/wood.png", "/game/textures/wood"},
+       {crate, "/game/art/wood.png", "wood"},
+       {crate, "/game/art/../../etc/secret.png", "secret"},
+       {crate, "/gamer/wood.png", "wood"},
+       {crate, "../textures/wood.png", "/game/art/../textures/wood"},
+       {crate, "../../etc/secret.png", "secret"},
+       {nested, "../textures/wood.png", "art/shapes/crate/../textures/wood"},
+       {nested, "textures/wood.png", "art/shapes/crate/textures/wood"},
+       {nested, "../../../../etc/secret.png", "secret"},
+   };
+   for (const PathRow& row : inGame)
+   {
+      TSShapeLoader::currentShapePath = Korvex::Path(row.shape);
+      EXPECT_STREQ(colladaImageFilePath(row.uri).chars(), row.expected) << row.shape << " " << row.uri;
+   }
+   TSShapeLoader::currentShapePath = Korvex::Path(crate);
    Platform::setMainScriptDirectory(mainFolder.chars());
 }
 
