@@ -178,7 +178,10 @@ TEST_F(ConsoleDocDump, AnEmptyNamespaceInTheHierarchyIsDumpedAsAStub)
    {
       SCOPED_TRACE(c.call);
       const std::vector<std::string> lines = run(c.call);
-      const size_t at = indexOf(lines, stub[0]);
+      // Other tests of the process may leave stub classes of their own: the block is found by its
+      // class line.
+      const size_t classLine = indexOf(lines, stub[4]);
+      const size_t at = classLine >= 4 && classLine < lines.size() ? classLine - 4 : lines.size();
       if (!c.listed)
       {
          EXPECT_FALSE(has(lines, stub[4]));

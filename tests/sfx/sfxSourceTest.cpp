@@ -492,8 +492,13 @@ TEST_F(SFXSourceTest, HostsPlayAndSetSoundsThroughTheExports)
                  {7, SFXDistanceModelLinear, "Linear"}};
    for (const auto& model : models)
    {
-      callFunctionExport<void, void(S32)>("fnsfxSetDistanceModel", model.set);
-      EXPECT_EQ((callFunctionExport<S32, S32()>("fnsfxGetDistanceModel")), model.read) << model.set;
+      // Through the exports' own types: a call through another function type is undefined.
+      auto set = reinterpret_cast<void (*)(EngineArgRecord<SFXDistanceModel>)>(
+          ConsoleTest::findExport("fnsfxSetDistanceModel")->address());
+      auto get = reinterpret_cast<SFXDistanceModel (*)(EngineArgRecord<>)>(
+          ConsoleTest::findExport("fnsfxGetDistanceModel")->address());
+      set(EngineArgRecord<SFXDistanceModel>{SFXDistanceModel(model.set)});
+      EXPECT_EQ(S32(get(EngineArgRecord<>{})), model.read) << model.set;
       EXPECT_EQ(Con::evaluateScript("return sfxGetDistanceModel();"), std::string(model.name)) << model.set;
    }
    callFunctionExport<void, void(F32)>("fnsfxSetDopplerFactor", 1.0f);

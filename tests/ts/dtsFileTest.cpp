@@ -527,7 +527,8 @@ TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
       ASSERT_EQ(runDtsfix({"dump", path}, &expected), 0) << version << expected;
       auto shape = readShape(readFile(path));
       ASSERT_NE(shape, nullptr) << version;
-      EXPECT_EQ(dumpShape(*shape), expected) << "version " << version;
+      // Names are interned without regard to case: a process that met "box" first spells it so.
+      EXPECT_EQ(VL2Test::lowerCase(dumpShape(*shape)), VL2Test::lowerCase(expected)) << "version " << version;
       EXPECT_TRUE(shape->vertexArray.ready) << version;
       EXPECT_TRUE(shape->sharedVertexBuffer.isNull()) << version;
    }

@@ -12,6 +12,7 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
+#include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMeshInstancing.h"
 #include "ts/tsRenderDoubles.h"
@@ -129,11 +130,11 @@ TEST_F(TSMeshRenderTest, UnusablePrimitivesAndFadedMeshesSubmitNothing)
       instance->draw(options);
       U32 boxes = 0;
       for (const MeshRenderInst* inst : bin->kept)
-         boxes += std::string(inst->debugName) == "Box";
+         boxes += VL2Test::lowerCase(inst->debugName) == "box";
       EXPECT_EQ(boxes, visible > 0.01f ? box->drawPrims.size() : 0u) << visible;
       for (const MeshRenderInst* inst : bin->kept)
       {
-         if (std::string(inst->debugName) == "Box")
+         if (VL2Test::lowerCase(inst->debugName) == "box")
          {
             EXPECT_FLOAT_EQ(inst->visibility, visible);
          }
