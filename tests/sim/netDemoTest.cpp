@@ -240,6 +240,46 @@ TEST_F(NetDemoLocal, StartStateEventSequencesOutsideTheWindowAreRefused)
    }
 }
 
+namespace
+{
+/// A ghost the sim refuses to register.
+class DemoTestRefusedGhost : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(DemoTestRefusedGhost);
+   bool onAdd() override { return false; }
+};
+
+IMPLEMENT_CO_NETOBJECT_V1(DemoTestRefusedGhost);
+} // namespace
+
+// A start-state ghost that is made but cannot be registered refuses the state, and its slot is
+// left empty.
+TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeRegisteredRefusesTheState)
+{
+   TestNetConnection* player = new TestNetConnection();
+   ASSERT_TRUE(player->registerWithSim());
+   player->enableGhostingFrom(true);
+   const AbstractClassRep* rep = AbstractClassRep::findByName("DemoTestRefusedGhost");
+   ASSERT_NE(rep, nullptr);
+   U8 buffer[64] = {};
+   BitStream state(buffer, sizeof(buffer));
+   state.writeU32(0);
+   state.putFlag(true);
+   state.writeIntBits(3, GhostIndexBits);
+   state.putNetClassId(U32(rep->mClassId[0]), AbstractClassRep::NetClassTypeObject, 0);
+   state.putFlag(false);
+   state.setBitPosition(0);
+   NetConnection::recordPacketError("%s", "");
+   EXPECT_FALSE(player->loadGhostState(&state));
+   EXPECT_STREQ(NetConnection::lastPacketError(),
+                "Invalid packet. (failed to register ghost from demo block)");
+   EXPECT_EQ(player->localGhostAt(3), nullptr);
+   player->deleteObject();
+}
+
 // The client's camera paths are part of the start state: a playback starts with the paths the
 // recording connection had, knot for knot.
 TEST_F(NetDemoLocal, TheClientsPathsTravelInTheStartState)
