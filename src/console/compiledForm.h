@@ -601,6 +601,10 @@ struct Argument
       Element,
       /// A region's plain global's text ('text' names it), read when the call starts.
       Global,
+      /// A region's element of the global array 'text' (a base ending in no digit), read when the
+      /// call starts: by a local ('local'), or by the integer or float the words before made
+      /// ('index' Int or Float, at 'depth' below its stack's top).
+      GlobalElement,
    };
    /// A region's local that is the result of the nested call before the call (Loop::called).
    static constexpr U16 CalledLocal = 0xffff;
@@ -1283,6 +1287,14 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    return true;
 }
 
+/// The text of a region's GlobalElement argument, as the interpreter's selection of the joined name
+/// finds it (its index local's entry is 'indexLocal'); false when the element is missing (the
+/// interpreter reads the empty text and may warn) or its index joins into a name that is no
+/// array's element (compiledFormEval.cpp).
+bool globalElementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                           const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
+                           const Dictionary::Entry** held);
+
 /// The value a region's call hands over for 'argument' (its local's or index local's entry in the
 /// run under way is 'entry'; the stacks' tops are 'itop' and 'ftop'): a whole number in 'whole'
 /// with 'text' left null, or a text (a number's written into 'buffer', ScriptNumbers::TextSize
@@ -1324,6 +1336,8 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       variableArgument(variable, buffer, whole, text, held);
       return true;
    }
+   case Argument::GlobalElement:
+      return globalElementArgument(argument, entry, ints, floats, itop, ftop, buffer, whole, text, held);
    default:
       // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;

@@ -2162,6 +2162,35 @@ void joinCallText(const char* text, bool starts)
    joinResult(Result::ofText(text), starts);
 }
 
+bool globalElementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                           const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
+                           const Dictionary::Entry** held)
+{
+   // The index as its text joins: a whole number in the arrays' range names the element there; any
+   // other text is left to the interpreter's selection by the joined name.
+   S32 index;
+   if (argument.index == Argument::Int)
+      index = S32(ints[itop - argument.depth]);
+   else if (argument.index == Argument::Float)
+   {
+      if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, &index))
+         return false;
+   }
+   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
+      index = S32(indexLocal->ival);
+   else if (!wholeIndex(indexLocal, &index) && !wholeTextIndex(indexLocal, &index))
+      return false;
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))
+      return false;
+   U32 baseLength;
+   const Dictionary::Entry* element =
+       gEvalState.globalVars.globalArrays()->select(argument.text, U32(index), false, &baseLength);
+   if (!element)
+      return false;
+   variableArgument(element, buffer, whole, text, held);
+   return true;
+}
+
 namespace
 {
 void joinResult(const Result& result, bool starts)
@@ -3010,7 +3039,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          if (argument.form == Argument::Element && !elements)
             runs = false;
          if (argument.form == Argument::Local ||
-             (argument.form == Argument::Element && argument.index == Argument::Local))
+             ((argument.form == Argument::Element || argument.form == Argument::GlobalElement) &&
+              argument.index == Argument::Local))
          {
             state.entries[i] = argument.local == Argument::CalledLocal  ? state.called
                                : argument.local == Argument::FieldLocal ? &(*state.fieldTexts)[argument.depth]
