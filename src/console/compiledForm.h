@@ -1287,13 +1287,14 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    return true;
 }
 
-/// The text of a region's GlobalElement argument, as the interpreter's selection of the joined name
-/// finds it (its index local's entry is 'indexLocal'); false when the element is missing (the
-/// interpreter reads the empty text and may warn) or its index joins into a name that is no
-/// array's element (compiledFormEval.cpp).
-bool globalElementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                           const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
-                           const Dictionary::Entry** held);
+/// The text of a region's Global or GlobalElement argument (see argumentValue), as the interpreter's
+/// selection finds the global or the element's joined name ('indexLocal': the index local's entry);
+/// false when it is missing (the interpreter reads the empty text and may warn), an element's index
+/// joins into a name that is no array's element, or the argument is another call's result
+/// (compiledFormEval.cpp).
+bool globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                    const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
+                    const Dictionary::Entry** held);
 
 /// The value a region's call hands over for 'argument' (its local's or index local's entry in the
 /// run under way is 'entry'; the stacks' tops are 'itop' and 'ftop'): a whole number in 'whole'
@@ -1325,22 +1326,10 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       return true;
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
-   case Argument::Global:
-   {
-      // Found as the interpreter's selection finds it; a missing one is the interpreter's to warn of.
-      const Dictionary& globals = gEvalState.globalVars;
-      const Dictionary::Entry* variable =
-          argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
-      if (!variable)
-         return false;
-      variableArgument(variable, buffer, whole, text, held);
-      return true;
-   }
-   case Argument::GlobalElement:
-      return globalElementArgument(argument, entry, ints, floats, itop, ftop, buffer, whole, text, held);
    default:
-      // A region's nested call leaves its result in the loop's entry, read as a local's.
-      return false;
+      // A global or a global element, out of the way of the locals and numbers most calls pass; a
+      // region's nested call leaves its result in the loop's entry, read as a local's.
+      return globalArgument(argument, entry, ints, floats, itop, ftop, buffer, whole, text, held);
    }
 }
 

@@ -2162,10 +2162,23 @@ void joinCallText(const char* text, bool starts)
    joinResult(Result::ofText(text), starts);
 }
 
-bool globalElementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                           const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
-                           const Dictionary::Entry** held)
+bool globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                    const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
+                    const Dictionary::Entry** held)
 {
+   if (argument.form == Argument::Global)
+   {
+      // Found as the interpreter's selection finds it; a missing one is the interpreter's to warn of.
+      const Dictionary& globals = gEvalState.globalVars;
+      const Dictionary::Entry* variable =
+          argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
+      if (!variable)
+         return false;
+      variableArgument(variable, buffer, whole, text, held);
+      return true;
+   }
+   if (argument.form != Argument::GlobalElement)
+      return false;
    // The index as its text joins: a whole number in the arrays' range names the element there; any
    // other text is left to the interpreter's selection by the joined name.
    S32 index;
