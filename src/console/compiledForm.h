@@ -1287,14 +1287,12 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    return true;
 }
 
-/// The text of a region's Global or GlobalElement argument (see argumentValue), as the interpreter's
-/// selection finds the global or the element's joined name ('indexLocal': the index local's entry);
-/// false when it is missing (the interpreter reads the empty text and may warn), an element's index
-/// joins into a name that is no array's element, or the argument is another call's result
-/// (compiledFormEval.cpp).
-bool globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                    const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
-                    const Dictionary::Entry** held);
+/// The variable of a region's Global or GlobalElement argument (see argumentValue), as the
+/// interpreter's selection finds the global or the element's joined name ('indexLocal': the index
+/// local's entry); null when it is missing (the interpreter reads the empty text and may warn) or
+/// an element's index joins into a name that is no array's element (compiledFormEval.cpp).
+const Dictionary::Entry* globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal,
+                                        const S64* ints, const F64* floats, U32 itop, U32 ftop);
 
 /// The value a region's call hands over for 'argument' (its local's or index local's entry in the
 /// run under way is 'entry'; the stacks' tops are 'itop' and 'ftop'): a whole number in 'whole'
@@ -1326,10 +1324,17 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       return true;
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
+   case Argument::Global:
+   case Argument::GlobalElement:
+      if (const Dictionary::Entry* variable = globalArgument(argument, entry, ints, floats, itop, ftop))
+      {
+         variableArgument(variable, buffer, whole, text, held);
+         return true;
+      }
+      return false;
    default:
-      // A global or a global element, out of the way of the locals and numbers most calls pass; a
-      // region's nested call leaves its result in the loop's entry, read as a local's.
-      return globalArgument(argument, entry, ints, floats, itop, ftop, buffer, whole, text, held);
+      // A region's nested call leaves its result in the loop's entry, read as a local's.
+      return false;
    }
 }
 

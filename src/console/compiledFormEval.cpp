@@ -2162,46 +2162,32 @@ void joinCallText(const char* text, bool starts)
    joinResult(Result::ofText(text), starts);
 }
 
-bool globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                    const F64* floats, U32 itop, U32 ftop, char* buffer, S32* whole, const char** text,
-                    const Dictionary::Entry** held)
+const Dictionary::Entry* globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal,
+                                        const S64* ints, const F64* floats, U32 itop, U32 ftop)
 {
+   // A global found as the interpreter's selection finds it; a missing one is the interpreter's to
+   // warn of.
+   const Dictionary& globals = gEvalState.globalVars;
    if (argument.form == Argument::Global)
-   {
-      // Found as the interpreter's selection finds it; a missing one is the interpreter's to warn of.
-      const Dictionary& globals = gEvalState.globalVars;
-      const Dictionary::Entry* variable =
-          argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
-      if (!variable)
-         return false;
-      variableArgument(variable, buffer, whole, text, held);
-      return true;
-   }
-   if (argument.form != Argument::GlobalElement)
-      return false;
-   // The index as its text joins: a whole number in the arrays' range names the element there; any
-   // other text is left to the interpreter's selection by the joined name.
+      return argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
+   // An element's index as its text joins: a whole number in the arrays' range names the element
+   // there; any other text is left to the interpreter's selection by the joined name.
    S32 index;
    if (argument.index == Argument::Int)
       index = S32(ints[itop - argument.depth]);
    else if (argument.index == Argument::Float)
    {
       if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, &index))
-         return false;
+         return nullptr;
    }
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
       index = S32(indexLocal->ival);
    else if (!wholeIndex(indexLocal, &index) && !wholeTextIndex(indexLocal, &index))
-      return false;
+      return nullptr;
    if (U32(index) >= U32(Dictionary::MaxElementIndex))
-      return false;
+      return nullptr;
    U32 baseLength;
-   const Dictionary::Entry* element =
-       gEvalState.globalVars.globalArrays()->select(argument.text, U32(index), false, &baseLength);
-   if (!element)
-      return false;
-   variableArgument(element, buffer, whole, text, held);
-   return true;
+   return gEvalState.globalVars.globalArrays()->select(argument.text, U32(index), false, &baseLength);
 }
 
 namespace
