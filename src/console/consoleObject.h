@@ -140,19 +140,19 @@ public:
    bool isSubclassOf(const AbstractClassRep* other) const;
    bool isClassNamed(const char* name) const;
    /// The class's field of that name, null when it has none. Inline: while no list has changed since
-   /// the class's field index was last checked against its list, a find is one probe of the index (a
-   /// dynamic field's name, which most finds ask for, ends at the first empty slot).
+   /// the class's field index was last checked against its list, a find is a probe of the index (at
+   /// most a quarter full: a dynamic field's name, which most finds ask for, ends at an empty slot).
    const Field* findField(StringTableEntry name) const
    {
-      if (mIndexCheckedAt.load(std::memory_order_acquire) == indexStamp(fieldListsChanged()))
+      if (mIndexCheckedAt.load(std::memory_order_acquire) != indexStamp(fieldListsChanged()))
+         return searchFields(name);
+      const U32 mask = mIndexMask;
+      for (U32 slot = fieldSlot(name, mask);; slot = (slot + 1) & mask)
       {
-         const Field* field = mIndexSlots[fieldSlot(name, mIndexMask)];
-         if (!field)
-            return nullptr;
-         if (field->name == name)
+         const Field* field = mIndexSlots[slot];
+         if (!field || field->name == name)
             return field;
       }
-      return searchFields(name);
    }
    /// Times a class's field index was checked against its list (tests check that finds under an
    /// unchanged list do not check it again).
