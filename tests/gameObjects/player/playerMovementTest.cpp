@@ -109,6 +109,32 @@ TEST_F(PlayerMovementTest, AJumpRisesAsTheImpulseAndGravityGive)
    EXPECT_NEAR(player->transformRef().getPosition().z, 0.0f, 0.03f);
 }
 
+// A jump allowed while rising faster than maxJumpSpeed does nothing at all that tick: no impulse,
+// no jump delay, and the ticks since the jump surface neither reset (as without the trigger) nor
+// jump to 8.
+TEST_F(PlayerMovementTest, AJumpWhileRisingFasterThanMaxJumpSpeedLeavesTheJumpStateAlone)
+{
+   makeFloor();
+   Player* jumper = makePlayer("BipedData", Point3F(0, 0, 0));
+   Player* idle = makePlayer("BipedData", Point3F(10, 0, 0));
+   const Move jump = jumpMove();
+   const Move* moves[] = {&jump, &Move::NullMove};
+   Player* players[] = {jumper, idle};
+   for (U32 i = 0; i < 2; i++)
+   {
+      Player* player = players[i];
+      player->tickStep(&Move::NullMove);
+      ASSERT_EQ(player->ticksSinceJumpSurface, 0);
+      player->ticksSinceJumpSurface = 3;
+      player->linearVelocity.set(0, 0, player->playerData->maxJumpSpeed + 1.0f);
+      player->integrateMove(moves[i]);
+   }
+   EXPECT_EQ(jumper->jumpDelayTicks, 0);
+   EXPECT_EQ(jumper->ticksSinceJumpSurface, 3);
+   EXPECT_EQ(idle->ticksSinceJumpSurface, 0);
+   EXPECT_EQ(jumper->linearVelocity.z, idle->linearVelocity.z);
+}
+
 TEST_F(PlayerMovementTest, TwoWallsMeetingAtAnAcuteCornerTurnTheVelocityAlongTheirCrease)
 {
    // A wall facing -x at x = 0.6, and one facing (0.8, -0.6, 0) through (0, 1.5): the second
