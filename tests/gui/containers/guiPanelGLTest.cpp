@@ -1,8 +1,8 @@
 // Panels and forms on OpenGL (SDL's offscreen driver), read back from the window: a panel whose
 // profile is not opaque shades its client area from the fill highlight colour at the left edge to
 // the fill colour at the right, inside its border; an opaque one fills flat; the split container's
-// bar in its fill colour; an empty form's "[none]" drawn in black; and a pane's header image and
-// the three-part bar beside its caption from the profile's bitmap array.
+// bar in its fill colour; an empty form's "[none]" drawn in black; and from the profile's bitmap
+// array a pane's header image and the three-part bar beside its caption, and a form's title bar.
 
 #include "gui/containers/guiFormCtrl.h"
 #include "gui/containers/guiPanel.h"
@@ -110,4 +110,22 @@ TEST_F(GuiPanelGLTest, APaneDrawsItsHeaderImageAndTheBarBesideItsCaption)
    expect({{110, 110, GuiTest::cellRgb(0), "the collapsed header image"},
            {200, 110, GuiTest::cellRgb(3), "the bar stays"}},
           "collapsed");
+}
+
+TEST_F(GuiPanelGLTest, AFormDrawsItsTitleBarAcrossItsWidth)
+{
+   // The middle is the width less both ends plus one, so the right end reaches one pixel past the
+   // form's right edge.
+   show("new GuiFormCtrl(Form) { profile = PaneFive; caption = \"\"; position = \"350 100\"; "
+        "  extent = \"200 100\"; };");
+   const GLTest::Rgb black{0, 0, 0};
+   expect(
+       {
+           {352, 110, GuiTest::cellRgb(2), "the bar's left end at the form's left edge"},
+           {450, 110, GuiTest::cellRgb(3), "the bar's middle, stretched"},
+           {550, 110, GuiTest::cellRgb(4), "the right end's last column, past the edge"},
+           {551, 110, black, "past the right end"},
+           {450, 103, black, "above the bar"},
+       },
+       "");
 }
