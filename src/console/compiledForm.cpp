@@ -2446,8 +2446,11 @@ private:
             const std::vector<Argument>& outer = mOpenCalls.back();
             if (mOpenCalls.size() > 2 || mElementBase ||
                 std::any_of(outer.begin(), outer.end(),
-                            [](const Argument& argument) {
-                               return argument.form == Argument::Called || argument.form == Argument::Global;
+                            [](const Argument& argument)
+                            {
+                               return argument.form == Argument::Called ||
+                                      argument.form == Argument::Global ||
+                                      argument.form == Argument::GlobalElement;
                             }) ||
                 (mOpenCalls.size() == 2 &&
                  (mJoin.active || !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))))
@@ -2628,14 +2631,17 @@ private:
       argument.form = isInt ? Argument::Int : Argument::Float;
       if (mElementBase)
       {
-         // After LOAD_IDENT and STRING_ADVANCE: INT_TO_STRING, STRING_REWIND, SELECT_VAR_BY_STRING,
-         // LOAD_VAR_STRING, PUSH_ARG.
-         if (!isInt || !follows(ip + 1, OP_STRING_REWIND) || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) ||
-             !follows(ip + 3, OP_LOAD_VAR_STRING) || !follows(ip + 4, OP_PUSH_ARG))
+         // After LOAD_IDENT and STRING_ADVANCE: INT_TO_STRING (a global's, FLOAT_TO_STRING too),
+         // STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG.
+         const bool global = mElementBase == GlobalElementBase;
+         if ((!isInt && !global) || !follows(ip + 1, OP_STRING_REWIND) ||
+             !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || !follows(ip + 3, OP_LOAD_VAR_STRING) ||
+             !follows(ip + 4, OP_PUSH_ARG))
             return 0;
-         argument.index = Argument::Int;
-         argument.form = Argument::Element;
-         argument.base = U8(mElementBase - 1);
+         argument.index = isInt ? Argument::Int : Argument::Float;
+         argument.form = global ? Argument::GlobalElement : Argument::Element;
+         argument.base = global ? 0 : U8(mElementBase - 1);
+         argument.text = global ? mElementGlobal : nullptr;
          mElementBase = 0;
          return addArgument(argument) ? 5 : 0;
       }
@@ -2651,7 +2657,9 @@ private:
    U32 translateElementArgument(U32 ip)
    {
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
-      if (!base || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
+      if (!base)
+         return translateRegionGlobalElementArgument(ip);
+      if (mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
       Argument argument;
       argument.form = Argument::Element;
@@ -2679,6 +2687,33 @@ private:
          return addArgument(argument) ? 10 : 0;
       }
       mElementBase = base;
+      return 4;
+   }
+
+   /// LOAD_IDENT of a global array and STRING_ADVANCE in a region's call's arguments: the text of
+   /// its element by a local (`before(%unit, $heap[%up])`), read when the call starts, or the start
+   /// of one whose index the following number work makes (`$heap[%child + 1]`). A base ending in a
+   /// digit joins into another array's element; it is left as written.
+   U32 translateRegionGlobalElementArgument(U32 ip)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] != '$' || endsInDigit(name) || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
+          follows(ip + 10, OP_LOAD_VAR_STRING) && follows(ip + 11, OP_PUSH_ARG))
+      {
+         Instruction selection{PushInt};
+         if (!selectionAt(ip + 4, &selection) || selection.creates)
+            return 0;
+         Argument argument;
+         argument.form = Argument::GlobalElement;
+         argument.text = name;
+         argument.local = selection.local;
+         return addArgument(argument) ? 12 : 0;
+      }
+      mElementBase = GlobalElementBase;
+      mElementGlobal = name;
       return 4;
    }
 
@@ -2814,9 +2849,11 @@ private:
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
          if (argument->form == Argument::Int ||
-             (argument->form == Argument::Element && argument->index == Argument::Int))
+             ((argument->form == Argument::Element || argument->form == Argument::GlobalElement) &&
+              argument->index == Argument::Int))
             argument->depth = intsAbove++;
-         else if (argument->form == Argument::Float)
+         else if (argument->form == Argument::Float ||
+                  (argument->form == Argument::GlobalElement && argument->index == Argument::Float))
             argument->depth = floatsAbove++;
          else if (argument->form == Argument::Called)
             argument->depth = calledAbove++;
@@ -2836,10 +2873,15 @@ private:
          const S32 floatsBefore = inner ? mInnerFloats : nested ? mNestedFloats : 0;
          if (intsAbove + intsBefore != mCallInts || floatsAbove + floatsBefore != mCallFloats)
             return 0;
-         if (calledAbove &&
-             std::any_of(site.arguments.begin(), site.arguments.end(),
-                         [](const Argument& argument)
-                         { return argument.form == Argument::Element && argument.index == Argument::Int; }))
+         // A global element is read when the call starts: a nested call made before could have
+         // stored into it, and a hand-over after one would not read it again as the interpreter does.
+         if (calledAbove && std::any_of(site.arguments.begin(), site.arguments.end(),
+                                        [](const Argument& argument)
+                                        {
+                                           return (argument.form == Argument::Element &&
+                                                   argument.index == Argument::Int) ||
+                                                  argument.form == Argument::GlobalElement;
+                                        }))
             return 0;
          for (U32 word = mCallStart + 1; word < ip + size; word++)
             if (mTargets[word - mStart])
@@ -3714,6 +3756,9 @@ private:
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0
    /// for none.
    U32 mElementBase = 0;
+   /// mElementBase of a global array's element argument under way, and the array's base.
+   static constexpr U32 GlobalElementBase = 0x10000;
+   StringTableEntry mElementGlobal = nullptr;
    /// Functions: the elements of global arrays whose index the number work under way makes: where
    /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
    /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.

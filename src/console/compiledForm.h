@@ -601,6 +601,10 @@ struct Argument
       Element,
       /// A region's plain global's text ('text' names it), read when the call starts.
       Global,
+      /// A region's element of the global array 'text' (a base ending in no digit), read when the
+      /// call starts: by a local ('local'), or by the integer or float the words before made
+      /// ('index' Int or Float, at 'depth' below its stack's top).
+      GlobalElement,
    };
    /// A region's local that is the result of the nested call before the call (Loop::called).
    static constexpr U16 CalledLocal = 0xffff;
@@ -1283,6 +1287,13 @@ inline bool elementArgument(const Argument& argument, const Dictionary::Entry* i
    return true;
 }
 
+/// The variable of a region's Global or GlobalElement argument (see argumentValue), as the
+/// interpreter's selection finds the global or the element's joined name ('indexLocal': the index
+/// local's entry); null when it is missing (the interpreter reads the empty text and may warn) or
+/// an element's index joins into a name that is no array's element (compiledFormEval.cpp).
+const Dictionary::Entry* globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal,
+                                        const S64* ints, const F64* floats, U32 itop, U32 ftop);
+
 /// The value a region's call hands over for 'argument' (its local's or index local's entry in the
 /// run under way is 'entry'; the stacks' tops are 'itop' and 'ftop'): a whole number in 'whole'
 /// with 'text' left null, or a text (a number's written into 'buffer', ScriptNumbers::TextSize
@@ -1314,16 +1325,13 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
    case Argument::Element:
       return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
    case Argument::Global:
-   {
-      // Found as the interpreter's selection finds it; a missing one is the interpreter's to warn of.
-      const Dictionary& globals = gEvalState.globalVars;
-      const Dictionary::Entry* variable =
-          argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
-      if (!variable)
-         return false;
-      variableArgument(variable, buffer, whole, text, held);
-      return true;
-   }
+   case Argument::GlobalElement:
+      if (const Dictionary::Entry* variable = globalArgument(argument, entry, ints, floats, itop, ftop))
+      {
+         variableArgument(variable, buffer, whole, text, held);
+         return true;
+      }
+      return false;
    default:
       // A region's nested call leaves its result in the loop's entry, read as a local's.
       return false;

@@ -2162,6 +2162,34 @@ void joinCallText(const char* text, bool starts)
    joinResult(Result::ofText(text), starts);
 }
 
+const Dictionary::Entry* globalArgument(const Argument& argument, const Dictionary::Entry* indexLocal,
+                                        const S64* ints, const F64* floats, U32 itop, U32 ftop)
+{
+   // A global found as the interpreter's selection finds it; a missing one is the interpreter's to
+   // warn of.
+   const Dictionary& globals = gEvalState.globalVars;
+   if (argument.form == Argument::Global)
+      return argument.plain ? globals.lookupPlain(argument.text) : globals.lookup(argument.text);
+   // An element's index as its text joins: a whole number in the arrays' range names the element
+   // there; any other text is left to the interpreter's selection by the joined name.
+   S32 index;
+   if (argument.index == Argument::Int)
+      index = S32(ints[itop - argument.depth]);
+   else if (argument.index == Argument::Float)
+   {
+      if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, &index))
+         return nullptr;
+   }
+   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
+      index = S32(indexLocal->ival);
+   else if (!wholeIndex(indexLocal, &index) && !wholeTextIndex(indexLocal, &index))
+      return nullptr;
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))
+      return nullptr;
+   U32 baseLength;
+   return gEvalState.globalVars.globalArrays()->select(argument.text, U32(index), false, &baseLength);
+}
+
 namespace
 {
 void joinResult(const Result& result, bool starts)
@@ -3010,7 +3038,8 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
          if (argument.form == Argument::Element && !elements)
             runs = false;
          if (argument.form == Argument::Local ||
-             (argument.form == Argument::Element && argument.index == Argument::Local))
+             ((argument.form == Argument::Element || argument.form == Argument::GlobalElement) &&
+              argument.index == Argument::Local))
          {
             state.entries[i] = argument.local == Argument::CalledLocal  ? state.called
                                : argument.local == Argument::FieldLocal ? &(*state.fieldTexts)[argument.depth]

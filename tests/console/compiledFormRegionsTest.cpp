@@ -1923,6 +1923,88 @@ TEST_F(ScriptLoopCodeTest, GlobalElementsByComputedIndicesCopiedIntoLocalsMatchT
    });
 }
 
+TEST_F(ScriptLoopCodeTest, GlobalElementsPassedToCallsInLoopsMatchTheInterpreter)
+{
+   // Elements of global arrays as call arguments, read as the calls start: by locals and by integer
+   // and float number work, to script functions (whole and interpreted), natives and methods; bare
+   // numbers, fractions, short and long texts. Missing elements, indices whose texts are no whole
+   // number ("1.5", "-0", "03", negative) and bases ending in a digit are the interpreter's; a
+   // missing element read is not made. A callee that stores into the element before it reads its
+   // parameter, and a nested call that stores into it in the same call, see the text as the
+   // interpreter reads it.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function gpPair(%a, %b) { return %a @ \":\" @ %b; }"
+        "function gpBefore(%a, %b) { if (%a.next != %b.next) return %a.next < %b.next; return %a.n < %b.n; }"
+        "function gpSet(%v) { $gpw[0] = \"set\"; return %v; }"
+        "function gpSetTold(%v) { $gpw[1] = \"set\"; echo(\"told\"); return %v; }"
+        "function gpReset(%i) { $gpw[0] = \"was\" @ %i; $gpw[1] = %i * 2.5; }"
+        "function gpBump(%i) { $gpn[%i] = $gpn[%i] @ \"+\"; return %i; }"
+        "function ScriptObject::gpName(%this, %k) { return %this.n @ %k; }");
+   const char* heap =
+       "deleteVariables(\"$gph*\"); for (%k = 0; %k < 9; %k++) { $gph[%k] = new ScriptObject() "
+       "{ n = %k; next = (%k * 5) % 7; }; $gpo[%k] = $gph[%k]; } %s = \"\"; %at = %last = %c = %up = 0; ";
+   const char* noHeap = " for (%k = 0; %k < 9; %k++) $gpo[%k].delete();";
+   const char* values =
+       "deleteVariables(\"$gpv*\"); for (%k = 0; %k < 8; %k++) $gpv[%k] = %k * 3 + 1; "
+       "$gpv[2] = 0.25; $gpv[3] = \"a b\"; $gpv[4] = \"12345678901234567890123456789012345 x\"; "
+       "$gpv[5] = \"\"; %lent = $gpv[6] @ \"\"; %s = \"\"; %a = %b = %c = %d = %j = %f = %x = %z = 0; "
+       "%p = %q = 0; ";
+   struct ElementLoop
+   {
+      std::string body;
+      U32 runs;
+      bool entered = true;
+   };
+   const ElementLoop cases[] = {
+       // A heap's sift-down: the children by float work, the parent by integer work and by a local,
+       // an element a method is called on.
+       {std::string(heap) +
+            "for (%t = 0; %t < 3; %t++) { %at = 0; %last = $gph[8 - %t]; while (true) { %c = %at * 2 + 1; "
+            "if (%c >= 8 - %t) break; if (%c + 1 < 8 - %t && gpBefore($gph[%c + 1], $gph[%c])) %c++; "
+            "%up = (%c - 1) >> 1; %s = %s SPC gpBefore(%last, $gph[%up]) @ gpBefore($gph[(%c - 1) >> 1], "
+            "%last) @ $gph[%c].gpName(%t); if (!gpBefore($gph[%c], %last)) break; $gph[%at] = $gph[%c]; "
+            "%at = %c; } $gph[%at] = %last; } %r = %s;" +
+            noHeap,
+        3},
+       // Bare numbers, a fraction, texts and a lent element to script functions and natives, the
+       // element last and not last, by a local holding an integer, a float and a text.
+       {std::string(values) +
+            "for (%i = 0; %i < 14; %i++) { %j = %i % 7; %f = %j / 1; %x = %j @ \"\"; %p = gpPair($gpv[%j], "
+            "$gpv[%j + 1]); %q = gpPair($gpv[%f], %i) @ strlen($gpv[%x]) @ getWord($gpv[(%j * 3) % 7], 1); "
+            "%s = %s SPC %p SPC %q; } %r = %s;",
+        2},
+       // Now and then an element missing, or an index that is a fraction, -0, negative, "03", "2 "
+       // or past the range, each a leave to the interpreter (which warns), on turns of their own.
+       {std::string(values) +
+            "%e = %k = %m = %ix = 0; $gpx[0] = \"1.5\"; $gpx[1] = \"03\"; $gpx[2] = -1; $gpx[3] = 9; $gpx[4] "
+            "= \"2 \"; $gpx[5] = 100000000; for (%i = 0; %i < 144; %i++) { %k = %i % 24; %m = %k % 7; %ix = "
+            "%m; if (%k == 23) %ix = $gpx[(%i - 23) / 24]; %a = gpPair($gpv[%ix], %k); %b = "
+            "strlen($gpv[%ix]); %c = gpPair($gpv[%m + 1], $gpv[%m % 4 + (%k == 5) / 2]); %d = "
+            "gpPair($gpv[(0 - (%k == 11)) * 0], %k); %e = getWord($gpv[%m - (%k == 17) * 6], 0); %s = %s SPC "
+            "%a SPC %b SPC %c SPC %d SPC %e; } %r = %s SPC isDefined(\"$gpv9\") SPC isDefined(\"$gpv1.5\") "
+            "SPC isDefined(\"$gpv03\") SPC isDefined(\"$gpv-1\") SPC isDefined(\"$gpv0.5\");",
+        0},
+       // The callee stores into the element before it reads its parameter, on the whole-function
+       // code and on the interpreter.
+       {"%s = \"\"; %z = %o = %a = %b = 0; for (%i = 0; %i < 4; %i++) { gpReset(%i); %z = %i - %i; %o = %z + "
+        "1; %a = "
+        "gpSet($gpw[%z]); %b = gpSetTold($gpw[%o]); %s = %s SPC %a SPC %b; } %r = %s SPC $gpw[0] SPC "
+        "$gpw[1];",
+        1},
+       // A nested call in the same call stores into the element: read before it, and after it; a
+       // base ending in a digit ("$gpn1" and 2 join into "$gpn12").
+       {"deleteVariables(\"$gpn*\"); for (%i = 0; %i < 4; %i++) { $gpn[%i] = \"n\" @ %i; $gpn[%i + 10] = %i; "
+        "} %s = \"\"; for (%i "
+        "= 0; %i < 4; %i++) { %n++; %a = gpPair($gpn[%i], gpBump(%i)); %b = gpPair(gpBump(%i), $gpn[%i]); "
+        "%s = %s SPC %a SPC %b SPC strlen($gpn[%i + 0]) SPC gpPair($gpn1[%i], 1); } %r = %s;",
+        0, false},
+   };
+   std::vector<LoopCase> loops;
+   for (const ElementLoop& c : cases)
+      loops.push_back({c.body.c_str(), "%r", c.entered, c.runs});
+   expectSameOutcome(loops);
+}
+
 TEST_F(ScriptLoopCodeTest, ElementsOfTwoIndicesByFieldsAndNumberWorkRunOnTheLoopCode)
 {
    // A grid of ids in a global array of two indices, read at indices that are fields' texts and

@@ -500,6 +500,14 @@ private:
       return c.maybe(70) ? numberExpression(place, depth) : anyExpression(place, depth);
    }
 
+   /// An element of the global array rp_main fills by a loop's counter, or by number work over it
+   /// (fractions and negative numbers among its indices), as a call's argument.
+   std::string elementArgument(const Place& place)
+   {
+      static const std::vector<std::string> work = {"", " + 1", " - 1", " * 2", " % 3", " / 2", " >> 1"};
+      return "$rp_a[" + c.pick(place.counters) + c.pick(work) + "]";
+   }
+
    /// A call of a function or method made before, when the work it brings in fits; else a
    /// literal.
    std::string call(const Place& place, uint32_t depth)
@@ -975,6 +983,7 @@ private:
       text +=
           "   for (%g = -2; %g < 4; %g++)\n      for (%h = -2; %h < 4; %h++)\n         $rp_m[%g, %h] = %g "
           "* 10 + %h;\n";
+      text += "   for (%g = 0; %g < 5; %g++)\n      $rp_a[%g] = %g * 7 + 3;\n   $rp_a[2] = \"two 2\";\n";
       text += makeObjects(Place());
       // Everything made before is called at least once, some of it from a loop.
       for (const Callable& callee : std::vector<Callable>(mCallables))
@@ -993,11 +1002,18 @@ private:
          }
          std::string arguments;
          for (uint32_t i = 0; i < callee.parameters; i++)
-            arguments += (i ? ", " : "") + (i == 0 && callee.objectFirst ? "%o" + std::to_string(c.below(2))
-                                                                         : anyExpression(place, 1));
+            arguments +=
+                (i ? ", " : "") + (i == 0 && callee.objectFirst ? "%o" + std::to_string(c.below(2))
+                                   : !place.counters.empty() && c.maybe(30) ? elementArgument(place)
+                                                                            : anyExpression(place, 1));
          const std::string target = callee.method ? "%o" + std::to_string(c.below(2)) + "." : "";
-         text += head + "   echo(\"call " + callee.name + "\" SPC " + target + callee.name + "(" + arguments +
-                 "));\n";
+         // In a loop, now and then the result taken into a local first: the call is the loop's own.
+         if (!head.empty() && c.maybe(50))
+            text += "   %r = \"\";\n" + head + "   {\n      %r = " + target + callee.name + "(" + arguments +
+                    ");\n      echo(\"call " + callee.name + "\" SPC %r);\n   }\n";
+         else
+            text += head + "   echo(\"call " + callee.name + "\" SPC " + target + callee.name + "(" +
+                    arguments + "));\n";
       }
       text += block(Place(), 2 + c.below(8));
       // What main leaves behind, printed: its locals and its objects' fields.

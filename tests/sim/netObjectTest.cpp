@@ -95,6 +95,27 @@ TEST_F(NetObjectTest, ChangesCollectOnceAndReachEveryRecordFiltered)
    EXPECT_TRUE(first->ghostOrderIsSound());
 }
 
+TEST_F(NetObjectTest, MarkingNoBitsKeepsAnObjectOffTheDirtyList)
+{
+   // An object on the list with an empty mask would be linked in a second time by its next
+   // change, and the objects behind it would drop off the list.
+   GhostTestObject* waiting = makeInRoot<GhostTestObject>();
+   GhostTestObject* object = makeInRoot<GhostTestObject>();
+   TestNetConnection* connection = ghostingServerEnd();
+   connection->markInScope(waiting);
+   connection->markInScope(object);
+   waiting->clearDirtyBits(0xFFFFFFFF);
+   object->clearDirtyBits(0xFFFFFFFF);
+   waiting->markDirtyBits(1);
+   object->markDirtyBits(0);
+   object->markDirtyBits(2);
+   NetObject::collapseDirtyList();
+   EXPECT_EQ(waiting->dirtyMask(), 0u);
+   EXPECT_EQ(waiting->firstGhostRecord()->updateMask, 1u);
+   EXPECT_EQ(object->firstGhostRecord()->updateMask, 2u);
+   EXPECT_EQ(connection->pendingGhostCount(), 2u);
+}
+
 TEST_F(NetObjectTest, SetScopeAlwaysScopesOnEveryGhostingConnectionOnlyForGhostableObjects)
 {
    TestNetConnection* first = ghostingServerEnd();

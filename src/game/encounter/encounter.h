@@ -150,7 +150,8 @@ public:
                      const char* nameString, bool flag);
    /// Adds a unit of the datablock set up from the attribute text, at the point, with the next free
    /// id and a base plan; answers the id.
-   S32 addUnit(const Point2F& point, S32 team, class GamePlayerData* datablock, const char* text, bool deployed);
+   S32 addUnit(const Point2F& point, S32 team, class GamePlayerData* datablock, const char* text,
+               bool deployed);
    /// Gives the unit the next free id, the team and the point, a unit entry (flagB from 'flag')
    /// and a base plan; answers the id.
    S32 addUnitEntry(class GamePlayer* unit, const Point2F& point, S32 team, bool flag);
@@ -162,16 +163,17 @@ public:
    /// areas cleared first, dontPasteHere and noCivsHere zones steer it; the generator receives the
    /// pasted zones, the copied unit ids and the plan moves of units left behind. Answers the walls
    /// and objects placed; 0, with an error line, without a destination or a generator.
-   S32 pasteTriggerContent(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset, bool rotate,
-                           F32 angle, const Point2F& pivot, bool copySourceZone, const char* copyName,
-                           bool scaleDistances, F32 scaleFactor, class ScriptEncounter* generator,
-                           StringTableEntry unitTag, bool flagPartialCopies);
+   S32 pasteTriggerContent(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset,
+                           bool rotate, F32 angle, const Point2F& pivot, bool copySourceZone,
+                           const char* copyName, bool scaleDistances, F32 scaleFactor,
+                           class ScriptEncounter* generator, StringTableEntry unitTag,
+                           bool flagPartialCopies);
    /// The walls and objects that a paste with these arguments would place (no scaling) and the sum
    /// of the areas of the walls and scenery among them; changes nothing. Without a destination no
    /// dontPasteHere test is made. A search measuring many windows passes the outlines of this
    /// encounter's content, worked out once.
-   S32 measureContentPaste(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset, bool rotate,
-                           F32 angle, const Point2F& pivot, F32& area,
+   S32 measureContentPaste(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset,
+                           bool rotate, F32 angle, const Point2F& pivot, F32& area,
                            const class ContentOutlines* outlines = nullptr);
 
    /// Places the units added since the last call on free 30 by 30 cells of the zones named by the
@@ -220,6 +222,7 @@ public:
    F32 turnStart = 0.0f;
    F32 turnLength = 0.0f;
    F32 randomSeed = 0.0f;
+   /// Interned with its case: it is the level's own text, shown as written.
    StringTableEntry header = nullptr;
    StringTableEntry fileName = nullptr;
    Vector<UnitEntry*> unitEntries;

@@ -352,7 +352,7 @@ struct BodyReader
       if (version < 0 || version > Encounter::kFileVersion)
          return fail("version", -1, "unknown file version");
       encounter.version = version;
-      if (version > 4 && !readName(stream, encounter.header))
+      if (version > 4 && !readName(stream, encounter.header, true))
          return fail("header", -1, "truncated");
       if (version < 10 && !readSplitPlans())
          return false;
@@ -739,5 +739,5 @@ StringTableEntry Encounter::readHeader(const char* path)
       return empty;
    }
    StringTableEntry header = empty;
-   return readName(*stream, header) ? header : empty;
+   return readName(*stream, header, true) ? header : empty;
 }

@@ -136,7 +136,7 @@ void rewriteEncounterFile(S32 argc, const char** argv, FileRewrite rewrite)
    if (!encounter)
       return;
    if (argc == 4)
-      encounter->header = gInternTable->intern(argv[3]);
+      encounter->header = gInternTable->intern(argv[3], true);
    if (rewrite == FileRewrite::Reverse)
    {
       for (UnitEntry* entry : encounter->unitEntries)
@@ -233,7 +233,7 @@ ConsoleMethod(ScriptEncounter, dignify, void, 2, 2, "")
 ConsoleMethod(ScriptEncounter, setHeader, void, 3, 3, "")
 {
    if (Encounter* encounter = object->getEncounter())
-      encounter->header = gInternTable->intern(argv[2]);
+      encounter->header = gInternTable->intern(argv[2], true);
 }
 
 ConsoleMethod(ScriptEncounter, setTurnStartAndLength, void, 4, 4, "")
@@ -534,7 +534,7 @@ ConsoleFunction(writeEncHeader, void, 3, 3, "")
    StrongRefPtr<Encounter> encounter = loadFresh(argv[1]);
    if (!encounter)
       return;
-   encounter->header = gInternTable->intern(argv[2]);
+   encounter->header = gInternTable->intern(argv[2], true);
    encounter->saveTo(argv[1]);
 }
 

@@ -113,7 +113,7 @@ bool DedavudeZozoroz::saveEncounter(const char* path, const char* header, bool n
    seekToTurnStart();
 
    StrongRefPtr<Encounter> saved(new Encounter());
-   saved->header = gInternTable->intern(header ? header : "");
+   saved->header = gInternTable->intern(header ? header : "", true);
    if (mTurnState)
    {
       for (GamePlayer* unit : mTurnState->units)

@@ -293,7 +293,7 @@ bool TurnFiles::collateFiles(const DedavudeZozoroz& manager, const char* file1, 
    for (S32 i = 0; i < commands.mpCommandCount; i++)
       out->mpCommands[i] = commands.mpCommands[i];
    out->mpCommandCount = commands.mpCommandCount;
-   out->header = gInternTable->intern(header ? header : "");
+   out->header = gInternTable->intern(header ? header : "", true);
    out->randomSeed = local.randomSeed;
    if (!advanceTime)
       out->turnStart = local.turnStart;
@@ -341,7 +341,7 @@ bool TurnFiles::createInitConfFile(const char* sourceFile, const char* outFile, 
       Con::errorPrintf("DedavudeZozoroz::createInitConfFile - %s not written", outFile);
       return false;
    }
-   encounter->header = gInternTable->intern(header ? header : "");
+   encounter->header = gInternTable->intern(header ? header : "", true);
    // The uptime kept below 2^24 stays exact as a float and inside the integers when read back.
    encounter->randomSeed = F32(Platform::timeSource().tickMilliseconds() % (1u << 24));
    encounter->turnLength = length;

@@ -36,10 +36,11 @@ inline bool readFlag(Stream& stream, bool& value)
    return readSucceeded(stream, stream.readByte(value));
 }
 
-/// A short string, interned without regard to case as every game name is.
-inline bool readName(Stream& stream, StringTableEntry& value)
+/// A short string, interned without regard to case as every game name is; a text shown as written
+/// (such as an encounter's header) is interned with its case.
+inline bool readName(Stream& stream, StringTableEntry& value, bool caseSensitive = false)
 {
-   StringTableEntry read = stream.readInternedString();
+   StringTableEntry read = stream.readInternedString(caseSensitive);
    if (stream.getStatus() != Stream::Ok)
       return false;
    value = read;

@@ -147,6 +147,19 @@ TEST_F(EncounterFileTests, OlderVersionsReadAsStored)
    }
 }
 
+// An old file that runs out where the terrain record would follow its legacy walls: reading on
+// would meet the terrain record, whose read deletes every wall first.
+TEST_F(EncounterFileTests, AnOldFileEndingAfterItsLegacyWallsKeepsThem)
+{
+   std::string bytes = fixture("encounterV4.enc");
+   ASSERT_EQ(bytes.back(), '\1') << "the stop flag behind the legacy walls";
+   bytes.pop_back();
+   StrongRefPtr<Encounter> encounter = load(bytes);
+   ASSERT_EQ(encounter->terrain->walls.size(), 1u);
+   EXPECT_EQ(encounter->terrain->walls[0]->worldRect, RectF(10.0f, 20.0f, 30.0f, 40.0f));
+   EXPECT_FALSE(result.finalStopRead);
+}
+
 // Where an old file may simply stop.
 TEST_F(EncounterFileTests, FileEndingAfterTheTriggers)
 {

@@ -176,4 +176,13 @@ TEST_F(Mines, ATestMineNeedsATurnAndIsLiveAtOnce)
    EXPECT_EQ(state->objects[0]->getPosition(), Point2F(300, 300));
    EXPECT_TRUE(state->objects[0]->containsPoint(Point2F(310, 300)));
 }
+
+TEST_F(Mines, ThePolygonSelfTestEndsAndReportsNothing)
+{
+   // A square inside a full sweep around its own centre: the build ends, and nothing is told.
+   VL2Test::ConsoleCapture console;
+   Con::evaluateScript("testPointInObjectVolumeHang();");
+   EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+   EXPECT_TRUE(state->objects.empty());
+}
 } // namespace

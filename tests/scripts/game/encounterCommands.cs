@@ -20,6 +20,11 @@ check(readEncHeader($fixtures @ "/encounterV4.enc") $= "", "no header before ver
 check(pathCopy($fixtures @ "/encounterV9.enc", $dir @ "/v9.enc", false), "copy the version 9 file");
 writeEncHeader($dir @ "/v9.enc", "new header");
 check(readEncHeader($dir @ "/v9.enc") $= "new header", "header written back");
+// A header keeps its spelling where the name table already holds the text in another case.
+%namesake = new ScriptObject(nightraid);
+writeEncHeader($dir @ "/v9.enc", "Night" @ "Raid");
+check(strcmp(readEncHeader($dir @ "/v9.enc"), "Night" @ "Raid") == 0, "header spelling: " @ readEncHeader($dir @ "/v9.enc"));
+%namesake.delete();
 
 %e = new ScriptEncounter();
 echo("-- no encounter");

@@ -52,6 +52,10 @@ check(ETerrainEditor.getTerrainBlockCount() == 1, "the block is attached once");
 check(ETerrainEditor.getActiveTerrain() == Ground.getId(), "and active");
 echo("terrainEditor: under the point " @ (ETerrainEditor.getTerrainUnderWorldPoint("10 10 " @ (getTerrainHeight("10 10") + 100)) == Ground.getId()));
 ETerrainEditor.getTerrainUnderWorldPoint(10, 10);
+check(getTerrainUnderWorldPoint("10 10 " @ (getTerrainHeight("10 10") + 100)) == Ground.getId(),
+      "the block under a point");
+check(getTerrainUnderWorldPoint(10, 10) == 0, "x and y alone name no point");
+check(getTerrainHeightBelowPosition(10, 10) == 0, "nor a point to read the height below");
 
 // Actions and brushes.
 echo("terrainEditor: " @ ETerrainEditor.getNumActions() @ " actions, first " @ ETerrainEditor.getActionName(0)
