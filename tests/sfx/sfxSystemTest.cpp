@@ -379,3 +379,41 @@ TEST_F(SFXSystemTest, ASoundWithoutSampleDataGetsNoBuffer)
        system->_createBuffer(ThreadSafeRef<SFXStream>(new FakeSFXStream(SFXFormat(1, 8, 1000), "ab")), whole);
    EXPECT_NE(buffer.get(), nullptr);
 }
+
+namespace
+{
+/// Counts the system's per-frame calls of its plugins.
+class CountingTestPlugin : public SFXSystemPlugin
+{
+public:
+   void update() override { updates++; }
+   S32 updates = 0;
+};
+
+// Plugins hear of every pass, sources are brought up to date once 64 ms have gone by since the
+// last time, and the first pass after start-up brings them up to date at once.
+TEST_F(SFXSystemTest, PluginsUpdateEveryPassAndSourcesEverySixtyFourMilliseconds)
+{
+   ASSERT_TRUE(createNullDevice());
+   CountingTestPlugin plugin;
+   system->addPlugin(&plugin);
+   std::vector<SFXSound*> sounds = playSounds({{1.0f, 1.0f}});
+   advance(1);
+   EXPECT_EQ(system->getNumPlaying(), 1) << "the first pass updates the sources";
+   sounds[0]->stop(0.0f);
+   const struct
+   {
+      U32 step;
+      S32 playing;
+   } steps[] = {{30, 1}, {33, 1}, {1, 0}};
+   for (const auto& step : steps)
+   {
+      advance(step.step);
+      EXPECT_EQ(system->getNumPlaying(), step.playing) << "after " << step.step << " ms more";
+   }
+   EXPECT_EQ(plugin.updates, 4);
+   system->removePlugin(&plugin);
+   advance(64);
+   EXPECT_EQ(plugin.updates, 4);
+}
+} // namespace
