@@ -503,6 +503,24 @@ TEST_F(TriggerShapes, ReshapingAndMarginQueries)
    EXPECT_EQ(odd->offset, Point2F(0, -0));
    EXPECT_EQ(odd->getWorldOutline()[2], Point2F(9, 10));
 
+   // A zone without a volume is inside nothing; a ray finds the first edge it crosses; of equally
+   // long edges the first is the longest.
+   GameTrigger empty;
+   EXPECT_TRUE(box->containsTrigger(empty)) << "a new zone is 32 square at the origin";
+   empty.volume.clear();
+   empty.outline.clear();
+   EXPECT_FALSE(box->containsTrigger(empty));
+   EdgeCrossing hit;
+   ASSERT_TRUE(box->castRay(Point2F(50, 50), Point2F(1, 0), hit, 100.0f));
+   EXPECT_EQ(hit.edgeIndex, 1);
+   EXPECT_EQ(hit.crossing, Point2F(100, 50));
+   EXPECT_FALSE(box->castRay(Point2F(50, 50), Point2F(1, 0), hit, 40.0f));
+   Point2F longestStart, longestEnd;
+   box->getLongestEdge(longestStart, longestEnd);
+   EXPECT_EQ(longestStart, Point2F(0, 0));
+   EXPECT_EQ(longestEnd, Point2F(100, 0));
+   EXPECT_EQ(empty.getLongestEdgeLength(), -1.0f);
+
    // The shrunk zone needs only to fit inside once moved 20 towards its own centre.
    std::unique_ptr<GameTrigger> outer(squareZone(0, 0, 100));
    std::unique_ptr<GameTrigger> slightlyLarger(squareZone(-10, -10, 120));
