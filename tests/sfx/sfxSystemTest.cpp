@@ -4,6 +4,7 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "sfx/sfxBuffer.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFakeStream.h"
 #include "support/testSupport.h"
@@ -415,5 +416,30 @@ TEST_F(SFXSystemTest, PluginsUpdateEveryPassAndSourcesEverySixtyFourMilliseconds
    system->removePlugin(&plugin);
    advance(64);
    EXPECT_EQ(plugin.updates, 4);
+}
+// A streaming description loads a sound shorter than three of its packets whole, and keeps its
+// streaming flag for the sounds after it.
+TEST_F(SFXSystemTest, SoundsShorterThanThreePacketsAreLoadedWhole)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* streamed = description(
+       [](SFXDescription& d)
+       {
+          d.mIsStreaming = true;
+          d.mStreamPacketSize = 1;
+       });
+   const struct
+   {
+      U32 milliseconds;
+      bool streaming;
+   } rows[] = {{2999, false}, {3000, true}, {10000, true}};
+   for (const auto& row : rows)
+   {
+      SFXSound* played = sound(profile(streamed, row.milliseconds));
+      ASSERT_NE(played, nullptr) << row.milliseconds;
+      ASSERT_NE(played->getBuffer(), nullptr) << row.milliseconds;
+      EXPECT_EQ(played->getBuffer()->isStreaming(), row.streaming) << row.milliseconds;
+      EXPECT_TRUE(streamed->mIsStreaming) << row.milliseconds;
+   }
 }
 } // namespace
