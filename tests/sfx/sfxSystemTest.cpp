@@ -206,6 +206,31 @@ TEST_F(SFXSystemTest, PlayOnceSourcesGoWhenStopped)
    EXPECT_TRUE(Sim::getSFXSourceSet()->empty());
 }
 
+// A source stopped and discarded goes at once, unless it fades out: then it goes once the fade
+// has stopped it.
+TEST_F(SFXSystemTest, ADiscardedSourceGoesAtOnceOrAfterItsFade)
+{
+   ASSERT_TRUE(createNullDevice());
+   for (F32 fadeOut : {0.0f, 0.5f})
+   {
+      SFXDescription* fading = description([fadeOut](SFXDescription& d) { d.mFadeOutTime = fadeOut; });
+      SimObjectPtr<SFXSource> played = sound(profile(fading, 10000));
+      ASSERT_TRUE(played.get()) << fadeOut;
+      played->play();
+      advance(64);
+      system->stopAndDiscardSource(played.get());
+      if (fadeOut == 0.0f)
+      {
+         EXPECT_EQ(played.get(), nullptr);
+         continue;
+      }
+      ASSERT_TRUE(played.get()) << "fading out";
+      EXPECT_TRUE(system->isPlayOnce(played.get()));
+      advanceInSteps(1024);
+      EXPECT_EQ(played.get(), nullptr) << "after the fade";
+   }
+}
+
 // A play-once sound that waits for its stopped group is not swept; it goes once it has played.
 TEST_F(SFXSystemTest, APlayOnceSoundWaitingForItsGroupIsKept)
 {
