@@ -467,4 +467,15 @@ TEST_F(SFXSystemTest, SoundsShorterThanThreePacketsAreLoadedWhole)
       EXPECT_TRUE(streamed->mIsStreaming) << row.milliseconds;
    }
 }
+// The one listener takes what it is given; an index beyond the listeners is ignored.
+TEST_F(SFXSystemTest, OnlyExistingListenersAreSet)
+{
+   MatrixF placed = MatrixF::Identity;
+   placed.setPosition(Point3F(5, 6, 7));
+   system->setListener(1, placed, VectorF(1, 2, 3));
+   EXPECT_EQ(system->getListener(0).transform.getPosition(), Point3F(0, 0, 0));
+   system->setListener(0, placed, VectorF(1, 2, 3));
+   EXPECT_EQ(system->getListener(0).transform.getPosition(), Point3F(5, 6, 7));
+   EXPECT_EQ(system->getListener(0).velocity, VectorF(1, 2, 3));
+}
 } // namespace
