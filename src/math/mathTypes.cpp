@@ -114,8 +114,16 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
          buffer[length++] = ' ';
       if constexpr (std::is_same_v<T, F32>)
       {
+         // Most numbers a script's vectors hold come again (coordinates on a grid, the same
+         // steps): their texts are kept as written.
          bool known;
-         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &known, &rereads[i]);
+         U32 written;
+         if (!sKnownTexts.writtenNumber(values[i], buffer + length, &written, &known, &rereads[i]))
+         {
+            written = ScriptNumbers::formatSingle(buffer + length, values[i], 6, &known, &rereads[i]);
+            sKnownTexts.keepNumber(values[i], buffer + length, written, known, rereads[i]);
+         }
+         length += written;
          allKnown = allKnown && known;
       }
       else
