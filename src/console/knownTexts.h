@@ -44,9 +44,23 @@ public:
       return true;
    }
 
+   /// writtenWord, with where the word lies in the text: its first byte and its length.
+   bool writtenWordAt(const char* text, U32 length, U32 index, U32* start, U32* wordLength, F32* value)
+   {
+      const Known* known = lookup(text, length);
+      if (!known || !known->written || index >= known->count)
+         return false;
+      *start = known->starts[index];
+      *wordLength = (index + 1 < known->count ? known->starts[index + 1] - 1 : length) - *start;
+      *value = known->values[index];
+      return true;
+   }
+
    /// Keeps 'text' as reading to 'values'; 'written' when the text is the numbers as the float
-   /// writer put them out ("%g"), one blank between each.
-   void keep(const char* text, U32 length, const F32* values, U32 count, bool written)
+   /// writer put them out ("%g"), one blank between each, their first bytes at 'starts' when the
+   /// writer gives them (else found here).
+   void keep(const char* text, U32 length, const F32* values, U32 count, bool written,
+             const U8* starts = nullptr)
    {
       if (length > MaxLength || count > MaxNumbers || !owned())
          return;
@@ -73,6 +87,19 @@ public:
          std::memcpy(known.text + at, &last, 8);
       for (U32 i = 0; i < count; i++)
          known.values[i] = values[i];
+      if (written)
+      {
+         if (starts)
+            std::memcpy(known.starts, starts, sizeof(known.starts));
+         else
+            for (U32 i = 0, at = 0; i < count; i++)
+            {
+               known.starts[i] = U8(at);
+               while (at < length && text[at] != ' ')
+                  at++;
+               at++;
+            }
+      }
    }
 
    /// The text the float writer put out for 'value' (formatSingle at the float variables'
@@ -134,6 +161,8 @@ private:
       /// The text, zeros past its length to the end of its last word of eight bytes.
       char text[(MaxLength + 7) / 8 * 8];
       F32 values[MaxNumbers];
+      /// Of a written list: where each number begins.
+      U8 starts[MaxNumbers];
       U8 length;
       U8 count;
       bool written;

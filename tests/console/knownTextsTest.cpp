@@ -90,6 +90,55 @@ TEST(KnownTextsTest, OnlyAWrittenListsWordsAreTakenWithTheirValues)
    EXPECT_FALSE(known->writtenWord(longer.c_str(), U32(longer.size()), 0, &word));
 }
 
+TEST(KnownTextsTest, AWrittenListsWordsLieWhereTheWriterPutThem)
+{
+   // Each word of a written list is given at its place and with its length, whether the writer gave
+   // the places or they were found; a list kept as read gives none.
+   struct Case
+   {
+      const char* text;
+      U32 count;
+      U8 starts[KnownTexts::MaxNumbers];
+   };
+   const Case cases[] = {
+       {"1.5 -2 0.25", 3, {0, 4, 7, 0}},
+       {"-0 0 -1e+30 nan", 4, {0, 3, 5, 12}},
+       {"123456 -inf", 2, {0, 7, 0, 0}},
+       {"7", 1, {0, 0, 0, 0}},
+   };
+   const F32 values[KnownTexts::MaxNumbers] = {1.0f, 2.0f, 3.0f, 4.0f};
+   for (const bool given : {true, false})
+      for (const Case& entry : cases)
+      {
+         auto known = std::make_unique<KnownTexts>();
+         const U32 length = U32(std::strlen(entry.text));
+         known->keep(entry.text, length, values, entry.count, true, given ? entry.starts : nullptr);
+         std::vector<std::string> words;
+         std::string rest = entry.text;
+         for (size_t blank; (blank = rest.find(' ')) != std::string::npos; rest = rest.substr(blank + 1))
+            words.push_back(rest.substr(0, blank));
+         words.push_back(rest);
+         ASSERT_EQ(words.size(), entry.count) << entry.text;
+         for (U32 index = 0; index <= entry.count; index++)
+         {
+            U32 start = 0;
+            U32 wordLength = 0;
+            F32 value = 0;
+            const bool found = known->writtenWordAt(entry.text, length, index, &start, &wordLength, &value);
+            ASSERT_EQ(found, index < entry.count) << entry.text << " word " << index;
+            if (!found)
+               continue;
+            EXPECT_EQ(std::string(entry.text + start, wordLength), words[index]) << entry.text;
+            EXPECT_EQ(value, values[index]) << entry.text;
+         }
+         known->keep(entry.text, length, values, entry.count, false);
+         U32 start = 0;
+         U32 wordLength = 0;
+         F32 value = 0;
+         EXPECT_FALSE(known->writtenWordAt(entry.text, length, 0, &start, &wordLength, &value)) << entry.text;
+      }
+}
+
 TEST(KnownTextsTest, OnlyTheFirstThreadToUseThemKeepsAndFindsTexts)
 {
    // The thread that keeps the first text owns them: another thread finds none of its texts, nor
