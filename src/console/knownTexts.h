@@ -120,7 +120,8 @@ public:
       return true;
    }
 
-   /// Keeps the text the float writer put out for 'value' (see writtenNumber): 'length' bytes.
+   /// Keeps the text the float writer put out for 'value' (see writtenNumber): 'length' bytes,
+   /// read in one move of 16 (the writers write into room of TextSize bytes).
    void keepNumber(F32 value, const char* text, U32 length, bool known, F32 reread)
    {
       if (length == 0 || length >= sizeof(Number::text) || !owned())
@@ -128,7 +129,7 @@ public:
       U32 bits;
       std::memcpy(&bits, &value, sizeof(bits));
       Number& number = mNumbers[numberSlot(bits)];
-      std::memcpy(number.text, text, length);
+      std::memcpy(number.text, text, sizeof(number.text));
       number.text[length] = 0;
       number.bits = bits;
       number.reread = reread;
