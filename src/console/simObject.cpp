@@ -426,6 +426,10 @@ void SimObject::linkNamespaces()
          bound++;
          if (!nameNamespace->setParent(parent))
          {
+            // This object did not bind the namespace: counted, it would keep the namespace linked
+            // after every object of the name has gone.
+            if (--bound == 0)
+               boundObjectCounts().erase(nameNamespace);
             mNamespace = parent;
             Con::normalPrintf("ALERT!!! Namespace link failed, THIS IS BAD!!!");
             return;

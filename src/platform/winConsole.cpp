@@ -122,10 +122,24 @@ void WinConsole::onConsoleLine(U32 level, const char* text)
       return;
    gInstance->showLine(text);
    // Where the debugger output is the very terminal that just showed the line, once is enough.
-   bool shownThere = gInstance->mEnabled && outputIsDebugOutput();
-   const bool error = level == ConsoleLogLevelError && !Con::isPrintingDiagnostic();
-   if ((error || Con::alwaysUseDebugOutput) && !shownThere)
+   if (copiedToDebugOutput(level) && !shownOnDebugOutput())
       Platform::outputDebugLine("%s", text);
+}
+
+bool WinConsole::shownOnDebugOutput()
+{
+   return gInstance->mEnabled && outputIsDebugOutput();
+}
+
+bool WinConsole::copiedToDebugOutput(U32 level)
+{
+   const bool error = level == ConsoleLogLevelError && !Con::isPrintingDiagnostic();
+   return error || Con::alwaysUseDebugOutput;
+}
+
+bool WinConsole::lineReachesStandardError(U32 level)
+{
+   return gInstance && (shownOnDebugOutput() || copiedToDebugOutput(level));
 }
 
 void WinConsole::process()

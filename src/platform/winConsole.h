@@ -82,9 +82,17 @@ public:
    /// "$Con::alwaysUseDebugOutput" is set, also goes to the debugger output (standard error) unless
    /// that is the terminal already showing it. Any thread.
    static void onConsoleLine(U32 level, const char* text);
+   /// Whether a console line of 'level' reaches standard error, shown there or copied to the
+   /// debugger output as onConsoleLine does: false without an instance.
+   static bool lineReachesStandardError(U32 level);
 
 private:
    WinConsole() = default;
+
+   /// The instance is enabled on a terminal that is standard error.
+   static bool shownOnDebugOutput();
+   /// A line of 'level' goes to the debugger output as well.
+   static bool copiedToDebugOutput(U32 level);
 
    void handleKey(const Key& key);
    void walkHistory(bool back);

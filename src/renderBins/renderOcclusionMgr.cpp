@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxOcclusionQuery.h"
 #include "gfx/gfxVertexTypes.h"
@@ -12,6 +13,7 @@
 
 IMPLEMENT_CONOBJECT(RenderOcclusionMgr);
 DefineSimCreateExport(RenderOcclusionMgr);
+SIM_REF_TYPE(RenderOcclusionMgr);
 ConsoleDocClass(RenderOcclusionMgr,
                 "@brief Draws the box and sphere volumes of occlusion requests between their queries: "
                 "one counts the pixels that pass the depth test, the other every pixel of the "

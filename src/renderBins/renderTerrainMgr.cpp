@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
@@ -11,6 +12,7 @@
 
 IMPLEMENT_CONOBJECT(RenderTerrainMgr);
 DefineSimCreateExport(RenderTerrainMgr);
+SIM_REF_TYPE(RenderTerrainMgr);
 ConsoleDocClass(RenderTerrainMgr, "@brief Draws the terrain's cells, each through its own material.\n\n"
                                   "@ingroup RenderBin\n");
 

@@ -7,6 +7,7 @@
 #include "core/strings/internTable.h"
 #include "core/strings/stringFunctions.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxEngineTypes.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
@@ -54,10 +55,6 @@ SFXProfile* temporaryProfile(SFXDescription* description, const char* fileName, 
 }
 
 } // namespace
-
-// Scripts name the model ("Linear", "Logarithmic", letter case ignored; an unknown name is
-// Linear); a host passes and receives the enumeration's value.
-DECLARE_ENGINE_ENUM_TRAITS(SFXDistanceModel, engineTypeSFXDistanceModel);
 
 // clang-format off
 // These functions are exported as fn<name> as well.

@@ -16,7 +16,19 @@ SIM_REF_TYPE(TerrainMaterial);
 ConsoleDocClass(TerrainMaterial,
                 "@brief The TerrainMaterial class orginizes the material settings for a single terrain "
                 "material layer.\n\n"
-                "A terrain file names its materials, one per layer, by internalName.\n");
+                "Terrain materials are made and edited in the editors (the terrain painter and its "
+                "material editor), which write them into the level's scripts. A terrain file names its "
+                "materials, one per layer, by internalName.\n\n"
+                "@tsexample\n"
+                "new TerrainMaterial()\n"
+                "{\n"
+                "   internalName = \"grass1\";\n"
+                "   diffuseMap = \"art/terrains/grass1\";\n"
+                "   detailMap = \"art/terrains/grass1_d\";\n"
+                "   detailSize = \"10\";\n"
+                "   normalMap = \"art/terrains/grass1_n\";\n"
+                "};\n"
+                "@endtsexample\n");
 
 TerrainMaterial::TerrainMaterial() = default;
 TerrainMaterial::~TerrainMaterial() = default;

@@ -427,6 +427,40 @@ TEST_F(SimObjectTest, TwoObjectsOfOneNameNamespaceRaiseTheAlert)
    EXPECT_EQ(shared->mParent, nullptr);
 }
 
+// A second object of the name but of another class cannot link the name's namespace under its own
+// class: it keeps its class chain with the alert, and it does not count as bound, so once the first
+// object goes the name is free for an object of that other class.
+TEST_F(SimObjectTest, AnObjectThatCannotLinkItsNameLeavesTheNameFree)
+{
+   VL2Test::ConsoleCapture capture;
+   SimObject* first = new SimObject();
+   first->setFlag(SimObject::forceLinkName, true);
+   first->assignName("SimTestClash");
+   ASSERT_TRUE(first->registerWithSim());
+   Namespace* nameNamespace = first->getNamespace();
+   ASSERT_STREQ(nameNamespace->displayName(), "SimTestClash");
+
+   SimSet* other = new SimSet();
+   other->setFlag(SimObject::forceLinkName, true);
+   other->assignName("SimTestClash");
+   ASSERT_TRUE(other->registerWithSim());
+   EXPECT_TRUE(capture.contains("ALERT!!! Namespace link failed, THIS IS BAD!!!"));
+   EXPECT_EQ(other->getNamespace(), Con::namespaceByName("SimSet"));
+   other->deleteObject();
+   first->deleteObject();
+   EXPECT_EQ(nameNamespace->mParent, nullptr) << "no object of the name is left";
+
+   capture.clear();
+   SimSet* later = new SimSet();
+   later->setFlag(SimObject::forceLinkName, true);
+   later->assignName("SimTestClash");
+   ASSERT_TRUE(later->registerWithSim());
+   EXPECT_EQ(later->getNamespace(), nameNamespace);
+   EXPECT_EQ(nameNamespace->mParent, Con::namespaceByName("SimSet"));
+   EXPECT_FALSE(capture.contains("ALERT!!!"));
+   later->deleteObject();
+}
+
 // A count of one byte would wrap at 256 objects of one name, and the first of them to go would
 // then unlink the namespace under all the others.
 TEST_F(SimObjectTest, ManyObjectsOfOneNameKeepTheNamespaceUntilTheLastGoes)

@@ -412,11 +412,15 @@ TEST_F(TelnetDebuggerTest, ANumericFunctionRunsFastUntilAClientStepsThroughIt)
 
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
 {
-   auto debugger = debugWith("BRKSET dbgtest.cs 5 false 1 true\n",
-                             {"EVAL t1 0 %a + %b\nEVAL t2 1 %base\nEVAL t3 9 %base\nCONTINUE\n"});
+   auto debugger =
+       debugWith("BRKSET dbgtest.cs 5 false 1 true\n",
+                 {"EVAL t1 0 %a + %b\nEVAL t2 1 %base\nEVAL t3 9 %base\nEVAL t4 3 %base\nCONTINUE\n"});
    runOuter();
    const std::string transcript = debugger->finish(*mDebugger);
-   for (const char* reply : {"EVALOUT t1 3\r\n", "EVALOUT t2 1\r\n", "EVALOUT t3 \"\"\r\n"})
+   // Three frames: a number past them is the outermost one; the number equal to the count names
+   // no frame and evaluates in a frame of its own.
+   for (const char* reply :
+        {"EVALOUT t1 3\r\n", "EVALOUT t2 1\r\n", "EVALOUT t3 \"\"\r\n", "EVALOUT t4 \"\"\r\n"})
       EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
    EXPECT_EQ(eval("return $dbgReached;"), "3");
 }

@@ -429,3 +429,19 @@ TEST_F(GameConnectionDataBlockTest, ReloadingOnTheLocalClientPassesThroughTheWir
       }
    }
 }
+
+// A checksum event made without a value carries all 32 bits set, in four bytes.
+TEST(SetMissionCRCEventTest, AnEventWithoutAValueCarriesAllBitsSet)
+{
+   GameConnection connection;
+   connection.setMissionCRC(5);
+   SetMissionCRCEvent sent;
+   NetTest::PacketBuffer packet;
+   sent.pack(&connection, &packet.stream);
+   EXPECT_EQ(packet.stream.getBitPosition(), 32);
+   packet.stream.setBitPosition(0);
+   SetMissionCRCEvent received(0);
+   received.unpack(&connection, &packet.stream);
+   received.applyOnReceiver(&connection);
+   EXPECT_EQ(connection.missionCRC(), 0xFFFFFFFFu);
+}

@@ -220,12 +220,14 @@ TEST_F(ShapeBaseImageTest, APendingImageWaitsForAStateThatAllowsTheChange)
    EXPECT_FALSE(shape->images[0].triggerState);
    EXPECT_FALSE(shape->images[0].targetState);
 
-   // Unmounting never waits; the target input outlives the image.
+   // Unmounting never waits; the target and wet inputs outlive the image.
    mount("BusyGun");
    shape->setImageTarget(0, true);
+   shape->images[0].wetState = true;
    EXPECT_TRUE(shape->releaseImageSlot(0));
    EXPECT_EQ(shape->mountedImage(0), nullptr);
    EXPECT_TRUE(shape->images[0].targetState);
+   EXPECT_TRUE(shape->images[0].wetState);
    EXPECT_FALSE(shape->releaseImageSlot(0));
 }
 

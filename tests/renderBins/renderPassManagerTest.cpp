@@ -565,7 +565,8 @@ TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
 {
    for (const char* name :
         {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
-         "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef", "TypeRenderPrePassMgrRef"})
+         "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef", "TypeRenderPrePassMgrRef",
+         "TypeRenderOcclusionMgrRef", "TypeRenderTerrainMgrRef"})
       EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
 }
 

@@ -352,6 +352,30 @@ TEST_F(SFXBufferTest, VoiceStatusMachine)
    }
 }
 
+// A voice counts its samples from its buffer's whole milliseconds: one byte at 1000 Hz is one
+// sample, one byte at 44100 Hz none. Reading a position of such a buffer divides by nothing (a
+// looping one stays at 0, another stops at its count) and any seek lands on sample 0.
+TEST_F(SFXBufferTest, PositionsOfBuffersBelowTwoSamplesDivideByNothing)
+{
+   for (U32 rate : {1000u, 44100u})
+      for (bool looping : {false, true})
+      {
+         SCOPED_TRACE(testing::Message() << rate << " Hz, looping " << looping);
+         TestDevice device;
+         SFXDescription description = testDescription(false, looping);
+         auto* stream = new FakeSFXStream(SFXFormat(1, 8, rate), FakeSFXStream::pattern(1));
+         StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
+         StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+         device.update();
+         voice->play(looping);
+         voice->devicePosition = 5;
+         const U32 samples = rate == 1000 ? 1 : 0;
+         EXPECT_EQ(voice->getPosition(), looping ? 0u : samples);
+         voice->setPosition(3);
+         EXPECT_EQ(voice->getPosition(), 0u);
+      }
+}
+
 namespace
 {
 /// A byte stream that runs a step of the test as it is destroyed.

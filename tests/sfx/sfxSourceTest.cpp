@@ -4,6 +4,7 @@
 #include "sfx/sfxSystemTestSupport.h"
 
 #include "console/scriptObjectTestSupport.h"
+#include "sfx/sfxEngineTypes.h"
 
 #include <vector>
 
@@ -492,13 +493,10 @@ TEST_F(SFXSourceTest, HostsPlayAndSetSoundsThroughTheExports)
                  {7, SFXDistanceModelLinear, "Linear"}};
    for (const auto& model : models)
    {
-      // Through the exports' own types: a call through another function type is undefined.
-      auto set = reinterpret_cast<void (*)(EngineArgRecord<SFXDistanceModel>)>(
-          ConsoleTest::findExport("fnsfxSetDistanceModel")->address());
-      auto get = reinterpret_cast<SFXDistanceModel (*)(EngineArgRecord<>)>(
-          ConsoleTest::findExport("fnsfxGetDistanceModel")->address());
-      set(EngineArgRecord<SFXDistanceModel>{SFXDistanceModel(model.set)});
-      EXPECT_EQ(S32(get(EngineArgRecord<>{})), model.read) << model.set;
+      callFunctionExport<void, void(SFXDistanceModel)>("fnsfxSetDistanceModel", SFXDistanceModel(model.set));
+      EXPECT_EQ(S32(callFunctionExport<SFXDistanceModel, SFXDistanceModel()>("fnsfxGetDistanceModel")),
+                model.read)
+          << model.set;
       EXPECT_EQ(Con::evaluateScript("return sfxGetDistanceModel();"), std::string(model.name)) << model.set;
    }
    callFunctionExport<void, void(F32)>("fnsfxSetDopplerFactor", 1.0f);

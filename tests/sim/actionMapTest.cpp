@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/input/keyboardLayout.h"
 #include "platform/input/keyboardLayoutSupport.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -380,7 +381,7 @@ TEST_F(ActionMapTest, ObjectBindingsAreHeldWeakly)
 TEST_F(ActionMapTest, PushMovesToTheTopAndPopRemovesFromTheMiddle)
 {
    eval("new ActionMap(upper); upper.push(); moveMap.bind(keyboard, a, fn); upper.bind(keyboard, a, other);");
-   EXPECT_EQ(eval("return getCurrentActionMap().getName();"), "upper");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return getCurrentActionMap().getName();")), "upper");
    EXPECT_TRUE(dispatch(key(kKeyA, SI_MAKE)));
    EXPECT_TRUE(dispatch(key(kKeyA, SI_BREAK)));
    eval("moveMap.push();");

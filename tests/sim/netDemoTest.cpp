@@ -203,6 +203,83 @@ TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeMadeRefusesTheState)
    player->deleteObject();
 }
 
+// Each waiting event of a start state carries its sequence, so that the events filling the gap in
+// front of it find their places; sequences that no connection could have held refuse the state
+// before any event is made.
+TEST_F(NetDemoLocal, StartStateEventSequencesOutsideTheWindowAreRefused)
+{
+   struct Case
+   {
+      U32 next;
+      std::vector<U32> waiting;
+   };
+   const Case cases[] = {
+       {(1u << 30) + 1, {}}, // the next sequence beyond what a demo may hold
+       {5, {5}},             // a waiting event is not the one expected next
+       {5, {3}},             // nor one before it
+       {5, {5 + 127}},       // nor one past the ordered window
+   };
+   for (const Case& c : cases)
+   {
+      TestNetConnection* player = new TestNetConnection();
+      ASSERT_TRUE(player->registerWithSim());
+      U8 buffer[64] = {};
+      BitStream state(buffer, sizeof(buffer));
+      state.writeU32(c.next);
+      for (U32 sequence : c.waiting)
+      {
+         state.putFlag(true);
+         state.writeU32(sequence);
+      }
+      state.putFlag(false);
+      state.setBitPosition(0);
+      NetConnection::recordPacketError("%s", "");
+      EXPECT_FALSE(player->loadEventState(&state)) << c.next;
+      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad demo event sequence)") << c.next;
+      player->deleteObject();
+   }
+}
+
+namespace
+{
+/// A ghost the sim refuses to register.
+class DemoTestRefusedGhost : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(DemoTestRefusedGhost);
+   bool onAdd() override { return false; }
+};
+
+IMPLEMENT_CO_NETOBJECT_V1(DemoTestRefusedGhost);
+} // namespace
+
+// A start-state ghost that is made but cannot be registered refuses the state, and its slot is
+// left empty.
+TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeRegisteredRefusesTheState)
+{
+   TestNetConnection* player = new TestNetConnection();
+   ASSERT_TRUE(player->registerWithSim());
+   player->enableGhostingFrom(true);
+   const AbstractClassRep* rep = AbstractClassRep::findByName("DemoTestRefusedGhost");
+   ASSERT_NE(rep, nullptr);
+   U8 buffer[64] = {};
+   BitStream state(buffer, sizeof(buffer));
+   state.writeU32(0);
+   state.putFlag(true);
+   state.writeIntBits(3, GhostIndexBits);
+   state.putNetClassId(U32(rep->mClassId[0]), AbstractClassRep::NetClassTypeObject, 0);
+   state.putFlag(false);
+   state.setBitPosition(0);
+   NetConnection::recordPacketError("%s", "");
+   EXPECT_FALSE(player->loadGhostState(&state));
+   EXPECT_STREQ(NetConnection::lastPacketError(),
+                "Invalid packet. (failed to register ghost from demo block)");
+   EXPECT_EQ(player->localGhostAt(3), nullptr);
+   player->deleteObject();
+}
+
 // The client's camera paths are part of the start state: a playback starts with the paths the
 // recording connection had, knot for knot.
 TEST_F(NetDemoLocal, TheClientsPathsTravelInTheStartState)

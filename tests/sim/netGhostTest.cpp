@@ -224,6 +224,28 @@ TEST_F(NetGhostTest, MalformedSectionsAreInvalidPackets)
    }
 }
 
+TEST_F(NetGhostTest, ANewGhostThatFailsToRegisterIsAnInvalidPacketAndStillCounted)
+{
+   TestNetConnection* server = ghostingServerEnd();
+   TestNetConnection* client = ghostingClientEnd();
+   server->markInScope(makeInRoot<GhostTestObject>());
+   PacketBuffer create;
+   PacketNotifyRecord note;
+   writeSection(server, create, note);
+
+   clearPacketError();
+   GhostTestObject::failingRegistrations = 1;
+   readSection(client, create);
+   GhostTestObject::failingRegistrations = 0;
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (failed to register ghost)");
+   EXPECT_EQ(client->ghostsActive(), 1) << "the creation counts even though it failed";
+   // Nothing would own the unregistered ghost: it is gone rather than left in the table.
+   EXPECT_EQ(client->localGhostAt(0), nullptr);
+   EXPECT_EQ(client->size(), 0u);
+   server->ghostsLost(&note);
+   clearPacketError();
+}
+
 TEST_F(NetGhostTest, GhostingMessagesNeedAnEndThatReceivesGhosts)
 {
    TestNetConnection* plain = makeInRoot<TestNetConnection>();

@@ -6,7 +6,8 @@
 # ARGS_FILE (may be "-"): the arguments vl2 gets in place of the script's path, one per line (an
 # empty line is an empty argument); "{script}" in a line stands for the script's path.
 # STEM.out holds the expected output and STEM.vary the lines that vary; scriptOutput.sh says how they
-# are compared and how to write them anew.
+# are compared and how to write them anew. STEM.status, when there, holds the status vl2 must exit
+# with (else 0).
 set -u
 vl2=$1
 script=$2
@@ -30,11 +31,14 @@ export TMPDIR="$work/tmp"
 status=$?
 cat "$work/stderr" "$work/stdout" > "$work/output"
 
+expected=0
+[ -f "$stem.status" ] && expected=$(cat "$stem.status")
+
 failed=0
 compareOutput runScriptTest "$work/output" "$stem.out" "$stem.vary" "$(dirname "$vl2")" "$script" || failed=1
-if [ $status -ne 0 ]; then
+if [ $status -ne "$expected" ]; then
    [ $failed -eq 1 ] || cat "$work/output" >&2
-   echo "runScriptTest: vl2 exited with status $status" >&2
+   echo "runScriptTest: vl2 exited with status $status, not $expected" >&2
    failed=1
 fi
 exit $failed

@@ -127,9 +127,23 @@ TEST_F(TerrCellTest, TheTreeEndsInLeavesOf64WithBuffersBelowTheRoot)
    // Quad (0, 0) is even: (a, a + 65, a + 66), (a, a + 66, a + 1); quad (1, 0) the other diagonal.
    EXPECT_EQ((std::vector<U16>{0, 65, 66, 0, 66, 1, 2, 1, 66, 2, 66, 67}),
              std::vector<U16>(indices.begin(), indices.begin() + 12));
-   // The first top-skirt quad follows the grid.
-   EXPECT_EQ((std::vector<U16>{4225, 0, 1, 4226, 4225, 1}),
-             std::vector<U16>(indices.begin() + 64 * 64 * 6, indices.begin() + 64 * 64 * 6 + 6));
+   // The skirts follow the grid, edge by edge (top, bottom, left, right), 64 quads each.
+   const struct
+   {
+      U32 edge, k;
+      std::vector<U16> quad;
+   } skirts[] = {
+       {0, 0, {4225, 0, 1, 4226, 4225, 1}},          {1, 0, {4161, 4160, 4290, 4161, 4290, 4291}},
+       {1, 5, {4166, 4165, 4295, 4166, 4295, 4296}}, {2, 0, {65, 0, 4355, 65, 4355, 4356}},
+       {2, 2, {195, 130, 4357, 195, 4357, 4358}},    {3, 0, {4420, 64, 129, 4421, 4420, 129}},
+       {3, 1, {4421, 129, 194, 4422, 4421, 194}},
+   };
+   for (const auto& skirt : skirts)
+   {
+      const size_t at = 64 * 64 * 6 + (skirt.edge * 64 + skirt.k) * 6;
+      EXPECT_EQ(skirt.quad, std::vector<U16>(indices.begin() + at, indices.begin() + at + 6))
+          << skirt.edge << " " << skirt.k;
+   }
 
    // The caller's index buffer stays when the cell has none of its own.
    GFXPrimitive primitive;

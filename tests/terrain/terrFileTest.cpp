@@ -1,6 +1,7 @@
 #include "terrain/terrFile.h"
 #include "support/testPaths.h"
 
+#include "console/consoleInternal.h"
 #include "console/scriptTestSupport.h"
 #include "core/resourceManager.h"
 #include "core/stream/memStream.h"
@@ -107,6 +108,37 @@ TEST_F(TerrainFileTest, ImagesBecomeMaterialsAndEverythingElseTheWarningMaterial
    EXPECT_EQ(warning, TerrainMaterial::lookupOrCreate("still/not/there"));
    EXPECT_EQ(warning, TerrainMaterial::lookupOrCreate(""));
    EXPECT_EQ(warning, TerrainMaterial::lookupOrCreate(nullptr));
+}
+
+// The class text says where materials come from, and its example declaration is one a level can
+// hold: run as it stands, it makes a material the terrain finds by its internal name.
+TEST_F(TerrainFileTest, TheClassTextsExampleDeclaresAMaterialTheTerrainFinds)
+{
+   const Namespace* materialClass = Con::namespaceByName("TerrainMaterial");
+   ASSERT_NE(materialClass, nullptr);
+   ASSERT_NE(materialClass->mUsage, nullptr);
+   const std::string usage = materialClass->mUsage;
+   EXPECT_EQ(usage.rfind("@brief The TerrainMaterial class orginizes the material settings for a single "
+                         "terrain material layer.\n",
+                         0),
+             0u)
+       << usage;
+   EXPECT_NE(usage.find("editors"), std::string::npos) << usage;
+
+   const std::string open = "@tsexample\n";
+   const size_t begin = usage.find(open);
+   const size_t end = usage.find("@endtsexample", begin);
+   ASSERT_NE(begin, std::string::npos) << usage;
+   ASSERT_NE(end, std::string::npos) << usage;
+   const std::string example = usage.substr(begin + open.size(), end - begin - open.size());
+   takeLines();
+   eval(example.c_str());
+   EXPECT_EQ(0u, errorLinesWith("TerrainMaterial"));
+   TerrainMaterial* grass = TerrainMaterial::lookupOrCreate("grass1");
+   ASSERT_NE(nullptr, grass);
+   EXPECT_STREQ("art/terrains/grass1", grass->getDiffuseMap().chars());
+   EXPECT_EQ(10.0f, grass->getDetailSize());
+   grass->deleteObject();
 }
 
 TEST_F(TerrainFileTest, TheWarningTextureShipsWithTheGame)

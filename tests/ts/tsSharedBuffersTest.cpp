@@ -149,6 +149,21 @@ TEST(TSSharedBuffersTest, LayoutsGrowByWhatTheMeshesCarry)
    }
 }
 
+TEST(TSSharedBuffersTest, AFrameLongerThanTheMeshIsReportedAndShortened)
+{
+   auto shape = makeCubeShape();
+   shape->releaseSharedVertexData();
+   TSMesh* mesh = shape->meshes[0];
+   const S32 count = S32(mesh->positions.size());
+   mesh->vertsPerFrame = count + 5;
+   VL2Test::ConsoleCapture capture;
+   shape->rebuildDerivedData();
+   EXPECT_TRUE(capture.contains("Shape mesh has bad vertsPerFrame (" + std::to_string(count + 5) +
+                                ", should be <= " + std::to_string(count) + ")"));
+   EXPECT_EQ(mesh->vertsPerFrame, count);
+   EXPECT_TRUE(shape->vertexArray.ready);
+}
+
 TEST(TSSharedBuffersTest, AShapeOfOnlySortedMeshesPacksAndDrawsThem)
 {
    RecordingDevice device;

@@ -30,6 +30,31 @@ void setInfluences(TSSkinMesh& skin, const std::vector<Influence>& influences)
    }
 }
 
+/// A skin of the given bones over two vertices at (i, y, 0), pointing up.
+void twoVertexSkin(TSSkinMesh& skin, S32 bones, F32 y)
+{
+   for (S32 bone = 0; bone < bones; bone++)
+      skin.boneNodes.push_back(bone);
+   for (U32 i = 0; i < 2; i++)
+   {
+      skin.positions.push_back(Point3F(F32(i), y, 0));
+      skin.normals.push_back(Point3F(0, 0, 1));
+      skin.uvs.push_back(Point2F(0, 0));
+   }
+}
+
+/// Packs the skin's two vertices into 'bytes', 48-byte vertices with 'groups' bone groups after them.
+U32 packTwoVertices(TSSkinMesh& skin, U32 groups, std::vector<U8>& bytes, U8 fill)
+{
+   const U32 size = 48 + 20 * groups;
+   bytes.assign(size * 2, fill);
+   skin.vertexCount = 2;
+   skin.vertexSize = size;
+   skin.vertexView.set(bytes.data(), size, 2, -1, 48, false);
+   skin.packVertexData();
+   return size;
+}
+
 U32 warningsOf(const VL2Test::ConsoleCapture& console)
 {
    U32 count = 0;
@@ -97,24 +122,14 @@ TEST(TSSkinMeshTest, OnlyConsecutiveInfluencesMergeAndEmptyOnesAreIgnored)
 TEST(TSSkinMeshTest, FiveInfluencesFillTwoBoneGroups)
 {
    TSSkinMesh skin;
-   for (S32 bone = 0; bone < 5; bone++)
-      skin.boneNodes.push_back(bone);
-   for (U32 i = 0; i < 2; i++)
-   {
-      skin.positions.push_back(Point3F(F32(i), 0, 0));
-      skin.normals.push_back(Point3F(0, 0, 1));
-   }
+   twoVertexSkin(skin, 5, 0.0f);
    setInfluences(skin, {{0, 1, 0.3f}, {0, 2, 0.2f}, {0, 3, 0.2f}, {0, 4, 0.2f}, {0, 260, 0.1f}});
    skin.buildInfluenceTable();
    EXPECT_EQ(skin.maxInfluences, 5);
 
    // A 48-byte vertex with two bone groups after it.
-   const U32 size = 48 + 40;
-   std::vector<U8> bytes(size * 2, 0xEE);
-   skin.vertexCount = 2;
-   skin.vertexSize = size;
-   skin.vertexView.set(bytes.data(), size, 2, -1, 48, false);
-   skin.packVertexData();
+   std::vector<U8> bytes;
+   const U32 size = packTwoVertices(skin, 2, bytes, 0xEE);
    const U8* group1 = bytes.data() + 48 + 20;
    // The fifth bone keeps its low 8 bits (260 -> 4); the rest of the group is bone 0, weight 0.
    EXPECT_EQ(group1[0], 4);
@@ -136,6 +151,53 @@ TEST(TSSkinMeshTest, FiveInfluencesFillTwoBoneGroups)
    skin.readBoneData();
    EXPECT_EQ(skin.influenceVertices.size(), 6u);
    EXPECT_EQ(skin.influenceBones[4], 4);
+}
+
+TEST(TSSkinMeshTest, PackedInfluencesComeBackForCopiesAndEditing)
+{
+   // A skin packed and then stripped of its lists and source arrays, as a file whose vertices are
+   // packed leaves it: its influences live only in the bone groups.
+   TSSkinMesh skin;
+   twoVertexSkin(skin, 3, 2.0f);
+   setInfluences(skin, {{0, 1, 0.75f}, {0, 2, 0.25f}, {1, 2, 1.0f}});
+   std::vector<U8> bytes;
+   packTwoVertices(skin, 1, bytes, 0);
+   skin.vertexView.bound = true;
+   skin.positions.clear();
+   skin.normals.clear();
+   skin.uvs.clear();
+   skin.influenceVertices.clear();
+   skin.influenceBones.clear();
+   skin.influenceWeights.clear();
+
+   const std::vector<S32> vertices{0, 0, 1};
+   const std::vector<S32> bones{1, 2, 2};
+   auto listsOf = [](const TSSkinMesh& mesh)
+   {
+      return std::make_pair(std::vector<S32>(mesh.influenceVertices.begin(), mesh.influenceVertices.end()),
+                            std::vector<S32>(mesh.influenceBones.begin(), mesh.influenceBones.end()));
+   };
+
+   // A copy reads the source's bone groups and keeps its own view unbound.
+   TSSkinMesh copy;
+   copy.importVertexData(skin);
+   EXPECT_EQ(listsOf(copy), std::make_pair(vertices, bones));
+   EXPECT_FALSE(copy.vertexView.bound);
+   ASSERT_EQ(copy.positions.size(), 2u);
+   EXPECT_EQ(copy.positions[1], Point3F(1.0f, 2.0f, 0.0f));
+
+   // Editing takes the arrays and the lists back, unpacks, and lets the next packing rebuild the
+   // table from the lists.
+   skin.buildInfluenceTable();
+   skin.prepareForEditing();
+   EXPECT_EQ(listsOf(skin), std::make_pair(vertices, bones));
+   ASSERT_EQ(skin.positions.size(), 2u);
+   EXPECT_FALSE(skin.vertexView.bound);
+   EXPECT_EQ(skin.vertexCount, 0u);
+   EXPECT_FALSE(skin.influencesBuilt);
+   skin.influenceWeights[2] = 0.0f;
+   skin.buildInfluenceTable();
+   EXPECT_EQ(skin.influenceTable.size(), 1u);
 }
 
 TEST(TSSkinMeshTest, ASkinWithoutBonesPacksNoWeightedBone)

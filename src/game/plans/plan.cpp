@@ -59,6 +59,16 @@ const PlanPosEdge* PlanEdge::asPlanPosEdge() const
    return kind == PEK_Pos ? static_cast<const PlanPosEdge*>(this) : nullptr;
 }
 
+bool PlanEdge::hasOrder(const Order* order) const
+{
+   if (!order)
+      return false;
+   for (const OrderStack* stack : stacks)
+      if (stack->indexOf(order) >= 0)
+         return true;
+   return false;
+}
+
 void PlanEdge::cloneInto(PlanEdge& target, bool skipIndirectFire) const
 {
    start.copyHeader(target.start);

@@ -223,6 +223,8 @@ public:
 
    /// The stack's index in the edge, -1 when absent.
    S32 indexOf(const OrderStack* stack) const;
+   /// Whether one of the edge's stacks holds the order.
+   bool hasOrder(const Order* order) const;
    /// Where a stack runs: its time on a time edge, its fraction on a position edge.
    F32 placeOf(const OrderStack* stack) const { return isTimeEdge() ? stack->time : stack->percent; }
    bool isTimeEdge() const { return kind == PEK_Time; }

@@ -1,6 +1,7 @@
 #include "platform/nativeDialogs/modalAnswers.h"
 
 #include "core/util/consoleSeam.h"
+#include "platform/winConsole.h"
 
 #include <cstdio>
 #include <deque>
@@ -80,6 +81,9 @@ bool isHeadless()
 void report(const char* title, const char* message)
 {
    Con::normalPrintf("%s: %s", title, message);
+   // Where the console line has just gone to standard error, once is enough.
+   if (Con::isActive() && WinConsole::lineReachesStandardError(ConsoleLogLevelNormal))
+      return;
    std::fprintf(stderr, "%s: %s\n", title, message);
    std::fflush(stderr);
 }

@@ -8,7 +8,7 @@
 // window of the window manager is shown on a real display. Under Xvfb or SDL's dummy and offscreen
 // drivers nobody can click, and a system message box shown there would wait forever, so without
 // the setting every run is unattended. An unattended question prints "title: message" to the
-// console and standard error and takes the next answer that a script or test queued, else the
+// console and standard error (once) and takes the next answer that a script or test queued, else the
 // answer of a user who takes the default: OK for an information box, Cancel for a question (the
 // last button for a question without Cancel), cancel for a file dialog, nothing for a menu. File
 // dialogs and pop-up menus are never drawn here: they are unattended even with a person.
@@ -71,7 +71,8 @@ bool pop(S32* answer);
 /// True unless a person can answer (see above).
 bool isHeadless();
 
-/// Prints "title: message" to the console and standard error, as every unattended box does.
+/// Prints "title: message" to the console and, unless the console line went there, to standard
+/// error, as every unattended box does.
 void report(const char* title, const char* message);
 
 /// Cancel when it is one of the buttons, else the last button.

@@ -303,13 +303,13 @@ bool ColladaSourceReader::bindElement(daeElement* source, const char* const* wan
    return bind(daeSafeCast<domSource>(source), wanted);
 }
 
-const double* ColladaSourceReader::rowAt(S64 index, U32 valuesNeeded) const
+const double* ColladaSourceReader::rowAt(S64 index, U32 valuesNeeded, U32 componentsUsed) const
 {
    if (!isValidIndex(index) || !mValues)
       return nullptr;
    U64 needed = valuesNeeded;
-   for (S32 offset : mOffsets)
-      needed = std::max<U64>(needed, U64(offset) + 1);
+   for (U32 k = 0; k < mOffsets.size() && k < componentsUsed; k++)
+      needed = std::max<U64>(needed, U64(mOffsets[k]) + 1);
    const U64 start = U64(index) * mStride;
    if (mStride != 0 && start / mStride != U64(index))
       return nullptr;
@@ -326,7 +326,7 @@ double ColladaSourceReader::valueAt(const double* row, U32 component) const
 
 Point3F ColladaSourceReader::point3At(S64 index) const
 {
-   const double* row = mOffsets.size() >= 3 ? rowAt(index) : nullptr;
+   const double* row = mOffsets.size() >= 3 ? rowAt(index, 0, 3) : nullptr;
    if (!row)
       return Point3F(1, 0, 0);
    return Point3F(F32(valueAt(row, 0)), F32(valueAt(row, 1)), F32(valueAt(row, 2)));
@@ -334,7 +334,7 @@ Point3F ColladaSourceReader::point3At(S64 index) const
 
 Point2F ColladaSourceReader::point2At(S64 index) const
 {
-   const double* row = mOffsets.size() >= 2 ? rowAt(index) : nullptr;
+   const double* row = mOffsets.size() >= 2 ? rowAt(index, 0, 2) : nullptr;
    if (!row)
       return Point2F(0, 0);
    return Point2F(F32(valueAt(row, 0)), F32(valueAt(row, 1)));
@@ -342,18 +342,20 @@ Point2F ColladaSourceReader::point2At(S64 index) const
 
 ColorI ColladaSourceReader::colorAt(S64 index) const
 {
-   const double* row = mOffsets.size() >= 3 ? rowAt(index) : nullptr;
+   // Alpha is read only from rows of four values; a row of three ends at its blue.
+   const bool hasAlpha = mStride == 4 && mOffsets.size() >= 4;
+   const double* row = mOffsets.size() >= 3 ? rowAt(index, 0, hasAlpha ? 4 : 3) : nullptr;
    if (!row)
       return ColorI(255, 255, 255, 255);
    // Channels outside 0..1 wrap as the low byte; values too large for any integer stay defined.
    auto channel = [&](U32 component) { return mWrapToByte(valueAt(row, component) * 255.0); };
-   const U8 alpha = mStride == 4 && mOffsets.size() >= 4 ? channel(3) : 255;
+   const U8 alpha = hasAlpha ? channel(3) : 255;
    return ColorI(channel(0), channel(1), channel(2), alpha);
 }
 
 F32 ColladaSourceReader::floatAt(S64 index) const
 {
-   const double* row = !mOffsets.empty() ? rowAt(index) : nullptr;
+   const double* row = !mOffsets.empty() ? rowAt(index, 0, 1) : nullptr;
    return row ? F32(valueAt(row, 0)) : 0.0f;
 }
 

@@ -86,8 +86,9 @@ public:
    bool isBound() const { return mSource != nullptr; }
 
    bool isValidIndex(S64 index) const { return index >= 0 && U64(index) < mCount; }
-   /// The row's first value when the row and every wanted value of it lie inside the float array.
-   const double* rowAt(S64 index, U32 valuesNeeded = 0) const;
+   /// The row's first value when the row and the wanted values a read uses (the first
+   /// 'componentsUsed' of them, all by default) lie inside the float array.
+   const double* rowAt(S64 index, U32 valuesNeeded = 0, U32 componentsUsed = ~0u) const;
    Point3F point3At(S64 index) const;
    Point2F point2At(S64 index) const;
    ColorI colorAt(S64 index) const;

@@ -4,6 +4,7 @@
 #include "console/consoleTestSupport.h"
 #include "core/strings/internTable.h"
 #include "game/encounter/levelPrepFixture.h"
+#include "game/gameVariables.h"
 #include "game/levelgen/buildingAssembly.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenFrame.h"
@@ -309,6 +310,84 @@ TEST_F(WallLayout, WallStyleZoneNamesRoundTheEnds)
    const RectF box = boundsOfPoints(made[0]->getWorldOutline());
    EXPECT_NEAR(box.point.y, 10.5f, 1e-4f);
    EXPECT_NEAR(box.extent.y, 10.0f, 1e-4f);
+}
+
+TEST_F(WallLayout, AccumulatingOutwardDoorsMarkExitsAndBreachPoints)
+{
+   // One road door 80..120 along y = 0 (n' points to -y); its boxes reach 40 and 44 to either
+   // side. A wall over y 39..47 blocks the two corner squares on the +y side of both boxes.
+   settings->wallKinds[3].wallWidth = 8;
+   settings->wallKinds[3].doorLength = 40;
+   settings->doorEdgeSpace = 10;
+   struct Case
+   {
+      const char* name;
+      bool blocked;
+      bool ground;
+      S32 exits;
+      S32 lotExits;
+      S32 breaches;
+   } cases[] = {
+       {"open ground outside the lot's ground zone", false, false, 0, 0, 0},
+       {"blocked corners", true, false, 1, 1, 0},
+       {"a ground zone holding only the small breach box", false, true, 0, 0, 1},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      encounter->terrain->clearWalls();
+      encounter->deleteTriggersNamed("overallCombined");
+      state->wallEdges.clear();
+      state->doorRecords.clear();
+      if (c.blocked)
+      {
+         WallBase* wall = new WallBase(false, 0);
+         wall->setOutline(quadPoints(Point2F(0, 39), Point2F(200, 39), Point2F(200, 47), Point2F(0, 47)));
+         encounter->terrain->walls.push_back(wall);
+      }
+      const S32 before[] = {encounter->countTriggersWithPrefix("exitZone*30*"),
+                            encounter->countTriggersWithPrefix("lotExit*"),
+                            encounter->countTriggersWithPrefix("breachEntryPoint")};
+      addEdge(Point2F(0, 0), Point2F(200, 0), WallEdgeExternal, OpeningDoor, 0.5f);
+      BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+      if (c.ground)
+      {
+         pass.overallCombined = zone("overallCombined", -1000, -100, 3000, 200);
+      }
+      pass.drawWalls(true);
+      EXPECT_EQ(encounter->countTriggersWithPrefix("exitZone*30*") - before[0], c.exits);
+      EXPECT_EQ(encounter->countTriggersWithPrefix("lotExit*") - before[1], c.lotExits);
+      EXPECT_EQ(encounter->countTriggersWithPrefix("breachEntryPoint") - before[2], c.breaches);
+   }
+   EXPECT_EQ(encounter->findTriggerWithPrefix("breachEntryPointLarge"), nullptr)
+       << "the large box reaches 200 beyond the wall, outside the ground zone";
+   // The exit zone is 20 x 20 around the door's middle moved 0.75 w along n', toward the lot.
+   const GameTrigger* exit = encounter->findTriggerWithPrefix("exitZone*30*");
+   ASSERT_NE(exit, nullptr);
+   EXPECT_TRUE(exit->containsPoint(Point2F(100, -30)));
+   EXPECT_FALSE(exit->containsPoint(Point2F(100, -45)));
+   EXPECT_FALSE(exit->containsPoint(Point2F(100, -15)));
+   // The lot exit covers the door's width from the wall 30 toward the lot.
+   const GameTrigger* lotExit = encounter->findTriggerWithPrefix("lotExit*");
+   ASSERT_NE(lotExit, nullptr);
+   EXPECT_TRUE(lotExit->containsPoint(Point2F(100, -15)));
+   EXPECT_FALSE(lotExit->containsPoint(Point2F(100, 15)));
+   EXPECT_FALSE(lotExit->containsPoint(Point2F(70, -15)));
+}
+
+TEST_F(WallLayout, ADisabledEdgeIsTracedAndDrawsNothing)
+{
+   settings->wallKinds[0].wallWidth = 8;
+   addEdge(Point2F(0, 0), Point2F(100, 0), WallEdgeInternal, OpeningWall, 0).drawDisabled = true;
+   const bool saved = gDebugMissGenCRWalls;
+   gDebugMissGenCRWalls = true;
+   ConsoleTest::LevelCapture capture;
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   pass.drawWalls(false);
+   gDebugMissGenCRWalls = saved;
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "Edge 0 type 0"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "    draw disabled"));
+   EXPECT_TRUE(encounter->terrain->walls.empty());
 }
 
 TEST_F(WallLayout, OpeningDrawsAndTheRoadDoorCap)

@@ -68,7 +68,7 @@ TEST_F(TriggerFunctions, DeletingTheTriggerUnderAPoint)
    run("deleteTriggerHere(50, 50);"); // the nearer centre of two
    EXPECT_FALSE(has("mineNow"));
    EXPECT_TRUE(has("nested"));
-   EXPECT_EQ(eval("$listed;"), "mineBefore nested");
+   EXPECT_EQ(VL2Test::lowerCase(eval("$listed;")), "minebefore nested");
 
    run("deleteTriggerHere(250, 50);");
    EXPECT_TRUE(has("mineBefore"));

@@ -344,6 +344,21 @@ TEST_F(PlanRecordTests, CloneSkipsIndirectFireButKeepsStacks)
    EXPECT_NE(kept->stacks[0]->orders[1], plan->edges[1]->stacks[0]->orders[1]);
 }
 
+TEST_F(PlanRecordTests, AnEdgeHasOnlyTheOrdersOfItsOwnStacks)
+{
+   StrongRefPtr<Plan> plan = makePlan();
+   PlanEdge* move = plan->edges[1];
+   std::unique_ptr<PlanEdge> copy(move->clone(false));
+   const Order* last = move->stacks.last()->orders.last();
+   EXPECT_TRUE(move->hasOrder(move->stacks[0]->orders[0]));
+   EXPECT_TRUE(move->hasOrder(last));
+   EXPECT_FALSE(move->hasOrder(plan->edges[0]->stacks[0]->orders[0])) << "another edge's order";
+   EXPECT_FALSE(move->hasOrder(copy->stacks[0]->orders[0])) << "a clone's order";
+   EXPECT_FALSE(move->hasOrder(nullptr));
+   const PlanPosEdge bare;
+   EXPECT_FALSE(bare.hasOrder(last)) << "an edge without stacks";
+}
+
 TEST_F(PlanRecordTests, FreshPlansEdgesAndExecutionRecords)
 {
    StrongRefPtr<Plan> plan = new Plan();

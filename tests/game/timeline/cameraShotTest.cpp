@@ -217,6 +217,39 @@ TEST_F(CameraShot, FinishCopiesOnlyItsWindow)
    EXPECT_EQ(CameraLine::sampleFrames(frames, 6000).x, 10.0f);
 }
 
+TEST_F(CameraShot, TheSideTestComparesTheCameraWithTheShotsFirstPosition)
+{
+   // The line runs between two game points; the camera and the shot stand beside it in world space.
+   const Point2F a = gameToWorldCoord2D(Point2F(0, 0), false);
+   const Point2F b = gameToWorldCoord2D(Point2F(100, 0), false);
+   const Point2F middle = (a + b) * 0.5f;
+   const Point2F across(-(b - a).y * 0.1f, (b - a).x * 0.1f);
+   const Point3F left(middle.x + across.x, middle.y + across.y, 0);
+   const Point3F right(middle.x - across.x, middle.y - across.y, 0);
+   const struct
+   {
+      Point3F shotStart;
+      const char* answer;
+      const char* printed;
+   } rows[] = {
+       {right, "1", "    -- returning dif sides?: 1"},
+       {left, "0", "    -- returning dif sides?: 0"},
+   };
+   for (const auto& row : rows)
+   {
+      timeline().posProgram.clear();
+      timeline().posProgram.push_back(shotFrame(0, left));
+      timeline().posProgram.push_back(shotFrame(10000, left));
+      shot->line.posProgram.clear();
+      shot->line.posProgram.push_back(shotFrame(0, row.shotStart));
+      shot->line.posProgram.push_back(shotFrame(1000, left));
+      VL2Test::ConsoleCapture console;
+      EXPECT_STREQ(Con::evaluateScript("return TestShot.firstPosDifSideToLine(\"0 0\", \"100 0\", 5000);"),
+                   row.answer);
+      EXPECT_EQ(console.lines(), std::vector<std::string>{row.printed});
+   }
+}
+
 TEST_F(CameraShot, RefusalsPrintAndChangeNothing)
 {
    fillShot(shot->line, 2000);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -291,6 +292,21 @@ TEST_F(GamePlayerTests, RecordsOfVersionsTenAndEleven)
    GamePlayer read(datablock, "x");
    EXPECT_FALSE(read.read(*stream, 11));
    EXPECT_TRUE(read.carriedItemIds.empty());
+
+   // An id above 1000000 is only warned about: the unit keeps it.
+   for (const S32 id : {1000000, 1000001})
+   {
+      unit.id = id;
+      std::string large = GameTest::bytesOf([&](Stream& s) { unit.write(s); });
+      std::unique_ptr<MemStream> reader(GameTest::readerOf(large));
+      GamePlayer big(datablock, "x");
+      ConsoleTest::LevelCapture capture;
+      ASSERT_TRUE(big.read(*reader, 11));
+      EXPECT_EQ(big.id, id);
+      EXPECT_EQ(
+          capture.has(ConsoleLogLevelWarning, ("Player id is really large! " + std::to_string(id)).c_str()),
+          id == 1000001);
+   }
 }
 
 TEST_F(GamePlayerTests, CopiesSharePlansAndOwnTheirState)

@@ -1,6 +1,7 @@
 // Player movement on a headless server over static floors: running up to speed under the run
 // force, jump height, slopes too steep to run on, steps climbed or not, hard landings and their
-// recovery, pose changes and their room test, swimming, and hostile or misconfigured input.
+// recovery, pose changes and their room test, swimming, the surface found at the feet, and hostile
+// or misconfigured input.
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/player/playerTestSupport.h"
@@ -107,6 +108,32 @@ TEST_F(PlayerMovementTest, AJumpRisesAsTheImpulseAndGravityGive)
    EXPECT_NEAR(highest, peak, 1e-4f);
    // Back on the floor the delay runs down before the next jump.
    EXPECT_NEAR(player->transformRef().getPosition().z, 0.0f, 0.03f);
+}
+
+// A jump allowed while rising faster than maxJumpSpeed does nothing at all that tick: no impulse,
+// no jump delay, and the ticks since the jump surface neither reset (as without the trigger) nor
+// jump to 8.
+TEST_F(PlayerMovementTest, AJumpWhileRisingFasterThanMaxJumpSpeedLeavesTheJumpStateAlone)
+{
+   makeFloor();
+   Player* jumper = makePlayer("BipedData", Point3F(0, 0, 0));
+   Player* idle = makePlayer("BipedData", Point3F(10, 0, 0));
+   const Move jump = jumpMove();
+   const Move* moves[] = {&jump, &Move::NullMove};
+   Player* players[] = {jumper, idle};
+   for (U32 i = 0; i < 2; i++)
+   {
+      Player* player = players[i];
+      player->tickStep(&Move::NullMove);
+      ASSERT_EQ(player->ticksSinceJumpSurface, 0);
+      player->ticksSinceJumpSurface = 3;
+      player->linearVelocity.set(0, 0, player->playerData->maxJumpSpeed + 1.0f);
+      player->integrateMove(moves[i]);
+   }
+   EXPECT_EQ(jumper->jumpDelayTicks, 0);
+   EXPECT_EQ(jumper->ticksSinceJumpSurface, 3);
+   EXPECT_EQ(idle->ticksSinceJumpSurface, 0);
+   EXPECT_EQ(jumper->linearVelocity.z, idle->linearVelocity.z);
 }
 
 TEST_F(PlayerMovementTest, TwoWallsMeetingAtAnAcuteCornerTurnTheVelocityAlongTheirCrease)
@@ -510,4 +537,50 @@ TEST_F(PlayerMovementTest, HeldJetTriggerDrainsEachTickUntilBelowTheJetMinimum)
    EXPECT_TRUE(player->jetActive);
    player->tickStep(&Move::NullMove);
    EXPECT_FALSE(player->jetActive);
+}
+
+TEST_F(PlayerMovementTest, TheFeetFindTheFlattestSurfaceInTheirSlabEvenAWall)
+{
+   // The slab reaches 0.04 above and below the feet. A floor under them gives its upward normal,
+   // a wall that only cuts the slab beside them gives its own, so neither running nor jumping.
+   struct Row
+   {
+      bool wall;
+      Point3F normal;
+      bool run;
+   };
+   const Row rows[] = {{false, Point3F(0, 0, 1), true}, {true, Point3F(-1, 0, 0), false}};
+   F32 x = 0.0f;
+   for (const Row& row : rows)
+   {
+      x += 40.0f;
+      Player* player = makePlayer("BipedData", Point3F(x, 0, 0));
+      const F32 side = x + player->scaledObjBox.maxExtents.x - 0.05f;
+      TSStatic* block = row.wall ? makeBlock(Point3F(side + 5.0f, 0, -5), Point3F(10, 10, 10))
+                                 : makeBlock(Point3F(x, 0, -1), Point3F(10, 10, 1));
+      player->refreshNearbyConvexes();
+      bool run = false, jump = false;
+      Point3F normal;
+      player->scanContacts(&run, &jump, &normal);
+      const char* what = row.wall ? "wall" : "floor";
+      EXPECT_NEAR((normal - row.normal).len(), 0.0f, 1e-4f) << what;
+      EXPECT_EQ(run, row.run) << what;
+      EXPECT_EQ(jump, row.run) << what;
+      EXPECT_TRUE(player->groundContact.touching) << what;
+      EXPECT_EQ(player->groundContact.surfaceObject, block) << what;
+   }
+}
+
+TEST_F(PlayerMovementTest, APlayerAlmostStillDoesNotSweep)
+{
+   // Within 0.01 per component the position stays exactly where it was; just past it, it moves.
+   makeFloor();
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 0));
+   player->refreshNearbyConvexes();
+   player->linearVelocity.set(0.0099f, -0.0099f, 0.0f);
+   player->advancePosition(kTick);
+   EXPECT_EQ(player->transformRef().getPosition(), Point3F(0, 0, 0));
+   player->linearVelocity.set(0.02f, 0.0f, 0.0f);
+   player->advancePosition(kTick);
+   EXPECT_GT(player->transformRef().getPosition().x, 0.0f);
 }

@@ -20,6 +20,7 @@
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "sim/netConnection.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -258,9 +259,12 @@ TEST_F(ConvexShapeTest, SurfaceLinesSaveAndLoadByteForByte)
    EXPECT_EQ(lines[0], "surface = \"0 0 0 1 0 0 0.5\";");
    EXPECT_NE(first.find("\r\n\r\n   surface = "), std::string::npos) << "an empty line, then three spaces";
 
-   // Loaded again under another name, the shape saves the same text.
+   // Loaded again under another name, the shape saves the same text. Names are interned without
+   // regard to letter case, so a name another test spelled first keeps that spelling.
+   auto nameAt = [](const std::string& text, const char* name)
+   { return VL2Test::lowerCase(text).find(VL2Test::lowerCase(name)); };
    std::string copy = first;
-   copy.replace(copy.find("(Cube)"), 6, "(Copy)");
+   copy.replace(nameAt(copy, "(Cube)"), 6, "(Copy)");
    Con::evaluateScript(copy.c_str());
    ConvexShape* loaded = dynamic_cast<ConvexShape*>(Sim::lookupObject("Copy"));
    ASSERT_NE(loaded, nullptr);
@@ -269,7 +273,7 @@ TEST_F(ConvexShapeTest, SurfaceLinesSaveAndLoadByteForByte)
       for (U32 k = 0; k < 16; k++)
          EXPECT_NEAR(loaded->surfaces()[i].m[k], cube->surfaces()[i].m[k], 1e-6f) << i << " " << k;
    std::string again = saved(loaded);
-   again.replace(again.find("(Copy)"), 6, "(Cube)");
+   again.replace(nameAt(again, "(Copy)"), 6, first.substr(nameAt(first, "(Cube)"), 6));
    EXPECT_EQ(again, first);
 
    // A slanted wedge keeps its surfaces through a save too.
@@ -279,7 +283,7 @@ TEST_F(ConvexShapeTest, SurfaceLinesSaveAndLoadByteForByte)
    ASSERT_NE(wedge, nullptr);
    const std::string wedgeText = saved(wedge);
    std::string wedgeCopy = wedgeText;
-   wedgeCopy.replace(wedgeCopy.find("(Wedge)"), 7, "(WedgeCopy)");
+   wedgeCopy.replace(nameAt(wedgeCopy, "(Wedge)"), 7, "(WedgeCopy)");
    Con::evaluateScript(wedgeCopy.c_str());
    ConvexShape* wedgeLoaded = dynamic_cast<ConvexShape*>(Sim::lookupObject("WedgeCopy"));
    ASSERT_NE(wedgeLoaded, nullptr);

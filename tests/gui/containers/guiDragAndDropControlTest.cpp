@@ -126,3 +126,22 @@ TEST_F(GuiDragAndDropTest, ADragOffTheCanvasIsRefused)
    eval("new GuiDragAndDropControl(Kept); Kept.startDragging();");
    EXPECT_NE(named("Kept"), nullptr);
 }
+
+// A drag started while another control holds the mouse takes the lock from it, telling it the mouse left.
+TEST_F(GuiDragAndDropTest, ADragTakesTheMouseFromTheControlHoldingIt)
+{
+   eval("Screen.add(new GuiMouseEventCtrl(Holder) { profile = SolidProfile; position = \"0 300\"; extent = "
+        "\"50 50\"; lockMouse = true; onMouseLeaveCommand = \"$log = $log @ \\\"leave;\\\";\"; });");
+   moveTo(20, 320);
+   button(SDL_BUTTON_LEFT, true);
+   ASSERT_EQ(canvas->getMouseLockedControl(), named("Holder"));
+   eval("$log = \"\"; Screen.add(new GuiDragAndDropControl(Drag) { profile = SolidProfile; extent = \"20 "
+        "20\"; "
+        "deleteOnMouseUp = true; new GuiControl(Payload) { profile = QuietProfile; extent = \"20 20\"; }; });"
+        "Drag.startDragging(10, 10);");
+   EXPECT_EQ(canvas->getMouseLockedControl(), named("Drag"));
+   EXPECT_EQ(log().substr(0, 6), "leave;");
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(named("Drag"), nullptr);
+   EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
+}

@@ -12,6 +12,7 @@
 
 #include "gui/guiBarAtlas.h"
 #include "gui/guiInputTestSupport.h"
+#include "support/testSupport.h"
 
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ TEST_F(GuiWindowCollapseTest, CollapsingClosesUpTheWindowsBelowAndExpandingReope
    EXPECT_FALSE(win(2)->isCollapsed());
    EXPECT_EQ(win(2)->getExtent(), Point2I(200, 80));
    EXPECT_EQ(win(3)->getPosition(), Point2I(100, 280));
-   EXPECT_EQ(log(), "collapse W2 restore W2 ");
+   EXPECT_EQ(VL2Test::lowerCase(log()), "collapse w2 restore w2 ");
    eval("$resize = W2.resizeHeight;");
    EXPECT_STREQ(Con::readVariable("$resize"), "1");
 

@@ -26,6 +26,8 @@ class GuiMenuBarTest : public GuiTest::GuiInputFixture
 protected:
    void afterProfiles() override
    {
+      // The log starts empty whatever an earlier test in this process left in it.
+      eval("$log = \"\"; $onMenu = \"\"; $onItem = \"\";");
       eval("new GuiControlProfile(BarLook) { fontType = \"Arial\"; fontSize = 14; modal = true; canKeyFocus "
            "= true; };"
            "function Bar::onMenuSelect(%this, %id, %text) { $log = $log @ \"menu \" @ %id @ \" \" @ %text @ "

@@ -10,6 +10,7 @@
 #include "gui/controls/guiTreeViewCtrl.h"
 #include "gui/guiTestSupport.h"
 #include "scene/sceneManager.h"
+#include "support/testSupport.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/tsShape.h"
 
@@ -328,7 +329,7 @@ TEST_F(ColladaSceneImportTest, GroupAndBaseObjectArguments)
          if (member != imported)
             named = member;
    ASSERT_NE(named, nullptr);
-   EXPECT_STREQ(named->getName(), "Base");
+   EXPECT_EQ(VL2Test::lowerCase(named->getName()), "base");
    EXPECT_EQ(named->size(), 1u);
 }
 

@@ -222,4 +222,27 @@ TEST_F(InspectorFieldUndoActionTest, IndicesMissingObjectsAndTheRefreshRule)
    EXPECT_EQ(eval("return A.label;"), "direct");
    EXPECT_EQ(shown(label), "direct");
 }
+
+TEST_F(InspectorFieldUndoActionTest, TheInspectorIsFoundByNameEachTimeSoTheActionMayOutliveIt)
+{
+   // The action sits in the undo manager long after its inspector may be gone: it keeps the name
+   // and looks the inspector up at each run, never a pointer to a deleted one.
+   eval("new FieldUndoTestThing(A) { label = first; };");
+   show();
+   eval("Insp.inspect(A);"
+        "$act = new InspectorFieldUndoAction() { inspectorGui = Insp; objectId = A.getId(); "
+        "  fieldName = label; fieldValue = second; };"
+        "Canvas.setContent(\"\"); Screen.delete();");
+   ASSERT_EQ(Sim::lookupObject("Insp"), nullptr);
+   eval("$act.undo();");
+   EXPECT_EQ(eval("return A.label;"), "second");
+   EXPECT_EQ(eval("return $act.fieldValue;"), "first");
+
+   // A new inspector under the same name is the one refreshed.
+   GuiInspector* inspector = show();
+   eval("Insp.inspect(A);");
+   eval("$act.redo();");
+   EXPECT_EQ(eval("return A.label;"), "first");
+   EXPECT_EQ(shown(row(inspector, "label")), "first");
+}
 } // namespace

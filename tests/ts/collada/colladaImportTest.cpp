@@ -328,6 +328,26 @@ TEST_F(ColladaImportTest, SourceReadsStayInsideTheirArrays)
    }
 }
 
+TEST_F(ColladaImportTest, AnRgbColourSourceReadsEveryRowWithFullAlpha)
+{
+   // Three values a row: no alpha is read, not even from the next row, and the last row is whole.
+   const std::string colors = floatSource("c", "0.4 0 0 0 0.4 0 0 0 0.4", 3, 3, "RGB");
+   std::unique_ptr<TSShape> shape =
+       import("rgb.dae", document(kQuadPositions + colors + kVertices +
+                                      "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                      "offset=\"0\"/><input semantic=\"COLOR\" source=\"#c\" "
+                                      "offset=\"1\"/><p>0 0 1 1 2 2</p></triangles>",
+                                  kNode));
+   ASSERT_NE(shape, nullptr);
+   const TSMesh* mesh = firstMesh(*shape);
+   ASSERT_NE(mesh, nullptr);
+   ASSERT_EQ(mesh->vertexColors.size(), 3u);
+   for (const ColorI& expected : {ColorI(102, 0, 0, 255), ColorI(0, 102, 0, 255), ColorI(0, 0, 102, 255)})
+      EXPECT_NE(std::find(mesh->vertexColors.begin(), mesh->vertexColors.end(), expected),
+                mesh->vertexColors.end())
+          << U32(expected.red) << " " << U32(expected.green) << " " << U32(expected.blue);
+}
+
 TEST_F(ColladaImportTest, WeldingByPositionAndValues)
 {
    const std::string normals = floatSource("nr", "0 0 1 0 0 -1", 2, 3, "XYZ");

@@ -160,6 +160,32 @@ TEST_F(GuiInspectorRowsTest, DynamicFieldsCommonToEveryObjectAreListedInNaturalO
    EXPECT_EQ(add->getPosition().x + 20, group->getAddRow()->getExtent().x);
 }
 
+TEST_F(GuiInspectorRowsTest, ASelectedDynamicRowNamesItsFieldTypeOrTypeDynamicField)
+{
+   // Two arguments, unlike a declared row: the name and the field's console type, where it has one.
+   eval("new SimObject(Thing) { rowsTestPlain = 1; rowsTestTyped = 2; };"
+        "Thing.setFieldType(rowsTestTyped, \"TypeS32\");");
+   show();
+   eval("Insp.inspect(Thing);");
+   const struct
+   {
+      const char* row;
+      const char* logged;
+   } cases[] = {
+       {"rowsTestPlain", "sel:rowstestplain,typedynamicfield, "},
+       {"rowsTestTyped", "sel:rowstesttyped,types32, "},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.row);
+      GuiInspectorDynamicField* row = dynamicRow(c.row);
+      ASSERT_NE(row, nullptr);
+      clearLog();
+      row->notifyFieldSelected();
+      EXPECT_EQ(VL2Test::lowerCase(log()), c.logged);
+   }
+}
+
 TEST_F(GuiInspectorRowsTest, AddingPicksTheFirstFreeGeneratedNameOnEveryObject)
 {
    eval("new SimObject(Thing) { dynamicField = 1; dynamicField001 = 2; }; new SimObject(Thing2);");

@@ -201,7 +201,8 @@ TEST_F(GuiInspectorTest, AnArrayBlockGetsARolloutPerElementHoldingEveryFieldOfIt
          ASSERT_NE(row, nullptr);
          EXPECT_EQ(VL2Test::lowerCase(row->getCaption()), VL2Test::lowerCase(names[f]));
          EXPECT_STREQ(row->getArrayIndex(), std::to_string(e).c_str());
-         EXPECT_STREQ(row->getData(0), shown[e][f]);
+         // Texts are interned without regard to letter case: an earlier test may have spelled one otherwise.
+         EXPECT_EQ(VL2Test::lowerCase(row->getData(0)), shown[e][f]);
          if (e == 1 && f == 1)
             size1 = row;
       }
@@ -584,7 +585,7 @@ TEST_F(GuiInspectorTest, SeveralObjectsChooseTheMultiFieldProfileByWhetherTheirV
    Con::writeVariable("$row", row(inspector, "label")->getIdString());
    eval("$row.applyWithoutUndo(\"c\");");
    EXPECT_EQ(profileOf("label"), "GuiInspectorMultiFieldProfile");
-   EXPECT_EQ(shown("label"), "c");
+   EXPECT_EQ(VL2Test::lowerCase(shown("label")), "c");
    // Long values are compared whole: two that differ only after 2047 characters still differ.
    const std::string common(2100, 'a');
    eval(("Thing.label = \"" + common + "x\"; Thing2.label = \"" + common + "y\";").c_str());

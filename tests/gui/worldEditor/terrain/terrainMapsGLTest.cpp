@@ -345,6 +345,24 @@ TEST_F(TerrainMapsGLTest, PreviewDrawsTheCentreCrossAndHeading)
    GuiTest::expectPixels(image.get(), {{64, 100, kBlack, "below the centre"}}, 2, "preview: ");
 }
 
+// The preview leaves the choice of shader to the line drawing, which takes the vertex colours for
+// its sampler-less state: a texture a control before it left bound does not colour the lines.
+TEST_F(TerrainMapsGLTest, PreviewLinesKeepTheirColoursAfterATexturedControl)
+{
+   writeImage("art/blue.png", {"-size", "8x8", "xc:blue"});
+   TerrainBlock* block = previewGround("0 0 0");
+   ASSERT_NE(nullptr, block);
+   auto* editor = named<TerrainPreviewEditorTestStub>("ETerrainEditor");
+   ASSERT_NE(nullptr, editor);
+   editor->attachBlock(block);
+   show("new GuiBitmapCtrl(Blue) { bitmap = \"art/blue\"; position = \"200 200\"; extent = \"8 8\"; };"
+        "new GuiTerrPreviewCtrl(Preview) { position = \"0 0\"; extent = \"128 128\"; };");
+   std::unique_ptr<GBitmap> image(frame());
+   GuiTest::expectPixels(image.get(), {{204, 204, kBlue, "the textured control"}}, 2, "before: ");
+   expectLine(image.get(), 64, 68, kWhite, "centre cross after a textured draw");
+   expectLine(image.get(), 74, 44, kRed, "heading wedge after a textured draw");
+}
+
 TEST_F(TerrainMapsGLTest, PreviewDrawsLinesThroughTheTerrainsOriginAndItsChildrenOnlyWithTerrain)
 {
    TerrainBlock* block = previewGround("64 64 0");
