@@ -48,8 +48,9 @@ TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
 {
    const U32 loopRuns = ScriptMachine::sLoopRuns;
    const U32 functionRuns = ScriptMachine::sWholeRuns;
-   // VL2_AGREEMENT_SEEDS=first,count runs other seeds (a longer run by hand).
-   uint32_t first = 1, count = 1000;
+   // VL2_AGREEMENT_SEEDS=first,count runs other seeds (a longer run by hand). The default count
+   // keeps the whole runs checked below well above their floor, whichever draws the generator makes.
+   uint32_t first = 1, count = 1300;
    if (const char* seeds = std::getenv("VL2_AGREEMENT_SEEDS"))
       std::sscanf(seeds, "%u,%u", &first, &count);
    for (uint32_t seed = first; seed < first + count; seed++)
