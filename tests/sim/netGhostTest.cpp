@@ -341,6 +341,25 @@ TEST_F(NetGhostTest, AGhostAlwaysObjectThatFailsToRegisterIsTriedAgainAfterTheDo
    }
 }
 
+TEST_F(NetGhostTest, OnALocalConnectionAGhostAlwaysObjectThatFailsToRegisterStaysAnError)
+{
+   // A local client never downloads: its first failure has no saved file error to report instead,
+   // and an empty error would let the failure pass unnoticed.
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
+   pair.client->enableGhostingFrom(true);
+   GhostTestObject::failingRegistrations = 1;
+   GhostTestObject::lastRefusalAfterDownload = true;
+   SimObjectPtr<GhostTestObject> object(new GhostTestObject());
+   pair.client->queueGhostAlwaysObject(object, 4095);
+   GhostTestObject::failingRegistrations = 0;
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (failed to register ghost always)");
+   EXPECT_EQ(pair.client->savedFileError(), String());
+   EXPECT_EQ(pair.client->localGhostAt(4095), nullptr);
+   EXPECT_FALSE(GhostTestObject::lastRefusalAfterDownload);
+   EXPECT_FALSE(object.isNull()) << "the object waits first in the list for another try";
+}
+
 TEST_F(NetGhostTest, AGhostAlwaysObjectForAnIndexInUseIsRefusedAndTheHolderKept)
 {
    const struct

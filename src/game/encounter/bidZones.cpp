@@ -202,13 +202,19 @@ bool overlapsAny(const GameTrigger& cell, const Vector<GameTrigger*>& cells)
 void fillPiece(const GameTrigger& zone, const Point2F& a, const Point2F& b, const Point2F& n, F32 size,
                Vector<GameTrigger*>& cells)
 {
+   // Rows of the full size first, also when it is below the least depth; a row that would reach
+   // out of the zone is tried 10 shallower, and below 35 the piece ends.
    F32 depth = size;
    F32 offset = 5.0f;
-   while (depth >= 35.0f)
+   for (;;)
    {
       if (!zone.containsPoint(a + n * (depth + offset)) || !zone.containsPoint(b + n * (depth + offset)))
       {
-         depth -= 10.0f;
+         // A depth too large for steps of 10 to change it would never get below 35.
+         const F32 shallower = depth - 10.0f;
+         if (shallower < 35.0f || shallower == depth)
+            return;
+         depth = shallower;
          continue;
       }
       GameTrigger* cell = new GameTrigger();
@@ -232,7 +238,9 @@ void cutEdgeIntoCells(const GameTrigger& zone, const Point2F& from, const Point2
 {
    const Point2F edge = to - from;
    const F32 length = edge.len();
-   if (length <= 0.0f)
+   // A size that is not positive and finite would cut the edge without end, or stack rows that
+   // never leave the zone.
+   if (length <= 0.0f || !(size > 0.0f) || !std::isfinite(size))
       return;
    const Point2F u(edge.x / length, edge.y / length);
    Point2F n(u.y, -u.x);

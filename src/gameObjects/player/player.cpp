@@ -435,8 +435,11 @@ U32 Player::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
       interp.lastMove.writeDelta(stream, nullptr);
       stream->putFlag(!(mask & NoWarpMask));
    }
-   // The energy's share follows an energy inherited from the mount.
-   stream->writeUnitFloat(std::clamp(getEnergyPercent(), 0.0f, 1.0f), 5);
+   // The energy, inherited from the mount or its own, as a share of this player's "maxEnergy": the
+   // ghost multiplies it by that same most, so an inherited energy comes back as itself.
+   const F32 most = shapeData ? shapeData->maxEnergy : 0.0f;
+   const F32 share = most > 0.0f ? getEnergyLevel() / most : 0.0f;
+   stream->writeUnitFloat(std::clamp(share, 0.0f, 1.0f), 5);
    return retMask;
 }
 

@@ -5,6 +5,9 @@
 #include "game/encounter/levelPreparation.h"
 #include "game/match/turnState.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 using LevelPrepTest::LevelFixture;
@@ -167,6 +170,35 @@ TEST_F(Bidding, GridPiecesAlongAnEdge)
       EXPECT_TRUE(starts.contains(5.0f)) << row.height;
       EXPECT_TRUE(starts.contains(905.0f)) << row.height;
       EXPECT_EQ(starts.contains(955.0f), row.lastKept) << row.height;
+      for (GameTrigger* cell : cells)
+         delete cell;
+   }
+}
+
+TEST_F(Bidding, GridSizesBelowTheLeastDepthAndSizesThatCannotCut)
+{
+   // A size below 35 still makes rows of its own depth: the least depth only ends the shrinking.
+   // Sizes that could not cut an edge or shrink a row make no cells, and the grid comes back.
+   const struct
+   {
+      F32 size;
+      bool rowsOfTheSize;
+   } cases[] = {{30.0f, true}, {0.0f, false}, {-10.0f, false}, {INFINITY, false}, {1e30f, false}};
+   for (const auto& c : cases)
+   {
+      encounter->clear();
+      zone("totalOutsideZone", 0, 0, 300, 60);
+      Vector<GameTrigger*> cells = createBidGrid(*encounter, c.size, false);
+      // Pieces of 30 are 20 long once shrunk by 5 at both ends; the rows are 30 deep.
+      bool ofTheSize = false;
+      for (const GameTrigger* cell : cells)
+      {
+         const F32 along = std::min(cell->rect.extent.x, cell->rect.extent.y);
+         const F32 deep = std::max(cell->rect.extent.x, cell->rect.extent.y);
+         ofTheSize = ofTheSize || (std::fabs(along - 20.0f) < 1e-3f && std::fabs(deep - 30.0f) < 1e-3f);
+      }
+      EXPECT_EQ(ofTheSize, c.rowsOfTheSize) << c.size;
+      EXPECT_EQ(cells.empty(), !c.rowsOfTheSize) << c.size;
       for (GameTrigger* cell : cells)
          delete cell;
    }

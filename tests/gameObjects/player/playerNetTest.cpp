@@ -415,6 +415,34 @@ TEST_F(PlayerNetTest, ControlStatesCarryTheControlObjectAndRefuseWhatNoServerSen
    player->assignControlObject(nullptr);
 }
 
+TEST_F(PlayerNetTest, AnInheritedEnergyTravelsAsAShareOfThePlayersOwnMost)
+{
+   // A rider of 60 at most on a crate of 100 at most holding 30: the update carries 30 / 60, which
+   // the ghost multiplies by its 60 again (the crate's own share, 30 / 100, would come back as 18).
+   eval("datablock StaticShapeData(EnergyCrateTestData : CrateData) { maxEnergy = 100; };"
+        "datablock PlayerData(RiderBipedTestData : BipedData) { inheritEnergyFromMount = true; };");
+   Player* player = new Player();
+   player->assignDataBlock(playerData("RiderBipedTestData"));
+   ASSERT_TRUE(player->registerWithSim());
+   Sim::rootGroup()->addObject(player);
+   StaticShape* crate = new StaticShape();
+   crate->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("EnergyCrateTestData"));
+   ASSERT_TRUE(crate->registerWithSim());
+   Sim::rootGroup()->addObject(crate);
+   crate->assignEnergyLevel(30.0f);
+   ASSERT_TRUE(crate->attachMountedObject(player, 0, MatrixF()));
+   ASSERT_EQ(player->getEnergyLevel(), 30.0f);
+
+   // With no bit set the energy is the last thing written.
+   U8 buffer[1024] = {};
+   BitStream out(buffer, sizeof(buffer));
+   player->packUpdate(server, 0, &out);
+   BitStream in(buffer, sizeof(buffer));
+   in.setBitPosition(out.getBitPosition() - 5);
+   EXPECT_NEAR(in.readUnitFloat(5) * 60.0f, 30.0f, 60.0f / 31.0f);
+   crate->detachMountedObject(player);
+}
+
 TEST_F(PlayerNetTest, TheCameraShakesStopWhenTheLocalPlayerIsDownAndOnlyThen)
 {
    Player* player = makeServerPlayer(Point3F(0, 0, 0));
