@@ -904,6 +904,16 @@ TEST_F(D3D9DeviceTest, DrawsStartAtTheVolatileDataAndCountInstances)
    EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"), (std::vector<std::string>{"DrawPrimitive 4 2 1"}));
    EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSourceFreq 0"),
              (std::vector<std::string>{"SetStreamSourceFreq 0 0x1"}));
+
+   // On the other streams volatile data starts at a byte offset and a frequency marks instance data.
+   D3D9Standin::clearCallLog();
+   mDevice->bindVertexBuffer(second, 1, 1);
+   mDevice->drawPrims(GFXTriangleList, 2, 1);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSource 1"),
+             (std::vector<std::string>{"SetStreamSource 1 buffer 360 12"}));
+   EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSourceFreq 1"),
+             (std::vector<std::string>{"SetStreamSourceFreq 1 0x80000001"}));
+   EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"), (std::vector<std::string>{"DrawPrimitive 4 2 1"}));
 }
 
 TEST_F(D3D9DeviceTest, ImmediatePrimitivesDrawThroughTheVolatilePools)
