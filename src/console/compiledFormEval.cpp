@@ -1215,6 +1215,12 @@ __attribute__((noinline)) S64 resultAsInt(const Result& result)
 /// STRING_COMPARE of a result's text with 'text' (ToTextTest).
 __attribute__((noinline)) S64 resultTextIs(const Result& result, const char* text)
 {
+   if (result.form == Result::Text)
+      return textsEqualNoCase(result.text, text);
+   // A number's text is never empty: the test against "" (the usual test for a field naming no
+   // object) writes none.
+   if (!*text)
+      return 0;
    char buffer[ScriptNumbers::TextSize];
    return textsEqualNoCase(result.textIn(buffer), text);
 }

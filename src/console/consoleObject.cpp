@@ -212,13 +212,6 @@ namespace
 /// Classes with fewer fields are searched in order: the index would not pay.
 const U32 IndexedFieldCount = 8;
 
-/// Interned names lie close together in the intern table's blocks, so their addresses differ in a
-/// few middle bits: a multiplication spreads those over the high bits the slot is taken from.
-U32 fieldSlot(StringTableEntry name, U32 mask)
-{
-   const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
-   return U32(key >> 40) & mask;
-}
 } // namespace
 
 void AbstractClassRep::buildFieldIndex(const FieldList& fields) const
@@ -244,7 +237,9 @@ void AbstractClassRep::buildFieldIndex(const FieldList& fields) const
    mFieldIndexCount = fields.size();
 }
 
-const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
+U32 AbstractClassRep::sFieldIndexChecks = 0;
+
+const ConsoleField* AbstractClassRep::searchFields(StringTableEntry name) const
 {
    // The list fieldList() follows the pieces to changes only when some class's list is set,
    // cleared or taken to be changed, so the list found is kept under that count; the list's own
@@ -265,9 +260,17 @@ const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
             return &field;
       return nullptr;
    }
-   if (mFieldIndexList != fields.address() || mFieldIndexCount != fields.size())
+   const bool moved = mFieldIndexList != fields.address() || mFieldIndexCount != fields.size();
+   if (moved)
       buildFieldIndex(fields);
    const U32 mask = mFieldIndex.size() - 1;
+   if (moved || mIndexCheckedAt.load(std::memory_order_relaxed) != indexStamp(changes - 1))
+   {
+      sFieldIndexChecks++;
+      mIndexSlots = mFieldIndex.address();
+      mIndexMask = mask;
+      mIndexCheckedAt.store(indexStamp(changes - 1), std::memory_order_release);
+   }
    for (U32 slot = fieldSlot(name, mask); mFieldIndex[slot]; slot = (slot + 1) & mask)
       if (mFieldIndex[slot]->name == name)
          return mFieldIndex[slot];
@@ -319,6 +322,7 @@ void AbstractClassRep::clearFields()
    mFieldsJoined.store(false, std::memory_order_relaxed);
    mFieldsValidated = false;
    mFieldIndexList = nullptr;
+   mIndexCheckedAt.store(0, std::memory_order_relaxed);
 }
 
 void AbstractClassRep::setFields(const FieldPiece* pieces, U32 pieceCount, const ConsoleField* fields)
@@ -560,6 +564,7 @@ void AbstractClassRep::initializeAll()
          list.spellOut();
          walk->ownFieldList() = list.fields;
          walk->mFieldIndexList = nullptr;
+         walk->mIndexCheckedAt.store(0, std::memory_order_relaxed);
       }
       else if (list.pieces.empty())
       {

@@ -139,7 +139,24 @@ public:
    /// True when this class is 'other' or derives from it.
    bool isSubclassOf(const AbstractClassRep* other) const;
    bool isClassNamed(const char* name) const;
-   const Field* findField(StringTableEntry name) const;
+   /// The class's field of that name, null when it has none. Inline: while no list has changed since
+   /// the class's field index was last checked against its list, a find is a probe of the index (at
+   /// most a quarter full: a dynamic field's name, which most finds ask for, ends at an empty slot).
+   const Field* findField(StringTableEntry name) const
+   {
+      if (mIndexCheckedAt.load(std::memory_order_acquire) != indexStamp(fieldListsChanged()))
+         return searchFields(name);
+      const U32 mask = mIndexMask;
+      for (U32 slot = fieldSlot(name, mask);; slot = (slot + 1) & mask)
+      {
+         const Field* field = mIndexSlots[slot];
+         if (!field || field->name == name)
+            return field;
+      }
+   }
+   /// Times a class's field index was checked against its list (tests check that finds under an
+   /// unchanged list do not check it again).
+   static U32 fieldIndexChecks() { return sFieldIndexChecks; }
 
    /// The class's fields in registration order. A class whose fields begin with an ancestor's whole
    /// list keeps only the fields after it and joins the two on the first read; one with no fields
@@ -207,6 +224,26 @@ private:
    mutable const Field* mFieldIndexList = nullptr;
    mutable U32 mFieldIndexCount = 0;
    void buildFieldIndex(const FieldList& fields) const;
+   /// findField past the probe of a checked index: the list found, the index checked against it
+   /// (and built again when the list's storage or size moved), then searched.
+   const Field* searchFields(StringTableEntry name) const;
+   /// The slot of a name in an index of mask + 1 slots. Interned names lie close together in the
+   /// intern table's blocks, so their addresses differ in a few middle bits: a multiplication
+   /// spreads those over the high bits the slot is taken from.
+   static U32 fieldSlot(StringTableEntry name, U32 mask)
+   {
+      const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+      return U32(key >> 40) & mask;
+   }
+   /// The stamp of an index checked under the change count 'changes'; never 0, the stamp of none.
+   static uint64_t indexStamp(U32 changes) { return uint64_t(changes) | (uint64_t(1) << 32); }
+   /// The index's slots and their mask, as last checked, and the stamp of the count at that check
+   /// (0: none is, as for classes searched in order). A change of any list renews the count, so
+   /// the stamp stops holding.
+   mutable const Field* const* mIndexSlots = nullptr;
+   mutable U32 mIndexMask = 0;
+   mutable std::atomic<uint64_t> mIndexCheckedAt = 0;
+   static U32 sFieldIndexChecks;
    /// The list fieldList() last found for findField, and fieldListsChanged() + 1 at that find.
    mutable std::atomic<const FieldList*> mFoundFieldList = nullptr;
    mutable std::atomic<U32> mFoundFieldListChanges = 0;

@@ -3,7 +3,8 @@
 // The texts of short lists of floats (vectors) read or written lately, each with the values
 // reading it gives (as strtof reads each number): a vector a function wrote, or one read before,
 // is read again without being parsed, and a word of a list a writer put out is taken with its
-// value. One thread keeps them (the first to use them: scripts run on one thread).
+// value; the texts of single numbers the writer put out are kept too, to be copied when they come
+// again. One thread keeps them (the first to use them: scripts run on one thread).
 
 #include "platform/types.h"
 
@@ -43,9 +44,23 @@ public:
       return true;
    }
 
+   /// writtenWord, with where the word lies in the text: its first byte and its length.
+   bool writtenWordAt(const char* text, U32 length, U32 index, U32* start, U32* wordLength, F32* value)
+   {
+      const Known* known = lookup(text, length);
+      if (!known || !known->written || index >= known->count)
+         return false;
+      *start = known->starts[index];
+      *wordLength = (index + 1 < known->count ? known->starts[index + 1] - 1 : length) - *start;
+      *value = known->values[index];
+      return true;
+   }
+
    /// Keeps 'text' as reading to 'values'; 'written' when the text is the numbers as the float
-   /// writer put them out ("%g"), one blank between each.
-   void keep(const char* text, U32 length, const F32* values, U32 count, bool written)
+   /// writer put them out ("%g"), one blank between each, their first bytes at 'starts' when the
+   /// writer gives them (else found here).
+   void keep(const char* text, U32 length, const F32* values, U32 count, bool written,
+             const U8* starts = nullptr)
    {
       if (length > MaxLength || count > MaxNumbers || !owned())
          return;
@@ -72,6 +87,54 @@ public:
          std::memcpy(known.text + at, &last, 8);
       for (U32 i = 0; i < count; i++)
          known.values[i] = values[i];
+      if (written)
+      {
+         if (starts)
+            std::memcpy(known.starts, starts, sizeof(known.starts));
+         else
+            for (U32 i = 0, at = 0; i < count; i++)
+            {
+               known.starts[i] = U8(at);
+               while (at < length && text[at] != ' ')
+                  at++;
+               at++;
+            }
+      }
+   }
+
+   /// The text the float writer put out for 'value' (formatSingle at the float variables'
+   /// precision), kept with whether its reading is known and that reading: copied into 'out', 16
+   /// bytes moved (room the writers ask for anyway).
+   bool writtenNumber(F32 value, char* out, U32* length, bool* known, F32* reread)
+   {
+      U32 bits;
+      std::memcpy(&bits, &value, sizeof(bits));
+      const Number& number = mNumbers[numberSlot(bits)];
+      // An empty slot has no length: every text has one.
+      if (number.bits != bits || !number.length || !owned())
+         return false;
+      std::memcpy(out, number.text, sizeof(number.text));
+      *length = number.length;
+      *known = number.known;
+      *reread = number.reread;
+      return true;
+   }
+
+   /// Keeps the text the float writer put out for 'value' (see writtenNumber): 'length' bytes,
+   /// read in one move of 16 (the writers write into room of TextSize bytes).
+   void keepNumber(F32 value, const char* text, U32 length, bool known, F32 reread)
+   {
+      if (length == 0 || length >= sizeof(Number::text) || !owned())
+         return;
+      U32 bits;
+      std::memcpy(&bits, &value, sizeof(bits));
+      Number& number = mNumbers[numberSlot(bits)];
+      std::memcpy(number.text, text, sizeof(number.text));
+      number.text[length] = 0;
+      number.bits = bits;
+      number.reread = reread;
+      number.length = U8(length);
+      number.known = known;
    }
 
 private:
@@ -79,13 +142,28 @@ private:
    {
       SetCount = 256,
       Ways = 2,
+      NumberCount = 512,
    };
+   struct Number
+   {
+      char text[16];
+      U32 bits;
+      F32 reread;
+      U8 length;
+      bool known;
+   };
+
+   /// The slot of a float's bits among the kept numbers.
+   static U32 numberSlot(U32 bits) { return (bits * 0x9E3779B1u) >> (32 - 9); }
+   static_assert(NumberCount == 1 << 9, "the slot takes the hash's top nine bits");
    struct Known
    {
       U64 hash;
       /// The text, zeros past its length to the end of its last word of eight bytes.
       char text[(MaxLength + 7) / 8 * 8];
       F32 values[MaxNumbers];
+      /// Of a written list: where each number begins.
+      U8 starts[MaxNumbers];
       U8 length;
       U8 count;
       bool written;
@@ -172,6 +250,7 @@ private:
    }
 
    Known mKnown[SetCount][Ways] = {};
+   Number mNumbers[NumberCount] = {};
    /// The way of each set found or kept last.
    U8 mRecent[SetCount] = {};
    uintptr_t mOwner = 0;

@@ -288,12 +288,46 @@ inline bool readLeadingNumbers(const char* text, F32* single, S32* integer)
    return true;
 }
 
+/// The powers of ten a plain decimal of at most nine digits is divided by.
+inline constexpr F64 sShortDecimalPowers[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+/// strtof(text, 0) of a text that is a plain decimal of at most nine digits and nothing more (an
+/// optional '-', digits with a point among or after them: most numbers' texts): true and the value.
+/// False for any other text, and for one whose value lies on a midpoint of two floats.
+inline bool parseShortDecimal(const char* text, F32* result)
+{
+   const bool negative = *text == '-';
+   const char* at = text + (negative ? 1 : 0);
+   U32 mantissa = 0;
+   U32 digits = 0;
+   for (; U32(U8(*at) - '0') < 10; at++, digits++)
+      mantissa = mantissa * 10 + U32(*at - '0');
+   U32 places = 0;
+   if (*at == '.')
+      for (at++; U32(U8(*at) - '0') < 10; at++, places++)
+         mantissa = mantissa * 10 + U32(*at - '0');
+   // Nine digits keep the mantissa below 2^32; a longer text, which may wrap it, is refused.
+   if (*at || digits + places == 0 || digits + places > 9)
+      return false;
+   // One rounding to a double (the power is exact); its rounding to single precision is the true
+   // value's unless the double lies on a midpoint of two floats (the 29 bits below a float's last
+   // are 1 and zeros). Every value here is a normal float or 0.
+   const F64 value = F64(mantissa) / sShortDecimalPowers[places];
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   if ((bits & ((U64(1) << 29) - 1)) == (U64(1) << 28))
+      return false;
+   const F32 single = F32(value);
+   *result = negative ? -single : single;
+   return true;
+}
+
 /// strtof(text, 0): single precision.
 inline F32 parseFloat(const char* text)
 {
-   S32 value;
-   if (parseShortInteger(text, &value))
-      return F32(value);
+   F32 value;
+   if (parseShortDecimal(text, &value))
+      return value;
    const char* end;
    return readFloat(text, &end);
 }

@@ -728,12 +728,12 @@ S32 wordIndex(const char* text)
 
 bool writtenWordOf(const char* text, S32 index, const char** word, U32* length, F32* value)
 {
-   size_t size;
-   const char* unit = findUnit(text, index, Words, &size);
-   if (!unit || !writtenWordValue(text, index, size, unit + size, value))
+   // A written list's words lie where the writer put them: one blank between each.
+   U32 start;
+   if (index < 0 || !ScriptNumbers::sKnownTexts.writtenWordAt(text, U32(std::strlen(text)), U32(index),
+                                                              &start, length, value))
       return false;
-   *word = unit;
-   *length = U32(size);
+   *word = text + start;
    return true;
 }
 } // namespace ScriptText

@@ -107,15 +107,26 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
    buffer[0] = 0;
    [[maybe_unused]] bool allKnown = true;
    [[maybe_unused]] F32 rereads[16];
+   [[maybe_unused]] U8 starts[KnownTexts::MaxNumbers] = {};
    for (U32 i = 0; i < count; i++)
    {
       // The first number goes without the leading blank.
       if (i)
          buffer[length++] = ' ';
+      if (i < KnownTexts::MaxNumbers)
+         starts[i] = U8(length);
       if constexpr (std::is_same_v<T, F32>)
       {
+         // Most numbers a script's vectors hold come again (coordinates on a grid, the same
+         // steps): their texts are kept as written.
          bool known;
-         length += ScriptNumbers::formatSingle(buffer + length, values[i], 6, &known, &rereads[i]);
+         U32 written;
+         if (!sKnownTexts.writtenNumber(values[i], buffer + length, &written, &known, &rereads[i]))
+         {
+            written = ScriptNumbers::formatSingle(buffer + length, values[i], 6, &known, &rereads[i]);
+            sKnownTexts.keepNumber(values[i], buffer + length, written, known, rereads[i]);
+         }
+         length += written;
          allKnown = allKnown && known;
       }
       else
@@ -135,7 +146,7 @@ template<class T> const char* formatNumbers(const T* values, U32 count)
       // A vector whose every number's reading is known (most often the number itself; six digits
       // of one that needs more read as another): the text is known to read as these.
       if (allKnown && count <= KnownTexts::MaxNumbers)
-         sKnownTexts.keep(buffer, length, rereads, count, true);
+         sKnownTexts.keep(buffer, length, rereads, count, true, starts);
    }
    return buffer;
 }

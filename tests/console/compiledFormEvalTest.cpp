@@ -331,6 +331,34 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TestsOfNumbersAgainstTheEmptyTextMatchTheInterpreter)
+{
+   // Fields and results holding whole numbers (0, negative, an id), fractions and texts, tested
+   // against "" and against other texts, and a chain of objects walked through their fields.
+   eval("function ncEmptyField(%o) { if (%o.v $= \"\") return \"empty\"; if (%o.v !$= \"\") return "
+        "\"full\"; return \"neither\"; }"
+        "function ncHalf(%x) { return %x / 2; }"
+        "function ncEmptyResult(%x) { return (ncHalf(%x) $= \"\") SPC (ncHalf(%x) !$= \"\") SPC "
+        "(ncHalf(%x) $= \"0\") SPC (ncHalf(%x) $= \"0.5\"); }"
+        "function ncChain(%o) { if (%o.next $= \"\") return 0; return 1 + ncChain(%o.next); }");
+   const char* values[] = {"0", "-7", "12", "2.5", "\"\"", "\"x\"", "\" \"", "\"0\"", "\"-0\""};
+   for (const char* value : values)
+   {
+      const std::string calls = std::string("%o = new ScriptObject() { v = ") + value + "; };" +
+                                "%w = new ScriptObject();"
+                                "echo(ncEmptyField(%o) SPC ncEmptyField(%w) SPC ncEmptyResult(" +
+                                value +
+                                "));"
+                                "%w.delete(); %o.v = %o; echo(ncEmptyField(%o)); %o.delete();";
+      expectSameOutcome({{"", calls.c_str()}});
+   }
+   expectSameOutcome(
+       {{"", "%first = new ScriptObject(); %at = %first;"
+             "for (%i = 0; %i < 6; %i++) { %at.next = new ScriptObject(); %at = %at.next; }"
+             "%at.next = 0; echo(ncChain(%first)); %at.next = \"\"; echo(ncChain(%first));"
+             "for (%at = %first; %at !$= \"\"; %at = %next) { %next = %at.next; %at.delete(); }"}});
+}
+
 TEST_F(ScriptNumericCallsTest, TextTestsOfGlobalsAndChainedTextTestsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");

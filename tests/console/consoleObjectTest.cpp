@@ -431,6 +431,47 @@ TEST_F(ConsoleClasses, ManyFieldsAreFoundByNameAlsoAfterTheClassGainsFields)
    EXPECT_EQ(nullptr, rep->findField(intern("late0")));
 }
 
+TEST_F(ConsoleClasses, FindsUnderAnUnchangedListLeaveTheIndexUncheckedUntilAListChanges)
+{
+   AbstractClassRep* rep = ConsoleTestWideWidget::getStaticClassRep();
+   const U32 declared = rep->fieldList().size();
+   const U32 base = U32(Offset(mValues, ConsoleTestWideWidget));
+   struct Case
+   {
+      const char* name;
+      /// The field's offset; 0 when there is no such field.
+      U32 offset;
+   };
+   const Case cases[] = {{"f0", base}, {"F9", base + 9 * sizeof(S32)}, {"f10", 0}, {"size", 0}, {"late0", 0}};
+   auto checkAll = [&](const char* when)
+   {
+      for (const Case& c : cases)
+      {
+         const ConsoleField* field = rep->findField(intern(c.name));
+         EXPECT_EQ(c.offset, field ? field->offset : 0) << c.name << " " << when;
+      }
+   };
+   checkAll("first");
+   const U32 checks = AbstractClassRep::fieldIndexChecks();
+   for (int round = 0; round < 3; round++)
+      checkAll("again");
+   EXPECT_EQ(checks, AbstractClassRep::fieldIndexChecks());
+
+   // A field gained is found at once, the index checked once for it; and gone once it is dropped.
+   ConsoleField late;
+   late.name = intern("late0");
+   late.type = TypeS32;
+   late.offset = 1000;
+   rep->ownFieldList().push_back(late);
+   ASSERT_NE(nullptr, rep->findField(intern("late0")));
+   EXPECT_EQ(1000u, rep->findField(intern("late0"))->offset);
+   EXPECT_EQ(base, rep->findField(intern("f0"))->offset);
+   EXPECT_EQ(checks + 1, AbstractClassRep::fieldIndexChecks());
+   rep->ownFieldList().setSize(declared);
+   checkAll("after the drop");
+   EXPECT_EQ(checks + 2, AbstractClassRep::fieldIndexChecks());
+}
+
 TEST_F(ConsoleClasses, NamespacesFollowTheClassHierarchy)
 {
    AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();

@@ -1,8 +1,11 @@
 #include "console/knownTexts.h"
+#include "console/numberText.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -87,6 +90,55 @@ TEST(KnownTextsTest, OnlyAWrittenListsWordsAreTakenWithTheirValues)
    EXPECT_FALSE(known->writtenWord(longer.c_str(), U32(longer.size()), 0, &word));
 }
 
+TEST(KnownTextsTest, AWrittenListsWordsLieWhereTheWriterPutThem)
+{
+   // Each word of a written list is given at its place and with its length, whether the writer gave
+   // the places or they were found; a list kept as read gives none.
+   struct Case
+   {
+      const char* text;
+      U32 count;
+      U8 starts[KnownTexts::MaxNumbers];
+   };
+   const Case cases[] = {
+       {"1.5 -2 0.25", 3, {0, 4, 7, 0}},
+       {"-0 0 -1e+30 nan", 4, {0, 3, 5, 12}},
+       {"123456 -inf", 2, {0, 7, 0, 0}},
+       {"7", 1, {0, 0, 0, 0}},
+   };
+   const F32 values[KnownTexts::MaxNumbers] = {1.0f, 2.0f, 3.0f, 4.0f};
+   for (const bool given : {true, false})
+      for (const Case& entry : cases)
+      {
+         auto known = std::make_unique<KnownTexts>();
+         const U32 length = U32(std::strlen(entry.text));
+         known->keep(entry.text, length, values, entry.count, true, given ? entry.starts : nullptr);
+         std::vector<std::string> words;
+         std::string rest = entry.text;
+         for (size_t blank; (blank = rest.find(' ')) != std::string::npos; rest = rest.substr(blank + 1))
+            words.push_back(rest.substr(0, blank));
+         words.push_back(rest);
+         ASSERT_EQ(words.size(), entry.count) << entry.text;
+         for (U32 index = 0; index <= entry.count; index++)
+         {
+            U32 start = 0;
+            U32 wordLength = 0;
+            F32 value = 0;
+            const bool found = known->writtenWordAt(entry.text, length, index, &start, &wordLength, &value);
+            ASSERT_EQ(found, index < entry.count) << entry.text << " word " << index;
+            if (!found)
+               continue;
+            EXPECT_EQ(std::string(entry.text + start, wordLength), words[index]) << entry.text;
+            EXPECT_EQ(value, values[index]) << entry.text;
+         }
+         known->keep(entry.text, length, values, entry.count, false);
+         U32 start = 0;
+         U32 wordLength = 0;
+         F32 value = 0;
+         EXPECT_FALSE(known->writtenWordAt(entry.text, length, 0, &start, &wordLength, &value)) << entry.text;
+      }
+}
+
 TEST(KnownTextsTest, OnlyTheFirstThreadToUseThemKeepsAndFindsTexts)
 {
    // The thread that keeps the first text owns them: another thread finds none of its texts, nor
@@ -111,4 +163,86 @@ TEST(KnownTextsTest, OnlyTheFirstThreadToUseThemKeepsAndFindsTexts)
    EXPECT_TRUE(known->find("1.5 -2 0.25", 11, read, 3));
    EXPECT_EQ(read[1], -2.0f);
    EXPECT_FALSE(known->find("4 5 6", 5, read, 3));
+}
+
+namespace
+{
+/// A number's text as the float writer puts it out, kept in 'known'.
+void keepWritten(KnownTexts& known, F32 value)
+{
+   char text[ScriptNumbers::TextSize];
+   bool readingKnown = false;
+   F32 reread = 0;
+   const U32 length = ScriptNumbers::formatSingle(text, value, 6, &readingKnown, &reread);
+   known.keepNumber(value, text, length, readingKnown, reread);
+}
+} // namespace
+
+TEST(KnownTextsTest, AKeptNumberGivesItsOwnTextOrNone)
+{
+   // Numbers of every kind (whole, short fractions, six digits, -0, huge and tiny, the
+   // infinities and NaN) and more than the kept numbers hold, so that many share a place: each is
+   // given with the text printf writes, formatSingle's reading, or not at all; -0 is not 0.
+   std::vector<F32> values = {0.0f,        -0.0f,     1.0f, -1.0f,  0.5f,      -0.75f,
+                              1.0f / 3.0f, 123456.5f, 1e7f, -3e38f, 1e-40f,    5e-5f,
+                              INFINITY,    -INFINITY, NAN,  -NAN,   999999.5f, 0.0001f};
+   for (S32 i = 0; i < 3000; i++)
+      values.push_back(F32(i - 1500) * 0.125f + (i % 7 == 0 ? 0.1f : 0.0f));
+   auto known = std::make_unique<KnownTexts>();
+   U32 given = 0;
+   for (size_t i = 0; i < values.size(); i++)
+   {
+      keepWritten(*known, values[i]);
+      for (const F32 value : {values[i], values[(i * 7919) % (i + 1)]})
+      {
+         char expected[64];
+         std::snprintf(expected, sizeof(expected), "%g", F64(value));
+         if (std::isnan(value))
+            std::strcpy(expected, "nan");
+         char text[ScriptNumbers::TextSize];
+         bool readingKnown = false;
+         F32 reread = 0;
+         const U32 expectedLength = ScriptNumbers::formatSingle(text, value, 6, &readingKnown, &reread);
+         char kept[ScriptNumbers::TextSize];
+         U32 length = 0;
+         bool keptKnown = false;
+         F32 keptReread = 0;
+         if (!known->writtenNumber(value, kept, &length, &keptKnown, &keptReread))
+            continue;
+         given++;
+         ASSERT_STREQ(kept, expected) << value;
+         ASSERT_EQ(length, expectedLength) << expected;
+         ASSERT_EQ(keptKnown, readingKnown) << expected;
+         if (readingKnown)
+         {
+            ASSERT_EQ(std::memcmp(&keptReread, &reread, sizeof(reread)), 0) << expected;
+         }
+      }
+   }
+   EXPECT_GT(given, values.size());
+   // A number is given only after its own text was kept: 0's text is no text of -0's.
+   auto fresh = std::make_unique<KnownTexts>();
+   keepWritten(*fresh, 0.0f);
+   char kept[ScriptNumbers::TextSize];
+   U32 length = 0;
+   bool keptKnown = false;
+   F32 keptReread = 0;
+   EXPECT_FALSE(fresh->writtenNumber(-0.0f, kept, &length, &keptKnown, &keptReread));
+   ASSERT_TRUE(fresh->writtenNumber(0.0f, kept, &length, &keptKnown, &keptReread));
+   EXPECT_STREQ(kept, "0");
+   // Another thread is given none of them, nor keeps any.
+   bool otherGiven = true;
+   std::thread other(
+       [&]
+       {
+          char text[ScriptNumbers::TextSize];
+          U32 otherLength = 0;
+          bool otherKnown = false;
+          F32 otherReread = 0;
+          otherGiven = fresh->writtenNumber(0.0f, text, &otherLength, &otherKnown, &otherReread);
+          keepWritten(*fresh, 2.5f);
+       });
+   other.join();
+   EXPECT_FALSE(otherGiven);
+   EXPECT_FALSE(fresh->writtenNumber(2.5f, kept, &length, &keptKnown, &keptReread));
 }

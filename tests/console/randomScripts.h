@@ -804,6 +804,18 @@ private:
       }
    }
 
+   /// A loop's vector kept in a local and its words taken: into a text local, a number local, or
+   /// read as a number.
+   std::string vectorWords(const Place& place)
+   {
+      const std::string vector = textLocal();
+      std::string text = line(vector + " = " + vectorExpression(place, 2) + ";");
+      text += line((c.maybe(50) ? textLocal() : numberLocal()) + " = getWord(" + vector + ", " +
+                   wordIndex(place) + ");");
+      text += line(numberLocal() + " = getWord(" + vector + ", " + wordIndex(place) + ") * 2;");
+      return text;
+   }
+
    /// A break or a continue under a condition.
    std::string loopExit(const Place& place)
    {
@@ -903,6 +915,8 @@ private:
          return textMove(place);
       if (place.inLoop && !mNumeric && !place.walkingSet && mMakers && c.maybe(10))
          return makerCall(place);
+      if (place.inLoop && !mNumeric && c.maybe(8))
+         return vectorWords(place);
       // Number work alone: assignments, conditions, loops, switches, calls, exits.
       static const std::vector<uint32_t> numeric = {0, 0, 0, 0, 5, 5, 6, 6, 7, 8, 13, 14};
       switch (mNumeric ? c.pick(numeric) : c.below(16))

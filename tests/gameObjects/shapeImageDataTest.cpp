@@ -283,6 +283,26 @@ TEST_F(ShapeImageDataTest, EveryStateValueAndIndexRoundTrips)
    EXPECT_EQ(copy->firstFireState, -1); // onAdd (not run here) records them
 }
 
+TEST_F(ShapeImageDataTest, AClientKeepsTheFlashSequencesTheServerFound)
+{
+   // Clients never receive the sequence names, so their preload finds no flash sequence itself; the
+   // flags and indices from the stream must survive it, or no client would make a flash thread.
+   ShapeBaseImageData* gun = preloaded("Gun");
+   const S32 spin = gun->imageShapes[0]->findSequence("spin");
+   ASSERT_NE(spin, -1);
+   gun->imageStates[3].flashSequenceIndex[0] = spin;
+   gun->imageStates[3].hasFlashSequence[0] = true;
+   gun->hasFlashSequences[0] = true;
+   auto copy = copyOf(gun);
+   EXPECT_TRUE(copy->hasFlashSequences[0]);
+   String error;
+   ASSERT_TRUE(copy->preload(false, error)) << error.chars();
+   EXPECT_TRUE(copy->hasFlashSequences[0]);
+   EXPECT_TRUE(copy->imageStates[3].hasFlashSequence[0]);
+   EXPECT_EQ(copy->imageStates[3].flashSequenceIndex[0], spin);
+   EXPECT_TRUE(copy->hasStateSequences[0]);
+}
+
 TEST_F(ShapeImageDataTest, ReferencedDatablocksThatGoAreForgotten)
 {
    // Deleted by script, or clobbered by a server's datablock of another class: the server's image

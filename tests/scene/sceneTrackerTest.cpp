@@ -107,6 +107,17 @@ TEST_F(SceneTrackerTest, ATrackerLeavesTheSignalsAsItFoundThem)
    // Objects made after the tracker went get no links.
    SceneObject* object = make(LightObjectType, false);
    EXPECT_EQ(object->firstTrackerLink(), nullptr);
+
+   // A tracker that goes takes only its own delegates: one built before it still hears of adds.
+   CountingTracker staying(false, LightObjectType);
+   {
+      CountingTracker leaving(false, LightObjectType);
+   }
+   SceneObject* later = make(LightObjectType, false);
+   EXPECT_EQ(staying.links.size(), 1u);
+   EXPECT_TRUE(staying.links.count(later));
+   later->deleteObject();
+   EXPECT_TRUE(staying.links.empty());
 }
 
 TEST_F(SceneTrackerTest, InitBringsInObjectsOfItsTypesMadeBeforeIt)

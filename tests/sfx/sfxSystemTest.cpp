@@ -4,6 +4,7 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "sfx/sfxBuffer.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFakeStream.h"
 #include "support/testSupport.h"
@@ -205,6 +206,31 @@ TEST_F(SFXSystemTest, PlayOnceSourcesGoWhenStopped)
    EXPECT_TRUE(Sim::getSFXSourceSet()->empty());
 }
 
+// A source stopped and discarded goes at once, unless it fades out: then it goes once the fade
+// has stopped it.
+TEST_F(SFXSystemTest, ADiscardedSourceGoesAtOnceOrAfterItsFade)
+{
+   ASSERT_TRUE(createNullDevice());
+   for (F32 fadeOut : {0.0f, 0.5f})
+   {
+      SFXDescription* fading = description([fadeOut](SFXDescription& d) { d.mFadeOutTime = fadeOut; });
+      SimObjectPtr<SFXSource> played = sound(profile(fading, 10000));
+      ASSERT_TRUE(played.get()) << fadeOut;
+      played->play();
+      advance(64);
+      system->stopAndDiscardSource(played.get());
+      if (fadeOut == 0.0f)
+      {
+         EXPECT_EQ(played.get(), nullptr);
+         continue;
+      }
+      ASSERT_TRUE(played.get()) << "fading out";
+      EXPECT_TRUE(system->isPlayOnce(played.get()));
+      advanceInSteps(1024);
+      EXPECT_EQ(played.get(), nullptr) << "after the fade";
+   }
+}
+
 // A play-once sound that waits for its stopped group is not swept; it goes once it has played.
 TEST_F(SFXSystemTest, APlayOnceSoundWaitingForItsGroupIsKept)
 {
@@ -379,3 +405,77 @@ TEST_F(SFXSystemTest, ASoundWithoutSampleDataGetsNoBuffer)
        system->_createBuffer(ThreadSafeRef<SFXStream>(new FakeSFXStream(SFXFormat(1, 8, 1000), "ab")), whole);
    EXPECT_NE(buffer.get(), nullptr);
 }
+
+namespace
+{
+/// Counts the system's per-frame calls of its plugins.
+class CountingTestPlugin : public SFXSystemPlugin
+{
+public:
+   void update() override { updates++; }
+   S32 updates = 0;
+};
+
+// Plugins hear of every pass, sources are brought up to date once 64 ms have gone by since the
+// last time, and the first pass after start-up brings them up to date at once.
+TEST_F(SFXSystemTest, PluginsUpdateEveryPassAndSourcesEverySixtyFourMilliseconds)
+{
+   ASSERT_TRUE(createNullDevice());
+   CountingTestPlugin plugin;
+   system->addPlugin(&plugin);
+   std::vector<SFXSound*> sounds = playSounds({{1.0f, 1.0f}});
+   advance(1);
+   EXPECT_EQ(system->getNumPlaying(), 1) << "the first pass updates the sources";
+   sounds[0]->stop(0.0f);
+   const struct
+   {
+      U32 step;
+      S32 playing;
+   } steps[] = {{30, 1}, {33, 1}, {1, 0}};
+   for (const auto& step : steps)
+   {
+      advance(step.step);
+      EXPECT_EQ(system->getNumPlaying(), step.playing) << "after " << step.step << " ms more";
+   }
+   EXPECT_EQ(plugin.updates, 4);
+   system->removePlugin(&plugin);
+   advance(64);
+   EXPECT_EQ(plugin.updates, 4);
+}
+// A streaming description loads a sound shorter than three of its packets whole, and keeps its
+// streaming flag for the sounds after it.
+TEST_F(SFXSystemTest, SoundsShorterThanThreePacketsAreLoadedWhole)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* streamed = description(
+       [](SFXDescription& d)
+       {
+          d.mIsStreaming = true;
+          d.mStreamPacketSize = 1;
+       });
+   const struct
+   {
+      U32 milliseconds;
+      bool streaming;
+   } rows[] = {{2999, false}, {3000, true}, {10000, true}};
+   for (const auto& row : rows)
+   {
+      SFXSound* played = sound(profile(streamed, row.milliseconds));
+      ASSERT_NE(played, nullptr) << row.milliseconds;
+      ASSERT_NE(played->getBuffer(), nullptr) << row.milliseconds;
+      EXPECT_EQ(played->getBuffer()->isStreaming(), row.streaming) << row.milliseconds;
+      EXPECT_TRUE(streamed->mIsStreaming) << row.milliseconds;
+   }
+}
+// The one listener takes what it is given; an index beyond the listeners is ignored.
+TEST_F(SFXSystemTest, OnlyExistingListenersAreSet)
+{
+   MatrixF placed = MatrixF::Identity;
+   placed.setPosition(Point3F(5, 6, 7));
+   system->setListener(1, placed, VectorF(1, 2, 3));
+   EXPECT_EQ(system->getListener(0).transform.getPosition(), Point3F(0, 0, 0));
+   system->setListener(0, placed, VectorF(1, 2, 3));
+   EXPECT_EQ(system->getListener(0).transform.getPosition(), Point3F(5, 6, 7));
+   EXPECT_EQ(system->getListener(0).velocity, VectorF(1, 2, 3));
+}
+} // namespace

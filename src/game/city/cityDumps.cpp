@@ -38,11 +38,15 @@ void writeBatchLines(Stream& stream, const Vector<CityBatch>& batches)
 {
    for (const CityBatch& batch : batches)
    {
-      // The polygon is named through its id: a batch may outlive its polygon.
+      // The polygon is found through its id: a batch may outlive its polygon (until the next
+      // frame rebuilds the lists), and then the id it keeps names it.
       const SimObject* polygon = Sim::objectById(batch.polygonId);
+      char idText[16] = "";
+      if (batch.polygonId != 0)
+         std::snprintf(idText, sizeof(idText), "%u", batch.polygonId);
       writeLine<DumpLine>(stream, "%u %u %u %u %i %i %s\n", batch.startVertex, batch.startIndex,
                           batch.vertexCount, batch.triangleCount, batch.category, batch.order,
-                          polygon ? cityObjectNameOrId(polygon) : "");
+                          polygon ? cityObjectNameOrId(polygon) : idText);
    }
 }
 

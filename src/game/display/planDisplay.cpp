@@ -434,6 +434,7 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
          drawOrderNumber(icon.number + 1, order.iconPos, direction, context.colour, dimmed);
       if (order.showText)
          drawOrderText(order);
+      const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
       if (!order.hideTarget && !orderTargetHiddenByVisibility(order) && order.type != OT_TurnBoundaryOrder)
       {
          Point2F end;
@@ -441,7 +442,6 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
              targetLineEnd(order, stackPoint, end))
             drawTargetLine(order, stackPoint, end, context);
          context.setElementKind(0);
-         const Point2F centre = order.targetRelative ? order.targetPoint + stackPoint : order.targetPoint;
          if (order.targetIconIndex != Order::kNoIcon && order.targetIconIndex >= 0)
             if (PFXInstance* target = acquireTinted(U32(order.targetIconIndex), context))
             {
@@ -465,9 +465,11 @@ void drawStackIcons(OrderStack& stack, const PlanExecInfo* info, const PlanEdge*
             debugRect(RectF(centre.x - side * 0.5f, centre.y - side * 0.5f, side, side),
                       ColorF(0.0f, 1.0f, 1.0f, 1.0f));
          }
-         if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
-            drawSelectionRing(context, centre, iconSize + 7.0f, dimmed);
       }
+      // A hidden target (a wait's handle off the selected edge) stays pickable, so the mouse over it
+      // still rings it.
+      if (order.showSelectionRing && hovered && editor.mouseOverSelected.secondary)
+         drawSelectionRing(context, centre, iconSize + 7.0f, dimmed);
       drawOrderKindExtras(order, stackPoint);
    }
 }

@@ -46,6 +46,14 @@ void Rocket::copyTo(ObjectBase* other) const
    rocket->destroyed = destroyed;
 }
 
+void Rocket::destroySceneObject()
+{
+   trail.points.clear();
+   trailEnabled = false;
+   launched = false;
+   Parent::destroySceneObject();
+}
+
 Grenade::Grenade()
 {
    objectType = OT_Grenade;

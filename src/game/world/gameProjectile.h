@@ -144,6 +144,8 @@ class Rocket : public GameProjectile
 public:
    Rocket(bool ducking = false, bool proximityExplode = false, F32 fuse = -1.0f);
    void copyTo(ObjectBase* other) const override;
+   /// Drops the trail and stops recording it; the rocket counts as no longer launched.
+   void destroySceneObject() override;
    /// Launches at the firing unit's datablock rocket speed.
    bool launch(const LaunchRecord& record) override;
    bool launch(const LaunchRecord& record, F32 speed);

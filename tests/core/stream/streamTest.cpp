@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -203,9 +204,30 @@ TEST(StreamTest, CopyFromMovesTheRestInChunks)
       source[i] = char(i * 7);
    MemStream from = readerOver(source);
    ASSERT_TRUE(from.seek(100));
-   MemStream to(512, true, true);
+   // Counts the size of every write, to see the copy's chunks.
+   struct ChunkRecorder : MemStream
+   {
+      ChunkRecorder() : MemStream(512, true, true) {}
+      bool writeBytes(U32 count, const void* buffer) override
+      {
+         chunks.push_back(count);
+         return MemStream::writeBytes(count, buffer);
+      }
+      std::vector<U32> chunks;
+   } to;
    EXPECT_TRUE(to.copyFrom(&from));
    EXPECT_EQ(bytesOf(to), source.substr(100));
+   EXPECT_EQ(to.chunks, (std::vector<U32>{1024, 1024, 352}));
+}
+
+TEST(StreamTest, TextWritesEndLinesWithCarriageReturnAndLineFeed)
+{
+   MemStream stream(16, true, true);
+   stream.writeTextLine("x");
+   stream.writeRawText(nullptr);
+   stream.writeRawText("");
+   stream.writeRawText("yz");
+   EXPECT_EQ(bytesOf(stream), "x\r\nyz");
 }
 
 TEST(StreamTest, CopyRawDataFromWritesOnlyTheBytes)

@@ -102,6 +102,21 @@ TEST_F(CityDumps, TheLayoutDumpMatchesItsGolden)
    EXPECT_FALSE(writeCityLayoutDump(""));
 }
 
+TEST_F(CityDumps, BatchesOfARemovedPolygonAreNamedByItsId)
+{
+   // Until the next frame rebuilds them, the batch lists still hold the batches of a polygon
+   // that has gone: they are named by the id they keep.
+   loadCity();
+   SimObject* hall = Sim::lookupObject("hall");
+   ASSERT_NE(hall, nullptr);
+   const std::string id = std::to_string(hall->getId());
+   hall->deleteObject();
+   ASSERT_TRUE(writeCityLayoutDump(folder.file("gone.txt").c_str()));
+   const std::string dump = readText(folder.file("gone.txt"));
+   EXPECT_NE(dump.find("0 6 6 3 0 4 " + id + "\n"), std::string::npos) << dump;
+   EXPECT_EQ(dump.find(" hall\n"), std::string::npos) << dump;
+}
+
 TEST_F(CityDumps, TheObjExportReadsBackInAssimp)
 {
    loadCity();

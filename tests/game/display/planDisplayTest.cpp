@@ -753,6 +753,13 @@ TEST_F(PlanDisplayTest, SelectionRingsMarkTheSelectedOrderAndTheHoveredTarget)
       }
    }
    EXPECT_TRUE(ringed);
+
+   // A hidden target draws no icon, but the mouse over the place it can be picked still rings it.
+   EXPECT_EQ(shown(61, 31), 1u);
+   aimed->hideTarget = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(61, 31), 0u);
+   EXPECT_EQ(shown(77, 31), 2u) << "the hovered icon and its hidden target";
 }
 
 TEST_F(PlanDisplayTest, WaypointWallsStandAtEveryWaypointButTheLast)

@@ -467,6 +467,92 @@ TEST_F(TriggerShapes, ChordsAndVertexDirections)
    EXPECT_FALSE(hasDoubledBackVertex({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100)}));
 }
 
+// Reshaping a zone, and the containment questions asked with a margin of 20 or about a unit's
+// outline (a prop stands in for a unit: both answer with their outline points).
+TEST_F(TriggerShapes, ReshapingAndMarginQueries)
+{
+   // setRect lists its corners down the left side first; setOutline keeps the turning it is given.
+   GameTrigger rect("area", RectF(10, 20, 30, 40));
+   EXPECT_EQ(rect.outline[1], Point2F(0, 40));
+   EXPECT_EQ(rect.outline[3], Point2F(30, 0));
+   std::unique_ptr<GameTrigger> turned(new GameTrigger(
+       "area", Vector<Point2F>{Point2F(0, 0), Point2F(0, 100), Point2F(100, 100), Point2F(100, 0)}));
+   EXPECT_EQ(turned->outline[1], Point2F(0, 100));
+
+   std::unique_ptr<GameTrigger> square(squareZone(0, 0, 100));
+   square->scaleAboutCentre(0.5f);
+   EXPECT_EQ(square->getWorldOutline()[0], Point2F(25, 25));
+   EXPECT_EQ(square->getWorldOutline()[2], Point2F(75, 75));
+
+   // A corner outside the other zone moves along the ray from the centre to the other's edge.
+   std::unique_ptr<GameTrigger> wide(new GameTrigger(
+       "area", Vector<Point2F>{Point2F(10, 10), Point2F(160, 10), Point2F(160, 90), Point2F(10, 90)}));
+   std::unique_ptr<GameTrigger> box(squareZone(0, 0, 100));
+   wide->fitInside(*box);
+   const Vector<Point2F> fitted = wide->getWorldOutline();
+   EXPECT_EQ(fitted[0], Point2F(10, 10));
+   EXPECT_NEAR(fitted[1].x, 100.0f, 1e-3f);
+   EXPECT_NEAR(fitted[1].y, 42.0f, 1e-3f);
+   EXPECT_NEAR(fitted[2].y, 58.0f, 1e-3f);
+   EXPECT_EQ(fitted[3], Point2F(10, 90));
+
+   std::unique_ptr<GameTrigger> odd(
+       new GameTrigger("area", Vector<Point2F>{Point2F(0.7f, -0.7f), Point2F(10.6f, 0), Point2F(10.6f, 9.9f),
+                                               Point2F(0.7f, 9.9f)}));
+   odd->snapToIntegers();
+   EXPECT_EQ(odd->offset, Point2F(0, -0));
+   EXPECT_EQ(odd->getWorldOutline()[2], Point2F(9, 10));
+
+   // A zone without a volume is inside nothing; a ray finds the first edge it crosses; of equally
+   // long edges the first is the longest.
+   GameTrigger empty;
+   EXPECT_TRUE(box->containsTrigger(empty)) << "a new zone is 32 square at the origin";
+   empty.volume.clear();
+   empty.outline.clear();
+   EXPECT_FALSE(box->containsTrigger(empty));
+   EdgeCrossing hit;
+   ASSERT_TRUE(box->castRay(Point2F(50, 50), Point2F(1, 0), hit, 100.0f));
+   EXPECT_EQ(hit.edgeIndex, 1);
+   EXPECT_EQ(hit.crossing, Point2F(100, 50));
+   EXPECT_FALSE(box->castRay(Point2F(50, 50), Point2F(1, 0), hit, 40.0f));
+   Point2F longestStart, longestEnd;
+   box->getLongestEdge(longestStart, longestEnd);
+   EXPECT_EQ(longestStart, Point2F(0, 0));
+   EXPECT_EQ(longestEnd, Point2F(100, 0));
+   EXPECT_EQ(empty.getLongestEdgeLength(), -1.0f);
+
+   // The shrunk zone needs only to fit inside once moved 20 towards its own centre.
+   std::unique_ptr<GameTrigger> outer(squareZone(0, 0, 100));
+   std::unique_ptr<GameTrigger> slightlyLarger(squareZone(-10, -10, 120));
+   std::unique_ptr<GameTrigger> muchLarger(squareZone(-20, -20, 140));
+   EXPECT_TRUE(outer->containsShrunkTrigger(*slightlyLarger));
+   EXPECT_FALSE(outer->containsShrunkTrigger(*muchLarger));
+
+   const struct
+   {
+      const char* what;
+      Point2F at;
+      bool overlaps, grownOverlaps, shiftedClear, coreInside;
+   } rows[] = {
+       {"well inside", Point2F(50, 50), true, true, false, true},
+       {"half out", Point2F(100, 50), true, true, true, false},
+       {"a little way out", Point2F(115, 50), false, true, true, false},
+       {"far away", Point2F(400, 50), false, false, true, false},
+   };
+   std::unique_ptr<GameTrigger> zone(squareZone(0, 0, 100));
+   for (const auto& row : rows)
+   {
+      SceneryObject unit;
+      unit.setPosition(row.at);
+      unit.buildCollisionFrom({Point2F(-10, -10), Point2F(10, -10), Point2F(10, 10), Point2F(-10, 10)});
+      unit.setRect(RectF(row.at.x - 10, row.at.y - 10, 20, 20));
+      EXPECT_EQ(zone->overlapsUnit(unit), row.overlaps) << row.what;
+      EXPECT_EQ(zone->unitOutlineGrownOverlaps(unit), row.grownOverlaps) << row.what;
+      EXPECT_EQ(zone->unitOutlineShiftedClear(unit), row.shiftedClear) << row.what;
+      EXPECT_EQ(zone->unitCoreInside(unit), row.coreInside) << row.what;
+   }
+}
+
 TEST_F(TriggerShapes, RandomPointsInZones)
 {
    std::unique_ptr<GameTrigger> zone(squareZone(0, 0, 100));

@@ -247,6 +247,16 @@ TEST_F(EditingFunctions, SceneryKindsAndTheirPrefabTypes)
 {
    SceneryDatabase& database = manager->sceneryDatabase;
    ASSERT_TRUE(database.parseDatabase(R"([{"name": "crate"}, {"name": "pillar"}, {"name": "barrel"}])"));
+   EXPECT_EQ(eval("Match.getNumSceneryObjects();"), "3");
+   const struct
+   {
+      const char* index;
+      const char* name;
+   } names[] = {{"0", "crate"}, {"2", "barrel"}, {"3", ""}, {"-1", ""}};
+   for (const auto& row : names)
+      EXPECT_EQ(VL2Test::lowerCase(eval(std::string("Match.getSceneryObjectName(") + row.index + ");")),
+                row.name)
+          << row.index;
    run("registerDynamicPrefab(fx, mat, opts, 1);");
    run("Match.registerSceneryPrefabs(2);");
    EXPECT_EQ(database.firstPrefabType, 193);

@@ -166,3 +166,21 @@ TEST_F(Registration, RemovingATriggerByName)
    EXPECT_NE(manager->findTrigger("kept"), nullptr);
 }
 } // namespace
+
+namespace
+{
+// The collision probe casts from (0, 0) to (500, 0) and prints "555" once for each object hit.
+TEST_F(Registration, TheCollisionProbePrintsOneLinePerHit)
+{
+   manager->assignName("Match");
+   addSmallUnit(1, 1, Point2F(100, 0));
+   addSmallUnit(2, 1, Point2F(300, 0));
+   addSmallUnit(3, 1, Point2F(300, 300));
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("Match.TestCollision();");
+   S32 lines = 0;
+   for (const std::string& line : capture.lines())
+      lines += line.find("555") != std::string::npos ? 1 : 0;
+   EXPECT_EQ(lines, 2);
+}
+} // namespace

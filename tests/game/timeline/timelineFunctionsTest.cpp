@@ -224,6 +224,11 @@ TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
    EXPECT_EQ(timeline(1).events[1].id, object->event.id);
    EXPECT_NE(timeline(1).events[0].directInterstates[0], timeline(1).events[1].directInterstates[0]);
    eval("TestDirectEvent.addToTimeline(8, 0);");
+   // New basic parameters forget the last end angle and keep the interstates.
+   eval("TestDirectEvent.setBasicParameters(57, 600, \"6 7\");");
+   EXPECT_EQ(object->event.finalFacing, -1111.0f);
+   EXPECT_EQ(object->event.directCount, 6);
+   EXPECT_EQ(object->event.time, 600.0f);
    object->deleteObject();
    EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
 }

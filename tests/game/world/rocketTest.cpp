@@ -333,6 +333,37 @@ TEST_F(Rockets, ACopiedTurnFliesItsOwnRocketWithTheSameSettings)
    clearFlight(rocket);
 }
 
+TEST_F(Rockets, ARocketThatGoesDropsItsTrail)
+{
+   // Both ends of a flight: the explosion, and the silent end beyond the game zone.
+   const struct
+   {
+      const char* what;
+      Point2F from;
+      bool explodes;
+   } cases[] = {{"explosion", Point2F(500, 1000), true}, {"beyond the zone", Point2F(2390, 1000), false}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Rocket* rocket = fire(c.from);
+      tickObjects(3);
+      ASSERT_TRUE(listed(rocket));
+      ASSERT_EQ(rocket->trail.points.size(), 3u);
+      if (c.explodes)
+         rocket->explode();
+      else
+         rocket->tick();
+      // Still on the manager's delete list: the fields are readable until it is processed.
+      EXPECT_TRUE(rocket->trail.points.empty());
+      EXPECT_FALSE(rocket->trailEnabled);
+      EXPECT_FALSE(rocket->launched);
+      EXPECT_EQ(state->explosions.size(), c.explodes ? 1u : 0u);
+      manager->processDeleteList();
+      EXPECT_FALSE(listed(rocket));
+      clearFlight(nullptr);
+   }
+}
+
 TEST_F(Rockets, TheTrailKeepsTheLastThirtyPoints)
 {
    RocketTrail trail;

@@ -1,14 +1,20 @@
 // Particle emitters: emission by the clock with its carry-over, the advance of particles ejected
 // within a call, ageing, the disc form, the emitter's lifetime, the order of random draws, the
-// quad builders with their texture corners and colours, sorting, the bounds, and self-deletion
-// from inside the client process list's walk.
+// quad builders with their texture corners and colours, sorting, the bounds, the render instance
+// and the passes that draw it, and self-deletion from inside the client process list's walk.
 
 #include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/effects/particleEmitterNode.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gfx/gfxVertexTypes.h"
+#include "gfx/recordingDevice.h"
 #include "math/mRandom.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderParticleMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +438,95 @@ TEST_F(ParticleEmitterTest, TheBoxCoversTheParticlesButNotAlongY)
    emitAt(emitter, Point3F(3, 0, 0));
    expectPoint(emitter->getObjBox().minExtents, Point3F(-2, 0, fallen - 2), "min after the fall");
    expectPoint(emitter->getObjBox().maxExtents, Point3F(5, 0, 2), "max after the fall");
+}
+
+namespace
+{
+/// Keeps a copy of every particle instance the pass hands it.
+class CatchingTestBin : public RenderBinManager
+{
+public:
+   void submitInstance(RenderInst* inst) override
+   {
+      caught.push_back(*static_cast<ParticleRenderInst*>(inst));
+   }
+   std::vector<ParticleRenderInst> caught;
+};
+} // namespace
+
+TEST_F(ParticleEmitterTest, TheRenderInstanceCarriesTheBatchInTheDrawingPasses)
+{
+   GFXTest::RecordingDevice device;
+   device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+   RenderPassManager* pass = new RenderPassManager();
+   ASSERT_TRUE(pass->registerWithSim());
+   CatchingTestBin* bin = new CatchingTestBin();
+   bin->addRenderInstType("Particle");
+   pass->addManager(bin);
+
+   const struct
+   {
+      const char* name;
+      const char* emitter;
+      ScenePassType passType;
+      bool drawn;
+   } rows[] = {
+       {"diffuse", "blendStyle = ADDITIVE; softnessDistance = 3; highResOnly = true;", SPT_Diffuse, true},
+       {"reflection", "renderReflection = true;", SPT_Reflect, true},
+       {"reflection refused", "renderReflection = false;", SPT_Reflect, false},
+       {"shadow", "renderReflection = true;", SPT_Shadow, false},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      declare("lifetimeMS = 10000; sizes[0] = 2; sizes[1] = 2; sizes[2] = 2; sizes[3] = 2;",
+              std::string("ejectionPeriodMS = 100; ") + row.emitter);
+      String error;
+      ASSERT_TRUE(Sim::lookupObjectOf<ParticleData>("Dot")->preload(false, error)) << error.chars();
+      ASSERT_TRUE(still()->preload(false, error)) << error.chars();
+      ParticleEmitter* emitter = makeEmitter(still());
+      emitAt(emitter, Point3F(0, 10, 0));
+      ASSERT_EQ(emitter->particleCount(), 1);
+
+      bin->caught.clear();
+      SceneRenderState state(nullptr, row.passType, SceneViewState::fromDevice(), pass, false);
+      emitter->submitRenderInstances(&state);
+      ASSERT_EQ(bin->caught.size(), row.drawn ? 1u : 0u);
+      if (row.drawn)
+      {
+         const ParticleRenderInst& inst = bin->caught[0];
+         EXPECT_EQ(inst.type, RenderInstType::Particle().key());
+         EXPECT_TRUE(inst.isTranslucent);
+         // The camera stands at the origin, the box of the particle 10 along y.
+         EXPECT_FLOAT_EQ(inst.distanceSquared, 100.0f);
+         EXPECT_EQ(inst.primitiveCount, 2u);
+         EXPECT_EQ(inst.vertexCount, 4u);
+         EXPECT_EQ(inst.blendStyle, U8(still()->blendStyle));
+         EXPECT_EQ(inst.lowResAllowed, !still()->highResOnly);
+         EXPECT_EQ(inst.softnessDistance, still()->softnessDistance);
+         ASSERT_NE(inst.vertexBuffer, nullptr);
+         EXPECT_NE(inst.vertexBuffer->get(), nullptr);
+         EXPECT_EQ(inst.primitiveBuffer, &still()->quadIndexBuffer);
+         // Without a texture the vertex buffer sorts the batch.
+         EXPECT_EQ(inst.diffuseTexture, nullptr);
+         EXPECT_EQ(inst.sortKey, U64(uintptr_t(inst.vertexBuffer->get())) & 0xFFFFFFFFu);
+         // The billboard matrix: the batch's, times the box scale placed where the emitter last was.
+         ASSERT_NE(inst.modelViewProj, nullptr);
+         ASSERT_NE(inst.billboardModelViewProj, nullptr);
+         MatrixF billboard = emitter->billboardObjToWorld();
+         billboard.setPosition(Point3F(0, 10, 0));
+         const MatrixF expected = *inst.modelViewProj * billboard;
+         for (U32 i = 0; i < 16; i++)
+            EXPECT_NEAR((*inst.billboardModelViewProj)[i], expected[i], 1e-5f) << "entry " << i;
+         bool placed = false;
+         for (U32 i = 0; i < 16; i++)
+            placed = placed || (*inst.billboardModelViewProj)[i] != (*inst.modelViewProj)[i];
+         EXPECT_TRUE(placed) << "the billboard matrix adds the box scale and the place";
+      }
+      emitter->deleteObject();
+      eval("Still.delete(); Dot.delete();");
+   }
+   pass->deleteObject();
 }
 
 TEST_F(ParticleEmitterTest, AnEmitterKeepsAtMostTheIndexBuffersParticles)
