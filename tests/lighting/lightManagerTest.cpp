@@ -4,6 +4,7 @@
 #include "console/consoleTestSupport.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
+#include "gfx/recordingDevice.h"
 #include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
 #include "materials/recordedConstants.h"
@@ -200,6 +201,26 @@ TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)
    LightManager::activateSignal().removeDelegate(&recordLightSignal);
    if (ownsMaterials)
       MaterialManager::destroyGlobal();
+}
+
+TEST_F(LightManagerTest, BasicLightingNeedsPixelShadersAboveVersionOne)
+{
+   if (GFXDevice::get())
+      GTEST_SKIP() << "a device is already current";
+   BasicLightManager basic;
+   EXPECT_FALSE(basic.isCompatible());
+   const struct
+   {
+      F32 version;
+      bool compatible;
+   } rows[] = {{0.0f, false}, {1.0f, false}, {1.1f, true}, {2.0f, true}, {3.0f, true}};
+   for (const auto& row : rows)
+   {
+      GFXTest::RecordingDevice device;
+      device.storeShaderModelVersion(row.version);
+      ASSERT_EQ(GFXDevice::get(), &device);
+      EXPECT_EQ(basic.isCompatible(), row.compatible) << row.version;
+   }
 }
 
 TEST_F(LightManagerTest, BasicLightingFogsInTheMaterialUnlessAPrePassBinGathersDepth)

@@ -5,6 +5,7 @@
 
 #include "console/scriptEval.h"
 #include "console/scriptObjectTestSupport.h"
+#include "core/strings/internTable.h"
 #include "sfx/sfxModifier.h"
 #include "sfx/sfxParameter.h"
 
@@ -106,6 +107,53 @@ TEST_F(SFXParameterTest, SettersClampAndTellTheSources)
 
    p->deleteObject();
    EXPECT_EQ(events.deleted, 1);
+}
+
+TEST_F(SFXParameterTest, EachChannelBringsItsDefaultRange)
+{
+   const struct
+   {
+      const char* channel;
+      Point2F range;
+   } rows[] = {
+       {"Volume", {0, 1}},
+       {"ConeOutsideVolume", {0, 1}},
+       {"Pitch", {0, kLargest}},
+       {"ReferenceDistance", {0, kLargest}},
+       {"MaxDistance", {0, kLargest}},
+       {"Cursor", {0, kLargest}},
+       {"ConeInsideAngle", {0, 360}},
+       {"ConeOutsideAngle", {0, 360}},
+       {"Status", {1, 2}},
+       {"Priority", {-kLargest, kLargest}},
+       {"PositionX", {-kLargest, kLargest}},
+       {"PositionY", {-kLargest, kLargest}},
+       {"PositionZ", {-kLargest, kLargest}},
+       {"RotationX", {-kLargest, kLargest}},
+       {"RotationY", {-kLargest, kLargest}},
+       {"RotationZ", {-kLargest, kLargest}},
+       {"VelocityX", {-kLargest, kLargest}},
+       {"VelocityY", {-kLargest, kLargest}},
+       {"VelocityZ", {-kLargest, kLargest}},
+       {"User0", {-kLargest, kLargest}},
+       {"User1", {-kLargest, kLargest}},
+       {"User2", {-kLargest, kLargest}},
+       {"User3", {-kLargest, kLargest}},
+       // Names match without regard to case; one that matches none is Volume.
+       {"cursor", {0, kLargest}},
+       {"NoSuchChannel", {0, 1}},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.channel);
+      // A fresh parameter each time: its channel starts as Pitch, so that Volume is a change.
+      SFXParameter* p = parameter("Ranged");
+      p->setChannel(SFXChannelPitch);
+      p->storeFieldValue(gInternTable->intern("channel"), nullptr, row.channel);
+      EXPECT_EQ(p->getRange().x, row.range.x);
+      EXPECT_EQ(p->getRange().y, row.range.y);
+      p->deleteObject();
+   }
 }
 
 TEST_F(SFXParameterTest, RegistrationNeedsAUniqueInternalName)

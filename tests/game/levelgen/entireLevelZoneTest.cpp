@@ -137,6 +137,33 @@ TEST_F(EntireLevelZone, AnUnreachedLotSkipsTheOutlineWalls)
    EXPECT_EQ(nogo.size(), 2u);
 }
 
+TEST_F(EntireLevelZone, ASeedOutsideTheRoadZonesMakesNothingAndNoGameZoneLeavesTheGroundUnclipped)
+{
+   // The seed zone is found, but no road, roadside or active lot zone holds its centre.
+   zone("gameZone", -1000, -1000, 3000, 3000);
+   zone("seed", 900, 900, 10, 10);
+   zone("mml_roadLot_1", 0, 0, 400, 100);
+   {
+      VL2Test::ConsoleCapture capture;
+      eval("prep.constructEntireLevelZone(\"seed\", false);");
+      EXPECT_TRUE(capture.contains("constructEntireLevelZone: no road or lot zone holds the seed point"));
+   }
+   EXPECT_EQ(ground(), nullptr);
+   EXPECT_EQ(encounter->findTrigger("allTerrainCombined"), nullptr);
+
+   // Without a game zone the grown ground is kept as it is.
+   encounter->deleteTriggersNamed("gameZone");
+   zone("mml_roadLot_2", 400, 0, 400, 100);
+   {
+      VL2Test::ConsoleCapture capture;
+      eval("prep.constructEntireLevelZone(\"mml_roadLot_1\", false);");
+      EXPECT_TRUE(capture.contains("constructEntireLevelZone: no gameZone; overallCombined is not clipped"));
+   }
+   ASSERT_NE(ground(), nullptr);
+   EXPECT_NEAR(ground()->getArea(), 80000.0f, 1.0f);
+   EXPECT_EQ(encounter->findTrigger("skipOutlineWall"), nullptr);
+}
+
 TEST_F(EntireLevelZone, LotOfAZoneAndFailureLines)
 {
    zone("lotZone*north*7", 0, 0, 500, 500);

@@ -156,11 +156,14 @@ TEST_F(Doors, CopiesFollowTheEffectOnlyOnTheMainThread)
    source.state = DoorObject::Opening;
    source.openAmount = 0.25f;
    source.openSpeed = 0.5f;
+   source.doorKind = 3;
    source.effectHandle.attach(17);
 
    DoorObject mainCopy;
    source.copyTo(&mainCopy);
    EXPECT_EQ(mainCopy.effectHandle.instance, 17u);
+   // The kind goes with the copy: a turn written from a copied state keeps the door's look.
+   EXPECT_EQ(mainCopy.doorKind, 3);
    EXPECT_EQ(mainCopy.state, DoorObject::Opening);
    EXPECT_EQ(mainCopy.openAmount, 0.25f);
    EXPECT_EQ(mainCopy.openSpeed, 0.5f);

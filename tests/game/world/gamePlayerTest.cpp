@@ -144,6 +144,39 @@ TEST_F(GamePlayerTests, TheDatablockPicksTheIconAndSightEngagement)
    }
 }
 
+TEST_F(GamePlayerTests, WeaponIconFileNamesFollowTheWeaponType)
+{
+   const struct
+   {
+      S32 overload;
+      S32 weaponType;
+      const char* file;
+   } rows[] = {
+       {-1, 2, "sniper.png"},        {-1, 3, "shotgun.png"},
+       {-1, 4, "rocket.png"},        {-1, 5, "grenade.png"},
+       {-1, 6, "riotShield.png"},    {-1, 7, "machineGun.png"},
+       {-1, 8, "flameThrower.png"},  {-1, 9, "rail.png"},
+       {-1, 10, "pistol.png"},       {-1, 11, "minigun.png"},
+       {-1, 12, "turret.png"},       {-1, 13, "knife.png"},
+       {-1, 14, "uzi.png"},          {-1, 15, "scopedrifle.png"},
+       {-1, 16, "smokeGrenade.png"}, {-1, 17, "toxicGasGrenade.png"},
+       {-1, 18, "mine.png"},         {-1, 19, "ak.png"},
+       {-1, 0, "invalid.png"},       {-1, 1, "invalid.png"},
+       {-1, 20, "invalid.png"},      {-1, -2, "invalid.png"},
+       {0, 2, "invalid.png"},        {3, 19, "invalid.png"},
+   };
+   for (const auto& row : rows)
+   {
+      datablock->iconOverload = row.overload;
+      datablock->weaponTypeValue = row.weaponType;
+      GamePlayer unit(datablock, "Bob*0");
+      StringTableEntry icon = unit.getIconName();
+      ASSERT_NE(icon, nullptr);
+      EXPECT_EQ(std::string(icon), row.file) << row.overload << " " << row.weaponType;
+      // Interned: one entry however often it is asked for.
+      EXPECT_EQ(icon, unit.getIconName());
+   }
+}
 TEST_F(GamePlayerTests, TheDatablockSetsSpeedsAndSightAndAMissingOneFallsBack)
 {
    datablock->standRunSpeed = 4.0f;

@@ -289,6 +289,8 @@ TEST_F(GuiMLTextInputTest, TheEditVariantTypesDeletesAndMovesTheCursor)
        {"copy", "abcdef", -1, "sel:1:3 cc", "abcdef", 4},
        {"paste", "abcdef", -1, "clip:XY home right cv", "aXYbcdef", 3},
        {"paste into a limit", "abc", 6, "clip:WXYZ end cv", "abcWX", 5},
+       {"an empty paste keeps the selection", "abcdef", -1, "clip: sel:1:3 cv t:x", "axef", 2},
+       {"delete at the end", "abc", -1, "end del", "abc", 3},
        {"left right ends", "ab", -1, "home left end right right", "ab", 2},
        {"down on the last line", "ab\ncd", -1, "end down", "ab\ncd", 5},
        {"up keeps the column", "abcd\nabcd", -1, "end up", "abcd\nabcd", 4},

@@ -16,8 +16,12 @@ function writeBytes(%path, %count, %text)
 // --- the SQLite store ---------------------------------------------------------------------------
 echo("-- no database");
 storeFileInDB(getWorkingDirectory() @ "/../../fixtures/game/encounterV4.enc", "x", "1");
+fetchFileFromDB("x", "1", $dir @ "/nodb.bin");
+check(!isFile($dir @ "/nodb.bin"), "nothing written without a database");
 writeBytes($dir @ "/other.bin", 5, "other");
 new SQLiteObject(DB);
+echo("-- missing file");
+storeFileInDB($dir @ "/missing.bin", "missing", "1");
 check(DB.openDatabase($dir @ "/files.db"), "open the database");
 DB.query("CREATE TABLE fileTable(name TEXT, contents BLOB, team TEXT)", 0);
 
