@@ -3,11 +3,11 @@
 // side), the wall's flags, what the settings leave out or make angled, and the angled strip's
 // bulge and node ends. The joints the ends build are in wallLayoutTest.cpp.
 
+#include "game/levelgen/wallStrips.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/complexRecurse.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "game/levelgen/levelGenSettings.h"
-#include "game/levelgen/wallStrips.h"
 #include "game/world/wallBase.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +86,8 @@ TEST_F(WallStrips, StraightStripsBySide)
       WallEdgeRecord edge = WallEdgeRecord::between(Point2F(0, 0), Point2F(100, 0));
       edge.type = WallEdgeInternal;
       edge.side = c.side;
-      LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(100, 0), 10.0f, false, 42, startNode, endNode, 0,
-                               c.sideOffset, &edge, settings, false, false);
+      LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(100, 0), 10.0f, false, 42, startNode, endNode,
+                               0, c.sideOffset, &edge, settings, false, false);
       WallBase* wall = lastWall();
       ASSERT_NE(wall, nullptr);
       ASSERT_EQ(encounter->terrain->walls.size(), 1u);
@@ -122,8 +122,8 @@ TEST_F(WallStrips, LowStripsFlagsAndMissingNodes)
    nodesAt(Point2F(0, 0), Point2F(0, 60));
    // A low strip ends under side 1 of its nodes: a second low strip ending there builds the joint,
    // a normal one does not.
-   LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(0, 60), 4.0f, true, 7, startNode, endNode, 3, false,
-                            nullptr, nullptr, true, true);
+   LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(0, 60), 4.0f, true, 7, startNode, endNode, 3,
+                            false, nullptr, nullptr, true, true);
    WallBase* wall = lastWall();
    ASSERT_NE(wall, nullptr);
    EXPECT_TRUE(wall->lowWall);
@@ -161,24 +161,24 @@ TEST_F(WallStrips, SettingsChooseTheStrip)
       bool low;
       S32 points; // 0: no wall
    } cases[] = {
-       {false, false, false, WallEdgeFoyer, false, 4},    {true, false, false, WallEdgeFoyer, false, 16},
-       {true, false, false, WallEdgeInternal, false, 4},  {true, false, false, WallEdgeFoyer, true, 4},
-       {true, false, true, WallEdgeFoyer, false, 0},      {false, true, false, WallEdgeInternal, false, 0},
-       {false, true, false, WallEdgeFoyer, false, 4},     {false, false, true, WallEdgeInternal, false, 4},
+       {false, false, false, WallEdgeFoyer, false, 4},   {true, false, false, WallEdgeFoyer, false, 16},
+       {true, false, false, WallEdgeInternal, false, 4}, {true, false, false, WallEdgeFoyer, true, 4},
+       {true, false, true, WallEdgeFoyer, false, 0},     {false, true, false, WallEdgeInternal, false, 0},
+       {false, true, false, WallEdgeFoyer, false, 4},    {false, false, true, WallEdgeInternal, false, 4},
        {true, true, true, WallEdgeExternal, false, 4},
    };
    for (const auto& c : cases)
    {
-      SCOPED_TRACE(testing::Message() << c.angled << c.noInternal << c.noFoyer << " type " << c.type << " low "
-                                      << c.low);
+      SCOPED_TRACE(testing::Message()
+                   << c.angled << c.noInternal << c.noFoyer << " type " << c.type << " low " << c.low);
       nodesAt(Point2F(0, 0), Point2F(100, 0));
       settings->angledWalls = c.angled;
       settings->noInternalWalls = c.noInternal;
       settings->noRoomFoyerWalls = c.noFoyer;
       WallEdgeRecord edge = WallEdgeRecord::between(Point2F(0, 0), Point2F(100, 0));
       edge.type = c.type;
-      LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(100, 0), 6.0f, c.low, 1, -1, -1, 0, false, &edge,
-                               settings, false, false);
+      LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(100, 0), 6.0f, c.low, 1, -1, -1, 0, false,
+                               &edge, settings, false, false);
       if (c.points == 0)
       {
          EXPECT_TRUE(encounter->terrain->walls.empty());
@@ -190,8 +190,8 @@ TEST_F(WallStrips, SettingsChooseTheStrip)
    // Settings without an edge leave the strip as it is.
    nodesAt(Point2F(0, 0), Point2F(100, 0));
    settings->noInternalWalls = true;
-   LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(100, 0), 6.0f, false, 1, -1, -1, 0, false, nullptr,
-                            settings, false, false);
+   LevelGen::addWallBetween(*script, Point2F(0, 0), Point2F(100, 0), 6.0f, false, 1, -1, -1, 0, false,
+                            nullptr, settings, false, false);
    EXPECT_EQ(encounter->terrain->walls.size(), 1u);
 }
 
@@ -218,11 +218,15 @@ TEST_F(WallStrips, AngledStrips)
       WallEdgeRecord edge = WallEdgeRecord::between(Point2F(0, 0), c.b);
       edge.type = WallEdgeFoyer;
       edge.side = c.side;
-      LevelGen::addAngledWallBetween(*script, Point2F(0, 0), c.b, 4.0f, false, 5, startNode, endNode, 0, true,
-                                     &edge, settings, false, false);
+      LevelGen::addAngledWallBetween(*script, Point2F(0, 0), c.b, 4.0f, false, 5, startNode, endNode, 2, true,
+                                     &edge, settings, true, true);
       WallBase* wall = lastWall();
       ASSERT_NE(wall, nullptr);
       EXPECT_FALSE(wall->lowWall);
+      // An angled strip keeps the flags a straight one gets, the erase exemption among them.
+      EXPECT_EQ(wall->curtain, 2);
+      EXPECT_TRUE(wall->noFog);
+      EXPECT_TRUE(wall->keep);
       ASSERT_EQ(wall->controlEdges.size(), 16u);
       Vector<Point2F> points = outlineOf(*wall);
       ASSERT_EQ(points.size(), 16u);
