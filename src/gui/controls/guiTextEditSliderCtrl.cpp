@@ -130,6 +130,12 @@ GuiTextEditSliderCtrl::GuiTextEditSliderCtrl()
 void GuiTextEditSliderCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiTextEditSliderCtrl);
+   registerNumberFields();
+   Parent::initPersistFields();
+}
+
+void GuiTextEditSliderCtrl::registerNumberFields()
+{
    registerFieldWithAccessors("format", TypeString, Offset(mFormat, GuiTextEditSliderCtrl), setFormatField,
                               nullptr, "Character format type to place in the control.\n");
    registerField("range", TypePoint2F, Offset(mRange, GuiTextEditSliderCtrl),
@@ -138,7 +144,6 @@ void GuiTextEditSliderCtrl::initPersistFields()
                  "How far to increment the slider on each step.\n");
    registerField("focusOnMouseWheel", TypeBool, Offset(mFocusOnMouseWheel, GuiTextEditSliderCtrl),
                  "If true, the control will accept giving focus to the user when the mouse wheel is used.\n");
-   Parent::initPersistFields();
 }
 
 void GuiTextEditSliderCtrl::setText(const char* text)
@@ -411,9 +416,11 @@ void GuiTextEditSliderCtrl::onRender(const Point2I& offset, const RectI& updateR
 void GuiTextEditSliderBitmapCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiTextEditSliderBitmapCtrl);
-   Parent::initPersistFields();
+   // The number's fields and the bitmap come before the text field's, as for a direct child of it.
+   registerNumberFields();
    registerField("bitmap", TypeFilename, Offset(mBitmapName, GuiTextEditSliderBitmapCtrl),
                  "Unused: the arrows come from the profile's bitmap array.\n");
+   GuiTextEditCtrl::initPersistFields();
 }
 
 bool GuiTextEditSliderBitmapCtrl::onWake()

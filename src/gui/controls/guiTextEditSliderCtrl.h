@@ -62,6 +62,8 @@ public:
    bool onKeyDown(const GuiInputEvent& event) override { return Parent::onKeyDown(event); }
 
 protected:
+   /// The number's own fields (format, range, increment, focusOnMouseWheel), in that order.
+   static void registerNumberFields();
    /// The repeat of a held arrow or a drag, taken at the start of each frame.
    void repeatStep();
    /// One wheel step; false when the event is left to others.

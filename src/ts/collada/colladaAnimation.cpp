@@ -11,6 +11,7 @@
 #include <dom/domAny.h>
 #include <dom/domSource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -37,19 +38,40 @@ Control bezierAt(const Control p[4], double s)
            a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y};
 }
 
-/// The parameter at which the curve's x equals the time (x taken as rising along the segment).
+/// The parameter at which the curve's x equals the time (x taken as rising along the segment): the
+/// x curve is halved towards the time until its midpoint lies within 1e-9 of it. A time at or
+/// before the first control point, or at or after the last, is the segment's end itself.
 double solveBezierParameter(const Control p[4], double time)
 {
+   F32 x0 = F32(p[0].x), x1 = F32(p[1].x), x2 = F32(p[2].x), x3 = F32(p[3].x);
+   if (time - x0 < 1e-20)
+      return 0.0;
+   if (x3 - time < 1e-20)
+      return 1.0;
    double lo = 0.0, hi = 1.0;
-   for (U32 i = 0; i < 40; i++)
+   for (U32 i = 0; i < 100; i++)
    {
-      const double mid = 0.5 * (lo + hi);
-      if (bezierAt(p, mid).x < time)
-         lo = mid;
+      const F32 a01 = (x0 + x1) / 2, a12 = (x1 + x2) / 2, a23 = (x2 + x3) / 2;
+      const double b01 = (double(a01) + a12) / 2, b12 = (double(a12) + a23) / 2;
+      const double c = (b01 + b12) / 2;
+      if (std::fabs(c - time) < 1e-9)
+         break;
+      if (time > c)
+      {
+         x0 = F32(c);
+         x1 = F32(b12);
+         x2 = a23;
+         lo = (lo + hi) / 2;
+      }
       else
-         hi = mid;
+      {
+         x1 = a01;
+         x2 = F32(b01);
+         x3 = F32(c);
+         hi = (lo + hi) / 2;
+      }
    }
-   return 0.5 * (lo + hi);
+   return std::clamp((lo + hi) / 2, 0.0, 1.0);
 }
 
 void setActive(daeElement* animation, bool active)

@@ -247,3 +247,23 @@ TEST_F(GuiTextEditSliderTest, AFieldAsWideAsTheIntegerRangeKeepsItsArrowsAtItsFa
    EXPECT_EQ(text(), "5.00") << "the value unstepped";
    dropScreen();
 }
+
+TEST_F(GuiTextEditSliderTest, BothNumberFieldsListTheirOwnFieldsBeforeTheTextFields)
+{
+   // The bitmap's field follows the number's four, and the text field's fields come after both, as
+   // for the plain number field.
+   auto fieldsOf = [this](const char* type)
+   {
+      makeNumber("", type);
+      std::string names = Con::evaluateScript("%n = Number.getFieldCount(); %s = \"\";"
+                                              "for (%i = 0; %i < %n; %i++) %s = %s SPC Number.getField(%i);"
+                                              "return %s;");
+      dropScreen();
+      return names;
+   };
+   const std::string plain = fieldsOf("GuiTextEditSliderCtrl");
+   const std::string bitmap = fieldsOf("GuiTextEditSliderBitmapCtrl");
+   const std::string own = " format range increment focusOnMouseWheel";
+   ASSERT_EQ(plain.substr(0, own.size()), own);
+   EXPECT_EQ(bitmap, own + " bitmap" + plain.substr(own.size()));
+}

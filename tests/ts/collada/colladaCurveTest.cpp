@@ -82,6 +82,11 @@ TEST(ColladaCurveTest, ValuesByInterpolation)
    ASSERT_NE(straight.root, nullptr);
    EXPECT_NEAR(straight.curve.evaluate(0.5f, 0), 5.0, 1e-4);
    EXPECT_NEAR(straight.curve.evaluate(1.5f, 0), 20.0, 1e-4);
+   // On a key, and past the ends, a Bezier segment is at its end point exactly, not a search's
+   // last step away from it.
+   for (const auto& [time, value] :
+        {std::pair<F32, double>{0.0f, 0.0}, {1.0f, 10.0}, {2.0f, 30.0}, {-1.0f, 0.0}})
+      EXPECT_EQ(straight.curve.evaluate(time, 0), value) << "at " << time;
    // Hermite tangents given as (x, y) pairs convert a third of the way along.
    CurveFixture hermite("HERMITE", "3 30 3 30 3 60", "3 30 3 60 3 60", 2);
    ASSERT_NE(hermite.root, nullptr);
