@@ -368,4 +368,17 @@ TEST_F(ConsoleNamespaces, BacktraceNamesTheFrames)
    gEvalState.popFrame();
    gEvalState.popFrame();
    EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "BackTrace: ->outerFn->NsTraced::traced"));
+
+   // A package's frame carries the package of its namespace's newest entry; a namespace without
+   // entries shows none.
+   Namespace* packaged = Namespace::obtain(intern("NsTraced"), intern("TracePkg"));
+   packaged->addStringCommand(intern("traced"), answerA, "", 0, 0);
+   Namespace* empty = Con::namespaceByName("NsTracedEmpty");
+   gEvalState.pushFrame(intern("traced"), packaged);
+   gEvalState.pushFrame(intern("nothing"), empty);
+   call({"backtrace"});
+   gEvalState.popFrame();
+   gEvalState.popFrame();
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelNormal, "BackTrace: ->[TracePkg]NsTraced::traced->NsTracedEmpty::nothing"));
 }

@@ -732,6 +732,10 @@ TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
    m->mCellLayout[0] = Point2I(4, 0);
    m->mCellSize[0] = 100;
    m->mDiffuse[0] = ColorF(0.25f, 0.5f, 0.75f, 1.0f);
+   // Imposter rectangles go up to 64 at most.
+   for (U32 i = 0; i < 70; i++)
+      m->mImposterUVs.push_back(Point4F(F32(i), 0.0f, 1.0f, 1.0f));
+   m->mImposterLimits = Point4F(8.0f, 4.0f, 0.5f, 0.25f);
    OnePassMaterial processed(*m);
    RecordedConstants& constants = *processed.shader->buffer;
 
@@ -747,6 +751,10 @@ TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
    EXPECT_EQ(constants.values["$visibility"], std::vector<F32>{0.5f});
    EXPECT_EQ(constants.values["$teamColor"], (std::vector<F32>{1.0f, 1.0f, 1.0f, 1.0f}));
    EXPECT_FLOAT_EQ(constants.values["$fogData"][0], 0.1f);
+   const std::vector<F32>& imposters = constants.values["$imposterUVs"];
+   ASSERT_EQ(imposters.size(), 64u * 4u);
+   EXPECT_EQ(imposters[63 * 4], 63.0f);
+   EXPECT_EQ(constants.values["$imposterLimits"], (std::vector<F32>{8.0f, 4.0f, 0.5f, 0.25f}));
 
    // Material values are written only while the buffer's values are lost.
    constants.values.clear();

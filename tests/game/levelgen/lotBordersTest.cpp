@@ -160,6 +160,42 @@ TEST_F(LotBorders, LotFlagsPickTheWalledEdges)
    lot->deleteObject();
 }
 
+TEST_F(LotBorders, EdgesInsideTheOwnBuildingLotAreWalledOnlyFacingWest)
+{
+   // Every lot flag is set; edges with both sides inside the building lot holding the zone's centre
+   // follow their heading instead: 0 to 189 degrees (bottom 90, right 180, left 0) stay open.
+   Lot* lot = new Lot();
+   ASSERT_TRUE(lot->registerWithSimNamed("ownLotLot"));
+   for (bool& flag : lot->renderEdgeWallForLevelGen)
+      flag = true;
+   struct Row
+   {
+      const char* what;
+      F32 x, y, side;
+      S32 openings;
+   } rows[] = {
+       {"lot around every edge", -100, -100, 1200, 1},
+       {"lot holding the centre only", 400, 400, 200, 4},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      encounter->deleteTriggersNamed("delWallsHere");
+      zone("buildingLotZone_own", row.x, row.y, row.side, row.side);
+      eval("prep.doBordersForZone(\"lotSquare\", \"HighWall\", 0, 1000, 1000, 50, \"ownLotLot\", 1);");
+      EXPECT_EQ(countPrefix("delWallsHere"), row.openings);
+      if (row.openings == 1)
+      {
+         Vector<GameTrigger*> found;
+         encounter->findTriggersWithPrefix("delWallsHere", found);
+         ASSERT_EQ(found.size(), 1u);
+         EXPECT_NEAR(boundsOfPoints(found[0]->getWorldOutline()).point.y, 960.0f, 0.5f);
+      }
+      encounter->deleteTriggersNamed("buildingLotZone_own");
+   }
+   lot->deleteObject();
+}
+
 TEST_F(LotBorders, RefusedArgumentsAndMissingZones)
 {
    struct Row

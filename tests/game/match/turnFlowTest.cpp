@@ -1264,6 +1264,66 @@ TEST_F(TurnFlowTests, TheBoundaryCutsThePlansItMustAndSplitsTheRest)
    }
 }
 
+TEST_F(TurnFlowTests, MapMatchesFormerSideUnitsAndSideGroupsDecideTheCut)
+{
+   // Unit 7 is mid-walk at the boundary of the first turn, team 1 active. A cut plan ends where the
+   // unit stands, one not cut at the walk's end.
+   struct Case
+   {
+      const char* what;
+      bool carryOver;
+      S32 team;
+      bool mapMatch;
+      bool aware;
+      F32 sideEndedAt;
+      bool alive;
+      bool inSideGroup;
+      bool cut;
+   };
+   const Case cases[] = {
+       {"an own aware unit in a map match's first turn", false, 1, true, true, -1.0f, true, false, true},
+       {"an own unaware unit in a map match", false, 1, true, false, -1.0f, true, false, false},
+       {"a former side unit released before the last turn start", false, 2, false, true, 500.0f, true, false,
+        false},
+       {"a former side unit released after it", false, 2, false, true, 1200.0f, true, false, true},
+       {"carried over, a dead team-2 unit", true, 2, false, true, -1.0f, false, false, false},
+       {"carried over, a team-2 unit of a side group", true, 2, false, true, -1.0f, true, true, false},
+   };
+   for (const Case& c : cases)
+   {
+      startMatch({0}, 1600.0f);
+      manager->activeTeam = 1;
+      manager->stepTicks(50, false);
+      // A map match's first turn starts at 0.
+      const F32 turnStart = manager->turnStartTime;
+      if (c.mapMatch)
+         manager->turnStartTime = 0.0f;
+      // The latest turn start the side status is measured against.
+      encounter->turnStarts.push_back(1000);
+      GamePlayer* unit = manager->getTurnState()->findUnit(7);
+      ASSERT_NE(unit, nullptr);
+      unit->team = c.team;
+      unit->aware = c.aware;
+      unit->wasSideUnit = c.sideEndedAt > 0.0f;
+      unit->sideCancelledTime = c.sideEndedAt;
+      unit->alive = c.alive;
+      if (c.inSideGroup)
+         unit->sideGroupIds.push_back(5);
+      gcmIsMapMatch = c.mapMatch;
+      const Plan* plan = unit->plans.getCurrentPlan();
+      const Point2F stoppedAt = unit->getPosition();
+      manager->turnBoundaryStuff(c.carryOver);
+      gcmIsMapMatch = false;
+      manager->turnStartTime = turnStart;
+      unit->alive = true;
+      const Point2F planEnd = plan->edges.last()->getStartWaypoint().position;
+      EXPECT_EQ(planEnd == stoppedAt, c.cut) << c.what;
+      EXPECT_EQ(planEnd == Point2F(700, 900), !c.cut) << c.what;
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
+}
+
 TEST_F(TurnFlowTests, ACarriedOverBoundaryAlreadyInThePlanChangesNothing)
 {
    // A team-3 unit is neither cut nor a side unit: the first carried-over boundary splits its plan,

@@ -74,6 +74,13 @@ check(containerSearchNext() $= "", "an empty search");
 check(containerSearchNext() $= "", "past the end stays empty");
 check(containerBoxEmpty(-1, "0 0 -5000", 1), "an empty box");
 
+// Render and selection switches exist for scene classes and their descendants only.
+check($SceneObject::isRenderable $= "1" && $SceneObject::isSelectable $= "1", "scene object switches");
+check($TSStatic::isRenderable $= "1" && $TSStatic::isSelectable $= "1", "a descendant's switches");
+check(!isDefined("$SimSet::isRenderable") && !isDefined("$SimSet::isSelectable"),
+      "no switches for a class outside the scene");
+check(!isDefined("$GuiControl::isRenderable"), "no switches for controls");
+
 %a.delete();
 %b.delete();
 %s.delete();
