@@ -92,8 +92,8 @@ bool zoneIsUsable(const GameTrigger& zone)
 
 bool zoneHasFiniteGeometry(const GameTrigger& zone)
 {
-   if (!finite(zone.offset) || !finite(zone.scale) || !std::isfinite(zone.rotation) || !finite(zone.rect.point) ||
-       !finite(zone.rect.extent))
+   if (!finite(zone.offset) || !finite(zone.scale) || !std::isfinite(zone.rotation) ||
+       !finite(zone.rect.point) || !finite(zone.rect.extent))
       return false;
    for (const Point2F& p : zone.outline)
       if (!finite(p))
@@ -162,14 +162,16 @@ std::string numberedName(const char* name)
 }
 } // namespace
 
-S32 Encounter::pasteTriggerContent(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset, bool rotate,
-                                   F32 angle, const Point2F& pivot, bool copySourceZone, const char* copyName,
-                                   bool scaleDistances, F32 scaleFactor, ScriptEncounter* generator,
-                                   StringTableEntry unitTag, bool flagPartialCopies)
+S32 Encounter::pasteTriggerContent(Encounter* destination, GameTrigger& sourceZone, const Point2F& offset,
+                                   bool rotate, F32 angle, const Point2F& pivot, bool copySourceZone,
+                                   const char* copyName, bool scaleDistances, F32 scaleFactor,
+                                   ScriptEncounter* generator, StringTableEntry unitTag,
+                                   bool flagPartialCopies)
 {
    if (!destination || !generator)
    {
-      Con::errorPrintf("pasteTriggerContent: %s", destination ? "no generator given" : "no destination given");
+      Con::errorPrintf("pasteTriggerContent: %s",
+                       destination ? "no generator given" : "no destination given");
       return 0;
    }
    if (!zoneIsUsable(sourceZone) || !finite(offset) || !finite(pivot) || !std::isfinite(angle) ||
@@ -211,7 +213,8 @@ S32 Encounter::pasteTriggerContent(Encounter* destination, GameTrigger& sourceZo
       const Vector<WallBase*> walls = terrain->walls;
       for (WallBase* wall : walls)
       {
-         if (!sourceZone.containsObject(*wall, false) || inExcludedGroup(rectCentre(wall->worldRect), excluded))
+         if (!sourceZone.containsObject(*wall, false) ||
+             inExcludedGroup(rectCentre(wall->worldRect), excluded))
             continue;
          WallBase* copy = new WallBase(wall->lowWall, wall->curtain);
          wall->copyTo(copy);
@@ -310,8 +313,8 @@ S32 Encounter::pasteTriggerContent(Encounter* destination, GameTrigger& sourceZo
          copy->zoneTags.push_back(tag);
       if (unitTag && unitTag[0])
          copy->zoneTags.push_back(unitTag);
-      copy->transform(offset, pivot, rotate ? angle : 0.0f, scaleDistances, scaleFactor,
-                      sameEncounter ? &sourceZone : nullptr);
+      copy->rotateAbout(offset, pivot, rotate ? angle : 0.0f, scaleDistances, scaleFactor,
+                        sameEncounter ? &sourceZone : nullptr);
       if (!copy->unit->civilianSideUnit)
          continue;
       for (const GameTrigger* zone : noCivZones)
@@ -464,7 +467,8 @@ bool ContentOutlines::zoneHolds(const GameTrigger& zone, U32 kind, U32 index, Ob
       // the outline's extreme points decide that for all of them.
       const F32 endX = volume.minX() + (volume.maxX() - volume.minX());
       const F32 endY = volume.minY() + (volume.maxY() - volume.minY());
-      if (entry.minX < volume.minX() || entry.maxX >= endX || entry.minY < volume.minY() || entry.maxY >= endY)
+      if (entry.minX < volume.minX() || entry.maxX >= endX || entry.minY < volume.minY() ||
+          entry.maxY >= endY)
          return false;
    }
    return volume.containsPoints(entry.points);
@@ -497,7 +501,10 @@ S32 Encounter::measureContentPaste(Encounter* destination, GameTrigger& sourceZo
          testLanding = testLanding || zone->dontPasteHere;
 
    auto holds = [&](U32 kind, U32 index, ObjectBase& object)
-   { return outlines ? outlines->zoneHolds(sourceZone, kind, index, object) : sourceZone.containsObject(object, false); };
+   {
+      return outlines ? outlines->zoneHolds(sourceZone, kind, index, object)
+                      : sourceZone.containsObject(object, false);
+   };
    S32 count = 0;
    U32 index = 0;
    if (terrain)

@@ -52,7 +52,7 @@ void UnitEntry::moveTo(const Point2F& point)
       plan->translate(offset);
 }
 
-void UnitEntry::moveInsideTrigger(const GameTrigger& zone, const Point2F& offset)
+void UnitEntry::shiftInTrigger(const GameTrigger& zone, const Point2F& offset)
 {
    if (unit && zone.containsPoint(unit->getPosition()))
       unit->setPosition(unit->getPosition() + offset);
@@ -76,8 +76,8 @@ bool UnitEntry::planLeavesTrigger(const GameTrigger& zone) const
    return false;
 }
 
-void UnitEntry::transform(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance,
-                          F32 factor, const GameTrigger* zone)
+void UnitEntry::rotateAbout(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance,
+                            F32 factor, const GameTrigger* zone)
 {
    PlanTransform move;
    move.offset = offset;

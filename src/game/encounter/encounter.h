@@ -55,12 +55,12 @@ struct UnitEntry
    /// the pivot by the angle (counter-clockwise, its distance times the factor when asked); the
    /// plans' points inside the zone (all without one) move the same way. A turn other than 0 is added
    /// to the heading field of the unit's attribute text.
-   void transform(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance, F32 factor,
-                  const GameTrigger* zone);
+   void rotateAbout(const Point2F& offset, const Point2F& pivot, F32 angle, bool scaleDistance, F32 factor,
+                    const GameTrigger* zone);
    void translate(const Point2F& offset);
    void moveTo(const Point2F& point);
    /// Moves the unit when it stands inside the zone, and the plans' waypoints that lie inside it.
-   void moveInsideTrigger(const GameTrigger& zone, const Point2F& offset);
+   void shiftInTrigger(const GameTrigger& zone, const Point2F& offset);
 };
 
 /// A room the level generator made, as the location zones need it: its zone and the four flags

@@ -34,7 +34,7 @@ void ScriptEncounter::moveTriggerAndContents(GameTrigger* zone, const Point2F& o
       if (zone->containsPoint(entry->startPosition()))
          entry->translate(offset);
       else
-         entry->moveInsideTrigger(*zone, offset);
+         entry->shiftInTrigger(*zone, offset);
    }
    for (GameTrigger* trigger : encounter->triggers)
       if (trigger != zone && zone->containsTrigger(*trigger))

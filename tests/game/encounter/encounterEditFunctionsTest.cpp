@@ -9,6 +9,7 @@
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
 #include "support/testSupport.h"
 
@@ -119,6 +120,28 @@ TEST_F(EncounterEditFunctionsTests, WallsAreDeletedAtAPointAndInsideDeletionZone
    // deletion zone goes, even one that held no wall.
    EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(0, 0, 10, 10), RectF(100, 100, 10, 10)}));
    EXPECT_EQ(triggerNames(), (std::vector<std::string>{"other"}));
+}
+
+// Erasing in a named zone takes the walls and placed objects over it, except the walls the level
+// generator keeps; everything outside stays.
+TEST_F(EncounterEditFunctionsTests, ErasingInAZoneTakesWhatLiesOverItButKeptWalls)
+{
+   addWall(0, 0, 10, 10);
+   addWall(20, 0, 10, 10);
+   walls()[1]->keep = true;
+   addWall(500, 500, 10, 10);
+   for (const RectF& rect : {RectF(5, 20, 4, 4), RectF(600, 600, 4, 4)})
+   {
+      Panel* panel = new Panel();
+      panel->worldRect = rect;
+      encounter->objects.push_back(panel);
+   }
+   encounter->pushTrigger(new GameTrigger("eraseZone", RectF(-5, -5, 50, 50)));
+   call({"doEraseHereSpecTrigger", "eraseZone"});
+   EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(20, 0, 10, 10), RectF(500, 500, 10, 10)}));
+   ASSERT_EQ(encounter->objects.size(), 1u);
+   EXPECT_EQ(encounter->objects[0]->worldRect, RectF(600, 600, 4, 4));
+   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"eraseZone"})) << "the zone itself stays";
 }
 
 TEST_F(EncounterEditFunctionsTests, ZonesAreRemovedByTheirNames)

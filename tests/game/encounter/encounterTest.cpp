@@ -149,6 +149,32 @@ TEST_F(EncounterTests, RectIsClearSeesWallsObjectsAndUnits)
    EXPECT_FALSE(encounter->rectIsClear(RectF(300, 300, 30, 30), true));
 }
 
+// The activated bid area adds the areas of the bid zones that are activated, none below 0.
+TEST_F(EncounterTests, ActivatedBidAreaCountsActivatedBidZonesOnly)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   EXPECT_EQ(encounter->activatedBidArea(), 0.0f);
+   const struct
+   {
+      RectF rect;
+      bool bidZone;
+      bool activated;
+   } zones[] = {
+       {RectF(0, 0, 10, 20), true, true},  {RectF(0, 0, 30, 30), true, false},
+       {RectF(0, 0, 40, 40), false, true}, {RectF(0, 0, 5, 4), true, true},
+       {RectF(0, 0, -10, 10), true, true},
+   };
+   for (const auto& zone : zones)
+   {
+      GameTrigger* trigger = new GameTrigger("bid", zone.rect);
+      trigger->isBidZone = zone.bidZone;
+      trigger->isBidActivated = zone.activated;
+      encounter->pushTrigger(trigger);
+   }
+   EXPECT_EQ(triggerAreaClamped(*encounter->triggers[4]), 0.0f);
+   EXPECT_EQ(encounter->activatedBidArea(), 220.0f);
+}
+
 TEST_F(EncounterTests, ManagerIdsAndDeletionList)
 {
    EXPECT_EQ(manager->nextObjectId(), 1);

@@ -6,6 +6,7 @@
 #include "game/encounter/gambitView.h"
 #include "game/gameVariables.h"
 #include "game/plans/orders/engagementOrders.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
@@ -167,6 +168,80 @@ TEST_F(PlanOrderCommands, BooleanArgumentsReadTrueForTrueTextsAndNonZeroNumbers)
          if (order->type == OT_MakeAwareOrder)
             aware.push_back(static_cast<const MakeAwareOrder*>(order)->aware);
    EXPECT_EQ(aware, (std::vector<bool>{true, true, true, false, false, false}));
+}
+
+// Each command builds its own order kind (the type numbers are those stored in plan files) and
+// hands its argument to it.
+TEST_F(PlanOrderCommands, EachCommandBuildsItsOrderWithItsArgument)
+{
+   struct Row
+   {
+      const char* command;
+      S32 type;
+      std::function<F32(const Order*)> value;
+      F32 want;
+   };
+   const auto none = std::function<F32(const Order*)>();
+   const Row rows[] = {
+       {"AddHackPanelOrder();", 36, none, 0},
+       {"AddRandomDecisionOrder(0.25);", 35,
+        [](const Order* o) { return static_cast<const RandomDecisionOrder*>(o)->probability; }, 0.25f},
+       {"addAccuracyOrder(0.5);", 14,
+        [](const Order* o) { return static_cast<const AccuracyOrder*>(o)->accuracy; }, 0.5f},
+       {"addActionOrder();", 61, none, 0},
+       {"addAnimateOrder(\"7.9\");", 66,
+        [](const Order* o) { return F32(static_cast<const AnimateOrder*>(o)->animation); }, 7.0f},
+       {"addCOSOrder();", 9, none, 0},
+       {"addCallTurnBreakOrder(1.5);", 84,
+        [](const Order* o) { return static_cast<const CallTurnBreakOrder*>(o)->delay; }, 1.5f},
+       {"addCancelMoveAimOrder();", 4, none, 0},
+       {"addCancelSideStatusOrder();", 59, none, 0},
+       {"addCannotSelectOrder(3000);", 42,
+        [](const Order* o) { return F32(static_cast<const CannotSelectOrder*>(o)->until); }, 3000.0f},
+       {"addClearIgnoreZonesOrder();", 45, none, 0},
+       {"addClearPriorityListsOrder();", 13, none, 0},
+       {"addDeactivateOrder();", 55, none, 0},
+       {"addDetonateOrder();", 40, none, 0},
+       {"addDuckOrder();", 5, none, 0},
+       {"addEOSOrder();", 8, none, 0},
+       {"addEngageAndStopOrder();", 78, none, 0},
+       {"addExitOrder();", 79, none, 0},
+       {"addFOV180Order();", 49, none, 0},
+       {"addFOV270Order();", 50, none, 0},
+       {"addFOV360Order();", 51, none, 0},
+       {"addIDontKillCivsOrder();", 88, none, 0},
+       {"addIKillCivsOrder();", 87, none, 0},
+       {"addIgnoreUnawareOrder();", 83, none, 0},
+       {"addMakeSideunitOrder();", 82, none, 0},
+       {"addNormalFOVOrder();", 48, none, 0},
+       {"addPIEOrder();", 74, none, 0},
+       {"addProneOrder();", 7, none, 0},
+       {"addReactivateOrder();", 56, none, 0},
+       {"addReturnToPreviousSplitOrder();", 16, none, 0},
+       {"addReturnToStartOrder();", 17, none, 0},
+       {"addRunAwayOrder();", 80, none, 0},
+       {"addSetMaxTargetDistanceOrder(400);", 29,
+        [](const Order* o) { return static_cast<const SetMaxTargetDistanceOrder*>(o)->distance; }, 400.0f},
+       {"addSetSpeed(2.5);", 62, [](const Order* o) { return static_cast<const SetSpeedOrder*>(o)->speed; },
+        2.5f},
+       {"addStandOrder();", 6, none, 0},
+       {"addSuspendTurnBreakOrder();", 85, none, 0},
+       {"addWaitOrder(250);", 77, none, 0},
+       {"addWaitUntilSeeEnemyOrder();", 53, none, 0},
+       {"c_addGoToAIEnemyWithinRadiusOrder(120);", 70,
+        [](const Order* o) { return static_cast<const GoToAIEnemyWithinRadiusOrder*>(o)->radius; }, 120.0f},
+   };
+   for (const Row& row : rows)
+   {
+      clearOrders();
+      select();
+      Con::evaluateScript(row.command);
+      ASSERT_EQ(types(), std::vector<S32>{row.type}) << row.command;
+      if (row.value)
+      {
+         EXPECT_EQ(row.value(plan->edges[0]->stacks[0]->orders[0]), row.want) << row.command;
+      }
+   }
 }
 
 TEST_F(PlanOrderCommands, TheTutorialHearsOfAClearIgnoreZonesOrder)

@@ -283,6 +283,19 @@ TEST_F(PlanTargetCommands, TheOrdersCarryWhatTheArgumentsName)
    EXPECT_EQ(static_cast<const TargetEnemyOrder*>(firstOrder())->enemyId, enemy->id);
    EXPECT_EQ(PlanEditor::get().selected.order, firstOrder());
 
+   // "First" puts the enemy at the head of the priority list, "Next" after those already there.
+   for (const auto& [command, position] : {std::pair{"addPrioritiseEnemyFirstOrder(340, 100);", 0},
+                                           std::pair{"addPrioritiseEnemyNextOrder(340, 100);", 1}})
+   {
+      clearPlan();
+      select();
+      Con::evaluateScript(command);
+      ASSERT_EQ(types(), (std::vector<S32>{OT_PrioritiseEnemyOrder})) << command;
+      const PrioritiseEnemyOrder* prioritise = static_cast<const PrioritiseEnemyOrder*>(firstOrder());
+      EXPECT_EQ(prioritise->enemyId, enemy->id) << command;
+      EXPECT_EQ(prioritise->priority, position) << command;
+   }
+
    // The spawner's texts go only where their flags are set; its first three arguments are reordered.
    clearPlan();
    select();
