@@ -23,7 +23,6 @@
 #include <cstring>
 #include <strings.h>
 
-using LevelGen::flagArg;
 using LevelGen::floatArg;
 
 namespace
@@ -34,11 +33,13 @@ Point2F boxCentre(const RectF& rect)
 }
 
 /// A paste with the defaults of these methods: no scaling, no unit tag.
-S32 pasteInto(ScriptEncounter* object, Encounter& source, GameTrigger& zone, const Point2F& offset, bool rotate,
-              F32 angle, const Point2F& pivot, bool copySourceZone, const char* copyName, bool flagPartial)
+S32 pasteInto(ScriptEncounter* object, Encounter& source, GameTrigger& zone, const Point2F& offset,
+              bool rotate, F32 angle, const Point2F& pivot, bool copySourceZone, const char* copyName,
+              bool flagPartial)
 {
-   return source.pasteTriggerContent(object->getEncounter(), zone, offset, rotate, angle, pivot, copySourceZone,
-                                     copyName, false, 0.0f, object, gInternTable->emptyEntry(), flagPartial);
+   return source.pasteTriggerContent(object->getEncounter(), zone, offset, rotate, angle, pivot,
+                                     copySourceZone, copyName, false, 0.0f, object,
+                                     gInternTable->emptyEntry(), flagPartial);
 }
 
 /// The window search and paste of the two cut-out methods; the count pasted, -1 when the template
@@ -64,8 +65,9 @@ F32 windowSearchTries(const Point2F& targetSize, F32 spread, F32 base)
    return (1.0f - f) * spread + base;
 }
 
-bool placeTemplateWindow(Encounter& source, Encounter* destination, GameTrigger& window, const GameTrigger& target,
-                         const WindowSearch& search, const char* method, Vector<Point2F>* tried)
+bool placeTemplateWindow(Encounter& source, Encounter* destination, GameTrigger& window,
+                         const GameTrigger& target, const WindowSearch& search, const char* method,
+                         Vector<Point2F>* tried)
 {
    const GameTrigger* gameZone = source.findGameZone();
    if (!gameZone)
@@ -166,12 +168,13 @@ ConsoleMethod(ScriptEncounter, fillTriggerFromOtherEnc, void, 10, 10, "")
    GameTrigger* target = templateZone ? encounter->findTrigger(argv[4]) : nullptr;
    if (!target)
    {
-      Con::errorPrintf("fillTriggerFromOtherEnc: couldn't find trigger: %s", templateZone ? argv[4] : argv[3]);
+      Con::errorPrintf("fillTriggerFromOtherEnc: couldn't find trigger: %s",
+                       templateZone ? argv[4] : argv[3]);
       return;
    }
-   const Point2F offset = flagArg(argv[9]) ? boxCentre(target->rect) - boxCentre(templateZone->rect)
-                                           : target->getRectCorner() - templateZone->getRectCorner();
-   pasteInto(object, *source, *templateZone, offset, flagArg(argv[5]), floatArg(argv[6]),
+   const Point2F offset = Con::textToBool(argv[9]) ? boxCentre(target->rect) - boxCentre(templateZone->rect)
+                                                   : target->getRectCorner() - templateZone->getRectCorner();
+   pasteInto(object, *source, *templateZone, offset, Con::textToBool(argv[5]), floatArg(argv[6]),
              Point2F(floatArg(argv[7]), floatArg(argv[8])), false, "", false);
 }
 
@@ -192,12 +195,14 @@ ConsoleMethod(ScriptEncounter, fillTriggerFromOtherEncWithCutout, void, 10, 10, 
    if (!target)
       return;
    LevelGen::WindowSearch search;
-   search.row = flagArg(argv[3]);
-   search.rotate = flagArg(argv[5]);
+   search.row = Con::textToBool(argv[3]);
+   search.rotate = Con::textToBool(argv[5]);
    search.angle = floatArg(argv[6]);
    search.pivot.set(floatArg(argv[7]), floatArg(argv[8]));
-   search.tries = flagArg(argv[9]) ? LevelGen::windowSearchTries(target->rect.extent, 1000.0f, 500.0f) : 1.0f;
-   cutOutAndPaste(object, *source, *target, search, "fillTriggerFromOtherEncWithCutout", true, "fuckMonkey", true);
+   search.tries =
+       Con::textToBool(argv[9]) ? LevelGen::windowSearchTries(target->rect.extent, 1000.0f, 500.0f) : 1.0f;
+   cutOutAndPaste(object, *source, *target, search, "fillTriggerFromOtherEncWithCutout", true, "fuckMonkey",
+                  true);
 }
 
 ConsoleMethod(ScriptEncounter, cutoutContentFromOtherEncRandomPos, S32, 5, 5, "")
@@ -217,12 +222,12 @@ ConsoleMethod(ScriptEncounter, cutoutContentFromOtherEncRandomPos, S32, 5, 5, ""
       return 0;
    Encounter* source = templ->getEncounter();
    LevelGen::WindowSearch search;
-   search.row = flagArg(argv[4]);
+   search.row = Con::textToBool(argv[4]);
    search.angle = -1.0f;
    search.pivot.set(-1.0f, -1.0f);
    search.tries = LevelGen::windowSearchTries(target->rect.extent, 4000.0f, 1000.0f);
-   const S32 placed =
-       cutOutAndPaste(object, *source, *target, search, "cutoutContentFromOtherEncRandomPos", false, "", false);
+   const S32 placed = cutOutAndPaste(object, *source, *target, search, "cutoutContentFromOtherEncRandomPos",
+                                     false, "", false);
    return std::max(placed, 0);
 }
 
@@ -249,7 +254,8 @@ ConsoleMethod(ScriptEncounter, selectContentFromZoneSet, void, 4, 4, "")
          if (zoneHasFiniteGeometry(*zone))
             selects.push_back(zone);
          else
-            Con::errorPrintf("selectContentFromZoneSet: zone %s has no finite geometry, passed over", zone->name);
+            Con::errorPrintf("selectContentFromZoneSet: zone %s has no finite geometry, passed over",
+                             zone->name);
       }
    if (selects.empty())
    {
@@ -270,7 +276,8 @@ ConsoleMethod(ScriptEncounter, selectContentFromZoneSet, void, 4, 4, "")
       return;
    }
    GameTrigger* chosen = candidates[U32(Platform::randomIntBetween(0, S32(candidates.size()) - 1))];
-   const Point2F offset = LevelGen::selectAlignmentOffset(chosen->selectDirection, target->rect, chosen->rect);
+   const Point2F offset =
+       LevelGen::selectAlignmentOffset(chosen->selectDirection, target->rect, chosen->rect);
    pasteInto(object, *source, *chosen, offset, false, -1.0f, Point2F(-1.0f, -1.0f), false, "", false);
 }
 

@@ -251,6 +251,17 @@ TEST_F(ZoneFilling, CornerCentreImportAndZoneOnlyCopies)
    EXPECT_EQ(encounter->terrain->walls.size(), walls);
 }
 
+// The flags read as the console reads a boolean: a fraction such as 0.5 is a number other than 0.
+TEST_F(ZoneFilling, AFractionalFlagCountsAsSet)
+{
+   sourceZone("house", 100, 100, 50, 50);
+   sourceWall(110, 110, 10, 10);
+   zone("lot", 1000, 2000, 150, 100);
+   eval("prep.fillTriggerFromOtherEnc(tpl, house, lot, false, 0, 0, 0, 0.5);");
+   EXPECT_TRUE(hasWallAt(1060, 2035));
+   EXPECT_FALSE(hasWallAt(1010, 2010));
+}
+
 TEST_F(ZoneFilling, EveryRefusalPrintsItsLineAndChangesNothing)
 {
    sourceZone("house", 100, 100, 50, 50);
