@@ -235,14 +235,15 @@ TEST_F(InspectorFieldUndoActionTest, TheInspectorIsFoundByNameEachTimeSoTheActio
         "Canvas.setContent(\"\"); Screen.delete();");
    ASSERT_EQ(Sim::lookupObject("Insp"), nullptr);
    eval("$act.undo();");
-   EXPECT_EQ(eval("return A.label;"), "second");
-   EXPECT_EQ(eval("return $act.fieldValue;"), "first");
+   // Texts are interned without regard to letter case: an earlier test may have spelled one otherwise.
+   EXPECT_EQ(VL2Test::lowerCase(eval("return A.label;")), "second");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return $act.fieldValue;")), "first");
 
    // A new inspector under the same name is the one refreshed.
    GuiInspector* inspector = show();
    eval("Insp.inspect(A);");
    eval("$act.redo();");
-   EXPECT_EQ(eval("return A.label;"), "first");
-   EXPECT_EQ(shown(row(inspector, "label")), "first");
+   EXPECT_EQ(VL2Test::lowerCase(eval("return A.label;")), "first");
+   EXPECT_EQ(VL2Test::lowerCase(shown(row(inspector, "label"))), "first");
 }
 } // namespace
