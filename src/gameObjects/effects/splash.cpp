@@ -182,10 +182,11 @@ bool Splash::onAdd()
    {
       Explosion* blast = new Explosion();
       blast->assignDataBlock(explosionData);
+      // The splash's own placement; the position handed to setInitialState is only kept.
       MatrixF placement = transformRef();
-      placement.setPosition(mInitialPosition);
+      placement.setPosition(transformPosition());
       blast->setTransform(placement);
-      blast->setInitialState(mInitialPosition, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
+      blast->setInitialState(transformPosition(), Point3F(0.0f, 0.0f, 1.0f), 1.0f);
       if (!blast->registerWithSim())
          delete blast;
    }
@@ -246,10 +247,10 @@ void Splash::advanceFrame(F32 seconds)
    // a splash that never ends (emitters without a lifetime) cannot overflow it.
    if (mElapsedMS < (1 << 30))
       mElapsedMS += S32(std::min(seconds, 0.5f) * 1000.0f);
+   const Point3F at = transformPosition();
    for (const SimObjectPtr<ParticleEmitter>& held : mEmitters)
       if (ParticleEmitter* emitter = held)
-         emitter->emitParticles(mInitialPosition, mInitialPosition, mInitialNormal, Point3F(0.0f, 0.0f, 0.0f),
-                                milliseconds);
+         emitter->emitParticles(at, at, mInitialNormal, Point3F(0.0f, 0.0f, 0.0f), milliseconds);
    if (finished() && !isDeleted() && !isRemoved())
    {
       enableTicking(false);

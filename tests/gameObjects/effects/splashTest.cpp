@@ -86,6 +86,34 @@ TEST_F(SplashTest, TheFilledSlotsEmitAlongTheNormalFromTheSplash)
    }
 }
 
+TEST_F(SplashTest, EmittersAndExplosionStartWhereTheSplashIsPlacedNotAtTheKeptPosition)
+{
+   // The position given to setInitialState is only kept: the splash's own placement drives it.
+   connectLocalClient();
+   for (const char* data : {"TwoSlots", "Brief"})
+   {
+      Splash* splash = new Splash();
+      splash->assignDataBlock(Sim::lookupObjectOf<SplashData>(data));
+      splash->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 2, 3)));
+      splash->setInitialState(Point3F(9, 9, 9), Point3F(0, 0, 1), 1.0f);
+      ASSERT_TRUE(splash->registerWithSim()) << data;
+      splash->advanceFrame(0.016f);
+      ParticleEmitter* emitter = splash->emitter(0);
+      ASSERT_NE(emitter, nullptr) << data;
+      ASSERT_GT(emitter->particleCount(), 0) << data;
+      EXPECT_FLOAT_EQ(emitter->newestParticle()->position.x, 1.0f) << data;
+      EXPECT_FLOAT_EQ(emitter->newestParticle()->position.y, 2.0f) << data;
+      splash->deleteObject();
+   }
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   Explosion* blast = nullptr;
+   for (U32 i = 0; i < connection->size(); i++)
+      if (Explosion* found = dynamic_cast<Explosion*>(connection->at(i)))
+         blast = found;
+   ASSERT_NE(blast, nullptr);
+   EXPECT_EQ(blast->transformRef().getPosition(), Point3F(1, 2, 3));
+}
+
 TEST_F(SplashTest, AnEmitterThatCannotRegisterIsSkippedWithAWarning)
 {
    // Client emitters join the mission cleanup group; without it none registers.
