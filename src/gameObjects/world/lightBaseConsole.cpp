@@ -18,8 +18,6 @@ static SimObjectRefType<LightBase> sTypeLightBase(&TypeLightBase, "TypeLightBase
 
 namespace
 {
-FRangeValidator gAnimationPeriodValidator(0.0001f, F32_MAX);
-
 /// The animation and flare fields: the datablock the text names (as their console type reads it),
 /// watched by the light so that its deletion clears the field.
 template<class T> bool setDataField(void* object, void* address, const char*, const char* value)
@@ -52,8 +50,7 @@ void LightBase::initPersistFields()
                               &setDataField<LightAnimData>, &defaultFieldGetFn,
                               "Animation datablock (LightAnimData).");
    registerFieldWithValidator("animationPeriod", TypeF32, Offset(mAnimState.animationPeriod, LightBase),
-                              &gAnimationPeriodValidator,
-                              "Seconds of one playback of the animation (above 0).");
+                              &positiveFloatValidator, "Seconds of one playback of the animation (above 0).");
    registerField("animationPhase", TypeF32, Offset(mAnimState.animationPhase, LightBase),
                  "Offset of the animation start, to vary neighbouring lights.");
    endFieldGroup("Light Animation");

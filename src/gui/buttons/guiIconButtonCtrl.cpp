@@ -222,6 +222,17 @@ String GuiIconButtonCtrl::labelText(Point2I& position)
    return text;
 }
 
+GuiIconButtonCtrl::Background GuiIconButtonCtrl::background() const
+{
+   if (mDepressed || mStateOn)
+      return BackgroundPressed;
+   if (mForceHighlight)
+      return BackgroundForced;
+   if (mHighlighted && mActive)
+      return BackgroundHighlighted;
+   return mActive ? BackgroundIdle : BackgroundInactive;
+}
+
 void GuiIconButtonCtrl::onRender(const Point2I& offset, const RectI& updateRect)
 {
    GFXDevice* device = GFXDevice::get();
@@ -237,27 +248,20 @@ void GuiIconButtonCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       else
          drawThreePieceBitmap(rect, state, mProfile);
    };
-   if (mDepressed || mStateOn)
+   const Background shown = background();
+   if (hasArray)
    {
-      if (hasArray)
-         drawState(3);
-      else
-      {
-         draw->drawFilledRect(rect, mProfile->mFillColor);
-         draw->drawRectOutline(
-             RectI(rect.point.x + 1, rect.point.y + 1, rect.extent.x - 2, rect.extent.y - 2),
-             mProfile->mBorderColor);
-      }
+      static const S32 kArrayState[] = {1, 2, 3, 3, 4};
+      drawState(kArrayState[shown]);
    }
-   else if ((mHighlighted && mActive) || mForceHighlight)
+   else if (shown == BackgroundPressed)
    {
-      if (hasArray)
-         drawState(mForceHighlight ? 3 : 2);
-      else
-         draw->drawFilledRect(rect, mProfile->mFillColor);
+      draw->drawFilledRect(rect, mProfile->mFillColor);
+      draw->drawRectOutline(RectI(rect.point.x + 1, rect.point.y + 1, rect.extent.x - 2, rect.extent.y - 2),
+                            mProfile->mBorderColor);
    }
-   else if (hasArray)
-      drawState(mActive ? 1 : 4);
+   else if (shown == BackgroundHighlighted || shown == BackgroundForced)
+      draw->drawFilledRect(rect, mProfile->mFillColor);
 
    const RectI icon = iconRect();
    if (icon.extent.x > 0)

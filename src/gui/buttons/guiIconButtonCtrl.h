@@ -49,6 +49,18 @@ public:
    RectI iconRect() const;
    /// The label as drawn (cut to fit) and where it starts in local coordinates.
    String labelText(Point2I& position);
+   /// The background the current state draws: the bitmap-array state (1 idle, 2 highlighted, 3
+   /// pressed or forced, 4 inactive); without an array a pressed box for 3 when pressed, a fill for
+   /// a highlight or a force, nothing otherwise.
+   enum Background
+   {
+      BackgroundIdle,
+      BackgroundHighlighted,
+      BackgroundForced,
+      BackgroundPressed,
+      BackgroundInactive,
+   };
+   Background background() const;
 
 private:
    static bool setAutoSizeField(void* object, void* address, const char* index, const char* value);

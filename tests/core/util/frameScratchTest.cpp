@@ -92,3 +92,16 @@ TEST_F(FrameScratchEnd, LockMemoryTakesTheHeapWhereTheRoundedLevelLeavesNoRoom)
    memory.giveBack();
    EXPECT_EQ(FrameScratch::getLevel(), level);
 }
+
+// Each allocation starts at the level rounded up to 4; storing a saved level back gives the space
+// back, so the next allocation reuses it.
+TEST_F(FrameScratchEnd, AllocRoundsTheLevelAndASavedLevelGivesTheSpaceBack)
+{
+   FrameScratch::setLevel(0);
+   U8* first = static_cast<U8*>(FrameScratch::alloc(3));
+   U8* second = static_cast<U8*>(FrameScratch::alloc(5));
+   EXPECT_EQ(second - first, 4);
+   EXPECT_EQ(FrameScratch::getLevel(), 9u);
+   FrameScratch::setLevel(0);
+   EXPECT_EQ(FrameScratch::alloc(1), first);
+}

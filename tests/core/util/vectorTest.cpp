@@ -54,6 +54,27 @@ TEST(VectorTest, CapacityGrowsInStepsOfSixteenAndCompactTrims)
    EXPECT_EQ(numbers.capacity(), 0u);
 }
 
+TEST(VectorTest, RawStorageRoundsTheCapacityUpToSixteenAndFreesAtZero)
+{
+   struct Case
+   {
+      U32 count;
+      U32 capacity;
+   };
+   const Case cases[] = {{1, 16}, {16, 16}, {17, 32}, {0, 0}};
+   U32 capacity = 0;
+   U32 count = 0;
+   void* elements = nullptr;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "count " << c.count);
+      EXPECT_TRUE(reallocVectorStorage(&capacity, &count, &elements, c.count, sizeof(U32)));
+      EXPECT_EQ(count, c.count);
+      EXPECT_EQ(capacity, c.capacity);
+      EXPECT_EQ(elements != nullptr, c.count != 0);
+   }
+}
+
 TEST(VectorTest, AnExactReserveLeavesNoSpareRoomAndKeepsTheElements)
 {
    Vector<U32> numbers;

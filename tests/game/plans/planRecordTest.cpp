@@ -104,6 +104,7 @@ TEST_F(PlanRecordTests, TypesWithoutClassAndOutOfRangeAreRefused)
    EXPECT_STREQ(getOrderTypeName(90), "OT_CancelSideStatusAtTimeOrder");
    EXPECT_STREQ(getOrderTypeName(91), "");
    EXPECT_STREQ(getOrderTypeName(-1), "");
+   EXPECT_STREQ(getOrderTypeName(91), "") << "one past the last type";
 }
 
 // Fields that come and go with the file version: old records are read as they were stored and

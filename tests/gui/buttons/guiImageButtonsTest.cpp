@@ -151,3 +151,24 @@ TEST_F(GuiImageButtonsTest, TheIconButtonPlacesItsIconAndLabelAndSizesToThem)
    eval("Icon.textLocation = Top;");
    EXPECT_STREQ(icon->labelText(at).chars(), "") << "Top draws no text";
 }
+
+TEST_F(GuiImageButtonsTest, TheIconButtonBackgroundFollowsPressHoverForceAndInactive)
+{
+   screen("new GuiIconButtonCtrl(Icon) { profile = ImageButtonProfile; extent = \"140 30\"; };");
+   GuiIconButtonCtrl* icon = named<GuiIconButtonCtrl>("Icon");
+   moveTo(300, 300);
+   EXPECT_EQ(icon->background(), GuiIconButtonCtrl::BackgroundIdle);
+   moveTo(20, 15);
+   EXPECT_EQ(icon->background(), GuiIconButtonCtrl::BackgroundHighlighted);
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(icon->background(), GuiIconButtonCtrl::BackgroundPressed);
+   button(SDL_BUTTON_LEFT, false);
+   moveTo(300, 300);
+   eval("Icon.setForceHighlight(1);");
+   EXPECT_EQ(icon->background(), GuiIconButtonCtrl::BackgroundForced) << "forced, it is also inactive";
+   EXPECT_FALSE(icon->isActive());
+   eval("Icon.setForceHighlight(0);");
+   EXPECT_EQ(icon->background(), GuiIconButtonCtrl::BackgroundIdle);
+   eval("Icon.setActive(false);");
+   EXPECT_EQ(icon->background(), GuiIconButtonCtrl::BackgroundInactive);
+}

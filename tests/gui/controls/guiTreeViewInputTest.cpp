@@ -160,6 +160,11 @@ TEST_F(GuiTreeViewInputTest, PressesSelectToggleAndExpand)
    // A plain click inside a multiple selection narrows it on release.
    clickRow(2, 1);
    EXPECT_EQ(selected(), "3");
+   // Shift above the newest selection adds the rows from there down to it, the anchor excluded.
+   clickRow(0, 0, SDL_SCANCODE_LSHIFT);
+   EXPECT_EQ(selected(), "3,1,2");
+   clickRow(2, 1);
+   EXPECT_EQ(selected(), "3");
    // A double click on the text runs the alt command.
    eval("$log = \"\";");
    clickRow(1, 1);
