@@ -87,15 +87,9 @@ bool appendSequenceEntry(void* object, void*, const char*, const char* value)
    return false;
 }
 
-void shapeLoaded(Resource<TSShape>& resource)
-{
-   if (TSShapeConstructor* constructor =
-           TSShapeConstructor::findForShapePath(resource.path().fullPathString()))
-      constructor->bindShape(resource.getPointer());
-}
-
 /// The loaded-resource signal binds the constructor of a shape's path once the signal exists.
-const bool sLoadHookInstalled = (Resource<TSShape>::postLoadSignal().insertByOrder(shapeLoaded, 0.5f), true);
+const bool sLoadHookInstalled =
+    (Resource<TSShape>::postLoadSignal().insertByOrder(TSShapeConstructor::handleShapeLoaded, 0.5f), true);
 } // namespace
 
 template<> ResourceBase::UnloadFn Resource<TSShape>::unloadFunction()
@@ -210,6 +204,12 @@ KORVEX_MODULE_API TSShapeConstructor* TSShapeConstructor::findForShapePath(const
          return constructor;
    }
    return nullptr;
+}
+
+void TSShapeConstructor::handleShapeLoaded(Resource<TSShape>& resource)
+{
+   if (TSShapeConstructor* constructor = findForShapePath(resource.path().fullPathString()))
+      constructor->bindShape(resource.getPointer());
 }
 
 void TSShapeConstructor::handleShapeUnloaded(const String& path, TSShape* shape)

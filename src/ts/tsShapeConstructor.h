@@ -11,6 +11,7 @@
 
 class Stream;
 class TSShape;
+template<class T> class Resource;
 struct TransformF;
 
 namespace ColladaUtils
@@ -134,6 +135,8 @@ public:
    virtual void unbindShape();
 
    static TSShapeConstructor* findForShapePath(const String& path);
+   /// Binds the constructor of the loaded resource's path to its shape.
+   static void handleShapeLoaded(Resource<TSShape>& resource);
    static void handleShapeUnloaded(const String& path, TSShape* shape);
 
    /// The source and the sequence name of a "path name" entry, split at its last space or TAB.

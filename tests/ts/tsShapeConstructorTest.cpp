@@ -332,6 +332,12 @@ TEST_F(TSShapeConstructorTest, BindsAtLoadAndRunsOnLoadOnce)
        printed("Potential performance optimization by increasing shape node rotations reserve size to 6 in " +
                std::string(object->baseShape.chars())));
 
+   // The loaded-resource handler binds the path's constructor again and runs its onLoad.
+   object->unbindShape();
+   TSShapeConstructor::handleShapeLoaded(handle);
+   EXPECT_EQ(object->getShape(), handle.getPointer());
+   EXPECT_EQ(Con::readIntVariable("$ThingLoads", 0), 2);
+
    // The release unbinds; methods then answer "shape not loaded".
    handle = Resource<TSShape>();
    EXPECT_EQ(object->getShape(), nullptr);
