@@ -4,6 +4,8 @@
 
 #include "gui/core/guiOffscreenCanvas.h"
 
+#include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureObject.h"
 #include "gui/guiGLTestSupport.h"
@@ -156,4 +158,30 @@ TEST_F(GuiOffscreenCanvasGLTest, ItDrawsTheDefaultCursorUntilTheScriptHidesIt)
    canvas->renderFrame(false, true);
    EXPECT_EQ(pixel(texture("pointedTexture").get(), 0, 0), ColorI(0, 0, 0, 255));
    eval("Pointed.delete(); DefaultCursor.delete();");
+}
+
+// A host reaches markDirty and resetTarget through their exports; before start-up each says so and
+// leaves the canvas as it was.
+TEST_F(GuiOffscreenCanvasGLTest, ItsExportsWaitForTheEngine)
+{
+   ConsoleTest::expectExportPrototypes({{"fnGuiOffscreenCanvas_markDirty", "virtual void markDirty()"},
+                                        {"fnGuiOffscreenCanvas_resetTarget", "virtual void resetTarget()"}});
+   canvas->renderFrame(false, true);
+   ASSERT_FALSE(offscreen->isDirty());
+   for (const char* name : {"markDirty", "resetTarget"})
+   {
+      const std::string binding = std::string("fnGuiOffscreenCanvas_") + name;
+      {
+         ConsoleTest::LevelCapture capture;
+         ConsoleTest::callMethodExport<void, void()>(binding.c_str(), offscreen);
+         EXPECT_TRUE(capture.has(
+             ConsoleLogLevelError,
+             std::string("EngineAPI: Engine not initialized when calling GuiOffscreenCanvas::") + name));
+         EXPECT_FALSE(offscreen->isDirty()) << name;
+      }
+      ConsoleTest::EngineInitializedScope started;
+      ConsoleTest::callMethodExport<void, void()>(binding.c_str(), offscreen);
+      EXPECT_TRUE(offscreen->isDirty()) << name;
+      canvas->renderFrame(false, true);
+   }
 }
