@@ -5,6 +5,7 @@
 #include "game/encounter/levelPrepFixture.h"
 #include "game/levelgen/levelGenFrame.h"
 #include "game/world/angleGeometry.h"
+#include "game/world/sceneryObject.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,35 @@ TEST_F(SpawnUnits, BesideALongWallOrToTheFallback)
          EXPECT_EQ(textOf(0), "none*0");
          EXPECT_TRUE(encounter->findTrigger("spawnArea")->containsPoint(entry->startPosition()));
       }
+   }
+}
+
+// A large placed scenery object serves like a long wall, solid or see-through: the unit stands 30
+// to 42 out from one of its long sides, facing away from its centre.
+TEST_F(SpawnUnits, BesideALargeSceneryObject)
+{
+   for (bool seeThrough : {false, true})
+   {
+      SCOPED_TRACE(seeThrough);
+      clearLevel();
+      SceneryObject* box = new SceneryObject();
+      box->setPosition(Point2F(500, 500));
+      box->seeThrough = seeThrough;
+      box->buildCollisionFrom({Point2F(-50, -10), Point2F(50, -10), Point2F(50, 10), Point2F(-50, 10)});
+      encounter->objects.push_back(box);
+      eval("prep.addUnitToSpawn(spawnRifle, 1, false, \"guard*99*x\");");
+      eval("prep.spawnUnitsSystemDoWallwise(-1);");
+      ASSERT_EQ(encounter->unitEntries.size(), 1u);
+      const Point2F p = encounter->unitEntries[0]->startPosition();
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "guard*%d*x",
+                    S32(std::floor(GameMath::headingOf(p - Point2F(500, 500)))));
+      EXPECT_EQ(textOf(0), expected);
+      const F32 away = std::max(std::max(450.0f - p.x, p.x - 550.0f), std::max(490.0f - p.y, p.y - 510.0f));
+      EXPECT_GE(away, 29.99f);
+      EXPECT_LE(away, 42.01f);
+      encounter->objects.erase(encounter->objects.size() - 1);
+      delete box;
    }
 }
 

@@ -453,6 +453,42 @@ TEST_F(LightningTest, StrikesReachTheClientAsRecordsWithThunderByDistance)
    passes(4);
    EXPECT_EQ(ghost->color, ColorF(0.2f, 0.3f, 0.4f, 0.9f));
 }
+// A client whose datablocks lack a sound the server named says so once per reference, still
+// resolves the rest and loads; the thunder count covers only the sounds it found.
+TEST_F(LightningTest, UnresolvedSoundsOnAClientAreSaidAndLeftEmpty)
+{
+   eval("datablock SFXProfile(Boom) { fileName = \"\"; };"
+        "datablock SFXProfile(Gone) { fileName = \"\"; };"
+        "datablock LightningData(Sender) { thunderSounds[0] = Gone; thunderSounds[3] = Boom;"
+        "   strikeSound = Gone; };");
+   LightningData* sender = Sim::lookupObjectOf<LightningData>("Sender");
+   ASSERT_NE(sender, nullptr);
+   ASSERT_EQ(sender->numThunders, 2u);
+   const std::string goneId = eval("return Gone.getId();");
+   U8 buffer[512] = {};
+   BitStream out(buffer, sizeof(buffer));
+   sender->packData(&out);
+   eval("Sender.delete(); Gone.delete();");
+
+   LightningData received;
+   BitStream in(buffer, sizeof(buffer));
+   received.unpackData(&in);
+   mCapture.clear();
+   String error;
+   EXPECT_TRUE(received.preload(false, error));
+   const std::string said =
+       "LightningData::preload: Invalid packet: sfxResolve - Could not resolve networked "
+       "SFXTrack datalock with id '" +
+       goneId + "'";
+   U32 times = 0;
+   for (const auto& line : mCapture.all())
+      times += line.text == said ? 1 : 0;
+   EXPECT_EQ(times, 2u) << "the thunder entry and the strike sound";
+   EXPECT_EQ(received.numThunders, 1u);
+   EXPECT_EQ(received.thunderSounds[0], Sim::lookupObjectOf<SFXProfile>("Boom"));
+   EXPECT_EQ(received.strikeSound, nullptr);
+}
+
 TEST_F(LightningTest, AStrikeWithoutATargetEndsOnTheGroundBelowIt)
 {
    // Strike points: x = fx * 100 - 50, y = fy * 100 - 50.

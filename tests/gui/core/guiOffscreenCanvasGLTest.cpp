@@ -4,6 +4,8 @@
 
 #include "gui/core/guiOffscreenCanvas.h"
 
+#include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureObject.h"
 #include "gui/guiGLTestSupport.h"
@@ -28,9 +30,9 @@ protected:
    }
 
    /// The colour texture as a bitmap of its size.
-   std::unique_ptr<GBitmap> texture()
+   std::unique_ptr<GBitmap> texture(const char* name = "guiTexture")
    {
-      GFXTextureObject* colour = NamedTexTarget::findByName("guiTexture")->getTexture(0);
+      GFXTextureObject* colour = NamedTexTarget::findByName(name)->getTexture(0);
       std::unique_ptr<GBitmap> bitmap(
           new GBitmap(colour->getWidth(), colour->getHeight(), false, GFXFormatR8G8B8A8));
       EXPECT_TRUE(colour->readIntoBitmap(bitmap.get()));
@@ -135,4 +137,51 @@ TEST_F(GuiOffscreenCanvasGLTest, WindowServicesSayOnceThatThereIsNoWindow)
    // Its cursor follows setCursorPos without a window.
    eval("Off.setCursorPos(5, 6);");
    EXPECT_EQ(eval("return Off.getCursorPos();"), "5 6");
+}
+
+// A canvas added while "DefaultCursor" exists takes it and draws it at (0, 0) less its hot spot
+// over opaque black; once the script hides the cursor the next frame leaves it out.
+TEST_F(GuiOffscreenCanvasGLTest, ItDrawsTheDefaultCursorUntilTheScriptHidesIt)
+{
+   writeImage("art/arrow.png", {"-size", "5x5", "xc:lime"});
+   eval("new GuiCursor(DefaultCursor) { bitmapName = \"art/arrow\"; hotSpot = \"2 2\"; };"
+        "new GuiOffscreenCanvas(Pointed) { targetSize = \"16 16\"; targetName = \"pointedTexture\"; };");
+   canvas->renderFrame(false, true);
+   std::unique_ptr<GBitmap> image = texture("pointedTexture");
+   // The cursor covers -2..2 on each axis.
+   EXPECT_EQ(pixel(image.get(), 0, 0), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(pixel(image.get(), 2, 2), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(pixel(image.get(), 3, 3), ColorI(0, 0, 0, 255));
+   EXPECT_EQ(pixel(image.get(), 15, 15), ColorI(0, 0, 0, 255));
+
+   eval("Pointed.hideCursor(); Pointed.markDirty();");
+   canvas->renderFrame(false, true);
+   EXPECT_EQ(pixel(texture("pointedTexture").get(), 0, 0), ColorI(0, 0, 0, 255));
+   eval("Pointed.delete(); DefaultCursor.delete();");
+}
+
+// A host reaches markDirty and resetTarget through their exports; before start-up each says so and
+// leaves the canvas as it was.
+TEST_F(GuiOffscreenCanvasGLTest, ItsExportsWaitForTheEngine)
+{
+   ConsoleTest::expectExportPrototypes({{"fnGuiOffscreenCanvas_markDirty", "virtual void markDirty()"},
+                                        {"fnGuiOffscreenCanvas_resetTarget", "virtual void resetTarget()"}});
+   canvas->renderFrame(false, true);
+   ASSERT_FALSE(offscreen->isDirty());
+   for (const char* name : {"markDirty", "resetTarget"})
+   {
+      const std::string binding = std::string("fnGuiOffscreenCanvas_") + name;
+      {
+         ConsoleTest::LevelCapture capture;
+         ConsoleTest::callMethodExport<void, void()>(binding.c_str(), offscreen);
+         EXPECT_TRUE(capture.has(
+             ConsoleLogLevelError,
+             std::string("EngineAPI: Engine not initialized when calling GuiOffscreenCanvas::") + name));
+         EXPECT_FALSE(offscreen->isDirty()) << name;
+      }
+      ConsoleTest::EngineInitializedScope started;
+      ConsoleTest::callMethodExport<void, void()>(binding.c_str(), offscreen);
+      EXPECT_TRUE(offscreen->isDirty()) << name;
+      canvas->renderFrame(false, true);
+   }
 }
