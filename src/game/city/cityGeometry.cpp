@@ -269,7 +269,7 @@ void countCityGeometry(const PolygonFill& fill, const CityLayoutDef& layout, U32
       if (layout.buildingWall)
       {
          vertexCount += 2 * v;
-         indexCount += 6 * v;
+         indexCount += 6 * edges;
       }
       if (layout.buildingWallOutline)
       {

@@ -96,22 +96,22 @@ void storeWallEntry(bool minimap, S32 curtain, bool low, const char* topMaterial
 
 // clang-format off
 DefineEngineFunction(setWallRenderInfo, void,
-                     ( S32 curtain, bool low, const char* topMaterialName, const char* edgeMaterialName,
-                       const char* wallMaterialName, F32 startZ, F32 topZ, S32 extrudeCount,
-                       const char* extrusionHeights, bool wallEdges ), ,
+                     (S32 curtain, bool low, String topMaterialName, String edgeMaterialName,
+                      String wallMaterialName, F32 startZ, F32 topZ, S32 extrudeCount,
+                      String extrusionHeights, bool wallEdges), ,
                      "Sets render info for wall type")
 {
-   storeWallEntry(false, curtain, low, topMaterialName, edgeMaterialName, wallMaterialName, startZ, topZ,
-                  extrudeCount, extrusionHeights, wallEdges);
+   storeWallEntry(false, curtain, low, topMaterialName.chars(), edgeMaterialName.chars(),
+                  wallMaterialName.chars(), startZ, topZ, extrudeCount, extrusionHeights.chars(), wallEdges);
 }
 
 DefineEngineFunction(setWallMinimapRenderInfo, void,
-                     ( S32 curtain, bool low, const char* topMaterialName, const char* edgeMaterialName,
-                       const char* wallMaterialName, F32 startZ, F32 topZ, S32 extrudeCount,
-                       const char* extrusionHeights, bool wallEdges ), ,
+                     (S32 curtain, bool low, String topMaterialName, String edgeMaterialName,
+                      String wallMaterialName, F32 startZ, F32 topZ, S32 extrudeCount,
+                      String extrusionHeights, bool wallEdges), ,
                      "Sets render info for wall type")
 {
-   storeWallEntry(true, curtain, low, topMaterialName, edgeMaterialName, wallMaterialName, startZ, topZ,
-                  extrudeCount, extrusionHeights, wallEdges);
+   storeWallEntry(true, curtain, low, topMaterialName.chars(), edgeMaterialName.chars(),
+                  wallMaterialName.chars(), startZ, topZ, extrudeCount, extrusionHeights.chars(), wallEdges);
 }
 // clang-format on

@@ -775,8 +775,9 @@ void GuiPlanCtrl::splitEdgeAt(Plan* plan, PlanPosEdge* leg, const Point2F& groun
        index - executingEdgeIndex(unit, plan) < 1)
       return;
    const F32 length = leg->length();
-   F32 f = length > 0.0f ? (ground - leg->start.position).len() / length : 0.01f;
-   f = std::min(std::max(f, 0.01f), 0.99f);
+   // Stacks keep their distance from the leg's start; a split beyond the leg's end (f >= 1) keeps
+   // every stack on the old leg.
+   const F32 f = length > 0.0f ? (ground - leg->start.position).len() / length : 0.01f;
    const StrongRefPtr<Plan> keep(plan);
    plan->insertWaypointInEdge(index, ground);
    PlanPosEdge* rest = plan->edges[U32(index + 2)]->asPlanPosEdge();
@@ -784,7 +785,7 @@ void GuiPlanCtrl::splitEdgeAt(Plan* plan, PlanPosEdge* leg, const Point2F& groun
    Vector<OrderStack*> kept;
    for (OrderStack* stack : leg->stacks)
    {
-      if (stack->percent < f)
+      if (stack->percent < f || f >= 1.0f)
       {
          stack->percent = stack->percent / f;
          kept.push_back(stack);

@@ -76,15 +76,20 @@ TEST_F(CityGeometry, SectionSizesFollowTheSwitches)
       const char* fields;
       std::vector<U32> vertices;
       std::vector<U32> triangles;
+      /// The array sizes as counted before writing (V = 5, T = 2).
+      U32 vertexArray;
+      U32 indexArray;
    };
    const Row rows[] = {
-       {"buildingWall = false; buildingWallOutline = false;", {5, 10}, {2, 8}},
-       {"buildingWall = true; buildingWallOutline = false;", {5, 10, 10}, {2, 8, 8}},
-       {"buildingWall = false; buildingWallOutline = true;", {5, 10, 24}, {2, 8, 16}},
-       {"buildingWall = true; buildingWallOutline = true;", {5, 10, 24, 10}, {2, 8, 16, 8}},
+       {"buildingWall = false; buildingWallOutline = false;", {5, 10}, {2, 8}, 15, 36},
+       {"buildingWall = true; buildingWallOutline = false;", {5, 10, 10}, {2, 8, 8}, 25, 60},
+       {"buildingWall = false; buildingWallOutline = true;", {5, 10, 24}, {2, 8, 16}, 39, 84},
+       {"buildingWall = true; buildingWallOutline = true;", {5, 10, 24, 10}, {2, 8, 16, 8}, 49, 108},
        {"buildingWall = false; buildingWallOutline = false; buildingIgnoreShortEdges = true;",
         {5, 16},
-        {2, 8}},
+        {2, 8},
+        25,
+        30},
    };
    U32 n = 0;
    for (const Row& row : rows)
@@ -94,6 +99,8 @@ TEST_F(CityGeometry, SectionSizesFollowTheSwitches)
       layout(name, row.fields);
       CityVertPolyObject* p = square("poly" + std::to_string(n++), name);
       ASSERT_TRUE(p);
+      EXPECT_EQ(p->mesh().vertices().size(), row.vertexArray);
+      EXPECT_EQ(p->mesh().indices().size(), row.indexArray);
       ASSERT_EQ(p->mesh().batches().size(), row.vertices.size());
       for (U32 i = 0; i < row.vertices.size(); i++)
       {

@@ -93,6 +93,35 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
                 "const EngineTypeInfo* staticGetType()");
 }
 
+// A host binds the manager's exports by these prototype and documentation texts.
+TEST_F(Registration, ExportsCarryTheirPrototypeAndDocumentationTexts)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"fnDedavudeZozoroz_addCameraShake", "virtual void addCameraShake(float amount, Point2F pos)"},
+       {"fnDedavudeZozoroz_applyTeamColors", "virtual void applyTeamColors()"},
+       {"fnDedavudeZozoroz_cleanupTeamColors", "virtual void cleanupTeamColors()"},
+       {"fnsetEstimatedWeaponMuzzleOffset",
+        "void setEstimatedWeaponMuzzleOffset(GamePlayerDataWeaponType weaponType, Point3F pos)"},
+       {"fnsetWallRenderInfo",
+        "void setWallRenderInfo(S32 curtain, bool low, String topMaterialName, String edgeMaterialName, "
+        "String "
+        "wallMaterialName, F32 startZ, F32 topZ, S32 extrudeCount, String extrusionHeights, bool wallEdges)"},
+       {"fnsetWallMinimapRenderInfo",
+        "void setWallMinimapRenderInfo(S32 curtain, bool low, String topMaterialName, String "
+        "edgeMaterialName, "
+        "String wallMaterialName, F32 startZ, F32 topZ, S32 extrudeCount, String extrusionHeights, bool "
+        "wallEdges)"},
+   });
+   const EngineFunctionInfo* create = ConsoleTest::findExport("fnDedavudeZozoroz_create");
+   const EngineFunctionInfo* type = ConsoleTest::findExport("fnDedavudeZozoroz_staticGetType");
+   ASSERT_NE(create, nullptr);
+   ASSERT_NE(type, nullptr);
+   EXPECT_STREQ(create->docString(), "Create a new DedavudeZozoroz instance.\n@return A new DedavudeZozoroz "
+                                     "instance with a reference count of 1.");
+   EXPECT_STREQ(type->docString(), "Get the type info object for the DedavudeZozoroz class.\n\n@return The "
+                                   "type info object for DedavudeZozoroz");
+}
+
 // The match's functions carry no usage text of their own: a wrong call shows the console's.
 TEST_F(Registration, MatchFunctionsHaveEmptyUsageTexts)
 {

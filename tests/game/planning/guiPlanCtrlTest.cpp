@@ -659,6 +659,38 @@ TEST_F(PlanView, ADragOnALegSplitsItAtFiveGameUnits)
    view->onMouseUp(at(pixelOf(Point2F(20, 10))));
 }
 
+// The split fraction is the drag point's distance from the leg's start over the leg's length, also
+// when the point lies beyond the leg's end or close to its start.
+TEST_F(PlanView, ASplitKeepsTheStacksAtTheirDistanceFromTheLegsStart)
+{
+   lookAt(Point2F(20, 10), 0.1f);
+   // Beyond the leg's end, and close to its start.
+   for (const Point2F drag : {Point2F(31, 25), Point2F(10, 10.1f)})
+   {
+      Plan* plan = route({Point2F(0, 10), Point2F(10, 10), Point2F(30, 10)}, 3);
+      OrderStack* early = addStack(plan->edges[3], 0.2f, {new RecordingOrder(&runLog, "early")});
+      OrderStack* late = addStack(plan->edges[3], 1.0f, {new RecordingOrder(&runLog, "late")});
+      view->onMouseDown(at(pixelOf(Point2F(15, 10))));
+      view->onMouseDragged(at(pixelOf(drag)));
+      ASSERT_EQ(plan->edges.size(), 7u) << drag.x;
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+      const F32 f = (plan->edges[4]->start.position - Point2F(10, 10)).len() / 20.0f;
+      if (f >= 1.0f)
+      {
+         ASSERT_EQ(plan->edges[3]->stacks.size(), 2u) << f;
+         EXPECT_NEAR(early->percent, 0.2f / f, 1e-4f);
+         EXPECT_NEAR(late->percent, 1.0f / f, 1e-4f);
+      }
+      else
+      {
+         ASSERT_EQ(plan->edges[5]->stacks.size(), 2u) << f;
+         EXPECT_NEAR(early->percent, (0.2f - f) / (1.0f - f), 1e-4f);
+         EXPECT_NEAR(late->percent, 1.0f, 1e-4f);
+      }
+      view->onMouseUp(at(pixelOf(drag)));
+   }
+}
+
 TEST_F(PlanView, ATimeHandleDraggedRightRaisesTheWait)
 {
    lookAt(Point2F(20, 10), 0.1f);
