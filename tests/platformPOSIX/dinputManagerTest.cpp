@@ -144,6 +144,36 @@ TEST_F(DInputManagerTest, JoystickButtonsHatsAndAxesBecomeEvents)
    EXPECT_EQ(describe(takeOf(JoystickDeviceType)), (Texts{"4:523:3", "4:524:3", "2:258:2"}));
 }
 
+TEST_F(DInputManagerTest, FocusActivatesInputOnlyWhenScriptsAllowItAndKeepsTheJoystickState)
+{
+   VirtualDevices::Device stick(false, 2, 1, 0);
+   Con::writeBoolVariable("enableDirectInput", false);
+   DInputManager* manager = start();
+   ASSERT_NE(manager, nullptr);
+   EXPECT_FALSE(Input::isActive()) << "$enableDirectInput off keeps input inactive";
+   EXPECT_FALSE(printed("Activating DirectInput..."));
+   EXPECT_FALSE(printed("joystick0 input device acquired.")) << "joysticks wait for active input";
+
+   Con::writeBoolVariable("enableDirectInput", true);
+   Input::activate();
+   EXPECT_TRUE(Input::isActive());
+   EXPECT_TRUE(printed("Activating DirectInput..."));
+   EXPECT_TRUE(printed("joystick0 input device acquired."));
+   EXPECT_TRUE(manager->isJoystickActive());
+
+   Input::deactivate();
+   EXPECT_FALSE(Input::isActive());
+   EXPECT_TRUE(printed("DirectInput deactivated."));
+   EXPECT_TRUE(printed("joystick0 input device unacquired."));
+   EXPECT_FALSE(manager->isJoystickActive());
+
+   // Regaining focus acquires the joystick again, since it was active when focus went.
+   mCapture.clear();
+   Input::activate();
+   EXPECT_TRUE(printed("joystick0 input device acquired."));
+   EXPECT_TRUE(manager->isJoystickActive());
+}
+
 TEST_F(DInputManagerTest, JoystickRumbleAndTheConsoleFunctions)
 {
    VirtualDevices::Device stick(false, 2, 1, 0);

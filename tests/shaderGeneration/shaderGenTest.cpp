@@ -288,6 +288,15 @@ TEST_F(ShaderGenerationTest, FailedCompilesAreRetried)
    EXPECT_NE(request(fd), nullptr);
 }
 
+TEST_F(ShaderGenerationTest, StartingDropsOnlyTheConditionerIncludeOutsideDevelopmentMode)
+{
+   folder.write("old_V.glsl150", "kept");
+   folder.write("autogenConditioners.h", "stale");
+   start(OpenGL);
+   EXPECT_FALSE(VL2Test::pathExists(folder.file("autogenConditioners.h")));
+   EXPECT_EQ(readFile(folder.file("old_V.glsl150")), "kept");
+}
+
 TEST_F(ShaderGenerationTest, DevelopmentModeRemovesOnlyGeneratorFiles)
 {
    folder.write("notes.txt", "keep me");

@@ -68,8 +68,10 @@ protected:
 TEST_F(PlanDeployCommands, ADeploymentIsConfirmedWhereTheUnitStands)
 {
    select(2);
+   manager->setPlaybackTime(1500.0f);
    Con::evaluateScript("startDeployingUnit();");
    EXPECT_FALSE(gWaitingToDeployUnit) << "a unit of the other team is not deployed";
+   EXPECT_EQ(manager->playbackTime, 0.0f) << "the match is seeked to its start all the same";
 
    select(1);
    Con::evaluateScript("startDeployingUnit(1);");
