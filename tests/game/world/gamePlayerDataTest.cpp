@@ -177,6 +177,26 @@ TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
    EXPECT_EQ(manager->findPlayerData("machineGunTestDB"), nullptr);
 }
 
+// dumpHolograms prints one line per attached hologram in the order added, and nothing for none.
+TEST_F(PlayerData, DumpHologramsListsEachPairInOrder)
+{
+   GamePlayerData* data = new GamePlayerData();
+   ASSERT_TRUE(data->registerWithSim());
+   VL2Test::ConsoleCapture capture;
+   SimTest::callMethod(data, {"dumpHolograms"});
+   EXPECT_FALSE(capture.contains("Hologram:"));
+   SimTest::callMethod(data, {"addHologram", "dumpPartTestA", "dumpNodeTestA"});
+   SimTest::callMethod(data, {"addHologram", "dumpPartTestB", "dumpNodeTestB"});
+   SimTest::callMethod(data, {"dumpHolograms"});
+   std::vector<std::string> listed;
+   for (const std::string& line : capture.lines())
+      if (line.find("Hologram:") != std::string::npos)
+         listed.push_back(VL2Test::lowerCase(line));
+   EXPECT_EQ(listed, (std::vector<std::string>{"hologram: dumpparttesta dumpnodetesta",
+                                               "hologram: dumpparttestb dumpnodetestb"}));
+   data->deleteObject();
+}
+
 // Scripts define a datablock's methods on its name, often after the datablock was made.
 TEST_F(PlayerData, MethodsDefinedOnTheNameLaterReachTheDatablock)
 {

@@ -637,6 +637,36 @@ TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)
    }
 }
 
+// The dirty rectangles of the last two frames take part in each update; a taken rectangle ages by
+// one frame per take, and empty ones still pull the union to their position (the origin).
+TEST_F(GuiCanvasTest, DirtyRectanglesAgeOverTwoFramesAndJoinWithTheirPositions)
+{
+   eval("new GuiCanvas(DirtyRectsTest);");
+   GuiCanvas* canvas = named<GuiCanvas>("DirtyRectsTest");
+   ASSERT_NE(canvas, nullptr);
+   const auto text = [](const RectI& r)
+   {
+      return std::to_string(r.point.x) + " " + std::to_string(r.point.y) + " " + std::to_string(r.extent.x) +
+             " " + std::to_string(r.extent.y);
+   };
+   const RectI bounds(canvas->getPosition(), canvas->getExtent());
+   ASSERT_GT(bounds.extent.x, 40);
+   ASSERT_GT(bounds.extent.y, 20);
+   const RectI withOrigin(0, 0, bounds.point.x + bounds.extent.x, bounds.point.y + bounds.extent.y);
+
+   canvas->reset();
+   EXPECT_EQ(text(canvas->takeDirtyUnion()), text(bounds));
+   EXPECT_EQ(text(canvas->takeDirtyUnion()), text(withOrigin));
+   EXPECT_EQ(text(canvas->takeDirtyUnion()), text(withOrigin)) << "the older slot still holds the bounds";
+   EXPECT_EQ(text(canvas->takeDirtyUnion()), "0 0 0 0");
+
+   // The first region of a frame is taken as it is, later ones widen it to their bounding box.
+   canvas->addDirtyRegion(Point2I(10, 10), Point2I(5, 5));
+   canvas->addDirtyRegion(Point2I(30, 5), Point2I(2, 2));
+   EXPECT_EQ(text(canvas->takeDirtyUnion()), "0 0 32 15");
+   canvas->deleteObject();
+}
+
 TEST_F(GuiCanvasTest, WithoutAnAdapterTheWindowMethodsDoNothingAndSaySoOnce)
 {
    GFXInit::cleanup();
