@@ -5,6 +5,7 @@
 #include "collision/boxConvex.h"
 #include "collision/collision.h"
 #include "math/mRandom.h"
+#include "scene/sceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -451,4 +452,73 @@ TEST(Convex, DeleteUnreferencedFindsEveryConvexLeftWithoutAReference)
    ring.insertInRing(new CountedBox());
    ring.deleteUnreferenced();
    EXPECT_EQ(CountedBox::deleted, 3);
+}
+
+namespace
+{
+/// A box convex placed by its own matrix, with bounds from its centre and half extents.
+class PlacedTestBox : public BoxConvex
+{
+public:
+   MatrixF placement;
+   MatrixF objectTransform() override { return placement; }
+   Point3F objectScale() override { return Point3F(1.0f, 1.0f, 1.0f); }
+   Box3F computeBounds(const MatrixF& matrix, const Point3F& scale) override
+   {
+      Box3F box(mCenter - mSize, mCenter + mSize);
+      matrix.mul(box);
+      return box;
+   }
+   Box3F worldBox() override { return computeBounds(placement, objectScale()); }
+};
+} // namespace
+
+TEST(Convex, NearestStateKeepsOnlyPairsCloserThanTheIgnoreDistance)
+{
+   PlacedTestBox a, b;
+   a.mSize.set(0.5f, 0.5f, 0.5f);
+   b.mSize.set(0.5f, 0.5f, 0.5f);
+   b.placement.setPosition(Point3F(2, 0, 0));
+   a.linkToWorkingList(&b);
+
+   CollisionState* state = a.nearestState(a.placement, a.objectScale(), 10.0f);
+   ASSERT_NE(state, nullptr);
+   EXPECT_NEAR(state->mDist, 1.0f, 1e-4f);
+   EXPECT_EQ(state->mA, &a) << "the state is seen from the asking convex";
+   EXPECT_EQ(a.nearestState(a.placement, a.objectScale(), 0.5f), nullptr);
+   EXPECT_EQ(a.stateList().next->state, state) << "an ignored pair keeps its state";
+
+   // Moved out of the grown bounds, the pair loses its state.
+   b.placement.setPosition(Point3F(10, 0, 0));
+   EXPECT_EQ(a.nearestState(a.placement, a.objectScale(), 100.0f), nullptr);
+   EXPECT_EQ(a.stateList().next, &a.stateList());
+}
+
+TEST(Convex, RefreshingTheWorkingListDropsSuspendedAndFarConvexes)
+{
+   SceneObject* owner = new SceneObject();
+   PlacedTestBox query;
+   query.mSize.set(1, 1, 1);
+   PlacedTestBox* near = new PlacedTestBox();
+   near->mSize.set(0.5f, 0.5f, 0.5f);
+   near->mObject = owner;
+   near->mKind = 1;
+   query.linkToWorkingList(near);
+   const Box3F around(Point3F(-2, -2, -2), Point3F(2, 2, 2));
+
+   query.refreshWorkingList(around, 0);
+   EXPECT_EQ(query.findInWorkingList(1, owner), near);
+
+   owner->suspendCollision();
+   query.refreshWorkingList(around, 0);
+   EXPECT_EQ(query.findInWorkingList(1, owner), nullptr) << "collision suspended";
+   owner->resumeCollision();
+
+   query.linkToWorkingList(near);
+   near->placement.setPosition(Point3F(5, 0, 0));
+   query.refreshWorkingList(around, 0);
+   EXPECT_EQ(query.findInWorkingList(1, owner), nullptr) << "box apart";
+
+   delete near;
+   delete owner;
 }

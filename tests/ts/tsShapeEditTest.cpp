@@ -640,6 +640,16 @@ TEST_F(TSShapeEditTest, TriggersEncodeTheirStatesAndPositions)
    ASSERT_TRUE(other->addTrigger("walk", 0, 4));
    EXPECT_EQ(other->sequences()[1].firstTrigger, 3);
    EXPECT_EQ(other->anim().triggers[3].state, 0x80000010u);
+
+   // Removals move the later sequences back, and the last trigger gone ends the path tracking.
+   ASSERT_TRUE(other->removeTrigger("walk", 0, 4));
+   EXPECT_EQ(other->sequences()[1].firstTrigger, 2);
+   const TSShape::Sequence& wave = other->sequences()[1];
+   ASSERT_TRUE(wave.makesPath());
+   ASSERT_TRUE(other->removeTrigger("wave", 1, 5));
+   EXPECT_EQ(wave.numTriggers, 0);
+   EXPECT_FALSE(wave.makesPath());
+   EXPECT_EQ(other->anim().triggers.size(), 2u);
 }
 
 TEST_F(TSShapeEditTest, GroundSpeedMakesTenFramesASecond)

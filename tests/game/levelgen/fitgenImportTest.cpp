@@ -225,6 +225,49 @@ TEST_F(FitgenImport, UncityUnitsOfAPieceAreDeployed)
    EXPECT_STREQ(encounter->unitEntries[0]->zoneTags.last(), "fitGen_north_a");
 }
 
+// The zones a placed piece leaves take their numbers in a fixed order, edge and floating pieces
+// differing; a floating piece also prints the text of each of its units.
+TEST_F(FitgenImport, LeftZonesAreNumberedInPlacementOrder)
+{
+   struct Row
+   {
+      const char* pieceName;
+      const char* call;
+      const char* names[5];
+      bool printsUnit;
+   } rows[] = {
+       {"fitGen_north_a",
+        "prep.importFitGenV2(lot, fit, false, 0, -1);",
+        {"tempDuringFitgenLOL*1", "dontPasteHere*fromFitgen*2", "pastedFitGen*3",
+         "noRecurseHere*fromFitgen*4", "noCivsHerePlease*fromFitgen*5"},
+        false},
+       {"fitGen_floating_a",
+        "prep.importFloatingFitgenZone(1000, 1000, 1400, 1000, fit, fitGen_floating, 0, 0, 60, 0, lot);",
+        {"tempDuringFitgenLOL*1", "dontPasteHere*fromFitgen*2", "noRecurseHere*fromFitgen*3",
+         "noCivsHerePlease*fromFitgen*4", "pastedFitGen*5"},
+        true},
+   };
+   for (const Row& row : rows)
+   {
+      script->newEncounter();
+      encounter = script->getEncounter();
+      zone("lot", 1000, 1000, 400, 300);
+      fitObject->newEncounter();
+      fit = fitObject->getEncounter();
+      piece(row.pieceName, 0, 0, 100, 40);
+      fit->addUnit(Point2F(20, 20), 1, nullptr, "guard*0*none*uncity", false);
+      Con::evaluateScript("$genId = 1;");
+      VL2Test::ConsoleCapture console;
+      eval(row.call);
+      for (const char* name : row.names)
+         EXPECT_NE(encounter->findTrigger(name), nullptr) << row.call << " " << name;
+      EXPECT_EQ(encounter->triggers.size(), 6u) << row.call;
+      EXPECT_EQ(console.contains("guard*0*none*uncity"), row.printsUnit) << row.call;
+      ASSERT_EQ(encounter->unitEntries.size(), 1u) << row.call;
+      EXPECT_EQ(encounter->unitEntries[0]->flagB, 1) << row.call;
+   }
+}
+
 TEST_F(FitgenImport, RefusalsPrintTheirLine)
 {
    const std::string nobody = ConsoleTest::spelling("nobody");

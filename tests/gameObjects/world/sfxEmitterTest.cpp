@@ -4,6 +4,7 @@
 
 #include "gameObjects/world/sfxEmitter.h"
 #include "console/consoleTestSupport.h"
+#include "console/engineAPI.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/world/editorKeeper.h"
 #include "gfx/gfxVertexTypes.h"
@@ -128,6 +129,36 @@ TEST_F(SFXEmitterTest, PlayAndStopFromTheServerReachTheGhost)
    EXPECT_TRUE(ghost->getSource()->isStopped());
    eval("Speaker.play();");
    passes(4);
+   EXPECT_TRUE(ghost->getSource()->isPlaying());
+}
+
+TEST_F(SFXEmitterTest, ExportsBeforeStartUpSayWhatWasCalledAndDoNothing)
+{
+   place("fileName = \"" + beep() + "\";");
+   ASSERT_TRUE(ghost->getSource()->isPlaying());
+   typedef void (*Action)(EngineArgRecord<SFXEmitter*>);
+   auto stop = Action(ConsoleTest::findExport("fnSFXEmitter_stop")->address());
+   auto play = Action(ConsoleTest::findExport("fnSFXEmitter_play")->address());
+   ConsoleTest::LevelCapture capture;
+   stop({ghost});
+   EXPECT_TRUE(ghost->getSource()->isPlaying()) << "the refused stop left the sound playing";
+   {
+      ConsoleTest::EngineInitializedScope started;
+      stop({ghost});
+      EXPECT_TRUE(ghost->getSource()->isStopped());
+   }
+   play({ghost});
+   EXPECT_TRUE(ghost->getSource()->isStopped()) << "the refused play left the sound stopped";
+   std::set<std::string> lines;
+   for (const auto& line : capture.all())
+      lines.insert(line.text);
+   for (const char* method : {"stop", "play"})
+      EXPECT_EQ(
+          lines.count(std::string("EngineAPI: Engine not initialized when calling SFXEmitter::") + method),
+          1u)
+          << method;
+   ConsoleTest::EngineInitializedScope started;
+   play({ghost});
    EXPECT_TRUE(ghost->getSource()->isPlaying());
 }
 
