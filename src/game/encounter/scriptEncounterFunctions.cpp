@@ -16,6 +16,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
@@ -82,23 +83,26 @@ void removeTurnBoundaryOrders(UnitEntry& entry)
 }
 
 /// The entry's first plan keeps its first edge, without order stacks: the unit stands at its start
-/// with no orders.
+/// with no orders. The plan's pivot, highlight and turn-boundary position and the editor's
+/// selections let go of what is deleted.
 void cutBackFirstPlan(UnitEntry& entry)
 {
    if (entry.plans.empty())
       return;
    Plan* plan = entry.plans[0];
-   while (plan->edges.size() > 1)
-   {
-      if (plan->highlightedEdge == plan->edges.last())
-         plan->highlightedEdge = nullptr;
-      delete plan->edges.last();
-      plan->edges.pop_back();
-   }
+   plan->deleteEdgesBeyond(1);
+   plan->turnBoundary.edge = nullptr;
+   plan->turnBoundary.stack = nullptr;
+   plan->turnBoundary.order = nullptr;
    if (plan->edges.empty())
       return;
+   PlanEditor* editor = PlanEditor::mainThreadEditor();
    for (OrderStack* stack : plan->edges[0]->stacks)
+   {
+      if (editor)
+         editor->forgetStack(stack);
       delete stack;
+   }
    plan->edges[0]->stacks.clear();
 }
 

@@ -24,14 +24,7 @@ namespace DeployPointsImpl
 /// Removes the edges beyond the one the plan's execution stands on.
 void truncateToCurrentPosition(Plan& plan, const PlanExecInfo& info)
 {
-   const U32 keep = U32(info.currentEdgeID < 0 ? 0 : info.currentEdgeID) + 1;
-   while (plan.edges.size() > keep)
-   {
-      PlanEdge* last = plan.edges.last();
-      plan.forgetEdge(last);
-      plan.edges.pop_back();
-      delete last;
-   }
+   plan.deleteEdgesBeyond(U32(info.currentEdgeID < 0 ? 0 : info.currentEdgeID) + 1);
 }
 
 /// The unit and the start of its current plan at the point, the plan cut back to there.

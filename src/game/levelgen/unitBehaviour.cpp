@@ -24,13 +24,7 @@ namespace
 /// Cuts the unit's first plan to its first edge.
 void cutToOneEdge(Plan& plan)
 {
-   while (plan.edges.size() >= 2)
-   {
-      PlanEdge* edge = plan.edges.last();
-      plan.forgetEdge(edge);
-      plan.edges.pop_back();
-      delete edge;
-   }
+   plan.deleteEdgesBeyond(1);
 }
 
 /// Puts a reaction order at the start of the unit's first plan; with 'emerge' the plan is first cut

@@ -452,6 +452,8 @@ public:
    Vector<PlanTimeEdge*> collectLayerStarts() const;
    /// The edge is going: the plan's pivot edge and highlight let go of it, and so does the editor.
    void forgetEdge(const PlanEdge* edge);
+   /// Deletes the edges from index 'keep' on, each forgotten first as forgetEdge does.
+   void deleteEdgesBeyond(U32 keep);
 
    // --- editing -----------------------------------------------------------------------------------
    /// Inserts the order (the plan takes it over) at the selection and returns where it went (no

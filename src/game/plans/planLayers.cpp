@@ -120,6 +120,17 @@ void Plan::forgetEdge(const PlanEdge* edge)
       editor->forgetEdge(edge);
 }
 
+void Plan::deleteEdgesBeyond(U32 keep)
+{
+   while (edges.size() > keep)
+   {
+      PlanEdge* last = edges.last();
+      forgetEdge(last);
+      edges.pop_back();
+      delete last;
+   }
+}
+
 void PlanEditor::updatePlanLayers(Plan* plan)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

@@ -411,14 +411,7 @@ void Plan::deleteEdgesAfterTurnBoundary()
    const S32 index = indexOf(turnBoundary.edge);
    if (index < 0)
       return;
-   const U32 keep = U32(index) + (turnBoundary.edge->isTimeEdge() ? 1 : 2);
-   while (edges.size() > keep)
-   {
-      PlanEdge* last = edges.last();
-      forgetEdge(last);
-      edges.pop_back();
-      delete last;
-   }
+   deleteEdgesBeyond(U32(index) + (turnBoundary.edge->isTimeEdge() ? 1 : 2));
 }
 
 bool Plan::clampSelectionToTurnBoundary(PlanSelection& selection, bool fix)

@@ -44,12 +44,13 @@ protected:
    {
       walls().push_back(GameTest::makeBoxWall(x, y, w, h, low));
    }
+   /// The trigger names in lower case: interned names keep the spelling they were first made in.
    std::vector<std::string> triggerNames() const
    {
       std::vector<std::string> names;
       for (const GameTrigger* trigger : encounter->triggers)
          names.push_back(trigger->name);
-      return names;
+      return VL2Test::lowerCase(names);
    }
    std::vector<RectF> wallRects()
    {
@@ -119,7 +120,7 @@ TEST_F(EncounterEditFunctionsTests, WallsAreDeletedAtAPointAndInsideDeletionZone
    // The kept wall, the wall left out of merging and the wall no zone covers stay; every
    // deletion zone goes, even one that held no wall.
    EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(0, 0, 10, 10), RectF(100, 100, 10, 10)}));
-   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"other"}));
+   EXPECT_EQ(triggerNames(), VL2Test::lowerCase(std::vector<std::string>{"other"}));
 }
 
 // Erasing in a named zone takes the walls and placed objects over it, except the walls the level
@@ -141,7 +142,8 @@ TEST_F(EncounterEditFunctionsTests, ErasingInAZoneTakesWhatLiesOverItButKeptWall
    EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(20, 0, 10, 10), RectF(500, 500, 10, 10)}));
    ASSERT_EQ(encounter->objects.size(), 1u);
    EXPECT_EQ(encounter->objects[0]->worldRect, RectF(600, 600, 4, 4));
-   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"eraseZone"})) << "the zone itself stays";
+   EXPECT_EQ(triggerNames(), VL2Test::lowerCase(std::vector<std::string>{"eraseZone"}))
+       << "the zone itself stays";
 }
 
 TEST_F(EncounterEditFunctionsTests, ZonesAreRemovedByTheirNames)
@@ -150,7 +152,7 @@ TEST_F(EncounterEditFunctionsTests, ZonesAreRemovedByTheirNames)
         {"spawngroup1", "keepMe", "noSpawnA", "spawnArea", "hotspot2", "blockHole", "gameZone"})
       encounter->pushTrigger(new GameTrigger(name, RectF(0, 0, 10, 10)));
    call({"removeSpuriousTriggers"});
-   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"keepMe", "gameZone"}));
+   EXPECT_EQ(triggerNames(), VL2Test::lowerCase(std::vector<std::string>{"keepMe", "gameZone"}));
 
    VL2Test::ConsoleCapture console;
    call({"doEraseHereSpecTrigger", "missing"});
@@ -189,7 +191,8 @@ TEST_F(EncounterEditFunctionsTests, GeneratedWallsAndNoWallZonesAreCopiedFromAno
    call({"importGenWallsAndTriggersFrom", "noSuchEncounter"});
    EXPECT_TRUE(console.contains("importWallsAndTriggersFrom: didn't find the enc: noSuchEncounter"));
    call({"importGenWallsAndTriggersFrom", std::to_string(other->getId()).c_str()});
-   EXPECT_EQ(triggerNames(), (std::vector<std::string>{"NoWallsHere1", "NoHighWallsHereToo"}));
+   EXPECT_EQ(triggerNames(),
+             VL2Test::lowerCase(std::vector<std::string>{"NoWallsHere1", "NoHighWallsHereToo"}));
    EXPECT_EQ(encounter->triggers[0]->rect, RectF(1, 2, 3, 4));
    ASSERT_EQ(walls().size(), 1u);
    EXPECT_EQ(walls()[0]->worldRect, RectF(5, 6, 7, 8));

@@ -51,6 +51,23 @@ protected:
 
    Plan* encounterPlan(S32 id) { return script->getEncounter()->findUnitEntry(id)->plans[0].get(); }
 
+   /// Gives the unit a stay-move-stay plan with the order at its start and a turn-boundary order at
+   /// its end, which is the plan's turn-boundary position.
+   Plan* stayMoveStayWithBoundaryAtEnd(Order* atStart)
+   {
+      script->getEncounter()->findUnitEntry(unitId)->plans[0] =
+          GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(300, 100));
+      Plan* plan = encounterPlan(unitId);
+      PlanSelection first;
+      plan->selectFirstPosition(first);
+      plan->insertOrder(atStart, first);
+      PlanSelection last;
+      plan->selectLastPosition(last);
+      plan->insertOrder(new TurnBoundaryOrder(4000.0f), last);
+      plan->selectTurnBoundary(plan->turnBoundary);
+      return plan;
+   }
+
    /// Calls the function with the script encounter and the unit as its first two arguments.
    std::string onUnit(const char* function, std::initializer_list<const char*> rest)
    {
@@ -282,16 +299,7 @@ TEST_F(PlanEditFunctionsTests, TimeOnTheLastEdgeTrimsWhatLiesBeyondIt)
 
 TEST_F(PlanEditFunctionsTests, CuttingOffMovesTheTurnBoundaryBackToTheEarlierOrder)
 {
-   script->getEncounter()->findUnitEntry(unitId)->plans[0] =
-       GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(300, 100));
-   Plan* plan = encounterPlan(unitId);
-   PlanSelection first;
-   plan->selectFirstPosition(first);
-   plan->insertOrder(new TurnBoundaryOrder(0.0f), first);
-   PlanSelection last;
-   plan->selectLastPosition(last);
-   plan->insertOrder(new TurnBoundaryOrder(4000.0f), last);
-   plan->selectTurnBoundary(plan->turnBoundary);
+   Plan* plan = stayMoveStayWithBoundaryAtEnd(new TurnBoundaryOrder(0.0f));
    ASSERT_EQ(plan->turnBoundary.edge, plan->edges.last());
 
    onUnit("planCutOffPlanHere", {});
@@ -335,6 +343,39 @@ TEST_F(PlanEditFunctionsTests, TurnBoundaryOrdersOfOneTeamAreRemoved)
    EXPECT_EQ(mine->edges[0]->stacks[0]->orders[0]->type, OT_WaitOrder);
    EXPECT_EQ(mine->turnBoundary.order, nullptr);
    EXPECT_EQ(ordersOfType(encounterPlan(enemy), OT_TurnBoundaryOrder), 4u);
+}
+
+TEST_F(PlanEditFunctionsTests, CuttingATeamsPlansBackForgetsTheDeletedEdgesAndStacks)
+{
+   // The team's units, then the units whose datablock is named "Civilian".
+   struct Call
+   {
+      const char* method;
+      const char* team;
+   };
+   const Call calls[] = {{"deletePlansForTeam", "1"}, {"makeCivsInvulerableAndRemovePlans", nullptr}};
+   datablock->assignName("Civilian");
+   for (const Call& call : calls)
+   {
+      SCOPED_TRACE(call.method);
+      Plan* plan = stayMoveStayWithBoundaryAtEnd(new WaitOrder(10.0f));
+      ASSERT_EQ(plan->turnBoundary.edge, plan->edges.last());
+      plan->pivotEdge = plan->edges.last()->asPlanTimeEdge();
+      plan->highlightedEdge = plan->edges[1];
+
+      if (call.team)
+         SimTest::callMethod(script, {call.method, call.team});
+      else
+         SimTest::callMethod(script, {call.method});
+      ASSERT_EQ(plan->edges.size(), 1u);
+      EXPECT_TRUE(plan->edges[0]->stacks.empty());
+      EXPECT_EQ(plan->pivotEdge, nullptr);
+      EXPECT_EQ(plan->highlightedEdge, nullptr);
+      EXPECT_EQ(plan->turnBoundary.edge, nullptr);
+      EXPECT_EQ(plan->turnBoundary.stack, nullptr);
+      EXPECT_EQ(plan->turnBoundary.order, nullptr);
+   }
+   datablock->assignName("planEditWalker");
 }
 
 TEST_F(PlanEditFunctionsTests, RoutesAppendTheirPointsAfterTheFirst)
