@@ -135,6 +135,8 @@ public:
    F32 updateBlackOut();
    F32 damageFlash() const { return mDamageFlash; }
    F32 whiteOut() const { return mWhiteOut; }
+   /// The black-out level the last update left.
+   F32 blackOutLevel() const { return mBlackOut; }
    MoveList* moveList() const { return mMoveList.get(); }
    /// Resizes the chase-camera queue shared by all connections; false when the size is unchanged
    /// or 0 (a negative size counts as 0).

@@ -115,6 +115,32 @@ TEST_F(GameTSCtrlGLTest, ACameraPositionTooLongForItsArgumentIsCutTo31Characters
    EXPECT_STREQ(Con::readVariable("$camera"), "-1.23457e+06 -1.23457e+06 -1.23");
 }
 
+// A white-out or damage flash at full strength holds the black-out fade for the frame.
+TEST_F(GameTSCtrlGLTest, AFullFlashOrWhiteOutHoldsTheBlackOut)
+{
+   ShapeBase* box = placeBox(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 2, 3)));
+   connect(box);
+   ASSERT_NE(showView(), nullptr);
+   struct Case
+   {
+      F32 flash;
+      F32 whiteOut;
+      F32 blackOut; // after a 400 ms fade to black has run 100 ms
+   } cases[] = {{0.0f, 0.0f, 0.25f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.5f, 0.0f}, {0.5f, 0.9f, 0.25f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "flash " << c.flash << " white-out " << c.whiteOut);
+      box->assignDamageFlash(c.flash);
+      box->assignWhiteOut(c.whiteOut);
+      passes(2);
+      client->setBlackOut(false, 0);
+      client->setBlackOut(true, 400);
+      Sim::advanceTime(100);
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_FLOAT_EQ(client->blackOutLevel(), c.blackOut);
+   }
+}
+
 TEST_F(GameTSCtrlGLTest, TheWheelIsConsumedAndOnlyDefinedMethodsAreCalled)
 {
    GameTSCtrl* view =
