@@ -198,7 +198,10 @@ bool FileStream::flush()
    if (!mDirty)
       return true;
    if (!seekFileTo(mBufferHead))
+   {
+      takeFileStatus();
       return false;
+   }
    U32 offset = mBufferHead - blockStart(mBufferHead);
    mFile->writeBytes(mBuffer + offset, mBufferTail - mBufferHead + 1);
    takeFileStatus();
@@ -242,7 +245,9 @@ bool FileStream::readBytes(U32 count, void* buffer)
       count -= take;
       if (mBufferPos > mBufferTail && count > 0)
       {
-         flush();
+         // Unwritten bytes are never dropped: a failed flush keeps them and fails the read.
+         if (!flush())
+            return false;
          mBufferHead = InvalidPosition;
          if (mAtFileEnd)
             mStatus = EOS;
@@ -251,8 +256,8 @@ bool FileStream::readBytes(U32 count, void* buffer)
    if (mAtFileEnd || count == 0)
       return true;
 
-   if (mDirty)
-      flush();
+   if (mDirty && !flush())
+      return false;
    mBufferPos = mFile->tell();
 
    if (U64(mBufferPos) + count <= U64(blockStart(mBufferPos)) + BufferSize - 1)
@@ -315,8 +320,9 @@ bool FileStream::writeBytes(U32 count, const void* buffer)
    if (count == 0)
       return true;
 
-   if (mDirty)
-      flush();
+   // A failed flush keeps the buffered bytes rather than overwriting them, and fails the write.
+   if (mDirty && !flush())
+      return false;
    mBufferPos = mFile->tell();
 
    if (U64(mBufferPos) + count <= U64(blockStart(mBufferPos)) + BufferSize - 1)
@@ -346,8 +352,9 @@ bool FileStream::seek(U32 position)
          mStatus = Ok;
       return true;
    }
-   if (mDirty)
-      flush();
+   // A failed flush keeps the buffered bytes and fails the seek instead of dropping them.
+   if (mDirty && !flush())
+      return false;
    clearBuffer();
    mFile->seek(position, File::Begin);
    takeFileStatus();

@@ -23,6 +23,8 @@ class CountingFile : public File
 public:
    std::string data;
    std::vector<std::string> calls;
+   /// A node status other than Open: every write fails and leaves the file in it.
+   U32 failWith = Open;
 
    Path nodeName() const override { return Path("count:/file.bin"); }
    NodeStatus nodeStatus() const override { return mStatus; }
@@ -67,6 +69,11 @@ public:
    U32 writeBytes(const void* source, U32 count) override
    {
       calls.push_back("write " + std::to_string(mPosition) + " " + std::to_string(count));
+      if (failWith != Open)
+      {
+         mStatus = NodeStatus(failWith);
+         return 0;
+      }
       if (data.size() < mPosition + count)
          data.resize(mPosition + count);
       std::memcpy(data.data() + mPosition, source, count);
@@ -220,4 +227,58 @@ TEST_F(FileStreamBlockTest, WritesFlushWholeBlocks)
    stream.closeFile();
    EXPECT_EQ(file().calls.back(), "write 8192 1");
    EXPECT_EQ(file().data.substr(8190), "xyz");
+}
+
+TEST_F(FileStreamBlockTest, TheStatusComesFromTheFileAndAFailedFlushStaysDirty)
+{
+   struct Case
+   {
+      U32 node;
+      Stream::Status stream;
+      bool result;
+   } cases[] = {
+       {FileNode::Open, Stream::Ok, true},
+       {FileNode::Closed, Stream::Closed, false},
+       {FileNode::EndOfFile, Stream::EOS, true},
+       {FileNode::UnknownError, Stream::UnknownError, false},
+       {FileNode::VolumeFull, Stream::IOError, false},
+       {FileNode::NoSuchFile, Stream::IOError, false},
+       {FileNode::AccessDenied, Stream::IOError, false},
+       {FileNode::IllegalCall, Stream::IllegalCall, false},
+       {FileNode::SharingViolation, Stream::IOError, false},
+       {9, Stream::IOError, false},
+       // A status beyond the known ones leaves the stream's as it was.
+       {10, Stream::Ok, true},
+   };
+   const std::string bytes(9000, 'w');
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.node);
+      FileStream stream;
+      ASSERT_TRUE(stream.openPath("count:/file.bin", File::Write));
+      file().failWith = c.node;
+      // Too long for the buffer: written straight to the file.
+      EXPECT_EQ(stream.writeBytes(9000, bytes.data()), c.result);
+      EXPECT_EQ(stream.getStatus(), c.stream);
+      file().failWith = FileNode::Open;
+   }
+
+   // A buffered write whose flush fails stays dirty and fails the seek, a write and a read that
+   // would drop it; once the file takes writes again the same bytes reach it.
+   FileStream stream;
+   ASSERT_TRUE(stream.openPath("count:/file.bin", File::ReadWrite));
+   EXPECT_TRUE(stream.supports(Stream::StreamRead) && stream.supports(Stream::StreamWrite));
+   EXPECT_TRUE(stream.writeBytes(3, "abc"));
+   file().failWith = FileNode::AccessDenied;
+   file().calls.clear();
+   EXPECT_FALSE(stream.seek(5000));
+   EXPECT_EQ(stream.getStatus(), Stream::IOError);
+   EXPECT_FALSE(stream.writeBytes(9000, bytes.data()));
+   char out[4];
+   EXPECT_FALSE(stream.readBytes(4, out));
+   file().failWith = FileNode::Open;
+   file().calls.clear();
+   stream.closeFile();
+   EXPECT_EQ(file().calls, (std::vector<std::string>{"write 0 3"}));
+   EXPECT_EQ(file().data, "abc");
 }
