@@ -65,6 +65,8 @@ public:
    const VectorF& getSunVector() const { return mSunVector; }
    const VectorF& getMoonLightDirection() const { return mMoonLightDir; }
    MatInstance* getMoonMaterialInstance() const { return mMoonMatInst; }
+   /// The night cubemap looked up when the sky was added; null when none was found.
+   CubemapData* getNightCubemap() const { return mNightCubemap; }
    const LightFlareState& getFlareState() const { return mFlareState; }
    bool isShaderReady() const { return mShader; }
 

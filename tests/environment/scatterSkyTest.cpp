@@ -8,6 +8,7 @@
 #include "environment/envMath.h"
 #include "environment/environmentTestSupport.h"
 #include "environment/timeOfDay.h"
+#include "gfx/cubemapData.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
 #include "renderBins/renderBinManager.h"
@@ -251,6 +252,27 @@ TEST_F(ScatterSkyFixture, NoMoonByDayNoFlareAtFullNight)
    }
    EXPECT_EQ(bin->elements().size(), 1u);
    EXPECT_EQ(sky->getFlareState().scale, 3.0f);
+}
+
+// The moon material and the night cubemap are taken when the sky is added; naming others later
+// changes nothing that is drawn.
+TEST_F(ScatterSkyFixture, MoonAndNightCubemapAreTakenWhenAdded)
+{
+   CubemapData* first =
+       EnvironmentTest::scripted<CubemapData>("new CubemapData(FirstNight) {};", "FirstNight");
+   EnvironmentTest::scripted<CubemapData>("new CubemapData(SecondNight) {};", "SecondNight");
+   ScatterSky* sky = made("nightCubemap = \"FirstNight\"; moonMat = \"NoSuchMoon\";");
+   ASSERT_NE(first, nullptr);
+   EXPECT_EQ(sky->getNightCubemap(), first);
+   Con::evaluateScript((std::string(sky->getIdString()) + ".nightCubemap = \"SecondNight\"; " +
+                        sky->getIdString() + ".moonMat = \"WarningMaterial\";")
+                           .c_str());
+   EXPECT_EQ(sky->getNightCubemap(), first);
+   EXPECT_EQ(sky->getMoonMaterialInstance(), nullptr);
+   ScatterSky* stranger = EnvironmentTest::scripted<ScatterSky>(
+       "new ScatterSky(StrangerSky) { nightCubemap = \"NoSuchNight\"; };", "StrangerSky");
+   ASSERT_NE(stranger, nullptr);
+   EXPECT_EQ(stranger->getNightCubemap(), nullptr);
 }
 
 TEST_F(ScatterSkyFixture, WithoutItsShaderDataTheSkySaysSoAtEveryDraw)

@@ -330,4 +330,45 @@ TEST_F(CullObjectsTest, ZoneIdsBeyondTheStateCountAsZonesWithoutVolumes)
    EXPECT_TRUE(state.isCulled(visible, zones, 1));
    EXPECT_EQ(nullptr, state.zoneState(state.zoneCount()));
 }
+
+// An occluding volume over y 10..40: what lies wholly inside it is occluded for objects, spheres and
+// oriented boxes alike; with zone culling off nothing is occluded and only the frustum decides.
+TEST_F(CullObjectsTest, OccludersHideWhatTheyWhollyContain)
+{
+   SceneObject* behindOccluder = at(0.0f, 20.0f, StaticShapeObjectType);
+   SceneObject* pastOccluder = at(0.0f, 60.0f, StaticShapeObjectType);
+   SceneObject* straddling = at(0.0f, 40.0f, StaticShapeObjectType);
+   scene.manager.getZoneManager()->updateZoningState();
+   const PlaneF box[] = {PlaneF(0.0f, 1.0f, 0.0f, -10.0f), PlaneF(0.0f, -1.0f, 0.0f, 40.0f),
+                         PlaneF(1.0f, 0.0f, 0.0f, 5.0f),   PlaneF(-1.0f, 0.0f, 0.0f, 5.0f),
+                         PlaneF(0.0f, 0.0f, 1.0f, 5.0f),   PlaneF(0.0f, 0.0f, -1.0f, 5.0f)};
+   const SceneCullingVolume occluder(SceneCullingVolume::Occluder, 2.0f, box, 6);
+   const U32 zones[] = {0};
+   MatrixF place;
+   place.setPosition(Point3F(0.0f, 20.0f, 0.0f));
+   const OrientedBox3F hiddenBox(place, Point3F(2.0f, 2.0f, 2.0f));
+   const SphereF hiddenSphere(Point3F(0.0f, 20.0f, 0.0f), 1.0f);
+   const SphereF farSphere(Point3F(0.0f, 60.0f, 0.0f), 1.0f);
+   {
+      SceneCullingVolumeState state(&scene.manager, viewAlongY());
+      state.addCullingVolumeToZone(0, state.rootVolume());
+      EXPECT_FALSE(state.isOccluded(behindOccluder));
+      state.addCullingVolumeToZone(0, occluder);
+      EXPECT_TRUE(state.isOccluded(behindOccluder));
+      EXPECT_FALSE(state.isOccluded(pastOccluder));
+      EXPECT_FALSE(state.isOccluded(straddling));
+      EXPECT_EQ((std::vector<SceneObject*>{pastOccluder, straddling}),
+                cull(state, {behindOccluder, pastOccluder, straddling}, 0));
+      EXPECT_TRUE(state.isCulled(hiddenSphere, zones, 1));
+      EXPECT_TRUE(state.isCulled(hiddenBox, zones, 1));
+      EXPECT_FALSE(state.isCulled(farSphere, zones, 1));
+   }
+   SceneManager::smDisableZoneCulling = true;
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   state.addCullingVolumeToZone(0, state.rootVolume());
+   state.addCullingVolumeToZone(0, occluder);
+   EXPECT_FALSE(state.isOccluded(behindOccluder));
+   EXPECT_FALSE(state.isCulled(hiddenSphere, zones, 1));
+   EXPECT_FALSE(state.isCulled(hiddenBox, zones, 1));
+}
 } // namespace

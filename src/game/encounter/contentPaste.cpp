@@ -203,8 +203,7 @@ S32 Encounter::pasteTriggerContent(Encounter* destination, GameTrigger& sourceZo
          continue;
       GameTrigger cleared(numberedName(area->name).c_str(), *area);
       move.apply(cleared);
-      if (destination->terrain)
-         destination->eraseInTrigger(cleared);
+      destination->eraseInTrigger(cleared);
    }
 
    S32 placed = 0;

@@ -364,7 +364,9 @@ bool Encounter::wallInNoPasteZone(ObjectBase& object) const
 
 void Encounter::eraseInTrigger(const GameTrigger& trigger)
 {
-   Vector<WallBase*>& walls = terrain->walls;
+   // An encounter without terrain has no walls, but its objects are still cleared.
+   Vector<WallBase*> noWalls;
+   Vector<WallBase*>& walls = terrain ? terrain->walls : noWalls;
    for (U32 i = walls.size(); i > 0; i--)
    {
       WallBase* wall = walls[i - 1];

@@ -442,13 +442,13 @@ bool GuiTreeViewCtrl::onKeyDown(const GuiInputEvent& event)
    if (mSelectedItems.size() != 1)
       return false;
    TreeItem* p = mSelectedItems.front();
-   if ((event.modifier & SI_ALT) && isEditable())
+   // With Alt an editable tree moves the item by the arrows; other keys go on as without Alt.
+   const bool arrow = event.keyCode == KEY_UP || event.keyCode == KEY_DOWN || event.keyCode == KEY_LEFT ||
+                      event.keyCode == KEY_RIGHT;
+   if ((event.modifier & SI_ALT) && isEditable() && arrow)
    {
-      const bool arrow = event.keyCode == KEY_UP || event.keyCode == KEY_DOWN || event.keyCode == KEY_LEFT ||
-                         event.keyCode == KEY_RIGHT;
-      if (arrow)
-         moveByKey(p, event.keyCode);
-      return arrow;
+      moveByKey(p, event.keyCode);
+      return true;
    }
    switch (event.keyCode)
    {

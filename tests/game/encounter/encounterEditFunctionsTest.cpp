@@ -144,6 +144,15 @@ TEST_F(EncounterEditFunctionsTests, ErasingInAZoneTakesWhatLiesOverItButKeptWall
    EXPECT_EQ(encounter->objects[0]->worldRect, RectF(600, 600, 4, 4));
    EXPECT_EQ(triggerNames(), VL2Test::lowerCase(std::vector<std::string>{"eraseZone"}))
        << "the zone itself stays";
+
+   // Without terrain there are no walls to take, but the objects over the zone still go.
+   encounter->terrain = nullptr;
+   Panel* panel = new Panel();
+   panel->worldRect = RectF(10, 10, 4, 4);
+   encounter->objects.push_back(panel);
+   call({"doEraseHereSpecTrigger", "eraseZone"});
+   ASSERT_EQ(encounter->objects.size(), 1u);
+   EXPECT_EQ(encounter->objects[0]->worldRect, RectF(600, 600, 4, 4));
 }
 
 TEST_F(EncounterEditFunctionsTests, ZonesAreRemovedByTheirNames)

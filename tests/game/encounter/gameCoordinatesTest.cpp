@@ -36,6 +36,7 @@ TEST_F(GameCoordinates, FlipsOverTheGameZone)
    EXPECT_EQ(gameToWorldCoord2D(Point2F(50, 100), true), gameToWorldCoord2D(Point2F(50, 100), false));
    Point3F vector = worldToGameVector(Point3F(1, 1, 0), false);
    EXPECT_EQ(vector, Point3F(10, -10, 0));
+   EXPECT_EQ(worldToGameCoord(Point3F(5, 40, 7), false), Point2F(50, 100));
 }
 
 TEST_F(GameCoordinates, RenderedRoundTrips)
@@ -69,6 +70,9 @@ TEST_F(GameCoordinates, AScriptMovesTheDrawnEncounterAndItsZonesAreRebuilt)
    EXPECT_FALSE(shown->effectHandle.isAttached());
    EXPECT_EQ(shown->volumeDisplayId, 0u);
    EXPECT_STREQ(Con::evaluateScript("return ostrimCoordToKorvexCoord2D(\"50 500\");"), "11 2");
+   EXPECT_STREQ(Con::evaluateScript("return ostrimCoordToKorvexCoord(\"50 500 20\");"), "11 2 7");
+   Point3F back = worldToGameVector(Point3F(3, 4, 5), true);
+   EXPECT_EQ(back, Point3F(10, -10, 10));
    manager->setEncounter(nullptr);
 }
 
@@ -91,5 +95,38 @@ TEST(CameraBasis, LooksAlongForward)
    MatrixF untouched = matrix;
    cameraLookAtTransform(Point3F(NAN, 0, 0), Point3F(0, 1, 0), 0.0f, matrix);
    EXPECT_EQ(matrix, untouched);
+}
+
+// Straight down, a roll and the look-at matrix: the basis fills the columns and the eye the
+// translation; a matrix whose bottom row is not (0, 0, 0, w) is left as it was.
+TEST(CameraBasis, RollsAndFillsTheLookAtMatrix)
+{
+   Point3F right, forward, up;
+   cameraBasisFromDirection(Point3F(0, 0, -1), 0.0f, right, forward, up);
+   EXPECT_EQ(right, Point3F(1, 0, 0));
+   EXPECT_EQ(up, Point3F(0, 1, 0));
+
+   cameraBasisFromDirection(Point3F(0, 1, 0), F32(M_PI_2), right, forward, up);
+   EXPECT_NEAR(std::fabs(up.x), 1.0f, 1e-5f);
+   EXPECT_NEAR(up.z, 0.0f, 1e-5f);
+   const Point3F expectedRight(forward.y * up.z - forward.z * up.y, forward.z * up.x - forward.x * up.z,
+                               forward.x * up.y - forward.y * up.x);
+   EXPECT_NEAR(right.x, expectedRight.x, 1e-5f);
+   EXPECT_NEAR(right.z, expectedRight.z, 1e-5f);
+
+   MatrixF matrix;
+   matrix.setColumn(0, Point3F(0, 0, 5));
+   cameraLookAtTransform(Point3F(1, 2, 3), Point3F(1, 12, 3), 0.0f, matrix);
+   EXPECT_EQ(matrix.getColumn(0), Point3F(1, 0, 0));
+   EXPECT_EQ(matrix.getColumn(1), Point3F(0, 1, 0));
+   EXPECT_EQ(matrix.getColumn(2), Point3F(0, 0, 1));
+   EXPECT_EQ(matrix.getPosition(), Point3F(1, 2, 3));
+   EXPECT_EQ(matrix.m[15], 1.0f);
+
+   MatrixF projective;
+   projective.m[13] = 0.5f;
+   const MatrixF before = projective;
+   cameraLookAtTransform(Point3F(0, 0, 0), Point3F(0, 1, 0), 0.0f, projective);
+   EXPECT_EQ(projective, before);
 }
 } // namespace

@@ -163,6 +163,18 @@ TEST_F(ContentPaste, EdgeCases)
            EXPECT_TRUE(encounter->objects.empty());
            EXPECT_EQ(countNamed(*encounter, "delHereBeforePasting"), 1); // the zone itself is pasted
         }},
+       {"a destination without terrain still has its objects cleared under delHereBeforePasting",
+        [&]
+        {
+           GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
+           sourceZone("delHereBeforePasting_a", 0, 0, 50, 50);
+           encounter->terrain = nullptr;
+           mine(*encounter, 1040, 1040, 3);
+           mine(*encounter, 1500, 1500, 4);
+           paste(s, Point2F(1000, 1000));
+           ASSERT_EQ(encounter->objects.size(), 1u);
+           EXPECT_EQ(encounter->objects[0]->id, 4);
+        }},
        {"laissez-faire pasting lands walls, lights and objects on dontPasteHere, not zones or groups",
         [&]
         {

@@ -238,6 +238,11 @@ TEST_F(GuiTreeViewDragTest, MovesByScriptAndByAltWithTheArrows)
    tap(SDL_SCANCODE_LEFT, SDL_SCANCODE_LALT);
    EXPECT_EQ(members("Scene"), "AGB");
    EXPECT_EQ(members("G"), "XY");
+   // Other keys with Alt are not swallowed: Home still reaches the grid and picks its first cell.
+   eval("$cell = \"\"; function Tree::onCellSelected(%this, %cell) { $cell = %cell; }");
+   tap(SDL_SCANCODE_HOME, SDL_SCANCODE_LALT);
+   EXPECT_EQ(std::string(Con::readVariable("$cell")), "0 0");
+   EXPECT_EQ(members("Scene"), "AGB");
    dropScene();
 }
 

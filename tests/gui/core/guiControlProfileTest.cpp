@@ -521,3 +521,35 @@ TEST_F(GuiControlProfileTest, NewProfilesStartFromTheDefaultProfileSaveForTheirO
    for (const Own& row : plain)
       EXPECT_EQ(eval((std::string("return Unseeded.") + row.field + ";").c_str()), row.value) << row.field;
 }
+
+// A font field set while the profile is awake takes a new font at once; one set while asleep
+// waits for the next awake user. A new bitmap while awake is loaded and cut at once.
+TEST_F(GuiControlProfileTest, FieldsSetWhileAwakeReloadTheFontAndTheBitmap)
+{
+   TextureAtlasCache::smEnabled = false;
+   writeImage("art/oneCell.png", gridPicture(8, 6, gridCells(1, 1, 6, 4)));
+   writeImage("art/twoCells.png", gridPicture(15, 6, gridCells(2, 1, 6, 4)));
+   GuiControlProfile* p =
+       profile("ReloadProfile", "bitmap = \"art/oneCell\"; fontType = \"Arial\"; fontSize = 10;");
+   eval("ReloadProfile.fontSize = 12;");
+   EXPECT_EQ(p->font(), nullptr);
+
+   p->incLoadCount();
+   ASSERT_NE(p->font(), nullptr);
+   EXPECT_EQ(p->font()->getSize(), 12u);
+   EXPECT_EQ(p->bitmapArrayCount(), 1u);
+   eval("ReloadProfile.FONTSIZE = 14;");
+   ASSERT_NE(p->font(), nullptr);
+   EXPECT_EQ(p->font()->getSize(), 14u);
+
+   eval("ReloadProfile.bitmap = \"art/twoCells\";");
+   EXPECT_NE(p->texture(), nullptr);
+   EXPECT_EQ(p->bitmapArrayCount(), 2u);
+   p->decLoadCount();
+
+   // Asleep, a new bitmap is only named: nothing is loaded or cut until an awake user comes.
+   eval("ReloadProfile.bitmap = \"art/oneCell\";");
+   EXPECT_EQ(p->texture(), nullptr);
+   EXPECT_EQ(p->bitmapArrayCount(), 2u);
+   TextureAtlasCache::smEnabled = true;
+}
