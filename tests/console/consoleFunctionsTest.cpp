@@ -191,6 +191,19 @@ TEST_F(ScriptExecFixture, AJournaledExecPlaysBackTheTextItRecorded)
    EXPECT_FALSE(exists("j/a.cs.dso"));
 }
 
+TEST_F(ScriptExecFixture, ExecPrefsRunsFromThePreferencesFolder)
+{
+   setenv("XDG_DATA_HOME", mFolder.file("data").c_str(), 1);
+   mFolder.write("data/Velmora2/prefs.cs", "$prefsRan = \"yes\";");
+   // A file that is not there is not an error; a name the mapping refuses is.
+   EXPECT_EQ(eval("$prefsRan = \"\"; return execPrefs(\"prefs.cs\") SPC $prefsRan SPC "
+                  "execPrefs(\"none.cs\") SPC execPrefs(\"../x.cs\");"),
+             "1 yes 1 0");
+   EXPECT_FALSE(
+       mCapture.has(ConsoleLogLevelWarning, "Missing file: " + mFolder.file("data/Velmora2/none.cs") + "!"));
+   unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(ScriptExecFixture, ACompiledFileOfAnotherVersionAloneIsAMissingFile)
 {
    // Without a source, an ignored compiled file leaves nothing to run: exec must not report success.
