@@ -204,6 +204,21 @@ TEST_F(ScriptExecFixture, ExecPrefsRunsFromThePreferencesFolder)
    unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(ScriptExecFixture, ToolScriptsAreThoseInTheMainScriptFolder)
+{
+   mFolder.write("tools/t.cs", "$toolScript = isCurrentScriptToolScript();");
+   mFolder.write("other/o.cs", "$toolScript = isCurrentScriptToolScript();");
+   const std::string saved = Platform::mainScriptDirectory();
+   // Compared ignoring case; a script outside the folder and text run without a file are not tools.
+   Platform::setMainScriptDirectory((mFolder.path() + "/TOOLS").c_str());
+   const std::string script = "exec(\"" + mFolder.file("tools/t.cs") + "\"); %t = $toolScript; exec(\"" +
+                              mFolder.file("other/o.cs") +
+                              "\"); return %t SPC $toolScript SPC isCurrentScriptToolScript();";
+   const std::string result = eval(script.c_str());
+   Platform::setMainScriptDirectory(saved.c_str());
+   EXPECT_EQ(result, "1 0 0");
+}
+
 TEST_F(ScriptExecFixture, ACompiledFileOfAnotherVersionAloneIsAMissingFile)
 {
    // Without a source, an ignored compiled file leaves nothing to run: exec must not report success.
