@@ -1,6 +1,7 @@
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 
+#include "core/util/journal/journal.h"
 #include "platform/platformFile.h"
 #include "platform/platformFilePaths.h"
 #include "support/testSupport.h"
@@ -161,6 +162,61 @@ TEST_F(ScriptExecFixture, BadNamesMissingAndEmptyFiles)
    mCapture.clear();
    EXPECT_EQ(exec("mod/empty.cs"), "0");
    EXPECT_TRUE(mCapture.all().empty());
+}
+
+TEST_F(ScriptExecFixture, AJournaledExecPlaysBackTheTextItRecorded)
+{
+   mFolder.write("j/a.cs", "$journalRuns = $journalRuns @ \"a\";");
+   mFolder.write("j/plain.cs", "$journalRuns = $journalRuns @ \"p\";");
+   const std::string a = mFolder.file("j/a.cs");
+   const std::string missing = mFolder.file("j/missing.cs");
+   const std::string script = "$journalRuns = \"\"; return exec(\"" + a + "\", false, true) SPC exec(\"" +
+                              mFolder.file("j/plain.cs") + "\") SPC exec(\"" + missing +
+                              "\", false, true) SPC $journalRuns;";
+   Journal::Record(mFolder.file("run.jnl").c_str());
+   ASSERT_TRUE(Journal::isRecording());
+   // An exec that is not journaled writes nothing between the two journaled ones.
+   EXPECT_EQ(eval(script.c_str()), "1 1 0 ap");
+   Journal::stop();
+
+   // Playback runs the recorded text, not the changed file, and reports the file that was missing.
+   mFolder.write("j/a.cs", "$journalRuns = $journalRuns @ \"changed\";");
+   mCapture.clear();
+   Journal::Play(mFolder.file("run.jnl").c_str());
+   ASSERT_TRUE(Journal::isPlaying());
+   EXPECT_EQ(eval(script.c_str()), "1 1 0 ap");
+   Journal::stop();
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "Executing (journal-read) " + a + "."));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "Journal script read (failed) for " + missing));
+   EXPECT_FALSE(exists("j/a.cs.dso"));
+}
+
+TEST_F(ScriptExecFixture, ExecPrefsRunsFromThePreferencesFolder)
+{
+   setenv("XDG_DATA_HOME", mFolder.file("data").c_str(), 1);
+   mFolder.write("data/Velmora2/prefs.cs", "$prefsRan = \"yes\";");
+   // A file that is not there is not an error; a name the mapping refuses is.
+   EXPECT_EQ(eval("$prefsRan = \"\"; return execPrefs(\"prefs.cs\") SPC $prefsRan SPC "
+                  "execPrefs(\"none.cs\") SPC execPrefs(\"../x.cs\");"),
+             "1 yes 1 0");
+   EXPECT_FALSE(
+       mCapture.has(ConsoleLogLevelWarning, "Missing file: " + mFolder.file("data/Velmora2/none.cs") + "!"));
+   unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ScriptExecFixture, ToolScriptsAreThoseInTheMainScriptFolder)
+{
+   mFolder.write("tools/t.cs", "$toolScript = isCurrentScriptToolScript();");
+   mFolder.write("other/o.cs", "$toolScript = isCurrentScriptToolScript();");
+   const std::string saved = Platform::mainScriptDirectory();
+   // Compared ignoring case; a script outside the folder and text run without a file are not tools.
+   Platform::setMainScriptDirectory((mFolder.path() + "/TOOLS").c_str());
+   const std::string script = "exec(\"" + mFolder.file("tools/t.cs") + "\"); %t = $toolScript; exec(\"" +
+                              mFolder.file("other/o.cs") +
+                              "\"); return %t SPC $toolScript SPC isCurrentScriptToolScript();";
+   const std::string result = eval(script.c_str());
+   Platform::setMainScriptDirectory(saved.c_str());
+   EXPECT_EQ(result, "1 0 0");
 }
 
 TEST_F(ScriptExecFixture, ACompiledFileOfAnotherVersionAloneIsAMissingFile)
