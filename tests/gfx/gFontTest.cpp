@@ -788,6 +788,40 @@ TEST_F(GFontTest, WithoutPlatformFontsRequestsFallBackToArial14)
    Con::writeBoolVariable("$Platform::loadFonts", true);
 }
 
+TEST_F(GFontTest, FacesWithoutARasteriserFallBackAlongTheirChain)
+{
+   // The custom set never gets a platform font, so each request falls back by face name; only a
+   // cached Courier 14 of that set exists.
+   GFont courier;
+   fillPlainFont(courier);
+   courier.setMetrics("Courier", 14, GFont::CustomCharset, 12, 9);
+   courier.setCacheFile(String::formatted("%s/Courier 14 (custom).uft", GFont::cacheDirectory().chars()));
+   ASSERT_TRUE(courier.writeCacheFile());
+   struct Case
+   {
+      const char* face;
+      const char* reached;
+   } cases[] = {
+       {"LUCIDA console", "Courier"},
+       {"Monaco", "Courier"},
+       {"Courier", "Courier"},
+       // Arial goes to Helvetica, which has no cache and no further fallback.
+       {"arial", nullptr},
+       {"DejaVu Sans", nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      Resource<GFont> font = GFont::acquire(c.face, 14, nullptr, GFont::CustomCharset);
+      if (!c.reached)
+      {
+         EXPECT_FALSE(font.getPointer()) << c.face;
+         continue;
+      }
+      ASSERT_TRUE(font.getPointer()) << c.face;
+      EXPECT_EQ(font->getFaceName(), String(c.reached)) << c.face;
+   }
+}
+
 // --- measuring ------------------------------------------------------------------------------------
 
 TEST_F(GFontTest, Widths)

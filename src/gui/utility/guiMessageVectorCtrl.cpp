@@ -471,20 +471,22 @@ void GuiMessageVectorCtrl::onMouseUp(const GuiInputEvent& event)
 
 // --- script face -----------------------------------------------------------------------------------------
 
-DefineSimMethod(GuiMessageVectorCtrl, attach, bool, (const char* item), , 3, 3,
+// The host passes the vector itself; the export's prototype keeps its published spacing.
+// clang-format off
+DefineSimMethod(GuiMessageVectorCtrl, attach, bool, ( MessageVector* item), , 3, 3,
                 "Push a line onto the back of the list.\n\n"
                 "Shows the lines of the MessageVector @a item, and follows it as lines are added.\n\n"
                 "@param item Name or id of a MessageVector.\n"
                 "@return false when there is no such MessageVector.")
 {
-   MessageVector* vector = Sim::lookupObjectOf<MessageVector>(item);
-   if (!vector)
+   if (!item)
    {
       Con::errorPrintf("Could not find MessageVector");
       return false;
    }
-   return object->attach(vector);
+   return object->attach(item);
 }
+// clang-format on
 
 DefineSimMethod(GuiMessageVectorCtrl, detach, void, (), , 0, 0,
                 "Stop listing messages from the MessageVector previously attached to, if any.\n\n"

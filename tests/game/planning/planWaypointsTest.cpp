@@ -5,8 +5,10 @@
 #include "console/scriptEval.h"
 #include "game/ai/pather.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/spotTests.h"
+#include "game/match/turnState.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "game/world/gameTerrain.h"
@@ -323,6 +325,45 @@ TEST_F(RoutedWaypoints, ABlockedClickMovesToAFreeBoxOrAddsNothing)
    EXPECT_TRUE(capture.contains("could not get near valid location, not adding waypoint"));
    EXPECT_EQ(plan->edges.size(), 3u);
    EXPECT_EQ(log(), "");
+}
+
+TEST_F(RoutedWaypoints, ALockedFogZoneRefusesNewWaypointsUntilItOpens)
+{
+   GameTrigger* fog = new GameTrigger("fogZone*cellar", RectF(300, 50, 100, 100));
+   fog->isFogZone = true;
+   fog->fogName = gInternTable->intern("cellar");
+   encounter->pushTrigger(fog);
+   state->fogZones.push_back(fog);
+   const bool savedFog = gcmFogOfWarEnabled;
+   gcmFogOfWarEnabled = true;
+   Plan* plan = route({Point2F(100, 100)});
+   PlanEditor& editor = PlanEditor::get();
+   struct Case
+   {
+      bool routed;
+      bool unlocked;
+      size_t edges;
+      const char* told;
+   } cases[] = {
+       {false, false, 1, "scriptOnAddWaypointFailed() "},
+       {true, false, 1, "scriptOnAddWaypointFailed() "},
+       {false, true, 3, ""},
+   };
+   for (const Case& c : cases)
+   {
+      state->unlockedFogZones.clear();
+      if (c.unlocked)
+         state->unlockedFogZones.push_back(fog->fogName);
+      if (c.routed)
+         editor.addWaypointWithPath(Point2F(350, 100));
+      else
+         editor.addWaypoint(Point2F(350, 100));
+      EXPECT_EQ(plan->edges.size(), c.edges) << c.routed << c.unlocked;
+      EXPECT_EQ(log(), c.told) << c.routed << c.unlocked;
+   }
+   gcmFogOfWarEnabled = savedFog;
+   state->unlockedFogZones.clear();
+   state->fogZones.clear();
 }
 
 TEST_F(RoutedWaypoints, TheRouteRoundAWallBecomesWaypoints)

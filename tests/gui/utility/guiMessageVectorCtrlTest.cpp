@@ -5,6 +5,7 @@
 
 #include "gui/utility/guiMessageVectorCtrl.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
@@ -234,6 +235,25 @@ TEST_F(GuiMessageVectorCtrlTest, AttachmentFollowsWakingAndEitherSideMayGoFirst)
    chat->deleteObject();
    eval("Second.pushBackLine(y, 0); Second.delete();");
    pump();
+}
+
+TEST_F(GuiMessageVectorCtrlTest, TheHostAttachesByPassingTheVectorItself)
+{
+   GuiMessageVectorCtrl* chat = show();
+   eval("Lines.pushBackLine(a, 0);");
+   ConsoleTest::EngineInitializedScope running;
+   ConsoleTest::expectExportPrototypes(
+       {{"fnGuiMessageVectorCtrl_attach", "virtual bool attach( MessageVector* item)"},
+        {"fnGuiMessageVectorCtrl_detach", "virtual void detach()"}});
+   takeLines();
+   EXPECT_FALSE((ConsoleTest::callMethodExport<bool, bool(MessageVector*)>("fnGuiMessageVectorCtrl_attach",
+                                                                           chat, (MessageVector*)nullptr)));
+   EXPECT_EQ(takeLines(), std::vector<std::string>{"Could not find MessageVector"});
+   EXPECT_TRUE((ConsoleTest::callMethodExport<bool, bool(MessageVector*)>("fnGuiMessageVectorCtrl_attach",
+                                                                          chat, lines())));
+   EXPECT_EQ(chat->lines().size(), 1u);
+   ConsoleTest::callMethodExport<void, void()>("fnGuiMessageVectorCtrl_detach", chat);
+   EXPECT_FALSE(chat->isAttached());
 }
 
 TEST_F(GuiMessageVectorCtrlTest, OutsideAScrollControlTheRowsStillSizeTheControl)
