@@ -123,6 +123,11 @@ ScatterSky::~ScatterSky()
    delete mLight;
 }
 
+CubemapData* ScatterSky::getNightCubemap() const
+{
+   return mNightCubemap;
+}
+
 bool ScatterSky::onAdd()
 {
    if (!Parent::onAdd())

@@ -66,7 +66,7 @@ public:
    const VectorF& getMoonLightDirection() const { return mMoonLightDir; }
    MatInstance* getMoonMaterialInstance() const { return mMoonMatInst; }
    /// The night cubemap looked up when the sky was added; null when none was found.
-   CubemapData* getNightCubemap() const { return mNightCubemap; }
+   CubemapData* getNightCubemap() const;
    const LightFlareState& getFlareState() const { return mFlareState; }
    bool isShaderReady() const { return mShader; }
 
