@@ -27,6 +27,8 @@ echo("ocall:" SPC ocall("IdfHead.pair", 1, 2) SPC "[" @ ocall("IdfHead.pair", 1)
 
 IdfHead.delete();
 IdfTail.delete();
-// Events run in the order of their times: the frameless call, then the end of the run.
+// Events run in the order of their times: the frameless call, then the end of the run. The first
+// frame's warm-up call may come before or after them, so it says nothing here.
+function onGameWarmedUp() {}
 schedule(1, 0, "isDefined", "%late");
 schedule(2, 0, "quit");
