@@ -159,7 +159,7 @@ TEST_F(PlanningCameraMatchTest, CameraAreasStayWithinTheWidenedGameZone)
    EXPECT_EQ(area(eval("getCurrentCameraArea();")).minX, -3000.0f);
 }
 
-TEST_F(PlanningCameraMatchTest, CenteringSizesTheViewByItsModeAndTheViewAspect)
+TEST_F(PlanningCameraMatchTest, CenteringSizesTheViewByItsModeAndTargetAreasAreUnclamped)
 {
    addTrigger("gameZone", RectF(0, 0, 1000, 1000));
    // The view starts 400 x 300; the plan view is 800 x 600, so the aspect is 4 : 3.
@@ -184,6 +184,9 @@ TEST_F(PlanningCameraMatchTest, CenteringSizesTheViewByItsModeAndTheViewAspect)
        // Not immediate: only the target moves.
        {"centerCameraOn(600, 500, 1, 480);", PlanCameraRect(100, 100, 500, 400),
         PlanCameraRect(360, 320, 840, 680)},
+       // A target area set directly is taken as given, even far beyond the game zone.
+       {"setTargetCameraArea(3000, 3000, -3000, -3000);", PlanCameraRect(100, 100, 500, 400),
+        PlanCameraRect(-3000, -3000, 3000, 3000)},
    };
    const auto expectArea = [](const PlanCameraRect& got, const PlanCameraRect& expected)
    {
