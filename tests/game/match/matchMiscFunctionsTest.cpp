@@ -107,6 +107,17 @@ TEST_F(MiscFunctions, SwitchesAndDebug)
    run("testRecent();");
    EXPECT_TRUE(capture.contains("YES I AM RECENT"));
 }
+TEST_F(MiscFunctions, IdAndAIRecordCommands)
+{
+   addUnit(40, 1, Point2F(100, 100));
+   run("organiseNextFreeId();");
+   EXPECT_EQ(manager->nextObjectId(), 41);
+   manager->getOrCreateAIRecord(40, nullptr);
+   run("clearSpawnPlans();");
+   EXPECT_TRUE(manager->aiRecords().empty());
+   EXPECT_EQ(eval("ballCarrierCanRunBackwards();"), "0");
+}
+
 TEST_F(MiscFunctions, ViewSwitchesAndCameraShake)
 {
    EXPECT_EQ(eval("toggleViewAllSplits();"), "1");
