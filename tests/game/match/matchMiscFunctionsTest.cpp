@@ -107,9 +107,14 @@ TEST_F(MiscFunctions, SwitchesAndDebug)
    run("testRecent();");
    EXPECT_TRUE(capture.contains("YES I AM RECENT"));
 }
-TEST_F(MiscFunctions, IdAndAIRecordCommands)
+TEST_F(MiscFunctions, BookkeepingCommands)
 {
-   addUnit(40, 1, Point2F(100, 100));
+   addUnit(40, 1, Point2F(100, 120));
+   Point3F start;
+   EXPECT_FALSE(manager->turnStartPosition(40, start));
+   run("saveTurnStartExecInfos();");
+   ASSERT_TRUE(manager->turnStartPosition(40, start));
+   EXPECT_EQ(start, Point3F(100, 120, 0));
    run("organiseNextFreeId();");
    EXPECT_EQ(manager->nextObjectId(), 41);
    manager->getOrCreateAIRecord(40, nullptr);
