@@ -123,6 +123,20 @@ TEST_F(MiscFunctions, BookkeepingCommands)
    EXPECT_EQ(eval("ballCarrierCanRunBackwards();"), "0");
 }
 
+TEST_F(MiscFunctions, TurnCommandsActOnTheCurrentTurn)
+{
+   addUnit(40, 1, Point2F(100, 120));
+   manager->visMode = 3;
+   manager->turnStartTime = 10000.0f;
+   run("doTurnVis();");
+   EXPECT_TRUE(state->turnVisApplied);
+   state->turnBreakCalled = true;
+   state->turnBreakCallTime = 500.0f;
+   run("sendUnitsToStartOfTurn0();");
+   EXPECT_FALSE(state->turnBreakCalled);
+   EXPECT_EQ(state->turnBreakCallTime, -1.0f);
+}
+
 TEST_F(MiscFunctions, ViewSwitchesAndCameraShake)
 {
    EXPECT_EQ(eval("toggleViewAllSplits();"), "1");
