@@ -160,8 +160,10 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
    EXPECT_TRUE(placed->showInFog);
 
    // In the match: listed with the fog flag, or the carrier and its agent; plain items are left out.
+   // The flag is whether the item stands in the fog, not whether it is drawn there.
    MissionItem* lying = matchItem(40, Point2F(50, 50), "relic");
    lying->cityItemName = ConsoleTest::intern("RelicShard");
+   lying->inFogZone = true;
    MissionItem* carried = matchItem(41, Point2F(0, 0), "relic");
    carried->cityItemName = ConsoleTest::intern("RelicShard");
    matchItem(42, Point2F(9, 9), "plain");
@@ -174,7 +176,7 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
    carried->carrierId = 7;
    thief->carriedItemIds.push_back(41);
    thief->carriedItemIds.push_back(99);
-   EXPECT_EQ(eval("getMissionItemsInfoList();"), "40 RelicShard 0\t41 RelicShard 7 ");
+   EXPECT_EQ(eval("getMissionItemsInfoList();"), "40 RelicShard 1\t41 RelicShard 7 ");
    EXPECT_EQ(eval("enemyHasItemsBonus();"), "0") << "a unit still on the map";
    thief->deactivated = true;
    VL2Test::ConsoleCapture capture;
