@@ -188,6 +188,37 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
 
 namespace
 {
+TEST_F(ItemCommands, ReadItemsKeepIdsInRangeAndReadTheFogFlagFromVersion14)
+{
+   struct Case
+   {
+      S32 id;
+      S32 version;
+      bool freshId;
+      bool showInFog;
+   };
+   const Case cases[] = {
+       {-1, 20, false, true}, {10000, 20, false, true}, {10001, 20, true, true},
+       {-2, 20, true, true},  {7, 14, false, true},     {7, 13, false, false},
+   };
+   for (const Case& c : cases)
+   {
+      MissionItem source;
+      source.id = c.id;
+      source.showInFog = true;
+      std::string bytes = GameTest::bytesOf([&](Stream& stream) { source.write(stream); });
+      // A file before version 14 ends the record before the fog flag.
+      if (c.version <= 13)
+         bytes.pop_back();
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+      const S32 fresh = manager->peekNextObjectId();
+      MissionItem read;
+      ASSERT_TRUE(read.read(*stream, c.version)) << c.id << " " << c.version;
+      EXPECT_EQ(read.id, c.freshId ? fresh : c.id) << c.id << " " << c.version;
+      EXPECT_EQ(read.showInFog, c.showInFog) << c.id << " " << c.version;
+   }
+}
+
 TEST_F(ItemCommands, ReadAndCopiedItemsTakeTheirCityItemsNameAndIcon)
 {
    eval("new NTItem(CashBag) { printName = \"Cash\"; iconType = \"ItemIconMoney\"; };");
