@@ -438,12 +438,17 @@ inline const char* argumentText(const char** argv, U32 wholeMask, const S32* who
 /// names, as the object selection of its parameter finds it.
 SimObject* objectOfValue(S32 whole, const char* text)
 {
+   // Ids (a whole number's, or a text the selection reads as one) are found through the kept finds
+   // of the regions' objects: a loop over many objects finds each again there.
+   S32 id;
+   if (text && text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
+      return methodObjectOfWhole(id);
    if (text)
       return objectOfText(text);
    // A whole number's text has no space and names the object of that id; a negative one is looked
    // up by its text.
    if (whole >= 0)
-      return objectOfId(whole);
+      return methodObjectOfWhole(whole);
    char written[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(written, whole);
    return objectOfText(written);
@@ -521,7 +526,7 @@ struct CallObjects
    }
 
    /// objectOfArgument of the parameter 'slot'.
-   SimObject* of(U32 slot)
+   [[gnu::always_inline]] SimObject* of(U32 slot)
    {
       if (found >> slot & 1)
          return objects[slot];
@@ -887,7 +892,7 @@ private:
 
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
 /// the objects of the same kinds. Finds the objects of the call's parameters in 'objects'.
-bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
+[[gnu::always_inline]] inline bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
 {
    if (!root->closureKnown || !resolvedUnder(root, changeCount, objects.call.thisNamespace))
       return false;
@@ -949,8 +954,11 @@ bool usableBefore(const Function* root, U32 changeCount, CallObjects& objects)
 /// the last verdict holds and is a usable one, or the objects are of kinds found usable before.
 inline bool usableWithoutResolution(const Function* root, U32 changeCount, CallObjects& objects)
 {
-   return verdictHolds(root, changeCount, objects) ? root->closureUsable
-                                                   : usableBefore(root, changeCount, objects);
+   // Every usable verdict's kinds are kept, but for those past the most kept: the kept sets are
+   // tried first (objects of several kinds in turn find theirs there).
+   if (!root->closureUsable)
+      return false;
+   return usableBefore(root, changeCount, objects) || verdictHolds(root, changeCount, objects);
 }
 
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
@@ -5324,14 +5332,15 @@ namespace
    return *whole > -StringStack::WholeArgumentLimit && *whole < StringStack::WholeArgumentLimit;
 }
 
-/// Binds the parameters of the pool's first frame for a region's call 'at' of 'root' (its
-/// arguments' sources in 'found.region'): each argument's value as the interpreter's words make it,
-/// and beside each parameter the run uses as an object the object it names, found into 'found'.
+/// Binds the parameters of the pool's first frame for a region's call 'at' of 'root': each
+/// argument's value as the interpreter's words make it, and beside each parameter the run uses as
+/// an object the object it names, found into 'found' (null: only a method's own 'object' is used).
 /// The arguments past the parameters are made too, as the interpreter makes them (an element that
 /// is not there warns). False when the interpreter must make the call.
-__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, CallObjects& found)
+__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, SimObject* object,
+                                              const S64* ints, const F64* floats, U32 itop, U32 ftop,
+                                              Dictionary* elements, CallObjects* found)
 {
-   const RegionArguments& region = *found.region;
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
    Dictionary::Entry* parameter = sPool.entries.get();
@@ -5348,17 +5357,17 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
    for (U32 slot = 0; argument != end; ++argument, ++entries, ++buffer, ++slot, objectSlots >>= 1)
    {
       S32 whole = 0;
-      if (argument < bound && quickWholeArgument(*argument, *entries, region.ints, region.itop, &whole))
+      if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
       {
          resetName(parameter, *names++, emptyText);
          storeWholePlain(parameter++, whole);
-         *poolObjects++ = objectSlots & 1 ? found.bound(slot, whole, nullptr) : nullptr;
+         *poolObjects++ = !(objectSlots & 1) ? nullptr : found ? found->bound(slot, whole, nullptr) : object;
          continue;
       }
       const char* text = nullptr;
       const Dictionary::Entry* held = nullptr;
-      if (!argumentValue(*argument, *entries, region.ints, region.floats, region.itop, region.ftop,
-                         region.elements, *buffer, &whole, &text, &held))
+      if (!argumentValue(*argument, *entries, ints, floats, itop, ftop, elements, *buffer, &whole, &text,
+                         &held))
          return false;
       if (argument < bound)
       {
@@ -5374,7 +5383,7 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
          }
          else
             bindParameter(parameter++, *names++, whole, text, emptyText);
-         *poolObjects++ = objectSlots & 1 ? found.bound(slot, whole, text) : nullptr;
+         *poolObjects++ = !(objectSlots & 1) ? nullptr : found ? found->bound(slot, whole, text) : object;
       }
    }
    return true;
@@ -5412,7 +5421,7 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
    SimObject* const object = call.methodObject;
    const RegionArguments region{at, ints, floats, itop, ftop, elements, object};
    CallObjects found(call, &region);
-   if (!bindFromRegion(root, at, found))
+   if (!bindFromRegion(root, at, object, ints, floats, itop, ftop, elements, &found))
       return Refused;
    if (!usableWithoutResolution(root, Namespace::changeCount(), found))
       return ByTexts;
@@ -5430,8 +5439,8 @@ namespace
 {
 /// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
 /// run on 'object': of the namespace the function was found in and of the kind the verdict holds
-/// for, its methods not routed elsewhere. Where the verdict depends on the objects of other
-/// parameters too, their kinds and the methods are checked once they are bound.
+/// for, its methods not routed elsewhere. The objects of other parameters the verdict depends on
+/// are checked once they are bound (bindKnownFromRegion).
 inline bool methodObjectHolds(const Function* root, const RegionCallee& known, const Site& site,
                               SimObject* object)
 {
@@ -5440,15 +5449,32 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
       return false;
-   if (root->objectsPastFirst)
-      return true;
    for (const ObjectKind& kind : root->objectKinds)
-      if (!kind.describes(object))
+      if (kind.slot == 0 && !kind.describes(object))
          return false;
    for (const auto& method : root->methodsCalled)
-      if (object->handlesConsoleMethod(method.second, &routing) && routing == -2)
+      if (method.first == 0 && object->handlesConsoleMethod(method.second, &routing) && routing == -2)
          return false;
    return true;
+}
+
+/// bindFromRegion of a known callee's call. Where its verdict depends on the objects of a plain
+/// function's parameters or on those past a method's own, whether it holds on their kinds too (as
+/// the call that ran it last from there, 'last', found it under its namespace, kept since): false
+/// when it does not, or the interpreter must make the call.
+__attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const Instruction& at,
+                                                   const RegionArguments& region, const WholeCall& last)
+{
+   const bool objectsBound = at.callSite->kind == CallMethod
+                                 ? root->objectsPastFirst
+                                 : root->objectSlots != 0 || !root->methodsCalled.empty();
+   if (!objectsBound)
+      return bindFromRegion(root, at, region.methodObject, region.ints, region.floats, region.itop,
+                            region.ftop, region.elements, nullptr);
+   CallObjects found(last, &region);
+   return bindFromRegion(root, at, region.methodObject, region.ints, region.floats, region.itop, region.ftop,
+                         region.elements, &found) &&
+          usableWithoutResolution(root, Namespace::changeCount(), found);
 }
 
 /// A region's call 'at' of the whole function it ran last from there, where nothing its verdict
@@ -5509,10 +5535,6 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
             return CallRefused;
       }
    }
-   // The objects of a plain function's parameters, and those past a method's own, are checked once
-   // the parameters are bound.
-   const bool objectsBound = site.kind == CallMethod ? root->objectsPastFirst
-                                                     : root->objectSlots != 0 || !root->methodsCalled.empty();
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
    const U64 frames = run.depthLeft;
@@ -5527,16 +5549,9 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
-   else
-   {
-      const RegionArguments region{at, ints, floats, *itop, *ftop, run.elements, object};
-      CallObjects found(state.call, &region);
-      // The verdict was found holding under the namespace of the call that ran it last from here,
-      // and kept since.
-      if (!bindFromRegion(root, at, found) ||
-          (objectsBound && !usableWithoutResolution(root, Namespace::changeCount(), found)))
-         return CallRefused;
-   }
+   else if (!bindKnownFromRegion(
+                root, at, RegionArguments{at, ints, floats, *itop, *ftop, run.elements, object}, state.call))
+      return CallRefused;
    enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;
    if (object)
