@@ -5334,12 +5334,13 @@ namespace
 
 /// Binds the parameters of the pool's first frame for a region's call 'at' of 'root': each
 /// argument's value as the interpreter's words make it, and beside each parameter the run uses as
-/// an object the object it names, found into 'found' (null: only a method's own 'object' is used).
-/// The arguments past the parameters are made too, as the interpreter makes them (an element that
-/// is not there warns). False when the interpreter must make the call.
-__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, SimObject* object,
-                                              const S64* ints, const F64* floats, U32 itop, U32 ftop,
-                                              Dictionary* elements, CallObjects* found)
+/// an object the object it names: found into 'found' with 'Finds', else the method's own 'object'
+/// (the only one the run uses). The arguments past the parameters are made too, as the interpreter
+/// makes them (an element that is not there warns). False when the interpreter must make the call.
+template<bool Finds>
+[[gnu::always_inline]] inline bool bindArguments(const Function* root, const Instruction& at,
+                                                 SimObject* object, const S64* ints, const F64* floats,
+                                                 U32 itop, U32 ftop, Dictionary* elements, CallObjects* found)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -5354,14 +5355,24 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
    char(*buffer)[ScriptNumbers::TextSize] = state.wholeTexts + 1;
    // The parameters used as objects still to bind, the next one's in the low bit.
    U64 objectSlots = root->objectSlots;
-   for (U32 slot = 0; argument != end; ++argument, ++entries, ++buffer, ++slot, objectSlots >>= 1)
+   SimObject* objectOfFirst = objectSlots & 1 ? object : nullptr;
+   U32 slot = 0;
+   const auto objectOf = [&](S32 whole, const char* text) -> SimObject*
+   {
+      if constexpr (Finds)
+         return objectSlots & 1 ? found->bound(slot, whole, text) : nullptr;
+      SimObject* const first = objectOfFirst;
+      objectOfFirst = nullptr;
+      return first;
+   };
+   for (; argument != end; ++argument, ++entries, ++buffer, ++slot, objectSlots >>= 1)
    {
       S32 whole = 0;
       if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
       {
          resetName(parameter, *names++, emptyText);
          storeWholePlain(parameter++, whole);
-         *poolObjects++ = !(objectSlots & 1) ? nullptr : found ? found->bound(slot, whole, nullptr) : object;
+         *poolObjects++ = objectOf(whole, nullptr);
          continue;
       }
       const char* text = nullptr;
@@ -5383,10 +5394,34 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
          }
          else
             bindParameter(parameter++, *names++, whole, text, emptyText);
-         *poolObjects++ = !(objectSlots & 1) ? nullptr : found ? found->bound(slot, whole, text) : object;
+         *poolObjects++ = objectOf(whole, text);
       }
    }
    return true;
+}
+
+__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, SimObject* object,
+                                              const S64* ints, const F64* floats, U32 itop, U32 ftop,
+                                              Dictionary* elements)
+{
+   return bindArguments<false>(root, at, object, ints, floats, itop, ftop, elements, nullptr);
+}
+
+/// bindFromRegion finding the objects of the parameters into 'found'.
+__attribute__((noinline)) bool bindFindingObjects(const Function* root, const Instruction& at,
+                                                  SimObject* object, const S64* ints, const F64* floats,
+                                                  U32 itop, U32 ftop, Dictionary* elements,
+                                                  CallObjects& found)
+{
+   return bindArguments<true>(root, at, object, ints, floats, itop, ftop, elements, &found);
+}
+
+/// Whether the verdict of a region's callee 'root' at 'site' depends on the objects of a plain
+/// function's parameters or on those past a method's own: checked once they are bound.
+inline bool kindsCheckedOnBinding(const Function* root, const Site& site)
+{
+   return site.kind == CallMethod ? root->objectsPastFirst
+                                  : root->objectSlots != 0 || !root->methodsCalled.empty();
 }
 
 /// Whether whole runs may start: the internal code is on, and nothing observes the frames a run
@@ -5421,7 +5456,7 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
    SimObject* const object = call.methodObject;
    const RegionArguments region{at, ints, floats, itop, ftop, elements, object};
    CallObjects found(call, &region);
-   if (!bindFromRegion(root, at, object, ints, floats, itop, ftop, elements, &found))
+   if (!bindFindingObjects(root, at, object, ints, floats, itop, ftop, elements, found))
       return Refused;
    if (!usableWithoutResolution(root, Namespace::changeCount(), found))
       return ByTexts;
@@ -5430,7 +5465,8 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
                         Namespace::changeCount(),
                         sResolutions,
                         CodeBlock::breakpointArmings(),
-                        call.depthLeft};
+                        call.depthLeft,
+                        kindsCheckedOnBinding(root, *at.callSite)};
    enterRun(root, call);
    return Ran;
 }
@@ -5440,7 +5476,7 @@ namespace
 /// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
 /// run on 'object': of the namespace the function was found in and of the kind the verdict holds
 /// for, its methods not routed elsewhere. The objects of other parameters the verdict depends on
-/// are checked once they are bound (bindKnownFromRegion).
+/// are checked once they are bound (RegionCallee::kindsBound).
 inline bool methodObjectHolds(const Function* root, const RegionCallee& known, const Site& site,
                               SimObject* object)
 {
@@ -5449,31 +5485,28 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
       return false;
+   if (known.kindsBound)
+      return true;
    for (const ObjectKind& kind : root->objectKinds)
-      if (kind.slot == 0 && !kind.describes(object))
+      if (!kind.describes(object))
          return false;
    for (const auto& method : root->methodsCalled)
-      if (method.first == 0 && object->handlesConsoleMethod(method.second, &routing) && routing == -2)
+      if (object->handlesConsoleMethod(method.second, &routing) && routing == -2)
          return false;
    return true;
 }
 
-/// bindFromRegion of a known callee's call. Where its verdict depends on the objects of a plain
-/// function's parameters or on those past a method's own, whether it holds on their kinds too (as
-/// the call that ran it last from there, 'last', found it under its namespace, kept since): false
-/// when it does not, or the interpreter must make the call.
+/// bindFindingObjects of a known callee's call, then whether its verdict holds on the objects' kinds
+/// (as the call that ran it last from there, 'last', found it under its namespace, kept since):
+/// false when it does not, or the interpreter must make the call.
 __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const Instruction& at,
-                                                   const RegionArguments& region, const WholeCall& last)
+                                                   SimObject* object, const S64* ints, const F64* floats,
+                                                   U32 itop, U32 ftop, Dictionary* elements,
+                                                   const WholeCall& last)
 {
-   const bool objectsBound = at.callSite->kind == CallMethod
-                                 ? root->objectsPastFirst
-                                 : root->objectSlots != 0 || !root->methodsCalled.empty();
-   if (!objectsBound)
-      return bindFromRegion(root, at, region.methodObject, region.ints, region.floats, region.itop,
-                            region.ftop, region.elements, nullptr);
+   const RegionArguments region{at, ints, floats, itop, ftop, elements, object};
    CallObjects found(last, &region);
-   return bindFromRegion(root, at, region.methodObject, region.ints, region.floats, region.itop, region.ftop,
-                         region.elements, &found) &&
+   return bindFindingObjects(root, at, object, ints, floats, itop, ftop, elements, found) &&
           usableWithoutResolution(root, Namespace::changeCount(), found);
 }
 
@@ -5549,8 +5582,9 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
       storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
-   else if (!bindKnownFromRegion(
-                root, at, RegionArguments{at, ints, floats, *itop, *ftop, run.elements, object}, state.call))
+   else if (known.kindsBound
+                ? !bindKnownFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements, state.call)
+                : !bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
       return CallRefused;
    enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;
