@@ -10,9 +10,10 @@
 // before it (no recursion), and a main function. They do arithmetic on numbers and texts, string
 // functions, locals, globals, arrays with one and two indices, fields (with and without an index),
 // calls of up to eight arguments, bounded loops (for, while, do, foreach over a set and over words),
-// switches on numbers and texts, and make, group and delete ScriptObjects. Each loop runs a fixed
-// number of turns on a counter nothing else writes, and the work a call brings in is counted, so
-// every program ends soon.
+// switches on numbers and texts, and make, group and delete ScriptObjects. Then rp_pairs calls a
+// function of two or three objects from loops, on objects of mixed kinds and on texts that name
+// none or name one otherwise than by its id. Each loop runs a fixed number of turns on a counter
+// nothing else writes, and the work a call brings in is counted, so every program ends soon.
 
 #include "console/compiledForm.h"
 #include "console/console.h"
