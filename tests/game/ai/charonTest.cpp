@@ -6,6 +6,7 @@
 #include "game/ai/charonTestSupport.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
+#include "support/testSupport.h"
 
 #include <string>
 
@@ -268,6 +269,29 @@ TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIs
    EXPECT_TRUE(entry->forcedChoice);
    EXPECT_EQ(entry->forcedIndex, 0);
    EXPECT_EQ(planner->objectiveOf(100)->defendeePlan.get(), entry->plans[0].get());
+   stepToEnd();
+}
+
+TEST_F(PlannerFixture, AIOverridesAreAppliedOnTheCopyAndReportedForThePlannersSide)
+{
+   addSides(1, 1);
+   UnitAIType* attack = makeUnitAIType("OverrideAI", "AI_Attack");
+   const char* override = "override OverrideAI north south";
+   for (S32 id : {100, 200})
+      state->findUnit(id)->aiOverride = gInternTable->intern(override);
+   LevelCapture log;
+   callFunction({"calcAITurn", "", turnFile("override.turn").c_str(), "false"});
+   EXPECT_TRUE(log.has(ConsoleLogLevelNormal, std::string("unit 100 had AI override: ") + override));
+   for (const LevelCapture::Line& line : log.all())
+      EXPECT_EQ(line.text.find("unit 200 had"), std::string::npos) << "the active side is not reported";
+   for (S32 id : {100, 200})
+   {
+      const GamePlayer* copy = planner->turnState->findUnit(id);
+      EXPECT_EQ(copy->unitAI.type.get(), attack) << id;
+      EXPECT_EQ(VL2Test::lowerCase(copy->unitAI.arguments[0]), "north") << id;
+      EXPECT_EQ(VL2Test::lowerCase(copy->unitAI.arguments[1]), "south") << id;
+      EXPECT_EQ(state->findUnit(id)->unitAI.type.get(), nullptr) << "the live unit " << id << " was changed";
+   }
    stepToEnd();
 }
 
