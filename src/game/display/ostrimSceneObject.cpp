@@ -6,6 +6,7 @@
 #include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
 #include "core/volume.h"
+#include "environment/skyBox.h"
 #include "game/display/debugDumpPaths.h"
 #include "game/display/displayReplication.h"
 #include "game/display/teamMaterialManager.h"
@@ -355,6 +356,8 @@ void OstrimSceneObject::drawShape(SceneRenderState* state)
    LightQuery lights(4);
    lights.init(getWorldSphere().center, getWorldSphere().radius);
    options.lightQuery = &lights;
+   // Reflective materials show the level's sky.
+   options.cubemap = SkyBox::activeSkyBox ? SkyBox::activeSkyBox->getSkyCubemap() : nullptr;
 
    GFXDevice* device = GFXDevice::get();
    const Point3F scale = scaled(getRenderScale(), mObjScale);

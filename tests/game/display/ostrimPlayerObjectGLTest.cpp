@@ -4,11 +4,12 @@
 // keeps its pose while its unit is hidden or being deployed, and its glow is the model pushed out
 // along its normals, held back where the stencil carries the model's mark; and the debug switches
 // queue the unit type's name and the muzzle's boxes and axis. A prop drawn the same way carries the
-// lights that reach it to its forward-lit materials.
+// lights that reach it to its forward-lit materials, and the model carries the level sky's cube map.
 
 #include "console/simSet.h"
 #include "core/gameVolume.h"
 #include "core/strings/internTable.h"
+#include "environment/skyBox.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimPlayerObject.h"
 #include "game/display/ostrimSceneObject.h"
@@ -290,6 +291,27 @@ TEST_F(OstrimPlayerObjectGLTest, APropWithALitMaterialCarriesTheLightsThatReachI
    for (const std::vector<LightInfo*>& carried : bin->lights)
       EXPECT_EQ(carried, std::vector<LightInfo*>{pointLights[0].get()});
    prop->deleteObject();
+}
+
+TEST_F(OstrimPlayerObjectGLTest, TheModelCarriesTheCubemapOfTheLevelsSky)
+{
+   writePicture(game, "sky.png", 8, 8, ColorI(0, 0, 255, 255));
+   std::string script = "new CubemapData(ModelSkyCube) {";
+   for (U32 i = 0; i < 6; i++)
+      script += " cubeFace[" + std::to_string(i) + "] = \"game:/sky.png\";";
+   script += " }; new Material(ModelSkyMat) { cubemap = ModelSkyCube; };"
+             " new SkyBox(ModelSky) { material = ModelSkyMat; };";
+   Con::evaluateScript(script.c_str());
+   SkyBox* sky = dynamic_cast<SkyBox*>(Sim::lookupObject("ModelSky"));
+   ASSERT_NE(sky, nullptr);
+   ASSERT_NE(sky->getSkyCubemap(), nullptr);
+   DisplayTest::RecordingBin* bin = record(model, SPT_Diffuse);
+   ASSERT_FALSE(bin->cubemaps.empty());
+   for (GFXCubemap* cubemap : bin->cubemaps)
+      EXPECT_EQ(cubemap, sky->getSkyCubemap());
+   for (const char* name : {"ModelSky", "ModelSkyMat", "ModelSkyCube"})
+      if (SimObject* made = Sim::lookupObject(name))
+         made->deleteObject();
 }
 
 TEST_F(OstrimPlayerObjectGLTest, AHighlightKeepsItsPoseWhileItsUnitIsNotToBeShown)
