@@ -1,6 +1,7 @@
 // The platform's set-up and tear-down and its console surface.
 
 #include "console/consoleTestSupport.h"
+#include "gfx/Null/gfxNullDevice.h"
 #include "platform/platformInit.h"
 #include "platform/platformTimer.h"
 #include "platform/winConsole.h"
@@ -39,6 +40,14 @@ TEST_F(PlatformInit, ReportsItsStepsAndNamesThePlatform)
    EXPECT_EQ(lines.back(), "Done");
    EXPECT_STREQ(Con::readVariable("$platform"), "windows");
    EXPECT_EQ(WinConsole::instance(), nullptr) << "shutdown destroys the terminal console";
+}
+
+TEST_F(PlatformInit, ShutdownDestroysTheGraphicsDevice)
+{
+   new GFXNullDevice;
+   ASSERT_NE(GFXDevice::get(), nullptr);
+   initAndShutDown();
+   EXPECT_EQ(GFXDevice::get(), nullptr);
 }
 
 TEST_F(PlatformInit, LeavesInputAloneWhileTheTerminalConsoleIsEnabled)
