@@ -204,6 +204,37 @@ TEST_F(Fire, TwoUnitsShootingEachOtherInTheSameTick)
    }
 }
 
+TEST_F(Fire, AnIncomingKillThatIsNoBulletLeavesTheShotAMiss)
+{
+   // Without the incoming bullet the exchange cannot be decided: the shooter, still marked as
+   // being killed, misses rather than trading the kill.
+   Mine* mine = new Mine();
+   mine->id = 70;
+   mine->turnContext = state;
+   state->objects.push_back(mine);
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(400, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   const struct
+   {
+      const char* what;
+      S32 incoming;
+   } rows[] = {{"no object of that id", 69}, {"a mine", 70}};
+   for (const auto& row : rows)
+   {
+      shooter->incomingLethal = true;
+      shooter->incomingTime = S32(manager->playbackTime);
+      shooter->incomingBullet = row.incoming;
+      VL2Test::ConsoleCapture console;
+      shooter->fire(false, Point2F());
+      EXPECT_TRUE(console.contains("What the hell? Not a bullet??")) << row.what;
+      ASSERT_FALSE(bullets().empty()) << row.what;
+      EXPECT_FALSE(bullets().last()->lethal) << row.what;
+      EXPECT_TRUE(shooter->incomingLethal) << row.what;
+      EXPECT_FALSE(target->incomingLethal) << row.what;
+   }
+}
+
 TEST_F(Fire, ACivilianIsHitButNotCountedAsAnEnemy)
 {
    GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
