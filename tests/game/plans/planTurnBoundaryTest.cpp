@@ -475,6 +475,37 @@ TEST_F(PlanTurnBoundary, DeletingAfterTheBoundaryKeepsTheBoundaryEdgeAndItsStay)
    EXPECT_EQ(plain->edges.size(), 3u);
 }
 
+TEST_F(PlanTurnBoundary, CuttingAMoveNeverDestroysTheOrderHoldingThePlan)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
+   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+   plan->edges.push_back(timeEdge(Point2F(100, 0), 300.0f));
+   WaitOrder* holding = new WaitOrder(2.0f);
+   addStack(plan->edges[1], 0.2f, {new WaitOrder(1.0f)});
+   addStack(plan->edges[1], 0.8f, {holding});
+   PlanExecInfo info(1, plan);
+   info.currentEdgeID = 1;
+   info.percentIntoPosEdge = 0.4f;
+   info.inDuringOrder = true;
+   info.duringOrder = holding;
+   VL2Test::ConsoleCapture capture;
+   plan->cutOffAfter(info, Point2F(40, 0));
+   EXPECT_TRUE(capture.contains("trying to delete a during order BAD!"));
+   // The walk stops at that stack: it and the stacks before it stay in the plan.
+   U32 stacksLeft = 0;
+   bool holdingLeft = false;
+   for (PlanEdge* edge : plan->edges)
+      for (OrderStack* stack : edge->stacks)
+      {
+         stacksLeft++;
+         holdingLeft = holdingLeft || stack->indexOf(holding) >= 0;
+      }
+   EXPECT_TRUE(holdingLeft);
+   EXPECT_EQ(stacksLeft, 2u);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
 TEST_F(PlanTurnBoundary, CuttingAMoveWithoutAStayAtTheEndLeavesThePlan)
 {
    StrongRefPtr<Plan> plan = new Plan();
