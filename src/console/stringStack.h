@@ -65,10 +65,10 @@ public:
    void setInt(S32 value)
    {
       grow(mStart + NumberSlot, NumberSlack);
-      // Small numbers (counters, indices, labels) are copied from their kept texts.
-      mLength = U32(value) < ScriptNumbers::SmallWholeCount
-                    ? ScriptNumbers::writeSmallWhole(mBuffer + mStart, U32(value))
-                    : ScriptNumbers::formatInt(mBuffer + mStart, value);
+      // Numbers under 10^8 (counters, indices, labels, objects' ids) are copied from kept texts.
+      constexpr U32 Kept = ScriptNumbers::SmallWholeCount * ScriptNumbers::SmallWholeCount;
+      mLength = U32(value) < Kept ? ScriptNumbers::writeWholeUnderSquare(mBuffer + mStart, U32(value))
+                                  : ScriptNumbers::formatInt(mBuffer + mStart, value);
    }
    /// setInt(value), then rewind, when the text below the top holds no terminator (an indexed
    /// name's base): the joined text's length is known, so it is not measured again.
