@@ -78,6 +78,14 @@ inline U32 writeWholeUnderSquare(char* buffer, U32 value)
    return U32(lowText + 4 - buffer);
 }
 
+/// formatInt into a buffer of at least SmallWholeSize + 1 bytes, numbers under SmallWholeCount
+/// squared (counters, indices, objects' ids) copied from kept texts.
+inline U32 formatIntFromKeptTexts(char* buffer, S32 value)
+{
+   constexpr U32 Kept = SmallWholeCount * SmallWholeCount;
+   return U32(value) < Kept ? writeWholeUnderSquare(buffer, U32(value)) : formatInt(buffer, value);
+}
+
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with
 /// no more digits than the precision (-0 keeps its sign, so it is not one).
 [[gnu::always_inline]] inline bool printsAsInteger(F64 value, S32 precision, S32* integer)

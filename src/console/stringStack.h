@@ -65,10 +65,7 @@ public:
    void setInt(S32 value)
    {
       grow(mStart + NumberSlot, NumberSlack);
-      // Numbers under 10^8 (counters, indices, labels, objects' ids) are copied from kept texts.
-      constexpr U32 Kept = ScriptNumbers::SmallWholeCount * ScriptNumbers::SmallWholeCount;
-      mLength = U32(value) < Kept ? ScriptNumbers::writeWholeUnderSquare(mBuffer + mStart, U32(value))
-                                  : ScriptNumbers::formatInt(mBuffer + mStart, value);
+      mLength = ScriptNumbers::formatIntFromKeptTexts(mBuffer + mStart, value);
    }
    /// setInt(value), then rewind, when the text below the top holds no terminator (an indexed
    /// name's base): the joined text's length is known, so it is not measured again.

@@ -21,14 +21,6 @@ U32 smallWhole(char* buffer, S32 value)
                                                       : ScriptNumbers::formatInt(buffer, value);
 }
 
-/// writeWholeUnderSquare as the string stack calls it.
-U32 wholeUnderSquare(char* buffer, S32 value)
-{
-   constexpr U32 Kept = ScriptNumbers::SmallWholeCount * ScriptNumbers::SmallWholeCount;
-   return U32(value) < Kept ? ScriptNumbers::writeWholeUnderSquare(buffer, U32(value))
-                            : ScriptNumbers::formatInt(buffer, value);
-}
-
 TEST(NumberTextTest, FormatIntAndTheKeptTextWritersWriteWhatPrintfWrites)
 {
    // Every number of the short forms and their edges, runs across the places where the high part
@@ -46,7 +38,7 @@ TEST(NumberTextTest, FormatIntAndTheKeptTextWritersWriteWhatPrintfWrites)
    {
       char expected[ScriptNumbers::TextSize];
       std::snprintf(expected, sizeof(expected), "%d", value);
-      for (const auto format : {ScriptNumbers::formatInt, smallWhole, wholeUnderSquare})
+      for (const auto format : {ScriptNumbers::formatInt, smallWhole, ScriptNumbers::formatIntFromKeptTexts})
       {
          // Bytes past the terminator show a length written wrong.
          char buffer[ScriptNumbers::TextSize];
