@@ -1046,7 +1046,8 @@ struct Translated
 /// namespace the function was found in (null for a plain function), the namespaces' change count,
 /// the resolutions made so far, the breakpoint armings and the runs that may nest. While they stay,
 /// a call finds the same function with the same verdict, and checks only its object's kind and the
-/// room on the stacks (see runForRegion).
+/// room on the stacks (see runForRegion); with 'kindsBound', the kinds of the objects of the other
+/// parameters the verdict depends on too, once they are bound.
 struct RegionCallee
 {
    void* function = nullptr;
@@ -1055,6 +1056,7 @@ struct RegionCallee
    U32 resolutions = 0;
    U32 armings = 0;
    U32 depthLeft = 0;
+   bool kindsBound = false;
 };
 
 /// A translated region's call: the function it found last, and what the run under way hands over.

@@ -273,6 +273,8 @@ struct Function : Translated
    ObjectKind refusedKind;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
+   /// The verdict depends on objects of parameters past the first, or methods are called on them.
+   bool objectsPastFirst = false;
    /// Other kinds of objects runs from here were found usable with (a parent method called in
    /// turn for objects of two classes). Under one callee stamp every call reaches the callee it
    /// had: a method's depends on its object's namespace, which is of the kind, so nothing the run
@@ -432,21 +434,34 @@ inline const char* argumentText(const char** argv, U32 wholeMask, const S32* who
    return buffer;
 }
 
+/// The object an argument handed over as the whole number 'whole' (with 'text' null) or as 'text'
+/// names, as the object selection of its parameter finds it.
+SimObject* objectOfValue(S32 whole, const char* text)
+{
+   // Ids (a whole number's, or a text the selection reads as one) are found through the kept finds
+   // of the regions' objects: a loop over many objects finds each again there.
+   S32 id;
+   if (text && text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
+      return methodObjectOfWhole(id);
+   if (text)
+      return objectOfText(text);
+   // A whole number's text has no space and names the object of that id; a negative one is looked
+   // up by its text.
+   if (whole >= 0)
+      return methodObjectOfWhole(whole);
+   char written[ScriptNumbers::TextSize];
+   ScriptNumbers::formatInt(written, whole);
+   return objectOfText(written);
+}
+
 /// objectOfArgument of an argument other than a method call's own object.
 __attribute__((noinline)) SimObject* objectOfOtherArgument(const WholeCall& call, U32 slot)
 {
    if (call.wholeMask >> slot & 1)
    {
-      // A whole number's text has no space and names the object of that id; a negative one is
-      // looked up by its text.
       if (slot == 0 && call.methodObject)
          return call.methodObject;
-      const S32 id = call.wholes[slot + 1];
-      if (id >= 0)
-         return objectOfId(id);
-      char text[ScriptNumbers::TextSize];
-      ScriptNumbers::formatInt(text, id);
-      return objectOfText(text);
+      return objectOfValue(call.wholes[slot + 1], nullptr);
    }
    const char* text = call.argv[slot + 1];
    if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
@@ -464,23 +479,68 @@ inline SimObject* objectOfArgument(const WholeCall& call, U32 slot)
    return objectOfOtherArgument(call, slot);
 }
 
+/// A loop region's call whose arguments come straight from their sources in the region's run (see
+/// argumentValue): the call 'at', the stacks' tops 'itop' and 'ftop', the frame's 'elements', and
+/// a method call's object.
+struct RegionArguments
+{
+   const Instruction& at;
+   const S64* ints;
+   const F64* floats;
+   U32 itop;
+   U32 ftop;
+   Dictionary* elements;
+   SimObject* methodObject;
+};
+
+/// The object the region's argument for the parameter 'slot' names, as objectOfArgument finds it
+/// from the argument's text (a method call's own object is the one the region found by it); null
+/// when the interpreter must make the call (which the binding then finds too).
+__attribute__((noinline)) SimObject* objectOfRegionArgument(const RegionArguments& region, U32 slot)
+{
+   if (slot == 0 && region.methodObject)
+      return region.methodObject;
+   S32 whole = 0;
+   const char* text = nullptr;
+   const Dictionary::Entry* held = nullptr;
+   char buffer[ScriptNumbers::TextSize];
+   if (!argumentValue(region.at.callSite->arguments[slot], region.at.callState->entries[slot], region.ints,
+                      region.floats, region.itop, region.ftop, region.elements, buffer, &whole, &text, &held))
+      return nullptr;
+   return objectOfValue(whole, text);
+}
+
 /// The objects the arguments of one call name, each found once however many verdicts are checked
-/// against it (nothing runs between the checks that could change what a text names).
+/// against it (nothing runs between the checks that could change what a text names): from the
+/// call's texts, or from the sources of a region's arguments ('region').
 struct CallObjects
 {
    const WholeCall& call;
+   const RegionArguments* region = nullptr;
    SimObject* objects[MaxArguments];
    U64 found = 0;
 
-   explicit CallObjects(const WholeCall& whole) : call(whole) {}
+   explicit CallObjects(const WholeCall& whole, const RegionArguments* from = nullptr)
+       : call(whole), region(from)
+   {
+   }
 
    /// objectOfArgument of the parameter 'slot'.
-   SimObject* of(U32 slot)
+   [[gnu::always_inline]] SimObject* of(U32 slot)
    {
       if (found >> slot & 1)
          return objects[slot];
       found |= U64(1) << slot;
-      return objects[slot] = objectOfArgument(call, slot);
+      return objects[slot] = region ? objectOfRegionArgument(*region, slot) : objectOfArgument(call, slot);
+   }
+
+   /// The object of the parameter 'slot' of a region's call, bound as the whole number 'whole' (with
+   /// 'text' null) or as 'text'.
+   SimObject* bound(U32 slot, S32 whole, const char* text)
+   {
+      found |= U64(1) << slot;
+      return objects[slot] =
+                 slot == 0 && region->methodObject ? region->methodObject : objectOfValue(whole, text);
    }
 };
 
@@ -594,6 +654,10 @@ public:
                              [slot](const std::pair<U32, StringTableEntry>& method)
                              { return method.first == slot; });
          }
+      root.objectsPastFirst =
+          mObjectSlots > 1 ||
+          std::any_of(mMethodsCalled.begin(), mMethodsCalled.end(),
+                      [](const std::pair<U32, StringTableEntry>& method) { return method.first != 0; });
       root.methodsCalled = std::move(mMethodsCalled);
       root.quickRefusal = root.closureKnown && !usable && root.objectKinds.size() <= 1;
       root.refusedOnObject = !root.objectKinds.empty();
@@ -813,12 +877,14 @@ private:
 
 /// Whether one of the methods the closure of 'root' calls on the 'objects' of its parameters goes
 /// to an object's components instead.
-[[gnu::always_inline]] inline bool methodRouted(const Function* root, SimObject* const* objects)
+[[gnu::always_inline]] inline bool methodRouted(const Function* root, CallObjects& objects)
 {
    for (const auto& method : root->methodsCalled)
    {
       S32 routing = 0;
-      if (objects[method.first]->handlesConsoleMethod(method.second, &routing) && routing == -2)
+      // An object missing there is refused too.
+      SimObject* const object = objects.of(method.first);
+      if (!object || (object->handlesConsoleMethod(method.second, &routing) && routing == -2))
          return true;
    }
    return false;
@@ -826,14 +892,14 @@ private:
 
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
 /// the objects of the same kinds. Finds the objects of the call's parameters in 'objects'.
-bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
+[[gnu::always_inline]] inline bool verdictHolds(const Function* root, U32 changeCount, CallObjects& objects)
 {
    if (!root->closureKnown || !resolvedUnder(root, changeCount, objects.call.thisNamespace))
       return false;
    for (const ObjectKind& kind : root->objectKinds)
       if (!kind.describes(objects.of(kind.slot)))
          return false;
-   return !methodRouted(root, objects.objects);
+   return !methodRouted(root, objects);
 }
 
 /// Whether the objects of the call are of the kinds 'kinds' (out of line: a loop over many sets keeps
@@ -881,7 +947,18 @@ bool usableBefore(const Function* root, U32 changeCount, CallObjects& objects)
    if (!root->closureKnown || !root->closureUsable ||
        !resolvedUnder(root, changeCount, objects.call.thisNamespace))
       return false;
-   return keptKindsOf(root->usableKinds, changeCount, objects) && !methodRouted(root, objects.objects);
+   return keptKindsOf(root->usableKinds, changeCount, objects) && !methodRouted(root, objects);
+}
+
+/// Whether a run of 'root' may start for the objects of the call 'objects' without a resolution:
+/// the last verdict holds and is a usable one, or the objects are of kinds found usable before.
+inline bool usableWithoutResolution(const Function* root, U32 changeCount, CallObjects& objects)
+{
+   // Every usable verdict's kinds are kept, but for those past the most kept: the kept sets are
+   // tried first (objects of several kinds in turn find theirs there).
+   if (!root->closureUsable)
+      return false;
+   return usableBefore(root, changeCount, objects) || verdictHolds(root, changeCount, objects);
 }
 
 /// Keeps the kinds of a usable verdict beside the others of the same namespaces.
@@ -5175,26 +5252,6 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
    return true;
 }
 
-/// Whether the verdict of the last resolution of 'root' holds for a call found in 'thisNamespace'
-/// whose objects are at most the method call's 'object' (verdictHolds, without the texts of the
-/// arguments): a usable verdict, under the same namespaces, on no object or on that one's kind.
-inline bool verdictHoldsOnObject(const Function* root, Namespace* thisNamespace, SimObject* object)
-{
-   if (!root->closureKnown || !root->closureUsable ||
-       !resolvedUnder(root, Namespace::changeCount(), thisNamespace))
-      return false;
-   for (const ObjectKind& kind : root->objectKinds)
-      if (kind.slot != 0 || !object || !kind.describes(object))
-         return false;
-   // Methods are called only on objects the verdict depends on: the first parameter's.
-   for (const auto& method : root->methodsCalled)
-   {
-      S32 routing = 0;
-      if (method.first != 0 || (object->handlesConsoleMethod(method.second, &routing) && routing == -2))
-         return false;
-   }
-   return true;
-}
 } // namespace
 
 bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
@@ -5276,13 +5333,14 @@ namespace
 }
 
 /// Binds the parameters of the pool's first frame for a region's call 'at' of 'root': each
-/// argument's value as the interpreter's words make it; the arguments past the parameters are made
-/// too, as the interpreter makes them (an element that is not there warns). False when the
-/// interpreter must make the call. 'object' is the object of the first parameter where the verdict
-/// depends on it.
-__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, SimObject* object,
-                                              const S64* ints, const F64* floats, U32 itop, U32 ftop,
-                                              Dictionary* elements)
+/// argument's value as the interpreter's words make it, and beside each parameter the run uses as
+/// an object the object it names: found into 'found' with 'Finds', else the method's own 'object'
+/// (the only one the run uses). The arguments past the parameters are made too, as the interpreter
+/// makes them (an element that is not there warns). False when the interpreter must make the call.
+template<bool Finds>
+[[gnu::always_inline]] inline bool bindArguments(const Function* root, const Instruction& at,
+                                                 SimObject* object, const S64* ints, const F64* floats,
+                                                 U32 itop, U32 ftop, Dictionary* elements, CallObjects* found)
 {
    const Site& site = *at.callSite;
    CallState& state = *at.callState;
@@ -5295,16 +5353,26 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
    const Argument* const end = argument + site.arguments.size();
    Dictionary::Entry* const* entries = state.entries.data();
    char(*buffer)[ScriptNumbers::TextSize] = state.wholeTexts + 1;
-   SimObject* objectOfFirst = root->objectSlots & 1 ? object : nullptr;
-   for (; argument != end; ++argument, ++entries, ++buffer)
+   // The parameters used as objects still to bind, the next one's in the low bit.
+   U64 objectSlots = root->objectSlots;
+   SimObject* objectOfFirst = objectSlots & 1 ? object : nullptr;
+   U32 slot = 0;
+   const auto objectOf = [&](S32 whole, const char* text) -> SimObject*
+   {
+      if constexpr (Finds)
+         return objectSlots & 1 ? found->bound(slot, whole, text) : nullptr;
+      SimObject* const first = objectOfFirst;
+      objectOfFirst = nullptr;
+      return first;
+   };
+   for (; argument != end; ++argument, ++entries, ++buffer, ++slot, objectSlots >>= 1)
    {
       S32 whole = 0;
       if (argument < bound && quickWholeArgument(*argument, *entries, ints, itop, &whole))
       {
          resetName(parameter, *names++, emptyText);
          storeWholePlain(parameter++, whole);
-         *poolObjects++ = objectOfFirst;
-         objectOfFirst = nullptr;
+         *poolObjects++ = objectOf(whole, nullptr);
          continue;
       }
       const char* text = nullptr;
@@ -5326,11 +5394,34 @@ __attribute__((noinline)) bool bindFromRegion(const Function* root, const Instru
          }
          else
             bindParameter(parameter++, *names++, whole, text, emptyText);
-         *poolObjects++ = objectOfFirst;
-         objectOfFirst = nullptr;
+         *poolObjects++ = objectOf(whole, text);
       }
    }
    return true;
+}
+
+__attribute__((noinline)) bool bindFromRegion(const Function* root, const Instruction& at, SimObject* object,
+                                              const S64* ints, const F64* floats, U32 itop, U32 ftop,
+                                              Dictionary* elements)
+{
+   return bindArguments<false>(root, at, object, ints, floats, itop, ftop, elements, nullptr);
+}
+
+/// bindFromRegion finding the objects of the parameters into 'found'.
+__attribute__((noinline)) bool bindFindingObjects(const Function* root, const Instruction& at,
+                                                  SimObject* object, const S64* ints, const F64* floats,
+                                                  U32 itop, U32 ftop, Dictionary* elements,
+                                                  CallObjects& found)
+{
+   return bindArguments<true>(root, at, object, ints, floats, itop, ftop, elements, &found);
+}
+
+/// Whether the verdict of a region's callee 'root' at 'site' depends on the objects of a plain
+/// function's parameters or on those past a method's own: checked once they are bound.
+inline bool kindsCheckedOnBinding(const Function* root, const Site& site)
+{
+   return site.kind == CallMethod ? root->objectsPastFirst
+                                  : root->objectSlots != 0 || !root->methodsCalled.empty();
 }
 
 /// Whether whole runs may start: the internal code is on, and nothing observes the frames a run
@@ -5352,8 +5443,7 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
    Function* const root = functionAt(call.block, call.offset);
    if (!root || at.callSite->arguments.size() < root->parameterCount)
       return Refused;
-   SimObject* const object = call.methodObject;
-   if (!verdictHoldsOnObject(root, call.thisNamespace, object))
+   if (!root->closureKnown || !root->closureUsable)
       return ByTexts;
    // A run that may stop leaves the call to the interpreter, which the region's call cannot; a
    // call refused here is never a known callee (callKnownFromRegion).
@@ -5361,14 +5451,22 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
       return Refused;
    if (!readyToRun(root, call.depthLeft))
       return Refused;
-   if (!bindFromRegion(root, at, object, ints, floats, itop, ftop, elements))
+   // The parameters are bound before the verdict is checked on their objects: the pool's frame is
+   // the next run's, whichever way the call goes.
+   SimObject* const object = call.methodObject;
+   const RegionArguments region{at, ints, floats, itop, ftop, elements, object};
+   CallObjects found(call, &region);
+   if (!bindFindingObjects(root, at, object, ints, floats, itop, ftop, elements, found))
       return Refused;
+   if (!usableWithoutResolution(root, Namespace::changeCount(), found))
+      return ByTexts;
    known = RegionCallee{root,
                         object ? object->getNamespace() : nullptr,
                         Namespace::changeCount(),
                         sResolutions,
                         CodeBlock::breakpointArmings(),
-                        call.depthLeft};
+                        call.depthLeft,
+                        kindsCheckedOnBinding(root, *at.callSite)};
    enterRun(root, call);
    return Ran;
 }
@@ -5377,7 +5475,8 @@ namespace
 {
 /// Whether a region's method call at 'site' of the known callee 'root' (found as 'known' says) may
 /// run on 'object': of the namespace the function was found in and of the kind the verdict holds
-/// for, its methods not routed elsewhere.
+/// for, its methods not routed elsewhere. The objects of other parameters the verdict depends on
+/// are checked once they are bound (RegionCallee::kindsBound).
 inline bool methodObjectHolds(const Function* root, const RegionCallee& known, const Site& site,
                               SimObject* object)
 {
@@ -5386,6 +5485,8 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
       return false;
+   if (known.kindsBound)
+      return true;
    for (const ObjectKind& kind : root->objectKinds)
       if (!kind.describes(object))
          return false;
@@ -5393,6 +5494,20 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       if (object->handlesConsoleMethod(method.second, &routing) && routing == -2)
          return false;
    return true;
+}
+
+/// bindFindingObjects of a known callee's call, then whether its verdict holds on the objects' kinds
+/// (as the call that ran it last from there, 'last', found it under its namespace, kept since):
+/// false when it does not, or the interpreter must make the call.
+__attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const Instruction& at,
+                                                   SimObject* object, const S64* ints, const F64* floats,
+                                                   U32 itop, U32 ftop, Dictionary* elements,
+                                                   const WholeCall& last)
+{
+   const RegionArguments region{at, ints, floats, itop, ftop, elements, object};
+   CallObjects found(last, &region);
+   return bindFindingObjects(root, at, object, ints, floats, itop, ftop, elements, found) &&
+          usableWithoutResolution(root, Namespace::changeCount(), found);
 }
 
 /// A region's call 'at' of the whole function it ran last from there, where nothing its verdict
@@ -5453,8 +5568,6 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
             return CallRefused;
       }
    }
-   else if (!root->objectKinds.empty())
-      return CallRefused;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
    const U64 frames = run.depthLeft;
@@ -5469,7 +5582,9 @@ inline bool methodObjectHolds(const Function* root, const RegionCallee& known, c
       storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
-   else if (!bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+   else if (known.kindsBound
+                ? !bindKnownFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements, state.call)
+                : !bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
       return CallRefused;
    enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;

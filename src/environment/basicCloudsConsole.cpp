@@ -14,9 +14,6 @@ ConsoleDocClass(BasicClouds,
                 "BasicClouds is not affected by scene lighting and is therefore not appropriate "
                 "for scenes in which lighting radically changes, such as day/night.\n");
 
-S32 TypeBasicClouds = -1;
-static SimObjectRefType<BasicClouds> sTypeBasicClouds(&TypeBasicClouds, "TypeBasicClouds");
-
 void BasicClouds::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(BasicClouds);

@@ -13,9 +13,6 @@ ConsoleDocClass(
     CloudLayer,
     "@brief A layer of clouds which change shape over time and are affected by scene lighting.\n");
 
-S32 TypeCloudLayer = -1;
-static SimObjectRefType<CloudLayer> sTypeCloudLayer(&TypeCloudLayer, "TypeCloudLayer");
-
 void CloudLayer::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(CloudLayer);

@@ -18,9 +18,6 @@ ConsoleDocClass(DecalRoad,
                 "geometric depth.\n\nThe Material assigned to DecalRoad should tile vertically.\n\n"
                 "@ingroup Terrain");
 
-S32 TypeDecalRoad = -1;
-static SimObjectRefType<DecalRoad> sTypeDecalRoad(&TypeDecalRoad, "TypeDecalRoad");
-
 namespace
 {
 DecalRoad* roadOf(void* object)

@@ -16,10 +16,6 @@ IMPLEMENT_CO_NETOBJECT_V1(fxFoliageReplicator);
 SIM_REF_TYPE(fxFoliageReplicator);
 DefineSimCreateExport(fxFoliageReplicator);
 ConsoleDocClass(fxFoliageReplicator, "@brief Scatters camera-facing billboards over the ground around it.\n\n@ingroup Foliage\n");
-S32 TypefxFoliageReplicator = -1;
-static SimObjectRefType<fxFoliageReplicator> sTypefxFoliageReplicator(&TypefxFoliageReplicator,
-                                                                      "TypefxFoliageReplicator");
-
 #define FOLIAGE_FIELD(name, type, member, docs)                                                            \
    registerField(name, type, Offset(mFieldData.member, fxFoliageReplicator), docs)
 

@@ -16,17 +16,10 @@ IMPLEMENT_CO_NETOBJECT_V1(fxShapeReplicator);
 SIM_REF_TYPE(fxShapeReplicator);
 DefineSimCreateExport(fxShapeReplicator);
 ConsoleDocClass(fxShapeReplicator, "@brief Scatters copies of a shape over the ground around it.\n\n@ingroup Foliage\n");
-S32 TypefxShapeReplicator = -1;
-static SimObjectRefType<fxShapeReplicator> sTypefxShapeReplicator(&TypefxShapeReplicator, "TypefxShapeReplicator");
-
 IMPLEMENT_CO_NETOBJECT_V1(fxShapeReplicatedStatic);
 SIM_REF_TYPE(fxShapeReplicatedStatic);
 DefineSimCreateExport(fxShapeReplicatedStatic);
 ConsoleDocClass(fxShapeReplicatedStatic, "@brief A static shape placed by a shape replicator.\n\n@ingroup Foliage\n");
-S32 TypefxShapeReplicatedStatic = -1;
-static SimObjectRefType<fxShapeReplicatedStatic> sTypefxShapeReplicatedStatic(&TypefxShapeReplicatedStatic,
-                                                                               "TypefxShapeReplicatedStatic");
-
 void fxShapeReplicator::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(fxShapeReplicator);

@@ -14,9 +14,6 @@ DefineSimCreateExport(GroundCover);
 ConsoleDocClass(GroundCover, "@brief Covers the terrain around the camera with small billboards and shapes.\n\n"
                              "@ingroup Foliage\n");
 
-S32 TypeGroundCover = -1;
-static SimObjectRefType<GroundCover> sTypeGroundCover(&TypeGroundCover, "TypeGroundCover");
-
 void GroundCover::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GroundCover);

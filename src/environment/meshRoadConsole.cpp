@@ -18,9 +18,6 @@ ConsoleDocClass(
     "features in a final 'road' asset and is therefore intended for prototyping and "
     "experimentation.\n\nMaterials assigned to MeshRoad should tile vertically.\n\n@ingroup Terrain");
 
-S32 TypeMeshRoad = -1;
-static SimObjectRefType<MeshRoad> sTypeMeshRoad(&TypeMeshRoad, "TypeMeshRoad");
-
 namespace
 {
 bool setMeshNodeField(void* object, void*, const char*, const char* value)

@@ -14,9 +14,6 @@ DefineSimCreateExport(River);
 ConsoleDocClass(River, "@brief A water volume following a spline through nodes of their own width, depth "
                        "and surface normal.\n\nThe river pushes objects in it towards its first node.\n");
 
-S32 TypeRiver = -1;
-static SimObjectRefType<River> sTypeRiver(&TypeRiver, "TypeRiver");
-
 namespace
 {
 bool setNodeField(void* object, void*, const char*, const char* value)

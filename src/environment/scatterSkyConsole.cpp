@@ -17,9 +17,6 @@ ConsoleDocClass(ScatterSky,
                 "A scene with a ScatterSky should not have any other sky or sun objects as it already "
                 "fulfills both roles.\n");
 
-S32 TypeScatterSky = -1;
-static SimObjectRefType<ScatterSky> sTypeScatterSky(&TypeScatterSky, "TypeScatterSky");
-
 namespace
 {
 ScatterSky* skyOf(void* object)

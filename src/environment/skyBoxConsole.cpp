@@ -13,9 +13,6 @@ ConsoleDocClass(SkyBox,
                 "@brief Represents the sky with an artist-created cubemap.\n\n"
                 "SkyBox is not a directional light and should be used in conjunction with a Sun object.\n");
 
-S32 TypeSkyBox = -1;
-static SimObjectRefType<SkyBox> sTypeSkyBox(&TypeSkyBox, "TypeSkyBox");
-
 void SkyBox::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SkyBox);

@@ -14,9 +14,6 @@ ConsoleDocClass(
     Sun, "@brief A global light affecting your entire scene and optionally renders a corona effect.\n\n"
          "Sun is both the directional and ambient light for your entire scene.\n");
 
-S32 TypeSun = -1;
-static SimObjectRefType<Sun> sTypeSun(&TypeSun, "TypeSun");
-
 void Sun::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(Sun);

@@ -15,9 +15,6 @@ ConsoleDocClass(TimeOfDay,
                 "@brief Environmental object that triggers a day/night cycle in level.\n\n"
                 "@note TimeOfDay only works in Advanced Lighting with a Sub object or ScatterSky\n\n");
 
-S32 TypeTimeOfDay = -1;
-static SimObjectRefType<TimeOfDay> sTypeTimeOfDay(&TypeTimeOfDay, "TypeTimeOfDay");
-
 namespace
 {
 TimeOfDay* timeOfDayOf(void* object)

@@ -16,9 +16,6 @@ ConsoleDocClass(WaterBlock,
                 "The surface lies at the middle height of the block; the volume below it is "
                 "water.\n");
 
-S32 TypeWaterBlock = -1;
-static SimObjectRefType<WaterBlock> sTypeWaterBlock(&TypeWaterBlock, "TypeWaterBlock");
-
 namespace
 {
 bool setBlockGridElementSizeField(void* object, void*, const char*, const char* value)

@@ -18,9 +18,6 @@ ConsoleDocClass(WaterObject, "@brief The base of WaterBlock, WaterPlane and Rive
                              "ripples, foam, reflection, underwater fog and buoyancy they share.\n\n"
                              "Scripts cannot create a WaterObject itself, only one of those three.\n");
 
-S32 TypeWaterObject = -1;
-static SimObjectRefType<WaterObject> sTypeWaterObject(&TypeWaterObject, "TypeWaterObject");
-
 namespace
 {
 WaterObject* waterOf(void* object)

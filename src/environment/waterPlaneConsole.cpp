@@ -15,9 +15,6 @@ ConsoleDocClass(WaterPlane, "@brief An ocean: a water surface at one height reac
                             "direction.\n\nOnly the height of the object's position matters; it is "
                             "infinitely deep.\n");
 
-S32 TypeWaterPlane = -1;
-static SimObjectRefType<WaterPlane> sTypeWaterPlane(&TypeWaterPlane, "TypeWaterPlane");
-
 namespace
 {
 WaterPlane* planeOf(void* object)

@@ -21,9 +21,6 @@ ConsoleDocClass(TSStatic, "A shape placed in the level that does not move by its
                           "never sent over the network; each side creates its own.");
 
 // An object named by name or id, as the other reference types.
-S32 TypeTSStatic = -1;
-static SimObjectRefType<TSStatic> sTypeTSStatic(&TypeTSStatic, "TypeTSStatic");
-
 namespace
 {
 const EngineEnumTable::Value kMeshTypeValues[] = {

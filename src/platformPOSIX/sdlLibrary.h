@@ -17,6 +17,8 @@
    X(SDL_CreateSystemCursor)                                                                                 \
    X(SDL_CreateWindow)                                                                                       \
    X(SDL_DestroyWindow)                                                                                      \
+   X(SDL_DisableScreenSaver)                                                                                 \
+   X(SDL_EnableScreenSaver)                                                                                  \
    X(SDL_FillRect)                                                                                           \
    X(SDL_FlashWindow)                                                                                        \
    X(SDL_FreeCursor)                                                                                         \

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -243,6 +244,27 @@ TEST_F(ConsoleTypes, NameLookupFindsTheNewestTypeOfThatExactSpelling)
    for (const char* word :
         {"", "x", "if", "function", "Type", "TypeS3", "TypeS32 ", "SimObject", "typesimobject"})
       EXPECT_EQ(ConsoleBaseType::lookupByName(word), nullptr) << word;
+}
+
+TEST_F(ConsoleTypes, TypesSharingANameHoldTheSameKindOfValue)
+{
+   // A class's record is the console type of pointers to it, and some classes declare that pointer
+   // type again for their fields. A name lookup (field types, the inspector) finds the newest of
+   // them, so each must hold the same value: a type of another storage under a taken name would
+   // be read and written with the wrong size.
+   std::map<std::string, const ConsoleBaseType*> first;
+   U32 shared = 0;
+   for (ConsoleBaseType* type = ConsoleBaseType::first(); type; type = type->next())
+   {
+      auto found = first.emplace(type->typeName(), type);
+      if (found.second)
+         continue;
+      shared++;
+      ConsoleBaseType* other = const_cast<ConsoleBaseType*>(found.first->second);
+      EXPECT_EQ(type->valueSize(), other->valueSize()) << type->typeName();
+      EXPECT_STREQ(type->typeClassName(), other->typeClassName()) << type->typeName();
+   }
+   EXPECT_GT(shared, 0u);
 }
 
 TEST_F(ConsoleTypes, FieldHelpers)

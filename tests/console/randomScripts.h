@@ -10,9 +10,10 @@
 // before it (no recursion), and a main function. They do arithmetic on numbers and texts, string
 // functions, locals, globals, arrays with one and two indices, fields (with and without an index),
 // calls of up to eight arguments, bounded loops (for, while, do, foreach over a set and over words),
-// switches on numbers and texts, and make, group and delete ScriptObjects. Each loop runs a fixed
-// number of turns on a counter nothing else writes, and the work a call brings in is counted, so
-// every program ends soon.
+// switches on numbers and texts, and make, group and delete ScriptObjects. Then rp_pairs calls a
+// function of two or three objects from loops, on objects of mixed kinds and on texts that name
+// none or name one otherwise than by its id. Each loop runs a fixed number of turns on a counter
+// nothing else writes, and the work a call brings in is counted, so every program ends soon.
 
 #include "console/compiledForm.h"
 #include "console/console.h"
@@ -81,7 +82,8 @@ public:
       for (uint32_t k = 0; k < entities; k++)
          text += entity(k);
       text += mainFunction();
-      text += "rp_main();\n";
+      text += objectPairs();
+      text += "rp_main();\nrp_pairs();\n";
       return text;
    }
 
@@ -980,6 +982,73 @@ private:
       text += "   return " + anyExpression(Place(), 2) + ";\n}\n\n";
       mCallables.push_back(
           Callable{name, method, mParameters, std::max(mCost, 1L), mGrowsSet, mNumeric, mObjectFirst});
+      return text;
+   }
+
+   /// A number function of two or three objects (or a method of RPThing taking them past its own),
+   /// and rp_pairs, whose loops call it on objects of mixed kinds (two classes, none, a named one, a
+   /// set), one of them deleted on the way, and on texts that name no object or name one otherwise
+   /// than by its id, each on a turn of its own. Made after everything else, from choices drawn last.
+   std::string objectPairs()
+   {
+      const uint32_t objects = 2 + c.below(2);
+      const bool method = c.maybe(30);
+      const bool number = c.maybe(40);
+      std::string parameters;
+      for (uint32_t i = 0; i < objects; i++)
+         parameters += (i ? ", %p" : "%p") + std::to_string(i);
+      if (number)
+         parameters += ", %p" + std::to_string(objects);
+      const auto read = [&]()
+      {
+         const std::string object = "%p" + std::to_string(c.below(objects));
+         return c.maybe(15) ? object + ".getId()" : object + "." + field();
+      };
+      std::string text = "function " + std::string(method ? "RPThing::rp_pair(%this, " : "rp_pair(") +
+                         parameters + ")\n{\n   %n0 = " + read() + " - " + read() + ";\n";
+      if (c.maybe(60))
+         text += "   if (" + read() + " < " + read() + ")\n      %n0 = %n0 * 3 + " + read() + ";\n";
+      if (number)
+         text += "   %n0 = %n0 + %p" + std::to_string(objects) + ";\n";
+      text += "   return %n0 + " + read() + ";\n}\n\n";
+      // The objects: the one a method is called on stays; another goes at a turn of the first loop.
+      static const std::vector<std::string> made = {
+          "new ScriptObject() { class = \"RPThing\"; ", "new ScriptObject() { class = \"RPPair\"; ",
+          "new ScriptObject() { ", "new ScriptObject(\"RPNamed\") { class = \"RPPair\"; ", "new SimSet() { "};
+      text += "function rp_pairs()\n{\n";
+      for (uint32_t i = 0; i < made.size(); i++)
+         text += "   %k[" + std::to_string(i) + "] = " + made[i] + "f0 = " + intLiteral() +
+                 "; f1 = " + intLiteral() + "; f2 = " + std::to_string(c.below(9)) + "; };\n";
+      const std::string call = method ? "%k[0].rp_pair(" : "rp_pair(";
+      const auto arguments = [&](const std::string& first)
+      {
+         std::string list = first;
+         for (uint32_t i = 1; i < objects; i++)
+            list += ", %k[(%j * " + std::to_string(1 + c.below(4)) + " + " + std::to_string(c.below(5)) +
+                    ") % 5]";
+         return number ? list + ", %j" : list;
+      };
+      const uint32_t turns = 12 + c.below(20);
+      text += "   for (%j = 0; %j < " + std::to_string(turns) +
+              "; %j++)\n   {\n      if (%j == " + std::to_string(3 + c.below(turns - 3)) + ")\n         %k[" +
+              std::to_string(1 + c.below(4)) + "].delete();\n";
+      if (c.maybe(50))
+         text += "      %a = %k[(%j * 3 + 1) % 5];\n      %r = " + call + arguments("%a") + ");\n";
+      else
+         text += "      %r = " + call + arguments("%k[%j % 5]") + ");\n";
+      text += "      echo(\"pair\" SPC %j SPC %r);\n   }\n";
+      // Texts that are no object's id: empty, 0, no object's, a name (in other cases too), and an
+      // object's id written otherwise: a leading zero, a fraction, a sign, spaces, two words.
+      static const std::vector<std::string> odd = {"\"\"",           "\"0\"",         "\"987654\"",
+                                                   "\"RPNamed\"",    "\"rpnamed\"",   "\"0\" @ %k[0]",
+                                                   "%k[0] @ \".0\"", "\"+\" @ %k[0]", "\" \" @ %k[0]",
+                                                   "%k[0] @ \" \"",  "\"-\" @ %k[0]", "%k[0] SPC %k[0]"};
+      for (uint32_t i = 0; i < odd.size(); i++)
+         text += "   %odd[" + std::to_string(i) + "] = " + odd[i] + ";\n";
+      text += "   for (%j = 0; %j < " + std::to_string(2 * odd.size()) +
+              "; %j++)\n   {\n      if (%j % 2)\n         %r = " + call + arguments("%odd[%j >> 1]") +
+              ");\n      else\n         %r = " + call + arguments("%k[0]") +
+              ");\n      echo(\"odd\" SPC %j SPC %r);\n   }\n}\n\n";
       return text;
    }
 

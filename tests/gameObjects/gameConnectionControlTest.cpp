@@ -370,6 +370,26 @@ TEST_F(GameConnectionControlTest, TheChaseCameraShowsTheViewOfTwoFramesEarlier)
    EXPECT_EQ(view.getPosition().x, 7.0f);
 }
 
+TEST_F(GameConnectionControlTest, IsFirstPersonAnswersWhereTheCameraIsNotWhatWasAsked)
+{
+   ControlTestObject* object = makeObject();
+   client->setControlObject(object);
+   MatrixF view;
+   auto answer = [&]() { return SimTest::callMethod(client, {"isFirstPerson"}); };
+   client->setFirstPerson(false);
+   EXPECT_EQ(answer(), "1") << "the camera has not moved out yet";
+   ASSERT_TRUE(client->computeCameraTransform(0.032f, &view));
+   EXPECT_EQ(answer(), "0") << "on its way out";
+   ASSERT_TRUE(client->computeCameraTransform(1.0f, &view));
+   // Asked back in: first person only once the camera has come all the way.
+   client->setFirstPerson(true);
+   EXPECT_EQ(answer(), "0");
+   ASSERT_TRUE(client->computeCameraTransform(0.032f, &view));
+   EXPECT_EQ(answer(), "0") << "on its way in";
+   ASSERT_TRUE(client->computeCameraTransform(1.0f, &view));
+   EXPECT_EQ(answer(), "1");
+}
+
 TEST_F(GameConnectionControlTest, AControlCycleStillAnswersTheViewQueries)
 {
    ControlTestObject* a = makeObject();

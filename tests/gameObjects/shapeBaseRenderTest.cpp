@@ -248,6 +248,55 @@ TEST_F(ShapeBaseRenderTest, SlotTransformsAreMountPointsAndTheRepairPointNeedsIt
    bare->deleteObject();
 }
 
+TEST_F(ShapeBaseRenderTest, MountPointsScaleTheirNodesAndOtherIndicesAreTheSceneObjects)
+{
+   const Point3F scale(2.0f, 3.0f, 4.0f);
+   shape->setScale(scale);
+   const MatrixF placement(EulerAnglesF(0, 0, 0.5f), Point3F(1, 2, 3));
+   shape->setTransform(placement);
+   const MatrixF rendered(EulerAnglesF(0, 0, -0.25f), Point3F(-4, 5, 6));
+   shape->applyRenderTransform(rendered);
+   const MatrixF offset(EulerAnglesF(0.1f, 0, 0), Point3F(0.1f, 0.2f, 0.3f));
+   auto scaled = [&scale](MatrixF m, bool axesToo)
+   {
+      const Point3F p = m.getPosition();
+      if (axesToo)
+         m.scale(scale);
+      m.setPosition(Point3F(p.x * scale.x, p.y * scale.y, p.z * scale.z));
+      return m;
+   };
+   auto expectSame = [](const MatrixF& actual, const MatrixF& expected, const char* what, S32 index)
+   {
+      for (U32 i = 0; i < 16; i++)
+         EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << " of mount " << index << ", element " << i;
+   };
+   // Mount points 1 and 31 (the last of the 32) have nodes: the node times the offset, its place
+   // scaled, and the render variant scales its axes too. Past the mount points, before them, or
+   // a mount point without its node (5): the scene object's, the offset's place scaled.
+   const struct
+   {
+      S32 index;
+      bool node;
+   } rows[] = {{1, true}, {31, true}, {32, false}, {-1, false}, {5, false}};
+   for (const auto& row : rows)
+   {
+      MatrixF local = offset;
+      if (row.node)
+      {
+         const S32 node = shape->shapeData->mountNodeIndex[row.index];
+         ASSERT_GE(node, 0) << row.index;
+         local.mul(shape->shapeInst->nodeTransforms()[node], offset);
+      }
+      MatrixF expected, out;
+      expected.mul(placement, scaled(local, false));
+      shape->mountPointTransform(row.index, offset, &out);
+      expectSame(out, expected, "plain", row.index);
+      expected.mul(rendered, scaled(local, row.node));
+      shape->renderMountPointTransform(row.index, offset, &out);
+      expectSame(out, expected, "render", row.index);
+   }
+}
+
 TEST_F(ShapeBaseRenderTest, ServersAlwaysSeeInFirstPersonAndClientsThroughTheirControlObject)
 {
    EXPECT_TRUE(shape->isFirstPersonView());

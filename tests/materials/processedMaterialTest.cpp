@@ -579,6 +579,22 @@ TEST_F(StageTextureFileTest, DebugMipLevelsColourTheDiffuseMapAlone)
    EXPECT_FALSE(DDSFile::smDebugMipColors);
 }
 
+// A macro added again under its name keeps one entry with the later value, which the next build
+// hands to the passes' shaders.
+TEST_F(ProcessedMaterialTest, AShaderMacroAddedAgainReplacesItsValue)
+{
+   MatInstance instance(*makeMaterial("Macros"));
+   instance.addShaderMacro("WET", "1");
+   instance.addShaderMacro("TINT", "2");
+   instance.addShaderMacro("WET", "3");
+   ASSERT_TRUE(instance.initFeatures(everything, &format));
+   std::map<std::string, std::vector<std::string>> values;
+   for (const GFXShaderMacro& macro : instance.processedMaterial()->macros())
+      values[macro.name.chars()].push_back(macro.value.chars());
+   EXPECT_EQ(values["WET"], std::vector<std::string>{"3"});
+   EXPECT_EQ(values["TINT"], std::vector<std::string>{"2"});
+}
+
 TEST_F(ProcessedMaterialTest, InstanceCompilesWithinTheFormatAndReportsFailureOnce)
 {
    Material* m = makeMaterial("Instanced");

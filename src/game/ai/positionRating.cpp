@@ -427,7 +427,9 @@ void rateObjective(Charon* planner, GridCell& cell, TurnState& turn, GamePlayer&
             bestUnit = target;
          }
       }
-      if (bestUnit && best > cell.rating)
+      // Against the rating before the term: a cell that brings a far target no nearer keeps the
+      // 0 it was set to unless another target makes up for it.
+      if (bestUnit && best > before)
       {
          cell.rating = best;
          cell.focusPoint = bestUnit->getPosition();

@@ -19,9 +19,6 @@ SIM_REF_TYPE(Anim);
 DefineSimCreateExport(Anim);
 ConsoleDocClass(Anim, "@brief A flip-book animation: an ordered list of up to 200 image files.");
 
-S32 TypeAnim = -1;
-static SimObjectRefType<Anim> sTypeAnim(&TypeAnim, "TypeAnim");
-
 void Anim::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(Anim);

@@ -28,10 +28,6 @@ DefineSimCreateExport(DistortionRenderEffect);
 ConsoleDocClass(DistortionRenderEffect,
                 "@brief A square that bends the picture behind it through its material.");
 
-S32 TypeDistortionRenderEffect = -1;
-static SimObjectRefType<DistortionRenderEffect> sTypeDistortionRenderEffect(&TypeDistortionRenderEffect,
-                                                                            "TypeDistortionRenderEffect");
-
 DistortionRenderEffect::DistortionRenderEffect()
 {
    removeNetFlags(Ghostable | ScopeAlways);

@@ -17,10 +17,6 @@ DefineSimCreateExport(OstrimBackgroundFx);
 ConsoleDocClass(OstrimBackgroundFx,
                 "@brief Decal splats on the ground of the encounter, from a texture atlas.");
 
-S32 TypeOstrimBackgroundFx = -1;
-static SimObjectRefType<OstrimBackgroundFx> sTypeOstrimBackgroundFx(&TypeOstrimBackgroundFx,
-                                                                    "TypeOstrimBackgroundFx");
-
 void OstrimBackgroundFx::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(OstrimBackgroundFx);

@@ -13,10 +13,6 @@ DefineSimCreateExport(OstrimBackgroundShadowFx);
 ConsoleDocClass(OstrimBackgroundShadowFx,
                 "@brief Shadow bands on the ground along the outlines of the level's walls.");
 
-S32 TypeOstrimBackgroundShadowFx = -1;
-static SimObjectRefType<OstrimBackgroundShadowFx>
-    sTypeOstrimBackgroundShadowFx(&TypeOstrimBackgroundShadowFx, "TypeOstrimBackgroundShadowFx");
-
 void OstrimBackgroundShadowFx::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(OstrimBackgroundShadowFx);

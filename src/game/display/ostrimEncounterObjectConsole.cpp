@@ -16,10 +16,6 @@ DefineSimCreateExport(OstrimEncounterObject);
 ConsoleDocClass(OstrimEncounterObject,
                 "@brief The level of the current encounter: walls, lights and ground.");
 
-S32 TypeOstrimEncounterObject = -1;
-static SimObjectRefType<OstrimEncounterObject> sTypeOstrimEncounterObject(&TypeOstrimEncounterObject,
-                                                                          "TypeOstrimEncounterObject");
-
 bool OstrimEncounterObject::setOutlineRenderTypeField(void* object, void*, const char*, const char* value)
 {
    static_cast<OstrimEncounterObject*>(static_cast<ConsoleObject*>(object))->setOutlineRenderType(value);

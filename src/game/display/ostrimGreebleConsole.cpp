@@ -18,13 +18,6 @@ SIM_REF_TYPE(OstrimGreebleManager);
 DefineSimCreateExport(OstrimGreebleManager);
 ConsoleDocClass(OstrimGreebleManager, "@brief Draws every greeble with one cube and caches their materials.");
 
-S32 TypeOstrimGreebleDisplay = -1;
-static SimObjectRefType<OstrimGreebleDisplay> sTypeOstrimGreebleDisplay(&TypeOstrimGreebleDisplay,
-                                                                        "TypeOstrimGreebleDisplay");
-S32 TypeOstrimGreebleManager = -1;
-static SimObjectRefType<OstrimGreebleManager> sTypeOstrimGreebleManager(&TypeOstrimGreebleManager,
-                                                                        "TypeOstrimGreebleManager");
-
 void OstrimGreebleDisplay::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(OstrimGreebleDisplay);

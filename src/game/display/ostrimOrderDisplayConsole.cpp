@@ -13,10 +13,6 @@ SIM_REF_TYPE(OstrimOrderDisplay);
 DefineSimCreateExport(OstrimOrderDisplay);
 ConsoleDocClass(OstrimOrderDisplay, "@brief A flat square showing one cell of a texture atlas.");
 
-S32 TypeOstrimOrderDisplay = -1;
-static SimObjectRefType<OstrimOrderDisplay> sTypeOstrimOrderDisplay(&TypeOstrimOrderDisplay,
-                                                                    "TypeOstrimOrderDisplay");
-
 void OstrimOrderDisplay::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(OstrimOrderDisplay);

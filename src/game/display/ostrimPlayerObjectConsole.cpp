@@ -14,10 +14,6 @@ SIM_REF_TYPE(OstrimPlayerObject);
 DefineSimCreateExport(OstrimPlayerObject);
 ConsoleDocClass(OstrimPlayerObject, "@brief The 3D model of one unit on the map.");
 
-S32 TypeOstrimPlayerObject = -1;
-static SimObjectRefType<OstrimPlayerObject> sTypeOstrimPlayerObject(&TypeOstrimPlayerObject,
-                                                                    "TypeOstrimPlayerObject");
-
 namespace
 {
 bool gUseNewTexCode = false;

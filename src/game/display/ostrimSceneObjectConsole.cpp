@@ -19,13 +19,6 @@ SIM_REF_TYPE(OstrimBallObject);
 DefineSimCreateExport(OstrimBallObject);
 ConsoleDocClass(OstrimBallObject, "@brief The ball's model, ghosted to clients.");
 
-S32 TypeOstrimSceneObject = -1;
-static SimObjectRefType<OstrimSceneObject> sTypeOstrimSceneObject(&TypeOstrimSceneObject,
-                                                                  "TypeOstrimSceneObject");
-S32 TypeOstrimBallObject = -1;
-static SimObjectRefType<OstrimBallObject> sTypeOstrimBallObject(&TypeOstrimBallObject,
-                                                                "TypeOstrimBallObject");
-
 void OstrimSceneObject::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(OstrimSceneObject);

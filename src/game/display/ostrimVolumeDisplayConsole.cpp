@@ -19,10 +19,6 @@ SIM_REF_TYPE(OstrimVolumeDisplay);
 DefineSimCreateExport(OstrimVolumeDisplay);
 ConsoleDocClass(OstrimVolumeDisplay, "@brief A region of the level drawn as a volume.");
 
-S32 TypeOstrimVolumeDisplay = -1;
-static SimObjectRefType<OstrimVolumeDisplay> sTypeOstrimVolumeDisplay(&TypeOstrimVolumeDisplay,
-                                                                      "TypeOstrimVolumeDisplay");
-
 void OstrimVolumeDisplay::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(OstrimVolumeDisplay);

@@ -479,7 +479,7 @@ ConsoleFunction(getMissionItemsInfoList, const char*, 1, 1, "")
                   }
                   else
                      std::snprintf(entry, sizeof(entry), "%s%i %s %i", text.empty() ? "" : "\t", item.id,
-                                   item.cityItemName, item.showInFog ? 1 : 0);
+                                   item.cityItemName, item.inFogZone ? 1 : 0);
                   text += entry;
                });
    if (text.size() > 512)

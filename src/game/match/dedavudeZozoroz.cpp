@@ -17,6 +17,7 @@
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
@@ -485,6 +486,18 @@ bool DedavudeZozoroz::queueDelete(ObjectBase* object)
    return true;
 }
 
+// A bullet homing on a deleted unit loses its target: a unit added later may be given the same id.
+void DedavudeZozoroz::dropBulletTargetsOn(const GamePlayer* unit)
+{
+   for (ObjectBase* other : mTurnState->objects)
+      if (other && other->objectType == OT_Bullet)
+      {
+         Bullet* bullet = static_cast<Bullet*>(other);
+         if (bullet->targetId != 0 && mTurnState->findUnit(bullet->targetId) == unit)
+            bullet->targetId = -1;
+      }
+}
+
 void DedavudeZozoroz::processDeleteList()
 {
    for (ObjectBase* object : mDeleteList)
@@ -502,6 +515,7 @@ void DedavudeZozoroz::processDeleteList()
             for (U32 i = mTurnState->units.size(); i > 0; i--)
                if (mTurnState->units[i - 1] == object)
                {
+                  dropBulletTargetsOn(static_cast<GamePlayer*>(object));
                   mTurnState->removeUnitAt(i - 1);
                   // The running turn's unit is gone: no selection of the editor names it.
                   if (PlanEditor* editor = PlanEditor::mainThreadEditor())

@@ -1185,6 +1185,9 @@ public:
 private:
    static DedavudeZozoroz* smInstance;
 
+   /// Clears the target of every bullet of the running state that homes on the unit.
+   void dropBulletTargetsOn(const GamePlayer* unit);
+
    StrongRefPtr<Encounter> mEncounter;
    StrongRefPtr<TurnState> mTurnState;
    StrongRefPtr<TurnState> mTurnStartState;

@@ -321,8 +321,11 @@ void PlanExecInfo::setFromSelection(const PlanSelection& selection)
    currentEdgeID = !selection.edge ? 0 : selected ? selected->indexOf(selection.edge) : -1;
    timeIntoTimeEdge = selection.time;
    percentIntoPosEdge = selection.percent;
+   // A stack or order the selection names but its edge or stack does not hold counts as none run
+   // (-1): one less than "not found" would have the edge run none of its stacks.
+   auto before = [](S32 index) { return index < 0 ? -1 : index - 1; };
    if (selection.stack)
-      lastOrderStackExecuted = selection.edge ? selection.edge->indexOf(selection.stack) - 1 : -1;
+      lastOrderStackExecuted = before(selection.edge ? selection.edge->indexOf(selection.stack) : -1);
    if (selection.order)
-      lastOrderExecuted = selection.stack ? selection.stack->indexOf(selection.order) - 1 : -1;
+      lastOrderExecuted = before(selection.stack ? selection.stack->indexOf(selection.order) : -1);
 }

@@ -566,11 +566,7 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
    const Point2F ground = groundPointOf(event);
    editor.mouseGroundPoint = ground;
    editor.mouseGroundPointSet = true;
-   if (sLevelTool)
-   {
-      sLevelTool->onMouseMove(ground);
-      return;
-   }
+   // The trigger editor's hover comes before any level tool: while it edits, nothing else hovers.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && manager->triggerEditor)
    {
@@ -579,6 +575,11 @@ void GuiPlanCtrl::onMouseMove(const GuiInputEvent& event)
       callPlanScript({"onTESChanged", PlanScriptNumber(part), trigger && trigger->name ? trigger->name : ""});
       manager->hoveredTriggerPart = part;
       manager->hoveredTriggerSerial = trigger ? trigger->serial : -1;
+      return;
+   }
+   if (sLevelTool)
+   {
+      sLevelTool->onMouseMove(ground);
       return;
    }
    if (gInGambitView)

@@ -133,9 +133,13 @@ bool Bullet::launch(const LaunchRecord& record)
 
    setPosition(record.start);
    height = record.startHeight;
-   tracer.start = Point3F(record.start.x, record.start.y, record.startHeight);
-   tracer.end = tracer.start;
-   tracer.attach(this);
+   // A melee strike is a bullet too, but a knife leaves no streak.
+   if (bulletType != 5)
+   {
+      tracer.start = Point3F(record.start.x, record.start.y, record.startHeight);
+      tracer.end = tracer.start;
+      tracer.attach(this);
+   }
    Point2F direction = record.direction;
    if (lethal)
    {

@@ -12,10 +12,6 @@ SIM_REF_TYPE(DebugRenderHookNode);
 DefineSimCreateExport(DebugRenderHookNode);
 ConsoleDocClass(DebugRenderHookNode,
                 "@brief Runs one-frame debug drawing hooks inside the scene's render passes.\n");
-S32 TypeDebugRenderHookNode = -1;
-static SimObjectRefType<DebugRenderHookNode> sTypeDebugRenderHookNode(&TypeDebugRenderHookNode,
-                                                                      "TypeDebugRenderHookNode");
-
 DebugRenderHookNode::DebugRenderHookNode()
 {
    addNetFlags(IsGhost);

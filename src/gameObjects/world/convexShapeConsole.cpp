@@ -12,9 +12,6 @@ SIM_REF_TYPE(ConvexShape);
 DefineSimCreateExport(ConvexShape);
 ConsoleDocClass(ConvexShape,
                 "@brief A convex solid bounded by a list of surfaces, for blocking out levels.\n");
-S32 TypeConvexShape = -1;
-static SimObjectRefType<ConvexShape> sTypeConvexShape(&TypeConvexShape, "TypeConvexShape");
-
 namespace
 {
 bool setSurfaceField(void* object, void*, const char*, const char* value)

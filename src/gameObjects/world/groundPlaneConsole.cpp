@@ -12,9 +12,6 @@ DefineSimCreateExport(GroundPlane);
 ConsoleDocClass(GroundPlane,
                 "@brief An endless flat ground at height 0: a grid of squares drawn under the view, with "
                 "collision and ray casts.\n");
-S32 TypeGroundPlane = -1;
-static SimObjectRefType<GroundPlane> sTypeGroundPlane(&TypeGroundPlane, "TypeGroundPlane");
-
 void GroundPlane::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GroundPlane);

@@ -12,9 +12,6 @@ SIM_REF_TYPE(LevelInfo);
 DefineSimCreateExport(LevelInfo);
 ConsoleDocClass(LevelInfo, "@brief The level-wide rendering and sound settings of a level.\n");
 
-S32 TypeLevelInfo = -1;
-static SimObjectRefType<LevelInfo> sTypeLevelInfo(&TypeLevelInfo, "TypeLevelInfo");
-
 void LevelInfo::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(LevelInfo);

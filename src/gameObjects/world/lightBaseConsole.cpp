@@ -13,9 +13,6 @@ SIM_REF_TYPE(LightBase);
 DefineSimCreateExport(LightBase);
 ConsoleDocClass(LightBase, "@brief The common base of the placed light objects.\n");
 
-S32 TypeLightBase = -1;
-static SimObjectRefType<LightBase> sTypeLightBase(&TypeLightBase, "TypeLightBase");
-
 namespace
 {
 /// The animation and flare fields: the datablock the text names (as their console type reads it),

@@ -9,16 +9,10 @@ IMPLEMENT_CO_NETOBJECT_V1(PointLight);
 SIM_REF_TYPE(PointLight);
 DefineSimCreateExport(PointLight);
 ConsoleDocClass(PointLight, "@brief A light shining in every direction up to its radius.\n");
-S32 TypePointLight = -1;
-static SimObjectRefType<PointLight> sTypePointLight(&TypePointLight, "TypePointLight");
-
 IMPLEMENT_CO_NETOBJECT_V1(SpotLight);
 SIM_REF_TYPE(SpotLight);
 DefineSimCreateExport(SpotLight);
 ConsoleDocClass(SpotLight, "@brief A light shining along its forward axis inside a cone.\n");
-S32 TypeSpotLight = -1;
-static SimObjectRefType<SpotLight> sTypeSpotLight(&TypeSpotLight, "TypeSpotLight");
-
 void PointLight::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(PointLight);

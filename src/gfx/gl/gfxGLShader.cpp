@@ -270,10 +270,12 @@ U32 GFXGLShader::constTypeSize(GFXConstType type)
    case GFXConstFloat3x3:
       return 36;
    case GFXConstFloat3x4:
-   case GFXConstFloat4x3:
       return 48;
    case GFXConstFloat4x4:
       return 64;
+   case GFXConstFloat4x3:
+      // No uniform type reflects to it and the upload sends nothing of it.
+      return 0;
    }
    return 0;
 }

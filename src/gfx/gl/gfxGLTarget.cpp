@@ -18,6 +18,16 @@ GFX_ImplementTextureProfile(PostFxTargetProfile, GFXTexProfile::DiffuseMap,
                             GFXTexProfile::NoMipmap | GFXTexProfile::RenderTarget | GFXTexProfile::Pooled,
                             GFXTexProfile::NONE);
 
+namespace
+{
+/// Binds framebuffer 0 when the framebuffer is bound for reading or drawing.
+void unbindIfBound(GFXGLDevice* device, GLuint framebuffer)
+{
+   if (framebuffer && (device->readFramebuffer() == framebuffer || device->drawFramebuffer() == framebuffer))
+      device->bindFramebuffer(0);
+}
+} // namespace
+
 // --- GFXGLTextureTarget ------------------------------------------------------------------------------
 
 GFXGLTextureTarget::GFXGLTextureTarget(GFXGLDevice* device) : mDevice(device)
@@ -157,7 +167,10 @@ void GFXGLTextureTarget::activate()
 
 void GFXGLTextureTarget::deactivate()
 {
-   for (U32 slot = Color0; slot < SlotCount; slot++)
+   // Once left, nothing more is drawn into the attached textures; a target left while another is
+   // bound (clearing its attachments) leaves that one bound.
+   unbindIfBound(mDevice, mFramebuffer);
+   for (U32 slot = Color0; slot < SlotCount && slot - 1 < mDevice->renderTargetCount(); slot++)
    {
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(mAttachments[slot].get());
       if (texture && texture->getMipLevels() > 1)
@@ -216,8 +229,7 @@ void GFXGLTextureTarget::releaseForReset()
       return;
    if (mFramebuffer)
    {
-      if (mDevice->readFramebuffer() == mFramebuffer || mDevice->drawFramebuffer() == mFramebuffer)
-         mDevice->bindFramebuffer(0);
+      unbindIfBound(mDevice, mFramebuffer);
       gGL.glDeleteFramebuffers(1, &mFramebuffer);
    }
    if (mCopyFramebuffers[0])
@@ -383,8 +395,7 @@ void GFXGLWindowTarget::releaseForReset()
 {
    if (mFramebuffer && GFXGLDevice::current())
    {
-      if (mDevice->readFramebuffer() == mFramebuffer || mDevice->drawFramebuffer() == mFramebuffer)
-         mDevice->bindFramebuffer(0);
+      unbindIfBound(mDevice, mFramebuffer);
       gGL.glDeleteFramebuffers(1, &mFramebuffer);
    }
    mFramebuffer = 0;

@@ -217,21 +217,22 @@ void GuiScrollCtrl::computeSizes()
       mHBarEnabled = mChildrenSize.x > mContentSize.x;
       mVBarEnabled = mChildrenSize.y > mContentSize.y;
       mScrollPosition = mContentOrigin - mChildrenOrigin;
-
-      mInLayout = true;
-      if (!mNeverResizeChildren)
-      {
-         if (mLockVertScroll)
-            for (U32 i = 0; i < size(); i++)
-               if (GuiControl* child = childAtIndex(this, i))
-                  child->setHeight(mContentSize.y);
-         if (mLockHorizScroll)
-            for (U32 i = 0; i < size(); i++)
-               if (GuiControl* child = childAtIndex(this, i))
-                  child->setWidth(mContentSize.x);
-      }
-      mInLayout = false;
    }
+
+   // Locked axes size every child to the view, hidden ones too, so a child shown later fits.
+   mInLayout = true;
+   if (!mNeverResizeChildren)
+   {
+      if (mLockVertScroll)
+         for (U32 i = 0; i < size(); i++)
+            if (GuiControl* child = childAtIndex(this, i))
+               child->setHeight(mContentSize.y);
+      if (mLockHorizScroll)
+         for (U32 i = 0; i < size(); i++)
+            if (GuiControl* child = childAtIndex(this, i))
+               child->setWidth(mContentSize.x);
+   }
+   mInLayout = false;
    layoutBarRects();
    updateThumbs();
 }

@@ -93,6 +93,7 @@ Win32Window::~Win32Window()
    if (mWindow)
    {
       WindowMessageQueue::dropWindow(mWindow);
+      WindowMessages::releaseScreenSaver(mWindow);
       sdl().SDL_DestroyWindow(mWindow);
       mWindow = nullptr;
    }

@@ -28,6 +28,9 @@ bool gLockAtFocusLoss = false;
 /// Cursor visibility noted when the mouse went over the frame: -1 unset, else 0 or 1.
 S32 gNonClientCursorVisibility = -1;
 bool gMenuTracking = false;
+/// The window that keeps the screen saver and the monitor's power saving off while it has the
+/// focus; null when none does.
+void* gScreenSaverHolder = nullptr;
 /// The spacing character of a dead key waiting for the key after it; 0 when none waits.
 UTF16 gPendingDeadKey = 0;
 
@@ -427,7 +430,19 @@ S64 windowProcedure(const WindowMessage& message)
       }
       return 0;
    case WM_SETFOCUS:
+      // The screen saver and the monitor's power saving do not start over the window in front.
+      if (window)
+      {
+         if (!gScreenSaverHolder)
+            sdl().SDL_DisableScreenSaver();
+         gScreenSaverHolder = message.window;
+      }
+      WindowMessageQueue::queue(message);
+      return 0;
    case WM_KILLFOCUS:
+      releaseScreenSaver(message.window);
+      WindowMessageQueue::queue(message);
+      return 0;
    case WM_CLOSE:
    case WM_KEYDOWN:
    case WM_KEYUP:
@@ -470,6 +485,14 @@ S64 windowProcedure(const WindowMessage& message)
    }
    WindowMessageQueue::queue(message);
    return 0;
+}
+
+void releaseScreenSaver(void* window)
+{
+   if (!window || window != gScreenSaverHolder)
+      return;
+   gScreenSaverHolder = nullptr;
+   sdl().SDL_EnableScreenSaver();
 }
 
 void translateMessage(const WindowMessage& message)

@@ -109,4 +109,6 @@ U32 windowModifiers();
 bool isMenuTracking();
 /// Forgets the keyboard and mouse state (a new manager starts clean).
 void resetState();
+/// Lets the screen saver run again when this window kept it off (the window goes away).
+void releaseScreenSaver(void* window);
 } // namespace WindowMessages

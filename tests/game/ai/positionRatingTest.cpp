@@ -116,6 +116,17 @@ TEST_F(PositionRatingFixture, TargetUnitsAndRangedGreens)
    EXPECT_NEAR(cell.rating, 7.0f, 1e-5f);
    EXPECT_TRUE(cell.targetUnitCredit);
 
+   // A far target (a friendly unit, so no exchange credits it) that the cell brings no nearer:
+   // the won exchange's 2.0 is set to 0, and the class term's 2.0 - 0.1 does not exceed the 2.0
+   // it started from, so the 0 stands.
+   GamePlayer* far = addUnit(3, 2, Point2F(810, 2500));
+   objective.targetUnitIds.clear();
+   objective.targetUnitIds.push_back(far->id);
+   GridCell& stalled = rate(41, 40, objective);
+   EXPECT_FALSE(stalled.targetUnitCredit);
+   EXPECT_FLOAT_EQ(stalled.rating, 0.0f);
+   EXPECT_FALSE(stalled.objectiveCredit);
+
    UnitAIType* ranged = makeType(AIC_Attack);
    ranged->preferRangedGreens = true;
    objective = ObjectiveInfo();

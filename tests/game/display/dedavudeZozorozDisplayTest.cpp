@@ -118,3 +118,34 @@ TEST_F(MatchFrameStartTest, CityPlacedEmittersKeepTheirOwnScaleAndOthersTakeTheE
    for (S32 kind : {0, 3, 13, 29, 32, -1})
       EXPECT_EQ(acquirePooledEffectByKind(row, U32(kind), 0), nullptr) << kind;
 }
+
+TEST_F(MatchFrameStartTest, PreloadingTakesOneOfEachOrderIconEffect)
+{
+   // Rows 33 to 61 are the order icons; their neighbours 32 and 62 stay untouched.
+   const struct
+   {
+      U32 type;
+      const char* prefab;
+      bool preloaded;
+   } rows[] = {
+       {32, "VSight", false},
+       {33, "UnitOrderDuck", true},
+       {61, "UnitOrderAimArrow", true},
+       {62, "OrderEOSAndStop", false},
+   };
+   for (const auto& row : rows)
+      addChild<SceneObject>(makePrefab(row.prefab));
+   registry().initTypes();
+
+   VL2Test::ConsoleCapture capture;
+   eval("preloadPrefabs();");
+   EXPECT_TRUE(capture.contains("Preloading prefabs"));
+   for (const auto& row : rows)
+      for (U32 pool = 0; pool < kPFXPoolCount; pool++)
+      {
+         SCOPED_TRACE(testing::Message() << "type " << row.type << " pool " << pool);
+         // The first six pools of a row are its effect pools; the others are left alone.
+         const bool taken = row.preloaded && pool < 6;
+         EXPECT_EQ(registry().typeAt(row.type)->pools[pool].inUse.size(), taken ? 1u : 0u);
+      }
+}

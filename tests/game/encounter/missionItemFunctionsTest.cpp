@@ -160,8 +160,10 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
    EXPECT_TRUE(placed->showInFog);
 
    // In the match: listed with the fog flag, or the carrier and its agent; plain items are left out.
+   // The flag is whether the item stands in the fog, not whether it is drawn there.
    MissionItem* lying = matchItem(40, Point2F(50, 50), "relic");
    lying->cityItemName = ConsoleTest::intern("RelicShard");
+   lying->inFogZone = true;
    MissionItem* carried = matchItem(41, Point2F(0, 0), "relic");
    carried->cityItemName = ConsoleTest::intern("RelicShard");
    matchItem(42, Point2F(9, 9), "plain");
@@ -174,7 +176,7 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
    carried->carrierId = 7;
    thief->carriedItemIds.push_back(41);
    thief->carriedItemIds.push_back(99);
-   EXPECT_EQ(eval("getMissionItemsInfoList();"), "40 RelicShard 0\t41 RelicShard 7 ");
+   EXPECT_EQ(eval("getMissionItemsInfoList();"), "40 RelicShard 1\t41 RelicShard 7 ");
    EXPECT_EQ(eval("enemyHasItemsBonus();"), "0") << "a unit still on the map";
    thief->deactivated = true;
    VL2Test::ConsoleCapture capture;
@@ -186,6 +188,37 @@ TEST_F(ItemCommands, CityItemsAreGivenListedAndCounted)
 
 namespace
 {
+TEST_F(ItemCommands, ReadItemsKeepIdsInRangeAndReadTheFogFlagFromVersion14)
+{
+   struct Case
+   {
+      S32 id;
+      S32 version;
+      bool freshId;
+      bool showInFog;
+   };
+   const Case cases[] = {
+       {-1, 20, false, true}, {10000, 20, false, true}, {10001, 20, true, true},
+       {-2, 20, true, true},  {7, 14, false, true},     {7, 13, false, false},
+   };
+   for (const Case& c : cases)
+   {
+      MissionItem source;
+      source.id = c.id;
+      source.showInFog = true;
+      std::string bytes = GameTest::bytesOf([&](Stream& stream) { source.write(stream); });
+      // A file before version 14 ends the record before the fog flag.
+      if (c.version <= 13)
+         bytes.pop_back();
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+      const S32 fresh = manager->peekNextObjectId();
+      MissionItem read;
+      ASSERT_TRUE(read.read(*stream, c.version)) << c.id << " " << c.version;
+      EXPECT_EQ(read.id, c.freshId ? fresh : c.id) << c.id << " " << c.version;
+      EXPECT_EQ(read.showInFog, c.showInFog) << c.id << " " << c.version;
+   }
+}
+
 TEST_F(ItemCommands, ReadAndCopiedItemsTakeTheirCityItemsNameAndIcon)
 {
    eval("new NTItem(CashBag) { printName = \"Cash\"; iconType = \"ItemIconMoney\"; };");

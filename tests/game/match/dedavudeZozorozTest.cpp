@@ -11,6 +11,7 @@
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "math/mRandom.h"
@@ -106,6 +107,26 @@ TEST_F(MatchManagerTests, AQueuedUnitOfAnotherStateIsDeletedToo)
    manager->queueDelete(new WatchedUnit(&deleted));
    manager->processDeleteList();
    EXPECT_TRUE(deleted);
+}
+
+TEST_F(MatchManagerTests, BulletsHomingOnADeletedUnitLoseTheirTarget)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   GamePlayer* doomed = unitAt(5, Point2F(0.0f, 0.0f));
+   state->addUnit(doomed);
+   state->addUnit(unitAt(6, Point2F(50.0f, 0.0f)));
+   Bullet* atDoomed = new Bullet();
+   atDoomed->targetId = 5;
+   Bullet* atOther = new Bullet();
+   atOther->targetId = 6;
+   state->objects.push_back(atDoomed);
+   state->objects.push_back(atOther);
+   manager->setTurnState(state);
+
+   manager->queueDelete(doomed);
+   manager->processDeleteList();
+   EXPECT_EQ(atDoomed->targetId, -1);
+   EXPECT_EQ(atOther->targetId, 6);
 }
 
 TEST_F(MatchManagerTests, DeterministicRandomDependsOnTheStateAloneAndMovesNoGenerator)

@@ -107,6 +107,36 @@ TEST_F(MiscFunctions, SwitchesAndDebug)
    run("testRecent();");
    EXPECT_TRUE(capture.contains("YES I AM RECENT"));
 }
+TEST_F(MiscFunctions, BookkeepingCommands)
+{
+   addUnit(40, 1, Point2F(100, 120));
+   Point3F start;
+   EXPECT_FALSE(manager->turnStartPosition(40, start));
+   run("saveTurnStartExecInfos();");
+   ASSERT_TRUE(manager->turnStartPosition(40, start));
+   EXPECT_EQ(start, Point3F(100, 120, 0));
+   run("organiseNextFreeId();");
+   EXPECT_EQ(manager->nextObjectId(), 41);
+   manager->getOrCreateAIRecord(40, nullptr);
+   run("clearSpawnPlans();");
+   EXPECT_TRUE(manager->aiRecords().empty());
+   EXPECT_EQ(eval("ballCarrierCanRunBackwards();"), "0");
+}
+
+TEST_F(MiscFunctions, TurnCommandsActOnTheCurrentTurn)
+{
+   addUnit(40, 1, Point2F(100, 120));
+   manager->visMode = 3;
+   manager->turnStartTime = 10000.0f;
+   run("doTurnVis();");
+   EXPECT_TRUE(state->turnVisApplied);
+   state->turnBreakCalled = true;
+   state->turnBreakCallTime = 500.0f;
+   run("sendUnitsToStartOfTurn0();");
+   EXPECT_FALSE(state->turnBreakCalled);
+   EXPECT_EQ(state->turnBreakCallTime, -1.0f);
+}
+
 TEST_F(MiscFunctions, ViewSwitchesAndCameraShake)
 {
    EXPECT_EQ(eval("toggleViewAllSplits();"), "1");

@@ -159,6 +159,52 @@ TEST_F(PlanningCameraMatchTest, CameraAreasStayWithinTheWidenedGameZone)
    EXPECT_EQ(area(eval("getCurrentCameraArea();")).minX, -3000.0f);
 }
 
+TEST_F(PlanningCameraMatchTest, CenteringSizesTheViewByItsModeAndTargetAreasAreUnclamped)
+{
+   addTrigger("gameZone", RectF(0, 0, 1000, 1000));
+   // The view starts 400 x 300; the plan view is 800 x 600, so the aspect is 4 : 3.
+   struct Row
+   {
+      const char* call;
+      PlanCameraRect current;
+      PlanCameraRect target;
+   };
+   const Row rows[] = {
+       // Mode 0 or below keeps the view's own size.
+       {"centerCameraOn(600, 500, 0, 999, true);", PlanCameraRect(400, 350, 800, 650),
+        PlanCameraRect(400, 350, 800, 650)},
+       {"centerCameraOn(600, 500, -1, 999, true);", PlanCameraRect(400, 350, 800, 650),
+        PlanCameraRect(400, 350, 800, 650)},
+       // Mode 1: the size is the width.
+       {"centerCameraOn(600, 500, 1, 480, true);", PlanCameraRect(360, 320, 840, 680),
+        PlanCameraRect(360, 320, 840, 680)},
+       // Any other positive mode: the size is the height.
+       {"centerCameraOn(600, 500, 2, 450, true);", PlanCameraRect(300, 275, 900, 725),
+        PlanCameraRect(300, 275, 900, 725)},
+       // Not immediate: only the target moves.
+       {"centerCameraOn(600, 500, 1, 480);", PlanCameraRect(100, 100, 500, 400),
+        PlanCameraRect(360, 320, 840, 680)},
+       // A target area set directly is taken as given, even far beyond the game zone.
+       {"setTargetCameraArea(3000, 3000, -3000, -3000);", PlanCameraRect(100, 100, 500, 400),
+        PlanCameraRect(-3000, -3000, 3000, 3000)},
+   };
+   const auto expectArea = [](const PlanCameraRect& got, const PlanCameraRect& expected)
+   {
+      EXPECT_NEAR(got.minX, expected.minX, 0.01f);
+      EXPECT_NEAR(got.minY, expected.minY, 0.01f);
+      EXPECT_NEAR(got.maxX, expected.maxX, 0.01f);
+      EXPECT_NEAR(got.maxY, expected.maxY, 0.01f);
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.call);
+      run("setCurrentCameraArea(100, 100, 500, 400);");
+      run(row.call);
+      expectArea(area(eval("getCurrentCameraArea();")), row.current);
+      expectArea(area(eval("getTargetCameraArea();")), row.target);
+   }
+}
+
 TEST_F(PlanningCameraMatchTest, ACameraAreaNeedsAGameZoneTriggerAndAPlanView)
 {
    run("setCurrentCameraArea(100, 100, 500, 400); setCameraArea(200, 300, 600, 600, 1);");

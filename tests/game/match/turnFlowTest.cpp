@@ -9,6 +9,7 @@
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/flowOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -738,6 +740,70 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    ASSERT_NE(unit, nullptr);
    selection.setPlan(unit->plans.getCurrentPlan());
    EXPECT_FALSE(manager->canAddOrderAtSelection());
+}
+
+// Before the guard touches the clock it refuses a dead unit, the camera-path editor, and a plan held
+// by a no-select order lasting past the turn start (outside editor mode); a view in an earlier turn
+// is taken to the turn start and refused once.
+TEST_F(TurnFlowTests, TheEditingGuardRefusesLockedSelections)
+{
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   PlanSelection& selection = PlanEditor::get().selected;
+   StrongRefPtr<Plan> held(DedavudeZozoroz::makeBasePlan(Point2F(100, 100)));
+   CannotSelectOrder* hold = new CannotSelectOrder(2000);
+   held->addOrderAtStart(hold);
+   // The held plan, or the unit's own.
+   auto select = [&](bool heldPlan)
+   {
+      Plan* plan = heldPlan ? held.get() : manager->findUnit(3)->plans.getCurrentPlan();
+      selection.unitId = 3;
+      selection.setPlan(plan);
+      selection.edge = plan->edges.last();
+   };
+   select(false);
+   ASSERT_FALSE(manager->canAddOrderAtSelection()) << "the first call moves the clock to the turn start";
+   ASSERT_EQ(manager->turnStartTime, 1600.0f);
+
+   struct Case
+   {
+      const char* what;
+      std::function<void(bool set)> apply;
+      bool allowed;
+   };
+   const Case cases[] = {
+       {"a dead unit", [this](bool set) { manager->findUnit(3)->alive = !set; }, false},
+       {"the camera-path editor", [this](bool set) { manager->mInEditor = manager->igcEditor = set; }, false},
+       {"a no-select order past the turn start", [&](bool set) { select(set); }, false},
+       {"a no-select order ending before the turn start",
+        [&](bool set)
+        {
+           hold->until = set ? 1000 : 2000;
+           select(set);
+        },
+        true},
+       {"a no-select order in editor mode",
+        [&](bool set)
+        {
+           manager->mInEditor = set;
+           select(set);
+        },
+        true},
+   };
+   for (const Case& c : cases)
+   {
+      c.apply(true);
+      EXPECT_EQ(manager->canAddOrderAtSelection(), c.allowed) << c.what;
+      c.apply(false);
+      EXPECT_TRUE(manager->canAddOrderAtSelection()) << "after " << c.what;
+   }
+
+   // A view in an earlier turn goes to the turn start, and that call adds nothing.
+   manager->setDisplayTime(1000.0f);
+   EXPECT_FALSE(manager->canAddOrderAtSelection());
+   EXPECT_EQ(manager->displayTime(), 1600.0f);
+   EXPECT_TRUE(manager->canAddOrderAtSelection());
 }
 
 TEST_F(TurnFlowTests, TheEditingGuardLeavesAPlaceholdersSelectionWhereItIs)

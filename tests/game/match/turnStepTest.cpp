@@ -277,6 +277,55 @@ TEST_F(TurnStep, ATurnStartPlacesExecutionAtTheBoundaryOfThatTime)
    }
 }
 
+TEST_F(TurnStep, ASelectionPlacesExecutionAndWhatItsEdgeLacksCountsAsNothingRun)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   PlanTimeEdge* first = timeEdge(Point2F(10, 10), 1000.0f);
+   PlanTimeEdge* second = timeEdge(Point2F(10, 10), 1000.0f);
+   plan->edges.push_back(first);
+   plan->edges.push_back(second);
+   addStack(second, 100.0f, {new WaitOrder(1.0f)});
+   OrderStack* stack = addStack(second, 200.0f, {new WaitOrder(1.0f), new WaitOrder(2.0f)});
+   // An edge of another plan, with a stack and an order of its own.
+   PlanTimeEdge* elsewhere = timeEdge(Point2F(90, 90), 1000.0f);
+   OrderStack* strayStack = addStack(elsewhere, 0.0f, {new WaitOrder(3.0f)});
+   const struct
+   {
+      const char* what;
+      PlanEdge* edge;
+      OrderStack* stack;
+      Order* order;
+      S32 edgeId, lastStack, lastOrder;
+   } rows[] = {
+       {"all found", second, stack, stack->orders[1], 1, 0, 0},
+       // Not found on their edge or stack: nothing of the edge has run yet.
+       {"stack not on the edge", second, strayStack, strayStack->orders[0], 1, -1, -1},
+       {"order not in the stack", second, stack, strayStack->orders[0], 1, 0, -1},
+       {"edge not in the plan", elsewhere, strayStack, strayStack->orders[0], -1, -1, -1},
+       // Neither a stack nor an order: the record keeps its own.
+       {"no edge, stack or order", nullptr, nullptr, nullptr, 0, 5, 6},
+   };
+   for (const auto& row : rows)
+   {
+      PlanSelection selection;
+      selection.setPlan(plan);
+      selection.edge = row.edge;
+      selection.stack = row.stack;
+      selection.order = row.order;
+      selection.time = 200.0f;
+      PlanExecInfo info;
+      info.lastOrderStackExecuted = 5;
+      info.lastOrderExecuted = 6;
+      info.setFromSelection(selection);
+      EXPECT_EQ(info.plan.get(), plan.get()) << row.what;
+      EXPECT_EQ(info.currentEdgeID, row.edgeId) << row.what;
+      EXPECT_EQ(info.timeIntoTimeEdge, 200.0f) << row.what;
+      EXPECT_EQ(info.lastOrderStackExecuted, row.lastStack) << row.what;
+      EXPECT_EQ(info.lastOrderExecuted, row.lastOrder) << row.what;
+   }
+   delete elsewhere;
+}
+
 TEST_F(TurnStep, ATurnStartTakesTheNewestPlanWithABoundaryAtItsTime)
 {
    // The unit's plan split at the turn boundary before planning, then the planner's turn plan with

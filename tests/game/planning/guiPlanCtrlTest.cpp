@@ -398,6 +398,21 @@ TEST_F(PlanView, TheTriggerEditorsHoverOverEmptyGround)
    EXPECT_EQ(takeEditorLog(), "onTESChanged(9,) ");
 }
 
+TEST_F(PlanView, TheTriggerEditorsHoverComesBeforeALevelTool)
+{
+   Con::evaluateScript(
+       "function onTESChanged(%part, %name) { $editorLog = $editorLog @ \"onTESChanged(\" @ %part @ "
+       "\",\" @ %name @ \") \"; }");
+   RecordingTool tool;
+   setActivePlanLevelTool(&tool);
+   manager->triggerEditor = true;
+   view->onMouseMove(at(pixelOf(Point2F(150, 100))));
+   manager->triggerEditor = false;
+   setActivePlanLevelTool(nullptr);
+   EXPECT_EQ(takeEditorLog(), "onTESChanged(9,) ");
+   EXPECT_TRUE(tool.calls.empty()) << "the tool hears no move while the trigger editor hovers";
+}
+
 TEST_F(PlanView, TheTriggerEditorFindsTheTriggersPartsAndDragsThem)
 {
    Con::evaluateScript(

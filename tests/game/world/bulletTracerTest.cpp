@@ -45,3 +45,27 @@ TEST_F(BulletTracerTest, TheTracerRunsFromTheMuzzleToTheBullet)
    // Attaching the copy left the source alone: nothing was queued for deletion.
    EXPECT_TRUE(manager->deleteList().empty());
 }
+
+TEST_F(BulletTracerTest, EveryShotButAMeleeStrikeLeavesATracer)
+{
+   struct Case
+   {
+      S32 bulletType;
+      bool traced;
+   };
+   const Case cases[] = {{0, true}, {1, true},  {2, true}, {3, true},
+                         {4, true}, {5, false}, {6, true}, {7, true}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.bulletType);
+      LaunchRecord record;
+      record.start = Point2F(100, 500);
+      record.direction = Point2F(1, 0);
+      // The turn state takes the launched bullet into its objects and deletes it.
+      Bullet* bullet = new Bullet();
+      bullet->turnContext = state;
+      bullet->bulletType = c.bulletType;
+      ASSERT_TRUE(bullet->launch(record));
+      EXPECT_EQ(bullet->tracer.followed != nullptr, c.traced);
+   }
+}

@@ -472,17 +472,25 @@ TEST_P(ParticlesGLTest, RainDropsAndASplashDrawWithTheBuiltInShader)
    drop->falling = true;
    drop->visible = true;
 
-   auto draw = [&]()
+   auto draw = [&](ScenePassType type)
    {
       clearWindow();
-      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      SceneRenderState state(&scene->manager, type, SceneViewState::fromDevice(), pass, false);
       rain->submitRenderInstances(&state);
       pass->runPass(&state);
       mDevice->bindRenderTarget(windowTarget());
    };
    // The drop: a white square of the drop size around its place, the camera's axes being x and z.
-   draw();
-   expectRegions({{coverage(Point3F(-1.5f, 6, 0), 1.0f), GLTest::Rgb{255, 255, 255}}}, false);
+   const Region dropSquare{coverage(Point3F(-1.5f, 6, 0), 1.0f), GLTest::Rgb{255, 255, 255}};
+   draw(SPT_Diffuse);
+   expectRegions({dropSquare}, false);
+   // A reflection pass draws the storm only when it is set to reflect.
+   for (const bool reflects : {false, true})
+   {
+      rain->reflect = reflects;
+      draw(SPT_Reflect);
+      expectRegions(reflects ? std::vector<Region>{dropSquare} : std::vector<Region>{}, false);
+   }
 
    // The splash of frame 1 (top right of a 2 x 2 sheet: green) where the drop hit, the drop itself
    // no longer drawn.
@@ -490,7 +498,7 @@ TEST_P(ParticlesGLTest, RainDropsAndASplashDrawWithTheBuiltInShader)
    drop->hitPosition.set(1.5f, 6, 0);
    rain->startSplash(drop);
    drop->frame = 1;
-   draw();
+   draw(SPT_Diffuse);
    expectRegions({{coverage(Point3F(1.5f, 6, 0), 1.0f), GLTest::Rgb{0, 255, 0}}}, false);
 
    rain->deleteObject();

@@ -192,7 +192,7 @@ TEST_F(AIPlayerTest, AimingTurnsTowardThePointAndPitchesOnlyOffLevel)
 TEST_F(AIPlayerTest, TheScriptFace)
 {
    eval("new AIPlayer(Bot) { dataBlock = BipedData; position = \"0 0 10\"; };"
-        "$a = Bot.getAimObject(); Bot.setMoveSpeed(2); $s1 = Bot.moveSpeed; Bot.setMoveSpeed(-1);"
+        "$a = Bot.getAimObject(); Bot.setMoveSpeed(-1);"
         "Bot.setMoveDestination(\"1 2 3\"); $d = Bot.getMoveDestination();"
         "Bot.setAimLocation(\"4 5 6\"); $l = Bot.getAimLocation();"
         "Bot.setAimObject(Bot, \"1 1 1\"); $o = Bot.getAimObject() == Bot.getId();"
@@ -225,5 +225,8 @@ TEST_F(AIPlayerTest, TheScriptFace)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
                             "EngineAPI: Engine not initialized when calling AIPlayer::setMoveSpeed"));
    EXPECT_EQ(bot->moveSpeed, 0.0f);
+   // A speed above the top is held at the top, as one below 0 is held at 0.
+   eval("Bot.setMoveSpeed(2);");
+   EXPECT_EQ(bot->moveSpeed, 1.0f);
 }
 } // namespace

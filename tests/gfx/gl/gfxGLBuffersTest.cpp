@@ -337,3 +337,48 @@ TEST_F(GLBuffers, AStreamingKindNeedsTheEntryPointsItMaps)
    EXPECT_NE(dynamic_cast<GFXGLStreamingMappedOrphanBuffer*>(mapped.get()), nullptr);
    EXPECT_EQ(dynamic_cast<GFXGLStreamingMappedRangeOrphanBuffer*>(mapped.get()), nullptr);
 }
+
+// A device reset drops every buffer object; static and dynamic buffers keep their contents through
+// it (vertices and indices alike) and draw as before without being written again.
+TEST_F(GLBuffers, StaticAndDynamicBuffersDrawTheirOldContentsAfterAReset)
+{
+   const F32 half = F32(windowWidth() / 2), height = F32(windowHeight());
+   const GFXVertexPC corners[4] = {
+       pointAt(0, 0, ColorI(40, 160, 220, 255)), pointAt(half, 0, ColorI(40, 160, 220, 255)),
+       pointAt(0, height, ColorI(40, 160, 220, 255)), pointAt(half, height, ColorI(40, 160, 220, 255))};
+   const U16 order[4] = {0, 1, 2, 3};
+   for (GFXBufferKind kind : {GFXBufferKindStatic, GFXBufferKindDynamic})
+   {
+      SCOPED_TRACE(kind == GFXBufferKindStatic ? "static" : "dynamic");
+      GFXVertBufferRef vertices;
+      vertices.allocate(device(), 4, GFXVertexPC::format(), sizeof(GFXVertexPC), kind);
+      void* memory = nullptr;
+      vertices->lock(0, 4, &memory);
+      ASSERT_NE(memory, nullptr);
+      memcpy(memory, corners, sizeof(corners));
+      vertices->unlock();
+      GFXPrimBufferRef indices;
+      indices.allocate(device(), 4, 2, kind);
+      U16* index = nullptr;
+      indices->lock(0, 4, &index);
+      ASSERT_NE(index, nullptr);
+      memcpy(index, order, sizeof(order));
+      indices->unlock();
+
+      device()->releaseAllForReset();
+      EXPECT_EQ(static_cast<GFXGLVertexBuffer*>(vertices.get())->glName(), 0u);
+      device()->resurrectAll();
+
+      ASSERT_TRUE(device()->startRender());
+      device()->bindRenderTarget(windowTarget());
+      device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+      pixelProjection();
+      device()->useGenericShader(0);
+      device()->bindVertexBuffer(vertices);
+      device()->bindPrimitiveBuffer(indices);
+      device()->drawIndexedPrims(GFXTriangleStrip, 0, 0, 4, 0, 2);
+      device()->bindPrimitiveBuffer(nullptr);
+      device()->finishRender();
+      expectLeftHalfColour(Rgb{40, 160, 220}, 2);
+   }
+}

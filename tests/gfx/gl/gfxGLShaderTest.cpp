@@ -146,6 +146,35 @@ TEST_F(GLShader, LinkFailureIsReported)
    EXPECT_TRUE(reported);
 }
 
+TEST_F(GLShader, ConstantAlignmentIsTheBytesOfOneElement)
+{
+   GFXShaderRef shader = device()->newShader();
+   const struct
+   {
+      GFXConstType type;
+      U32 bytes;
+   } cases[] = {
+       {GFXConstFloat, 4},
+       {GFXConstInt, 4},
+       {GFXConstSampler, 4},
+       {GFXConstSamplerCube, 4},
+       {GFXConstFloat2, 8},
+       {GFXConstInt2, 8},
+       {GFXConstFloat3, 12},
+       {GFXConstInt3, 12},
+       {GFXConstFloat4, 16},
+       {GFXConstInt4, 16},
+       {GFXConstFloat2x2, 16},
+       {GFXConstFloat3x3, 36},
+       {GFXConstFloat3x4, 48},
+       {GFXConstFloat4x4, 64},
+       // No GLSL uniform is reflected as this kind, and nothing of it is ever sent.
+       {GFXConstFloat4x3, 0},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(shader->constantAlignment(c.type), c.bytes) << S32(c.type);
+}
+
 TEST_F(GLShader, UniformsAreReflectedWithKindsAndSizes)
 {
    GFXGLShader* shader =

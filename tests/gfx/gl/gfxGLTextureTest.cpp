@@ -341,6 +341,49 @@ TEST_F(GLTexture, ClearingAttachmentsDetachesTheColoursAndKeepsTheDepth)
    }
 }
 
+// A target that is left unbinds its framebuffer, so later drawing no longer lands in its texture;
+// one whose attachments are cleared while another target is drawn into leaves that one bound.
+TEST_F(GLTexture, LeavingATextureTargetStopsDrawingIntoIt)
+{
+   struct Row
+   {
+      const char* what;
+      bool windowBound; // the window target is drawn into when the texture target is left
+      U8 windowBlue;    // the window's blue after a raw clear to 200; the texture keeps its 30
+   } rows[] = {
+       {"left while bound", false, 60},
+       {"attachments cleared while the window is drawn", true, 200},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      GFXTexHandle color;
+      ASSERT_TRUE(color.assignNew(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "left", 1));
+      GFXTextureTargetRef target = device()->newTextureTarget();
+      target->attachTexture(GFXTextureTarget::Color0, color);
+      device()->bindRenderTarget(target);
+      device()->clearTargets(GFXClearTarget, ColorI(0, 0, 30, 255), 1.0f, 0);
+      device()->bindRenderTarget(windowTarget());
+      device()->clearTargets(GFXClearTarget, ColorI(0, 0, 60, 255), 1.0f, 0);
+      if (!row.windowBound)
+      {
+         // Back on the texture target, then left with nothing bound after it.
+         device()->bindRenderTarget(target);
+         device()->flushRenderTarget();
+         target->deactivate();
+      }
+      else
+         target->clearAttachments();
+      gGL.glClearColor(0, 0, 200 / 255.0f, 1);
+      gGL.glClear(GL_COLOR_BUFFER_BIT);
+      static_cast<GFXGLDevice*>(device())->restoreClearColor();
+      GBitmap pixels(16, 8, false, GFXFormatR8G8B8A8);
+      ASSERT_TRUE(color->readIntoBitmap(&pixels));
+      EXPECT_EQ(pixels.getAddress(4, 4)[2], 30);
+      EXPECT_EQ(readFrame()->getAddress(4, 4)[2], row.windowBlue);
+   }
+}
+
 TEST_F(GLTexture, CubeMapsNeedSixMatchingFaces)
 {
    GFXTexHandle faces[6];

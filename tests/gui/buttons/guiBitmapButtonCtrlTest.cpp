@@ -9,6 +9,7 @@
 #include "gui/guiInputTestSupport.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -129,6 +130,30 @@ TEST_F(GuiBitmapButtonTest, StatesAndModifierSetsPickTheirFilesAndFallBack)
             held &= ~mods[i];
             key(keys[i], false, held);
          }
+      eval("Screen.delete();");
+   }
+}
+
+TEST_F(GuiBitmapButtonTest, AForcedOrSwitchedOnButtonShowsItsDepressedImage)
+{
+   image("art/f/ok_n", 10);
+   image("art/f/ok_d", 12);
+   image("art/f/ok_i", 14);
+   // What a script does, then the side shown and whether the button is still active. Forcing the
+   // highlight makes the button inactive, yet it shows pressed rather than inactive.
+   const std::tuple<const char*, S32, bool> rows[] = {
+       {"Ok.setForceHighlight(1);", 12, false},
+       {"Ok.setForceHighlight(1); Ok.setForceHighlight(0);", 10, true},
+       {"Ok.buttonType = \"ToggleButton\"; Ok.setStateOn(true);", 12, true},
+       {"Ok.setActive(false);", 14, false},
+   };
+   for (const auto& row : rows)
+   {
+      button("bitmap = \"art/f/ok\";");
+      moveTo(500, 400);
+      eval(std::get<0>(row));
+      EXPECT_EQ(shown(), std::get<1>(row)) << std::get<0>(row);
+      EXPECT_EQ(eval("return Ok.isActive();"), std::get<2>(row) ? "1" : "0") << std::get<0>(row);
       eval("Screen.delete();");
    }
 }

@@ -170,6 +170,13 @@ TEST_F(GuiScrollTest, MarginsLocksAndConstantThumbsShapeTheLayout)
    EXPECT_FALSE(scroll->vBarEnabled());
    eval("View.setScrollPosition(0, 100);");
    EXPECT_EQ(eval("return View.getScrollPosition();"), "0 100");
+   eval("Screen.delete();");
+
+   // A locked axis sizes a hidden child as well, to the view without the bars it measured for.
+   view("200 200", "hScrollBar = alwaysOff; vScrollBar = alwaysOff; lockHorizScroll = true;", "100 1000");
+   eval("Page.setVisible(false); Page.setExtent(100, 1000); View.computeSizes();");
+   EXPECT_EQ(named("Page")->getExtent(), Point2I(198, 1000));
+   eval("Screen.delete();");
 }
 
 TEST_F(GuiScrollTest, HeldArrowsAndPagesRepeatFromTheirFirstDelay)

@@ -371,6 +371,53 @@ TEST_F(WinDispatchTest, CloseFocusButtonsWheelAndQuit)
    EXPECT_EQ(Platform::requestedExitCode(), 5);
 }
 
+TEST_F(WinDispatchTest, TheScreenSaverWaitsWhileAWindowHasTheFocus)
+{
+   struct Case
+   {
+      const char* name;
+      bool offscreen;
+      std::vector<U32> messages;
+      bool destroyWindow;
+      bool saverAllowed;
+   };
+   const Case cases[] = {
+       {"focused", false, {WM_SETFOCUS}, false, false},
+       {"focus lost", false, {WM_SETFOCUS, WM_KILLFOCUS}, false, true},
+       {"focused twice, lost once", false, {WM_SETFOCUS, WM_SETFOCUS, WM_KILLFOCUS}, false, true},
+       {"focused window destroyed", false, {WM_SETFOCUS}, true, true},
+       {"offscreen window focused", true, {WM_SETFOCUS}, false, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      Win32Window* window = static_cast<Win32Window*>(
+          PlatformWindowManager::singleton()->createWindow(nullptr, GFXVideoMode(), false));
+      ASSERT_NE(window, nullptr);
+      window->setOffscreen(c.offscreen);
+      auto send = [&](U32 id)
+      {
+         WindowMessage entry = message(id);
+         entry.window = window->nativeHandle();
+         deliver(entry);
+      };
+      for (U32 id : c.messages)
+         send(id);
+      if (c.destroyWindow)
+      {
+         delete window;
+         window = nullptr;
+      }
+      EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, c.saverAllowed);
+      if (window)
+      {
+         send(WM_KILLFOCUS);
+         delete window;
+      }
+      ASSERT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
+   }
+}
+
 TEST_F(WinDispatchTest, OffscreenWindowsLeaveMessagesToTheSystem)
 {
    mWindow->setOffscreen(true);
