@@ -257,3 +257,41 @@ TEST_F(DInputManagerTest, AbsentControllersAreReadOneAtATimeEvery250Milliseconds
    EXPECT_EQ(texts[0], "2:768:1");
    EXPECT_EQ(call({"isXInputConnected", "0"}), "1");
 }
+
+TEST_F(DInputManagerTest, XInputIsSwitchedOffAndOnFromScript)
+{
+   VirtualDevices::Device pad(true, 6, 15, 0);
+   DInputManager* manager = start();
+   ASSERT_NE(manager, nullptr);
+   manager->process();
+   take();
+
+   call({"disableXInput"});
+   EXPECT_TRUE(printed("XInput disabled."));
+   pad.setButton(SDL_CONTROLLER_BUTTON_A, true);
+   manager->process();
+   EXPECT_TRUE(takeOf(GamepadDeviceType).empty()) << "no controller is polled while XInput is off";
+
+   EXPECT_EQ(call({"enableXInput"}), "1");
+   EXPECT_TRUE(printed("XInput enabled."));
+   manager->process();
+   EXPECT_EQ(describe(takeOf(GamepadDeviceType)), (Texts{"2:791:1"}));
+   mCapture.clear();
+   EXPECT_EQ(call({"enableXInput"}), "1");
+   EXPECT_FALSE(printed("XInput enabled.")) << "already on: nothing to report";
+
+   // Without active input the call reports availability but leaves XInput off.
+   call({"disableXInput"});
+   Input::deactivate();
+   EXPECT_EQ(call({"enableXInput"}), "1");
+   EXPECT_FALSE(manager->isXInputActive());
+   pad.setButton(SDL_CONTROLLER_BUTTON_A, false);
+   manager->process();
+   EXPECT_TRUE(takeOf(GamepadDeviceType).empty());
+
+   Input::destroy();
+   mCapture.clear();
+   EXPECT_EQ(call({"enableXInput"}), "0");
+   call({"disableXInput"});
+   EXPECT_FALSE(printed("XInput disabled.")) << "no manager, nothing to switch";
+}
