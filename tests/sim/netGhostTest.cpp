@@ -308,6 +308,45 @@ TEST_F(NetGhostTest, AServerEndRefusesGhostAlwaysEventsFromItsClient)
    EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid Packet. (invalid direction)");
 }
 
+TEST_F(NetGhostTest, AGhostAlwaysEventStandsInForAMissingObjectAndRefusesAnUnknownClass)
+{
+   AbstractClassRep* rep = AbstractClassRep::findByName("GhostAlwaysObjectEvent");
+   ASSERT_NE(rep, nullptr);
+   const struct
+   {
+      const char* name;
+      bool hasData;
+      const char* error;
+   } cases[] = {
+       {"object gone on the server", false, ""},
+       {"unknown class id", true, "Invalid packet. (invalid ghost class id)"},
+   };
+   for (const auto& c : cases)
+   {
+      clearPacketError();
+      TestNetConnection* client = ghostingClientEnd();
+      PacketBuffer packet;
+      packet.stream.writeIntBits(4095, 12);
+      packet.stream.putFlag(c.hasData);
+      // Every bit of a class id set: past the number of classes.
+      packet.stream.writeIntBits(0xFFFF, 16);
+      const S32 end = packet.stream.getBitPosition();
+      packet.stream.attachBuffer(packet.bytes, (end + 7) / 8);
+      NetEvent* event = dynamic_cast<NetEvent*>(rep->create());
+      ASSERT_NE(event, nullptr);
+      event->unpack(client, &packet.stream);
+      EXPECT_STREQ(NetConnection::lastPacketError(), c.error) << c.name;
+      if (!NetConnection::hasPacketError())
+         event->applyOnReceiver(client);
+      delete event;
+      // A plain object takes the missing one's place; a refused event queues nothing.
+      NetObject* ghost = client->localGhostAt(4095);
+      EXPECT_STREQ(ghost ? ghost->getClassName() : "", c.hasData ? "" : "NetObject") << c.name;
+      clearPacketError();
+      client->deleteObject();
+   }
+}
+
 TEST_F(NetGhostTest, AGhostAlwaysObjectThatFailsToRegisterIsTriedAgainAfterTheDownload)
 {
    const struct
