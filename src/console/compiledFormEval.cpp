@@ -5226,7 +5226,6 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
    if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount(), found) ||
        !readyToRun(root, call.depthLeft))
       return false;
-   SimObject* const* const objects = found.objects;
    // Read once: the stores into the frame might otherwise be taken to change them.
    Dictionary::Entry* const frame = sPool.entries.get();
    char* const emptyText = sPool.emptyText;
@@ -5242,7 +5241,9 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
       // A whole number binds as the number its text reads as.
       const bool whole = wholeMask >> i & 1;
       bindParameter(frame + i, names[i], whole ? wholes[i] : 0, whole ? nullptr : texts[i], emptyText);
-      poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
+      // The kept set the call matched may ask about other slots than the last verdict: the
+      // objects of both are bound (those it did not ask about are found here).
+      poolObjects[i] = (objectSlots | found.found) >> i & 1 ? found.of(i) : nullptr;
    }
    const Result result = runBoundInline(root, call.depthLeft);
    if (__builtin_expect(sStopped, 0))
