@@ -1263,12 +1263,18 @@ inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S3
 /// The element argument's text, as the selection of the joined name finds the element; false when
 /// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
 inline bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                            U32 itop, Dictionary* elements, char* buffer, S32* whole, const char** text,
-                            const Dictionary::Entry** held)
+                            const F64* floats, U32 itop, U32 ftop, Dictionary* elements, char* buffer,
+                            S32* whole, const char** text, const Dictionary::Entry** held)
 {
    S32 index;
    if (argument.index == Argument::Int)
       index = S32(ints[itop - argument.depth]);
+   // As FLOAT_TO_STRING writes the index: any other text than a whole number's is no element's.
+   else if (argument.index == Argument::Float)
+   {
+      if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, &index))
+         return false;
+   }
    else if (argument.index == Argument::Whole)
       index = argument.whole;
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
@@ -1325,7 +1331,7 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       numberArgument(floats[ftop - argument.depth], 9, buffer, whole, text);
       return true;
    case Argument::Element:
-      return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
+      return elementArgument(argument, entry, ints, floats, itop, ftop, elements, buffer, whole, text, held);
    case Argument::Global:
    case Argument::GlobalElement:
       if (const Dictionary::Entry* variable = globalArgument(argument, entry, ints, floats, itop, ftop))

@@ -2114,6 +2114,30 @@ TEST_F(ScriptLoopCodeTest, LocalElementsByConstantsPassedToCallsMatchTheInterpre
    });
 }
 
+TEST_F(ScriptLoopCodeTest, LocalElementsByNumberWorkPassedToCallsMatchTheInterpreter)
+{
+   // A call's argument that is a local array's element whose index is float or integer work: the
+   // neighbours of a bubble sort's comparison, fractions, -0, negative and missing elements (each
+   // the interpreter's, which warns), to script functions and natives.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lnPair(%a, %b) { return %a @ \":\" @ %b; }"
+        "function lnLess(%a, %b) { return %a.rank < %b.rank; }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) %e[%i] = %i * 3 + 0.5; %e[3] = \"a b\"; for (%i = 0; %i < 7; %i++) { "
+        "%p = lnPair(%e[%i], %e[%i + 1]); %q = strlen(%e[(%i * 3) % 7]) @ lnPair(%e[%i | 0], %e[6 - %i]); "
+        "%s = %s SPC %p SPC %q; }",
+        "%s", true, 2},
+       {"for (%i = 0; %i < 5; %i++) %e[%i] = %i; for (%i = 0; %i < 24; %i++) { %k = %i % 6; %p = "
+        "lnPair(%e[%k / (1 + (%i == 7))], %e[%k - 1 - (%i == 13) * 4]); %q = lnPair(%e[%k * (%i == 19 ? "
+        "-0.0 : 1)], %e[%k + 1]); %s = %s SPC %p SPC %q; }",
+        "%s SPC isDefined(\"%e5\") SPC isDefined(\"%e-1\") SPC isDefined(\"%e2.5\")", false},
+       {"for (%i = 0; %i < 6; %i++) %u[%i] = new ScriptObject() { rank = (%i * 5) % 6; }; for (%i = 0; %i < "
+        "5; %i++) { %n = lnLess(%u[%i], %u[%i + 1]) @ lnLess(%u[%i + 1], %u[%i]); %s = %s SPC %n; } for (%i "
+        "= 0; %i < 6; %i++) %u[%i].delete();",
+        "%s", true, 2},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, NativeMethodCallsFindTheObjectTheirIdNamesNow)
 {
    // Sets held by their ids as whole numbers, whose ids move while the loop runs: one set's id
