@@ -1826,12 +1826,16 @@ private:
       {
          if (const U32 size = translateElementTextCopy(ip, at + 2, made, ElementTextCopy))
             return size;
-         if (made.indexForm != IndexLocal)
+         // The source's index is a local, or a local's float with a constant added
+         // (`%a[%j] = %a[%j + 1];`).
+         if (made.indexForm != IndexLocal && made.indexForm != IndexLocalOffset)
             return 0;
          Instruction source{Leave};
          source.fromElement = true;
          source.sourceElementBase = made.base;
          source.local = made.local;
+         source.sourceIndexForm = made.indexForm;
+         source.sourceOffset = made.offset;
          return translateTextCopy(ip, at + 2, source);
       }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
@@ -2203,6 +2207,7 @@ private:
       made.firstLocal = source.local;
       made.sourceIndexForm = source.sourceIndexForm;
       made.sourceConstantIndex = source.sourceConstantIndex;
+      made.sourceOffset = source.sourceOffset;
       made.indexGlobal = source.indexGlobal;
       made.text = source.text;
       if (!mOpenCalls.empty())

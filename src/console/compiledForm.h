@@ -926,7 +926,8 @@ struct Instruction
    /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
    bool joinedGlobal = false;
    /// Regions: a TextCopy into an element ('toElement') copies the element of the frame's indexed
-   /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`).
+   /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`), or by its float and
+   /// 'sourceOffset' when 'sourceIndexForm' is IndexLocalOffset (`%a[%j] = %a[%j + 1];`).
    bool fromElement = false;
    U8 sourceElementBase = 0;
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction

@@ -1987,7 +1987,9 @@ __attribute__((noinline)) bool copyElementToElement(const Instruction& at, Dicti
 {
    S32 from;
    const Dictionary::Element* element;
-   if (!ElementIndex{IndexLocal, at.firstEntry, 0, 0.0}.whole(&from) ||
+   if (!(at.sourceIndexForm == IndexLocalOffset
+             ? offsetIndex(at.firstEntry, at.sourceOffset, at.sourceStep, &from)
+             : ElementIndex{IndexLocal, at.firstEntry, 0, 0.0}.whole(&from)) ||
        U32(from) >= U32(Dictionary::MaxElementIndex) ||
        !(element = elements->elementAt(at.sourceElementBase, U32(from))) ||
        element->kind == Dictionary::Element::Missing)
@@ -4402,8 +4404,8 @@ JoinedTextCopy:
 ElementToElementCopy:
    if constexpr (mode == Region)
    {
-      // A TextCopy from a frame element into another by locals: the destination's index as the
-      // copy from a local takes it.
+      // A TextCopy from a frame element (by a local, or a local's float and a constant) into
+      // another by a local: the destination's index as the copy from a local takes it.
       if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
           U32(index) >= U32(Dictionary::MaxElementIndex) || !copyElementToElement(*at, elements, U32(index)))
          goto Leave;

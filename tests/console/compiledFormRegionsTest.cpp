@@ -1845,6 +1845,19 @@ TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalElementsMatchTheInterpret
        {"%a[0] = 1; %a[1] = 2; %a[3] = 4; for (%i = 0; %i < 6; %i++) { %h = %i / 2; %c[%i] = %a[%i]; %d[%h] "
         "= %a[%i]; %e[%i] = %a[%h]; %x = %c[%i]; %y = %e[%i]; %s = %s SPC %x SPC %y; }",
         "%s SPC %d[1] SPC %d[0.5] SPC %d[2.5]"},
+       // A bubble sort's swaps through a temporary, the source by a local and a constant: texts,
+       // bare numbers and fractions.
+       {"for (%i = 0; %i < 9; %i++) %a[%i] = (%i * 5) % 9 + (%i == 4 ? 0.5 : 0) @ (%i == 2 ? \" x\" : \"\"); "
+        "for (%i = 0; %i < 8; %i++) for (%j = 0; %j < 8 - %i; %j++) if (%a[%j] > %a[%j + 1]) { %t = %a[%j]; "
+        "%a[%j] = %a[%j + 1]; %a[%j + 1] = %t; %n++; } for (%i = 0; %i < 9; %i++) %s = %s SPC %a[%i];",
+        "%s SPC %n", true, 3},
+       // Sources past the end (missing, which warns), negative, fractions and -0, each the
+       // interpreter's, on turns of their own; an element copied into itself.
+       {"for (%i = 0; %i < 6; %i++) %a[%i] = %i * 11; for (%i = 0; %i < 30; %i++) { %k = %i % 6; %b[%k] = "
+        "%a[%k + 1]; %c[%k] = %a[%k - (%i == 8) * 9]; %d[%k] = %a[%k + (%i == 15) * 0.5]; %e[%k] = %a[%k * "
+        "(%i == 22 ? -0.0 : 1) + 0]; %a[%k] = %a[%k + 0]; %s = %s SPC %b[%k] SPC %c[%k] SPC %d[%k] SPC "
+        "%e[%k]; }",
+        "%s"},
    });
 }
 
