@@ -1261,31 +1261,43 @@ inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S3
       *text = variable->textValue();
 }
 
-/// The element argument's text, as the selection of the joined name finds the element; false when
-/// it is missing (the interpreter warns) or the index is not one the frame's elements hold.
+/// The element an element argument selects, as the selection of the joined name finds it, and its
+/// index; null when it is missing (the interpreter warns) or the index is not one the frame's
+/// elements hold.
+[[gnu::always_inline]] inline const Dictionary::Element*
+argumentElement(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                const F64* floats, U32 itop, U32 ftop, Dictionary* elements, S32* index)
+{
+   if (argument.index == Argument::Int)
+      *index = S32(ints[itop - argument.depth]);
+   // As FLOAT_TO_STRING writes the index: any other text than a whole number's is no element's.
+   else if (argument.index == Argument::Float)
+   {
+      if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, index))
+         return nullptr;
+   }
+   else if (argument.index == Argument::Whole)
+      *index = argument.whole;
+   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
+      *index = S32(indexLocal->ival);
+   else if (!wholeIndex(indexLocal, index))
+      return nullptr;
+   if (U32(*index) >= U32(Dictionary::MaxElementIndex))
+      return nullptr;
+   const Dictionary::Element* element = elements->elementAt(argument.base, U32(*index));
+   return element && element->kind != Dictionary::Element::Missing ? element : nullptr;
+}
+
+/// The element argument's text (see argumentElement); false when the element is missing or the
+/// index is not one the frame's elements hold.
 inline bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
                             const F64* floats, U32 itop, U32 ftop, Dictionary* elements, char* buffer,
                             S32* whole, const char** text, const Dictionary::Entry** held)
 {
    S32 index;
-   if (argument.index == Argument::Int)
-      index = S32(ints[itop - argument.depth]);
-   // As FLOAT_TO_STRING writes the index: any other text than a whole number's is no element's.
-   else if (argument.index == Argument::Float)
-   {
-      if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, &index))
-         return false;
-   }
-   else if (argument.index == Argument::Whole)
-      index = argument.whole;
-   else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
-      index = S32(indexLocal->ival);
-   else if (!wholeIndex(indexLocal, &index))
-      return false;
-   if (U32(index) >= U32(Dictionary::MaxElementIndex))
-      return false;
-   const Dictionary::Element* element = elements->elementAt(argument.base, U32(index));
-   if (!element || element->kind == Dictionary::Element::Missing)
+   const Dictionary::Element* element =
+       argumentElement(argument, indexLocal, ints, floats, itop, ftop, elements, &index);
+   if (!element)
       return false;
    if (element->kind == Dictionary::Element::Variable)
       variableArgument(elements->elementVariable(argument.base, U32(index)), buffer, whole, text, held);

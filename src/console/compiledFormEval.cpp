@@ -3352,13 +3352,13 @@ __attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& oute
 /// Whether the elements the call 'outer' takes are there, as its nested call is about to be made.
 __attribute__((noinline)) bool outerElementsThere(const Instruction& outer, Dictionary* elements)
 {
-   for (size_t i = 0; i < outer.callSite->arguments.size(); i++)
+   const std::vector<Argument>& arguments = outer.callSite->arguments;
+   for (size_t i = 0; i < arguments.size(); i++)
    {
-      char buffer[ScriptNumbers::TextSize];
-      S32 whole = 0;
-      const char* text = nullptr;
-      if (outer.callSite->arguments[i].form == Argument::Element &&
-          !outerArgument(outer, i, nullptr, nullptr, 0, 0, elements, buffer, &whole, &text))
+      S32 index;
+      if (arguments[i].form == Argument::Element &&
+          !argumentElement(arguments[i], outer.callState->entries[i], nullptr, nullptr, 0, 0, elements,
+                           &index))
          return false;
    }
    return true;

@@ -332,14 +332,19 @@ __attribute__((noinline)) bool takeWrittenWord(const Instruction& at, S64* ints,
       floats[++*ftop] = F64(value);
       return true;
    }
+   // A store of a word whose readings are known takes it from the list, even the destination's
+   // own (see setReadText).
+   if (at.conversion == ToLocal && wholeKnown)
+   {
+      at.entry->setReadText(word, length, value, wordWhole);
+      return true;
+   }
    // The word is copied out first: the list may be the destination's own text.
    char text[ScriptNumbers::KnownTexts::MaxLength + 1];
    std::memcpy(text, word, length);
    text[length] = 0;
    if (at.conversion == ToInt)
       ints[++*itop] = wholeKnown ? wholeToInt(wordWhole) : stringToInt(text);
-   else if (wholeKnown)
-      at.entry->setReadText(text, length, value, wordWhole);
    else
       at.entry->setStringValue(text);
    return true;

@@ -234,7 +234,7 @@ const char* Dictionary::Entry::textValue() const
    }
 }
 
-[[gnu::always_inline]] inline void Dictionary::Entry::holdText(const char* text, U32 length)
+[[gnu::always_inline]] inline void Dictionary::Entry::holdText(const char* text, U32 length, bool ended)
 {
    type = TypeInternalString;
    if (holdsNoAllocatedText() && length < InlineTextSize)
@@ -259,7 +259,15 @@ const char* Dictionary::Entry::textValue() const
       if (!textBuffer)
          Platform::outOfMemory();
    }
-   std::memmove(textBuffer, text, length + 1);
+   if (ended)
+   {
+      std::memmove(textBuffer, text, length + 1);
+      return;
+   }
+   // 'text' may be a word inside a longer text (this entry's own among them): the move takes it
+   // first, then the terminator goes after it.
+   std::memmove(textBuffer, text, length);
+   textBuffer[length] = 0;
 }
 
 void Dictionary::Entry::setStringValue(const char* text)
@@ -284,7 +292,7 @@ void Dictionary::Entry::setStringValue(const char* text)
          length = U32(std::strlen(text));
          readOtherNumbers(text, length);
       }
-      holdText(text, length);
+      holdText(text, length, true);
    }
    else
       Con::parseTypedValue(type, dataPtr, 0, 1, &text, enumTable, 0);
@@ -296,14 +304,16 @@ void Dictionary::Entry::setReadText(const char* text, U32 length, F32 floatValue
 {
    if (type >= 0)
    {
-      setStringValue(text);
+      // A bound variable parses the text itself, which must end where it does.
+      const std::string own(text, length);
+      setStringValue(own.c_str());
       return;
    }
    if (refuseConstant())
       return;
    fval = floatValue;
    ival = U32(intValue);
-   holdText(text, length);
+   holdText(text, length, false);
    raiseNotify();
 }
 

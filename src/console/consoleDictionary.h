@@ -93,7 +93,8 @@ public:
 
       void setStringValue(const char* text);
       /// setStringValue of the 'length' bytes of 'text' whose leading numbers are known to read as
-      /// 'floatValue' and 'intValue' (as setStringValue would read them).
+      /// 'floatValue' and 'intValue' (as setStringValue would read them). The bytes need no
+      /// terminator after them: they may be a word of a longer text, this entry's own too.
       void setReadText(const char* text, U32 length, F32 floatValue, S32 intValue);
       /// setStringValue of the entry's own text followed by 'separator' (none when 0) and the
       /// 'length' bytes of 'text', which must lie outside the entry: the text grows in place, its
@@ -124,8 +125,9 @@ public:
       bool holdsNoAllocatedText() const { return bufferLen == 0 || textBuffer == inlineText; }
 
    private:
-      /// Holds a copy of the 'length' bytes of 'text' as the entry's text (an internal variable).
-      void holdText(const char* text, U32 length);
+      /// Holds a copy of the 'length' bytes of 'text' as the entry's text (an internal variable):
+      /// with the terminator after them when 'ended', else with one written after the copy.
+      void holdText(const char* text, U32 length, bool ended);
       /// The integer and float setStringValue keeps beside a text of 'length' bytes.
       void readNumbers(const char* text, U32 length);
       /// readNumbers of a text known to be no short whole number.

@@ -309,18 +309,13 @@ bool ShapeBase::unpackImageSlot(NetConnection* connection, S32 slot, BitStream* 
    const bool reloading = stream->getFlag();
    if (isDeleted())
       return true;
-   if (!is.image)
-   {
-      // An emptied slot has its triggers up: a shake its image's fire started stops with it.
-      if (isProperlyAdded() && !is.triggerState && !is.altTriggerState)
-         stopImageShake();
-      return true;
-   }
 
    // State 0 stands in for an entry the image lacks.
    const auto entry = [](S32 state) { return state == -1 ? 0 : state; };
    if (!isProperlyAdded())
    {
+      if (!is.image)
+         return true;
       // A client joining a firing image starts it in its fire state without replaying old entries.
       is.fireSerial = serials[0];
       is.altFireSerial = serials[1];
@@ -334,15 +329,25 @@ bool ShapeBase::unpackImageSlot(NetConnection* connection, S32 slot, BitStream* 
       return true;
    }
 
-   // The serials wrap at 8: one entry at most is replayed per update, the fire first.
-   ShapeBaseImageData* const mounted = is.image;
-   if (serials[0] != is.fireSerial || serials[1] != is.altFireSerial)
+   // The serials wrap at 8: one entry at most is taken per update, the fire first. An empty slot
+   // takes them too, so that an image mounted later does not replay an entry of the one before.
+   U32* const held[3] = {&is.fireSerial, &is.altFireSerial, &is.reloadSerial};
+   S32 changed = 0;
+   while (changed < 3 && serials[changed] == *held[changed])
+      changed++;
+   if (changed < 3)
+      *held[changed] = serials[changed];
+   if (!is.image)
    {
-      const bool fire = serials[0] != is.fireSerial;
-      is.fireSerial = serials[0];
-      if (!fire)
-         is.altFireSerial = serials[1];
-      enterImageState(slot, entry(fire ? mounted->firstFireState : mounted->firstAltFireState), true);
+      // An emptied slot has its triggers up: a shake its image's fire started stops with it.
+      if (!is.triggerState && !is.altTriggerState)
+         stopImageShake();
+      return true;
+   }
+   ShapeBaseImageData* const mounted = is.image;
+   if (changed == 0 || changed == 1)
+   {
+      enterImageState(slot, entry(changed == 0 ? mounted->firstFireState : mounted->firstAltFireState), true);
       if (isDeleted())
          return true;
       if (mounted->lightType == ShapeBaseImageData::WeaponFireLight)
@@ -350,11 +355,8 @@ bool ShapeBase::unpackImageSlot(NetConnection* connection, S32 slot, BitStream* 
       if (mounted->shakeCamera)
          startImageShake(mounted);
    }
-   else if (serials[2] != is.reloadSerial)
-   {
-      is.reloadSerial = serials[2];
+   else if (changed == 2)
       enterImageState(slot, entry(mounted->firstReloadState), true);
-   }
    if (isDeleted() || !is.image)
       return true;
    stepImageState(slot, 0.0f);

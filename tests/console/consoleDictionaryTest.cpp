@@ -122,6 +122,50 @@ TEST_F(ConsoleVariables, CopiedTextsKeepTheNumbersTheirStoreReads)
    }
 }
 
+TEST_F(ConsoleVariables, AReadTextTakesItsBytesAloneFromALongerText)
+{
+   // A word of a list is stored with the readings given, ending where it does: from a text apart,
+   // and from the entry's own text (held inline, or in room of its own), at its start and inside.
+   struct Case
+   {
+      const char* list;
+      U32 start;
+      U32 length;
+      bool own;
+   };
+   const Case cases[] = {
+       {"1.5 2.25 3", 0, 3, false},
+       {"1.5 2.25 3", 4, 4, false},
+       {"1.5 2.25 3", 0, 3, true},
+       {"1.5 2.25 3", 4, 4, true},
+       {"-1.23457 -2.46914 -3.7037", 0, 8, true},
+       {"-1.23457 -2.46914 -3.7037", 9, 8, true},
+       {"-1.23457 -2.46914 -3.7037", 18, 7, true},
+       {"1 2 a word longer than the room an entry holds in itself", 14, 30, true},
+   };
+   Dictionary variables;
+   Dictionary::Entry* list = variables.add(intern("$list"));
+   Dictionary::Entry* word = variables.add(intern("$word"));
+   for (const Case& c : cases)
+   {
+      const std::string expected = std::string(c.list).substr(c.start, c.length);
+      Dictionary::Entry* destination = c.own ? list : word;
+      list->setStringValue(c.list);
+      word->setStringValue("an earlier text longer than the room inline");
+      destination->setReadText(list->textBuffer + c.start, c.length, 2.5f, 2);
+      EXPECT_EQ(expected, destination->textValue()) << c.list << " @" << c.start;
+      EXPECT_EQ(2.5f, destination->fval) << expected;
+      EXPECT_EQ(2u, destination->ival) << expected;
+   }
+   // A bound variable reads the word alone.
+   static F32 bound = 0.0f;
+   Con::bindTypedVariable("$boundWord", TypeF32, &bound);
+   Dictionary::Entry* boundEntry = gEvalState.globalVars.lookup(intern("$boundWord"));
+   const char* const text = "4.75 8";
+   boundEntry->setReadText(text, 2, 4.0f, 4);
+   EXPECT_EQ(4.0f, bound);
+}
+
 TEST_F(ConsoleVariables, BooleanReading)
 {
    struct Case

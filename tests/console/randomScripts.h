@@ -808,14 +808,14 @@ private:
       }
    }
 
-   /// A loop's vector kept in a local and its words taken: into a text local, a number local, or
-   /// read as a number.
+   /// A loop's vector kept in a local and its words taken: into the local holding the vector, a
+   /// text local, a number local, or read as a number.
    std::string vectorWords(const Place& place)
    {
       const std::string vector = textLocal();
       std::string text = line(vector + " = " + vectorExpression(place, 2) + ";");
-      text += line((c.maybe(50) ? textLocal() : numberLocal()) + " = getWord(" + vector + ", " +
-                   wordIndex(place) + ");");
+      const std::string word = c.maybe(25) ? vector : c.maybe(50) ? textLocal() : numberLocal();
+      text += line(word + " = getWord(" + vector + ", " + wordIndex(place) + ");");
       text += line(numberLocal() + " = getWord(" + vector + ", " + wordIndex(place) + ") * 2;");
       return text;
    }

@@ -141,6 +141,20 @@ TEST_F(Water, HostileScalesAndSizesEndInWarningsAndBoundedMeshes)
       EXPECT_LE(U64(water->getWidth()) * water->getHeight(), 4194304u);
       EXPECT_GT(water->getGridElementSize(), 5.0f);
    }
+   {
+      // A scale made smaller than the cells after the size was set: the build clamps the size.
+      water->setScale(Point3F(100, 100, 10));
+      water->setGridElementSize(5.0f);
+      water->setScale(Point3F(3, 8, 10));
+      ConsoleTest::LevelCapture lines;
+      water->buildMesh();
+      EXPECT_TRUE(EnvironmentTest::printed(lines, "gridElementSize 5 is larger than scale (3, 8), clamping "
+                                                  "gridElementSize to 3"))
+          << EnvironmentTest::printedText(lines);
+      EXPECT_EQ(water->getGridElementSize(), 3.0f);
+      EXPECT_EQ(water->getWidth(), 2u);
+      EXPECT_EQ(water->getHeight(), 4u);
+   }
    const F32 nan = std::numeric_limits<F32>::quiet_NaN();
    const F32 inf = std::numeric_limits<F32>::infinity();
    for (const Point3F& scale : {Point3F(nan, 10, 10), Point3F(10, inf, 10), Point3F(-10, 10, 10)})

@@ -170,6 +170,28 @@ TEST_F(ShapeBaseImageNetTest, AnImageUnmountedWhileFiringStopsItsShake)
    EXPECT_EQ(CameraFXManager::get().size(), 0u);
 }
 
+// A fire just before an unmount reaches the client with the emptied slot: an image mounted there
+// later starts in its own first states and replays nothing of the one before.
+TEST_F(ShapeBaseImageNetTest, AnImageMountedAfterAnUnmountReplaysNoEntryOfTheOldOne)
+{
+   ShapeBaseImageData* gun = image("RelayGun");
+   shape->requestImageMount(gun, 0, true, 0);
+   passes(2);
+   ASSERT_EQ(stateOf(ghost), "Ready");
+   shape->enterImageState(0, gun->firstFireState, true);
+   ASSERT_TRUE(shape->releaseImageSlot(0));
+   passes(2);
+   ASSERT_EQ(ghost->mountedImage(0), nullptr);
+   EXPECT_EQ(ghost->images[0].fireSerial, shape->images[0].fireSerial);
+
+   shape->requestImageMount(gun, 0, true, 0);
+   passes(2);
+   ASSERT_EQ(ghost->mountedImage(0), gun);
+   EXPECT_EQ(stateOf(ghost), "Ready");
+   EXPECT_EQ(ghost->images[0].lightStartTime, 0u);
+   EXPECT_FALSE(shaking());
+}
+
 // A client shape that leaves the sim takes its shake out of the camera effects at once, not when its
 // memory goes: a hold (a script deleting it during its own step) keeps the memory a while.
 TEST_F(ShapeBaseImageNetTest, ARemovedShapeStopsShakingTheCameraWhileItIsStillHeld)

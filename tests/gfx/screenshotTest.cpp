@@ -236,3 +236,39 @@ TEST_F(ScreenShotTest, TheGuiOfATileIsScaledAndShifted)
    EXPECT_FLOAT_EQ(view[7], 100.0f * 0.0f + 80.0f * 0.25f * 3.0f - 80.0f + 0.5f);
    EXPECT_FLOAT_EQ(view[10], 0.0f);
 }
+
+TEST_F(ScreenShotTest, AnOutputThatCannotBeOpenedIsReported)
+{
+   // A folder in the place of the output file: it cannot be opened for writing.
+   struct Case
+   {
+      U32 tiles;
+      const char* error;
+      U32 frames;
+   };
+   const Case cases[] = {
+       {1, "ScreenShot::_singleCapture() - Failed to open output file '%s'!", 1},
+       {2, "ScreenShot::capture() - Failed to open output file '%s'!", 4},
+   };
+   std::filesystem::create_directories(volume.native("shots/blocked.png"));
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.tiles);
+      canvas.frames = 0;
+      shot.setPending("game:/shots/blocked", "png", c.tiles, 0.0f);
+      const std::string name = String::formatted("%s.png", shot.fileName().chars()).chars();
+      LevelCapture capture;
+      shot.capture(&canvas);
+      // The request is dropped; a tiled one still renders all its tiles.
+      EXPECT_FALSE(shot.isPending());
+      EXPECT_EQ(canvas.frames, c.frames);
+      EXPECT_TRUE(capture.has(2, String::formatted(c.error, name.c_str()).chars()));
+      EXPECT_TRUE(std::filesystem::is_directory(volume.native("shots/blocked.png")));
+   }
+
+   // Without a device there is no screenshot to ask.
+   ASSERT_EQ(gScreenShot, nullptr);
+   LevelCapture capture;
+   ConsoleTest::call({"screenShot", "game:/shots/none", "PNG"});
+   EXPECT_TRUE(capture.has(2, "Screenshot module not initialized by device"));
+}

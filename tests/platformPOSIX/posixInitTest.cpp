@@ -65,11 +65,24 @@ TEST_F(PlatformInit, VariablesBindOnceAndKeepTheirValues)
 {
    Platform::registerVariables();
    EXPECT_TRUE(Con::readBoolVariable("$platform64", false));
-   Con::writeVariable("$platform::backgroundSleepTime", "50");
-   EXPECT_EQ(Platform::backgroundSleepTime, 50);
-   Platform::registerVariables();
-   EXPECT_EQ(Con::readIntVariable("$platform::backgroundSleepTime", 0), 50);
-   Con::writeVariable("$platform::backgroundSleepTime", "200");
+   const struct
+   {
+      const char* name;
+      S32* value;
+      S32 initial;
+   } bound[] = {
+       {"$platform::backgroundSleepTime", &Platform::backgroundSleepTime, 200},
+       {"$platform::timeManagerProcessInterval", &Platform::timeManagerProcessInterval, 1},
+   };
+   for (const auto& variable : bound)
+   {
+      EXPECT_EQ(Con::readIntVariable(variable.name, -1), variable.initial) << variable.name;
+      Con::writeVariable(variable.name, "50");
+      EXPECT_EQ(*variable.value, 50) << variable.name;
+      Platform::registerVariables();
+      EXPECT_EQ(Con::readIntVariable(variable.name, 0), 50) << variable.name;
+      Con::writeVariable(variable.name, std::to_string(variable.initial).c_str());
+   }
 }
 
 TEST_F(PlatformInit, TheKoreanBuildFollowsTheInstallationFlag)

@@ -433,16 +433,21 @@ void Charon::stepInit()
       objective.unitId = unit->id;
       objective.info = ObjectiveInfo::ofUnit(*unit);
       objective.cannotProcess = !objective.info.process(*turnState, *unit);
-      if (objective.cannotProcess)
-      {
-         Con::errorPrintf(
-             "Player id  %i going to default AI as cannot process his type.  Could be because assasination "
-             "target is dead.",
-             unit->id);
-         objective.info.aiType = findUnitAIType("DefaultUnitAI");
-         unit->unitAI.type = objective.info.aiType;
-      }
       objectives.push_back(objective);
+   }
+   // Every objective is processed before any falls back, so the fallbacks follow all of the
+   // processing's own reports.
+   for (UnitObjective& objective : objectives)
+   {
+      if (!objective.cannotProcess)
+         continue;
+      Con::errorPrintf(
+          "Player id  %i going to default AI as cannot process his type.  Could be because assasination "
+          "target is dead.",
+          objective.unitId);
+      objective.info.aiType = findUnitAIType("DefaultUnitAI");
+      if (GamePlayer* unit = turnState->findUnit(objective.unitId))
+         unit->unitAI.type = objective.info.aiType;
    }
 
    for (GamePlayer* unit : aiUnits)

@@ -6,6 +6,7 @@
 #include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
 #include "core/volume.h"
+#include "environment/skyBox.h"
 #include "game/display/debugDumpPaths.h"
 #include "game/display/displayReplication.h"
 #include "game/display/teamMaterialManager.h"
@@ -15,6 +16,7 @@
 #include "gameObjects/tsStatic.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
+#include "lighting/lightManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -350,6 +352,12 @@ void OstrimSceneObject::drawShape(SceneRenderState* state)
    options.fade = 1.0f;
    // The owner in the upper half: the shape instance writes the mesh object's index into the lower.
    options.objectKey = U64(getId()) << 32;
+   // Forward-lit materials take the (up to) four lights that reach the object.
+   LightQuery lights(4);
+   lights.init(getWorldSphere().center, getWorldSphere().radius);
+   options.lightQuery = &lights;
+   // Reflective materials show the level's sky.
+   options.cubemap = SkyBox::activeSkyBox ? SkyBox::activeSkyBox->getSkyCubemap() : nullptr;
 
    GFXDevice* device = GFXDevice::get();
    const Point3F scale = scaled(getRenderScale(), mObjScale);

@@ -359,7 +359,9 @@ void Trigger::submitRenderInstances(SceneRenderState* state)
 {
    if (!smRenderTriggers && !(SceneManager::isEditorEnabled() && isSelected()))
       return;
-   TriggerPolyhedron::submitVolume(state, ObjectRenderInst::RenderDelegate(this, &Trigger::renderVolume));
+   // The blended volume sorts by key 1, ahead of the other editor overlays (key 0).
+   TriggerPolyhedron::submitVolume(state, ObjectRenderInst::RenderDelegate(this, &Trigger::renderVolume),
+                                   true, 1);
 }
 
 void Trigger::renderVolume(ObjectRenderInst*, SceneRenderState*, MatInstance* overrideMaterial)

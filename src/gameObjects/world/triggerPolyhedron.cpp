@@ -236,13 +236,16 @@ void collectBoxConvex(SceneObject* owner, Convex* ring, const Box3F& box, Convex
    convex->linkToWorkingList(piece);
 }
 
-void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegate& delegate)
+void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegate& delegate, bool translucent,
+                  U64 sortKey)
 {
    RenderPassManager* pass = state->getRenderPass();
    if (!pass)
       return;
    ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
    inst->type = RenderInstType::Editor().key();
+   inst->isTranslucent = translucent;
+   inst->sortKey = sortKey;
    inst->renderDelegate = delegate;
    pass->addInstance(inst);
 }

@@ -47,8 +47,10 @@ Box3F objectBox(const Polyhedron& polyhedron);
 /// (scale divided out) or the working list of 'convex' already holds one, a box convex of the
 /// object box joins the owner's ring and that working list. Unreferenced ones are dropped first.
 void collectBoxConvex(SceneObject* owner, Convex* ring, const Box3F& box, Convex* convex);
-/// Adds one editor render instance drawn by 'delegate' to the state's render pass.
-void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegate& delegate);
+/// Adds one editor render instance drawn by 'delegate' to the state's render pass, flagged
+/// translucent or not and with the sort key that orders it among the editor overlays.
+void submitVolume(SceneRenderState* state, const ObjectRenderInst::RenderDelegate& delegate,
+                  bool translucent = false, U64 sortKey = 0);
 /// Draws the volume at the owner's render transform and scale, filled in 'fill' and then as black
 /// lines, blended, depth-tested without writing, both sides.
 void drawVolume(const SceneObject* owner, const Polyhedron& polyhedron, const ColorI& fill);

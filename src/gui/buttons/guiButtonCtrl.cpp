@@ -182,6 +182,13 @@ void GuiButtonCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    renderChildren(offset, updateRect);
 }
 
+void GuiButtonCtrl::forceHighlightFromText(const char* force)
+{
+   const bool value = std::strtol(force ? force : "", nullptr, 10) != 0;
+   setForceHighlight(value);
+   setActive(!value);
+}
+
 // --- toggle button ---------------------------------------------------------------------------------------
 
 GuiToggleButtonCtrl::GuiToggleButtonCtrl()
@@ -222,9 +229,6 @@ void GuiToggleButtonCtrl::onRender(const Point2I& offset, const RectI& updateRec
 // clang-format off
 DefineSimConsoleMethod(GuiButtonCtrl, setForceHighlight, void, ( const char* force ), , 3, 3, "")
 {
-   // Read as a whole number: "true" is 0. A forced button is inactive until the force is released.
-   const bool value = std::strtol(force, nullptr, 10) != 0;
-   object->setForceHighlight(value);
-   object->setActive(!value);
+   object->forceHighlightFromText(force);
 }
 // clang-format on

@@ -24,6 +24,9 @@ public:
    bool onWake() override;
 
    bool hasTheme() const { return mHasTheme; }
+   /// The script's setForceHighlight: the text read as a whole number ("true" is 0) sets the force
+   /// flag, and a forced button is inactive until the force is released.
+   void forceHighlightFromText(const char* force);
 
 protected:
    /// The parent's alpha times the transition's opacity now; stored as the control's alpha.

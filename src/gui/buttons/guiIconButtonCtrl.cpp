@@ -293,4 +293,11 @@ DefineSimMethod(GuiIconButtonCtrl, setBitmap, void, (const char* buttonFilename)
    Platform::expandToFullPath(buttonFilename, path, sizeof(path));
    object->setBitmap(path);
 }
+
+// Registered in this namespace too, so icon buttons keep it when a script redefines the plain
+// button's method.
+DefineSimConsoleMethod(GuiIconButtonCtrl, setForceHighlight, void, ( const char* force ), , 3, 3, "")
+{
+   object->forceHighlightFromText(force);
+}
 // clang-format on

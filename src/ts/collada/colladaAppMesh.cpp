@@ -163,6 +163,16 @@ bool ColladaAppMesh::animatesVisibility(AppSequence*)
    return mAppNode->visibilityIsAnimated() || (mAppNode->parentNode && mAppNode->parentNode->visibilityIsAnimated());
 }
 
+bool ColladaAppMesh::animatesMaterialFrames(AppSequence*)
+{
+   for (AppMaterial* shared : TSShapeLoader::sharedMaterials)
+      if (ColladaAppMaterial* material = dynamic_cast<ColladaAppMaterial*>(shared))
+         if (ColladaExtension_effect* effect = material->effectExtension())
+            if (effect->animatesTextureTransform())
+               return true;
+   return false;
+}
+
 bool ColladaAppMesh::floatProperty(const char* name, F32& value)
 {
    return mAppNode->floatProperty(name, value);

@@ -41,6 +41,8 @@ public:
    F32 visibilityAt(F32 time) override;
    /// The owning node's visibility, or its parent's, is driven by curves.
    bool animatesVisibility(AppSequence* sequence) override;
+   /// Some shared material's texture placement is driven by curves.
+   bool animatesMaterialFrames(AppSequence* sequence) override;
    bool floatProperty(const char* name, F32& value) override;
    bool intProperty(const char* name, S32& value) override;
    bool boolProperty(const char* name, bool& value) override;

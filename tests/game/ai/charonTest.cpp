@@ -6,6 +6,7 @@
 #include "game/ai/charonTestSupport.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
+#include "support/testSupport.h"
 
 #include <string>
 
@@ -251,14 +252,8 @@ TEST_F(PlannerFixture, SetAITypeTakesOnlyAITypes)
 
 TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIsForced)
 {
-   UnitAIType* guard = new UnitAIType();
-   guard->unitAIClass = gInternTable->intern("AI_DefendUnit");
-   ASSERT_TRUE(guard->registerWithSimNamed("GuardAI"));
-   SimTest::inRoot(guard);
    addSides(2, 1);
-   GamePlayer* defender = state->findUnit(100);
-   defender->unitAI.type = guard;
-   defender->unitAI.arguments[0] = gInternTable->intern("101");
+   giveUnitAI(100, makeUnitAIType("GuardAI", "AI_DefendUnit"), "101");
    Charon::DefaultUnitAI = &CharonTest::holdAndMove;
    callFunction({"calcAITurn", "", turnFile("defend.turn").c_str(), "false"});
    ASSERT_EQ(planner->aiUnitOrder.size(), 2u);
@@ -274,6 +269,59 @@ TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIs
    EXPECT_TRUE(entry->forcedChoice);
    EXPECT_EQ(entry->forcedIndex, 0);
    EXPECT_EQ(planner->objectiveOf(100)->defendeePlan.get(), entry->plans[0].get());
+   stepToEnd();
+}
+
+TEST_F(PlannerFixture, AIOverridesAreAppliedOnTheCopyAndReportedForThePlannersSide)
+{
+   addSides(1, 1);
+   UnitAIType* attack = makeUnitAIType("OverrideAI", "AI_Attack");
+   const char* override = "override OverrideAI north south";
+   for (S32 id : {100, 200})
+      state->findUnit(id)->aiOverride = gInternTable->intern(override);
+   LevelCapture log;
+   callFunction({"calcAITurn", "", turnFile("override.turn").c_str(), "false"});
+   EXPECT_TRUE(log.has(ConsoleLogLevelNormal, std::string("unit 100 had AI override: ") + override));
+   for (const LevelCapture::Line& line : log.all())
+      EXPECT_EQ(line.text.find("unit 200 had"), std::string::npos) << "the active side is not reported";
+   for (S32 id : {100, 200})
+   {
+      const GamePlayer* copy = planner->turnState->findUnit(id);
+      EXPECT_EQ(copy->unitAI.type.get(), attack) << id;
+      EXPECT_EQ(VL2Test::lowerCase(copy->unitAI.arguments[0]), "north") << id;
+      EXPECT_EQ(VL2Test::lowerCase(copy->unitAI.arguments[1]), "south") << id;
+      EXPECT_EQ(state->findUnit(id)->unitAI.type.get(), nullptr) << "the live unit " << id << " was changed";
+   }
+   stepToEnd();
+}
+
+TEST_F(PlannerFixture, ObjectivesThatCannotBeProcessedFallBackAfterAllAreProcessed)
+{
+   addSides(2, 1);
+   UnitAIType* lost = makeUnitAIType("LostZoneAI", "AI_PenetrateZone");
+   for (S32 id : {100, 101})
+      giveUnitAI(id, lost, "NoSuchZone");
+   LevelCapture log;
+   callFunction({"calcAITurn", "", turnFile("lostZone.turn").c_str(), "false"});
+   // Both units report their missing zone before either falls back to the default unit AI.
+   std::vector<std::string> reports;
+   for (const LevelCapture::Line& line : log.all())
+      if (line.level == ConsoleLogLevelError)
+         reports.push_back(line.text);
+   const std::vector<std::string> expected = {
+       "ObjectiveInfo::process: could not find trigger NoSuchZone",
+       "ObjectiveInfo::process: could not find trigger NoSuchZone",
+       "Player id  100 going to default AI as cannot process his type.  Could be because assasination "
+       "target is dead.",
+       "Player id  101 going to default AI as cannot process his type.  Could be because assasination "
+       "target is dead.",
+   };
+   EXPECT_EQ(reports, expected);
+   for (S32 id : {100, 101})
+   {
+      EXPECT_EQ(planner->turnState->findUnit(id)->unitAI.type.get(), defaultType) << id;
+      EXPECT_EQ(planner->objectiveOf(id)->info.aiType, defaultType) << id;
+   }
    stepToEnd();
 }
 } // namespace

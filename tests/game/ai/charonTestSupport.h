@@ -5,6 +5,7 @@
 // hold plan and a move plan so that testing, scoring and application have something to work on.
 
 #include "console/scriptEval.h"
+#include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/ai/charon.h"
 #include "game/encounter/unitAIType.h"
@@ -83,6 +84,21 @@ protected:
          addUnit(200 + i, 1, Point2F(300.0f, 300.0f + 200.0f * F32(i)));
    }
    static S32 global(const char* name) { return Con::readIntVariable(name, 0); }
+   /// A unit AI type of the class, registered under the name in the root group.
+   static UnitAIType* makeUnitAIType(const char* name, const char* unitAIClass)
+   {
+      UnitAIType* type = new UnitAIType();
+      type->unitAIClass = gInternTable->intern(unitAIClass);
+      EXPECT_TRUE(type->registerWithSimNamed(name)) << name;
+      return SimTest::inRoot(type);
+   }
+   /// Gives the unit the type, with the target as its first objective argument.
+   void giveUnitAI(S32 id, UnitAIType* type, const char* target)
+   {
+      GamePlayer* unit = state->findUnit(id);
+      unit->unitAI.type = type;
+      unit->unitAI.arguments[0] = gInternTable->intern(target);
+   }
    /// A turn file's path on the test's volume, and the file's path for reading it back.
    static std::string turnFile(const char* name) { return std::string("game:/") + name; }
    std::string nativeFile(const char* name) const { return volume.native(name); }

@@ -32,8 +32,8 @@ namespace DisplayTest
 {
 /// Keeps, of every mesh instance it is given (of the "Mesh" type unless another is named), the
 /// label, the translation of its placement (and its height alone), the range it draws (start
-/// vertex, vertex count, start index, triangles; zeros without a primitive), its second sort key
-/// and the lights it carries.
+/// vertex, vertex count, start index, triangles; zeros without a primitive), its second sort key,
+/// the lights it carries and its cube map.
 class RecordingBin : public RenderBinManager
 {
 public:
@@ -64,6 +64,7 @@ public:
       ranges.push_back(range);
       sortDistances.push_back(mesh->distanceSquared);
       userKeys.push_back(mesh->sortKey2);
+      cubemaps.push_back(mesh->cubemap);
    }
    /// The ranges of the instances of one label, in submission order.
    std::vector<Range> rangesOf(const std::string& label) const
@@ -82,6 +83,8 @@ public:
    /// The second sort key of each instance: the drawing object's id in the upper half.
    std::vector<U64> userKeys;
    std::vector<std::vector<LightInfo*>> lights;
+   /// The environment cube map each instance carries.
+   std::vector<GFXCubemap*> cubemaps;
 };
 
 class DisplayGLFixture : public MaterialGLTest::ShaderGenFixture

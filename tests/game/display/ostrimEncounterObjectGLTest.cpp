@@ -226,6 +226,27 @@ TEST_F(EncounterObjectGLTest, TheWallDumpIsReadByAssimpAndStopsWithItsCacheEntry
    for (const WallBatch& part : display->drawParts())
       partVertices += U32(part.vertexCount);
    EXPECT_EQ(vertexLines, partVertices);
+   // Each part's faces name its own vertices: the numbers run on from the parts before, from 1.
+   std::istringstream lines(text.str());
+   U32 partFirst = 1;
+   U32 nextVertex = 1;
+   U32 faceLines = 0;
+   for (std::string line; std::getline(lines, line);)
+   {
+      if (line.rfind("o ", 0) == 0)
+         partFirst = nextVertex;
+      else if (line.rfind("v ", 0) == 0)
+         nextVertex++;
+      else if (line.rfind("f ", 0) == 0)
+      {
+         faceLines++;
+         std::istringstream corners(line.substr(2));
+         for (U32 corner = 0; corners >> corner;)
+            EXPECT_TRUE(corner >= partFirst && corner < nextVertex)
+                << line << " in the part from " << partFirst;
+      }
+   }
+   EXPECT_EQ(faceLines, 18u);
 
    EXPECT_FALSE(display->dumpWallGeometry("/tmp/outside-the-volumes.obj"));
    manager->clearRenderCache();

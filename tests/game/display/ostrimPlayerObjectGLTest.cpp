@@ -3,13 +3,16 @@
 // while boxed letters are on, a unit's highlight is drawn only at a render scale of exactly 1 and
 // keeps its pose while its unit is hidden or being deployed, and its glow is the model pushed out
 // along its normals, held back where the stencil carries the model's mark; and the debug switches
-// queue the unit type's name and the muzzle's boxes and axis.
+// queue the unit type's name and the muzzle's boxes and axis. A prop drawn the same way carries the
+// lights that reach it to its forward-lit materials, and the model carries the level sky's cube map.
 
 #include "console/simSet.h"
 #include "core/gameVolume.h"
 #include "core/strings/internTable.h"
+#include "environment/skyBox.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimPlayerObject.h"
+#include "game/display/ostrimSceneObject.h"
 #include "game/display/playerHighlight.h"
 #include "game/display/unitOverlays.h"
 #include "game/encounter/gameCoordinates.h"
@@ -265,6 +268,50 @@ TEST_F(OstrimPlayerObjectGLTest, TheModelAndItsHighlightKeyTheirMeshesByTheirIds
       for (U64 key : bin->userKeys)
          EXPECT_EQ(key >> 32, U64(row.object->getId())) << row.object->getClassName();
    }
+}
+
+TEST_F(OstrimPlayerObjectGLTest, APropWithALitMaterialCarriesTheLightsThatReachIt)
+{
+   // Under the forward lighting, one light around the prop and one far out of its reach.
+   useForwardLights({{Point3F(0, 5, 0), 30.0f}, {Point3F(0, 500, 0), 2.0f}});
+   Material* lit = SimTest::make<Material>("PropLit");
+   lit->mDiffuse[0] = ColorF(1, 1, 1, 1);
+   MaterialManager::get()->bindTextureToMaterial("cubeMat", "PropLit");
+   std::ofstream(game.native("prop.dts"), std::ios::binary)
+       << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   OstrimSceneObject* prop = new OstrimSceneObject();
+   prop->setShapeFile("prop.dts");
+   ASSERT_TRUE(prop->registerWithSim());
+   prop->setScale(Point3F(20.0f, 20.0f, 20.0f));
+   MatrixF placed;
+   placed.setPosition(Point3F(0.0f, 5.0f, 0.0f));
+   prop->setTransform(placed);
+   DisplayTest::RecordingBin* bin = record(prop, SPT_Diffuse);
+   ASSERT_FALSE(bin->lights.empty());
+   for (const std::vector<LightInfo*>& carried : bin->lights)
+      EXPECT_EQ(carried, std::vector<LightInfo*>{pointLights[0].get()});
+   prop->deleteObject();
+}
+
+TEST_F(OstrimPlayerObjectGLTest, TheModelCarriesTheCubemapOfTheLevelsSky)
+{
+   writePicture(game, "sky.png", 8, 8, ColorI(0, 0, 255, 255));
+   std::string script = "new CubemapData(ModelSkyCube) {";
+   for (U32 i = 0; i < 6; i++)
+      script += " cubeFace[" + std::to_string(i) + "] = \"game:/sky.png\";";
+   script += " }; new Material(ModelSkyMat) { cubemap = ModelSkyCube; };"
+             " new SkyBox(ModelSky) { material = ModelSkyMat; };";
+   Con::evaluateScript(script.c_str());
+   SkyBox* sky = dynamic_cast<SkyBox*>(Sim::lookupObject("ModelSky"));
+   ASSERT_NE(sky, nullptr);
+   ASSERT_NE(sky->getSkyCubemap(), nullptr);
+   DisplayTest::RecordingBin* bin = record(model, SPT_Diffuse);
+   ASSERT_FALSE(bin->cubemaps.empty());
+   for (GFXCubemap* cubemap : bin->cubemaps)
+      EXPECT_EQ(cubemap, sky->getSkyCubemap());
+   for (const char* name : {"ModelSky", "ModelSkyMat", "ModelSkyCube"})
+      if (SimObject* made = Sim::lookupObject(name))
+         made->deleteObject();
 }
 
 TEST_F(OstrimPlayerObjectGLTest, AHighlightKeepsItsPoseWhileItsUnitIsNotToBeShown)

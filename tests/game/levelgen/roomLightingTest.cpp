@@ -116,6 +116,17 @@ TEST_F(RoomLighting, EdgeLightsStandInFrontOfEachPickedEdge)
       EXPECT_EQ(light->radius, 80.0f);
 }
 
+TEST_F(RoomLighting, ACountRangeGivenBackwardsUsesItsMinimum)
+{
+   // Drawn from 2 to 1 the count would wrap past the range; the minimum is taken as it stands.
+   RoomLightProfile* edge = profile("edge", 2);
+   edge->maxNLights = 1;
+   settings->roomLightProfiles[0] = edge;
+   room();
+   LevelGen::lightGeneratedRooms(*script, *settings, *encounter->triggers[0]);
+   EXPECT_EQ(lights().size(), 2u);
+}
+
 TEST_F(RoomLighting, ProbeTwoSideWhenTheRoomHoldsNeither)
 {
    RoomLightProfile* edge = profile("edge", 1);

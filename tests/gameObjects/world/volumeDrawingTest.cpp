@@ -54,11 +54,15 @@ TEST_F(VolumeDrawingTest, VolumesDrawOnlyWhenAskedOrSelected)
    Trigger* trigger = new Trigger();
    TriggerPolyhedron::parse("0 0 0 1 0 0 0 -1 0 0 0 1", &trigger->mPolyhedron);
    PhysicalZone* zone = new PhysicalZone();
+   // A trigger's blended volume sorts by its own key among the editor overlays.
    const struct
    {
       SceneObject* object;
       bool* all;
-   } cases[] = {{trigger, &Trigger::smRenderTriggers}, {zone, &PhysicalZone::smRenderZones}};
+      bool translucent;
+      U64 sortKey;
+   } cases[] = {{trigger, &Trigger::smRenderTriggers, true, 1},
+                {zone, &PhysicalZone::smRenderZones, false, 0}};
    for (const auto& c : cases)
    {
       EXPECT_EQ(instancesOf(c.object).size(), 0u);
@@ -72,6 +76,8 @@ TEST_F(VolumeDrawingTest, VolumesDrawOnlyWhenAskedOrSelected)
 
       ObjectRenderInst* inst = static_cast<ObjectRenderInst*>(instancesOf(c.object)[0]);
       EXPECT_EQ(inst->type, RenderInstType::Editor().key());
+      EXPECT_EQ(inst->isTranslucent, c.translucent);
+      EXPECT_EQ(inst->sortKey, c.sortKey);
       device.draws.clear();
       SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       inst->renderDelegate(inst, &state, nullptr);

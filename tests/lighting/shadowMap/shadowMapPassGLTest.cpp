@@ -13,6 +13,7 @@
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "math/mFrustum.h"
+#include "math/mRandom.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 
@@ -135,5 +136,19 @@ TEST_F(ShadowMapPassGL, TheTapRotationTextureHoldsUnitRotationsAndIsMadeOnce)
    GFXTexHandle again = manager->getTapRotationTex();
    ASSERT_TRUE(again);
    EXPECT_NE(again.get(), texture.get());
+   manager->deactivate();
+}
+
+// The texture's rotations come from a generator of the renderer's own: the game's draws from the
+// global generator (spawn places, for one) must not depend on when a device first made it.
+TEST_F(ShadowMapPassGL, TheTapRotationTextureLeavesTheGlobalRandomSequenceAlone)
+{
+   BasicLightManager lighting;
+   SceneTest::PrivateScene scene;
+   ShadowMapManager* manager = ShadowMapManager::get();
+   ASSERT_TRUE(manager->activate(&scene.manager, &lighting));
+   MRandomLCG untouched = globalRandomGenerator;
+   ASSERT_TRUE(manager->getTapRotationTex());
+   EXPECT_EQ(globalRandomGenerator.next31(), untouched.next31());
    manager->deactivate();
 }

@@ -25,6 +25,29 @@ function writeAgain(%rounds)
    }
    return %texts SPC "|" SPC %z SPC "|" SPC %w0 @ "," @ %w1 @ "," @ %w2 @ "," @ %w3 @ "," @ %w4 @ "," @ %w5 @ ".";
 }
+
+// A word stored into the variable that held its list, or into another, from lists short and long
+// (held in the variable itself, or apart): each word ends where it does, and reads as its number.
+function ownWords(%rounds)
+{
+   for (%i = 0; %i < %rounds; %i++)
+   {
+      %s0 = VectorScale("1 2 3", 1.2345678);
+      %s0 = getWord(%s0, 0);
+      %s1 = VectorScale("1 2 3", 1.2345678);
+      %s1 = getWord(%s1, 1);
+      %l1 = VectorScale("1 2 3", -1.2345678);
+      %l1 = getWord(%l1, 1);
+      %l2 = VectorScale("1 2 3", -1.2345678);
+      %l2 = getWord(%l2, 2);
+      %l = VectorScale("1 2 3", -1.2345678);
+      %m = getWord(%l, 0);
+      %sum = %s0 + %s1 + %l1 + %l2 + %m;
+   }
+   return "[" @ %s0 @ "][" @ %s1 @ "][" @ %l1 @ "][" @ %l2 @ "][" @ %m @ "][" @ %l @ "]" SPC %sum;
+}
 echo(writeAgain(1));
 echo(writeAgain(50));
+echo(ownWords(1));
+echo(ownWords(50));
 quit();

@@ -117,4 +117,22 @@ Lone.setActive();
 check(Lone.isActive(), "setActive() activates the control");
 Lone.delete();
 
+// --- a forced highlight --------------------------------------------------------------------------
+// A forced button is inactive until the force is released. The icon button has the method in its
+// own namespace as well: a script that redefines the plain button's leaves the icon button's alone.
+new GuiButtonCtrl(Plain);
+new GuiIconButtonCtrl(Iconic);
+Plain.setForceHighlight(1);
+check(!Plain.isActive(), "setForceHighlight(1) makes the button inactive");
+Plain.setForceHighlight("true");
+check(Plain.isActive(), "the text true reads as 0 and releases the force");
+function GuiButtonCtrl::setForceHighlight(%this, %force)
+{
+   $scriptForced = %this;
+}
+Iconic.setForceHighlight(1);
+check(!Iconic.isActive() && $scriptForced $= "", "the icon button keeps its own setForceHighlight");
+Plain.delete();
+Iconic.delete();
+
 quit();

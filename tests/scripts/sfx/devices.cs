@@ -129,6 +129,13 @@ check(RootGroup.getCount() == %count + 1, "the temporary profile joined the root
 check(%temporary.getClassName() $= "SFXProfile" && %temporary.filename $= "missing",
       "the temporary profile: " @ %temporary.getClassName());
 
+// A source from a file that cannot be made takes its temporary profile with it: nothing would
+// hold the profile, and no group keeps it, so it would stay behind unreachable.
+%marker = new ScriptObject();
+check(sfxCreateSource(AudioTest2D, "missing") == 0, "no source from a file without a device");
+check(!isObject(%marker.getId() + 1), "the temporary profile went with the failed source");
+%marker.delete();
+
 check(sfxCreateDevice("null", "", 0, 8) == 1, "the null device again");
 %once = sfxPlayOnce(BeepProfile, 0, 0, 0, 0);
 check(isObject(%once), "a play-once source");

@@ -1,6 +1,6 @@
 // COLLADA materials: the common profile's specular power and transparency rules, the names made
-// safe for script, image paths kept inside the game folder, and the "materials.cs" the first load
-// writes.
+// safe for script, image paths kept inside the game folder, the "materials.cs" the first load
+// writes, and a texture placement driven by a curve, which animates the meshes' material frames.
 
 #include "console/console.h"
 #include "materials/materialTestSupport.h"
@@ -8,11 +8,14 @@
 #include "support/machineRootMount.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
+#include "ts/collada/colladaAnimation.h"
 #include "ts/collada/colladaAppMaterial.h"
+#include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/tsShapeLoader.h"
 
+#include <dae.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -287,6 +290,23 @@ TEST(ColladaMaterialTest, TexturePlacement)
    EXPECT_NE(a, c);
    EXPECT_GE(a.x, 0.0f);
    EXPECT_LE(a.x, 1.0f);
+   clearColladaDatabase();
+}
+
+TEST(ColladaMaterialTest, ACurveOnTheTexturePlacementAnimatesTheMaterialFrames)
+{
+   std::unique_ptr<ColladaAppMaterial> placed = readPlaced("", "<offsetU>0.25</offsetU>");
+   ASSERT_NE(placed, nullptr);
+   ColladaExtension_effect& extras = *placed->effectExtension();
+   ASSERT_NE(extras.offsetU.element, nullptr);
+   ColladaAppMesh mesh(nullptr, nullptr);
+   TSShapeLoader::sharedMaterials.push_back(placed.get());
+   EXPECT_FALSE(mesh.animatesMaterialFrames(nullptr)) << "a placement without curves";
+   ColladaCurveList curves;
+   extras.offsetU.element->setUserData(&curves);
+   EXPECT_TRUE(mesh.animatesMaterialFrames(nullptr));
+   extras.offsetU.element->setUserData(nullptr);
+   TSShapeLoader::sharedMaterials.clear();
    clearColladaDatabase();
 }
 

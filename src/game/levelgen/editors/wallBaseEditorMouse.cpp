@@ -523,9 +523,11 @@ void WallBaseEditor::dragSelection(const Point2F& point, Point2F& step)
    Point2F topLeft = elementRect.point;
    Point2F bottomRight = elementRect.point + elementRect.extent;
    const S32 handle = activeHandle;
-   if (handle > 3 && handle != 9)
+   if (handle < 0 || handle > 9)
       return;
-   // The corner the handle drags: its snapped candidate decides the step.
+   // The corner the handle drags: its snapped candidate decides the step. The strips (and no
+   // handle) drag nothing and snap nothing, yet their steps count toward the accumulated drag.
+   const bool dragsCorner = handle <= 3 || handle == 9;
    Point2F corner;
    switch (handle)
    {
@@ -543,7 +545,7 @@ void WallBaseEditor::dragSelection(const Point2F& point, Point2F& step)
       corner = bottomRight;
       break;
    }
-   if (manager && manager->gridSnapTo)
+   if (dragsCorner && manager && manager->gridSnapTo)
    {
       const Point2F candidate = corner + step - accumulatedDrag + (point - pressPoint);
       step = snapPoint(candidate, S32(manager->gridPlaneSize)) - corner;

@@ -151,6 +151,20 @@ TEST_F(Mouse, CornerDragsMoveOnlyTheRectangle)
    expectRectNear(editor->elementRect, RectF(0, 0, 50, 50));
 }
 
+TEST_F(Mouse, StripDragsMoveNothingYetCountTheirSteps)
+{
+   startWall(0, 0, 50, 50);
+   activate();
+   eval("wallEd.setSelectedWall(0);");
+   down(-5, 25);
+   ASSERT_EQ(editor->activeHandle, LevelElementEditor::HandleLeft);
+   drag(-5, 25, -25, 35);
+   expectRectNear(editor->elementRect, RectF(0, 0, 50, 50));
+   expectRectNear(walls()[0]->worldRect, RectF(0, 0, 50, 50));
+   EXPECT_NEAR(editor->accumulatedDrag.x, -20.0f, 1e-4);
+   EXPECT_NEAR(editor->accumulatedDrag.y, 10.0f, 1e-4);
+}
+
 TEST_F(Mouse, EveryLeftReleaseEndsTheEdit)
 {
    startWall(60, 60, 30, 30);
