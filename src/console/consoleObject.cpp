@@ -425,11 +425,15 @@ namespace
 struct LastClassFind
 {
    char text[40];
+   /// The text's interned entry when the text asked was that entry itself (as a script's class
+   /// name is), else null: an entry lives as long as its table, so the same pointer under the same
+   /// serial is the same text, and the find answers without comparing.
+   StringTableEntry interned;
    AbstractClassRep* rep;
    AbstractClassRep* head;
    U32 serial;
 };
-thread_local LastClassFind tLastClassFind = {{}, nullptr, nullptr, 0};
+thread_local LastClassFind tLastClassFind = {{}, nullptr, nullptr, nullptr, 0};
 } // namespace
 
 AbstractClassRep* AbstractClassRep::findByName(const char* name)
@@ -439,8 +443,8 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
    // The last find first: it holds while the list has the head and the intern table the serial
    // (never 0, the serial while there is no table) it was found under.
    LastClassFind& last = tLastClassFind;
-   if (last.head == sClassLinkList && last.serial == internTableSerial() && last.text[0] &&
-       std::strcmp(last.text, name) == 0)
+   if (last.head == sClassLinkList && last.serial == internTableSerial() &&
+       (name == last.interned || (last.text[0] && std::strcmp(last.text, name) == 0)))
       return last.rep;
    // The classes are found through their interned names (which ignore case, as the comparison
    // does), the first of the list winning, in a table made again whenever a class joins the list
@@ -465,6 +469,7 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
    if (length < sizeof(last.text))
    {
       std::memcpy(last.text, name, length + 1);
+      last.interned = entry == name ? entry : nullptr;
       last.rep = rep;
       last.head = tableHead;
       last.serial = tableSerial;

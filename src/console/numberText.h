@@ -56,6 +56,36 @@ inline U32 writeSmallWhole(char* buffer, U32 small)
    return smallWholeLength(small);
 }
 
+/// "%d" of a whole number under SmallWholeCount squared, into a buffer of at least SmallWholeSize + 1
+/// bytes: the length. A larger number is two kept texts: the high part's, then the low part's four
+/// digits as two pairs.
+inline U32 writeWholeUnderSquare(char* buffer, U32 value)
+{
+   if (value < SmallWholeCount)
+      return writeSmallWhole(buffer, value);
+   static_assert(SmallWholeCount == 10000, "four digits a part");
+   static constexpr char Pairs[] =
+       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+       "8081828384858687888990919293949596979899";
+   const U32 high = value / SmallWholeCount;
+   const U32 low = value % SmallWholeCount;
+   std::memcpy(buffer, smallWholeText(high), SmallWholeSize);
+   char* const lowText = buffer + smallWholeLength(high);
+   std::memcpy(lowText, Pairs + 2 * (low / 100), 2);
+   std::memcpy(lowText + 2, Pairs + 2 * (low % 100), 2);
+   lowText[4] = 0;
+   return U32(lowText + 4 - buffer);
+}
+
+/// formatInt into a buffer of at least SmallWholeSize + 1 bytes, numbers under SmallWholeCount
+/// squared (counters, indices, objects' ids) copied from kept texts.
+inline U32 formatIntFromKeptTexts(char* buffer, S32 value)
+{
+   constexpr U32 Kept = SmallWholeCount * SmallWholeCount;
+   return U32(value) < Kept ? writeWholeUnderSquare(buffer, U32(value)) : formatInt(buffer, value);
+}
+
 /// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with
 /// no more digits than the precision (-0 keeps its sign, so it is not one).
 [[gnu::always_inline]] inline bool printsAsInteger(F64 value, S32 precision, S32* integer)

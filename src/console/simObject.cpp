@@ -87,31 +87,13 @@ SimObject::~SimObject()
 
 void SimObject::writeIdText()
 {
-   // Every registration writes it. Ids below 10^8 are two kept texts of numbers under 10^4: the
-   // high part's, and the low part's four digits as two pairs.
-   static constexpr char Pairs[] =
-       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-       "8081828384858687888990919293949596979899";
-   constexpr U32 Part = ScriptNumbers::SmallWholeCount;
-   static_assert(Part == 10000 && sizeof(mIdText) >= ScriptNumbers::SmallWholeSize + 1, "four digits a part");
-   if (mId < Part)
-   {
-      std::memcpy(mIdText, ScriptNumbers::smallWholeText(mId), ScriptNumbers::SmallWholeSize);
-      return;
-   }
-   if (mId >= Part * Part)
-   {
+   // Every registration writes it: ids below 10^8 are copied from kept texts.
+   constexpr U32 Kept = ScriptNumbers::SmallWholeCount * ScriptNumbers::SmallWholeCount;
+   static_assert(sizeof(mIdText) >= ScriptNumbers::SmallWholeSize + 1, "room for the kept texts");
+   if (mId < Kept)
+      ScriptNumbers::writeWholeUnderSquare(mIdText, mId);
+   else
       *std::to_chars(mIdText, mIdText + sizeof(mIdText) - 1, mId).ptr = 0;
-      return;
-   }
-   const U32 high = mId / Part;
-   const U32 low = mId % Part;
-   std::memcpy(mIdText, ScriptNumbers::smallWholeText(high), ScriptNumbers::SmallWholeSize);
-   char* lowText = mIdText + ScriptNumbers::smallWholeLength(high);
-   std::memcpy(lowText, Pairs + 2 * (low / 100), 2);
-   std::memcpy(lowText + 2, Pairs + 2 * (low % 100), 2);
-   lowText[4] = 0;
 }
 
 // --- registration and deletion ---------------------------------------------------------------------------

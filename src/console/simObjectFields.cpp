@@ -703,9 +703,11 @@ inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, c
       storeEntryInteger(object, entry, text, length, integer);
       return find != nullptr;
    }
-   // Static fields and objects that refuse dynamic fields take the text.
-   if ((object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
-       !object->isFlagSet(SimObject::dynamicFieldAccess))
+   // Static fields and objects that refuse dynamic fields take the text. The class found for the
+   // static fields also tells whether the find is kept (keepsFinds: the object takes both kinds).
+   const AbstractClassRep* rep =
+       object->isFlagSet(SimObject::staticFieldAccess) ? object->getOwnClassRep() : nullptr;
+   if ((rep && rep->findField(fieldName)) || !object->isFlagSet(SimObject::dynamicFieldAccess))
    {
       object->storeFieldValue(fieldName, index, text);
       return false;
@@ -716,7 +718,7 @@ inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, c
    bool held = false;
    if (!find)
       rememberEntry(object, fieldName, index, entry);
-   else if (entry && keepsFinds(object))
+   else if (entry && rep)
    {
       // The caller's find is the one the thread keeps.
       *find = keepPlainFind(object, fieldName, entry);

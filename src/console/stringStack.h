@@ -65,10 +65,7 @@ public:
    void setInt(S32 value)
    {
       grow(mStart + NumberSlot, NumberSlack);
-      // Small numbers (counters, indices, labels) are copied from their kept texts.
-      mLength = U32(value) < ScriptNumbers::SmallWholeCount
-                    ? ScriptNumbers::writeSmallWhole(mBuffer + mStart, U32(value))
-                    : ScriptNumbers::formatInt(mBuffer + mStart, value);
+      mLength = ScriptNumbers::formatIntFromKeptTexts(mBuffer + mStart, value);
    }
    /// setInt(value), then rewind, when the text below the top holds no terminator (an indexed
    /// name's base): the joined text's length is known, so it is not measured again.

@@ -498,10 +498,16 @@ TEST_F(ConsoleClasses, CreationByName)
 TEST_F(ConsoleClasses, FindsByNameInTurnAnswerEachForItsOwnText)
 {
    // The last text found is kept: texts asked in turn, again and in other spellings, each get their
-   // own class, and one too long to keep is found all the same.
+   // own class, and one too long to keep is found all the same. Interned names (as scripts' class
+   // names are) are kept by their entry: they too answer for their own text whichever find came
+   // between, interned or not.
    AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
    AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();
    const std::string longName(60, 'x');
+   const char* gadgetEntry = intern("ConsoleTestGadget");
+   const char* widgetEntry = intern("ConsoleTestWidget");
+   const char* missingEntry = intern("NoSuchConsoleClass");
+   const char* longEntry = intern(std::string(50, 'y').c_str());
    const struct
    {
       const char* text;
@@ -510,7 +516,11 @@ TEST_F(ConsoleClasses, FindsByNameInTurnAnswerEachForItsOwnText)
        {"ConsoleTestGadget", gadget}, {"ConsoleTestGadget", gadget},   {"CONSOLETESTGADGET", gadget},
        {"ConsoleTestWidget", widget}, {"NoSuchConsoleClass", nullptr}, {"NoSuchConsoleClass", nullptr},
        {"ConsoleTestGadget", gadget}, {longName.c_str(), nullptr},     {"", nullptr},
-       {"ConsoleTestWidget", widget}};
+       {"ConsoleTestWidget", widget}, {gadgetEntry, gadget},           {gadgetEntry, gadget},
+       {"ConsoleTestWidget", widget}, {gadgetEntry, gadget},           {widgetEntry, widget},
+       {gadgetEntry, gadget},         {missingEntry, nullptr},         {gadgetEntry, gadget},
+       {longEntry, nullptr},          {gadgetEntry, gadget},           {"CONSOLETESTWIDGET", widget},
+       {gadgetEntry, gadget}};
    for (const auto& c : cases)
       EXPECT_EQ(AbstractClassRep::findByName(c.text), c.rep) << c.text;
 }

@@ -21,19 +21,24 @@ U32 smallWhole(char* buffer, S32 value)
                                                       : ScriptNumbers::formatInt(buffer, value);
 }
 
-TEST(NumberTextTest, FormatIntAndTheSmallWriterWriteWhatPrintfWrites)
+TEST(NumberTextTest, FormatIntAndTheKeptTextWritersWriteWhatPrintfWrites)
 {
-   // Every number of the short forms and their edges, then the general conversion's.
+   // Every number of the short forms and their edges, runs across the places where the high part
+   // gains a digit and the low part's pairs carry, then the general conversion's.
    std::vector<S32> values;
-   for (S32 value = -20; value <= 10010; value++)
+   for (S32 value = -20; value <= 10110; value++)
       values.push_back(value);
-   for (const S32 value : {123456789, 999999999, 1000000000, -999, -1000, INT_MAX, INT_MIN})
+   for (const S32 start : {19990, 99990, 100990, 999990, 1234500, 9999990, 10000990, 99999900})
+      for (S32 value = start; value <= start + 120; value++)
+         values.push_back(value);
+   for (const S32 value : {100000000, 100000001, 123456789, 999999999, 1000000000, -999, -1000, -10000,
+                           -123456, INT_MAX, INT_MIN})
       values.push_back(value);
    for (const S32 value : values)
    {
       char expected[ScriptNumbers::TextSize];
       std::snprintf(expected, sizeof(expected), "%d", value);
-      for (const auto format : {ScriptNumbers::formatInt, smallWhole})
+      for (const auto format : {ScriptNumbers::formatInt, smallWhole, ScriptNumbers::formatIntFromKeptTexts})
       {
          // Bytes past the terminator show a length written wrong.
          char buffer[ScriptNumbers::TextSize];

@@ -390,6 +390,8 @@ void GFXD3D9Device::releaseDefaultPoolResources()
       pool->releaseD3DBuffer();
    mVolatilePools.clear();
    mVolatileVertexBuffer = nullptr;
+   // The card forgets its constants; whoever draws next binds its buffer again.
+   bindShaderConstBuffer(nullptr);
    for (VertexStream& stream : mVertexStreams)
    {
       stream.buffer = nullptr;

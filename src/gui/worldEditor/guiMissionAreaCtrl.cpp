@@ -473,7 +473,7 @@ DefineSimMethod(GuiMissionAreaCtrl, setMissionArea, void, ( MissionArea* area ),
    object->setMissionArea(area);
 }
 
-DefineSimMethod(GuiMissionAreaCtrl, updateTerrain, void, ( ), , 2, 2, "@brief Update the terrain bitmap.\n\n")
+DefineSimMethod(GuiMissionAreaCtrl, updateTerrain, void, ( ), , 0, 0, "@brief Update the terrain bitmap.\n\n")
 {
    object->updateTerrain();
 }

@@ -253,7 +253,8 @@ void EventManager::dumpSubscribers(const char* event) const
 {
    if (!event)
    {
-      dumpEvents();
+      // The heading alone: each event names itself in its own heading below.
+      Con::normalPrintf("%s Events", mQueue ? mQueue : "");
       for (StringTableEntry registered : mEvents)
          dumpSubscribers(registered);
       return;

@@ -25,14 +25,20 @@ protected:
       state = live;
       return live;
    }
+   /// A stay at the origin, a move of 100 along x and a stay at its end.
+   static StrongRefPtr<Plan> stayMoveStay(F32 firstStay, F32 lastStay)
+   {
+      StrongRefPtr<Plan> plan = new Plan();
+      plan->edges.push_back(timeEdge(Point2F(0, 0), firstStay));
+      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+      plan->edges.push_back(timeEdge(Point2F(100, 0), lastStay));
+      return plan;
+   }
 };
 
 TEST_F(PlanTurnBoundary, CuttingStopsAtALaterBoundaryWhichThenHoldsThePlan)
 {
-   StrongRefPtr<Plan> plan = new Plan();
-   plan->edges.push_back(timeEdge(Point2F(0, 0), 1000.0f));
-   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
-   plan->edges.push_back(timeEdge(Point2F(100, 0), 500.0f));
+   StrongRefPtr<Plan> plan = stayMoveStay(1000.0f, 500.0f);
    plan->edges.push_back(posEdge(Point2F(100, 0), Point2F(200, 0)));
    plan->edges.push_back(timeEdge(Point2F(200, 0), 0.0f));
    TurnBoundaryOrder* boundary = new TurnBoundaryOrder(5000.0f);
@@ -69,10 +75,7 @@ TEST_F(PlanTurnBoundary, CuttingATimeEdgeKeepsTheTimeSpent)
 
 TEST_F(PlanTurnBoundary, CuttingAMoveKeepsWhatRanAndEndsWhereTheUnitStands)
 {
-   StrongRefPtr<Plan> plan = new Plan();
-   plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
-   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
-   plan->edges.push_back(timeEdge(Point2F(100, 0), 300.0f));
+   StrongRefPtr<Plan> plan = stayMoveStay(0.0f, 300.0f);
    addStack(plan->edges[1], 0.2f, {new WaitOrder(1.0f)});
    addStack(plan->edges[1], 0.8f, {new WaitOrder(2.0f)});
    addStack(plan->edges[2], 10.0f, {new WaitOrder(3.0f)});
@@ -111,10 +114,7 @@ TEST_F(PlanTurnBoundary, SplitsOfAMoveKeepTheStacksOnTheEdgeAndInOrder)
    };
    auto walk = []
    {
-      StrongRefPtr<Plan> plan = new Plan();
-      plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
-      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
-      plan->edges.push_back(timeEdge(Point2F(100, 0), 0.0f));
+      StrongRefPtr<Plan> plan = stayMoveStay(0.0f, 0.0f);
       return plan;
    };
    GamePlayer* unit = addUnit(1, 2, Point2F(40, 0));
@@ -232,10 +232,7 @@ TEST_F(PlanTurnBoundary, InTheFirstTurnOnlyABoundaryAtTimeZeroGoesFirstOnTheStay
 
 TEST_F(PlanTurnBoundary, WithTurnStartZeroEverySelectionIsAfterTheBoundary)
 {
-   StrongRefPtr<Plan> plan = new Plan();
-   plan->edges.push_back(timeEdge(Point2F(0, 0), 1000.0f));
-   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
-   plan->edges.push_back(timeEdge(Point2F(100, 0), 0.0f));
+   StrongRefPtr<Plan> plan = stayMoveStay(1000.0f, 0.0f);
    TurnBoundaryOrder* boundary = new TurnBoundaryOrder(5000.0f);
    addStack(plan->edges[0], 500.0f, {boundary});
    plan->selectTurnBoundary(plan->turnBoundary);
@@ -454,10 +451,7 @@ TEST_F(PlanTurnBoundary, DeletingAfterTheBoundaryKeepsTheBoundaryEdgeAndItsStay)
    } cases[] = {{0, 1}, {1, 3}, {2, 3}};
    for (const auto& c : cases)
    {
-      StrongRefPtr<Plan> plan = new Plan();
-      plan->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
-      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
-      plan->edges.push_back(timeEdge(Point2F(100, 0), 100.0f));
+      StrongRefPtr<Plan> plan = stayMoveStay(100.0f, 100.0f);
       plan->edges.push_back(posEdge(Point2F(100, 0), Point2F(200, 0)));
       plan->edges.push_back(timeEdge(Point2F(200, 0), 100.0f));
       addStack(plan->edges[c.boundaryEdge], 0.5f, {new TurnBoundaryOrder(640.0f)});
@@ -467,12 +461,37 @@ TEST_F(PlanTurnBoundary, DeletingAfterTheBoundaryKeepsTheBoundaryEdgeAndItsStay)
    }
 
    // Without a boundary nothing goes.
-   StrongRefPtr<Plan> plain = new Plan();
-   plain->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
-   plain->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
-   plain->edges.push_back(timeEdge(Point2F(100, 0), 100.0f));
+   StrongRefPtr<Plan> plain = stayMoveStay(100.0f, 100.0f);
    plain->deleteEdgesAfterTurnBoundary();
    EXPECT_EQ(plain->edges.size(), 3u);
+}
+
+TEST_F(PlanTurnBoundary, CuttingAMoveNeverDestroysTheOrderHoldingThePlan)
+{
+   StrongRefPtr<Plan> plan = stayMoveStay(0.0f, 300.0f);
+   WaitOrder* holding = new WaitOrder(2.0f);
+   addStack(plan->edges[1], 0.2f, {new WaitOrder(1.0f)});
+   addStack(plan->edges[1], 0.8f, {holding});
+   PlanExecInfo info(1, plan);
+   info.currentEdgeID = 1;
+   info.percentIntoPosEdge = 0.4f;
+   info.inDuringOrder = true;
+   info.duringOrder = holding;
+   VL2Test::ConsoleCapture capture;
+   plan->cutOffAfter(info, Point2F(40, 0));
+   EXPECT_TRUE(capture.contains("trying to delete a during order BAD!"));
+   // The walk stops at that stack: it and the stacks before it stay in the plan.
+   U32 stacksLeft = 0;
+   bool holdingLeft = false;
+   for (PlanEdge* edge : plan->edges)
+      for (OrderStack* stack : edge->stacks)
+      {
+         stacksLeft++;
+         holdingLeft = holdingLeft || stack->indexOf(holding) >= 0;
+      }
+   EXPECT_TRUE(holdingLeft);
+   EXPECT_EQ(stacksLeft, 2u);
+   EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
 TEST_F(PlanTurnBoundary, CuttingAMoveWithoutAStayAtTheEndLeavesThePlan)

@@ -204,6 +204,37 @@ TEST_F(Fire, TwoUnitsShootingEachOtherInTheSameTick)
    }
 }
 
+TEST_F(Fire, AnIncomingKillThatIsNoBulletLeavesTheShotAMiss)
+{
+   // Without the incoming bullet the exchange cannot be decided: the shooter, still marked as
+   // being killed, misses rather than trading the kill.
+   Mine* mine = new Mine();
+   mine->id = 70;
+   mine->turnContext = state;
+   state->objects.push_back(mine);
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(400, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   const struct
+   {
+      const char* what;
+      S32 incoming;
+   } rows[] = {{"no object of that id", 69}, {"a mine", 70}};
+   for (const auto& row : rows)
+   {
+      shooter->incomingLethal = true;
+      shooter->incomingTime = S32(manager->playbackTime);
+      shooter->incomingBullet = row.incoming;
+      VL2Test::ConsoleCapture console;
+      shooter->fire(false, Point2F());
+      EXPECT_TRUE(console.contains("What the hell? Not a bullet??")) << row.what;
+      ASSERT_FALSE(bullets().empty()) << row.what;
+      EXPECT_FALSE(bullets().last()->lethal) << row.what;
+      EXPECT_TRUE(shooter->incomingLethal) << row.what;
+      EXPECT_FALSE(target->incomingLethal) << row.what;
+   }
+}
+
 TEST_F(Fire, ACivilianIsHitButNotCountedAsAnEnemy)
 {
    GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
@@ -703,6 +734,52 @@ TEST_F(Fire, ASnipersTrailRunsAtTheWeaponNodesHeight)
    shooter->displayLink = nullptr;
    manager->duringRealTick = false;
    hooks = saved;
+}
+
+// Each weapon tells the scripts it fired through its own function, on real ticks only.
+TEST_F(Fire, EachWeaponTellsTheScriptsOnARealTick)
+{
+   Con::evaluateScript("$fired = \"\";"
+                       "function scriptOnFireRocket() { $fired = $fired @ \"rocket;\"; }"
+                       "function scriptOnFireGrenade() { $fired = $fired @ \"grenade;\"; }"
+                       "function scriptOnFireBullet() { $fired = $fired @ \"bullet;\"; }"
+                       "function scriptOnFireSniper() { $fired = $fired @ \"sniper;\"; }"
+                       "function scriptOnFireShotgun() { $fired = $fired @ \"shotgun;\"; }"
+                       "function spawnMuzzleflash(%id, %x, %y, %z, %h, %db) {}"
+                       "function sfxPlayWithPos(%name, %x, %y) {}");
+   gun->weaponArg3 = 200.0f;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   const struct
+   {
+      const char* what;
+      S32 projectileType;
+      S32 weaponType;
+      const char* told;
+   } rows[] = {
+       {"rocket", GPPT_Rocket, GPWT_MachineGun, "rocket;"},
+       {"grenade", GPPT_Grenade, GPWT_MachineGun, "grenade;"},
+       {"flash bang", GPPT_FlashBang, GPWT_MachineGun, ""},
+       {"pistol", GPPT_Pistol, GPWT_MachineGun, "bullet;"},
+       {"machine gun", GPPT_Bullet, GPWT_MachineGun, "bullet;"},
+       {"sniper", GPPT_Bullet, GPWT_Sniper, "sniper;"},
+       {"shotgun", GPPT_Bullet, GPWT_Shotgun, "shotgun;"},
+   };
+   for (const auto& row : rows)
+   {
+      gun->projectileType = row.projectileType;
+      gun->weaponTypeValue = row.weaponType;
+      for (const bool real : {true, false})
+      {
+         Con::evaluateScript("$fired = \"\";");
+         manager->duringRealTick = real;
+         shooter->fire(false, Point2F(100, 900));
+         manager->duringRealTick = false;
+         EXPECT_STREQ(Con::readVariable("$fired"), real ? row.told : "") << row.what << " real " << real;
+      }
+   }
+   gun->weaponTypeValue = GPWT_MachineGun;
+   gun->projectileType = GPPT_Bullet;
+   Con::evaluateScript("$fired = \"\";");
 }
 
 // With the mission events running, a shot fired inside a node zone tells the scripts the shooter's

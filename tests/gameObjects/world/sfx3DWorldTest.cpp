@@ -134,6 +134,29 @@ TEST_F(SFX3DWorldTest, NestedSpacesStackTheSmallerLast)
    EXPECT_TRUE(world->getScopeList().empty());
 }
 
+TEST_F(SFX3DWorldTest, ALeavingListenerObjectTakesEveryAmbienceWithIt)
+{
+   SFXSpace* outer = space(Point3F(0, 0, 0), Point3F(40, 40, 40));
+   SFXSpace* inner = space(Point3F(5, 0, 0), Point3F(10, 10, 10));
+   SceneTest::BoxObject* leaving = new SceneTest::BoxObject;
+   leaving->setObjBox(Box3F(Point3F(-0.1f, -0.1f, -0.1f), Point3F(0.1f, 0.1f, 0.1f)));
+   MatrixF at;
+   at.setPosition(Point3F(5, 0, 0));
+   leaving->setTransform(at);
+   ASSERT_TRUE(leaving->registerWithSim());
+   world->setListenerObject(leaving);
+   world->updateAmbiences();
+   ASSERT_EQ(stacked(), (std::vector<SFXAmbience*>{outer->getSoundAmbience(), inner->getSoundAmbience()}));
+
+   leaving->deleteObject();
+   EXPECT_EQ(world->getListenerObject(), nullptr);
+   EXPECT_TRUE(world->getScopeList().empty());
+   EXPECT_TRUE(stacked().empty());
+   // Without a listener the update adds nothing back.
+   world->updateAmbiences();
+   EXPECT_TRUE(stacked().empty());
+}
+
 TEST_F(SFX3DWorldTest, EdgeRows)
 {
    // A point on a face: inside when the space starts being tracked, outside when the listener is

@@ -1005,6 +1005,21 @@ TEST_F(D3D9DeviceTest, PreferringTheExtendedInterfaceFallsBackToThePlainOne)
 
 namespace
 {
+// A reset lets go of the constant buffer bound before it: the card's constants are gone, and the
+// buffer's owner may be gone before the next draw.
+TEST_F(D3D9DeviceTest, AResetForgetsTheBoundConstantBuffer)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   D3DPRESENT_PARAMETERS params = static_cast<GFXPCD3D9WindowTarget*>(target.get())->presentParams();
+   // Only compared: the device never reaches the buffer before the next draw.
+   int stale = 0;
+   mDevice->bindShaderConstBuffer(reinterpret_cast<GFXShaderConstBuffer*>(&stale));
+   mDevice->reset(params);
+   EXPECT_EQ(mDevice->currentConstBuffer(), nullptr);
+   mDevice->bindShaderConstBuffer(nullptr);
+}
+
 // The reset names the held depth-stencil surface by its whole address (a 64-bit pointer does not
 // fit the 32-bit hexadecimal form) and the references it holds.
 TEST_F(D3D9DeviceTest, AResetNamesTheWholeDepthStencilAddress)

@@ -123,9 +123,10 @@ TEST_F(EventManagerTest, DumpsListEventsAndSubscribers)
    mCapture.clear();
    eval("EvManager.dumpSubscribers();");
    std::vector<std::string> lines = takeLines();
-   EXPECT_EQ(lines,
-             (std::vector<std::string>{"EvQueue Events", "   EvPing", "   EvPong", "EvPing Subscribers",
-                                       "   EvA -> onEvPing", "EvPong Subscribers"}));
+   EXPECT_EQ(lines, (std::vector<std::string>{"EvQueue Events", "EvPing Subscribers", "   EvA -> onEvPing",
+                                              "EvPong Subscribers"}));
+   eval("EvManager.dumpEvents();");
+   EXPECT_EQ(takeLines(), (std::vector<std::string>{"EvQueue Events", "   EvPing", "   EvPong"}));
    eval("EvManager.dumpSubscribers(\"EvNope\");");
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelWarning, "EventManager::dumpSubscriber - EvNope is not a valid event."));

@@ -87,11 +87,17 @@ TEST_F(EngagementOrders, IconsLinesTargetsAndTooltips)
       EXPECT_EQ(order.targetIsZone, c.target == ZoneTarget);
       // The targeting kinds keep their target where the order names it.
       if (c.target != NoTarget)
+      {
          EXPECT_FALSE(order.targetDraggable);
+      }
       if (c.target == UnitTarget)
+      {
          EXPECT_EQ(order.targetUnitId, 7);
+      }
       if (c.target == ZoneTarget)
+      {
          EXPECT_EQ(order.targetZoneName, zone);
+      }
    }
 }
 } // namespace

@@ -260,6 +260,11 @@ TEST_F(TerrainMapsGLTest, TheMapEditsOnlyAreasAndMarksClientCopiesForSending)
    eval("Screen.remove(Map); Screen.add(Map); Map.updateTerrain();");
    image = frame();
    expectLine(image.get(), 20, 20, kBlack, "the X after sleeping");
+   // updateTerrain checks no argument count: one given anyway still finds the terrain.
+   eval("Screen.remove(Map); Screen.add(Map);");
+   ASSERT_EQ(nullptr, named<GuiMissionAreaCtrl>("Map")->getTerrain());
+   eval("Map.updateTerrain(\"unused\");");
+   EXPECT_NE(nullptr, named<GuiMissionAreaCtrl>("Map")->getTerrain());
    // Anything but an area leaves the map without one: the X.
    eval("Map.setMissionArea(Area); Map.setMissionArea(NotAnArea);");
    image = frame();
