@@ -1100,13 +1100,15 @@ struct CallState
    /// the namespaces' change count 'nativeCheckedAt'.
    const NamespaceEntry* nativeChecked = nullptr;
    U32 nativeCheckedAt = 0;
-   /// A plain function's call of a native function that only reads its arguments and runs no
-   /// script (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
-   /// 'readingAt': while that holds, the call takes callReadingFromRegion, without the finds and
-   /// checks of invokeFromRegion. 'readsWord': a getWord whose written word may be taken without
-   /// the call (see takeWrittenWord).
+   /// A call of a native function that only reads its arguments and runs no script
+   /// (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
+   /// 'readingAt' (a method's in the namespace 'readingScope' of its object): while that holds,
+   /// the call takes callReadingFromRegion, without the finds and checks of invokeFromRegion.
+   /// 'readsWord': a getWord whose written word may be taken without the call (see
+   /// takeWrittenWord).
    const NamespaceEntry* reading = nullptr;
    U32 readingAt = 0;
+   const Namespace* readingScope = nullptr;
    bool readsWord = false;
    /// The loop's entries of the fields' texts its calls take (Loop::fieldTexts).
    std::deque<Dictionary::Entry>* fieldTexts = nullptr;

@@ -5585,9 +5585,13 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
       storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
-   else if (known.kindsBound
-                ? !bindKnownFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements, state.call)
-                : !bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+   else if (__builtin_expect(!known.kindsBound, 1))
+   {
+      if (!bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+         return CallRefused;
+   }
+   // Objects past the method's own: bound and checked out of the common path.
+   else if (!bindKnownFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements, state.call))
       return CallRefused;
    enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;
