@@ -4,6 +4,7 @@
 #include "collision/boxConvex.h"
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "console/simFieldDictionary.h"
 #include "console/simSet.h"
 #include "core/resourceManager.h"
@@ -18,6 +19,7 @@
 #include "scene/physicsPlugin.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
@@ -247,11 +249,33 @@ void TSStatic::setTransform(const MatrixF& matrix)
    applyRenderTransform(matrix);
 }
 
+/// Rebuilds a static shape's body once a scale change in the editor has rested.
+class TSStaticPhysicsRebuildEvent : public SimEvent
+{
+public:
+   void fire(SimObject* target) override
+   {
+      TSStatic* shape = static_cast<TSStatic*>(target);
+      shape->mPhysicsRebuildEvent = 0;
+      shape->updatePhysics();
+   }
+};
+
 void TSStatic::afterScaleChange()
 {
    // The body's collision was built at the old scale.
-   if (mPhysicsRep)
-      updatePhysics();
+   if (!mPhysicsRep)
+      return;
+   // Dragging a scale handle changes the scale on every move: the editor's rebuild waits until the
+   // scale has rested for half a second.
+   if (SceneManager::isEditorEnabled())
+   {
+      if (mPhysicsRebuildEvent)
+         Sim::dropQueuedEvent(mPhysicsRebuildEvent);
+      mPhysicsRebuildEvent = Sim::queueEvent(this, new TSStaticPhysicsRebuildEvent, Sim::currentTime() + 500);
+      return;
+   }
+   updatePhysics();
 }
 
 bool TSStatic::afterSceneAdd()

@@ -37,6 +37,7 @@ enum TSMeshType : S32
 class TSStatic : public SceneObject
 {
    typedef SceneObject Parent;
+   friend class TSStaticPhysicsRebuildEvent;
 
 public:
    DECLARE_CONOBJECT(TSStatic);
@@ -164,6 +165,8 @@ private:
    S32 mForceDetail = -1;
    std::unique_ptr<PlanarReflectionOwner> mReflector;
    std::unique_ptr<PhysicsBody> mPhysicsRep;
+   /// The queued rebuild of the body after a scale change in the editor; 0 when none.
+   U32 mPhysicsRebuildEvent = 0;
    bool mIsPlanOverlay = false;
    MoveToTargetComponent mMoveToTarget;
    /// Counted, and null once the override object is deleted.

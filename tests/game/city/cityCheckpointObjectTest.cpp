@@ -18,6 +18,7 @@
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
@@ -309,6 +310,20 @@ TEST_F(CityCheckpointObjectTest, ThePhysicsPluginGetsAStaticBodyOfTheCollisionTy
    icon->setScale(Point3F(2, 1, 1));
    EXPECT_EQ(boxOf(), Point3F(extents.x * 2, extents.y, extents.z)) << "rebuilt at the new scale";
    EXPECT_EQ(client.bodies.size(), 1u);
+
+   // In the editor the rebuild waits until the scale has rested for 500 ms; a later change restarts
+   // the wait, and one body is made at the end.
+   SceneManager::setEditorEnabled(true);
+   const U32 made = scope.plugin.bodiesMade;
+   icon->setScale(Point3F(3, 1, 1));
+   Sim::advanceTime(300);
+   icon->setScale(Point3F(4, 1, 1));
+   Sim::advanceTime(499);
+   EXPECT_EQ(boxOf(), Point3F(extents.x * 2, extents.y, extents.z)) << "not yet";
+   Sim::advanceTime(1);
+   EXPECT_EQ(boxOf(), Point3F(extents.x * 4, extents.y, extents.z));
+   EXPECT_EQ(scope.plugin.bodiesMade, made + 1);
+   SceneManager::setEditorEnabled(false);
 }
 
 TEST_F(CityCheckpointObjectTest, ShapeErrorsNameTheCheckpointClass)
