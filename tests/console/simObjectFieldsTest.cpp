@@ -60,6 +60,20 @@ class SimObjectFieldsTest : public SimFixture
 {
 };
 
+/// Counts the selection hooks it is given.
+class SimTestSelectionCounter : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimTestSelectionCounter);
+   void onSelected() override { selections++; }
+   void onUnselected() override { unselections++; }
+   S32 selections = 0;
+   S32 unselections = 0;
+};
+IMPLEMENT_CONOBJECT(SimTestSelectionCounter);
+
 TEST_F(SimObjectFieldsTest, AnObjectIsSavedByteForByte)
 {
    GameVolume volume(false);
@@ -496,6 +510,29 @@ TEST_F(SimObjectFieldsTest, FlagMethodsSetTheirFlags)
    EXPECT_EQ(callMethod(object, {"isMemberOfClass", "SimSet"}), "0");
    EXPECT_EQ(callMethod(object, {"isInNamespaceHierarchy", "SimObject"}), "1");
    EXPECT_EQ(callMethod(object, {"call", "getName"}), "SimTestFlagged");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, SelectionHooksRunOnlyWhenTheSelectionChanges)
+{
+   SimTestSelectionCounter* object = make<SimTestSelectionCounter>();
+   struct Step
+   {
+      std::initializer_list<const char*> call;
+      S32 selections, unselections;
+   };
+   const Step steps[] = {
+       {{"setIsSelected", "false"}, 0, 0}, // already unselected
+       {{"setIsSelected"}, 1, 0},          // selects by default
+       {{"setIsSelected", "true"}, 1, 0},
+       {{"setIsSelected", "false"}, 1, 1},
+   };
+   for (const Step& step : steps)
+   {
+      callMethod(object, step.call);
+      EXPECT_EQ(object->selections, step.selections);
+      EXPECT_EQ(object->unselections, step.unselections);
+   }
    object->deleteObject();
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -314,34 +315,53 @@ TEST_F(GameConnectionControlTest, FlashesAreClampedAndSwitchOnAndOff)
    EXPECT_EQ(log(), "flash 1;flash 0;");
 }
 
-TEST_F(GameConnectionControlTest, AControlIndexNamingNoGameObjectIsAnInvalidPacket)
+TEST_F(GameConnectionControlTest, AControlSectionNamingNoGameObjectIsAnInvalidPacket)
 {
    client->enableGhostingFrom(true);
-   for (bool camera : {false, true})
+   enum Section
+   {
+      ControlIndex,
+      CameraIndex,
+      // The position becomes the reference point of every compressed position after it.
+      ControlPosition,
+   };
+   const struct
+   {
+      const char* what;
+      Section section;
+      F32 x;
+   } cases[] = {
+       {"a control index of no game object", ControlIndex, 0.0f},
+       {"a camera index of no game object", CameraIndex, 0.0f},
+       {"a control position of no number", ControlPosition, std::numeric_limits<F32>::quiet_NaN()},
+       {"an infinite control position", ControlPosition, std::numeric_limits<F32>::infinity()},
+   };
+   for (const auto& c : cases)
    {
       NetTest::PacketBuffer packet;
       BitStream& stream = packet.stream;
       stream.writeIntBits(0, 32); // the move acknowledgement
       stream.putFlag(false);      // no flash section
-      if (camera)
-         stream.putFlag(false); // no control object
-      else
+      stream.putFlag(c.section != CameraIndex);
+      if (c.section == ControlIndex)
       {
-         stream.putFlag(true);
          stream.putFlag(true);
          stream.writeIntBits(5, 12);
       }
-      if (camera)
+      else if (c.section == ControlPosition)
       {
-         stream.putFlag(true);
-         stream.writeIntBits(6, 12);
+         stream.putFlag(false);
+         for (F32 value : {c.x, 2.0f, 3.0f})
+            stream.writeF32(value);
       }
+      if (stream.putFlag(c.section == CameraIndex))
+         stream.writeIntBits(6, 12);
       stream.putFlag(false);
       stream.putFlag(false);
       stream.setBitPosition(0);
       clearPacketError();
       client->readPacket(&stream);
-      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad control object)") << camera;
+      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad control object)") << c.what;
    }
 }
 

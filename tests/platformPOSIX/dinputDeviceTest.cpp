@@ -28,6 +28,8 @@ public:
    std::vector<ObjectInstance> objects;
    Result capabilitiesResult = Ok, formatResult = Ok, bufferResult = Ok, relativeResult = Ok;
    Result acquireResult = Ok, unacquireResult = Ok, stateResult = Ok;
+   /// Each polled read takes the next state; an empty queue reads all zeros.
+   std::deque<std::vector<U8>> states;
    /// Each read takes the next batch with its result; an empty queue reads no records.
    std::deque<std::pair<Result, std::vector<DeviceData>>> reads;
    U32 bufferSize = 0;
@@ -73,6 +75,11 @@ public:
    Result getDeviceState(std::uint32_t size, void* state) override
    {
       std::memset(state, 0, size);
+      if (!states.empty())
+      {
+         std::memcpy(state, states.front().data(), std::min<std::size_t>(size, states.front().size()));
+         states.pop_front();
+      }
       return stateResult;
    }
    Result getDeviceData(DeviceData* records, std::uint32_t* count) override
@@ -278,6 +285,42 @@ TEST_F(DInputDeviceTest, BufferedRecordsBecomeEventsAndHatsFollowTheLastValue)
                           "2:256:2:0.000000",                     // object 0, bit 7 clear
                       }));
    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(DInputDeviceTest, PolledStatesBecomeEventsOnlyWhereTheyChanged)
+{
+   // Button at 0, axis (range 0 to 65535) at 4, the first hat at 8 and a second hat at 12.
+   ScriptedInterface directInput;
+   ScriptedDevice& device =
+       directInput.scripted(Capabilities{CapPolled, 1, 1, 2}, {objectOf(GuidButton, 1), objectOf(GuidXAxis, 2),
+                                                               objectOf(GuidPov, 3), objectOf(GuidPov, 4)});
+   DInputDevice input(instanceOf(DeviceJoystick));
+   ASSERT_TRUE(input.create(&directInput));
+   ASSERT_TRUE(input.acquire());
+   struct Poll
+   {
+      U32 button, axis, hat, secondHat;
+      std::vector<std::string> events;
+   };
+   const Poll polls[] = {
+       // The first poll has no previous state: only the axis reports, 1/65535 at 32768.
+       {0x80, 32768, 0xFFFFFFFF, 18000, {"4:523:3:0.000015"}},
+       // The second hat leaving down breaks dpov2; a held button says nothing.
+       {0x80, 0, 0xFFFFFFFF, 0xFFFF, {"4:523:3:-1.000000", "3:533:2:0.000000"}},
+       {0, 65535, 0xFFFFFFFF, 0xFFFF, {"2:256:2:0.000000", "4:523:3:1.000000"}},
+   };
+   for (const Poll& poll : polls)
+   {
+      std::vector<U8> state(16);
+      std::memcpy(&state[0], &poll.button, 1);
+      std::memcpy(&state[4], &poll.axis, 4);
+      std::memcpy(&state[8], &poll.hat, 4);
+      std::memcpy(&state[12], &poll.secondHat, 4);
+      device.states.push_back(state);
+      mEvents.clear();
+      EXPECT_TRUE(input.process());
+      EXPECT_EQ(mEvents, poll.events);
+   }
 }
 
 TEST_F(DInputDeviceTest, AnOverflowedBufferIsReportedOncePerReadAndItsRecordsDelivered)

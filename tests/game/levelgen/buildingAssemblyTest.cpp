@@ -681,6 +681,25 @@ TEST_F(BuildingMaker, TheBackgroundIsCutIntoBandsAndCutInGroups)
    EXPECT_FALSE(near[0]->containsPoint(Point2F(500, 800)));
 }
 
+TEST_F(BuildingMaker, WithoutBackgroundSettingsOnlyTheOutsideZoneIsMade)
+{
+   Con::evaluateScript("$fills = 0; function fillSubGenZone(%enc, %name, %x) { $fills++; }");
+   GameTrigger* lot = zone("lotBare", 0, 0, 1000, 1000);
+   ComplexRoomRecord room;
+   room.zone = zone("complexRecurseRoom_0", 450, 450, 100, 100);
+   state->roomRecords.push_back(room);
+   CutInRecord cutIn;
+   cutIn.zone = zone("complexRecurseCutIn_0", 40, 40, 40, 40);
+   state->cutIns.push_back(cutIn);
+
+   BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+   ASSERT_TRUE(pass.backgroundSubGenZones());
+   EXPECT_EQ(encounter->countTriggersWithPrefix("totalOutsideZone*"), 1);
+   for (const char* prefix : {"texture*", "subGenZone*", "dontPasteHere*"})
+      EXPECT_EQ(encounter->countTriggersWithPrefix(prefix), 0) << prefix;
+   EXPECT_EQ(std::string(eval("$fills;")), "0");
+}
+
 TEST_F(BuildingMaker, CallbackDeletingTheScriptEncounterEndsThePass)
 {
    ScriptEncounter* other = new ScriptEncounter();

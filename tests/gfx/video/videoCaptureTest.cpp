@@ -196,6 +196,43 @@ TEST_F(VideoCaptureTest, ContinuousCaptureFollowsTheVirtualClock)
    EXPECT_GT(grabber.advances, advancesAtStart);
 }
 
+TEST_F(VideoCaptureTest, RenderingFasterThanTheFrameRateHandsOverOneFramePerPeriod)
+{
+   static const bool registered = VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);
+   ASSERT_TRUE(registered);
+   capture.setEncoderName("frametimes");
+   TimingEncoder::frameTimes().clear();
+   capture.beginRecording(&canvas);
+   ASSERT_TRUE(capture.isRecording());
+   // A second at 100 renders a second, recorded at 30 frames a second: the attempts within a
+   // period find the grabber's slot busy, and the ring holds the last two frames back.
+   capture.captureFrame();
+   for (U32 i = 0; i < 100; i++)
+   {
+      Platform::advanceTime(10);
+      capture.captureFrame();
+   }
+   EXPECT_GT(grabber.captures, 31u);
+   // Frames 0 to 30 were taken, one per period; the last two are still in the ring.
+   EXPECT_EQ(TimingEncoder::frameTimes().size(), 29u);
+}
+
+TEST_F(VideoCaptureTest, TheWindowSizeTakenForTheFirstRecordingStaysForTheNext)
+{
+   class LargerCanvas : public TestCanvas
+   {
+   public:
+      Point2I windowResolution() const override { return Point2I(10, 8); }
+   };
+   LargerCanvas larger;
+   capture.beginRecording(&canvas);
+   ASSERT_TRUE(capture.isRecording());
+   capture.endRecording();
+   capture.beginRecording(&larger);
+   ASSERT_TRUE(capture.isRecording());
+   EXPECT_EQ(capture.resolution(), Point2I(6, 4));
+}
+
 TEST_F(VideoCaptureTest, FramesAreStampedFromTheStartOfTheRecording)
 {
    static const bool registered = VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);

@@ -6,4 +6,5 @@
 echo("unit tests passed: " @ unitTest_runTests("", true));
 echo("no tests named so: " @ unitTest_runTests("NoSuchTest"));
 echo("by prefix: " @ unitTest_runTests("components/", "TRUE"));
+echo("by a shorter prefix: " @ unitTest_runTests("comp", 1));
 quit();

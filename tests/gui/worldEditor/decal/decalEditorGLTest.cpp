@@ -199,6 +199,32 @@ TEST_F(DecalEditorGLTest, ThePixelSizeOverlaySitsBelowTheDecal)
          inked = GuiTest::near(pixel(image.get(), x, y), ink, 40);
    EXPECT_TRUE(inked) << text.chars();
 }
+TEST_F(DecalEditorGLTest, ADecalThatNeverFadesShowsTheLargestPixelSize)
+{
+   // A negative fade start means the decal never fades: its pixel size is the largest float, whose
+   // forty-odd digits reach across the whole view, where the ordinary size's box stays near the decal.
+   SetUpView();
+   GuiDecalEditorCtrl::smRenderPixelSize = true;
+   const Rgb box = GuiTest::rgb(named<GizmoProfile>("EditGizmoProfile")->inactiveColor);
+   Point3F screen;
+   ASSERT_TRUE(view->project(decal->position, &screen));
+   const S32 sy = S32(screen.y);
+   struct Case
+   {
+      F32 fadeStart;
+      bool boxAtTheEdges;
+   };
+   for (const Case c : {Case{4.0f, false}, Case{-1.0f, true}})
+   {
+      SCOPED_TRACE(c.fadeStart);
+      Sim::lookupObjectOf<DecalData>("Scorch")->fadeStartPixelSize = c.fadeStart;
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(GuiTest::near(pixel(image.get(), 1, sy + 11), box, 2), c.boxAtTheEdges);
+      EXPECT_EQ(GuiTest::near(pixel(image.get(), 126, sy + 11), box, 2), c.boxAtTheEdges);
+   }
+}
+
 TEST_F(DecalEditorGLTest, AGizmoDragOnTheCanvasMovesTheSelectedDecal)
 {
    SetUpView();
