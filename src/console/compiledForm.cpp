@@ -1826,12 +1826,16 @@ private:
       {
          if (const U32 size = translateElementTextCopy(ip, at + 2, made, ElementTextCopy))
             return size;
-         if (made.indexForm != IndexLocal)
+         // The source's index is a local, or a local's float with a constant added
+         // (`%a[%j] = %a[%j + 1];`).
+         if (made.indexForm != IndexLocal && made.indexForm != IndexLocalOffset)
             return 0;
          Instruction source{Leave};
          source.fromElement = true;
          source.sourceElementBase = made.base;
          source.local = made.local;
+         source.sourceIndexForm = made.indexForm;
+         source.sourceOffset = made.offset;
          return translateTextCopy(ip, at + 2, source);
       }
       if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
@@ -2203,6 +2207,7 @@ private:
       made.firstLocal = source.local;
       made.sourceIndexForm = source.sourceIndexForm;
       made.sourceConstantIndex = source.sourceConstantIndex;
+      made.sourceOffset = source.sourceOffset;
       made.indexGlobal = source.indexGlobal;
       made.text = source.text;
       if (!mOpenCalls.empty())
@@ -2631,12 +2636,11 @@ private:
       argument.form = isInt ? Argument::Int : Argument::Float;
       if (mElementBase)
       {
-         // After LOAD_IDENT and STRING_ADVANCE: INT_TO_STRING (a global's, FLOAT_TO_STRING too),
-         // STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG.
+         // After LOAD_IDENT and STRING_ADVANCE: INT_TO_STRING or FLOAT_TO_STRING, STRING_REWIND,
+         // SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG.
          const bool global = mElementBase == GlobalElementBase;
-         if ((!isInt && !global) || !follows(ip + 1, OP_STRING_REWIND) ||
-             !follows(ip + 2, OP_SELECT_VAR_BY_STRING) || !follows(ip + 3, OP_LOAD_VAR_STRING) ||
-             !follows(ip + 4, OP_PUSH_ARG))
+         if (!follows(ip + 1, OP_STRING_REWIND) || !follows(ip + 2, OP_SELECT_VAR_BY_STRING) ||
+             !follows(ip + 3, OP_LOAD_VAR_STRING) || !follows(ip + 4, OP_PUSH_ARG))
             return 0;
          argument.index = isInt ? Argument::Int : Argument::Float;
          argument.form = global ? Argument::GlobalElement : Argument::Element;
@@ -2853,7 +2857,8 @@ private:
               argument->index == Argument::Int))
             argument->depth = intsAbove++;
          else if (argument->form == Argument::Float ||
-                  (argument->form == Argument::GlobalElement && argument->index == Argument::Float))
+                  ((argument->form == Argument::Element || argument->form == Argument::GlobalElement) &&
+                   argument->index == Argument::Float))
             argument->depth = floatsAbove++;
          else if (argument->form == Argument::Called)
             argument->depth = calledAbove++;
@@ -2875,13 +2880,14 @@ private:
             return 0;
          // A global element is read when the call starts: a nested call made before could have
          // stored into it, and a hand-over after one would not read it again as the interpreter does.
-         if (calledAbove && std::any_of(site.arguments.begin(), site.arguments.end(),
-                                        [](const Argument& argument)
-                                        {
-                                           return (argument.form == Argument::Element &&
-                                                   argument.index == Argument::Int) ||
-                                                  argument.form == Argument::GlobalElement;
-                                        }))
+         if (calledAbove &&
+             std::any_of(site.arguments.begin(), site.arguments.end(),
+                         [](const Argument& argument)
+                         {
+                            return (argument.form == Argument::Element &&
+                                    (argument.index == Argument::Int || argument.index == Argument::Float)) ||
+                                   argument.form == Argument::GlobalElement;
+                         }))
             return 0;
          for (U32 word = mCallStart + 1; word < ip + size; word++)
             if (mTargets[word - mStart])

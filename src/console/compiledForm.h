@@ -926,7 +926,8 @@ struct Instruction
    /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
    bool joinedGlobal = false;
    /// Regions: a TextCopy into an element ('toElement') copies the element of the frame's indexed
-   /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`).
+   /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`), or by its float and
+   /// 'sourceOffset' when 'sourceIndexForm' is IndexLocalOffset (`%a[%j] = %a[%j + 1];`).
    bool fromElement = false;
    U8 sourceElementBase = 0;
    /// Regions: a local element of two indices: the grid of the run's invocation as the instruction
@@ -1099,13 +1100,15 @@ struct CallState
    /// the namespaces' change count 'nativeCheckedAt'.
    const NamespaceEntry* nativeChecked = nullptr;
    U32 nativeCheckedAt = 0;
-   /// A plain function's call of a native function that only reads its arguments and runs no
-   /// script (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
-   /// 'readingAt': while that holds, the call takes callReadingFromRegion, without the finds and
-   /// checks of invokeFromRegion. 'readsWord': a getWord whose written word may be taken without
-   /// the call (see takeWrittenWord).
+   /// A call of a native function that only reads its arguments and runs no script
+   /// (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
+   /// 'readingAt' (a method's in the namespace 'readingScope' of its object): while that holds,
+   /// the call takes callReadingFromRegion, without the finds and checks of invokeFromRegion.
+   /// 'readsWord': a getWord whose written word may be taken without the call (see
+   /// takeWrittenWord).
    const NamespaceEntry* reading = nullptr;
    U32 readingAt = 0;
+   const Namespace* readingScope = nullptr;
    bool readsWord = false;
    /// The loop's entries of the fields' texts its calls take (Loop::fieldTexts).
    std::deque<Dictionary::Entry>* fieldTexts = nullptr;
@@ -1263,13 +1266,18 @@ inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S3
 /// The element an element argument selects, as the selection of the joined name finds it, and its
 /// index; null when it is missing (the interpreter warns) or the index is not one the frame's
 /// elements hold.
-[[gnu::always_inline]] inline const Dictionary::Element* argumentElement(const Argument& argument,
-                                                                         const Dictionary::Entry* indexLocal,
-                                                                         const S64* ints, U32 itop,
-                                                                         Dictionary* elements, S32* index)
+[[gnu::always_inline]] inline const Dictionary::Element*
+argumentElement(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
+                const F64* floats, U32 itop, U32 ftop, Dictionary* elements, S32* index)
 {
    if (argument.index == Argument::Int)
       *index = S32(ints[itop - argument.depth]);
+   // As FLOAT_TO_STRING writes the index: any other text than a whole number's is no element's.
+   else if (argument.index == Argument::Float)
+   {
+      if (!ScriptNumbers::printsAsInteger(floats[ftop - argument.depth], 9, index))
+         return nullptr;
+   }
    else if (argument.index == Argument::Whole)
       *index = argument.whole;
    else if (indexLocal->type == Dictionary::Entry::TypeInternalInt)
@@ -1285,11 +1293,12 @@ inline void variableArgument(const Dictionary::Entry* variable, char* buffer, S3
 /// The element argument's text (see argumentElement); false when the element is missing or the
 /// index is not one the frame's elements hold.
 inline bool elementArgument(const Argument& argument, const Dictionary::Entry* indexLocal, const S64* ints,
-                            U32 itop, Dictionary* elements, char* buffer, S32* whole, const char** text,
-                            const Dictionary::Entry** held)
+                            const F64* floats, U32 itop, U32 ftop, Dictionary* elements, char* buffer,
+                            S32* whole, const char** text, const Dictionary::Entry** held)
 {
    S32 index;
-   const Dictionary::Element* element = argumentElement(argument, indexLocal, ints, itop, elements, &index);
+   const Dictionary::Element* element =
+       argumentElement(argument, indexLocal, ints, floats, itop, ftop, elements, &index);
    if (!element)
       return false;
    if (element->kind == Dictionary::Element::Variable)
@@ -1337,7 +1346,7 @@ inline bool argumentValue(const Argument& argument, const Dictionary::Entry* ent
       numberArgument(floats[ftop - argument.depth], 9, buffer, whole, text);
       return true;
    case Argument::Element:
-      return elementArgument(argument, entry, ints, itop, elements, buffer, whole, text, held);
+      return elementArgument(argument, entry, ints, floats, itop, ftop, elements, buffer, whole, text, held);
    case Argument::Global:
    case Argument::GlobalElement:
       if (const Dictionary::Entry* variable = globalArgument(argument, entry, ints, floats, itop, ftop))

@@ -1987,7 +1987,9 @@ __attribute__((noinline)) bool copyElementToElement(const Instruction& at, Dicti
 {
    S32 from;
    const Dictionary::Element* element;
-   if (!ElementIndex{IndexLocal, at.firstEntry, 0, 0.0}.whole(&from) ||
+   if (!(at.sourceIndexForm == IndexLocalOffset
+             ? offsetIndex(at.firstEntry, at.sourceOffset, at.sourceStep, &from)
+             : ElementIndex{IndexLocal, at.firstEntry, 0, 0.0}.whole(&from)) ||
        U32(from) >= U32(Dictionary::MaxElementIndex) ||
        !(element = elements->elementAt(at.sourceElementBase, U32(from))) ||
        element->kind == Dictionary::Element::Missing)
@@ -3355,7 +3357,8 @@ __attribute__((noinline)) bool outerElementsThere(const Instruction& outer, Dict
    {
       S32 index;
       if (arguments[i].form == Argument::Element &&
-          !argumentElement(arguments[i], outer.callState->entries[i], nullptr, 0, elements, &index))
+          !argumentElement(arguments[i], outer.callState->entries[i], nullptr, nullptr, 0, 0, elements,
+                           &index))
          return false;
    }
    return true;
@@ -4401,8 +4404,8 @@ JoinedTextCopy:
 ElementToElementCopy:
    if constexpr (mode == Region)
    {
-      // A TextCopy from a frame element into another by locals: the destination's index as the
-      // copy from a local takes it.
+      // A TextCopy from a frame element (by a local, or a local's float and a constant) into
+      // another by a local: the destination's index as the copy from a local takes it.
       if (!ElementIndex{IndexLocal, at->entry, 0, 0.0}.whole(&index) ||
           U32(index) >= U32(Dictionary::MaxElementIndex) || !copyElementToElement(*at, elements, U32(index)))
          goto Leave;
@@ -5225,7 +5228,6 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
    if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount(), found) ||
        !readyToRun(root, call.depthLeft))
       return false;
-   SimObject* const* const objects = found.objects;
    // Read once: the stores into the frame might otherwise be taken to change them.
    Dictionary::Entry* const frame = sPool.entries.get();
    char* const emptyText = sPool.emptyText;
@@ -5241,7 +5243,9 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
       // A whole number binds as the number its text reads as.
       const bool whole = wholeMask >> i & 1;
       bindParameter(frame + i, names[i], whole ? wholes[i] : 0, whole ? nullptr : texts[i], emptyText);
-      poolObjects[i] = objectSlots >> i & 1 ? objects[i] : nullptr;
+      // The kept set the call matched may ask about other slots than the last verdict: the
+      // objects of both are bound (those it did not ask about are found here).
+      poolObjects[i] = (objectSlots | found.found) >> i & 1 ? found.of(i) : nullptr;
    }
    const Result result = runBoundInline(root, call.depthLeft);
    if (__builtin_expect(sStopped, 0))
@@ -5581,9 +5585,13 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
       storeWholePlain(parameter, id);
       sPool.objects[0] = root->objectSlots & 1 ? object : nullptr;
    }
-   else if (known.kindsBound
-                ? !bindKnownFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements, state.call)
-                : !bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+   else if (__builtin_expect(!known.kindsBound, 1))
+   {
+      if (!bindFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements))
+         return CallRefused;
+   }
+   // Objects past the method's own: bound and checked out of the common path.
+   else if (!bindKnownFromRegion(root, at, object, ints, floats, *itop, *ftop, run.elements, state.call))
       return CallRefused;
    enterCall(run, site, intTop, floatTop);
    SimObject* const savedThis = gEvalState.thisObject;

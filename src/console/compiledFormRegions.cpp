@@ -45,6 +45,13 @@ static_assert(ScriptNumbers::SmallWholeSize <= ScriptNumbers::TextSize,
 
 namespace
 {
+/// Whether the interpreter hands the method call 'name' on 'object' to its components.
+inline bool routedToComponents(SimObject* object, StringTableEntry name)
+{
+   S32 routing = 0;
+   return object->handlesConsoleMethod(name, &routing) && routing == -2;
+}
+
 /// The function a loop's call reaches, as the interpreter finds it, for a method call on 'object'
 /// (the one its first argument names; null for a plain function); null when the call is one the
 /// interpreter must make (no object, a method routed to components, no function).
@@ -53,10 +60,7 @@ NamespaceEntry* calledEntry(const Site& site, CallState& state, SimObject* objec
    Namespace* scope = nullptr;
    if (site.kind == CallMethod)
    {
-      if (!object || !(scope = object->getNamespace()))
-         return nullptr;
-      S32 routing = 0;
-      if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
+      if (!object || !(scope = object->getNamespace()) || routedToComponents(object, site.name))
          return nullptr;
    }
    const U32 changeCount = Namespace::changeCount();
@@ -401,16 +405,20 @@ inline bool takesWrittenWord(const Instruction& at, const NamespaceEntry* entry)
 }
 
 /// Lets the region's call 'at' of the native function 'entry', found callable under the namespaces'
-/// 'changeCount', take callReadingFromRegion from now on when it may: a plain function's call
-/// (whose find depends on the namespaces alone) of one that only reads its arguments and runs no
-/// script, for any script running.
-inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 changeCount)
+/// 'changeCount', take callReadingFromRegion from now on when it may: a call of one that only reads
+/// its arguments (and a method's object) and runs no script, for any script running. A plain
+/// function's find depends on the namespaces alone; a method's on its object's namespace as well,
+/// 'object's here, which the call's object must have.
+inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 changeCount,
+                        const SimObject* object)
 {
    CallState& state = *at.callState;
-   if (at.callSite->kind != CallFunction || !entry->mReadsTextsOnly || entry->mToolOnly)
+   const U32 kind = at.callSite->kind;
+   if ((kind != CallFunction && kind != CallMethod) || !entry->mReadsTextsOnly || entry->mToolOnly)
       return;
    state.reading = entry;
    state.readingAt = changeCount;
+   state.readingScope = kind == CallMethod ? object->getNamespace() : nullptr;
    state.readsWord = takesWrittenWord(at, entry);
 }
 
@@ -441,6 +449,27 @@ inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 
    return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 
+/// The object of the region's method call 'at' as the interpreter finds it (null for none), from
+/// its first argument's value, left in 'whole' or 'text' (written into state.wholeTexts[1] for a
+/// number): false when the interpreter must make the call.
+inline bool methodCallObject(const Instruction& at, const S64* ints, const F64* floats, U32 itop, U32 ftop,
+                             const LoopRun& run, S32* whole, const char** text, SimObject** object)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   // Most objects are a local holding the id as a whole number: as argumentValue hands it over.
+   const Dictionary::Entry* const local = state.entries[0];
+   const Dictionary::Entry* held = nullptr;
+   if (site.arguments[0].form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
+       S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
+      *whole = S32(local->ival);
+   else if (!argumentValue(site.arguments[0], local, ints, floats, itop, ftop, run.elements,
+                           state.wholeTexts[1], whole, text, &held))
+      return false;
+   *object = *text ? methodObjectOf(*whole, *text) : methodObjectOfWhole(*whole);
+   return true;
+}
+
 /// A region's call of the native function 'entry' (see invokeFromRegion). A method call's object
 /// came from its first argument's value, 'firstWhole' or 'firstText' (written into
 /// state.wholeTexts[1] for a number).
@@ -461,8 +490,10 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
          return CallRefused;
       state.nativeChecked = entry;
       state.nativeCheckedAt = changeCount;
-      keepReading(at, entry, changeCount);
    }
+   // Also when the verdict held: a method's call may have come here for an object of another
+   // namespace than the one kept.
+   keepReading(at, entry, changeCount, object);
    if (takesWrittenWord(at, entry) && takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
       return CallMade;
    // The texts the interpreter hands over: whole numbers written, and texts copied.
@@ -632,19 +663,9 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
    SimObject* object = nullptr;
    S32 whole = 0;
    const char* text = nullptr;
-   if (site.kind == CallMethod)
-   {
-      // Most objects are a local holding the id as a whole number: as argumentValue hands it over.
-      const Dictionary::Entry* const local = state.entries[0];
-      const Dictionary::Entry* held = nullptr;
-      if (site.arguments[0].form == Argument::Local && local->type == Dictionary::Entry::TypeInternalInt &&
-          S32(local->ival) >= 0 && S32(local->ival) < StringStack::WholeArgumentLimit)
-         whole = S32(local->ival);
-      else if (!argumentValue(site.arguments[0], local, ints, floats, *itop, *ftop, run.elements,
-                              state.wholeTexts[1], &whole, &text, &held))
-         return CallRefused;
-      object = text ? methodObjectOf(whole, text) : methodObjectOfWhole(whole);
-   }
+   if (site.kind == CallMethod &&
+       !methodCallObject(at, ints, floats, *itop, *ftop, run, &whole, &text, &object))
+      return CallRefused;
    NamespaceEntry* entry = calledEntry(site, state, object);
    if (!entry)
       return CallRefused;
@@ -665,9 +686,23 @@ RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, 
    if (__builtin_expect(state.readsWord, 0) &&
        takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
       return CallMade;
-   if (!nativeArguments(at, state, 1, ints, floats, *itop, *ftop, run, true))
+   SimObject* object = nullptr;
+   U32 first = 1;
+   if (at.callSite->kind == CallMethod)
+   {
+      // The method holds for an object of the namespace it was found in, whose calls are not
+      // routed elsewhere; the general path finds it for others.
+      S32 whole = 0;
+      const char* text = nullptr;
+      if (!methodCallObject(at, ints, floats, *itop, *ftop, run, &whole, &text, &object) || !object ||
+          object->getNamespace() != state.readingScope || routedToComponents(object, at.callSite->name))
+         return invokeFromRegion(at, ints, floats, itop, ftop, run);
+      state.nativeArgv[1] = nativeArgumentText(state, 1, whole, text, state.wholeTexts[1], true);
+      first = 2;
+   }
+   if (!nativeArguments(at, state, first, ints, floats, *itop, *ftop, run, true))
       return CallRefused;
-   return makeNativeCall(at, state.reading, nullptr, ints, floats, intTop, floatTop, itop, ftop, run);
+   return makeNativeCall(at, state.reading, object, ints, floats, intTop, floatTop, itop, ftop, run);
 }
 
 bool sCompiledForm = true;

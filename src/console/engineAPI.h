@@ -133,9 +133,13 @@ template<class T> using EngineTraitsOf = EngineTypeTraits<std::decay_t<T>>;
 template<class T> using EngineArgumentValueType = typename EngineTraitsOf<T>::ArgumentValueType;
 template<class T> using EngineReturnValueType = typename EngineTraitsOf<T>::ReturnValueType;
 
+/// What an export answers while the engine is not initialised: a text export the empty text (callers
+/// read the result without testing it), any other the zero value of its result.
 template<class R> EngineReturnValueType<R> engineZeroValue()
 {
-   if constexpr (!std::is_void_v<R>)
+   if constexpr (std::is_same_v<EngineReturnValueType<R>, const UTF16*>)
+      return u"";
+   else if constexpr (!std::is_void_v<R>)
       return EngineReturnValueType<R>{};
 }
 

@@ -4,6 +4,7 @@
 #include "collision/boxConvex.h"
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "console/simFieldDictionary.h"
 #include "console/simSet.h"
 #include "core/resourceManager.h"
@@ -15,8 +16,10 @@
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "materials/materialOverrideUniform.h"
+#include "scene/physicsPlugin.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
@@ -101,6 +104,7 @@ bool TSStatic::onAdd()
 
 void TSStatic::onRemove()
 {
+   mPhysicsRep.reset();
    mConvexList->deleteAllLinked();
    detachFromScene();
    if (mListeningForChanges)
@@ -128,6 +132,7 @@ void TSStatic::releaseShape()
       smClearTeamColorsHook(this);
    mCollisionDetails.clear();
    mLOSDetails.clear();
+   mPhysicsRep.reset();
    delete mShapeInstance;
    mShapeInstance = nullptr;
    mAmbientThread = nullptr;
@@ -193,6 +198,31 @@ void TSStatic::prepCollision()
    mShapeInstance->setCurrentDetail(0);
    if (mCollisionType == TSMeshCollision || mCollisionType == TSMeshVisible)
       mShape->findColDetails(mCollisionType == TSMeshVisible, &mCollisionDetails, &mLOSDetails);
+   updatePhysics();
+}
+
+void TSStatic::updatePhysics()
+{
+   mPhysicsRep.reset();
+   PhysicsPlugin* plugin = PhysicsPlugin::current();
+   if (!plugin || mCollisionType == TSMeshNone)
+      return;
+   std::shared_ptr<PhysicsCollision> collision;
+   if (mCollisionType == TSMeshBounds)
+   {
+      collision.reset(plugin->createCollision());
+      if (!collision)
+         return;
+      MatrixF centre;
+      centre.setPosition(mShape.getPointer() ? mShape->center : mObjBox.getCenter());
+      const Point3F extents = mObjBox.getExtents();
+      collision->addBox(
+          Point3F(extents.x * mObjScale.x, extents.y * mObjScale.y, extents.z * mObjScale.z) * 0.5f, centre);
+   }
+   else if (mShape.getPointer())
+      collision.reset(mShape->buildColShape(mCollisionType == TSMeshVisible, mObjScale));
+   // A shape without collision meshes gives the plug-in nothing to hold.
+   mPhysicsRep.reset(PhysicsPlugin::createStaticBody(collision, this));
 }
 
 void TSStatic::updateTicking()
@@ -214,7 +244,38 @@ void TSStatic::onResourceChanged(const Korvex::Path& path)
 void TSStatic::setTransform(const MatrixF& matrix)
 {
    Parent::setTransform(matrix);
+   if (mPhysicsRep)
+      mPhysicsRep->setTransform(transformRef());
    applyRenderTransform(matrix);
+}
+
+/// Rebuilds a static shape's body once a scale change in the editor has rested.
+class TSStaticPhysicsRebuildEvent : public SimEvent
+{
+public:
+   void fire(SimObject* target) override
+   {
+      TSStatic* shape = static_cast<TSStatic*>(target);
+      shape->mPhysicsRebuildEvent = 0;
+      shape->updatePhysics();
+   }
+};
+
+void TSStatic::afterScaleChange()
+{
+   // The body's collision was built at the old scale.
+   if (!mPhysicsRep)
+      return;
+   // Dragging a scale handle changes the scale on every move: the editor's rebuild waits until the
+   // scale has rested for half a second.
+   if (SceneManager::isEditorEnabled())
+   {
+      if (mPhysicsRebuildEvent)
+         Sim::dropQueuedEvent(mPhysicsRebuildEvent);
+      mPhysicsRebuildEvent = Sim::queueEvent(this, new TSStaticPhysicsRebuildEvent, Sim::currentTime() + 500);
+      return;
+   }
+   updatePhysics();
 }
 
 bool TSStatic::afterSceneAdd()

@@ -19,6 +19,7 @@
 class Material;
 class GFXVertFormat;
 class MaterialOverrideUniform;
+class PhysicsBody;
 class PlanarReflectionOwner;
 class SimGroup;
 class TSShapeInstance;
@@ -36,6 +37,7 @@ enum TSMeshType : S32
 class TSStatic : public SceneObject
 {
    typedef SceneObject Parent;
+   friend class TSStaticPhysicsRebuildEvent;
 
 public:
    DECLARE_CONOBJECT(TSStatic);
@@ -50,6 +52,7 @@ public:
    bool afterSceneAdd() override;
    void beforeSceneRemove() override;
    void setTransform(const MatrixF& matrix) override;
+   void afterScaleChange() override;
    void collectConvexes(const Box3F& box, Convex* convex) override;
    bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override;
    bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override;
@@ -94,6 +97,8 @@ public:
    TSMeshType collisionType() const { return mCollisionType; }
    bool allowsPlayerStep() const { return mAllowPlayerStep; }
    const MoveToTargetComponent& moveToTarget() const { return mMoveToTarget; }
+   /// The body the physics plug-in keeps for the object; null without a plug-in or a collision type.
+   PhysicsBody* getPhysicsBody() const { return mPhysicsRep.get(); }
    /// Whether the ambient thread also steps with the frames and with the match's clock.
    virtual bool followsMatchClock() const { return true; }
    const char* shapeName() const { return mShapeName; }
@@ -131,6 +136,8 @@ protected:
 private:
    void releaseShape();
    void prepCollision();
+   /// Makes the static body of the collision type anew (none without a plug-in or for type none).
+   void updatePhysics();
    /// Ticking while "playAmbient" is set and an ambient thread exists.
    void updateTicking();
    void onResourceChanged(const Korvex::Path& path);
@@ -157,6 +164,9 @@ private:
    F32 mRenderNormals = 0.0f;
    S32 mForceDetail = -1;
    std::unique_ptr<PlanarReflectionOwner> mReflector;
+   std::unique_ptr<PhysicsBody> mPhysicsRep;
+   /// The queued rebuild of the body after a scale change in the editor; 0 when none.
+   U32 mPhysicsRebuildEvent = 0;
    bool mIsPlanOverlay = false;
    MoveToTargetComponent mMoveToTarget;
    /// Counted, and null once the override object is deleted.

@@ -9,6 +9,7 @@
 #include "core/module.h"
 #include "core/util/consoleSeam.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneObject.h"
 #include "scene/sceneRenderState.h"
 
 #include <cctype>
@@ -195,4 +196,18 @@ ConsoleFunction(physicsDebugDraw, void, 2, 2, "")
 {
    if (PhysicsPlugin::current())
       PhysicsPlugin::setDebugDrawHooked(std::strtol(argv[1], nullptr, 10) != 0);
+}
+
+PhysicsBody* PhysicsPlugin::createStaticBody(const std::shared_ptr<PhysicsCollision>& collision,
+                                             SceneObject* owner)
+{
+   PhysicsPlugin* plugin = current();
+   if (!plugin || !collision)
+      return nullptr;
+   PhysicsWorld* world = plugin->getWorld(owner->isClientObject() ? clientWorldName() : serverWorldName());
+   std::unique_ptr<PhysicsBody> body(plugin->createBody());
+   if (!body || !body->init(collision, 0.0f, 0, owner, world))
+      return nullptr;
+   body->setTransform(owner->transformRef());
+   return body.release();
 }

@@ -176,6 +176,12 @@ public:
    static const char* clientWorldName() { return "client"; }
    static const char* serverWorldName() { return "server"; }
 
+   /// A static body (mass 0, no flags) of the collision for the owner, in the owner's world and at
+   /// its transform, owned by the caller; null without a plug-in, or when it makes no body or
+   /// refuses this one.
+   static PhysicsBody* createStaticBody(const std::shared_ptr<PhysicsCollision>& collision,
+                                        SceneObject* owner);
+
    /// Makes a new plug-in of a back-end.
    typedef std::function<PhysicsPlugin*()> Factory;
    /// Registers a back-end under a name (compared without regard to case); the engine registers none.

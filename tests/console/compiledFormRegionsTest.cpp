@@ -1845,6 +1845,19 @@ TEST_F(ScriptLoopCodeTest, LocalElementsCopiedIntoLocalElementsMatchTheInterpret
        {"%a[0] = 1; %a[1] = 2; %a[3] = 4; for (%i = 0; %i < 6; %i++) { %h = %i / 2; %c[%i] = %a[%i]; %d[%h] "
         "= %a[%i]; %e[%i] = %a[%h]; %x = %c[%i]; %y = %e[%i]; %s = %s SPC %x SPC %y; }",
         "%s SPC %d[1] SPC %d[0.5] SPC %d[2.5]"},
+       // A bubble sort's swaps through a temporary, the source by a local and a constant: texts,
+       // bare numbers and fractions.
+       {"for (%i = 0; %i < 9; %i++) %a[%i] = (%i * 5) % 9 + (%i == 4 ? 0.5 : 0) @ (%i == 2 ? \" x\" : \"\"); "
+        "for (%i = 0; %i < 8; %i++) for (%j = 0; %j < 8 - %i; %j++) if (%a[%j] > %a[%j + 1]) { %t = %a[%j]; "
+        "%a[%j] = %a[%j + 1]; %a[%j + 1] = %t; %n++; } for (%i = 0; %i < 9; %i++) %s = %s SPC %a[%i];",
+        "%s SPC %n", true, 3},
+       // Sources past the end (missing, which warns), negative, fractions and -0, each the
+       // interpreter's, on turns of their own; an element copied into itself.
+       {"for (%i = 0; %i < 6; %i++) %a[%i] = %i * 11; for (%i = 0; %i < 30; %i++) { %k = %i % 6; %b[%k] = "
+        "%a[%k + 1]; %c[%k] = %a[%k - (%i == 8) * 9]; %d[%k] = %a[%k + (%i == 15) * 0.5]; %e[%k] = %a[%k * "
+        "(%i == 22 ? -0.0 : 1) + 0]; %a[%k] = %a[%k + 0]; %s = %s SPC %b[%k] SPC %c[%k] SPC %d[%k] SPC "
+        "%e[%k]; }",
+        "%s"},
    });
 }
 
@@ -2111,6 +2124,30 @@ TEST_F(ScriptLoopCodeTest, LocalElementsByConstantsPassedToCallsMatchTheInterpre
        {"%e[7] = \"seven\"; for (%i = 0; %i < 4; %i++) { %u = strlen(%e[007]) + strlen(%e[9]); %s = %s SPC "
         "%u; }",
         "%s", false},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LocalElementsByNumberWorkPassedToCallsMatchTheInterpreter)
+{
+   // A call's argument that is a local array's element whose index is float or integer work: the
+   // neighbours of a bubble sort's comparison, fractions, -0, negative and missing elements (each
+   // the interpreter's, which warns), to script functions and natives.
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function lnPair(%a, %b) { return %a @ \":\" @ %b; }"
+        "function lnLess(%a, %b) { return %a.rank < %b.rank; }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 8; %i++) %e[%i] = %i * 3 + 0.5; %e[3] = \"a b\"; for (%i = 0; %i < 7; %i++) { "
+        "%p = lnPair(%e[%i], %e[%i + 1]); %q = strlen(%e[(%i * 3) % 7]) @ lnPair(%e[%i | 0], %e[6 - %i]); "
+        "%s = %s SPC %p SPC %q; }",
+        "%s", true, 2},
+       {"for (%i = 0; %i < 5; %i++) %e[%i] = %i; for (%i = 0; %i < 24; %i++) { %k = %i % 6; %p = "
+        "lnPair(%e[%k / (1 + (%i == 7))], %e[%k - 1 - (%i == 13) * 4]); %q = lnPair(%e[%k * (%i == 19 ? "
+        "-0.0 : 1)], %e[%k + 1]); %s = %s SPC %p SPC %q; }",
+        "%s SPC isDefined(\"%e5\") SPC isDefined(\"%e-1\") SPC isDefined(\"%e2.5\")", false},
+       {"for (%i = 0; %i < 6; %i++) %u[%i] = new ScriptObject() { rank = (%i * 5) % 6; }; for (%i = 0; %i < "
+        "5; %i++) { %n = lnLess(%u[%i], %u[%i + 1]) @ lnLess(%u[%i + 1], %u[%i]); %s = %s SPC %n; } for (%i "
+        "= 0; %i < 6; %i++) %u[%i].delete();",
+        "%s", true, 2},
    });
 }
 

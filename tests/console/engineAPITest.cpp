@@ -115,7 +115,9 @@ TEST(EngineAPI, ExportsRefuseUntilTheEngineIsInitialized)
    EXPECT_EQ(EngineObject::staticGetType(), fnEngineObject_staticGetType());
 
    std::u16string text = wide("ab");
-   EXPECT_EQ(nullptr, fnengineApiTestJoin({text.c_str(), 3, true}));
+   const UTF16* refused = fnengineApiTestJoin({text.c_str(), 3, true});
+   ASSERT_NE(nullptr, refused);
+   EXPECT_EQ("", narrow(refused));
    EXPECT_TRUE(
        capture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling engineApiTestJoin"));
 

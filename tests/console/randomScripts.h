@@ -12,8 +12,9 @@
 // calls of up to eight arguments, bounded loops (for, while, do, foreach over a set and over words),
 // switches on numbers and texts, and make, group and delete ScriptObjects. Then rp_pairs calls a
 // function of two or three objects from loops, on objects of mixed kinds and on texts that name
-// none or name one otherwise than by its id. Each loop runs a fixed number of turns on a counter
-// nothing else writes, and the work a call brings in is counted, so every program ends soon.
+// none or name one otherwise than by its id, and rp_sorts bubble-sorts a local array. Each loop
+// runs a fixed number of turns on a counter nothing else writes, and the work a call brings in is
+// counted, so every program ends soon.
 
 #include "console/compiledForm.h"
 #include "console/console.h"
@@ -83,7 +84,8 @@ public:
          text += entity(k);
       text += mainFunction();
       text += objectPairs();
-      text += "rp_main();\nrp_pairs();\n";
+      text += sortedLists();
+      text += "rp_main();\nrp_pairs();\nrp_sorts();\n";
       return text;
    }
 
@@ -1050,6 +1052,47 @@ private:
               ");\n      else\n         %r = " + call + arguments("%k[0]") +
               ");\n      echo(\"odd\" SPC %j SPC %r);\n   }\n}\n\n";
       return text;
+   }
+
+   /// rp_sorts: bubble sorts of a local array (numbers, texts, or objects compared by a field or by a
+   /// function of two) inside nested loops, the neighbours swapped through a temporary, and calls
+   /// given its elements by number work over the counters (a neighbour, a fraction, past the end).
+   /// Made after everything else, from choices drawn last.
+   std::string sortedLists()
+   {
+      const uint32_t n = 3 + c.below(8);
+      const uint32_t kind = c.below(3);
+      const std::string count = std::to_string(n);
+      std::string text = "function rp_less(%a, %b)\n{\n   return %a." + field() + " < %b." + field() +
+                         ";\n}\n\nfunction rp_sorts()\n{\n   for (%i = 0; %i < " + count + "; %i++)\n";
+      static const std::vector<std::string> values = {"(%i * 7) % 5", "(%i * 3) % 4 + 0.5",
+                                                      "getWord(\"b 3 a 10 -1 2.5 c 07 0\", %i % 9)",
+                                                      "%i % 3 @ \"x\""};
+      if (kind == 0)
+         text += "      %v[%i] = " + c.pick(values) + ";\n";
+      else
+         text += "      %v[%i] = new ScriptObject() { f0 = (%i * 5) % 3; f1 = %i % 4; f2 = 9 - %i; };\n";
+      // The neighbour of %j, as number work writes it.
+      const std::string next = c.pick(std::vector<std::string>{"%j + 1", "1 + %j", "%j - -1"});
+      const std::string test = kind == 0   ? "%v[%j] > %v[" + next + "]"
+                               : kind == 1 ? "rp_less(%v[" + next + "], %v[%j])"
+                                           : "%v[" + next + "]." + field() + " < %v[%j]." + field();
+      text += "   for (%i = 0; %i < " + count + " - 1; %i++)\n      for (%j = 0; %j < " + count +
+              " - 1 - %i; %j++)\n         if (" + test +
+              ")\n         {\n            %t = %v[%j];\n            %v[%j] = %v[" + next +
+              "];\n            %v[" + next + "] = %t;\n            %swaps++;\n         }\n";
+      // Elements by number work as call arguments: a neighbour, by a modulo, past the end, a fraction.
+      static const std::vector<std::string> indices = {"%j + 1", "(%j * 3 + 1) % " + count, "%j + " + count,
+                                                       "%j / 2", "%j - 1"};
+      const std::string first = c.pick(indices), second = c.pick(indices);
+      text += "   for (%j = 0; %j < " + count + "; %j++)\n      %s = %s SPC strlen(%v[" + first +
+              "]) @ \":\" @ " +
+              (kind == 1 ? "rp_less(%v[%j], %v[" + second + "])" : "getWord(%v[" + second + "], 0)") + ";\n";
+      text += "   for (%i = 0; %i < " + count + "; %i++)\n      %s = %s SPC " +
+              (kind == 0 ? "%v[%i]" : "%v[%i].f2") + ";\n   echo(\"sorts\" SPC %swaps SPC %s);\n";
+      if (kind != 0)
+         text += "   for (%i = 0; %i < " + count + "; %i++)\n      %v[%i].delete();\n";
+      return text + "}\n\n";
    }
 
    std::string mainFunction()

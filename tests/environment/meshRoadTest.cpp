@@ -202,6 +202,24 @@ TEST_F(MeshRoadFixture, ASpanCollectsTwelveConvexesOnceEach)
       EXPECT_LE(piece->peak.x, 2.0f);
       EXPECT_GE(piece->peak.z, 3.0f);
       EXPECT_LE(piece->peak.z, 5.0f);
+      // Into the road the peak leads; out of it the three corners tie and the first one stored wins.
+      const Point3F inward = piece->plane.getNormal();
+      EXPECT_EQ(piece->supportPointToward(inward), piece->peak);
+      EXPECT_EQ(piece->supportPointToward(-inward), piece->corners[0]);
+
+      // The features are the tetrahedron of the triangle and its peak, moved by the matrix.
+      ConvexFeatureSet features;
+      MatrixF lifted;
+      lifted.setPosition(Point3F(0, 0, 100));
+      piece->collectFeatures(lifted, inward, &features);
+      ASSERT_EQ(features.mVertexList.size(), 4u);
+      EXPECT_EQ(features.mVertexList[3], piece->peak + Point3F(0, 0, 100));
+      EXPECT_EQ(features.mEdgeList.size(), 6u);
+      ASSERT_EQ(features.mFaceList.size(), 4u);
+      EXPECT_EQ(features.mObject, mesh);
+      EXPECT_EQ(features.mMaterial, nullptr);
+      // The road triangle's face (2, 1, 0) faces out of the road, away from the peak.
+      EXPECT_LT(mDot(features.mFaceList[0].normal, inward), -0.99f);
    }
    mover.emptyWorkingList();
 

@@ -2,6 +2,7 @@
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "core/stream/bitStream.h"
 #include "gfx/gfxOcclusionQuery.h"
 #include "gfx/screenshot.h"
 #include "math/mFrustum.h"
@@ -548,4 +549,48 @@ TEST_F(ReflectionManagerTest, PlanarReflectionsTakeTheNamedDescriptionAndOnlyThe
    owner.detach();
    EXPECT_TRUE(other.attach(second));
    named->deleteObject();
+}
+
+TEST_F(ReflectionManagerTest, DescriptionsKeepTheirDefaultsAndTravelInFieldOrder)
+{
+   Con::evaluateScript("datablock ReflectorDesc(WireReflectorDesc) { texSize = 512; nearDist = 0.5;"
+                       " farDist = 250; objectTypeMask = 6; detailAdjust = 0.75; priority = 3;"
+                       " maxRateMs = 40; useOcclusionQuery = false; };");
+   auto* sent = Sim::lookupObjectOf<ReflectorDesc>("WireReflectorDesc");
+   ASSERT_NE(sent, nullptr);
+   std::vector<U8> buffer(256, 0);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   sent->packData(&out);
+   EXPECT_EQ(out.getBitPosition(), 7 * 32 + 1);
+
+   ReflectorDesc received;
+   EXPECT_EQ(received.texSize, 256);
+   EXPECT_EQ(received.objectTypeMask, -1);
+   EXPECT_EQ(received.maxRateMs, 15);
+   EXPECT_TRUE(received.useOcclusionQuery);
+   BitStream in(buffer.data(), S32(buffer.size()));
+   received.unpackData(&in);
+   EXPECT_EQ(in.getBitPosition(), out.getBitPosition());
+   const struct
+   {
+      F32 got, sent;
+   } values[] = {{F32(received.texSize), 512.0f}, {received.nearDist, 0.5f},
+                 {received.farDist, 250.0f},      {F32(received.objectTypeMask), 6.0f},
+                 {received.detailAdjust, 0.75f},  {received.priority, 3.0f},
+                 {F32(received.maxRateMs), 40.0f}};
+   for (const auto& value : values)
+      EXPECT_EQ(value.got, value.sent);
+   EXPECT_FALSE(received.useOcclusionQuery);
+
+   // By hand: the size, then the two distances as whole floats.
+   BitStream byHand(buffer.data(), S32(buffer.size()));
+   U32 size = 0;
+   F32 nearDist = 0.0f, farDist = 0.0f;
+   byHand.readU32(size);
+   byHand.readF32(nearDist);
+   byHand.readF32(farDist);
+   EXPECT_EQ(size, 512u);
+   EXPECT_EQ(nearDist, 0.5f);
+   EXPECT_EQ(farDist, 250.0f);
+   sent->deleteObject();
 }

@@ -223,6 +223,53 @@ TEST_F(TerrCellMaterialTest, PassesBindInTurnAndStartOver)
    }
 }
 
+TEST_F(TerrCellMaterialTest, LayerConstantsScaleTheDetailOverTheBlockAndFadeItByDistance)
+{
+   // Each pass binds its layers' detail scale over the whole block, the fade distance under the
+   // global detail scale, and the layer's id, strength and parallax.
+   struct Case
+   {
+      const char* what;
+      F32 globalScale;
+      F32 detailSize, detailDistance, strength, parallax;
+      F32 distance, fade;
+   } cases[] = {
+       {"plain", 1.0f, 8.0f, 1000.0f, 0.5f, 0.25f, 1000.0f, 0.001f},
+       {"the global detail scale widens the fade", 2.0f, 16.0f, 100.0f, 1.0f, 0.0f, 200.0f, 0.005f},
+       {"a global detail scale of 0 fades nothing", 0.0f, 4.0f, 50.0f, 2.0f, 0.5f, 0.0f, 0.0f},
+   };
+   const char* const constants[] = {"$detailScaleAndFade0", "$detailIdStrengthParallax0"};
+   mGenerator->scope.device->shaderConstants.assign(std::begin(constants), std::end(constants));
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      TerrainBlock* block = blockWithLayers(1);
+      TerrainMaterial* layer = block->materialAt(0);
+      ASSERT_NE(layer, nullptr);
+      eval(String::formatted("$pref::Terrain::detailScale = %g; %d.detailSize = %g; %d.detailDistance = %g;"
+                             "%d.detailStrength = %g; %d.parallaxScale = %g;",
+                             c.globalScale, S32(layer->getId()), c.detailSize, S32(layer->getId()),
+                             c.detailDistance, S32(layer->getId()), c.strength, S32(layer->getId()),
+                             c.parallax)
+               .chars());
+      TerrainCellMaterial material;
+      material.init(block, firstLayers(1));
+      ASSERT_EQ(1u, material.passCount());
+      SceneData data;
+      data.init(nullptr);
+      ASSERT_TRUE(material.bindNextPass(nullptr, data));
+      const auto* buffer = dynamic_cast<MaterialTest::RecordedConstants*>(material.passConstants(0));
+      ASSERT_NE(buffer, nullptr);
+      const F32 scale = block->worldBlockSize() / c.detailSize;
+      EXPECT_EQ(buffer->values.at("$detailScaleAndFade0"),
+                (std::vector<F32>{scale, -scale, c.distance, c.fade}));
+      EXPECT_EQ(buffer->values.at("$detailIdStrengthParallax0"),
+                (std::vector<F32>{0.0f, c.strength, c.parallax}));
+   }
+   eval("$pref::Terrain::detailScale = 1;");
+   mGenerator->scope.device->shaderConstants.clear();
+}
+
 TEST_F(TerrCellMaterialTest, TooManyTexturesSplitThePassFurther)
 {
    TerrainBlock* block = blockWithLayers(3);

@@ -363,10 +363,13 @@ void placeUnitModel(DedavudeZozoroz& manager, GamePlayer* unit, F32 t)
       else if (!timeline->rotProgram.empty())
          facing = timeline->sampleRotProgram(t);
    }
+   const Point3F world = gameToWorldCoordFrom2D(position, true);
+   const MatchFxDisplay* fx = manager.matchFxDisplay();
+   const Point3F camera = fx ? fx->cameraTransform.getPosition() : Point3F(0.0f, 0.0f, 0.0f);
+   unit->cameraDistanceSquared = (world - camera).lenSquared();
    OstrimPlayerObject* model = unitModelOf(unit);
    if (!model)
       return;
-   const Point3F world = gameToWorldCoordFrom2D(position, true);
    // A heading turns clockwise seen from above, as the matrices turn by a positive angle about z
    // (ObjectBase::getWorldTransform): the figure, modelled facing +y, then faces its heading.
    MatrixF transform(EulerAnglesF(0.0f, 0.0f, facing * 3.14159265f / 180.0f), world);

@@ -420,6 +420,10 @@ struct GamePlayerState
    Point2F corpseOffset;
    F32 corpseOffsetZ = 0.0f;
 
+   // --- display -------------------------------------------------------------------------------------
+   /// Squared world distance from the match camera, kept by the display at every frame.
+   F32 cameraDistanceSquared = 0.0f;
+
    // --- lasers (display; "spawnPlayerTargetLine" makes them, unitLasers.cpp places them) ----------
    /// The laser shown while the unit aims at its target, and the line shown once it has aimed.
    PFXInstanceHandle laserEffect;

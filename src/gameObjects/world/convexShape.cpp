@@ -506,17 +506,7 @@ void ConvexShape::updateCollision()
    // No body when the plug-in cannot make a hull of the points.
    if (!collision->addConvex(mGeometry.points, MatrixF()))
       return;
-   PhysicsWorld* world = plugin->getWorld(isClientObject() ? PhysicsPlugin::clientWorldName()
-                                                           : PhysicsPlugin::serverWorldName());
-   mPhysicsRep.reset(plugin->createBody());
-   if (!mPhysicsRep)
-      return;
-   if (!mPhysicsRep->init(collision, 0.0f, 0, this, world))
-   {
-      mPhysicsRep.reset();
-      return;
-   }
-   mPhysicsRep->setTransform(transformRef());
+   mPhysicsRep.reset(PhysicsPlugin::createStaticBody(collision, this));
 }
 
 void ConvexShape::updateMaterial()

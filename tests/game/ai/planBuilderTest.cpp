@@ -696,6 +696,38 @@ TEST_F(PlanShapeFixture, AimOrdersFollowTheBalance)
    }
 }
 
+TEST_F(PlanShapeFixture, ObjectiveOrdersCloseThePlan)
+{
+   // Type numbers: Stand 6, Duck 5, pick up 68, exit 79.
+   datablock->weaponTypeValue = GPWT_Grenade;
+   const struct
+   {
+      S32 aiClass;
+      const char* expected;
+   } cases[] = {
+       {AIC_Attack, "0@0:6 4@0:6,5"},
+       {AIC_TakeObjects, "0@0:6 4@0:68,6,5"},
+       {AIC_TryToExit, "0@0:6 4@0:79,6,5"},
+       {AIC_Hide, "0@0:6 4@0:6,5,5"},
+   };
+   for (const auto& c : cases)
+   {
+      UnitAIType* type = new UnitAIType();
+      ASSERT_TRUE(type->registerWithSim());
+      type->aiClass = c.aiClass;
+      unit->unitAI.type = type;
+      Plan* plan = build(42);
+      unit->unitAI.type = nullptr;
+      type->deleteObject();
+      ASSERT_NE(plan, nullptr) << c.aiClass;
+      EXPECT_EQ(describe(*plan), c.expected) << c.aiClass;
+      Vector<Order*> exits;
+      plan->findOrdersOfType(OT_ExitOrder, exits, false, nullptr, false, false, nullptr, false);
+      for (const Order* exit : exits)
+         EXPECT_STREQ(exit->tooltip, " ");
+   }
+}
+
 TEST_F(PlanShapeFixture, RefusedBuilds)
 {
    datablock->weaponTypeValue = GPWT_Grenade;

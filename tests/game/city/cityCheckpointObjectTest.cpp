@@ -10,6 +10,7 @@
 #include "core/strings/internTable.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/physics/testPhysicsPlugin.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gfx/gfxVertexTypes.h"
@@ -17,6 +18,7 @@
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
@@ -262,6 +264,66 @@ TEST_F(CityCheckpointObjectTest, PolysoupAsksForTheVisibleMesh)
       EXPECT_EQ(icon->collisionType(), row.type) << row.value;
       EXPECT_STREQ(eval("return $icon.usePolysoup;").c_str(), "") << "the field is removed";
    }
+}
+
+TEST_F(CityCheckpointObjectTest, ThePhysicsPluginGetsAStaticBodyOfTheCollisionType)
+{
+   PhysicsTest::PluginScope scope;
+   PhysicsTest::World& client = scope.plugin.world("client");
+   const struct
+   {
+      const char* type;
+      bool body;
+   } rows[] = {{"None", false}, {"Bounds", true}, {"Visible Mesh", true}};
+   for (const auto& row : rows)
+   {
+      CityCheckpointObject* icon = make(std::string("collisionType = \"") + row.type + "\";");
+      ASSERT_NE(icon, nullptr) << row.type;
+      auto* body = static_cast<PhysicsTest::Body*>(icon->getPhysicsBody());
+      EXPECT_EQ(body != nullptr, row.body) << row.type;
+      if (body)
+      {
+         EXPECT_EQ(body->world, &client) << row.type;
+         EXPECT_EQ(body->owner, icon) << row.type;
+         EXPECT_EQ(body->mass, 0.0f) << row.type;
+         EXPECT_EQ(body->flags, 0u) << row.type;
+      }
+      icon->deleteObject();
+      EXPECT_TRUE(client.bodies.empty()) << row.type << ": the body goes with the object";
+   }
+
+   // Bounds: one box of half the object box, following the object's moves and its scale.
+   CityCheckpointObject* icon = make("collisionType = \"Bounds\";");
+   ASSERT_NE(icon, nullptr);
+   const Point3F extents = icon->getObjBox().getExtents();
+   auto boxOf = [&]()
+   {
+      auto* body = static_cast<PhysicsTest::Body*>(icon->getPhysicsBody());
+      return body ? static_cast<PhysicsTest::Collision*>(body->collision.get())->bounds.getExtents()
+                  : Point3F(0, 0, 0);
+   };
+   EXPECT_EQ(boxOf(), extents);
+   icon->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, 0, 0)));
+   ASSERT_NE(icon->getPhysicsBody(), nullptr);
+   EXPECT_EQ(static_cast<PhysicsTest::Body*>(icon->getPhysicsBody())->transform.getPosition(),
+             Point3F(3, 0, 0));
+   icon->setScale(Point3F(2, 1, 1));
+   EXPECT_EQ(boxOf(), Point3F(extents.x * 2, extents.y, extents.z)) << "rebuilt at the new scale";
+   EXPECT_EQ(client.bodies.size(), 1u);
+
+   // In the editor the rebuild waits until the scale has rested for 500 ms; a later change restarts
+   // the wait, and one body is made at the end.
+   SceneManager::setEditorEnabled(true);
+   const U32 made = scope.plugin.bodiesMade;
+   icon->setScale(Point3F(3, 1, 1));
+   Sim::advanceTime(300);
+   icon->setScale(Point3F(4, 1, 1));
+   Sim::advanceTime(499);
+   EXPECT_EQ(boxOf(), Point3F(extents.x * 2, extents.y, extents.z)) << "not yet";
+   Sim::advanceTime(1);
+   EXPECT_EQ(boxOf(), Point3F(extents.x * 4, extents.y, extents.z));
+   EXPECT_EQ(scope.plugin.bodiesMade, made + 1);
+   SceneManager::setEditorEnabled(false);
 }
 
 TEST_F(CityCheckpointObjectTest, ShapeErrorsNameTheCheckpointClass)

@@ -615,6 +615,28 @@ TEST_F(OstrimPlayerObjectTest, AnOrphanedModelGoesAtTheNextFrame)
    EXPECT_NE(unitModelOf(state->units[0]), nullptr);
 }
 
+TEST_F(OstrimPlayerObjectTest, EachFrameAUnitKeepsItsSquaredDistanceFromTheMatchCamera)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100.0f, 100.0f));
+   manager->matchEffects();
+   ASSERT_NE(manager->matchFxDisplay(), nullptr);
+   const Point3F world = gameToWorldCoordFrom2D(Point2F(100.0f, 100.0f), true);
+   const Point3F cameras[] = {Point3F(0.0f, 0.0f, 0.0f), world + Point3F(3.0f, 4.0f, 12.0f)};
+   for (const Point3F& camera : cameras)
+   {
+      MatrixF view;
+      view.setPosition(camera);
+      manager->matchFxDisplay()->cameraTransform = view;
+      replicate();
+      EXPECT_NEAR(unit->cameraDistanceSquared, (world - camera).lenSquared(), 1e-3f);
+   }
+   MatrixF nearer;
+   nearer.setPosition(world + Point3F(0.0f, 0.0f, 2.0f));
+   manager->matchFxDisplay()->cameraTransform = nearer;
+   manager->advanceTime(0.032f);
+   EXPECT_NEAR(unit->cameraDistanceSquared, 4.0f, 1e-3f) << "kept up by the per-frame update";
+}
+
 TEST_F(OstrimPlayerObjectTest, NothingMovesWhileReplicationIsSuspended)
 {
    GamePlayer* unit = addUnit(1, 1, Point2F(100.0f, 100.0f));

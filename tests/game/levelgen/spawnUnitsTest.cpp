@@ -236,6 +236,28 @@ TEST_F(SpawnUnits, ZoneModeMakesDeployZones)
    EXPECT_EQ(eval("prep.didNotSpawnUnit(1);"), "1");
 }
 
+// A fallback that finds no free point in its thousand tries says so and still puts the unit down, at
+// the last point it tried, inside the first spawn zone.
+TEST_F(SpawnUnits, AFallbackWithoutAFreePointStillPlacesTheUnit)
+{
+   zone("crowded", 100, 100, 60, 60);
+   Con::evaluateScript("prep.resetSpawnUnitsSystem(); prep.addToSpawnTrigger(crowded);");
+   // Every point of the zone's inner square lies within 40 of this deployed unit.
+   encounter->addUnit(Point2F(130, 130), 2, rifle, "", true);
+   eval("prep.addUnitToSpawn(spawnRifle, 1, false);");
+   VL2Test::ConsoleCapture console;
+   eval("prep.spawnUnitsSystemDoWallwise(-1);");
+   EXPECT_TRUE(console.contains("spawnUnitsSystemDoWallwise: failed to spawn guy"));
+   ASSERT_EQ(encounter->unitEntries.size(), 2u);
+   const Point2F p = encounter->unitEntries[1]->startPosition();
+   for (F32 coordinate : {p.x, p.y})
+   {
+      EXPECT_GE(coordinate, 120.0f);
+      EXPECT_LE(coordinate, 140.0f);
+   }
+   EXPECT_EQ(eval("prep.didNotSpawnUnit(0);"), "0");
+}
+
 // Uncity units take their team from their team type and move back beside the walls of the zone they
 // were pasted through.
 TEST_F(SpawnUnits, UncityUnitsReturnToTheirZone)

@@ -458,6 +458,21 @@ TEST_F(GizmoTest, AModeChangeEndsTheDrag)
    expectNear(gizmo->objectTransform.getPosition(), Point3F(0.5f, 0, 0), 0.02f, "no further step");
 }
 
+TEST_F(GizmoTest, AMouseMoveDuringADragKeepsTheDraggedHandle)
+{
+   // A move that reaches the gizmo while the button is down (over the z axis here) does not pick
+   // another handle: the drag goes on along the handle that was pressed.
+   place(Point3F(0.0f, 0.0f, 0.0f));
+   drag(250, 200, {});
+   ASSERT_EQ(gizmo->getSelection(), Gizmo::AxisX);
+   gizmo->on3DMouseMove(at(200, 150));
+   EXPECT_EQ(gizmo->getSelection(), Gizmo::AxisX);
+   gizmo->on3DMouseDragged(at(270, 200));
+   expectNear(gizmo->objectTransform.getPosition(), Point3F(1, 0, 0), 0.02f, "dragged along x");
+   gizmo->on3DMouseUp(at(270, 200));
+   EXPECT_EQ(hit(220, 150), Gizmo::AxisZ) << "after the drag, moves pick again (the gizmo now at x 1)";
+}
+
 TEST_F(GizmoTest, AGizmoWhoseProfileIsDeletedDoesNothing)
 {
    place(Point3F(0.0f, 0.0f, 0.0f));

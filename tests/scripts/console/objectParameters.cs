@@ -35,6 +35,23 @@ function Crate::against(%this, %other, %last)
    return %this.mass - %other.mass + %last.tag;
 }
 
+// Crate's reads the other object, Barrel's does not: a call's verdict asks about one object or two
+// as the first is of one class or the other.
+function Crate::load(%this, %other)
+{
+   return %other.mass + %this.tag;
+}
+
+function Barrel::load(%this, %other)
+{
+   return %this.tag;
+}
+
+function loadOf(%a, %b)
+{
+   return %a.load(%b);
+}
+
 function cargo(%tag)
 {
    %class = getWord("Crate Barrel Cask", %tag % 3);
@@ -99,6 +116,10 @@ function main()
          %r = spread(%k[1], %k[0], %k[2]) SPC %k[0].against(%k[2], %k[1]);
       echo("odd" SPC %j SPC %r);
    }
+
+   // The same function on a Crate and a Barrel in turn, outside loops.
+   for (%j = 0; %j < 4; %j++)
+      echo("load" SPC %j SPC loadOf(%list[0], %list[2]) SPC loadOf(%list[1], %list[2]));
 
    for (%i = 0; %i < %n; %i++)
       %list[%i].delete();
