@@ -156,6 +156,28 @@ TEST_F(Mines, ABlastSetsAMineOffOnce)
    EXPECT_FALSE(listed(mine));
 }
 
+TEST_F(Mines, AnExplosionIsHeardOnlyOnARealTick)
+{
+   Con::evaluateScript(
+       "$mineLog = \"\"; function sfxPlayWithPos(%s, %x, %y) { $mineLog = $mineLog @ %s @ \";\"; }");
+   const struct
+   {
+      bool realTick;
+      const char* log;
+   } cases[] = {{true, "vl2audio_level_mine_explosion;"}, {false, ""}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.realTick);
+      Mine* mine = lay(Point2F(1000, 1000));
+      Con::evaluateScript("$mineLog = \"\";");
+      manager->duringRealTick = c.realTick;
+      mine->explode();
+      manager->duringRealTick = false;
+      EXPECT_EQ(std::string(Con::evaluateScript("return $mineLog;")), c.log);
+      manager->processDeleteList();
+   }
+}
+
 TEST_F(Mines, TheAreaIsWhatTheMineSees)
 {
    // A wall 20 to the right of the mine: the area stops there.
