@@ -9,6 +9,8 @@
 #include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
+#include <string>
+
 namespace
 {
 class Sight : public GameTest::TurnFixture
@@ -252,6 +254,51 @@ TEST_F(Sight, AwarenessSpreadsToUnawareTeamMates)
    ASSERT_EQ(mate->awareOfIds.size(), 1u);
    EXPECT_EQ(mate->awareBroadcastPending[0], 0);
    EXPECT_FALSE(neutral->aware);
+}
+
+TEST_F(Sight, ReloadHooksFollowTheTargetOnARealTick)
+{
+   GamePlayer* enemy = addUnit(2, 2, Point2F(300, 500));
+   GamePlayer* other = addUnit(3, 2, Point2F(300, 600));
+   // Dropping a target arms the weapon's reload hook 600 ms on; taking a target disarms both hooks.
+   const struct
+   {
+      const char* what;
+      bool realTick;
+      bool enabled;
+      S32 weapon;
+      GamePlayer* next;
+      const char* hooks;
+   } cases[] = {
+       {"dropped, rifle", true, true, GPWT_Sniper, nullptr, "scriptReloadHook"},
+       {"dropped, shotgun", true, true, GPWT_Shotgun, nullptr, "scriptReloadShotgunHook"},
+       {"dropped, hook off", true, false, GPWT_Sniper, nullptr, ""},
+       {"dropped, no real tick", false, true, GPWT_Sniper, nullptr, ""},
+       {"switched", true, true, GPWT_Sniper, other, ""},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      viewer->setTarget(enemy, true);
+      viewer->scriptHooks.clear();
+      viewer->scriptHookTimes.clear();
+      if (c.next)
+      {
+         viewer->addScriptHook("scriptReloadHook", 0.0f);
+         viewer->addScriptHook("scriptReloadShotgunHook", 0.0f);
+      }
+      viewer->reloadHookEnabled = c.enabled;
+      datablock->weaponTypeValue = c.weapon;
+      manager->duringRealTick = c.realTick;
+      viewer->setTarget(c.next, false);
+      manager->duringRealTick = false;
+      std::string hooks;
+      for (StringTableEntry hook : viewer->scriptHooks)
+         hooks += hook;
+      EXPECT_EQ(hooks, c.hooks);
+      if (!viewer->scriptHookTimes.empty())
+         EXPECT_EQ(viewer->scriptHookTimes[0], viewer->now() + 600.0f);
+   }
 }
 
 TEST_F(Sight, FieldOfViewAndStanceTables)
