@@ -301,6 +301,48 @@ TEST_F(Sight, ReloadHooksFollowTheTargetOnARealTick)
    }
 }
 
+TEST_F(Sight, ReturnFireTurnsOnTheShooterUnlessARuleHoldsItBack)
+{
+   GamePlayer* shooter = addUnit(2, 2, Point2F(300, 500));
+   GamePlayer* held = addUnit(3, 2, Point2F(300, 600));
+   const struct
+   {
+      const char* what;
+      S32 engageOnSight;
+      bool hasTarget;
+      bool untargetable;
+      F32 maxTargetDistance;
+      bool recentAdvantage;
+      S32 targetId;
+      bool advantage;
+   } cases[] = {
+       {"fires back", 1, false, false, 1000.0f, false, 2, true},
+       {"does not engage on sight", 0, false, false, 1000.0f, false, 0, false},
+       {"keeps its target", 1, true, false, 1000.0f, false, 3, false},
+       {"untargetable shooter", 1, false, true, 1000.0f, false, 0, false},
+       {"far shooter of a recent advantage shot", 1, false, false, 100.0f, true, 0, false},
+       {"far shooter, no recent advantage shot", 1, false, false, 100.0f, false, 2, true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      viewer->setTarget(c.hasTarget ? held : nullptr, true);
+      viewer->engageOnSight = c.engageOnSight;
+      viewer->maxTargetDistance = c.maxTargetDistance;
+      viewer->advantageShotTargetId = c.recentAdvantage ? shooter->id : -1;
+      viewer->advantageShotTime = c.recentAdvantage ? viewer->now() : -1.0f;
+      shooter->untargetable = c.untargetable;
+      viewer->returnFire(shooter);
+      EXPECT_EQ(viewer->targetId, c.targetId);
+      EXPECT_EQ(viewer->advantageShot, c.advantage);
+      if (c.advantage)
+      {
+         EXPECT_EQ(viewer->advantageShotTargetId, shooter->id);
+         EXPECT_EQ(viewer->advantageShotTime, viewer->now());
+      }
+   }
+}
+
 TEST_F(Sight, FieldOfViewAndStanceTables)
 {
    const struct
