@@ -343,6 +343,42 @@ TEST_F(Sight, ReturnFireTurnsOnTheShooterUnlessARuleHoldsItBack)
    }
 }
 
+TEST_F(Sight, FocusZonesAreRhombiAroundTheAimPoint)
+{
+   // The unit at (100, 500); rhombi of 20 along and 10 across (inner), 60 and 30 (outer).
+   datablock->minFocusAimRange = 100.0f;
+   datablock->maxFocusAimRange = 400.0f;
+   datablock->focusAimInnerDistY = 20.0f;
+   datablock->focusAimInnerDistX = 10.0f;
+   datablock->focusAimOuterDistY = 60.0f;
+   datablock->focusAimOuterDistX = 30.0f;
+   const struct
+   {
+      const char* what;
+      Point2F aim;
+      F32 outerMult;
+      Point2F point;
+      S32 zone;
+   } cases[] = {
+       {"at the aim point", {300, 500}, 0.5f, {300, 500}, 1},
+       {"inner, along the axis", {300, 500}, 0.5f, {315, 500}, 1},
+       {"inner, across", {300, 500}, 0.5f, {300, 508}, 1},
+       {"past the inner edge", {300, 500}, 0.5f, {310, 506}, 2},
+       {"outer, along the axis", {300, 500}, 0.5f, {350, 500}, 2},
+       {"beyond the outer rhombus", {300, 500}, 0.5f, {370, 500}, 0},
+       {"no outer zone without its factor", {300, 500}, 0.0f, {350, 500}, 0},
+       {"aim point beyond the focus range", {600, 500}, 0.5f, {600, 500}, 0},
+       {"aim point inside the least range", {150, 500}, 0.5f, {150, 500}, 0},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      datablock->outerFocusTTAMult = c.outerMult;
+      viewer->aimPoint = c.aim;
+      EXPECT_EQ(viewer->focusZone(c.point), c.zone);
+   }
+}
+
 TEST_F(Sight, FieldOfViewAndStanceTables)
 {
    const struct
