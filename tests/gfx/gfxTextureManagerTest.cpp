@@ -403,6 +403,40 @@ TEST_F(TextureManagerTest, AssigningToAHandleReleasesTheOldTextureFirst)
    EXPECT_EQ(manager()->pooledTextureCount(), 1u);
 }
 
+TEST_F(TextureManagerTest, CompletingInitMakesTheThreeSolidTexturesUntilTheDeviceGoes)
+{
+   mDevice->completeInit();
+   struct Case
+   {
+      const char* name;
+      GFXTexHandle* handle;
+      GFXTexProfile* profile;
+      std::vector<U8> pixel;
+   };
+   const Case cases[] = {
+       {"ONE", &GFXTexHandle::ONE, &GFXDefaultStaticDiffuseProfile, {255, 255, 255, 255}},
+       {"ZERO", &GFXTexHandle::ZERO, &GFXDefaultStaticDiffuseProfile, {0, 0, 0, 0}},
+       {"ZUP", &GFXTexHandle::ZUP, &GFXDefaultStaticNormalMapProfile, {128, 128, 255, 255}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      ASSERT_FALSE(c.handle->isNull());
+      const TestTexture* texture = static_cast<const TestTexture*>(c.handle->get());
+      EXPECT_EQ(texture->getProfile(), c.profile);
+      EXPECT_EQ(texture->getWidth(), 2u);
+      EXPECT_EQ(texture->getHeight(), 2u);
+      ASSERT_EQ(texture->uploadedPixels.size(), 16u);
+      for (U32 i = 0; i < 4; i++)
+         EXPECT_EQ(std::vector<U8>(texture->uploadedPixels.begin() + 4 * i,
+                                   texture->uploadedPixels.begin() + 4 * i + 4),
+                   c.pixel);
+   }
+   GFXDevice::destroyCurrent();
+   for (const Case& c : cases)
+      EXPECT_TRUE(c.handle->isNull()) << c.name;
+}
+
 TEST_F(TextureManagerTest, FlushRaisesZombifyThenResurrect)
 {
    struct Listener
