@@ -9,6 +9,8 @@
 #include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
+#include <string>
+
 namespace
 {
 class Sight : public GameTest::TurnFixture
@@ -252,6 +254,129 @@ TEST_F(Sight, AwarenessSpreadsToUnawareTeamMates)
    ASSERT_EQ(mate->awareOfIds.size(), 1u);
    EXPECT_EQ(mate->awareBroadcastPending[0], 0);
    EXPECT_FALSE(neutral->aware);
+}
+
+TEST_F(Sight, ReloadHooksFollowTheTargetOnARealTick)
+{
+   GamePlayer* enemy = addUnit(2, 2, Point2F(300, 500));
+   GamePlayer* other = addUnit(3, 2, Point2F(300, 600));
+   // Dropping a target arms the weapon's reload hook 600 ms on; taking a target disarms both hooks.
+   const struct
+   {
+      const char* what;
+      bool realTick;
+      bool enabled;
+      S32 weapon;
+      GamePlayer* next;
+      const char* hooks;
+   } cases[] = {
+       {"dropped, rifle", true, true, GPWT_Sniper, nullptr, "scriptReloadHook"},
+       {"dropped, shotgun", true, true, GPWT_Shotgun, nullptr, "scriptReloadShotgunHook"},
+       {"dropped, hook off", true, false, GPWT_Sniper, nullptr, ""},
+       {"dropped, no real tick", false, true, GPWT_Sniper, nullptr, ""},
+       {"switched", true, true, GPWT_Sniper, other, ""},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      viewer->setTarget(enemy, true);
+      viewer->scriptHooks.clear();
+      viewer->scriptHookTimes.clear();
+      if (c.next)
+      {
+         viewer->addScriptHook("scriptReloadHook", 0.0f);
+         viewer->addScriptHook("scriptReloadShotgunHook", 0.0f);
+      }
+      viewer->reloadHookEnabled = c.enabled;
+      datablock->weaponTypeValue = c.weapon;
+      manager->duringRealTick = c.realTick;
+      viewer->setTarget(c.next, false);
+      manager->duringRealTick = false;
+      std::string hooks;
+      for (StringTableEntry hook : viewer->scriptHooks)
+         hooks += hook;
+      EXPECT_EQ(hooks, c.hooks);
+      if (!viewer->scriptHookTimes.empty())
+         EXPECT_EQ(viewer->scriptHookTimes[0], viewer->now() + 600.0f);
+   }
+}
+
+TEST_F(Sight, ReturnFireTurnsOnTheShooterUnlessARuleHoldsItBack)
+{
+   GamePlayer* shooter = addUnit(2, 2, Point2F(300, 500));
+   GamePlayer* held = addUnit(3, 2, Point2F(300, 600));
+   const struct
+   {
+      const char* what;
+      S32 engageOnSight;
+      bool hasTarget;
+      bool untargetable;
+      F32 maxTargetDistance;
+      bool recentAdvantage;
+      S32 targetId;
+      bool advantage;
+   } cases[] = {
+       {"fires back", 1, false, false, 1000.0f, false, 2, true},
+       {"does not engage on sight", 0, false, false, 1000.0f, false, 0, false},
+       {"keeps its target", 1, true, false, 1000.0f, false, 3, false},
+       {"untargetable shooter", 1, false, true, 1000.0f, false, 0, false},
+       {"far shooter of a recent advantage shot", 1, false, false, 100.0f, true, 0, false},
+       {"far shooter, no recent advantage shot", 1, false, false, 100.0f, false, 2, true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      viewer->setTarget(c.hasTarget ? held : nullptr, true);
+      viewer->engageOnSight = c.engageOnSight;
+      viewer->maxTargetDistance = c.maxTargetDistance;
+      viewer->advantageShotTargetId = c.recentAdvantage ? shooter->id : -1;
+      viewer->advantageShotTime = c.recentAdvantage ? viewer->now() : -1.0f;
+      shooter->untargetable = c.untargetable;
+      viewer->returnFire(shooter);
+      EXPECT_EQ(viewer->targetId, c.targetId);
+      EXPECT_EQ(viewer->advantageShot, c.advantage);
+      if (c.advantage)
+      {
+         EXPECT_EQ(viewer->advantageShotTargetId, shooter->id);
+         EXPECT_EQ(viewer->advantageShotTime, viewer->now());
+      }
+   }
+}
+
+TEST_F(Sight, FocusZonesAreRhombiAroundTheAimPoint)
+{
+   // The unit at (100, 500); rhombi of 20 along and 10 across (inner), 60 and 30 (outer).
+   datablock->minFocusAimRange = 100.0f;
+   datablock->maxFocusAimRange = 400.0f;
+   datablock->focusAimInnerDistY = 20.0f;
+   datablock->focusAimInnerDistX = 10.0f;
+   datablock->focusAimOuterDistY = 60.0f;
+   datablock->focusAimOuterDistX = 30.0f;
+   const struct
+   {
+      const char* what;
+      Point2F aim;
+      F32 outerMult;
+      Point2F point;
+      S32 zone;
+   } cases[] = {
+       {"at the aim point", {300, 500}, 0.5f, {300, 500}, 1},
+       {"inner, along the axis", {300, 500}, 0.5f, {315, 500}, 1},
+       {"inner, across", {300, 500}, 0.5f, {300, 508}, 1},
+       {"past the inner edge", {300, 500}, 0.5f, {310, 506}, 2},
+       {"outer, along the axis", {300, 500}, 0.5f, {350, 500}, 2},
+       {"beyond the outer rhombus", {300, 500}, 0.5f, {370, 500}, 0},
+       {"no outer zone without its factor", {300, 500}, 0.0f, {350, 500}, 0},
+       {"aim point beyond the focus range", {600, 500}, 0.5f, {600, 500}, 0},
+       {"aim point inside the least range", {150, 500}, 0.5f, {150, 500}, 0},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      datablock->outerFocusTTAMult = c.outerMult;
+      viewer->aimPoint = c.aim;
+      EXPECT_EQ(viewer->focusZone(c.point), c.zone);
+   }
 }
 
 TEST_F(Sight, FieldOfViewAndStanceTables)

@@ -67,6 +67,42 @@ TEST_F(Mines, ALaidMineGoesLiveOnItsSixtyThirdTick)
    EXPECT_EQ(state->explosions[0]->shooterId, sapper->id);
 }
 
+TEST_F(Mines, LayingIsHeardOnlyWhenTheLayerIsPlayedOrJustSeen)
+{
+   Con::evaluateScript(
+       "$mineLog = \"\"; function sfxPlayWithPos(%s, %x, %y) { $mineLog = $mineLog @ %s @ \";\"; }"
+       "function onMineDeploy(%type, %x, %y, %z, %id, %team) { $mineLog = $mineLog @ "
+       "\"deploy \" @ %type SPC %x SPC %y SPC %z SPC %id SPC %team @ \";\"; }");
+   const std::string deploy =
+       "vl2audio_level_mine_fire;deploy 8 300 400 0 " + std::to_string(sapper->id) + " 1;";
+   const struct
+   {
+      const char* what;
+      bool realTick;
+      S32 activeTeam;
+      F32 sinceSeen;
+      std::string log;
+   } cases[] = {
+       {"own turn", true, 1, 1000.0f, deploy},
+       {"other turn, seen just now", true, 2, 32.0f, deploy},
+       {"other turn, unseen", true, 2, 64.0f, ""},
+       {"no real tick", false, 1, 0.0f, ""},
+   };
+   manager->playbackTime = 5000.0f;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Con::evaluateScript("$mineLog = \"\";");
+      manager->duringRealTick = c.realTick;
+      manager->activeTeam = c.activeTeam;
+      sapper->lastSeenTime = manager->playbackTime - c.sinceSeen;
+      lay(Point2F(300, 400));
+      EXPECT_EQ(std::string(Con::evaluateScript("return $mineLog;")), c.log);
+   }
+   manager->duringRealTick = false;
+   manager->activeTeam = 1;
+}
+
 TEST_F(Mines, OnlyAMovingUnitThatMaySetItOffDoes)
 {
    const struct
@@ -118,6 +154,28 @@ TEST_F(Mines, ABlastSetsAMineOffOnce)
    EXPECT_EQ(manager->deleteList().size(), 1u);
    manager->processDeleteList();
    EXPECT_FALSE(listed(mine));
+}
+
+TEST_F(Mines, AnExplosionIsHeardOnlyOnARealTick)
+{
+   Con::evaluateScript(
+       "$mineLog = \"\"; function sfxPlayWithPos(%s, %x, %y) { $mineLog = $mineLog @ %s @ \";\"; }");
+   const struct
+   {
+      bool realTick;
+      const char* log;
+   } cases[] = {{true, "vl2audio_level_mine_explosion;"}, {false, ""}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.realTick);
+      Mine* mine = lay(Point2F(1000, 1000));
+      Con::evaluateScript("$mineLog = \"\";");
+      manager->duringRealTick = c.realTick;
+      mine->explode();
+      manager->duringRealTick = false;
+      EXPECT_EQ(std::string(Con::evaluateScript("return $mineLog;")), c.log);
+      manager->processDeleteList();
+   }
 }
 
 TEST_F(Mines, TheAreaIsWhatTheMineSees)
