@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -92,6 +93,12 @@ TEST_F(GamePlayerTests, NameStrings)
            EXPECT_EQ(u.stance, 1);
            EXPECT_EQ(u.panicType, 3);
         }},
+       {"x*0*none*cityAgent agentA*panicking", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(std::string(u.cityAgentName), ConsoleTest::spelling("agentA"));
+           EXPECT_EQ(u.panicStartTime, 1.0f) << "panics on the first millisecond";
+        }},
    };
    for (const Case& c : cases)
    {
@@ -102,6 +109,76 @@ TEST_F(GamePlayerTests, NameStrings)
       unit->applyNameString(c.text);
       EXPECT_EQ(unit->nameString, ConsoleTest::intern(c.text));
       c.check(*unit);
+   }
+}
+
+// Each status word and attribute flips exactly its own flags: a word read into the wrong flag, or
+// one that sets a neighbour's too, shows as a flag that differs from a plain unit's.
+TEST_F(GamePlayerTests, NameWordsFlipOnlyTheirOwnFlags)
+{
+   typedef bool GamePlayer::*Flag;
+   const std::pair<const char*, Flag> flags[] = {
+       {"deactivated", &GamePlayer::deactivated},
+       {"sideShowPlan", &GamePlayer::sideShowPlan},
+       {"aware", &GamePlayer::aware},
+       {"goesToAIOnAware", &GamePlayer::goesToAIOnAware},
+       {"truce", &GamePlayer::truce},
+       {"truceSideUnit", &GamePlayer::truceSideUnit},
+       {"showPlanDuringPlanning", &GamePlayer::showPlanDuringPlanning},
+       {"canEmerge", &GamePlayer::canEmerge},
+       {"hiddenToEmerge", &GamePlayer::hiddenToEmerge},
+       {"untargetable", &GamePlayer::untargetable},
+       {"untargetableByNonSide", &GamePlayer::untargetableByNonSide},
+       {"invincible", &GamePlayer::invincible},
+       {"militiaSideUnit", &GamePlayer::militiaSideUnit},
+       {"civilianSideUnit", &GamePlayer::civilianSideUnit},
+       {"friendlyAI", &GamePlayer::friendlyAI},
+       {"uncity", &GamePlayer::uncity},
+       {"cantDeploy", &GamePlayer::cantDeploy},
+       {"militia", &GamePlayer::militia},
+       {"humanMilitia", &GamePlayer::humanMilitia},
+       {"dontShowMyPlans", &GamePlayer::dontShowMyPlans},
+       {"highlight", &GamePlayer::highlight},
+       {"iKillCivilians", &GamePlayer::iKillCivilians},
+   };
+   const struct
+   {
+      const char* text;
+      S32 sideStatus;
+      std::set<std::string> flipped;
+   } cases[] = {
+       {"x*0*sideUnitKeep", 1, {"deactivated", "sideShowPlan"}},
+       {"x*0*sideUnitTruce", 1, {"deactivated", "sideShowPlan", "truce", "truceSideUnit"}},
+       {"x*0*sideUnitShowPlanDuringPlanning", 1, {"sideShowPlan", "showPlanDuringPlanning"}},
+       {"x*0*sideUnitHidden", 1, {"deactivated", "sideShowPlan", "canEmerge"}},
+       {"x*0*sideUnitHiddenToEmerge", 1, {"deactivated", "sideShowPlan", "canEmerge", "hiddenToEmerge"}},
+       {"x*0*sideUnitUntargetable", 1, {"deactivated", "sideShowPlan", "untargetable"}},
+       {"x*0*sideUnitUntargetableByUnsideUnits", 1, {"deactivated", "sideShowPlan", "untargetableByNonSide"}},
+       {"x*0*sideUnitMilitia", 1, {"deactivated", "sideShowPlan", "untargetable", "militiaSideUnit"}},
+       {"x*0*sideUnitCiv", 1, {"deactivated", "sideShowPlan", "civilianSideUnit"}},
+       {"x*0*friendlyAI", 0, {"friendlyAI"}},
+       {"x*0*none*uncity*cantDeploy*militia*dontShowMyPlans",
+        0,
+        {"uncity", "cantDeploy", "militia", "dontShowMyPlans"}},
+       {"x*0*none*humanMilitia", 0, {"militia", "humanMilitia"}},
+       {"x*0*none*untargetable*truce*highlight*IKillCivilians",
+        0,
+        {"untargetable", "truce", "highlight", "iKillCivilians"}},
+       {"x*0*none*unaware", 1, {"deactivated", "sideShowPlan", "aware", "goesToAIOnAware"}},
+   };
+   GamePlayer plain;
+   plain.setDataBlock(datablock);
+   plain.applyNameString("x*0");
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.text);
+      GamePlayer unit;
+      unit.setDataBlock(datablock);
+      unit.applyNameString(c.text);
+      EXPECT_EQ(unit.sideStatus, c.sideStatus);
+      for (const auto& flag : flags)
+         EXPECT_EQ(unit.*flag.second, (plain.*flag.second) != (c.flipped.count(flag.first) > 0))
+             << flag.first;
    }
 }
 

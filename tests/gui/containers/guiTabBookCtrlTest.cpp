@@ -4,6 +4,7 @@
 // callback, and tabbing that stays inside a page.
 
 #include "gui/containers/guiTabBookCtrl.h"
+#include "console/consoleTestSupport.h"
 
 #include "gui/buttons/guiButtonBaseCtrl.h"
 #include "gui/controls/guiTabPageCtrl.h"
@@ -315,11 +316,19 @@ TEST_F(GuiTabBookTest, SelectionCallbacksMayRemovePagesOrDeleteTheBook)
 
 TEST_F(GuiTabBookTest, OtherControlsGoToTheActivePageOrTheBooksParent)
 {
+   const char* const notAPage =
+       "GuiTabBookCtrl::onChildAdded - attempting to add NON GuiTabPageCtrl as child page";
+   const char* const noActivePage = "GuiTabBookCtrl::onChildAdded - unable to find active page to reassign "
+                                    "ownership of new child control to, placing on parent";
    GuiTabBookCtrl* tabs = book("", 2);
+   ConsoleTest::LevelCapture capture;
    eval("Book.add(new GuiControl(Stray));");
    EXPECT_EQ(named("Stray")->getGroup(), tabs->activePage());
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, notAPage));
+   EXPECT_FALSE(capture.has(ConsoleLogLevelWarning, noActivePage));
    eval("Book.getObject(0).delete(); Book.getObject(0).delete(); Book.add(new GuiControl(Lost));");
    EXPECT_EQ(named("Lost")->getGroup(), named("Screen"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, noActivePage));
    // A book with neither an active page nor a parent leaves the control in no group at all.
    eval("new GuiTabBookCtrl(Orphan); Orphan.getGroup().remove(Orphan); Orphan.add(new GuiControl(Adrift));");
    ASSERT_EQ(named("Orphan")->getGroup(), nullptr);
