@@ -297,7 +297,9 @@ TEST_F(Sight, ReloadHooksFollowTheTargetOnARealTick)
          hooks += hook;
       EXPECT_EQ(hooks, c.hooks);
       if (!viewer->scriptHookTimes.empty())
+      {
          EXPECT_EQ(viewer->scriptHookTimes[0], viewer->now() + 600.0f);
+      }
    }
 }
 
