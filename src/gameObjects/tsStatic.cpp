@@ -11,6 +11,7 @@
 #include "gameObjects/skinPieces.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
+#include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -510,6 +511,10 @@ void TSStatic::submitRenderInstances(SceneRenderState* state)
    options.sortByOrigin = mOriginSort;
    // The owner in the upper half: the shape instance writes the object index into the lower.
    options.objectKey = U64(getId()) << 32;
+   // Forward-lit materials take the (up to) four lights that reach the object.
+   LightQuery lights(4);
+   lights.init(getWorldSphere().center, getWorldSphere().radius);
+   options.lightQuery = &lights;
 
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();
