@@ -16,6 +16,9 @@
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "materials/materialOverrideUniform.h"
+#include "math/mConvexPlaneList.h"
+#include "math/mFrustum.h"
+#include "math/mScaledTransform.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneRenderState.h"
@@ -490,6 +493,22 @@ bool TSStatic::intersectRayRendered(const Point3F& start, const Point3F& end, Ra
 
 // --- drawing ---------------------------------------------------------------------------------------
 
+bool TSStatic::cullingSpace(const MatrixF& world, const ViewFrustum& frustum, PlaneF* out)
+{
+   // A flattened object has no object space to move the view into.
+   for (U32 axis = 0; axis < 3; axis++)
+      if (!(world.getColumn(axis).lenSquared() > 0.0f))
+         return false;
+   MatrixF toObject = world;
+   toObject.inverse();
+   ScaledTransform mapping;
+   mapping.setTransformWithScale(toObject, Point3F(1.0f, 1.0f, 1.0f));
+   const PlaneF* planes = frustum.getPlanes();
+   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+      mapping.transformPlane(planes[i], &out[i]);
+   return true;
+}
+
 void TSStatic::submitRenderInstances(SceneRenderState* state)
 {
    if (!mShapeInstance)
@@ -519,6 +538,14 @@ void TSStatic::submitRenderInstances(SceneRenderState* state)
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();
    world.scale(renderScale());
+   // With mesh culling, each mesh is tested against the view moved into the object's scaled space.
+   PlaneF localPlanes[ViewFrustum::PlaneCount];
+   ConvexPlaneList culler;
+   if (mMeshCulling && cullingSpace(world, state->getFrustum(), localPlanes))
+   {
+      culler = ConvexPlaneList(localPlanes, ViewFrustum::PlaneCount);
+      options.culler = &culler;
+   }
    device->pushWorldMatrix();
    device->setWorldMatrix(world);
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());

@@ -23,6 +23,7 @@ class PlanarReflectionOwner;
 class SimGroup;
 class TSShapeInstance;
 class TSThread;
+class ViewFrustum;
 
 /// Which mesh data of the shape collision queries use.
 enum TSMeshType : S32
@@ -137,6 +138,9 @@ private:
    /// The collision type a context of fillPolyList uses.
    TSMeshType polyListType(U32 context) const;
    bool drivesSceneTime() const { return smDrivesSceneTimeHook && smDrivesSceneTimeHook(); }
+   /// The view's planes moved into the object's scaled space (world: object to world with scale);
+   /// false when the object is flattened along an axis.
+   static bool cullingSpace(const MatrixF& world, const ViewFrustum& frustum, PlaneF* out);
 
    Convex* mConvexList;
    StringTableEntry mShapeName = nullptr;

@@ -177,6 +177,32 @@ TEST_F(TSStaticGLTest, ItsMeshesCarryTheObjectsIdInTheUpperHalfOfTheirKey)
    object->deleteObject();
 }
 
+TEST_F(TSStaticGLTest, MeshCullingLeavesOutTheMeshesOutsideTheView)
+{
+   // The camera at the origin looks along +y; the object stands in front of it or behind it.
+   struct Case
+   {
+      const char* meshCulling;
+      F32 y;
+      F32 scale;
+      bool drawn;
+   } cases[] = {
+       {"0", 3.0f, 1.0f, true},   {"0", -3.0f, 1.0f, true}, {"1", 3.0f, 1.0f, true},
+       {"1", -3.0f, 1.0f, false}, {"1", 5.0f, 4.0f, true},  {"1", -5.0f, 4.0f, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message()
+                   << "meshCulling " << c.meshCulling << " at y " << c.y << " scale " << c.scale);
+      TSStatic* object = place(Point3F(0, c.y, 0), c.scale);
+      object->storeFieldValue(gInternTable->intern("meshCulling"), nullptr, c.meshCulling);
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      EXPECT_EQ(submitMeshes(object, state) != nullptr, c.drawn);
+      pass->runPass(&state);
+      object->deleteObject();
+   }
+}
+
 TEST_F(TSStaticGLTest, ALitMaterialCarriesTheLightsThatReachTheObject)
 {
    // Under the forward lighting, one light around the object and one far out of its reach.
