@@ -34,6 +34,7 @@
 #include <strings.h>
 
 bool (*TSStatic::smDrivesSceneTimeHook)() = nullptr;
+GFXCubemap* (*TSStatic::smSkyCubemapHook)() = nullptr;
 void (*TSStatic::smApplyTeamColorsHook)(TSStatic* object, S32 instanceType) = nullptr;
 void (*TSStatic::smClearTeamColorsHook)(TSStatic* object) = nullptr;
 
@@ -534,6 +535,8 @@ void TSStatic::submitRenderInstances(SceneRenderState* state)
    LightQuery lights(4);
    lights.init(getWorldSphere().center, getWorldSphere().radius);
    options.lightQuery = &lights;
+   // Reflective materials show the level's sky.
+   options.cubemap = smSkyCubemapHook ? smSkyCubemapHook() : nullptr;
 
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();

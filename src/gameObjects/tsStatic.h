@@ -17,6 +17,7 @@
 #include <memory>
 
 class Material;
+class GFXCubemap;
 class GFXVertFormat;
 class MaterialOverrideUniform;
 class PlanarReflectionOwner;
@@ -102,6 +103,8 @@ public:
    /// True when the match manager drives scene time: the object then steps its ambient animation
    /// only through ProcessList::advanceStaticAnimation. Set by the match display at start-up.
    static bool (*smDrivesSceneTimeHook)();
+   /// The level sky's reflection cube map for reflective materials, or null. Set by the sky box.
+   static GFXCubemap* (*smSkyCubemapHook)();
    /// Team colours: asks the team material manager for a tinted list (instance type, object id);
    /// set by the match display; none means team colours do nothing.
    static void (*smApplyTeamColorsHook)(TSStatic* object, S32 instanceType);

@@ -6,7 +6,10 @@
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
+#include "environment/environmentTestSupport.h"
+#include "environment/skyBox.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/bitmap/gBitmap.h"
@@ -201,6 +204,31 @@ TEST_F(TSStaticGLTest, MeshCullingLeavesOutTheMeshesOutsideTheView)
       pass->runPass(&state);
       object->deleteObject();
    }
+}
+
+TEST_F(TSStaticGLTest, ItsMeshesCarryTheCubemapOfTheLevelsSky)
+{
+   GBitmap picture(8, 8, false, GFXFormatR8G8B8A8);
+   picture.fill(ColorI(0, 0, 255, 255));
+   FileStream out;
+   ASSERT_TRUE(out.openPath(folder.file("sky.png").c_str(), Korvex::FS::File::Write));
+   ASSERT_TRUE(picture.writeBitmap("png", out));
+   out.closeFile();
+   SkyBox* sky = EnvironmentTest::skyWithCubemap("StaticSky", folder.file("sky.png"));
+   ASSERT_NE(sky, nullptr);
+   ASSERT_NE(sky->getSkyCubemap(), nullptr);
+
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   const RenderMeshMgr* meshes = submitMeshes(object, state);
+   ASSERT_NE(meshes, nullptr);
+   for (const RenderBinManager::MainSortElem& element : meshes->elements())
+      EXPECT_EQ(static_cast<const MeshRenderInst*>(element.inst)->cubemap, sky->getSkyCubemap());
+   pass->runPass(&state);
+   object->deleteObject();
+   for (const char* name : {"StaticSky", "StaticSkyMat", "StaticSkyCube"})
+      if (SimObject* made = Sim::lookupObject(name))
+         made->deleteObject();
 }
 
 TEST_F(TSStaticGLTest, ALitMaterialCarriesTheLightsThatReachTheObject)
