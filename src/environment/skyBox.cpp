@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/strings/stringFunctions.h"
+#include "gameObjects/tsStatic.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
@@ -24,6 +25,20 @@
 #include <new>
 
 SkyBox* SkyBox::activeSkyBox = nullptr;
+
+namespace
+{
+GFXCubemap* activeSkyCubemap()
+{
+   return SkyBox::activeSkyBox ? SkyBox::activeSkyBox->getSkyCubemap() : nullptr;
+}
+
+/// Static shapes sit below the sky: they reach its cube map through their hook.
+struct SkyCubemapForStatics
+{
+   SkyCubemapForStatics() { TSStatic::smSkyCubemapHook = &activeSkyCubemap; }
+} sSkyCubemapForStatics;
+} // namespace
 
 namespace
 {

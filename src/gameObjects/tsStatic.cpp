@@ -12,10 +12,14 @@
 #include "gameObjects/skinPieces.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
+#include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "materials/materialOverrideUniform.h"
+#include "math/mConvexPlaneList.h"
+#include "math/mFrustum.h"
+#include "math/mScaledTransform.h"
 #include "scene/physicsPlugin.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
@@ -33,6 +37,7 @@
 #include <strings.h>
 
 bool (*TSStatic::smDrivesSceneTimeHook)() = nullptr;
+GFXCubemap* (*TSStatic::smSkyCubemapHook)() = nullptr;
 void (*TSStatic::smApplyTeamColorsHook)(TSStatic* object, S32 instanceType) = nullptr;
 void (*TSStatic::smClearTeamColorsHook)(TSStatic* object) = nullptr;
 
@@ -550,6 +555,22 @@ bool TSStatic::intersectRayRendered(const Point3F& start, const Point3F& end, Ra
 
 // --- drawing ---------------------------------------------------------------------------------------
 
+bool TSStatic::cullingSpace(const MatrixF& world, const ViewFrustum& frustum, PlaneF* out)
+{
+   // A flattened object has no object space to move the view into.
+   for (U32 axis = 0; axis < 3; axis++)
+      if (!(world.getColumn(axis).lenSquared() > 0.0f))
+         return false;
+   MatrixF toObject = world;
+   toObject.inverse();
+   ScaledTransform mapping;
+   mapping.setTransformWithScale(toObject, Point3F(1.0f, 1.0f, 1.0f));
+   const PlaneF* planes = frustum.getPlanes();
+   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+      mapping.transformPlane(planes[i], &out[i]);
+   return true;
+}
+
 void TSStatic::submitRenderInstances(SceneRenderState* state)
 {
    if (!mShapeInstance)
@@ -571,10 +592,24 @@ void TSStatic::submitRenderInstances(SceneRenderState* state)
    options.sortByOrigin = mOriginSort;
    // The owner in the upper half: the shape instance writes the object index into the lower.
    options.objectKey = U64(getId()) << 32;
+   // Forward-lit materials take the (up to) four lights that reach the object.
+   LightQuery lights(4);
+   lights.init(getWorldSphere().center, getWorldSphere().radius);
+   options.lightQuery = &lights;
+   // Reflective materials show the level's sky.
+   options.cubemap = smSkyCubemapHook ? smSkyCubemapHook() : nullptr;
 
    GFXDevice* device = GFXDevice::get();
    MatrixF world = getRenderTransform();
    world.scale(renderScale());
+   // With mesh culling, each mesh is tested against the view moved into the object's scaled space.
+   PlaneF localPlanes[ViewFrustum::PlaneCount];
+   ConvexPlaneList culler;
+   if (mMeshCulling && cullingSpace(world, state->getFrustum(), localPlanes))
+   {
+      culler = ConvexPlaneList(localPlanes, ViewFrustum::PlaneCount);
+      options.culler = &culler;
+   }
    device->pushWorldMatrix();
    device->setWorldMatrix(world);
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Material;
+class GFXCubemap;
 class GFXVertFormat;
 class MaterialOverrideUniform;
 class PhysicsBody;
@@ -24,6 +25,7 @@ class PlanarReflectionOwner;
 class SimGroup;
 class TSShapeInstance;
 class TSThread;
+class ViewFrustum;
 
 /// Which mesh data of the shape collision queries use.
 enum TSMeshType : S32
@@ -106,6 +108,8 @@ public:
    /// True when the match manager drives scene time: the object then steps its ambient animation
    /// only through ProcessList::advanceStaticAnimation. Set by the match display at start-up.
    static bool (*smDrivesSceneTimeHook)();
+   /// The level sky's reflection cube map for reflective materials, or null. Set by the sky box.
+   static GFXCubemap* (*smSkyCubemapHook)();
    /// Team colours: asks the team material manager for a tinted list (instance type, object id);
    /// set by the match display; none means team colours do nothing.
    static void (*smApplyTeamColorsHook)(TSStatic* object, S32 instanceType);
@@ -144,6 +148,9 @@ private:
    /// The collision type a context of fillPolyList uses.
    TSMeshType polyListType(U32 context) const;
    bool drivesSceneTime() const { return smDrivesSceneTimeHook && smDrivesSceneTimeHook(); }
+   /// The view's planes moved into the object's scaled space (world: object to world with scale);
+   /// false when the object is flattened along an axis.
+   static bool cullingSpace(const MatrixF& world, const ViewFrustum& frustum, PlaneF* out);
 
    Convex* mConvexList;
    StringTableEntry mShapeName = nullptr;

@@ -7,6 +7,7 @@
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "console/simTestSupport.h"
+#include "environment/skyBox.h"
 #include "lighting/lightManager.h"
 #include "math/mPoint3.h"
 #include "scene/sceneManager.h"
@@ -22,6 +23,19 @@
 
 namespace EnvironmentTest
 {
+/// Makes the sky box `name`, whose material `name`Mat has the cube map `name`Cube with the picture at
+/// facePath on all six faces; null when the script made no sky box.
+inline SkyBox* skyWithCubemap(const std::string& name, const std::string& facePath)
+{
+   std::string script = "new CubemapData(" + name + "Cube) {";
+   for (U32 i = 0; i < 6; i++)
+      script += " cubeFace[" + std::to_string(i) + "] = \"" + facePath + "\";";
+   script += " }; new Material(" + name + "Mat) { cubemap = " + name + "Cube; };" + " new SkyBox(" + name +
+             ") { material = " + name + "Mat; };";
+   Con::evaluateScript(script.c_str());
+   return dynamic_cast<SkyBox*>(Sim::lookupObject(name.c_str()));
+}
+
 /// The variable naming the file a child test writes its bytes to.
 inline const char* const kSecondProcessFile = "VL2_SECOND_PROCESS_BYTES";
 

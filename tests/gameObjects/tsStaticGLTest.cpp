@@ -6,10 +6,14 @@
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
+#include "environment/environmentTestSupport.h"
+#include "environment/skyBox.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
@@ -76,6 +80,19 @@ protected:
       EXPECT_TRUE(object->registerWithSim());
       object->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
       return object;
+   }
+
+   /// The pass's mesh bin after the object submitted its instances to the state; null when the
+   /// pass has no mesh bin or the object submitted no mesh.
+   const RenderMeshMgr* submitMeshes(TSStatic* object, SceneRenderState& state)
+   {
+      RenderMeshMgr* meshes = nullptr;
+      for (S32 b = 0; b < pass->getManagerCount() && !meshes; b++)
+         meshes = dynamic_cast<RenderMeshMgr*>(pass->getManager(b));
+      if (!meshes)
+         return nullptr;
+      object->submitRenderInstances(&state);
+      return meshes->elements().empty() ? nullptr : meshes;
    }
 
    std::unique_ptr<GBitmap> render(TSStatic* object)
@@ -154,17 +171,100 @@ namespace
 TEST_F(TSStaticGLTest, ItsMeshesCarryTheObjectsIdInTheUpperHalfOfTheirKey)
 {
    TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
-   RenderMeshMgr* meshes = nullptr;
-   for (S32 b = 0; b < pass->getManagerCount() && !meshes; b++)
-      meshes = dynamic_cast<RenderMeshMgr*>(pass->getManager(b));
-   ASSERT_NE(meshes, nullptr);
    SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-   object->submitRenderInstances(&state);
-   ASSERT_FALSE(meshes->elements().empty());
+   const RenderMeshMgr* meshes = submitMeshes(object, state);
+   ASSERT_NE(meshes, nullptr);
    for (const RenderBinManager::MainSortElem& element : meshes->elements())
       EXPECT_EQ(element.inst->sortKey2 >> 32, U64(object->getId()));
    pass->runPass(&state);
    object->deleteObject();
+}
+
+TEST_F(TSStaticGLTest, MeshCullingLeavesOutTheMeshesOutsideTheView)
+{
+   // The camera at the origin looks along +y; the object stands in front of it or behind it.
+   struct Case
+   {
+      const char* meshCulling;
+      F32 y;
+      F32 scale;
+      bool drawn;
+   } cases[] = {
+       {"0", 3.0f, 1.0f, true},   {"0", -3.0f, 1.0f, true}, {"1", 3.0f, 1.0f, true},
+       {"1", -3.0f, 1.0f, false}, {"1", 5.0f, 4.0f, true},  {"1", -5.0f, 4.0f, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message()
+                   << "meshCulling " << c.meshCulling << " at y " << c.y << " scale " << c.scale);
+      TSStatic* object = place(Point3F(0, c.y, 0), c.scale);
+      object->storeFieldValue(gInternTable->intern("meshCulling"), nullptr, c.meshCulling);
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      EXPECT_EQ(submitMeshes(object, state) != nullptr, c.drawn);
+      pass->runPass(&state);
+      object->deleteObject();
+   }
+}
+
+TEST_F(TSStaticGLTest, ItsMeshesCarryTheCubemapOfTheLevelsSky)
+{
+   GBitmap picture(8, 8, false, GFXFormatR8G8B8A8);
+   picture.fill(ColorI(0, 0, 255, 255));
+   FileStream out;
+   ASSERT_TRUE(out.openPath(folder.file("sky.png").c_str(), Korvex::FS::File::Write));
+   ASSERT_TRUE(picture.writeBitmap("png", out));
+   out.closeFile();
+   SkyBox* sky = EnvironmentTest::skyWithCubemap("StaticSky", folder.file("sky.png"));
+   ASSERT_NE(sky, nullptr);
+   ASSERT_NE(sky->getSkyCubemap(), nullptr);
+
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   const RenderMeshMgr* meshes = submitMeshes(object, state);
+   ASSERT_NE(meshes, nullptr);
+   for (const RenderBinManager::MainSortElem& element : meshes->elements())
+      EXPECT_EQ(static_cast<const MeshRenderInst*>(element.inst)->cubemap, sky->getSkyCubemap());
+   pass->runPass(&state);
+   object->deleteObject();
+   for (const char* name : {"StaticSky", "StaticSkyMat", "StaticSkyCube"})
+      if (SimObject* made = Sim::lookupObject(name))
+         made->deleteObject();
+}
+
+TEST_F(TSStaticGLTest, ALitMaterialCarriesTheLightsThatReachTheObject)
+{
+   // Under the forward lighting, one light around the object and one far out of its reach.
+   BasicLightManager lighting;
+   lighting.activate(nullptr);
+   LightInfo near;
+   LightInfo far;
+   const std::pair<LightInfo*, Point3F> placed[] = {{&near, Point3F(0, 3, 0)}, {&far, Point3F(0, 500, 0)}};
+   for (const auto& entry : placed)
+   {
+      entry.first->mType = LightInfo::Point;
+      entry.first->mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      entry.first->mRange.set(10.0f, 10.0f, 10.0f);
+      entry.first->setPosition(entry.second);
+      lighting.registerGlobalLight(entry.first, nullptr);
+   }
+   Material* lit = SimTest::make<Material>("StaticLit");
+   lit->mDiffuse[0] = ColorF(1, 1, 1, 1);
+   MaterialManager::get()->bindTextureToMaterial("cubeMat", "StaticLit");
+
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   const RenderMeshMgr* meshes = submitMeshes(object, state);
+   ASSERT_NE(meshes, nullptr);
+   for (const RenderBinManager::MainSortElem& element : meshes->elements())
+   {
+      const MeshRenderInst* mesh = static_cast<const MeshRenderInst*>(element.inst);
+      EXPECT_EQ(mesh->lights[0], &near);
+      EXPECT_EQ(mesh->lights[1], nullptr);
+   }
+   pass->runPass(&state);
+   object->deleteObject();
+   lighting.unregisterAllLights();
+   lighting.deactivate();
 }
 
 TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)

@@ -78,3 +78,18 @@ TEST_F(MultiFileContainerTest, UnsafeNamesAndOverlongSizesEndTheExtraction)
    }
    EXPECT_STREQ(MultiFileContainer::extract(mFolder.file("missing.multi").c_str(), out.c_str()).chars(), "");
 }
+
+TEST_F(MultiFileContainerTest, AFileThatCannotBeOpenedIsNamedAndEndsTheExtraction)
+{
+   // The destination is a plain file, so no entry can be written below it.
+   mFolder.write("pack.multi", container({{"a.txt", "first"}, {"b.txt", "second"}}));
+   mFolder.write("plain", "");
+   const std::string out = mFolder.file("plain");
+   takeLines();
+   const std::string result = eval(
+       ("return extractFilesFromMulti(\"" + mFolder.file("pack.multi") + "\", \"" + out + "\");").c_str());
+   EXPECT_EQ(result, "");
+   const std::vector<std::string> expected = {"Extracting a.txt to " + out + "/a.txt",
+                                              "Error opening " + out + "/a.txt!"};
+   EXPECT_EQ(takeLines(), expected);
+}

@@ -9,6 +9,7 @@
 #include "console/simSet.h"
 #include "core/gameVolume.h"
 #include "core/strings/internTable.h"
+#include "environment/environmentTestSupport.h"
 #include "environment/skyBox.h"
 #include "game/display/displayGLSupport.h"
 #include "game/display/ostrimPlayerObject.h"
@@ -296,13 +297,7 @@ TEST_F(OstrimPlayerObjectGLTest, APropWithALitMaterialCarriesTheLightsThatReachI
 TEST_F(OstrimPlayerObjectGLTest, TheModelCarriesTheCubemapOfTheLevelsSky)
 {
    writePicture(game, "sky.png", 8, 8, ColorI(0, 0, 255, 255));
-   std::string script = "new CubemapData(ModelSkyCube) {";
-   for (U32 i = 0; i < 6; i++)
-      script += " cubeFace[" + std::to_string(i) + "] = \"game:/sky.png\";";
-   script += " }; new Material(ModelSkyMat) { cubemap = ModelSkyCube; };"
-             " new SkyBox(ModelSky) { material = ModelSkyMat; };";
-   Con::evaluateScript(script.c_str());
-   SkyBox* sky = dynamic_cast<SkyBox*>(Sim::lookupObject("ModelSky"));
+   SkyBox* sky = EnvironmentTest::skyWithCubemap("ModelSky", "game:/sky.png");
    ASSERT_NE(sky, nullptr);
    ASSERT_NE(sky->getSkyCubemap(), nullptr);
    DisplayTest::RecordingBin* bin = record(model, SPT_Diffuse);
