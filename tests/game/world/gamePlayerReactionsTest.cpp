@@ -314,6 +314,22 @@ TEST_F(UnitReactions, DyingAndBecomingAwarePrimeThroughTheUnit)
    EXPECT_TRUE(watcher->reactions[2].primed);
 }
 
+// Only an enemy found holds a radius trigger: with none in the turn, a radius wider than the
+// nearest-enemy search's starting distance (1000) must not hold.
+TEST_F(UnitReactions, ARadiusTriggerWithoutAnEnemyNeverHolds)
+{
+   GamePlayer* watcher = addUnit(1, 1, Point2F(500, 500));
+   addUnit(2, 1, Point2F(520, 500));
+   for (S32 trigger : {RT_EnemyWithinRadius, RT_EnemyWithinRadius_Aware})
+   {
+      watcher->aware = true;
+      PlanExecInfo info(1, nullptr);
+      watcher->clearReactions();
+      ASSERT_TRUE(watcher->addReaction(reactionOf(trigger, 5000.0f), info));
+      EXPECT_FALSE(watcher->reactionConditionHolds(watcher->reactions[0])) << trigger;
+   }
+}
+
 TEST_F(UnitReactions, TriggerConditions)
 {
    GameTrigger* zone = new GameTrigger("holdZone", RectF(0, 0, 200, 200));

@@ -196,6 +196,10 @@ TEST_F(PlayerConsoleTest, StatesPosesAndDamageLocations)
    hurt->setDamageLevel(0.5f);
    EXPECT_EQ(hurt->damageState, ShapeBase::Enabled);
    EXPECT_TRUE(hurt->getTypeMask() & PlayerObjectType);
+   // A destroyed player is never brought back by a change of its damage level.
+   hurt->setDamageState(ShapeBase::Destroyed);
+   hurt->setDamageLevel(0.25f);
+   EXPECT_EQ(hurt->damageState, ShapeBase::Destroyed);
    EXPECT_STREQ(Player::poseText(7), "");
 }
 
