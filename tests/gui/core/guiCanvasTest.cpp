@@ -425,6 +425,22 @@ TEST_F(GuiCanvasTest, TheWindowsFocusReachesTheCanvasScript)
    EXPECT_EQ(std::string(Con::readVariable("$focus")), " lose gain lose");
 }
 
+TEST_F(GuiCanvasTest, CustomCursorDrawingReadsItsArgumentAsABoolean)
+{
+   PlatformWindow* window = canvas->platformWindow();
+   ASSERT_NE(window, nullptr);
+   const struct
+   {
+      const char* enable;
+      bool systemCursorShown;
+   } cases[] = {{"true", false}, {"0", true}, {"TRUE", false}, {"false", true}, {"2", false}, {"0", true}};
+   for (const auto& c : cases)
+   {
+      eval((std::string("Canvas.enableCustomCursorDrawing(\"") + c.enable + "\");").c_str());
+      EXPECT_EQ(window->isCursorVisible(), c.systemCursorShown) << c.enable;
+   }
+}
+
 TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
 {
    eval("$sizes = \"\"; function Canvas::onResize(%this, %w, %h) { $sizes = $sizes SPC %w @ \"x\" @ %h; }"
