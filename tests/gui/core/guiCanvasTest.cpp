@@ -441,6 +441,24 @@ TEST_F(GuiCanvasTest, CustomCursorDrawingReadsItsArgumentAsABoolean)
    }
 }
 
+TEST_F(GuiCanvasTest, TheCursorPositionIsOneTextOrTwoNumbers)
+{
+   const struct
+   {
+      const char* call;
+      Point2I position;
+   } cases[] = {{"Canvas.setCursorPos(\"12 34\");", Point2I(12, 34)},
+                {"Canvas.setCursorPos(50, 60);", Point2I(50, 60)},
+                {"Canvas.setCursorPos(12, 34);", Point2I(12, 34)},
+                {"Canvas.setCursorPos(\"70\");", Point2I(70, 0)}};
+   for (const auto& c : cases)
+   {
+      eval(c.call);
+      canvas->syncCursorFromWindow();
+      EXPECT_EQ(canvas->getCursorPos(), c.position) << c.call;
+   }
+}
+
 TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
 {
    eval("$sizes = \"\"; function Canvas::onResize(%this, %w, %h) { $sizes = $sizes SPC %w @ \"x\" @ %h; }"
