@@ -282,10 +282,10 @@ DefineSimConsoleMethod(GuiCanvas, refreshMouseControl, void, (), , 2, 2, "")
    object->refreshMouseControl();
 }
 
-DefineSimConsoleMethod(GuiCanvas, enableCustomCursorDrawing, void, ( S32 flag ), , 3, 3, "")
+DefineSimConsoleMethod(GuiCanvas, enableCustomCursorDrawing, void, ( bool enable ), , 3, 3, "")
 {
    if (PlatformWindow* window = object->platformWindow())
-      window->setCursorVisible(flag == 0);
+      window->setCursorVisible(!enable);
 }
 
 DefineSimConsoleMethod(GuiCanvas, attachControlToCursor, void, ( const char* control ), , 3, 3, "")

@@ -425,6 +425,40 @@ TEST_F(GuiCanvasTest, TheWindowsFocusReachesTheCanvasScript)
    EXPECT_EQ(std::string(Con::readVariable("$focus")), " lose gain lose");
 }
 
+TEST_F(GuiCanvasTest, CustomCursorDrawingReadsItsArgumentAsABoolean)
+{
+   PlatformWindow* window = canvas->platformWindow();
+   ASSERT_NE(window, nullptr);
+   const struct
+   {
+      const char* enable;
+      bool systemCursorShown;
+   } cases[] = {{"true", false}, {"0", true}, {"TRUE", false}, {"false", true}, {"2", false}, {"0", true}};
+   for (const auto& c : cases)
+   {
+      eval((std::string("Canvas.enableCustomCursorDrawing(\"") + c.enable + "\");").c_str());
+      EXPECT_EQ(window->isCursorVisible(), c.systemCursorShown) << c.enable;
+   }
+}
+
+TEST_F(GuiCanvasTest, TheCursorPositionIsOneTextOrTwoNumbers)
+{
+   const struct
+   {
+      const char* call;
+      Point2I position;
+   } cases[] = {{"Canvas.setCursorPos(\"12 34\");", Point2I(12, 34)},
+                {"Canvas.setCursorPos(50, 60);", Point2I(50, 60)},
+                {"Canvas.setCursorPos(12, 34);", Point2I(12, 34)},
+                {"Canvas.setCursorPos(\"70\");", Point2I(70, 0)}};
+   for (const auto& c : cases)
+   {
+      eval(c.call);
+      canvas->syncCursorFromWindow();
+      EXPECT_EQ(canvas->getCursorPos(), c.position) << c.call;
+   }
+}
+
 TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
 {
    eval("$sizes = \"\"; function Canvas::onResize(%this, %w, %h) { $sizes = $sizes SPC %w @ \"x\" @ %h; }"
