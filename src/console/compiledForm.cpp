@@ -813,9 +813,11 @@ private:
          --*(instruction->joinKept == 1 ? &needInts : &needFloats);
          ++*(instruction->joinKept == 1 ? &ints : &floats);
       }
+      // After a call of the join, a word that may leave on what it meets (a global that is not
+      // there) would leave at the join's first word and make the call again.
       if (storesLocal(instruction->kind) || jumps(instruction->kind) || isElementKind(instruction->kind) ||
           isJoinedKind(instruction->kind) || instruction->kind == Leave || mJoin.ints < needInts ||
-          mJoin.floats < needFloats)
+          mJoin.floats < needFloats || (mJoin.called && leavesOnValues(*instruction)))
          mJoin.refused = true;
       instruction->ip = mJoin.start;
       instruction->callInts = U8(mJoin.ints);

@@ -1747,6 +1747,9 @@ TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
         "SPC \"b\";",
         "%q"},
        {"for (%i = 0; %i < 3; %i++) %z = call(\"lcLoud\", %i) SPC %notThere;", "%z", false},
+       // Number work on a global that is not there, after a call of the join.
+       {"for (%i = 0; %i < 3; %i++) %y = lcLoud(%i) SPC (-1 | $lcNotThere) SPC %i;", "%y", false},
+       {"for (%i = 0; %i < 3; %i++) %y = %i @ lcLoud(%i) @ ($lcNotThere + 1);", "%y", false},
    });
 }
 
