@@ -9,7 +9,8 @@
 class RecordingLightManager : public LightManager
 {
 public:
-   RecordingLightManager() : LightManager("Recording Lighting", "RECL") {}
+   /// The id may be a shipped manager's, for code that acts on the active manager's id.
+   explicit RecordingLightManager(const char* id = "RECL") : LightManager("Recording Lighting", id) {}
    bool isCompatible() const override { return true; }
    void addLightInfoEx(LightInfo*) override {}
 };

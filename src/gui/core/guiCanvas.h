@@ -244,8 +244,8 @@ protected:
    Point2I mLastWindowSize;
    S32 mPushedCursorShape = -1;
 
-   /// The mode text the antialias rule last acted on.
-   String mAntialiasModeText;
+   /// The light manager's id and the mode text the antialias rule last acted on.
+   String mAntialiasRuleKey;
    bool mAntialiasRuleActed = false;
    /// Operations that reported a missing window already.
    Vector<const char*> mNoWindowReports;

@@ -161,9 +161,10 @@ void GuiCanvas::applyAntialiasRule()
    if (!lights || !mPlatformWindow)
       return;
    const String modeText = Con::readVariable("$pref::Video::mode");
-   // The rule acts once per change of the preference text: a level the device cannot grant would
-   // otherwise reset the mode and print on every frame.
-   if (mAntialiasRuleActed && modeText == mAntialiasModeText)
+   // The rule acts once per change of the preference text or of the light manager: a level the
+   // device cannot grant would otherwise reset the mode and print on every frame.
+   const String ruleKey = lights->getId() + " " + modeText;
+   if (mAntialiasRuleActed && ruleKey == mAntialiasRuleKey)
       return;
    GFXVideoMode current = mPlatformWindow->videoMode();
    if (lights->getId() == String("ADVLM") && current.antialiasLevel > 0)
@@ -174,7 +175,7 @@ void GuiCanvas::applyAntialiasRule()
       mPlatformWindow->setVideoMode(boundedMode(mode));
       Con::normalPrintf("AntiAliasing has been disabled; it is not compatible with AdvancedLighting.");
       mAntialiasRuleActed = true;
-      mAntialiasModeText = modeText;
+      mAntialiasRuleKey = ruleKey;
       return;
    }
    if (lights->getId() == String("BLM"))
@@ -189,7 +190,7 @@ void GuiCanvas::applyAntialiasRule()
          mPlatformWindow->setVideoMode(boundedMode(mode));
          Con::normalPrintf("AntiAliasing has been enabled while running BasicLighting.");
          mAntialiasRuleActed = true;
-         mAntialiasModeText = modeText;
+         mAntialiasRuleKey = ruleKey;
       }
    }
 }

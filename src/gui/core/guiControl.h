@@ -118,6 +118,12 @@ public:
    // --- size and state (guiControlLayout.cpp, guiControlInput.cpp) ---------------------------------------
    virtual Point2I getMinExtent() const { return mMinExtent; }
    virtual void setMinExtent(const Point2I& size) { mMinExtent = size; }
+   /// Stores both sizing rules; they take effect at the parent's next resize.
+   virtual void setSizing(S32 horizontal, S32 vertical)
+   {
+      mHorizSizing = horizontal;
+      mVertSizing = vertical;
+   }
    virtual void setVisible(bool value);
    virtual void setActive(bool value);
    virtual Point2I getScrollStep() const { return Point2I(30, 30); }

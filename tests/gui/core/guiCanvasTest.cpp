@@ -13,6 +13,7 @@
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiInputTestSupport.h"
 #include "lighting/lightManager.h"
+#include "lighting/recordingLightManager.h"
 #include "platform/input/input.h"
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"
@@ -529,6 +530,30 @@ TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
    eval("Canvas.repaint();");
    EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(800, 600));
    lighting.deactivate();
+}
+
+TEST_F(GuiCanvasTest, SwitchingToAdvancedLightingTurnsAntialiasingOffUnderTheSameModeText)
+{
+   eval("$pref::Video::mode = \"640 480 false 32 60 4\";");
+   {
+      BasicLightManager basic;
+      basic.activate(nullptr);
+      eval("Canvas.repaint();");
+      basic.deactivate();
+   }
+   ASSERT_EQ(canvas->platformWindow()->videoMode().antialiasLevel, 4u);
+   RecordingLightManager advanced("ADVLM");
+   advanced.activate(nullptr);
+   mCapture.clear();
+   for (int frame = 0; frame < 2; frame++)
+      eval("Canvas.repaint();");
+   U32 said = 0;
+   for (const auto& line : mCapture.all())
+      said +=
+          line.text == "AntiAliasing has been disabled; it is not compatible with AdvancedLighting." ? 1 : 0;
+   EXPECT_EQ(said, 1u);
+   EXPECT_EQ(canvas->platformWindow()->videoMode().antialiasLevel, 0u);
+   advanced.deactivate();
 }
 
 namespace

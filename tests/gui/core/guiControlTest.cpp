@@ -829,3 +829,18 @@ TEST_F(GuiControlTest, RepeatsAndPadButtonsGoToTheKeyHandlersAndTouchesArriveAsM
                                                     "up 9,10 from 0,0 x2"}));
    parent->deleteObject();
 }
+
+TEST_F(GuiControlTest, SizingRulesSetInCodeApplyAtTheParentsNextResize)
+{
+   eval("new GuiControl(Outer) { extent = \"100 100\"; new GuiControl(Inner) { position = \"10 10\"; "
+        "extent = \"20 10\"; }; };");
+   GuiControl* inner = named("Inner");
+   ASSERT_NE(inner, nullptr);
+   inner->setSizing(horizResizeWidth, vertResizeTop);
+   EXPECT_EQ(inner->getPosition(), Point2I(10, 10)) << "no layout follows the change itself";
+   EXPECT_EQ(inner->getExtent(), Point2I(20, 10)) << "no layout follows the change itself";
+   named("Outer")->setExtent(Point2I(150, 130));
+   EXPECT_EQ(inner->getPosition(), Point2I(10, 40));
+   EXPECT_EQ(inner->getExtent(), Point2I(70, 10));
+   named("Outer")->deleteObject();
+}
