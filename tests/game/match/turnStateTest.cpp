@@ -48,6 +48,21 @@ TEST_F(TurnStateTests, UnitMapKeepsOneNodePerIdAndSkipsNegativeIds)
    ASSERT_EQ(state->units.size(), 2u);
    EXPECT_EQ(state->units[0], second);
    delete first;
+
+   // Removing by index keeps a unit still listed under the id findable, and leaves the removed
+   // unit's back reference alone.
+   GamePlayer* earlier = unitWithId(7);
+   GamePlayer* later = unitWithId(7);
+   state->addUnit(earlier);
+   state->addUnit(later);
+   state->removeUnitAt(3);
+   EXPECT_EQ(state->findUnit(7), earlier);
+   EXPECT_EQ(later->turnState, state.get());
+   state->removeUnitAt(2);
+   EXPECT_EQ(state->findUnit(7), nullptr);
+   EXPECT_EQ(state->units.size(), 2u);
+   delete earlier;
+   delete later;
 }
 
 TEST_F(TurnStateTests, MatchKeysComeFromTriggerNamesAndTheLastOneWins)

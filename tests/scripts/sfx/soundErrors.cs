@@ -1,5 +1,6 @@
 // What a script is told when it asks the sound objects for something they cannot do: an abstract
-// track, a channel no group answers, a source given an unknown description and a cone out of range.
+// track, a channel no group answers, a source given an unknown description, the length of a sound
+// file that is missing and a cone out of range.
 
 exec(getWorkingDirectory() @ "/../support/check.cs");
 $Check::name = "soundErrors";
@@ -43,6 +44,14 @@ check(%source.getPosition() == %before, "a position past the end is ignored: " @
 %source.setPosition(%source.getDuration());
 check(%source.getPosition() != %before, "the length is taken: " @ %source.getPosition());
 %source.stop();
+
+// A profile whose file cannot be loaded has no length.
+datablock SFXProfile(ErrorsMissingFile)
+{
+   filename = "noSuchSound";
+   description = ErrorsDescription;
+};
+check(ErrorsMissingFile.getSoundDuration() == 0, "no file, no length: " @ ErrorsMissingFile.getSoundDuration());
 
 %source.setCone(90, 400, 0.5);
 %source.setCone(-5, 90, 1.5);
