@@ -489,6 +489,23 @@ TEST_F(SFXSystemTest, ReverbIsKeptAndHandedToEveryPlugin)
    system->removePlugin(&first);
    system->removePlugin(&second);
 }
+
+// An edited description reaches the sources made from it and no others.
+TEST_F(SFXSystemTest, AChangedDescriptionReloadsOnlyItsSources)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* edited = description();
+   SFXDescription* other = description();
+   SFXSound* fromEdited = sound(profile(edited, 1000));
+   SFXSound* fromOther = sound(profile(other, 1000));
+   ASSERT_NE(fromEdited, nullptr);
+   ASSERT_NE(fromOther, nullptr);
+   edited->mVolume = 0.25f;
+   other->mVolume = 0.5f;
+   system->notifyDescriptionChanged(edited);
+   EXPECT_FLOAT_EQ(fromEdited->getVolume(), 0.25f);
+   EXPECT_FLOAT_EQ(fromOther->getVolume(), 1.0f);
+}
 // A streaming description loads a sound shorter than three of its packets whole, and keeps its
 // streaming flag for the sounds after it.
 TEST_F(SFXSystemTest, SoundsShorterThanThreePacketsAreLoadedWhole)
