@@ -7,6 +7,7 @@
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFakeStream.h"
+#include "sfx/sfxProperties.h"
 #include "support/testSupport.h"
 
 #include <algorithm>
@@ -441,6 +442,69 @@ TEST_F(SFXSystemTest, PluginsUpdateEveryPassAndSourcesEverySixtyFourMilliseconds
    system->removePlugin(&plugin);
    advance(64);
    EXPECT_EQ(plugin.updates, 4);
+}
+
+namespace
+{
+/// Keeps the reverb the system last handed its plugins.
+class ReverbTestPlugin : public SFXSystemPlugin
+{
+public:
+   void setReverb(const SFXReverbProperties& reverb) override
+   {
+      calls++;
+      last = reverb;
+   }
+   S32 calls = 0;
+   SFXReverbProperties last;
+};
+} // namespace
+
+// The global reverb starts at its defaults, and a new one is kept and handed to every plugin,
+// with or without a device.
+TEST_F(SFXSystemTest, ReverbIsKeptAndHandedToEveryPlugin)
+{
+   EXPECT_EQ(system->getReverb().room, -1000);
+   EXPECT_EQ(system->getReverb().reflections, -2602);
+   EXPECT_FLOAT_EQ(system->getReverb().decayTime, 1.49f);
+   ReverbTestPlugin first, second;
+   system->addPlugin(&first);
+   system->addPlugin(&second);
+   const bool withDevice[] = {false, true};
+   for (bool device : withDevice)
+   {
+      if (device)
+      {
+         ASSERT_TRUE(createNullDevice());
+      }
+      SFXReverbProperties reverb;
+      reverb.room = device ? -500 : -200;
+      system->setReverb(reverb);
+      EXPECT_EQ(system->getReverb().room, reverb.room) << "device " << device;
+      for (const ReverbTestPlugin* plugin : {&first, &second})
+         EXPECT_EQ(plugin->last.room, reverb.room) << "device " << device;
+   }
+   EXPECT_EQ(first.calls, 2);
+   EXPECT_EQ(second.calls, 2);
+   system->removePlugin(&first);
+   system->removePlugin(&second);
+}
+
+// An edited description reaches the sources made from it and no others.
+TEST_F(SFXSystemTest, AChangedDescriptionReloadsOnlyItsSources)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* edited = description();
+   SFXDescription* other = description();
+   SFXSound* fromEdited = sound(profile(edited, 1000));
+   SFXSound* fromOther = sound(profile(other, 1000));
+   ASSERT_NE(fromEdited, nullptr);
+   ASSERT_NE(fromOther, nullptr);
+   edited->mVolume = 0.25f;
+   other->mVolume = 0.5f;
+   system->notifyDescriptionChanged(edited);
+   EXPECT_FLOAT_EQ(fromEdited->getVolume(), 0.25f);
+   EXPECT_FLOAT_EQ(fromOther->getVolume(), 1.0f);
 }
 // A streaming description loads a sound shorter than three of its packets whole, and keeps its
 // streaming flag for the sounds after it.
