@@ -258,4 +258,33 @@ TEST_F(ViewSweeps, StepsCastsAndRadius)
    EXPECT_FALSE(half.containsPoint(Point2F(0, 40)));
    manager->setTurnState(nullptr);
 }
+
+TEST_F(ViewSweeps, SeeThroughHitsAreSkippedOnlyWhenAsked)
+{
+   struct Case
+   {
+      bool lowWall;
+      bool skipSeeThrough;
+      bool seesPastTheWall;
+   };
+   const Case cases[] = {
+       {false, true, false},
+       {true, false, false},
+       {true, true, true},
+   };
+   for (const Case& c : cases)
+   {
+      StrongRefPtr<TurnState> state(new TurnState());
+      manager->setTurnState(state);
+      state->terrain->walls.push_back(GameTest::makeBoxWall(-50, -60, 100, 10, c.lowWall));
+      PolygonBuilder builder;
+      builder.reset();
+      addViewSweep(Point2F(0, 0), 100.0f, builder, c.skipSeeThrough, -30.0f, 30.0f);
+      PolygonSet area;
+      ASSERT_TRUE(builder.buildPolygonSet(area, false, false));
+      EXPECT_TRUE(area.containsPoint(Point2F(0, -40))) << c.lowWall << c.skipSeeThrough;
+      EXPECT_EQ(area.containsPoint(Point2F(0, -80)), c.seesPastTheWall) << c.lowWall << c.skipSeeThrough;
+      manager->setTurnState(nullptr);
+   }
+}
 } // namespace

@@ -459,6 +459,8 @@ TEST_F(ColladaImportTest, TransformsUnitsAndAxes)
        {"X up", "<up_axis>X_UP</up_axis>", "<translate>1 2 3</translate>", Point3F(3, 1, 2)},
        {"rotate", "", "<rotate>0 0 1 90</rotate><translate>1 0 0</translate>", Point3F(0, 1, 0)},
        {"matrix", "", "<matrix>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</matrix>", Point3F(5, 6, 7)},
+       // A skew of 45 degrees about y along x takes the angle negated: x moves to -y.
+       {"skew", "", "<skew>45 0 1 0 1 0 0</skew><translate>1 0 0</translate>", Point3F(1, -1, 0)},
        {"short transform skipped", "", "<translate>1 2</translate><translate>0 0 4</translate>",
         Point3F(0, 0, 4)},
    };
