@@ -198,8 +198,9 @@ double ColladaAnimCurve::evaluate(F32 timeIn, S32 k) const
       return outputValue(output, 0, k);
    double t = std::max(std::min(double(timeIn), keyTime(n - 1)), keyTime(0));
    const S64 i = segmentAt(t, n);
+   // Keys and values are single precision from here on; only the result is widened again.
    const double t0 = keyTime(i), t1 = keyTime(i + 1);
-   const double w0 = outputValue(output, i, k), w1 = outputValue(output, i + 1, k);
+   const double w0 = F32(outputValue(output, i, k)), w1 = F32(outputValue(output, i + 1, k));
    const String kind = interpolation.textAt(i);
    const char* name = kind.chars();
    const bool curved = std::strcmp(name, "BEZIER") == 0 || std::strcmp(name, "HERMITE") == 0 ||
@@ -247,11 +248,11 @@ double ColladaAnimCurve::evaluate(F32 timeIn, S32 k) const
       }
       return bezierAt(p, solveBezierParameter(p, t)).y;
    }
-   double u = (t - t0) / (t1 - t0);
-   u = std::max(std::min(u, 1.0), 0.0);
+   F32 u = (F32(t) - F32(t0)) / (F32(t1) - F32(t0));
+   u = std::max(std::min(u, 1.0f), 0.0f);
    if (std::isnan(u))
-      u = 0.0;
-   return w0 + u * (w1 - w0);
+      u = 0.0f;
+   return F32(w0) + u * (F32(w1) - F32(w0));
 }
 
 // --- collecting -------------------------------------------------------------------------------------

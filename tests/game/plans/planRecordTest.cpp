@@ -475,6 +475,46 @@ TEST_F(PlanRecordTests, FadeInTickerOnlyOnTheMainThread)
    here.reset();
    EXPECT_TRUE(manager->isTickerRunning(target->fadeInTicker));
 }
+
+// A ticker plays its table as often as the table's repeats say; one that has played out keeps its
+// last value, and so does the ticker of an order cloned from it.
+TEST_F(PlanRecordTests, FadeInTickersPlayTheirRepeatsAndClonesKeepTheirPlace)
+{
+   struct Row
+   {
+      S32 repeats;
+      S32 ticks;
+      S32 position;
+      S32 cyclesDone;
+      bool finished;
+   };
+   const Row rows[] = {
+       {1, 1, 1, 0, false}, {1, 5, 2, 0, true},  {2, 3, 0, 1, false},
+       {2, 6, 2, 1, true},  {0, 7, 1, 2, false}, {-1, 9, 0, 3, false},
+   };
+   for (const Row& row : rows)
+   {
+      StrongRefPtr<TickerValueData<float>> table(new TickerValueData<float>());
+      table->values = {0.0f, 0.5f, 1.0f};
+      table->repeats = row.repeats;
+      manager->registerTickerData("OrderFadeIn", table.get());
+      std::unique_ptr<Order> order(createOrderOfType(OT_WaitOrder));
+      ASSERT_NE(order->fadeInTicker, nullptr);
+      for (S32 i = 0; i < row.ticks; i++)
+         manager->advanceValueTickers();
+      std::unique_ptr<Order> copy(order->clone());
+      for (const Order* held : {order.get(), copy.get()})
+      {
+         const ValueTicker<float>& ticker = *held->fadeInTicker;
+         EXPECT_EQ(ticker.position, row.position) << row.repeats << " " << row.ticks;
+         EXPECT_EQ(ticker.cyclesDone, row.cyclesDone) << row.repeats << " " << row.ticks;
+         EXPECT_EQ(ticker.finished, row.finished) << row.repeats << " " << row.ticks;
+      }
+      manager->advanceValueTickers();
+      EXPECT_EQ(copy->fadeInTicker->finished, row.finished);
+      EXPECT_EQ(manager->isTickerRunning(copy->fadeInTicker), !row.finished);
+   }
+}
 } // namespace
 
 namespace

@@ -25,11 +25,11 @@ std::string source(const std::string& id, const std::string& values, U32 count, 
 struct CurveFixture
 {
    CurveFixture(const char* kind, const std::string& inTangents = "", const std::string& outTangents = "",
-                U32 tangentStride = 1)
+                U32 tangentStride = 1, const std::string& values = "0 10 30")
    {
       text = "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
              "version=\"1.4.1\"><asset/><library_animations><animation id=\"a\">" +
-             source("in", "0 1 2", 3, 1) + source("out", "0 10 30", 3, 1) +
+             source("in", "0 1 2", 3, 1) + source("out", values, 3, 1) +
              (inTangents.empty() ? "" : source("it", inTangents, 3, tangentStride)) +
              (outTangents.empty() ? "" : source("ot", outTangents, 3, tangentStride)) +
              "<source id=\"kind\"><Name_array id=\"kind-a\">" + kind + " " + kind + " " + kind +
@@ -91,6 +91,23 @@ TEST(ColladaCurveTest, ValuesByInterpolation)
    CurveFixture hermite("HERMITE", "3 30 3 30 3 60", "3 30 3 60 3 60", 2);
    ASSERT_NE(hermite.root, nullptr);
    EXPECT_NEAR(hermite.curve.evaluate(0.5f, 0), 5.0, 1e-3);
+}
+
+// The blend between two keys is worked in single precision, as the keys are stored: a value the
+// document gives as 0.1 is the float nearest to it, and so is the blend.
+TEST(ColladaCurveTest, AStraightBlendIsWorkedInSinglePrecision)
+{
+   CurveFixture fixture("LINEAR", "", "", 1, "0.1 0.7 1.3");
+   ASSERT_NE(fixture.root, nullptr);
+   const struct
+   {
+      F32 time, w0, w1, u;
+   } rows[] = {{0.3f, 0.1f, 0.7f, 0.3f}, {1.9f, 0.7f, 1.3f, 1.9f - 1.0f}};
+   for (const auto& row : rows)
+   {
+      const F32 expected = row.w0 + row.u * (row.w1 - row.w0);
+      EXPECT_EQ(fixture.curve.evaluate(row.time, 0), double(expected)) << "at " << row.time;
+   }
 }
 
 TEST(ColladaCurveTest, TargetParts)
