@@ -1964,13 +1964,15 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       value.storeInto(destination);
 }
 
-/// storeCopied of the whole number 'copied.whole', whose text goes into a local straight away.
+/// storeCopied of the whole number 'copied.whole' into a local straight away: a plain one keeps the
+/// number, which reads and writes as its text does (its text is written when it is read as one).
 [[gnu::always_inline]] inline void storeCopiedWhole(const Instruction& at, Dictionary::Entry* second,
                                                     CopiedValue& copied, F64 number)
 {
    if (!at.globalBase)
    {
-      storeWholeText(second, copied.whole);
+      if (!storeWholeQuickly(second, copied.whole))
+         storeWholeText(second, copied.whole);
       return;
    }
    copied.isWhole = true;
