@@ -1735,17 +1735,11 @@ S32 globalIndex(const Instruction& at)
 /// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
 /// whole index in the arrays' range, else by the joined name. A missing one read warns as the
 /// interpreter's read does.
-__attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
-                                                                 const ElementIndex& index, bool create)
+__attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTableEntry base,
+                                                                       const ElementIndex& index, bool create)
 {
    Dictionary::Entry* element = nullptr;
-   // A text ending in no digit names a plain global, found by the base and the text; a missing one
-   // read is selected below, where it warns.
    const bool byEntry = index.form == IndexLocal || index.form == IndexGlobal;
-   if (byEntry && index.local->type == Dictionary::Entry::TypeInternalString &&
-       ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
-       (element || !Con::warnUndefinedVariables))
-      return element;
    S32 whole = 0;
    const bool isWhole = index.whole(&whole);
    std::string joined = base;
@@ -1776,6 +1770,21 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
                             joined.c_str());
    return element;
+}
+
+/// selectGlobalElement: a text ending in no digit names a plain global, found by the base and the
+/// text without leaving the caller; any other index, or a missing one read (which warns), is
+/// selected by selectGlobalElementByName.
+__attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntry base,
+                                                                 const ElementIndex& index, bool create)
+{
+   Dictionary::Entry* element = nullptr;
+   if ((index.form == IndexLocal || index.form == IndexGlobal) &&
+       index.local->type == Dictionary::Entry::TypeInternalString &&
+       ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
+       (element || !Con::warnUndefinedVariables))
+      return element;
+   return selectGlobalElementByName(base, index, create);
 }
 
 /// selectGlobalElement, the element of a whole index that is there found without leaving the
@@ -1964,13 +1973,15 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       value.storeInto(destination);
 }
 
-/// storeCopied of the whole number 'copied.whole', whose text goes into a local straight away.
+/// storeCopied of the whole number 'copied.whole' into a local straight away: a plain one keeps the
+/// number, which reads and writes as its text does (its text is written when it is read as one).
 [[gnu::always_inline]] inline void storeCopiedWhole(const Instruction& at, Dictionary::Entry* second,
                                                     CopiedValue& copied, F64 number)
 {
    if (!at.globalBase)
    {
-      storeWholeText(second, copied.whole);
+      if (!storeWholeQuickly(second, copied.whole))
+         storeWholeText(second, copied.whole);
       return;
    }
    copied.isWhole = true;

@@ -1,8 +1,8 @@
 // Globals selected by a base and a text key (`$a[%name]` with a name that ends in no digit): counts
 // kept and read by key, keys differing in letter case, keys of two bases, removals by pattern while
 // the keys are in use, more keys than are remembered at once, long keys, keys alike up to their
-// last byte, missing reads with their warning and a listing (the same lines come out with the
-// compiled form off).
+// last byte, whole numbers copied out into locals, missing reads with their warning and a listing
+// (the same lines come out with the compiled form off).
 
 exec(getWorkingDirectory() @ "/../support/check.cs");
 $Check::name = "keyedGlobals";
@@ -163,6 +163,29 @@ echo(kgTallyOne("ab", 2) SPC kgTallyOne("AB", 1) SPC kgTallyOne("new", 4) SPC kg
 echo(kgTallyShow());
 $kgTallyab[7] = "";
 echo(kgTallyLoop(2, 2) SPC $kgTallyAB SPC $kgTallyab7);
+
+// A whole number copied from a keyed element or a numbered one into a local, then used as a
+// number, as a text, as an index, grown by a join and counted on; the local held a long text first.
+function kgWholeUse(%key, %slot)
+{
+   %v = "a text longer than a local keeps in its own room, so it is held elsewhere";
+   %v = $kgCount[%key];
+   %w = $kgWhole[%slot];
+   %line = %v + 1 SPC %v * 0.5 SPC (%v == %w) SPC (%v $= %w) SPC strlen(%v) SPC getSubStr(%v, 1, 2);
+   %line = %line SPC $kgWhole[%v] SPC (%v < 0) SPC %w - %v;
+   %w++;
+   %v = %v @ "x";
+   return %line SPC %v SPC %w SPC %v + 0;
+}
+kgReset();
+foreach$ (%n in "0 7 -42 123456 -999999 2147483")
+{
+   $kgCount["k" @ %n] = %n;
+   $kgWhole[getWordCount(%kgSeen)] = %n;
+   $kgWhole[%n] = "at" @ %n;
+   echo(kgWholeUse("k" @ %n, getWordCount(%kgSeen)));
+   %kgSeen = %kgSeen SPC %n;
+}
 
 // A key read before it is set warns with the name it joins, as written, in a loop too.
 $Con::warnUndefinedVariables = true;
