@@ -174,7 +174,7 @@ void TSMesh::drawDirect(GFXVertexBuffer* vertexBuffer)
 
 const MatHookTypeId& InstancingMaterialHook::hookType()
 {
-   static const MatHookTypeId id("TSMesh_InstancingMaterialHook");
+   static const MatHookTypeId id("Instancing");
    return id;
 }
 

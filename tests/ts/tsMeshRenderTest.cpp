@@ -481,6 +481,9 @@ TEST_F(TSMeshRenderTest, TheInstancingVariantIsMadeOnceEvenWhenItFails)
       EXPECT_LE(after, before + 1);
       EXPECT_NE(source.findHook(InstancingMaterialHook::hookType()), nullptr);
       EXPECT_EQ(InstancingMaterialHook::instancingVariant(nullptr), nullptr);
+      // Other systems drop the hook by its published type name.
+      source.dropHook(MatHookTypeId("Instancing"));
+      EXPECT_EQ(source.findHook(InstancingMaterialHook::hookType()), nullptr);
    }
    MaterialManager::destroyGlobal();
 }

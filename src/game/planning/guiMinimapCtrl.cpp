@@ -768,7 +768,7 @@ void GuiMinimapCtrl::onMouseLeave(const GuiInputEvent&)
 
 const MatHookTypeId& MinimapMaterialHook::type()
 {
-   static const MatHookTypeId id("MinimapMaterialHook");
+   static const MatHookTypeId id("MiniMap");
    return id;
 }
 

@@ -13,6 +13,8 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "gfx/sim/debugDrawer.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,22 @@ TEST(GuiMinimapCtrlSizes, TargetsArePowersOfTwo)
    const std::pair<S32, S32> rows[] = {{300, 512}, {200, 256}, {256, 256}, {1, 1}, {0, 0}, {8193, 16384}};
    for (const auto& row : rows)
       EXPECT_EQ(GuiMinimapCtrl::nextPowerOfTwo(row.first), row.second) << row.first;
+}
+
+// The team materials and the overlays drop an instance's minimap variant by the published hook
+// type name when they give it new uniforms, so the next minimap draw rebuilds it with them.
+TEST(GuiMinimapCtrlHook, TheMinimapVariantIsDroppedByItsTypeName)
+{
+   MaterialManager::createGlobal();
+   {
+      Material plain;
+      MatInstance instance(plain);
+      MinimapMaterialHook::resolve(&instance);
+      ASSERT_NE(instance.findHook(MinimapMaterialHook::type()), nullptr);
+      instance.dropHook(MatHookTypeId("MiniMap"));
+      EXPECT_EQ(instance.findHook(MinimapMaterialHook::type()), nullptr);
+   }
+   MaterialManager::destroyGlobal();
 }
 } // namespace
 
