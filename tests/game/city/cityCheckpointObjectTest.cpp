@@ -324,6 +324,9 @@ TEST_F(CityCheckpointObjectTest, ThePhysicsPluginGetsAStaticBodyOfTheCollisionTy
    EXPECT_EQ(boxOf(), Point3F(extents.x * 4, extents.y, extents.z));
    EXPECT_EQ(scope.plugin.bodiesMade, made + 1);
    SceneManager::setEditorEnabled(false);
+   // Gone before the plugin's worlds are, which its body still names.
+   icon->deleteObject();
+   EXPECT_TRUE(client.bodies.empty());
 }
 
 TEST_F(CityCheckpointObjectTest, ShapeErrorsNameTheCheckpointClass)
