@@ -488,7 +488,7 @@ DefineSimMethod(GuiWindowCtrl, attachTo, void, ( GuiWindowCtrl* window ), , 3, 3
 
 DefineSimStaticExport(GuiWindowCtrl, attach, void, ( GuiWindowCtrl* bottomWindow, GuiWindowCtrl* topWindow ),
    "Attach @a bottomWindow to @topWindow so that @a bottomWindow moves along with @a topWindow when it is "
-   "dragged.\\n\\n@param bottomWindow \\n@param topWindow ")
+   "dragged.\n\n@param bottomWindow \n@param topWindow ")
 {
    if (!bottomWindow || !topWindow)
    {

@@ -6,6 +6,7 @@
 #include "gui/containers/guiWindowCtrl.h"
 
 #include "console/consoleTestSupport.h"
+#include "console/scriptObjectTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gui/core/guiControlProfile.h"
 #include "util/valueTicker.h"
@@ -194,6 +195,13 @@ TEST_F(GuiWindowCollapseTest, WindowsLeaveTheirGroupWhenDeletedOrRemoved)
    eval("GuiWindowCtrl::attach(W1, NoSuchWindow);");
    EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "Warning: AttachWindows - could not find windows"));
    EXPECT_EQ(groups(2), "");
+   // Hosts read the export's documentation with its line breaks.
+   const EngineFunctionInfo* attach = ConsoleTest::findExport("fnGuiWindowCtrl_attach");
+   ASSERT_NE(attach, nullptr);
+   EXPECT_STREQ(attach->docString(),
+                "Attach @a bottomWindow to @topWindow so that @a bottomWindow moves along "
+                "with @a topWindow when it is dragged.\n\n@param bottomWindow \n@param "
+                "topWindow ");
 }
 
 TEST_F(GuiWindowCollapseTest, WindowRelativeWindowsFollowTheFarEdgesAndAGroupFitsALowerParent)
