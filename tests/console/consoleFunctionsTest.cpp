@@ -86,6 +86,40 @@ TEST_F(ScriptExecFixture, DevModeWritesTheCompiledFileAndRunsIt)
    EXPECT_STREQ(Con::readVariable("$execCount"), "4");
 }
 
+// Even in developer mode some scripts run from their text alone: no compiled file is written for
+// them, least of all outside the game's folders.
+TEST_F(ScriptExecFixture, DevModeCompilesNoMissionPrefsOrOutsideScripts)
+{
+   VL2Test::TempFolder outside;
+   setenv("XDG_DATA_HOME", mFolder.file("data").c_str(), 1);
+   Con::writeVariable("Platform::isDevMode", "1");
+   const struct
+   {
+      const char* what;
+      const VL2Test::TempFolder& folder;
+      const char* name;
+      bool ignoreCompiled;
+   } cases[] = {
+       {"a mission file", mFolder, "levels/one.mis", false},
+       {"a script in the preferences folder", mFolder, "data/Velmora2/p.cs", false},
+       {"a script outside the main, current and preferences folders", outside, "o.cs", false},
+       {"compiled files turned off", mFolder, "mod/off.cs", true},
+   };
+   for (const auto& c : cases)
+   {
+      c.folder.write(c.name, "$uncompiledRuns++;");
+      const std::string script = c.folder.file(c.name);
+      Con::writeVariable("Scripts::ignoreDSOs", c.ignoreCompiled ? "1" : "0");
+      Con::writeVariable("$uncompiledRuns", "0");
+      const char* argv[] = {"exec", script.c_str()};
+      EXPECT_STREQ(Con::executeFunction(2, argv), "1") << c.what;
+      EXPECT_STREQ(Con::readVariable("$uncompiledRuns"), "1") << c.what;
+      EXPECT_FALSE(VL2Test::pathExists(script + ".dso")) << c.what;
+   }
+   Con::writeVariable("Scripts::ignoreDSOs", "0");
+   unsetenv("XDG_DATA_HOME");
+}
+
 // Outside developer mode a compiled file is taken while it is not older than its script, the
 // same second included; an older one leaves the script to run from its text.
 TEST_F(ScriptExecFixture, ACompiledFileNotOlderThanItsScriptIsTaken)
