@@ -102,9 +102,12 @@ bool addSequenceFromDsq(TSShape& shape, const char* path, const char* fromSeq, c
       list.last().nameIndex = shape.internNameIndex("__dummy__");
       shape.renameSequence("__dummy__", newName);
    }
-   for (S32 s = S32(list.size()) - 1; s >= S32(before); s--)
+   // The sequence that was last when the file came in carries the new name; the others keep
+   // their own, also once the last has been taken back for a clash.
+   const S32 imported = S32(list.size()) - 1;
+   for (S32 s = imported; s >= S32(before); s--)
    {
-      const String name = s == S32(list.size()) - 1 ? String(newName) : String(shape.sequenceName(s));
+      const String name = s == imported ? String(newName) : String(shape.sequenceName(s));
       const S32 first = shape.findSequence(name.chars());
       if (first >= 0 && first != s)
       {

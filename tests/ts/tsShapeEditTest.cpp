@@ -64,6 +64,15 @@ bool hasName(const TSShape& shape, const char* text)
    return shape.findName(text) >= 0;
 }
 
+/// The sequences of a description (the tool's JSON) written as the DSQ file 'stem'.dsq of the
+/// folder; empty when the tool fails.
+std::string writeDsq(const VL2Test::TempFolder& folder, const std::string& stem, const char* description)
+{
+   folder.write(stem + ".json", description);
+   const std::string path = folder.file(stem + ".dsq");
+   return runDtsfix({"dsq", folder.file(stem + ".json"), "24", path}) == 0 ? path : std::string();
+}
+
 /// The mesh an object holds for the detail level of that size (mesh names cannot reach size -1:
 /// a name ending in -1 means slot 0).
 const TSMesh* meshAtLevel(const TSShape& shape, const char* objectName, S32 size)
@@ -734,7 +743,7 @@ TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
    VL2_REQUIRE_PEER(dtsfixAvailable(), "python3");
    VL2Test::MachineRootMount root;
    VL2Test::TempFolder folder;
-   folder.write("run.json", R"({
+   const std::string path = writeDsq(folder, "run", R"({
  "nodes": ["mid", "root"],
  "keys": {"rotations": [[0,0,0,32767],[0,0,1,32767],[0,0,10,32767],[0,0,11,32767]],
           "translations": [[0,0,0],[0,1,0]]},
@@ -744,8 +753,7 @@ TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
  "ground": {"rotations": [], "translations": []},
  "triggers": []
 })");
-   const std::string path = folder.file("run.dsq");
-   ASSERT_EQ(runDtsfix({"dsq", folder.file("run.json"), "24", path}), 0);
+   ASSERT_FALSE(path.empty());
 
    ASSERT_TRUE(shape->addSequence(path.c_str(), "", "sprint", 0, -1, true, false));
    const TSShape::Sequence& sprint = shape->sequences().last();
@@ -772,5 +780,33 @@ TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
    EXPECT_TRUE(
        console.contains("TSShape::addSequence: Load sequence file '" + folder.file("cut.dsq") + "' failed"));
    EXPECT_EQ(shape->sequences().size(), before);
+}
+
+TEST_F(TSShapeEditTest, ADsqUnderATakenNameKeepsItsOtherSequences)
+{
+   // Two sequences, dash and hop, added under "walk", which the shape has: only the last one is
+   // checked against the new name; dash keeps its own, unused name and stays.
+   VL2_REQUIRE_PEER(dtsfixAvailable(), "python3");
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   const std::string path = writeDsq(folder, "pair", R"({"nodes": ["mid", "root"],
+ "keys": {"rotations": [[0,0,0,32767],[0,0,1,32767],[0,0,10,32767],[0,0,11,32767]]},
+ "sequences": [{"name": "dash", "numKeyframes": 2, "duration": 1.0, "rotationMatters": [0]},
+               {"name": "hop", "numKeyframes": 2, "duration": 1.0, "rotationMatters": [0],
+                "baseRotation": 2}]})");
+   ASSERT_FALSE(path.empty());
+
+   const U32 before = shape->sequences().size();
+   EXPECT_TRUE(shape->addSequence(path.c_str(), "", "walk", 0, -1, true, false));
+   EXPECT_EQ(shape->sequences().size(), before + 1);
+   EXPECT_EQ(shape->findSequence("walk"), 0);
+   EXPECT_EQ(shape->findSequence("dash"), S32(before));
+   EXPECT_EQ(shape->findSequence("hop"), -1);
+   EXPECT_FALSE(hasName(*shape, "__dummy__"));
+   size_t clashes = 0;
+   for (const std::string& line : console.lines())
+      clashes += line.find("(name already exists)") != std::string::npos;
+   EXPECT_EQ(clashes, 1u) << "one report, for the last sequence";
+   EXPECT_TRUE(console.contains("TSShape::addSequence: Failed to add sequence 'walk' (name already exists)"));
 }
 } // namespace
