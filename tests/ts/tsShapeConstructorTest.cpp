@@ -979,7 +979,7 @@ TEST_F(TSShapeConstructorTest, DumpOfSubtreesSkinsAndMaterialFlags)
    skin.meshCount = 3;
    s.objects.push_back(skin);
    TSShape::Node other;
-   other.nameIndex = addShapeName(s, "other");
+   other.nameIndex = addShapeName(s, "DumpedNode");
    s.nodes.push_back(other);
    s.rootPoseRotations.push_back(PackedQuat());
    s.rootPoseTranslations.push_back(Point3F());
@@ -1023,7 +1023,7 @@ TEST_F(TSShapeConstructorTest, DumpOfSubtreesSkinsAndMaterialFlags)
                                 "      Subtree 0\r\n"
                                 "         root --> Object Cube with following details:  2 1\r\n"
                                 "      Subtree 1\r\n"
-                                "         other --> Object Gun with following details:  30\r\n"
+                                "         DumpedNode --> Object Gun with following details:  30\r\n"
                                 "\r\n   Skins:\r\n"
                                 "      Skin DumpedSkin with following details:  2 30\r\n"
                                 "\r\n"
