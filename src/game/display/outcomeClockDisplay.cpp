@@ -66,7 +66,7 @@ void DedavudeZozoroz::advanceFrame(F32 seconds)
       }
       else if ((mInEditor || (loadingPhaseFinished && playbackTime >= turnStartTime)) && mStartOfTurnHold > 0)
       {
-         mStartOfTurnHold -= S32(frameMs);
+         mStartOfTurnHold -= frameMs;
          const F32 t = getDilatedOutcomeTime();
          raiseCameraSignals(t, t + frameMs, Vector<CameraSignalEvent>());
       }

@@ -610,7 +610,7 @@ public:
    bool isRewinding() const { return mRewinding; }
    F32 rewindTarget() const { return mRewindTarget; }
    F32 rewindStep() const { return mRewindStep; }
-   S32 startOfTurnHold() const { return mStartOfTurnHold; }
+   F32 startOfTurnHold() const { return mStartOfTurnHold; }
    S32 pendingEndTime() const { return mPendingEndTime; }
    /// Switches the replay check on (counting from 0) or off.
    void setReplayCheck(bool on);
@@ -1314,7 +1314,8 @@ private:
    S32 mPendingEndTime = -1;
    /// How many stepTicks calls are running (a hook may step again).
    S32 mSteppingDepth = 0;
-   S32 mStartOfTurnHold = 0;
+   /// Milliseconds: each paused frame takes its whole length off, however short the frame.
+   F32 mStartOfTurnHold = 0.0f;
    bool mPauseRequested = false;
    bool mRewinding = false;
    F32 mRewindTarget = 0.0f;

@@ -281,6 +281,31 @@ TEST_F(OutcomeClock, PausedTheRewindStepsToItsTargetAndTheHoldRunsDown)
    EXPECT_FLOAT_EQ(manager->displayTime(), 5000.0f) << "the hold moves no clock";
 }
 
+TEST_F(OutcomeClock, TheStartOfTurnHoldRunsDownByTheWholeLengthOfEachFrame)
+{
+   // Frames shorter than a millisecond, or not whole milliseconds long, still count in full: a
+   // hold that lost the fractions would outlast its 2500 ms, or never end at a high frame rate.
+   struct Case
+   {
+      F32 seconds;
+      S32 frames;
+      F32 hold;
+   };
+   const Case cases[] = {{0.5f, 1, 2000.0f}, {0.0005f, 10, 2495.0f}, {1.0f / 60.0f, 6, 2400.0f}};
+   startMatch({0, 5000});
+   manager->loadingPhaseFinished = true;
+   manager->turnStartTime = 5000.0f;
+   for (const Case& c : cases)
+   {
+      manager->playbackTime = 5000.0f;
+      manager->onStartOfTurn(true);
+      ASSERT_FLOAT_EQ(manager->startOfTurnHold(), 2500.0f);
+      for (S32 i = 0; i < c.frames; i++)
+         manager->advanceTime(c.seconds);
+      EXPECT_NEAR(manager->startOfTurnHold(), c.hold, 0.01f) << c.seconds;
+   }
+}
+
 TEST_F(OutcomeClock, TheOutcomesScriptedCallsRunAsTheirTimeIsPlayed)
 {
    startMatch({0});
