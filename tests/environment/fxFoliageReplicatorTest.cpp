@@ -1,8 +1,9 @@
 // Foliage replicators on a real terrain block: billboards placed inside their ring and baked once
 // into the vertex data in culling-bin order, the quad tree's depth from the cull resolution, the
 // same seed giving byte-identical vertices, the size, flip and sway rules, the distance alpha
-// ramp, the count limits, and the replicator ghosted over loopback: the client places the same
-// billboards after StartFoliageReplication, which skips server replicators.
+// ramp, the count limits, the surfaces a billboard may stand on (ground kinds, water and its
+// surface), and the replicator ghosted over loopback: the client places the same billboards after
+// StartFoliageReplication, which skips server replicators.
 
 #include "environment/fxFoliageReplicator.h"
 
@@ -11,6 +12,7 @@
 #include "environment/environmentTestSupport.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneTestSupport.h"
 #include "sim/ghostTestSupport.h"
 #include "support/testSupport.h"
 #include "terrain/terrainFileWriter.h"
@@ -422,4 +424,63 @@ TEST_F(FoliageFixture, AnUpdateAskingForTooManyBillboardsIsHeldToTheLimit)
    EXPECT_EQ(copy.mFieldData.foliageCount, fxFoliageReplicator::MaxFoliageCount);
    EXPECT_EQ(copy.mFieldData.foliageRetries, 1);
    EXPECT_FLOAT_EQ(copy.mFieldData.maxHeight, 5.0f);
+}
+
+// What each ray meets decides whether a billboard stands there: ground of a refused kind or
+// refused water fails the attempt; allowed water puts it on the ground below (none: no billboard)
+// or, with the surface allowed, on the water itself.
+TEST_F(FoliageFixture, TheSurfaceARayMeetsDecidesWhereABillboardStands)
+{
+   struct Row
+   {
+      const char* what;
+      U32 groundType; // 0: nothing under the water
+      bool water, allowWater, allowSurface, allowStatics;
+      U32 placed;
+      F32 z;
+   };
+   const Row rows[] = {
+       {"terrain", TerrainObjectType, false, false, false, true, 6, 10.0f},
+       {"refused static shape", StaticShapeObjectType, false, false, false, false, 0, 0.0f},
+       {"allowed static shape", StaticShapeObjectType, false, false, false, true, 6, 10.0f},
+       {"refused water", TerrainObjectType, true, false, false, true, 0, 0.0f},
+       {"the ground under water", TerrainObjectType, true, true, false, true, 6, 10.0f},
+       {"the water's surface", TerrainObjectType, true, true, true, true, 6, 20.0f},
+       {"water over nothing", 0, true, true, false, true, 0, 0.0f},
+       {"the surface of water over nothing", 0, true, true, true, true, 6, 20.0f},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      std::vector<SceneObject*> boxes;
+      if (row.groundType)
+         boxes.push_back(
+             SceneTest::addGlobalBox(Box3F(Point3F(0, 0, 0), Point3F(256, 256, 10)), row.groundType));
+      if (row.water)
+         boxes.push_back(
+             SceneTest::addGlobalBox(Box3F(Point3F(0, 0, 15), Point3F(256, 256, 20)), WaterObjectType));
+      static Row current;
+      current = row;
+      fxFoliageReplicator* r = client(
+          [](fxFoliageReplicator::Settings& f)
+          {
+             f.foliageCount = 6;
+             f.foliageRetries = 1;
+             f.outerRadiusX = f.outerRadiusY = 60;
+             f.cullResolution = 30;
+             f.allowed.water = current.allowWater;
+             f.allowed.waterSurface = current.allowSurface;
+             f.allowed.statics = current.allowStatics;
+          });
+      EXPECT_EQ(r->placedCount(), row.placed);
+      ASSERT_EQ(r->vertexData().size(), 4 * row.placed);
+      for (const fxFoliageVertex& vertex : r->vertexData())
+         EXPECT_FLOAT_EQ(vertex.point.z, row.z);
+      cleanUp();
+      for (SceneObject* box : boxes)
+      {
+         SceneContainer::global().removeObject(box);
+         box->deleteObject();
+      }
+   }
 }

@@ -94,13 +94,17 @@ void PFXEffectRegistry::deactivate(PFXInstance* instance)
 
 void PFXEffectRegistry::reset(S32 particleSystem)
 {
+   // In list order: released instances go to the end of their pool's free list, and the last one
+   // released is the first one acquired again.
    for (Vector<PFXActivation>* list : {&mPersistent, &mTimed})
-      for (S32 i = S32(list->size()) - 1; i >= 0; i--)
-         if (particleSystem == -1 || (*list)[U32(i)].particleSystem == particleSystem)
+      for (U32 i = 0; i < list->size();)
+         if (particleSystem == -1 || (*list)[i].particleSystem == particleSystem)
          {
-            end((*list)[U32(i)]);
-            list->erase(U32(i));
+            end((*list)[i]);
+            list->erase(i);
          }
+         else
+            i++;
 }
 
 void PFXEffectRegistry::update(F32 seconds0, F32 seconds1, F32 seconds2)

@@ -339,6 +339,16 @@ TEST_F(PFXEffectPoolTest, TimedActivationsEndAfterTheirLifetimeAndPersistentOnes
    EXPECT_EQ(registry.timed().size(), 1u);
    registry.update(0.001f, 0.0f, 0.0f);
    EXPECT_TRUE(registry.timed().empty());
+
+   // A reset releases in list order, persistent ones first: the last released is the first reused.
+   PFXInstance* firstTimed = registry.activateEffect(index, 30, false, 0, MatrixF(), Point3F(1, 1, 1), 5.0f);
+   PFXInstance* lastTimed = registry.activateEffect(index, 30, false, 0, MatrixF(), Point3F(1, 1, 1), 5.0f);
+   PFXInstance* firstKept = registry.activateEffect(index, 30, true, 0, MatrixF(), Point3F(1, 1, 1), -1.0f);
+   ASSERT_TRUE(firstTimed && lastTimed && firstKept);
+   registry.reset(-1);
+   EXPECT_TRUE(registry.timed().empty() && registry.persistent().empty());
+   for (PFXInstance* expected : {lastTimed, firstTimed, firstKept})
+      EXPECT_EQ(registry.activateEffect(index, 30, true, 0, MatrixF(), Point3F(1, 1, 1), -1.0f), expected);
 }
 
 TEST_F(PFXEffectPoolTest, OnlyTheMainThreadActivatesEffects)
