@@ -41,6 +41,7 @@ public:
    GameTerrainCell cells[kMaxCells * kMaxCells];
 
    GameTerrainCell& cell(S32 i, S32 j) { return cells[i * kMaxCells + j]; }
+   const GameTerrainCell& cell(S32 i, S32 j) const { return cells[i * kMaxCells + j]; }
    bool isUsedCell(S32 i, S32 j) const { return i >= 0 && j >= 0 && i < columns && j < rows; }
 
    /// The cells a segment crosses, in walking order; none for huge or non-numeric coordinates.

@@ -1,6 +1,7 @@
 #include "game/levelgen/editors/levelCollisionCheckEditor.h"
 
 #include "game/ai/pather.h"
+#include "game/display/terrainGridDebug.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -186,6 +187,8 @@ void LevelCollisionCheckEditor::drawCellGrid(TurnState& state)
       const F32 y = y0 + grid->cellSide * F32(j);
       drawer.drawLine(world(Point2F(x0, y)), world(Point2F(x1, y)), kCellGrid);
    }
+   // The grid's own drawing: which walls each cell lists.
+   drawTerrainGridDebug(*grid);
 }
 
 void LevelCollisionCheckEditor::drawSegmentHits(TurnState& state)

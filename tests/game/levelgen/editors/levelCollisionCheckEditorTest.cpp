@@ -10,10 +10,14 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/world/gameTerrain.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/primBuilder.h"
+#include "gfx/recordingDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace LevelCollisionCheckEditorTest
@@ -150,6 +154,38 @@ TEST_F(CollisionEditor, SegmentCastDrawsEachHitWithItsNormal)
    queued = renderOnce();
    EXPECT_EQ(count(queued, DebugDrawer::Box, 0, 255, 0), 0);
    EXPECT_EQ(count(queued, DebugDrawer::Line, 255, 0, 0), 1);
+}
+
+// With a device the grid modes also draw the grid's own picture: one red line list at alpha 0.4
+// holding a cross for every used cell and a line to each wall a cell lists.
+TEST_F(CollisionEditor, GridModesDrawTheCellsWallLinksWithADevice)
+{
+   const GameTerrainGrid* grid = manager->getTurnState()->terrain->grid;
+   ASSERT_NE(grid, nullptr);
+   U32 points = 0;
+   for (S32 i = 0; i < grid->columns; i++)
+      for (S32 j = 0; j < grid->rows; j++)
+         points += 4 + 2 * grid->cell(i, j).walls.size();
+   ASSERT_GT(points, 4u * U32(grid->columns * grid->rows));
+   LevelElementEditor::setActiveEditor(editor);
+   for (S32 mode : {0, 1, 2, 3})
+   {
+      GFXTest::RecordingDevice device;
+      editor->setDebugMode(mode);
+      renderOnce();
+      U32 drawn = 0;
+      for (const GFXTest::RecordingDevice::Draw& draw : device.draws)
+      {
+         GFXVertexPCT first;
+         if (draw.type != GFXLineList || draw.vertices.size() < sizeof(first))
+            continue;
+         std::memcpy(&first, draw.vertices.data(), sizeof(first));
+         if (first.color.packed == GFXVertexColor(ColorI(255, 0, 0, 102)).packed)
+            drawn += draw.primitiveCount * 2;
+      }
+      EXPECT_EQ(drawn, mode == 3 ? 0u : points) << mode;
+   }
+   ImmediatePrim::setColorI(ColorI(255, 255, 255, 255));
 }
 
 TEST_F(CollisionEditor, TerrainCellShowsItsBoxAndTheWallsUnderThePoint)
