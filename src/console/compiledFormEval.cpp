@@ -5443,13 +5443,22 @@ template<bool Finds>
          return false;
       if (argument < bound)
       {
-         // A short text a variable holds itself is copied whole.
+         // A short text a variable holds itself binds as its whole number (its object found by
+         // that number), or is copied whole.
          if (held && text)
          {
             resetName(parameter, *names, emptyText);
-            clearValue(parameter);
-            if (!parameter->setFreshTextOf(*held))
-               bindText(parameter, text);
+            if (bindsAsWhole(text, &whole))
+            {
+               storeWholePlain(parameter, whole);
+               text = nullptr;
+            }
+            else
+            {
+               clearValue(parameter);
+               if (!parameter->setFreshTextOf(*held))
+                  bindText(parameter, text);
+            }
             parameter++;
             names++;
          }

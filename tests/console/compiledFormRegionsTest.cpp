@@ -1253,6 +1253,11 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterprete
         "lcWord(%t[%i % 8]); %n = %n + lcTwice(%t[%i % 8]); %v = %v + lcApply(%t[%i % 8], %i, 2) + "
         "lcApply(%l, %i, 3); }",
         "%w SPC %n SPC %v"},
+       // Number texts held so: those "%d" writes bind as their numbers, the others as texts.
+       {"%t[0] = \"007\"; %t[1] = \"-3\"; %t[2] = \"1.5\"; %t[3] = \"12abc\"; %t[4] = \"-0\"; "
+        "%t[5] = \"2147483648\"; %t[6] = \"0\"; %l = 41; for (%i = 0; %i < 21; %i++) { %w = %w @ "
+        "lcWord(%t[%i % 7]); %n = %n + lcTwice(%t[%i % 7]); %v = %v @ lcWord(%l); }",
+        "%w SPC %n SPC %v"},
        // The callee is defined again inside the loop as one that prints, then as it was.
        {"for (%i = 0; %i < 14; %i++) { %x = %x + lcTwice(%i); if (%i == 5) eval(\"function lcTwice(%x) { "
         "echo(\\\"t\\\" SPC %x); return %x * 3; }\"); if (%i == 8) eval(\"function lcTwice(%x) { return %x "
