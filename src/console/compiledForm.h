@@ -57,6 +57,9 @@ extern bool sCompiledForm;
 /// Loops entered so far, and runs of whole numeric functions with loops (compiledForm.h):
 /// tests check that their loops ran on an internal code.
 extern U32 sLoopRuns;
+/// Loop runs that readied the loop's instructions anew: tests check that a run on the variables the
+/// last one readied them for keeps what it readied.
+extern U32 sLoopReadyings;
 
 /// What a loop run takes and gives back.
 struct LoopRun
@@ -1156,6 +1159,19 @@ struct Loop : Translated
    std::deque<Dictionary::Entry> fieldTexts;
    /// Where the run that handed a call over to the interpreter goes on (0: at the leave's ip).
    U32 handOver = 0;
+   /// The locals' entries the instructions were last readied for, each with what readying read of
+   /// it (readiedMark), and whether the frame's elements were there: a run on the same ones keeps
+   /// what was readied, but for the views of elements of two indices ('viewsElements'), which each
+   /// run starts without.
+   struct ReadiedLocal
+   {
+      const Dictionary::Entry* entry;
+      U32 mark;
+   };
+   std::vector<ReadiedLocal> readied;
+   bool readiedElements = false;
+   bool isReadied = false;
+   bool viewsElements = false;
    Loop() { called.init(nullptr); }
    ~Loop()
    {

@@ -3052,6 +3052,39 @@ inline Dictionary::Entry* placedLocal(Dictionary::Entry* slot)
    return slot->name && slot->type < 0 ? slot : nullptr;
 }
 
+/// What readying a region's instructions reads of a local's entry (null: not there): that it is
+/// there, constant, watched, bound to a typed value, holding an allocated text.
+inline U32 readiedMark(const Dictionary::Entry* entry)
+{
+   return entry ? 1u | U32(entry->isConstant) << 1 | U32(entry->notify != nullptr) << 2 |
+                      U32(entry->type >= 0) << 3 | U32(!entry->holdsNoAllocatedText()) << 4
+                : 0u;
+}
+
+/// Whether the instructions of 'loop' were last readied for the locals 'entries' as they are now
+/// and for the frame's elements being there as 'elements' is; when not, keeps these as the ones
+/// the instructions are readied for next.
+bool stillReadied(Loop& loop, Dictionary::Entry* const* entries, const Dictionary* elements)
+{
+   const size_t count = loop.locals.size();
+   bool same = loop.isReadied && loop.readiedElements == (elements != nullptr);
+   if (loop.readied.size() != count)
+      loop.readied.assign(count, Loop::ReadiedLocal{nullptr, 0});
+   for (size_t i = 0; i < count; i++)
+   {
+      const U32 mark = readiedMark(entries[i]);
+      Loop::ReadiedLocal& kept = loop.readied[i];
+      if (kept.entry != entries[i] || kept.mark != mark)
+      {
+         same = false;
+         kept = Loop::ReadiedLocal{entries[i], mark};
+      }
+   }
+   loop.isReadied = true;
+   loop.readiedElements = elements != nullptr;
+   return same;
+}
+
 // The handlers' addresses are labels of the evaluator, which lasts: GCC takes a label stored for
 // the run as a local's address.
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
@@ -3235,8 +3268,6 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       // A copy between elements goes through the loop's entry, set as the loop is made.
       if (instruction.destinationLocal != Argument::CalledLocal)
          instruction.destinationEntry = copies ? entries[instruction.destinationLocal] : nullptr;
-      instruction.gridView = GridView{nullptr, 0, 0, 0};
-      instruction.rowView = Dictionary::RowView{};
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
           (copies && !instruction.destinationEntry))
          instruction.address = leave;
@@ -3437,60 +3468,76 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          entries[i] = run->slots && loop->places[i] >= 0 ? placedLocal(run->slots + loop->places[i])
                                                          : run->findLocal(run->context, loop->locals[i]);
       elements = run->elements;
-      for (Instruction& instruction : loop->code)
+      // What the last run readied holds while it was readied for these variables as they are.
+      if (!stillReadied(*loop, entries, elements))
       {
-         prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
-                 isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
-                                                 : nullptr);
-         // A float load of a local element by two locals (`%a[%i, %k]`) first tries its grid.
-         if (instruction.kind == JoinedLoadFloat && instruction.address != &&Leave &&
-             !instruction.joinedGlobal)
-            instruction.address =
-                instruction.sourceIndexForm == IndexLocal && instruction.indexForm == IndexLocal
-                    ? &&GriddedLoadFloat
-                    : &&GriddedLoadFloatByForms;
-         // A copy of an element whose index the words before made takes that index off first; one
-         // by a constant has its index.
-         if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
-             (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
-            instruction.address = &&ComputedElementTextCopy;
-         if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
-             instruction.indexForm == IndexConstant)
-            instruction.address = &&ConstantElementTextCopy;
-         if ((instruction.kind == ElementLoadInt || instruction.kind == ElementLoadFloat) &&
-             instruction.globalBase &&
-             (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
-            instruction.address =
-                instruction.kind == ElementLoadInt ? &&ComputedGlobalLoadInt : &&ComputedGlobalLoadFloat;
-         if (instruction.kind == TextCopy && instruction.address != &&Leave &&
-             (instruction.sourceIndexForm == IndexInt || instruction.sourceIndexForm == IndexFloat))
-            instruction.address = &&ComputedTextCopy;
-         if (instruction.kind == TextCopy && instruction.address != &&Leave && instruction.indexGlobal)
-            instruction.address = &&GlobalIndexedTextCopy;
+         sLoopReadyings++;
+         loop->viewsElements = std::any_of(loop->code.begin(), loop->code.end(),
+                                           [](const Instruction& instruction)
+                                           { return isJoinedKind(instruction.kind); });
+         for (Instruction& instruction : loop->code)
+         {
+            prepare(instruction, entries, sTable[instruction.handler], &&Leave, elements,
+                    isElementKind(instruction.kind) ? sGlobalHandlers[instruction.kind - ElementLoadInt]
+                                                    : nullptr);
+            // A float load of a local element by two locals (`%a[%i, %k]`) first tries its grid.
+            if (instruction.kind == JoinedLoadFloat && instruction.address != &&Leave &&
+                !instruction.joinedGlobal)
+               instruction.address =
+                   instruction.sourceIndexForm == IndexLocal && instruction.indexForm == IndexLocal
+                       ? &&GriddedLoadFloat
+                       : &&GriddedLoadFloatByForms;
+            // A copy of an element whose index the words before made takes that index off first; one
+            // by a constant has its index.
+            if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
+                (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+               instruction.address = &&ComputedElementTextCopy;
+            if (instruction.kind == ElementTextCopy && instruction.address != &&Leave &&
+                instruction.indexForm == IndexConstant)
+               instruction.address = &&ConstantElementTextCopy;
+            if ((instruction.kind == ElementLoadInt || instruction.kind == ElementLoadFloat) &&
+                instruction.globalBase &&
+                (instruction.indexForm == IndexInt || instruction.indexForm == IndexFloat))
+               instruction.address =
+                   instruction.kind == ElementLoadInt ? &&ComputedGlobalLoadInt : &&ComputedGlobalLoadFloat;
+            if (instruction.kind == TextCopy && instruction.address != &&Leave &&
+                (instruction.sourceIndexForm == IndexInt || instruction.sourceIndexForm == IndexFloat))
+               instruction.address = &&ComputedTextCopy;
+            if (instruction.kind == TextCopy && instruction.address != &&Leave && instruction.indexGlobal)
+               instruction.address = &&GlobalIndexedTextCopy;
+         }
+         // A nested call leaves before it is made when the call around it, or the number work
+         // between, would leave (the last first: a call nested in a nested call leaves with it); a
+         // join that makes calls before any of its instructions would.
+         for (auto instruction = loop->code.rbegin();
+              loop->makesCallsAfterCalls && instruction != loop->code.rend(); ++instruction)
+            if (instruction->kind == Invoke && instruction->conversion == ToArgument)
+               for (const Instruction* after = &*instruction + 1; after <= instruction->callState->outer;
+                    after++)
+                  if (after->address == &&Leave)
+                     instruction->address = &&Leave;
+         for (Instruction& instruction : loop->code)
+         {
+            if (!loop->makesCallsAfterCalls)
+               break;
+            if (instruction.callingJoin)
+               for (const Instruction* after = &instruction;; after++)
+               {
+                  if (after->address == &&Leave)
+                     instruction.address = &&Leave;
+                  if (after->kind == JoinPart && after->joinEnds)
+                     break;
+               }
+         }
       }
-      // A nested call leaves before it is made when the call around it, or the number work
-      // between, would leave (the last first: a call nested in a nested call leaves with it); a
-      // join that makes calls before any of its instructions would.
-      for (auto instruction = loop->code.rbegin();
-           loop->makesCallsAfterCalls && instruction != loop->code.rend(); ++instruction)
-         if (instruction->kind == Invoke && instruction->conversion == ToArgument)
-            for (const Instruction* after = &*instruction + 1; after <= instruction->callState->outer;
-                 after++)
-               if (after->address == &&Leave)
-                  instruction->address = &&Leave;
-      for (Instruction& instruction : loop->code)
-      {
-         if (!loop->makesCallsAfterCalls)
-            break;
-         if (instruction.callingJoin)
-            for (const Instruction* after = &instruction;; after++)
-            {
-               if (after->address == &&Leave)
-                  instruction.address = &&Leave;
-               if (after->kind == JoinPart && after->joinEnds)
-                  break;
-            }
-      }
+      // Each run starts without views of elements of two indices.
+      for (auto instruction = loop->code.begin(); loop->viewsElements && instruction != loop->code.end();
+           ++instruction)
+         if (isJoinedKind(instruction->kind))
+         {
+            instruction->gridView = GridView{nullptr, 0, 0, 0};
+            instruction->rowView = Dictionary::RowView{};
+         }
       globals = gEvalState.globalVars.globalArrays();
       code = loop->code.data();
       loop->turns = 0;
@@ -5396,13 +5443,22 @@ template<bool Finds>
          return false;
       if (argument < bound)
       {
-         // A short text a variable holds itself is copied whole.
+         // A short text a variable holds itself binds as its whole number (its object found by
+         // that number), or is copied whole.
          if (held && text)
          {
             resetName(parameter, *names, emptyText);
-            clearValue(parameter);
-            if (!parameter->setFreshTextOf(*held))
-               bindText(parameter, text);
+            if (bindsAsWhole(text, &whole))
+            {
+               storeWholePlain(parameter, whole);
+               text = nullptr;
+            }
+            else
+            {
+               clearValue(parameter);
+               if (!parameter->setFreshTextOf(*held))
+                  bindText(parameter, text);
+            }
             parameter++;
             names++;
          }

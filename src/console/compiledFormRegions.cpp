@@ -707,6 +707,7 @@ RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, 
 
 bool sCompiledForm = true;
 U32 sLoopRuns = 0;
+U32 sLoopReadyings = 0;
 
 namespace
 {

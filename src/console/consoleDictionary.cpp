@@ -426,12 +426,12 @@ void Dictionary::Entry::setFreshText(const char* text)
 
 bool Dictionary::Entry::setFreshTextOf(const Entry& source)
 {
-   if (source.type != TypeInternalString || source.textBuffer != source.inlineText ||
-       !startsWithNoNumber(source.inlineText))
+   if (source.type != TypeInternalString || source.textBuffer != source.inlineText)
       return false;
+   // A text's entry keeps the numbers read from it.
    std::memcpy(inlineText, source.inlineText, InlineTextSize);
-   fval = 0.0f;
-   ival = 0;
+   fval = source.fval;
+   ival = source.ival;
    type = TypeInternalString;
    textBuffer = inlineText;
    bufferLen = InlineTextSize;

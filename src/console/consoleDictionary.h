@@ -104,8 +104,8 @@ public:
       /// setStringValue for an entry just made (a plain variable holding nothing, neither constant
       /// nor watched): a short text that reads as no number is copied into the entry in one pass.
       void setFreshText(const char* text);
-      /// setFreshText of the text 'source' holds in itself when that text reads as no number: the
-      /// whole of its inline text copied at once. False, with nothing done, otherwise.
+      /// setFreshText of the text 'source' holds in itself: the whole of its inline text copied at
+      /// once, with the numbers read from it. False, with nothing done, otherwise.
       bool setFreshTextOf(const Entry& source);
       void storeInt(S32 value);
       void storeFloat(F32 value);

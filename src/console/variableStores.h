@@ -258,10 +258,17 @@ inline void bindArgument(Dictionary::Entry* entry, const char* text)
 }
 
 /// bindArgument for an entry made just now, which is a plain variable with no text of its own.
+/// Whether an argument's text binds as the whole number 'value': the text of a short whole number
+/// as "%d" writes it.
+inline bool bindsAsWhole(const char* text, S32* value)
+{
+   return writesAsInteger(text) && ScriptNumbers::parseShortInteger(text, value);
+}
+
 inline void bindFreshArgument(Dictionary::Entry* entry, const char* text)
 {
    S32 value;
-   if (writesAsInteger(text) && ScriptNumbers::parseShortInteger(text, &value))
+   if (bindsAsWhole(text, &value))
       storeWholePlain(entry, value);
    else
       entry->setFreshText(text);

@@ -235,6 +235,35 @@ TEST_F(ScriptLoopCodeTest, EachRunWorksOnItsOwnFrame)
    EXPECT_EQ(eval("return loopInFrames(6, true);"), "90 324 ");
 }
 
+TEST_F(ScriptLoopCodeTest, ALoopEnteredAgainKeepsWhatItReadiedWhileItsVariablesStay)
+{
+   // getSimTime keeps the functions on the interpreter: each call enters the loop, on a frame at
+   // the place of the last call's.
+   eval("function lcAgain(%v) { getSimTime(); for (%i = 0; %i < 3; %i++) { %t = %i ? %t + %i : %v; } "
+        "return %t; }");
+   eval("function lcAgainMade(%v) { getSimTime(); if (%v) %m = %v; for (%i = 0; %i < 3; %i++) %s += %m; "
+        "return %s; }");
+   // The readyings of a call, whose result is the interpreter's.
+   const auto readyingsOf = [this](const std::string& call)
+   {
+      ScriptMachine::sCompiledForm = false;
+      const std::string plain = eval(call.c_str());
+      ScriptMachine::sCompiledForm = true;
+      const U32 readyings = ScriptMachine::sLoopReadyings;
+      EXPECT_EQ(eval(call.c_str()), plain) << call;
+      return ScriptMachine::sLoopReadyings - readyings;
+   };
+   const U32 runs = ScriptMachine::sLoopRuns;
+   EXPECT_EQ(readyingsOf("return lcAgain(4);"), 1u);
+   EXPECT_EQ(readyingsOf("return lcAgain(4) SPC lcAgain(5) SPC lcAgain(-2.5);"), 0u);
+   EXPECT_EQ(ScriptMachine::sLoopRuns - runs, 4u);
+   // A variable no longer as the last run was readied for: a text too long to live in it, a
+   // variable missing, then made.
+   EXPECT_GT(readyingsOf("return lcAgain(\"123456789012345678901234567890\");"), 0u);
+   EXPECT_EQ(readyingsOf("return lcAgainMade(2);"), 1u);
+   EXPECT_GT(readyingsOf("return lcAgainMade(0) SPC lcAgainMade(3) SPC lcAgainMade(0);"), 0u);
+}
+
 TEST_F(ScriptLoopCodeTest, LogicComparisonsAndJumpsMatchTheInterpreter)
 {
    expectSameOutcome({
@@ -1223,6 +1252,11 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterprete
         "%t[5] = \"Add\"; %t[6] = \"0x10\"; %t[7] = \" 5\"; %l = \"mul\"; for (%i = 0; %i < 24; %i++) { %w = "
         "lcWord(%t[%i % 8]); %n = %n + lcTwice(%t[%i % 8]); %v = %v + lcApply(%t[%i % 8], %i, 2) + "
         "lcApply(%l, %i, 3); }",
+        "%w SPC %n SPC %v"},
+       // Number texts held so: those "%d" writes bind as their numbers, the others as texts.
+       {"%t[0] = \"007\"; %t[1] = \"-3\"; %t[2] = \"1.5\"; %t[3] = \"12abc\"; %t[4] = \"-0\"; "
+        "%t[5] = \"2147483648\"; %t[6] = \"0\"; %l = 41; for (%i = 0; %i < 21; %i++) { %w = %w @ "
+        "lcWord(%t[%i % 7]); %n = %n + lcTwice(%t[%i % 7]); %v = %v @ lcWord(%l); }",
         "%w SPC %n SPC %v"},
        // The callee is defined again inside the loop as one that prints, then as it was.
        {"for (%i = 0; %i < 14; %i++) { %x = %x + lcTwice(%i); if (%i == 5) eval(\"function lcTwice(%x) { "
