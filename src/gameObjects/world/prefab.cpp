@@ -7,11 +7,13 @@
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
+#include "platform/platformFilePaths.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneManager.h"
 #include "sim/netConnection.h"
 
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CO_NETOBJECT_V1(Prefab);
 SIM_REF_TYPE(Prefab);
@@ -59,7 +61,19 @@ void Prefab::initPersistFields()
 
 bool Prefab::setFileField(void* object, void*, const char*, const char* value)
 {
-   static_cast<Prefab*>(static_cast<ConsoleObject*>(object))->setFile(String(value ? value : ""));
+   // A file inside the main script folder, where relative names open files, is kept by its name
+   // relative to it, which means the same file on every machine the prefab reaches. A file outside
+   // keeps the name it was given, as does a volume path such as "game:/...": a name that climbs out
+   // of the folder opens the file only while the working path is that folder.
+   const char* name = value ? value : "";
+   if (name[0])
+   {
+      const char* relative = Platform::relativePathFrom(name);
+      if (relative && relative[0] && std::strncmp(relative, "../", 3) != 0 &&
+          std::strcmp(relative, "..") != 0)
+         name = relative;
+   }
+   static_cast<Prefab*>(static_cast<ConsoleObject*>(object))->setFile(String(name));
    return false;
 }
 

@@ -12,6 +12,7 @@
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/util/journal/process.h"
+#include "platform/platformFilePaths.h"
 #include "scene/sceneManager.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,41 @@ TEST_F(PrefabFileTest, TwoPrefabsOfOneFileReloadWhenItChanges)
    utimensat(AT_FDCWD, native.c_str(), times, 0);
    Process::processEvents();
    EXPECT_EQ(second->childCount(), 2u);
+}
+
+TEST_F(PrefabFileTest, TheFileNameIsKeptRelativeToTheMainScriptFolder)
+{
+   // The main script folder is the working path of the running game; here the volume's folder.
+   struct MainFolder
+   {
+      const std::string saved = Platform::mainScriptDirectory();
+      explicit MainFolder(const std::string& path) { Platform::setMainScriptDirectory(path.c_str()); }
+      ~MainFolder() { Platform::setMainScriptDirectory(saved.c_str()); }
+   } main(folder.volume.folder().path());
+   folder.write("boxes.cs", kTwoBoxes);
+   struct Case
+   {
+      std::string given;
+      const char* kept;
+      U32 children;
+   };
+   const Case cases[] = {
+       {folder.volume.native("boxes.cs"), "boxes.cs", 2},
+       {folder.volume.native("art/none.cs"), "art/none.cs", 0},
+       // A file outside the folder keeps its full name.
+       {"/nowhere/rocks.cs", "/nowhere/rocks.cs", 0},
+       {folder.file("boxes.cs"), "game:/boxes.cs", 2},
+       {"", "", 0},
+   };
+   for (const Case& test : cases)
+   {
+      ConsoleTest::LevelCapture capture;
+      Prefab* placed = prefab(test.given);
+      ASSERT_NE(placed, nullptr) << test.given;
+      EXPECT_STREQ(placed->getFile().chars(), test.kept) << test.given;
+      EXPECT_EQ(placed->childCount(), test.children) << test.given;
+      placed->deleteObject();
+   }
 }
 
 TEST_F(PrefabFileTest, OnLoadFiresAfterEveryLoadWithTheChildGroup)
