@@ -33,7 +33,7 @@ protected:
                                  .c_str());
    }
    /// A route through the points (stays of the duration), given to the unit and selected at its end.
-   Plan* route(std::initializer_list<Point2F> points, F32 duration = 0.0f)
+   Plan* route(const std::vector<Point2F>& points, F32 duration = 0.0f)
    {
       Plan* plan = givePlan(unit, {});
       const Point2F* previous = nullptr;
@@ -197,6 +197,46 @@ TEST_F(PlanWaypoints, DeletingTheLastWaypointStepsBackToTheUnitsExecution)
    editor.selected.unitId = -1;
    EXPECT_FALSE(editor.deleteLastWaypoint());
    EXPECT_EQ(loose->edges.size(), 1u);
+}
+
+// Clearing the plan takes its waypoints back to the unit's start, twenty at most per call, and
+// then has the overlap of the units shown again; during a drag or with most orders off it does
+// nothing.
+TEST_F(PlanWaypoints, ClearingThePlanTakesBackTwentyWaypointsAtMost)
+{
+   struct Row
+   {
+      const char* what;
+      U32 waypoints;
+      bool dragging;
+      bool ordersOff;
+      size_t left;
+   };
+   const Row rows[] = {
+       {"a short plan goes back to its start", 3, false, false, 1},
+       {"a long plan keeps all but twenty", 25, false, false, 5},
+       {"refused during a drag", 3, true, false, 3},
+       {"refused with most orders off", 3, false, true, 3},
+   };
+   PlanEditor& editor = PlanEditor::get();
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      std::vector<Point2F> points;
+      for (U32 i = 0; i < row.waypoints; i++)
+         points.push_back(Point2F(100.0f + 10.0f * F32(i), 100.0f));
+      Plan* plan = route(points);
+      log();
+      editor.selectedThisDrag = row.dragging;
+      manager->disableMostOrders = row.ordersOff;
+      Con::evaluateScript("cClearThisPlan();");
+      editor.selectedThisDrag = false;
+      manager->disableMostOrders = false;
+      EXPECT_EQ(waypoints(plan).size(), row.left);
+      EXPECT_EQ(plan->findMalformation(), nullptr);
+      const bool cleared = !row.dragging && !row.ordersOff;
+      EXPECT_EQ(log().find("updateUnitsOverlap()") != std::string::npos, cleared);
+   }
 }
 
 TEST_F(PlanWaypoints, LayerCommandsStepThroughTheLayers)
