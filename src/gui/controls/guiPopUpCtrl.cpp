@@ -718,6 +718,25 @@ bool GuiPopUpMenuBase::onKeyDown(const GuiInputEvent& event)
    return GuiControl::onKeyDown(event);
 }
 
+S32 GuiPopUpMenuBase::textStartX(S32 alignment, S32 width, bool bitmapBorders, S32 capWidth, S32 textWidth,
+                                  S32 textOffsetX)
+{
+   if (!bitmapBorders)
+      capWidth = 0;
+   switch (alignment)
+   {
+   case RightJustify:
+      return width - capWidth - textWidth;
+   case CenterJustify:
+      return (width - capWidth - textWidth) / 2;
+   default:
+      if (textWidth <= width)
+         return textOffsetX;
+      // The cap holds the arrow where there are bitmap borders.
+      return width - textWidth - (bitmapBorders ? capWidth : 12);
+   }
+}
+
 void GuiPopUpMenuBase::renderControlText(const RectI& bounds, bool bitmapBorders)
 {
    GFXDrawUtil* draw = drawUtil();
@@ -727,19 +746,7 @@ void GuiPopUpMenuBase::renderControlText(const RectI& bounds, bool bitmapBorders
    const S32 capWidth = bitmapBorders ? mProfile->bitmapArrayRect(2).extent.x : 0;
    const S32 width = bounds.extent.x;
    const S32 textWidth = S32(font->textWidth(mDisplayText));
-   S32 tx = 0;
-   switch (mProfile->mAlignment)
-   {
-   case RightJustify:
-      tx = width - capWidth - textWidth;
-      break;
-   case CenterJustify:
-      tx = (width - capWidth - textWidth) / 2;
-      break;
-   default:
-      tx = textWidth > width ? width - capWidth - textWidth - 12 : mProfile->mTextOffset.x;
-      break;
-   }
+   S32 tx = textStartX(mProfile->mAlignment, width, bitmapBorders, capWidth, textWidth, mProfile->mTextOffset.x);
    const S32 ty = (bounds.extent.y - S32(font->getHeight())) / 2;
    if (mSelIndex >= 0 && mSelIndex < size() && mEntries[size_t(mSelIndex)].usesColorBox)
    {

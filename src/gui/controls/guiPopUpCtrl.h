@@ -68,6 +68,13 @@ public:
    /// The most bytes of an entry's text.
    static constexpr U32 kMaxEntryBytes = 255;
 
+   /// Where the closed control's text starts across it, for the profile's alignment, the control's
+   /// width, whether it has bitmap borders and their right cap's width, the text's width and the
+   /// text offset. A left-aligned text wider than the control ends before the cap, or without
+   /// bitmap borders before the arrow's 12 pixels.
+   static S32 textStartX(S32 alignment, S32 width, bool bitmapBorders, S32 capWidth, S32 textWidth,
+                         S32 textOffsetX);
+
    struct PopUpEntry
    {
       String text;

@@ -113,6 +113,31 @@ TEST_F(GuiPopUpTest, EntriesTextsIdsAndColourBoxes)
    EXPECT_EQ(std::string(menu->getTextById(50)).size(), 255u);
 }
 
+TEST(GuiPopUpText, WhereTheClosedControlsTextStarts)
+{
+   // A 100-wide control, a right cap 10 wide where there are bitmap borders, a text offset of 4.
+   struct Case
+   {
+      S32 alignment;
+      bool bitmapBorders;
+      S32 textWidth;
+      S32 start;
+   } cases[] = {
+       {LeftJustify, false, 60, 4},
+       {LeftJustify, true, 60, 4},
+       // Wider than the control: it ends 12 pixels short of the edge, or at the cap.
+       {LeftJustify, false, 130, 100 - 130 - 12},
+       {LeftJustify, true, 130, 100 - 10 - 130},
+       {RightJustify, false, 60, 40},
+       {RightJustify, true, 60, 30},
+       {CenterJustify, false, 60, 20},
+       {CenterJustify, true, 60, 15},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(GuiPopUpMenuBase::textStartX(c.alignment, 100, c.bitmapBorders, 10, c.textWidth, 4), c.start)
+          << "alignment " << c.alignment << ", borders " << c.bitmapBorders << ", text " << c.textWidth;
+}
+
 TEST_F(GuiPopUpTest, RemovingEntriesMovesTheSelectionAndClearKeepsTheSchemes)
 {
    GuiPopUpMenuBase* menu = makeMenu("GuiPopUpMenuCtrl", "extent = \"100 20\";", entries(4));
