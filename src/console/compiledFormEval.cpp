@@ -5653,7 +5653,7 @@ RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* it
    if (!state.callee.function)
    {
       if (state.reading && state.readingAt == Namespace::changeCount())
-         return callReadingFromRegion(at, ints, floats, itop, ftop, run);
+         return state.readingCall(at, ints, floats, itop, ftop, run);
       return invokeFromRegion(at, ints, floats, itop, ftop, run);
    }
    return callKnownOrInvoke(at, ints, floats, itop, ftop, run);

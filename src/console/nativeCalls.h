@@ -33,7 +33,8 @@ struct NativeResult
 
 /// Calls the native function 'entry' on 'object' with 'argc' texts. A null text comes back as the
 /// empty text; an entry of another kind gives the empty text without a call.
-inline NativeResult callNative(const NamespaceEntry& entry, SimObject* object, S32 argc, const char** argv)
+[[gnu::always_inline]] inline NativeResult callNative(const NamespaceEntry& entry, SimObject* object,
+                                                      S32 argc, const char** argv)
 {
    NativeResult result;
    switch (entry.mType)
