@@ -1325,9 +1325,12 @@ __attribute__((noinline)) void bindIntText(Dictionary::Entry* entry, S32 value)
    bindText(entry, text);
 }
 
-/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG).
+/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG): a short text it holds itself is
+/// copied whole.
 __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dictionary::Entry* local)
 {
+   if (entry->setFreshTextOf(*local))
+      return;
    char text[ScriptNumbers::TextSize];
    bindText(entry, localResult(local).textIn(text));
 }
