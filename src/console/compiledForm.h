@@ -1200,9 +1200,10 @@ const U32 MaxLocals = 64;
 
 /// A text index that joins into the name of a whole number's element (a number passed or copied as
 /// its text): as the interpreter's selection reads it.
-inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
+[[gnu::always_inline]] inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
 {
    return local->type == Dictionary::Entry::TypeInternalString && local->textBuffer &&
+          ScriptNumbers::mayBeWholeIndexText(local->textBuffer) &&
           ScriptNumbers::isWholeIndexText(local->textBuffer, index);
 }
 
