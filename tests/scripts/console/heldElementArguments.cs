@@ -3,19 +3,19 @@
 // in the element itself, long ones, texts that read as numbers or may, the empty text), and a
 // parameter changed in the callee leaves the element as it was.
 
-function describe(% i, % text)
+function describe(%i, %text)
 {
-   % line = % i SPC "[" @ % text @ "]" SPC(% text + 0) SPC strlen(% text);
-   % text = "changed";
-   return % line;
+   %line = %i SPC "[" @ %text @ "]" SPC (%text + 0) SPC strlen(%text);
+   %text = "changed";
+   return %line;
 }
 
-function bindAll(% count)
+function bindAll(%count)
 {
-   % out = "";
-   for (% i = 0; % i < % count; % i++)
-      % out = describe(% i, $held[% i]);
-   return % out;
+   %out = "";
+   for (%i = 0; %i < %count; %i++)
+      %out = describe(%i, $held[%i]);
+   return %out;
 }
 
 $held[0] = "kalomi";
@@ -28,11 +28,11 @@ $held[6] = "";
 $held[7] = "07";
 $held[8] = "nan";
 $held[9] = "x";
-for (% round = 0; % round < 3; % round++)
-   for (% k = 0; % k < 10; % k++)
-      % last = bindAll(% k + 1);
-for (% k = 0; % k < 10; % k++)
-   echo(describe(% k, $held[% k]));
+for (%round = 0; %round < 3; %round++)
+   for (%k = 0; %k < 10; %k++)
+      %last = bindAll(%k + 1);
+for (%k = 0; %k < 10; %k++)
+   echo(describe(%k, $held[%k]));
 echo("after" SPC $held[0] SPC $held[5]);
-echo(% last);
+echo(%last);
 quit();
