@@ -206,7 +206,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
    written.text = nullptr;
    constexpr U32 TakesNumbers = 1u << ToLocal | 1u << ToArgument | 1u << ToInt | 1u << ToFloat;
    written.wordWanted = entry->mReadsTextsOnly && (TakesNumbers >> at.conversion & 1);
-   const NativeResult result = callNative(*entry, object, S32(argc), argv);
+   const NativeResult result = callNativeInPlace(*entry, object, S32(argc), argv);
    written.wordWanted = false;
    if (result.kind == NativeResult::Nothing)
    {
