@@ -1063,6 +1063,12 @@ struct RegionCallee
    bool kindsBound = false;
 };
 
+enum RegionCall : U8;
+
+/// A region's way of making its call 'at' (see invokeFromRegion).
+using RegionCaller = RegionCall (*)(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                    const LoopRun& run);
+
 /// A translated region's call: the function it found last, and what the run under way hands over.
 struct CallState
 {
@@ -1106,10 +1112,11 @@ struct CallState
    /// A call of a native function that only reads its arguments and runs no script
    /// (NamespaceEntry::mReadsTextsOnly), found callable under the namespaces' change count
    /// 'readingAt' (a method's in the namespace 'readingScope' of its object): while that holds,
-   /// the call takes callReadingFromRegion, without the finds and checks of invokeFromRegion.
-   /// 'readsWord': a getWord whose written word may be taken without the call (see
-   /// takeWrittenWord).
+   /// the call takes 'readingCall' (a plain function's or a method's lean path, chosen as the
+   /// verdict is kept), without the finds and checks of invokeFromRegion. 'readsWord': a getWord
+   /// whose written word may be taken without the call (see takeWrittenWord).
    const NamespaceEntry* reading = nullptr;
+   RegionCaller readingCall = nullptr;
    U32 readingAt = 0;
    const Namespace* readingScope = nullptr;
    bool readsWord = false;
@@ -1209,9 +1216,10 @@ const U32 MaxLocals = 64;
 
 /// A text index that joins into the name of a whole number's element (a number passed or copied as
 /// its text): as the interpreter's selection reads it.
-inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
+[[gnu::always_inline]] inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
 {
    return local->type == Dictionary::Entry::TypeInternalString && local->textBuffer &&
+          ScriptNumbers::mayBeWholeIndexText(local->textBuffer) &&
           ScriptNumbers::isWholeIndexText(local->textBuffer, index);
 }
 
@@ -1455,9 +1463,12 @@ void joinCallText(const char* text, bool starts);
 RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                             const LoopRun& run);
 
-/// invokeFromRegion of a call whose reading native function still holds (CallState::reading).
+/// invokeFromRegion of a plain function's call whose reading native function still holds
+/// (CallState::reading), and of a method's (compiledFormRegions.cpp).
 RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                                  const LoopRun& run);
+RegionCall callReadingMethodFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                       const LoopRun& run);
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'

@@ -1143,7 +1143,9 @@ struct CalledArgument
 {
    Result result;
    std::string text;
+   /// A text that stays where it is until the call starts, and the variable holding it.
    const char* held = nullptr;
+   const Dictionary::Entry* heldBy = nullptr;
 
    /// The kept text (a number's written into 'buffer', ScriptNumbers::TextSize bytes).
    const char* textIn(char* buffer) const
@@ -1325,9 +1327,12 @@ __attribute__((noinline)) void bindIntText(Dictionary::Entry* entry, S32 value)
    bindText(entry, text);
 }
 
-/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG).
+/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG): a short text it holds itself is
+/// copied whole.
 __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dictionary::Entry* local)
 {
+   if (entry->setFreshTextOf(*local))
+      return;
    char text[ScriptNumbers::TextSize];
    bindText(entry, localResult(local).textIn(text));
 }
@@ -1343,13 +1348,15 @@ __attribute__((noinline)) void keepCalledArgument(const Result& result)
    CalledArgument& kept = sCalled[sCalledTop++];
    kept.result = result;
    kept.held = nullptr;
+   kept.heldBy = nullptr;
    if (result.form == Result::Text)
       kept.text.assign(result.text);
 }
 
-/// keepCalledArgument of a text that stays where it is until the call starts.
-inline void keepHeld(const char* text)
+/// keepCalledArgument of the text of 'variable', which stays where it is until the call starts.
+inline void keepHeld(const Dictionary::Entry* variable)
 {
+   const char* const text = variable->textBuffer;
    if (__builtin_expect(sCalledTop == sCalledSize, 0))
    {
       keepCalledArgument(Result::ofText(text));
@@ -1358,6 +1365,7 @@ inline void keepHeld(const char* text)
    CalledArgument& kept = sCalled[sCalledTop++];
    kept.result = Result::ofText(text);
    kept.held = text;
+   kept.heldBy = variable;
 }
 
 /// keepCalledArgument with a number's result put straight into a place kept before; only a text
@@ -1409,9 +1417,13 @@ __attribute__((noinline)) void copyBareElement(Dictionary::Entry* local, const D
                    : Result::ofNumber(F64(elementFloat(element.bits)), Dictionary::Entry::TextPrecision));
 }
 
-/// A kept result as an argument: bound as its text binds.
+/// A kept result as an argument: bound as its text binds (a short text a variable holds itself
+/// copied whole).
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
+   if (kept.result.form == Result::Text && kept.heldBy && kept.held == kept.heldBy->textBuffer &&
+       entry->setFreshTextOf(*kept.heldBy))
+      return;
    char text[ScriptNumbers::TextSize];
    bindText(entry, kept.textIn(text));
 }
@@ -4890,7 +4902,7 @@ HeldElementArgument:
    {
       variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
       if (variable && variable->type == Dictionary::Entry::TypeInternalString && variable->textBuffer)
-         keepHeld(variable->textBuffer);
+         keepHeld(variable);
       else
          keepCalled(variable ? localResult(variable) : Result::ofText(""));
    }
@@ -5709,7 +5721,7 @@ RegionCall callFromRegion(const Instruction& at, S64* ints, F64* floats, U32* it
    if (!state.callee.function)
    {
       if (state.reading && state.readingAt == Namespace::changeCount())
-         return callReadingFromRegion(at, ints, floats, itop, ftop, run);
+         return state.readingCall(at, ints, floats, itop, ftop, run);
       return invokeFromRegion(at, ints, floats, itop, ftop, run);
    }
    return callKnownOrInvoke(at, ints, floats, itop, ftop, run);

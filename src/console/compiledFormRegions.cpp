@@ -136,7 +136,7 @@ bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
 
 /// The value of an object's id text, digits without a leading zero below the whole arguments'
 /// limit (as "%d" writes the id): most nested calls' results. False for any other text.
-inline bool idTextValue(const char* text, S32* value)
+[[gnu::always_inline]] inline bool idTextValue(const char* text, S32* value)
 {
    U32 result = U8(text[0]) - U32('0');
    if (result > 9 || (result == 0 && text[1]))
@@ -182,10 +182,12 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
 [[gnu::always_inline]] inline void storeCalledResult(const Instruction& at, const NamespaceEntry* entry,
                                                      const char* returned)
 {
+   // idTextValue takes every whole number's text but a negative one's.
    S32 whole;
    if (idTextValue(returned, &whole) ||
-       (writesAsInteger(returned) && ScriptNumbers::parseShortInteger(returned, &whole) &&
-        whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit))
+       (returned[0] == '-' && writesAsInteger(returned) &&
+        ScriptNumbers::parseShortInteger(returned, &whole) && whole > -StringStack::WholeArgumentLimit &&
+        whole < StringStack::WholeArgumentLimit))
       storeWholePlain(at.entry, whole);
    else
       storeResultText(at.entry, entry, returned);
@@ -204,7 +206,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
    written.text = nullptr;
    constexpr U32 TakesNumbers = 1u << ToLocal | 1u << ToArgument | 1u << ToInt | 1u << ToFloat;
    written.wordWanted = entry->mReadsTextsOnly && (TakesNumbers >> at.conversion & 1);
-   const NativeResult result = callNative(*entry, object, S32(argc), argv);
+   const NativeResult result = callNativeInPlace(*entry, object, S32(argc), argv);
    written.wordWanted = false;
    if (result.kind == NativeResult::Nothing)
    {
@@ -234,7 +236,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
        at.conversion != ToJoin)
       return;
    char text[ScriptNumbers::TextSize];
-   const char* returned = nativeText(result, text);
+   const char* returned = result.kind == NativeResult::Text ? result.text : nativeText(result, text);
    if (at.conversion == ToJoin)
    {
       joinCallText(returned, at.joinStarts);
@@ -271,8 +273,12 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
 /// into the slot's buffer each call, as the interpreter writes each call's arguments: a native
 /// function is handed texts it may write into, none handed over again, nor the small numbers'
 /// table itself.
-[[gnu::always_inline]] inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole)
+[[gnu::always_inline]] inline const char* nativeWholeText(CallState& state, U32 slot, S32 whole,
+                                                          bool readsOnly)
 {
+   // A function that only reads its texts takes a small number's kept text itself.
+   if (readsOnly && U32(whole) < ScriptNumbers::SmallWholeCount)
+      return ScriptNumbers::smallWholeText(U32(whole));
    char* const buffer = state.nativeTexts[slot];
    if (U32(whole) < ScriptNumbers::SmallWholeCount)
       std::memcpy(buffer, ScriptNumbers::smallWholeText(U32(whole)), ScriptNumbers::SmallWholeSize);
@@ -288,7 +294,7 @@ inline const char* nativeArgumentText(CallState& state, U32 slot, S32 whole, con
                                       const char* buffer, bool readsOnly)
 {
    if (!text)
-      return nativeWholeText(state, slot, whole);
+      return nativeWholeText(state, slot, whole, readsOnly);
    if (text == buffer || readsOnly)
       return text;
    // Another text is copied, as the interpreter copies each argument: the call may run script that
@@ -373,14 +379,19 @@ __attribute__((noinline)) bool takeWrittenWord(const Instruction& at, S64* ints,
       S32 whole = 0;
       if (argument.form == Argument::Local && localWhole(local, &whole))
       {
-         texts[i] = nativeWholeText(state, i, whole);
+         texts[i] = nativeWholeText(state, i, whole, readsOnly);
          continue;
       }
-      // Most of a reading function's arguments: a variable's own text.
+      // Most of a reading function's arguments: a variable's own text, or a constant.
       if (readsOnly && argument.form == Argument::Local &&
           local->type == Dictionary::Entry::TypeInternalString)
       {
          texts[i] = local->textBuffer;
+         continue;
+      }
+      if (argument.form == Argument::Whole)
+      {
+         texts[i] = nativeWholeText(state, i, argument.whole, readsOnly);
          continue;
       }
       const char* text = nullptr;
@@ -405,10 +416,10 @@ inline bool takesWrittenWord(const Instruction& at, const NamespaceEntry* entry)
 }
 
 /// Lets the region's call 'at' of the native function 'entry', found callable under the namespaces'
-/// 'changeCount', take callReadingFromRegion from now on when it may: a call of one that only reads
-/// its arguments (and a method's object) and runs no script, for any script running. A plain
+/// 'changeCount', take the lean path from now on when it may: a call of one that only reads its
+/// arguments (and a method's object) and runs no script, for any script running. A plain
 /// function's find depends on the namespaces alone; a method's on its object's namespace as well,
-/// 'object's here, which the call's object must have.
+/// 'object's here, which the call's object must have: the site's kind picks the path once here.
 inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 changeCount,
                         const SimObject* object)
 {
@@ -417,6 +428,7 @@ inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 
    if ((kind != CallFunction && kind != CallMethod) || !entry->mReadsTextsOnly || entry->mToolOnly)
       return;
    state.reading = entry;
+   state.readingCall = kind == CallMethod ? callReadingMethodFromRegion : callReadingFromRegion;
    state.readingAt = changeCount;
    state.readingScope = kind == CallMethod ? object->getNamespace() : nullptr;
    state.readsWord = takesWrittenWord(at, entry);
@@ -675,32 +687,39 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
                                *ftop - at.floatArguments, itop, ftop, run);
 }
 
+/// The lean path of a plain function's call whose reading native function still holds
+/// (CallState::reading): the function runs no script and changes nothing a known callee or an
+/// object's find depends on (as in a whole run's call of it), so the stretch goes on.
 RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                                  const LoopRun& run)
 {
-   // The function runs no script and changes nothing a known callee or an object's find depends
-   // on (as in a whole run's call of it): the stretch goes on.
    CallState& state = *at.callState;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
    if (__builtin_expect(state.readsWord, 0) &&
        takeWrittenWord(at, ints, floats, intTop, floatTop, itop, ftop, run))
       return CallMade;
+   if (!nativeArguments(at, state, 1, ints, floats, *itop, *ftop, run, true))
+      return CallRefused;
+   return makeNativeCall(at, state.reading, nullptr, ints, floats, intTop, floatTop, itop, ftop, run);
+}
+
+/// callReadingFromRegion of a method's call: the method holds for an object of the namespace it
+/// was found in, whose calls are not routed elsewhere; the general path finds it for others.
+RegionCall callReadingMethodFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
+                                       const LoopRun& run)
+{
+   CallState& state = *at.callState;
+   const U32 intTop = *itop - at.intArguments;
+   const U32 floatTop = *ftop - at.floatArguments;
    SimObject* object = nullptr;
-   U32 first = 1;
-   if (at.callSite->kind == CallMethod)
-   {
-      // The method holds for an object of the namespace it was found in, whose calls are not
-      // routed elsewhere; the general path finds it for others.
-      S32 whole = 0;
-      const char* text = nullptr;
-      if (!methodCallObject(at, ints, floats, *itop, *ftop, run, &whole, &text, &object) || !object ||
-          object->getNamespace() != state.readingScope || routedToComponents(object, at.callSite->name))
-         return invokeFromRegion(at, ints, floats, itop, ftop, run);
-      state.nativeArgv[1] = nativeArgumentText(state, 1, whole, text, state.wholeTexts[1], true);
-      first = 2;
-   }
-   if (!nativeArguments(at, state, first, ints, floats, *itop, *ftop, run, true))
+   S32 whole = 0;
+   const char* text = nullptr;
+   if (!methodCallObject(at, ints, floats, *itop, *ftop, run, &whole, &text, &object) || !object ||
+       object->getNamespace() != state.readingScope || routedToComponents(object, at.callSite->name))
+      return invokeFromRegion(at, ints, floats, itop, ftop, run);
+   state.nativeArgv[1] = nativeArgumentText(state, 1, whole, text, state.wholeTexts[1], true);
+   if (!nativeArguments(at, state, 2, ints, floats, *itop, *ftop, run, true))
       return CallRefused;
    return makeNativeCall(at, state.reading, object, ints, floats, intTop, floatTop, itop, ftop, run);
 }

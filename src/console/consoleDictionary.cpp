@@ -404,15 +404,10 @@ void Dictionary::Entry::setFreshText(const char* text)
 {
    if (text && startsWithNoNumber(text))
    {
-      U32 length = 0;
-      while (length < InlineTextSize && text[length])
-      {
-         inlineText[length] = text[length];
-         length++;
-      }
+      const U32 length = U32(strnlen(text, InlineTextSize));
       if (length < InlineTextSize)
       {
-         inlineText[length] = 0;
+         std::memcpy(inlineText, text, length + 1);
          fval = 0.0f;
          ival = 0;
          type = TypeInternalString;

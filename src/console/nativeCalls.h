@@ -32,8 +32,10 @@ struct NativeResult
 };
 
 /// Calls the native function 'entry' on 'object' with 'argc' texts. A null text comes back as the
-/// empty text; an entry of another kind gives the empty text without a call.
-inline NativeResult callNative(const NamespaceEntry& entry, SimObject* object, S32 argc, const char** argv)
+/// empty text; an entry of another kind gives the empty text without a call. Made in place
+/// wherever it is called (the loop code's lean calls); callNative leaves that to the compiler.
+[[gnu::always_inline]] inline NativeResult callNativeInPlace(const NamespaceEntry& entry, SimObject* object,
+                                                             S32 argc, const char** argv)
 {
    NativeResult result;
    switch (entry.mType)
@@ -63,6 +65,11 @@ inline NativeResult callNative(const NamespaceEntry& entry, SimObject* object, S
       break;
    }
    return result;
+}
+
+inline NativeResult callNative(const NamespaceEntry& entry, SimObject* object, S32 argc, const char** argv)
+{
+   return callNativeInPlace(entry, object, argc, argv);
 }
 
 /// A result read by STRING_TO_INT: an integer zero-extended as a whole number's text reads, a

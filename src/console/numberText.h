@@ -208,6 +208,14 @@ inline bool isWholeIndexText(const char* text, S32* value)
    return !(text[text[0] == '-'] == '0' && text[1]) && parseShortInteger(text, value);
 }
 
+/// False for a text isWholeIndexText refuses by its first characters (most keys and names), at
+/// the cost of a test; true for any other.
+[[gnu::always_inline]] inline bool mayBeWholeIndexText(const char* text)
+{
+   const char first = text[text[0] == '-'];
+   return first >= '0' && first <= '9';
+}
+
 /// strtoll(text, 0, 10): the base-10 integer at the front of the text after white space and a
 /// sign, 0 without one. Up to 18 digits are read here, longer numbers (which may saturate) by the
 /// C library.

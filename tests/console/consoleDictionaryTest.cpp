@@ -179,6 +179,41 @@ TEST_F(ConsoleVariables, AReadTextTakesItsBytesAloneFromALongerText)
    EXPECT_EQ(4.0f, bound);
 }
 
+TEST_F(ConsoleVariables, AFreshTextIsStoredAsAnAssignmentStoresIt)
+{
+   // A fresh entry's own bytes are left from an earlier text; a copied text keeps none of them, at
+   // every length about the room an entry holds in itself, and a text that reads as a number (or
+   // may: "inf", "nan") is read as an assignment reads it.
+   const std::string room(Dictionary::Entry::InlineTextSize - 1, 'k');
+   const std::string texts[] = {"",      "k",        "kalomi",    "kalomira",   room.substr(0, 22),
+                                room,    room + "k", room + "kk", "12",         "-3",
+                                "1.5 2", "inf",      "nan",       "ninja",      "Inventory item",
+                                "x 07",  "-",        "e5",        room + " 4.5"};
+   for (const std::string& text : texts)
+   {
+      Dictionary::Entry assigned;
+      assigned.init(intern("$assigned"));
+      assigned.setStringValue(text.c_str());
+      for (const bool fromEntry : {false, true})
+      {
+         Dictionary::Entry fresh;
+         fresh.init(intern("$fresh"));
+         std::memset(fresh.inlineText, 'z', sizeof(fresh.inlineText));
+         if (!fromEntry)
+            fresh.setFreshText(text.c_str());
+         else if (!fresh.setFreshTextOf(assigned))
+            fresh.setFreshText(assigned.textValue());
+         EXPECT_STREQ(assigned.textValue(), fresh.textValue()) << text << " " << fromEntry;
+         EXPECT_EQ(assigned.type, fresh.type) << text;
+         EXPECT_EQ(assigned.ival, fresh.ival) << text;
+         // "nan" reads as a NaN: the same bits.
+         EXPECT_EQ(0, std::memcmp(&assigned.fval, &fresh.fval, sizeof(F32))) << text;
+         fresh.release();
+      }
+      assigned.release();
+   }
+}
+
 TEST_F(ConsoleVariables, BooleanReading)
 {
    struct Case

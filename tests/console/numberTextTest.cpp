@@ -302,3 +302,54 @@ TEST(NumberTextTest, IntegerPrefixesReadAsStrtollReadsThem)
    }
 }
 } // namespace
+
+TEST(NumberTextTest, AWholeIndexTextIsTheTextAWholeNumberWrites)
+{
+   // A text indexes as a whole number exactly when it is the text "%d" writes for it; the quick
+   // refusal by the first characters refuses none of those.
+   struct Case
+   {
+      const char* text;
+      bool whole;
+      S32 value;
+   };
+   const Case cases[] = {
+       {"0", true, 0},
+       {"7", true, 7},
+       {"-5", true, -5},
+       {"123456789", true, 123456789},
+       {"-123456789", true, -123456789},
+       {"1234567890", false, 0},
+       {"-0", false, 0},
+       {"07", false, 0},
+       {"-07", false, 0},
+       {"00", false, 0},
+       {"12a", false, 0},
+       {"1.5", false, 0},
+       {" 1", false, 0},
+       {"+1", false, 0},
+       {"", false, 0},
+       {"-", false, 0},
+       {"kalomi", false, 0},
+       {"-x", false, 0},
+       {"e5", false, 0},
+   };
+   for (const Case& c : cases)
+   {
+      S32 value = -1;
+      EXPECT_EQ(c.whole, ScriptNumbers::isWholeIndexText(c.text, &value)) << c.text;
+      if (c.whole)
+      {
+         EXPECT_EQ(c.value, value) << c.text;
+         EXPECT_TRUE(ScriptNumbers::mayBeWholeIndexText(c.text)) << c.text;
+      }
+      // What the quick test refuses is refused by the parse too.
+      if (!ScriptNumbers::mayBeWholeIndexText(c.text))
+      {
+         EXPECT_FALSE(c.whole) << c.text;
+      }
+   }
+   EXPECT_FALSE(ScriptNumbers::mayBeWholeIndexText("kalomi"));
+   EXPECT_FALSE(ScriptNumbers::mayBeWholeIndexText("-x"));
+   EXPECT_FALSE(ScriptNumbers::mayBeWholeIndexText(""));
+}
