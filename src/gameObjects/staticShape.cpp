@@ -82,10 +82,11 @@ void StaticShape::tickStep(const Move* move)
          if (isDeleted())
             return;
       }
-   if (SceneObject* mount = mountParent())
+   // Asking hasMount resolves a mount known so far only by its persistent id.
+   if (hasMount())
    {
       MatrixF placement;
-      mount->mountPointTransform(mountNodeIndex(), getMountTransform(), &placement);
+      mountParent()->mountPointTransform(mountNodeIndex(), getMountTransform(), &placement);
       SceneObject::setTransform(placement);
       applyRenderTransform(placement);
    }

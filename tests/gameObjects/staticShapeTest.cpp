@@ -184,6 +184,26 @@ TEST_F(StaticShapeTest, AMountedShapeFollowsItsMountEveryTick)
    EXPECT_EQ(rider->transformRef(), expected);
 }
 
+TEST_F(StaticShapeTest, AMountNamedBeforeItsParentExistsIsFollowedOnceItDoes)
+{
+   // The rider is loaded before its mount: the id resolves only at a later tick.
+   eval("new StaticShape(Rider) { dataBlock = CrateData; mountNode = 0;"
+        " mountPID = \"6f1c2a41-1d2b-11ee-8000-0a1b2c3d4e5f\"; };");
+   StaticShape* rider = Sim::lookupObjectOf<StaticShape>("Rider");
+   ASSERT_NE(rider, nullptr);
+   eval("new StaticShape(Base) { dataBlock = CrateData;"
+        " persistentId = \"6f1c2a41-1d2b-11ee-8000-0a1b2c3d4e5f\"; };");
+   StaticShape* base = Sim::lookupObjectOf<StaticShape>("Base");
+   ASSERT_NE(base, nullptr);
+   base->setTransform(MatrixF(EulerAnglesF(0, 0, 0.3f), Point3F(10, 0, 0)));
+   rider->tickStep(nullptr);
+   EXPECT_EQ(rider->mountParent(), base);
+   MatrixF expected;
+   base->mountPointTransform(0, MatrixF(), &expected);
+   EXPECT_EQ(rider->transformRef(), expected);
+   rider->detachFromMount();
+}
+
 TEST_F(StaticShapeTest, AMountedShapeDrawsAtItsMountsRenderPlacement)
 {
    StaticShape* base = makeStatic("Base");
