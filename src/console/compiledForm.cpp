@@ -22,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -335,8 +336,10 @@ bool keepsToFloats(const Instruction& instruction)
 class Translator
 {
 public:
-   Translator(const CodeBlock* block, Mode mode, const F64* floats, const char* strings, Translated* out)
-       : mReader(block), mBlock(block), mMode(mode), mFloats(floats), mStrings(strings), mCode(*out)
+   Translator(const CodeBlock* block, Mode mode, const F64* floats, const char* strings, Translated* out,
+              std::string* refusal = nullptr)
+       : mReader(block), mBlock(block), mMode(mode), mFloats(floats), mStrings(strings), mCode(*out),
+         mRefusal(refusal)
    {
       mCode.block = const_cast<CodeBlock*>(block);
       if (mode == Region && block->frameLayouts)
@@ -369,14 +372,14 @@ public:
       const U32* code = mBlock->code;
       const U32 codeSize = mBlock->codeSize;
       if (offset + 9 > codeSize)
-         return false;
+         return refuse("a damaged declaration");
       const U32 declared = code[offset + 8];
       if (declared > MaxArguments || offset + 9 + 2 * declared > codeSize)
-         return false;
+         return refuse("too many parameters");
       mStart = offset + 9 + 2 * declared;
       mEnd = code[offset + 7];
       if (mEnd > codeSize || mEnd <= mStart || mEnd - mStart > MaxWords)
-         return false;
+         return refuse("an empty, damaged or too long body");
       mCode.named = mBlock->name != nullptr;
       for (U32 i = 0; i < declared; i++)
       {
@@ -385,21 +388,59 @@ public:
          // A parameter bound twice or a global parameter is left to the interpreter.
          if (!name || std::find(mCode.locals.begin(), mCode.locals.end(), name) != mCode.locals.end() ||
              !localNamed(name, -1, &slot))
-            return false;
+            return refuse("a parameter bound twice or global");
       }
       mCode.parameterCount = declared;
-      if (!markTargets() || !translateWords() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
-          !checkObjectParameters())
-         return false;
+      if (!markTargets())
+         return refuseAtUntaken();
+      if (!translateWords())
+         return refuse("a statement not translated", mRefusalIp);
+      if (!resolveJumps())
+         return refuse("a jump into a statement");
+      if (!measureDepths())
+         return refuse("stacks out of balance");
+      if (!checkAssignments())
+         return refuse("a local read before it is set");
+      if (!checkObjectParameters())
+         return refuse("fields or methods of a local the body sets");
       mCode.effectFree = leavesNoEffect();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset))
-         return false;
+         return refuse("calls itself on an object not its own parameter, and leaves effects");
       fuseTextSwitches();
       finish();
       return true;
    }
 
 private:
+   /// Notes why the function is not taken, with the word where that shows (when there is one).
+   bool refuse(const char* why, U32 ip = 0)
+   {
+      if (mRefusal)
+      {
+         *mRefusal = why;
+         if (ip)
+         {
+            const char* name = opcodeName(mReader.opcodeAt(ip));
+            U32 line = 0;
+            U32 opcode = 0;
+            mBlock->lineAtIp(ip, &line, &opcode);
+            // Typed input keeps no lines: the word's place in the code tells then.
+            *mRefusal += std::string(" at ") + (name ? name : "a damaged word") +
+                         (line ? ", line " : ", word ") + std::to_string(line ? line : ip);
+         }
+      }
+      return false;
+   }
+
+   /// The refusal of markTargets: the first word the compiled form does not take, or a jump out.
+   bool refuseAtUntaken()
+   {
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+         if (!wordSize(mReader.opcodeAt(ip)))
+            return refuse("a word not taken", ip);
+      return refuse("a jump out of the body, or a word past its end");
+   }
+
    static Instruction leaveAt(U32 ip)
    {
       Instruction leave{Leave};
@@ -502,7 +543,10 @@ private:
             continue;
          }
          if (!size || mBroken)
+         {
+            mRefusalIp = ip;
             return false;
+         }
          ip += size;
       }
       return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mStorePending &&
@@ -3718,6 +3762,10 @@ private:
    const F64* mFloats;
    const char* mStrings;
    Translated& mCode;
+   /// Functions: where the reason the function is not taken goes (null: not asked), and the word at
+   /// which translateWords stopped.
+   std::string* mRefusal = nullptr;
+   U32 mRefusalIp = 0;
    /// Regions: the places of the block's frame layouts (the indexed bases of identifier loads), or
    /// null.
    const U16* mPlaces = nullptr;
@@ -3849,9 +3897,9 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
    return Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
 }
 
-bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function, std::string* refusal)
 {
-   return Translator(block, Whole, block->functionFloats, block->functionStrings, function)
+   return Translator(block, Whole, block->functionFloats, block->functionStrings, function, refusal)
        .translateWhole(offset);
 }
 } // namespace ScriptMachine

@@ -222,6 +222,13 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
 
 /// The translated functions of a block, made on first use.
 struct WholeTable;
+/// Why the whole function whose declaration's operands are at 'offset' of 'block' does not run on
+/// the compiled form (translating it when it was not yet): the check that refused it, and the
+/// word where that shows; empty when it is taken.
+std::string wholeRefusal(CodeBlock* block, U32 offset);
+/// Each function refused as it is first translated is named in the console with its reason
+/// (VL2_COMPILED_FORM_REFUSALS=1 in the environment sets it as the process starts).
+extern bool sReportRefusals;
 void destroyWholes(WholeTable* table);
 inline bool isJump(U32 opcode)
 {
@@ -1450,6 +1457,6 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
                      Translated* region);
 
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',
-/// made fresh. False when it does not qualify.
-bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
+/// made fresh. False when it does not qualify, with the reason in 'refusal' when it is given.
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function, std::string* refusal = nullptr);
 } // namespace ScriptMachine

@@ -49,6 +49,7 @@ U32 sWholeRuns = 0;
 U32 sResolutions = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
+bool sReportRefusals = false;
 Known sKnown[KnownSlots];
 
 namespace
@@ -333,6 +334,8 @@ struct WholeTable
 {
    /// By declaration offset: the function, or null where it does not qualify.
    std::unordered_map<U32, std::unique_ptr<Function>> functions;
+   /// By declaration offset, of the functions that do not qualify: why (see wholeRefusal).
+   std::unordered_map<U32, std::string> refusals;
 };
 
 namespace
@@ -346,6 +349,17 @@ void openFrameFindingObjects(const Instruction& call, Dictionary::Entry* frame,
                              Dictionary::Entry* calleeFrame, const S64* ints, const F64* floats,
                              char* emptyText);
 
+/// Names a function refused whole in the console, with its reason, when sReportRefusals.
+void reportRefusal(const CodeBlock* block, U32 offset, const std::string& refusal)
+{
+   if (!sReportRefusals)
+      return;
+   const char* name = identifierAt(block->code, offset);
+   const char* nameSpace = identifierAt(block->code, offset + 2);
+   Con::normalPrintf("Compiled form: %s%s%s not taken whole: %s", nameSpace ? nameSpace : "",
+                     nameSpace && *nameSpace ? "::" : "", name ? name : "", refusal.c_str());
+}
+
 __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
    if (!sHandlers)
@@ -357,11 +371,16 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
    if (found == table->functions.end())
    {
       auto function = std::make_unique<Function>();
-      if (translateWhole(block, offset, function.get()))
+      std::string refusal;
+      if (translateWhole(block, offset, function.get(), &refusal))
          for (Instruction& instruction : function->code)
             instruction.address = sHandlers[instruction.handler];
       else
+      {
          function.reset();
+         reportRefusal(block, offset, refusal);
+         table->refusals.emplace(offset, std::move(refusal));
+      }
       found = table->functions.emplace(offset, std::move(function)).first;
    }
    Function* function = found->second.get();
@@ -5666,4 +5685,12 @@ U64 ScriptMachine::sCallStretch = 1;
 void ScriptMachine::runRegion(Loop& loop, ScriptMachine::LoopRun& run)
 {
    ScriptMachine::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
+}
+
+std::string ScriptMachine::wholeRefusal(CodeBlock* block, U32 offset)
+{
+   if (findFunction(block, offset))
+      return std::string();
+   const auto found = block->compiled.functions->refusals.find(offset);
+   return found != block->compiled.functions->refusals.end() ? found->second : std::string();
 }
