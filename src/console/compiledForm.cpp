@@ -15,6 +15,7 @@
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
+#include "console/objectCreation.h"
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 
@@ -90,6 +91,12 @@ constexpr U32 sTaken[] = {
     OP_STRING_COMPARE,
     OP_RETURN_STRING,
     OP_RETURN_EMPTY,
+    // Object statements: a region takes the plainest whole (MakeObject), a function none.
+    OP_NEW_OBJECT,
+    OP_REGISTER_OBJECT,
+    OP_CLOSE_OBJECT,
+    OP_LEAVE_OBJECT,
+    OP_SELECT_NEW_OBJECT,
 };
 
 /// Words of the instruction 'opcode' starts; 0 for an opcode the compiled form does not take.
@@ -393,6 +400,10 @@ public:
       mCode.parameterCount = declared;
       if (!markTargets())
          return refuseAtUntaken();
+      // Object statements are a region's (their callbacks may run any script).
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+         if (mReader.opcodeAt(ip) == OP_NEW_OBJECT)
+            return refuse("an object statement", ip);
       if (!translateWords())
          return refuse("a statement not translated", mRefusalIp);
       if (!resolveJumps())
@@ -912,6 +923,9 @@ private:
       case OP_SELECT_VAR_CREATE:
          return translateSelection(ip);
       case OP_BEGIN_CALL_ARGS:
+         if (mMode == Region && mOpenCalls.empty() && !mJoin.active && !mIndexWork)
+            if (const U32 size = translateObjectMaking(ip))
+               return size;
          return beginCall(ip);
       case OP_LOAD_STRING_CONST:
          return translateStringConstant(ip);
@@ -2483,6 +2497,35 @@ private:
    // result may be an argument of the call around it.
 
    /// BEGIN_CALL_ARGS: the arguments of a call follow.
+   /// A region's object statement whose BEGIN_CALL_ARGS is at 'ip' (see MakeObject): the words it
+   /// covers, or 0 when it is not of that shape (a breakpoint on one of its words shows as one).
+   U32 translateObjectMaking(U32 ip)
+   {
+      const U32* code = mBlock->code;
+      // BEGIN_CALL_ARGS, LOAD_IDENT (2), PUSH_ARG, LOAD_STRING_CONST (1), PUSH_ARG, NEW_OBJECT (7).
+      const U32 body = ip + 16;
+      if (body >= mEnd || code[ip + 1] != OP_LOAD_IDENT || !isPlainCreation(code, ip + 2, mStrings))
+         return 0;
+      // Each field: LOAD_STRING_CONST, STRING_ADVANCE, SELECT_NEW_OBJECT, SELECT_FIELD (2),
+      // STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE.
+      U32 at = body;
+      while (at + 10 <= mEnd && code[at] == OP_LOAD_STRING_CONST && code[at + 2] == OP_STRING_ADVANCE &&
+             code[at + 3] == OP_SELECT_NEW_OBJECT && code[at + 4] == OP_SELECT_FIELD &&
+             identifierAt(code, at + 5) && code[at + 7] == OP_STRING_DROP_REWIND &&
+             code[at + 8] == OP_STORE_FIELD_STRING && code[at + 9] == OP_STRING_TO_NONE)
+         at += 10;
+      if (at + 5 > mEnd || code[at] != OP_REGISTER_OBJECT || code[at + 1] != 1 ||
+          code[at + 2] != OP_CLOSE_OBJECT || code[at + 3] != 1 || code[at + 4] != OP_LEAVE_OBJECT ||
+          code[ip + 15] != at + 4)
+         return 0;
+      for (U32 word = ip + 1; word < at + 5; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      add(Instruction{MakeObject}, ip);
+      mCode.makesObjects = true;
+      return at + 5 - ip;
+   }
+
    U32 beginCall(U32 ip)
    {
       if (mMode == Region)

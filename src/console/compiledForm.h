@@ -346,6 +346,11 @@ inline bool isJump(U32 opcode)
       CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion (its       \
       effect depends on its arguments and conversion: see effect in compiledForm.cpp) */                     \
    X(Invoke, Single, Both, EFFECT(0, 0, 0, 0))                                                               \
+   /* Loops: an object statement at a statement's start, its id slot pushed before it: BEGIN_CALL_ARGS,      \
+      LOAD_IDENT of the class, an empty name, NEW_OBJECT without a parent or arguments, fields of constant   \
+      texts, REGISTER_OBJECT, CLOSE_OBJECT, LEAVE_OBJECT ("%o = new Class() { f = "t"; };"): made and        \
+      registered as the interpreter makes it, the id (0 when it fails) in the slot */                        \
+   X(MakeObject, Single, Region, EFFECT(1, 0, 0, 0))                                                         \
    /* Loops: back to the interpreter at 'ip' */                                                              \
    X(Leave, Single, Region, EFFECT(0, 0, 0, 0))                                                              \
    /* Loops that hand back before some word: first, where each turn starts (the turns are counted) */        \
@@ -1048,6 +1053,8 @@ struct Translated
    /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
    /// run of such functions alone may stop partway and leave the call to the interpreter.
    bool effectFree = false;
+   /// Regions: some instruction makes an object (MakeObject), whose callbacks may run any script.
+   bool makesObjects = false;
 };
 
 /// The whole function a region's call ran last, and what its verdict held under then: the object's

@@ -17,6 +17,7 @@
 #include "console/joinedNames.h"
 #include "console/nativeCalls.h"
 #include "console/numberText.h"
+#include "console/objectCreation.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
@@ -2800,6 +2801,36 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
    return loopFieldObject(local, at.field);
 }
 
+/// A region's object statement (MakeObject, at its BEGIN_CALL_ARGS), the id slot on top of the
+/// integer stack at 'itop': the words run as the interpreter runs them, with its own calls for the
+/// making, the fields and the registration, and a statement record of its own (the statement ends
+/// here). Its callbacks may run any script, as a call from the region may.
+__attribute__((noinline)) void makeObjectFromRegion(const Instruction& at, CodeBlock* block,
+                                                    const char* strings, U32 itop)
+{
+   const U32* code = block->code;
+   gIntStackTop = itop;
+   ObjectCreationStack stack;
+   SimObject* newObject = nullptr;
+   U32 failIp = 0;
+   gStringStack.pushFrame();
+   U32 ip = beginPlainObjectCreation(stack, block, code, at.ip + 2, false, &newObject, &failIp);
+   if (ip != failIp)
+   {
+      for (; code[ip] == OP_LOAD_STRING_CONST; ip += 10)
+      {
+         gStringStack.setText(strings + code[ip + 1]);
+         gStringStack.advance();
+         gStringStack.dropAndRewind();
+         newObject->storeFieldValue(identifierAt(code, ip + 5), nullptr, gStringStack.topText());
+      }
+      registerNewObject(stack, block, code, ip + 1, &newObject, failIp);
+   }
+   stack.pop(&newObject, &failIp);
+   if (!stack.empty())
+      stack.unwind();
+}
+
 /// A loop's copy of such a field's text into a local (LoopFieldCopy), as the interpreter's load and
 /// store leave it (a whole number as "%d" writes it goes in as that number); false, with nothing
 /// stored, where the interpreter must read the field.
@@ -4151,6 +4182,19 @@ LoadFloat:
    SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY, LocalConstBinary)
    SCRIPT_FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+
+MakeObject:
+   if constexpr (mode == Region)
+   {
+      makeObjectFromRegion(*at, run->block, run->strings, itop);
+      callsMade++;
+      // As after a call: the interpreter has no variable selected, and the string stack's top is
+      // what the statement left.
+      selected = nullptr;
+      lastElement = -1;
+      NEXT_INSTRUCTION;
+   }
+   goto Leave;
 
 Invoke:
    if constexpr (mode == Region)

@@ -2067,7 +2067,7 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
    const RefusalCase cases[] = {
        {"ncRefusedTaken", "function ncRefusedTaken(%a, %b) { return %a * %b + 1; }", ""},
        {"ncRefusedMake", "function ncRefusedMake(%a) { %o = new ScriptObject(); return %o; }",
-        "a word not taken at OP_NEW_OBJECT, word "},
+        "an object statement at OP_NEW_OBJECT, word "},
        {"ncRefusedUnset", "function ncRefusedUnset() { return %never + 1; }",
         "a local read before it is set"},
        {"ncRefusedLocalField", "function ncRefusedLocalField(%a) { %b = %a; return %b.f; }",
@@ -2094,13 +2094,13 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
 {
    const auto reports = [](const Lines& lines)
    {
-      return std::count_if(lines.begin(), lines.end(),
-                           [](const std::string& line)
-                           {
-                              return line.find(
-                                         "Compiled form: ncReportedMake not taken whole: a word not taken at "
-                                         "OP_NEW_OBJECT") == 0;
-                           });
+      return std::count_if(
+          lines.begin(), lines.end(),
+          [](const std::string& line)
+          {
+             return line.find("Compiled form: ncReportedMake not taken whole: an object statement at "
+                              "OP_NEW_OBJECT") == 0;
+          });
    };
    eval("function ncReportedMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
         "function ncQuietMake() { %o = new ScriptObject(); %o.delete(); return 2; }");
@@ -2113,7 +2113,7 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
    eval("ncReportedMake(); ncReportedMake(); ncQuietMake();");
    ScriptMachine::sReportRefusals = false;
    const Lines lines = takeLines();
-   EXPECT_EQ(1, reports(lines));
+   EXPECT_EQ(1, reports(lines)) << ::testing::PrintToString(lines);
    EXPECT_EQ(0, std::count_if(lines.begin(), lines.end(),
                               [](const std::string& line)
                               { return line.find("ncQuietMake") != std::string::npos; }));
