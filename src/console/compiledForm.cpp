@@ -359,13 +359,22 @@ public:
       mStart = start;
       mEnd = end;
       if (!markTargets())
-         return false;
+         return refuseAtUntaken();
       markCompoundStores();
       if (!translateWords())
-         return false;
+         return refuse("a statement not translated", mRefusalIp);
       mCode.code.push_back(leaveAt(mEnd));
-      if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
-         return false;
+      if (!resolveJumps())
+         return refuse("a jump into a statement");
+      if (mHandsBack && !completesTurns())
+      {
+         // The first word handed back names one the turns meet.
+         const auto leave = std::find_if(mCode.code.begin(), mCode.code.end(),
+                                         [](const Instruction& instruction) { return instruction.handBack; });
+         return refuse("no turn runs without handing back", leave != mCode.code.end() ? leave->ip : 0);
+      }
+      if (!measureDepths())
+         return refuse("stacks out of balance");
       if (mHandsBack || std::any_of(mCode.code.begin(), mCode.code.end(), leavesOnValues))
          countTurns();
       fuseTextSwitches();
@@ -447,9 +456,11 @@ private:
    bool refuseAtUntaken()
    {
       for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
-         if (!wordSize(mReader.opcodeAt(ip)))
+         if (!wordSize(mReader.opcodeAt(ip)) ||
+             (mMode == Region && mReader.opcodeAt(ip) == OP_SELECT_FIELD_INDEX))
             return refuse("a word not taken", ip);
-      return refuse("a jump out of the body, or a word past its end");
+      return refuse(mMode == Whole ? "a jump out of the body, or a word past its end"
+                                   : "a word past its end");
    }
 
    static Instruction leaveAt(U32 ip)
@@ -3926,12 +3937,15 @@ private:
 } // namespace
 
 bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
-                     Translated* region)
+                     Translated* region, std::string* refusal)
 {
    // With its calls, or else the part before the first call that jumps back.
    const Reader reader(block);
+   // The reason noted is the whole loop's.
    const U32 end = regionEnd(reader, start, true);
-   if (end && Translator(block, Region, floats, strings, region).translateRegion(start, end))
+   if (!end && refusal)
+      *refusal = "no backward jump to its start";
+   if (end && Translator(block, Region, floats, strings, region, refusal).translateRegion(start, end))
       return true;
    const U32 plainEnd = regionEnd(reader, start, false);
    if (!plainEnd || plainEnd == end)

@@ -226,8 +226,8 @@ struct WholeTable;
 /// the compiled form (translating it when it was not yet): the check that refused it, and the
 /// word where that shows; empty when it is taken.
 std::string wholeRefusal(CodeBlock* block, U32 offset);
-/// Each function refused as it is first translated is named in the console with its reason
-/// (VL2_COMPILED_FORM_REFUSALS=1 in the environment sets it as the process starts).
+/// Each function and loop refused as it is first translated is named in the console with its
+/// reason (VL2_COMPILED_FORM_REFUSALS=1 in the environment sets it as the process starts).
 extern bool sReportRefusals;
 void destroyWholes(WholeTable* table);
 inline bool isJump(U32 opcode)
@@ -1461,7 +1461,10 @@ RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, 
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
 /// are the constants of the code running. False when no region can be translated there.
 bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
-                     Translated* region);
+                     Translated* region, std::string* refusal = nullptr);
+/// Names in the console what the compiled form refused ('what') with the reason, when
+/// sReportRefusals.
+void reportRefusal(const std::string& what, const std::string& refusal);
 
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',
 /// made fresh. False when it does not qualify, with the reason in 'refusal' when it is given.

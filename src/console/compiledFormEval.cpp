@@ -350,17 +350,6 @@ void openFrameFindingObjects(const Instruction& call, Dictionary::Entry* frame,
                              Dictionary::Entry* calleeFrame, const S64* ints, const F64* floats,
                              char* emptyText);
 
-/// Names a function refused whole in the console, with its reason, when sReportRefusals.
-void reportRefusal(const CodeBlock* block, U32 offset, const std::string& refusal)
-{
-   if (!sReportRefusals)
-      return;
-   const char* name = identifierAt(block->code, offset);
-   const char* nameSpace = identifierAt(block->code, offset + 2);
-   Con::normalPrintf("Compiled form: %s%s%s not taken whole: %s", nameSpace ? nameSpace : "",
-                     nameSpace && *nameSpace ? "::" : "", name ? name : "", refusal.c_str());
-}
-
 __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
 {
    if (!sHandlers)
@@ -379,7 +368,14 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
       else
       {
          function.reset();
-         reportRefusal(block, offset, refusal);
+         if (sReportRefusals)
+         {
+            const char* name = identifierAt(block->code, offset);
+            const char* nameSpace = identifierAt(block->code, offset + 2);
+            reportRefusal(std::string(nameSpace ? nameSpace : "") + (nameSpace && *nameSpace ? "::" : "") +
+                              (name ? name : "") + " not taken whole",
+                          refusal);
+         }
          table->refusals.emplace(offset, std::move(refusal));
       }
       found = table->functions.emplace(offset, std::move(function)).first;
@@ -5737,4 +5733,10 @@ std::string ScriptMachine::wholeRefusal(CodeBlock* block, U32 offset)
       return std::string();
    const auto found = block->compiled.functions->refusals.find(offset);
    return found != block->compiled.functions->refusals.end() ? found->second : std::string();
+}
+
+void ScriptMachine::reportRefusal(const std::string& what, const std::string& refusal)
+{
+   if (sReportRefusals)
+      Con::normalPrintf("Compiled form: %s: %s", what.c_str(), refusal.c_str());
 }

@@ -3,7 +3,7 @@
 // would on a block the compiled form does not take. VL2_COMPILED_FORM=0 in the environment starts
 // the process with it false: the interpreter-only runs of the script tests use it, so that every
 // script's output is shown to be the same both ways. VL2_COMPILED_FORM_REFUSALS=1 names in the
-// console each function the compiled form does not take whole, with the reason.
+// console each function and loop the compiled form does not take, with the reason.
 
 #include "console/compiledForm.h"
 #include "console/console.h"

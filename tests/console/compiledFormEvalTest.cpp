@@ -2103,17 +2103,29 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
           });
    };
    eval("function ncReportedMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
-        "function ncQuietMake() { %o = new ScriptObject(); %o.delete(); return 2; }");
+        "function ncQuietMake() { %o = new ScriptObject(); %o.delete(); return 2; }"
+        "function ncReportedLoop() { %o = new ScriptObject(); for (%i = 0; %i < 3; %i++) %o.f[%i] = %i; %r = "
+        "%o.f2; %o.delete(); return %r; }");
    takeLines();
    eval("ncQuietMake(); ncQuietMake();");
    const Lines quiet = takeLines();
    EXPECT_EQ(0, std::count_if(quiet.begin(), quiet.end(),
                               [](const std::string& line) { return line.find("Compiled form") == 0; }));
    ScriptMachine::sReportRefusals = true;
-   eval("ncReportedMake(); ncReportedMake(); ncQuietMake();");
+   eval("ncReportedMake(); ncReportedMake(); ncQuietMake(); ncReportedLoop(); ncReportedLoop();");
    ScriptMachine::sReportRefusals = false;
    const Lines lines = takeLines();
    EXPECT_EQ(1, reports(lines)) << ::testing::PrintToString(lines);
+   // A loop's refusal names the word that keeps it with the interpreter.
+   EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                              [](const std::string& line)
+                              {
+                                 return line.find("Compiled form: the loop of typed input word ") == 0 &&
+                                        line.find(
+                                            " not taken: a word not taken at OP_SELECT_FIELD_INDEX, word ") !=
+                                            std::string::npos;
+                              }))
+       << ::testing::PrintToString(lines);
    EXPECT_EQ(0, std::count_if(lines.begin(), lines.end(),
                               [](const std::string& line)
                               { return line.find("ncQuietMake") != std::string::npos; }));
