@@ -3937,21 +3937,28 @@ private:
 } // namespace
 
 bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
-                     Translated* region, std::string* refusal)
+                     Translated* region)
 {
-   // With its calls, or else the part before the first call that jumps back.
+   // With its calls, or else the part before the first call that jumps back. The reason noted is
+   // the whole loop's, gathered only when it is asked for.
+   std::string refusal;
+   std::string* const noted = sReportRefusals ? &refusal : nullptr;
    const Reader reader(block);
-   // The reason noted is the whole loop's.
    const U32 end = regionEnd(reader, start, true);
-   if (!end && refusal)
-      *refusal = "no backward jump to its start";
-   if (end && Translator(block, Region, floats, strings, region, refusal).translateRegion(start, end))
+   if (!end && noted)
+      refusal = "no backward jump to its start";
+   if (end && Translator(block, Region, floats, strings, region, noted).translateRegion(start, end))
       return true;
    const U32 plainEnd = regionEnd(reader, start, false);
-   if (!plainEnd || plainEnd == end)
-      return false;
-   *region = Translated();
-   return Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
+   bool taken = false;
+   if (plainEnd && plainEnd != end)
+   {
+      *region = Translated();
+      taken = Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
+   }
+   if (!taken && noted)
+      reportLoopRefusal(block, start, refusal);
+   return taken;
 }
 
 bool translateWhole(const CodeBlock* block, U32 offset, Translated* function, std::string* refusal)

@@ -1459,12 +1459,15 @@ RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, 
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
-/// are the constants of the code running. False when no region can be translated there.
+/// are the constants of the code running. False when no region can be translated there (named in
+/// the console with the reason when sReportRefusals).
 bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
-                     Translated* region, std::string* refusal = nullptr);
-/// Names in the console what the compiled form refused ('what') with the reason, when
-/// sReportRefusals.
-void reportRefusal(const std::string& what, const std::string& refusal);
+                     Translated* region);
+/// Name in the console the function whose declaration's operands are at 'offset', or the loop
+/// that starts at 'start', that the compiled form refused, with the reason (when sReportRefusals;
+/// interpreterSetting.cpp, away from the evaluator's code).
+void reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal);
+void reportLoopRefusal(const CodeBlock* block, U32 start, const std::string& refusal);
 
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',
 /// made fresh. False when it does not qualify, with the reason in 'refusal' when it is given.

@@ -369,13 +369,7 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
       {
          function.reset();
          if (sReportRefusals)
-         {
-            const char* name = identifierAt(block->code, offset);
-            const char* nameSpace = identifierAt(block->code, offset + 2);
-            reportRefusal(std::string(nameSpace ? nameSpace : "") + (nameSpace && *nameSpace ? "::" : "") +
-                              (name ? name : "") + " not taken whole",
-                          refusal);
-         }
+            reportFunctionRefusal(block, offset, refusal);
          table->refusals.emplace(offset, std::move(refusal));
       }
       found = table->functions.emplace(offset, std::move(function)).first;
@@ -5733,10 +5727,4 @@ std::string ScriptMachine::wholeRefusal(CodeBlock* block, U32 offset)
       return std::string();
    const auto found = block->compiled.functions->refusals.find(offset);
    return found != block->compiled.functions->refusals.end() ? found->second : std::string();
-}
-
-void ScriptMachine::reportRefusal(const std::string& what, const std::string& refusal)
-{
-   if (sReportRefusals)
-      Con::normalPrintf("Compiled form: %s: %s", what.c_str(), refusal.c_str());
 }

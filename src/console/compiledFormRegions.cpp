@@ -730,22 +730,8 @@ bool giveUpAfterRefusals(Loop* loop)
 std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, const char* strings, U32 start)
 {
    auto loop = std::make_unique<Loop>();
-   std::string refusal;
-   if (!translateRegion(block, floats, strings, start, loop.get(), sReportRefusals ? &refusal : nullptr))
-   {
-      if (sReportRefusals)
-      {
-         U32 line = 0;
-         U32 opcode = 0;
-         block->lineAtIp(start, &line, &opcode);
-         // Typed input keeps no lines: the loop's place in the code tells then.
-         reportRefusal("the loop of " + std::string(block->name ? block->name : "typed input") +
-                           (line ? " line " + std::to_string(line) : " word " + std::to_string(start)) +
-                           " not taken",
-                       refusal);
-      }
+   if (!translateRegion(block, floats, strings, start, loop.get()))
       return nullptr;
-   }
    loop->calls.resize(loop->sites.size());
    for (Instruction& instruction : loop->code)
       // A join's text that a call takes waits in the loop's entry too.

@@ -5,12 +5,14 @@
 // script's output is shown to be the same both ways. VL2_COMPILED_FORM_REFUSALS=1 names in the
 // console each function and loop the compiled form does not take, with the reason.
 
+#include "console/codeBlock.h"
 #include "console/compiledForm.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -27,4 +29,29 @@ void bindCompiledFormSetting()
 }
 
 Con::StartUpHook gCompiledFormSetting(bindCompiledFormSetting, nullptr);
+
+void report(const std::string& what, const std::string& refusal)
+{
+   Con::normalPrintf("Compiled form: %s: %s", what.c_str(), refusal.c_str());
+}
 } // namespace
+
+void ScriptMachine::reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal)
+{
+   const char* name = identifierAt(block->code, offset);
+   const char* nameSpace = identifierAt(block->code, offset + 2);
+   report(std::string(nameSpace ? nameSpace : "") + (nameSpace && *nameSpace ? "::" : "") +
+              (name ? name : "") + " not taken whole",
+          refusal);
+}
+
+void ScriptMachine::reportLoopRefusal(const CodeBlock* block, U32 start, const std::string& refusal)
+{
+   U32 line = 0;
+   U32 opcode = 0;
+   block->lineAtIp(start, &line, &opcode);
+   // Typed input keeps no lines: the loop's place in the code tells then.
+   report("the loop of " + std::string(block->name ? block->name : "typed input") +
+              (line ? " line " + std::to_string(line) : " word " + std::to_string(start)) + " not taken",
+          refusal);
+}
