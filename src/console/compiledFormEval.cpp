@@ -2792,14 +2792,16 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
 }
 
 /// A region's object statement (MakeObject, at its BEGIN_CALL_ARGS), the id slot on top of the
-/// integer stack at 'itop': the words run as the interpreter runs them, with its own calls for the
-/// making, the fields and the registration, and a statement record of its own (the statement ends
-/// here). Its callbacks may run any script, as a call from the region may.
+/// integer stack at 'itop' (the float stack's top at 'ftop'): the words run as the interpreter runs
+/// them, with its own calls for the making, the fields and the registration, and a statement record
+/// of its own (the statement ends here). Its callbacks may run any script, as a call from the
+/// region may: the stacks' tops are where that script's values go on.
 __attribute__((noinline)) void makeObjectFromRegion(const Instruction& at, CodeBlock* block,
-                                                    const char* strings, U32 itop)
+                                                    const char* strings, U32 itop, U32 ftop)
 {
    const U32* code = block->code;
    gIntStackTop = itop;
+   gFloatStackTop = ftop;
    ObjectCreationStack stack;
    SimObject* newObject = nullptr;
    U32 failIp = 0;
@@ -4176,7 +4178,7 @@ LoadFloat:
 MakeObject:
    if constexpr (mode == Region)
    {
-      makeObjectFromRegion(*at, run->block, run->strings, itop);
+      makeObjectFromRegion(*at, run->block, run->strings, itop, ftop);
       callsMade++;
       // As after a call: the interpreter has no variable selected, and the string stack's top is
       // what the statement left.
