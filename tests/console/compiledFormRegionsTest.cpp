@@ -2333,6 +2333,10 @@ TEST_F(ScriptLoopCodeTest, ObjectsMadeAndDeletedInALoopMatchTheInterpreter)
    // statement gives 0, as a class that does not exist does).
    eval("function VmMaker::onAdd(%this) { $vmMade++; %this.tag = \"t\" @ $vmMade; %x = new ScriptObject(); "
         "%x.delete(); if ($vmMade == 3) %this.delete(); }");
+   // This one deletes the globals the loop reads and redefines the function it calls.
+   eval("function VmChanger::onAdd(%this) { deleteVariables(\"$vmG*\"); $vmGMade++; eval(\"function "
+        "vmRedefined() "
+        "{ return 7; }\"); }");
    const std::vector<LoopCase> cases = {
        // Made without a body, fields stored after, deleted.
        {"%s = 0; for (%i = 0; %i < 12; %i++) { %o = new ScriptObject(); %o.v = %i * 2; %s = %s + %o.v; "
@@ -2343,6 +2347,12 @@ TEST_F(ScriptLoopCodeTest, ObjectsMadeAndDeletedInALoopMatchTheInterpreter)
         "\"VmMaker\"; w = \"5\"; }; if (%o == 0) %z++; else { %s = %s + %o.w + strlen(%o.tag); %o.delete(); "
         "} }",
         "%s SPC %z SPC $vmMade"},
+       {"eval(\"function vmRedefined() { return 1; }\"); $vmGMade = 0; $vmGa = 5; %s = 0; for (%i = 0; %i < "
+        "9; "
+        "%i++) { %s = %s + $vmGa + vmRedefined(); %o = new ScriptObject() { class = \"VmChanger\"; }; %s = "
+        "%s + "
+        "$vmGa + $vmGMade + vmRedefined(); %o.delete(); }",
+        "%s"},
        // A class that does not exist: each make gives 0 and warns.
        {"%s = 0; for (%i = 0; %i < 5; %i++) { %o = new VmNoSuchTestClass(); %s = %s + %o + 1; }", "%s"},
        // Kept in a set, deleted with it after the loop.
