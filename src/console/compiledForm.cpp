@@ -15,6 +15,7 @@
 #include "console/codeBlock.h"
 #include "console/frameLayout.h"
 #include "console/numberText.h"
+#include "console/objectCreation.h"
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +91,12 @@ constexpr U32 sTaken[] = {
     OP_STRING_COMPARE,
     OP_RETURN_STRING,
     OP_RETURN_EMPTY,
+    // Object statements: a region takes the plainest whole (MakeObject), a function none.
+    OP_NEW_OBJECT,
+    OP_REGISTER_OBJECT,
+    OP_CLOSE_OBJECT,
+    OP_LEAVE_OBJECT,
+    OP_SELECT_NEW_OBJECT,
 };
 
 /// Words of the instruction 'opcode' starts; 0 for an opcode the compiled form does not take.
@@ -335,8 +343,10 @@ bool keepsToFloats(const Instruction& instruction)
 class Translator
 {
 public:
-   Translator(const CodeBlock* block, Mode mode, const F64* floats, const char* strings, Translated* out)
-       : mReader(block), mBlock(block), mMode(mode), mFloats(floats), mStrings(strings), mCode(*out)
+   Translator(const CodeBlock* block, Mode mode, const F64* floats, const char* strings, Translated* out,
+              std::string* refusal = nullptr)
+       : mReader(block), mBlock(block), mMode(mode), mFloats(floats), mStrings(strings), mCode(*out),
+         mRefusal(refusal)
    {
       mCode.block = const_cast<CodeBlock*>(block);
       if (mode == Region && block->frameLayouts)
@@ -349,13 +359,22 @@ public:
       mStart = start;
       mEnd = end;
       if (!markTargets())
-         return false;
+         return refuseAtUntaken();
       markCompoundStores();
       if (!translateWords())
-         return false;
+         return refuse("a statement not translated", mRefusalIp);
       mCode.code.push_back(leaveAt(mEnd));
-      if (!resolveJumps() || (mHandsBack && !completesTurns()) || !measureDepths())
-         return false;
+      if (!resolveJumps())
+         return refuse("a jump into a statement");
+      if (mHandsBack && !completesTurns())
+      {
+         // The first word handed back names one the turns meet.
+         const auto leave = std::find_if(mCode.code.begin(), mCode.code.end(),
+                                         [](const Instruction& instruction) { return instruction.handBack; });
+         return refuse("no turn runs without handing back", leave != mCode.code.end() ? leave->ip : 0);
+      }
+      if (!measureDepths())
+         return refuse("stacks out of balance");
       if (mHandsBack || std::any_of(mCode.code.begin(), mCode.code.end(), leavesOnValues))
          countTurns();
       fuseTextSwitches();
@@ -369,14 +388,14 @@ public:
       const U32* code = mBlock->code;
       const U32 codeSize = mBlock->codeSize;
       if (offset + 9 > codeSize)
-         return false;
+         return refuse("a damaged declaration");
       const U32 declared = code[offset + 8];
       if (declared > MaxArguments || offset + 9 + 2 * declared > codeSize)
-         return false;
+         return refuse("too many parameters");
       mStart = offset + 9 + 2 * declared;
       mEnd = code[offset + 7];
       if (mEnd > codeSize || mEnd <= mStart || mEnd - mStart > MaxWords)
-         return false;
+         return refuse("an empty, damaged or too long body");
       mCode.named = mBlock->name != nullptr;
       for (U32 i = 0; i < declared; i++)
       {
@@ -385,21 +404,65 @@ public:
          // A parameter bound twice or a global parameter is left to the interpreter.
          if (!name || std::find(mCode.locals.begin(), mCode.locals.end(), name) != mCode.locals.end() ||
              !localNamed(name, -1, &slot))
-            return false;
+            return refuse("a parameter bound twice or global");
       }
       mCode.parameterCount = declared;
-      if (!markTargets() || !translateWords() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
-          !checkObjectParameters())
-         return false;
+      if (!markTargets())
+         return refuseAtUntaken();
+      // Object statements are a region's (their callbacks may run any script).
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+         if (mReader.opcodeAt(ip) == OP_NEW_OBJECT)
+            return refuse("an object statement", ip);
+      if (!translateWords())
+         return refuse("a statement not translated", mRefusalIp);
+      if (!resolveJumps())
+         return refuse("a jump into a statement");
+      if (!measureDepths())
+         return refuse("stacks out of balance");
+      if (!checkAssignments())
+         return refuse("a local read before it is set");
+      if (!checkObjectParameters())
+         return refuse("fields or methods of a local the body sets");
       mCode.effectFree = leavesNoEffect();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset))
-         return false;
+         return refuse("calls itself on an object not its own parameter, and leaves effects");
       fuseTextSwitches();
       finish();
       return true;
    }
 
 private:
+   /// Notes why the function is not taken, with the word where that shows (when there is one).
+   bool refuse(const char* why, U32 ip = 0)
+   {
+      if (mRefusal)
+      {
+         *mRefusal = why;
+         if (ip)
+         {
+            const char* name = opcodeName(mReader.opcodeAt(ip));
+            U32 line = 0;
+            U32 opcode = 0;
+            mBlock->lineAtIp(ip, &line, &opcode);
+            // Typed input keeps no lines: the word's place in the code tells then.
+            *mRefusal += std::string(" at ") + (name ? name : "a damaged word") +
+                         (line ? ", line " : ", word ") + std::to_string(line ? line : ip);
+         }
+      }
+      return false;
+   }
+
+   /// The refusal of markTargets: the first word the compiled form does not take, or a jump out.
+   bool refuseAtUntaken()
+   {
+      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
+         if (!wordSize(mReader.opcodeAt(ip)) ||
+             (mMode == Region && mReader.opcodeAt(ip) == OP_SELECT_FIELD_INDEX))
+            return refuse("a word not taken", ip);
+      return refuse(mMode == Whole ? "a jump out of the body, or a word past its end"
+                                   : "a word past its end");
+   }
+
    static Instruction leaveAt(U32 ip)
    {
       Instruction leave{Leave};
@@ -502,7 +565,10 @@ private:
             continue;
          }
          if (!size || mBroken)
+         {
+            mRefusalIp = ip;
             return false;
+         }
          ip += size;
       }
       return mOpenCalls.empty() && mComputedElements.empty() && !mPutPending && !mStorePending &&
@@ -868,6 +934,9 @@ private:
       case OP_SELECT_VAR_CREATE:
          return translateSelection(ip);
       case OP_BEGIN_CALL_ARGS:
+         if (mMode == Region && mOpenCalls.empty() && !mJoin.active && !mIndexWork)
+            if (const U32 size = translateObjectMaking(ip))
+               return size;
          return beginCall(ip);
       case OP_LOAD_STRING_CONST:
          return translateStringConstant(ip);
@@ -2439,6 +2508,35 @@ private:
    // result may be an argument of the call around it.
 
    /// BEGIN_CALL_ARGS: the arguments of a call follow.
+   /// A region's object statement whose BEGIN_CALL_ARGS is at 'ip' (see MakeObject): the words it
+   /// covers, or 0 when it is not of that shape (a breakpoint on one of its words shows as one).
+   U32 translateObjectMaking(U32 ip)
+   {
+      const U32* code = mBlock->code;
+      // BEGIN_CALL_ARGS, LOAD_IDENT (2), PUSH_ARG, LOAD_STRING_CONST (1), PUSH_ARG, NEW_OBJECT (7).
+      const U32 body = ip + 16;
+      if (body >= mEnd || code[ip + 1] != OP_LOAD_IDENT || !isPlainCreation(code, ip + 2, mStrings))
+         return 0;
+      // Each field: LOAD_STRING_CONST, STRING_ADVANCE, SELECT_NEW_OBJECT, SELECT_FIELD (2),
+      // STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE.
+      U32 at = body;
+      while (at + 10 <= mEnd && code[at] == OP_LOAD_STRING_CONST && code[at + 2] == OP_STRING_ADVANCE &&
+             code[at + 3] == OP_SELECT_NEW_OBJECT && code[at + 4] == OP_SELECT_FIELD &&
+             identifierAt(code, at + 5) && code[at + 7] == OP_STRING_DROP_REWIND &&
+             code[at + 8] == OP_STORE_FIELD_STRING && code[at + 9] == OP_STRING_TO_NONE)
+         at += 10;
+      if (at + 5 > mEnd || code[at] != OP_REGISTER_OBJECT || code[at + 1] != 1 ||
+          code[at + 2] != OP_CLOSE_OBJECT || code[at + 3] != 1 || code[at + 4] != OP_LEAVE_OBJECT ||
+          code[ip + 15] != at + 4)
+         return 0;
+      for (U32 word = ip + 1; word < at + 5; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      add(Instruction{MakeObject}, ip);
+      mCode.makesObjects = true;
+      return at + 5 - ip;
+   }
+
    U32 beginCall(U32 ip)
    {
       if (mMode == Region)
@@ -3718,6 +3816,10 @@ private:
    const F64* mFloats;
    const char* mStrings;
    Translated& mCode;
+   /// Functions: where the reason the function is not taken goes (null: not asked), and the word at
+   /// which translateWords stopped.
+   std::string* mRefusal = nullptr;
+   U32 mRefusalIp = 0;
    /// Regions: the places of the block's frame layouts (the indexed bases of identifier loads), or
    /// null.
    const U16* mPlaces = nullptr;
@@ -3837,21 +3939,31 @@ private:
 bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
                      Translated* region)
 {
-   // With its calls, or else the part before the first call that jumps back.
+   // With its calls, or else the part before the first call that jumps back. The reason noted is
+   // the whole loop's, gathered only when it is asked for.
+   std::string refusal;
+   std::string* const noted = sReportRefusals ? &refusal : nullptr;
    const Reader reader(block);
    const U32 end = regionEnd(reader, start, true);
-   if (end && Translator(block, Region, floats, strings, region).translateRegion(start, end))
+   if (!end && noted)
+      refusal = "no backward jump to its start";
+   if (end && Translator(block, Region, floats, strings, region, noted).translateRegion(start, end))
       return true;
    const U32 plainEnd = regionEnd(reader, start, false);
-   if (!plainEnd || plainEnd == end)
-      return false;
-   *region = Translated();
-   return Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
+   bool taken = false;
+   if (plainEnd && plainEnd != end)
+   {
+      *region = Translated();
+      taken = Translator(block, Region, floats, strings, region).translateRegion(start, plainEnd);
+   }
+   if (!taken && noted)
+      reportLoopRefusal(block, start, refusal);
+   return taken;
 }
 
-bool translateWhole(const CodeBlock* block, U32 offset, Translated* function)
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function, std::string* refusal)
 {
-   return Translator(block, Whole, block->functionFloats, block->functionStrings, function)
+   return Translator(block, Whole, block->functionFloats, block->functionStrings, function, refusal)
        .translateWhole(offset);
 }
 } // namespace ScriptMachine

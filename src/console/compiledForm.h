@@ -225,6 +225,13 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
 
 /// The translated functions of a block, made on first use.
 struct WholeTable;
+/// Why the whole function whose declaration's operands are at 'offset' of 'block' does not run on
+/// the compiled form (translating it when it was not yet): the check that refused it, and the
+/// word where that shows; empty when it is taken.
+std::string wholeRefusal(CodeBlock* block, U32 offset);
+/// Each function and loop refused as it is first translated is named in the console with its
+/// reason (VL2_COMPILED_FORM_REFUSALS=1 in the environment sets it as the process starts).
+extern bool sReportRefusals;
 void destroyWholes(WholeTable* table);
 inline bool isJump(U32 opcode)
 {
@@ -342,6 +349,11 @@ inline bool isJump(U32 opcode)
       CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion (its       \
       effect depends on its arguments and conversion: see effect in compiledForm.cpp) */                     \
    X(Invoke, Single, Both, EFFECT(0, 0, 0, 0))                                                               \
+   /* Loops: an object statement at a statement's start, its id slot pushed before it: BEGIN_CALL_ARGS,      \
+      LOAD_IDENT of the class, an empty name, NEW_OBJECT without a parent or arguments, fields of constant   \
+      texts, REGISTER_OBJECT, CLOSE_OBJECT, LEAVE_OBJECT ("%o = new Class() { f = "t"; };"): made and        \
+      registered as the interpreter makes it, the id (0 when it fails) in the slot */                        \
+   X(MakeObject, Single, Region, EFFECT(1, 0, 0, 0))                                                         \
    /* Loops: back to the interpreter at 'ip' */                                                              \
    X(Leave, Single, Region, EFFECT(0, 0, 0, 0))                                                              \
    /* Loops that hand back before some word: first, where each turn starts (the turns are counted) */        \
@@ -1044,6 +1056,8 @@ struct Translated
    /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
    /// run of such functions alone may stop partway and leave the call to the interpreter.
    bool effectFree = false;
+   /// Regions: some instruction makes an object (MakeObject), whose callbacks may run any script.
+   bool makesObjects = false;
 };
 
 /// The whole function a region's call ran last, and what its verdict held under then: the object's
@@ -1472,11 +1486,17 @@ RegionCall callReadingMethodFromRegion(const Instruction& at, S64* ints, F64* fl
 
 /// Translates the loop region that starts at 'start' (the target of a backward jump) into 'region',
 /// made fresh: its code ends in a Leave, and leaves wherever it jumps out. 'floats' and 'strings'
-/// are the constants of the code running. False when no region can be translated there.
+/// are the constants of the code running. False when no region can be translated there (named in
+/// the console with the reason when sReportRefusals).
 bool translateRegion(const CodeBlock* block, const F64* floats, const char* strings, U32 start,
                      Translated* region);
+/// Name in the console the function whose declaration's operands are at 'offset', or the loop
+/// that starts at 'start', that the compiled form refused, with the reason (when sReportRefusals;
+/// interpreterSetting.cpp, away from the evaluator's code).
+void reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal);
+void reportLoopRefusal(const CodeBlock* block, U32 start, const std::string& refusal);
 
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',
-/// made fresh. False when it does not qualify.
-bool translateWhole(const CodeBlock* block, U32 offset, Translated* function);
+/// made fresh. False when it does not qualify, with the reason in 'refusal' when it is given.
+bool translateWhole(const CodeBlock* block, U32 offset, Translated* function, std::string* refusal = nullptr);
 } // namespace ScriptMachine

@@ -17,6 +17,7 @@
 #include "console/joinedNames.h"
 #include "console/nativeCalls.h"
 #include "console/numberText.h"
+#include "console/objectCreation.h"
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
@@ -49,6 +50,7 @@ U32 sWholeRuns = 0;
 U32 sResolutions = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
+bool sReportRefusals = false;
 Known sKnown[KnownSlots];
 
 namespace
@@ -333,6 +335,8 @@ struct WholeTable
 {
    /// By declaration offset: the function, or null where it does not qualify.
    std::unordered_map<U32, std::unique_ptr<Function>> functions;
+   /// By declaration offset, of the functions that do not qualify: why (see wholeRefusal).
+   std::unordered_map<U32, std::string> refusals;
 };
 
 namespace
@@ -357,11 +361,17 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
    if (found == table->functions.end())
    {
       auto function = std::make_unique<Function>();
-      if (translateWhole(block, offset, function.get()))
+      std::string refusal;
+      if (translateWhole(block, offset, function.get(), &refusal))
          for (Instruction& instruction : function->code)
             instruction.address = sHandlers[instruction.handler];
       else
+      {
          function.reset();
+         if (sReportRefusals)
+            reportFunctionRefusal(block, offset, refusal);
+         table->refusals.emplace(offset, std::move(refusal));
+      }
       found = table->functions.emplace(offset, std::move(function)).first;
    }
    Function* function = found->second.get();
@@ -2793,6 +2803,38 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
    return loopFieldObject(local, at.field);
 }
 
+/// A region's object statement (MakeObject, at its BEGIN_CALL_ARGS), the id slot on top of the
+/// integer stack at 'itop' (the float stack's top at 'ftop'): the words run as the interpreter runs
+/// them, with its own calls for the making, the fields and the registration, and a statement record
+/// of its own (the statement ends here). Its callbacks may run any script, as a call from the
+/// region may: the stacks' tops are where that script's values go on.
+__attribute__((noinline)) void makeObjectFromRegion(const Instruction& at, CodeBlock* block,
+                                                    const char* strings, U32 itop, U32 ftop)
+{
+   const U32* code = block->code;
+   gIntStackTop = itop;
+   gFloatStackTop = ftop;
+   ObjectCreationStack stack;
+   SimObject* newObject = nullptr;
+   U32 failIp = 0;
+   gStringStack.pushFrame();
+   U32 ip = beginPlainObjectCreation(stack, block, code, at.ip + 2, false, &newObject, &failIp);
+   if (ip != failIp)
+   {
+      for (; code[ip] == OP_LOAD_STRING_CONST; ip += 10)
+      {
+         gStringStack.setText(strings + code[ip + 1]);
+         gStringStack.advance();
+         gStringStack.dropAndRewind();
+         newObject->storeFieldValue(identifierAt(code, ip + 5), nullptr, gStringStack.topText());
+      }
+      registerNewObject(stack, block, code, ip + 1, &newObject, failIp);
+   }
+   stack.pop(&newObject, &failIp);
+   if (!stack.empty())
+      stack.unwind();
+}
+
 /// A loop's copy of such a field's text into a local (LoopFieldCopy), as the interpreter's load and
 /// store leave it (a whole number as "%d" writes it goes in as that number); false, with nothing
 /// stored, where the interpreter must read the field.
@@ -4191,6 +4233,19 @@ LoadFloat:
    SCRIPT_FLOAT_ARITHMETIC(LOCAL_CONST_BINARY, LocalConstBinary)
    SCRIPT_FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    SCRIPT_FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+
+MakeObject:
+   if constexpr (mode == Region)
+   {
+      makeObjectFromRegion(*at, run->block, run->strings, itop, ftop);
+      callsMade++;
+      // As after a call: the interpreter has no variable selected, and the string stack's top is
+      // what the statement left.
+      selected = nullptr;
+      lastElement = -1;
+      NEXT_INSTRUCTION;
+   }
+   goto Leave;
 
 Invoke:
    if constexpr (mode == Region)
@@ -5734,4 +5789,12 @@ U64 ScriptMachine::sCallStretch = 1;
 void ScriptMachine::runRegion(Loop& loop, ScriptMachine::LoopRun& run)
 {
    ScriptMachine::execute<Region>(&loop, nullptr, run.intTop, run.floatTop, 0, &run);
+}
+
+std::string ScriptMachine::wholeRefusal(CodeBlock* block, U32 offset)
+{
+   if (findFunction(block, offset))
+      return std::string();
+   const auto found = block->compiled.functions->refusals.find(offset);
+   return found != block->compiled.functions->refusals.end() ? found->second : std::string();
 }

@@ -825,9 +825,9 @@ bool runLoop(CodeBlock* block, const F64* floats, LoopRun& run)
       table->lastStart = run.ip;
       table->lastLoop = loop;
    }
-   // Calls run only in a function's body; a loop whose calls were refused in a row, or that handed
-   // back after few turns, is left to the interpreter.
-   if (!loop || (!loop->sites.empty() && !run.inFunction) ||
+   // Calls and objects' making run only in a function's body; a loop whose calls were refused in a row, or
+   // that handed back after few turns, is left to the interpreter.
+   if (!loop || ((!loop->sites.empty() || loop->makesObjects) && !run.inFunction) ||
        (loop->givenUp && loop->givenUpAt == Namespace::changeCount()))
    {
       block->compiled.untranslatedLoop = run.ip;

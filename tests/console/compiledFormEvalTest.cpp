@@ -2043,3 +2043,90 @@ TEST_F(ScriptNumericCallsTest, ConstantTextsAndGlobalUpdatesInFunctionsMatchTheI
         "return ncUpdate(2) SPC $ncTotal;"},
    });
 }
+
+namespace
+{
+/// Why the compiled form does not take the script function 'name' whole ("" when it does).
+std::string refusalOf(const char* name)
+{
+   NamespaceEntry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
+   if (!entry || !entry->mCode)
+      return "(no script function)";
+   return ScriptMachine::wholeRefusal(entry->mCode, entry->mFunctionOffset);
+}
+} // namespace
+
+TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
+{
+   struct RefusalCase
+   {
+      const char* name;
+      const char* definition;
+      const char* refusal;
+   };
+   const RefusalCase cases[] = {
+       {"ncRefusedTaken", "function ncRefusedTaken(%a, %b) { return %a * %b + 1; }", ""},
+       {"ncRefusedMake", "function ncRefusedMake(%a) { %o = new ScriptObject(); return %o; }",
+        "an object statement at OP_NEW_OBJECT, word "},
+       {"ncRefusedUnset", "function ncRefusedUnset() { return %never + 1; }",
+        "a local read before it is set"},
+       {"ncRefusedLocalField", "function ncRefusedLocalField(%a) { %b = %a; return %b.f; }",
+        "a statement not translated at OP_SELECT_VAR, word "},
+       {"ncRefusedSetParameter", "function ncRefusedSetParameter(%a) { %a = %a + 1; return %a.f; }",
+        "fields or methods of a local the body sets"},
+       {"ncRefusedWalk",
+        "function ncRefusedWalk(%n) { if (%n.left !$= \"\") ncRefusedWalk(%n.left); %n.seen = 1; }",
+        "calls itself on an object not its own parameter, and leaves effects"},
+   };
+   for (const RefusalCase& refusalCase : cases)
+   {
+      eval(refusalCase.definition);
+      // The reason in full, or its start before the word's place.
+      const std::string refusal = refusalOf(refusalCase.name);
+      if (*refusalCase.refusal)
+         EXPECT_EQ(0u, refusal.rfind(refusalCase.refusal, 0)) << refusalCase.name << ": " << refusal;
+      else
+         EXPECT_EQ("", refusal) << refusalCase.name;
+   }
+}
+
+TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
+{
+   const auto reports = [](const Lines& lines)
+   {
+      return std::count_if(
+          lines.begin(), lines.end(),
+          [](const std::string& line)
+          {
+             return line.find("Compiled form: ncReportedMake not taken whole: an object statement at "
+                              "OP_NEW_OBJECT") == 0;
+          });
+   };
+   eval("function ncReportedMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
+        "function ncQuietMake() { %o = new ScriptObject(); %o.delete(); return 2; }"
+        "function ncReportedLoop() { %o = new ScriptObject(); for (%i = 0; %i < 3; %i++) %o.f[%i] = %i; %r = "
+        "%o.f2; %o.delete(); return %r; }");
+   takeLines();
+   eval("ncQuietMake(); ncQuietMake();");
+   const Lines quiet = takeLines();
+   EXPECT_EQ(0, std::count_if(quiet.begin(), quiet.end(),
+                              [](const std::string& line) { return line.find("Compiled form") == 0; }));
+   ScriptMachine::sReportRefusals = true;
+   eval("ncReportedMake(); ncReportedMake(); ncQuietMake(); ncReportedLoop(); ncReportedLoop();");
+   ScriptMachine::sReportRefusals = false;
+   const Lines lines = takeLines();
+   EXPECT_EQ(1, reports(lines)) << ::testing::PrintToString(lines);
+   // A loop's refusal names the word that keeps it with the interpreter.
+   EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                              [](const std::string& line)
+                              {
+                                 return line.find("Compiled form: the loop of typed input word ") == 0 &&
+                                        line.find(
+                                            " not taken: a word not taken at OP_SELECT_FIELD_INDEX, word ") !=
+                                            std::string::npos;
+                              }))
+       << ::testing::PrintToString(lines);
+   EXPECT_EQ(0, std::count_if(lines.begin(), lines.end(),
+                              [](const std::string& line)
+                              { return line.find("ncQuietMake") != std::string::npos; }));
+}

@@ -2359,3 +2359,50 @@ TEST_F(ScriptLoopCodeTest, ALoopsNestedCallsOfFunctionsThatMakeObjectsMatchTheIn
    loops[0].runs = 3;
    expectSameOutcome(loops);
 }
+
+TEST_F(ScriptLoopCodeTest, ObjectsMadeAndDeletedInALoopMatchTheInterpreter)
+{
+   // The class's onAdd does script work: it counts, stores a field, makes and deletes an object of
+   // its own, and deletes the third object it is called for, whose registration then fails (the
+   // statement gives 0, as a class that does not exist does).
+   eval("function VmMaker::onAdd(%this) { $vmMade++; %this.tag = \"t\" @ $vmMade; %x = new ScriptObject(); "
+        "%x.delete(); if ($vmMade == 3) %this.delete(); }");
+   // This one deletes the globals the loop reads and redefines the function it calls.
+   eval("function VmChanger::onAdd(%this) { deleteVariables(\"$vmG*\"); $vmGMade++; eval(\"function "
+        "vmRedefined() "
+        "{ return 7; }\"); }");
+   const std::vector<LoopCase> cases = {
+       // Made without a body, fields stored after, deleted.
+       {"%s = 0; for (%i = 0; %i < 12; %i++) { %o = new ScriptObject(); %o.v = %i * 2; %s = %s + %o.v; "
+        "%o.delete(); }",
+        "%s"},
+       // A body of constant fields, with the class whose onAdd runs script and deletes one.
+       {"$vmMade = 0; %s = 0; %z = 0; for (%i = 0; %i < 7; %i++) { %o = new ScriptObject() { class = "
+        "\"VmMaker\"; w = \"5\"; }; if (%o == 0) %z++; else { %s = %s + %o.w + strlen(%o.tag); %o.delete(); "
+        "} }",
+        "%s SPC %z SPC $vmMade"},
+       {"eval(\"function vmRedefined() { return 1; }\"); $vmGMade = 0; $vmGa = 5; %s = 0; for (%i = 0; %i < "
+        "9; "
+        "%i++) { %s = %s + $vmGa + vmRedefined(); %o = new ScriptObject() { class = \"VmChanger\"; }; %s = "
+        "%s + "
+        "$vmGa + $vmGMade + vmRedefined(); %o.delete(); }",
+        "%s"},
+       // A class that does not exist: each make gives 0 and warns.
+       {"%s = 0; for (%i = 0; %i < 5; %i++) { %o = new VmNoSuchTestClass(); %s = %s + %o + 1; }", "%s"},
+       // Kept in a set, deleted with it after the loop.
+       {"%g = new SimSet(); for (%i = 0; %i < 9; %i++) { %o = new ScriptObject() { k = \"3\"; }; %g.add(%o); "
+        "} "
+        "%n = %g.getCount() SPC %g.getObject(4).k; %g.deleteAllObjects(); %g.delete();",
+        "%n"},
+       // Statements of other shapes stay with the interpreter inside the loop code: a name, a field
+       // that is not a constant, an index, a statement in a call's arguments, objects inside one, a
+       // statement inside an expression.
+       {"%g = new SimSet(); for (%i = 0; %i < 6; %i++) { %o = new ScriptObject(\"VmNamed\" @ %i) { v = %i; "
+        "w[%i] = \"2\"; }; %g.add(%o); %g.add(new ScriptObject() { u = %i * 3; }); %h = new SimGroup() { "
+        "new ScriptObject(\"VmInner\" @ %i); }; %s = %s + %o.v + %o.w[%i] + VmInner2.getId() * 0 + "
+        "%h.getCount(); %h.delete(); %t = %t + (new ScriptObject() { q = 1; }).q; } %n = %s SPC %t SPC "
+        "%g.getCount() SPC VmNamed3.v; %g.deleteAllObjects(); %g.delete();",
+        "%n", false},
+   };
+   expectSameOutcome(cases);
+}

@@ -10,9 +10,10 @@
 // before it (no recursion), and a main function. They do arithmetic on numbers and texts, string
 // functions, locals, globals, arrays with one and two indices, fields (with and without an index),
 // calls of up to eight arguments, bounded loops (for, while, do, foreach over a set and over words),
-// switches on numbers and texts, and make, group and delete ScriptObjects. Then rp_pairs calls a
-// function of two or three objects from loops, on objects of mixed kinds and on texts that name
-// none or name one otherwise than by its id, and rp_sorts bubble-sorts a local array. Each loop
+// switches on numbers and texts, and make, group and delete ScriptObjects (in loops too, of a class
+// whose onAdd runs script, and of a class that does not exist). Then rp_pairs calls a function of
+// two or three objects from loops, on objects of mixed kinds and on texts that name none or name
+// one otherwise than by its id, and rp_sorts bubble-sorts a local array. Each loop
 // runs a fixed number of turns on a counter nothing else writes, and the work a call brings in is
 // counted, so every program ends soon.
 
@@ -884,12 +885,40 @@ private:
 
    /// A function that makes a named object of fields from its arguments and returns it (or, every
    /// few calls, deletes it and returns nothing), and one that deletes an object if it is there.
+   /// RPMaker's onAdd does script work (counts, stores a field, makes and deletes an object) and
+   /// deletes every third object it is called for, whose making then gives 0; rp_mk2 makes one
+   /// without a name and deletes it.
    static std::string makers()
    {
       return "function rp_mk(%p0, %p1)\n{\n   $rp_made++;\n   %o = new ScriptObject(\"RPMade\" @ $rp_made) { "
              "class = \"RPThing\"; f0 = %p0; };\n   %o.f1 = %p1;\n   if ($rp_made % 4 == 0)\n   {\n      "
              "%o.delete();\n      return \"\";\n   }\n   return %o;\n}\n\nfunction rp_free(%p0)\n{\n   if "
-             "(isObject(%p0))\n      %p0.delete();\n}\n\n";
+             "(isObject(%p0))\n      %p0.delete();\n}\n\n"
+             "function RPMaker::onAdd(%this)\n{\n   $rp_added++;\n   %this.f0 = $rp_added * 3;\n   %x = new "
+             "ScriptObject();\n   %x.delete();\n   if ($rp_added % 3 == 0)\n      %this.delete();\n}\n\n"
+             "function rp_mk2(%p0)\n{\n   %o = new ScriptObject() { class = \"RPMaker\"; f1 = \"k\"; };\n   "
+             "if "
+             "(%o == 0)\n      return -1;\n   %w = %o.f0 + %p0;\n   %o.delete();\n   return %w;\n}\n\n";
+   }
+
+   /// A loop's object made and deleted on the turn: of the class whose onAdd runs script, plain
+   /// and given fields after, or of a class that does not exist (the making gives 0).
+   std::string turnObject(const Place& place)
+   {
+      switch (c.below(4))
+      {
+      case 0:
+         return line("%mk = new ScriptObject() { class = \"RPMaker\"; f1 = " + textLiteral() + "; };") +
+                line("echo(\"maker\" SPC %mk SPC %mk.f0 SPC %mk.f1);") + line("if (isObject(%mk))") +
+                line("   %mk.delete();");
+      case 1:
+         return line("%mk = new ScriptObject();") + line("%mk.f0 = " + numberExpression(place, 1) + ";") +
+                line("echo(\"plain\" SPC %mk.f0);") + line("%mk.delete();");
+      case 2:
+         return line("echo(\"mk2\" SPC rp_mk2(" + numberExpression(place, 1) + "));");
+      default:
+         return line("%mk = new RPNoSuchClass();") + line("echo(\"none\" SPC %mk);");
+      }
    }
 
    /// A loop's call of a maker, with a field's number among its arguments, or nested in another's.
@@ -918,7 +947,7 @@ private:
       if (place.inLoop && !mNumeric && c.maybe(12))
          return textMove(place);
       if (place.inLoop && !mNumeric && !place.walkingSet && mMakers && c.maybe(10))
-         return makerCall(place);
+         return c.maybe(50) ? makerCall(place) : turnObject(place);
       if (place.inLoop && !mNumeric && c.maybe(8))
          return vectorWords(place);
       // Number work alone: assignments, conditions, loops, switches, calls, exits.
@@ -1199,8 +1228,9 @@ inline void removeProgramFunctions()
          ns->removeFunction(entry);
    };
    removeFrom(Namespace::global(), false);
-   if (Namespace* methods = Namespace::findExisting(gInternTable->intern("RPThing")))
-      removeFrom(methods, true);
+   for (const char* className : {"RPThing", "RPMaker"})
+      if (Namespace* methods = Namespace::findExisting(gInternTable->intern(className)))
+         removeFrom(methods, true);
 }
 
 /// Runs the program in a sim started for it (the console must be up, the sim not running), with
