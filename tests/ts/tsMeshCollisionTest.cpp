@@ -69,6 +69,33 @@ TEST(TSMeshCollisionTest, SegmentsAgainstTheHullAndTheTriangles)
    }
 }
 
+TEST(TSMeshCollisionTest, StartsOnAHullPlaneTakeTheClassOppositeTheLastPlanes)
+{
+   // The box's planes come in the order -z, +z, -y, +y, -x, +x.
+   auto mesh = boxMesh();
+   struct Case
+   {
+      const char* what;
+      Point3F start, end;
+      bool hit;
+   } cases[] = {
+       // The -z plane is the first to cross: it counts as leaving, so nothing enters.
+       {"on the first plane, inwards", Point3F(0, 0, -1), Point3F(0, 0, 5), false},
+       // The -z plane left before it: the +z plane enters at the start.
+       {"on a later plane, inwards", Point3F(0, 0, 1), Point3F(0, 0, -5), true},
+   };
+   for (const Case& c : cases)
+   {
+      RayHitInfo hit;
+      ASSERT_EQ(mesh->castRayHull(0, c.start, c.end, &hit, nullptr), c.hit) << c.what;
+      if (c.hit)
+      {
+         EXPECT_EQ(hit.t, 0.0f) << c.what;
+         expectPoint(hit.normal, Point3F(0, 0, 1), c.what);
+      }
+   }
+}
+
 TEST(TSMeshCollisionTest, HullPlanesOfABox)
 {
    auto mesh = boxMesh();
