@@ -47,6 +47,12 @@ TEST(TSMeshCollisionTest, SegmentsAgainstTheHullAndTheTriangles)
        // The hull has no entering plane for a start inside it; the triangles see the way out.
        {"starting inside", Point3F(0, 0, 0), Point3F(0, 0, 5), false, true, 0.2f, Point3F(0, 0, 1)},
        {"passing beside", Point3F(1.5f, 1.5f, 5), Point3F(1.5f, 1.5f, -5), false, false, 0, Point3F()},
+       // A start on a plane (the box's come in the order -z, +z, -y, +y, -x, +x) takes the class
+       // opposite to the last plane that crossed. The first to cross counts as leaving, so nothing
+       // enters; after the -z plane left, the +z plane enters at the start.
+       {"on the first plane, inwards", Point3F(0, 0, -1), Point3F(0, 0, 5), false, true, 0,
+        Point3F(0, 0, -1)},
+       {"on a later plane, inwards", Point3F(0, 0, 1), Point3F(0, 0, -5), true, true, 0, Point3F(0, 0, 1)},
    };
    for (const Case& c : cases)
    {
@@ -65,33 +71,6 @@ TEST(TSMeshCollisionTest, SegmentsAgainstTheHullAndTheTriangles)
       {
          EXPECT_NEAR(triangles.t, c.t, 1e-5f) << c.what;
          expectPoint(triangles.normal, c.normal, c.what);
-      }
-   }
-}
-
-TEST(TSMeshCollisionTest, StartsOnAHullPlaneTakeTheClassOppositeTheLastPlanes)
-{
-   // The box's planes come in the order -z, +z, -y, +y, -x, +x.
-   auto mesh = boxMesh();
-   struct Case
-   {
-      const char* what;
-      Point3F start, end;
-      bool hit;
-   } cases[] = {
-       // The -z plane is the first to cross: it counts as leaving, so nothing enters.
-       {"on the first plane, inwards", Point3F(0, 0, -1), Point3F(0, 0, 5), false},
-       // The -z plane left before it: the +z plane enters at the start.
-       {"on a later plane, inwards", Point3F(0, 0, 1), Point3F(0, 0, -5), true},
-   };
-   for (const Case& c : cases)
-   {
-      RayHitInfo hit;
-      ASSERT_EQ(mesh->castRayHull(0, c.start, c.end, &hit, nullptr), c.hit) << c.what;
-      if (c.hit)
-      {
-         EXPECT_EQ(hit.t, 0.0f) << c.what;
-         expectPoint(hit.normal, Point3F(0, 0, 1), c.what);
       }
    }
 }
