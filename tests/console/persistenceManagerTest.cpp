@@ -187,10 +187,12 @@ TEST_F(PersistenceTest, AppendedHeadersTakeTheKeywordOfTheirClass)
    {
       const std::string path = mFolder.file("keyword.cs");
       std::remove(path.c_str());
-      eval((std::string(c.make) + " PM.setDirty(%o, \"" + path + "\"); PM.saveDirty();").c_str());
+      // One evaluation: %o lives as long as it does. KwPlain stays as the copy source.
+      eval((std::string(c.make) + " PM.setDirty(%o, \"" + path +
+            "\"); PM.saveDirty(); if (%o.getName() !$= \"KwPlain\") %o.delete();")
+               .c_str());
       const std::string text = ConsoleTest::readFile(path);
       EXPECT_EQ(text.substr(0, text.find("\r\n{")), std::string("\r\n") + c.header) << c.make;
-      eval("if (%o.getName() !$= \"KwPlain\") %o.delete();");
    }
    eval("KwPlain.delete(); PM.delete();");
 }
