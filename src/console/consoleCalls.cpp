@@ -264,6 +264,29 @@ const char* executeFunction3(const char* name, const char* a1, const char* a2, c
 {
    return callFunction(name, a1, a2, a3);
 }
+
+const char* executeFunction4(const char* name, const char* a1, const char* a2, const char* a3, const char* a4)
+{
+   return callFunction(name, a1, a2, a3, a4);
+}
+
+const char* executeFunction5(const char* name, const char* a1, const char* a2, const char* a3, const char* a4,
+                             const char* a5)
+{
+   return callFunction(name, a1, a2, a3, a4, a5);
+}
+
+const char* executeFunction6(const char* name, const char* a1, const char* a2, const char* a3, const char* a4,
+                             const char* a5, const char* a6)
+{
+   return callFunction(name, a1, a2, a3, a4, a5, a6);
+}
+
+const char* executeFunction7(const char* name, const char* a1, const char* a2, const char* a3, const char* a4,
+                             const char* a5, const char* a6, const char* a7)
+{
+   return callFunction(name, a1, a2, a3, a4, a5, a6, a7);
+}
 } // namespace Con
 
 namespace

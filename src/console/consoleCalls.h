@@ -65,4 +65,12 @@ const char* raiseMethod1(CallbackSite& site, SimObject* object, const char* name
 
 const char* executeFunction2(const char* name, const char* a1, const char* a2);
 const char* executeFunction3(const char* name, const char* a1, const char* a2, const char* a3);
+const char* executeFunction4(const char* name, const char* a1, const char* a2, const char* a3,
+                             const char* a4);
+const char* executeFunction5(const char* name, const char* a1, const char* a2, const char* a3, const char* a4,
+                             const char* a5);
+const char* executeFunction6(const char* name, const char* a1, const char* a2, const char* a3, const char* a4,
+                             const char* a5, const char* a6);
+const char* executeFunction7(const char* name, const char* a1, const char* a2, const char* a3, const char* a4,
+                             const char* a5, const char* a6, const char* a7);
 } // namespace Con

@@ -344,7 +344,9 @@ bool TSMesh::castRayHull(S32 frame, const Point3F& start, const Point3F& end, Ra
    F32 exitNum = 101.0f, exitDen = 100.0f;
    U64 hitPlane = 0;
    bool found = false;
-   bool lastEntering = false;
+   // A plane that the start lies on takes the class opposite to the last plane's; before the first,
+   // that class is entering.
+   bool lastEntering = true;
    for (U64 i = firstPlane; i < endPlane; i++)
    {
       const F32 ds = mDot(hullNormals[i], start) - hullDistances[i];

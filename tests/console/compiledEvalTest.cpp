@@ -469,6 +469,44 @@ TEST_F(ScriptFixture, MethodCallsSeeTheObjectId)
    EXPECT_TRUE(takeLines().empty());
 }
 
+TEST_F(ScriptFixture, FixedArityHelpersPassTheirArgumentsInOrder)
+{
+   // Each callee joins the arguments it was given; a method first tells whether %this is the object.
+   eval("function seen(%a, %b, %c, %d, %e, %f, %g) {"
+        "   return trim(%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g); }"
+        "new ScriptObject(Helped) { class = \"HelpedClass\"; };"
+        "function HelpedClass::seen(%this, %a, %b, %c, %d, %e) {"
+        "   return trim((%this == Helped.getId()) SPC %a SPC %b SPC %c SPC %d SPC %e); }");
+   SimObject* object = Sim::lookupObject("Helped");
+   ASSERT_TRUE(object);
+   // Results are copied at once: each call may reuse the storage of the one before.
+   struct Case
+   {
+      std::string result;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {Con::executeFunction0("seen"), ""},
+       {Con::executeFunction1("seen", "1"), "1"},
+       {Con::executeFunction2("seen", "1", "2"), "1 2"},
+       {Con::executeFunction3("seen", "1", "2", "3"), "1 2 3"},
+       {Con::executeFunction4("seen", "1", "2", "3", "4"), "1 2 3 4"},
+       {Con::executeFunction5("seen", "1", "2", "3", "4", "5"), "1 2 3 4 5"},
+       {Con::executeFunction6("seen", "1", "2", "3", "4", "5", "6"), "1 2 3 4 5 6"},
+       {Con::executeFunction7("seen", "1", "2", "3", "4", "5", "6", "7"), "1 2 3 4 5 6 7"},
+       {Con::executeMethod0(object, "seen"), "1"},
+       {Con::executeMethod1(object, "seen", "1"), "1 1"},
+       {Con::executeMethod2(object, "seen", "1", "2"), "1 1 2"},
+       {Con::executeMethod3(object, "seen", "1", "2", "3"), "1 1 2 3"},
+       {Con::executeMethod4(object, "seen", "1", "2", "3", "4"), "1 1 2 3 4"},
+       {Con::executeMethod5(object, "seen", "1", "2", "3", "4", "5"), "1 1 2 3 4 5"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(c.result, c.expected);
+   EXPECT_TRUE(takeLines().empty());
+   eval("Helped.delete();");
+}
+
 TEST_F(ScriptFixture, EngineMethodCallsFollowEveryChangeOfWhatANameFinds)
 {
    // Engine calls remember their lookups: each change of the namespaces must still be seen.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,43 @@ TEST_F(PersistenceTest, KeywordNamesAreWrittenAsStrings)
    EXPECT_EQ(ConsoleTest::readFile(path), "\r\nnew ScriptObject(\"new\")\r\n{\r\n   a = \"2\";\r\n};\r\n");
    EXPECT_EQ(eval(("return exec(\"" + path + "\");").c_str()), "1");
    EXPECT_EQ(eval("%o = nameToID(\"new\"); return %o.a;"), "2");
+}
+
+// An appended declaration's keyword follows its object's class, and a named object made from
+// another names its copy source.
+TEST_F(PersistenceTest, AppendedHeadersTakeTheKeywordOfTheirClass)
+{
+   struct Case
+   {
+      /// Makes the object as %o.
+      const char* make;
+      const char* header;
+   } cases[] = {
+       {"%o = new ScriptObject(KwPlain);", "new ScriptObject(KwPlain)"},
+       {"%o = new ScriptObject(KwCopy : KwPlain);", "new ScriptObject(KwCopy : KwPlain)"},
+       {"%o = new ScriptObject();", "new ScriptObject()"},
+       {"%o = new Material(KwMaterial);", "singleton Material(KwMaterial)"},
+       {"%o = new CustomMaterial(KwCustom);", "singleton CustomMaterial(KwCustom)"},
+       {"%o = new GuiControlProfile(KwProfile);", "singleton GuiControlProfile(KwProfile)"},
+       {"%o = new TSShapeConstructor(KwShape);", "singleton TSShapeConstructor(KwShape)"},
+       // A datablock among the datablock ids; else as a singleton when named.
+       {"datablock SimDataBlock(KwBlock) {}; %o = KwBlock;", "datablock SimDataBlock(KwBlock)"},
+       {"%o = new SimDataBlock(KwLooseBlock);", "singleton SimDataBlock(KwLooseBlock)"},
+       {"%o = new SimDataBlock();", "new SimDataBlock()"},
+   };
+   eval("new PersistenceManager(PM);");
+   for (const Case& c : cases)
+   {
+      const std::string path = mFolder.file("keyword.cs");
+      std::remove(path.c_str());
+      // One evaluation: %o lives as long as it does. KwPlain stays as the copy source.
+      eval((std::string(c.make) + " PM.setDirty(%o, \"" + path +
+            "\"); PM.saveDirty(); if (%o.getName() !$= \"KwPlain\") %o.delete();")
+               .c_str());
+      const std::string text = ConsoleTest::readFile(path);
+      EXPECT_EQ(text.substr(0, text.find("\r\n{")), std::string("\r\n") + c.header) << c.make;
+   }
+   eval("KwPlain.delete(); PM.delete();");
 }
 
 struct RewriteCase

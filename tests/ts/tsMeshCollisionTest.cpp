@@ -47,6 +47,12 @@ TEST(TSMeshCollisionTest, SegmentsAgainstTheHullAndTheTriangles)
        // The hull has no entering plane for a start inside it; the triangles see the way out.
        {"starting inside", Point3F(0, 0, 0), Point3F(0, 0, 5), false, true, 0.2f, Point3F(0, 0, 1)},
        {"passing beside", Point3F(1.5f, 1.5f, 5), Point3F(1.5f, 1.5f, -5), false, false, 0, Point3F()},
+       // A start on a plane (the box's come in the order -z, +z, -y, +y, -x, +x) takes the class
+       // opposite to the last plane that crossed. The first to cross counts as leaving, so nothing
+       // enters; after the -z plane left, the +z plane enters at the start.
+       {"on the first plane, inwards", Point3F(0, 0, -1), Point3F(0, 0, 5), false, true, 0,
+        Point3F(0, 0, -1)},
+       {"on a later plane, inwards", Point3F(0, 0, 1), Point3F(0, 0, -5), true, true, 0, Point3F(0, 0, 1)},
    };
    for (const Case& c : cases)
    {
