@@ -147,9 +147,9 @@ DefineSimMethod(MissionArea, postApply, void, (), , 0, 0,
    object->inspectPostApply();
 }
 
-DefineEngineFunction(getMissionAreaServerObject, const char*, (), ,
+// Scripts read the area's id (empty when there is none); the export hands hosts the object itself.
+DefineEngineFunction(getMissionAreaServerObject, MissionArea*, (), ,
                      "The id of the server's MissionArea, or an empty text when there is none.\n")
 {
-   MissionArea* area = MissionArea::findServerObject();
-   return area ? area->getIdString() : "";
+   return MissionArea::findServerObject();
 }

@@ -3,6 +3,7 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControl.h"
@@ -139,21 +140,44 @@ U32 Transition::drawText(const GuiControl* control, GFont* font, const Point2I& 
                     rotation);
 }
 
-U32 Transition::drawTextN(const GuiControl* control, GFont* font, const Point2I& point, const char* text,
-                          U32 count, const ColorI* colors, U32 maxColors, F32 rotation) const
+U32 Transition::shownCount(const GuiControl* control, GFont* font, U32 count) const
 {
-   const S32 time = control->getTransitionElapsed();
    if (const TimedFloatCurve* shown = channel(ChannelTextCount))
    {
-      const F32 limit = std::floor(shown->sampleAt(time, false));
+      const F32 limit = std::floor(shown->sampleAt(control->getTransitionElapsed(), false));
       // Below 0 shows nothing; beyond the text shows all of it.
       if (limit <= 0.0f)
          count = 0;
       else if (limit < F32(count))
          count = U32(limit);
    }
-   if (count == 0 || !font || !GFXDevice::get())
+   return font && GFXDevice::get() ? count : 0;
+}
+
+U32 Transition::drawTextN(const GuiControl* control, GFont* font, const Point2I& point, const char* text,
+                          U32 count, const ColorI* colors, U32 maxColors, F32 rotation) const
+{
+   count = shownCount(control, font, count);
+   if (count == 0)
       return 0;
    return GFXDevice::get()->drawUtilOnDemand()->drawTextRevealBytes(
-       channel(ChannelReveal), F32(time), font, point, text, count, colors, maxColors, rotation);
+       channel(ChannelReveal), F32(control->getTransitionElapsed()), font, point, text, count, colors,
+       maxColors, rotation);
+}
+
+U32 Transition::drawText(const GuiControl* control, GFont* font, const Point2I& point, const UTF16* text,
+                         const ColorI* colors, U32 maxColors, F32 rotation) const
+{
+   return drawTextN(control, font, point, text, text ? wideTextLength(text) : 0, colors, maxColors, rotation);
+}
+
+U32 Transition::drawTextN(const GuiControl* control, GFont* font, const Point2I& point, const UTF16* text,
+                          U32 count, const ColorI* colors, U32 maxColors, F32 rotation) const
+{
+   count = shownCount(control, font, count);
+   if (count == 0)
+      return 0;
+   return GFXDevice::get()->drawUtilOnDemand()->drawTextRevealWide(
+       channel(ChannelReveal), F32(control->getTransitionElapsed()), font, point, text, count, colors,
+       maxColors, rotation);
 }

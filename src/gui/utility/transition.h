@@ -70,9 +70,16 @@ public:
                 const ColorI* colors, U32 maxColors, F32 rotation) const;
    U32 drawTextN(const GuiControl* control, GFont* font, const Point2I& point, const char* text, U32 count,
                  const ColorI* colors, U32 maxColors, F32 rotation) const;
+   /// The same for UTF-16 text, counted in UTF-16 units.
+   U32 drawText(const GuiControl* control, GFont* font, const Point2I& point, const UTF16* text,
+                const ColorI* colors, U32 maxColors, F32 rotation) const;
+   U32 drawTextN(const GuiControl* control, GFont* font, const Point2I& point, const UTF16* text, U32 count,
+                 const ColorI* colors, U32 maxColors, F32 rotation) const;
 
 private:
    void freeChannels();
+   /// 'count' lowered to floor(channel 6) at the control's time; 0 when nothing is to be drawn.
+   U32 shownCount(const GuiControl* control, GFont* font, U32 count) const;
 
    String mDataString[ChannelCount];
    S32 mDataStep[ChannelCount];

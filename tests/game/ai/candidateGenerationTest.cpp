@@ -436,6 +436,29 @@ TEST_F(CandidateFixture, DefaultUnitAIFilesPlansUnderTheUnit)
    EXPECT_TRUE(fogged.entries[0]->plans[0]->waiveDeathPenalty);
    EXPECT_EQ(copy->findUnit(unit->id)->unitAI.type.get(), own);
 
+   // A fog name that names no unit AI type falls back to "DefaultUnitAI".
+   ASSERT_EQ(Sim::lookupObject("DefaultUnitAI"), nullptr);
+   UnitAIType* fallback = new UnitAIType();
+   ASSERT_TRUE(fallback->registerWithSimNamed("DefaultUnitAI"));
+   Sim::rootGroup()->addObject(fallback);
+   fallback->ifReallyNoHopeBeSuperAggressive = true;
+   SimObject* notAType = new SimObject();
+   ASSERT_TRUE(notAType->registerWithSimNamed("candidateNotAType"));
+   for (const char* fogName : {"candidateNoSuchType", "candidateNotAType"})
+   {
+      own->fogAIType = gInternTable->intern(fogName);
+      StrongRefPtr<TurnState> fresh(new TurnState());
+      state->copyTo(*fresh);
+      fresh->findUnit(unit->id)->unitAI.type = own;
+      PlanCandidateSet fallen;
+      DefaultUnitAI(makePlanner().get(), units, 1, opposing, fresh, 1, 500, 1, false, fallen);
+      ASSERT_EQ(fallen.entries.size(), 1u) << fogName;
+      ASSERT_EQ(fallen.entries[0]->plans.size(), 1u) << fogName;
+      EXPECT_TRUE(fallen.entries[0]->plans[0]->waiveDeathPenalty) << fogName;
+   }
+   notAType->deleteObject();
+   fallback->deleteObject();
+
    // A unit index off the list adds nothing.
    DefaultUnitAI(planner.get(), units, 5, opposing, copy, 1, 500, 1, false, fogged);
    EXPECT_EQ(fogged.entries.size(), 1u);

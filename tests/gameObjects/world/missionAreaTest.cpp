@@ -2,6 +2,7 @@
 // lookup, client objects refusing edits and the update's form.
 
 #include "gameObjects/world/missionArea.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "sim/netConnection.h"
@@ -66,6 +67,17 @@ TEST_F(MissionAreaTest, TheServerHoldsOneAreaAtATime)
    mCapture.clear();
    EXPECT_EQ(makeArea(), nullptr);
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "MissionArea::onAdd - MissionArea already instantiated!"));
+
+   // Hosts get the object itself from the export.
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fngetMissionAreaServerObject"),
+                "MissionArea* getMissionAreaServerObject()");
+   typedef MissionArea* (*ServerObjectExport)(EngineArgRecord<>);
+   const ServerObjectExport serverObject =
+       ServerObjectExport(ConsoleTest::findExport("fngetMissionAreaServerObject")->address());
+   {
+      ConsoleTest::EngineInitializedScope initialized;
+      EXPECT_EQ(serverObject({}), first);
+   }
 
    first->deleteObject();
    EXPECT_EQ(eval("return getMissionAreaServerObject();"), "");

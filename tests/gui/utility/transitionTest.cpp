@@ -1,6 +1,6 @@
 // Transitions without a canvas: how key texts and steps outside the data model parse and sample,
 // the text a control's transition field reads as, a transition deleted while controls name it, the
-// character count of text drawn under a transition, and out-of-range scales.
+// character count of text (UTF-8 and UTF-16) drawn under a transition, and out-of-range scales.
 
 #include "gui/utility/transition.h"
 
@@ -121,6 +121,12 @@ TEST_F(TransitionTest, TextCountsBelowZeroShowNothingAndHugeOnesShowAll)
           make("Count" + std::to_string(n++), std::string("dataString[6] = \"") + c.keys + "\";");
       const U32 end = transition->drawText(label, font, Point2I(10, 0), "Hello", nullptr, 9, 0.0f);
       EXPECT_EQ(end > 10, c.drawsText) << c.keys << " ends at " << end;
+      // UTF-16 text shows as many characters.
+      const UTF16 wide[] = {'H', 'e', 'l', 'l', 'o', 0};
+      EXPECT_EQ(transition->drawText(label, font, Point2I(10, 0), wide, nullptr, 9, 0.0f), end) << c.keys;
+      EXPECT_EQ(transition->drawTextN(label, font, Point2I(10, 0), wide, 3, nullptr, 9, 0.0f),
+                transition->drawTextN(label, font, Point2I(10, 0), "Hello", 3, nullptr, 9, 0.0f))
+          << c.keys;
    }
 }
 
