@@ -704,10 +704,10 @@ TEST_F(WorldEditorSelectionTest, SavedCentroidNoticesMovement)
 TEST_F(WorldEditorSelectionTest, ScriptMethods)
 {
    eval("new WorldEditorSelection(Sel);"
-        "new SceneObject(Alpha) { position = \"1.7 -1.3 0\"; };"
+        "new SceneObject(PickedAlpha) { position = \"1.7 -1.3 0\"; };"
         "new SceneObject(Beta) { position = \"4 0 2\"; };"
         "new SimSet(Both) { };"
-        "Both.add(Alpha); Both.add(Beta);");
+        "Both.add(PickedAlpha); Both.add(Beta);");
    WorldEditorSelection* sel = Sim::lookupObjectOf<WorldEditorSelection>("Sel");
    ASSERT_NE(sel, nullptr);
    EXPECT_TRUE(sel->isFlagSet(SimObject::notSavable));
@@ -718,10 +718,10 @@ TEST_F(WorldEditorSelectionTest, ScriptMethods)
    EXPECT_EQ(eval("return Sel.containsGlobalBounds();"), "0");
 
    eval("Sel.offset(\"0.5 0 0\", 1);");
-   EXPECT_EQ(eval("return Alpha.position;"), "2 -1 0");
+   EXPECT_EQ(eval("return PickedAlpha.position;"), "2 -1 0");
    EXPECT_EQ(eval("return Beta.position;"), "4 0 2");
    eval("Sel.offset(\"0.25 0.5 0\");");
-   EXPECT_EQ(eval("return Alpha.position;"), "2.25 -0.5 0");
+   EXPECT_EQ(eval("return PickedAlpha.position;"), "2.25 -0.5 0");
 
    // Subtracting the selection from itself shrinks it during the walk: every member still leaves,
    // not every other one.
@@ -732,9 +732,9 @@ TEST_F(WorldEditorSelectionTest, ScriptMethods)
    EXPECT_EQ(sel->at(0), Sim::lookupObject("Beta"));
 
    mCapture.clear();
-   eval("Sel.union(NoSuchSet); Sel.subtract(Alpha);");
+   eval("Sel.union(NoSuchSet); Sel.subtract(PickedAlpha);");
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "WorldEditorSelection::union - no SimSet 'NoSuchSet'"));
-   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "WorldEditorSelection::subtract - no SimSet 'Alpha'"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "WorldEditorSelection::subtract - no SimSet 'PickedAlpha'"));
    EXPECT_EQ(sel->size(), 1u);
 
    EXPECT_EQ(eval("return Sel.getClassName();"), "WorldEditorSelection");
