@@ -22,13 +22,18 @@ void registerVariables()
 }
 } // namespace Platform
 
-DefineConsoleFunction(isKoreanBuild, bool, (), , "")
+DefineEngineFunction(isKoreanBuild, bool, (), , "")
 {
    return Platform::isKoreanBuild();
 }
 
-// Asks the program to quit ("onQuit" runs first); it is not started again.
-DefineConsoleToolFunction(restartInstance, void, (), , "")
+// Asks the program to quit ("onQuit" runs first); it is not started again. A tools-only console
+// function that hosts can also call as fnrestartInstance.
+KORVEX_FUNCTION_COMMON(restartInstance, void, (), );
+KORVEX_FUNCTION_CONSOLE(restartInstance, void, (), "", true, KORVEX_FUNCTION_MIN(restartInstance),
+                        KORVEX_FUNCTION_MAX(restartInstance));
+KORVEX_FUNCTION_EXPORT(restartInstance, void, (), "");
+static void _fnrestartInstanceimpl()
 {
    Platform::postQuitMessage(0);
 }
