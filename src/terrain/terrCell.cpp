@@ -375,9 +375,10 @@ void TerrCell::refreshRegion(const RectI& region, bool opacityOnly)
    for (U32 i = 0; i < 4; i++)
    {
       TerrCell* child = mChildren[i];
-      // The child's square grown by one sample on every side, inclusive ranges.
+      // The child's square grown by one sample on every side, inclusive ranges: its edge
+      // vertices read the samples just outside it (tangents, the normals' differences).
       const S32 x0 = child->mOrigin.x - 1, y0 = child->mOrigin.y - 1;
-      const S32 x1 = x0 + S32(child->mSize) + 1, y1 = y0 + S32(child->mSize) + 1;
+      const S32 x1 = x0 + S32(child->mSize) + 2, y1 = y0 + S32(child->mSize) + 2;
       const S32 rx1 = region.point.x + region.extent.x, ry1 = region.point.y + region.extent.y;
       if (region.point.x <= x1 && x0 <= rx1 && region.point.y <= y1 && y0 <= ry1)
          child->refreshRegion(region, opacityOnly);

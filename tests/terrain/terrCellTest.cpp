@@ -245,6 +245,37 @@ TEST_F(TerrCellTest, AZeroSizedRegionOnASharedEdgeRefreshesBothCells)
    EXPECT_FALSE(right->hasOwnIndices());
 }
 
+// A cell's edge vertices read the samples one beyond the cell (the tangent and the normal's
+// central differences), so an edit of the sample just past either edge refreshes the cell.
+TEST_F(TerrCellTest, AHeightEditJustPastACellsEdgeRefreshesItsEdgeVertices)
+{
+   struct Case
+   {
+      S32 editX;
+      S32 leafX;
+      U32 column;
+      const char* what;
+   } cases[] = {
+       {65, 0, 64, "one past the left leaf's last column"},
+       {63, 64, 0, "one before the right leaf's first column"},
+   };
+   for (const Case& c : cases)
+   {
+      TerrainTest::CurrentFile file(128);
+      TerrCell* root = build(file);
+      mBlock->file()->setHeight(U32(c.editX), 10, TerrainFile::fixedHeight(4.0f));
+      root->refreshRegion(RectI(c.editX, 10, 0, 0), false);
+      const TerrVertex& edge = verticesOf(leafAt(root, c.leafX, 0))[10 * 65 + c.column];
+      const TerrainFile* heights = mBlock->file();
+      const U32 x = U32(c.leafX) + c.column;
+      EXPECT_FLOAT_EQ((heights->getHeight(x + 1, 10) - heights->getHeight(x, 10)) / 32.0f, edge.tangentZ)
+          << c.what;
+      Point3F normal;
+      mBlock->smoothNormalAt(Point2F(edge.point[0], edge.point[1]), &normal, true, false);
+      EXPECT_FLOAT_EQ(normal.x, edge.normal[0]) << c.what;
+   }
+}
+
 TEST_F(TerrCellTest, ACellsMaterialIsMadeOnceAndFollowsItsLayers)
 {
    TerrainTest::CurrentFile file(128);
