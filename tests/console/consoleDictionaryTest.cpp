@@ -119,18 +119,19 @@ TEST_F(ConsoleVariables, CopiedTextsKeepTheNumbersTheirStoreReads)
          EXPECT_EQ(expected->ival, destination->ival) << text;
          EXPECT_EQ(expected->fval, destination->fval) << text;
       }
-      // A short text a fresh variable holds in itself is taken whole by another, with its numbers.
+      // A short text a fresh variable holds in itself is taken whole by another just made, with
+      // its numbers.
       Dictionary own;
       Dictionary::Entry* held = own.add(intern("$held"));
       held->setStringValue(text.c_str());
-      fresh->setStringValue("");
+      Dictionary::Entry* made = own.add(intern("$made"));
       const bool isShort = text.size() < Dictionary::Entry::InlineTextSize;
-      EXPECT_EQ(isShort, fresh->setFreshTextOf(*held)) << text;
+      EXPECT_EQ(isShort, made->setFreshTextOf(*held)) << text;
       if (isShort)
       {
-         EXPECT_EQ(text, fresh->textValue());
-         EXPECT_EQ(expected->ival, fresh->ival) << text;
-         EXPECT_EQ(expected->fval, fresh->fval) << text;
+         EXPECT_EQ(text, made->textValue());
+         EXPECT_EQ(expected->ival, made->ival) << text;
+         EXPECT_EQ(expected->fval, made->fval) << text;
       }
    }
 }

@@ -158,7 +158,15 @@ TEST_F(CollisionEditor, SegmentCastDrawsEachHitWithItsNormal)
 
 // With a device the grid modes also draw the grid's own picture: one red line list at alpha 0.4
 // holding a cross for every used cell and a line to each wall a cell lists.
-TEST_F(CollisionEditor, GridModesDrawTheCellsWallLinksWithADevice)
+// The recording device is the fixture's own, so the fixture's tear-down releases it.
+class CollisionEditorOnADevice : public CollisionEditor
+{
+protected:
+   void beforeDevice() override { device = new GFXTest::RecordingDevice(); }
+   GFXTest::RecordingDevice* device = nullptr;
+};
+
+TEST_F(CollisionEditorOnADevice, GridModesDrawTheCellsWallLinks)
 {
    const GameTerrainGrid* grid = manager->getTurnState()->terrain->grid;
    ASSERT_NE(grid, nullptr);
@@ -170,11 +178,11 @@ TEST_F(CollisionEditor, GridModesDrawTheCellsWallLinksWithADevice)
    LevelElementEditor::setActiveEditor(editor);
    for (S32 mode : {0, 1, 2, 3})
    {
-      GFXTest::RecordingDevice device;
+      device->draws.clear();
       editor->setDebugMode(mode);
       renderOnce();
       U32 drawn = 0;
-      for (const GFXTest::RecordingDevice::Draw& draw : device.draws)
+      for (const GFXTest::RecordingDevice::Draw& draw : device->draws)
       {
          GFXVertexPCT first;
          if (draw.type != GFXLineList || draw.vertices.size() < sizeof(first))
