@@ -761,6 +761,19 @@ private:
             }
             continue;
          }
+         // The fields that index a global element of two indices, read as field instructions read.
+         if (instruction.joinedElement)
+         {
+            for (const JoinedIndex* index :
+                 {&instruction.joinedElement->first, &instruction.joinedElement->second})
+               if (index->form == IndexField)
+               {
+                  SimObject* object = objectOf(visit, index->local);
+                  if (!object || !fieldIsPlain(object, index->field))
+                     return false;
+               }
+            continue;
+         }
          if (instruction.kind != Invoke)
             continue;
          const Site& site = function->sites[instruction.site];
@@ -1674,21 +1687,34 @@ __attribute__((noinline)) Dictionary::Entry* indexGlobalOf(const Instruction& at
 /// or any other text, which the interpreter's path takes.
 __attribute__((noinline)) S32 globalIndex(const Instruction& at);
 
+/// The element of two indices the instruction running uses, readied for its selection
+/// (readyJoined): the row its first index names, and the text of a field second index.
+StringTableEntry sJoinedBase = nullptr;
+const char* sJoinedSecond = "";
+
+/// The base of a function's global element: the instruction's, or the row of its element of two
+/// indices.
+[[gnu::always_inline]] inline StringTableEntry elementBase(const Instruction& at)
+{
+   return __builtin_expect(at.joinedElement != nullptr, 0) ? sJoinedBase : at.globalBase;
+}
+
 /// The index of a function's global element as its instruction has it: a local or a plain global
-/// ('local' is its entry), a whole constant, or the number the words before made, taken off its
-/// stack ('number').
+/// ('local' is its entry), a whole constant, the number the words before made, taken off its
+/// stack ('number'), or the text of a field (IndexField: 'text').
 struct ElementIndex
 {
    IndexForm form;
    const Dictionary::Entry* local;
    U32 constant;
    F64 number;
+   const char* text = "";
 
    /// The index of the element of 'at' (its destination's for a TextCopy).
    static ElementIndex of(const Instruction& at, const Dictionary::Entry* frame, F64 number)
    {
       return ElementIndex{at.indexForm, at.indexForm == IndexGlobal ? indexGlobalOf(at) : frame + at.local,
-                          at.constantIndex, number};
+                          at.constantIndex, number, sJoinedSecond};
    }
    /// The index of a TextCopy's source element.
    static ElementIndex ofSource(const Instruction& at, const Dictionary::Entry* frame, F64 number)
@@ -1716,6 +1742,8 @@ struct ElementIndex
       case IndexInt:
          *value = S32(number);
          return true;
+      case IndexField:
+         return ScriptNumbers::isWholeIndexText(text, value);
       default:
          return ScriptNumbers::printsAsInteger(number, 9, value);
       }
@@ -1758,6 +1786,8 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
          joined += std::to_string(whole);
       else if (byEntry)
          joined += index.local->textValue();
+      else if (index.form == IndexField)
+         joined += index.text;
       else
       {
          ScriptNumbers::formatFloat(number, index.number, 9);
@@ -1806,12 +1836,12 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
 /// The number a function's load of a global element reads, as the interpreter's load reads it.
 __attribute__((noinline)) S64 globalElementInt(const Instruction& at, const ElementIndex& index)
 {
-   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
+   const Dictionary::Entry* element = selectGlobalElement(elementBase(at), index, false);
    return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
 }
 __attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const ElementIndex& index)
 {
-   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
+   const Dictionary::Entry* element = selectGlobalElement(elementBase(at), index, false);
    return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
 }
 
@@ -1820,7 +1850,7 @@ template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dicti
 __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const ElementIndex& index,
                                                   Value value)
 {
-   if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
+   if (Dictionary::Entry* element = selectGlobalElement(elementBase(at), index, true))
       if (!quickly(element, value))
          slowly(element, value);
 }
@@ -1924,7 +1954,7 @@ struct CopiedValue
 /// the index the words before made).
 inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second, F64 number)
 {
-   return ElementIndex{at.indexForm, second, at.constantIndex, number};
+   return ElementIndex{at.indexForm, second, at.constantIndex, number, sJoinedSecond};
 }
 
 /// A TextCopy's destination ('second': the entry of 'local', the destination or its index), made
@@ -1935,7 +1965,7 @@ Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* sec
       return second;
    if (at.plainDestination)
       return globalNamed(at.globalBase, true, at.plainName);
-   return globalElement(at.globalBase, destinationIndex(at, second, number), true);
+   return globalElement(elementBase(at), destinationIndex(at, second, number), true);
 }
 
 /// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
@@ -1954,7 +1984,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       GlobalArrays::Array* array;
       GlobalArrays::Element* element = nullptr;
       if (index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex) &&
-          (array = globals->arrayOf(at.globalBase)))
+          (array = globals->arrayOf(elementBase(at))))
       {
          element = GlobalArrays::elementIn(array, U32(slot));
          if ((!element || element->kind != GlobalArrays::Element::Lent) && value.wholeText(&whole))
@@ -1967,7 +1997,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       }
       destination = element && element->kind == GlobalArrays::Element::Lent
                         ? element->entry
-                        : globalElement(at.globalBase, index, true);
+                        : globalElement(elementBase(at), index, true);
    }
    if (destination)
       value.storeInto(destination);
@@ -2522,6 +2552,60 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
       find.held[0] = FieldFind::Held{dictionary, dictionary->serial(), name, entry};
    }
    return entry;
+}
+
+/// The text of the plain field of a parameter's object that indexes an element of two indices, as
+/// LOAD_FIELD_STRING reads it.
+const char* joinedFieldText(const JoinedIndex& index, SimObject* const* objects)
+{
+   SimObject* const object = objects[index.local];
+   if (const SimFieldDictionary::Entry* entry = dynamicEntry(object, *index.find, index.field))
+      return entry->value() ? entry->value() : "";
+   return object->lookupFieldValue(index.field, nullptr);
+}
+
+/// Readies the global element of two indices of 'at' (a function's) for its selection: the row
+/// its first index names, interned as the interpreter's split of the joined name interns it
+/// (sJoinedBase), and the text of a field second index (sJoinedSecond).
+__attribute__((noinline)) void readyJoined(const Instruction& at, const Dictionary::Entry* frame)
+{
+   const JoinedElement& joined = *at.joinedElement;
+   SimObject* const* const objects = frameObjects(frame);
+   sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
+   const JoinedIndex& first = joined.first;
+   const Dictionary::Entry* const local = frame + first.local;
+   const char* text = nullptr;
+   S32 whole = S32(first.constant);
+   bool isWhole = first.form == IndexConstant;
+   if (first.form == IndexLocal)
+   {
+      isWhole = ElementIndex{IndexLocal, local, 0, 0.0}.whole(&whole);
+      if (!isWhole)
+         text = local->textValue();
+   }
+   else if (first.form == IndexField)
+   {
+      text = joinedFieldText(first, objects);
+      isWhole = ScriptNumbers::isWholeIndexText(text, &whole);
+   }
+   JoinedRow& row = joined.row;
+   if (isWhole && row.prefix && row.first == whole && row.serial == internTableSerial())
+   {
+      sJoinedBase = row.prefix;
+      return;
+   }
+   std::string prefix = at.globalBase;
+   if (isWhole)
+   {
+      char number[ScriptNumbers::TextSize];
+      prefix.append(number, ScriptNumbers::formatInt(number, whole));
+   }
+   else
+      prefix += text;
+   prefix += '_';
+   sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
+   if (isWhole)
+      row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
@@ -3805,6 +3889,12 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       }                                                                                                      \
       else if (mode == Whole && at->indexForm == IndexConstant)                                              \
          index = S32(at->constantIndex);                                                                     \
+      else if (mode == Whole && at->indexForm == IndexField)                                                 \
+      {                                                                                                      \
+         if (!ScriptNumbers::isWholeIndexText(sJoinedSecond, &index) ||                                      \
+             U32(index) >= U32(Dictionary::MaxElementIndex))                                                 \
+            goto refuse;                                                                                     \
+      }                                                                                                      \
       else if (mode == Whole)                                                                                \
       {                                                                                                      \
          indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
@@ -3830,6 +3920,13 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \
    }
+// A function's global element of two indices is readied for its selection, whose base is then
+// its row's (elementBase).
+#define READY_JOINED                                                                                         \
+   if constexpr (mode == Whole)                                                                              \
+      if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
+         readyJoined(*at, frame);
+#define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -3886,8 +3983,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // function reads the element as the interpreter does ('slowly').
 #define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
+   READY_JOINED;                                                                                             \
    SELECT_INDEX(label##Slowly);                                                                              \
-   label##Indexed : array = globals->arrayOf(at->globalBase);                                                \
+   label##Indexed : array = globals->arrayOf(ELEMENT_BASE);                                                  \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
       goto label##Slowly;                                                                                    \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
@@ -3920,8 +4018,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
+      READY_JOINED;                                                                                          \
       SELECT_INDEX(label##Slowly);                                                                           \
-      array = globals->arrayOf(at->globalBase);                                                              \
+      array = globals->arrayOf(ELEMENT_BASE);                                                                \
       if (!array)                                                                                            \
          goto label##Made;                                                                                   \
       bare = GlobalArrays::elementIn(array, U32(index));                                                     \
@@ -4741,6 +4840,7 @@ TextCopy:
    }
    else
    {
+      READY_JOINED;
       if (at->sourceIndexForm == IndexFloat || at->indexForm == IndexFloat)
          indexNumber = floats[ftop--];
       else if (at->sourceIndexForm == IndexInt || at->indexForm == IndexInt)
