@@ -417,8 +417,9 @@ bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversio
 
 /// A field the run reads or stores on 'object' runs no native code that could run script or print:
 /// not a static field (it may have a setter, a validator and a modification callback), dynamic
-/// fields allowed, and no change logging (which calls a script function).
-bool fieldIsPlain(SimObject* object, StringTableEntry field)
+/// fields allowed, and no change logging (which calls a script function). Kept inline: the loops'
+/// field instructions check it on every run.
+[[gnu::always_inline]] inline bool fieldIsPlain(SimObject* object, StringTableEntry field)
 {
    return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
           !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
@@ -1701,20 +1702,19 @@ const char* sJoinedSecond = "";
 
 /// The index of a function's global element as its instruction has it: a local or a plain global
 /// ('local' is its entry), a whole constant, the number the words before made, taken off its
-/// stack ('number'), or the text of a field (IndexField: 'text').
+/// stack ('number'), or the text of a field readied for the element (IndexField: sJoinedSecond).
 struct ElementIndex
 {
    IndexForm form;
    const Dictionary::Entry* local;
    U32 constant;
    F64 number;
-   const char* text = "";
 
    /// The index of the element of 'at' (its destination's for a TextCopy).
    static ElementIndex of(const Instruction& at, const Dictionary::Entry* frame, F64 number)
    {
       return ElementIndex{at.indexForm, at.indexForm == IndexGlobal ? indexGlobalOf(at) : frame + at.local,
-                          at.constantIndex, number, sJoinedSecond};
+                          at.constantIndex, number};
    }
    /// The index of a TextCopy's source element.
    static ElementIndex ofSource(const Instruction& at, const Dictionary::Entry* frame, F64 number)
@@ -1743,7 +1743,7 @@ struct ElementIndex
          *value = S32(number);
          return true;
       case IndexField:
-         return ScriptNumbers::isWholeIndexText(text, value);
+         return ScriptNumbers::isWholeIndexText(sJoinedSecond, value);
       default:
          return ScriptNumbers::printsAsInteger(number, 9, value);
       }
@@ -1787,7 +1787,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
       else if (byEntry)
          joined += index.local->textValue();
       else if (index.form == IndexField)
-         joined += index.text;
+         joined += sJoinedSecond;
       else
       {
          ScriptNumbers::formatFloat(number, index.number, 9);
@@ -1954,7 +1954,7 @@ struct CopiedValue
 /// the index the words before made).
 inline ElementIndex destinationIndex(const Instruction& at, const Dictionary::Entry* second, F64 number)
 {
-   return ElementIndex{at.indexForm, second, at.constantIndex, number, sJoinedSecond};
+   return ElementIndex{at.indexForm, second, at.constantIndex, number};
 }
 
 /// A TextCopy's destination ('second': the entry of 'local', the destination or its index), made
