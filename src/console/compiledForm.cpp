@@ -1616,6 +1616,21 @@ private:
    /// taken, 0 when they are not that.
    U32 translateJoined(U32 ip)
    {
+      if (mMode == Whole)
+      {
+         // A function's number load or store of a global's element of two indices.
+         Instruction made{Leave};
+         const U32 at = wholeJoinedAt(ip, &made);
+         if (!at)
+            return 0;
+         const U32 selection = opcodeFollowing(at);
+         const U32 use = opcodeFollowing(at + 1);
+         const bool loads =
+             selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
+         const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
+                             (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+         return loads || stores ? translateElementUse(ip, at, made) : 0;
+      }
       const StringTableEntry name = mReader.identAt(ip + 1);
       if (mMode != Region || !mOpenCalls.empty() || !name || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
@@ -1683,6 +1698,51 @@ private:
       if (size && mIndexWork && !mIndexRefused)
          mIndexWork = false;
       return size;
+   }
+
+   /// A function's element of two indices of a global base from its LOAD_IDENT at 'ip' (`$g[%x, 1]`,
+   /// `$g[%p.x, %p.y]`), each index a local's text, a whole constant or the text of a plain field of
+   /// the object a parameter names: the word after its two STRING_REWIND, with its base and indices
+   /// set in 'made' (the second as the instruction's index); 0 for any other words.
+   U32 wholeJoinedAt(U32 ip, Instruction* made)
+   {
+      const StringTableEntry base = mReader.identAt(ip + 1);
+      if (mMode != Whole || !base || base[0] != '$' || !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      JoinedElement joined;
+      F64 offset = 0.0;
+      const U32 first = ip + 4;
+      U32 size = joinedIndexAt(first, &joined.first.form, &joined.first.local, &joined.first.constant,
+                               &offset, &joined.first.field);
+      if (!size || joined.first.form == IndexLocalOffset ||
+          !follows(first + size, OP_STRING_ADVANCE_UNDERSCORE))
+         return 0;
+      const U32 second = first + size + 1;
+      size = joinedIndexAt(second, &joined.second.form, &joined.second.local, &joined.second.constant,
+                           &offset, &joined.second.field);
+      if (!size || joined.second.form == IndexLocalOffset || !follows(second + size, OP_STRING_REWIND) ||
+          !follows(second + size + 1, OP_STRING_REWIND) || !joinedFieldOf(first, &joined.first) ||
+          !joinedFieldOf(second, &joined.second))
+         return 0;
+      made->globalBase = base;
+      made->indexForm = joined.second.form;
+      made->local = joined.second.local;
+      made->constantIndex = joined.second.constant;
+      made->joinedElement = &mCode.joinedElements.emplace_back(joined);
+      return second + size + 2;
+   }
+
+   /// A function's index of an element of two indices at 'ip' that is a field: the field of a
+   /// parameter's object, whose find it takes (fieldOf); true for the other forms.
+   bool joinedFieldOf(U32 ip, JoinedIndex* index)
+   {
+      if (index->form != IndexField)
+         return true;
+      Instruction field{PushInt};
+      if (!fieldOf(ip, &field))
+         return false;
+      index->find = field.find;
+      return true;
    }
 
    /// The start of a region's element of two indices of a global base ('made', its first index
@@ -2458,6 +2518,16 @@ private:
       const StringTableEntry base = mReader.identAt(to + 1);
       if (const U32 size = joinedDestinationAt(at, made))
          return size;
+      // A function's global element of two indices.
+      Instruction joined = *made;
+      if (const U32 end = wholeJoinedAt(to, &joined))
+      {
+         if (!follows(end, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(end + 1, OP_STRING_DROP_REWIND) ||
+             !follows(end + 2, OP_STORE_VAR_STRING) || !follows(end + 3, OP_STRING_TO_NONE))
+            return 0;
+         *made = joined;
+         return end + 4 - at;
+      }
       // A region copies a local's text or a constant into an element of the frame's indexed base.
       const U32 place = mPlaces ? mPlaces[to + 1] : 0;
       const bool frameElement = mMode == Region && place && !made->sourceBase;

@@ -702,7 +702,8 @@ enum IndexForm : U8
    IndexGlobal,
    /// Regions, an index of an element of two indices whose text is copied into a local: the text of
    /// the plain field ('field' of the second index, 'sourceField' of the first) of the object a
-   /// local names (`$a[%u.x, %u.y]`), found as the loop's field reads find it.
+   /// local names (`$a[%u.x, %u.y]`), found as the loop's field reads find it. Functions: the second
+   /// index of a global's element of two indices that is such a field (JoinedElement).
    IndexField,
 };
 
@@ -855,6 +856,30 @@ struct Site
 /// The one instruction record of both modes. What a loop region's run binds ('address', 'entry',
 /// 'firstEntry') is set by each run; what a function's resolution finds ('callee', 'arguments',
 /// 'resolvedIn') by each resolution; the rest by the translation.
+/// Functions: an index of a global's element of two indices: a local's text (IndexLocal), a whole
+/// constant (IndexConstant) or the text of a plain field of the object a parameter names
+/// (IndexField: 'local' is the parameter).
+struct JoinedIndex
+{
+   IndexForm form = IndexLocal;
+   U16 local = 0;
+   U32 constant = 0;
+   StringTableEntry field = nullptr;
+   FieldFind* find = nullptr;
+};
+
+/// Functions: a global's element of two indices (`$g[%x, %p.y]`). Its name joins the base, the
+/// first index's text, "_" and the second's, so it is the element by the second index of the array
+/// the base, the first index's text and "_" name (the row, "$g5_"), as the interpreter's split of
+/// the joined name finds it. The instruction's index is the second one; 'row' keeps the row of
+/// the last whole first index.
+struct JoinedElement
+{
+   JoinedIndex first;
+   JoinedIndex second;
+   mutable JoinedRow row = {};
+};
+
 struct Instruction
 {
    Kind kind;
@@ -940,6 +965,9 @@ struct Instruction
    StringTableEntry globalBase = nullptr;
    /// Regions: an element of two indices is a global's ('globalBase' starts with '$').
    bool joinedGlobal = false;
+   /// Functions: the element of 'globalBase' is one of two indices: its first index and row (its
+   /// second is the instruction's index, IndexField taking the text of 'joinedElement->second').
+   const JoinedElement* joinedElement = nullptr;
    /// Regions: a TextCopy into an element ('toElement') copies the element of the frame's indexed
    /// base 'sourceElementBase' by the index 'firstLocal' (`%a[%j] = %b[%i];`), or by its float and
    /// 'sourceOffset' when 'sourceIndexForm' is IndexLocalOffset (`%a[%j] = %a[%j + 1];`).
@@ -1038,6 +1066,8 @@ struct Translated
    std::deque<JoinedFieldNames> joinedNames;
    /// The field instructions' finds.
    std::deque<FieldFind> fieldFinds;
+   /// The elements of two indices of the global element instructions.
+   std::deque<JoinedElement> joinedElements;
    U32 intDepth = 0;
    U32 floatDepth = 0;
    /// Functions: the declared parameters are the first locals.

@@ -427,8 +427,9 @@ bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversio
 
 /// A field the run reads or stores on 'object' runs no native code that could run script or print:
 /// not a static field (it may have a setter, a validator and a modification callback), dynamic
-/// fields allowed, and no change logging (which calls a script function).
-bool fieldIsPlain(SimObject* object, StringTableEntry field)
+/// fields allowed, and no change logging (which calls a script function). Kept inline: the loops'
+/// field instructions check it on every run.
+[[gnu::always_inline]] inline bool fieldIsPlain(SimObject* object, StringTableEntry field)
 {
    return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
           !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
@@ -769,6 +770,19 @@ private:
                if (!source || !fieldIsPlain(source, instruction.sourceField))
                   return false;
             }
+            continue;
+         }
+         // The fields that index a global element of two indices, read as field instructions read.
+         if (instruction.joinedElement)
+         {
+            for (const JoinedIndex* index :
+                 {&instruction.joinedElement->first, &instruction.joinedElement->second})
+               if (index->form == IndexField)
+               {
+                  SimObject* object = objectOf(visit, index->local);
+                  if (!object || !fieldIsPlain(object, index->field))
+                     return false;
+               }
             continue;
          }
          if (instruction.kind != Invoke)
@@ -1696,9 +1710,21 @@ __attribute__((noinline)) Dictionary::Entry* indexGlobalOf(const Instruction& at
 /// or any other text, which the interpreter's path takes.
 __attribute__((noinline)) S32 globalIndex(const Instruction& at);
 
+/// The element of two indices the instruction running uses, readied for its selection
+/// (readyJoined): the row its first index names, and the text of a field second index.
+StringTableEntry sJoinedBase = nullptr;
+const char* sJoinedSecond = "";
+
+/// The base of a function's global element: the instruction's, or the row of its element of two
+/// indices.
+[[gnu::always_inline]] inline StringTableEntry elementBase(const Instruction& at)
+{
+   return __builtin_expect(at.joinedElement != nullptr, 0) ? sJoinedBase : at.globalBase;
+}
+
 /// The index of a function's global element as its instruction has it: a local or a plain global
-/// ('local' is its entry), a whole constant, or the number the words before made, taken off its
-/// stack ('number').
+/// ('local' is its entry), a whole constant, the number the words before made, taken off its
+/// stack ('number'), or the text of a field readied for the element (IndexField: sJoinedSecond).
 struct ElementIndex
 {
    IndexForm form;
@@ -1738,6 +1764,8 @@ struct ElementIndex
       case IndexInt:
          *value = S32(number);
          return true;
+      case IndexField:
+         return ScriptNumbers::isWholeIndexText(sJoinedSecond, value);
       default:
          return ScriptNumbers::printsAsInteger(number, 9, value);
       }
@@ -1780,6 +1808,8 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
          joined += std::to_string(whole);
       else if (byEntry)
          joined += index.local->textValue();
+      else if (index.form == IndexField)
+         joined += sJoinedSecond;
       else
       {
          ScriptNumbers::formatFloat(number, index.number, 9);
@@ -1828,12 +1858,12 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
 /// The number a function's load of a global element reads, as the interpreter's load reads it.
 __attribute__((noinline)) S64 globalElementInt(const Instruction& at, const ElementIndex& index)
 {
-   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
+   const Dictionary::Entry* element = selectGlobalElement(elementBase(at), index, false);
    return !element ? 0 : element->type < 0 ? S64(S32(element->ival)) : S64(element->intValue());
 }
 __attribute__((noinline)) F64 globalElementFloat(const Instruction& at, const ElementIndex& index)
 {
-   const Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, false);
+   const Dictionary::Entry* element = selectGlobalElement(elementBase(at), index, false);
    return !element ? 0.0 : element->type < 0 ? F64(element->fval) : F64(element->floatValue());
 }
 
@@ -1842,7 +1872,7 @@ template<class Value, bool quickly(Dictionary::Entry*, Value), void slowly(Dicti
 __attribute__((noinline)) void storeGlobalElement(const Instruction& at, const ElementIndex& index,
                                                   Value value)
 {
-   if (Dictionary::Entry* element = selectGlobalElement(at.globalBase, index, true))
+   if (Dictionary::Entry* element = selectGlobalElement(elementBase(at), index, true))
       if (!quickly(element, value))
          slowly(element, value);
 }
@@ -1957,7 +1987,7 @@ Dictionary::Entry* copyDestination(const Instruction& at, Dictionary::Entry* sec
       return second;
    if (at.plainDestination)
       return globalNamed(at.globalBase, true, at.plainName);
-   return globalElement(at.globalBase, destinationIndex(at, second, number), true);
+   return globalElement(elementBase(at), destinationIndex(at, second, number), true);
 }
 
 /// TextCopy of 'value' into its destination, as the store of its text leaves it: an element that is
@@ -1976,7 +2006,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       GlobalArrays::Array* array;
       GlobalArrays::Element* element = nullptr;
       if (index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex) &&
-          (array = globals->arrayOf(at.globalBase)))
+          (array = globals->arrayOf(elementBase(at))))
       {
          element = GlobalArrays::elementIn(array, U32(slot));
          if ((!element || element->kind != GlobalArrays::Element::Lent) && value.wholeText(&whole))
@@ -1989,7 +2019,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       }
       destination = element && element->kind == GlobalArrays::Element::Lent
                         ? element->entry
-                        : globalElement(at.globalBase, index, true);
+                        : globalElement(elementBase(at), index, true);
    }
    if (destination)
       value.storeInto(destination);
@@ -2544,6 +2574,60 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
       find.held[0] = FieldFind::Held{dictionary, dictionary->serial(), name, entry};
    }
    return entry;
+}
+
+/// The text of the plain field of a parameter's object that indexes an element of two indices, as
+/// LOAD_FIELD_STRING reads it.
+const char* joinedFieldText(const JoinedIndex& index, SimObject* const* objects)
+{
+   SimObject* const object = objects[index.local];
+   if (const SimFieldDictionary::Entry* entry = dynamicEntry(object, *index.find, index.field))
+      return entry->value() ? entry->value() : "";
+   return object->lookupFieldValue(index.field, nullptr);
+}
+
+/// Readies the global element of two indices of 'at' (a function's) for its selection: the row
+/// its first index names, interned as the interpreter's split of the joined name interns it
+/// (sJoinedBase), and the text of a field second index (sJoinedSecond).
+__attribute__((noinline)) void readyJoined(const Instruction& at, const Dictionary::Entry* frame)
+{
+   const JoinedElement& joined = *at.joinedElement;
+   SimObject* const* const objects = frameObjects(frame);
+   sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
+   const JoinedIndex& first = joined.first;
+   const Dictionary::Entry* const local = frame + first.local;
+   const char* text = nullptr;
+   S32 whole = S32(first.constant);
+   bool isWhole = first.form == IndexConstant;
+   if (first.form == IndexLocal)
+   {
+      isWhole = ElementIndex{IndexLocal, local, 0, 0.0}.whole(&whole);
+      if (!isWhole)
+         text = local->textValue();
+   }
+   else if (first.form == IndexField)
+   {
+      text = joinedFieldText(first, objects);
+      isWhole = ScriptNumbers::isWholeIndexText(text, &whole);
+   }
+   JoinedRow& row = joined.row;
+   if (isWhole && row.prefix && row.first == whole && row.serial == internTableSerial())
+   {
+      sJoinedBase = row.prefix;
+      return;
+   }
+   std::string prefix = at.globalBase;
+   if (isWhole)
+   {
+      char number[ScriptNumbers::TextSize];
+      prefix.append(number, ScriptNumbers::formatInt(number, whole));
+   }
+   else
+      prefix += text;
+   prefix += '_';
+   sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
+   if (isWhole)
+      row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
@@ -3859,6 +3943,12 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       }                                                                                                      \
       else if (mode == Whole && at->indexForm == IndexConstant)                                              \
          index = S32(at->constantIndex);                                                                     \
+      else if (mode == Whole && at->indexForm == IndexField)                                                 \
+      {                                                                                                      \
+         if (!ScriptNumbers::isWholeIndexText(sJoinedSecond, &index) ||                                      \
+             U32(index) >= U32(Dictionary::MaxElementIndex))                                                 \
+            goto refuse;                                                                                     \
+      }                                                                                                      \
       else if (mode == Whole)                                                                                \
       {                                                                                                      \
          indexNumber = at->indexForm == IndexFloat ? floats[ftop--] : F64(S32(ints[itop--]));                \
@@ -3884,6 +3974,13 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                    \
          goto refuse;                                                                                        \
    }
+// A function's global element of two indices is readied for its selection, whose base is then
+// its row's (elementBase).
+#define READY_JOINED                                                                                         \
+   if constexpr (mode == Whole)                                                                              \
+      if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
+         readyJoined(*at, frame);
+#define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -3940,8 +4037,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // function reads the element as the interpreter does ('slowly').
 #define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
+   READY_JOINED;                                                                                             \
    SELECT_INDEX(label##Slowly);                                                                              \
-   label##Indexed : array = globals->arrayOf(at->globalBase);                                                \
+   label##Indexed : array = globals->arrayOf(ELEMENT_BASE);                                                  \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
       goto label##Slowly;                                                                                    \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
@@ -3974,8 +4072,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
+      READY_JOINED;                                                                                          \
       SELECT_INDEX(label##Slowly);                                                                           \
-      array = globals->arrayOf(at->globalBase);                                                              \
+      array = globals->arrayOf(ELEMENT_BASE);                                                                \
       if (!array)                                                                                            \
          goto label##Made;                                                                                   \
       bare = GlobalArrays::elementIn(array, U32(index));                                                     \
@@ -4808,6 +4907,7 @@ TextCopy:
    }
    else
    {
+      READY_JOINED;
       if (at->sourceIndexForm == IndexFloat || at->indexForm == IndexFloat)
          indexNumber = floats[ftop--];
       else if (at->sourceIndexForm == IndexInt || at->indexForm == IndexInt)

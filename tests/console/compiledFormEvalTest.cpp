@@ -2130,3 +2130,52 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
                               [](const std::string& line)
                               { return line.find("ncQuietMake") != std::string::npos; }));
 }
+
+TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Number loads and stores by locals and constants: whole indices, and indices that select by
+       // the joined name (negative, fractional, a text, "007", past the arrays' range, the empty
+       // text); a missing element (which warns); texts in a number slot.
+       {"function ncGrid(%n) { for (%x = 0; %x < %n; %x++) for (%y = 0; %y < %n; %y++)"
+        "$ncG[%x, %y] = %x * 10 + %y; $ncG[0, 1] = 99; return $ncG[%n - 1, 0] + $ncG[1, 1]; }"
+        "function ncAt2(%x, %y) { return $ncG[%x, %y] + $ncG[%y, 2] * 2; }"
+        "function ncPut2(%x, %y, %v) { $ncG[%x, %y] = %v | 0; $ncF[%x, 1] = %v + 0.5; return $ncG[%x, %y] + "
+        "$ncF[%x, 1]; }",
+        "deleteVariables(\"$ncG*\"); deleteVariables(\"$ncF*\");"
+        "echo(ncGrid(4) SPC ncAt2(1, 2) SPC ncAt2(3, 3) SPC ncAt2(5, 0) SPC ncAt2(0, 9));"
+        "echo(ncAt2(-1, 0) SPC ncAt2(1.5, 2) SPC ncAt2(\"x\", 1) SPC ncAt2(\"007\", \"02\") SPC ncAt2(\"\", "
+        "\"\"));"
+        "echo(ncPut2(2, 3, 7) SPC ncPut2(-2, 1.5, 4) SPC ncPut2(\"k\", \"j\", 5) SPC ncPut2(1, 2000000, 6));"
+        "$ncG[1, 2] = \"abc\"; $ncG[2, 2] = \"3x\"; echo(ncAt2(1, 2) SPC ncAt2(2, 2));"
+        "echo($ncG2_3 SPC getVariable(\"$ncG-2_1.5\") SPC $ncGk_j SPC $ncG1_2000000 SPC $ncF2_1 SPC $ncFk_1);"
+        "export(\"$ncG*\"); export(\"$ncF*\"); return ncAt2(0, 1);"},
+       // Indices that are fields of the parameters' objects, and object ids stored into the
+       // elements as texts: a grid of cells holding the objects placed on it.
+       {"function ncPlace(%o) { if ($ncCell[%o.x, %o.y] != 0) return false; $ncCell[%o.x, %o.y] = %o; "
+        "return true; }"
+        "function ncMove(%o, %dx) { %x = (%o.x + %dx + 4) % 4; if ($ncCell[%x, %o.y] != 0) return false;"
+        "$ncCell[%o.x, %o.y] = 0; $ncCell[%x, %o.y] = %o; %o.x = %x; return true; }",
+        "deleteVariables(\"$ncCell*\"); for (%i = 0; %i < 4; %i++) for (%j = 0; %j < 4; %j++)"
+        "$ncCell[%i, %j] = 0;"
+        "%a = new ScriptObject() { x = 1; y = 2; }; %b = new ScriptObject() { x = \"2\"; y = 2; };"
+        "%c = new ScriptObject() { x = \"01\"; y = \"\"; }; %d = new ScriptObject() { x = 1.5; y = -1; };"
+        "%r = ncPlace(%a) SPC ncPlace(%b) SPC ncPlace(%a) SPC ncPlace(%c) SPC ncPlace(%d); echo(%r);"
+        "%r = ncMove(%a, 1) SPC ncMove(%a, 2) SPC ncMove(%b, -3) SPC ncMove(%c, 1) SPC ncMove(%d, 1);"
+        "echo(%r);"
+        "echo(%a.x SPC %b.x SPC %c.x SPC %d.x SPC ($ncCell[%a.x, 2] == %a) SPC ($ncCell[1, 2] == 0));"
+        "echo(($ncCell2_ == %c) SPC (getVariable(\"$ncCell2_-1\") == %d) SPC ($ncCell[3, 2] == %b));"
+        "%n = 0; for (%i = 0; %i < 4; %i++) for (%j = 0; %j < 4; %j++) %n += $ncCell[%i, %j] != 0;"
+        "%a.delete(); %b.delete(); %c.delete(); %d.delete(); %e = new ScriptObject(ncGone) { x = 3; y = 3; };"
+        "%e.delete(); %r = ncPlace(\"ncGone\") SPC ncMove(\"ncGone\", 1) SPC ncPlace(\"\");"
+        "return %r SPC %n SPC $ncCell01_ SPC getVariable(\"$ncCell1.5_-1\");"},
+       // Texts copied into elements of two indices: a constant, a local's, a missing element's.
+       {"function ncTexts(%x, %t) { $ncT[%x, 0] = %t; $ncT[%x, 1] = \"w\"; $ncT[1, %x] = $ncU[%x]; %r = %t; "
+        "return $ncT[%x, 0] + 1; }",
+        "deleteVariables(\"$ncT*\"); deleteVariables(\"$ncU*\"); $ncU[2] = \"4\";"
+        "echo(ncTexts(2, \"7\") SPC ncTexts(\"a\", 1 / 3) SPC ncTexts(3, \"text\"));"
+        "echo($ncT[2, 0] SPC $ncT[2, 1] SPC $ncT[1, 2] @ \"|\" @ $ncT[1, 3] SPC $ncTa_0); export(\"$ncT*\");"
+        "return ncTexts(-1, 2.5);"},
+   });
+}

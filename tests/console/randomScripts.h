@@ -798,6 +798,8 @@ private:
          return line("$rp_a[" + at + (c.maybe(50) ? " + " : " * ") + std::to_string(c.below(3)) +
                      "] = " + value + ";");
       }
+      if (c.maybe(8))
+         return gridStatement(place);
       switch (c.below(4))
       {
       case 0:
@@ -806,6 +808,50 @@ private:
          return line(target + " " + c.pick(ops) + " " + numberExpression(place, 2) + ";");
       default:
          return line(target + " = " + numberExpression(place, 3) + ";");
+      }
+   }
+
+   /// A global element of two indices in number work: indexed by locals, counters, constants and
+   /// the texts of the object parameter's fields (an object that may be gone, or no object), the
+   /// object's id or a parameter's value stored into it, its number read and tested against 0, or 0
+   /// stored (a cell of a grid emptied).
+   std::string gridStatement(const Place& place)
+   {
+      const std::string object = mObjectFirst ? "%p0" : mInMethod ? "%this" : "";
+      // A number parameter, which holds a value whenever it is read (a local may not yet).
+      const uint32_t firstNumber = mObjectFirst ? 1 : 0;
+      const auto parameter = [&]()
+      {
+         return mParameters > firstNumber
+                    ? "%p" + std::to_string(firstNumber + c.below(mParameters - firstNumber))
+                    : std::to_string(c.below(3));
+      };
+      const auto gridIndex = [&]()
+      {
+         switch (c.below(6))
+         {
+         case 0:
+            return std::to_string(c.below(3));
+         case 1:
+            return place.counters.empty() ? parameter() : c.pick(place.counters);
+         case 2:
+         case 3:
+            return object.empty() ? parameter() : object + "." + field();
+         case 4:
+            return c.maybe(50) ? textLocal() : numberLocal();
+         default:
+            return parameter();
+         }
+      };
+      const std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex() + "]";
+      switch (c.below(3))
+      {
+      case 0:
+         return line(grid + " = " + (object.empty() || c.maybe(30) ? parameter() : object) + ";");
+      case 1:
+         return line("if (" + grid + " != 0)") + line("   " + numberLocal() + " = " + grid + " + 1;");
+      default:
+         return line(grid + " = 0;");
       }
    }
 
