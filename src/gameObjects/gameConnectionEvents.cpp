@@ -17,7 +17,8 @@
 
 #include <cstdio>
 
-IMPLEMENT_CO_NETEVENT_V1(SimDataBlockEvent, NetEvent::DirectionServerToClient);
+IMPLEMENT_CONOBJECT_FULL(SimDataBlockEvent, 1, AbstractClassRep::NetClassTypeEvent,
+                         NetEvent::DirectionServerToClient, "Game Networking", "");
 IMPLEMENT_CO_NETEVENT_V1(SetMissionCRCEvent, NetEvent::DirectionServerToClient);
 IMPLEMENT_CO_NETEVENT_V1(Sim2DAudioEvent, NetEvent::DirectionServerToClient);
 IMPLEMENT_CO_NETEVENT_V1(Sim3DAudioEvent, NetEvent::DirectionServerToClient);

@@ -445,3 +445,26 @@ TEST(SetMissionCRCEventTest, AnEventWithoutAValueCarriesAllBitsSet)
    received.applyOnReceiver(&connection);
    EXPECT_EQ(connection.missionCRC(), 0xFFFFFFFFu);
 }
+
+// The four events travel only from server to client, as events of the game's class group; the
+// datablock event is filed with the game's networking classes.
+TEST(GameConnectionEventClassesTest, RegisteredAsServerToClientGameEvents)
+{
+   const struct
+   {
+      const char* className;
+      const char* category;
+   } rows[] = {{"SimDataBlockEvent", "Game Networking"},
+               {"Sim2DAudioEvent", ""},
+               {"Sim3DAudioEvent", ""},
+               {"SetMissionCRCEvent", ""}};
+   for (const auto& row : rows)
+   {
+      AbstractClassRep* rep = AbstractClassRep::findByName(row.className);
+      ASSERT_NE(rep, nullptr) << row.className;
+      EXPECT_EQ(rep->mClassGroupMask, 1u) << row.className;
+      EXPECT_EQ(rep->mClassType, S32(AbstractClassRep::NetClassTypeEvent)) << row.className;
+      EXPECT_EQ(rep->mNetEventDir, S32(NetEvent::DirectionServerToClient)) << row.className;
+      EXPECT_STREQ(rep->mCategory, row.category) << row.className;
+   }
+}

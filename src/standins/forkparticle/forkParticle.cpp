@@ -72,6 +72,8 @@ std::shared_ptr<const FrkEffect> FrkDataServer::loadEffect(const std::string& na
                                                            std::vector<std::shared_ptr<const FrkEffect>> referenced)
 {
    if (mEffects.size() >= MaxEffects && mEffects.find(name) == mEffects.end())
+      dropUnusedEffects();
+   if (mEffects.size() >= MaxEffects && mEffects.find(name) == mEffects.end())
    {
       error = "the effect cache holds 256 effects";
       return nullptr;
@@ -82,6 +84,23 @@ std::shared_ptr<const FrkEffect> FrkDataServer::loadEffect(const std::string& na
    auto effect = std::make_shared<const FrkEffect>(name, std::move(data), std::move(referenced));
    mEffects[name] = effect;
    return effect;
+}
+
+void FrkDataServer::dropUnusedEffects()
+{
+   // Dropping an effect may leave the effects it referenced unused in turn.
+   for (bool dropped = true; dropped;)
+   {
+      dropped = false;
+      for (auto it = mEffects.begin(); it != mEffects.end();)
+         if (it->second.use_count() == 1)
+         {
+            it = mEffects.erase(it);
+            dropped = true;
+         }
+         else
+            ++it;
+   }
 }
 
 std::shared_ptr<const FrkEffect> FrkDataServer::findEffect(const std::string& name) const

@@ -44,7 +44,8 @@ public:
 
    /// The effect read from a file's bytes, kept under 'name' (replacing an earlier one of that name;
    /// instances running the earlier one keep it), playing with the 'referenced' effects. Null with
-   /// the reason in 'error' when refused or when 256 other names are held.
+   /// the reason in 'error' when refused or when 256 other names are in use. A full cache first
+   /// lets go of the effects that nobody but the cache holds.
    std::shared_ptr<const FrkEffect> loadEffect(const std::string& name, const void* bytes, size_t size,
                                                std::string& error,
                                                std::vector<std::shared_ptr<const FrkEffect>> referenced = {});
@@ -61,6 +62,7 @@ public:
 
 private:
    FrkDataServer() = default;
+   void dropUnusedEffects();
    std::map<std::string, std::shared_ptr<const FrkEffect>> mEffects;
 };
 

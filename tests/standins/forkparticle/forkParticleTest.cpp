@@ -378,13 +378,27 @@ TEST_F(ForkParticleTest, EffectFileNamesAndTheCacheOf256)
    for (const auto& row : rows)
       EXPECT_EQ(FrkDataServer::effectFileName(row.name), row.file);
 
+   // 256 effects in use fill the cache.
+   std::vector<std::shared_ptr<const FrkEffect>> held;
    for (int i = 0; i < 256; i++)
-      ASSERT_NE(load("e" + std::to_string(i), "psb 1\n"), nullptr) << i;
+   {
+      held.push_back(load("e" + std::to_string(i), "psb 1\n"));
+      ASSERT_NE(held.back(), nullptr) << i;
+   }
    std::string error;
    EXPECT_EQ(load("one-more", "psb 1\n", &error), nullptr);
    EXPECT_NE(error.find("256"), std::string::npos) << error;
    // A name already held is replaced, not refused.
-   EXPECT_NE(load("e3", "psb 1\nrate 2\n"), nullptr);
+   held[3] = load("e3", "psb 1\nrate 2\n");
+   EXPECT_NE(held[3], nullptr);
+   // An effect nobody uses any more gives its place up to a new one.
+   held[7] = nullptr;
+   held[7] = load("one-more", "psb 1\n");
+   EXPECT_NE(held[7], nullptr);
+   EXPECT_EQ(FrkDataServer::instance().findEffect("e7"), nullptr);
+   EXPECT_EQ(FrkDataServer::instance().effectCount(), 256u);
+   EXPECT_EQ(load("two-more", "psb 1\n", &error), nullptr);
+   held.clear();
 
    // Users: each instance counts one.
    auto effect = FrkDataServer::instance().findEffect("e5");
