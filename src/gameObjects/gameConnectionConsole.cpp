@@ -185,21 +185,15 @@ DefineSimMethod(GameConnection, isAIControlled, bool, (), , 2, 2, "Whether an AI
    return object->isAIControlled();
 }
 
-namespace
-{
-const char* idTextOrEmpty(SimObject* object)
-{
-   return object ? object->getIdString() : "";
-}
-} // namespace
-
-DefineSimMethod(GameConnection, getControlObject, const char*, (), , 2, 2,
+// Scripts get the objects as ids, "" for none; hosts get the objects themselves.
+// clang-format off
+DefineSimMethod(GameConnection, getControlObject, GameBase*, (), , 2, 2,
                 "The object this connection controls, or \"\".")
 {
-   return idTextOrEmpty(object->getControlObject());
+   return object->getControlObject();
 }
 
-DefineSimMethod(GameConnection, setControlObject, bool, (GameBase * ctrlObj), , 3, 3,
+DefineSimMethod(GameConnection, setControlObject, bool, (GameBase* ctrlObj), , 3, 3,
                 "Sets the object this connection controls; false when the argument is no GameBase.")
 {
    if (!ctrlObj)
@@ -208,13 +202,13 @@ DefineSimMethod(GameConnection, setControlObject, bool, (GameBase * ctrlObj), , 
    return true;
 }
 
-DefineSimMethod(GameConnection, getCameraObject, const char*, (), , 2, 2,
+DefineSimMethod(GameConnection, getCameraObject, SimObject*, (), , 2, 2,
                 "The object the connection's view looks through, or \"\".")
 {
-   return idTextOrEmpty(object->getViewObject());
+   return object->getViewObject();
 }
 
-DefineSimMethod(GameConnection, setCameraObject, bool, (GameBase * camera), , 3, 3,
+DefineSimMethod(GameConnection, setCameraObject, bool, (GameBase* camera), , 3, 3,
                 "Sets the object viewed through in third person; false when the argument is no GameBase.")
 {
    if (!camera)
@@ -222,6 +216,7 @@ DefineSimMethod(GameConnection, setCameraObject, bool, (GameBase * camera), , 3,
    object->setCameraObject(camera);
    return true;
 }
+// clang-format on
 
 DefineSimMethod(GameConnection, clearCameraObject, void, (), , 2, 2, "Clears the camera object.")
 {
@@ -315,7 +310,8 @@ DefineSimMethod(GameConnection, getMissionCRC, S32, (), , 2, 2, "The mission che
    return S32(object->missionCRC());
 }
 
-DefineSimMethod(GameConnection, play2D, bool, (SFXProfile * profile), , 3, 3,
+// clang-format off
+DefineSimMethod(GameConnection, play2D, bool, (SFXProfile* profile), , 3, 3,
                 "Plays the sound once on the client; false without a profile.")
 {
    if (!profile)
@@ -324,10 +320,9 @@ DefineSimMethod(GameConnection, play2D, bool, (SFXProfile * profile), , 3, 3,
    return true;
 }
 
-DefineSimMethod(
-    GameConnection, play3D, bool, (SFXProfile * profile, TransformF location), , 4, 4,
-    "Plays the sound once on the client at \"x y z ax ay az aa\"; false without a profile (true also "
-    "when it was too far away to be sent).")
+DefineSimMethod(GameConnection, play3D, bool, (SFXProfile* profile, TransformF location), , 4, 4,
+   "Plays the sound once on the client at \"x y z ax ay az aa\"; false without a profile (true also "
+   "when it was too far away to be sent).")
 {
    if (!profile)
       return false;
@@ -335,6 +330,7 @@ DefineSimMethod(
    object->sendSoundEvent(profile, &transform);
    return true;
 }
+// clang-format on
 
 DefineSimMethod(GameConnection, startRecording, void, (const char* fileName), , 3, 3,
                 "Records the connection into a demo file.")

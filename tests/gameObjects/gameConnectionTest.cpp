@@ -272,12 +272,46 @@ TEST_F(GameConnectionTest, ListClassIDsPrintsTheNetworkClassesOfItsGroupThatCanB
 
 TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
 {
-   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGameConnection_delete"),
-                "virtual void delete(const char* reason)");
-   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGameConnection_listClassIDs"), "virtual void listClassIDs()");
+   ConsoleTest::expectExportPrototypes({
+       {"fnGameConnection_activateGhosting", "virtual void activateGhosting()"},
+       {"fnGameConnection_chaseCam", "virtual bool chaseCam(S32 size)"},
+       {"fnGameConnection_clearCameraObject", "virtual void clearCameraObject()"},
+       {"fnGameConnection_delete", "virtual void delete(const char* reason)"},
+       {"fnGameConnection_getCameraObject", "virtual SimObject* getCameraObject()"},
+       {"fnGameConnection_getControlCameraDefaultFov", "virtual F32 getControlCameraDefaultFov()"},
+       {"fnGameConnection_getControlCameraFov", "virtual F32 getControlCameraFov()"},
+       {"fnGameConnection_getControlObject", "virtual GameBase* getControlObject()"},
+       {"fnGameConnection_getDamageFlash", "virtual F32 getDamageFlash()"},
+       {"fnGameConnection_getWhiteOut", "virtual F32 getWhiteOut()"},
+       {"fnGameConnection_isAIControlled", "virtual bool isAIControlled()"},
+       {"fnGameConnection_isControlObjectRotDampedCamera", "virtual bool isControlObjectRotDampedCamera()"},
+       {"fnGameConnection_isDemoPlaying", "virtual bool isDemoPlaying()"},
+       {"fnGameConnection_isDemoRecording", "virtual bool isDemoRecording()"},
+       {"fnGameConnection_isFirstPerson", "virtual bool isFirstPerson()"},
+       {"fnGameConnection_listClassIDs", "virtual void listClassIDs()"},
+       {"fnGameConnection_play2D", "virtual bool play2D(SFXProfile* profile)"},
+       {"fnGameConnection_play3D", "virtual bool play3D(SFXProfile* profile, TransformF location)"},
+       {"fnGameConnection_playDemo", "virtual bool playDemo(const char* demoFileName)"},
+       {"fnGameConnection_resetGhosting", "virtual void resetGhosting()"},
+       {"fnGameConnection_setBlackOut", "virtual void setBlackOut(bool doFade, S32 timeMS)"},
+       {"fnGameConnection_setCameraObject", "virtual bool setCameraObject(GameBase* camera)"},
+       {"fnGameConnection_setControlCameraFov", "virtual void setControlCameraFov(F32 newFOV)"},
+       {"fnGameConnection_setControlObject", "virtual bool setControlObject(GameBase* ctrlObj)"},
+       {"fnGameConnection_setFirstPerson", "virtual void setFirstPerson(bool firstPerson)"},
+       {"fnGameConnection_setJoinPassword", "virtual void setJoinPassword(const char* password)"},
+       {"fnGameConnection_setMissionCRC", "virtual void setMissionCRC(S32 CRC)"},
+       {"fnGameConnection_startRecording", "virtual void startRecording(const char* fileName)"},
+       {"fnGameConnection_stopRecording", "virtual void stopRecording()"},
+       {"fnGameConnection_transmitDataBlocks", "virtual void transmitDataBlocks(S32 sequence)"},
+       {"fnGameConnection_getServerConnection", "S32 getServerConnection()"},
+   });
    GameConnection* connection = new GameConnection();
    ASSERT_TRUE(connection->registerWithSim());
    SimObjectPtr<GameConnection> alive(connection);
+   // Scripts still read the objects as ids: "" without one.
+   for (const char* method : {"getControlObject", "getCameraObject"})
+      EXPECT_EQ(eval((std::string("return ") + connection->getIdString() + "." + method + "();").c_str()), "")
+          << method;
    // Texts cross the C interface as UTF-16.
    typedef void (*DeleteExport)(EngineArgRecord<GameConnection*, const char16_t*>);
    DeleteExport deleteExport = DeleteExport(ConsoleTest::findExport("fnGameConnection_delete")->address());

@@ -477,12 +477,9 @@ void GuiMLTextCtrl::drawRunText(bool selected, U32 start, U32 end, TextRun* run,
    const F32 textAlpha = mTextAlpha * alpha;
    auto drawCharacters = [&](const Point2I& at)
    {
+      // The transition's count limits letters: the text goes as UTF-16, never cut inside a letter.
       if (transition)
-      {
-         std::string bytes;
-         StringBuffer::unitsToUtf8(text + start, count, bytes);
-         transition->drawTextN(this, font, at, bytes.c_str(), U32(bytes.size()), table, 9, 0.0f);
-      }
+         transition->drawTextN(this, font, at, text + start, count, table, 9, 0.0f);
       else
          draw->drawTextWideN(font, at, text + start, count, table, 9, 0.0f);
    };

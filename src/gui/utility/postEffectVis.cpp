@@ -222,8 +222,12 @@ void PostEffectVis::open(const char* effectName, bool clearFirst)
       titleNotProcessed(entry, i);
       content->addObject(window);
    }
-   if (!content->isAwake())
-      findCanvas()->pushDialog(content, kDialogLayer, false);
+   // Hidden windows are off the canvas and outlive it: the canvas is looked for again.
+   GuiCanvas* canvas = findCanvas();
+   if (!canvas)
+      Con::errorPrintf("%s", kNoCanvas);
+   else if (!content->isAwake())
+      canvas->pushDialog(content, kDialogLayer, false);
 }
 
 void PostEffectVis::clear()

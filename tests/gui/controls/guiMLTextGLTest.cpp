@@ -10,6 +10,7 @@
 #include "gfx/gFont.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiGLTestSupport.h"
+#include "gui/utility/transition.h"
 #include "platform/platformTime.h"
 
 #include <functional>
@@ -283,6 +284,30 @@ TEST_F(GuiMLTextGLTest, ALineLimitOfZeroAndTheSpecialColours)
    ml = named<GuiMLTextCtrl>("ML");
    std::unique_ptr<GBitmap> image(show("WWWW"));
    EXPECT_EQ(count(image.get(), textArea, kBlue, 2), U32(textArea.extent.x * textArea.extent.y));
+}
+
+TEST_F(GuiMLTextGLTest, ATransitionsTextCountCountsLettersNotBytes)
+{
+   // Four two-byte letters under a count of 1, 2, 3 and 5 show as many as 1, 2, 3 and 4 letters.
+   const std::string letter = "\xC3\x84";
+   const RectI textArea(100, 100, 120, 16);
+   std::unique_ptr<GBitmap> one(show(letter));
+   const U32 perLetter = count(one.get(), textArea, kWhite);
+   ASSERT_GT(perLetter, 5u);
+   const struct
+   {
+      const char* keys;
+      U32 letters;
+   } cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"5", 4}};
+   for (const auto& c : cases)
+   {
+      const std::string name = std::string("MLShow") + c.keys;
+      eval(("new Transition(" + name + ") { dataString[6] = \"" + c.keys + "\"; };").c_str());
+      ml->setNormalTransition(named<Transition>(name.c_str()));
+      std::unique_ptr<GBitmap> image(show(letter + letter + letter + letter));
+      EXPECT_EQ(count(image.get(), textArea, kWhite), perLetter * c.letters) << "count " << c.keys;
+   }
+   ml->setNormalTransition(nullptr);
 }
 
 namespace

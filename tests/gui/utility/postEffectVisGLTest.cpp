@@ -211,6 +211,21 @@ TEST_F(PostEffectVisGLTest, AClosedWindowHidesAtOnceAndGoesAMomentLater)
    EXPECT_NE(PostEffectVis::get().window(effect, 1), nullptr);
 }
 
+TEST_F(PostEffectVisGLTest, OpeningAfterTheCanvasWentSaysSoAndKeepsTheWindows)
+{
+   // Hidden windows are off the canvas: they outlive it, and a later open finds no canvas to show on.
+   PostEffect* effect = define("PfxOrphan", "");
+   ASSERT_NE(effect, nullptr);
+   eval("PfxVis::open(PfxOrphan); PfxVis::hide(); Canvas.setName(\"TestGoneCanvas\");");
+   takeLines();
+   eval("PfxVis::open(PfxOrphan);");
+   const std::vector<std::string> lines = takeLines();
+   eval("TestGoneCanvas.setName(\"Canvas\");");
+   EXPECT_TRUE(printed(lines, "PostEffectVis::setVisible, Canvas was not found."));
+   EXPECT_NE(PostEffectVis::get().window(effect, 0), nullptr);
+   EXPECT_FALSE(named("PfxVisContent")->isAwake());
+}
+
 TEST_F(PostEffectVisGLTest, TexturesShowByTargetNameOrFile)
 {
    writeImage("art/four.png", {"-size", "4x2", "xc:red"});
