@@ -428,6 +428,13 @@ GlobalArrays::Array* GlobalArrays::joinedArray(StringTableEntry base, const char
    return array;
 }
 
+GlobalArrays::Entry* GlobalArrays::selectJoined(StringTableEntry base, const char* suffix, U32 length,
+                                                U32 index, bool create)
+{
+   Array* array = joinedArray(base, suffix, length, create);
+   return array ? selectIn(array, index, create) : nullptr;
+}
+
 GlobalArrays::Array* GlobalArrays::rowArray(StringTableEntry base, S32 first)
 {
    const U64 hash = (U64(uintptr_t(base)) ^ U32(first)) * 0x9E3779B97F4A7C15ull;

@@ -140,11 +140,7 @@ public:
    Array* rowArray(StringTableEntry base, S32 first);
    /// select of the element 'index' of the joinedArray of 'base' and 'suffix'; null when that is
    /// missing and not 'create'.
-   Entry* selectJoined(StringTableEntry base, const char* suffix, U32 length, U32 index, bool create)
-   {
-      Array* array = joinedArray(base, suffix, length, create);
-      return array ? selectIn(array, index, create) : nullptr;
-   }
+   Entry* selectJoined(StringTableEntry base, const char* suffix, U32 length, U32 index, bool create);
    /// select for a base given by its text ('length' bytes, not terminated).
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
    /// select for a whole name: false when the name is no element's ('*entry' untouched).
