@@ -196,8 +196,8 @@ TEST_F(SimObjectFieldsTest, FieldNamesTakeAnIndex)
        {"plain", "-1", "plain"},
        {"odd[", "-1", "odd["},
        {"odd]", "-1", "odd]"},
-       {"empty[]", "-1", "empty"},
-       {"grid[3_4]", "-1", "grid3_4"},
+       {"refBare[]", "-1", "refBare"},
+       {"refCells[3_4]", "-1", "refCells3_4"},
        {longName.c_str(), "-1", cutName.c_str()},
        {longIndex.c_str(), "-1", cutIndex.c_str()},
    };
