@@ -92,6 +92,10 @@ QUICK = {
     "b34_report": [("%round < 40;", "%round < 2;"), ("round = 0, 39 do", "round = 0, 1 do")],
     "b35_initiative": [("%turn < 150000;", "%turn < 3000;"), ("turn = 0, 149999 do", "turn = 0, 2999 do")],
     "b36_roster": [("%round < 6000;", "%round < 60;"), ("round = 0, 5999 do", "round = 0, 59 do")],
+    "b37_paths": [("%search <= 360;", "%search <= 10;"), ("stamp = 1, 360 do", "stamp = 1, 10 do")],
+    "b38_events": [("%step < 200000;", "%step < 2000;"), ("step = 0, 199999 do", "step = 0, 1999 do")],
+    "b39_save": [("%round < 100;", "%round < 2;"), ("round = 0, 99 do", "round = 0, 1 do")],
+    "b40_bags": [("%round < 600;", "%round < 6;"), ("round = 0, 599 do", "round = 0, 5 do")],
 }
 
 

@@ -42,12 +42,12 @@
 
 namespace ScriptMachine
 {
+U32 gCallDepth = 0;
+
 namespace
 {
 enum
 {
-   /// Nested script runs (function calls, exec and eval); deeper nesting is refused.
-   MaxCallDepth = 1024,
    FieldIndexSize = 256,
    ClassNameSize = 128,
    ValueBufferSize = 1024,
@@ -69,7 +69,6 @@ struct IteratorRecord
 /// where they are while a loop body opens more loops).
 std::deque<IteratorRecord> gIterators;
 U32 gIteratorCount = 0;
-U32 gCallDepth = 0;
 /// Set by a caller that reads the result of its script call as a number (the word after the call
 /// converts it); taken by the callee as it starts.
 bool gNumberResultWanted = false;

@@ -1497,6 +1497,24 @@ inline void enterCall(const LoopRun& run, const Site& site, U32 intTop, U32 floa
 const char* interpretCall(NamespaceEntry* entry, StringTableEntry calledName, U32 argc, const char** argv,
                           StringStack::ArgumentWholes* wholes, bool numberWanted);
 
+/// Runs the script function 'entry' for a call the host makes (Con::execute and what goes through
+/// it: `call`, callbacks, schedules) with the texts 'argv' (argv[0] the name): on the internal code
+/// when the function qualifies, as a call from script runs it, else on the interpreter. Returns the
+/// result text, which stays until the next script call.
+const char* callFromHost(NamespaceEntry* entry, U32 argc, const char** argv);
+
+/// Nested script runs (function calls, exec and eval) now, and the most there may be: deeper nesting
+/// is refused.
+extern U32 gCallDepth;
+const U32 MaxCallDepth = 1024;
+
+/// The script runs that may still be nested under the current one (WholeCall::depthLeft of a call
+/// made now).
+inline U32 scriptRunsLeft()
+{
+   return gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
+}
+
 /// A region's call result as a part of the join under way (ToJoin), the first when 'starts'.
 void joinCallText(const char* text, bool starts);
 

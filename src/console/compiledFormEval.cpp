@@ -5532,6 +5532,32 @@ bool runWhole(WholeCall& call)
    return runFunction(root, call);
 }
 
+const char* callFromHost(NamespaceEntry* entry, U32 argc, const char** argv)
+{
+   if (!entry->mNeverWhole && sCompiledForm)
+   {
+      static const S32 noWholes[StringStack::MaxArgs] = {};
+      WholeCall whole{.block = entry->mCode,
+                      .thisNamespace = entry->mNamespace,
+                      .argv = argv,
+                      .wholes = noWholes,
+                      .offset = entry->mFunctionOffset,
+                      .argc = argc,
+                      .depthLeft = scriptRunsLeft()};
+      if (runWhole(whole))
+      {
+         // The result is the string stack's top, where the interpreter leaves a function's result.
+         if (whole.wholeUnwritten || whole.numberHeld)
+            gStringStack.setInt(whole.number);
+         else
+            gStringStack.setText(whole.text);
+         return gStringStack.topText();
+      }
+      entry->mNeverWhole = whole.neverWhole;
+   }
+   return interpretCall(entry, entry->mFunctionName, argc, argv, nullptr, false);
+}
+
 namespace
 {
 /// The whole number a region's call hands over for 'argument' without a text (as argumentValue

@@ -403,13 +403,13 @@ GlobalArrays::Window* GlobalArrays::windowOf(Entry* entry) const
    return nullptr;
 }
 
-GlobalArrays::Entry* GlobalArrays::selectJoined(StringTableEntry base, const char* suffix, U32 length,
-                                                U32 index, bool create)
+GlobalArrays::Array* GlobalArrays::joinedArray(StringTableEntry base, const char* suffix, U32 length,
+                                               bool create)
 {
    Joining& joining = mJoinings[(cacheSlot(base) + length * 7 + U32(U8(suffix[0]))) & (JoiningCount - 1)];
    if (joining.base == base && joining.length == length && mSerial == internTableSerial() &&
        std::memcmp(joining.suffix, suffix, length) == 0)
-      return selectIn(joining.array, index, create);
+      return joining.array;
    std::string name(base);
    name.append(suffix, length);
    const StringTableEntry arrayBase = create
@@ -425,7 +425,29 @@ GlobalArrays::Entry* GlobalArrays::selectJoined(StringTableEntry base, const cha
       joining.length = length;
       std::memcpy(joining.suffix, suffix, length);
    }
-   return selectIn(array, index, create);
+   return array;
+}
+
+GlobalArrays::Entry* GlobalArrays::selectJoined(StringTableEntry base, const char* suffix, U32 length,
+                                                U32 index, bool create)
+{
+   Array* array = joinedArray(base, suffix, length, create);
+   return array ? selectIn(array, index, create) : nullptr;
+}
+
+GlobalArrays::Array* GlobalArrays::rowArray(StringTableEntry base, S32 first)
+{
+   const U64 hash = (U64(uintptr_t(base)) ^ U32(first)) * 0x9E3779B97F4A7C15ull;
+   KeptRow& kept = mRows[U32(hash >> 56) & (KeptRowCount - 1)];
+   if (kept.base == base && kept.first == first && mSerial == internTableSerial())
+      return kept.array;
+   char suffix[ScriptNumbers::TextSize + 1];
+   U32 length = ScriptNumbers::formatInt(suffix, first);
+   suffix[length++] = '_';
+   Array* array = joinedArray(base, suffix, length, false);
+   if (array)
+      kept = KeptRow{base, array, first};
+   return array;
 }
 
 GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32 index, bool create)
@@ -634,4 +656,5 @@ void GlobalArrays::clear()
    mLive = 0;
    std::memset(mCache, 0, sizeof(mCache));
    std::memset(static_cast<void*>(mJoinings), 0, sizeof(mJoinings));
+   std::memset(static_cast<void*>(mRows), 0, sizeof(mRows));
 }

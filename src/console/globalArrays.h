@@ -130,9 +130,16 @@ public:
    /// a missing element makes it), its text freed; null when it is lent (the store goes to its
    /// entry). The caller sets its kind and value.
    Element* bareForStore(Array* array, U32 index);
-   /// select of the element 'index' of the array named by 'base' (interned) joined with the first
-   /// 'length' bytes of 'suffix' (no 0 byte among them); null when that is missing and not 'create'.
-   /// The arrays of recent joinings are remembered.
+   /// The array named by 'base' (interned) joined with the first 'length' bytes of 'suffix' (no 0
+   /// byte among them), made when missing and 'create'; else null. The arrays of recent joinings are
+   /// remembered.
+   Array* joinedArray(StringTableEntry base, const char* suffix, U32 length, bool create);
+   /// The joinedArray of 'base' and the decimal text of 'first' with "_" (the row of `$g[first, %c]`),
+   /// null when it is not there; never made. The rows found lately are remembered by their index, as
+   /// the reads of a search over a grid move from row to row.
+   Array* rowArray(StringTableEntry base, S32 first);
+   /// select of the element 'index' of the joinedArray of 'base' and 'suffix'; null when that is
+   /// missing and not 'create'.
    Entry* selectJoined(StringTableEntry base, const char* suffix, U32 length, U32 index, bool create);
    /// select for a base given by its text ('length' bytes, not terminated).
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
@@ -206,6 +213,17 @@ private:
 
    Array* mCache[CacheSize] = {};
    Joining mJoinings[JoiningCount] = {};
+   struct KeptRow
+   {
+      StringTableEntry base;
+      Array* array;
+      S32 first;
+   };
+   enum
+   {
+      KeptRowCount = 256,
+   };
+   KeptRow mRows[KeptRowCount] = {};
    Array** mArrays = nullptr;
    U32 mArrayCount = 0;
    U32 mArrayCapacity = 0;

@@ -463,19 +463,11 @@ void* ScriptMachine::joinedArray(JoinedPlace& place)
 void* ScriptMachine::findJoinedRow(StringTableEntry base, S32 first, JoinedRow* row)
 {
    *row = JoinedRow{};
-   const U32 baseLength = U32(std::strlen(base));
-   if (baseLength > MaxIndexedBase)
-      return nullptr;
-   char text[MaxIndexedBase + ScriptNumbers::TextSize + 1];
-   std::memcpy(text, base, baseLength);
-   U32 length = baseLength + ScriptNumbers::formatInt(text + baseLength, first);
-   text[length++] = '_';
-   StringTableEntry prefix = gInternTable->internBytes(text, length);
    GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
-   GlobalArrays::Array* array = arrays->arrayOf(prefix);
+   GlobalArrays::Array* array = arrays->rowArray(base, first);
    if (!array)
       return nullptr;
-   *row = JoinedRow{first, prefix, array, arrays->generation(), internTableSerial()};
+   *row = JoinedRow{first, array->base, array, arrays->generation(), internTableSerial()};
    return array;
 }
 

@@ -3,6 +3,7 @@
 // path-expando table, all installed when the console starts.
 
 #include "console/codeBlock.h"
+#include "console/compiledForm.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/scriptFilename.h"
@@ -27,8 +28,7 @@ void releaseCode(CodeBlock* code)
 
 const char* callScriptFunction(NamespaceEntry* entry, S32 argc, const char** argv)
 {
-   return entry->mCode->interpret(entry->mFunctionOffset, entry->mFunctionName, entry->mNamespace, U32(argc),
-                                  argv, false, entry->mPackage, -1);
+   return ScriptMachine::callFromHost(entry, U32(argc), argv);
 }
 
 bool runningScriptIsToolScript()

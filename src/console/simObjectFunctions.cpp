@@ -40,12 +40,12 @@ struct FieldReference
       size_t length = std::strlen(text);
       if (open && length > 0 && text[length - 1] == ']')
       {
-         formatText(name, sizeof(name), "%.*s", S32(open - text), text);
-         formatText(index, sizeof(index), "%.*s", S32(text + length - 1 - (open + 1)), open + 1);
+         copyCut(name, text, size_t(open - text));
+         copyCut(index, open + 1, size_t(text + length - 1 - (open + 1)));
          hasIndex = true;
       }
       else
-         formatText(name, sizeof(name), "%s", text);
+         copyCut(name, text, length);
       if (explicitIndex != -1)
       {
          formatText(index, sizeof(index), "%i", explicitIndex);
@@ -53,6 +53,16 @@ struct FieldReference
       }
    }
    const char* indexText() const { return hasIndex ? index : nullptr; }
+
+private:
+   /// The first 'length' bytes of 'text' into 'out', cut to its room (the calls run for every field
+   /// a script reads or writes by name, where a formatted copy cost more than the lookup).
+   template<size_t Room> static void copyCut(char (&out)[Room], const char* text, size_t length)
+   {
+      length = length < Room - 1 ? length : Room - 1;
+      std::memcpy(out, text, length);
+      out[length] = 0;
+   }
 };
 
 bool isDataField(const ConsoleField& field)

@@ -456,6 +456,53 @@ TEST_F(ScriptFixture, AnUnknownDeleteWarnsAfterALineOfItsOwn)
    }
 }
 
+TEST_F(ScriptFixture, CallsTheHostMakesRunWholeWithTheInterpretersResults)
+{
+   // Script functions called by the host (`call`, an object's `call`, Con::execute) give what the
+   // interpreter gives, and those that qualify run on the internal code as calls from script do.
+   eval("function hostMul(%a, %b) { return %a * %b + 1; }"
+        "function hostQuarter(%a) { return %a / 4; }"
+        "function hostJoin(%a, %b) { return %a @ \"-\" @ %b; }"
+        "function hostNothing(%a) { %x = %a + 1; }"
+        "function hostSum(%n) { %s = 0; for (%i = 0; %i < %n; %i++) %s += %i; return %s; }"
+        "function hostBig(%a) { return %a * 1000; }"
+        "function HostCallTestClass::plus(%this, %k) { return %this.base + %k; }"
+        "new ScriptObject(HostCallTest) { class = \"HostCallTestClass\"; base = 40; };");
+   struct Case
+   {
+      const char* script;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"return call(\"hostMul\", 6, 7);", "43"},
+       {"return call(\"hostMul\", \"2.5\", 2);", "6"},
+       {"return call(\"hostQuarter\", 7);", "1.75"},
+       {"return call(\"hostJoin\", \"ab\", 3);", "ab-3"},
+       {"return call(\"hostNothing\", 1) @ \"|\";", "|"},
+       {"return call(\"hostSum\", 10);", "45"},
+       {"return call(\"hostBig\", 5000) SPC call(\"hostBig\", -3);", "5000000 -3000"},
+       {"return HostCallTest.call(\"plus\", 2) SPC HostCallTest.call(\"plus\", \"x\");", "42 40"},
+   };
+   for (const bool internalCode : {false, true})
+   {
+      ScriptMachine::sCompiledForm = internalCode;
+      for (const Case& c : cases)
+      {
+         SCOPED_TRACE(std::string(c.script) + (internalCode ? " (internal code)" : " (interpreter)"));
+         EXPECT_EQ(eval(c.script), c.expected);
+      }
+   }
+   SimObject* object = Sim::lookupObject("HostCallTest");
+   ASSERT_TRUE(object);
+   const char* argv[] = {"plus", "", "5"};
+   const U32 runsBefore = ScriptMachine::sWholeRuns;
+   EXPECT_STREQ(Con::execute(object, 3, argv), "45");
+   EXPECT_EQ(eval("return call(\"hostSum\", 4);"), "6");
+   EXPECT_GE(ScriptMachine::sWholeRuns, runsBefore + 2);
+   EXPECT_TRUE(takeLines().empty());
+   object->deleteObject();
+}
+
 TEST_F(ScriptFixture, MethodCallsSeeTheObjectId)
 {
    eval("new ScriptObject(Caller) { class = \"CallerClass\"; };"

@@ -296,3 +296,49 @@ TEST_F(ScriptFixture, EverySpellingOfAnElementsNameReachesOneVariable)
    }
    gEvalState.globalVars.deleteVariables("$q*");
 }
+
+TEST_F(ScriptFixture, RowsOfTwoIndexGlobalsAreTheArraysOfTheirJoinedNames)
+{
+   // More rows than are remembered, of two bases (one spelt otherwise when asked), asked in two
+   // orders: each row is the array its joined name names ("$gaRows12_"), a row never written is not
+   // there, and asking for one adds no name to the intern table.
+   eval("function gaRowsFill() { for (%r = -1; %r < 300; %r++) { $gaRows[%r, 1] = %r;"
+        " if (%r % 2 == 0) $gaCols[%r, 2] = %r; } }"
+        "gaRowsFill();");
+   GlobalArrays& arrays = *gEvalState.globalVars.globalArrays();
+   const StringTableEntry rows = gInternTable->intern("$gaRows");
+   const StringTableEntry cols = gInternTable->intern("$GACOLS");
+   const auto named = [&](const char* base, S32 first)
+   { return arrays.arrayOf(gInternTable->intern((base + std::to_string(first) + "_").c_str())); };
+   for (const S32 step : {1, -7})
+      for (S32 k = 0; k < 301; k++)
+      {
+         const S32 first = step > 0 ? k - 1 : 299 - (k * 7) % 301;
+         SCOPED_TRACE(first);
+         ASSERT_NE(named("$gaRows", first), nullptr);
+         EXPECT_EQ(arrays.rowArray(rows, first), named("$gaRows", first));
+         const bool even = first >= 0 && first % 2 == 0;
+         EXPECT_EQ(arrays.rowArray(cols, first), even ? named("$gaCols", first) : nullptr);
+      }
+   const U32 names = gInternTable->itemCount();
+   ScriptMachine::JoinedRow row;
+   EXPECT_EQ(ScriptMachine::findJoinedRow(rows, 4321, &row), nullptr);
+   EXPECT_EQ(row.prefix, nullptr);
+   EXPECT_EQ(gInternTable->itemCount(), names);
+   EXPECT_EQ(ScriptMachine::findJoinedRow(rows, 12, &row), named("$gaRows", 12));
+   EXPECT_EQ(row.prefix, gInternTable->intern("$gaRows12_"));
+   EXPECT_EQ(row.first, 12);
+   EXPECT_EQ(eval("return $gaRows[12, 1] SPC $gaCols[12, 2] SPC $gaCols[13, 2];"), "12 12 ");
+   gEvalState.globalVars.deleteVariables("$gaRows*");
+   gEvalState.globalVars.deleteVariables("$gaCols*");
+
+   // Arrays emptied are not found by a row remembered before.
+   GlobalArrays own(&gEvalState.globalVars);
+   U32 length;
+   own.select(gInternTable->intern("$gaOwn3_"), 1, true, &length)->storeInt(5);
+   const StringTableEntry base = gInternTable->intern("$gaOwn");
+   EXPECT_EQ(own.rowArray(base, 3), own.arrayOf(gInternTable->intern("$gaOwn3_")));
+   EXPECT_NE(own.rowArray(base, 3), nullptr);
+   own.clear();
+   EXPECT_EQ(own.rowArray(base, 3), nullptr);
+}

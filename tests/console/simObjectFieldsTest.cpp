@@ -186,9 +186,20 @@ TEST_F(SimObjectFieldsTest, FieldNamesTakeAnIndex)
       const char* index;
       const char* dynamicName;
    };
+   // A name longer than its room is cut to 1023 bytes, an index to 63.
+   const std::string longName(2000, 'n'), longIndex = "b[" + std::string(100, '7') + "]";
+   const std::string cutName(1023, 'n'), cutIndex = "b" + std::string(63, '7');
    const Case cases[] = {
-       {"pos[2]", "-1", "pos2"}, {"pos[2]", "5", "pos5"}, {"pos", "3", "pos3"},
-       {"plain", "-1", "plain"}, {"odd[", "-1", "odd["},
+       {"pos[2]", "-1", "pos2"},
+       {"pos[2]", "5", "pos5"},
+       {"pos", "3", "pos3"},
+       {"plain", "-1", "plain"},
+       {"odd[", "-1", "odd["},
+       {"odd]", "-1", "odd]"},
+       {"refBare[]", "-1", "refBare"},
+       {"refCells[3_4]", "-1", "refCells3_4"},
+       {longName.c_str(), "-1", cutName.c_str()},
+       {longIndex.c_str(), "-1", cutIndex.c_str()},
    };
    for (const Case& c : cases)
    {
