@@ -7,12 +7,14 @@
 #include "gameObjects/moveList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "sfx/sfxTrack.h"
+#include "sim/netGhost.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -218,6 +220,39 @@ TEST_F(ShapeBaseTest, EnergyRechargesWhileEnabledAndFollowsTheMount)
    EXPECT_EQ(rider->energyLevel, 0.0f);
    rider->detachFromMount();
    EXPECT_EQ(rider->mountShape, nullptr);
+}
+
+// The object a client sees from, and the shape that one rides on, are sent before everything
+// else; any other viewer leaves the ordinary priority.
+TEST_F(ShapeBaseTest, TheViewerAndWhatItRidesOnComeFirst)
+{
+   ShapeBase* mount = makeShape();
+   ShapeBase* rider = makeShape("RiderData");
+   ShapeBase* bystander = makeShape();
+   ASSERT_TRUE(mount->attachMountedObject(rider, 0, MatrixF()));
+   const struct
+   {
+      ShapeBase* shape;
+      ShapeBase* viewer;
+      bool first;
+   } cases[] = {
+       {mount, mount, true},    {mount, rider, true},  {mount, bystander, false},
+       {mount, nullptr, false}, {rider, mount, false}, {rider, rider, true},
+   };
+   for (const auto& c : cases)
+   {
+      ScopeQuery query;
+      query.visibleDistance = 100.0f;
+      query.viewingObject = c.viewer;
+      const F32 priority = c.shape->updatePriority(&query, 0, 0);
+      const std::string label =
+          std::to_string(c.shape->getId()) + " seen from " + std::to_string(c.viewer ? c.viewer->getId() : 0);
+      if (c.first)
+         EXPECT_EQ(priority, 10.0f) << label;
+      else
+         EXPECT_LT(priority, 10.0f) << label;
+   }
+   rider->detachFromMount();
 }
 
 TEST_F(ShapeBaseTest, FlashAndWhiteOutAreClampedAndDecayEachTick)
