@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -253,6 +254,32 @@ TEST_F(ShapeBaseTest, TheViewerAndWhatItRidesOnComeFirst)
          EXPECT_LT(priority, 10.0f) << label;
    }
    rider->detachFromMount();
+}
+
+// A client sees the scene from its shape's eye, through half the shape's field of view.
+TEST_F(ShapeBaseTest, AClientScopesFromItsShapesEyeAndFieldOfView)
+{
+   connectLocalClient();
+   ShapeBase* shape = makeShape();
+   MatrixF placement;
+   placement.setPosition(Point3F(12.0f, -7.0f, 3.0f));
+   shape->setTransform(placement);
+   shape->cameraFovDegrees = 60.0f;
+   server->setControlObject(shape);
+
+   ScopeQuery query;
+   shape->queryScope(server, &query);
+   EXPECT_EQ(query.viewingObject, shape);
+   EXPECT_NEAR(query.halfFov, 30.0f * 3.1415927f / 180.0f, 1e-6f);
+   EXPECT_NEAR(query.sinFov, 0.5f, 1e-6f);
+   EXPECT_NEAR(query.cosFov, std::sqrt(0.75f), 1e-6f);
+   MatrixF eye;
+   shape->eyeTransform(&eye);
+   const Point3F position = eye.getPosition(), forward = eye.getColumn(1);
+   EXPECT_EQ(Point3F(query.position[0], query.position[1], query.position[2]), position);
+   EXPECT_EQ(Point3F(query.viewDirection[0], query.viewDirection[1], query.viewDirection[2]), forward);
+   EXPECT_NE(position, Point3F(0.0f, 0.0f, 0.0f));
+   server->setControlObject(nullptr);
 }
 
 TEST_F(ShapeBaseTest, FlashAndWhiteOutAreClampedAndDecayEachTick)
