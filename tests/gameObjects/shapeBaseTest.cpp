@@ -282,6 +282,28 @@ TEST_F(ShapeBaseTest, AClientScopesFromItsShapesEyeAndFieldOfView)
    server->setControlObject(nullptr);
 }
 
+// A shape that another one controls ticks only through it, after it; a hidden shape does not
+// tick at all.
+TEST_F(ShapeBaseTest, AControlledOrHiddenShapeStopsTickingByItself)
+{
+   ShapeBase* shape = makeShape();
+   ShapeBase* controller = makeShape();
+   ASSERT_TRUE(shape->isTicking());
+   shape->assignControllerShape(controller);
+   EXPECT_FALSE(shape->isTicking());
+   EXPECT_EQ(shape->tickAfterTarget(), controller);
+   EXPECT_EQ(shape->controllerShape, controller);
+   shape->assignControllerShape(nullptr);
+   EXPECT_TRUE(shape->isTicking());
+   EXPECT_EQ(shape->tickAfterTarget(), nullptr);
+   EXPECT_EQ(shape->controllerShape, nullptr);
+
+   shape->markHidden(true);
+   EXPECT_FALSE(shape->isTicking());
+   shape->markHidden(false);
+   EXPECT_TRUE(shape->isTicking());
+}
+
 TEST_F(ShapeBaseTest, FlashAndWhiteOutAreClampedAndDecayEachTick)
 {
    ShapeBase* shape = makeShape();
