@@ -7,12 +7,15 @@
 #include "gameObjects/moveList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "sfx/sfxTrack.h"
+#include "sim/netGhost.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -218,6 +221,87 @@ TEST_F(ShapeBaseTest, EnergyRechargesWhileEnabledAndFollowsTheMount)
    EXPECT_EQ(rider->energyLevel, 0.0f);
    rider->detachFromMount();
    EXPECT_EQ(rider->mountShape, nullptr);
+}
+
+// The object a client sees from, and the shape that one rides on, are sent before everything
+// else; any other viewer leaves the ordinary priority.
+TEST_F(ShapeBaseTest, TheViewerAndWhatItRidesOnComeFirst)
+{
+   ShapeBase* mount = makeShape();
+   ShapeBase* rider = makeShape("RiderData");
+   ShapeBase* bystander = makeShape();
+   ASSERT_TRUE(mount->attachMountedObject(rider, 0, MatrixF()));
+   const struct
+   {
+      ShapeBase* shape;
+      ShapeBase* viewer;
+      bool first;
+   } cases[] = {
+       {mount, mount, true},    {mount, rider, true},  {mount, bystander, false},
+       {mount, nullptr, false}, {rider, mount, false}, {rider, rider, true},
+   };
+   for (const auto& c : cases)
+   {
+      ScopeQuery query;
+      query.visibleDistance = 100.0f;
+      query.viewingObject = c.viewer;
+      const F32 priority = c.shape->updatePriority(&query, 0, 0);
+      const std::string label =
+          std::to_string(c.shape->getId()) + " seen from " + std::to_string(c.viewer ? c.viewer->getId() : 0);
+      if (c.first)
+         EXPECT_EQ(priority, 10.0f) << label;
+      else
+         EXPECT_LT(priority, 10.0f) << label;
+   }
+   rider->detachFromMount();
+}
+
+// A client sees the scene from its shape's eye, through half the shape's field of view.
+TEST_F(ShapeBaseTest, AClientScopesFromItsShapesEyeAndFieldOfView)
+{
+   connectLocalClient();
+   ShapeBase* shape = makeShape();
+   MatrixF placement;
+   placement.setPosition(Point3F(12.0f, -7.0f, 3.0f));
+   shape->setTransform(placement);
+   shape->cameraFovDegrees = 60.0f;
+   server->setControlObject(shape);
+
+   ScopeQuery query;
+   shape->queryScope(server, &query);
+   EXPECT_EQ(query.viewingObject, shape);
+   EXPECT_NEAR(query.halfFov, 30.0f * 3.1415927f / 180.0f, 1e-6f);
+   EXPECT_NEAR(query.sinFov, 0.5f, 1e-6f);
+   EXPECT_NEAR(query.cosFov, std::sqrt(0.75f), 1e-6f);
+   MatrixF eye;
+   shape->eyeTransform(&eye);
+   const Point3F position = eye.getPosition(), forward = eye.getColumn(1);
+   EXPECT_EQ(Point3F(query.position[0], query.position[1], query.position[2]), position);
+   EXPECT_EQ(Point3F(query.viewDirection[0], query.viewDirection[1], query.viewDirection[2]), forward);
+   EXPECT_NE(position, Point3F(0.0f, 0.0f, 0.0f));
+   server->setControlObject(nullptr);
+}
+
+// A shape that another one controls ticks only through it, after it; a hidden shape does not
+// tick at all.
+TEST_F(ShapeBaseTest, AControlledOrHiddenShapeStopsTickingByItself)
+{
+   ShapeBase* shape = makeShape();
+   ShapeBase* controller = makeShape();
+   ASSERT_TRUE(shape->isTicking());
+   shape->assignControllerShape(controller);
+   EXPECT_FALSE(shape->isTicking());
+   EXPECT_EQ(shape->tickAfterTarget(), controller);
+   EXPECT_EQ(shape->controllerShape, controller);
+   shape->assignControllerShape(nullptr);
+   EXPECT_TRUE(shape->isTicking());
+   EXPECT_EQ(shape->tickAfterTarget(), nullptr);
+   EXPECT_EQ(shape->controllerShape, nullptr);
+
+   shape->markHidden(true);
+   EXPECT_FALSE(shape->isTicking());
+   shape->markHidden(false);
+   EXPECT_TRUE(shape->isTicking());
 }
 
 TEST_F(ShapeBaseTest, FlashAndWhiteOutAreClampedAndDecayEachTick)

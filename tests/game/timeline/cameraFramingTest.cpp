@@ -3,8 +3,10 @@
 #include "console/scriptEval.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,41 @@ TEST_F(CameraFramingConsole, KeysFromGamePoints)
    // One point straight ahead has no angular spread: the centre stays at the world origin.
    const Point2F origin = worldToGameCoord(Point3F(0, 0, 0), false);
    EXPECT_EQ(text.substr(text.find('\t')), "\t0 " + std::to_string(S32(origin.y)));
+}
+
+// Every unit of the turn at every outcome time is covered; the ball pulls the centre towards
+// itself by the blend only when asked to.
+TEST_F(CameraFramingConsole, CoveringAllUnitsGathersTheTurnsUnitsAndBlendsTowardsTheBall)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   manager->setTurnState(state);
+   for (const S32 id : {1, 2})
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      state->addUnit(unit);
+      // Each unit walks out from 50 to 100 units off the view's middle by outcome time 1000.
+      Timeline& timeline = *manager->addUnitTimeline(*unit);
+      const F32 side = id == 1 ? -1.0f : 1.0f;
+      timeline.moveProgram.push_back(MoveKeyframe::at(0.0f, Point2F(50.0f * side, 100.0f)));
+      timeline.moveProgram.push_back(MoveKeyframe::at(1480.0f, Point2F(100.0f * side, 100.0f)));
+   }
+   BallKeyframe ball;
+   ball.position = gameToWorldCoord(Point3F(40, 100, 0), false);
+   manager->ballTimeline()->insertBallKeyframe(ball);
+
+   const std::string both = eval("return camGetFOVAndCenterCoverTwoPlayers(0, 0, 1, 2);");
+   ASSERT_NE(both, "");
+   EXPECT_EQ(eval("return camGetFOVAndCenterCoverAllPlayers(0, 0, 0.5, 0);"), both);
+   EXPECT_EQ(both.substr(both.find('\t')), "\t0 100");
+   const std::string later = eval("return camGetFOVAndCenterCoverAllPlayers(0, 0, 0.5, 0, 1000);");
+   EXPECT_GT(std::stof(later), std::stof(both)) << "the units at both times are covered";
+   EXPECT_EQ(later.substr(later.find('\t')), "\t0 100");
+   const std::string blended = eval("return camGetFOVAndCenterCoverAllPlayers(0, 1, 0.5, 0);");
+   EXPECT_EQ(blended.substr(blended.find('\t')), "\t20 100") << "half-way from the units' centre to the ball";
+   EXPECT_NE(blended.substr(0, blended.find('\t')), both.substr(0, both.find('\t')))
+       << "the view opens for the moved centre";
+   manager->setTurnState(nullptr);
 }
 
 TEST_F(CameraFramingConsole, LookingAtAllUnitsHoldsEachViewAndRampsToTheNext)

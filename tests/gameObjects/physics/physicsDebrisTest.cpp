@@ -174,6 +174,25 @@ TEST_F(PhysicsDebrisTest, EveryCollisionNodeBecomesABodyCarryingTheNodesBesideIt
    EXPECT_EQ(debris->fragment(0).lastPosition, Point3F(0, 0, 10));
    EXPECT_GE(debris->getWorldBox().maxExtents.z, 30.0f);
 
+   // Between ticks the nodes beside each collision node are drawn where its body was, from the
+   // current tick back towards the last, in the debris' own space (it stands at 10).
+   for (U32 i = 0; i < debris->fragmentCount(); i++)
+      static_cast<Body*>(debris->fragment(i).body.get())->transform.setPosition(Point3F(0, 0, 30));
+   debris->tickStep(nullptr);
+   debris->tickStep(nullptr);
+   for (U32 i = 0; i < debris->fragmentCount(); i++)
+      static_cast<Body*>(debris->fragment(i).body.get())->transform.setPosition(Point3F(0, 0, 50));
+   debris->tickStep(nullptr);
+   for (const F32 delta : {0.0f, 0.25f, 1.0f})
+   {
+      debris->interpolateStep(delta);
+      for (U32 i = 0; i < debris->fragmentCount(); i++)
+         for (S32 node : debris->fragment(i).nodes)
+            EXPECT_NEAR(debris->shapeInstance()->nodeTransforms()[node].getPosition().z,
+                        50.0f - 20.0f * delta - 10.0f, 1e-4f)
+                << delta << " node " << node;
+   }
+
    // Impulses reach every body.
    debris->applyImpulse(Point3F(0, 0, 0), Point3F(0, 0, 2));
    debris->applyRadialImpulse(Point3F(0, 0, 0), 100, 3);

@@ -44,6 +44,17 @@ protected:
       return makeTexture(mTextures, width, height, format, profile, mips, antialias);
    }
 
+   /// A target for a further window of the given size, kept until the test ends.
+   GFXWindowTarget* windowTarget(S32 width, S32 height)
+   {
+      mWindows.push_back(std::make_unique<Win32Window>());
+      GFXVideoMode mode;
+      mode.resolution.set(width, height);
+      mWindows.back()->setVideoMode(mode);
+      mWindowTargets.push_back(mDevice->newWindowTarget(mWindows.back().get()));
+      return mWindowTargets.last();
+   }
+
    /// Log entries that set targets or the depth-stencil surface.
    static std::vector<std::string> targetCalls()
    {
@@ -154,6 +165,17 @@ TEST_F(D3D9TargetTest, ResolveToCopiesColourTargetZero)
    EXPECT_EQ(dest->get2DTex()->level(0)->bits()[0], 0x33);
 }
 
+// A window copies its whole back buffer into the texture.
+TEST_F(D3D9TargetTest, AWindowResolvesItsBackBufferIntoATexture)
+{
+   GFXWindowTarget* window = windowTarget(320, 200);
+   GFXD3D9TextureObject* dest = make(160, 100, &GFXDefaultRenderTargetProfile);
+   D3D9Standin::clearCallLog();
+   window->resolveTo(dest);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("StretchRect"),
+             std::vector<std::string>{"StretchRect 0 0 320 200 -> 0 0 160 100 0"});
+}
+
 TEST_F(D3D9TargetTest, FurtherWindowsGetSwapChainsOfTheirOwnUnlessAFullScreenWindowIsActive)
 {
    // The first window's target takes the device's own swap chain.
@@ -213,12 +235,7 @@ TEST_F(D3D9TargetTest, FurtherWindowsGetSwapChainsOfTheirOwnUnlessAFullScreenWin
 // The resource dump shows both kinds of target by their address alone.
 TEST_F(D3D9TargetTest, BothKindsOfTargetDescribeThemselvesWithAnEmptyText)
 {
-   mWindows.push_back(std::make_unique<Win32Window>());
-   GFXVideoMode mode;
-   mode.resolution.set(320, 200);
-   mWindows.back()->setVideoMode(mode);
-   GFXWindowTargetRef window = mDevice->newWindowTarget(mWindows.back().get());
-   mWindowTargets.push_back(window);
+   GFXWindowTarget* window = windowTarget(320, 200);
    window->activate();
    EXPECT_STREQ(window->describe().chars(), "");
    EXPECT_STREQ(textureTarget()->describe().chars(), "");
