@@ -798,6 +798,9 @@ private:
          return line("$rp_a[" + at + (c.maybe(50) ? " + " : " * ") + std::to_string(c.below(3)) +
                      "] = " + value + ";");
       }
+      // A call's result stored into a field of the function's own object.
+      if ((mObjectFirst || mInMethod) && c.maybe(10))
+         return line((mObjectFirst ? "%p0." : "%this.") + field() + " = " + call(place, 2) + ";");
       switch (c.below(4))
       {
       case 0:
