@@ -2972,6 +2972,21 @@ private:
                break;
             }
          }
+         if (fieldSelectionFollows(ip + 7) && follows(ip + 15, OP_STRING_DROP_REWIND) &&
+             follows(ip + 16, OP_STORE_FIELD_STRING) && follows(ip + 17, OP_STRING_TO_NONE))
+         {
+            // `%p.f = f(...);`: the field's store is the call's own (no field stays selected).
+            Instruction field{PushInt};
+            if (!fieldOf(ip + 7, &field))
+               return 0;
+            mLastFieldValid = false;
+            made.conversion = ToField;
+            made.local = field.local;
+            made.field = field.field;
+            made.find = field.find;
+            size = 18;
+            break;
+         }
          made.conversion = ToJoin;
          break;
       case OP_STRING_REWIND:
@@ -3784,7 +3799,7 @@ private:
             continue;
          // A call whose result is dropped is made for what it does (`%n.delete();`).
          if (kind == Invoke && instruction.conversion != ToGlobal && instruction.conversion != ToJoin &&
-             instruction.conversion != ToNone)
+             instruction.conversion != ToNone && instruction.conversion != ToField)
             continue;
          const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
                                  kind == FieldTextCompareJump || kind == FieldTextCompare ||

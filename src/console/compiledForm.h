@@ -595,6 +595,10 @@ enum Conversion : U8
    /// the join's end (the join begins with it when 'joinStarts'); a JoinPart of the result's kind
    /// (ValueCalled) follows with the words that join it.
    ToJoin,
+   /// Functions: STRING_ADVANCE, the selection of a field ('field', 'find') of the object of the
+   /// parameter 'local', STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE: the result goes
+   /// into the field (`%p.f = f(...);`).
+   ToField,
 };
 
 /// One argument of an internal call: a number the code before left on its stack ('depth' below its
@@ -1047,6 +1051,13 @@ struct Instruction
    const Site* callSite = nullptr;
    CallState* callState = nullptr;
 };
+
+/// Whether the instruction reads or stores a field of the object of its 'local' (a call's result
+/// stored into a field counts).
+inline bool takesField(const Instruction& instruction)
+{
+   return isFieldKind(instruction.kind) || (instruction.kind == Invoke && instruction.conversion == ToField);
+}
 
 /// What the translator makes of a loop region or a whole function.
 struct Translated

@@ -787,6 +787,12 @@ private:
          }
          if (instruction.kind != Invoke)
             continue;
+         if (instruction.conversion == ToField)
+         {
+            SimObject* object = objectOf(visit, instruction.local);
+            if (!object || !fieldIsPlain(object, instruction.field))
+               return false;
+         }
          const Site& site = function->sites[instruction.site];
          Namespace* calleeNamespace = nullptr;
          Namespace* objectNamespace = nullptr;
@@ -2825,6 +2831,21 @@ __attribute__((noinline)) void putFieldText(const Dictionary::Entry* frame, SimO
       putText(objects[at.local], nullptr, frame + at.sourceLocal, at, index);
 }
 
+/// A call's result stored into the field of 'object' (ToField): a whole number as STORE_FIELD_INT
+/// stores it, another text as a copy (the text may be the field's own, which the store replaces).
+__attribute__((noinline)) void storeFieldResult(SimObject* object, const Instruction& at,
+                                                const Result& result)
+{
+   if (result.form == Result::Whole)
+   {
+      storeFieldInt(object, at, sNoIndex, result.whole);
+      return;
+   }
+   char buffer[ScriptNumbers::TextSize];
+   const std::string text = result.textIn(buffer);
+   storeFieldText(object, at, sNoIndex, text.c_str());
+}
+
 /// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when its text is the one "%d" writes
 /// for it (whoever takes the result as text writes the same text), else its text (which lasts
 /// until the field is next written, after the result is read).
@@ -2963,8 +2984,7 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
    if (kind.describes(object))
       return true;
    for (const Instruction& instruction : function->code)
-      if (isFieldKind(instruction.kind) && instruction.local == slot &&
-          !fieldIsPlain(object, instruction.field))
+      if (takesField(instruction) && instruction.local == slot && !fieldIsPlain(object, instruction.field))
          return false;
    kind = ObjectKind::of(slot, object);
    kind.anyNamespace = true;
@@ -5257,6 +5277,9 @@ consume:
       break;
    case ToJoin:
       joinResult(result, at->joinStarts);
+      break;
+   case ToField:
+      storeFieldResult(FRAME_OBJECTS[at->local], *at, result);
       break;
    case ToGlobal:
       variable = at->plainDestination

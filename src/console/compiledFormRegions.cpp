@@ -651,9 +651,10 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
       storeCalledResult(at, entry, call.text);
       break;
    // A result nobody takes; a loop's calls are not the result of another, nor stored into a
-   // global.
+   // global or a field.
    case ToNone:
    case ToGlobal:
+   case ToField:
    case PassOn:
       break;
    }

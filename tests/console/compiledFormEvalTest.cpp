@@ -167,6 +167,23 @@ protected:
       }
    }
 
+   /// Makes the script objects 'prefix' "Plain" and 'prefix' "Fast" with the declaration's 'body',
+   /// runs 'calls' with the interpreter alone on the first (as %o) and with the internal code
+   /// ('runs' runs) on the second: the same result and 'fields' on both objects, deleted then.
+   void expectSameFieldsBothWays(const std::string& prefix, const char* body, const char* calls, U32 runs,
+                                 std::initializer_list<const char*> fields)
+   {
+      const std::string plainName = prefix + "Plain", fastName = prefix + "Fast";
+      for (const std::string& name : {plainName, fastName})
+         eval(("new ScriptObject(" + name + ") " + body + ";").c_str());
+      const Outcome plain = run(("%o = " + plainName + ";" + calls).c_str(), false);
+      const Outcome fast = run(("%o = " + fastName + ";" + calls).c_str(), true);
+      EXPECT_EQ(fast.result, plain.result);
+      EXPECT_EQ(fast.runs, runs);
+      expectSameFields(plainName.c_str(), fastName.c_str(), fields);
+      eval((plainName + ".delete(); " + fastName + ".delete();").c_str());
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -1222,17 +1239,42 @@ TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLe
    eval("function NcKept::work(%this, %n) { %this.sum += %n; %this.half = %n / 2; %this.bits = %n | 4;"
         " %this.mask |= %n; %this.hits++; %this.total += %n * 2; %this.read = %this.hits * 1; %this.late = "
         "%this.late + 0;"
-        " return %this.sum; }"
-        "new ScriptObject(NcKeptPlain) { class = \"NcKept\"; read = 7; late = \"0x10\"; };"
-        "new ScriptObject(NcKeptFast) { class = \"NcKept\"; read = 7; late = \"0x10\"; };");
-   const char* work = "%o.work(3); %o.work(2.5); %o.work(-4); return %o.work(8);";
-   const Outcome plain = run((std::string("%o = NcKeptPlain;") + work).c_str(), false);
-   const Outcome fast = run((std::string("%o = NcKeptFast;") + work).c_str(), true);
-   EXPECT_EQ(fast.result, plain.result);
-   EXPECT_EQ(fast.runs, 4u);
-   expectSameFields("NcKeptPlain", "NcKeptFast",
-                    {"sum", "half", "bits", "mask", "hits", "total", "read", "late"});
-   eval("NcKeptPlain.delete(); NcKeptFast.delete();");
+        " return %this.sum; }");
+   expectSameFieldsBothWays("NcKept", "{ class = \"NcKept\"; read = 7; late = \"0x10\"; }",
+                            "%o.work(3); %o.work(2.5); %o.work(-4); return %o.work(8);", 4,
+                            {"sum", "half", "bits", "mask", "hits", "total", "read", "late"});
+}
+
+TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
+{
+   eval("function ncFrHalf(%x) { return %x / 2; }"
+        "function ncFrWord(%x) { if (%x > 2) return \"big\"; return \"\"; }"
+        "function ncFrOwn(%o) { return %o.v; }"
+        "function ncFrNext(%o) { return %o.v * 1.5; }"
+        "function NcFrNode::down(%this, %d) { return %this.v + %d; }"
+        "function ncFrFill(%o, %d) { if (%d > 0) %o.deep = ncFrFill(%o, %d - 1); %o.half = ncFrHalf(%d); "
+        "%o.word = ncFrWord(%d); %o.v = ncFrOwn(%o);"
+        " %o.w = ncFrNext(%o); %o.w = ncFrNext(%o); %o.down = %o.down(%d); %o.abs = mAbs(-%d);"
+        " %o.count = %o.count + 1; return %o.count; }");
+   // Whole numbers, fractions, texts, the empty text, a field's own text stored back into it, a
+   // method's and a native function's results, and a call's result nested in another's.
+   expectSameFieldsBothWays("NcFr", "{ class = \"NcFrNode\"; v = \"007\"; }",
+                            "ncFrFill(%o, 3); ncFrFill(%o, 0); return ncFrFill(%o, 5);", 3,
+                            {"half", "word", "v", "w", "down", "abs", "count", "deep"});
+   expectSameOutcome({
+       // A static field stays with the interpreter.
+       {"function ncFrInternal(%o, %d) { %o.internalName = mFloor(%d / 2); return %d; }",
+        "%o = new ScriptObject(); echo(ncFrInternal(%o, 5) SPC %o.internalName); %o.delete();", false},
+       // A missing object: the interpreter's store into no object.
+       {"function ncFrNone(%o, %d) { %o.f = mFloor(%d / 2); return %d; }",
+        "echo(ncFrNone(\"NcFrNoSuchObject\", 4));", false},
+       // A store is an effect: a run that finds its objects as it goes and may stop does not take
+       // it (a stop would have the interpreter store again).
+       {"function ncFrInc(%o) { return %o.n + 1; } function ncFrRead(%p) { return %p.v; }"
+        "function ncFrStep(%o) { %o.n = ncFrInc(%o); return ncFrRead(%o.next); }",
+        "%o = new ScriptObject() { n = 1; }; %o.next = new ScriptObject() { v = 5; };"
+        "echo(ncFrStep(%o) SPC %o.n); %o.next.delete(); echo(ncFrStep(%o) SPC %o.n); %o.delete();"},
+   });
 }
 
 TEST_F(ScriptNumericCallsTest, AFieldSteppedByAConstantEndsAsTheInterpreterLeavesIt)

@@ -800,6 +800,9 @@ private:
       }
       if (c.maybe(8))
          return gridStatement(place);
+      // A call's result stored into a field of the function's own object.
+      if ((mObjectFirst || mInMethod) && c.maybe(10))
+         return line((mObjectFirst ? "%p0." : "%this.") + field() + " = " + call(place, 2) + ";");
       switch (c.below(4))
       {
       case 0:
