@@ -565,13 +565,20 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return false;
 }
 
-/// LOAD_FIELD_STRING of the selected object's field right before a SELECT_OBJECT (`%a.b.c`): a
-/// field holding an object's id as "%d" writes it selects that object by its id, as the id's text
-/// would, and true is answered (the SELECT_OBJECT is done; its text is not written, as the words
-/// after a selection write the top before they read it). Any other value, or an id of no object,
-/// is left as the top text for the SELECT_OBJECT to run.
-__attribute__((noinline)) bool selectObjectOfField(Invocation& state)
+/// LOAD_FIELD_STRING of the selected object's field (the words after it at 'ip'), the field's text
+/// made the top. Right before a SELECT_OBJECT (`%a.b.c`) a field holding an object's id as "%d"
+/// writes it selects that object by its id, as the id's text would, and true is answered (the
+/// SELECT_OBJECT is done; its text is not written, as the words after a selection write the top
+/// before they read it). Any other value, or an id of no object, is left as the top text for the
+/// SELECT_OBJECT to run.
+__attribute__((noinline)) bool loadSelectedField(Invocation& state, const U32* code, U32 ip)
 {
+   if (code[ip] != OP_SELECT_OBJECT || code[ip + 1] != OP_SELECT_FIELD)
+   {
+      gStringStack.setText(
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
+      return false;
+   }
    S32 whole;
    const char* text;
    if (selectedFieldWhole(state, &whole, &text) && whole >= 0)
@@ -3216,17 +3223,8 @@ op_LOAD_FIELD_STRING:
          }
          NEXT;
       }
-      if (code[ip] == OP_SELECT_OBJECT && code[ip + 1] == OP_SELECT_FIELD)
-      {
-         if (selectObjectOfField(state))
-         {
-            ip++;
-            GO_ON_TO_FIELD;
-         }
-         NEXT;
-      }
-      gStringStack.setText(
-          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
+      // The SELECT_OBJECT done there is passed over.
+      ip += loadSelectedField(state, code, ip) ? 1 : 0;
    }
    else
    {
