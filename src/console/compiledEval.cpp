@@ -564,6 +564,47 @@ __attribute__((noinline)) bool pushFieldArgument(Invocation& state)
    return false;
 }
 
+/// LOAD_FIELD_STRING of the selected object's field (the words after it at 'ip'), the field's text
+/// made the top. Right before a SELECT_OBJECT (`%a.b.c`) a field holding an object's id as "%d"
+/// writes it selects that object by its id, as the id's text would, and true is answered (the
+/// SELECT_OBJECT is done; its text is not written, as the words after a selection write the top
+/// before they read it). Any other value, or an id of no object, is left as the top text for the
+/// SELECT_OBJECT to run.
+__attribute__((noinline)) bool loadSelectedField(Invocation& state, const U32* code, U32 ip)
+{
+   if (code[ip] != OP_SELECT_OBJECT || code[ip + 1] != OP_SELECT_FIELD)
+   {
+      gStringStack.setText(
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
+      return false;
+   }
+   S32 whole;
+   const char* text;
+   if (selectedFieldWhole(state, &whole, &text) && whole >= 0)
+      if (SimObject* object = objectById(whole))
+      {
+         state.selectObject(object);
+         return true;
+      }
+   gStringStack.setText(text);
+   return false;
+}
+
+/// STORE_FIELD_STRING of the top text into the selected object's field: a plain field given a
+/// whole number's text (an object's id read from a field or a local) takes it as a number's store
+/// does, through the invocation's finds, and without its text being read again; any other store
+/// goes as a text's.
+__attribute__((noinline)) void storeSelectedText(Invocation& state)
+{
+   const char* text = gStringStack.topText();
+   S32 whole;
+   U32 length;
+   if (!state.fieldIndex[0] && ScriptNumbers::parseShortIntegerOfLength(text, &whole, &length))
+      storeSelectedWhole(state, text, length, whole);
+   else
+      state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex), text);
+}
+
 /// The object a text variable's text selects, as SELECT_OBJECT finds it (an id's text, a name or a
 /// path), out of line: the selections through numbers stay short.
 __attribute__((noinline)) SimObject* objectOfTextLocal(const Dictionary::Entry* local)
@@ -3181,8 +3222,8 @@ op_LOAD_FIELD_STRING:
          }
          NEXT;
       }
-      gStringStack.setText(
-          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
+      // The SELECT_OBJECT done there is passed over.
+      ip += loadSelectedField(state, code, ip) ? 1 : 0;
    }
    else
    {
@@ -3211,8 +3252,7 @@ op_STORE_FIELD_FLOAT:
 op_STORE_FIELD_STRING:
    SYNC_OUT;
    if (state.currentObject && !state.storedWhole)
-      state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
-                                           gStringStack.topText());
+      storeSelectedText(state);
    else
       storeSelectedField(state, variable);
    if (code[ip] == OP_STRING_TO_NONE)
