@@ -19,6 +19,7 @@ class ObjectBase;
 class Stream;
 class Encounter;
 class MRandomGenerator;
+class ScriptEncounter;
 class Ticker;
 class TurnState;
 
@@ -391,9 +392,10 @@ bool isPointInRoom(const Point2F& point);
 /// A random point of the zone at least 'margin' inside it (and free for a unit when asked); the
 /// last point tried when 200 tries find none.
 /// A point inside the trigger shrunk by the margin, drawn from the generator (the platform's own
-/// when null).
-Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter,
-                             MRandomGenerator* generator = nullptr);
+/// when null). With a level generator, a free point is one where it may place a unit (other units
+/// not counted); without one, a free unit spot of the game zone.
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree,
+                             ScriptEncounter* levelGenerator, MRandomGenerator* generator = nullptr);
 /// Turns p about c counter-clockwise by degrees (its distance to c times factor when asked);
 /// writes and answers the result.
 Point2F rotatePointAbout(Point2F& p, const Point2F& c, F32 degrees, bool scaleDistance, F32 factor);

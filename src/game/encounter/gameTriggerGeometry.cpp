@@ -3,6 +3,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/scriptEncounter.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/spotTests.h"
@@ -961,8 +962,8 @@ bool hasDoubledBackVertex(const Vector<Point2F>& points)
    return false;
 }
 
-Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter,
-                             MRandomGenerator* generator)
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree,
+                             ScriptEncounter* levelGenerator, MRandomGenerator* generator)
 {
    GameTrigger shrunk("", trigger);
    shrunk.growOutward(-std::sqrt(2.0f * margin * margin));
@@ -977,9 +978,8 @@ Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requir
          continue;
       if (!requireFree)
          return point;
-      bool free = encounter
-                      ? encounter->rectIsClear(RectF(point.x - 8.0f, point.y - 8.0f, 16.0f, 16.0f), true)
-                      : isUnitSpotFreeInGameZone(point);
+      bool free = levelGenerator ? levelGenerator->isPointValidForUnit(point, false, -1, false)
+                                 : isUnitSpotFreeInGameZone(point);
       if (free)
          return point;
    }

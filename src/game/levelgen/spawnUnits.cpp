@@ -283,7 +283,7 @@ private:
       bool found = false;
       for (S32 attempt = 0; attempt < 1000 && !found; attempt++)
       {
-         p = randomPointInTrigger(*mZones[0], 20.0f, false, &mEncounter);
+         p = randomPointInTrigger(*mZones[0], 20.0f, false, nullptr);
          if (mInGameArea && mOverall && !mOverall->containsRect(RectF(p.x - 5.0f, p.y - 5.0f, 10.0f, 10.0f)))
             continue;
          if (!isUnitSpotFree(*mState, p, mInGameArea ? mGameZone : nullptr))

@@ -63,8 +63,8 @@ ConsoleMethod(ScriptEncounter, areTheseTwoZonesUnnavigableToEachother, bool, 4, 
    route.reserve(50);
    for (S32 attempt = 0; attempt < 40; attempt++)
    {
-      const Point2F a = randomPointInTrigger(*zones[0], 5.0f, true, encounter);
-      const Point2F b = randomPointInTrigger(*zones[1], 5.0f, true, encounter);
+      const Point2F a = randomPointInTrigger(*zones[0], 5.0f, true, object);
+      const Point2F b = randomPointInTrigger(*zones[1], 5.0f, true, object);
       if (patherSpotFree(*object, a) && pathBetween(*object, a, b, route))
          return false;
    }

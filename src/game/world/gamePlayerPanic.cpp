@@ -212,7 +212,8 @@ void TurnState::alertCivilians(const Point2F& point, F32 radius, bool needsSight
          continue;
       if (needsSight && !unit->canSee(point, nullptr, false, false, false))
          continue;
-      if (chance >= 1.0f || (manager && DedavudeZozoroz::deterministicRandom(this, 0) <= chance))
+      // Below certainty: the reproducible number of the current whole playback millisecond.
+      if (chance >= 1.0f || (manager && DedavudeZozoroz::deterministicRandom(this, S32(now())) <= chance))
          unit->schedulePanic();
    }
 }

@@ -1026,7 +1026,10 @@ S32 GuiTextEditCtrl::calculateCursorPos(const Point2I& globalPoint)
    if (!font)
       return length;
    const S32 relative = globalPoint.x - mTextOrigin.x;
-   const UTF16 maskCharacter = mPasswordMask && *mPasswordMask ? UTF16(U8(*mPasswordMask)) : UTF16('*');
+   // The mask's whole first character, however many bytes it takes.
+   std::vector<UTF16> maskUnits;
+   StringBuffer::utf8ToUnits(mPasswordMask ? mPasswordMask : "", maskUnits);
+   const UTF16 maskCharacter = maskUnits.empty() ? UTF16('*') : maskUnits[0];
    S32 sum = 0;
    for (S32 i = 0; i < length; i++)
    {

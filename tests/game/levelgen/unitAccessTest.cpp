@@ -154,4 +154,19 @@ TEST_F(UnitAccess, ZonesConnectedOrNot)
    EXPECT_TRUE(console.contains("areTheseTwoZonesUnnavigableToEachother could not find trigger " +
                                 ConsoleTest::spelling("nothing")));
 }
+// Points are drawn where a unit may be placed: a zone that lies almost wholly outside the game
+// zone is judged by the sliver inside it, which a straight way joins to the other zone.
+TEST_F(UnitAccess, ZonePointsAreDrawnWhereAUnitMayBePlaced)
+{
+   zone("mostlyOutside", -9000, 50, 9030, 100);
+   zone("right", 800, 50, 100, 100);
+   for (S32 value = 1; value <= 10; value++)
+   {
+      seed(value);
+      script->patherState = nullptr;
+      EXPECT_EQ(eval("prep.areTheseTwoZonesUnnavigableToEachother(mostlyOutside, right);"), "0")
+          << "seed " << value;
+   }
+}
+
 } // namespace UnitAccessTest

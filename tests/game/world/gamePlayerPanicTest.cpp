@@ -76,6 +76,27 @@ TEST_F(Panic, ANoiseSchedulesThePanicOfTheCiviliansItReaches)
    }
 }
 
+// Below certainty a noise alarms only when the reproducible number for the whole playback
+// millisecond does not exceed the chance.
+TEST_F(Panic, AnUncertainNoiseDrawsTheNumberOfTheCurrentMillisecond)
+{
+   manager->playbackTime = 320.75f;
+   const F32 drawn = DedavudeZozoroz::deterministicRandom(state, 320);
+   const struct
+   {
+      F32 chance;
+      bool panics;
+   } cases[] = {{drawn, true}, {drawn * 0.999f, false}};
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = civilian(7, Point2F(550, 1000), 1);
+      state->alertCivilians(Point2F(500, 1000), 300.0f, false, c.chance);
+      EXPECT_EQ(unit->panicStartTime != -1.0f, c.panics) << "chance " << c.chance << " of " << drawn;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+
 TEST_F(Panic, ADeathAlarmsTheCiviliansWhoPerceiveIt)
 {
    GamePlayer* near = civilian(7, Point2F(1500, 1000), 1);

@@ -590,20 +590,34 @@ TEST_F(GuiTextEditTest, MouseDragsSelectAndADoubleClickSelectsAll)
 
 TEST_F(GuiTextEditTest, APasswordFieldPlacesClicksByTheWidthOfItsMask)
 {
-   makeField("password = true; passwordMask = \"#\";", "iiiiiiii");
-   pump();
-   GFont* font = field()->getProfile()->font();
-   const S32 mask = S32(font->textWidthN("#", 1));
-   ASSERT_NE(mask, S32(font->textWidthN("i", 1)));
-   const Point2I origin = field()->textOrigin();
-   for (const U32 index : {1u, 3u, 6u})
+   // A mask of several bytes is measured by its whole first character, not by its first byte.
+   const struct
    {
-      moveTo(origin.x + S32(index) * mask + 1, 20);
-      button(SDL_BUTTON_LEFT, true);
-      button(SDL_BUTTON_LEFT, false);
-      EXPECT_EQ(field()->getCursorPos(), S32(index));
+      const char* mask;
+      UTF16 character;
+   } masks[] = {{"#", '#'}, {"\xE2\x80\xA2", 0x2022}};
+   for (const auto& m : masks)
+   {
+      SCOPED_TRACE(m.mask);
+      makeField(std::string("password = true; passwordMask = \"") + m.mask + "\";", "iiiiiiii");
+      pump();
+      GFont* font = field()->getProfile()->font();
+      const S32 mask = S32(font->wideTextWidthN(&m.character, 1));
+      ASSERT_NE(mask, S32(font->textWidthN("i", 1)));
+      const UTF16 firstByte = U8(m.mask[0]);
+      if (m.character != firstByte)
+         ASSERT_NE(mask, S32(font->wideTextWidthN(&firstByte, 1)));
+      const Point2I origin = field()->textOrigin();
+      for (const U32 index : {1u, 3u, 6u})
+      {
+         moveTo(origin.x + S32(index) * mask + 1, 20);
+         button(SDL_BUTTON_LEFT, true);
+         button(SDL_BUTTON_LEFT, false);
+         EXPECT_EQ(field()->getCursorPos(), S32(index));
+      }
+      EXPECT_STREQ(field()->getValue(), "iiiiiiii");
+      dropScreen();
    }
-   EXPECT_STREQ(field()->getValue(), "iiiiiiii");
 }
 
 TEST_F(GuiTextEditTest, TypingIntoAFullFieldPlaysTheGamesDeniedSoundOnce)
