@@ -329,7 +329,8 @@ TEST_F(GuiListBoxTest, AMirrorFollowsItsSetFrameByFrame)
         "List.removeFilteredItem(\"Delta\"); List.clearItems();"
         "function List::isObjectMirrored(%this, %id) { return %id.getName() !$= \"\"; }");
    eval("List.doMirror();");
-   EXPECT_EQ(texts(), "Delta@List");
+   // The control's name reads back as the process first stored the word "List".
+   EXPECT_EQ(texts(), "Delta@" + eval("return List.getName();"));
    eval("Things.delete(); Epsilon.delete();");
 }
 
