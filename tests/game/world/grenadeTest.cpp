@@ -197,6 +197,59 @@ TEST_F(Grenades, FuseImpactAndExplosionsSetItOffOnce)
    datablock->explodeOnImpact = false;
 }
 
+TEST_F(Grenades, AFiringFlameOrMinigunVolumeSetsItOff)
+{
+   // A unit ahead of the flight facing back along it (heading -90 faces -x): its volume reaches
+   // 100 units, so the grenade's first step (x 280 to 301) lies in it.
+   GamePlayerData* fireData = new GamePlayerData();
+   ASSERT_TRUE(fireData->registerWithSimNamed("fixtureGrenadeStopFlame"));
+   fireData->weaponArg1 = 100.0f;
+   fireData->weaponArg2 = 60.0f;
+   fireData->penetrates = true;
+   const struct
+   {
+      const char* what;
+      bool firing;
+      S32 strikes;
+      bool explodes;
+   } cases[] = {
+       {"firing", true, 0, true},
+       {"firing, one strike made", true, 1, true},
+       {"firing, two strikes made", true, 2, false},
+       {"not firing", false, 0, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      // A blast left by an earlier case would set the grenade off by itself.
+      for (GameExplosion* e : state->explosions)
+         delete e;
+      state->explosions.clear();
+      GamePlayer* gunner = addUnit(5, 2, Point2F(380, 1000));
+      gunner->dataBlock = fireData;
+      gunner->rotation = -90.0f;
+      gunner->meleeActive = c.firing;
+      gunner->meleeStrikes = c.strikes;
+      gunner->turnState = state;
+      Grenade* grenade = launch<Grenade>(Point2F(280, 1000), Point2F(1, 0), 1000.0f);
+      tickObjects();
+      EXPECT_EQ(state->explosions.size(), c.explodes ? 1u : 0u);
+      EXPECT_EQ(listed(grenade), !c.explodes);
+      if (!c.explodes)
+      {
+         EXPECT_NEAR(grenade->getPosition().x, 280.0f + 660.0f * 0.032f, 0.01f) << "it flew on";
+      }
+      if (listed(grenade))
+      {
+         state->objects.remove(grenade);
+         delete grenade;
+      }
+      state->removeUnit(gunner);
+      delete gunner;
+   }
+   fireData->deleteObject();
+}
+
 TEST_F(Grenades, APreviewFlightTouchesNothing)
 {
    state->terrain->walls.push_back(GameTest::makeBoxWall(300, 900, 10, 200));

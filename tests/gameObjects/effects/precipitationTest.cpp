@@ -98,6 +98,30 @@ TEST_F(PrecipitationTest, AStormFadesOnTheClientOverItsSeconds)
    EXPECT_EQ(ghost->dropCount(), 20u);
 }
 
+TEST_F(PrecipitationTest, AGhostRefusingADatablockOfAnotherClassStandsStill)
+{
+   ASSERT_NE(place(), nullptr);
+   eval("$storm.modifyStorm(0.2, 10);");
+   passes(1);
+   ASSERT_TRUE(ghost->stormFading());
+   tick();
+   eval("datablock GameBaseData(NotRain) {};");
+   GameBaseData* other = Sim::lookupObjectOf<GameBaseData>("NotRain");
+   ASSERT_NE(other, nullptr);
+   EXPECT_FALSE(ghost->onNewDataBlock(other, false));
+
+   // Without a precipitation datablock a tick neither fades the storm nor moves a drop.
+   const F32 percentage = ghost->percentage();
+   const U32 drops = ghost->dropCount();
+   const Point3F first = ghost->firstDrop()->position;
+   for (S32 i = 0; i < 5; i++)
+      tick();
+   EXPECT_FLOAT_EQ(ghost->percentage(), percentage);
+   EXPECT_EQ(ghost->dropCount(), drops);
+   EXPECT_EQ(ghost->firstDrop()->position, first);
+   EXPECT_TRUE(ghost->stormFading());
+}
+
 TEST_F(PrecipitationTest, PercentagesAreClampedAndTurbulenceChangesArriveAtOnce)
 {
    ASSERT_NE(place(), nullptr);
