@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 using TerrainTest::CurrentFile;
 using TerrainTest::LegacyFile;
@@ -129,6 +131,51 @@ TEST_F(TerrainBlockTest, QueriesStopAtTheGridAndAtHoles)
    EXPECT_EQ(10.0f, high);
    EXPECT_EQ(4u, block->blockSize());
    EXPECT_EQ(8.0f, block->worldBlockSize());
+}
+
+TEST_F(TerrainBlockTest, ScriptHeightFunctionsReadTheBlockBelowAPoint)
+{
+   TerrainTest::OwnScene scene;
+   // Square (0, 0) rises from 0 to 10 along x; square (2, 2) is a hole. The block stands at 100 200.
+   CurrentFile file = cornerFile(0, 10, 0, 10);
+   file.layers[2 + 2 * 4] = 255;
+   TerrainBlock* block = TerrainTest::declareBlock(mFolder, "Below", file, 2.0f);
+   ASSERT_NE(nullptr, block);
+   Con::evaluateScript("Below.position = \"100 200 0\";");
+   const std::string id = std::to_string(block->getId());
+
+   struct Case
+   {
+      const char* call;
+      std::string result;
+      const char* message;
+   };
+   const Case cases[] = {
+       {"getTerrainHeight(\"101 200.5\")", "5", nullptr},
+       {"getTerrainHeight(101, 200.5)", "5", nullptr},
+       {"getTerrainHeight(105, 205)", "0", nullptr},
+       {"getTerrainHeight(50, 50)", "0", nullptr},
+       {"getTerrainHeightBelowPosition(\"101 200.5 500\")", "5", nullptr},
+       {"getTerrainHeightBelowPosition(101, 200.5, 500)", "5", nullptr},
+       {"getTerrainHeightBelowPosition(101, 200.5)", "0",
+        "getTerrainHeightBelowPosition(Point3F): Invalid argument count!"},
+       {"getTerrainUnderWorldPoint(\"101 200.5 500\")", id, nullptr},
+       {"getTerrainUnderWorldPoint(101, 200.5, 500)", id, nullptr},
+       {"getTerrainUnderWorldPoint(101, 200.5, -500)", "0", nullptr},
+       {"getTerrainUnderWorldPoint(101, 200.5)", "0",
+        "getTerrainUnderWorldPoint(Point3F): Invalid argument count!"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      VL2Test::ConsoleCapture console;
+      const std::string script = std::string("return ") + c.call + ";";
+      EXPECT_NEAR(std::atof(Con::evaluateScript(script.c_str())), std::atof(c.result.c_str()), 1e-4);
+      if (c.message)
+      {
+         EXPECT_TRUE(console.contains(c.message));
+      }
+   }
 }
 
 TEST_F(TerrainBlockTest, MaterialsAtPointsAndTheirEdits)

@@ -188,6 +188,97 @@ TEST_F(Terrain, WallRecordsKeepStorageOrientation)
    EXPECT_FALSE(cutWall.readWall(*cutStream));
 }
 
+TEST_F(Terrain, EarlierWallRecordsEndAtAStopByteOrAsSimpleRectangles)
+{
+   WallBase wall(false, 2);
+   wall.setOutline({Point2F(10, 20), Point2F(10, 70), Point2F(110, 70), Point2F(110, 20)});
+   wall.recordFlag1 = wall.clipExcluded = wall.recordFlag2 = wall.recordFlag3 = true;
+   wall.recordNumber = 21;
+   const std::string bytes = GameTest::bytesOf([&](Stream& s) { wall.writeWall(s); });
+   // Rectangle, three bytes, scale, position, rotation, count and four edges of 34 bytes.
+   const size_t firstStop = 16 + 3 + 8 + 8 + 4 + 4 + 4 * 34;
+   ASSERT_EQ(bytes.size(), firstStop + 13);
+
+   // A stop byte of 1 ends the record; the fields after it keep their defaults.
+   struct Case
+   {
+      size_t stop;
+      bool flag1, clipExcluded, flag2, flag3;
+      S32 number;
+   };
+   const Case cases[] = {
+       {firstStop, false, false, false, false, 14},  {firstStop + 3, true, true, false, false, 14},
+       {firstStop + 5, true, true, true, false, 14}, {firstStop + 7, true, true, true, true, 14},
+       {firstStop + 12, true, true, true, true, 21},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.stop);
+      std::string earlier = bytes.substr(0, c.stop + 1);
+      earlier[c.stop] = 1;
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(earlier));
+      WallBase read;
+      ASSERT_TRUE(read.readWall(*stream));
+      EXPECT_EQ(read.controlEdges.size(), 4u);
+      EXPECT_EQ(read.recordFlag1, c.flag1);
+      EXPECT_EQ(read.clipExcluded, c.clipExcluded);
+      EXPECT_EQ(read.recordFlag2, c.flag2);
+      EXPECT_EQ(read.recordFlag3, c.flag3);
+      EXPECT_EQ(read.recordNumber, c.number);
+   }
+
+   // A simple record ends after its flag: a plain rectangle at the record's corner.
+   std::string simple = bytes.substr(0, 19);
+   simple[18] = 1;
+   std::unique_ptr<MemStream> simpleStream(GameTest::readerOf(simple));
+   WallBase plain;
+   plain.rotation = 30.0f;
+   ASSERT_TRUE(plain.readWall(*simpleStream));
+   EXPECT_EQ(plain.position, Point2F(10, 20));
+   EXPECT_EQ(plain.rotation, 0.0f);
+   EXPECT_EQ(plain.scale, Point2F(1, 1));
+   ASSERT_EQ(plain.controlEdges.size(), 4u);
+   const Point2F corners[4] = {Point2F(0, 0), Point2F(0, 50), Point2F(100, 50), Point2F(100, 0)};
+   for (U32 i = 0; i < 4; i++)
+   {
+      EXPECT_EQ(plain.controlEdges[i].start, corners[i]);
+      EXPECT_EQ(plain.controlEdges[i].end, corners[(i + 1) % 4]);
+      EXPECT_TRUE(plain.controlEdges[i].isStraight());
+   }
+}
+
+TEST_F(Terrain, WallClipRecordsGroupByTypeAndSight)
+{
+   struct Case
+   {
+      bool low, seeThroughOff, clipExcluded, visible;
+      U16 key;
+      bool consumed;
+   };
+   const Case cases[] = {
+       {false, false, false, true, 3 * 256, false}, {true, false, false, true, 3 * 256 + 1, false},
+       {true, true, false, true, 3 * 256, false},   {false, false, true, true, 3 * 256, true},
+       {false, false, false, false, 3 * 256, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.low << c.seeThroughOff << c.clipExcluded << c.visible);
+      WallBase wall(c.low, 3);
+      wall.seeThroughOff = c.seeThroughOff;
+      wall.clipExcluded = c.clipExcluded;
+      wall.setVisible(c.visible);
+      wall.setOutline({Point2F(0, 0), Point2F(0, 50), Point2F(100, 50)});
+      WallClipRecord record;
+      ASSERT_TRUE(wall.buildWorldEdges(&record));
+      EXPECT_EQ(record.wall, &wall);
+      EXPECT_EQ(record.edgeCount, 3);
+      EXPECT_EQ(record.groupKey, c.key);
+      EXPECT_EQ(record.consumed, c.consumed);
+      for (const WallWorldEdge& edge : wall.worldEdges)
+         EXPECT_EQ(edge.seeThrough, c.key & 1);
+   }
+}
+
 TEST_F(Terrain, WallListsReadAndWrite)
 {
    GameTerrain terrain;
