@@ -5,6 +5,7 @@
 // manager change, holds the default and the excluded shader feature sets, supplies the fallback
 // "warning" instance and keeps the frame time that material animation uses.
 
+#include "core/util/refBase.h"
 #include "core/util/signal.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
@@ -88,7 +89,7 @@ public:
    void setPrePassEnabled(bool value) { mUsingPrePass = value; }
    S32 defaultAnisotropy() const { return mDefaultAnisotropy; }
 
-   /// The object named "MaterialSet", looked up on first use.
+   /// The object named "MaterialSet", looked up on first use and again once that one is deleted.
    SimSet* materialSet();
 
    typedef SignalBaseT<void()> FlushSignal;
@@ -102,7 +103,7 @@ private:
 
    static MaterialManager* smInstance;
 
-   SimSet* mMaterialSet = nullptr;
+   WeakRefPtr<SimSet> mMaterialSet;
    Vector<MatInstance*> mInstances;
    ShaderFeatureSet mDefaultFeatures;
    ShaderFeatureSet mExcludedFeatures;

@@ -209,4 +209,9 @@ TEST_F(MaterialManagerTest, MaterialsJoinTheMaterialSet)
 {
    eval("new SimSet(MaterialSet); new Material(Joined);");
    EXPECT_EQ(eval("return MaterialSet.getCount();"), "1");
+
+   // A set deleted by script is not used again; the one made in its place is found.
+   eval("MaterialSet.delete(); new Material(Homeless); new SimSet(MaterialSet); new Material(Rejoined);");
+   EXPECT_EQ(eval("return MaterialSet.getCount();"), "1");
+   EXPECT_EQ(eval("return MaterialSet.isMember(Rejoined);"), "1");
 }
