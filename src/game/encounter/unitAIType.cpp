@@ -3,11 +3,13 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 
 #include <strings.h>
 
 IMPLEMENT_CONOBJECT(UnitAIType);
 DefineSimCreateExport(UnitAIType);
+SIM_REF_TYPE(UnitAIType);
 
 namespace
 {

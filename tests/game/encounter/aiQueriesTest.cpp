@@ -1,3 +1,4 @@
+#include "console/dynamicTypes.h"
 #include "console/scriptEval.h"
 #include "console/simSet.h"
 #include "game/ai/pather.h"
@@ -195,6 +196,21 @@ TEST_F(AIQueries, UnitAIClassesByName)
    VL2Test::ConsoleCapture console;
    unit.setUnitAIType("fixtureNotAnAI");
    EXPECT_TRUE(console.contains("Could not find UnitAIType: fixtureNotAnAI"));
+
+   // Fields of the type's console types hold only unit AI types; the reference shows the name.
+   ConsoleBaseType* pointerType = ConsoleBaseType::lookupByName("TypeUnitAIType");
+   ConsoleBaseType* refType = ConsoleBaseType::lookupByName("TypeUnitAITypeRef");
+   ASSERT_NE(pointerType, nullptr);
+   ASSERT_NE(refType, nullptr);
+   UnitAIType* held = hide;
+   const char* notAnAI[] = {"fixtureNotAnAI"};
+   pointerType->parseInto(&held, 1, notAnAI, nullptr, 0);
+   EXPECT_EQ(held, nullptr);
+   const char* hideName[] = {"fixtureHideAI"};
+   void* ref = refType->newValue();
+   refType->parseInto(ref, 1, hideName, nullptr, 0);
+   EXPECT_STREQ(refType->formatFrom(ref, nullptr, 0), "fixtureHideAI");
+   refType->deleteValue(ref);
 }
 
 TEST_F(AIQueries, BreachPointsNearestFirstWithinReach)
