@@ -155,6 +155,31 @@ TEST_F(PlanSplits, ASplitBehindAWallIsReachedOverTheMatchsGraph)
    EXPECT_EQ(unit->dynamicPath, (Vector<Point2F>{Point2F(200, 230), Point2F(300, 100)}));
 }
 
+// Without a route the unit walks straight at the split's start; a unit of team 3 is put there.
+TEST_F(PlanSplits, WithoutARouteTheUnitWalksStraightAtTheStart)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(190, 20, 20, 160));
+   Pather::mainPather()->clearNodes();
+   const struct
+   {
+      S32 team;
+      Point2F after;
+   } rows[] = {{1, Point2F(100, 100)}, {3, Point2F(300, 100)}};
+   for (const auto& row : rows)
+   {
+      unit->team = row.team;
+      unit->setPosition(Point2F(100, 100));
+      unit->setCurrentPlan(0);
+      unit->planFlags.hasPathTarget = false;
+      VL2Test::ConsoleCapture capture;
+      unit->setCurrentSplit(1);
+      EXPECT_TRUE(capture.contains("GamePlayer::calcDynamicMoveTargetPath: did not find a route"))
+          << row.team;
+      EXPECT_EQ(unit->dynamicPath, (Vector<Point2F>{Point2F(300, 100)})) << row.team;
+      EXPECT_EQ(unit->getPosition(), row.after) << row.team;
+   }
+}
+
 // A split starting where the unit stands: switching by index stops the walk, switching by name
 // keeps walking but asks for no route.
 TEST_F(PlanSplits, ASplitStartingAtTheUnitNeedsNoRoute)
