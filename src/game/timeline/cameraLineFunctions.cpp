@@ -34,17 +34,18 @@ void clearFrames(Vector<CameraFrame>& frames, const char* const* argv)
 }
 
 /// The range clear of a time program, with the hold entry (to - 0.01, the mapped time at from).
+/// The hold reads the cleared program, so that with kept ends the mapped time stands still from
+/// 'from' until just before 'to'.
 void clearTimes(Vector<TimeProgramEntry>& program, const char* const* argv)
 {
    const F32 from = number(argv[1]);
    const F32 to = number(argv[2]);
-   const F32 held = CameraLine::sampleTimeProgram(program, from);
    CameraLine::clearTimeRange(program, from, to, flag(argv[3]));
    if (flag(argv[4]))
    {
       TimeProgramEntry entry;
       entry.time = to - 0.01f;
-      entry.value = held;
+      entry.value = CameraLine::sampleTimeProgram(program, from);
       CameraLine::insertTimeEntry(program, entry);
    }
 }

@@ -192,7 +192,7 @@ TEST_F(CameraConsole, TimeProgramsAppendAndSectionsClear)
    eval("camClearTimeProgramFrames(500, 1500, true, true);");
    ASSERT_EQ(line().simTimeProgram.size(), 5u);
    EXPECT_EQ(line().simTimeProgram[2].time, 1499.99f);
-   EXPECT_EQ(line().simTimeProgram[2].value, 500.0f);
+   EXPECT_EQ(line().simTimeProgram[2].value, 0.0f) << "held at the kept end's mapped time";
 
    eval("camStartTimeProgram(); camAddTimeProgramEntry(1000, 0.5); camAddTimeProgramEntry(0, 1);");
    EXPECT_EQ(line().speedCurve.keys.size(), 2u);
@@ -204,7 +204,7 @@ TEST_F(CameraConsole, TimeProgramsAppendAndSectionsClear)
    eval("camPrintTimeProgram();");
    EXPECT_TRUE(capture.contains("----------------- CAM SIMTIME PROGRAM -- "));
    EXPECT_TRUE(capture.contains("----------------- CAM CAMIME PROGRAM -- "));
-   EXPECT_TRUE(capture.contains("     ** 2 : time: 1499.989990,  simTime: 500.000000,  id: -2"));
+   EXPECT_TRUE(capture.contains("     ** 2 : time: 1499.989990,  simTime: 0.000000,  id: -2"));
 }
 
 TEST(CameraConsoleWithoutManager, ReportsTheMissingLine)

@@ -35,6 +35,18 @@ protected:
       line().signalEvents.push_back(event);
    }
 
+   /// Appends entries at the given times mapping each time to twice itself.
+   static void addDoubledEntries(Vector<TimeProgramEntry>& program, std::initializer_list<F32> times)
+   {
+      for (const F32 t : times)
+      {
+         TimeProgramEntry entry;
+         entry.time = t;
+         entry.value = t * 2.0f;
+         program.push_back(entry);
+      }
+   }
+
    /// A unit in the turn with a timeline whose animation events start at the given simulation times
    /// and play at the given rates.
    Timeline& unitWithEvents(S32 id, std::initializer_list<std::pair<F32, F32>> events)
@@ -59,13 +71,7 @@ protected:
 TEST_F(CameraTime, AHeldShiftLeavesTheTimeStandingStill)
 {
    for (Vector<TimeProgramEntry>* program : {&line().simTimeProgram, &line().camTimeProgram})
-      for (const F32 t : {0.0f, 1000.0f})
-      {
-         TimeProgramEntry entry;
-         entry.time = t;
-         entry.value = t * 2.0f;
-         program->push_back(entry);
-      }
+      addDoubledEntries(*program, {0.0f, 1000.0f});
    eval("camMoveAllTimeProgramFramesAfter(1000, 500, 1);");
    for (const Vector<TimeProgramEntry>* program : {&line().simTimeProgram, &line().camTimeProgram})
    {
@@ -76,6 +82,28 @@ TEST_F(CameraTime, AHeldShiftLeavesTheTimeStandingStill)
    }
    eval("camMoveAllTimeProgramFramesAfter(1000, 100, 0);");
    EXPECT_EQ(line().simTimeProgram[1].time, 1100.0f) << "without the hold the entry at the time moves too";
+}
+
+TEST_F(CameraTime, AHeldClearStandsStillUntilJustBeforeItsEnd)
+{
+   struct Case
+   {
+      const char* call;
+      Vector<TimeProgramEntry> CameraLine::*program;
+   };
+   const Case cases[] = {{"camClearTimeProgramFrames(500, 1500, 1, 1);", &CameraLine::simTimeProgram},
+                         {"camClearCamTimeProgramFrames(500, 1500, 1, 1);", &CameraLine::camTimeProgram}};
+   for (const Case& c : cases)
+   {
+      Vector<TimeProgramEntry>& program = line().*c.program;
+      program.clear();
+      addDoubledEntries(program, {0.0f, 1000.0f, 2000.0f});
+      eval(c.call);
+      const F32 atFrom = CameraLine::sampleTimeProgram(program, 500.0f);
+      for (const F32 t : {750.0f, 1000.0f, 1499.0f})
+         EXPECT_EQ(CameraLine::sampleTimeProgram(program, t), atFrom) << c.call << " at " << t;
+      EXPECT_EQ(CameraLine::sampleTimeProgram(program, 1500.0f), 4000.0f) << c.call;
+   }
 }
 
 TEST_F(CameraTime, ASpeedProgramAndACopyIntoTheCameraTime)
@@ -118,20 +146,14 @@ TEST_F(CameraTime, ScriptWeightedFocusCameraTimeClearsAndPrints)
    EXPECT_TRUE(console.contains("testTimeFocus could not find player with id: 77"));
 
    // The camera-time clear keeps its ends and holds the mapped time until just before its end.
-   for (const F32 t : {0.0f, 1000.0f, 2000.0f})
-   {
-      TimeProgramEntry entry;
-      entry.time = t;
-      entry.value = t * 2.0f;
-      line().camTimeProgram.push_back(entry);
-   }
+   addDoubledEntries(line().camTimeProgram, {0.0f, 1000.0f, 2000.0f});
    const U32 simEntries = line().simTimeProgram.size();
    eval("camClearCamTimeProgramFrames(500, 1500, 1, 1);");
    ASSERT_EQ(line().camTimeProgram.size(), 5u);
    EXPECT_EQ(line().camTimeProgram[1].time, 500.0f);
    EXPECT_EQ(line().camTimeProgram[1].value, 0.0f);
    EXPECT_EQ(line().camTimeProgram[2].time, 1499.99f);
-   EXPECT_EQ(line().camTimeProgram[2].value, 1000.0f) << "the mapped time at 500";
+   EXPECT_EQ(line().camTimeProgram[2].value, 0.0f) << "the kept end's mapped time at 500";
    EXPECT_EQ(line().camTimeProgram[3].value, 4000.0f);
    EXPECT_EQ(line().simTimeProgram.size(), simEntries) << "the outcome mapping is left alone";
 
