@@ -343,6 +343,43 @@ TEST_F(ScriptFixture, RowsOfTwoIndexGlobalsAreTheArraysOfTheirJoinedNames)
    EXPECT_EQ(own.rowArray(base, 3), nullptr);
 }
 
+TEST_F(ScriptFixture, WholeFunctionsFindRowsOfTwoIndexGlobalsWithoutInterningTheirNames)
+{
+   // A function run whole reads elements row after row: the rows there are found by their number,
+   // and only the rows never written are interned, as the interpreter interns them.
+   eval("for (%r = 0; %r < 50; %r++) for (%c = 0; %c < 3; %c++) $gaGrid[%r, %c] = %r;"
+        "function gaGridSum(%n) { %s = 0; for (%c = 0; %c < 3; %c++) for (%r = 0; %r < %n; %r++)"
+        " %s += $gaGrid[%r, %c]; return %s; }");
+   struct Case
+   {
+      const char* call;
+      const char* result;
+      U32 mostInterned;
+   };
+   const Case cases[] = {
+       {"return gaGridSum(50);", "3675", 20},          // 150 row changes, every row there
+       {"return gaGridSum(60);", "3675", 20 + 3 * 10}, // ten missing rows, each interned once a pass
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      for (const bool internalCode : {true, false})
+      {
+         ScriptMachine::sCompiledForm = internalCode;
+         const U32 runs = ScriptMachine::sWholeRuns;
+         const U32 interned = gInternTable->internedCount();
+         EXPECT_EQ(eval(c.call), c.result);
+         if (internalCode)
+         {
+            EXPECT_GT(ScriptMachine::sWholeRuns, runs);
+            EXPECT_LE(gInternTable->internedCount() - interned, c.mostInterned);
+         }
+      }
+      ScriptMachine::sCompiledForm = true;
+   }
+   gEvalState.globalVars.deleteVariables("$gaGrid*");
+}
+
 TEST_F(ScriptFixture, BasesGivenByTheirTextFindTheirArraysWithoutTheInternTable)
 {
    // More arrays than a scan of them by spelling would take, selected by the text of their base:
