@@ -2594,7 +2594,8 @@ const char* joinedFieldText(const JoinedIndex& index, SimObject* const* objects)
 
 /// Readies the global element of two indices of 'at' (a function's) for its selection: the row
 /// its first index names, interned as the interpreter's split of the joined name interns it
-/// (sJoinedBase), and the text of a field second index (sJoinedSecond).
+/// (sJoinedBase; a row whose array is there is found by its number, its name not spelt), and the
+/// text of a field second index (sJoinedSecond).
 __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictionary::Entry* frame)
 {
    const JoinedElement& joined = *at.joinedElement;
@@ -2618,6 +2619,12 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    }
    JoinedRow& row = joined.row;
    if (isWhole && row.prefix && row.first == whole && row.serial == internTableSerial())
+   {
+      sJoinedBase = row.prefix;
+      return;
+   }
+   // A row that is there is named by its array's base, which is interned already.
+   if (isWhole && findJoinedRow(at.globalBase, whole, &row))
    {
       sJoinedBase = row.prefix;
       return;

@@ -450,32 +450,37 @@ GlobalArrays::Array* GlobalArrays::rowArray(StringTableEntry base, S32 first)
    return array;
 }
 
+U32 GlobalArrays::speltSlot(const char* text, U32 length)
+{
+   // The last eight bytes (or all of a shorter text) with the length: bases that differ mostly
+   // differ near their end ("$listenerhit_", "$listenerMethodhit_").
+   U64 tail = 0;
+   if (length >= sizeof(tail))
+      std::memcpy(&tail, text + length - sizeof(tail), sizeof(tail));
+   else
+      std::memcpy(&tail, text, length);
+   return U32(((tail ^ length) * 0x9E3779B97F4A7C15ull) >> 58) & (SpeltCount - 1);
+}
+
 GlobalArrays::Entry* GlobalArrays::selectSpelt(const char* text, U32 length, U32 index, bool create)
 {
-   // Scripts use few arrays, and nearly always spell a base as it was first spelt: the arrays are
+   // Scripts nearly always spell a base as it was first spelt: the arrays found lately are
    // compared with the text before the intern table is asked.
-   // The array found last is compared first: a loop's selections nearly always name one.
-   if (mArrayCount <= SpeltSearchLimit && mSerial == internTableSerial())
-   {
-      if (mLastSpelt < mArrayCount && mArrays[mLastSpelt]->baseLength == length &&
-          std::memcmp(mArrays[mLastSpelt]->base, text, length) == 0)
-         return selectIn(mArrays[mLastSpelt], index, create);
-      for (U32 i = 0; i < mArrayCount; i++)
-      {
-         Array* array = mArrays[i];
-         if (array->baseLength == length && std::memcmp(array->base, text, length) == 0)
-         {
-            mLastSpelt = i;
-            return selectIn(array, index, create);
-         }
-      }
-   }
+   Array*& spelt = mSpelt[speltSlot(text, length)];
+   if (spelt && spelt->baseLength == length && mSerial == internTableSerial() &&
+       std::memcmp(spelt->base, text, length) == 0)
+      return selectIn(spelt, index, create);
    if (endsInDigit(text, length))
       return selectByJoinedName(text, length, index, create);
+   mSpeltLookups++;
    StringTableEntry base =
        create ? gInternTable->internBytes(text, length) : gInternTable->findExistingBytes(text, length);
-   U32 baseLength;
-   return base ? select(base, index, create, &baseLength) : nullptr;
+   Array* array = base ? findArray(base, create) : nullptr;
+   if (!array)
+      return nullptr;
+   if (std::memcmp(array->base, text, length) == 0)
+      spelt = array;
+   return selectIn(array, index, create);
 }
 
 bool GlobalArrays::selectNamed(StringTableEntry name, bool create, Entry** entry)
@@ -657,4 +662,5 @@ void GlobalArrays::clear()
    std::memset(mCache, 0, sizeof(mCache));
    std::memset(static_cast<void*>(mJoinings), 0, sizeof(mJoinings));
    std::memset(static_cast<void*>(mRows), 0, sizeof(mRows));
+   std::memset(static_cast<void*>(mSpelt), 0, sizeof(mSpelt));
 }

@@ -35,8 +35,8 @@ public:
       WindowCount = 16384,
       CacheSize = 64,
       WindowBlock = 256,
-      /// Arrays compared by their spelling before a base text is looked up in the intern table.
-      SpeltSearchLimit = 16,
+      /// Arrays remembered by the spelling of their base, looked up before the intern table is.
+      SpeltCount = 64,
    };
 
    struct Element
@@ -143,6 +143,8 @@ public:
    Entry* selectJoined(StringTableEntry base, const char* suffix, U32 length, U32 index, bool create);
    /// select for a base given by its text ('length' bytes, not terminated).
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
+   /// How many selectSpelt calls have asked the intern table for their base.
+   U32 speltLookups() const { return mSpeltLookups; }
    /// select for a whole name: false when the name is no element's ('*entry' untouched).
    bool selectNamed(StringTableEntry name, bool create, Entry** entry);
 
@@ -177,6 +179,7 @@ private:
       U32 index;
    };
    static U32 cacheSlot(StringTableEntry base) { return U32(uintptr_t(base) >> 4) & (CacheSize - 1); }
+   static U32 speltSlot(const char* text, U32 length);
    Array* findArray(StringTableEntry base, bool create);
    [[gnu::cold]] Entry* selectUncached(StringTableEntry base, U32 index, bool create, U32* baseLength);
    /// The element or plain global the base's text ('length' bytes, ending in a digit) joined with
@@ -233,8 +236,9 @@ private:
    U32 mSerial = 0;
    U32 mGeneration = 0;
    U32 mLive = 0;
-   /// The index in mArrays of the array selectSpelt found last.
-   U32 mLastSpelt = 0;
+   /// The arrays selectSpelt found lately, by a hash of their base's text.
+   Array* mSpelt[SpeltCount] = {};
+   U32 mSpeltLookups = 0;
 
    Window* mBlocks[WindowCount / WindowBlock] = {};
    U32 mWindowsMade = 0;

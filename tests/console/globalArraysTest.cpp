@@ -342,3 +342,98 @@ TEST_F(ScriptFixture, RowsOfTwoIndexGlobalsAreTheArraysOfTheirJoinedNames)
    own.clear();
    EXPECT_EQ(own.rowArray(base, 3), nullptr);
 }
+
+TEST_F(ScriptFixture, WholeFunctionsFindRowsOfTwoIndexGlobalsWithoutInterningTheirNames)
+{
+   // A function run whole reads elements row after row: the rows there are found by their number,
+   // and only the rows never written are interned, as the interpreter interns them.
+   eval("for (%r = 0; %r < 50; %r++) for (%c = 0; %c < 3; %c++) $gaGrid[%r, %c] = %r;"
+        "function gaGridSum(%n) { %s = 0; for (%c = 0; %c < 3; %c++) for (%r = 0; %r < %n; %r++)"
+        " %s += $gaGrid[%r, %c]; return %s; }");
+   struct Case
+   {
+      const char* call;
+      const char* result;
+      U32 mostInterned;
+   };
+   const Case cases[] = {
+       {"return gaGridSum(50);", "3675", 20},          // 150 row changes, every row there
+       {"return gaGridSum(60);", "3675", 20 + 3 * 10}, // ten missing rows, each interned once a pass
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      for (const bool internalCode : {true, false})
+      {
+         ScriptMachine::sCompiledForm = internalCode;
+         const U32 runs = ScriptMachine::sWholeRuns;
+         const U32 interned = gInternTable->internedCount();
+         EXPECT_EQ(eval(c.call), c.result);
+         if (internalCode)
+         {
+            EXPECT_GT(ScriptMachine::sWholeRuns, runs);
+            EXPECT_LE(gInternTable->internedCount() - interned, c.mostInterned);
+         }
+      }
+      ScriptMachine::sCompiledForm = true;
+   }
+   gEvalState.globalVars.deleteVariables("$gaGrid*");
+}
+
+TEST_F(ScriptFixture, BasesGivenByTheirTextFindTheirArraysWithoutTheInternTable)
+{
+   // More arrays than a scan of them by spelling would take, selected by the text of their base:
+   // asked again, a base just found asks the intern table nothing, and so do most of the others.
+   GlobalArrays own(&gEvalState.globalVars);
+   const auto base = [](U32 k)
+   { return "$gaSpelt" + std::string(1, char('a' + k % 26)) + std::to_string(k) + "x_"; };
+   const auto spelt = [&](const std::string& text, U32 index, bool create)
+   { return own.selectSpelt(text.c_str(), U32(text.size()), index, create); };
+   const U32 arrays = 48;
+   for (U32 k = 0; k < arrays; k++)
+      spelt(base(k), 2, true)->storeInt(S32(k));
+   U32 asked = own.speltLookups();
+   for (U32 k = 0; k < arrays; k++)
+   {
+      SCOPED_TRACE(base(k));
+      ASSERT_NE(spelt(base(k), 2, false), nullptr);
+      EXPECT_EQ(spelt(base(k), 2, false)->intValue(), S32(k));
+   }
+   EXPECT_LT(own.speltLookups() - asked, arrays / 2);
+   asked = own.speltLookups();
+   EXPECT_EQ(spelt(base(7), 2, false)->intValue(), 7);
+   EXPECT_EQ(own.speltLookups(), asked);
+
+   // Other spellings, other bases, and what the text alone does not name: a table of cases.
+   struct Case
+   {
+      const char* text;
+      U32 index;
+      S32 value; // -1: no element
+   };
+   const Case cases[] = {
+       {"$GASPELTH7X_", 2, 7},   // another case reaches the same array
+       {"$gaSpelth7x_", 3, -1},  // a missing element of a known array
+       {"$gaSpeltNone_", 2, -1}, // a base never made is not made by a read
+       {"$gaSpelth7x", 2, -1},   // a shorter text is another base
+       {"$gaSpelth7x__", 2, -1}, // and so is a longer one
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.text);
+      for (int twice = 0; twice < 2; twice++)
+      {
+         Dictionary::Entry* entry = spelt(c.text, c.index, false);
+         EXPECT_EQ(entry ? entry->intValue() : -1, c.value);
+      }
+   }
+   EXPECT_EQ(gInternTable->findExisting("$gaSpeltNone_"), nullptr);
+
+   // Emptied arrays are not found by a spelling remembered before: the table is asked again.
+   own.clear();
+   asked = own.speltLookups();
+   EXPECT_EQ(spelt(base(7), 2, false), nullptr);
+   EXPECT_EQ(own.speltLookups(), asked + 1);
+   spelt(base(7), 2, true)->storeInt(70);
+   EXPECT_EQ(spelt(base(7), 2, false)->intValue(), 70);
+}

@@ -52,6 +52,8 @@ public:
 
    StringTableEntry emptyEntry() const { return mEmptyEntry; }
    U32 itemCount() const { return mItemCount; }
+   /// How many texts have been interned, whether found or made.
+   U32 internedCount() const { return mInterned; }
    U32 bucketCount() const { return mBuckets.size(); }
 
 private:
@@ -71,6 +73,7 @@ private:
 
    Vector<Entry*> mBuckets;
    U32 mItemCount = 0;
+   U32 mInterned = 0;
    DataChunker mStorage;
    StringTableEntry mEmptyEntry = nullptr;
 };
