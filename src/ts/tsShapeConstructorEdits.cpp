@@ -284,6 +284,13 @@ DefineEngineMethod(TSShapeConstructor, setMeshMaterial, bool, (const char* meshN
       Con::errorPrintf("TSShapeConstructor::setMeshMaterial: Could not find mesh '%s'", meshName);
       return false;
    }
+   // A shape file's material list cannot hold an empty name: it would end the list, and the
+   // saved shape would be refused when loaded again.
+   if (!matName[0])
+   {
+      Con::errorPrintf("TSShapeConstructor::setMeshMaterial: The material name must not be empty");
+      return false;
+   }
    if (!shape.materialList)
       shape.materialList = std::make_shared<TSMaterialList>();
    TSMaterialList& list = *shape.materialList;

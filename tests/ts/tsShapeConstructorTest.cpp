@@ -775,6 +775,50 @@ TEST_F(TSShapeConstructorTest, BoundsAndMeshMaterialsChangeTheShape)
    constructor("Looks")->deleteObject();
 }
 
+TEST_F(TSShapeConstructorTest, AShapeSavedAfterSettingAMeshMaterialLoadsAgain)
+{
+   // The file's material list cannot hold an empty name (it ends the list), so one is refused
+   // with no change: the shape as saved must load again.
+   struct Case
+   {
+      const char* material;
+      const char* answer;
+      const char* loaded; ///< Box2's material in the saved shape, loaded again
+   };
+   const Case cases[] = {{"freshLook", "1", "freshLook"}, {"", "0", "red"}};
+   for (const Case& c : cases)
+   {
+      handle = load();
+      eval(("new TSShapeConstructor(Saved) { baseShape = \"" + shapePath + "\"; };").c_str());
+      TSShapeConstructor* saved = constructor("Saved");
+      ASSERT_NE(saved, nullptr);
+      const U32 entries = handle->materialList ? handle->materialList->size() : 0;
+      const U32 changes = saved->getChangeSet().size();
+      mCapture.clear();
+      const std::string call = std::string("return Saved.setMeshMaterial(\"Box2\", \"") + c.material + "\");";
+      EXPECT_EQ(eval(call.c_str()), c.answer) << c.material;
+      if (!c.material[0])
+      {
+         EXPECT_TRUE(printed("TSShapeConstructor::setMeshMaterial: The material name must not be empty"));
+         EXPECT_EQ(handle->materialList ? handle->materialList->size() : 0, entries);
+         EXPECT_EQ(saved->getChangeSet().size(), changes);
+      }
+      const std::string file = folder.file(std::string("saved") + c.answer + ".dts");
+      eval(("Saved.saveShape(\"" + file + "\");").c_str());
+      saved->deleteObject();
+      handle = Resource<TSShape>();
+
+      mCapture.clear();
+      Resource<TSShape> again = ResourceManager::instance().loadResource(Korvex::Path(file.c_str()));
+      ASSERT_TRUE(bool(again)) << c.material;
+      EXPECT_FALSE(printed("Error: bad shape file.")) << c.material;
+      eval(("new TSShapeConstructor(Again) { baseShape = \"" + file + "\"; };").c_str());
+      ASSERT_NE(constructor("Again"), nullptr);
+      EXPECT_EQ(eval("return Again.getMeshMaterial(\"Box2\");"), c.loaded) << c.material;
+      constructor("Again")->deleteObject();
+   }
+}
+
 TEST_F(TSShapeConstructorTest, EditsOfMissingPartsFailWithTheirMessageAndRecordNothing)
 {
    handle = load();
