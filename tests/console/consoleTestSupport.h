@@ -41,6 +41,13 @@ inline std::string spelling(const char* text)
    return intern(text);
 }
 
+/// The class text a class gives its namespace ("" without a namespace or a text).
+inline std::string classText(const char* className)
+{
+   const Namespace* space = Con::namespaceByName(className);
+   return space && space->mUsage ? space->mUsage : "";
+}
+
 /// The whole contents of a file ("" when it cannot be read).
 inline std::string readFile(const std::string& path)
 {

@@ -21,6 +21,11 @@ IMPLEMENT_CONOBJECT_FULL(GuiFilterCtrl, 0, AbstractClassRep::NetClassTypeNone, 0
                          "and allows to edit the Y-coordinates of the control points to adjust the curve.");
 DefineSimCreateExport(GuiFilterCtrl);
 SIM_REF_TYPE(GuiFilterCtrl);
+ConsoleDocClass(GuiFilterCtrl,
+                "@brief Shows a Catmull-Rom curve through evenly spaced control values and lets "
+                "the mouse drag each value's height.\n\n"
+                "Editor use only.\n\n"
+                "@internal");
 
 void FilterCurve::parse(S32 argc, const char** argv)
 {

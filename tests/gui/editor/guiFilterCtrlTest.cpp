@@ -4,6 +4,7 @@
 
 #include "gui/editor/guiFilterCtrl.h"
 
+#include "console/consoleTestSupport.h"
 #include "gui/guiInputTestSupport.h"
 
 #include <string>
@@ -102,6 +103,14 @@ TEST_F(GuiFilterCtrlTest, PressesAndDragsSetTheNearestValue)
    EXPECT_NEAR(0.0f, filter->getFilter()[2], 1e-5f);
    button(SDL_BUTTON_LEFT, false);
    EXPECT_EQ("4", eval("return $commands;"));
+}
+
+// An editor control: its class text marks it internal, so the engine's documentation leaves it out.
+TEST_F(GuiFilterCtrlTest, TheClassTextMarksItInternal)
+{
+   const std::string usage = ConsoleTest::classText("GuiFilterCtrl");
+   EXPECT_EQ(usage.rfind("@brief ", 0), 0u) << usage;
+   EXPECT_NE(usage.find("@internal"), std::string::npos) << usage;
 }
 
 TEST(FilterCurve, ReadsTheSplineBetweenItsValues)

@@ -194,10 +194,7 @@ TEST_F(MessageVectorTest, DumpWritesEscapedLinesAndKeepsTheOldFileOnFailure)
 // attached to a control.
 TEST_F(MessageVectorTest, TheClassTextDescribesTheListAndShowsItAttached)
 {
-   const Namespace* messageClass = Con::namespaceByName("MessageVector");
-   ASSERT_NE(messageClass, nullptr);
-   ASSERT_NE(messageClass->mUsage, nullptr);
-   const std::string usage = messageClass->mUsage;
+   const std::string usage = ConsoleTest::classText("MessageVector");
    EXPECT_EQ(usage.rfind("@brief Store a list of chat messages.\n", 0), 0u) << usage;
    for (const char* part : {"chat HUD", "not the control drawn on screen", "new GuiMessageVectorCtrl(",
                             "new MessageVector(", ".attach("})
