@@ -606,7 +606,9 @@ TEST_F(GuiTextEditTest, APasswordFieldPlacesClicksByTheWidthOfItsMask)
       ASSERT_NE(mask, S32(font->textWidthN("i", 1)));
       const UTF16 firstByte = U8(m.mask[0]);
       if (m.character != firstByte)
+      {
          ASSERT_NE(mask, S32(font->wideTextWidthN(&firstByte, 1)));
+      }
       const Point2I origin = field()->textOrigin();
       for (const U32 index : {1u, 3u, 6u})
       {
