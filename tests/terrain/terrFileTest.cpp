@@ -432,6 +432,37 @@ TEST_F(TerrainFileTest, LegacyNamesOfVersionsFourAndFiveAreRelativeToTheFile)
    EXPECT_EQ(mFolder.file("art/grass"), file->materialNameAt(0));
 }
 
+TEST_F(TerrainFileTest, OldestLegacyNamesMissingInTheirFolderAreLookedForInTheDefaultGame)
+{
+   // "old/art/grass" names no image; under the default game's folder, "art/grass" does. Versions up
+   // to 3 take the name found there and ask to be saved again; later versions and a default game
+   // without the image keep the name as it was read.
+   mFolder.write("game/art/grass.png", "x");
+   const std::string before = Con::readVariable("$defaultGame");
+   const struct
+   {
+      U32 version;
+      const char* defaultGame;
+      bool corrected;
+   } rows[] = {{0, "game", true}, {2, "game", true}, {3, "game", true}, {3, "none", false}, {6, "game", false}};
+   for (const auto& row : rows)
+   {
+      Con::writeVariable("$defaultGame", mFolder.file(row.defaultGame).c_str());
+      LegacyFile legacy;
+      legacy.version = row.version;
+      legacy.names[0] = "old/art/grass";
+      legacy.alphaMaps = {filled(1)};
+      TerrainFile* file = readBytes(legacy.bytes());
+      ASSERT_NE(nullptr, file) << row.version;
+      EXPECT_EQ(row.corrected, file->needsResaving()) << row.version << " " << row.defaultGame;
+      EXPECT_EQ(row.corrected ? mFolder.file("game/art/grass") : std::string("warning_material"),
+                std::string(file->materialNameAt(0)))
+          << row.version << " " << row.defaultGame;
+      delete file;
+   }
+   Con::writeVariable("$defaultGame", before.c_str());
+}
+
 // --- square tree -----------------------------------------------------------------------------------
 
 TEST_F(TerrainFileTest, ResizingRaisesToAPowerOfTwoAndFlattensAt512)
@@ -491,6 +522,27 @@ TEST_F(TerrainFileTest, TheSplitFollowsTheSmallerDevianceAboveLevelThree)
    file.buildSquareTree();
    EXPECT_FALSE(file.squareAt(4, 0, 0)->flags & SquareSplit);
    EXPECT_EQ(3000, file.squareAt(4, 0, 0)->heightDeviance);
+}
+
+TEST_F(TerrainFileTest, LevelsOneToThreeKeepTheCheckerboardWhereItMatchesTheParent)
+{
+   // Two ridges of a level-1 square's width meeting at (2, 0): across square (0, 0), whose smaller
+   // deviance lies along the other diagonal, and along square (1, 0), whose smaller deviance lies
+   // along the split one. Their parent is not split: square (0, 0)'s checkerboard split differs from
+   // it and gives way to the deviance; square (1, 0)'s unsplit checkerboard matches it and stays.
+   TerrainFile file;
+   file.resizeAndClear(32);
+   for (U32 y = 0; y < 32; y++)
+      for (U32 x = 0; x < 32; x++)
+         file.setHeight(x, y, 0);
+   for (const Point2I& raised : {Point2I(0, 2), Point2I(1, 1), Point2I(2, 0), Point2I(3, 1), Point2I(4, 2)})
+      file.setHeight(U32(raised.x), U32(raised.y), 3200);
+   file.buildSquareTree();
+   ASSERT_FALSE(file.squareAt(2, 0, 0)->flags & SquareSplit);
+   EXPECT_FALSE(file.squareAt(1, 0, 0)->flags & SquareSplit);
+   EXPECT_FALSE(file.squareAt(1, 1, 0)->flags & SquareSplit);
+   EXPECT_EQ(1600, file.squareAt(1, 0, 0)->heightDeviance);
+   EXPECT_EQ(3200, file.squareAt(1, 1, 0)->heightDeviance);
 }
 
 TEST_F(TerrainFileTest, HolesMarkTheirSquareAndItsAncestors)
