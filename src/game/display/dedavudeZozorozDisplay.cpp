@@ -180,6 +180,7 @@ void DedavudeZozoroz::installDisplayHooks()
    };
    hooks.setUpLevelDisplay = [](DedavudeZozoroz& manager) { manager.setUpLevelDisplay(); };
    hooks.renewCameraTimeline = [](DedavudeZozoroz& manager) { manager.renewCameraTimeline(); };
+   hooks.refreshMapCamera = [](DedavudeZozoroz& manager) { manager.applyPlanningCameraView(); };
    hooks.renewOutcomeTimeline = [](DedavudeZozoroz& manager) { manager.renewOutcomeTimeline(); };
    hooks.clearTimelines = [](DedavudeZozoroz& manager) { manager.clearTimelines(); };
    hooks.prepareUnitTimelines = [](DedavudeZozoroz& manager) { manager.prepareUnitTimelines(); };

@@ -1,6 +1,7 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/encounter/encounter.h"
 
+#include "game/displayHooks.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "math/mAngAxis.h"
@@ -102,12 +103,16 @@ void applyEncounterRenderOffset(const Point3F& offset, const Point3F& scale)
 {
    gRenderOffset = offset;
    gRenderScale = scale;
-   // The zones' displays are rebuilt at the new place; the camera reads the values every frame.
+   // The zones' displays are rebuilt at the new place, and the camera moves with the drawing at
+   // once rather than at the next planning tick.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (Encounter* encounter = manager ? manager->getEncounter() : nullptr)
+   if (!manager)
+      return;
+   if (Encounter* encounter = manager->getEncounter())
       for (GameTrigger* trigger : encounter->triggers)
          if (trigger)
             trigger->dropDisplayLinks();
+   callDisplay(DedavudeZozoroz::smDisplay.refreshMapCamera, *manager);
 }
 
 MatrixF raisedPlacement(const MatrixF& placement, F32 z)

@@ -171,6 +171,8 @@ public:
                            const Point3F& at) = nullptr;
       void (*setUpLevelDisplay)(DedavudeZozoroz& manager) = nullptr;
       void (*renewCameraTimeline)(DedavudeZozoroz& manager) = nullptr;
+      /// Places the manager's camera again from the planning camera (the render offset moved).
+      void (*refreshMapCamera)(DedavudeZozoroz& manager) = nullptr;
       void (*renewOutcomeTimeline)(DedavudeZozoroz& manager) = nullptr;
       void (*clearTimelines)(DedavudeZozoroz& manager) = nullptr;
       void (*prepareUnitTimelines)(DedavudeZozoroz& manager) = nullptr;

@@ -363,3 +363,18 @@ TEST_F(PlanningCameraMatchTest, TheFrameAdvancePlacesThePlanningView)
    gUsePlanningCam = planningCam;
    manager->resetReplicatedEncounter();
 }
+
+// A script that moves and scales the drawn encounter takes the match camera along at once: the
+// camera shows the same game point at its new drawn place without waiting for a planning tick.
+TEST_F(PlanningCameraMatchTest, MovingTheDrawnEncounterMovesTheCameraAtOnce)
+{
+   manager->cameraShake = 0.0f;
+   manager->applyPlanningCameraView();
+   run("setEncounterRenderOffset(\"30 -20 0\", \"2 2 1\");");
+   const Point3F at = manager->matchFxDisplay()->cameraTransform.getPosition();
+   const Point3F expected = camera().worldPosition();
+   run("setEncounterRenderOffset(\"0 0 0\", \"1 1 1\");");
+   EXPECT_NEAR(at.x, expected.x, 1e-3f);
+   EXPECT_NEAR(at.y, expected.y, 1e-3f);
+   EXPECT_GT(std::fabs(at.x - camera().worldPosition().x), 1.0f);
+}
