@@ -226,6 +226,56 @@ TEST_F(TSShapeEditTest, RemovingANodeLowersTheBasesOfLaterSequences)
    expectSamePoses(before, poses(*shape));
 }
 
+TEST_F(TSShapeEditTest, RemovingANodeLowersOnlyTheScaleBasesOfItsOwnKind)
+{
+   // Sequences behind the others, each scaling only mid with two keys, in this order. Scale keys
+   // live in one list per kind (the arbitrary kind in a pair of lists sharing one base), so each
+   // erase lowers the later bases of its own kind only, and the arbitrary pair lowers it once.
+   const U32 kinds[] = {TSShape::ArbitraryScale, TSShape::ArbitraryScale, TSShape::AlignedScale,
+                        TSShape::UniformScale};
+   const S32 mid = shape->findNode("mid");
+   ASSERT_GE(mid, 0);
+   const U32 first = shape->sequences().size();
+   for (U32 kind : kinds)
+   {
+      TSShape::Sequence sequence;
+      sequence.numKeyframes = 2;
+      sequence.flags = kind;
+      sequence.scaleMatters.set(U32(mid));
+      if (kind == TSShape::ArbitraryScale)
+      {
+         sequence.baseScale = S32(shape->keyArbitraryScaleFactors().size());
+         for (U32 k = 0; k < 2; k++)
+         {
+            shape->keyArbitraryScaleRotations().push_back(PackedQuat());
+            shape->keyArbitraryScaleFactors().push_back(Point3F(1.0f, 1.0f, 1.0f));
+         }
+      }
+      else if (kind == TSShape::AlignedScale)
+      {
+         sequence.baseScale = S32(shape->keyAlignedScales().size());
+         for (U32 k = 0; k < 2; k++)
+            shape->keyAlignedScales().push_back(Point3F(1.0f, 1.0f, 1.0f));
+      }
+      else
+      {
+         sequence.baseScale = S32(shape->keyUniformScales().size());
+         for (U32 k = 0; k < 2; k++)
+            shape->keyUniformScales().push_back(1.0f);
+      }
+      shape->sequences().push_back(sequence);
+   }
+
+   ASSERT_TRUE(shape->removeNode("mid"));
+   // Every key of these sequences went with mid, so each base now sits at the end of its list.
+   const TSShape::AnimationData& keys = shape->anim();
+   EXPECT_EQ(keys.keyArbitraryScaleRotations.size(), keys.keyArbitraryScaleFactors.size());
+   const U32 ends[] = {keys.keyArbitraryScaleFactors.size(), keys.keyArbitraryScaleFactors.size(),
+                       keys.keyAlignedScales.size(), keys.keyUniformScales.size()};
+   for (U32 i = 0; i < 4; i++)
+      EXPECT_EQ(shape->sequences()[first + i].baseScale, S32(ends[i])) << "sequence " << i;
+}
+
 // --- objects and meshes -----------------------------------------------------------------------------------
 
 TEST_F(TSShapeEditTest, MeshNamesChooseObjectsSlotsAndNewLevels)
