@@ -804,22 +804,56 @@ TEST_F(OstrimPlayerObjectTest, AUnitBothHoveredAndSelectedIsHighlightedOnce)
       S32 selectedId;
       S32 hoveredId;
       bool hidden;
+      bool deactivated;
       U32 shown;
    } rows[] = {
-       {"nothing selected", -1, -1, false, 0},
-       {"one unit both hovered and selected", 1, 1, false, 1},
-       {"one hovered, another selected", 1, 2, false, 2},
-       {"only hovered", -1, 2, false, 1},
-       {"hidden units", 1, 2, true, 0},
+       {"nothing selected", -1, -1, false, false, 0},
+       {"one unit both hovered and selected", 1, 1, false, false, 1},
+       {"one hovered, another selected", 1, 2, false, false, 2},
+       {"only hovered", -1, 2, false, false, 1},
+       {"hidden units", 1, 2, true, false, 0},
+       {"deactivated units", 1, 2, false, true, 0},
    };
+   // Before play a deactivated unit is still drawn; it is still not highlighted.
+   const bool prePlay = manager->prePlay;
+   const F32 playbackTime = manager->playbackTime;
+   manager->prePlay = true;
+   manager->playbackTime = 0.0f;
    for (const auto& row : rows)
    {
       selected.unitId = row.selectedId;
       hovered.unitId = row.hoveredId;
       first->inFogZone = second->inFogZone = row.hidden;
+      first->deactivated = second->deactivated = row.deactivated;
       manager->updateUnitHighlights();
       EXPECT_EQ(shown(), row.shown) << row.what;
    }
+   first->deactivated = second->deactivated = false;
+   manager->prePlay = prePlay;
+   manager->playbackTime = playbackTime;
+}
+
+// Replication warns of each of the first three teams that has no definition, and goes on.
+TEST_F(OstrimPlayerObjectTest, ReplicationNamesEachMissingTeamDefinition)
+{
+   TeamDef* definition = new TeamDef();
+   ASSERT_TRUE(definition->registerWithSim());
+   made.push_back(definition->getId());
+   manager->setTeamDef(2, definition);
+   addUnit(1, 1);
+   VL2Test::ConsoleCapture capture;
+   replicate();
+   manager->setTeamDef(2, nullptr);
+   const struct
+   {
+      const char* line;
+      bool warned;
+   } rows[] = {{"Failed to find team 1 definition data-block", true},
+               {"Failed to find team 2 definition data-block", false},
+               {"Failed to find team 3 definition data-block", true}};
+   for (const auto& row : rows)
+      EXPECT_EQ(capture.contains(row.line), row.warned) << row.line;
+   EXPECT_EQ(1u, backLinkCount()) << "the unit is replicated all the same";
 }
 
 // The special highlight follows its unit only under the planning camera, and only while the unit
