@@ -150,7 +150,7 @@ InternTable::Entry* InternTable::findEntry(const char* text, U32 length, U32 has
 
 StringTableEntry InternTable::internLength(const char* text, U32 length, bool caseSensitive, bool keepText)
 {
-   mInterned++;
+   mInterned.store(mInterned.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
    U32 hash = hashOfLength(text, length);
    if (Entry* existing = findEntry(text, length, hash, caseSensitive))
       return existing->text;

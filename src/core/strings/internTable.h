@@ -9,6 +9,8 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <atomic>
+
 /// Pointer to the terminated text of an interned name.
 typedef const char* StringTableEntry;
 
@@ -53,7 +55,7 @@ public:
    StringTableEntry emptyEntry() const { return mEmptyEntry; }
    U32 itemCount() const { return mItemCount; }
    /// How many texts have been interned, whether found or made.
-   U32 internedCount() const { return mInterned; }
+   U32 internedCount() const { return mInterned.load(std::memory_order_relaxed); }
    U32 bucketCount() const { return mBuckets.size(); }
 
 private:
@@ -73,7 +75,10 @@ private:
 
    Vector<Entry*> mBuckets;
    U32 mItemCount = 0;
-   U32 mInterned = 0;
+   // The planner's thread looks up texts the main thread interned, so the count is atomic; it is
+   // stepped by a relaxed load and store (no locked instruction), and a step lost to another
+   // thread only misses a count, which tests read on the main thread alone.
+   std::atomic<U32> mInterned{0};
    DataChunker mStorage;
    StringTableEntry mEmptyEntry = nullptr;
 };
