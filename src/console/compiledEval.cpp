@@ -1584,8 +1584,7 @@ U32 performCall(CallRequest& call, U32 ip)
                                         .offset = entry->mFunctionOffset,
                                         .argc = callArgc,
                                         .wholeMask = wholes.mask,
-                                        .depthLeft =
-                                            gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0,
+                                        .depthLeft = scriptRunsLeft(),
                                         .numberWanted = wanted};
          ran = ScriptMachine::runWhole(whole);
          if (ran)
@@ -1962,7 +1961,7 @@ Dictionary::Entry* runLoopCode(CodeBlock* block, Invocation& state, bool inFunct
    loop.elements = state.places ? state.frame : nullptr;
    loop.slots = state.places ? state.slots : nullptr;
    loop.inFunction = inFunction;
-   loop.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
+   loop.depthLeft = scriptRunsLeft();
    loop.strings = state.strings;
    if (!ScriptMachine::runLoop(block, state.floats, loop))
       return nullptr;
