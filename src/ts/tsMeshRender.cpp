@@ -141,8 +141,11 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       inst->setupId = key.setupId;
       inst->shaderId = key.shaderId;
       inst->primitiveIndex = U32(firstPrimitive) + i;
-      inst->sortKey2 =
+      // The object and primitive key: the motion-blur bin keeps each one's previous transform under
+      // it, and the bins order instances of one material by it.
+      inst->motionKey =
           (options.objectKey & 0xFFFFFFFF00000000ull) | U64(U32((U32(options.objectKey) << 16) | i));
+      inst->sortKey2 = inst->motionKey;
 
       chooseMeshRenderType(options.customBin, material, inst);
       pass->addInstance(inst);

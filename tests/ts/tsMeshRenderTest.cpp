@@ -84,6 +84,9 @@ TEST_F(TSMeshRenderTest, EachPrimitiveBecomesOneKeyedInstance)
    const MeshRenderInst* second = bin->kept[2];
    EXPECT_EQ(second->sortKey2, (U64(5) << 32) | 196610);
    EXPECT_EQ(bin->kept[0]->sortKey2 & 0xFFFFFFFFu, 196608u);
+   // The motion-blur bin tells objects and primitives apart by the same key.
+   EXPECT_EQ(second->motionKey, (U64(5) << 32) | 196610);
+   EXPECT_EQ(bin->kept[0]->motionKey, (U64(5) << 32) | 196608);
    EXPECT_EQ(second->primitiveIndex, U32(box->firstPrimitive) + 2);
    EXPECT_EQ(second->primitiveBuffer, shape->sharedPrimitiveBuffer.get());
    EXPECT_EQ(second->vertexBuffer, shape->sharedVertexBuffer.get());
