@@ -145,8 +145,11 @@ DedavudeZozoroz::~DedavudeZozoroz()
    if (smInstance == this)
    {
       smInstance = nullptr;
-      // The plan editor's animation tickers were this manager's.
-      for (ValueTicker<float>*& ticker : PlanEditor::get().tickers)
+      // The plan editor goes with its manager: its selections let go of the match's plans and
+      // units, and its animation tickers were this manager's.
+      PlanEditor& editor = PlanEditor::get();
+      editor.reset();
+      for (ValueTicker<float>*& ticker : editor.tickers)
          ticker = nullptr;
       GamePlayer::setKillHandler(nullptr);
       GameExplosion::setBlastHandler(nullptr);

@@ -805,4 +805,36 @@ TEST_F(UnitStartDragTest, HostagesWaitForTheirTurn)
    manager->mInEditor = false;
    datablock->isHostage = false;
 }
+// --- the editor's life with the match manager ------------------------------------------------------------
+
+class PlanEditorLifetimeTest : public SimTest::SimFixture
+{
+};
+
+TEST_F(PlanEditorLifetimeTest, TheManagerTakesTheEditorsSelectionsWithIt)
+{
+   auto* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   PlanEditor& editor = PlanEditor::get();
+   WeakRefPtr<Plan> watched;
+   {
+      StrongRefPtr<Plan> plan = new Plan();
+      watched = plan.get();
+      editor.selected.setPlan(plan);
+      editor.selected.unitId = 7;
+      editor.deselectPendReselect();
+      editor.storedSelection = editor.pendingSelection;
+   }
+   ASSERT_TRUE(watched.get());
+   EXPECT_TRUE(editor.pendingReselect);
+   EXPECT_EQ(editor.storedSelection.unitId, 7);
+   EXPECT_EQ(editor.storedSelection.getPlan(), watched.get());
+   manager->deleteObject();
+   // Nothing of the finished match is held or reselected by the next one.
+   EXPECT_FALSE(watched.get());
+   EXPECT_FALSE(editor.pendingReselect);
+   EXPECT_EQ(editor.pendingUnitId, -1);
+   EXPECT_EQ(editor.storedSelection.unitId, -1);
+}
+
 } // namespace
