@@ -101,9 +101,10 @@ DefineSimMethod(ShapeBase, setDamageLevel, void, (F32 level), , 3, 3,
 }
 
 DefineSimMethod(ShapeBase, getDamagePercent, F32, (), , 0, 0,
-                "Returns the damage level divided by the datablock's maxDamage (0 without a datablock).")
+                "Returns the damage level divided by the datablock's maxDamage (0 without a datablock or "
+                "when maxDamage is 0).")
 {
-   return object->shapeData ? object->damageLevel / object->shapeData->maxDamage : 0.0f;
+   return object->getDamagePercent();
 }
 
 DefineSimMethod(ShapeBase, getDamageState, const char*, (), , 0, 0,

@@ -75,6 +75,8 @@ TEST_F(ShapeBaseConsoleTest, MethodsAnswerFromScript)
        {"Crate.setHidden(true); return Crate.isHidden();", "1"},
        {"Crate.setHidden(false); return Crate.isHidden();", "0"},
        {"return Crate.setVelocity(\"1 2 3\") SPC Crate.getVelocity();", "1 0 0 0"},
+       // A datablock that takes no damage gives no share of it, not a division by zero.
+       {"BoxData.maxDamage = 0; Crate.setDamageLevel(1); return Crate.getDamagePercent();", "0"},
    };
    for (const auto& step : steps)
       EXPECT_EQ(eval(step.script), step.result) << step.script;
