@@ -213,15 +213,13 @@ ConsoleFunction(addTickerData, void, 4, 4, "")
    StrongRefPtr<TickerValueData<float>> record(new TickerValueData<float>());
    record->name = gInternTable->intern(argv[1]);
    record->repeats = intArgument(argv[2]);
-   const char* c = argv[3];
-   char* next = nullptr;
-   for (;;)
+   // Every word between blanks, tabs and newlines is one value; one that is no number reads 0.
+   const char* const separators = " \t\n";
+   for (const char* c = argv[3] + std::strspn(argv[3], separators); *c; c += std::strspn(c, separators))
    {
-      const F32 value = std::strtof(c, &next);
-      if (next == c)
-         break;
-      record->values.push_back(value);
-      c = next;
+      const size_t length = std::strcspn(c, separators);
+      record->values.push_back(std::strtof(std::string(c, length).c_str(), nullptr));
+      c += length;
    }
    manager->registerTickerData(argv[1], record.get());
 }

@@ -9,6 +9,7 @@
 #include "util/valueTicker.h"
 
 #include <string>
+#include <vector>
 
 using GameTest::MatchLevelFixture;
 
@@ -81,10 +82,28 @@ TEST_F(MiscFunctions, TeamDefinitionsAndColours)
 
 TEST_F(MiscFunctions, TickerDataAndRandomWalls)
 {
-   run("addTickerData(\"flash\", 2, \"0 0.5\\t1\\n0.5\");");
-   ValueTicker<float>* ticker = manager->addValueTicker("flash");
-   ASSERT_NE(ticker, nullptr);
-   manager->removeValueTicker(ticker);
+   // Every word between blanks, tabs and newlines is one value; a word that is no number reads 0
+   // and the words after it still count.
+   const struct
+   {
+      const char* values;
+      std::vector<float> table;
+   } tables[] = {
+       {"0 0.5\\t1\\n0.5", {0.0f, 0.5f, 1.0f, 0.5f}},
+       {"0.5 x 2", {0.5f, 0.0f, 2.0f}},
+       {"1,5 3", {1.0f, 3.0f}},
+       {"  4  ", {4.0f}},
+   };
+   for (const auto& t : tables)
+   {
+      run(std::string("addTickerData(\"flash\", 2, \"") + t.values + "\");");
+      ValueTicker<float>* ticker = manager->addValueTicker("flash");
+      ASSERT_NE(ticker, nullptr) << t.values;
+      const auto* data = static_cast<const TickerValueData<float>*>(ticker->source.get());
+      EXPECT_EQ(std::vector<float>(data->values.begin(), data->values.end()), t.table) << t.values;
+      EXPECT_EQ(data->repeats, 2);
+      manager->removeValueTicker(ticker);
+   }
 
    EXPECT_EQ(eval("getRandomBlockCenter(true);"), "");
    state->terrain->walls.push_back(GameTest::makeBoxWall(0, 0, 20, 40));
