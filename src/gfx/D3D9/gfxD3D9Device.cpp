@@ -588,6 +588,12 @@ void GFXD3D9Device::applyClipRect(const RectI& rect)
                        S32(F32(top + clippedHeight) * r - F32(y0))));
 }
 
+F32 GFXD3D9Device::pixelCenterOffset() const
+{
+   const GFXTarget* target = mActiveTarget.get();
+   return 0.5f * (target ? target->scale() : 1.0f);
+}
+
 void GFXD3D9Device::clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil)
 {
    flushRenderTarget();

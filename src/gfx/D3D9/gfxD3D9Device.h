@@ -153,7 +153,8 @@ public:
    /// rectangle wholly outside the target leaves an empty viewport, so nothing is drawn.
    void applyClipRect(const RectI& rect) override;
    const RectI& currentClipRect() const override { return mClipRect; }
-   F32 pixelCenterOffset() const override { return 0.5f; }
+   /// Half a pixel of the active target, whose pixels its scale sizes.
+   F32 pixelCenterOffset() const override;
    U32 maxDynamicVertices() const override { return MaxDynamicCount; }
    U32 maxDynamicIndices() const override { return MaxDynamicCount; }
 

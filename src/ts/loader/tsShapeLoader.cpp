@@ -779,12 +779,14 @@ void TSShapeLoader::generateSequence(AppSequence* appSequence)
 {
    const F32 start = appSequence->startTime();
    const F32 duration = appSequence->endTime() - start;
-   const F64 frames = F64(appSequence->frameRate) * F64(duration) + 0.5;
+   // Single precision, as the clip's times are: a duration stored just below a half frame rounds
+   // up, as it was meant to.
+   const F32 frames = F32(appSequence->frameRate) * duration + 0.5f;
    // A shape with a bounds node also stores ten ground frames a second, whatever the frame rate.
    const F64 groundFrames = boundsNode ? (F64(duration) + 0.025) * 10.0 : 0.0;
    const char* name = appSequence->sequenceName();
-   if (!std::isfinite(duration) || !std::isfinite(start) || duration < 0.0f || frames < 0.0 ||
-       (frames + 1.0) * F64(std::max<U32>(nodes.size(), 1)) > F64(MaxSequenceSamples) ||
+   if (!std::isfinite(duration) || !std::isfinite(start) || duration < 0.0f || frames < 0.0f ||
+       (F64(frames) + 1.0) * F64(std::max<U32>(nodes.size(), 1)) > F64(MaxSequenceSamples) ||
        groundFrames > F64(MaxSequenceSamples))
    {
       Con::warnPrintf("Sequence \"%s\" is skipped: its times are not usable or it has too many keyframes",

@@ -792,6 +792,20 @@ TEST_F(D3D9DeviceTest, TheClipRectangleIsClippedToTheTargetAndAnEmptyOneDrawsNot
    }
 }
 
+TEST_F(D3D9DeviceTest, ThePixelCentreLiesHalfTheActiveTargetsScaleIn)
+{
+   makeDevice();
+   EXPECT_FLOAT_EQ(mDevice->pixelCenterOffset(), 0.5f) << "no target";
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   mDevice->bindRenderTarget(target.get());
+   for (F32 scale : {1.0f, 2.0f, 0.5f})
+   {
+      target->setScale(scale);
+      EXPECT_FLOAT_EQ(mDevice->pixelCenterOffset(), 0.5f * scale) << scale;
+   }
+   target->setScale(1.0f);
+}
+
 TEST_F(D3D9DeviceTest, VolatileVertexLocksAppendToPoolsThatStartOverWhenFull)
 {
    makeDevice();

@@ -915,3 +915,28 @@ TEST(TSShapeLoaderTest, AOneKeyframeClipStillStoresItsVisibility)
    EXPECT_EQ(shape->objectStates[blink.baseObjectState].visibility, 0.25f);
    EXPECT_EQ(blink.dirtyFlags, U32(TSShape::VisDirty));
 }
+
+TEST(TSShapeLoaderTest, KeyframeCountsRoundTheFramesInSinglePrecision)
+{
+   // The frame count is the rate times the duration in single precision, plus a half, cut: a
+   // duration stored just below a half frame rounds up as it does in single precision.
+   const struct
+   {
+      F32 end;
+      S32 rate;
+      S32 keyframes;
+   } cases[] = {{1.0f, 30, 31}, {7.135f, 100, 715}, {3.1125f, 120, 375}, {0.0f, 30, 1}};
+   std::vector<AppSequence*> clips;
+   for (const auto& row : cases)
+      clips.push_back(new LoaderTestSequence("clip", 0.0f, row.end, row.rate));
+   std::unique_ptr<TSShape> shape = buildWith(clips, [](LoaderTestNode*) {});
+   ASSERT_NE(shape, nullptr);
+   ASSERT_EQ(shape->sequences().size(), std::size(cases));
+   for (U32 i = 0; i < std::size(cases); i++)
+   {
+      const TSShape::Sequence& sequence = shape->sequences()[i];
+      EXPECT_EQ(sequence.numKeyframes, cases[i].keyframes) << cases[i].end << " at " << cases[i].rate;
+      EXPECT_EQ(sequence.sourceEnd, cases[i].keyframes - 1) << cases[i].end;
+      EXPECT_EQ(sequence.sourceTotal, cases[i].keyframes) << cases[i].end;
+   }
+}
