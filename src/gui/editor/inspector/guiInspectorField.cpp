@@ -614,9 +614,8 @@ void GuiInspectorCustomField::notifyFieldSelected()
 // clang-format off
 ConsoleMethod(GuiInspectorField, apply, void, 3, 4, "")
 {
-   bool callbacks = true;
-   if (argc > 3 && strcasecmp(argv[3], "true") != 0)
-      callbacks = std::atoi(argv[3]) != 0;
+   // Read as every boolean argument is: "true" in any case, or a number other than 0.
+   const bool callbacks = argc <= 3 || Con::textToBool(argv[3]);
    const std::string value = argv[2];
    object->setData(value.c_str(), callbacks);
 }

@@ -390,7 +390,8 @@ TEST_F(GuiInspectorTest, ScriptAppliesWriteEveryObjectAndCompoundEditsBracketSev
    };
    const Case cases[] = {{"$row.applyWithoutUndo(5);", false}, {"$row.apply(5, false);", false},
                          {"$row.apply(5, 0);", false},         {"$row.apply(5, true);", true},
-                         {"$row.apply(5, 1);", true},          {"$row.apply(5);", true}};
+                         {"$row.apply(5, 1);", true},          {"$row.apply(5);", true},
+                         {"$row.apply(5, 0.5);", true},        {"$row.apply(5, \"no\");", false}};
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.call);
