@@ -41,6 +41,9 @@ const U32 BuiltInShader = 1;
 
 U64 gWrapSteps = 0;
 
+/// The dynamic vertices of the usual devices, for a storm made before any device.
+const U32 kDynamicVerticesWithoutDevice = 131072;
+
 /// value + k * step for the fewest whole k that bring it to 'bound' or above; the result of adding
 /// 'step' while value < bound, without a step for every box the value is away.
 F32 wrapUp(F32 value, F32 bound, F32 step)
@@ -415,7 +418,9 @@ void Precipitation::buildRenderBuffers()
    mSplashTexCoords = frameTable(mPrecipData->splashesPerSide);
 
    GFXDevice* device = GFXDevice::get();
-   const U32 deviceLimit = 131072 / 4 - 1;
+   // A batch holds one quad fewer than the device's dynamic vertices make.
+   const U32 dynamicQuads = (device ? device->maxDynamicVertices() : kDynamicVerticesWithoutDevice) / 4;
+   const U32 deviceLimit = dynamicQuads > 0 ? dynamicQuads - 1 : 0;
    mMaxBatchDrops = std::min({U32(std::max(numDrops, 0)), deviceLimit, MaxBatchDrops});
    if (mMaxBatchDrops == 0 || !device)
       return;

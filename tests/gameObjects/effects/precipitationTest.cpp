@@ -7,6 +7,7 @@
 #include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "gfx/Null/gfxNullDevice.h"
 #include "platform/platformTime.h"
 #include "scene/objectTypes.h"
 
@@ -384,6 +385,34 @@ TEST_F(PrecipitationTest, ABoxWithoutSizeKeepsNoDropsAndAFarJumpWrapsAtOnce)
       EXPECT_GE(drop->position.x, box.minExtents.x - 1.0f);
       EXPECT_LE(drop->position.x, box.maxExtents.x + 1.0f);
    }
+}
+
+TEST_F(PrecipitationTest, ABatchHoldsOneQuadFewerThanTheDevicesDynamicVertices)
+{
+   // The null device makes 16384 dynamic vertices: 4096 quads, so a batch holds 4095.
+   ASSERT_EQ(GFXDevice::get(), nullptr);
+   new GFXNullDevice;
+   ASSERT_NE(place(), nullptr);
+   struct Row
+   {
+      S32 numDrops;
+      U32 batch;
+   };
+   const Row rows[] = {{100, 100}, {4095, 4095}, {10000, 4095}, {20, 20}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.numDrops);
+      storm->numDrops = row.numDrops;
+      storm->inspectPostApply();
+      passes(2);
+      EXPECT_EQ(ghost->maxBatchDrops(), row.batch);
+   }
+   // The ghost's buffers go before the device does.
+   SimObjectPtr<Precipitation> held(ghost);
+   storm->deleteObject();
+   passes(2);
+   EXPECT_FALSE(held);
+   GFXDevice::destroyCurrent();
 }
 
 TEST_F(PrecipitationTest, AServersSettingsAreCheckedOnReceipt)
