@@ -96,6 +96,10 @@ QUICK = {
     "b38_events": [("%step < 200000;", "%step < 2000;"), ("step = 0, 199999 do", "step = 0, 1999 do")],
     "b39_save": [("%round < 100;", "%round < 2;"), ("round = 0, 99 do", "round = 0, 1 do")],
     "b40_bags": [("%round < 600;", "%round < 6;"), ("round = 0, 599 do", "round = 0, 5 do")],
+    "b41_ranks": [("%round < 42;", "%round < 3;"), ("round = 0, 41 do", "round = 0, 2 do")],
+    "b42_behaviour": [("%turn < 2500;", "%turn < 30;"), ("turn = 0, 2499 do", "turn = 0, 29 do")],
+    "b43_console": [("%round < 500;", "%round < 5;"), ("round = 0, 499 do", "round = 0, 4 do")],
+    "b44_wordbreak": [("%round < 2500;", "%round < 30;"), ("round = 0, 2499 do", "round = 0, 29 do")],
 }
 
 

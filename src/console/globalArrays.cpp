@@ -540,40 +540,55 @@ bool GlobalArrays::removeEntry(Entry* entry)
    return true;
 }
 
+namespace
+{
+template<class Visit> void forEachLiveOf(GlobalArrays::Array* array, Visit&& visit)
+{
+   for (U32 page = 0; page < array->pageCount; page++)
+   {
+      GlobalArrays::Element* elements = array->pages[page];
+      for (U32 at = 0; elements && at < GlobalArrays::PageSize; at++)
+         if (elements[at].kind != GlobalArrays::Element::Missing)
+            visit(array, (page << GlobalArrays::PageShift) + at, elements[at]);
+   }
+}
+} // namespace
+
 template<class Visit> void GlobalArrays::forEachLive(Visit&& visit) const
 {
    for (U32 i = 0; i < mArrayCount; i++)
-   {
-      Array* array = mArrays[i];
-      for (U32 page = 0; page < array->pageCount; page++)
-      {
-         Element* elements = array->pages[page];
-         for (U32 at = 0; elements && at < PageSize; at++)
-            if (elements[at].kind != Element::Missing)
-               visit(array, (page << PageShift) + at, elements[at]);
-      }
-   }
+      forEachLiveOf(mArrays[i], visit);
+}
+
+template<class Visit> void GlobalArrays::forEachLiveMatching(const char* pattern, Visit&& visit)
+{
+   // An element's name begins with its base: a base the pattern rules out spares every element
+   // of its array the making of its name.
+   for (U32 i = 0; i < mArrayCount; i++)
+      if (wildcardMayMatchFrom(pattern, mArrays[i]->base, mArrays[i]->baseLength))
+         forEachLiveOf(mArrays[i],
+                       [&](Array* array, U32 index, Element& element)
+                       {
+                          mNamesMatched++;
+                          if (wildcardMatch(pattern, nameOf(array, index).c_str(), false))
+                             visit(array, index, element);
+                       });
 }
 
 void GlobalArrays::removeMatching(const char* pattern)
 {
-   forEachLive(
-       [&](Array* array, U32 index, Element& element)
-       {
-          if (wildcardMatch(pattern, nameOf(array, index).c_str(), false))
-             removeElement(array, index, element);
-       });
+   forEachLiveMatching(pattern, [&](Array* array, U32 index, Element& element)
+                       { removeElement(array, index, element); });
 }
 
 void GlobalArrays::ownMatching(const char* pattern)
 {
-   forEachLive(
-       [&](Array* array, U32 index, Element& element)
-       {
-          if ((element.kind != Element::Lent || windowOf(element.entry)) &&
-              wildcardMatch(pattern, nameOf(array, index).c_str(), false))
-             ownEntry(array, index, element);
-       });
+   forEachLiveMatching(pattern,
+                       [&](Array* array, U32 index, Element& element)
+                       {
+                          if (element.kind != Element::Lent || windowOf(element.entry))
+                             ownEntry(array, index, element);
+                       });
 }
 
 GlobalArrays::Entry* GlobalArrays::makeOwn(Entry* entry)

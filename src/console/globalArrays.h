@@ -145,6 +145,8 @@ public:
    Entry* selectSpelt(const char* text, U32 length, U32 index, bool create);
    /// How many selectSpelt calls have asked the intern table for their base.
    U32 speltLookups() const { return mSpeltLookups; }
+   /// How many element names removeMatching and ownMatching have held against their patterns.
+   U32 namesMatched() const { return mNamesMatched; }
    /// select for a whole name: false when the name is no element's ('*entry' untouched).
    bool selectNamed(StringTableEntry name, bool create, Entry** entry);
 
@@ -197,6 +199,8 @@ private:
    void removeElement(Array* array, U32 index, Element& element);
    static std::string nameOf(const Array* array, U32 index);
    template<class Visit> void forEachLive(Visit&& visit) const;
+   /// forEachLive over the elements of the arrays whose elements' names may match 'pattern'.
+   template<class Visit> void forEachLiveMatching(const char* pattern, Visit&& visit);
 
    struct Joining
    {
@@ -239,6 +243,7 @@ private:
    /// The arrays selectSpelt found lately, by a hash of their base's text.
    Array* mSpelt[SpeltCount] = {};
    U32 mSpeltLookups = 0;
+   U32 mNamesMatched = 0;
 
    Window* mBlocks[WindowCount / WindowBlock] = {};
    U32 mWindowsMade = 0;

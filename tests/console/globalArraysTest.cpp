@@ -380,6 +380,34 @@ TEST_F(ScriptFixture, WholeFunctionsFindRowsOfTwoIndexGlobalsWithoutInterningThe
    gEvalState.globalVars.deleteVariables("$gaGrid*");
 }
 
+TEST_F(ScriptFixture, PatternsSkipTheArraysTheirHeadRulesOut)
+{
+   // Clearing a small cache beside a big array names none of the big array's elements.
+   eval("for (%i = 0; %i < 2000; %i++) $gaBig[%i] = %i; for (%i = 0; %i < 5; %i++) $gaCache[%i] = %i;");
+   GlobalArrays* arrays = gEvalState.globalVars.globalArrays();
+   struct Case
+   {
+      const char* pattern;
+      U32 mostNamed;
+      const char* left; // $gaBig[7] $gaCache[3] $gaCache[4] after it
+   } cases[] = {
+       {"$gaCache3", 5, "7 0 1"},
+       {"$GACACHE*", 5, "7 0 0"},
+       {"$ga?ig1*", 2005, "7 0 0"}, // $gaBig1, 10..19, 100..199 and 1000..1999
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.pattern);
+      const U32 named = arrays->namesMatched();
+      gEvalState.globalVars.deleteVariables(c.pattern);
+      EXPECT_LE(arrays->namesMatched() - named, c.mostNamed);
+      EXPECT_EQ(eval("return $gaBig[7] SPC isDefined(\"$gaCache3\") SPC isDefined(\"$gaCache4\");"), c.left);
+   }
+   EXPECT_EQ(eval("%n = 0; for (%i = 0; %i < 2000; %i++) %n += isDefined(\"$gaBig\" @ %i); return %n;"),
+             std::to_string(2000 - 1111));
+   gEvalState.globalVars.deleteVariables("$gaBig*");
+}
+
 TEST_F(ScriptFixture, BasesGivenByTheirTextFindTheirArraysWithoutTheInternTable)
 {
    // More arrays than a scan of them by spelling would take, selected by the text of their base:

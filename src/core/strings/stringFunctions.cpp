@@ -402,6 +402,15 @@ bool wildcardMatch(const char* pattern, const char* text, bool caseSensitive)
    return !*pattern;
 }
 
+bool wildcardMayMatchFrom(const char* pattern, const char* head, U32 length)
+{
+   // A pattern that ends first is shorter than every such text.
+   for (U32 i = 0; i < length && *pattern != '*'; i++, pattern++)
+      if (!*pattern || !charsMatch(*pattern, head[i], false))
+         return false;
+   return true;
+}
+
 KORVEX_MODULE_API bool wildcardMatchAny(const char* patterns, const char* text, bool caseSensitive)
 {
    std::string_view list(patterns);

@@ -87,6 +87,9 @@ S32 scanText(const char* text, const char* format, ...);
 /// Whole-text match: '*' matches any run of characters, '?' exactly one. Letter case is always
 /// ignored; 'caseSensitive' only lets equal bytes skip the case folding.
 bool wildcardMatch(const char* pattern, const char* text, bool caseSensitive);
+/// False when no text beginning with the 'length' bytes of 'head' can match the pattern (as
+/// wildcardMatch matches): those bytes and the pattern's before its first '*' differ within both.
+bool wildcardMayMatchFrom(const char* pattern, const char* head, U32 length);
 /// True when any of the tab-separated patterns matches (empty entries are skipped).
 bool wildcardMatchAny(const char* patterns, const char* text, bool caseSensitive);
 /// Natural order ("item2" before "item10", white space ignored): -1, 0 or 1.

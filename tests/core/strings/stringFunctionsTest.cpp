@@ -169,6 +169,37 @@ TEST(WildcardMatch, Patterns)
    }
 }
 
+TEST(WildcardMatch, RulesOutTextsByTheirHead)
+{
+   struct Case
+   {
+      const char* pattern;
+      const char* head;
+      bool mayMatch;
+   } cases[] = {
+       {"$memo*", "$grid", false}, // differs within both
+       {"$memo*", "$MEM", true},   // the head is shorter than the pattern's fixed part
+       {"$memo*", "$memoTable", true},
+       {"$m?mo*", "$mxmo", true}, // '?' takes any byte
+       {"$gaNamed1*", "$gaNamed", true},
+       {"$gaNamed", "$gaNamed", true},
+       {"$gaNam", "$gaNamed", false}, // a pattern ending first is shorter than such a text
+       {"*x", "anything", true},
+       {"", "", true},
+       {"", "a", false},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(wildcardMayMatchFrom(c.pattern, c.head, U32(std::strlen(c.head))), c.mayMatch)
+          << c.pattern << " / " << c.head;
+      // What it rules out, wildcardMatch never matches.
+      if (!c.mayMatch)
+      {
+         EXPECT_FALSE(wildcardMatch(c.pattern, (std::string(c.head) + "12").c_str(), false)) << c.pattern;
+      }
+   }
+}
+
 TEST(WildcardMatch, AnyOfTabSeparatedPatterns)
 {
    EXPECT_TRUE(wildcardMatchAny("*.cs\t*.gui\t*.mis", "mymission.mis", false));
