@@ -609,14 +609,14 @@ DefineEngineFunction(setLightManager, bool, ( const char *name ), ,
    return scene && scene->setLightManager(name);
 }
 
-DefineEngineFunction(getActiveLightManager, const char*, (), ,
+DefineEngineFunctionWithLimits(getActiveLightManager, const char*, (), , 0, 0,
    "Returns the active light manager name.\n@ingroup Lighting\n")
 {
    LightManager* manager = LightManager::getActiveLM();
    return manager ? Con::stringObjectToReturnBuffer(manager->getName()) : "";
 }
 
-DefineEngineFunction(getLightManagerNames, String, (), ,
+DefineEngineFunctionWithLimits(getLightManagerNames, String, (), , 0, 0,
    "Returns a tab seperated list of light manager names.\n@ingroup Lighting\n")
 {
    return LightManager::getLightManagerNames();
@@ -636,7 +636,7 @@ ConsoleFunction(setShadowManager, bool, 1, 3, "")
    return true;
 }
 
-DefineEngineFunction(resetLightManager, void, (), ,
+DefineEngineFunctionWithLimits(resetLightManager, void, (), , 0, 0,
    "@brief Deactivates and then activates the currently active light manager.This causes most shaders to be regenerated and is often used when global rendering changes have occured.\n@ingroup Lighting\n")
 {
    LightManager* manager = LightManager::getActiveLM();

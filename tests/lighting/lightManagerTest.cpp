@@ -101,6 +101,8 @@ TEST_F(LightManagerTest, NamesAreFoundIgnoringCaseAndListedWithTabs)
    EXPECT_EQ(LightManager::findByName("SECOND LIGHTING"), &second);
    EXPECT_EQ(LightManager::findByName("Third"), nullptr);
    EXPECT_EQ(eval("return getLightManagerNames();"), "First Lighting\tSecond Lighting\t");
+   // The functions without arguments take any count: extra ones are ignored, not refused.
+   EXPECT_EQ(eval("return getLightManagerNames(1, 2);"), "First Lighting\tSecond Lighting\t");
 }
 
 TEST_F(LightManagerTest, SwitchingThroughTheSceneRunsCallbacksAndTheSignal)
@@ -128,8 +130,9 @@ TEST_F(LightManagerTest, SwitchingThroughTheSceneRunsCallbacksAndTheSignal)
    EXPECT_EQ(LightManager::getActiveLM(), &second);
    EXPECT_EQ(eval("return $lmLog;"), "+First Lighting-First Lighting+Second Lighting");
 
-   eval("$lmLog = \"\"; resetLightManager();");
-   EXPECT_EQ(eval("return $lmLog;"), "-Second Lighting+Second Lighting");
+   eval("$lmLog = \"\"; resetLightManager(); resetLightManager(\"extra\");");
+   EXPECT_EQ(eval("return $lmLog;"), "-Second Lighting+Second Lighting-Second Lighting+Second Lighting");
+   EXPECT_EQ(eval("return getActiveLightManager(\"extra\");"), "Second Lighting");
    EXPECT_EQ(second.getSceneManager(), &scene.manager);
 
    // A host's functions in the slots take the place of the script functions.
