@@ -101,7 +101,11 @@ void finishComplexTrigger(Encounter& encounter, const char* name, Vector<Point2F
 {
    if (makeCounterClockwise(points) && lot)
       lot->outlineReversed = true;
-   encounter.pushTrigger(new GameTrigger(name, points));
+   GameTrigger* zone = new GameTrigger(name, points);
+   // Turn 0 and the negative time mark a zone of the level, not one added during play.
+   zone->team = 0;
+   zone->creationTag = -11.1f;
+   encounter.pushTrigger(zone);
 }
 } // namespace
 

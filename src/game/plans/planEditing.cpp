@@ -448,7 +448,7 @@ void Plan::findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution
    OrderStack* stack =
        nextStack >= 0 && U32(nextStack) < edge->stacks.size() ? edge->stacks[U32(nextStack)] : nullptr;
 
-   // Walks one stack; false when a wait or a boundary stops the search.
+   // Walks one stack until a wait or a boundary still to come ends it; true when a boundary did.
    auto walk = [&](PlanEdge* onEdge, OrderStack* walked, U32 firstOrder)
    {
       const bool timeEdge = onEdge->isTimeEdge();
@@ -470,10 +470,10 @@ void Plan::findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution
          {
             const F32 boundary = static_cast<const TurnBoundaryOrder*>(order)->time;
             if (timeEdge ? boundary >= now : boundary > now)
-               return false;
+               return true;
          }
       }
-      return true;
+      return false;
    };
    const U32 firstOrder = U32(info->lastOrderExecuted + 1 < 0 ? 0 : info->lastOrderExecuted + 1);
 
@@ -485,8 +485,9 @@ void Plan::findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution
    }
    if (stack && stack->percent <= info->percentIntoPosEdge + 0.05f)
    {
-      // A boundary met here also keeps what lies in the following edge out of the result.
-      if (!walk(edge, stack, firstOrder))
+      // A boundary met here also keeps what lies in the following edge out of the result; a wait
+      // ends only this stack's walk.
+      if (walk(edge, stack, firstOrder))
          return;
    }
    if (info->percentIntoPosEdge > 0.99f && U32(info->currentEdgeID) + 1 < edges.size())

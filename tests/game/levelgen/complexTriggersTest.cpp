@@ -91,6 +91,27 @@ TEST_F(ComplexTriggers, GlobalFormsUseTheCurrentEncounter)
    EXPECT_TRUE(capture.contains("finishAddComplexTrigger: no current encounter"));
 }
 
+// Both forms make zones of the level: turn 0 and creation time -11.1, as the level's other zones.
+TEST_F(ComplexTriggers, FinishedZonesBelongToTheLevel)
+{
+   manager->setEncounter(encounter);
+   // The method form on the encounter's script object, and the function form on the current one.
+   for (const char* form : {"prep.", ""})
+   {
+      const std::string prefix = form;
+      const std::string name = prefix.empty() ? "functionShape" : "methodShape";
+      eval(prefix + "startAddComplexTrigger();");
+      for (const char* vertex : {"0, 0", "50, 0", "50, 50"})
+         eval(prefix + "complexTriggerAddVert(" + vertex + ");");
+      eval(prefix + "finishAddComplexTrigger(\"" + name + "\"" + (prefix.empty() ? "" : ", \"\"") + ");");
+      const GameTrigger* zone = encounter->findTrigger(name.c_str());
+      ASSERT_NE(zone, nullptr) << name;
+      EXPECT_EQ(zone->team, 0) << name;
+      EXPECT_FLOAT_EQ(zone->creationTag, -11.1f) << name;
+   }
+   manager->setEncounter(nullptr);
+}
+
 TEST_F(ComplexTriggers, PicksBySizeAndEdge)
 {
    room("r50", 0, 5, 10);

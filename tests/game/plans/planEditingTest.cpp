@@ -433,6 +433,45 @@ TEST_F(PlanEditing, FindOrdersOfTypeLooksAheadAsExecutionWould)
    }
 }
 
+TEST_F(PlanEditing, LookingAheadStopsAtAWaitOrABoundaryStillToCome)
+{
+   // The stack near the end of a move holds a target order, then maybe a stop, then another target
+   // order; the stay after the move holds a third. A wait ends the walk of its stack only; a
+   // boundary still to come (after the playback time, 0 here) also keeps the stay's orders out.
+   const struct
+   {
+      const char* what;
+      S32 stop; // 0 none, 1 wait, 2 boundary
+      F32 boundaryTime;
+      S32 expected;
+   } cases[] = {
+       {"nothing stops", 0, 0.0f, 3},
+       {"a wait", 1, 0.0f, 2},
+       {"a boundary still to come", 2, 5000.0f, 1},
+       {"a boundary at the playback time", 2, 0.0f, 3},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      StrongRefPtr<Plan> plan = new Plan();
+      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+      plan->edges.push_back(timeEdge(Point2F(100, 0), 1000.0f));
+      OrderStack* near = addStack(plan->edges[0], 0.999f, {new TAWOrder(1, true, false)});
+      if (c.stop == 1)
+         near->orders.push_back(new WaitOrder(1.0f));
+      else if (c.stop == 2)
+         near->orders.push_back(new TurnBoundaryOrder(c.boundaryTime));
+      near->orders.push_back(new TAWOrder(3, true, false));
+      addStack(plan->edges[1], 10.0f, {new TAWOrder(2, true, false)});
+      PlanExecInfo info(1, plan);
+      info.currentEdgeID = 0;
+      info.percentIntoPosEdge = 0.995f;
+      Vector<Order*> found;
+      plan->findOrdersOfType(OT_TAWOrder, found, true, &info, true, false, nullptr, false);
+      EXPECT_EQ(S32(found.size()), c.expected);
+   }
+}
+
 TEST_F(PlanEditing, FindOrdersOfTypeFromExecutionAndUpToTheBoundary)
 {
    StrongRefPtr<Plan> plan = new Plan();
