@@ -3,6 +3,7 @@
 
 #include "shaderGeneration/shaderFeature.h"
 
+#include "shaderGeneration/GLSL/shaderCompGLSL.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ class PlainFeature : public ShaderFeatureCommon
 {
 public:
    String displayName() override { return "Plain"; }
+   using ShaderFeatureCommon::inTexCoordVar;
+   using ShaderFeatureCommon::outTexCoordVar;
 };
 } // namespace
 
@@ -108,4 +111,43 @@ TEST(ShaderFeatureCommonTest, TypeNamesFollowTheSelectedLanguage)
    EXPECT_STREQ(ShaderTypeNames::float4, "changed");
    selectShaderTypeNames(D3D9);
    EXPECT_STREQ(ShaderTypeNames::float4, "float4");
+}
+
+// A texture coordinate asked for again in the same shader is written once: a second declaration
+// would not compile. A later screen-space request on the vertex side adds only the clip position,
+// and the pixel side's screen coordinate is made once and shared.
+TEST(ShaderFeatureCommonTest, CoordinatesAskedForAgainAreWrittenOnce)
+{
+   DeviceScope scope(OpenGL);
+   PlainFeature feature;
+   AppVertConnectorGLSL input;
+   VertPixelConnectorGLSL varyings;
+   Vector<ShaderComponent*> components;
+   components.push_back(&input);
+   components.push_back(&varyings);
+   new Var("texCoord", ShaderTypeNames::float2);
+   new Var("gl_Position", ShaderTypeNames::float4);
+
+   MultiLine* vertex = new MultiLine;
+   auto request = [&](bool screenSpace)
+   {
+      return feature.outTexCoordVar("texCoord", "texCoord", ShaderTypeNames::float2, true, false, "", vertex,
+                                    components, screenSpace);
+   };
+   Var* first = request(false);
+   EXPECT_EQ(request(false), first);
+   const std::string once = printed(vertex);
+   request(true);
+   request(true);
+   EXPECT_EQ(printed(vertex), once + "   OUT_screenSpacePos = gl_Position;\r\n");
+
+   LangElement::clearAll();
+   varyings.clearElements();
+   MultiLine* pixel = new MultiLine;
+   Var* uv = feature.inTexCoordVar("texCoord", ShaderTypeNames::float2, true, pixel, components, true);
+   const std::string made = printed(pixel);
+   EXPECT_EQ(feature.inTexCoordVar("texCoord", ShaderTypeNames::float2, true, pixel, components, true), uv);
+   EXPECT_STREQ(uv->name, "ssUVPos");
+   EXPECT_EQ(printed(pixel), made);
+   EXPECT_EQ(made.find("vec2 ssUVPos"), made.rfind("vec2 ssUVPos")) << made;
 }

@@ -83,7 +83,8 @@ public:
    F32 fadeStartPixelSize = -1.0f;
    F32 fadeEndPixelSize = 200.0f;
    String materialName;
-   Material* materialRef = nullptr;
+   /// Reads null once the material is deleted, so a later draw resolves the name again.
+   SimObjectPtr<Material> materialRef;
    /// Owned; made by getMaterialInstance, or handed in by an owner that builds its own.
    MatInstance* materialInstance = nullptr;
    String lookupName;

@@ -199,6 +199,21 @@ TEST_F(DecalDataTest, AnUnknownMaterialIsReportedAndDrawsAsTheWarningMaterial)
                            "DecalData::unpackUpdate, failed to find Material of name NoSuchMaterial!"));
 }
 
+TEST_F(DecalDataTest, ADeletedMaterialIsNotDrawnWithAgain)
+{
+   Con::evaluateScript("new Material(WarningMaterial) {}; new Material(RockMaterial) {};");
+   DecalData* data = declare("Rocky", "material = RockMaterial;");
+   ASSERT_TRUE(data);
+   Material* rock = Sim::lookupObjectOf<Material>("RockMaterial");
+   ASSERT_TRUE(rock);
+   EXPECT_EQ(data->getMaterial(), rock);
+   rock->deleteObject();
+   ConsoleTest::LevelCapture capture;
+   EXPECT_EQ(data->getMaterial(), Sim::lookupObjectOf<Material>("WarningMaterial"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal,
+                           "DecalData::unpackUpdate, failed to find Material of name RockMaterial!"));
+}
+
 TEST_F(DecalDataTest, ThePacketCarriesEveryFieldAndRefusesTooManyFrames)
 {
    DecalData* sent =
