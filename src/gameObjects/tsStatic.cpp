@@ -20,6 +20,7 @@
 #include "math/mConvexPlaneList.h"
 #include "math/mFrustum.h"
 #include "math/mScaledTransform.h"
+#include "renderBins/renderMotionBlurMgr.h"
 #include "scene/physicsPlugin.h"
 #include "scene/reflector.h"
 #include "scene/sceneContainer.h"
@@ -393,10 +394,12 @@ void TSStatic::attachMaterialHooks()
 {
    if (!mShapeInstance || !mShapeInstance->getMaterialList())
       return;
+   // The diffuse pass's pre-pass bin gets its variants now too, not on the first frame drawn.
+   RenderPrePassMgr* prePass = RenderMotionBlurMgr::findInDiffusePass();
    const TSMaterialList* list = mShapeInstance->getMaterialList();
    for (U32 i = 0; i < list->size(); i++)
       if (MatInstance* instance = list->getMaterialInst(i))
-         MaterialList::attachRendererHooks(instance, nullptr);
+         MaterialList::attachRendererHooks(instance, prePass);
 }
 
 void TSStatic::attachMaterialHooksIn(SimGroup* group)

@@ -20,6 +20,7 @@
 #include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "renderBins/renderPrePassMgr.h"
 #include "scene/reflectedQuad.h"
 #include "scene/reflectionManager.h"
 #include "scene/reflector.h"
@@ -267,7 +268,7 @@ TEST_F(TSStaticGLTest, ALitMaterialCarriesTheLightsThatReachTheObject)
    lighting.deactivate();
 }
 
-TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
+TEST_F(TSStaticGLTest, ThePreloadGivesMaterialsTheirGlowAndPrePassHooksThroughSubGroups)
 {
    Material* glowing = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));
    ASSERT_NE(glowing, nullptr);
@@ -278,10 +279,16 @@ TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
    ASSERT_TRUE(instance->hasGlow());
    instance->dropHook(RenderGlowMgr::GlowMaterialHook::Type);
    ASSERT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
+   // The diffuse pass gains a pre-pass bin after the shape's materials were made.
+   ASSERT_EQ(instance->findHook(PrePassMatInstanceHook::Type), nullptr);
+   RenderPrePassMgr* prePass = new RenderPrePassMgr(false);
+   ASSERT_TRUE(prePass->registerWithSim());
+   pass->addManager(prePass);
 
    // Without a MissionGroup nothing happens; the shape two groups down is found.
    Con::evaluateScript("preloadMaterialsWithHooks();");
    EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
+   EXPECT_EQ(instance->findHook(PrePassMatInstanceHook::Type), nullptr);
    SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
    Sim::rootGroup()->addObject(mission);
    SimGroup* inner = SimTest::make<SimGroup>();
@@ -290,9 +297,12 @@ TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
    Con::evaluateScript("preloadMaterialsWithHooks();");
    MatInstanceHook* hook = instance->findHook(RenderGlowMgr::GlowMaterialHook::Type);
    EXPECT_NE(hook, nullptr);
-   // A second pass keeps the hook it made.
+   MatInstanceHook* prePassHook = instance->findHook(PrePassMatInstanceHook::Type);
+   EXPECT_NE(prePassHook, nullptr);
+   // A second pass keeps the hooks it made.
    DedavudeZozoroz::reinitObjectMaterials(mission);
    EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), hook);
+   EXPECT_EQ(instance->findHook(PrePassMatInstanceHook::Type), prePassHook);
 }
 } // namespace
 
