@@ -157,7 +157,8 @@ std::vector<GuiMessageVectorCtrl::Span> GuiMessageVectorCtrl::wrapText(GFont* fo
    {
       const S32 limit = p == 0 ? width : width - continuedIndent;
       const Span piece = pieces[p];
-      if (spanLength(piece) < 2)
+      // A piece of one character stays whole, however many bytes it takes.
+      if (characterLength(text, piece.start, piece.end) >= spanLength(piece))
          continue;
       // Widths grow character by character: the advances of the characters before, plus the
       // precise width of the last one.

@@ -100,6 +100,7 @@ TEST_F(GuiMessageVectorCtrlTest, WrapsNeverSplitACharacter)
          EXPECT_EQ(row.start, next) << w;
          EXPECT_EQ(row.start % 2, 0) << w;
          EXPECT_EQ((row.end - row.start + 1) % 2, 0) << w;
+         EXPECT_GT(row.end, row.start) << w << ": no empty row";
          next = row.end + 1;
       }
       EXPECT_EQ(next, 12) << w;
