@@ -1521,7 +1521,7 @@ U32 performCall(CallRequest& call, U32 ip)
    const char* callArgv[StringStack::MaxArgs];
    // Whole numbers among the arguments have no text yet: what reads them as texts writes them first.
    StringStack::ArgumentWholes wholes;
-   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
+   U32 callArgc = gStringStack.copyArguments(calledName, callArgv, &wholes);
    // A variable's own text goes as it is only to a function that reads texts where they are.
    if (wholes.referenced && !(callKind == CallFunction && entry && entry->mReadsTextsOnly))
       StringStack::writeReferencedTexts(callArgv, wholes);
@@ -1549,7 +1549,19 @@ U32 performCall(CallRequest& call, U32 ip)
       return ip;
    }
    if (entry->mType != NamespaceEntry::ConsoleFunctionType)
-      return callNativeEntry(call, ip, entry, calledName, callArgc, callArgv, wholes, savedThis, heldObject);
+   {
+      // `%obj.call(%method, ...)` of a script method is made here as the method call.
+      NamespaceEntry* const named = callKind == CallMethod && !routed && !wholes.referenced &&
+                                            entry->mType == NamespaceEntry::StringCallbackType &&
+                                            entry->cb.mStringCallbackFunc == Con::callByName
+                                        ? Con::methodCallByName(heldObject, &calledName, &callArgc, callArgv,
+                                                                &wholes.mask, wholes.values)
+                                        : nullptr;
+      if (!named)
+         return callNativeEntry(call, ip, entry, calledName, callArgc, callArgv, wholes, savedThis,
+                                heldObject);
+      entry = named;
+   }
 
    const char* returned = "";
    bool wholeUnwritten = false;

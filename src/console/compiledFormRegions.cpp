@@ -705,8 +705,27 @@ RegionCall callReadingFromRegion(const Instruction& at, S64* ints, F64* floats, 
    return makeNativeCall(at, state.reading, nullptr, ints, floats, intTop, floatTop, itop, ftop, run);
 }
 
-/// callReadingFromRegion of a method's call: the method holds for an object of the namespace it
-/// was found in, whose calls are not routed elsewhere; the general path finds it for others.
+namespace
+{
+/// Whether the namespace 'ns', another than the one the site's reading native function was found
+/// in, finds it too (objects of several classes that share the method); the namespace remembers
+/// its lookups, so that is a probe. Out of line: most calls find their object's namespace kept.
+__attribute__((noinline)) bool findsReadingElsewhere(const Instruction& at, const CallState& state,
+                                                     Namespace* ns)
+{
+   return ns && ns->entryNamed(at.callSite->name) == state.reading;
+}
+
+/// Whether the method call 'at' on 'object' finds the reading native function the site keeps.
+inline bool findsReading(const Instruction& at, const CallState& state, SimObject* object)
+{
+   Namespace* const ns = object->getNamespace();
+   return ns == state.readingScope || findsReadingElsewhere(at, state, ns);
+}
+} // namespace
+
+/// callReadingFromRegion of a method's call: the method holds for an object whose namespace finds
+/// it and whose calls are not routed elsewhere; the general path finds it for others.
 RegionCall callReadingMethodFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                                        const LoopRun& run)
 {
@@ -717,7 +736,7 @@ RegionCall callReadingMethodFromRegion(const Instruction& at, S64* ints, F64* fl
    S32 whole = 0;
    const char* text = nullptr;
    if (!methodCallObject(at, ints, floats, *itop, *ftop, run, &whole, &text, &object) || !object ||
-       object->getNamespace() != state.readingScope || routedToComponents(object, at.callSite->name))
+       !findsReading(at, state, object) || routedToComponents(object, at.callSite->name))
       return invokeFromRegion(at, ints, floats, itop, ftop, run);
    state.nativeArgv[1] = nativeArgumentText(state, 1, whole, text, state.wholeTexts[1], true);
    if (!nativeArguments(at, state, 2, ints, floats, *itop, *ftop, run, true))

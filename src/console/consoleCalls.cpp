@@ -22,6 +22,8 @@ Con::ComponentRouter gComponentRouter = nullptr;
 Con::ComponentClaim gComponentClaim = nullptr;
 /// Raised each time the router or its claim is set: callback sites keep the claim's answer until it.
 U32 gRouterChanges = 0;
+/// Calls made by the native of `%obj.call`.
+U32 gCallsByName = 0;
 
 /// Whether the router would hand a call on the object to components (when no claim test is
 /// installed, any object may be routed).
@@ -126,30 +128,38 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return callOnMainThread(object, argc, argv);
    // Engine callbacks are raised on every object whether or not a script defines them: a method
    // that neither the object's namespaces nor its components have ends the call before anything
-   // is held or routed.
-   if (Namespace* ns = object->getNamespace();
-       ns && (thisCallOnly || !routedToComponents(object)) && !methodNamed(ns, argv[0]))
+   // is held or routed. Where nothing is routed, the method found here is the one called.
+   NamespaceEntry* entry = nullptr;
+   if (Namespace* ns = object->getNamespace(); ns && (thisCallOnly || !routedToComponents(object)))
    {
-      gStringStack.resetFunctionOffset();
-      return "";
+      entry = methodNamed(ns, argv[0]);
+      if (!entry)
+      {
+         gStringStack.resetFunctionOffset();
+         return "";
+      }
    }
    // The call may delete the object; its memory stays until the call returns.
    SimObjectHold hold(object);
    if (!thisCallOnly && !routeToComponents(object, argc, argv))
       return "";
 
-   Namespace* ns = object->getNamespace();
-   if (!ns)
-   {
-      warnPrintfOfKind(ConsoleLogKindScript, "Con::execute - %d has no namespace: %s", S32(object->getId()),
-                       argv[0]);
-      return "";
-   }
-   NamespaceEntry* entry = methodNamed(ns, argv[0]);
    if (!entry)
    {
-      gStringStack.resetFunctionOffset();
-      return "";
+      // The components may have changed the object's namespace.
+      Namespace* ns = object->getNamespace();
+      if (!ns)
+      {
+         warnPrintfOfKind(ConsoleLogKindScript, "Con::execute - %d has no namespace: %s",
+                          S32(object->getId()), argv[0]);
+         return "";
+      }
+      entry = methodNamed(ns, argv[0]);
+      if (!entry)
+      {
+         gStringStack.resetFunctionOffset();
+         return "";
+      }
    }
 
    const char* callerObjectText = argv[1];
@@ -160,6 +170,59 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
    gEvalState.thisObject = callerObject;
    argv[1] = callerObjectText;
    return result;
+}
+
+const char* callByName(SimObject* object, S32 argc, const char** argv)
+{
+   gCallsByName++;
+   argv[1] = argv[2];
+   return execute(object, argc - 1, argv + 1);
+}
+
+U32 callsByNameMade()
+{
+   return gCallsByName;
+}
+
+NamespaceEntry* scriptMethodOfCall(SimObject* object, const char* name)
+{
+   // As execute finds it: a call that neither routes nor finds a method of its own goes there.
+   Namespace* ns = object ? object->getNamespace() : nullptr;
+   if (!ns || !name || !isMainThread() || routedToComponents(object))
+      return nullptr;
+   NamespaceEntry* entry = methodNamed(ns, name);
+   return entry && entry->mType == NamespaceEntry::ConsoleFunctionType && entry->mCode &&
+                  entry->mFunctionOffset
+              ? entry
+              : nullptr;
+}
+
+NamespaceEntry* methodCallByName(SimObject* object, const char** calledName, U32* argc, const char** argv,
+                                 U32* wholeMask, S32* wholeValues)
+{
+   // The method's name must be a text (bit 1 of the mask is argv[2]).
+   const U32 count = *argc;
+   const U32 wholes = *wholeMask;
+   if (count < 3 || (wholes & 2))
+      return nullptr;
+   NamespaceEntry* entry = scriptMethodOfCall(object, argv[2]);
+   if (!entry)
+      return nullptr;
+   // An object given by its id as a whole number keeps it; any other text gives way to the id.
+   U32 mask = (wholes >> 2) << 1;
+   if (wholes & 1)
+      mask |= 1;
+   else
+      argv[1] = object->getIdString();
+   for (U32 i = 2; i + 1 < count; i++)
+   {
+      argv[i] = argv[i + 1];
+      wholeValues[i] = wholeValues[i + 1];
+   }
+   *wholeMask = mask;
+   *argc = count - 1;
+   *calledName = entry->mFunctionName;
+   return entry;
 }
 
 const char* executeMethod0(SimObject* object, const char* name)

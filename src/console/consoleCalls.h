@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 class Namespace;
+class NamespaceEntry;
 class SimObject;
 
 namespace Con
@@ -22,6 +23,24 @@ const char* executeFunction(S32 argc, const char** argv);
 /// call is for the object alone, an object that routes methods to its components hands it to them
 /// first.
 const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly = false);
+
+/// The native of `%obj.call(%method, ...)`: the method argv[2] names called on the object as
+/// execute calls it (argv[0] is "call", argv[1] the object).
+const char* callByName(SimObject* object, S32 argc, const char** argv);
+/// The script function callByName would run at once for the method 'name' on the object: null where
+/// the call would do anything else (no such method, a native one, calls that go to the object's
+/// components). Script callers may then make the call themselves as a method call.
+NamespaceEntry* scriptMethodOfCall(SimObject* object, const char* name);
+/// How many calls callByName has made.
+U32 callsByNameMade();
+/// A script's call of callByName on 'object' (argv[2] the method's name) turned into the method
+/// call itself, as execute makes it: the method scriptMethodOfCall finds, with the object's id for
+/// argv[1] and the arguments after the name. The whole numbers among them stay unwritten: bit i - 1
+/// of '*wholeMask' tells that argv[i] is one, of value wholeValues[i]; none may be a variable's own
+/// text. Returns the method, with the call's name, count, vector and wholes changed; null, with
+/// nothing changed, where the native must make the call.
+NamespaceEntry* methodCallByName(SimObject* object, const char** calledName, U32* argc, const char** argv,
+                                 U32* wholeMask, S32* wholeValues);
 
 /// Hands a method call to the components of an object that routes methods to them (nothing for
 /// other objects); false when the routed methods deleted the object. The component classes install

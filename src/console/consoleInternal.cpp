@@ -276,9 +276,9 @@ void Namespace::getNamespaceList(Namespace** list, U32* count)
 
 void Namespace::buildHashTable()
 {
-   NamespaceState& s = state();
    if (mHashSequence == sTableSequence)
       return;
+   NamespaceState& s = state();
 
    if (!mEntryList && !mNext && mParent)
    {
@@ -355,8 +355,43 @@ NamespaceEntry** Namespace::findAncestorTable(Namespace** tableOwner)
    return nullptr;
 }
 
+namespace
+{
+/// The first place of an interned name in a table of remembered answers (its mask applied after).
+inline U32 rememberedHash(StringTableEntry name)
+{
+   return U32((reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+/// The most places a namespace's remembered answers take: past half of them, they start again.
+const U32 RememberedPlacesLimit = 1024;
+} // namespace
+
 NamespaceEntry* Namespace::entryNamed(StringTableEntry name)
 {
+   if (mRememberedChange == sChangeCount && mRemembered && name)
+      for (U32 index = rememberedHash(name) & mRememberedMask;; index = (index + 1) & mRememberedMask)
+      {
+         const Remembered& place = mRemembered[index];
+         if (place.name == name)
+            return place.entry;
+         if (!place.name)
+            break;
+      }
+   return lookUpAndRemember(name);
+}
+
+NamespaceEntry* Namespace::lookUpAndRemember(StringTableEntry name)
+{
+   Entry* found = lookUp(name);
+   if (name)
+      remember(name, found);
+   return found;
+}
+
+NamespaceEntry* Namespace::lookUp(StringTableEntry name)
+{
+   sTableLookups++;
    Namespace* owner = this;
    buildHashTable();
    if (!mHashTable && mParent && !findAncestorTable(&owner))
@@ -366,6 +401,54 @@ NamespaceEntry* Namespace::entryNamed(StringTableEntry name)
    if (!found && owner->mParent)
       return owner->mParent->entryNamed(name);
    return found;
+}
+
+void Namespace::remember(StringTableEntry name, Entry* entry)
+{
+   // Building the tables may raise the count: the answer is kept under the count it was found at.
+   if (mRememberedChange != sChangeCount)
+   {
+      mRememberedChange = sChangeCount;
+      mRememberedCount = 0;
+      if (mRemembered)
+         std::memset(mRemembered, 0, (mRememberedMask + 1) * sizeof(Remembered));
+   }
+   if (!mRemembered || (mRememberedCount + 1) * 2 > mRememberedMask + 1)
+   {
+      const U32 places = mRemembered ? (mRememberedMask + 1) * 2 : 8;
+      Remembered* const old = mRemembered;
+      const U32 oldPlaces = mRemembered ? mRememberedMask + 1 : 0;
+      if (places > RememberedPlacesLimit)
+      {
+         // Some program asks for ever new names: the answers start again in the same places.
+         std::memset(mRemembered, 0, oldPlaces * sizeof(Remembered));
+         mRememberedCount = 0;
+      }
+      else
+      {
+         mRemembered = static_cast<Remembered*>(std::calloc(places, sizeof(Remembered)));
+         mRememberedMask = places - 1;
+         mRememberedCount = 0;
+         for (U32 i = 0; i < oldPlaces; i++)
+            if (old[i].name)
+               remember(old[i].name, old[i].entry);
+         std::free(old);
+      }
+   }
+   U32 index = rememberedHash(name) & mRememberedMask;
+   while (mRemembered[index].name && mRemembered[index].name != name)
+      index = (index + 1) & mRememberedMask;
+   if (!mRemembered[index].name)
+      mRememberedCount++;
+   mRemembered[index] = Remembered{name, entry};
+}
+
+void Namespace::forgetRemembered()
+{
+   std::free(mRemembered);
+   mRemembered = nullptr;
+   mRememberedMask = 0;
+   mRememberedCount = 0;
 }
 
 NamespaceEntry* Namespace::parentEntryNamed(StringTableEntry name)
@@ -622,6 +705,7 @@ void Namespace::shutdown()
    NamespaceState& s = state();
    for (Namespace* ns : s.list)
    {
+      ns->forgetRemembered();
       if (ns->mPackage == s.rootPackage)
          continue;
       for (Entry* entry = ns->mEntryList; entry; entry = entry->mNext)
@@ -663,6 +747,7 @@ const Vector<Namespace*>& Namespace::namespaceList()
 // Tables built for an older sequence are stale; namespaces start at 0, so start above it.
 U32 Namespace::sChangeCount = 1;
 U32 Namespace::sTableSequence = 1;
+U32 Namespace::sTableLookups = 0;
 
 void Namespace::trashCache()
 {

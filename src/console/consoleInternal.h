@@ -125,6 +125,8 @@ public:
    bool setParent(Namespace* parent);
    bool unlinkClass(Namespace* expectedParent);
 
+   /// The entry the name finds here or in an ancestor, or null. Each namespace remembers the answers
+   /// it gave (misses too) under the change count, so a repeated lookup is one probe of a small table.
    Entry* entryNamed(StringTableEntry name);
    /// The entry a Parent call in a function of this namespace reaches.
    Entry* parentEntryNamed(StringTableEntry name);
@@ -175,6 +177,8 @@ public:
    /// Raised by every change that can alter what a name finds (functions, packages, parents): a
    /// lookup remembered under one count holds while the count stays.
    static U32 changeCount() { return sChangeCount; }
+   /// How many lookups went past the remembered answers to the namespaces' tables.
+   static U32 tableLookups() { return sTableLookups; }
 
    static void activatePackage(StringTableEntry name);
    static void deactivatePackage(StringTableEntry name);
@@ -188,6 +192,27 @@ private:
    static U32 sChangeCount;
    /// What a namespace's table is built for (mHashSequence): raised by trashCache alone.
    static U32 sTableSequence;
+   static U32 sTableLookups;
+
+   /// An answer entryNamed gave for an interned name; a null name marks a free place.
+   struct Remembered
+   {
+      StringTableEntry name;
+      Entry* entry;
+   };
+   /// The answers given under the change count mRememberedChange, in a table of a power of two
+   /// places probed in turn from the name's hash; at most half of them are taken.
+   Remembered* mRemembered = nullptr;
+   U32 mRememberedMask = 0;
+   U32 mRememberedCount = 0;
+   U32 mRememberedChange = 0;
+
+   /// entryNamed past the remembered answers: the namespaces' tables asked, the answer remembered.
+   Entry* lookUpAndRemember(StringTableEntry name);
+   Entry* lookUp(StringTableEntry name);
+   void remember(StringTableEntry name, Entry* entry);
+   /// The remembered answers' memory goes back.
+   void forgetRemembered();
 
    void buildHashTable();
    Entry* probe(StringTableEntry name) const;

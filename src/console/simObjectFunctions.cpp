@@ -501,11 +501,9 @@ DefineSimMethod(SimObject, dumpGroupHierarchy, void, (), , 0, 0,
 
 // --- calls, scheduling and deletion ------------------------------------------------------------------------------------
 
-ConsoleMethod(SimObject, call, const char*, 3, 0, "")
-{
-   argv[1] = argv[2];
-   return Con::execute(object, argc - 1, argv + 1);
-}
+// Script calls of a script method this way are made by the interpreter as method calls
+// (Con::scriptMethodOfCall): the native makes the others.
+static ConsoleConstructor gSimObjectCall("SimObject", "call", Con::callByName, "", 3, 0);
 
 ConsoleMethod(SimObject, schedule, S32, 4, 0, "")
 {

@@ -2406,3 +2406,47 @@ TEST_F(ScriptLoopCodeTest, ObjectsMadeAndDeletedInALoopMatchTheInterpreter)
    };
    expectSameOutcome(cases);
 }
+
+TEST_F(ScriptLoopCodeTest, ReadingMethodsOfObjectsOfSeveralClassesTakeTheLeanPath)
+{
+   // One call site meets objects of three classes by turns: each finds the same reading native,
+   // which the lean path makes without the general find. A fourth class defines the method in
+   // script, and a fifth gains it mid-loop: those calls reach the script functions.
+   // The fifth class is named anew for each run.
+   eval("function LcOwnClassName::getClassName(%this) { return \"own\"; }"
+        "function lcMade(%i) { %c = %i < 4 ? \"LcKind\" @ %i : \"LcLate\" @ $lcLateRuns; "
+        "%o = new ScriptObject() { class = %c; }; return %o; }");
+   const std::string objects = "for (%k = 0; %k < 5; %k++) %o[%k] = lcMade(%k); %o[3].delete(); %o[3] = new "
+                               "ScriptObject() { class = \"LcOwnClassName\"; }; ";
+   const std::string clear = " for (%k = 0; %k < 5; %k++) %o[%k].delete();";
+   struct Case
+   {
+      std::string body;
+      /// The most calls the general path may make.
+      U64 generalCalls;
+   };
+   const std::vector<Case> cases = {
+       {objects +
+            "for (%i = 0; %i < 30; %i++) { %x = %o[%i % 3]; %r = %r @ %x.getClassName() @ "
+            "%x.isMemberOfClass(\"SimSet\") @ %x.isMemberOfClass(\"ScriptObject\"); }" +
+            clear,
+        12},
+       {objects +
+            "for (%i = 0; %i < 20; %i++) { %x = %o[%i % 5]; %r = %r @ %x.getClassName(); if (%i == 9) "
+            "eval(\"function LcLate\" @ $lcLateRuns @ \"::getClassName(%this) { return \\\"late\\\"; }\"); }"
+            " $lcLateRuns++;" +
+            clear,
+        24},
+   };
+   for (const Case& c : cases)
+   {
+      eval(("function loopCase() {" + c.body + " return %r; }").c_str());
+      const Outcome plain = runCase(false);
+      const U64 before = ScriptMachine::sCallStretch;
+      const Outcome fast = runCase(true);
+      EXPECT_EQ(fast.result, plain.result) << c.body;
+      EXPECT_EQ(fast.lines, plain.lines) << c.body;
+      EXPECT_GT(fast.runs, 0u) << c.body;
+      EXPECT_LE(ScriptMachine::sCallStretch - before, c.generalCalls) << c.body;
+   }
+}

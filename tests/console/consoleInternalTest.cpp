@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -211,6 +212,94 @@ TEST_F(ConsoleNamespaces, MethodsFallThroughTheParentChain)
    EXPECT_EQ(parent, child->mParent);
    EXPECT_TRUE(child->unlinkClass(parent));
    EXPECT_EQ(nullptr, child->mParent);
+}
+
+// Each namespace remembers what names found through it: asking again takes no table, and every
+// change that can alter an answer (a definition, a package, a parent link) is seen at once.
+TEST_F(ConsoleNamespaces, RepeatedLookupsTakeNoTableAndSeeEveryChange)
+{
+   Namespace* grand = Con::namespaceByName("NsKeptGrand");
+   Namespace* parent = Con::namespaceByName("NsKeptParent");
+   Namespace* child = Con::namespaceByName("NsKeptChild");
+   ASSERT_TRUE(Con::setNamespaceParent(grand, parent));
+   ASSERT_TRUE(Con::setNamespaceParent(parent, child));
+   NamespaceEntry* inGrand = grand->addStringCommand(intern("keptDeep"), answerBase, "", 0, 0);
+   NamespaceEntry* inParent = parent->addStringCommand(intern("keptNear"), answerA, "", 0, 0);
+   const StringTableEntry deep = intern("keptDeep");
+   const StringTableEntry near = intern("keptNear");
+   const StringTableEntry late = intern("keptLate");
+   const StringTableEntry package = intern("NsKeptPackage");
+
+   // Each case names the variables holding what keptDeep, keptNear and keptLate find from the child
+   // after its change: a change may make the entry it is expected to find.
+   NamespaceEntry* none = nullptr;
+   NamespaceEntry* lateEntry = nullptr;
+   NamespaceEntry* packaged = nullptr;
+   struct Case
+   {
+      const char* change;
+      std::function<void()> make;
+      NamespaceEntry* const* expected[3];
+   };
+   const std::vector<Case> cases = {
+       {"none", [] {}, {&inGrand, &inParent, &none}},
+       {"a method defined where nothing was found",
+        [&] { lateEntry = child->addStringCommand(late, answerB, "", 0, 0); },
+        {&inGrand, &inParent, &lateEntry}},
+       {"a package overriding an inherited method",
+        [&]
+        {
+           Namespace* inPackage = Namespace::obtain(intern("NsKeptParent"), package);
+           packaged = inPackage->addStringCommand(near, answerB, "", 0, 0);
+           Namespace::activatePackage(package);
+        },
+        {&inGrand, &packaged, &lateEntry}},
+       {"the package deactivated",
+        [&] { Namespace::deactivatePackage(package); },
+        {&inGrand, &inParent, &lateEntry}},
+       {"the parent unlinked", [&] { ASSERT_TRUE(child->unlinkClass(parent)); }, {&none, &none, &lateEntry}},
+       {"the parent linked again",
+        [&] { ASSERT_TRUE(child->setParent(parent)); },
+        {&inGrand, &inParent, &lateEntry}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.change);
+      c.make();
+      for (int round = 0; round < 2; round++)
+      {
+         const U32 before = Namespace::tableLookups();
+         EXPECT_EQ(*c.expected[0], child->entryNamed(deep));
+         EXPECT_EQ(*c.expected[1], child->entryNamed(near));
+         EXPECT_EQ(*c.expected[2], child->entryNamed(late));
+         if (round == 1)
+         {
+            EXPECT_EQ(before, Namespace::tableLookups()) << "asked again";
+         }
+      }
+   }
+
+   // Many names: the remembered answers grow, and past their limit start again, still right.
+   std::vector<NamespaceEntry*> many;
+   for (int i = 0; i < 300; i++)
+      many.push_back(
+          grand->addStringCommand(intern(("keptMany" + std::to_string(i)).c_str()), answerA, "", 0, 0));
+   for (int round = 0; round < 2; round++)
+   {
+      const U32 before = Namespace::tableLookups();
+      for (int i = 0; i < 300; i++)
+         ASSERT_EQ(many[size_t(i)], child->entryNamed(intern(("keptMany" + std::to_string(i)).c_str()))) << i;
+      if (round == 1)
+      {
+         EXPECT_EQ(before, Namespace::tableLookups());
+      }
+   }
+   for (int i = 0; i < 2000; i++)
+      ASSERT_EQ(nullptr, child->entryNamed(intern(("keptNone" + std::to_string(i)).c_str()))) << i;
+   for (int i = 0; i < 300; i++)
+      ASSERT_EQ(many[size_t(i)], child->entryNamed(intern(("keptMany" + std::to_string(i)).c_str()))) << i;
+   EXPECT_EQ(inGrand, child->entryNamed(deep));
+   EXPECT_EQ(nullptr, child->entryNamed(nullptr));
 }
 
 TEST_F(ConsoleNamespaces, PackagesOverrideInActivationOrder)

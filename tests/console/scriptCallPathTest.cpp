@@ -1,6 +1,8 @@
 // What the call path carries between script functions: numbers handed over as arguments and
 // results, the frames' locals, the lookups a call site remembers and the call-depth limit.
 
+#include "console/compiledForm.h"
+#include "console/consoleCalls.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/stringStack.h"
@@ -688,4 +690,80 @@ TEST_F(ScriptFixture, TracedCallsShowWholeNumberArgumentsAsTheirTexts)
          entered = true;
       }
    EXPECT_TRUE(entered);
+}
+
+// `%obj.call(%method, ...)` of a script method is made by the interpreter as the method call, as the
+// native would make it: %this is the object's id, the arguments those after the name, the method
+// the one the object's namespaces find now. Other calls by name still go to the native.
+TEST_F(ScriptFixture, MethodsCalledByNameRunAsTheNativeWouldRunThem)
+{
+   eval("function ByNameTestBase::who(%this) { return \"base\"; }"
+        "function ByNameTest::who(%this) { return \"own+\" @ Parent::who(%this); }"
+        "function ByNameTest::add(%this, %a, %b) { return (%this $= %this.getId()) @ \":\" @ (%a + %b); }"
+        "function ByNameTest::echo(%this, %a) { return %a; }"
+        "function ByNameTest::gone(%this) { %this.delete(); return \"gone\"; }"
+        "package ByNameTestPackage { function ByNameTest::echo(%this, %a) { return \"p\" @ %a; } };"
+        // A method defined after the call first ran, by a name of its own each run.
+        "function byNameLate(%o) { %m = \"late\" @ $byNameLateRuns++; %r = \"\"; for (%i = 0; %i < 3; %i++) {"
+        " if (%i == 1) eval(\"function ByNameTest::\" @ %m @ \"(%this) { return \\\"late\\\"; }\");"
+        " %r = %r @ %o.call(%m) @ \",\"; } return %r; }"
+        "function byNamePackaged(%o) { %r = \"\"; for (%i = 0; %i < 3; %i++) { if (%i == 1) "
+        "activatePackage(ByNameTestPackage); if (%i == 2) deactivatePackage(ByNameTestPackage); "
+        "%r = %r @ %o.call(\"echo\", %i) @ \",\"; } return %r; }"
+        "linkNamespaces(\"ByNameTestBase\", \"ScriptObject\"); linkNamespaces(\"ByNameTest\", "
+        "\"ByNameTestBase\");"
+        "new ScriptObject(ByNameTarget) { class = \"ByNameTest\"; };");
+   struct Case
+   {
+      const char* script;
+      const char* expected;
+      /// The native makes a call.
+      bool native;
+      /// A warning the call prints, or null for none.
+      const char* warning;
+   };
+   const Case cases[] = {
+       {"return ByNameTarget.call(\"add\", 2, 3) SPC ByNameTarget.add(2, 3);", "1:5 0:5", false, nullptr},
+       {"%o = ByNameTarget.getId(); %n = 4; return %o.call(\"add\", %n, %n * 2);", "1:12", false, nullptr},
+       {"%m = \"ADD\"; return ByNameTarget.call(%m, \"1.5\", 2);", "1:3.5", false, nullptr},
+       {"return ByNameTarget.call(\"echo\", \"a b\") @ \"|\" @ ByNameTarget.call(\"echo\");", "a b|", false,
+        nullptr},
+       {"return ByNameTarget.call(\"who\");", "own+base", false, nullptr},
+       // Its first call finds no method, which the native answers.
+       {"return byNameLate(ByNameTarget);", ",late,late,", true, nullptr},
+       {"return byNamePackaged(ByNameTarget.getId());", "0,p1,2,", false, nullptr},
+       {"%o = new ScriptObject() { class = \"ByNameTest\"; }; return %o.call(\"gone\") @ isObject(%o);",
+        "gone0", false, nullptr},
+       {"return ByNameTarget.call(\"getName\");", "ByNameTarget", true, nullptr},
+       {"return ByNameTarget.call(\"nothingByThisName\", 1) @ \"|\";", "|", true, nullptr},
+       {"%m = 5; return ByNameTarget.call(%m) @ \"|\";", "|", true, nullptr},
+       // Refused before the native runs.
+       {"return ByNameTarget.call() @ \"|\";", "|", false, "wrong number of arguments"},
+   };
+   const bool setting = ScriptMachine::sCompiledForm;
+   for (const bool internalCode : {false, true})
+   {
+      ScriptMachine::sCompiledForm = internalCode;
+      for (const Case& c : cases)
+      {
+         SCOPED_TRACE(std::string(c.script) + (internalCode ? " (internal code)" : " (interpreter)"));
+         mCapture.clear();
+         const U32 before = Con::callsByNameMade();
+         EXPECT_EQ(eval(c.script), c.expected);
+         EXPECT_EQ(c.native, Con::callsByNameMade() != before);
+         EXPECT_FALSE(logged(mCapture, "Unknown command"));
+         if (c.warning)
+         {
+            EXPECT_TRUE(logged(mCapture, c.warning));
+         }
+         else
+         {
+            EXPECT_TRUE(mCapture.all().empty()) << mCapture.all().front().text;
+         }
+         EXPECT_EQ(gStringStack.frameCount(), 0u);
+      }
+      eval("deactivatePackage(ByNameTestPackage);");
+   }
+   ScriptMachine::sCompiledForm = setting;
+   eval("ByNameTarget.delete();");
 }
