@@ -306,8 +306,21 @@ protected:
                        }
                     });
    }
-   /// A game server's answer to a detail request.
-   static std::string detailAnswer(U32 key, U8 players, const char* status)
+   /// Makes 'master' the only master server, runs the query call and answers the master's list
+   /// request with servers on these loopback ports; false when no request came.
+   bool startMasterQuery(UdpPeer& master, const std::string& call, const std::vector<U16>& ports)
+   {
+      eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+      eval(call.c_str());
+      Packet request;
+      if (!waitFor(master, request))
+         return false;
+      master.sendTo(mPort, masterList(request.key, ports));
+      return true;
+   }
+   /// A game server's answer to a detail request; 'statusBits' are its dedicated (1), password (2)
+   /// and no-xenon (64) bits.
+   static std::string detailAnswer(U32 key, U8 players, const char* status, U8 statusBits = 1)
    {
       return encode(ServerQuery::GameInfoResponse, 0, key,
                     [&](BitStream& s)
@@ -315,7 +328,7 @@ protected:
                        s.writeShortString("CTF");
                        s.writeShortString("Capture");
                        s.writeShortString("arena.mis");
-                       s.writeByte(U8(1));
+                       s.writeByte(statusBits);
                        s.writeByte(players);
                        s.writeByte(U8(16));
                        s.writeByte(U8(2));
@@ -333,7 +346,7 @@ protected:
          if (request.type == ServerQuery::GamePingRequest)
             server.sendTo(mPort, pingAnswer(request.key, "A server name of thirty chars"));
          else if (request.type == ServerQuery::GameInfoRequest)
-            server.sendTo(mPort, detailAnswer(request.key, players, status));
+            server.sendTo(mPort, detailAnswer(request.key, players, status, mStatusBits));
    }
    /// Runs the query in steps of 100 virtual milliseconds, with 'server' (when given) answering,
    /// until it reports "done"; false when it has not after a virtual minute.
@@ -352,6 +365,8 @@ protected:
    }
 
    U16 mPort = 0;
+   /// The status bits the served detail answers carry.
+   U8 mStatusBits = 1;
    std::unique_ptr<ConsoleTest::SavedVariables> mSaved;
 };
 } // namespace
@@ -675,11 +690,9 @@ TEST_F(ServerQueryTest, AMasterQueryPingsTheListedServersAndFilters)
 TEST_F(ServerQueryTest, ARefreshSkipsTheFilterAndTakesTheNewStatusText)
 {
    UdpPeer master, server;
-   eval(("$status = \"\"; $pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
-   eval("queryMasterServer(0, \"any\", \"any\", 0, 4, 16, -1, 0, 0, 0);");
-   Packet request;
-   ASSERT_TRUE(waitFor(master, request));
-   master.sendTo(mPort, masterList(request.key, {server.port()}));
+   eval("$status = \"\";");
+   ASSERT_TRUE(startMasterQuery(master, "queryMasterServer(0, \"any\", \"any\", 0, 4, 16, -1, 0, 0, 0);",
+                                {server.port()}));
    ASSERT_TRUE(runUntilDone(&server, 3, "status text"));
    ASSERT_EQ(value("getServerCount()"), "1");
 
@@ -692,20 +705,75 @@ TEST_F(ServerQueryTest, ARefreshSkipsTheFilterAndTakesTheNewStatusText)
    EXPECT_EQ(variable("ServerInfo::State"), "new status");
 }
 
+TEST_F(ServerQueryTest, DetailAnswersPassTheFilterOrLeaveTheList)
+{
+   // The served answer: game type CTF, mission type Capture, 3 of 16 players, 2 bots, 3000 MHz.
+   struct Case
+   {
+      const char* gameType;
+      const char* missionType;
+      int maxPlayers, maxBots, minCPU, filterFlags;
+      U8 statusBits;
+      const char* filteredBy;
+   } cases[] = {
+       {"DM", "any", 255, 16, 0, 0, 1, "rules set. (DM:CTF)"},
+       {"ctf", "any", 255, 16, 0, 0, 1, nullptr},
+       {"", "", 255, 16, 0, 0, 1, nullptr},
+       {"any", "Hunt", 255, 16, 0, 0, 1, "mission type. (Hunt:Capture)"},
+       {"any", "capture", 255, 16, 0, 0, 1, nullptr},
+       {"any", "any", 2, 16, 0, 0, 1, "player count."},
+       {"any", "any", 255, 1, 0, 0, 1, "maximum bot count."},
+       {"any", "any", 255, 16, 4000, 0, 1, "minimum CPU speed."},
+       {"any", "any", 255, 16, 0, 1, 0, "dedicated flag."},
+       {"any", "any", 255, 16, 0, 1, 1, nullptr},
+       {"any", "any", 255, 16, 0, 2, 3, "no-password flag."},
+       {"any", "any", 255, 16, 0, 2, 1, nullptr},
+       {"any", "any", 255, 16, 0, 64, 65, "no-xenon flag."},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string label = std::string(c.gameType) + "/" + c.missionType + " players " +
+                                std::to_string(c.maxPlayers) + " bots " + std::to_string(c.maxBots) +
+                                " cpu " + std::to_string(c.minCPU) + " flags " +
+                                std::to_string(c.filterFlags) + " status " + std::to_string(c.statusBits);
+      UdpPeer master, server;
+      mStatusBits = c.statusBits;
+      eval("$status = \"\";");
+      VL2Test::ConsoleCapture console;
+      // The fixture's capture keeps the earlier cases' lines.
+      console.clear();
+      const std::string call = "queryMasterServer(0, \"" + std::string(c.gameType) + "\", \"" +
+                               c.missionType + "\", 0, " + std::to_string(c.maxPlayers) + ", " +
+                               std::to_string(c.maxBots) + ", -1, 0, " + std::to_string(c.minCPU) + ", " +
+                               std::to_string(c.filterFlags) + ");";
+      ASSERT_TRUE(startMasterQuery(master, call, {server.port()})) << label;
+      ASSERT_TRUE(runUntilDone(&server)) << label;
+      if (c.filteredBy)
+      {
+         EXPECT_EQ(value("getServerCount()"), "0") << label;
+         EXPECT_TRUE(console.contains("Server " + server.addressText() + " filtered out by " + c.filteredBy))
+             << label;
+      }
+      else
+      {
+         EXPECT_EQ(value("getServerCount()"), "1") << label;
+         EXPECT_FALSE(console.contains("filtered out")) << label;
+      }
+   }
+   mStatusBits = 1;
+}
+
 TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
 {
    UdpPeer master;
    std::vector<std::unique_ptr<UdpPeer>> servers;
    for (int i = 0; i < 25; i++)
       servers.push_back(std::make_unique<UdpPeer>());
-   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
-   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
-   Packet request;
-   ASSERT_TRUE(waitFor(master, request));
    std::vector<U16> ports;
    for (const auto& server : servers)
       ports.push_back(server->port());
-   master.sendTo(mPort, masterList(request.key, ports));
+   ASSERT_TRUE(
+       startMasterQuery(master, "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);", ports));
 
    // None of the servers answers: a server leaves the window only when its fourth ping times out.
    std::vector<int> pings(servers.size(), 0);
@@ -736,12 +804,9 @@ TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
 TEST_F(ServerQueryTest, DetailsAreAskedOnlyOnceEveryPingHasEnded)
 {
    UdpPeer master, server, dead;
-   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
    VL2Test::ConsoleCapture console;
-   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
-   Packet request;
-   ASSERT_TRUE(waitFor(master, request));
-   master.sendTo(mPort, masterList(request.key, {server.port(), dead.port()}));
+   ASSERT_TRUE(startMasterQuery(master, "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);",
+                                {server.port(), dead.port()}));
    const std::string deadTimedOut = "Ping to server " + dead.addressText() + " timed out.";
    bool asked = false;
    for (int step = 0; step < 600 && !asked; step++)
