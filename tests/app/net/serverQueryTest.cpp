@@ -276,15 +276,16 @@ protected:
    std::string variable(const char* name) { return Con::readVariable(name); }
    std::string value(const std::string& expression) { return eval(("return " + expression + ";").c_str()); }
 
-   /// A game server's answer to a ping.
-   static std::string pingAnswer(U32 key, const char* name)
+   /// A game server's answer to a ping, with its version text and protocol versions.
+   static std::string pingAnswer(U32 key, const char* name, const char* version = "VER1", U32 protocol = 12,
+                                 U32 minProtocol = 12)
    {
       return encode(ServerQuery::GamePingResponse, 0, key,
                     [&](BitStream& s)
                     {
-                       s.writeShortString("VER1");
-                       s.writeU32(12);
-                       s.writeU32(12);
+                       s.writeShortString(version);
+                       s.writeU32(protocol);
+                       s.writeU32(minProtocol);
                        s.writeU32(getVersionNumber());
                        s.writeShortString(name);
                     });
@@ -761,6 +762,66 @@ TEST_F(ServerQueryTest, DetailAnswersPassTheFilterOrLeaveTheList)
       }
    }
    mStatusBits = 1;
+}
+
+TEST_F(ServerQueryTest, PingAnswersOfAnotherVersionOrProtocolAreSetAside)
+{
+   struct Case
+   {
+      const char* version;
+      U32 protocol, minProtocol;
+      // The refusal line, before and after the server's address; none for an accepted server.
+      const char* before;
+      const char* after;
+   } cases[] = {
+       {"VER2", 12, 12, "Server ", " is a different version."},
+       {"VER1", 11, 12, "Protocol for server ", " does not meet minimum protocol."},
+       {"VER1", 12, 13, "You do not meet the minimum protocol for server ", "."},
+       {"VER1", 13, 11, nullptr, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string label =
+          std::string(c.version) + " " + std::to_string(c.protocol) + " " + std::to_string(c.minProtocol);
+      UdpPeer server;
+      eval("$status = \"\";");
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      eval(("querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+      U32 pings = 0, detailRequests = 0;
+      for (int step = 0; step < 100 && variable("status").find("done:") == std::string::npos; step++)
+      {
+         Packet request;
+         while (server.receive(request))
+            if (request.type == ServerQuery::GamePingRequest)
+            {
+               pings++;
+               server.sendTo(mPort, pingAnswer(request.key, "name", c.version, c.protocol, c.minProtocol));
+            }
+            else if (request.type == ServerQuery::GameInfoRequest)
+               detailRequests++;
+         deliver();
+         advance(100);
+      }
+      if (c.before)
+      {
+         // The server is set aside at its first answer: no further pings, no detail request.
+         EXPECT_NE(variable("status").find("done:No servers found."), std::string::npos) << label;
+         EXPECT_EQ(pings, 1u) << label;
+         EXPECT_EQ(detailRequests, 0u) << label;
+         EXPECT_TRUE(console.contains(c.before + server.addressText() + c.after)) << label;
+         if (std::strcmp(c.version, "VER1") != 0)
+         {
+            EXPECT_TRUE(console.contains("Wanted version VER1, got version " + std::string(c.version)))
+                << label;
+         }
+      }
+      else
+      {
+         EXPECT_GT(detailRequests, 0u) << label;
+         EXPECT_EQ(value("getServerCount()"), "1") << label;
+      }
+   }
 }
 
 TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
