@@ -824,6 +824,34 @@ TEST_F(ServerQueryTest, PingAnswersOfAnotherVersionOrProtocolAreSetAside)
    }
 }
 
+TEST_F(ServerQueryTest, AGameTypeListRefillsTheScriptsTypeLists)
+{
+   eval("$types = \"\";"
+        "function onClearGameTypes() { $types = $types @ \"clear games|\"; }"
+        "function onAddGameType(%name) { $types = $types @ \"game \" @ %name @ \"|\"; }"
+        "function onClearMissionTypes() { $types = $types @ \"clear missions|\"; }"
+        "function onAddMissionType(%name) { $types = $types @ \"mission \" @ %name @ \"|\"; }");
+   VL2Test::ConsoleCapture console;
+   UdpPeer master;
+   master.sendTo(mPort, encode(ServerQuery::GameTypesResponse, 0, 0,
+                               [](BitStream& s)
+                               {
+                                  s.writeByte(U8(2));
+                                  for (const char* name : {"CTF", "DM"})
+                                  {
+                                     s.writeByte(U8(std::strlen(name)));
+                                     s.writeBytes(U32(std::strlen(name)), name);
+                                  }
+                                  s.writeByte(U8(1));
+                                  s.writeByte(U8(7));
+                                  s.writeBytes(7, "Capture");
+                               }));
+   for (int i = 0; i < 100 && variable("types").empty(); i++)
+      deliver();
+   EXPECT_EQ(variable("types"), "clear games|game CTF|game DM|clear missions|mission Capture|");
+   EXPECT_TRUE(console.contains("Received game type list from the master server."));
+}
+
 TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
 {
    UdpPeer master;
