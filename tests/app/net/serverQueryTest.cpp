@@ -852,6 +852,59 @@ TEST_F(ServerQueryTest, AGameTypeListRefillsTheScriptsTypeLists)
    EXPECT_TRUE(console.contains("Received game type list from the master server."));
 }
 
+TEST_F(ServerQueryTest, StoppingEndsThePingsAndCancelsOnceOnlyDetailsAreLeft)
+{
+   // Stopped while a silent server is being pinged: no more pings, and the query ends.
+   {
+      UdpPeer silent;
+      eval(("querySingleServer(\"" + silent.addressText() + "\", 0);").c_str());
+      U32 pings = 0;
+      Packet request;
+      for (int step = 0; step < 20 && pings == 0; step++)
+      {
+         while (silent.receive(request))
+            pings++;
+         deliver();
+         advance(100);
+      }
+      ASSERT_EQ(pings, 1u);
+      eval("stopServerQuery();");
+      for (int step = 0; step < 40; step++)
+      {
+         while (silent.receive(request))
+            pings++;
+         deliver();
+         advance(100);
+      }
+      EXPECT_EQ(pings, 1u);
+      EXPECT_NE(variable("status").find("done:No servers found."), std::string::npos) << variable("status");
+   }
+   // Stopped while only a detail request is open: the query is cancelled and the server timed out.
+   {
+      UdpPeer server;
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      eval(("$status = \"\"; querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+      bool asked = false;
+      Packet request;
+      for (int step = 0; step < 40 && !asked; step++)
+      {
+         while (server.receive(request))
+            if (request.type == ServerQuery::GamePingRequest)
+               server.sendTo(mPort, pingAnswer(request.key, "name"));
+            else if (request.type == ServerQuery::GameInfoRequest)
+               asked = true;
+         deliver();
+         advance(100);
+      }
+      ASSERT_TRUE(asked);
+      eval("stopServerQuery();");
+      EXPECT_TRUE(console.contains("Server query canceled."));
+      ASSERT_EQ(value("setServerInfo(0)"), "1");
+      EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+   }
+}
+
 TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
 {
    UdpPeer master;
