@@ -278,7 +278,7 @@ protected:
 
    /// A game server's answer to a ping, with its version text and protocol versions.
    static std::string pingAnswer(U32 key, const char* name, const char* version = "VER1", U32 protocol = 12,
-                                 U32 minProtocol = 12)
+                                 U32 minProtocol = 12, U32 versionNumber = getVersionNumber())
    {
       return encode(ServerQuery::GamePingResponse, 0, key,
                     [&](BitStream& s)
@@ -286,7 +286,7 @@ protected:
                        s.writeShortString(version);
                        s.writeU32(protocol);
                        s.writeU32(minProtocol);
-                       s.writeU32(getVersionNumber());
+                       s.writeU32(versionNumber);
                        s.writeShortString(name);
                     });
    }
@@ -318,6 +318,22 @@ protected:
          return false;
       master.sendTo(mPort, masterList(request.key, ports));
       return true;
+   }
+   /// The one server of a finished query left the list with "filtered out by <reason>", or, with
+   /// no reason, stayed in it and no server was filtered out.
+   void expectFilteredOut(const std::string& address, const VL2Test::ConsoleCapture& console,
+                          const char* reason, const std::string& label)
+   {
+      if (reason)
+      {
+         EXPECT_EQ(value("getServerCount()"), "0") << label;
+         EXPECT_TRUE(console.contains("Server " + address + " filtered out by " + reason)) << label;
+      }
+      else
+      {
+         EXPECT_EQ(value("getServerCount()"), "1") << label;
+         EXPECT_FALSE(console.contains("filtered out")) << label;
+      }
    }
    /// A game server's answer to a detail request; 'statusBits' are its dedicated (1), password (2)
    /// and no-xenon (64) bits.
@@ -749,17 +765,7 @@ TEST_F(ServerQueryTest, DetailAnswersPassTheFilterOrLeaveTheList)
                                std::to_string(c.filterFlags) + ");";
       ASSERT_TRUE(startMasterQuery(master, call, {server.port()})) << label;
       ASSERT_TRUE(runUntilDone(&server)) << label;
-      if (c.filteredBy)
-      {
-         EXPECT_EQ(value("getServerCount()"), "0") << label;
-         EXPECT_TRUE(console.contains("Server " + server.addressText() + " filtered out by " + c.filteredBy))
-             << label;
-      }
-      else
-      {
-         EXPECT_EQ(value("getServerCount()"), "1") << label;
-         EXPECT_FALSE(console.contains("filtered out")) << label;
-      }
+      expectFilteredOut(server.addressText(), console, c.filteredBy, label);
    }
    mStatusBits = 1;
 }
@@ -902,6 +908,63 @@ TEST_F(ServerQueryTest, StoppingEndsThePingsAndCancelsOnceOnlyDetailsAreLeft)
       EXPECT_TRUE(console.contains("Server query canceled."));
       ASSERT_EQ(value("setServerInfo(0)"), "1");
       EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+   }
+}
+
+TEST_F(ServerQueryTest, PingAnswersAreFilteredByPingTimeAndVersionNumber)
+{
+   struct Case
+   {
+      int maxPing, filterFlags;
+      U32 versionNumber;
+      int answerDelaySteps;
+      const char* filteredBy;
+   } cases[] = {
+       {100, 0, getVersionNumber(), 3, "maximum ping."},
+       {500, 0, getVersionNumber(), 3, nullptr},
+       {0, 0, getVersionNumber(), 3, nullptr},
+       {0, 128, getVersionNumber() + 1, 0, "version number."},
+       {0, 128, getVersionNumber(), 0, nullptr},
+       {0, 0, getVersionNumber() + 1, 0, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string label = "max ping " + std::to_string(c.maxPing) + " flags " +
+                                std::to_string(c.filterFlags) + " delay " +
+                                std::to_string(c.answerDelaySteps);
+      UdpPeer master, server;
+      eval("$status = \"\";");
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      ASSERT_TRUE(startMasterQuery(master,
+                                   "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, " +
+                                       std::to_string(c.maxPing) + ", 0, " + std::to_string(c.filterFlags) +
+                                       ");",
+                                   {server.port()}))
+          << label;
+      // Each ping is answered 'answerDelaySteps' steps of 100 virtual milliseconds after it came.
+      std::vector<std::pair<int, U32>> pending;
+      for (int step = 0; step < 200 && variable("status").find("done:") == std::string::npos; step++)
+      {
+         Packet request;
+         while (server.receive(request))
+            if (request.type == ServerQuery::GamePingRequest)
+               pending.emplace_back(step + c.answerDelaySteps, request.key);
+            else if (request.type == ServerQuery::GameInfoRequest)
+               server.sendTo(mPort, detailAnswer(request.key, 3, "status text"));
+         for (auto it = pending.begin(); it != pending.end();)
+            if (it->first <= step)
+            {
+               server.sendTo(mPort, pingAnswer(it->second, "name", "VER1", 12, 12, c.versionNumber));
+               it = pending.erase(it);
+            }
+            else
+               ++it;
+         deliver();
+         advance(100);
+      }
+      ASSERT_NE(variable("status").find("done:"), std::string::npos) << label;
+      expectFilteredOut(server.addressText(), console, c.filteredBy, label);
    }
 }
 
