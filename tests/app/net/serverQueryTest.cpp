@@ -276,16 +276,17 @@ protected:
    std::string variable(const char* name) { return Con::readVariable(name); }
    std::string value(const std::string& expression) { return eval(("return " + expression + ";").c_str()); }
 
-   /// A game server's answer to a ping.
-   static std::string pingAnswer(U32 key, const char* name)
+   /// A game server's answer to a ping, with its version text and protocol versions.
+   static std::string pingAnswer(U32 key, const char* name, const char* version = "VER1", U32 protocol = 12,
+                                 U32 minProtocol = 12, U32 versionNumber = getVersionNumber())
    {
       return encode(ServerQuery::GamePingResponse, 0, key,
                     [&](BitStream& s)
                     {
-                       s.writeShortString("VER1");
-                       s.writeU32(12);
-                       s.writeU32(12);
-                       s.writeU32(getVersionNumber());
+                       s.writeShortString(version);
+                       s.writeU32(protocol);
+                       s.writeU32(minProtocol);
+                       s.writeU32(versionNumber);
                        s.writeShortString(name);
                     });
    }
@@ -306,8 +307,37 @@ protected:
                        }
                     });
    }
-   /// A game server's answer to a detail request.
-   static std::string detailAnswer(U32 key, U8 players, const char* status)
+   /// Makes 'master' the only master server, runs the query call and answers the master's list
+   /// request with servers on these loopback ports; false when no request came.
+   bool startMasterQuery(UdpPeer& master, const std::string& call, const std::vector<U16>& ports)
+   {
+      eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+      eval(call.c_str());
+      Packet request;
+      if (!waitFor(master, request))
+         return false;
+      master.sendTo(mPort, masterList(request.key, ports));
+      return true;
+   }
+   /// The one server of a finished query left the list with "filtered out by <reason>", or, with
+   /// no reason, stayed in it and no server was filtered out.
+   void expectFilteredOut(const std::string& address, const VL2Test::ConsoleCapture& console,
+                          const char* reason, const std::string& label)
+   {
+      if (reason)
+      {
+         EXPECT_EQ(value("getServerCount()"), "0") << label;
+         EXPECT_TRUE(console.contains("Server " + address + " filtered out by " + reason)) << label;
+      }
+      else
+      {
+         EXPECT_EQ(value("getServerCount()"), "1") << label;
+         EXPECT_FALSE(console.contains("filtered out")) << label;
+      }
+   }
+   /// A game server's answer to a detail request; 'statusBits' are its dedicated (1), password (2)
+   /// and no-xenon (64) bits.
+   static std::string detailAnswer(U32 key, U8 players, const char* status, U8 statusBits = 1)
    {
       return encode(ServerQuery::GameInfoResponse, 0, key,
                     [&](BitStream& s)
@@ -315,7 +345,7 @@ protected:
                        s.writeShortString("CTF");
                        s.writeShortString("Capture");
                        s.writeShortString("arena.mis");
-                       s.writeByte(U8(1));
+                       s.writeByte(statusBits);
                        s.writeByte(players);
                        s.writeByte(U8(16));
                        s.writeByte(U8(2));
@@ -333,7 +363,7 @@ protected:
          if (request.type == ServerQuery::GamePingRequest)
             server.sendTo(mPort, pingAnswer(request.key, "A server name of thirty chars"));
          else if (request.type == ServerQuery::GameInfoRequest)
-            server.sendTo(mPort, detailAnswer(request.key, players, status));
+            server.sendTo(mPort, detailAnswer(request.key, players, status, mStatusBits));
    }
    /// Runs the query in steps of 100 virtual milliseconds, with 'server' (when given) answering,
    /// until it reports "done"; false when it has not after a virtual minute.
@@ -352,6 +382,8 @@ protected:
    }
 
    U16 mPort = 0;
+   /// The status bits the served detail answers carry.
+   U8 mStatusBits = 1;
    std::unique_ptr<ConsoleTest::SavedVariables> mSaved;
 };
 } // namespace
@@ -675,11 +707,9 @@ TEST_F(ServerQueryTest, AMasterQueryPingsTheListedServersAndFilters)
 TEST_F(ServerQueryTest, ARefreshSkipsTheFilterAndTakesTheNewStatusText)
 {
    UdpPeer master, server;
-   eval(("$status = \"\"; $pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
-   eval("queryMasterServer(0, \"any\", \"any\", 0, 4, 16, -1, 0, 0, 0);");
-   Packet request;
-   ASSERT_TRUE(waitFor(master, request));
-   master.sendTo(mPort, masterList(request.key, {server.port()}));
+   eval("$status = \"\";");
+   ASSERT_TRUE(startMasterQuery(master, "queryMasterServer(0, \"any\", \"any\", 0, 4, 16, -1, 0, 0, 0);",
+                                {server.port()}));
    ASSERT_TRUE(runUntilDone(&server, 3, "status text"));
    ASSERT_EQ(value("getServerCount()"), "1");
 
@@ -692,20 +722,263 @@ TEST_F(ServerQueryTest, ARefreshSkipsTheFilterAndTakesTheNewStatusText)
    EXPECT_EQ(variable("ServerInfo::State"), "new status");
 }
 
+TEST_F(ServerQueryTest, DetailAnswersPassTheFilterOrLeaveTheList)
+{
+   // The served answer: game type CTF, mission type Capture, 3 of 16 players, 2 bots, 3000 MHz.
+   struct Case
+   {
+      const char* gameType;
+      const char* missionType;
+      int maxPlayers, maxBots, minCPU, filterFlags;
+      U8 statusBits;
+      const char* filteredBy;
+   } cases[] = {
+       {"DM", "any", 255, 16, 0, 0, 1, "rules set. (DM:CTF)"},
+       {"ctf", "any", 255, 16, 0, 0, 1, nullptr},
+       {"", "", 255, 16, 0, 0, 1, nullptr},
+       {"any", "Hunt", 255, 16, 0, 0, 1, "mission type. (Hunt:Capture)"},
+       {"any", "capture", 255, 16, 0, 0, 1, nullptr},
+       {"any", "any", 2, 16, 0, 0, 1, "player count."},
+       {"any", "any", 255, 1, 0, 0, 1, "maximum bot count."},
+       {"any", "any", 255, 16, 4000, 0, 1, "minimum CPU speed."},
+       {"any", "any", 255, 16, 0, 1, 0, "dedicated flag."},
+       {"any", "any", 255, 16, 0, 1, 1, nullptr},
+       {"any", "any", 255, 16, 0, 2, 3, "no-password flag."},
+       {"any", "any", 255, 16, 0, 2, 1, nullptr},
+       {"any", "any", 255, 16, 0, 64, 65, "no-xenon flag."},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string label = std::string(c.gameType) + "/" + c.missionType + " players " +
+                                std::to_string(c.maxPlayers) + " bots " + std::to_string(c.maxBots) +
+                                " cpu " + std::to_string(c.minCPU) + " flags " +
+                                std::to_string(c.filterFlags) + " status " + std::to_string(c.statusBits);
+      UdpPeer master, server;
+      mStatusBits = c.statusBits;
+      eval("$status = \"\";");
+      VL2Test::ConsoleCapture console;
+      // The fixture's capture keeps the earlier cases' lines.
+      console.clear();
+      const std::string call = "queryMasterServer(0, \"" + std::string(c.gameType) + "\", \"" +
+                               c.missionType + "\", 0, " + std::to_string(c.maxPlayers) + ", " +
+                               std::to_string(c.maxBots) + ", -1, 0, " + std::to_string(c.minCPU) + ", " +
+                               std::to_string(c.filterFlags) + ");";
+      ASSERT_TRUE(startMasterQuery(master, call, {server.port()})) << label;
+      ASSERT_TRUE(runUntilDone(&server)) << label;
+      expectFilteredOut(server.addressText(), console, c.filteredBy, label);
+   }
+   mStatusBits = 1;
+}
+
+TEST_F(ServerQueryTest, PingAnswersOfAnotherVersionOrProtocolAreSetAside)
+{
+   struct Case
+   {
+      const char* version;
+      U32 protocol, minProtocol;
+      // The refusal line, before and after the server's address; none for an accepted server.
+      const char* before;
+      const char* after;
+   } cases[] = {
+       {"VER2", 12, 12, "Server ", " is a different version."},
+       {"VER1", 11, 12, "Protocol for server ", " does not meet minimum protocol."},
+       {"VER1", 12, 13, "You do not meet the minimum protocol for server ", "."},
+       {"VER1", 13, 11, nullptr, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string label =
+          std::string(c.version) + " " + std::to_string(c.protocol) + " " + std::to_string(c.minProtocol);
+      UdpPeer server;
+      eval("$status = \"\";");
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      eval(("querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+      U32 pings = 0, detailRequests = 0;
+      for (int step = 0; step < 100 && variable("status").find("done:") == std::string::npos; step++)
+      {
+         Packet request;
+         while (server.receive(request))
+            if (request.type == ServerQuery::GamePingRequest)
+            {
+               pings++;
+               server.sendTo(mPort, pingAnswer(request.key, "name", c.version, c.protocol, c.minProtocol));
+            }
+            else if (request.type == ServerQuery::GameInfoRequest)
+               detailRequests++;
+         deliver();
+         advance(100);
+      }
+      if (c.before)
+      {
+         // The server is set aside at its first answer: no further pings, no detail request.
+         EXPECT_NE(variable("status").find("done:No servers found."), std::string::npos) << label;
+         EXPECT_EQ(pings, 1u) << label;
+         EXPECT_EQ(detailRequests, 0u) << label;
+         EXPECT_TRUE(console.contains(c.before + server.addressText() + c.after)) << label;
+         if (std::strcmp(c.version, "VER1") != 0)
+         {
+            EXPECT_TRUE(console.contains("Wanted version VER1, got version " + std::string(c.version)))
+                << label;
+         }
+      }
+      else
+      {
+         EXPECT_GT(detailRequests, 0u) << label;
+         EXPECT_EQ(value("getServerCount()"), "1") << label;
+      }
+   }
+}
+
+TEST_F(ServerQueryTest, AGameTypeListRefillsTheScriptsTypeLists)
+{
+   eval("$types = \"\";"
+        "function onClearGameTypes() { $types = $types @ \"clear games|\"; }"
+        "function onAddGameType(%name) { $types = $types @ \"game \" @ %name @ \"|\"; }"
+        "function onClearMissionTypes() { $types = $types @ \"clear missions|\"; }"
+        "function onAddMissionType(%name) { $types = $types @ \"mission \" @ %name @ \"|\"; }");
+   VL2Test::ConsoleCapture console;
+   UdpPeer master;
+   master.sendTo(mPort, encode(ServerQuery::GameTypesResponse, 0, 0,
+                               [](BitStream& s)
+                               {
+                                  s.writeByte(U8(2));
+                                  for (const char* name : {"CTF", "DM"})
+                                  {
+                                     s.writeByte(U8(std::strlen(name)));
+                                     s.writeBytes(U32(std::strlen(name)), name);
+                                  }
+                                  s.writeByte(U8(1));
+                                  s.writeByte(U8(7));
+                                  s.writeBytes(7, "Capture");
+                               }));
+   for (int i = 0; i < 100 && variable("types").empty(); i++)
+      deliver();
+   EXPECT_EQ(variable("types"), "clear games|game CTF|game DM|clear missions|mission Capture|");
+   EXPECT_TRUE(console.contains("Received game type list from the master server."));
+}
+
+TEST_F(ServerQueryTest, StoppingEndsThePingsAndCancelsOnceOnlyDetailsAreLeft)
+{
+   // Stopped while a silent server is being pinged: no more pings, and the query ends.
+   {
+      UdpPeer silent;
+      eval(("querySingleServer(\"" + silent.addressText() + "\", 0);").c_str());
+      U32 pings = 0;
+      Packet request;
+      for (int step = 0; step < 20 && pings == 0; step++)
+      {
+         while (silent.receive(request))
+            pings++;
+         deliver();
+         advance(100);
+      }
+      ASSERT_EQ(pings, 1u);
+      eval("stopServerQuery();");
+      for (int step = 0; step < 40; step++)
+      {
+         while (silent.receive(request))
+            pings++;
+         deliver();
+         advance(100);
+      }
+      EXPECT_EQ(pings, 1u);
+      EXPECT_NE(variable("status").find("done:No servers found."), std::string::npos) << variable("status");
+   }
+   // Stopped while only a detail request is open: the query is cancelled and the server timed out.
+   {
+      UdpPeer server;
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      eval(("$status = \"\"; querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+      bool asked = false;
+      Packet request;
+      for (int step = 0; step < 40 && !asked; step++)
+      {
+         while (server.receive(request))
+            if (request.type == ServerQuery::GamePingRequest)
+               server.sendTo(mPort, pingAnswer(request.key, "name"));
+            else if (request.type == ServerQuery::GameInfoRequest)
+               asked = true;
+         deliver();
+         advance(100);
+      }
+      ASSERT_TRUE(asked);
+      eval("stopServerQuery();");
+      EXPECT_TRUE(console.contains("Server query canceled."));
+      ASSERT_EQ(value("setServerInfo(0)"), "1");
+      EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+   }
+}
+
+TEST_F(ServerQueryTest, PingAnswersAreFilteredByPingTimeAndVersionNumber)
+{
+   struct Case
+   {
+      int maxPing, filterFlags;
+      U32 versionNumber;
+      int answerDelaySteps;
+      const char* filteredBy;
+   } cases[] = {
+       {100, 0, getVersionNumber(), 3, "maximum ping."},
+       {500, 0, getVersionNumber(), 3, nullptr},
+       {0, 0, getVersionNumber(), 3, nullptr},
+       {0, 128, getVersionNumber() + 1, 0, "version number."},
+       {0, 128, getVersionNumber(), 0, nullptr},
+       {0, 0, getVersionNumber() + 1, 0, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string label = "max ping " + std::to_string(c.maxPing) + " flags " +
+                                std::to_string(c.filterFlags) + " delay " +
+                                std::to_string(c.answerDelaySteps);
+      UdpPeer master, server;
+      eval("$status = \"\";");
+      VL2Test::ConsoleCapture console;
+      console.clear();
+      ASSERT_TRUE(startMasterQuery(master,
+                                   "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, " +
+                                       std::to_string(c.maxPing) + ", 0, " + std::to_string(c.filterFlags) +
+                                       ");",
+                                   {server.port()}))
+          << label;
+      // Each ping is answered 'answerDelaySteps' steps of 100 virtual milliseconds after it came.
+      std::vector<std::pair<int, U32>> pending;
+      for (int step = 0; step < 200 && variable("status").find("done:") == std::string::npos; step++)
+      {
+         Packet request;
+         while (server.receive(request))
+            if (request.type == ServerQuery::GamePingRequest)
+               pending.emplace_back(step + c.answerDelaySteps, request.key);
+            else if (request.type == ServerQuery::GameInfoRequest)
+               server.sendTo(mPort, detailAnswer(request.key, 3, "status text"));
+         for (auto it = pending.begin(); it != pending.end();)
+            if (it->first <= step)
+            {
+               server.sendTo(mPort, pingAnswer(it->second, "name", "VER1", 12, 12, c.versionNumber));
+               it = pending.erase(it);
+            }
+            else
+               ++it;
+         deliver();
+         advance(100);
+      }
+      ASSERT_NE(variable("status").find("done:"), std::string::npos) << label;
+      expectFilteredOut(server.addressText(), console, c.filteredBy, label);
+   }
+}
+
 TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
 {
    UdpPeer master;
    std::vector<std::unique_ptr<UdpPeer>> servers;
    for (int i = 0; i < 25; i++)
       servers.push_back(std::make_unique<UdpPeer>());
-   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
-   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
-   Packet request;
-   ASSERT_TRUE(waitFor(master, request));
    std::vector<U16> ports;
    for (const auto& server : servers)
       ports.push_back(server->port());
-   master.sendTo(mPort, masterList(request.key, ports));
+   ASSERT_TRUE(
+       startMasterQuery(master, "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);", ports));
 
    // None of the servers answers: a server leaves the window only when its fourth ping times out.
    std::vector<int> pings(servers.size(), 0);
@@ -736,12 +1009,9 @@ TEST_F(ServerQueryTest, AtMostTenPingsAreInFlight)
 TEST_F(ServerQueryTest, DetailsAreAskedOnlyOnceEveryPingHasEnded)
 {
    UdpPeer master, server, dead;
-   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
    VL2Test::ConsoleCapture console;
-   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
-   Packet request;
-   ASSERT_TRUE(waitFor(master, request));
-   master.sendTo(mPort, masterList(request.key, {server.port(), dead.port()}));
+   ASSERT_TRUE(startMasterQuery(master, "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);",
+                                {server.port(), dead.port()}));
    const std::string deadTimedOut = "Ping to server " + dead.addressText() + " timed out.";
    bool asked = false;
    for (int step = 0; step < 600 && !asked; step++)
