@@ -472,9 +472,11 @@ void Player::playArmImageStateAnimation(S32 slot, U32, const ShapeBaseImageData:
       }
       return;
    }
-   if (!sequenceName || !playerData)
+   if (!sequenceName)
       return;
-   const char* fpPrefix = playerData->imageAnimPrefixFP;
+   // The slot image's first-person prefix names the arms' sequences, as its third-person prefix
+   // names the body's.
+   const char* fpPrefix = image ? image->imageAnimPrefixFP : nullptr;
    const char* scriptPrefix = images[slot].scriptAnimPrefix.text();
    TSShape* shape = arm->getShape();
    S32 sequence = -1;

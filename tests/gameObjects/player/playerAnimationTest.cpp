@@ -35,6 +35,21 @@ protected:
       clearLog();
    }
    F32 position(Player* player, TSThread* thread) { return player->shapeInst->threadPos(thread); }
+   /// A registered client copy of a player of the datablock, with its first-person arms; null when
+   /// it could not be registered.
+   Player* makeGhost(const char* data)
+   {
+      Player* player = new Player();
+      player->becomeGhost(0);
+      player->assignDataBlock(playerData(data));
+      if (!player->registerWithSim())
+      {
+         delete player;
+         return nullptr;
+      }
+      Sim::rootGroup()->addObject(player);
+      return player;
+   }
    S32 sequenceOf(Player* player, const char* name)
    {
       return player->shapeInst->getShape()->findSequence(name);
@@ -317,6 +332,35 @@ TEST_F(PlayerAnimationTest, RecoilKindsOutsideTheThreeAreIgnored)
    EXPECT_EQ(player->shapeInst->threadSpeed(thread), 1.0f);
 }
 
+TEST_F(PlayerAnimationTest, TheArmsPlayTheSequenceNamedByTheImagesFirstPersonPrefix)
+{
+   writeBiped("shapes/arms.dts", {{"root"}, {"fire"}, {"I_fire"}, {"F_fire"}});
+   eval("datablock PlayerData(ArmsData : BipedData) { shapeNameFP[0] = \"shapes/arms.dts\";"
+        " imageAnimPrefixFP = \"F\"; };"
+        "datablock ShapeBaseImageData(ArmsImage : PistolImage) { imageAnimPrefixFP = \"I\"; };");
+   Player* player = makeGhost("ArmsData");
+   ASSERT_NE(player, nullptr);
+   ASSERT_NE(player->armShapeInst[0], nullptr);
+   ASSERT_NE(player->armStateThread[0], nullptr);
+   TSShapeInstance* arms = player->armShapeInst[0];
+   // The player's own first-person prefix is for the images' sequences, not for its arms.
+   const struct
+   {
+      const char* image;
+      const char* played;
+   } rows[] = {{"ArmsImage", "I_fire"}, {"PistolImage", "fire"}};
+   for (const auto& row : rows)
+   {
+      player->images[0].image = Sim::lookupObjectOf<ShapeBaseImageData>(row.image);
+      arms->startSequence(player->armStateThread[0], arms->getShape()->findSequence("root"), 0.0f);
+      player->playArmImageStateAnimation(0, 0, nullptr, "fire", 0.0f, 1.0f, false);
+      EXPECT_EQ(arms->threadSequence(player->armStateThread[0]), arms->getShape()->findSequence(row.played))
+          << row.image;
+   }
+   player->images[0].image = nullptr;
+   player->deleteObject();
+}
+
 TEST_F(PlayerAnimationTest, ASkinReachesTheArmsWithTheBody)
 {
    writeShapeFile("shapes/skinnedArms.dts", *PlayerTestSupport::makeGun(false));
@@ -327,11 +371,8 @@ TEST_F(PlayerAnimationTest, ASkinReachesTheArmsWithTheBody)
       MaterialManager::createGlobal();
    MaterialManager::get()->bindTextureToMaterial("blueMat", "blueSkin");
    MaterialManager::get()->bindTextureToMaterial("redMat", "redSkin");
-   Player* player = new Player();
-   player->becomeGhost(0);
-   player->assignDataBlock(playerData("SkinnedArmsData"));
-   ASSERT_TRUE(player->registerWithSim());
-   Sim::rootGroup()->addObject(player);
+   Player* player = makeGhost("SkinnedArmsData");
+   ASSERT_NE(player, nullptr);
    ASSERT_NE(player->armShapeInst[2], nullptr);
    const auto armsMaterial = [&]
    { return std::string(player->armShapeInst[2]->getMaterialList()->getMaterialName(0).chars()); };
