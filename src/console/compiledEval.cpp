@@ -2470,7 +2470,9 @@ U32 openInvocation(CodeBlock* block, U32 ip, StringTableEntry functionName, Name
       else
          bindArguments(code, ip, count, argv, state.locals, layout,
                        wholes && wholes->mask ? wholes : nullptr);
-      ip += 9 + 2 * declared;
+      // A whole run's frame handed over goes on where the run was.
+      ip =
+          __builtin_expect(argv == handedArguments, 0) ? takeHandedFrame(state.frame) : ip + 9 + 2 * declared;
       state.strings = block->functionStrings;
       state.floats = block->functionFloats;
    }

@@ -427,6 +427,7 @@ public:
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset))
          return refuse("calls itself on an object not its own parameter, and leaves effects");
       fuseTextSwitches();
+      markHandOvers();
       finish();
       return true;
    }
@@ -2650,6 +2651,9 @@ private:
          mElementBase = 0;
          mJoinedArgument = false;
       }
+      // A function's call that starts its statement may take a run's hand-over after it.
+      else if (mOpenCalls.empty())
+         mCallStart = ip;
       // A jump to the call reaches its first instruction.
       addNothing(ip);
       mOpenCalls.emplace_back();
@@ -3117,6 +3121,8 @@ private:
          made.callStart = mCallStart;
          mJoin.called = true;
       }
+      if (whole && made.conversion != ToArgument && mOpenCalls.empty())
+         made.callStart = mCallStart;
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
@@ -3808,6 +3814,85 @@ private:
             return false;
       }
       return true;
+   }
+
+   /// Whether a second run of the instruction from the same frame and stacks does what the first
+   /// did and leaves what it left: it stores nothing, makes no call and reads no global (a missing
+   /// one warns) and no field but by name.
+   static bool runsAgainAlike(const Instruction& instruction)
+   {
+      const Kind kind = instruction.kind;
+      if (storesLocal(kind))
+         return false;
+      if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
+          kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
+         return true;
+      const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
+                              kind == FieldTextCompareJump || kind == FieldTextCompare ||
+                              kind == FieldTextSwitch || kind == FieldArgument;
+      return readsField && !instruction.fieldIndexed;
+   }
+
+   /// Where a run may hand its frames over to the interpreter (Instruction::callStart):
+   /// at the line start of an instruction's statement when every instruction of the statement
+   /// before it runs again alike and no jump from outside them lands among them, and after a call
+   /// that is the first thing its statement does (the interpreter has nothing of the statement on
+   /// its stacks then but the call's result).
+   void markHandOvers()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      std::vector<U32> starts;
+      for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
+      {
+         const U32 ip = mBlock->lineBreakPairs[2 * i + 1];
+         if (ip >= mStart && ip < mEnd)
+            starts.push_back(ip);
+      }
+      std::sort(starts.begin(), starts.end());
+      // Every jump as (from, to), a switch's to each case and past them.
+      std::vector<std::pair<U32, U32>> jumpsTo;
+      for (U32 j = 0; j < code.size(); j++)
+      {
+         const Instruction& from = code[j];
+         if (jumps(from.kind) || from.kind == TextSwitch || from.kind == FieldTextSwitch)
+            jumpsTo.emplace_back(j, from.target);
+         for (U32 k = 0; from.cases && k < from.caseCount; k++)
+            jumpsTo.emplace_back(j, from.cases[k].onEqual);
+      }
+      size_t next = 0;
+      U32 statement = 0, first = 0, lastIp = 0;
+      bool alike = false;
+      for (U32 i = 0; i < code.size(); i++)
+      {
+         Instruction& at = code[i];
+         // Instructions out of the words' order take no hand-over.
+         if (at.ip < lastIp)
+         {
+            for (Instruction& instruction : code)
+               instruction.callStart = 0;
+            return;
+         }
+         lastIp = at.ip;
+         for (; next < starts.size() && starts[next] <= at.ip; next++)
+         {
+            statement = starts[next];
+            first = i;
+            alike = true;
+         }
+         const bool landsInside = std::any_of(jumpsTo.begin(), jumpsTo.end(),
+                                              [&](const std::pair<U32, U32>& jump) {
+                                                 return jump.second > first && jump.second <= i &&
+                                                        (jump.first < first || jump.first >= i);
+                                              });
+         // A call's first word gives way to where a hand-over goes on.
+         if (at.kind == Invoke)
+            at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
+                               ? mCode.sites[at.site].callIp + 6
+                               : 0;
+         else
+            at.callStart = alike && !landsInside ? statement : 0;
+         alike = alike && runsAgainAlike(at);
+      }
    }
 
    /// A call of the function by its own name (`walk(%node.left)`) hands each parameter it uses as

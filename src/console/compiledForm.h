@@ -114,12 +114,16 @@ void destroyLoops(LoopTable* table);
 // run whose objects have static fields, change logging or methods routed elsewhere is refused), so
 // the functions and objects it reaches are resolved when it starts; what the run leaves (texts,
 // fields, results, messages) is what the interpreter leaves. A function that calls any other native
-// function stays with the interpreter, and its loops run as regions. A run of functions that leave
-// no effect (they only read fields and work on their frames) may also read fields of objects that
-// came from fields or results: each is found where it is first read, and when one is missing or
-// not plain the run stops and the interpreter makes the call from its start.
+// function stays with the interpreter, and its loops run as regions. A run may also use fields of
+// objects that came from fields or results: each is found where it is first used, and when one is
+// missing or not plain, a run of functions that leave no effect (they only read fields and work on
+// their frames) stops and the interpreter makes the call from its start; any other run hands its
+// frames over to the interpreter's invocations there, which go on from the start of the statement
+// (every frame around it after its call), so it finds objects only where that can be done.
 /// Runs entered so far: tests check that their functions ran on the internal code.
 extern U32 sWholeRuns;
+/// Runs that handed their frames over to the interpreter mid-run (tests check that they did).
+extern U32 sHandOvers;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
 /// Sets of object kinds kept for a function checked against a call's objects (tests check that a
@@ -167,6 +171,41 @@ struct WholeCall
    /// the caller may send its later calls straight to the interpreter.
    bool neverWhole = false;
 };
+
+/// A local of a whole run's frame handed over to the interpreter: its name and plain value (a
+/// whole number, a float or a text, by 'type' as Dictionary::Entry has it).
+struct HandedLocal
+{
+   StringTableEntry name = nullptr;
+   S32 type = 0;
+   U32 ival = 0;
+   F32 fval = 0;
+   std::string text;
+};
+
+/// A whole run's frame handed over to the interpreter mid-run: an invocation of the function
+/// declared at 'offset' of 'block' (found in 'nameSpace' by 'name') with the frame's locals, going on
+/// at 'ip': a statement's start, or the word after a call, whose result 'called' is then (null
+/// otherwise).
+struct HandedFrame
+{
+   CodeBlock* block = nullptr;
+   Namespace* nameSpace = nullptr;
+   StringTableEntry name = nullptr;
+   U32 offset = 0;
+   U32 ip = 0;
+   std::vector<HandedLocal> locals;
+   const char* called = nullptr;
+};
+
+/// Runs the rest of the function of 'frame' on the interpreter, from the stack tops gIntStackTop
+/// and gFloatStackTop; returns its result text as the interpreter returns a call's.
+const char* resumeOnInterpreter(const HandedFrame& frame);
+/// The argument vector of such an invocation: its opening puts the frame's locals into its own
+/// frame 'frame' (and the result of the call it goes on after on the string stack's top), and goes
+/// on at the ip takeHandedFrame returns.
+extern const char* handedArguments[1];
+U32 takeHandedFrame(Dictionary* frame);
 
 /// Runs the call on the internal code when the function and everything it calls qualify and
 /// nothing could observe the frames it does not make (no debugger, no trace, no armed
@@ -904,6 +943,10 @@ struct Instruction
    /// on at the call's first word ('callStart'; a nested call's is the outer call's). Its
    /// 'joinKept' is the join's.
    bool inJoin = false;
+   /// Regions: see 'inJoin'. Functions: where a run's hand-over to the interpreter goes on (0 for
+   /// nowhere): after a call that starts its statement, the word after its call words, with the
+   /// call's result; before any other instruction, the line start of its statement, whose
+   /// instructions before it run again alike there (see handOverIp).
    U32 callStart = 0;
    /// Regions: the first instruction of a join that makes calls, which leaves when any instruction
    /// of the join would as the run starts.
@@ -1051,6 +1094,12 @@ struct Instruction
    const Site* callSite = nullptr;
    CallState* callState = nullptr;
 };
+
+/// Functions: where a run's hand-over at or during the instruction goes on (Instruction::callStart).
+inline U32 handOverIp(const Instruction& instruction)
+{
+   return instruction.callStart;
+}
 
 /// Whether the instruction reads or stores a field of the object of its 'local' (a call's result
 /// stored into a field counts).

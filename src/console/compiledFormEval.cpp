@@ -47,6 +47,7 @@
 namespace ScriptMachine
 {
 U32 sWholeRuns = 0;
+U32 sHandOvers = 0;
 U32 sResolutions = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
@@ -300,10 +301,11 @@ struct Function : Translated
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
    bool closureLoops = false;
-   /// Some function the run reaches reads fields of objects no parameter of the first call named,
-   /// found as the run goes: every function it reaches leaves no effect (Translated::effectFree), and
-   /// a run that meets such an object missing or not plain stops and leaves the call to the
-   /// interpreter, which makes it from its start.
+   /// Some function the run reaches uses fields of objects no parameter of the first call named,
+   /// found as the run goes. A run that meets such an object missing or not plain stops and leaves
+   /// the call to the interpreter, which makes it from its start, when every function it reaches
+   /// leaves no effect (Translated::effectFree); else it hands its frames over to the interpreter
+   /// there (handsOverWhereItFinds).
    bool closureFindsObjects = false;
    /// Every closure kept under the namespaces of the last verdict leaves no effect.
    bool closureLeavesNoEffect = true;
@@ -563,6 +565,40 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
           root->closureCalleeStamp == sCalleeStamp;
 }
 
+/// Whether a run of 'root' with effects that finds objects as it goes can hand its frames over to
+/// the interpreter wherever it meets one missing or not plain (see handOver): every field
+/// instruction of the functions it reaches that finds its object has a line start to go on at, and
+/// every call that may reach such an instruction (of a function that has one or makes such a call;
+/// any method call whose callee goes with its object) goes on after it.
+bool handsOverWhereItFinds(const Function& root)
+{
+   const std::vector<const Function*>& reached = root.closureFunctions;
+   std::vector<bool> finds(reached.size(), false);
+   const auto reachesFinds = [&](const Instruction& call)
+   {
+      if (call.kind != Invoke || (call.native && !call.picksCallee))
+         return false;
+      if (call.picksCallee)
+         return true;
+      const auto callee = std::find(reached.begin(), reached.end(), call.callee);
+      return callee != reached.end() && finds[size_t(callee - reached.begin())];
+   };
+   for (bool grew = true; grew;)
+   {
+      grew = false;
+      for (size_t k = 0; k < reached.size(); k++)
+         for (const Instruction& instruction : reached[k]->code)
+            if (!finds[k] && (instruction.address == *sFindObject || reachesFinds(instruction)))
+               finds[k] = grew = true;
+   }
+   for (size_t k = 0; k < reached.size(); k++)
+      for (const Instruction& instruction : reached[k]->code)
+         if (finds[k] && (instruction.address == *sFindObject || reachesFinds(instruction)) &&
+             !handOverIp(instruction))
+            return false;
+   return true;
+}
+
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
 /// interpreter would find it: the namespace named, the object's namespace for a method, the
 /// calling function's parents for Parent::) and every object a field instruction or a method call
@@ -634,12 +670,13 @@ public:
          function->seen.push_back(visit.binding);
          usable = resolveFunction(visit, stamp, &pending);
       }
-      // Objects found as the run goes need a run that can stop anywhere: every closure kept beside
-      // this one leaves no effect either (a stop makes the call again).
+      // Objects found as the run goes need a run that can stop anywhere (every closure kept beside
+      // this one leaves no effect either: a stop makes the call again), or one that can hand its
+      // frames over to the interpreter wherever it finds one.
       Function& root = *mRoot;
       const bool findsObjects = root.closureFindsObjects || mFindsObjects;
       const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
-      if (findsObjects && !leavesNoEffect)
+      if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root))
          usable = false;
       if (usable)
       {
@@ -751,11 +788,13 @@ private:
       {
          if (isFieldKind(instruction.kind))
          {
-            // A field read of an object no parameter of the first call named: found as the run
-            // goes (effectFree functions only read fields).
+            // A field of an object no parameter of the first call named: found as the run goes (a
+            // field's copy from another object is left to the interpreter).
             const Bound& bound = visit.binding[instruction.local];
-            if (bound.rootSlot < 0 && bound.placed && function->effectFree)
+            if (bound.rootSlot < 0 && bound.placed)
             {
+               if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
+                  return false;
                mFindsObjects = true;
                // Kept when the function is resolved again: the check costs only a null test.
                instruction.address = *sFindObject;
@@ -1681,7 +1720,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
 /// the calls again), any other reports it and goes on, the call's result empty.
 __attribute__((noinline)) bool overflowStops(const Function* root)
 {
-   if (root->closureFindsObjects)
+   if (root->closureFindsObjects && root->closureLeavesNoEffect)
       return true;
    Con::errorPrintf("Script call stack overflow");
    return false;
@@ -3589,6 +3628,101 @@ template<Mode mode> using OutOf = std::conditional_t<mode == Region, LoopRun, Fu
 /// 'floatTop' and 'depthLeft' script runs that may still nest) from its first instruction. A
 /// function's run returns its result, with 'out' the function of a named block the interpreter
 /// would have made current last; without 'start' it only publishes the handlers.
+/// The result of a run that handed its frames over, kept until the caller has copied it.
+std::string sHandedResult;
+/// The frame the next invocation opened with handedArguments takes over.
+const HandedFrame* sHandedFrame = nullptr;
+
+/// Where the declaration of 'function' is in its block (its key in the block's table).
+U32 declarationOf(const Function* function)
+{
+   for (const auto& kept : function->block->compiled.functions->functions)
+      if (kept.second.get() == function)
+         return kept.first;
+   return 0;
+}
+
+/// Hands the frames of the run under way to the interpreter: the innermost, 'frame' of 'function',
+/// goes on at 'ip', each frame around it (its call in 'records', 'depth' of them) after its call
+/// with the result of the one inside; the run's first frame started at the stack tops gIntStackTop
+/// and gFloatStackTop. The frames are copied out of the pool before any script runs: the calls the
+/// interpreter makes may start runs of their own. Each invocation counts the frames around it
+/// towards the nesting limit and has the object its method calls were made on as the current one;
+/// those objects and the frames' blocks are held until the last is over, as the interpreter's calls
+/// hold theirs. Returns the first frame's result.
+__attribute__((noinline, cold)) Result handOver(const Function* function, const Dictionary::Entry* frame,
+                                                U32 ip, const Record* records, U32 depth)
+{
+   sHandOvers++;
+   std::vector<HandedFrame> frames(depth + 1);
+   std::vector<SimObject*> currentObjects(depth + 1);
+   std::vector<U32> intTops(depth + 1), floatTops(depth + 1);
+   // A run leaves the stack tops where it started them until it is over.
+   const U32 intTop = gIntStackTop;
+   const U32 floatTop = gFloatStackTop;
+   currentObjects[0] = gEvalState.thisObject;
+   intTops[0] = intTop;
+   floatTops[0] = floatTop;
+   for (U32 k = 0; k <= depth; k++)
+   {
+      const Function* at = k < depth ? records[k].function : function;
+      const Dictionary::Entry* locals = k < depth ? records[k].frame : frame;
+      HandedFrame& handed = frames[k];
+      handed.block = at->block;
+      handed.nameSpace = at->nameSpace;
+      handed.offset = declarationOf(at);
+      handed.name = identifierAt(at->block->code, handed.offset);
+      handed.ip = k < depth ? handOverIp(*records[k].call) : ip;
+      for (U32 slot = 0; slot < at->locals.size(); slot++)
+      {
+         const Dictionary::Entry& entry = locals[slot];
+         handed.locals.push_back(HandedLocal{at->locals[slot], entry.type, entry.ival, entry.fval,
+                                             entry.type == Dictionary::Entry::TypeInternalString
+                                                 ? std::string(entry.textBuffer)
+                                                 : std::string()});
+      }
+      if (k == depth)
+         break;
+      intTops[k + 1] = records[k].intTop;
+      floatTops[k + 1] = records[k].floatTop;
+      const bool method = at->sites[records[k].call->site].kind == CallMethod;
+      currentObjects[k + 1] = method ? objectOfLocal(locals + at->localCount) : currentObjects[k];
+   }
+   for (SimObject* object : currentObjects)
+      if (object)
+         object->acquireHold();
+   // The blocks stay while their frames wait, as an invocation holds its own.
+   std::vector<StrongRefPtr<CodeBlock>> blocks;
+   for (const HandedFrame& handed : frames)
+      blocks.emplace_back(handed.block);
+   SimObject* const savedThis = gEvalState.thisObject;
+   sRunning = false;
+   sCalledTop = 0;
+   std::string result;
+   for (U32 k = depth + 1; k-- > 0;)
+   {
+      HandedFrame& handed = frames[k];
+      if (k < depth)
+         handed.called = result.c_str();
+      // A call's frame starts at the caller's tops as the call is made (nothing of the statement
+      // is on them before a call that starts it).
+      gIntStackTop = intTops[k];
+      gFloatStackTop = floatTops[k];
+      gEvalState.thisObject = currentObjects[k];
+      gCallDepth += k;
+      result = resumeOnInterpreter(handed);
+      gCallDepth -= k;
+   }
+   gEvalState.thisObject = savedThis;
+   for (SimObject* object : currentObjects)
+      if (object)
+         object->releaseHold();
+   gIntStackTop = intTop;
+   gFloatStackTop = floatTop;
+   sHandedResult = result;
+   return Result::ofText(sHandedResult.c_str());
+}
+
 template<Mode mode>
 Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
                OutOf<mode>* out)
@@ -5305,7 +5439,14 @@ consume:
 // instruction's own handler makes it.
 FindObject:
    if (!FRAME_OBJECTS[at->local] && !findFrameObject(function, frame, *at))
-      goto Stop;
+   {
+      if (root->closureLeavesNoEffect)
+         goto Stop;
+      // A run with effects hands its frames over to the interpreter, which goes on from the start
+      // of this statement.
+      *lastNamed = nullptr;
+      return handOver(function, frame, handOverIp(*at), records, depth);
+   }
    goto* sHandlers[at->handler];
 // A field's object missing or not plain, or the calls too deep, where the run can stop: it has
 // left no effect, and the interpreter makes the first call from its start.
@@ -5511,6 +5652,34 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
 }
 
 } // namespace
+
+const char* handedArguments[1] = {nullptr};
+
+const char* resumeOnInterpreter(const HandedFrame& frame)
+{
+   sHandedFrame = &frame;
+   handedArguments[0] = frame.name;
+   return frame.block->interpret(frame.offset, frame.name, frame.nameSpace, 1, handedArguments, false,
+                                 nullptr, -1);
+}
+
+__attribute__((noinline, cold)) U32 takeHandedFrame(Dictionary* frame)
+{
+   const HandedFrame& handed = *sHandedFrame;
+   for (const HandedLocal& local : handed.locals)
+   {
+      Dictionary::Entry* entry = frame->add(local.name);
+      if (local.type == Dictionary::Entry::TypeInternalInt)
+         entry->storeInt(S32(local.ival));
+      else if (local.type == Dictionary::Entry::TypeInternalFloat)
+         entry->storeFloat(local.fval);
+      else
+         entry->setStringValue(local.text.c_str());
+   }
+   if (handed.called)
+      gStringStack.setText(handed.called);
+   return handed.ip;
+}
 
 bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv, U32 wholeMask,
                   const S32* wholes, SimObject* methodObject)

@@ -184,6 +184,22 @@ protected:
       eval((plainName + ".delete(); " + fastName + ".delete();").c_str());
    }
 
+   /// Evaluates 'functions' afresh (the verdicts of earlier runs go with them), then 'calls' both
+   /// ways: the same result and lines, some printed, and at least 'runs' runs on the internal code
+   /// ('context' names the case). Returns the runs that handed their frames over meanwhile.
+   U32 expectAlikeDefinedAfresh(const char* functions, const std::string& calls, U32 runs,
+                                const char* context)
+   {
+      eval(functions);
+      const Outcome plain = run(calls.c_str(), false);
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      const Outcome fast = run(calls.c_str(), true);
+      EXPECT_EQ(fast.result, plain.result) << context;
+      EXPECT_EQ(fast.lines, plain.lines) << context;
+      EXPECT_FALSE(plain.lines.empty()) << context;
+      EXPECT_GE(fast.runs, runs) << context;
+      return ScriptMachine::sHandOvers - handOvers;
+   }
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -1457,19 +1473,75 @@ TEST_F(ScriptNumericCallsTest, ObjectsFoundAsAReadingRunGoesMatchTheInterpreter)
    SimObject* closed = Sim::lookupObject("NcFoundClosed");
    ASSERT_TRUE(closed);
    closed->setFlag(SimObject::dynamicFieldAccess, false);
+   // Defined again for each case: runs that stopped before leave later calls to the interpreter.
+   // A run that only reads stops rather than hands over.
    for (const auto& c : cases)
-   {
-      // Defined again for each case: runs that stopped before leave later calls to the interpreter.
-      eval(functions);
-      const std::string calls = std::string(chain) + c.change + uses;
-      const Outcome plain = run(calls.c_str(), false);
-      const Outcome fast = run(calls.c_str(), true);
-      EXPECT_EQ(fast.result, plain.result) << c.name;
-      EXPECT_EQ(fast.lines, plain.lines) << c.name;
-      EXPECT_GT(fast.runs, 0u) << c.name;
-      ASSERT_FALSE(plain.lines.empty()) << c.name;
-   }
+      EXPECT_EQ(expectAlikeDefinedAfresh(functions, std::string(chain) + c.change + uses, 1, c.name), 0u);
    eval("NcFoundNamed.delete(); NcFoundClosed.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhereAnObjectIsMissing)
+{
+   // Functions that store fields and then reach objects found in fields: where one is missing or
+   // not plain, the run's frames go on in the interpreter (the innermost from its statement's
+   // start, each around it after its call), with every local, field and message as the
+   // interpreter alone leaves them. A call that its statement makes first (hoFirst: the right
+   // operand's words come first) goes on after it.
+   const char* functions =
+       "function hoRead(%n) { return %n.v + 1; }"
+       "function hoPair(%n, %m) { %k = %n.v * 10; return %k + %m.v * 100 + %n.v; }"
+       "function hoWalk(%o) { %o.count++; %r = hoRead(%o.next); %o.last = %r; return %r * 2 + %o.count * "
+       "100; }"
+       "function hoDeep(%o, %d) { %o.count += %d; if (%d <= 0) return hoRead(%o.next); "
+       "%t = hoDeep(%o, %d - 1); %o.last = %t; return %t + %d * 1000; }"
+       "function hoAgain(%o) { %k = 7; %o.count++; %r = hoRead(%o.next); %s = hoRead(%o); "
+       "return %k * 10000 + %r * 100 + %s; }"
+       "function hoStore(%o) { %o.count++; %o.got = hoRead(%o.next); hoRead(%o.other); return %o.got; }"
+       "function hoMid(%o) { %o.count++; %r = hoPair(%o.other, %o.next); return %r; }"
+       "function hoStep(%o) { %o.count++; return hoTakes(%o.next); }"
+       "function hoTakes(%n) { %n.count = 5; return %n.count + %n.v; }"
+       "function HoThing::act(%this) { %this.count++; %r = hoRead(%this.next); return %r + %this.count; }"
+       "function hoMethod(%o) { %o.count++; %r = %o.act(); %o.last = %r; return %r; }"
+       // Calls after other work of their statement, and a find after a store of its statement's
+       // words: such runs cannot hand over there, and stay with the interpreter.
+       "function hoFirst(%o) { %o.count++; %r = %o.count * 1000 + hoRead(%o.next); return %r; }"
+       "function hoLate(%o) { %o.count++; %r = hoRead(%o.next) * 1000 + %o.count; return %r; }"
+       "function hoCond(%o) { %o.count++; if (hoRead(%o.next) > 3) %o.big = 1; return %o.big + 0; }"
+       "function hoLoop(%o, %n) { %o.count++; for (%i = 0; %n.v > %i; %i++) %o.count++; return %i; }"
+       "function hoLoops(%o) { return hoLoop(%o, %o.next); }"
+       "function hoSet(%o, %n) { %j = 1; %o.count++; %k = %n.v + (%j += 2); return %j * 100 + %k; }"
+       "function hoSets(%o) { return hoSet(%o, %o.next); }";
+   const char* setup = "%a = new ScriptObject() { v = 5; };"
+                       "%o = new ScriptObject() { class = \"HoThing\"; count = 0; next = %a; other = %a; };";
+   const char* uses = "echo(hoWalk(%o) SPC hoDeep(%o, 3) SPC hoAgain(%o) SPC hoStore(%o) SPC hoMid(%o) SPC "
+                      "hoStep(%o) SPC hoMethod(%o) SPC hoFirst(%o) SPC hoLate(%o) SPC hoCond(%o) SPC "
+                      "hoLoops(%o) SPC hoSets(%o) SPC "
+                      "%o.count SPC "
+                      "%o.last SPC %o.got SPC %a.count);"
+                      "%a.delete(); %o.delete();";
+   struct
+   {
+      const char* name;
+      const char* change;
+      bool handsOver;
+   } cases[] = {
+       {"plain objects", "", false},
+       {"a number that is no object", "%o.next = 987654;", true},
+       {"a deleted object's id", "%gone = new ScriptObject(); %o.next = %gone.getId(); %gone.delete();",
+        true},
+       {"an object of another class", "%o.next = new ArrayObject() { v = 3; };", false},
+       {"an object without dynamic fields", "%o.next = HoClosed;", true},
+       {"the other object missing too", "%o.next = \"\"; %o.other = \"HoNoSuchObject\";", true},
+   };
+   eval("new ScriptObject(HoClosed) { v = 9; };");
+   SimObject* closed = Sim::lookupObject("HoClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   for (const auto& c : cases)
+      EXPECT_EQ(expectAlikeDefinedAfresh(functions, std::string(setup) + c.change + uses, 7, c.name) != 0,
+                c.handsOver)
+          << c.name;
+   eval("HoClosed.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, AFunctionThatFindsObjectsForOneClassRunsNoEffectsForAnother)

@@ -13,7 +13,8 @@
 // switches on numbers and texts, and make, group and delete ScriptObjects (in loops too, of a class
 // whose onAdd runs script, and of a class that does not exist). Then rp_pairs calls a function of
 // two or three objects from loops, on objects of mixed kinds and on texts that name none or name
-// one otherwise than by its id, and rp_sorts bubble-sorts a local array. Each loop
+// one otherwise than by its id, and through rp_hold on the objects fields name after a store, and
+// rp_sorts bubble-sorts a local array. Each loop
 // runs a fixed number of turns on a counter nothing else writes, and the work a call brings in is
 // counted, so every program ends soon.
 
@@ -1067,8 +1068,9 @@ private:
 
    /// A number function of two or three objects (or a method of RPThing taking them past its own),
    /// and rp_pairs, whose loops call it on objects of mixed kinds (two classes, none, a named one, a
-   /// set), one of them deleted on the way, and on texts that name no object or name one otherwise
-   /// than by its id, each on a turn of its own. Made after everything else, from choices drawn last.
+   /// set), one of them deleted on the way, directly and through rp_hold (on the objects the
+   /// fields of one name), and on texts that name no object or name one otherwise than by its id,
+   /// each on a turn of its own. Made after everything else, from choices drawn last.
    std::string objectPairs()
    {
       const uint32_t objects = 2 + c.below(2);
@@ -1091,6 +1093,32 @@ private:
       if (number)
          text += "   %n0 = %n0 + %p" + std::to_string(objects) + ";\n";
       text += "   return %n0 + " + read() + ";\n}\n\n";
+      // rp_hold: a field stored, then rp_pair called on the objects the fields name, first in its
+      // statement (found as the run goes; where one is missing after the store, the run's frames go
+      // on in the interpreter).
+      const bool hold = !method && c.maybe(60);
+      const auto pairOfFields = [&]()
+      {
+         std::string list = "rp_pair(";
+         for (uint32_t i = 0; i < objects; i++)
+            list += (i ? ", %p0." : "%p0.") + field();
+         return list + (number ? ", %p1)" : ")");
+      };
+      if (hold)
+      {
+         text +=
+             "function rp_hold(%p0, %p1)\n{\n   %p0." + field() + (c.maybe(50) ? " += %p1;\n" : " = %p1;\n");
+         // The call alone, or with a number its statement works out before it (a right operand's
+         // words come first) or after it.
+         const uint32_t form = c.below(3);
+         text += "   %n0 = " + std::string(form == 1 ? "%p1 * 3 + " : "") + pairOfFields() +
+                 (form == 2 ? " + %p1;\n" : ";\n");
+         if (c.maybe(50))
+            text += "   %p0." + field() + " = " + pairOfFields() + ";\n";
+         if (c.maybe(50))
+            text += "   " + pairOfFields() + ";\n";
+         text += "   return %n0 + %p0." + field() + ";\n}\n\n";
+      }
       // The objects: the one a method is called on stays; another goes at a turn of the first loop.
       static const std::vector<std::string> made = {
           "new ScriptObject() { class = \"RPThing\"; ", "new ScriptObject() { class = \"RPPair\"; ",
@@ -1099,6 +1127,10 @@ private:
       for (uint32_t i = 0; i < made.size(); i++)
          text += "   %k[" + std::to_string(i) + "] = " + made[i] + "f0 = " + intLiteral() +
                  "; f1 = " + intLiteral() + "; f2 = " + std::to_string(c.below(9)) + "; };\n";
+      // Fields that name other objects of the list (one of which goes in the loop).
+      for (uint32_t i = 0; hold && i < 4; i++)
+         text += "   %k[" + std::to_string(c.below(5)) + "]." + field() + " = %k[" +
+                 std::to_string(c.below(5)) + "];\n";
       const std::string call = method ? "%k[0].rp_pair(" : "rp_pair(";
       const auto arguments = [&](const std::string& first)
       {
@@ -1116,7 +1148,10 @@ private:
          text += "      %a = %k[(%j * 3 + 1) % 5];\n      %r = " + call + arguments("%a") + ");\n";
       else
          text += "      %r = " + call + arguments("%k[%j % 5]") + ");\n";
-      text += "      echo(\"pair\" SPC %j SPC %r);\n   }\n";
+      text += "      echo(\"pair\" SPC %j SPC %r);\n";
+      if (hold)
+         text += "      echo(\"hold\" SPC %j SPC rp_hold(%k[%j % 5], %j));\n";
+      text += "   }\n";
       // Texts that are no object's id: empty, 0, no object's, a name (in other cases too), and an
       // object's id written otherwise: a leading zero, a fraction, a sign, spaces, two words.
       static const std::vector<std::string> odd = {"\"\"",           "\"0\"",         "\"987654\"",
