@@ -90,7 +90,9 @@ char gResultBuffer[32];
 
 U32 slotOf(StringTableEntry name, U32 size)
 {
-   return U32(reinterpret_cast<uintptr_t>(name) >> 2) % size;
+   // Interned names lie close together in the intern table's blocks: a multiplication spreads the
+   // bits in which their addresses differ, so that the probes do not depend on where they fell.
+   return U32((U64(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull) >> 32) % size;
 }
 
 using GlobalIntern::intern;
@@ -302,9 +304,9 @@ void Namespace::buildHashTable()
    U32 total = 0;
    for (U32 i = 0; i < count; i++)
       total += list[i]->mEntryCount;
-   U32 size = total + total / 2 + 1;
-   if ((size & 1) == 0)
-      size++;
+   // At most half full: a name a namespace lacks (most finds go on to a parent) ends at an empty
+   // slot within a few probes.
+   const U32 size = 2 * total + 1;
 
    mHashTable = static_cast<Entry**>(s.cacheAllocator.allocBytes(size * sizeof(Entry*)));
    std::memset(mHashTable, 0, size * sizeof(Entry*));

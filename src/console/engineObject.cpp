@@ -119,33 +119,41 @@ struct PendingAllocation
 };
 /// Far deeper than new expressions nest; past it the oldest is forgotten (its object gets no pool).
 const U32 kMaxPending = 16;
-thread_local PendingAllocation tPending[kMaxPending];
-thread_local U32 tPendingCount = 0;
+/// The thread's pending allocations, the newest last, kept together so that each step reaches
+/// them through one look-up of the thread's storage.
+struct PendingAllocations
+{
+   PendingAllocation entries[kMaxPending];
+   U32 count = 0;
+};
+thread_local PendingAllocations tPending;
 
 void pushPending(const PendingAllocation& allocation)
 {
-   if (tPendingCount == kMaxPending)
+   PendingAllocations& pending = tPending;
+   if (pending.count == kMaxPending)
    {
       for (U32 i = 1; i < kMaxPending; i++)
-         tPending[i - 1] = tPending[i];
-      tPendingCount--;
+         pending.entries[i - 1] = pending.entries[i];
+      pending.count--;
    }
-   tPending[tPendingCount++] = allocation;
+   pending.entries[pending.count++] = allocation;
 }
 
 IEngineObjectPool* takePendingPool(const void* object)
 {
+   PendingAllocations& pending = tPending;
    const U8* address = static_cast<const U8*>(object);
    // The newest first: memory freed and handed out again lies in an older entry too.
-   for (U32 i = tPendingCount; i-- > 0;)
+   for (U32 i = pending.count; i-- > 0;)
    {
-      const PendingAllocation& entry = tPending[i];
+      const PendingAllocation& entry = pending.entries[i];
       if (address < entry.memory || address >= entry.memory + entry.size)
          continue;
       IEngineObjectPool* pool = entry.pool;
-      for (U32 j = i + 1; j < tPendingCount; j++)
-         tPending[j - 1] = tPending[j];
-      tPendingCount--;
+      for (U32 j = i + 1; j < pending.count; j++)
+         pending.entries[j - 1] = pending.entries[j];
+      pending.count--;
       return pool;
    }
    return nullptr;

@@ -28,8 +28,16 @@ bool isMessage(SimObject* object)
    static AbstractClassRep* messageClass = nullptr;
    if (!messageClass)
       messageClass = AbstractClassRep::findByName("Message");
+   // Statements make objects of few classes in runs: the last class's answer is kept.
+   static const AbstractClassRep* lastClass = nullptr;
+   static bool lastIsMessage = false;
    AbstractClassRep* rep = object->getOwnClassRep();
-   return messageClass && rep && rep->isSubclassOf(messageClass);
+   if (rep != lastClass || !rep)
+   {
+      lastIsMessage = messageClass && rep && rep->isSubclassOf(messageClass);
+      lastClass = messageClass ? rep : nullptr;
+   }
+   return lastIsMessage;
 }
 
 /// The arguments of the statement's argument frame, copied: deleting an object may run scripts.

@@ -113,8 +113,10 @@ public:
       ShortRoom = Entry::ShortRoomSize,
       /// The entries a dictionary holds in itself before it takes an array from the heap.
       InlineCount = 4,
-      /// The most blocks of deleted dictionaries kept for new ones.
-      PooledCount = 4096,
+      /// The most blocks of deleted dictionaries kept for new ones: enough for a structure of tens
+      /// of thousands of objects freed at once and built again (about 11 MB at most), as the
+      /// objects' own memory is kept for the next objects.
+      PooledCount = 65536,
    };
    static_assert(InlineCount == 4, "mCapacityShift starts at the inline count's");
 

@@ -238,6 +238,15 @@ RememberedIndexedField& rememberedIndexedSlot(RememberedFinds& finds, SimObject*
    return finds.indexed[(slotKey(object, name) + index.hash) & (RememberedIndexedCount - 1)];
 }
 
+/// The entry of the object's field of that name that a find of its pair (rememberedPair) holds.
+inline SimFieldDictionary::Entry* heldInPair(const RememberedField* pair, SimObject* object,
+                                             StringTableEntry name)
+{
+   if (SimFieldDictionary::Entry* entry = heldEntry(pair[0], object, name))
+      return entry;
+   return heldEntry(pair[1], object, name);
+}
+
 bool isPlainName(const char* index)
 {
    return !index || !*index;
@@ -262,10 +271,7 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
 {
    if (!isPlainName(index))
       return rememberedIndexedEntry(object, name, index);
-   const RememberedField* pair = rememberedPair(readFinds(), object, name);
-   if (SimFieldDictionary::Entry* entry = heldEntry(pair[0], object, name))
-      return entry;
-   return heldEntry(pair[1], object, name);
+   return heldInPair(rememberedPair(readFinds(), object, name), object, name);
 }
 
 /// rememberEntry of a name with an index text, out of line: the plain names most stores and reads
@@ -288,17 +294,24 @@ inline bool keepsFinds(SimObject* object)
    return takesBothFieldKinds(object) && object->getOwnClassRep();
 }
 
+/// Keeps the find of the object's entry of a plain name in its pair (rememberedPair of the thread's
+/// finds); answers the kept find.
+inline const RememberedField& keepInPair(RememberedField* pair, SimObject* object, StringTableEntry name,
+                                         SimFieldDictionary::Entry* entry)
+{
+   // The find goes first; the one it moves on stays second, unless it was of this field.
+   if (pair[0].object != object || pair[0].name != name)
+      pair[1] = pair[0];
+   holdEntry(pair[0], object, name, entry);
+   return pair[0];
+}
+
 /// Keeps the find of the object's entry of a plain name among the thread's finds (for an object
 /// that keepsFinds); answers the kept find.
 inline const RememberedField& keepPlainFind(SimObject* object, StringTableEntry name,
                                             SimFieldDictionary::Entry* entry)
 {
-   // The find goes first; the one it moves on stays second, unless it was of this field.
-   RememberedField* pair = rememberedPair(keptFinds(), object, name);
-   if (pair[0].object != object || pair[0].name != name)
-      pair[1] = pair[0];
-   holdEntry(pair[0], object, name, entry);
-   return pair[0];
+   return keepInPair(rememberedPair(keptFinds(), object, name), object, name, entry);
 }
 
 /// Remembers the entry a full search found for a name and index: the class had no static field of
@@ -696,7 +709,14 @@ namespace
 inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, const char* index,
                                 const char* text, U32 length, S32 integer, RememberedField* find)
 {
-   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+   // A plain name's finds are looked for and kept in one pair. No find holds for an object without
+   // a dictionary (heldEntry): its first field skips the search.
+   RememberedField* const pair =
+       isPlainName(index) ? rememberedPair(keptFinds(), object, fieldName) : nullptr;
+   SimFieldDictionary::Entry* const remembered = !object->getFieldDictionary() ? nullptr
+                                                 : pair ? heldInPair(pair, object, fieldName)
+                                                        : rememberedIndexedEntry(object, fieldName, index);
+   if (SimFieldDictionary::Entry* entry = remembered)
    {
       if (find)
          holdEntry(*find, object, fieldName, entry);
@@ -715,14 +735,19 @@ inline bool storeIntegerHolding(SimObject* object, StringTableEntry fieldName, c
    StringTableEntry name = dynamicFieldName(fieldName, index);
    SimFieldDictionary::Entry* entry =
        object->fieldDictionaryForStores()->setIntegerField(name, text, length, integer);
+   // As rememberEntry: the object takes both kinds of fields here exactly when it has a class.
    bool held = false;
-   if (!find)
-      rememberEntry(object, fieldName, index, entry);
+   if (entry && rep && !pair)
+      rememberIndexedEntry(object, fieldName, index, entry);
    else if (entry && rep)
    {
+      const RememberedField& kept = keepInPair(pair, object, fieldName, entry);
       // The caller's find is the one the thread keeps.
-      *find = keepPlainFind(object, fieldName, entry);
-      held = true;
+      if (find)
+      {
+         *find = kept;
+         held = true;
+      }
    }
    // As storeFieldValue: the text may have moved with the entries.
    object->onDynamicFieldModified(name, entry ? entry->value() : text);

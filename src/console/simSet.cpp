@@ -85,6 +85,15 @@ void raiseSetCallback(SimSetObjectCallback host, SimSet* set, const char* name, 
 
 Con::CallbackSite gObjectAddedSite;
 Con::CallbackSite gObjectRemovedSite;
+
+/// Raises a set's change signal, out of line: SimSet::announce, which every member added or taken
+/// out runs, then saves no registers for the walk of a ring that most sets do not have.
+template<class Signal>
+__attribute__((noinline)) void raiseSetChanged(Signal& signal, SimSetChange change, SimSet* set,
+                                               SimObject* object)
+{
+   signal.raise(change, set, object);
+}
 } // namespace
 
 // --- SimSet
@@ -108,7 +117,7 @@ void SimSet::announce(SimSetChange change, SimObject* object)
 {
    // Most sets have no listener: the raise, which readies a walk of its ring, is left out then.
    if (!mSetChangedSignal.isEmpty())
-      mSetChangedSignal.raise(change, this, object);
+      raiseSetChanged(mSetChangedSignal, change, this, object);
    // A member being deleted (its unregistration under way) is announced to scripts too.
    if (!object || !(object->isProperlyAdded() || object->isRemoved()))
       return;

@@ -983,6 +983,30 @@ TEST_F(SimFieldDictionaryTest, ADictionaryMadeWhereOneWasDeletedStartsEmptyAndKe
    EXPECT_EQ(SimFieldDictionary::pooledBlocks(), U32(SimFieldDictionary::PooledCount));
 }
 
+TEST_F(SimFieldDictionaryTest, TheDictionariesOfManyObjectsFreedAtOnceAreAllTakenAgain)
+{
+   // A script frees a structure of twenty thousand objects with fields and builds it again: every
+   // block comes back from the pool, none from the system.
+   const U32 count = 20000;
+   const U32 pooled = SimFieldDictionary::pooledBlocks();
+   std::vector<SimFieldDictionary*> many;
+   for (U32 i = 0; i < count; i++)
+   {
+      many.push_back(new SimFieldDictionary());
+      many.back()->setField(name("a"), "1");
+   }
+   const U32 taken = pooled - std::min(pooled, count);
+   EXPECT_EQ(SimFieldDictionary::pooledBlocks(), taken);
+   for (SimFieldDictionary* dictionary : many)
+      delete dictionary;
+   EXPECT_EQ(SimFieldDictionary::pooledBlocks(), taken + count);
+   for (SimFieldDictionary*& dictionary : many)
+      dictionary = new SimFieldDictionary();
+   EXPECT_EQ(SimFieldDictionary::pooledBlocks(), taken);
+   for (SimFieldDictionary* dictionary : many)
+      delete dictionary;
+}
+
 // --- object lists
 // ---------------------------------------------------------------------------------------------------
 

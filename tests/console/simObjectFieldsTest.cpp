@@ -3,6 +3,7 @@
 
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/rememberedField.h"
 #include "console/scriptEval.h"
 #include "console/scriptObjects.h"
 #include "console/simFieldDictionary.h"
@@ -978,4 +979,47 @@ TEST_F(SimObjectFieldsTest, AWholeNumberIsTheFirstFieldOfAFreshObject)
    EXPECT_EQ(object->getFieldDictionary(), nullptr);
    object->deleteObject();
    Con::writeVariable("$gLogChangesToMap", "0");
+}
+
+// A whole number stored into a field while the caller keeps a find of it (the script machine's
+// stores): the first field of an object made where a deleted one with the same field was, alone or
+// after an indexed field, gives the caller a find of its entry that the next store goes through,
+// and the thread's reads see each value; an object without static fields keeps no find.
+TEST_F(SimObjectFieldsTest, AStoreKeepingAFindOfAFreshObjectsFieldHoldsItsEntry)
+{
+   struct Case
+   {
+      const char* what;
+      bool indexedFirst;
+      bool takesStatic;
+   };
+   const Case cases[] = {
+       {"the first field", false, true},
+       {"after an indexed field", true, true},
+       {"of an object without static fields", false, false},
+   };
+   const StringTableEntry field = name("simTestKeptFind");
+   RememberedField find{};
+   for (int round = 0; round < 2; round++)
+      for (const Case& c : cases)
+      {
+         SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+         SimObject* object = make();
+         object->setFlag(SimObject::staticFieldAccess, c.takesStatic);
+         if (c.indexedFirst)
+            storeFieldInteger(object, field, "1", "8", 8);
+         EXPECT_EQ(storePlainFieldInteger(object, field, "5", 1, 5, find), c.takesStatic);
+         SimFieldDictionary::Entry* entry = object->getFieldDictionary()->findEntry(field);
+         ASSERT_NE(entry, nullptr);
+         EXPECT_EQ(heldEntry(find, object, field), c.takesStatic ? entry : nullptr);
+         EXPECT_STREQ(object->lookupFieldValue(field, nullptr), "5");
+         EXPECT_EQ(storePlainFieldInteger(object, field, "16", 2, 16, find), c.takesStatic);
+         EXPECT_STREQ(object->lookupFieldValue(field, nullptr), "16");
+         S32 integer = 0;
+         const char* text = nullptr;
+         EXPECT_TRUE(lookupFieldInteger(object, field, nullptr, &integer, &text));
+         EXPECT_EQ(integer, 16);
+         EXPECT_STREQ(object->lookupFieldValue(field, "1"), c.indexedFirst ? "8" : "");
+         object->deleteObject();
+      }
 }

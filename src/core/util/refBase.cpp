@@ -17,10 +17,8 @@ WeakRefBase::WeakReference* WeakRefBase::weakReference()
    return mReference;
 }
 
-void WeakRefBase::clearWeakReferences()
+void WeakRefBase::dropWeakReferences()
 {
-   if (!mReference)
-      return;
    mReference->mObject = nullptr;
    mReference->decRefCount();
    mReference = nullptr;

@@ -38,10 +38,18 @@ public:
    WeakReference* weakReference();
 
 protected:
-   /// Makes every existing weak reference read null; later ones get a fresh record.
-   void clearWeakReferences();
+   /// Makes every existing weak reference read null; later ones get a fresh record. Inline: every
+   /// object's destruction asks, and most objects never handed one out.
+   void clearWeakReferences()
+   {
+      if (mReference)
+         dropWeakReferences();
+   }
 
 private:
+   /// clearWeakReferences of an object that has a record.
+   void dropWeakReferences();
+
    WeakReference* mReference = nullptr;
 };
 
