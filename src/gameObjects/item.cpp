@@ -588,6 +588,12 @@ bool Item::fillPolyList(U32 context, AbstractPolyList* list, const Box3F&, const
    return true;
 }
 
+void Item::submitRenderInstances(SceneRenderState* state)
+{
+   if (damageState != Destroyed)
+      submitShapeRender(state, true, true);
+}
+
 // --- the update ------------------------------------------------------------------------------------
 
 U32 Item::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
