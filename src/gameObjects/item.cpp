@@ -551,12 +551,13 @@ void Item::advanceFrame(F32 seconds)
 
 S32 Item::warpTicksFor(F32 distance, F32 speed)
 {
-   F32 ticks = speed > 1e-5f ? distance / speed : F32(sMaxWarpTicks);
-   // Clamped as a float: a huge or infinite count never reaches the integer conversion.
-   ticks = std::min(std::max(ticks, 0.0f), F32(std::max(sMaxWarpTicks, 0)));
-   if (!(ticks > sMinWarpTicks))
+   const F32 ticks = speed > 1e-5f ? distance / speed : F32(sMaxWarpTicks);
+   // No ticks allowed: every correction is applied at once (and never divided by zero ticks).
+   if (!(ticks > sMinWarpTicks) || sMaxWarpTicks < 1)
       return 0;
-   return std::min(std::max(S32(std::floor(ticks + 0.5f)), 1), sMaxWarpTicks);
+   // Clamped before the conversion (in doubles, which hold every S32): a huge or infinite count
+   // never overflows it.
+   return S32(std::floor(std::min(std::max(F64(ticks) + 0.5, 1.0), F64(sMaxWarpTicks))));
 }
 
 // --- collision for other movers --------------------------------------------------------------------
@@ -586,6 +587,12 @@ bool Item::fillPolyList(U32 context, AbstractPolyList* list, const Box3F&, const
    list->setCurrentObject(this);
    list->insertBox(mObjBox, nullptr);
    return true;
+}
+
+void Item::submitRenderInstances(SceneRenderState* state)
+{
+   if (damageState != Destroyed)
+      submitShapeRender(state, true, true);
 }
 
 // --- the update ------------------------------------------------------------------------------------

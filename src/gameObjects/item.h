@@ -93,6 +93,8 @@ public:
    void setTransform(const MatrixF& matrix) override;
    void collectConvexes(const Box3F& box, Convex* convex) override;
    bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override;
+   /// A destroyed item draws nothing, whatever its datablock says of drawing wrecks.
+   void submitRenderInstances(SceneRenderState* state) override;
    Point3F getVelocity() const override { return itemVelocity; }
    /// Clamped to "maxVelocity"; wakes the item.
    void setVelocity(const Point3F& velocity) override;

@@ -126,8 +126,9 @@ void Item::onStickyCollision()
 
 void Item::onEnterLiquid(F32 coverage, const char* kind)
 {
+   // As the console formats a float argument, in a buffer of our own that no call overwrites.
    char coverageText[32];
-   std::snprintf(coverageText, sizeof(coverageText), "%g", coverage);
+   std::snprintf(coverageText, sizeof(coverageText), "%.9g", F64(coverage));
    if (cbItem_onEnterLiquid)
       cbItem_onEnterLiquid(this, getIdString(), coverageText, kind);
    else if (isProperlyAdded())

@@ -9,3 +9,5 @@
 // Scripts name the model ("Linear", "Logarithmic", letter case ignored; an unknown name is
 // Linear); a host passes and receives the enumeration's value.
 DECLARE_ENGINE_ENUM_TRAITS(SFXDistanceModel, engineTypeSFXDistanceModel);
+// A source's status reaches a host as the enumeration's value.
+DECLARE_ENGINE_ENUM_TRAITS(SFXStatus, engineTypeSFXStatus);

@@ -9,6 +9,7 @@
 #include "math/mRandom.h"
 #include "platform/platformTime.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxEngineTypes.h"
 #include "sfx/sfxModifier.h"
 #include "sfx/sfxParameter.h"
 #include "sfx/sfxProperties.h"
@@ -27,7 +28,7 @@ SIM_REF_TYPE(SFXSource);
 ConsoleDocClass(SFXSource, "SFX sound playback controller.");
 
 // clang-format off
-DefineSimCallbackSlot(SFXSource, onStatusChange, SFXSourceStatusHost, ( const char* newStatus ),
+DefineSimCallbackSlot(SFXSource, onStatusChange, SFXSourceStatusHost, ( SFXStatus newStatus ),
                       "Called when the playback status of the source changes.");
 DefineSimCallbackSlot(SFXSource, onParameterValueChange, SFXSourceParameterHost, ( SFXParameter* parameter ),
                       "Called when a parameter attached to the source changes its value.");

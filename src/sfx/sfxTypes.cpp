@@ -126,6 +126,11 @@ const EngineTypeInfo* channelType()
 }
 } // namespace
 
+const EngineTypeInfo* engineTypeSFXStatus()
+{
+   return statusType();
+}
+
 const EngineTypeInfo* engineTypeSFXDistanceModel()
 {
    return distanceModelType();

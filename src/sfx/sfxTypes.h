@@ -26,6 +26,8 @@ DefineConsoleType(TypeSFXSourceName, SFXSource*) DefineConsoleType(TypeSFXDescri
     /// The script enumerations of the sound system: status (Playing, Stopped, Paused), distance
     /// model and parameter channel.
     extern S32 TypeSFXStatus;
+/// The engine type record of the status enumeration (SFXStatus).
+const EngineTypeInfo* engineTypeSFXStatus();
 extern S32 TypeSFXDistanceModel;
 /// The engine type record of the distance model enumeration (SFXDistanceModel).
 const EngineTypeInfo* engineTypeSFXDistanceModel();

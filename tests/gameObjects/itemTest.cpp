@@ -190,6 +190,27 @@ TEST_F(ItemTest, ClientCorrectionsWarpOverAtMostThreeTicks)
    EXPECT_EQ(Item::warpTicksFor(1.0f, 0.0f), 3);
    EXPECT_EQ(Item::warpTicksFor(1e30f, 1e-5f * 2.0f), 3);
    EXPECT_EQ(Item::warpTicksFor(INFINITY, 1.0f), 3);
+
+   // The least count is compared with the whole correction, before the most ticks limit it; with
+   // no ticks allowed every correction is applied at once; the largest limit converts whole.
+   const struct
+   {
+      const char* variable;
+      const char* value;
+      F32 ticksOfTravel;
+      S32 warpTicks;
+   } limits[] = {{"$Item::minWarpTicks", "4", 10.0f, 3},
+                 {"$Item::minWarpTicks", "4", 2.6f, 0},
+                 {"$Item::maxWarpTicks", "0", 10.0f, 0},
+                 {"$Item::maxWarpTicks", "2147483647", 1e30f, 2147483647}};
+   for (const auto& c : limits)
+   {
+      const std::string saved = Con::readVariable(c.variable);
+      Con::writeVariable(c.variable, c.value);
+      EXPECT_EQ(Item::warpTicksFor(c.ticksOfTravel * speed, speed), c.warpTicks)
+          << c.variable << " " << c.value << " " << c.ticksOfTravel;
+      Con::writeVariable(c.variable, saved.c_str());
+   }
 }
 
 TEST_F(ItemTest, UnitFloatsOfTheDatablockWrapOutsideZeroToOne)

@@ -4,6 +4,7 @@
 
 #include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/item.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/shapeImageData.h"
@@ -390,6 +391,28 @@ TEST_F(ShapeBaseRenderTest, WhatSubmitsNothing)
 
    EXPECT_TRUE(submitted(place, SPT_Shadow, false).empty()) << "shadow pass without the shape";
    EXPECT_FALSE(submitted(place, SPT_Shadow, true).empty()) << "shadow pass with the shape";
+}
+
+TEST_F(ShapeBaseRenderTest, ADestroyedItemSubmitsNothingThoughItsDataDrawsWrecks)
+{
+   eval("datablock ItemData(BoxItem) { shapeFile = \"shapes/box.dts\"; renderWhenDestroyed = true; };");
+   Item* item = placeShape<Item, ItemData>("BoxItem", Point3F(0, 5, 0));
+   passes(8);
+   Item* drawn = dynamic_cast<Item*>(item->clientObject());
+   ASSERT_NE(drawn, nullptr);
+   ASSERT_NE(drawn->shapeInst, nullptr);
+   drawn->shapeInst->replaceMaterialList(
+       std::make_shared<ReadyList>(*drawn->shapeInst->getShape()->materialList, material));
+   const auto submittedCount = [&]()
+   {
+      bin->kept.clear();
+      SceneRenderState state(nullptr, SPT_Diffuse, *view, pass, false);
+      drawn->submitRenderInstances(&state);
+      return bin->kept.size();
+   };
+   EXPECT_GT(submittedCount(), 0u);
+   drawn->damageState = ShapeBase::Destroyed;
+   EXPECT_EQ(submittedCount(), 0u);
 }
 
 TEST_F(ShapeBaseRenderTest, OpacityIsCloakTimesFadeAndAHiddenMeshIsLeftOut)

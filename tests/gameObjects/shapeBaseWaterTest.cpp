@@ -2,6 +2,7 @@
 // buoyancy from the water it stands in), items telling scripts they entered and left a liquid, the
 // underwater explosion chosen below a surface, and the debris shape flying apart into pieces.
 
+#include "console/stringStack.h"
 #include "environment/waterBlock.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/item.h"
@@ -125,13 +126,19 @@ TEST_F(ShapeBaseWaterTest, AnItemFallingIntoWaterEntersTheLiquidOnceAndLeavesWhe
    ASSERT_NE(makeWater("Pond", 0, 0, 20, 1.0f), nullptr);
    Item* item = makeItem("DeadItem", Point3F(0, 0, 3));
    clearLog();
+   // The coverage reaches the script as the console writes a float: nine significant digits.
+   std::string coverage;
    for (S32 tick = 0; tick < 40; tick++)
+   {
       item->tickStep(nullptr);
+      if (coverage.empty() && log().find("onEnterLiquid ") != std::string::npos)
+         coverage = Con::floatToArgBuffer(item->submersion);
+   }
    ASSERT_GT(item->submersion, 0.0f);
    std::string text = log();
    const size_t enter = text.find("onEnterLiquid ");
    ASSERT_NE(enter, std::string::npos) << text;
-   EXPECT_NE(text.find(" Water;", enter), std::string::npos) << text;
+   EXPECT_EQ(text.substr(enter, text.find(';', enter) + 1 - enter), "onEnterLiquid " + coverage + " Water;");
    EXPECT_EQ(text.find("onEnterLiquid", enter + 1), std::string::npos) << text;
    EXPECT_EQ(text.find("onLeaveLiquid"), std::string::npos) << text;
 

@@ -478,6 +478,10 @@ TEST_F(SFXSourceTest, HostsPlayAndSetSoundsThroughTheExports)
        {"fnsfxSetRolloffFactor", "void sfxSetRolloffFactor( F32 value )"},
        {"fnsfxStopAndDelete", "void sfxStopAndDelete( SFXSource* source )"},
        {"fnsfxStop", "void sfxStop( SFXSource* source )"},
+       // A host hears the status as the enumeration's value, and the prototype says so.
+       {"cbSFXSource_onStatusChange", "virtual void onStatusChange( SFXStatus newStatus )"},
+       {"cbSFXSource_onParameterValueChange",
+        "virtual void onParameterValueChange( SFXParameter* parameter )"},
    };
    for (const auto& prototype : prototypes)
       EXPECT_STREQ(ConsoleTest::exportPrototype(prototype[0]), prototype[1]);
