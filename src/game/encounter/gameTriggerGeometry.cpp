@@ -693,10 +693,13 @@ void chordSide(const Vector<Point2F>& outline, const EdgeCrossing& from, const E
       out.push_back(from.crossing);
       out.push_back(from.edgeEnd);
    }
-   for (U32 k = (U32(from.nextIndex) + 1) % n; k != U32(to.edgeIndex) && n > 0; k = (k + 1) % n)
-      out.push_back(outline[k]);
+   // Neighbouring edges share the corner already listed: nothing lies between them.
    if (from.nextIndex != to.edgeIndex)
+   {
+      for (U32 k = (U32(from.nextIndex) + 1) % n; k != U32(to.edgeIndex) && n > 0; k = (k + 1) % n)
+         out.push_back(outline[k]);
       out.push_back(to.edgeStart);
+   }
    if (distance(to.crossing, to.edgeStart) <= 1.0f)
       return;
    if (distance(to.crossing, to.edgeEnd) <= 1.0f)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -465,6 +466,60 @@ TEST_F(TriggerShapes, ChordsAndVertexDirections)
 
    EXPECT_TRUE(hasDoubledBackVertex({Point2F(0, 0), Point2F(100, 0), Point2F(50, 0), Point2F(50, 50)}));
    EXPECT_FALSE(hasDoubledBackVertex({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100)}));
+}
+
+// A chord between neighbouring edges cuts off the corner they share: no side lists the rest of the
+// outline a second time.
+TEST_F(TriggerShapes, SplittingAlongAChordListsEachCornerOnce)
+{
+   std::unique_ptr<GameTrigger> zone(squareZone(0, 0, 100));
+   const Point2F corners[4] = {Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)};
+   auto crossingOn = [&corners](S32 edge, const Point2F& at)
+   {
+      EdgeCrossing crossing;
+      crossing.edgeIndex = edge;
+      crossing.edgeStart = corners[edge];
+      crossing.nextIndex = (edge + 1) % 4;
+      crossing.edgeEnd = corners[(edge + 1) % 4];
+      crossing.crossing = at;
+      return crossing;
+   };
+   const struct
+   {
+      S32 firstEdge;
+      Point2F firstAt;
+      S32 secondEdge;
+      Point2F secondAt;
+      Vector<Point2F> a, b;
+   } rows[] = {
+       {0,
+        Point2F(50, 0),
+        1,
+        Point2F(100, 50),
+        {Point2F(50, 0), Point2F(100, 0), Point2F(100, 50)},
+        {Point2F(100, 50), Point2F(100, 100), Point2F(0, 100), Point2F(0, 0), Point2F(50, 0)}},
+       {3,
+        Point2F(0, 50),
+        0,
+        Point2F(50, 0),
+        {Point2F(50, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100), Point2F(0, 50)},
+        {Point2F(0, 50), Point2F(0, 0), Point2F(50, 0)}},
+       {0,
+        Point2F(50, 0),
+        2,
+        Point2F(50, 100),
+        {Point2F(50, 0), Point2F(100, 0), Point2F(100, 100), Point2F(50, 100)},
+        {Point2F(50, 100), Point2F(0, 100), Point2F(0, 0), Point2F(50, 0)}},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(testing::Message() << "edges " << row.firstEdge << " and " << row.secondEdge);
+      Vector<Point2F> a, b;
+      zone->splitAlongChord(crossingOn(row.firstEdge, row.firstAt), crossingOn(row.secondEdge, row.secondAt),
+                            a, b);
+      EXPECT_EQ(std::vector<Point2F>(a.begin(), a.end()), std::vector<Point2F>(row.a.begin(), row.a.end()));
+      EXPECT_EQ(std::vector<Point2F>(b.begin(), b.end()), std::vector<Point2F>(row.b.begin(), row.b.end()));
+   }
 }
 
 // Reshaping a zone, and the containment questions asked with a margin of 20 or about a unit's
