@@ -413,10 +413,12 @@ void SFX3DWorld::attachReference()
 
 void SFX3DWorld::detachReference()
 {
+   // Every space holding the point has a face at or below it on each axis; the faces level with
+   // the point are walked too, or a space cornered on the point would stay in scope.
    for (U32 axis = 0; axis < 3; axis++)
    {
       const F32 at = mReference->mNodes[axis][0].position;
-      for (Node* node = mHead[axis].next; node != &mTail[axis] && node->position < at; node = node->next)
+      for (Node* node = mHead[axis].next; node != &mTail[axis] && node->position <= at; node = node->next)
       {
          SFX3DObject* owner = node->owner;
          if (!owner || owner == mReference)

@@ -204,6 +204,31 @@ TEST_F(SFX3DWorldTest, EdgeRows)
    EXPECT_TRUE(stacked().empty());
 }
 
+TEST_F(SFX3DWorldTest, ASpaceCorneredOnTheListeningPointLeavesWithTheListener)
+{
+   // The space's lowest corner is the listening point on all three axes, so none of its faces lies
+   // below the point: it is in scope from the start, and must still leave when the listener goes.
+   moveListener(Point3F(5, 5, 5));
+   world->setListenerObject(&listener);
+   SFXSpace* cornered = space(Point3F(10, 10, 10), Point3F(10, 10, 10));
+   ASSERT_EQ(world->getScopeList().size(), 1u);
+   world->setListenerObject(nullptr);
+   EXPECT_TRUE(world->getScopeList().empty());
+
+   // A listener attached far away finds it out of scope, and walking in enters it once.
+   moveListener(Point3F(100, 100, 100));
+   world->setListenerObject(&listener);
+   EXPECT_TRUE(world->getScopeList().empty());
+   moveListener(Point3F(10, 10, 10));
+   world->updateAmbiences();
+   ASSERT_EQ(world->getScopeList().size(), 1u);
+   EXPECT_EQ(stacked(), (std::vector<SFXAmbience*>{cornered->getSoundAmbience()}));
+   moveListener(Point3F(100, 100, 100));
+   world->updateAmbiences();
+   EXPECT_TRUE(world->getScopeList().empty());
+   EXPECT_TRUE(stacked().empty());
+}
+
 TEST_F(SFX3DWorldTest, ShapesPortalsAndServerObjects)
 {
    // A tetrahedron in its box: in scope all over the box, its ambience only inside the body.
