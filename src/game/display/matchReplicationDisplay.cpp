@@ -526,10 +526,10 @@ void DedavudeZozoroz::replicateEncounter()
       rebuildReplicationLists(*mTurnState);
    Con::normalPrintf("REPL: %i objects to replicate", S32(mReplicationQueue.size()));
    syncReplicatedObjects();
+   // A new group follows a level load or a reset, whose clean-up took the team colours from the
+   // whole scene (the level's own team-coloured objects too): they all take them again.
    if (groupIsNew)
-      for (U32 i = 0; group && i < group->size(); i++)
-         if (SceneObject* object = dynamic_cast<SceneObject*>(group->at(i)))
-            object->onApplyTeamColors();
+      visitTeamColoured(true);
    char handle[16], turn[16];
    std::snprintf(handle, sizeof(handle), "%i", mEncounter ? 1 : 0);
    std::snprintf(turn, sizeof(turn), "%i", mTurnStartState ? currentTurnNumber() : 0);

@@ -41,8 +41,10 @@
 #include "game/world/gamePlayerData.h"
 #include "game/world/polygonSet.h"
 #include "gameObjects/effects/debugRenderHookNode.h"
+#include "gameObjects/tsStatic.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "scene/sceneManager.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
@@ -1081,6 +1083,42 @@ TEST_F(OstrimPlayerObjectTest, ThePlaybackDrawsTheUnitByItsTimelinesKeysOrAtItsP
    }
    manager->clearTimelines();
    manager->playbackTime = 0.0f;
+}
+
+// The first replication into a new "EncounterGroup" gives the team colours back to the whole scene,
+// the level's team-coloured statics outside the group included; a later one leaves them alone.
+TEST_F(OstrimPlayerObjectTest, ANewEncounterGroupColoursTheWholeScene)
+{
+   addUnit(1, 1);
+   encounterGroup->deleteObject();
+   encounterGroup = nullptr;
+   SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+   made.push_back(mission->getId());
+   const bool ownScene = !SceneManager::global();
+   if (ownScene)
+      SceneManager::createGlobal();
+   eval(("new TSStatic(LevelTeamStatic) { shapeName = \"" + std::string("shapes/box.dts") +
+         "\"; teamPlanElement = \"5 0\"; };")
+            .c_str());
+   SimObject* level = Sim::lookupObject("LevelTeamStatic");
+   ASSERT_NE(level, nullptr);
+   static std::vector<S32> applied;
+   TSStatic::smApplyTeamColorsHook = [](TSStatic*, S32 instanceType) { applied.push_back(instanceType); };
+   const struct
+   {
+      const char* when;
+      std::vector<S32> colours;
+   } rows[] = {{"a new group", {5}}, {"the group already there", {}}};
+   for (const auto& row : rows)
+   {
+      applied.clear();
+      manager->replicateEncounter();
+      EXPECT_EQ(applied, row.colours) << row.when;
+   }
+   TSStatic::smApplyTeamColorsHook = nullptr;
+   level->deleteObject();
+   if (ownScene)
+      SceneManager::destroyGlobal();
 }
 
 TEST_F(OstrimPlayerObjectTest, ScriptsBeginSuspendEndAndResetReplication)
