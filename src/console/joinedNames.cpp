@@ -59,9 +59,7 @@ U32 sCount = 0;
 
 U32 hashBytes(const char* text, U32 length)
 {
-   U32 hash = 2166136261u;
-   for (U32 i = 0; i < length; i++)
-      hash = (hash ^ U8(text[i])) * 16777619u;
+   const U32 hash = hashTextExact(text, length);
    // 0 marks an empty slot.
    return hash ? hash : 1;
 }
