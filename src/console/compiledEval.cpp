@@ -2161,7 +2161,7 @@ __attribute__((noinline)) bool selectByTextIndex(const U32* code, U32 ip, Invoca
       return false;
    const char* text = index->textBuffer;
    Dictionary::Entry* selected = nullptr;
-   if (!ScriptMachine::selectKeyedGlobal(base, text, create, &selected))
+   if (!ScriptMachine::selectKeyedGlobal(base, *index, create, &selected))
    {
       U32 prefix, element;
       if (!Dictionary::splitElementName(text, &prefix, &element) || prefix == 0)

@@ -1878,7 +1878,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    Dictionary::Entry* element = nullptr;
    if ((index.form == IndexLocal || index.form == IndexGlobal) &&
        index.local->type == Dictionary::Entry::TypeInternalString &&
-       ScriptMachine::selectKeyedGlobal(base, index.local->textBuffer, create, &element) &&
+       ScriptMachine::selectKeyedGlobal(base, *index.local, create, &element) &&
        (element || !Con::warnUndefinedVariables))
       return element;
    return selectGlobalElementByName(base, index, create);

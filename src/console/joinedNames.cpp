@@ -59,9 +59,7 @@ U32 sCount = 0;
 
 U32 hashBytes(const char* text, U32 length)
 {
-   U32 hash = 2166136261u;
-   for (U32 i = 0; i < length; i++)
-      hash = (hash ^ U8(text[i])) * 16777619u;
+   const U32 hash = hashTextExact(text, length);
    // 0 marks an empty slot.
    return hash ? hash : 1;
 }
@@ -75,35 +73,48 @@ IndexedPlace* sIndexed = nullptr;
 /// text exactly when their words are, as a text holds no zero byte.
 struct KeyWords
 {
+   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's first byte is its lowest");
+
    U64 words[KeyedWords] = {};
 
-   /// The key of 'text', its length in '*length'; false for a text longer than the room.
-   bool pack(const char* text, U32* length)
+   /// The key of 'text', its length in '*length'; false for a text longer than the room. The
+   /// text's buffer holds 'readable' bytes: the words inside it are read whole, their bytes after
+   /// the text's end cleared, and any others a byte at a time up to the end.
+   bool pack(const char* text, U32 readable, U32* length)
    {
+      const U64 ones = 0x0101010101010101ull;
       U32 at = 0;
       for (U64& word : words)
       {
-         U64 packed = 0;
-         for (U32 shift = 0; shift < 64; shift += 8, at++)
+         U64 bytes = 0;
+         if (at + 8 <= readable)
+            std::memcpy(&bytes, text + at, 8);
+         else
+            for (U32 i = 0; i < 8 && text[at + i]; i++)
+               bytes |= U64(U8(text[at + i])) << (8 * i);
+         // The lowest high bit set marks the first zero byte (a borrow only reaches the bytes above).
+         const U64 zeros = (bytes - ones) & ~bytes & (0x80 * ones);
+         if (zeros)
          {
-            const U64 byte = U8(text[at]);
-            if (!byte)
-            {
-               word = packed;
-               *length = at;
-               return true;
-            }
-            packed |= byte << shift;
+            const U32 end = U32(__builtin_ctzll(zeros)) / 8;
+            word = end ? bytes & (~0ull >> (64 - 8 * end)) : 0;
+            *length = at + end;
+            return true;
          }
-         word = packed;
+         word = bytes;
+         at += 8;
       }
       *length = at;
       return !text[at];
    }
-   bool operator==(const KeyWords& other) const
+   /// Whether the key is 'other' packed from a text of 'length' bytes: the words up to the one
+   /// holding that text's end, the words after being zero in both when those agree.
+   bool sameAs(const KeyWords& other, U32 length) const
    {
-      return words[0] == other.words[0] && words[1] == other.words[1] && words[2] == other.words[2] &&
-             words[3] == other.words[3];
+      for (U32 i = 0; i <= length / 8 && i < KeyedWords; i++)
+         if (words[i] != other.words[i])
+            return false;
+      return true;
    }
    /// The key's 'length' bytes written to 'text'.
    void unpack(char* text, U32 length) const
@@ -515,7 +526,7 @@ namespace
    KeyedPlace* first = &sKeyed[hash & (KeyedPlaces - 1)];
    KeyedPlace* second = &sKeyed[(hash + 1) & (KeyedPlaces - 1)];
    for (KeyedPlace* place : {first, second})
-      if (place->base == base && place->key == key)
+      if (place->base == base && place->key.sameAs(key, length))
          return place;
    const U32 baseLength = U32(std::strlen(base));
    if (baseLength > MaxIndexedBase)
@@ -531,25 +542,15 @@ namespace
    place->key = key;
    return place;
 }
-} // namespace
 
-bool ScriptMachine::selectKeyedGlobal(StringTableEntry base, const char* text, bool create,
-                                      Dictionary::Entry** entry)
+/// selectKeyedGlobal of the key 'key' ('length' bytes, hashed as 'hash') when its first place
+/// does not hold its entry as the globals are now.
+[[gnu::noinline]] bool selectKeyedSlowly(StringTableEntry base, const KeyWords& key, U32 length, U32 hash,
+                                         bool create, Dictionary::Entry** entry)
 {
-   KeyWords key;
-   U32 length;
-   if (!key.pack(text, &length) || length == 0 || (text[length - 1] >= '0' && text[length - 1] <= '9'))
+   KeyedPlace* place = keyedPlace(base, key, length, hash);
+   if (!place)
       return false;
-   // The base and the key's words, mixed by a multiplier that spreads close texts apart.
-   U64 mixed = (uintptr_t(base) >> 4) * 0x9E3779B97F4A7C15ull;
-   for (U32 i = 0; i * 8 < length; i++)
-      mixed = (mixed ^ key.words[i]) * 0x9E3779B97F4A7C15ull;
-   const U32 hash = U32(mixed >> 32);
-   KeyedPlace* place =
-       sKeyed && gJoinedSerial == internTableSerial() ? &sKeyed[hash & (KeyedPlaces - 1)] : nullptr;
-   if (!place || place->base != base || !(place->key == key))
-      if (!(place = keyedPlace(base, key, length, hash)))
-         return false;
    Dictionary& globals = gEvalState.globalVars;
    if (!place->entry || place->removals != globals.removals())
    {
@@ -559,6 +560,35 @@ bool ScriptMachine::selectKeyedGlobal(StringTableEntry base, const char* text, b
    }
    *entry = place->entry;
    return true;
+}
+} // namespace
+
+bool ScriptMachine::selectKeyedGlobal(StringTableEntry base, const Dictionary::Entry& index, bool create,
+                                      Dictionary::Entry** entry)
+{
+   KeyWords key;
+   U32 length;
+   const char* text = index.textBuffer;
+   if (!key.pack(text, index.bufferLen, &length) || length == 0 ||
+       (text[length - 1] >= '0' && text[length - 1] <= '9'))
+      return false;
+   // The base and the key's words, mixed by a multiplier that spreads close texts apart.
+   U64 mixed = (uintptr_t(base) >> 4) * 0x9E3779B97F4A7C15ull;
+   for (U32 i = 0; i * 8 < length; i++)
+      mixed = (mixed ^ key.words[i]) * 0x9E3779B97F4A7C15ull;
+   const U32 hash = U32(mixed >> 32);
+   const Dictionary& globals = gEvalState.globalVars;
+   if (sKeyed && gJoinedSerial == internTableSerial())
+   {
+      const KeyedPlace& place = sKeyed[hash & (KeyedPlaces - 1)];
+      if (place.base == base && place.key.sameAs(key, length) && place.entry &&
+          place.removals == globals.removals())
+      {
+         *entry = place.entry;
+         return true;
+      }
+   }
+   return selectKeyedSlowly(base, key, length, hash, create, entry);
 }
 
 U32 ScriptMachine::joinedNameCount()

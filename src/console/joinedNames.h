@@ -233,13 +233,15 @@ void keepInGrid(const JoinedPlace& place, Dictionary::Entry* variable, U64 invoc
 /// until then): never given twice in a process.
 U64 invocationNumber(U64* number);
 
-/// `$a[%k]` with %k a text ending in something other than a digit ("sword"): the joined name ends
-/// as the text does, so it is no array's element and names a plain global. That global, made when
-/// missing and 'create', else null, in '*entry'. The name is interned from the joined text once for
-/// each spelling of the text and base, and the entry found under it is kept while the globals take
-/// no entry out. False, with nothing done, when the text is empty, ends in a digit or is longer
-/// than the places keep: the caller selects by the joined name then.
-bool selectKeyedGlobal(StringTableEntry base, const char* text, bool create, Dictionary::Entry** entry);
+/// `$a[%k]` with %k ('index', an internal text variable) holding a text ending in something other
+/// than a digit ("sword"): the joined name ends as the text does, so it is no array's element and
+/// names a plain global. That global, made when missing and 'create', else null, in '*entry'. The
+/// key is read from the variable's buffer a word at a time. The name is interned from the joined
+/// text once for each spelling of the text and base, and the entry found under it is kept while the
+/// globals take no entry out. False, with nothing done, when the text is empty, ends in a digit or
+/// is longer than the places keep: the caller selects by the joined name then.
+bool selectKeyedGlobal(StringTableEntry base, const Dictionary::Entry& index, bool create,
+                       Dictionary::Entry** entry);
 
 /// Names the index holds now (for tests).
 U32 joinedNameCount();

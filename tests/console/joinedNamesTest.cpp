@@ -1,5 +1,6 @@
 #include "console/joinedNames.h"
 
+#include "console/compiledForm.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleTypes.h"
@@ -164,6 +165,39 @@ TEST_F(ScriptFixture, JoinedNamesAreTheInternedNames)
    // A joined text that interns to an earlier spelling is left to the text path.
    gInternTable->intern("%jnother1");
    EXPECT_EQ(ScriptMachine::indexedPlace(gInternTable->intern("%JNOTHER"), 1), nullptr);
+}
+
+TEST_F(ScriptFixture, KeyedGlobalsReadTheirKeyToItsEnd)
+{
+   // `$g[%k]` reads the key's text from its variable's buffer a word at a time: keys of every length
+   // up to past the longest the keyed places keep, each the head of the next, of letters alone and
+   // with bytes past 0x80, held in the variable itself or in a buffer of its own, with the bytes of
+   // a longer text left behind the end, each select the global the key's text names, both ways.
+   eval("function kgStore(%long, %key) { %k = %long; %k = %key; $kg[%k] = \"v\" @ strlen(%k);"
+        " $kg[%k] = $kg[%k] @ \"+\"; return $kg[%k]; }");
+   const bool compiledForm = ScriptMachine::sCompiledForm;
+   for (const bool whole : {true, false})
+   {
+      ScriptMachine::sCompiledForm = whole;
+      for (U32 length = 1; length <= 40; length++)
+         for (const bool high : {false, true})
+         {
+            std::string key;
+            for (U32 i = 0; i < length; i++)
+               key += high && i % 3 == 1 ? char(0xE0 + i % 16) : char('a' + (i * 3 + (whole ? 1 : 0)) % 26);
+            for (const std::string& left :
+                 {std::string(), key + "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"})
+            {
+               SCOPED_TRACE(key + (left.empty() ? "" : " after a longer text") +
+                            (whole ? "" : " interpreted"));
+               const std::string expected = "v" + std::to_string(length) + "+";
+               EXPECT_EQ(eval(("return kgStore(\"" + left + "\", \"" + key + "\");").c_str()), expected);
+               EXPECT_EQ(eval(("return $kg[\"" + key + "\"];").c_str()), expected);
+               eval(("$kg[\"" + key + "\"] = \"\";").c_str());
+            }
+         }
+   }
+   ScriptMachine::sCompiledForm = compiledForm;
 }
 
 TEST_F(ScriptFixture, GlobalElementsAreTheVariablesOfTheirJoinedNames)

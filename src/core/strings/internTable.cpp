@@ -86,30 +86,64 @@ U64 mixWord(U64 hash, U64 word)
    return hash ^ (hash >> 32);
 }
 
-/// The hash the table keeps its names under: 'length' bytes (no 0 byte among them) lower-cased and
-/// mixed eight at a time, every bit of every byte reaching the result, so that names differing in
-/// any character (digits at the end included) spread over the buckets. Texts that differ only in
-/// case hash alike, which case-insensitive matching relies on.
-U32 hashOfLength(const char* text, U32 length)
+U64 loadWord(const char* text)
+{
+   U64 word;
+   std::memcpy(&word, text, 8);
+   return word;
+}
+
+/// The last 'length' % 8 bytes of a text of 'length' bytes (not a multiple of eight) in one word,
+/// read without a copy of a counted length: as the text's last eight bytes when it has eight or more
+/// (some bytes mixed twice), else as two overlapping halves or as its first, middle and last byte.
+/// Given the length, the word tells the texts apart as the bytes would.
+U64 tailWord(const char* text, U32 length)
+{
+   if (length >= 8)
+      return loadWord(text + length - 8);
+   if (length >= 4)
+   {
+      U32 first, last;
+      std::memcpy(&first, text, 4);
+      std::memcpy(&last, text + length - 4, 4);
+      return first | U64(last) << 32;
+   }
+   return U64(U8(text[0])) | U64(U8(text[length / 2])) << 8 | U64(U8(text[length - 1])) << 16;
+}
+
+/// 'length' bytes (no 0 byte among them), lower-cased when 'FoldCase', mixed eight at a time, every
+/// bit of every byte reaching the result, so that names differing in any character (digits at the
+/// end included) spread over the buckets.
+template<bool FoldCase> U32 wordHash(const char* text, U32 length)
 {
    U64 hash = 0x243F6A8885A308D3ull ^ length;
    U32 i = 0;
    for (; i + 8 <= length; i += 8)
    {
-      U64 word;
-      std::memcpy(&word, text + i, 8);
-      hash = mixWord(hash, lowerAsciiWord(word));
+      const U64 word = loadWord(text + i);
+      hash = mixWord(hash, FoldCase ? lowerAsciiWord(word) : word);
    }
    if (i < length)
    {
-      U64 word = 0;
-      std::memcpy(&word, text + i, length - i);
-      hash = mixWord(hash, lowerAsciiWord(word));
+      const U64 word = tailWord(text, length);
+      hash = mixWord(hash, FoldCase ? lowerAsciiWord(word) : word);
    }
    hash *= 0xFF51AFD7ED558CCDull;
    return U32(hash ^ (hash >> 29) ^ (hash >> 47));
 }
+
+/// The hash the table keeps its names under. Texts that differ only in case hash alike, which
+/// case-insensitive matching relies on.
+U32 hashOfLength(const char* text, U32 length)
+{
+   return wordHash<true>(text, length);
+}
 } // namespace
+
+U32 hashTextExact(const char* text, U32 length)
+{
+   return wordHash<false>(text, length);
+}
 
 namespace
 {

@@ -20,6 +20,10 @@ typedef const char* StringTableEntry;
 U32 hashTextNoCase(const char* text);
 /// As hashTextNoCase over at most 'length' bytes, stopping early at a 0 byte.
 U32 hashTextBytes(const char* text, U32 length);
+/// A hash of all the bits of the 'length' bytes of 'text' (no 0 byte among them) as they are, letter
+/// case included, mixed a word at a time as the intern table mixes its names: for indexes of exact
+/// spellings.
+U32 hashTextExact(const char* text, U32 length);
 
 class InternTable
 {

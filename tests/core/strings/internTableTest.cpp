@@ -262,3 +262,26 @@ TEST(InternTableTest, TextsSharingAHashStayApart)
       EXPECT_EQ(table.findExisting(upper.c_str(), true), nullptr);
    }
 }
+
+TEST(InternTableTest, ExactHashSeesEveryByteOfEveryLength)
+{
+   // The hash reads whole words and the text's last bytes in overlapping reads: for every length,
+   // a change to any one byte, a letter's case included, changes the hash, and a copy of the text
+   // elsewhere hashes alike.
+   for (U32 length = 1; length <= 40; length++)
+   {
+      std::string text;
+      for (U32 i = 0; i < length; i++)
+         text += char('a' + (i * 5 + length) % 26);
+      const U32 hash = hashTextExact(text.c_str(), length);
+      const std::string copy = "#" + text;
+      EXPECT_EQ(hashTextExact(copy.c_str() + 1, length), hash) << text;
+      for (U32 at = 0; at < length; at++)
+         for (char changed : {char(text[at] - 32), char(text[at] == 'z' ? 'a' : text[at] + 1)})
+         {
+            std::string other = text;
+            other[at] = changed;
+            EXPECT_NE(hashTextExact(other.c_str(), length), hash) << text << " at " << at;
+         }
+   }
+}
