@@ -188,12 +188,9 @@ void GuiTextCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    bool hide = false;
    if (Transition* transition = currentTransition())
    {
-      const TimedFloatCurve* curve = transition->channel(Transition::ChannelAlpha);
-      const F32 factor = curve ? curve->sampleAt(mTransitionElapsed, false) : 1.0f;
-      // The elapsed milliseconds are held against the key count, not the curve's span in time.
-      const S32 lastKey = curve ? S32(curve->keys.size()) - 1 : 0;
-      const bool outside = mTransitionElapsed < 0 || mTransitionElapsed >= lastKey;
-      hide = transition->hideWhenFinished() && outside && factor < 0.1f;
+      const F32 factor = transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f);
+      hide = transition->hideWhenFinished() && factor < 0.1f &&
+             transition->channelFinished(Transition::ChannelAlpha, mTransitionElapsed);
       mAlpha *= factor;
    }
 

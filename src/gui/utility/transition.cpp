@@ -103,10 +103,8 @@ F32 Transition::sample(U32 index, S32 timeMs, F32 absent) const
 bool Transition::channelFinished(U32 index, S32 timeMs) const
 {
    const TimedFloatCurve* curve = channel(index);
-   if (!curve || timeMs < 0)
-      return true;
-   const F64 keysSpan = F64(curve->keys.size()) - 1.0;
-   return F64(timeMs) / (F64(curve->interval) * 32.0) >= keysSpan;
+   // The elapsed milliseconds are held against the key count, not the curve's span in time.
+   return !curve || timeMs < 0 || S64(timeMs) >= S64(curve->keys.size()) - 1;
 }
 
 RectI Transition::applyToRect(const GuiControl* control, RectI& rect) const

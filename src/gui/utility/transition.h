@@ -50,7 +50,8 @@ public:
    const TimedFloatCurve* channel(U32 index) const;
    /// The channel sampled without wrapping at the time; 'absent' for a channel without keys.
    F32 sample(U32 index, S32 timeMs, F32 absent) const;
-   /// Whether the channel has ended at the time: absent, negative time, or past its last key.
+   /// Whether the channel counts as ended at the time: absent, negative time, or a time in
+   /// milliseconds not below the key count minus one.
    bool channelFinished(U32 index, S32 timeMs) const;
 
    S32 childOffsetFrames() const { return mChildOffsetFrames; }

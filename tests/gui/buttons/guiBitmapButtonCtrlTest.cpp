@@ -258,6 +258,7 @@ TEST_F(GuiBitmapButtonTest, AFadedOutTransitionHidesTheButtonAfterItsFrame)
       bool visible;
    } cases[] = {
        {"bitmap = \"art/ok\"; normalTransition = FadeAway;", 2, true},
+       {"bitmap = \"art/ok\"; normalTransition = FadeAway;", 3, false},
        {"bitmap = \"art/ok\"; normalTransition = FadeAway;", 500, false},
        {"bitmap = \"art/ok\"; normalTransition = FadeKept;", 500, true},
        {"bitmap = \"art/ok\"; normalTransition = FadeFaint;", 500, true},

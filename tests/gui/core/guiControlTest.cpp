@@ -192,6 +192,36 @@ TEST_F(GuiControlTest, TransitionChannelsSampleTheirKeys)
    EXPECT_EQ(fade->channel(1)->keys.size(), 3u);
 }
 
+// The base render hides a control whose faded transition has ended; the end is the elapsed
+// milliseconds held against the alpha curve's key count minus one, not the curve's span in time.
+TEST_F(GuiControlTest, AFadedTransitionHidesTheControlByKeyCountInMilliseconds)
+{
+   eval("new Transition(Away) { dataString[3] = \"0 0 0 0\"; dataStep[3] = 4; hideWhenFinished = true; };"
+        "new Transition(Kept) { dataString[3] = \"0 0 0 0\"; hideWhenFinished = false; };"
+        "new Transition(Faint) { dataString[3] = \"0.5 0.5 0.5 0.5\"; hideWhenFinished = true; };"
+        "new Transition(Dip) { dataString[3] = \"1 0 1\"; dataStep[3] = 10; hideWhenFinished = true; };");
+   struct Case
+   {
+      const char* transition;
+      S32 elapsed;
+      bool visible;
+   } cases[] = {
+       {"Away", 2, true},    {"Away", 3, false}, {"Away", -1, false}, {"Kept", 500, true},
+       {"Faint", 500, true}, {"Dip", 1, true},   {"Dip", 320, false}, {"Dip", 640, true},
+   };
+   for (const Case& c : cases)
+   {
+      eval((std::string("new GuiControl(Fading) { extent = \"20 20\"; normalTransition = ") + c.transition +
+            "; };")
+               .c_str());
+      GuiControl* fading = named("Fading");
+      fading->setWakeTime(S32(Sim::currentTime()) - c.elapsed);
+      fading->onRender(Point2I(0, 0), RectI(0, 0, 20, 20));
+      EXPECT_EQ(fading->isVisible(), c.visible) << c.transition << " at " << c.elapsed;
+      eval("Fading.delete();");
+   }
+}
+
 TEST_F(GuiControlTest, HitTestingFindsTheTopModalControlUnderThePoint)
 {
    eval("new GuiControlProfile(Passive) { modal = false; };"
