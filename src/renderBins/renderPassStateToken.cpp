@@ -138,11 +138,12 @@ void RenderFormatToken::initPersistFields()
                               setFormatField, defaultFieldGetFn,
                               "Sets the depth/stencil buffer format for this token.");
    registerFieldWithAccessors(
-       "copyEffect", TypeString, Offset(mCopyEffectText, RenderFormatToken), setEffectField, getEffectField,
+       "copyEffect", TypePostEffect, Offset(mCopyEffectSlot, RenderFormatToken), setEffectField,
+       getEffectField,
        "This PostEffect will be run when the render target is changed to the format specified by this token. "
        "It is used to copy/format data into the token rendertarget");
    registerFieldWithAccessors(
-       "resolveEffect", TypeString, Offset(mResolveEffectText, RenderFormatToken), setEffectField,
+       "resolveEffect", TypePostEffect, Offset(mResolveEffectSlot, RenderFormatToken), setEffectField,
        getEffectField,
        "This PostEffect will be run when the render target is changed back to the format active prior to "
        "this "
@@ -162,7 +163,7 @@ bool RenderFormatToken::setEffectField(void* object, void* field, const char*, c
 {
    RenderFormatToken* token = static_cast<RenderFormatToken*>(object);
    PostEffect* effect = dynamic_cast<PostEffect*>(Sim::lookupObject(value));
-   if (field == &token->mCopyEffectText)
+   if (field == &token->mCopyEffectSlot)
       token->mCopyPostEffect = effect;
    else
       token->mResolvePostEffect = effect;
@@ -173,7 +174,7 @@ const char* RenderFormatToken::getEffectField(void* object, void* field, const c
 {
    RenderFormatToken* token = static_cast<RenderFormatToken*>(object);
    PostEffect* effect =
-       field == &token->mCopyEffectText ? token->mCopyPostEffect.get() : token->mResolvePostEffect.get();
+       field == &token->mCopyEffectSlot ? token->mCopyPostEffect.get() : token->mResolvePostEffect.get();
    return effect ? effect->getIdString() : "0";
 }
 

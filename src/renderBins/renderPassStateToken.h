@@ -135,9 +135,10 @@ private:
    /// The bin that activated the token: its pass gets its depth texture back at deactivation.
    SimObjectPtr<RenderPassStateBin> mActiveBin;
    bool mWarnedStillActive = false;
-   /// Field storage of the two effect references.
-   StringTableEntry mCopyEffectText = nullptr;
-   StringTableEntry mResolveEffectText = nullptr;
+   /// Field storage of the two effect references, always null: the accessors read and write the
+   /// weak references above, so a deleted effect never leaves a dangling field value.
+   PostEffect* mCopyEffectSlot = nullptr;
+   PostEffect* mResolveEffectSlot = nullptr;
 };
 
 extern S32 TypeRenderPassStateToken;

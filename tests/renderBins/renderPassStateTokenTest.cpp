@@ -1,5 +1,6 @@
 // The state bin's token field without a device: it keeps only state tokens, reads as the token's
-// id or "0", and a bin without a token does nothing when the pass renders or clears it.
+// id or "0", and a bin without a token does nothing when the pass renders or clears it. Also the
+// console types the token classes give their fields.
 
 #include "renderBins/renderPassStateToken.h"
 
@@ -50,4 +51,31 @@ TEST_F(StateBinTokenField, KeepsStateTokensOnly)
    bin->renderElements(nullptr);
    bin->clearElements();
    eval("FieldBin.delete(); FieldToken.delete(); NotAToken.delete();");
+}
+
+TEST_F(StateBinTokenField, FieldsCarryTheirConsoleTypes)
+{
+   eval("new RenderFormatToken(TypedToken);"
+        "new RenderPassStateToken(TypedPlainToken);"
+        "new RenderPassStateBin(TypedBin);");
+   const struct
+   {
+      const char* object;
+      const char* field;
+      const char* type;
+   } rows[] = {
+       {"TypedPlainToken", "enabled", "TypeBool"},
+       {"TypedBin", "stateToken", "TypeRenderPassStateToken"},
+       {"TypedToken", "enabled", "TypeBool"},
+       {"TypedToken", "format", "TypeGFXFormat"},
+       {"TypedToken", "depthFormat", "TypeGFXFormat"},
+       {"TypedToken", "copyEffect", "TypePostEffect"},
+       {"TypedToken", "resolveEffect", "TypePostEffect"},
+       {"TypedToken", "aaLevel", "TypeS32"},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(eval((std::string("return ") + row.object + ".getFieldType(\"" + row.field + "\");").c_str()),
+                row.type)
+          << row.object << "." << row.field;
+   eval("TypedToken.delete(); TypedPlainToken.delete(); TypedBin.delete();");
 }
