@@ -1,7 +1,7 @@
 // Colour pickers and gradient editors on the null device, driven through the canvas: the picker's
-// defaults and selector clamps, its value, the commands of a drag (active or not), the dropper; the gradient's default box
-// and stops, getColor's answers, swatches dragged within the box and re-sorted, right-clicks that never
-// remove the last stop, and the double click's colour dialog call.
+// defaults and selector clamps, its value, the commands of a drag (active or not), the dropper; the
+// gradient's default box and stops, getColor's answers, swatches dragged within the box and re-sorted,
+// right-clicks that never remove the last stop, and the double click's colour dialog call.
 
 #include "gui/controls/guiGradientCtrl.h"
 #include "gui/controls/guiColorPickerCtrl.h"
