@@ -173,6 +173,24 @@ TEST_F(RemoteCommandTest, TaggedStringFunctions)
    // Building stops at a placeholder without an argument.
    EXPECT_EQ(eval("buildTaggedString($tag, \"Ann\");"), "Hello Ann");
    EXPECT_EQ(eval("buildTaggedString($tag, \"Ann\", \"!\");"), "Hello Ann!");
+   // Only '%' and a digit from 1 to 9 is a placeholder; an argument that no longer fits ends the text.
+   const struct
+   {
+      const char* text;
+      const char* arguments;
+      std::string built;
+   } builds[] = {
+       {"100% %0 %a %1%", "\"x\"", "100% %0 %a x%"},
+       {"%1%2", "strRepeat(\"a\", 300), strRepeat(\"b\", 300)", std::string(300, 'a')},
+       {"%1%2", "strRepeat(\"a\", 300), strRepeat(\"b\", 211)",
+        std::string(300, 'a') + std::string(211, 'b')},
+   };
+   for (const auto& b : builds)
+      EXPECT_EQ(
+          eval((std::string("buildTaggedString(addTaggedString(\"") + b.text + "\"), " + b.arguments + ");")
+                   .c_str()),
+          b.built)
+          << b.text;
 
    eval("removeTaggedString($tag);");
    EXPECT_EQ(eval("getTaggedString($tag);"), "");

@@ -1,7 +1,7 @@
 // Colour pickers and gradient editors on the null device, driven through the canvas: the picker's
-// defaults and selector clamps, its value, the commands of a drag (active or not); the gradient's default box
-// and stops, getColor's answers, swatches dragged within the box and re-sorted, right-clicks that never
-// remove the last stop, and the double click's colour dialog call.
+// defaults and selector clamps, its value, the commands of a drag (active or not), the dropper; the
+// gradient's default box and stops, getColor's answers, swatches dragged within the box and re-sorted,
+// right-clicks that never remove the last stop, and the double click's colour dialog call.
 
 #include "gui/controls/guiGradientCtrl.h"
 #include "gui/controls/guiColorPickerCtrl.h"
@@ -128,6 +128,25 @@ TEST_F(GuiPickerTest, APickerThatActsOnEachPickRunsNoAltCommandWhileDragged)
    button(SDL_BUTTON_LEFT, false);
    EXPECT_EQ(eval("return $cmd;"), "1");
    EXPECT_EQ(eval("return $alt;"), "0");
+}
+
+TEST_F(GuiPickerTest, ADropperFollowsTheMouseAndActsWhenTheButtonComesUp)
+{
+   show("new GuiColorPickerCtrl(Picker) { profile = PickerProfile; position = \"10 10\"; "
+        "displayMode = \"Dropper\"; command = \"$cmd++;\"; altCommand = \"$alt++;\"; };");
+   eval("$cmd = 0; $alt = 0;");
+   // No button: the selector follows the mouse over the whole control.
+   moveTo(30, 15);
+   EXPECT_EQ(eval("return Picker.getSelectorPos();"), "20 5");
+   // A press is no action of its own; the release picks.
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(eval("return $cmd;"), "0");
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(eval("return $alt;"), "1");
+   // An inactive dropper stays where it is.
+   eval("Picker.setActive(false);");
+   moveTo(40, 20);
+   EXPECT_EQ(eval("return Picker.getSelectorPos();"), "20 5");
 }
 
 TEST_F(GuiPickerTest, ANewGradientHasItsDefaultBoxAndStops)
