@@ -436,16 +436,12 @@ struct LastClassFind
 thread_local LastClassFind tLastClassFind = {{}, nullptr, nullptr, nullptr, 0};
 } // namespace
 
-AbstractClassRep* AbstractClassRep::findByName(const char* name)
+namespace
 {
-   if (!name)
-      return nullptr;
-   // The last find first: it holds while the list has the head and the intern table the serial
-   // (never 0, the serial while there is no table) it was found under.
+/// findByName past the last find: the table's search, out of line with its frame.
+__attribute__((noinline)) AbstractClassRep* searchClassTable(const char* name)
+{
    LastClassFind& last = tLastClassFind;
-   if (last.head == sClassLinkList && last.serial == internTableSerial() &&
-       (name == last.interned || (last.text[0] && std::strcmp(last.text, name) == 0)))
-      return last.rep;
    // The classes are found through their interned names (which ignore case, as the comparison
    // does), the first of the list winning, in a table made again whenever a class joins the list
    // or the intern table is another.
@@ -453,13 +449,13 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
    static AbstractClassRep* tableHead = nullptr;
    static U32 tableSerial = 0;
    InternTable::createGlobal();
-   if (tableHead != sClassLinkList || tableSerial != internTableSerial())
+   if (tableHead != AbstractClassRep::first() || tableSerial != internTableSerial())
    {
       byName.clear();
-      for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+      for (AbstractClassRep* walk = AbstractClassRep::first(); walk; walk = walk->nextClass)
          if (walk->mClassName)
             byName.emplace(gInternTable->intern(walk->mClassName), walk);
-      tableHead = sClassLinkList;
+      tableHead = AbstractClassRep::first();
       tableSerial = internTableSerial();
    }
    StringTableEntry entry = gInternTable->findExisting(name);
@@ -475,6 +471,35 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
       last.serial = tableSerial;
    }
    return rep;
+}
+
+/// Whether the last find holds: the list has the head and the intern table the serial (never 0,
+/// the serial while there is no table) it was found under.
+inline bool lastClassFindHolds(const LastClassFind& last)
+{
+   return last.head == AbstractClassRep::first() && last.serial == internTableSerial();
+}
+
+/// findByName of a name that is not the last find's entry: the last find's text, then the table.
+__attribute__((noinline)) AbstractClassRep* searchClassByName(const char* name)
+{
+   const LastClassFind& last = tLastClassFind;
+   if (last.text[0] && lastClassFindHolds(last) && std::strcmp(last.text, name) == 0)
+      return last.rep;
+   return searchClassTable(name);
+}
+} // namespace
+
+AbstractClassRep* AbstractClassRep::findByName(const char* name)
+{
+   if (!name)
+      return nullptr;
+   // The last find first, by its entry without a frame (a script's statement naming its class
+   // again), else by its text.
+   const LastClassFind& last = tLastClassFind;
+   if (name == last.interned && lastClassFindHolds(last))
+      return last.rep;
+   return searchClassByName(name);
 }
 
 ConsoleObject* AbstractClassRep::createInstanceByName(const char* name)

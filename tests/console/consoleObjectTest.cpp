@@ -523,6 +523,12 @@ TEST_F(ConsoleClasses, FindsByNameInTurnAnswerEachForItsOwnText)
        {gadgetEntry, gadget}};
    for (const auto& c : cases)
       EXPECT_EQ(AbstractClassRep::findByName(c.text), c.rep) << c.text;
+   // A null name finds nothing, whether the last find kept its text alone or its entry too.
+   for (const char* before : {"ConsoleTestGadget", gadgetEntry})
+   {
+      ASSERT_EQ(AbstractClassRep::findByName(before), gadget);
+      EXPECT_EQ(AbstractClassRep::findByName(nullptr), nullptr) << "after " << before;
+   }
 }
 
 TEST_F(ConsoleClasses, NetClassIdsFollowNaturalNameOrder)
