@@ -783,7 +783,6 @@ private:
                   if (!object || !fieldIsPlain(object, index->field))
                      return false;
                }
-            continue;
          }
          if (instruction.kind != Invoke)
             continue;
@@ -5289,9 +5288,12 @@ consume:
       storeFieldResult(FRAME_OBJECTS[at->local], *at, result);
       break;
    case ToGlobal:
+      // An element of two indices is named by its indices as they are once the call is made.
+      if (at->joinedElement)
+         readyJoined(*at, frame);
       variable = at->plainDestination
                      ? globalVariable(*at, true)
-                     : selectGlobalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), true);
+                     : selectGlobalElement(elementBase(*at), ElementIndex::of(*at, frame, 0.0), true);
       if (variable)
          storeResult(variable, result);
       break;

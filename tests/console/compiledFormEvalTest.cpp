@@ -2173,6 +2173,27 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
                               { return line.find("ncQuietMake") != std::string::npos; }));
 }
 
+TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // By locals, constants and the fields of the object parameter (a field the call changes is
+       // read once it is made), indices that select by the joined name, a result made of the
+       // element stored into.
+       {"function ncTag(%v) { %u = 1; return %v @ \"x\"; }"
+        "function ncMoveTag(%o) { %o.f1 = %o.f1 @ \"m\"; return \"moved\"; }"
+        "function ncTwoByLocals(%i, %k) { $ncTw[%i, %k] = ncTag(%i); $ncTw[1, 2] = ncTag(\"c\"); return 1; }"
+        "function ncTwoAgain(%i, %k) { $ncTw[%i, %k] = ncTag($ncTw[%i, %k]); return 2; }"
+        "function RPTwoThing::byFields(%this, %k) { $ncTw[%this.f0, 1] = ncTag(%k); "
+        "$ncTw[2, %this.f1] = ncTag(%this.f0); return 3; }"
+        "function RPTwoThing::moving(%this) { $ncTw[%this.f0, %this.f1] = ncMoveTag(%this); return 4; }",
+        "deleteVariables(\"$ncTw*\");"
+        "%o = new ScriptObject() { class = \"RPTwoThing\"; f0 = 4; f1 = \"q\"; };"
+        "for (%j = 0; %j < 3; %j++) { %i = getWord(\"1 a -1\", %j); %k = getWord(\"2 01 2.5\", %j);"
+        "%r = ncTwoByLocals(%i, %k) + ncTwoAgain(%i, %k) + %o.byFields(%k) + %o.moving();"
+        "%o.f0 = %i; %o.f1 = %k; } %o.delete(); export(\"$ncTw*\"); return %r;"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
