@@ -2904,6 +2904,7 @@ private:
       mLastFieldValid = false;
       Instruction made{Invoke};
       U32 size = 7;
+      bool indexesElement = false;
       switch (opcodeFollowing(ip + 6))
       {
       case OP_STRING_TO_FLOAT:
@@ -2990,6 +2991,19 @@ private:
          made.conversion = ToJoin;
          break;
       case OP_STRING_REWIND:
+         // `$a[f(...)]` in a function: the result waits in a local of the translation's own, whose
+         // text indexes the element as any local's does.
+         if (whole && calledIndexFollows(ip))
+         {
+            if (!localNamed(gInternTable->intern(CalledIndexName), -1, &made.local))
+               return 0;
+            made.conversion = ToLocal;
+            made.creates = true;
+            indexesElement = true;
+            size = 6;
+            break;
+         }
+         [[fallthrough]];
       case OP_STRING_ADVANCE_CHAR:
          // A call whose result is a join's part (`%a @ f(...) SPC %b`).
          made.conversion = ToJoin;
@@ -3138,7 +3152,31 @@ private:
          const U32 joined = addJoinPart(ip + 6, part, ip + 6);
          return joined ? 6 + joined : 0;
       }
+      if (indexesElement)
+      {
+         Instruction element{Leave};
+         element.globalBase = mComputedElements.back().base;
+         element.local = made.local;
+         mComputedElements.pop_back();
+         const U32 used = translateElementUse(ip + 6, ip + 7, element);
+         return used ? size + used : 0;
+      }
       return size;
+   }
+
+   /// The name of the local a function's `$a[f(...)]` keeps the call's result in: one no script
+   /// can write.
+   static constexpr const char* CalledIndexName = "%[called index]";
+
+   /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
+   /// whole index of the global element a function began just before it (translateElement).
+   bool calledIndexFollows(U32 ip) const
+   {
+      if (mComputedElements.empty() || mJoin.active)
+         return false;
+      const ComputedElement& begun = mComputedElements.back();
+      return !begun.store && !begun.joined && !begun.place && begun.base &&
+             begun.calls + 1 == mOpenCalls.size() && mReader.opcodeAt(begun.ip + 4) == OP_BEGIN_CALL_ARGS;
    }
 
    // The text tests, fields and returns of functions.

@@ -1881,6 +1881,35 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByACallsTextInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Read as a number, tested, compared as a text, copied into a local, stored and stepped by a
+       // native call's text: whole numbers and texts written otherwise ("01", "", "1.5"), a
+       // missing element (which warns), a nested call, an index the arguments' locals make.
+       {"function ncCallRead(%t, %n) { %s = 0; for (%k = 1; %k <= %n; %k++) if ($ncByCall[getSubStr(%t, "
+        "0, %k)]) %s = %s * 10 + $ncByCall[getSubStr(%t, 0, %k)]; return %s; }"
+        "function ncCallText(%t) { %w = $ncByCall[getWord(%t, 1)]; if ($ncByCall[getWord(%t, 0)] $= "
+        "\"ant\") return %w @ \"!\"; return %w; }"
+        "function ncCallPut(%t, %v) { $ncByCall[getWord(%t, 0)] = %v * 2; $ncByCall[getWord(%t, 1)] += "
+        "%v; return $ncByCall[getSubStr(getWord(%t, 2), 1, 2)] + 0; }",
+        "deleteVariables(\"$ncByCall*\"); $ncByCall[\"a\"] = 1; $ncByCall[\"ab\"] = 2; $ncByCall[1] = 3;"
+        "$ncByCall[\"01\"] = \"ant\"; $ncByCall[\"\"] = \"none\"; $ncByCall[\"1.5\"] = 4;"
+        "echo(ncCallRead(\"abc\", 3) SPC ncCallRead(\"1x\", 2) SPC ncCallRead(\"\", 2));"
+        "echo(ncCallText(\"01 1.5\") SPC ncCallText(\"1 01\") SPC ncCallText(\"zz\") @ \"|\");"
+        "echo(ncCallPut(\"2 x 1ab\", 3) SPC ncCallPut(\"01 2 x\", 0.5) SPC ncCallPut(\"\", 1));"
+        "export(\"$ncByCall*\"); return ncCallRead(\"ab\", 2);"},
+       // A recursion on the rest of a text, memoised in elements keyed by it.
+       {"function ncSplits(%t) { if (%t $= \"\") return 1; %m = $ncMemo[%t]; if (%m !$= \"\") return %m;"
+        "%w = 0; %l = strlen(%t); for (%k = 1; %k <= 2 && %k <= %l; %k++) if ($ncPart[getSubStr(%t, 0, "
+        "%k)]) %w += ncSplits(getSubStr(%t, %k, %l - %k)); $ncMemo[%t] = %w; return %w; }",
+        "deleteVariables(\"$ncMemo*\"); $ncPart[\"a\"] = 1; $ncPart[\"b\"] = 1; $ncPart[\"ab\"] = 1;"
+        "$ncPart[\"ba\"] = 1; echo(ncSplits(\"abab\") SPC ncSplits(\"ababa\") SPC ncSplits(\"abc\"));"
+        "return ncSplits(\"abba\");"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");

@@ -283,6 +283,13 @@ private:
          return "$rp_n" + std::to_string(c.below(3));
       case 4:
       {
+         // Now and then a global element indexed by a native call's text: a text local's head or
+         // a word (a whole number, one written otherwise, a name, or nothing).
+         if (c.maybe(20))
+            return "$rp_a[" +
+                   (c.maybe(50) ? "getSubStr(" + textLocal() + ", 0, " + std::to_string(1 + c.below(2)) + ")"
+                                : "getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")") +
+                   "]";
          const std::string at = place.counters.empty() ? std::to_string(c.below(4)) : c.pick(place.counters);
          return c.maybe(50) ? "$rp_a[" + at + "]" : "%a[" + at + "]";
       }
