@@ -2753,13 +2753,15 @@ private:
          value.text = argument.text;
          return translateFieldPut(ip, value, 3);
       }
-      if (mMode != Whole || next != OP_RETURN_STRING)
+      // `return "text";`, and each branch of `return %c ? "a" : "b";`.
+      const U32 returned = mMode == Whole ? localReturnSize(ip + 2) : 0;
+      if (!returned)
          return 0;
       Instruction made{argument.form == Argument::Whole ? ReturnWhole : ReturnText};
       made.text = argument.text;
       made.intValue = argument.whole;
       add(made, ip);
-      return 3;
+      return 2 + returned;
    }
 
    /// A number made text: an argument of the call being gathered (the number stays on its stack
@@ -3203,8 +3205,8 @@ private:
       return constant + 3 - ip;
    }
 
-   /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
-   /// which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
+   /// The words after the load of a local's text or a constant at 'ip' that return that text: its
+   /// RETURN_STRING, which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
    /// RETURN_STRING (the first branch). 0 when neither follows. A jump to a RETURN_STRING taken into
    /// a return here that is not itself such a JUMP finds no instruction there and leaves the function
    /// to the interpreter.

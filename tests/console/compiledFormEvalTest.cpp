@@ -340,11 +340,19 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "echo(ncPick(1, \"first\", \"second\") SPC ncPick(0, \"first\", \"second\") SPC ncPick(1, 2.50, 3));"
         "echo(ncPick(\"\", 1, 1.5) SPC ncPickTwice(1, 4) SPC ncPickTwice(0, 4));"
         "return ncPick(0, 1, \"last\");"},
-       // Comparisons and returns the internal code does not take stay with the interpreter.
+       // `%c ? "a" : "b"` returns the constant chosen: texts, whole numbers and texts that only
+       // look like one, beside a local.
        {"function ncPickConst(%c, %a) { return %c ? %a : \"none\"; }"
-        "function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
+        "function ncPickTexts(%c) { return %c ? \"success\" : \"failure\"; }"
+        "function ncPickWhole(%c) { return %c $= \"x\" ? 7 : \"07\"; }",
+        "echo(ncPickConst(0, 1) SPC ncPickConst(1, 2.5) SPC ncPickTexts(1) SPC ncPickTexts(\"\") SPC "
+        "ncPickTexts(0.5));"
+        "echo(ncPickWhole(\"x\") SPC ncPickWhole(\"X\") SPC ncPickWhole(1)); return ncPickWhole(\"x\") + "
+        "ncPickWhole(0);"},
+       // Comparisons and returns the internal code does not take stay with the interpreter.
+       {"function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
         "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
-        "echo(ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
+        "echo(ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
    });
 }
 

@@ -886,7 +886,16 @@ private:
    /// A return under a condition, before the body's end.
    std::string earlyReturn(const Place& place)
    {
-      return line("if (" + condition(place, 1) + ")") + line("   return " + anyExpression(place, 1) + ";");
+      return line("if (" + condition(place, 1) + ")") + line("   return " + returned(place, 1) + ";");
+   }
+
+   /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
+   std::string returned(const Place& place, uint32_t depth)
+   {
+      if (!c.maybe(15))
+         return anyExpression(place, depth);
+      return condition(place, depth) + " ? " + textLiteral() + " : " +
+             (c.maybe(50) ? textLiteral() : textLocal());
    }
 
    /// A loop's text moved between fields and locals: a field's copied into a local, or a local's,
@@ -1066,7 +1075,7 @@ private:
       if (!mNumeric && c.maybe(50))
          text += makeObjects(Place());
       text += block(Place(), 1 + c.below(6));
-      text += "   return " + anyExpression(Place(), 2) + ";\n}\n\n";
+      text += "   return " + returned(Place(), 2) + ";\n}\n\n";
       mCallables.push_back(
           Callable{name, method, mParameters, std::max(mCost, 1L), mGrowsSet, mNumeric, mObjectFirst});
       return text;
