@@ -1495,6 +1495,8 @@ private:
       }
       if (mMode != Whole || !made.globalBase)
          return 0;
+      if (const U32 size = translateFieldIndexedElement(ip, made))
+         return size;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
       {
          if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
@@ -1508,6 +1510,33 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// A function's number load or store of a global element indexed by the text of a field of the
+   /// object a parameter names (`$a[%p.f]`, from its LOAD_IDENT at 'ip'), the field read as an
+   /// element of two indices reads a field index: the words taken, 0 for any other words.
+   U32 translateFieldIndexedElement(U32 ip, Instruction made)
+   {
+      JoinedElement single;
+      single.single = true;
+      JoinedIndex& index = single.second;
+      F64 offset = 0.0;
+      const U32 at = ip + 4;
+      if (joinedIndexAt(at, &index.form, &index.local, &index.constant, &offset, &index.field) != 9 ||
+          index.form != IndexField || !follows(at + 9, OP_STRING_REWIND))
+         return 0;
+      const U32 selection = opcodeFollowing(at + 10);
+      const U32 use = opcodeFollowing(at + 11);
+      const bool loads =
+          selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
+      const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
+                          (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+      if ((!loads && !stores) || !joinedFieldOf(at, &index))
+         return 0;
+      made.indexForm = IndexField;
+      made.local = index.local;
+      made.joinedElement = &mCode.joinedElements.emplace_back(single);
+      return translateElementUse(ip, at + 10, made);
    }
 
    /// LOAD_IDENT of a global array in a function's call's arguments: the text of its element by a

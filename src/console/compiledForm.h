@@ -882,6 +882,8 @@ struct JoinedElement
    JoinedIndex first;
    JoinedIndex second;
    mutable JoinedRow row = {};
+   /// An element of one index, a field's text ('second'; 'first' and 'row' unused): `$a[%p.f]`.
+   bool single = false;
 };
 
 struct Instruction

@@ -2600,6 +2600,11 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    const JoinedElement& joined = *at.joinedElement;
    SimObject* const* const objects = frameObjects(frame);
    sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
+   if (joined.single)
+   {
+      sJoinedBase = at.globalBase;
+      return;
+   }
    const JoinedIndex& first = joined.first;
    const Dictionary::Entry* const local = frame + first.local;
    const char* text = nullptr;

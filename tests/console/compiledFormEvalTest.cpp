@@ -1918,6 +1918,27 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByACallsTextInFunctionsMatch
    });
 }
 
+TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByAFieldsTextInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Number loads and stores by the text of a field of a parameter's object or of %this: whole
+       // numbers, texts written otherwise ("01", "", "x", 1.5, -1), a field no object has, an
+       // element missing (which warns), a field changed between the calls.
+       {"function ncNear(%u, %r) { %gap = %u.place - $ncSide[%u.side]; return %gap * %gap <= %r * %r; }"
+        "function ncShoot(%u) { %u.ammo--; $ncSide[%u.side] = ($ncSide[%u.side] * 5 + 3) % 41;"
+        "$ncSide[%u.gone] = $ncSide[%u.gone] + 1; return %u.ammo; }"
+        "function RPSideThing::own(%this) { $ncSide[%this.side] = $ncSide[%this.side] * 2 + %this.place;"
+        "return $ncSide[%this.side] | 0; }",
+        "deleteVariables(\"$ncSide*\"); $ncSide[0] = 4; $ncSide[\"x\"] = 2; $ncSide[\"01\"] = 7;"
+        "%r = \"\"; for (%j = 0; %j < 6; %j++) { %u = new ScriptObject() { class = \"RPSideThing\";"
+        "side = getWord(\"0 x 01 1.5 -1 3\", %j); place = 5; ammo = 3; };"
+        "%r = %r SPC ncNear(%u, 3) SPC ncShoot(%u) SPC ncNear(%u, 2) SPC %u.own(); %u.side = \"\";"
+        "%r = %r SPC ncShoot(%u) SPC %u.own(); %u.delete(); } echo(%r); export(\"$ncSide*\");"
+        "return $ncSide[\"\"];"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");

@@ -290,6 +290,9 @@ private:
                    (c.maybe(50) ? "getSubStr(" + textLocal() + ", 0, " + std::to_string(1 + c.below(2)) + ")"
                                 : "getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")") +
                    "]";
+         // Or by the text of a field of the function's own object.
+         if ((mObjectFirst || mInMethod) && c.maybe(15))
+            return "$rp_a[" + std::string(mObjectFirst ? "%p0." : "%this.") + field() + "]";
          const std::string at = place.counters.empty() ? std::to_string(c.below(4)) : c.pick(place.counters);
          return c.maybe(50) ? "$rp_a[" + at + "]" : "%a[" + at + "]";
       }
