@@ -1519,6 +1519,7 @@ private:
    {
       JoinedElement single;
       single.single = true;
+      single.first.form = IndexInt;
       JoinedIndex& index = single.second;
       F64 offset = 0.0;
       const U32 at = ip + 4;

@@ -2600,11 +2600,6 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    const JoinedElement& joined = *at.joinedElement;
    SimObject* const* const objects = frameObjects(frame);
    sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
-   if (joined.single)
-   {
-      sJoinedBase = at.globalBase;
-      return;
-   }
    const JoinedIndex& first = joined.first;
    const Dictionary::Entry* const local = frame + first.local;
    const char* text = nullptr;
@@ -2631,6 +2626,12 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    if (isWhole && findJoinedRow(at.globalBase, whole, &row))
    {
       sJoinedBase = row.prefix;
+      return;
+   }
+   // An element of one index reads no first index (it is never whole): its base is the array's.
+   if (joined.single)
+   {
+      sJoinedBase = at.globalBase;
       return;
    }
    std::string prefix = at.globalBase;
