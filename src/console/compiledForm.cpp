@@ -1496,6 +1496,8 @@ private:
       }
       if (mMode != Whole || !made.globalBase)
          return 0;
+      if (const U32 size = translateFieldIndexedElement(ip, made))
+         return size;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
       {
          if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
@@ -1509,6 +1511,34 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// A function's number load or store of a global element indexed by the text of a field of the
+   /// object a parameter names (`$a[%p.f]`, from its LOAD_IDENT at 'ip'), the field read as an
+   /// element of two indices reads a field index: the words taken, 0 for any other words.
+   U32 translateFieldIndexedElement(U32 ip, Instruction made)
+   {
+      JoinedElement single;
+      single.single = true;
+      single.first.form = IndexInt;
+      JoinedIndex& index = single.second;
+      F64 offset = 0.0;
+      const U32 at = ip + 4;
+      if (joinedIndexAt(at, &index.form, &index.local, &index.constant, &offset, &index.field) != 9 ||
+          index.form != IndexField || !follows(at + 9, OP_STRING_REWIND))
+         return 0;
+      const U32 selection = opcodeFollowing(at + 10);
+      const U32 use = opcodeFollowing(at + 11);
+      const bool loads =
+          selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
+      const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
+                          (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+      if ((!loads && !stores) || !joinedFieldOf(at, &index))
+         return 0;
+      made.indexForm = IndexField;
+      made.local = index.local;
+      made.joinedElement = &mCode.joinedElements.emplace_back(single);
+      return translateElementUse(ip, at + 10, made);
    }
 
    /// LOAD_IDENT of a global array in a function's call's arguments: the text of its element by a
@@ -2757,13 +2787,15 @@ private:
          value.text = argument.text;
          return translateFieldPut(ip, value, 3);
       }
-      if (mMode != Whole || next != OP_RETURN_STRING)
+      // `return "text";`, and each branch of `return %c ? "a" : "b";`.
+      const U32 returned = mMode == Whole ? localReturnSize(ip + 2) : 0;
+      if (!returned)
          return 0;
       Instruction made{argument.form == Argument::Whole ? ReturnWhole : ReturnText};
       made.text = argument.text;
       made.intValue = argument.whole;
       add(made, ip);
-      return 3;
+      return 2 + returned;
    }
 
    /// A number made text: an argument of the call being gathered (the number stays on its stack
@@ -2908,6 +2940,7 @@ private:
       mLastFieldValid = false;
       Instruction made{Invoke};
       U32 size = 7;
+      bool indexesElement = false;
       switch (opcodeFollowing(ip + 6))
       {
       case OP_STRING_TO_FLOAT:
@@ -2994,6 +3027,19 @@ private:
          made.conversion = ToJoin;
          break;
       case OP_STRING_REWIND:
+         // `$a[f(...)]` in a function: the result waits in a local of the translation's own, whose
+         // text indexes the element as any local's does.
+         if (whole && calledIndexFollows(ip))
+         {
+            if (!localNamed(gInternTable->intern(CalledIndexName), -1, &made.local))
+               return 0;
+            made.conversion = ToLocal;
+            made.creates = true;
+            indexesElement = true;
+            size = 6;
+            break;
+         }
+         [[fallthrough]];
       case OP_STRING_ADVANCE_CHAR:
          // A call whose result is a join's part (`%a @ f(...) SPC %b`).
          made.conversion = ToJoin;
@@ -3144,7 +3190,31 @@ private:
          const U32 joined = addJoinPart(ip + 6, part, ip + 6);
          return joined ? 6 + joined : 0;
       }
+      if (indexesElement)
+      {
+         Instruction element{Leave};
+         element.globalBase = mComputedElements.back().base;
+         element.local = made.local;
+         mComputedElements.pop_back();
+         const U32 used = translateElementUse(ip + 6, ip + 7, element);
+         return used ? size + used : 0;
+      }
       return size;
+   }
+
+   /// The name of the local a function's `$a[f(...)]` keeps the call's result in: one no script
+   /// can write.
+   static constexpr const char* CalledIndexName = "%[called index]";
+
+   /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
+   /// whole index of the global element a function began just before it (translateElement).
+   bool calledIndexFollows(U32 ip) const
+   {
+      if (mComputedElements.empty() || mJoin.active)
+         return false;
+      const ComputedElement& begun = mComputedElements.back();
+      return !begun.store && !begun.joined && !begun.place && begun.base &&
+             begun.calls + 1 == mOpenCalls.size() && mReader.opcodeAt(begun.ip + 4) == OP_BEGIN_CALL_ARGS;
    }
 
    // The text tests, fields and returns of functions.
@@ -3171,8 +3241,8 @@ private:
       return constant + 3 - ip;
    }
 
-   /// The words after the load of a local's text at 'ip' that return that text: its RETURN_STRING,
-   /// which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
+   /// The words after the load of a local's text or a constant at 'ip' that return that text: its
+   /// RETURN_STRING, which may be where the other branch of `%c ? %a : %b` jumps to, or a JUMP to such a
    /// RETURN_STRING (the first branch). 0 when neither follows. A jump to a RETURN_STRING taken into
    /// a return here that is not itself such a JUMP finds no instruction there and leaves the function
    /// to the interpreter.

@@ -921,6 +921,9 @@ struct JoinedElement
    JoinedIndex first;
    JoinedIndex second;
    mutable JoinedRow row = {};
+   /// An element of one index, a field's text ('second'; 'row' unused, and 'first' of a form that
+   /// reads nothing and is never whole, IndexInt): `$a[%p.f]`.
+   bool single = false;
 };
 
 struct Instruction

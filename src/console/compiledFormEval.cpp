@@ -822,7 +822,6 @@ private:
                   if (!object || !fieldIsPlain(object, index->field))
                      return false;
                }
-            continue;
          }
          if (instruction.kind != Invoke)
             continue;
@@ -2666,6 +2665,12 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    if (isWhole && findJoinedRow(at.globalBase, whole, &row))
    {
       sJoinedBase = row.prefix;
+      return;
+   }
+   // An element of one index reads no first index (it is never whole): its base is the array's.
+   if (joined.single)
+   {
+      sJoinedBase = at.globalBase;
       return;
    }
    std::string prefix = at.globalBase;
@@ -5423,9 +5428,12 @@ consume:
       storeFieldResult(FRAME_OBJECTS[at->local], *at, result);
       break;
    case ToGlobal:
+      // An element of two indices is named by its indices as they are once the call is made.
+      if (at->joinedElement)
+         readyJoined(*at, frame);
       variable = at->plainDestination
                      ? globalVariable(*at, true)
-                     : selectGlobalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), true);
+                     : selectGlobalElement(elementBase(*at), ElementIndex::of(*at, frame, 0.0), true);
       if (variable)
          storeResult(variable, result);
       break;

@@ -356,11 +356,19 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "echo(ncPick(1, \"first\", \"second\") SPC ncPick(0, \"first\", \"second\") SPC ncPick(1, 2.50, 3));"
         "echo(ncPick(\"\", 1, 1.5) SPC ncPickTwice(1, 4) SPC ncPickTwice(0, 4));"
         "return ncPick(0, 1, \"last\");"},
-       // Comparisons and returns the internal code does not take stay with the interpreter.
+       // `%c ? "a" : "b"` returns the constant chosen: texts, whole numbers and texts that only
+       // look like one, beside a local.
        {"function ncPickConst(%c, %a) { return %c ? %a : \"none\"; }"
-        "function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
+        "function ncPickTexts(%c) { return %c ? \"success\" : \"failure\"; }"
+        "function ncPickWhole(%c) { return %c $= \"x\" ? 7 : \"07\"; }",
+        "echo(ncPickConst(0, 1) SPC ncPickConst(1, 2.5) SPC ncPickTexts(1) SPC ncPickTexts(\"\") SPC "
+        "ncPickTexts(0.5));"
+        "echo(ncPickWhole(\"x\") SPC ncPickWhole(\"X\") SPC ncPickWhole(1)); return ncPickWhole(\"x\") + "
+        "ncPickWhole(0);"},
+       // Comparisons and returns the internal code does not take stay with the interpreter.
+       {"function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
         "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
-        "echo(ncPickConst(0, 1) SPC ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
+        "echo(ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
    });
 }
 
@@ -1953,6 +1961,56 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByACallsTextInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Read as a number, tested, compared as a text, copied into a local, stored and stepped by a
+       // native call's text: whole numbers and texts written otherwise ("01", "", "1.5"), a
+       // missing element (which warns), a nested call, an index the arguments' locals make.
+       {"function ncCallRead(%t, %n) { %s = 0; for (%k = 1; %k <= %n; %k++) if ($ncByCall[getSubStr(%t, "
+        "0, %k)]) %s = %s * 10 + $ncByCall[getSubStr(%t, 0, %k)]; return %s; }"
+        "function ncCallText(%t) { %w = $ncByCall[getWord(%t, 1)]; if ($ncByCall[getWord(%t, 0)] $= "
+        "\"ant\") return %w @ \"!\"; return %w; }"
+        "function ncCallPut(%t, %v) { $ncByCall[getWord(%t, 0)] = %v * 2; $ncByCall[getWord(%t, 1)] += "
+        "%v; return $ncByCall[getSubStr(getWord(%t, 2), 1, 2)] + 0; }",
+        "deleteVariables(\"$ncByCall*\"); $ncByCall[\"a\"] = 1; $ncByCall[\"ab\"] = 2; $ncByCall[1] = 3;"
+        "$ncByCall[\"01\"] = \"ant\"; $ncByCall[\"\"] = \"none\"; $ncByCall[\"1.5\"] = 4;"
+        "echo(ncCallRead(\"abc\", 3) SPC ncCallRead(\"1x\", 2) SPC ncCallRead(\"\", 2));"
+        "echo(ncCallText(\"01 1.5\") SPC ncCallText(\"1 01\") SPC ncCallText(\"zz\") @ \"|\");"
+        "echo(ncCallPut(\"2 x 1ab\", 3) SPC ncCallPut(\"01 2 x\", 0.5) SPC ncCallPut(\"\", 1));"
+        "export(\"$ncByCall*\"); return ncCallRead(\"ab\", 2);"},
+       // A recursion on the rest of a text, memoised in elements keyed by it.
+       {"function ncSplits(%t) { if (%t $= \"\") return 1; %m = $ncMemo[%t]; if (%m !$= \"\") return %m;"
+        "%w = 0; %l = strlen(%t); for (%k = 1; %k <= 2 && %k <= %l; %k++) if ($ncPart[getSubStr(%t, 0, "
+        "%k)]) %w += ncSplits(getSubStr(%t, %k, %l - %k)); $ncMemo[%t] = %w; return %w; }",
+        "deleteVariables(\"$ncMemo*\"); $ncPart[\"a\"] = 1; $ncPart[\"b\"] = 1; $ncPart[\"ab\"] = 1;"
+        "$ncPart[\"ba\"] = 1; echo(ncSplits(\"abab\") SPC ncSplits(\"ababa\") SPC ncSplits(\"abc\"));"
+        "return ncSplits(\"abba\");"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByAFieldsTextInFunctionsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Number loads and stores by the text of a field of a parameter's object or of %this: whole
+       // numbers, texts written otherwise ("01", "", "x", 1.5, -1), a field no object has, an
+       // element missing (which warns), a field changed between the calls.
+       {"function ncNear(%u, %r) { %gap = %u.place - $ncSide[%u.side]; return %gap * %gap <= %r * %r; }"
+        "function ncShoot(%u) { %u.ammo--; $ncSide[%u.side] = ($ncSide[%u.side] * 5 + 3) % 41;"
+        "$ncSide[%u.gone] = $ncSide[%u.gone] + 1; return %u.ammo; }"
+        "function RPSideThing::own(%this) { $ncSide[%this.side] = $ncSide[%this.side] * 2 + %this.place;"
+        "return $ncSide[%this.side] | 0; }",
+        "deleteVariables(\"$ncSide*\"); $ncSide[0] = 4; $ncSide[\"x\"] = 2; $ncSide[\"01\"] = 7;"
+        "%r = \"\"; for (%j = 0; %j < 6; %j++) { %u = new ScriptObject() { class = \"RPSideThing\";"
+        "side = getWord(\"0 x 01 1.5 -1 3\", %j); place = 5; ammo = 3; };"
+        "%r = %r SPC ncNear(%u, 3) SPC ncShoot(%u) SPC ncNear(%u, 2) SPC %u.own(); %u.side = \"\";"
+        "%r = %r SPC ncShoot(%u) SPC %u.own(); %u.delete(); } echo(%r); export(\"$ncSide*\");"
+        "return $ncSide[\"\"];"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
@@ -2243,6 +2301,27 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
    EXPECT_EQ(0, std::count_if(lines.begin(), lines.end(),
                               [](const std::string& line)
                               { return line.find("ncQuietMake") != std::string::npos; }));
+}
+
+TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // By locals, constants and the fields of the object parameter (a field the call changes is
+       // read once it is made), indices that select by the joined name, a result made of the
+       // element stored into.
+       {"function ncTag(%v) { %u = 1; return %v @ \"x\"; }"
+        "function ncMoveTag(%o) { %o.f1 = %o.f1 @ \"m\"; return \"moved\"; }"
+        "function ncTwoByLocals(%i, %k) { $ncTw[%i, %k] = ncTag(%i); $ncTw[1, 2] = ncTag(\"c\"); return 1; }"
+        "function ncTwoAgain(%i, %k) { $ncTw[%i, %k] = ncTag($ncTw[%i, %k]); return 2; }"
+        "function RPTwoThing::byFields(%this, %k) { $ncTw[%this.f0, 1] = ncTag(%k); "
+        "$ncTw[2, %this.f1] = ncTag(%this.f0); return 3; }"
+        "function RPTwoThing::moving(%this) { $ncTw[%this.f0, %this.f1] = ncMoveTag(%this); return 4; }",
+        "deleteVariables(\"$ncTw*\");"
+        "%o = new ScriptObject() { class = \"RPTwoThing\"; f0 = 4; f1 = \"q\"; };"
+        "for (%j = 0; %j < 3; %j++) { %i = getWord(\"1 a -1\", %j); %k = getWord(\"2 01 2.5\", %j);"
+        "%r = ncTwoByLocals(%i, %k) + ncTwoAgain(%i, %k) + %o.byFields(%k) + %o.moving();"
+        "%o.f0 = %i; %o.f1 = %k; } %o.delete(); export(\"$ncTw*\"); return %r;"},
+   });
 }
 
 TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInterpreter)

@@ -284,6 +284,16 @@ private:
          return "$rp_n" + std::to_string(c.below(3));
       case 4:
       {
+         // Now and then a global element indexed by a native call's text: a text local's head or
+         // a word (a whole number, one written otherwise, a name, or nothing).
+         if (c.maybe(20))
+            return "$rp_a[" +
+                   (c.maybe(50) ? "getSubStr(" + textLocal() + ", 0, " + std::to_string(1 + c.below(2)) + ")"
+                                : "getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")") +
+                   "]";
+         // Or by the text of a field of the function's own object.
+         if ((mObjectFirst || mInMethod) && c.maybe(15))
+            return "$rp_a[" + std::string(mObjectFirst ? "%p0." : "%this.") + field() + "]";
          const std::string at = place.counters.empty() ? std::to_string(c.below(4)) : c.pick(place.counters);
          return c.maybe(50) ? "$rp_a[" + at + "]" : "%a[" + at + "]";
       }
@@ -880,7 +890,16 @@ private:
    /// A return under a condition, before the body's end.
    std::string earlyReturn(const Place& place)
    {
-      return line("if (" + condition(place, 1) + ")") + line("   return " + anyExpression(place, 1) + ";");
+      return line("if (" + condition(place, 1) + ")") + line("   return " + returned(place, 1) + ";");
+   }
+
+   /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
+   std::string returned(const Place& place, uint32_t depth)
+   {
+      if (!c.maybe(15))
+         return anyExpression(place, depth);
+      return condition(place, depth) + " ? " + textLiteral() + " : " +
+             (c.maybe(50) ? textLiteral() : textLocal());
    }
 
    /// A loop's text moved between fields and locals: a field's copied into a local, or a local's,
@@ -1060,7 +1079,7 @@ private:
       if (!mNumeric && c.maybe(50))
          text += makeObjects(Place());
       text += block(Place(), 1 + c.below(6));
-      text += "   return " + anyExpression(Place(), 2) + ";\n}\n\n";
+      text += "   return " + returned(Place(), 2) + ";\n}\n\n";
       mCallables.push_back(
           Callable{name, method, mParameters, std::max(mCost, 1L), mGrowsSet, mNumeric, mObjectFirst});
       return text;
