@@ -1456,6 +1456,14 @@ __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Resul
    local->setStringValue(result.textIn(text));
 }
 
+/// `$g = f(...);`: a global takes the result's text, as the interpreter stores a call's result into
+/// a global; what export writes of it (a text, quoted) is then the same either way.
+__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result)
+{
+   char text[ScriptNumbers::TextSize];
+   global->setStringValue(result.textIn(text));
+}
+
 /// `%b = %a;` of a variable's text into 'local', as the interpreter's load and store of the text
 /// leave it: a text goes with the numbers its source read from it, which the store would read again
 /// (a vector's words, a long text); a number is stored as storeResult stores its text.
@@ -5435,7 +5443,7 @@ consume:
                      ? globalVariable(*at, true)
                      : selectGlobalElement(elementBase(*at), ElementIndex::of(*at, frame, 0.0), true);
       if (variable)
-         storeResult(variable, result);
+         storeGlobalResult(variable, result);
       break;
    default:
       goto returned;
