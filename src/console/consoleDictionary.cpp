@@ -1305,8 +1305,9 @@ void Dictionary::deleteVariables(const char* pattern)
       return;
    if (mGlobalArrays)
       mGlobalArrays->removeMatching(pattern);
+   const WildcardPattern matching(pattern);
    for (U32 i = 0; i < hashTable->slotCount; i++)
-      if (hashTable->slots[i].name && wildcardMatch(pattern, hashTable->slots[i].name, false))
+      if (hashTable->slots[i].name && matching.matches(hashTable->slots[i].name))
          remove(&hashTable->slots[i]);
    if (hashTable->liveElements)
    {
@@ -1320,7 +1321,7 @@ void Dictionary::deleteVariables(const char* pattern)
             for (U32 at = 0; locals.pages[page]->entries && at < ElementPageSize; at++)
             {
                Entry* entry = locals.pages[page]->entries[at];
-               if (entry && wildcardMatch(pattern, entry->name, false))
+               if (entry && matching.matches(entry->name))
                   removeElement(base, (page << ElementPageShift) + at);
             }
          }
@@ -1332,7 +1333,7 @@ void Dictionary::deleteVariables(const char* pattern)
       while (walk)
       {
          Entry* next = walk->nextEntry;
-         if (wildcardMatch(pattern, walk->name, false))
+         if (matching.matches(walk->name))
             unlinkAndFree(walk);
          walk = next;
       }
@@ -1344,10 +1345,11 @@ void Dictionary::collectMatching(const char* pattern, Vector<Entry*>& out) const
    // The list keeps entries: the matching elements take entries of their own.
    if (mGlobalArrays)
       mGlobalArrays->ownMatching(pattern);
+   const WildcardPattern matching(pattern);
    forEachEntry(
        [&](Entry* entry)
        {
-          if (wildcardMatch(pattern, entry->name, false))
+          if (matching.matches(entry->name))
              out.push_back(entry);
        });
    out.sort(compareEntryNames);

@@ -207,6 +207,27 @@ bool AbstractClassRep::isClassNamed(const char* name) const
    return name && compareTextNoCase(mClassName, name) == 0;
 }
 
+bool AbstractClassRep::isKindOfNamed(const char* name) const
+{
+   // Two classes are named alike exactly when the list's first class of either name is the same
+   // one; a class named like none of the list (or a name no class has) compares its text.
+   const AbstractClassRep* named = findByName(name);
+   for (const AbstractClassRep* walk = this; walk; walk = walk->parentClass)
+   {
+      const AbstractClassRep* first = walk->firstOfName();
+      if (first ? first == named : walk->isClassNamed(name))
+         return true;
+   }
+   return false;
+}
+
+void AbstractClassRep::findFirstOfName() const
+{
+   mFirstOfName = mClassName ? lookUpByName(mClassName) : nullptr;
+   mFirstOfNameHead = sClassLinkList;
+   mFirstOfNameSerial = internTableSerial();
+}
+
 namespace
 {
 /// Classes with fewer fields are searched in order: the index would not pay.
@@ -436,12 +457,8 @@ struct LastClassFind
 thread_local LastClassFind tLastClassFind = {{}, nullptr, nullptr, nullptr, 0};
 } // namespace
 
-namespace
+AbstractClassRep* AbstractClassRep::lookUpByName(const char* name, StringTableEntry* entryOut)
 {
-/// findByName past the last find: the table's search, out of line with its frame.
-__attribute__((noinline)) AbstractClassRep* searchClassTable(const char* name)
-{
-   LastClassFind& last = tLastClassFind;
    // The classes are found through their interned names (which ignore case, as the comparison
    // does), the first of the list winning, in a table made again whenever a class joins the list
    // or the intern table is another.
@@ -459,16 +476,29 @@ __attribute__((noinline)) AbstractClassRep* searchClassTable(const char* name)
       tableSerial = internTableSerial();
    }
    StringTableEntry entry = gInternTable->findExisting(name);
+   if (entryOut)
+      *entryOut = entry;
    auto found = entry ? byName.find(entry) : byName.end();
-   AbstractClassRep* rep = found == byName.end() ? nullptr : found->second;
+   return found == byName.end() ? nullptr : found->second;
+}
+
+namespace
+{
+/// findByName past the last find: the table's search, out of line with its frame; the find is kept
+/// for the next one.
+__attribute__((noinline)) AbstractClassRep* searchClassTable(const char* name)
+{
+   LastClassFind& last = tLastClassFind;
+   StringTableEntry entry = nullptr;
+   AbstractClassRep* rep = AbstractClassRep::lookUpByName(name, &entry);
    const size_t length = std::strlen(name);
    if (length < sizeof(last.text))
    {
       std::memcpy(last.text, name, length + 1);
       last.interned = entry == name ? entry : nullptr;
       last.rep = rep;
-      last.head = tableHead;
-      last.serial = tableSerial;
+      last.head = AbstractClassRep::first();
+      last.serial = internTableSerial();
    }
    return rep;
 }
@@ -1016,10 +1046,8 @@ DefineEngineFunction(isMemberOfClass, bool, ( const char* className, const char*
                      "@brief Tells whether a console class is the other class or descends from it.\n\n"
                      "@return False when either name is not a class")
 {
-   for (AbstractClassRep* rep = AbstractClassRep::findByName(className); rep; rep = rep->parentClass)
-      if (rep->isClassNamed(superClassName))
-         return true;
-   return false;
+   AbstractClassRep* rep = AbstractClassRep::findByName(className);
+   return rep && rep->isKindOfNamed(superClassName);
 }
 
 DefineEngineFunction(sizeof, S32, ( const char* objectOrClass ), ,

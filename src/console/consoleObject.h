@@ -18,6 +18,7 @@
 #include "console/engineAPI.h"
 #include "console/engineObject.h"
 #include "core/strings/internTable.h"
+#include "core/strings/internTableSerial.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
@@ -139,6 +140,10 @@ public:
    /// True when this class is 'other' or derives from it.
    bool isSubclassOf(const AbstractClassRep* other) const;
    bool isClassNamed(const char* name) const;
+   /// True when this class or an ancestor is named 'name' in any letter case (as isClassNamed up
+   /// the chain). A level costs a few loads: each class keeps the first class of the list named
+   /// like it, and the name asked is found once.
+   bool isKindOfNamed(const char* name) const;
    /// The class's field of that name, null when it has none. Inline: while no list has changed since
    /// the class's field index was last checked against its list, a find is a probe of the index (at
    /// most a quarter full: a dynamic field's name, which most finds ask for, ends at an empty slot).
@@ -218,6 +223,22 @@ protected:
    static std::atomic<U32> sFieldListsChanged;
 
 private:
+   /// The first class of the list named like this one in any letter case (null when none is),
+   /// kept for the list head and intern table serial it was found under.
+   const AbstractClassRep* firstOfName() const
+   {
+      if (mFirstOfNameHead != sClassLinkList || mFirstOfNameSerial != internTableSerial())
+         findFirstOfName();
+      return mFirstOfName;
+   }
+   void findFirstOfName() const;
+   mutable const AbstractClassRep* mFirstOfName = nullptr;
+   mutable const AbstractClassRep* mFirstOfNameHead = nullptr;
+   mutable U32 mFirstOfNameSerial = 0;
+   /// The class list's first class of the name, found through the interned names; 'entryOut'
+   /// (when given) gets the name's interned entry, null when it has none.
+   static AbstractClassRep* lookUpByName(const char* name, StringTableEntry* entryOut = nullptr);
+
    /// The field names hashed to their first field, for classes with many fields; made on the first
    /// search and again whenever the field list has changed since.
    mutable Vector<const Field*> mFieldIndex;

@@ -564,13 +564,14 @@ template<class Visit> void GlobalArrays::forEachLiveMatching(const char* pattern
 {
    // An element's name begins with its base: a base the pattern rules out spares every element
    // of its array the making of its name.
+   const WildcardPattern matching(pattern);
    for (U32 i = 0; i < mArrayCount; i++)
       if (wildcardMayMatchFrom(pattern, mArrays[i]->base, mArrays[i]->baseLength))
          forEachLiveOf(mArrays[i],
                        [&](Array* array, U32 index, Element& element)
                        {
                           mNamesMatched++;
-                          if (wildcardMatch(pattern, nameOf(array, index).c_str(), false))
+                          if (matching.matches(nameOf(array, index).c_str()))
                              visit(array, index, element);
                        });
 }

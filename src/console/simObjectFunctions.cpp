@@ -281,10 +281,8 @@ DefineSimMethod(SimObject, isChildOfGroup, bool, ( SimGroup* group ), , 3, 3,
 DefineSimConsoleMethod(SimObject, isMemberOfClass, bool, ( const char* className ), , 3, 3,
                        "Test whether this object is a member of the specified class.")
 {
-   for (AbstractClassRep* rep = object->getOwnClassRep(); rep; rep = rep->getParentClass())
-      if (rep->isClassNamed(className))
-         return true;
-   return false;
+   AbstractClassRep* rep = object->getOwnClassRep();
+   return rep && rep->isKindOfNamed(className);
 }
 MarkReadingMethod(SimObject, isMemberOfClass);
 

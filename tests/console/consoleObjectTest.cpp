@@ -569,6 +569,47 @@ TEST_F(ConsoleClasses, NetClassIdsFollowNaturalNameOrder)
    delete created;
 }
 
+TEST_F(ConsoleClasses, ClassesAnswerForTheirAncestorsNamesInAnyLetterCase)
+{
+   // Asked in turn from two classes, in other spellings, with names no class has, with the same
+   // name found between as a class to make (which the class test's find shares).
+   AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
+   AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();
+   const std::string longName = std::string(45, 'c') + "ConsoleTestWidget";
+   const struct
+   {
+      AbstractClassRep* rep;
+      const char* name;
+      bool expected;
+   } cases[] = {
+       {gadget, "ConsoleTestGadget", true},
+       {gadget, "consoletestwidget", true},
+       {widget, "ConsoleTestGadget", false},
+       {widget, "CONSOLETESTWIDGET", true},
+       {gadget, "consoleTESTwidget", true},
+       {widget, "consoletestgadget", false},
+       {gadget, "NoSuchConsoleClass", false},
+       {widget, "NoSuchConsoleClass", false},
+       {gadget, "ConsoleTestGadge", false},
+       {gadget, "", false},
+       {gadget, nullptr, false},
+       {widget, "ConsoleTestWideWidget", false},
+       {gadget, longName.c_str(), false},
+       {gadget, intern("CONSOLETESTGADGET"), true},
+       {widget, intern("ConsoleTestGadget"), false},
+       {gadget, "consoleTestGadget", true},
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_EQ(c.rep->isKindOfNamed(c.name), c.expected)
+          << c.rep->getClassName() << " / " << (c.name ? c.name : "(null)");
+      AbstractClassRep::findByName("ConsoleTestWideWidget");
+   }
+   EXPECT_STREQ("1", call({"isMemberOfClass", "consoletestgadget", "CONSOLETESTWIDGET"}));
+   EXPECT_STREQ("0", call({"isMemberOfClass", "NoSuchConsoleClass", "ConsoleTestWidget"}));
+   EXPECT_STREQ("0", call({"isMemberOfClass", "ConsoleTestGadget", "NoSuchConsoleClass"}));
+}
+
 TEST_F(ConsoleClasses, ScriptFunctionsAboutClasses)
 {
    EXPECT_STREQ("32", call({"sizeof", "ConsoleObject"}));

@@ -402,6 +402,17 @@ bool wildcardMatch(const char* pattern, const char* text, bool caseSensitive)
    return !*pattern;
 }
 
+WildcardPattern::WildcardPattern(const char* pattern) : mPattern(pattern)
+{
+   // A longer head is compared in full by the whole match.
+   while (mHeadLength < sizeof(mHead) && pattern[mHeadLength] && pattern[mHeadLength] != '*' &&
+          pattern[mHeadLength] != '?')
+   {
+      mHead[mHeadLength] = toUpperAscii(pattern[mHeadLength]);
+      mHeadLength++;
+   }
+}
+
 bool wildcardMayMatchFrom(const char* pattern, const char* head, U32 length)
 {
    // A pattern that ends first is shorter than every such text.

@@ -90,6 +90,27 @@ bool wildcardMatch(const char* pattern, const char* text, bool caseSensitive);
 /// False when no text beginning with the 'length' bytes of 'head' can match the pattern (as
 /// wildcardMatch matches): those bytes and the pattern's before its first '*' differ within both.
 bool wildcardMayMatchFrom(const char* pattern, const char* head, U32 length);
+/// A pattern held against many texts, answering as wildcardMatch(pattern, text, false): its
+/// literal head (the bytes before its first '*' or '?') is folded once, and a text whose head
+/// differs is turned down before the whole match runs. The pattern text must outlive it.
+class WildcardPattern
+{
+public:
+   explicit WildcardPattern(const char* pattern);
+   bool matches(const char* text) const
+   {
+      for (U32 i = 0; i < mHeadLength; i++)
+         if (toUpperAscii(text[i]) != mHead[i])
+            return false;
+      return wildcardMatch(mPattern + mHeadLength, text + mHeadLength, false);
+   }
+
+private:
+   const char* mPattern;
+   U32 mHeadLength = 0;
+   /// The head folded; bytes past mHeadLength are unused.
+   char mHead[32];
+};
 /// True when any of the tab-separated patterns matches (empty entries are skipped).
 bool wildcardMatchAny(const char* patterns, const char* text, bool caseSensitive);
 /// Natural order ("item2" before "item10", white space ignored): -1, 0 or 1.

@@ -160,10 +160,21 @@ TEST(WildcardMatch, Patterns)
        {"*.c?", "x.c", false},
        {"data/*/*.dts", "data/shapes/tree.dts", true},
        {"MAIN.CS", "main.cs", true},
+       {"$memo*", "$me", false},
+       {"$memo*", "$MEMO", true},
+       {"$memo*", "$mem0", false},
+       {"$m?mo", "$MXMO", true},
+       {"$m?mo", "$m", false},
+       {"a_[z", "A_[Z", true},
+       {"a_[z", "a_{z", false},
+       {"$aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab*", "$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB", true},
+       {"$aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab*", "$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC", false},
    };
    for (const Case& c : cases)
    {
       EXPECT_EQ(wildcardMatch(c.pattern, c.text, false), c.expected) << c.pattern << " / " << c.text;
+      // A pattern kept for many texts answers the same.
+      EXPECT_EQ(WildcardPattern(c.pattern).matches(c.text), c.expected) << c.pattern << " / " << c.text;
       // The case flag never changes the outcome: letter case is ignored either way.
       EXPECT_EQ(wildcardMatch(c.pattern, c.text, true), c.expected) << c.pattern << " / " << c.text;
    }
