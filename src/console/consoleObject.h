@@ -222,6 +222,12 @@ protected:
    static AbstractClassRep* sClassLinkList;
    static std::atomic<U32> sFieldListsChanged;
 
+public:
+   /// The class list's first class of the name, found through the interned names; 'entryOut'
+   /// (when given) gets the name's interned entry, null when it has none. findByName keeps the last
+   /// find in front of it.
+   static AbstractClassRep* lookUpByName(const char* name, StringTableEntry* entryOut = nullptr);
+
 private:
    /// The first class of the list named like this one in any letter case (null when none is),
    /// kept for the list head and intern table serial it was found under.
@@ -235,9 +241,6 @@ private:
    mutable const AbstractClassRep* mFirstOfName = nullptr;
    mutable const AbstractClassRep* mFirstOfNameHead = nullptr;
    mutable U32 mFirstOfNameSerial = 0;
-   /// The class list's first class of the name, found through the interned names; 'entryOut'
-   /// (when given) gets the name's interned entry, null when it has none.
-   static AbstractClassRep* lookUpByName(const char* name, StringTableEntry* entryOut = nullptr);
 
    /// The field names hashed to their first field, for classes with many fields; made on the first
    /// search and again whenever the field list has changed since.
