@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleObject.h"
 #include "console/opcodes.h"
+#include "console/scriptObjects.h"
 #include "console/simClassRunCast.h"
 #include "console/simDataBlock.h"
 #include "console/simObject.h"
@@ -311,6 +312,14 @@ bool takeHold(ObjectCreationStack& stack, SimObject* object)
    return false;
 }
 
+SimGroup* placementGroup()
+{
+   SimGroup* instantGroup = nullptr;
+   if (Con::instantGroup.byteLength())
+      instantGroup = Sim::lookupObjectOf<SimGroup>(Con::instantGroup.chars());
+   return instantGroup ? instantGroup : Sim::rootGroup();
+}
+
 void placeObject(SimObject* object, bool message, bool atRoot, SimObjectId enclosingId)
 {
    SimGroup* root = Sim::rootGroup();
@@ -331,18 +340,21 @@ void placeObject(SimObject* object, bool message, bool atRoot, SimObjectId enclo
       }
    }
    else
-   {
-      SimGroup* instantGroup = nullptr;
-      if (Con::instantGroup.byteLength())
-         instantGroup = Sim::lookupObjectOf<SimGroup>(Con::instantGroup.chars());
-      (instantGroup ? instantGroup : root)->addObject(object);
-   }
+      placementGroup()->addObject(object);
    if (!object->getGroup())
       root->addObject(object);
    if (set)
       set->addObject(object);
 }
 } // namespace
+
+bool plainScriptObjectsMakeQuietly()
+{
+   // A class of group of its own may do more as an object is added (a control's group wakes it).
+   SimGroup* group = placementGroup();
+   return ScriptObject::addsQuietly() && group->getOwnClassRep() == SimGroup::getStaticClassRep() &&
+          !group->membershipChangesAreSeen();
+}
 
 void ObjectCreationStack::unwind()
 {
