@@ -2,6 +2,7 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/opcodes.h"
 #include "console/scriptObjects.h"
@@ -352,8 +353,20 @@ bool plainScriptObjectsMakeQuietly()
 {
    // A class of group of its own may do more as an object is added (a control's group wakes it).
    SimGroup* group = placementGroup();
-   return ScriptObject::addsQuietly() && group->getOwnClassRep() == SimGroup::getStaticClassRep() &&
-          !group->membershipChangesAreSeen();
+   if (!ScriptObject::addsQuietly() || group->getOwnClassRep() != SimGroup::getStaticClassRep() ||
+       group->membershipChangesAreSeenByHost())
+      return false;
+   // The group's methods are asked again only once a namespace changes, or for another namespace.
+   static U32 knownAt = 0;
+   static Namespace* knownFor = nullptr;
+   static bool seenByMethods = true;
+   if (!knownFor || knownFor != group->getNamespace() || knownAt != Namespace::changeCount())
+   {
+      knownAt = Namespace::changeCount();
+      knownFor = group->getNamespace();
+      seenByMethods = group->membershipChangesAreSeenByMethods();
+   }
+   return !seenByMethods;
 }
 
 void ObjectCreationStack::unwind()
