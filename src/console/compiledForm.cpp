@@ -16,6 +16,7 @@
 #include "console/frameLayout.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
+#include "console/scriptObjects.h"
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 
@@ -188,6 +189,9 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
       *ints = -S32(instruction.intArguments) + (pushesInt(instruction.conversion) ? 1 : 0);
       *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
    }
+   // A function's make stores the id slot into its local and drops it.
+   if (instruction.kind == MakeObject && instruction.creates)
+      *ints = -1;
    // A field's number stored lies below the index, if the words before made that too.
    if ((instruction.kind == FieldPut || instruction.kind == LoopFieldPut) &&
        instruction.valueForm <= ValueFloat)
@@ -409,10 +413,20 @@ public:
       mCode.parameterCount = declared;
       if (!markTargets())
          return refuseAtUntaken();
-      // Object statements are a region's (their callbacks may run any script).
-      for (U32 ip = mStart; ip < mEnd; ip += wordSize(mReader.opcodeAt(ip)))
-         if (mReader.opcodeAt(ip) == OP_NEW_OBJECT)
+      // Object statements are a region's (their callbacks may run any script), but for a plain
+      // ScriptObject made into a local (see MakeObject), whose make hands over where it would not be
+      // quiet.
+      for (U32 ip = mStart; ip < mEnd;)
+      {
+         U16 local;
+         const U32 opcode = mReader.opcodeAt(ip);
+         const U32 made = opcode == OP_PUSH_INT_CONST && mReader.word(ip + 1) == 0
+                              ? madeLocalWords(ip + wordSize(opcode), &local)
+                              : 0;
+         if (opcode == OP_NEW_OBJECT)
             return refuse("an object statement", ip);
+         ip += wordSize(opcode) + made;
+      }
       if (!translateWords())
          return refuse("a statement not translated", mRefusalIp);
       if (!resolveJumps())
@@ -935,7 +949,7 @@ private:
       case OP_SELECT_VAR_CREATE:
          return translateSelection(ip);
       case OP_BEGIN_CALL_ARGS:
-         if (mMode == Region && mOpenCalls.empty() && !mJoin.active && !mIndexWork)
+         if (mOpenCalls.empty() && !mJoin.active && !mIndexWork)
             if (const U32 size = translateObjectMaking(ip))
                return size;
          return beginCall(ip);
@@ -2613,6 +2627,61 @@ private:
    /// covers, or 0 when it is not of that shape (a breakpoint on one of its words shows as one).
    U32 translateObjectMaking(U32 ip)
    {
+      if (mMode == Whole)
+         return translateMadeLocal(ip);
+      const U32 size = objectMakingWords(ip);
+      if (!size)
+         return 0;
+      add(Instruction{MakeObject}, ip);
+      mCode.makesObjects = true;
+      return size;
+   }
+
+   /// A function's object statement at 'ip' (see MakeObject): its BEGIN_CALL_ARGS after the id slot's
+   /// PushInt, made into a local. The words it covers, or 0.
+   U32 translateMadeLocal(U32 ip)
+   {
+      Instruction made{MakeObject};
+      const U32 size = madeLocalWords(ip, &made.local);
+      if (!size || mTargets[ip - mStart] || mCode.code.empty() || mCode.code.back().kind != PushInt ||
+          mCode.code.back().ip != ip - 2)
+         return 0;
+      made.creates = true;
+      made.target = ip + size;
+      mMadeLocals |= U64(1) << made.local;
+      add(made, ip);
+      return size;
+   }
+
+   /// Whether the object statement whose BEGIN_CALL_ARGS is at 'ip' (its PUSH_INT_CONST 0 before it)
+   /// makes a ScriptObject of no name and of fields that are no static ones, and stores its id into a
+   /// local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
+   /// INT_TO_NONE): the words from 'ip' to the statement's end, the local in 'local'; 0 for others.
+   U32 madeLocalWords(U32 ip, U16* local)
+   {
+      const U32* code = mBlock->code;
+      const U32 size = objectMakingWords(ip);
+      if (!size ||
+          AbstractClassRep::findByName(identifierAt(code, ip + 2)) != ScriptObject::getStaticClassRep())
+         return 0;
+      for (U32 at = ip + 16; at < ip + size - 5; at += 10)
+         if (ScriptObject::getStaticClassRep()->findField(identifierAt(code, at + 5)))
+            return 0;
+      const U32 store = ip + size;
+      const U32 stored = store + wordSize(OP_SELECT_VAR_CREATE);
+      Instruction selection{PushInt};
+      if (!follows(store, OP_SELECT_VAR_CREATE) || !follows(stored, OP_STORE_VAR_INT) ||
+          !follows(stored + 1, OP_INT_TO_NONE) || !selectionAt(store, &selection) ||
+          selection.local < mCode.parameterCount)
+         return 0;
+      *local = selection.local;
+      return stored + 2 - ip;
+   }
+
+   /// The words of a region's object statement whose BEGIN_CALL_ARGS is at 'ip' (see MakeObject), or 0
+   /// when it is not of that shape (a breakpoint on one of its words shows as one).
+   U32 objectMakingWords(U32 ip)
+   {
       const U32* code = mBlock->code;
       // BEGIN_CALL_ARGS, LOAD_IDENT (2), PUSH_ARG, LOAD_STRING_CONST (1), PUSH_ARG, NEW_OBJECT (7).
       const U32 body = ip + 16;
@@ -2633,8 +2702,6 @@ private:
       for (U32 word = ip + 1; word < at + 5; word++)
          if (mTargets[word - mStart])
             return 0;
-      add(Instruction{MakeObject}, ip);
-      mCode.makesObjects = true;
       return at + 5 - ip;
    }
 
@@ -3395,14 +3462,17 @@ private:
       return at + 11 - ip;
    }
 
-   /// The field of a selection at 'ip' on the object of a parameter the body never stores.
+   /// The field of a selection at 'ip' on the object of a parameter the body never stores, or of a
+   /// local a make before it stores (never a static field of the ScriptObject it holds).
    bool fieldOf(U32 ip, Instruction* made)
    {
       made->kind = PushInt;
-      if (!selectionAt(ip, made) || made->creates || made->local >= mCode.parameterCount)
+      if (!selectionAt(ip, made) || made->creates)
          return false;
       made->field = mReader.identAt(ip + 6);
-      if (!made->field)
+      const bool madeLocal = mMadeLocals >> made->local & 1;
+      if (!made->field || (made->local >= mCode.parameterCount && !madeLocal) ||
+          (madeLocal && ScriptObject::getStaticClassRep()->findField(made->field)))
          return false;
       mCode.objectUses |= U64(1) << made->local;
       FieldFind*& find = mFinds[{made->local, made->field}];
@@ -3782,6 +3852,9 @@ private:
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
              !(known >> instruction.sourceLocal & 1))
             return false;
+         // A made local's object is there once the make ran (parameters are there from the start).
+         if (takesField(instruction) && !(known >> instruction.local & 1))
+            return false;
          if (usesLocal(instruction))
          {
             const U64 bit = U64(1) << instruction.local;
@@ -3835,7 +3908,8 @@ private:
       // A call's result stored into a global element reads the local that indexes it.
       if (instruction.kind == Invoke && instruction.conversion == ToGlobal)
          return !instruction.plainDestination && instruction.indexForm == IndexLocal;
-      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction) ||
+             instruction.kind == MakeObject;
    }
    /// A TextCopy reads its source local, or the local that indexes its source element.
    static bool readsSourceLocal(const Instruction& instruction)
@@ -3959,6 +4033,10 @@ private:
             at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
                                ? mCode.sites[at.site].callIp + 6
                                : 0;
+         // A make goes on at its statement's first word (its id slot's PUSH_INT_CONST): nothing of the
+         // statement is on the interpreter's stacks there.
+         else if (at.kind == MakeObject)
+            at.callStart = at.ip - wordSize(OP_PUSH_INT_CONST);
          else
             at.callStart = alike && !landsInside ? statement : 0;
          alike = alike && runsAgainAlike(at);
@@ -4074,6 +4152,8 @@ private:
    std::unordered_map<U32, U32> mJumpNesting;
    /// The local the last instruction translated selected, -1 when it selected none.
    S32 mSelected = -1;
+   /// Functions: the locals a make translated so far stores (see MakeObject).
+   U64 mMadeLocals = 0;
    /// The arguments of the calls being gathered, innermost last.
    std::vector<std::vector<Argument>> mOpenCalls;
    /// Regions: a leave pushes a constant a later instruction took in.

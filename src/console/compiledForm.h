@@ -391,8 +391,11 @@ inline bool isJump(U32 opcode)
    /* Loops: an object statement at a statement's start, its id slot pushed before it: BEGIN_CALL_ARGS,      \
       LOAD_IDENT of the class, an empty name, NEW_OBJECT without a parent or arguments, fields of constant   \
       texts, REGISTER_OBJECT, CLOSE_OBJECT, LEAVE_OBJECT ("%o = new Class() { f = "t"; };"): made and        \
-      registered as the interpreter makes it, the id (0 when it fails) in the slot */                        \
-   X(MakeObject, Single, Region, EFFECT(1, 0, 0, 0))                                                         \
+      registered as the interpreter makes it, the id (0 when it fails) in the slot. Functions: the same      \
+      of a ScriptObject of no static fields after its PushInt, with SELECT_VAR_CREATE of a local             \
+      ('local'), STORE_VAR_INT and INT_TO_NONE ('creates'; 'target' the word after them): the id stored      \
+      there and the object kept beside the frame, the slot dropped */                                        \
+   X(MakeObject, Single, Both, EFFECT(1, 0, 0, 0))                                                           \
    /* Loops: back to the interpreter at 'ip' */                                                              \
    X(Leave, Single, Region, EFFECT(0, 0, 0, 0))                                                              \
    /* Loops that hand back before some word: first, where each turn starts (the turns are counted) */        \

@@ -583,18 +583,23 @@ bool handsOverWhereItFinds(const Function& root)
       const auto callee = std::find(reached.begin(), reached.end(), call.callee);
       return callee != reached.end() && finds[size_t(callee - reached.begin())];
    };
+   // A make hands over where it would not be quiet.
+   const auto handsOver = [&](const Instruction& instruction)
+   {
+      return instruction.address == *sFindObject || instruction.kind == MakeObject ||
+             reachesFinds(instruction);
+   };
    for (bool grew = true; grew;)
    {
       grew = false;
       for (size_t k = 0; k < reached.size(); k++)
          for (const Instruction& instruction : reached[k]->code)
-            if (!finds[k] && (instruction.address == *sFindObject || reachesFinds(instruction)))
+            if (!finds[k] && handsOver(instruction))
                finds[k] = grew = true;
    }
    for (size_t k = 0; k < reached.size(); k++)
       for (const Instruction& instruction : reached[k]->code)
-         if (finds[k] && (instruction.address == *sFindObject || reachesFinds(instruction)) &&
-             !handOverIp(instruction))
+         if (finds[k] && handsOver(instruction) && !handOverIp(instruction))
             return false;
    return true;
 }
@@ -730,6 +735,9 @@ private:
    /// The object of the parameter 'slot' where 'visit' needs one; null when it has none.
    SimObject* objectOf(const Visit& visit, U32 slot)
    {
+      // A made local's object is not known before the run.
+      if (slot >= visit.binding.size())
+         return nullptr;
       const Bound& bound = visit.binding[slot];
       // A parameter not passed down from the first call never names an object here.
       if (bound.rootSlot < 0)
@@ -786,6 +794,21 @@ private:
       mLeavesNoEffect = mLeavesNoEffect && function->effectFree;
       for (Instruction& instruction : function->code)
       {
+         // A make hands over where it would not be quiet, as a find does where it fails.
+         if (instruction.kind == MakeObject)
+         {
+            mFindsObjects = true;
+            continue;
+         }
+         // A field of a made local: a ScriptObject's field that is no static one (see fieldOf).
+         const bool madeLocal = instruction.local >= function->parameterCount;
+         if (isFieldKind(instruction.kind) && madeLocal)
+         {
+            // A field's copy from another object stays with the interpreter.
+            if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
+               return false;
+            continue;
+         }
          if (isFieldKind(instruction.kind))
          {
             // A field of an object no parameter of the first call named: found as the run goes (a
@@ -825,7 +848,7 @@ private:
          }
          if (instruction.kind != Invoke)
             continue;
-         if (instruction.conversion == ToField)
+         if (instruction.conversion == ToField && !madeLocal)
          {
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
@@ -2967,13 +2990,14 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
    return loopFieldObject(local, at.field);
 }
 
-/// A region's object statement (MakeObject, at its BEGIN_CALL_ARGS), the id slot on top of the
-/// integer stack at 'itop' (the float stack's top at 'ftop'): the words run as the interpreter runs
-/// them, with its own calls for the making, the fields and the registration, and a statement record
-/// of its own (the statement ends here). Its callbacks may run any script, as a call from the
-/// region may: the stacks' tops are where that script's values go on.
-__attribute__((noinline)) void makeObjectFromRegion(const Instruction& at, CodeBlock* block,
-                                                    const char* strings, U32 itop, U32 ftop)
+/// An object statement (MakeObject, at its BEGIN_CALL_ARGS), the id slot on top of the integer
+/// stack at 'itop' (the float stack's top at 'ftop'): the words run as the interpreter runs them,
+/// with its own calls for the making, the fields and the registration, and a statement record of
+/// its own (the statement ends here). A region's callbacks may run any script, as a call from the
+/// region may: the stacks' tops are where that script's values go on. Returns the object made and
+/// registered, null when there is none.
+__attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at, CodeBlock* block,
+                                                           const char* strings, U32 itop, U32 ftop)
 {
    const U32* code = block->code;
    gIntStackTop = itop;
@@ -2994,9 +3018,27 @@ __attribute__((noinline)) void makeObjectFromRegion(const Instruction& at, CodeB
       }
       registerNewObject(stack, block, code, ip + 1, &newObject, failIp);
    }
+   SimObject* const made = ip != failIp ? newObject : nullptr;
    stack.pop(&newObject, &failIp);
    if (!stack.empty())
       stack.unwind();
+   return made;
+}
+
+/// A function's make into a local (MakeObject): made as a region's, with the stack tops the run
+/// started from kept; the id stored into the local as STORE_VAR_INT stores it and the object kept
+/// beside the frame. False when no object was made (the local holds 0 then).
+__attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, CodeBlock* block,
+                                                   Dictionary::Entry* frame, U32 itop, U32 ftop)
+{
+   const U32 intTop = gIntStackTop;
+   const U32 floatTop = gFloatStackTop;
+   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop);
+   gIntStackTop = intTop;
+   gFloatStackTop = floatTop;
+   storeIntSlowly(frame + at.local, S32(gIntStack[itop]));
+   sPool.objects[U32(frame - sPool.entries.get()) + at.local] = made;
+   return made != nullptr;
 }
 
 /// A loop's copy of such a field's text into a local (LoopFieldCopy), as the interpreter's load and
@@ -4510,7 +4552,7 @@ LoadFloat:
 MakeObject:
    if constexpr (mode == Region)
    {
-      makeObjectFromRegion(*at, run->block, run->strings, itop, ftop);
+      makeObjectOfStatement(*at, run->block, run->strings, itop, ftop);
       callsMade++;
       // As after a call: the interpreter has no variable selected, and the string stack's top is
       // what the statement left.
@@ -4518,7 +4560,22 @@ MakeObject:
       lastElement = -1;
       NEXT_INSTRUCTION;
    }
-   goto Leave;
+   else
+   {
+      // A make that may run script hands the frames over at its statement's start; one that made
+      // nothing (its registration failed, and said so) after its statement.
+      if (!plainScriptObjectsMakeQuietly())
+      {
+         *lastNamed = nullptr;
+         return handOver(function, frame, handOverIp(*at), records, depth);
+      }
+      if (!makeObjectIntoLocal(*at, function->block, frame, itop--, ftop))
+      {
+         *lastNamed = nullptr;
+         return handOver(function, frame, at->target, records, depth);
+      }
+      NEXT_INSTRUCTION;
+   }
 
 Invoke:
    if constexpr (mode == Region)

@@ -2,8 +2,10 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/opcodes.h"
+#include "console/scriptObjects.h"
 #include "console/simClassRunCast.h"
 #include "console/simDataBlock.h"
 #include "console/simObject.h"
@@ -311,6 +313,14 @@ bool takeHold(ObjectCreationStack& stack, SimObject* object)
    return false;
 }
 
+SimGroup* placementGroup()
+{
+   SimGroup* instantGroup = nullptr;
+   if (Con::instantGroup.byteLength())
+      instantGroup = Sim::lookupObjectOf<SimGroup>(Con::instantGroup.chars());
+   return instantGroup ? instantGroup : Sim::rootGroup();
+}
+
 void placeObject(SimObject* object, bool message, bool atRoot, SimObjectId enclosingId)
 {
    SimGroup* root = Sim::rootGroup();
@@ -331,18 +341,33 @@ void placeObject(SimObject* object, bool message, bool atRoot, SimObjectId enclo
       }
    }
    else
-   {
-      SimGroup* instantGroup = nullptr;
-      if (Con::instantGroup.byteLength())
-         instantGroup = Sim::lookupObjectOf<SimGroup>(Con::instantGroup.chars());
-      (instantGroup ? instantGroup : root)->addObject(object);
-   }
+      placementGroup()->addObject(object);
    if (!object->getGroup())
       root->addObject(object);
    if (set)
       set->addObject(object);
 }
 } // namespace
+
+bool plainScriptObjectsMakeQuietly()
+{
+   // A class of group of its own may do more as an object is added (a control's group wakes it).
+   SimGroup* group = placementGroup();
+   if (!ScriptObject::addsQuietly() || group->getOwnClassRep() != SimGroup::getStaticClassRep() ||
+       group->membershipChangesAreSeenByHost())
+      return false;
+   // The group's methods are asked again only once a namespace changes, or for another namespace.
+   static U32 knownAt = 0;
+   static Namespace* knownFor = nullptr;
+   static bool seenByMethods = true;
+   if (!knownFor || knownFor != group->getNamespace() || knownAt != Namespace::changeCount())
+   {
+      knownAt = Namespace::changeCount();
+      knownFor = group->getNamespace();
+      seenByMethods = group->membershipChangesAreSeenByMethods();
+   }
+   return !seenByMethods;
+}
 
 void ObjectCreationStack::unwind()
 {

@@ -93,6 +93,12 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
 U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
                       SimObject** newObject, U32 failIp);
 
+/// Whether making a ScriptObject of no name, class, superclass or static fields and placing it where
+/// a statement at root places it runs no script and no host function: ScriptObject::addsQuietly, and
+/// the group it goes to ($instantGroup's or the root group) is a plain SimGroup that sees no
+/// membership changes.
+bool plainScriptObjectsMakeQuietly();
+
 /// Whether the LOAD_IDENT whose operand is at 'ip' pushes the class of the plainest creation
 /// statement, `new Class()` with or without fields: the first text of its frame (BEGIN_CALL_ARGS
 /// before it), then an empty name ('strings' holds the code's texts), no arguments, no parent and

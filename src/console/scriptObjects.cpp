@@ -1,6 +1,7 @@
 #include "console/scriptObjects.h"
 
 #include "console/consoleCalls.h"
+#include "console/consoleInternal.h"
 #include "console/simEngineExports.h"
 
 IMPLEMENT_CONOBJECT(ScriptObject);
@@ -56,6 +57,13 @@ bool ScriptObject::onAdd()
       return false;
    raiseCallback(cbScriptObject_onAdd, this, "onAdd", gScriptObjectAdded);
    return true;
+}
+
+bool ScriptObject::addsQuietly()
+{
+   static const StringTableEntry onAddName = gInternTable->intern("onAdd");
+   Namespace* nameSpace = getStaticClassRep()->getNameSpace();
+   return !cbScriptObject_onAdd && !(nameSpace && nameSpace->entryNamed(onAddName));
 }
 
 void ScriptObject::onRemove()

@@ -18,6 +18,10 @@ public:
    bool onAdd() override;
    void onRemove() override;
 
+   /// Whether adding a ScriptObject of no name, class or superclass calls no host function and
+   /// no method: no host onAdd is set and its class's namespaces have no onAdd.
+   static bool addsQuietly();
+
    /// Appends every dynamic field not shadowed by a static field (without emptying the list).
    void initDicList();
    void clearDicList();

@@ -33,8 +33,17 @@ DefineSimCallbackSlot(SimSet, onObjectRemoved, SimSetObjectCallback, ( SimObject
 
 bool SimSet::membershipChangesAreSeen()
 {
-   return !mSetChangedSignal.isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved ||
-          hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
+   return membershipChangesAreSeenByHost() || membershipChangesAreSeenByMethods();
+}
+
+bool SimSet::membershipChangesAreSeenByHost() const
+{
+   return !mSetChangedSignal.isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved;
+}
+
+bool SimSet::membershipChangesAreSeenByMethods()
+{
+   return hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
 }
 
 namespace

@@ -57,6 +57,10 @@ public:
    /// Whether anything outside the set sees members come and go: a subscriber of the change
    /// signal, a host callback or a script method "onObjectAdded" or "onObjectRemoved".
    bool membershipChangesAreSeen();
+   /// The same of the change signal's subscribers and the host callbacks only, and of the methods
+   /// only (which change only with the namespaces).
+   bool membershipChangesAreSeenByHost() const;
+   bool membershipChangesAreSeenByMethods();
 
    SimObject* findByInternalName(StringTableEntry internalName, bool searchChildren = false);
    SimObject* findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren);

@@ -200,6 +200,27 @@ protected:
       EXPECT_GE(fast.runs, runs) << context;
       return ScriptMachine::sHandOvers - handOvers;
    }
+   /// A state the objects are put in ('change') and whether runs then hand their frames over.
+   struct HandOverCase
+   {
+      const char* name;
+      const char* change;
+      bool handsOver;
+   };
+
+   /// expectAlikeDefinedAfresh of 'setup', each case's change and 'uses', whose runs hand over as the
+   /// case says.
+   template<size_t Count>
+   void expectHandOversAsListed(const char* functions, const char* setup, const char* uses, U32 runs,
+                                const HandOverCase (&cases)[Count])
+   {
+      for (const HandOverCase& c : cases)
+         EXPECT_EQ(expectAlikeDefinedAfresh(functions, std::string(setup) + c.change + uses, runs, c.name) !=
+                       0,
+                   c.handsOver)
+             << c.name;
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -1527,12 +1548,7 @@ TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhe
                       "%o.count SPC "
                       "%o.last SPC %o.got SPC %a.count);"
                       "%a.delete(); %o.delete();";
-   struct
-   {
-      const char* name;
-      const char* change;
-      bool handsOver;
-   } cases[] = {
+   const HandOverCase cases[] = {
        {"plain objects", "", false},
        {"a number that is no object", "%o.next = 987654;", true},
        {"a deleted object's id", "%gone = new ScriptObject(); %o.next = %gone.getId(); %gone.delete();",
@@ -1545,11 +1561,59 @@ TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhe
    SimObject* closed = Sim::lookupObject("HoClosed");
    ASSERT_TRUE(closed);
    closed->setFlag(SimObject::dynamicFieldAccess, false);
-   for (const auto& c : cases)
-      EXPECT_EQ(expectAlikeDefinedAfresh(functions, std::string(setup) + c.change + uses, 7, c.name) != 0,
-                c.handsOver)
-          << c.name;
+   expectHandOversAsListed(functions, setup, uses, 7, cases);
    eval("HoClosed.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWhereverMakesAreSeen)
+{
+   // Functions that make plain ScriptObjects into locals and use them as objects: a tree made
+   // by recursion into fields, a body of constant fields, an object handed to a callee, a chain
+   // made in a loop. Where a make would run script (an onAdd method, a group that sees what is
+   // added to it), the run hands its frames to the interpreter at the make's statement, which
+   // makes the object with its callbacks; where none would, the run makes it, in $instantGroup's
+   // group too.
+   const char* functions =
+       "function mkTree(%d, %l) { %n = new ScriptObject(); %n.label = %l; %n.weight = %l % 13;"
+       "if (%d > 0) { %n.left = mkTree(%d - 1, %l * 2); %n.right = mkTree(%d - 1, %l * 2 + 1); }"
+       "return %n; }"
+       "function mkSum(%n) { if (%n.left $= \"\") return %n.weight + 1; "
+       "return %n.weight + mkSum(%n.left) + mkSum(%n.right) * 2; }"
+       "function mkFree(%n) { if (%n.left !$= \"\") { mkFree(%n.left); mkFree(%n.right); } %n.delete(); }"
+       "function mkBody(%v) { %o = new ScriptObject() { a = \"x\"; b = \"7\"; }; %o.c = %v; return %o; }"
+       "function mkRead(%o) { if (%o.a $= \"x\") return %o.b * 10 + %o.c; return %o.c - 1; }"
+       "function mkPass(%v) { %o = new ScriptObject(); %o.c = %v; %o.a = \"p\"; %o.b = mkRead(%o); return "
+       "%o; }"
+       "function mkChain(%k) { %prev = \"\"; for (%i = 0; %i < %k; %i++) { %o = new ScriptObject();"
+       "%o.v = %i * 3; %o.v += %i; %o.next = %prev; %prev = %o; } return %prev; }"
+       "function mkFreeChain(%o) { while (%o !$= \"\") { %n = %o.next; %o.delete(); %o = %n; } }";
+   const char* uses =
+       "%t = mkTree(3, 1); %b = mkBody(5); %p = mkPass(9); %c = mkChain(5);"
+       "echo(mkSum(%t) SPC mkRead(%b) SPC %p.b SPC %c.v SPC %c.next.v SPC %c.next.next.next.next.v SPC "
+       "$mkSeen + 0 SPC MkQuiet.getCount() SPC MkWatched.getCount() SPC MkOwnClass.getCount() SPC "
+       "%t.left.left.label SPC "
+       "%t.getGroup().getName());"
+       "mkFree(%t); %b.delete(); %p.delete(); mkFreeChain(%c); $instantGroup = \"\"; $mkSeen = 0;"
+       "deactivatePackage(MkAdds); deactivatePackage(MkDrops); "
+       "deactivatePackage(MkGroupAdds);";
+   const HandOverCase cases[] = {
+       {"nothing sees a make", "", false},
+       {"an onAdd method", "activatePackage(MkAdds);", true},
+       {"an onAdd method that deletes its object", "activatePackage(MkDrops);", true},
+       {"the instant group sees what is added", "$instantGroup = MkWatched;", true},
+       {"a quiet instant group", "$instantGroup = MkQuiet;", false},
+       {"an instant group of a class of its own", "$instantGroup = MkOwnClass;", true},
+       {"the root group sees what is added", "activatePackage(MkGroupAdds);", true},
+       {"the instant group names no group", "$instantGroup = MkNoSuchGroup;", false},
+   };
+   eval("package MkAdds { function ScriptObject::onAdd(%this) { $mkSeen++; %this.seen = $mkSeen; } };"
+        "package MkDrops { function ScriptObject::onAdd(%this) { $mkSeen++; %this.delete(); } };"
+        "package MkGroupAdds { function SimGroup::onObjectAdded(%this, %o) { $mkSeen += 10; } };"
+        "function MkWatch::onObjectAdded(%this, %o) { $mkSeen += 100; }"
+        "new SimGroup(MkQuiet); new SimGroup(MkWatched) { class = \"MkWatch\"; }; new "
+        "ScriptGroup(MkOwnClass);");
+   expectHandOversAsListed(functions, "", uses, 5, cases);
+   eval("MkQuiet.delete(); MkWatched.delete(); MkOwnClass.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, AFunctionThatFindsObjectsForOneClassRunsNoEffectsForAnother)
@@ -2238,8 +2302,25 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
    };
    const RefusalCase cases[] = {
        {"ncRefusedTaken", "function ncRefusedTaken(%a, %b) { return %a * %b + 1; }", ""},
-       {"ncRefusedMake", "function ncRefusedMake(%a) { %o = new ScriptObject(); return %o; }",
+       // A plain ScriptObject made into a local is taken; any other object statement is not.
+       {"ncTakenMake", "function ncTakenMake(%a) { %o = new ScriptObject() { f = \"t\"; }; return %o; }", ""},
+       {"ncRefusedMake", "function ncRefusedMake(%a) { %o = new SimObject(); return %o; }",
         "an object statement at OP_NEW_OBJECT, word "},
+       {"ncRefusedNamedMake",
+        "function ncRefusedNamedMake(%a) { %o = new ScriptObject(NcNamed); return %o; }",
+        "an object statement at OP_NEW_OBJECT, word "},
+       {"ncRefusedStaticMake",
+        "function ncRefusedStaticMake(%a) { %o = new ScriptObject() { class = \"NcC\"; }; return %o; }",
+        "an object statement at OP_NEW_OBJECT, word "},
+       {"ncRefusedParameterMake",
+        "function ncRefusedParameterMake(%a) { %a = new ScriptObject(); return %a; }",
+        "an object statement at OP_NEW_OBJECT, word "},
+       {"ncRefusedMadeUse",
+        "function ncRefusedMadeUse(%a) { %o = new ScriptObject(); %o = %a; return %o.f; }",
+        "fields or methods of a local the body sets"},
+       {"ncRefusedMadeStatic",
+        "function ncRefusedMadeStatic(%a) { %o = new ScriptObject(); %o.internalName = %a; return %o; }",
+        "a statement not translated at OP_SELECT_VAR, word "},
        {"ncRefusedUnset", "function ncRefusedUnset() { return %never + 1; }",
         "a local read before it is set"},
        {"ncRefusedLocalField", "function ncRefusedLocalField(%a) { %b = %a; return %b.f; }",
@@ -2274,8 +2355,8 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
                               "OP_NEW_OBJECT") == 0;
           });
    };
-   eval("function ncReportedMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
-        "function ncQuietMake() { %o = new ScriptObject(); %o.delete(); return 2; }"
+   eval("function ncReportedMake() { %o = new SimObject(); %o.delete(); return 1; }"
+        "function ncQuietMake() { %o = new SimObject(); %o.delete(); return 2; }"
         "function ncReportedLoop() { %o = new ScriptObject(); for (%i = 0; %i < 3; %i++) %o.f[%i] = %i; %r = "
         "%o.f2; %o.delete(); return %r; }");
    takeLines();

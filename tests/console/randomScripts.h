@@ -87,7 +87,8 @@ public:
       text += mainFunction();
       text += objectPairs();
       text += sortedLists();
-      text += "rp_main();\nrp_pairs();\nrp_sorts();\n";
+      text += madeObjects();
+      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\n";
       return text;
    }
 
@@ -1183,6 +1184,44 @@ private:
               "; %j++)\n   {\n      if (%j % 2)\n         %r = " + call + arguments("%odd[%j >> 1]") +
               ");\n      else\n         %r = " + call + arguments("%k[0]") +
               ");\n      echo(\"odd\" SPC %j SPC %r);\n   }\n}\n\n";
+      return text;
+   }
+
+   /// rp_make: a ScriptObject made into a local (with a body of constant fields or none), its fields
+   /// stored and read, and a chain of more made by recursion into a field; rp_makes makes chains
+   /// turn after turn, and from some turn on an onAdd method or the instant group's class sees the
+   /// makes (a run then hands over at its make). Made last, from choices drawn last.
+   std::string madeObjects()
+   {
+      std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
+                         std::string(c.maybe(50) ? " { f0 = \"" + intLiteral() + "\"; }" : "") + ";\n";
+      text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
+      if (c.maybe(50))
+         text += "   %m." + field() + " += %p0 - " + intLiteral() + ";\n";
+      if (c.maybe(70))
+         text +=
+             "   if (%p0 > 0)\n      %m.next = rp_make(%p0 - 1, %p1 + " + std::to_string(c.below(4)) + ");\n";
+      text += "   return %m;\n}\n\n";
+      text += "function rp_total(%m)\n{\n   if (%m.next $= \"\")\n      return %m.f0 + %m.f1 - %m.f2;\n"
+              "   return %m.f0 + %m.f1 - %m.f2 + rp_total(%m.next) * 2;\n}\n\n";
+      text += "function rp_free(%m)\n{\n   if (%m.next !$= \"\")\n      rp_free(%m.next);\n   "
+              "%m.delete();\n}\n\n";
+      text +=
+          "package RPMakeSeen\n{\nfunction ScriptObject::onAdd(%this)\n{\n   $rpAdded++;\n   %this.f2 = " +
+          intLiteral() + ";\n}\n};\n\n";
+      text += "function RPWatch::onObjectAdded(%this, %o)\n{\n   $rpAdded += 10;\n}\n\n";
+      const uint32_t turns = 4 + c.below(8);
+      const uint32_t seen = c.below(turns + 2);
+      const bool byGroup = c.maybe(50);
+      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
+              "   for (%j = 0; %j < " +
+              std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(seen) +
+              ")\n         " + (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") +
+              "\n      %m = rp_make(%j % " + std::to_string(1 + c.below(4)) +
+              ", %j);\n"
+              "      echo(\"make\" SPC %j SPC rp_total(%m) SPC $rpAdded SPC %g.getCount());\n"
+              "      rp_free(%m);\n   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
+              "   %g.delete();\n}\n\n";
       return text;
    }
 
