@@ -91,8 +91,10 @@ bool GuiSliderCtrl::setValueField(void* object, void*, const char*, const char* 
 U32 GuiSliderCtrl::tickCount() const
 {
    // Used as a count of vertices: held to what the track can show, and to 65,536 on a track as long
-   // as the integer range, whose every tick would take a frame seconds to draw.
-   const S64 track = std::max<S64>(S64(mExtent.x) - mShiftExtent, 0);
+   // as the integer range, whose every tick would take a frame seconds to draw. A vertical slider's
+   // ticks run down its height.
+   const S64 length = mExtent.x >= mExtent.y ? S64(mExtent.x) - mShiftExtent : S64(mExtent.y);
+   const S64 track = std::max<S64>(length, 0);
    return U32(std::clamp<S64>(mTicks, 0, std::min<S64>(track, 65536)));
 }
 

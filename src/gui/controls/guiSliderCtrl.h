@@ -33,7 +33,8 @@ public:
    bool displaysValue() const { return mDisplayValue; }
    bool hasTexture() const { return mHasTexture; }
    const RectI& thumb() const { return mThumb; }
-   /// The tick count in use: the field held to 0 .. the track length in pixels.
+   /// The tick count in use: the field held to 0 .. the track length in pixels (the height of a
+   /// vertical slider).
    U32 tickCount() const;
 
    // --- GuiControl --------------------------------------------------------------------------------------

@@ -247,6 +247,13 @@ TEST_F(GuiSliderTest, AVerticalSliderTurnsItsThumbAndMovesItDown)
    EXPECT_NEAR(value(), 0.9f, 0.01f);
    pump();
    EXPECT_FALSE(slider->displaysValue());
+   dropScreen();
+
+   // Its ticks run down its 200 pixels: 20 of them snap in steps of 1/21, not held to its width.
+   slider = makeSlider("ticks = 20; snap = true;", "20 200");
+   EXPECT_EQ(slider->tickCount(), 20u);
+   eval("Slider.setValue(0.3);");
+   EXPECT_NEAR(value(), 6.0f / 21.0f, 1e-5f);
 }
 
 TEST_F(GuiSliderTest, ABoundVariableIsReadOnWakeAndWrittenOnEachChange)
