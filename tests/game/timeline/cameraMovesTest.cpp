@@ -182,3 +182,27 @@ TEST_F(CameraMoves, ASwingBelowGroundIsFlattened)
    EXPECT_EQ(frames.last().time, 1000.0f) << "the end shot's own frame";
    EXPECT_LT(frames[frames.size() - 2].time, 1000.0f);
 }
+
+TEST_F(CameraMoves, AFlattenedSwingClimbsToTheEndHeightOverFourFifthsOfTheMove)
+{
+   // From height 2 to height 3 under targets at height 8: the arc between them dips below 1.
+   shots(Point3F(10, 0, 2), Point3F(0, 0, 8), Point3F(0, 10, 3), Point3F(0, 0, 8));
+   VL2Test::ConsoleCapture console;
+   ASSERT_TRUE(swing());
+   ASSERT_TRUE(console.contains("the lerp would go under ground"));
+   const Vector<CameraFrame>& frames = line().posProgram;
+   ASSERT_GE(frames.size(), 4900u);
+   EXPECT_NEAR(frames.first().position.z, 2.0f, 1e-4f);
+   U32 atEndHeight = 0;
+   F32 previous = 2.0f;
+   for (const CameraFrame& frame : frames)
+   {
+      ASSERT_GE(frame.position.z, previous - 1e-4f) << "the height only climbs, at " << frame.time;
+      previous = frame.position.z;
+      if (std::fabs(frame.position.z - 3.0f) < 1e-4f)
+         atEndHeight++;
+   }
+   // The last fifth of the 5000 steps holds the end height.
+   EXPECT_GE(atEndHeight, 1000u);
+   EXPECT_LE(atEndHeight, 1002u);
+}
