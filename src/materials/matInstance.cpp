@@ -481,6 +481,9 @@ void MatInstance::attachHook(MatInstanceHook* hook)
    const U32 id = hook->getHookType().id();
    while (mHooks.size() <= id)
       mHooks.push_back(nullptr);
+   // Attaching the hook already held keeps it: deleting it first would leave the entry dangling.
+   if (mHooks[id] == hook)
+      return;
    delete mHooks[id];
    mHooks[id] = hook;
 }

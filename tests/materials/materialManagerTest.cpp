@@ -57,7 +57,11 @@ TEST_F(MaterialManagerTest, HooksReplaceDropAndLookUp)
    EXPECT_EQ(instance->dropAllHooks(), 2u);
    EXPECT_EQ(deletions, 3);
    EXPECT_EQ(instance->findHook(kFirstHook), nullptr);
-   instance->attachHook(new CountingHook(deletions, kFirstHook));
+   MatInstanceHook* held = new CountingHook(deletions, kFirstHook);
+   instance->attachHook(held);
+   instance->attachHook(held);
+   EXPECT_EQ(deletions, 3) << "the hook already held is kept, not deleted";
+   EXPECT_EQ(instance->findHook(kFirstHook), held);
    // A rebuild deletes every hook, built or not; their owners attach them again on next use.
    instance->rebuild();
    EXPECT_EQ(deletions, 4);

@@ -19,11 +19,20 @@ void merge(Vector<BallKeyframe>& track, Vector<BallKeyframe>& run)
    Vector<BallKeyframe> merged;
    merged.reserve(track.size() + run.size());
    U32 next = 0;
+   // The walk's cursor rests on the run key placed last: a run key not later than it (one of equal
+   // time, or no number) goes in its place, before it, which decides who survives the collapse.
+   S32 lastRunKey = -1;
    for (const BallKeyframe& key : run)
    {
+      if (lastRunKey >= 0 && !(key.time > merged[U32(lastRunKey)].time))
+      {
+         merged.insert(U32(lastRunKey), key);
+         continue;
+      }
       while (next < track.size() && key.time > track[next].time)
          merged.push_back(track[next++]);
       merged.push_back(key);
+      lastRunKey = S32(merged.size()) - 1;
    }
    while (next < track.size())
       merged.push_back(track[next++]);

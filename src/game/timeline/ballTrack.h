@@ -11,8 +11,8 @@ namespace BallKeyTrack
 {
 /// Inserts the key before the first later key; a key of the same time is replaced by it.
 void insertSorted(Vector<BallKeyframe>& track, const BallKeyframe& key);
-/// Merges a time-ordered run into the track (a run key goes before the track's keys of its time),
-/// then collapses equal times. The run is emptied.
+/// Merges a time-ordered run into the track (a run key goes before the keys of its time already
+/// there, the track's and the run's), then collapses equal times. The run is emptied.
 void merge(Vector<BallKeyframe>& track, Vector<BallKeyframe>& run);
 /// Of two neighbours with one time one stays, in the earlier's place: the later when its interstate
 /// id is greater or it has none (-2), else the earlier. Walks from the end.

@@ -170,15 +170,41 @@ TEST_F(CameraMoves, ASwingOverTheTopIsRefused)
 
 TEST_F(CameraMoves, ASwingBelowGroundIsFlattened)
 {
-   // Both ends at height 2 under a pivot near height 5: the arc between them dips below 1.
-   shots(Point3F(10, 0, 2), Point3F(0, 0, 5), Point3F(0, 10, 2), Point3F(0, 0, 5));
-   VL2Test::ConsoleCapture console;
-   EXPECT_TRUE(swing());
-   EXPECT_TRUE(console.contains("the lerp would go under ground"));
-   const Vector<CameraFrame>& frames = line().posProgram;
-   ASSERT_GE(frames.size(), 4900u);
-   for (const CameraFrame& frame : frames)
-      ASSERT_NEAR(frame.position.z, 2.0f, 1e-4f);
-   EXPECT_EQ(frames.last().time, 1000.0f) << "the end shot's own frame";
-   EXPECT_LT(frames[frames.size() - 2].time, 1000.0f);
+   // Ends at heights 2 and the end height under targets at the target height: the arc between
+   // them dips below 1. The height climbs to the end height over the first four fifths of the
+   // 5000 steps and holds it for the last fifth.
+   struct Case
+   {
+      F32 endHeight;
+      F32 targetHeight;
+      U32 mostAtEndHeight;
+   };
+   const Case cases[] = {{2.0f, 5.0f, 6000u}, {3.0f, 8.0f, 1002u}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.endHeight);
+      shots(Point3F(10, 0, 2), Point3F(0, 0, c.targetHeight), Point3F(0, 10, c.endHeight),
+            Point3F(0, 0, c.targetHeight));
+      VL2Test::ConsoleCapture console;
+      EXPECT_TRUE(swing());
+      EXPECT_TRUE(console.contains("the lerp would go under ground"));
+      const Vector<CameraFrame>& frames = line().posProgram;
+      ASSERT_GE(frames.size(), 4900u);
+      EXPECT_NEAR(frames.first().position.z, 2.0f, 1e-4f);
+      U32 atEndHeight = 0;
+      F32 previous = 2.0f;
+      for (const CameraFrame& frame : frames)
+      {
+         ASSERT_GE(frame.position.z, previous - 1e-4f) << "the height only climbs, at " << frame.time;
+         ASSERT_GE(frame.position.z, 2.0f - 1e-4f);
+         ASSERT_LE(frame.position.z, c.endHeight + 1e-4f);
+         previous = frame.position.z;
+         if (std::fabs(frame.position.z - c.endHeight) < 1e-4f)
+            atEndHeight++;
+      }
+      EXPECT_GE(atEndHeight, 1000u);
+      EXPECT_LE(atEndHeight, c.mostAtEndHeight);
+      EXPECT_EQ(frames.last().time, 1000.0f) << "the end shot's own frame";
+      EXPECT_LT(frames[frames.size() - 2].time, 1000.0f);
+   }
 }

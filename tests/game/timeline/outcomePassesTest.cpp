@@ -127,6 +127,35 @@ TEST(BallKeyTrack, MergeWalksOnceAndCollapses)
              (std::vector<std::pair<F32, S32>>{{0, 1}, {50, 10}, {100, 3}, {400, 4}, {500, 11}}));
 }
 
+TEST(BallKeyTrack, MergePutsARunKeyBeforeTheRunKeyItDoesNotFollow)
+{
+   struct Case
+   {
+      std::vector<std::pair<F32, S32>> track;
+      std::vector<std::pair<F32, S32>> run;
+      std::vector<std::pair<F32, S32>> merged;
+   };
+   const Case cases[] = {
+       // The run's second key at 100 goes before its first, which then wins on its greater id.
+       {{{0, 1}}, {{100, 3}, {100, -2}}, {{0, 1}, {100, 3}}},
+       // Reversed, the first comes last and wins for having no id.
+       {{{0, 1}}, {{100, -2}, {100, 3}}, {{0, 1}, {100, -2}}},
+       // Both run keys of 100 go before the track's key of that time.
+       {{{100, 7}, {200, 1}}, {{100, 9}, {100, 8}}, {{100, 9}, {200, 1}}},
+   };
+   for (const Case& c : cases)
+   {
+      Vector<BallKeyframe> track;
+      for (const auto& k : c.track)
+         track.push_back(prepBallKey(k.first, k.second));
+      Vector<BallKeyframe> run;
+      for (const auto& k : c.run)
+         run.push_back(prepBallKey(k.first, k.second));
+      BallKeyTrack::merge(track, run);
+      EXPECT_EQ(prepTimesAndIds(track), c.merged) << c.run.front().second;
+   }
+}
+
 // --- event pre-processing --------------------------------------------------------------------------------
 
 namespace
