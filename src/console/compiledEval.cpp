@@ -268,20 +268,54 @@ struct InvocationFieldFinds
    U32 filled = 0;
    RememberedField finds[Size];
 
+   /// The name's own slot. The top bits of the product mix every bit of the address, so names the
+   /// string table lays out side by side spread over the slots whatever the layout.
    static U32 slotOf(StringTableEntry name)
    {
-      return U32((uintptr_t(name) >> 3) ^ (uintptr_t(name) >> 7)) & (Size - 1);
+      return U32((uintptr_t(name) * 0x9E3779B97F4A7C15ull) >> 61) & (Size - 1);
+   }
+   /// The slot a find of the name goes to: the one holding it, else the first free one from its
+   /// own, else (all taken) its own.
+   U32 slotFor(StringTableEntry name) const
+   {
+      const U32 own = slotOf(name);
+      return !(filled >> own & 1) || finds[own].name == name ? own : slotAfter(name);
+   }
+   /// slotFor() of a name whose own slot another name holds. A name takes the first free slot
+   /// after its own, and slots are never emptied within an invocation, so the search stops there.
+   U32 slotAfter(StringTableEntry name) const
+   {
+      const U32 own = slotOf(name);
+      for (U32 step = 1; step < Size; ++step)
+      {
+         const U32 slot = (own + step) & (Size - 1);
+         if (!(filled >> slot & 1) || finds[slot].name == name)
+            return slot;
+      }
+      return own;
    }
    /// The entry of the object's field of that plain name when a find kept here holds, else null.
    SimFieldDictionary::Entry* held(SimObject* object, StringTableEntry name) const
    {
       const U32 slot = slotOf(name);
+      if (!(filled >> slot & 1))
+         return nullptr;
+      if (finds[slot].name != name)
+         return heldDisplaced(object, name);
+      return heldEntry(finds[slot], object, name);
+   }
+   /// held() of a name whose own slot another name holds.
+   __attribute__((noinline)) SimFieldDictionary::Entry* heldDisplaced(SimObject* object,
+                                                                      StringTableEntry name) const
+   {
+      const U32 slot = slotAfter(name);
       return (filled >> slot & 1) ? heldEntry(finds[slot], object, name) : nullptr;
    }
    /// Keeps the find of the field a read that missed here made or used.
-   void keep(SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry)
+   __attribute__((noinline)) void keep(SimObject* object, StringTableEntry name,
+                                       SimFieldDictionary::Entry* entry)
    {
-      const U32 slot = slotOf(name);
+      const U32 slot = slotFor(name);
       holdEntry(finds[slot], object, name, entry);
       filled |= 1u << slot;
    }
@@ -289,7 +323,20 @@ struct InvocationFieldFinds
    __attribute__((noinline)) void store(SimObject* object, StringTableEntry name, const char* text,
                                         U32 length, S32 integer)
    {
-      const U32 slot = slotOf(name);
+      const U32 own = slotOf(name);
+      if ((filled >> own & 1) && finds[own].name != name)
+         return storeDisplaced(object, name, text, length, integer);
+      storeInto(own, object, name, text, length, integer);
+   }
+   /// store() of a name whose own slot another name holds.
+   __attribute__((noinline)) void storeDisplaced(SimObject* object, StringTableEntry name, const char* text,
+                                                 U32 length, S32 integer)
+   {
+      storeInto(slotAfter(name), object, name, text, length, integer);
+   }
+   void storeInto(U32 slot, SimObject* object, StringTableEntry name, const char* text, U32 length,
+                  S32 integer)
+   {
       if (storePlainFieldInteger(object, name, text, length, integer, finds[slot]))
          filled |= 1u << slot;
    }
