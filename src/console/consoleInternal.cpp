@@ -77,6 +77,14 @@ struct NamespaceState
    DataChunker namespaceAllocator{DataChunker::DefaultChunkSize};
    U32 callbackCounter = 0;
    U32 groupCounter = 0;
+
+   // The namespaces live in namespaceAllocator's blocks, which go back without running their
+   // destructors: what a namespace took for itself is given back first.
+   ~NamespaceState()
+   {
+      for (auto& node : map)
+         node.value->forgetRemembered();
+   }
 };
 
 NamespaceState& state()

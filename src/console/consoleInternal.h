@@ -96,6 +96,8 @@ static_assert(sizeof(void*) != 8 || sizeof(NamespaceEntry) == 80,
 class Namespace
 {
 public:
+   /// The remembered answers' memory goes back; the next lookups ask the tables again.
+   void forgetRemembered();
    typedef NamespaceEntry Entry;
 
    enum
@@ -211,8 +213,6 @@ private:
    Entry* lookUpAndRemember(StringTableEntry name);
    Entry* lookUp(StringTableEntry name);
    void remember(StringTableEntry name, Entry* entry);
-   /// The remembered answers' memory goes back.
-   void forgetRemembered();
 
    void buildHashTable();
    Entry* probe(StringTableEntry name) const;
