@@ -279,10 +279,16 @@ TEST_F(ShapeBaseAppearanceTest, TheMeshDumpPrintsOneLinePerObject)
    shape->dumpMeshVisibility();
    const S32 lid = objectIndex(shape, "Lid");
    const S32 box = objectIndex(shape, "Box");
-   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal,
-                            std::to_string(lid) + " - Lid - forceHidden = true, visibility = 1.000000"));
-   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal,
-                            std::to_string(box) + " - Box - forceHidden = false, visibility = 1.000000"));
+   // The object names print as the process first spelt them: lines compare in lower case.
+   auto printed = [this](const std::string& text)
+   {
+      for (const auto& line : mCapture.all())
+         if (line.level == ConsoleLogLevelNormal && VL2Test::lowerCase(line.text) == VL2Test::lowerCase(text))
+            return true;
+      return false;
+   };
+   EXPECT_TRUE(printed(std::to_string(lid) + " - Lid - forceHidden = true, visibility = 1.000000"));
+   EXPECT_TRUE(printed(std::to_string(box) + " - Box - forceHidden = false, visibility = 1.000000"));
    EXPECT_EQ(mCapture.all().size(), shape->shapeInst->meshObjectCount());
 }
 } // namespace

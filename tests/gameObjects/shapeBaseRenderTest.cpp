@@ -88,11 +88,12 @@ protected:
       ghost->submitShapeRender(&state, drawShape, true);
       return bin->kept;
    }
+   /// The instances' object names in lower case: another test may have spelt them first.
    static std::set<std::string> names(const std::vector<MeshRenderInst*>& insts)
    {
       std::set<std::string> found;
       for (const MeshRenderInst* inst : insts)
-         found.insert(inst->debugName ? inst->debugName : "");
+         found.insert(VL2Test::lowerCase(inst->debugName ? inst->debugName : ""));
       return found;
    }
    /// A box that stops rays, in the global container (freed at the end).
@@ -347,7 +348,7 @@ TEST_F(ShapeBaseRenderTest, NearShapesSubmitTheirDetailAndFarOnesNothing)
 {
    const std::vector<MeshRenderInst*> near = submitted(Point3F(0, 5, 0));
    EXPECT_EQ(ghost->shapeInst->getCurrentDetail(), 0);
-   EXPECT_EQ(names(near), (std::set<std::string>{"Box", "Lid"}));
+   EXPECT_EQ(names(near), (std::set<std::string>{"box", "lid"}));
    EXPECT_NE(ghost->lastRenderStamp, 0u);
    for (const MeshRenderInst* inst : near)
       EXPECT_FLOAT_EQ(inst->visibility, 1.0f);
@@ -364,7 +365,7 @@ TEST_F(ShapeBaseRenderTest, NearShapesSubmitTheirDetailAndFarOnesNothing)
    ASSERT_EQ(client->getControlObject(), ghost);
    const std::vector<MeshRenderInst*> close = submitted(Point3F(0, 900, 0));
    EXPECT_EQ(ghost->shapeInst->getCurrentDetail(), 0);
-   EXPECT_EQ(names(close), (std::set<std::string>{"Box", "Lid"}));
+   EXPECT_EQ(names(close), (std::set<std::string>{"box", "lid"}));
    TSPreferences::smallestVisiblePixelSize = savedSmallest;
 }
 
@@ -446,7 +447,7 @@ TEST_F(ShapeBaseRenderTest, OpacityIsCloakTimesFadeAndAHiddenMeshIsLeftOut)
 
    shape->setMeshHidden("Lid", true);
    passes(4);
-   EXPECT_EQ(names(submitted(Point3F(0, 5, 0))), (std::set<std::string>{"Box"}));
+   EXPECT_EQ(names(submitted(Point3F(0, 5, 0))), (std::set<std::string>{"box"}));
 }
 
 // --- debug wire frames -----------------------------------------------------------------------------
