@@ -73,6 +73,9 @@ bool MatInstance::smHardwareSkinning = true;
 
 MatInstance::MatInstance(Material& material) : mMaterial(&material)
 {
+   // The instance reads its material for its whole life: a material deleted meanwhile (by script,
+   // say) leaves the sim at once and its memory goes when the last instance of it does.
+   material.acquireHold();
    mIsCustom = dynamic_cast<CustomMaterial*>(&material) != nullptr;
    noteFirstPassKey();
    if (MaterialManager* manager = MaterialManager::get())
@@ -89,6 +92,7 @@ MatInstance::~MatInstance()
    dropAllHooks();
    for (MaterialParameterHandle* handle : mParameterHandles)
       delete handle;
+   mMaterial->releaseHold();
 }
 
 void MatInstance::deleteProcessedMaterial()
@@ -247,7 +251,10 @@ bool MatInstance::reinitFromMaterial()
                              mMaterial->getName() ? mMaterial->getName() : "");
          return false;
       }
+      // The hold moves with the instance to the fallback it now reads.
+      custom->mFallback->acquireHold();
       mMaterial = custom->mFallback;
+      custom->releaseHold();
       mIsCustom = dynamic_cast<CustomMaterial*>(mMaterial) != nullptr;
    }
    mProcessedMaterial = newProcessedMaterial();

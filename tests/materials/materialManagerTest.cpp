@@ -18,6 +18,17 @@ class MaterialManagerTest : public MaterialFixture
 const MatHookTypeId kFirstHook("TestHookFirst");
 const MatHookTypeId kSecondHook("TestHookSecond");
 
+/// A material that counts its destructions.
+class DestructionCountingTestMaterial : public Material
+{
+public:
+   explicit DestructionCountingTestMaterial(int& destructions) : mDestructions(destructions) {}
+   ~DestructionCountingTestMaterial() override { mDestructions++; }
+
+private:
+   int& mDestructions;
+};
+
 int gFlushes = 0;
 void countFlush()
 {
@@ -86,6 +97,27 @@ TEST_F(MaterialManagerTest, InstancesListThemselvesForTheirLifetime)
    delete first;
    delete third;
    EXPECT_EQ(manager().instances().size(), before);
+}
+
+TEST_F(MaterialManagerTest, AMaterialDeletedByScriptStaysReadableUntilItsLastInstanceGoes)
+{
+   int destructions = 0;
+   Material* doomed = new DestructionCountingTestMaterial(destructions);
+   ASSERT_TRUE(doomed->registerWithSimNamed("Doomed"));
+   MatInstance* first = doomed->newMatInstance();
+   MatInstance* second = doomed->newMatInstance();
+
+   eval("Doomed.delete();");
+   EXPECT_EQ(Sim::lookupObject("Doomed"), nullptr);
+   EXPECT_EQ(destructions, 0);
+   ASSERT_EQ(first->getMaterial(), doomed);
+   EXPECT_TRUE(doomed->isDeleted());
+   EXPECT_FALSE(first->rebuild());
+
+   delete first;
+   EXPECT_EQ(destructions, 0);
+   delete second;
+   EXPECT_EQ(destructions, 1);
 }
 
 TEST_F(MaterialManagerTest, FlushStripsTheHooksOfTheFirstInstanceOnly)
