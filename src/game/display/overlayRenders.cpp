@@ -120,7 +120,8 @@ void OverlayRender::submit(SceneRenderState* state, const ColorF& colour, const 
    inst->customData = this;
    inst->visibility = 1.0f;
    inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mVertices.get()));
-   inst->sortKey = U64(reinterpret_cast<uintptr_t>(mInstance));
+   // Overlays of one pass set-up sort together, in the same order from run to run.
+   inst->sortKey = mInstance->passStateKey(0).hintKey();
    inst->primitiveIndex = 0;
    inst->debugName = "VIEWCONE";
    inst->worldToCamera = &pass->sceneMatrixRef(false);

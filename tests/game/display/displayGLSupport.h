@@ -63,6 +63,7 @@ public:
                        primitive->numPrimitives};
       ranges.push_back(range);
       sortDistances.push_back(mesh->distanceSquared);
+      sortKeys.push_back(mesh->sortKey);
       userKeys.push_back(mesh->sortKey2);
       cubemaps.push_back(mesh->cubemap);
    }
@@ -80,6 +81,8 @@ public:
    std::vector<F32> heights;
    std::vector<Range> ranges;
    std::vector<F32> sortDistances;
+   /// The first sort key of each instance.
+   std::vector<U64> sortKeys;
    /// The second sort key of each instance: the drawing object's id in the upper half.
    std::vector<U64> userKeys;
    std::vector<std::vector<LightInfo*>> lights;
@@ -186,11 +189,19 @@ protected:
    RecordingBin* record(SceneObject* object, ScenePassType type, U32 objectMask = 0,
                         const char* binType = "Mesh")
    {
+      return recordSubmitted([object](SceneRenderState* state) { object->submitRenderInstances(state); },
+                             type, objectMask, binType);
+   }
+   /// The same for whatever 'submit' adds to the state.
+   template<class Submit>
+   RecordingBin* recordSubmitted(Submit submit, ScenePassType type, U32 objectMask = 0,
+                                 const char* binType = "Mesh")
+   {
       RecordingBin* bin = new RecordingBin(binType);
       pass->addManager(bin);
       SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
       state.setObjectMask(objectMask);
-      object->submitRenderInstances(&state);
+      submit(&state);
       pass->removeManager(bin);
       pass->removeAllObjects();
       recorders.push_back(bin);

@@ -237,3 +237,28 @@ TEST_F(OverlayRendersGLTest, AMaterialDefinedOrRedefinedLaterIsTakenUpAtTheNextD
    cone->update(params);
    EXPECT_GT(greenAt(render(pools).get(), Point2F(3, 3)), 250) << "the new material of the name";
 }
+
+TEST_F(OverlayRendersGLTest, OverlaysSortByTheirMaterialsPassSetUp)
+{
+   OverlayRenderPools pools;
+   ViewconeRender* cone = new ViewconeRender();
+   pools.viewcones.addActive(cone);
+   cone->setMaterial("UnitViewconeMaterial");
+   cone->update(wideCone());
+   PlayerTargetZoneRender* zone = new PlayerTargetZoneRender();
+   pools.targetZones.addActive(zone);
+   zone->setMaterial("DefaultPlayerAimTargetMaterial");
+   PlayerTargetZoneRender::Params square;
+   square.corners[1] = Point2F(1, 0);
+   square.corners[2] = Point2F(1, 1);
+   square.corners[3] = Point2F(0, 1);
+   zone->update(square);
+   ASSERT_NE(cone->materialInstance(), nullptr);
+   ASSERT_NE(zone->materialInstance(), nullptr);
+
+   DisplayTest::RecordingBin* bin =
+       recordSubmitted([&](SceneRenderState* state) { pools.render(state); }, SPT_Diffuse);
+   ASSERT_EQ(bin->sortKeys.size(), 2u);
+   EXPECT_EQ(bin->sortKeys[0], cone->materialInstance()->passStateKey(0).hintKey()) << "view cone";
+   EXPECT_EQ(bin->sortKeys[1], zone->materialInstance()->passStateKey(0).hintKey()) << "target zone";
+}
