@@ -310,7 +310,8 @@ struct FolderIndex
 const size_t MaxIndexedFolders = 64;
 
 std::mutex gIndexLock;
-U32 gIndexBuilds = 0;
+// Counted per thread: a count read by one thread is not moved by look-ups on others.
+thread_local U32 tIndexBuilds = 0;
 std::unordered_map<std::string, FolderIndex>& folderIndexes()
 {
    static std::unordered_map<std::string, FolderIndex> indexes;
@@ -339,7 +340,7 @@ bool findNoCase(const std::string& folder, const FolderStamp& stamp, const std::
       std::vector<std::string> names;
       if (!listFolder(key, names))
          return false;
-      gIndexBuilds++;
+      tIndexBuilds++;
       if (entry == indexes.end() && indexes.size() >= MaxIndexedFolders)
          indexes.clear();
       FolderIndex& index = indexes[key];
@@ -763,8 +764,7 @@ bool removeEntry(const std::string& path, bool folder)
 
 U32 folderIndexBuilds()
 {
-   std::lock_guard<std::mutex> guard(gIndexLock);
-   return gIndexBuilds;
+   return tIndexBuilds;
 }
 
 void forgetFolderOf(const std::string& path)

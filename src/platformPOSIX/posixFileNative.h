@@ -62,7 +62,8 @@ bool makeFolder(const std::string& path);
 bool renameEntry(const std::string& from, const std::string& to, bool replace);
 /// unlink(2), or rmdir(2) for a folder, keeping the look-up index of the parent up to date.
 bool removeEntry(const std::string& path, bool folder);
-/// How many times folders were read for look-ups without regard to case, since the start.
+/// How many times the calling thread read folders for look-ups without regard to case, since
+/// it started.
 U32 folderIndexBuilds();
 /// Drops the look-up index of the folder holding 'path', after this process removed or renamed
 /// an entry there. (Changes by other processes show in the folder's times; one made within the

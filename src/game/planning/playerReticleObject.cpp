@@ -253,7 +253,9 @@ void PlayerReticleObject::submitRenderInstances(SceneRenderState* state)
    inst->primitiveIndex = 0;
    inst->worldToCamera = &pass->sceneMatrixRef(false);
    inst->projection = &pass->sceneMatrixRef(true);
-   inst->sortKey = U64(reinterpret_cast<uintptr_t>(drawn));
+   // Sorted by the pass set-up, as other meshes are: an address would order the bin differently
+   // from run to run.
+   inst->sortKey = drawn->passStateKey(0).hintKey();
    inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(vertices.get()));
    pass->addInstance(inst);
 }

@@ -156,6 +156,8 @@ TEST_F(PlayerReticleGLTest, OneReticleInstanceOutsideReflectionPasses)
    ASSERT_EQ(diffuse->labels.size(), 1u);
    EXPECT_EQ(diffuse->labels[0], "RETICLE");
    EXPECT_EQ(diffuse->positions[0], Point3F(3.0f, 4.0f, 0.5f)) << "drawn where it is placed";
+   EXPECT_EQ(diffuse->sortKeys[0], reticle->materialInstance()->passStateKey(0).hintKey())
+       << "sorted by the material's pass set-up";
    EXPECT_EQ(record(reticle, SPT_Reflect)->labels.size(), 0u) << "a reflection shows no reticle";
    reticle->deleteObject();
 }
