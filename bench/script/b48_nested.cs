@@ -1,11 +1,11 @@
-// b48_nested.cs: trees of ScriptObjects written to a nested text form ("(name:value(kid)(kid))")
+// b48_nested.cs: trees of ScriptObjects written to a nested text form ("(label:value(kid)(kid))")
 // and read back by a recursive parser that walks the text with strpos and getSubStr, making the
 // objects again; the copy is written out and compared, summed, and both trees are deleted.
 function makeNode(%depth)
 {
    $seed = ($seed * 75 + 74) % 65537;
    %node = new ScriptObject();
-   %node.name = getWord($names, $seed % 8) @ %depth;
+   %node.label = getWord($names, $seed % 8) @ %depth;
    %node.value = $seed % 1000;
    %node.kids = 0;
    if (%depth > 0)
@@ -23,7 +23,7 @@ function makeNode(%depth)
 
 function writeNode(%node)
 {
-   %text = "(" @ %node.name @ ":" @ %node.value;
+   %text = "(" @ %node.label @ ":" @ %node.value;
    for (%i = 0; %i < %node.kids; %i++)
       %text = %text @ writeNode(%node.kid[%i]);
    return %text @ ")";
@@ -34,7 +34,7 @@ function readNode()
 {
    %colon = strpos($parseText, ":", $parsePos);
    %node = new ScriptObject();
-   %node.name = getSubStr($parseText, $parsePos + 1, %colon - $parsePos - 1);
+   %node.label = getSubStr($parseText, $parsePos + 1, %colon - $parsePos - 1);
    %end = %colon + 1;
    while (strpos("0123456789", getSubStr($parseText, %end, 1)) >= 0)
       %end++;
@@ -52,7 +52,7 @@ function readNode()
 
 function sumNode(%node)
 {
-   %sum = %node.value + strlen(%node.name);
+   %sum = %node.value + strlen(%node.label);
    for (%i = 0; %i < %node.kids; %i++)
       %sum += sumNode(%node.kid[%i]);
    return %sum;

@@ -11,7 +11,7 @@ names, seed, parseText, parsePos = {}, 0, "", 1
 
 local function makeNode(depth)
   seed = (seed * 75 + 74) % 65537
-  local node = {name = names[seed % 8 + 1] .. depth, value = seed % 1000, kids = 0, kid = {}}
+  local node = {label = names[seed % 8 + 1] .. depth, value = seed % 1000, kids = 0, kid = {}}
   if depth > 0 then
     seed = (seed * 75 + 74) % 65537
     local count = 1 + seed % 3
@@ -24,7 +24,7 @@ local function makeNode(depth)
 end
 
 local function writeNode(node)
-  local text = "(" .. node.name .. ":" .. node.value
+  local text = "(" .. node.label .. ":" .. node.value
   for i = 1, node.kids do text = text .. writeNode(node.kid[i]) end
   return text .. ")"
 end
@@ -32,7 +32,7 @@ end
 local function readNode()
   local colon = parseText:find(":", parsePos, true)
   local node = {kid = {}}
-  node.name = parseText:sub(parsePos + 1, colon - 1)
+  node.label = parseText:sub(parsePos + 1, colon - 1)
   local finish = colon + 1
   while ("0123456789"):find(parseText:sub(finish, finish), 1, true) do finish = finish + 1 end
   node.value = tonumber(parseText:sub(colon + 1, finish - 1))
@@ -47,7 +47,7 @@ local function readNode()
 end
 
 local function sumNode(node)
-  local sum = node.value + #node.name
+  local sum = node.value + #node.label
   for i = 1, node.kids do sum = sum + sumNode(node.kid[i]) end
   return sum
 end
