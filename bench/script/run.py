@@ -100,6 +100,11 @@ QUICK = {
     "b42_behaviour": [("%turn < 2500;", "%turn < 30;"), ("turn = 0, 2499 do", "turn = 0, 29 do")],
     "b43_console": [("%round < 500;", "%round < 5;"), ("round = 0, 499 do", "round = 0, 4 do")],
     "b44_wordbreak": [("%round < 2500;", "%round < 30;"), ("round = 0, 2499 do", "round = 0, 29 do")],
+    "b45_codec": [("%round < 5000;", "%round < 50;"), ("round = 0, 4999 do", "round = 0, 49 do")],
+    "b46_checksum": [("%round < 200;", "%round < 2;"), ("round = 0, 199 do", "round = 0, 1 do")],
+    "b47_stackvm": [("%round < 25;", "%round < 2;"), ("round = 0, 24 do", "round = 0, 1 do")],
+    "b48_nested": [("%round < 1600;", "%round < 16;"), ("round = 0, 1599 do", "round = 0, 15 do")],
+    "b49_quest": [("%round < 6000;", "%round < 60;"), ("round = 0, 5999 do", "round = 0, 59 do")],
 }
 
 
