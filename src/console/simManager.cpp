@@ -140,6 +140,12 @@ const bool sObjectHooksInstalled = []
 class SimModule : public Module
 {
 public:
+   SimModule()
+   {
+      // The graphics layer starts first and stops last: objects may hold its resources.
+      addDependency(ModeInitialize, DependencyAfter, "GFX");
+      addDependency(ModeShutdown, DependencyBefore, "GFX");
+   }
    const char* moduleName() const override { return "Sim"; }
    void initialize() override { Sim::startUp(); }
    void shutdown() override { Sim::shutDown(); }

@@ -148,6 +148,7 @@ TEST(ModuleTest, TheEnginesModulesKeepTheirOrder)
       bool before;
       const char* other;
    } rows[] = {
+       {"Sim", Module::ModeInitialize, false, "GFX"},
        {"Sim", Module::ModeShutdown, true, "GFX"},
        {"Scene", Module::ModeInitialize, false, "Sim"},
        {"Scene", Module::ModeShutdown, true, "Sim"},
@@ -171,6 +172,7 @@ TEST(ModuleTest, TheEnginesModulesKeepTheirOrder)
        {"ShaderGenGLSL", Module::ModeInitialize, false, "ShaderGenFeatureMgr"},
        {"ShaderGenGLSL", Module::ModeInitialize, false, "ShaderGen"},
        {"TerrainFeatGLSL", Module::ModeInitialize, false, "ShaderGenFeatureMgr"},
+       {"ShapeLoader", Module::ModeInitialize, false, "GFX"},
        {"ColladaShapeLoader", Module::ModeInitialize, false, "ShapeLoader"},
        {"MaterialManager", Module::ModeInitialize, false, "Sim"},
        {"MaterialManager", Module::ModeShutdown, true, "Sim"},

@@ -11,6 +11,7 @@ namespace
 class ShapeLoaderModule : public Module
 {
 public:
+   ShapeLoaderModule() { addDependency(ModeInitialize, DependencyAfter, "GFX"); }
    const char* moduleName() const override { return "ShapeLoader"; }
    void initialize() override
    {

@@ -553,3 +553,28 @@ TEST_F(GuiControlProfileTest, FieldsSetWhileAwakeReloadTheFontAndTheBitmap)
    EXPECT_EQ(p->bitmapArrayCount(), 2u);
    TextureAtlasCache::smEnabled = true;
 }
+
+// The GUI's three texture profiles: GUI art is never reduced and loads once; the profile bitmaps and
+// arrays (atlas cells among them) keep one level and their source bitmap, which cutting reads.
+TEST(GuiTextureProfiles, KindFlagsAndCompression)
+{
+   struct Case
+   {
+      const GFXTexProfile* profile;
+      const char* name;
+      U32 flags;
+   };
+   const Case cases[] = {
+       {&GFXDefaultGUIProfile, "GFXDefaultGUIProfile", 97},
+       {&GFXAtlasGUIProfile, "GFXAtlasGUIProfile", 227},
+       {&GFXGuiCursorProfile, "GFXGuiCursorProfile", 33},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      EXPECT_STREQ(c.profile->getName().chars(), c.name);
+      EXPECT_EQ(c.profile->getType(), GFXTexProfile::DiffuseMap);
+      EXPECT_EQ((c.profile->getProfileWord() >> 2) & 0x7FFu, c.flags);
+      EXPECT_EQ(c.profile->getCompression(), GFXTexProfile::NONE);
+   }
+}
