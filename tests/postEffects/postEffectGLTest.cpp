@@ -914,12 +914,17 @@ TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)
    lights.deactivate();
 }
 
-// The camera's constants come from the render state: its frustum's near and far distances and
-// their inverses, the eye position and the forward axis. Run without a state an effect sets none
-// of them (each reads 0), while the size of the target it draws into is set either way.
-TEST_F(PostEffectGL, CameraConstantsNeedARenderStateTargetSizesDoNot)
+// The camera's and the scene's constants come from the render state: its frustum's near and far
+// distances and their inverses, the eye position, the forward axis, the ambient light and the
+// scene's fog (with 0 for the inverse of an atmosphere height of about 0). Run without a state an
+// effect sets none of them (each reads 0), while the size of the target it draws into is set
+// either way.
+TEST_F(PostEffectGL, StateConstantsNeedARenderStateTargetSizesDoNot)
 {
    SceneTest::PrivateScene scene;
+   SceneManager::FogData& fog = scene.manager.fogData();
+   fog.density = 0.25f;
+   fog.densityOffset = 0.5f;
    RenderPassManager* pass = new RenderPassManager;
    ASSERT_TRUE(pass->registerWithSim());
    Sim::rootGroup()->addObject(pass);
@@ -937,6 +942,7 @@ TEST_F(PostEffectGL, CameraConstantsNeedARenderStateTargetSizesDoNot)
       std::string colour;
       GLTest::Rgb withState;
       GLTest::Rgb withoutState;
+      F32 atmosphereHeight = 4.0f;
    };
    const Case cases[] = {
        {"vec2 nearFar", "vec3(nearFar.x, nearFar.y / 8.0, 0.0)", {128, 128, 0}, {0, 0, 0}},
@@ -951,11 +957,16 @@ TEST_F(PostEffectGL, CameraConstantsNeedARenderStateTargetSizesDoNot)
         "vec3(oneOverTargetSize * " + window + ", 0.0)",
         {255, 255, 0},
         {255, 255, 0}},
+       {"vec3 ambientColor", "ambientColor", {64, 128, 191}, {0, 0, 0}},
+       {"vec3 fogData", "fogData", {64, 128, 64}, {0, 0, 0}},
+       {"vec3 fogData", "fogData", {64, 128, 0}, {0, 0, 0}, 0.0000005f},
+       {"vec4 fogColor", "fogColor.rgb", {128, 128, 128}, {0, 0, 0}},
    };
    S32 index = 0;
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.uniform);
+      fog.atmosphereHeight = c.atmosphereHeight;
       const std::string shader = "camera" + std::to_string(index++);
       mGame->folder().write("shaders/test/" + shader + "P.glsl",
                             "uniform " + c.uniform +
@@ -980,6 +991,7 @@ TEST_F(PostEffectGL, CameraConstantsNeedARenderStateTargetSizesDoNot)
           &scene.manager, SPT_Diffuse,
           SceneViewState(frustum, RectI(0, 0, windowWidth(), windowHeight()), MatrixF(), MatrixF()), pass,
           false);
+      state.setAmbientLightColor(ColorF(0.25f, 0.5f, 0.75f, 1.0f));
       effect->runEffect(&state, chain);
       expectFilled(c.withState);
    }
