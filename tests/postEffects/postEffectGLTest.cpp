@@ -913,3 +913,86 @@ TEST_F(PostEffectGL, TheSunInViewPaintsItsScreenPosition)
 
    lights.deactivate();
 }
+
+// The camera's and the scene's constants come from the render state: its frustum's near and far
+// distances and their inverses, the eye position, the forward axis, the ambient light and the
+// scene's fog (with 0 for the inverse of an atmosphere height of about 0). Run without a state an
+// effect sets none of them (each reads 0), while the size of the target it draws into is set
+// either way.
+TEST_F(PostEffectGL, StateConstantsNeedARenderStateTargetSizesDoNot)
+{
+   SceneTest::PrivateScene scene;
+   SceneManager::FogData& fog = scene.manager.fogData();
+   fog.density = 0.25f;
+   fog.densityOffset = 0.5f;
+   RenderPassManager* pass = new RenderPassManager;
+   ASSERT_TRUE(pass->registerWithSim());
+   Sim::rootGroup()->addObject(pass);
+   MatrixF camera(EulerAnglesF(0.0f, 0.0f, 1.5707963f));
+   camera.setPosition(Point3F(0.25f, 0.5f, 0.75f));
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, 4.0f, camera);
+   frustum.setFromFov(false, 1.0f, F32(windowWidth()) / F32(windowHeight()), 0.5f, 4.0f, camera);
+   const Point3F forward = camera.getColumn(1);
+   auto level = [](F32 value) { return S32(value * 255.0f + 0.5f); };
+   const std::string window =
+       "vec2(" + std::to_string(windowWidth()) + ".0, " + std::to_string(windowHeight()) + ".0)";
+   struct Case
+   {
+      std::string uniform;
+      std::string colour;
+      GLTest::Rgb withState;
+      GLTest::Rgb withoutState;
+      F32 atmosphereHeight = 4.0f;
+   };
+   const Case cases[] = {
+       {"vec2 nearFar", "vec3(nearFar.x, nearFar.y / 8.0, 0.0)", {128, 128, 0}, {0, 0, 0}},
+       {"vec2 invNearFar", "vec3(invNearFar.x / 4.0, invNearFar.y, 0.0)", {128, 64, 0}, {0, 0, 0}},
+       {"vec3 eyePosWorld", "eyePosWorld", {64, 128, 191}, {0, 0, 0}},
+       {"vec3 camForward",
+        "camForward * 0.5 + 0.5",
+        {level(forward.x * 0.5f + 0.5f), level(forward.y * 0.5f + 0.5f), level(forward.z * 0.5f + 0.5f)},
+        {128, 128, 128}},
+       {"vec2 targetSize", "vec3(targetSize / " + window + ", 0.0)", {255, 255, 0}, {255, 255, 0}},
+       {"vec2 oneOverTargetSize",
+        "vec3(oneOverTargetSize * " + window + ", 0.0)",
+        {255, 255, 0},
+        {255, 255, 0}},
+       {"vec3 ambientColor", "ambientColor", {64, 128, 191}, {0, 0, 0}},
+       {"vec3 fogData", "fogData", {64, 128, 64}, {0, 0, 0}},
+       {"vec3 fogData", "fogData", {64, 128, 0}, {0, 0, 0}, 0.0000005f},
+       {"vec4 fogColor", "fogColor.rgb", {128, 128, 128}, {0, 0, 0}},
+   };
+   S32 index = 0;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.uniform);
+      fog.atmosphereHeight = c.atmosphereHeight;
+      const std::string shader = "camera" + std::to_string(index++);
+      mGame->folder().write("shaders/test/" + shader + "P.glsl",
+                            "uniform " + c.uniform +
+                                ";\nout vec4 OUT_col;\nvoid main()\n{\n   OUT_col = vec4(" + c.colour +
+                                ", 1.0);\n}\n");
+      Con::evaluateScriptFormatted("new ShaderData(%sShader) { OGLVertexShaderFile = "
+                                   "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+                                   "\"shaders/test/%sP.glsl\"; pixVersion = 2.0; };",
+                                   shader.c_str(), shader.c_str());
+      PostEffect* effect = define("Pfx" + shader, "shader = " + shader + "Shader;");
+      ASSERT_NE(effect, nullptr);
+
+      // First without a state: the new program's uniforms read 0 until something sets them, and
+      // they keep what a run sets, so the run with a state comes second.
+      drawScene();
+      GFXTexHandle chain;
+      effect->runEffect(nullptr, chain);
+      expectFilled(c.withoutState);
+
+      drawScene();
+      SceneRenderState state(
+          &scene.manager, SPT_Diffuse,
+          SceneViewState(frustum, RectI(0, 0, windowWidth(), windowHeight()), MatrixF(), MatrixF()), pass,
+          false);
+      state.setAmbientLightColor(ColorF(0.25f, 0.5f, 0.75f, 1.0f));
+      effect->runEffect(&state, chain);
+      expectFilled(c.withState);
+   }
+}
