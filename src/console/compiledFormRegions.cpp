@@ -176,21 +176,57 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
       destination->setStringValue(returned);
 }
 
+/// Whether 'whole' is below the whole arguments' limit, as a call hands such a number on unwritten.
+inline bool withinWholeLimit(S32 whole)
+{
+   return whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit;
+}
+
+/// The whole number a function's result text 'returned' is as "%d" writes it, below the whole
+/// arguments' limit: an object's id most often. False for any other text.
+[[gnu::always_inline]] inline bool resultWhole(const char* returned, S32* whole)
+{
+   // idTextValue takes every whole number's text but a negative one's.
+   return idTextValue(returned, whole) ||
+          (returned[0] == '-' && writesAsInteger(returned) &&
+           ScriptNumbers::parseShortInteger(returned, whole) && withinWholeLimit(*whole));
+}
+
 /// The text 'returned' that the function 'entry' gave back for the call around the call 'at' (in
 /// the loop's entry): as the interpreter hands a whole number on to that call (an object's id most
 /// often); any other text as it is.
 [[gnu::always_inline]] inline void storeCalledResult(const Instruction& at, const NamespaceEntry* entry,
                                                      const char* returned)
 {
-   // idTextValue takes every whole number's text but a negative one's.
    S32 whole;
-   if (idTextValue(returned, &whole) ||
-       (returned[0] == '-' && writesAsInteger(returned) &&
-        ScriptNumbers::parseShortInteger(returned, &whole) && whole > -StringStack::WholeArgumentLimit &&
-        whole < StringStack::WholeArgumentLimit))
+   if (resultWhole(returned, &whole))
       storeWholePlain(at.entry, whole);
    else
       storeResultText(at.entry, entry, returned);
+}
+
+/// The result of the native function 'entry' stored into a local or handed on to the call around
+/// the call 'at': a whole number below the whole arguments' limit (an integer callback's, or a
+/// text that is one as "%d" writes it, an object's id most often) kept as that number, which reads
+/// and writes as its text does, so a method call on it finds its object without reading a text;
+/// any other result as its text.
+[[gnu::always_inline]] inline void storeNativeResult(const Instruction& at, const NamespaceEntry* entry,
+                                                     const NativeResult& result)
+{
+   Dictionary::Entry* const destination = at.entry;
+   const bool plain = at.conversion == ToArgument || isPlainNumberVariable(destination);
+   if (result.kind == NativeResult::Integer && plain && withinWholeLimit(result.integer))
+   {
+      storeWholePlain(destination, result.integer);
+      return;
+   }
+   char text[ScriptNumbers::TextSize];
+   const char* returned = result.kind == NativeResult::Text ? result.text : nativeText(result, text);
+   S32 whole;
+   if (plain && resultWhole(returned, &whole))
+      storeWholePlain(destination, whole);
+   else
+      storeResultText(destination, entry, returned);
 }
 
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
@@ -232,8 +268,12 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
          floats[++*ftop] = nativeAsFloat(result);
       return;
    }
-   if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest &&
-       at.conversion != ToJoin)
+   if (at.conversion == ToLocal || at.conversion == ToArgument)
+   {
+      storeNativeResult(at, entry, result);
+      return;
+   }
+   if (at.conversion != ToTextTest && at.conversion != ToJoin)
       return;
    char text[ScriptNumbers::TextSize];
    const char* returned = result.kind == NativeResult::Text ? result.text : nativeText(result, text);
@@ -242,17 +282,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
       joinCallText(returned, at.joinStarts);
       return;
    }
-   if (at.conversion == ToTextTest)
-   {
-      ints[++*itop] = textsEqualNoCase(returned, at.text);
-      return;
-   }
-   if (at.conversion == ToArgument)
-   {
-      storeCalledResult(at, entry, returned);
-      return;
-   }
-   storeResultText(at.entry, entry, returned);
+   ints[++*itop] = textsEqualNoCase(returned, at.text);
 }
 
 /// The whole number a local hands over as argumentValue does, without a text: an int below the
