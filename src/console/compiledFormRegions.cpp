@@ -12,6 +12,7 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
 #include "console/knownTexts.h"
@@ -555,27 +556,130 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
 /// A region's call of the script function 'entry' made on the interpreter, with the texts and
 /// whole numbers argumentsOf left in 'at's state: the whole numbers go unwritten, in rooms of their
 /// own that a trace line writes them into. Returns the result's text.
-const char* interpretFromRegion(const Instruction& at, NamespaceEntry* entry)
+/// The interpreter's call vector (in state.nativeArgv) and unwritten whole numbers of the texts
+/// and whole numbers argumentsOf left in 'at's state, for a call of 'argc' texts.
+void interpreterArguments(const Instruction& at, U32 argc, StringStack::ArgumentWholes* wholes)
 {
-   const Site& site = *at.callSite;
    CallState& state = *at.callState;
-   const WholeCall& call = state.call;
+   const U32 mask = state.call.wholeMask;
    const char** const argv = state.nativeArgv;
-   StringStack::ArgumentWholes wholes;
-   wholes.mask = call.wholeMask;
-   wholes.referenced = 0;
-   argv[0] = site.name;
-   for (U32 i = 1; i < call.argc; i++)
+   wholes->mask = mask;
+   wholes->referenced = 0;
+   argv[0] = at.callSite->name;
+   for (U32 i = 1; i < argc; i++)
    {
       argv[i] = state.argv[i];
-      if (call.wholeMask >> (i - 1) & 1)
+      if (mask >> (i - 1) & 1)
       {
          state.nativeTexts[i][0] = 0;
          argv[i] = state.nativeTexts[i];
-         wholes.values[i] = state.wholes[i];
+         wholes->values[i] = state.wholes[i];
       }
    }
-   return interpretCall(entry, site.name, call.argc, argv, call.wholeMask ? &wholes : nullptr, false);
+}
+
+const char* interpretFromRegion(const Instruction& at, NamespaceEntry* entry)
+{
+   const WholeCall& call = at.callState->call;
+   StringStack::ArgumentWholes wholes;
+   interpreterArguments(at, call.argc, &wholes);
+   return interpretCall(entry, at.callSite->name, call.argc, at.callState->nativeArgv,
+                        call.wholeMask ? &wholes : nullptr, false);
+}
+
+/// Puts the result of the region's call 'at' of the script function 'entry' (call.number when
+/// call.numberHeld, else call.text) where the words after the call put it.
+inline void placeScriptResult(const Instruction& at, const NamespaceEntry* entry, const WholeCall& call,
+                              S64* ints, F64* floats, U32* itop, U32* ftop)
+{
+   switch (at.conversion)
+   {
+   case ToInt:
+      ints[++*itop] = call.numberHeld ? wholeToInt(call.number) : stringToInt(call.text);
+      break;
+   case ToFloat:
+      floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
+      break;
+   case ToTextTest:
+   {
+      char text[ScriptNumbers::TextSize];
+      if (call.numberHeld)
+         ScriptNumbers::formatInt(text, call.number);
+      ints[++*itop] = textsEqualNoCase(call.numberHeld ? text : call.text, at.text);
+      break;
+   }
+   case ToLocal:
+      if (!call.numberHeld)
+         at.entry->setStringValue(call.text);
+      else if (!storeWholeQuickly(at.entry, call.number))
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         at.entry->setStringValue(text);
+      }
+      break;
+   case ToJoin:
+      if (!call.numberHeld)
+         joinCallText(call.text, at.joinStarts);
+      else
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         joinCallText(text, at.joinStarts);
+      }
+      break;
+   case ToArgument:
+      // Only a call made on the interpreter.
+      storeCalledResult(at, entry, call.text);
+      break;
+   // A result nobody takes; a loop's calls are not the result of another, nor stored into a
+   // global or a field.
+   case ToNone:
+   case ToGlobal:
+   case ToField:
+   case PassOn:
+      break;
+   }
+}
+
+/// A region's `%obj.call(%method, ...)` ('at', of the native 'entry' on 'object') of a script
+/// method, made as the interpreter makes it: the method call itself on the interpreter, the
+/// object's id for %this and the arguments after the name (Con::methodCallByName decides, as the
+/// native would find the method). CallRefused, with nothing changed, for any other call (the
+/// native makes it), or one whose result the call around it takes.
+__attribute__((noinline)) RegionCall callByNameFromRegion(const Instruction& at, SimObject* object, S64* ints,
+                                                          F64* floats, U32* itop, U32* ftop,
+                                                          const LoopRun& run)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   WholeCall& call = state.call;
+   if (at.conversion == ToArgument || !argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
+      return CallRefused;
+   U32 argc = U32(site.arguments.size()) + 1;
+   StringStack::ArgumentWholes wholes;
+   interpreterArguments(at, argc, &wholes);
+   const char* name = site.name;
+   NamespaceEntry* const method =
+       Con::methodCallByName(object, &name, &argc, state.nativeArgv, &wholes.mask, wholes.values);
+   if (!method)
+      return CallRefused;
+   const U32 intTop = *itop - at.intArguments;
+   const U32 floatTop = *ftop - at.floatArguments;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   gEvalState.thisObject = object;
+   // The call may delete its object: held until its result is placed, as the interpreter holds it.
+   object->acquireHold();
+   const U32 armings = CodeBlock::breakpointArmings();
+   call.text = interpretCall(method, name, argc, state.nativeArgv, wholes.mask ? &wholes : nullptr, false);
+   call.numberHeld = false;
+   gEvalState.thisObject = savedThis;
+   *itop = intTop;
+   *ftop = floatTop;
+   placeScriptResult(at, method, call, ints, floats, itop, ftop);
+   object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 
 /// A region's call of the script function 'entry' (see invokeFromRegion) on 'object' (null for a
@@ -640,54 +744,7 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    gEvalState.thisObject = savedThis;
    *itop = intTop;
    *ftop = floatTop;
-   switch (at.conversion)
-   {
-   case ToInt:
-      ints[++*itop] = call.numberHeld ? wholeToInt(call.number) : stringToInt(call.text);
-      break;
-   case ToFloat:
-      floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
-      break;
-   case ToTextTest:
-   {
-      char text[ScriptNumbers::TextSize];
-      if (call.numberHeld)
-         ScriptNumbers::formatInt(text, call.number);
-      ints[++*itop] = textsEqualNoCase(call.numberHeld ? text : call.text, at.text);
-      break;
-   }
-   case ToLocal:
-      if (!call.numberHeld)
-         at.entry->setStringValue(call.text);
-      else if (!storeWholeQuickly(at.entry, call.number))
-      {
-         char text[ScriptNumbers::TextSize];
-         ScriptNumbers::formatInt(text, call.number);
-         at.entry->setStringValue(text);
-      }
-      break;
-   case ToJoin:
-      if (!call.numberHeld)
-         joinCallText(call.text, at.joinStarts);
-      else
-      {
-         char text[ScriptNumbers::TextSize];
-         ScriptNumbers::formatInt(text, call.number);
-         joinCallText(text, at.joinStarts);
-      }
-      break;
-   case ToArgument:
-      // Only a call made on the interpreter (see above).
-      storeCalledResult(at, entry, call.text);
-      break;
-   // A result nobody takes; a loop's calls are not the result of another, nor stored into a
-   // global or a field.
-   case ToNone:
-   case ToGlobal:
-   case ToField:
-   case PassOn:
-      break;
-   }
+   placeScriptResult(at, entry, call, ints, floats, itop, ftop);
    if (!interpreted)
       return CallMade;
    if (object)
@@ -714,6 +771,14 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       return CallRefused;
    if (entry->mType == NamespaceEntry::ConsoleFunctionType)
       return callScriptFromRegion(at, entry, object, ints, floats, itop, ftop, run);
+   if (__builtin_expect(entry->mType == NamespaceEntry::StringCallbackType &&
+                            entry->cb.mStringCallbackFunc == Con::callByName && site.kind == CallMethod,
+                        0))
+   {
+      const RegionCall made = callByNameFromRegion(at, object, ints, floats, itop, ftop, run);
+      if (made != CallRefused)
+         return made;
+   }
    return callNativeFromRegion(at, entry, object, whole, text, ints, floats, *itop - at.intArguments,
                                *ftop - at.floatArguments, itop, ftop, run);
 }

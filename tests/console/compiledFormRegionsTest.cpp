@@ -1,6 +1,7 @@
 #include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
+#include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
 #include "console/engineAPI.h"
 #include "console/frameLayout.h"
@@ -2490,4 +2491,43 @@ TEST_F(ScriptLoopCodeTest, ALoopsNativeResultsThatAreWholeNumbersAreKeptAsNumber
    EXPECT_EQ(fast.result.substr(fast.result.find('\n')), plainValues);
    EXPECT_EQ(fast.lines, plain.lines);
    EXPECT_EQ(fast.result.substr(0, fast.result.find('\n')), "whole whole whole text text text text whole");
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsCallsOfScriptMethodsByNameAreTheMethodCalls)
+{
+   // `%obj.call(%method, ...)` of a script method in a loop is made as the method call itself, as the
+   // interpreter makes it (no call of the native): results kept, joined, read as numbers and
+   // compared, the method named by a local. A native method, a missing one and a call whose result
+   // another call takes still go to the native.
+   eval(sLoopCallees);
+   eval("function LcCounter::named(%this, %a, %b) { return %a @ \"-\" @ %b @ \"-\" @ %this.count; }");
+   const std::string made = "%o = new ScriptObject(LcNamed) { class = \"LcCounter\"; count = 1; }; ";
+   struct Case
+   {
+      std::string body;
+      bool native;
+   };
+   const std::string loop = made + "for (%i = 0; %i < 6; %i++) ";
+   const std::string done = " %o.delete();";
+   const std::vector<Case> cases = {
+       {loop + "{ %m = getWord(\"get inc\", %i % 2); %r = %o.call(%m, %i); %n += %r; }" + done + " %r = %n;",
+        false},
+       {loop + "%s = %s @ %o.call(\"named\", %i, %i * 2) @ \",\";" + done + " %r = %s;", false},
+       {loop + "if (%o.call(\"inc\", 1) $= \"4\") %n++;" + done + " %r = %n;", false},
+       {loop + "%n += %o.call(\"get\") * 2;" + done + " %r = %n;", false},
+       {loop + "%s = %s @ %o.call(\"getClassName\");" + done + " %r = %s;", true},
+       {loop + "%s = %s @ %o.call(\"lcMissing\", %i) @ \",\";" + done + " %r = %s;", true},
+       {loop + "%n += lcTwice(%o.call(\"inc\", %i));" + done + " %r = %n;", true},
+   };
+   for (const Case& c : cases)
+   {
+      eval(("function loopCase() {" + c.body + " return %r; }").c_str());
+      const Outcome plain = runCase(false);
+      const U32 before = Con::callsByNameMade();
+      const Outcome fast = runCase(true);
+      EXPECT_EQ(fast.result, plain.result) << c.body;
+      EXPECT_EQ(fast.lines, plain.lines) << c.body;
+      EXPECT_GT(fast.runs, 0u) << c.body;
+      EXPECT_EQ(Con::callsByNameMade() != before, c.native) << c.body;
+   }
 }
