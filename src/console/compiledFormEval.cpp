@@ -2086,7 +2086,9 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
          element = GlobalArrays::elementIn(array, U32(slot));
          if ((!element || element->kind != GlobalArrays::Element::Lent) && value.wholeText(&whole))
          {
-            element = globals->bareForStore(array, U32(slot));
+            // An element holding a number has nothing to free: it takes the text where it is.
+            GlobalArrays::Element* const number = bareForNumber(globals, array, U32(slot), element);
+            element = number ? number : globals->bareForStore(array, U32(slot));
             element->kind = GlobalArrays::Element::WholeText;
             element->bits = U32(whole);
             return;
@@ -2686,7 +2688,7 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       text = joinedFieldText(first, objects);
       isWhole = ScriptNumbers::isWholeIndexText(text, &whole);
    }
-   JoinedRow& row = joined.row;
+   JoinedRow& row = joined.rows[U32(whole) & (JoinedElement::KeptRows - 1)];
    if (isWhole && row.prefix && row.first == whole && row.serial == internTableSerial())
    {
       sJoinedBase = row.prefix;

@@ -12,6 +12,7 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
 #include "console/globalArrays.h"
 #include "console/knownTexts.h"
@@ -176,21 +177,57 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
       destination->setStringValue(returned);
 }
 
+/// Whether 'whole' is below the whole arguments' limit, as a call hands such a number on unwritten.
+inline bool withinWholeLimit(S32 whole)
+{
+   return whole > -StringStack::WholeArgumentLimit && whole < StringStack::WholeArgumentLimit;
+}
+
+/// The whole number a function's result text 'returned' is as "%d" writes it, below the whole
+/// arguments' limit: an object's id most often. False for any other text.
+[[gnu::always_inline]] inline bool resultWhole(const char* returned, S32* whole)
+{
+   // idTextValue takes every whole number's text but a negative one's.
+   return idTextValue(returned, whole) ||
+          (returned[0] == '-' && writesAsInteger(returned) &&
+           ScriptNumbers::parseShortInteger(returned, whole) && withinWholeLimit(*whole));
+}
+
 /// The text 'returned' that the function 'entry' gave back for the call around the call 'at' (in
 /// the loop's entry): as the interpreter hands a whole number on to that call (an object's id most
 /// often); any other text as it is.
 [[gnu::always_inline]] inline void storeCalledResult(const Instruction& at, const NamespaceEntry* entry,
                                                      const char* returned)
 {
-   // idTextValue takes every whole number's text but a negative one's.
    S32 whole;
-   if (idTextValue(returned, &whole) ||
-       (returned[0] == '-' && writesAsInteger(returned) &&
-        ScriptNumbers::parseShortInteger(returned, &whole) && whole > -StringStack::WholeArgumentLimit &&
-        whole < StringStack::WholeArgumentLimit))
+   if (resultWhole(returned, &whole))
       storeWholePlain(at.entry, whole);
    else
       storeResultText(at.entry, entry, returned);
+}
+
+/// The result of the native function 'entry' stored into a local or handed on to the call around
+/// the call 'at': a whole number below the whole arguments' limit (an integer callback's, or a
+/// text that is one as "%d" writes it, an object's id most often) kept as that number, which reads
+/// and writes as its text does, so a method call on it finds its object without reading a text;
+/// any other result as its text.
+[[gnu::always_inline]] inline void storeNativeResult(const Instruction& at, const NamespaceEntry* entry,
+                                                     const NativeResult& result)
+{
+   Dictionary::Entry* const destination = at.entry;
+   const bool plain = at.conversion == ToArgument || isPlainNumberVariable(destination);
+   if (result.kind == NativeResult::Integer && plain && withinWholeLimit(result.integer))
+   {
+      storeWholePlain(destination, result.integer);
+      return;
+   }
+   char text[ScriptNumbers::TextSize];
+   const char* returned = result.kind == NativeResult::Text ? result.text : nativeText(result, text);
+   S32 whole;
+   if (plain && resultWhole(returned, &whole))
+      storeWholePlain(destination, whole);
+   else
+      storeResultText(destination, entry, returned);
 }
 
 /// The call of the native function 'entry' with the texts 'argv' on 'object' (the interpreter's
@@ -232,8 +269,12 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
          floats[++*ftop] = nativeAsFloat(result);
       return;
    }
-   if (at.conversion != ToLocal && at.conversion != ToArgument && at.conversion != ToTextTest &&
-       at.conversion != ToJoin)
+   if (at.conversion == ToLocal || at.conversion == ToArgument)
+   {
+      storeNativeResult(at, entry, result);
+      return;
+   }
+   if (at.conversion != ToTextTest && at.conversion != ToJoin)
       return;
    char text[ScriptNumbers::TextSize];
    const char* returned = result.kind == NativeResult::Text ? result.text : nativeText(result, text);
@@ -242,17 +283,7 @@ inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry
       joinCallText(returned, at.joinStarts);
       return;
    }
-   if (at.conversion == ToTextTest)
-   {
-      ints[++*itop] = textsEqualNoCase(returned, at.text);
-      return;
-   }
-   if (at.conversion == ToArgument)
-   {
-      storeCalledResult(at, entry, returned);
-      return;
-   }
-   storeResultText(at.entry, entry, returned);
+   ints[++*itop] = textsEqualNoCase(returned, at.text);
 }
 
 /// The whole number a local hands over as argumentValue does, without a text: an int below the
@@ -525,27 +556,130 @@ callNativeFromRegion(const Instruction& at, const NamespaceEntry* entry, SimObje
 /// A region's call of the script function 'entry' made on the interpreter, with the texts and
 /// whole numbers argumentsOf left in 'at's state: the whole numbers go unwritten, in rooms of their
 /// own that a trace line writes them into. Returns the result's text.
-const char* interpretFromRegion(const Instruction& at, NamespaceEntry* entry)
+/// The interpreter's call vector (in state.nativeArgv) and unwritten whole numbers of the texts
+/// and whole numbers argumentsOf left in 'at's state, for a call of 'argc' texts.
+void interpreterArguments(const Instruction& at, U32 argc, StringStack::ArgumentWholes* wholes)
 {
-   const Site& site = *at.callSite;
    CallState& state = *at.callState;
-   const WholeCall& call = state.call;
+   const U32 mask = state.call.wholeMask;
    const char** const argv = state.nativeArgv;
-   StringStack::ArgumentWholes wholes;
-   wholes.mask = call.wholeMask;
-   wholes.referenced = 0;
-   argv[0] = site.name;
-   for (U32 i = 1; i < call.argc; i++)
+   wholes->mask = mask;
+   wholes->referenced = 0;
+   argv[0] = at.callSite->name;
+   for (U32 i = 1; i < argc; i++)
    {
       argv[i] = state.argv[i];
-      if (call.wholeMask >> (i - 1) & 1)
+      if (mask >> (i - 1) & 1)
       {
          state.nativeTexts[i][0] = 0;
          argv[i] = state.nativeTexts[i];
-         wholes.values[i] = state.wholes[i];
+         wholes->values[i] = state.wholes[i];
       }
    }
-   return interpretCall(entry, site.name, call.argc, argv, call.wholeMask ? &wholes : nullptr, false);
+}
+
+const char* interpretFromRegion(const Instruction& at, NamespaceEntry* entry)
+{
+   const WholeCall& call = at.callState->call;
+   StringStack::ArgumentWholes wholes;
+   interpreterArguments(at, call.argc, &wholes);
+   return interpretCall(entry, at.callSite->name, call.argc, at.callState->nativeArgv,
+                        call.wholeMask ? &wholes : nullptr, false);
+}
+
+/// Puts the result of the region's call 'at' of the script function 'entry' (call.number when
+/// call.numberHeld, else call.text) where the words after the call put it.
+inline void placeScriptResult(const Instruction& at, const NamespaceEntry* entry, const WholeCall& call,
+                              S64* ints, F64* floats, U32* itop, U32* ftop)
+{
+   switch (at.conversion)
+   {
+   case ToInt:
+      ints[++*itop] = call.numberHeld ? wholeToInt(call.number) : stringToInt(call.text);
+      break;
+   case ToFloat:
+      floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
+      break;
+   case ToTextTest:
+   {
+      char text[ScriptNumbers::TextSize];
+      if (call.numberHeld)
+         ScriptNumbers::formatInt(text, call.number);
+      ints[++*itop] = textsEqualNoCase(call.numberHeld ? text : call.text, at.text);
+      break;
+   }
+   case ToLocal:
+      if (!call.numberHeld)
+         at.entry->setStringValue(call.text);
+      else if (!storeWholeQuickly(at.entry, call.number))
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         at.entry->setStringValue(text);
+      }
+      break;
+   case ToJoin:
+      if (!call.numberHeld)
+         joinCallText(call.text, at.joinStarts);
+      else
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         joinCallText(text, at.joinStarts);
+      }
+      break;
+   case ToArgument:
+      // Only a call made on the interpreter.
+      storeCalledResult(at, entry, call.text);
+      break;
+   // A result nobody takes; a loop's calls are not the result of another, nor stored into a
+   // global or a field.
+   case ToNone:
+   case ToGlobal:
+   case ToField:
+   case PassOn:
+      break;
+   }
+}
+
+/// A region's `%obj.call(%method, ...)` ('at', of the native 'entry' on 'object') of a script
+/// method, made as the interpreter makes it: the method call itself on the interpreter, the
+/// object's id for %this and the arguments after the name (Con::methodCallByName decides, as the
+/// native would find the method). CallRefused, with nothing changed, for any other call (the
+/// native makes it), or one whose result the call around it takes.
+__attribute__((noinline)) RegionCall callByNameFromRegion(const Instruction& at, SimObject* object, S64* ints,
+                                                          F64* floats, U32* itop, U32* ftop,
+                                                          const LoopRun& run)
+{
+   const Site& site = *at.callSite;
+   CallState& state = *at.callState;
+   WholeCall& call = state.call;
+   if (at.conversion == ToArgument || !argumentsOf(at, ints, floats, *itop, *ftop, run, &call.wholeMask))
+      return CallRefused;
+   U32 argc = U32(site.arguments.size()) + 1;
+   StringStack::ArgumentWholes wholes;
+   interpreterArguments(at, argc, &wholes);
+   const char* name = site.name;
+   NamespaceEntry* const method =
+       Con::methodCallByName(object, &name, &argc, state.nativeArgv, &wholes.mask, wholes.values);
+   if (!method)
+      return CallRefused;
+   const U32 intTop = *itop - at.intArguments;
+   const U32 floatTop = *ftop - at.floatArguments;
+   enterCall(run, site, intTop, floatTop);
+   SimObject* const savedThis = gEvalState.thisObject;
+   gEvalState.thisObject = object;
+   // The call may delete its object: held until its result is placed, as the interpreter holds it.
+   object->acquireHold();
+   const U32 armings = CodeBlock::breakpointArmings();
+   call.text = interpretCall(method, name, argc, state.nativeArgv, wholes.mask ? &wholes : nullptr, false);
+   call.numberHeld = false;
+   gEvalState.thisObject = savedThis;
+   *itop = intTop;
+   *ftop = floatTop;
+   placeScriptResult(at, method, call, ints, floats, itop, ftop);
+   object->releaseHold();
+   return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 
 /// A region's call of the script function 'entry' (see invokeFromRegion) on 'object' (null for a
@@ -610,54 +744,7 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    gEvalState.thisObject = savedThis;
    *itop = intTop;
    *ftop = floatTop;
-   switch (at.conversion)
-   {
-   case ToInt:
-      ints[++*itop] = call.numberHeld ? wholeToInt(call.number) : stringToInt(call.text);
-      break;
-   case ToFloat:
-      floats[++*ftop] = call.numberHeld ? wholeToFloat(call.number) : stringToFloat(call.text);
-      break;
-   case ToTextTest:
-   {
-      char text[ScriptNumbers::TextSize];
-      if (call.numberHeld)
-         ScriptNumbers::formatInt(text, call.number);
-      ints[++*itop] = textsEqualNoCase(call.numberHeld ? text : call.text, at.text);
-      break;
-   }
-   case ToLocal:
-      if (!call.numberHeld)
-         at.entry->setStringValue(call.text);
-      else if (!storeWholeQuickly(at.entry, call.number))
-      {
-         char text[ScriptNumbers::TextSize];
-         ScriptNumbers::formatInt(text, call.number);
-         at.entry->setStringValue(text);
-      }
-      break;
-   case ToJoin:
-      if (!call.numberHeld)
-         joinCallText(call.text, at.joinStarts);
-      else
-      {
-         char text[ScriptNumbers::TextSize];
-         ScriptNumbers::formatInt(text, call.number);
-         joinCallText(text, at.joinStarts);
-      }
-      break;
-   case ToArgument:
-      // Only a call made on the interpreter (see above).
-      storeCalledResult(at, entry, call.text);
-      break;
-   // A result nobody takes; a loop's calls are not the result of another, nor stored into a
-   // global or a field.
-   case ToNone:
-   case ToGlobal:
-   case ToField:
-   case PassOn:
-      break;
-   }
+   placeScriptResult(at, entry, call, ints, floats, itop, ftop);
    if (!interpreted)
       return CallMade;
    if (object)
@@ -684,6 +771,14 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       return CallRefused;
    if (entry->mType == NamespaceEntry::ConsoleFunctionType)
       return callScriptFromRegion(at, entry, object, ints, floats, itop, ftop, run);
+   if (__builtin_expect(entry->mType == NamespaceEntry::StringCallbackType &&
+                            entry->cb.mStringCallbackFunc == Con::callByName && site.kind == CallMethod,
+                        0))
+   {
+      const RegionCall made = callByNameFromRegion(at, object, ints, floats, itop, ftop, run);
+      if (made != CallRefused)
+         return made;
+   }
    return callNativeFromRegion(at, entry, object, whole, text, ints, floats, *itop - at.intArguments,
                                *ftop - at.floatArguments, itop, ftop, run);
 }

@@ -2451,5 +2451,16 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInte
         "echo(ncTexts(2, \"7\") SPC ncTexts(\"a\", 1 / 3) SPC ncTexts(3, \"text\"));"
         "echo($ncT[2, 0] SPC $ncT[2, 1] SPC $ncT[1, 2] @ \"|\" @ $ncT[1, 3] SPC $ncTa_0); export(\"$ncT*\");"
         "return ncTexts(-1, 2.5);"},
+       // A walk among rows whose first indices share their low bits (0, 8, 16, -8, 24), with rows
+       // deleted and made again between the walks: each element is the one its indices name now.
+       {"function ncWalk(%n) { %s = 0; for (%k = 0; %k < %n; %k++) { %x = (%k % 4) * 8 - 8; %y = %k % 3; "
+        "%u = %x + 8; %d = $ncW[%u, %y] * 1; %w = $ncW[%x, %y] + %k; $ncW[%x, %y] = %w; $ncV[%x, %y] = %d; "
+        "%s = %s + %w * 2 + %d; } return %s; }",
+        "deleteVariables(\"$ncW*\"); deleteVariables(\"$ncV*\"); for (%x = -8; %x <= 24; %x += 8) "
+        "for (%y = 0; %y < 3; %y++) $ncW[%x, %y] = %x + %y; %r = ncWalk(40); deleteVariables(\"$ncW8_*\"); "
+        "$ncW8_0 = 1; $ncW[8, 1] = 2; $ncW[8, 2] = 3; %r = %r SPC ncWalk(40); deleteVariables(\"$ncW*\"); "
+        "for (%x = -8; %x <= 24; %x += 8) for (%y = 0; %y < 3; %y++) $ncW[%x, %y] = %y; "
+        "%r = %r SPC ncWalk(24); echo($ncW[-8, 0] SPC $ncW0_1 SPC $ncW[16, 2] SPC $ncV[8, 1] SPC $ncV0_2); "
+        "return %r;"},
    });
 }

@@ -1,6 +1,8 @@
 #include "console/compiledForm.h"
 
 #include "console/codeBlock.h"
+#include "console/consoleCalls.h"
+#include "console/consoleInternal.h"
 #include "console/engineAPI.h"
 #include "console/frameLayout.h"
 #include "console/opcodes.h"
@@ -36,6 +38,17 @@ DefineEngineFunction(lcTestNextId, void, ( S32 id ), , "Makes the next object ta
 DefineReadingConsoleFunction(lcTestSameText, bool, ( const char* a, const char* b ), , "Same text?")
 {
    return a == b;
+}
+
+// How the calling function's local 'name' holds its value: "whole", "float", "text" or "none".
+DefineEngineFunction(lcTestLocalKind, const char*, ( const char* name ), , "The local's kind.")
+{
+   const Dictionary::Entry* local = gEvalState.currentFrame()->lookup(gInternTable->intern(name));
+   if (!local)
+      return "none";
+   return local->type == Dictionary::Entry::TypeInternalInt     ? "whole"
+          : local->type == Dictionary::Entry::TypeInternalFloat ? "float"
+                                                                : "text";
 }
 // clang-format on
 
@@ -2448,5 +2461,73 @@ TEST_F(ScriptLoopCodeTest, ReadingMethodsOfObjectsOfSeveralClassesTakeTheLeanPat
       EXPECT_EQ(fast.lines, plain.lines) << c.body;
       EXPECT_GT(fast.runs, 0u) << c.body;
       EXPECT_LE(ScriptMachine::sCallStretch - before, c.generalCalls) << c.body;
+   }
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsNativeResultsThatAreWholeNumbersAreKeptAsNumbers)
+{
+   // A native's result a loop stores into a local, or hands on to the method call around it, is
+   // kept as the whole number it is (an object's id text, an integer callback's value, a float
+   // that writes as a whole number), so the method call on it finds its object without reading a
+   // text; other texts stay texts. Each reads as the interpreter's text does.
+   const char* body =
+       "%set = new SimSet(); %set.add(new ScriptObject());"
+       " %set.add(new ScriptObject() { class = \"LcCounter\"; count = 3; });"
+       " for (%i = 0; %i < 4; %i++) { %o = %set.getObject(%i % 2); %f = mFloor(-3.5 - %i);"
+       " %c = mClamp(%i, 0, 2); %h = mClamp(%i + 0.5, 0, 9); %v = VectorAdd(%i SPC \"0 0\", \"1 0 0\");"
+       " %n = %o.getClassName(); %z = mFloor(%i * 1000000000); %m = %o.isMemberOfClass(\"ScriptObject\"); }"
+       " for (%i = 0; %i < 4; %i++)"
+       " %t = %t @ %set.getObject(1).get() @ %o.getId() - %set.getObject(%i % 2).getId();"
+       " foreach$ (%name in \"%o %f %c %h %v %n %z %m\") %k = %k SPC lcTestLocalKind(%name); %k = trim(%k);"
+       " %o = %o == %set.getObject(1); %set.getObject(1).delete(); %set.getObject(0).delete(); "
+       "%set.delete();";
+   const char* result = "%k NL %o @ %f @ %c @ %h @ %v @ %n @ %z @ %m @ %t";
+   eval(sLoopCallees);
+   eval((std::string("function loopCase() {") + body + " return " + result + "; }").c_str());
+   const Outcome plain = runCase(false);
+   const Outcome fast = runCase(true);
+   EXPECT_GT(fast.runs, 0u);
+   const std::string plainValues = plain.result.substr(plain.result.find('\n'));
+   EXPECT_EQ(fast.result.substr(fast.result.find('\n')), plainValues);
+   EXPECT_EQ(fast.lines, plain.lines);
+   EXPECT_EQ(fast.result.substr(0, fast.result.find('\n')), "whole whole whole text text text text whole");
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopsCallsOfScriptMethodsByNameAreTheMethodCalls)
+{
+   // `%obj.call(%method, ...)` of a script method in a loop is made as the method call itself, as the
+   // interpreter makes it (no call of the native): results kept, joined, read as numbers and
+   // compared, the method named by a local. A native method, a missing one and a call whose result
+   // another call takes still go to the native.
+   eval(sLoopCallees);
+   eval("function LcCounter::named(%this, %a, %b) { return %a @ \"-\" @ %b @ \"-\" @ %this.count; }");
+   const std::string made = "%o = new ScriptObject(LcNamed) { class = \"LcCounter\"; count = 1; }; ";
+   struct Case
+   {
+      std::string body;
+      bool native;
+   };
+   const std::string loop = made + "for (%i = 0; %i < 6; %i++) ";
+   const std::string done = " %o.delete();";
+   const std::vector<Case> cases = {
+       {loop + "{ %m = getWord(\"get inc\", %i % 2); %r = %o.call(%m, %i); %n += %r; }" + done + " %r = %n;",
+        false},
+       {loop + "%s = %s @ %o.call(\"named\", %i, %i * 2) @ \",\";" + done + " %r = %s;", false},
+       {loop + "if (%o.call(\"inc\", 1) $= \"4\") %n++;" + done + " %r = %n;", false},
+       {loop + "%n += %o.call(\"get\") * 2;" + done + " %r = %n;", false},
+       {loop + "%s = %s @ %o.call(\"getClassName\");" + done + " %r = %s;", true},
+       {loop + "%s = %s @ %o.call(\"lcMissing\", %i) @ \",\";" + done + " %r = %s;", true},
+       {loop + "%n += lcTwice(%o.call(\"inc\", %i));" + done + " %r = %n;", true},
+   };
+   for (const Case& c : cases)
+   {
+      eval(("function loopCase() {" + c.body + " return %r; }").c_str());
+      const Outcome plain = runCase(false);
+      const U32 before = Con::callsByNameMade();
+      const Outcome fast = runCase(true);
+      EXPECT_EQ(fast.result, plain.result) << c.body;
+      EXPECT_EQ(fast.lines, plain.lines) << c.body;
+      EXPECT_GT(fast.runs, 0u) << c.body;
+      EXPECT_EQ(Con::callsByNameMade() != before, c.native) << c.body;
    }
 }
