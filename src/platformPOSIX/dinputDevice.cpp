@@ -403,6 +403,9 @@ void DInputDevice::buildHatEvents(U32 hat, U32 value, U32 oldValue)
 
 bool DInputDevice::buildEvent(U32 index, S32 value, S32 oldValue)
 {
+   // A device without objects has no object 0 for a record at an unknown offset.
+   if (index >= mObjectCount)
+      return false;
    const DeviceObjectInfo& info = mObjectInfo[index];
    switch (info.type)
    {

@@ -323,6 +323,19 @@ TEST_F(DInputDeviceTest, PolledStatesBecomeEventsOnlyWhereTheyChanged)
    }
 }
 
+TEST_F(DInputDeviceTest, ARecordForADeviceWithoutObjectsIsDropped)
+{
+   // A keyboard that lists no objects has no object 0 to take a record at an unknown offset.
+   ScriptedInterface directInput;
+   ScriptedDevice& device = directInput.scripted(Capabilities{0, 0, 0, 0}, {});
+   device.reads.push_back({Ok, {{0, 0x80}, {4, 1}}});
+   DInputDevice input(instanceOf(DeviceKeyboard));
+   ASSERT_TRUE(input.create(&directInput));
+   ASSERT_TRUE(input.acquire());
+   EXPECT_TRUE(input.process());
+   EXPECT_TRUE(mEvents.empty());
+}
+
 TEST_F(DInputDeviceTest, AnOverflowedBufferIsReportedOncePerReadAndItsRecordsDelivered)
 {
    ScriptedInterface directInput;
