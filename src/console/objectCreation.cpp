@@ -353,20 +353,8 @@ bool plainScriptObjectsMakeQuietly()
 {
    // A class of group of its own may do more as an object is added (a control's group wakes it).
    SimGroup* group = placementGroup();
-   if (!ScriptObject::addsQuietly() || group->getOwnClassRep() != SimGroup::getStaticClassRep() ||
-       group->membershipChangesAreSeenByHost())
-      return false;
-   // The group's methods are asked again only once a namespace changes, or for another namespace.
-   static U32 knownAt = 0;
-   static Namespace* knownFor = nullptr;
-   static bool seenByMethods = true;
-   if (!knownFor || knownFor != group->getNamespace() || knownAt != Namespace::changeCount())
-   {
-      knownAt = Namespace::changeCount();
-      knownFor = group->getNamespace();
-      seenByMethods = group->membershipChangesAreSeenByMethods();
-   }
-   return !seenByMethods;
+   return ScriptObject::addsQuietly() && group->getOwnClassRep() == SimGroup::getStaticClassRep() &&
+          !group->membershipChangesAreSeenByHost() && !group->membershipChangesAreSeenByMethods();
 }
 
 void ObjectCreationStack::unwind()
