@@ -211,9 +211,9 @@ struct ClassAndArguments
 
 /// Creates the statement's new object; null (after the error line) when the statement fails. Kept
 /// inline: a plain make's frame then holds its work.
-[[gnu::always_inline]] inline SimObject* createObject(StatementLocation& location, const ClassAndArguments& madeFrom,
-                        const std::string& name, CodeBlock* block, StringTableEntry parentName,
-                        bool isDatablock, bool isInternal, U32 line)
+[[gnu::always_inline]] inline SimObject*
+createObject(StatementLocation& location, const ClassAndArguments& madeFrom, const std::string& name,
+             CodeBlock* block, StringTableEntry parentName, bool isDatablock, bool isInternal, U32 line)
 {
    const char* className = madeFrom.className;
    AbstractClassRep* rep = madeFrom.classInterned ? AbstractClassRep::findByInternedName(className)

@@ -550,19 +550,26 @@ TEST_F(ConsoleClasses, FindsByInternedNameKeepTheirOwnLastFind)
       AbstractClassRep* rep;
       U32 searches;
    } cases[] = {
-       {widgetEntry, true, widget, any},        {gadgetEntry, true, gadget, 1},
+       {widgetEntry, true, widget, any},
+       {gadgetEntry, true, gadget, 1},
        {gadgetEntry, true, gadget, 0},
-       {"ConsoleTestWidget", false, widget, 0}, {"ConsoleTestGadget", false, gadget, 0},
-       {gadgetEntry, true, gadget, 0},          {widgetEntry, false, widget, 0},
-       {gadgetEntry, true, gadget, 0},          {widgetEntry, true, widget, 1},
-       {gadgetEntry, true, gadget, 1},          {missingEntry, true, nullptr, 1},
-       {missingEntry, true, nullptr, 0},        {nullptr, true, nullptr, 0},
+       {"ConsoleTestWidget", false, widget, 0},
+       {"ConsoleTestGadget", false, gadget, 0},
+       {gadgetEntry, true, gadget, 0},
+       {widgetEntry, false, widget, 0},
+       {gadgetEntry, true, gadget, 0},
+       {widgetEntry, true, widget, 1},
+       {gadgetEntry, true, gadget, 1},
+       {missingEntry, true, nullptr, 1},
+       {missingEntry, true, nullptr, 0},
+       {nullptr, true, nullptr, 0},
        {gadgetEntry, true, gadget, 1},
    };
    for (const auto& c : cases)
    {
       const U32 before = AbstractClassRep::internedClassSearches();
-      EXPECT_EQ(c.interned ? AbstractClassRep::findByInternedName(c.text) : AbstractClassRep::findByName(c.text),
+      EXPECT_EQ(c.interned ? AbstractClassRep::findByInternedName(c.text)
+                           : AbstractClassRep::findByName(c.text),
                 c.rep)
           << (c.text ? c.text : "(null)");
       if (c.searches != any)

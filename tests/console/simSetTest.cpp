@@ -320,16 +320,11 @@ TEST_F(SimSetTest, MembershipMethodsAreSeenOnceTheirNamespaceDefinesThem)
       SimSet* set;
       bool seen;
    } steps[] = {
-       {nullptr, nullptr, first, false},
-       {nullptr, nullptr, first, false},
-       {nullptr, nullptr, second, false},
-       {watched.c_str(), "onObjectRemoved", nullptr, false},
-       {nullptr, nullptr, first, true},
-       {nullptr, nullptr, second, false},
-       {nullptr, nullptr, first, true},
-       {quiet.c_str(), "onObjectAdded", nullptr, false},
-       {nullptr, nullptr, second, true},
-       {nullptr, nullptr, first, true},
+       {nullptr, nullptr, first, false},  {nullptr, nullptr, first, false},
+       {nullptr, nullptr, second, false}, {watched.c_str(), "onObjectRemoved", nullptr, false},
+       {nullptr, nullptr, first, true},   {nullptr, nullptr, second, false},
+       {nullptr, nullptr, first, true},   {quiet.c_str(), "onObjectAdded", nullptr, false},
+       {nullptr, nullptr, second, true},  {nullptr, nullptr, first, true},
    };
    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
    {
