@@ -207,18 +207,31 @@ bool AbstractClassRep::isClassNamed(const char* name) const
    return name && compareTextNoCase(mClassName, name) == 0;
 }
 
+U32 AbstractClassRep::sKindOfNamedWalks = 0;
+
 bool AbstractClassRep::isKindOfNamed(const char* name) const
 {
    // Two classes are named alike exactly when the list's first class of either name is the same
    // one; a class named like none of the list (or a name no class has) compares its text.
    const AbstractClassRep* named = findByName(name);
-   for (const AbstractClassRep* walk = this; walk; walk = walk->parentClass)
+   if (named && named == mKindAsked && mKindHead == sClassLinkList && mKindSerial == internTableSerial())
+      return mKindAnswer;
+   sKindOfNamedWalks++;
+   bool answer = false;
+   for (const AbstractClassRep* walk = this; walk && !answer; walk = walk->parentClass)
    {
       const AbstractClassRep* first = walk->firstOfName();
-      if (first ? first == named : walk->isClassNamed(name))
-         return true;
+      answer = first ? first == named : walk->isClassNamed(name);
    }
-   return false;
+   // Only a class's answer is kept: a name no class has may be compared as text.
+   if (named)
+   {
+      mKindAsked = named;
+      mKindHead = sClassLinkList;
+      mKindSerial = internTableSerial();
+      mKindAnswer = answer;
+   }
+   return answer;
 }
 
 void AbstractClassRep::findFirstOfName() const
@@ -455,6 +468,9 @@ struct LastClassFind
    U32 serial;
 };
 thread_local LastClassFind tLastClassFind = {{}, nullptr, nullptr, nullptr, 0};
+/// The last find by an interned name, kept apart from the texts' so that finds of other names
+/// between (a class test's name, a statement naming its class by a variable) leave it standing.
+thread_local LastClassFind tLastInternedFind = {{}, nullptr, nullptr, nullptr, 0};
 } // namespace
 
 AbstractClassRep* AbstractClassRep::lookUpByName(const char* name, StringTableEntry* entryOut)
@@ -484,23 +500,29 @@ AbstractClassRep* AbstractClassRep::lookUpByName(const char* name, StringTableEn
 
 namespace
 {
+/// The class of 'name' from the table, kept in 'last' (its entry when 'name' is the table's entry)
+/// under the list head and intern table serial it was found under.
+AbstractClassRep* searchAndKeep(LastClassFind& last, const char* name)
+{
+   StringTableEntry entry = nullptr;
+   AbstractClassRep* rep = AbstractClassRep::lookUpByName(name, &entry);
+   last.interned = entry == name ? entry : nullptr;
+   last.rep = rep;
+   last.head = AbstractClassRep::first();
+   last.serial = internTableSerial();
+   return rep;
+}
+
 /// findByName past the last find: the table's search, out of line with its frame; the find is kept
-/// for the next one.
+/// for the next one when its text fits.
 __attribute__((noinline)) AbstractClassRep* searchClassTable(const char* name)
 {
    LastClassFind& last = tLastClassFind;
-   StringTableEntry entry = nullptr;
-   AbstractClassRep* rep = AbstractClassRep::lookUpByName(name, &entry);
    const size_t length = std::strlen(name);
-   if (length < sizeof(last.text))
-   {
-      std::memcpy(last.text, name, length + 1);
-      last.interned = entry == name ? entry : nullptr;
-      last.rep = rep;
-      last.head = AbstractClassRep::first();
-      last.serial = internTableSerial();
-   }
-   return rep;
+   if (length >= sizeof(last.text))
+      return AbstractClassRep::lookUpByName(name);
+   std::memcpy(last.text, name, length + 1);
+   return searchAndKeep(last, name);
 }
 
 /// Whether the last find holds: the list has the head and the intern table the serial (never 0,
@@ -508,6 +530,21 @@ __attribute__((noinline)) AbstractClassRep* searchClassTable(const char* name)
 inline bool lastClassFindHolds(const LastClassFind& last)
 {
    return last.head == AbstractClassRep::first() && last.serial == internTableSerial();
+}
+
+/// Whether the last find was of the entry 'name' and holds.
+inline bool lastFindIsOfEntry(const LastClassFind& last, const char* name)
+{
+   return name == last.interned && lastClassFindHolds(last);
+}
+
+U32 gInternedClassSearches = 0;
+
+/// findByInternedName past its last find: the table's search, kept for the next find.
+__attribute__((noinline)) AbstractClassRep* searchClassTableByEntry(StringTableEntry name)
+{
+   gInternedClassSearches++;
+   return searchAndKeep(tLastInternedFind, name);
 }
 
 /// findByName of a name that is not the last find's entry: the last find's text, then the table.
@@ -527,9 +564,20 @@ AbstractClassRep* AbstractClassRep::findByName(const char* name)
    // The last find first, by its entry without a frame (a script's statement naming its class
    // again), else by its text.
    const LastClassFind& last = tLastClassFind;
-   if (name == last.interned && lastClassFindHolds(last))
-      return last.rep;
-   return searchClassByName(name);
+   return lastFindIsOfEntry(last, name) ? last.rep : searchClassByName(name);
+}
+
+AbstractClassRep* AbstractClassRep::findByInternedName(StringTableEntry name)
+{
+   if (!name)
+      return nullptr;
+   const LastClassFind& last = tLastInternedFind;
+   return lastFindIsOfEntry(last, name) ? last.rep : searchClassTableByEntry(name);
+}
+
+U32 AbstractClassRep::internedClassSearches()
+{
+   return gInternedClassSearches;
 }
 
 ConsoleObject* AbstractClassRep::createInstanceByName(const char* name)

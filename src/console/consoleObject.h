@@ -142,8 +142,13 @@ public:
    bool isClassNamed(const char* name) const;
    /// True when this class or an ancestor is named 'name' in any letter case (as isClassNamed up
    /// the chain). A level costs a few loads: each class keeps the first class of the list named
-   /// like it, and the name asked is found once.
+   /// like it, and the name asked is found once. The answer for the last class asked is kept until
+   /// the class list or intern table changes.
    bool isKindOfNamed(const char* name) const;
+   /// Times isKindOfNamed walked a chain, and findByInternedName searched the class table (tests
+   /// check that a kept answer is not looked up again).
+   static U32 kindOfNamedWalks() { return sKindOfNamedWalks; }
+   static U32 internedClassSearches();
    /// The class's field of that name, null when it has none. Inline: while no list has changed since
    /// the class's field index was last checked against its list, a find is a probe of the index (at
    /// most a quarter full: a dynamic field's name, which most finds ask for, ends at an empty slot).
@@ -201,6 +206,9 @@ public:
    static AbstractClassRep* first() { return sClassLinkList; }
    static void linkIntoClassList(AbstractClassRep* rep);
    static AbstractClassRep* findByName(const char* name);
+   /// findByName of an interned name (a code block's identifier): while the class list and intern
+   /// table stay, the class of the name found last this way answers by the pointer alone.
+   static AbstractClassRep* findByInternedName(StringTableEntry name);
    static ConsoleObject* createInstanceByName(const char* name);
    static AbstractClassRep* classAt(U32 group, U32 type, U32 id);
    static ConsoleObject* createByGroupTypeAndId(U32 group, U32 type, U32 id);
@@ -241,6 +249,14 @@ private:
    mutable const AbstractClassRep* mFirstOfName = nullptr;
    mutable const AbstractClassRep* mFirstOfNameHead = nullptr;
    mutable U32 mFirstOfNameSerial = 0;
+
+   /// isKindOfNamed's last class asked (the list's first of the name), its answer, and the list head
+   /// and intern table serial it holds under.
+   mutable const AbstractClassRep* mKindAsked = nullptr;
+   mutable const AbstractClassRep* mKindHead = nullptr;
+   mutable U32 mKindSerial = 0;
+   mutable bool mKindAnswer = false;
+   static U32 sKindOfNamedWalks;
 
    /// The field names hashed to their first field, for classes with many fields; made on the first
    /// search and again whenever the field list has changed since.

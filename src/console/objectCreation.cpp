@@ -205,15 +205,20 @@ struct ClassAndArguments
    const char* className;
    U32 argumentCount;
    const char** arguments;
+   /// The class's text is an interned name (the code's identifier), found by its pointer.
+   bool classInterned = false;
 };
 
-/// Creates the statement's new object; null (after the error line) when the statement fails.
-SimObject* createObject(StatementLocation& location, const ClassAndArguments& madeFrom,
-                        const std::string& name, CodeBlock* block, StringTableEntry parentName,
-                        bool isDatablock, bool isInternal, U32 line)
+/// Creates the statement's new object; null (after the error line) when the statement fails. Kept
+/// inline: a plain make's frame then holds its work.
+[[gnu::always_inline]] inline SimObject*
+createObject(StatementLocation& location, const ClassAndArguments& madeFrom, const std::string& name,
+             CodeBlock* block, StringTableEntry parentName, bool isDatablock, bool isInternal, U32 line)
 {
    const char* className = madeFrom.className;
-   ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
+   AbstractClassRep* rep = madeFrom.classInterned ? AbstractClassRep::findByInternedName(className)
+                                                  : AbstractClassRep::findByName(className);
+   ConsoleObject* made = rep ? rep->create() : nullptr;
    if (!made)
    {
       Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location.text(), className);
@@ -290,7 +295,7 @@ bool registerMessage(SimObject* object)
 
 /// The statement holds its object from its start to its registration: the field values between
 /// may run scripts that delete an object the statement took over.
-SimObject* heldForStatement(ObjectCreationStack& stack, SimObject* object)
+[[gnu::always_inline]] inline SimObject* heldForStatement(ObjectCreationStack& stack, SimObject* object)
 {
    if (object)
    {
@@ -353,20 +358,8 @@ bool plainScriptObjectsMakeQuietly()
 {
    // A class of group of its own may do more as an object is added (a control's group wakes it).
    SimGroup* group = placementGroup();
-   if (!ScriptObject::addsQuietly() || group->getOwnClassRep() != SimGroup::getStaticClassRep() ||
-       group->membershipChangesAreSeenByHost())
-      return false;
-   // The group's methods are asked again only once a namespace changes, or for another namespace.
-   static U32 knownAt = 0;
-   static Namespace* knownFor = nullptr;
-   static bool seenByMethods = true;
-   if (!knownFor || knownFor != group->getNamespace() || knownAt != Namespace::changeCount())
-   {
-      knownAt = Namespace::changeCount();
-      knownFor = group->getNamespace();
-      seenByMethods = group->membershipChangesAreSeenByMethods();
-   }
-   return !seenByMethods;
+   return ScriptObject::addsQuietly() && group->getOwnClassRep() == SimGroup::getStaticClassRep() &&
+          !group->membershipChangesAreSeenByHost() && !group->membershipChangesAreSeenByMethods();
 }
 
 void ObjectCreationStack::unwind()
@@ -408,15 +401,16 @@ U32 openStatement(ObjectCreationStack& stack, const U32* code, U32 ip, SimObject
 
 /// The object of a statement that names no object, parent or data block and passes no arguments:
 /// nothing runs a script before the object is made, so the class's text needs to last only until then.
+/// 'classInterned' tells that the text is the code's interned identifier.
 U32 makePlainObject(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
-                    const char* className, SimObject** newObject, U32 failTarget)
+                    const char* className, bool classInterned, SimObject** newObject, U32 failTarget)
 {
    StatementLocation location(block, ip - 1);
    static const std::string noName;
    const char* noArguments[1] = {""};
-   *newObject =
-       heldForStatement(stack, createObject(location, ClassAndArguments{className, 0, noArguments}, noName,
-                                            block, nullptr, false, code[ip + 3] != 0, code[ip + 5]));
+   *newObject = heldForStatement(
+       stack, createObject(location, ClassAndArguments{className, 0, noArguments, classInterned}, noName,
+                           block, nullptr, false, code[ip + 3] != 0, code[ip + 5]));
    return *newObject ? ip + 7 : failTarget;
 }
 } // namespace
@@ -431,7 +425,7 @@ U32 beginPlainObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const
    const U32 failTarget = openStatement(stack, code, ip, newObject, failIp);
    if (noCalls)
       return failTarget;
-   return makePlainObject(stack, block, code, ip, className, newObject, failTarget);
+   return makePlainObject(stack, block, code, ip, className, true, newObject, failTarget);
 }
 
 U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip, bool noCalls,
@@ -463,7 +457,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
       if (length < sizeof(classText))
       {
          std::memcpy(classText, text, length + 1);
-         return makePlainObject(stack, block, code, ip, classText, newObject, failTarget);
+         return makePlainObject(stack, block, code, ip, classText, false, newObject, failTarget);
       }
    }
    StatementLocation location(block, ip - 1);

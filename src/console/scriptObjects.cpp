@@ -61,9 +61,24 @@ bool ScriptObject::onAdd()
 
 bool ScriptObject::addsQuietly()
 {
-   static const StringTableEntry onAddName = gInternTable->intern("onAdd");
+   if (cbScriptObject_onAdd)
+      return false;
+   // The class namespace's method is looked up again only once the namespaces change.
+   static U32 knownAt = 0;
+   static Namespace* knownFor = nullptr;
+   static bool quiet = false;
    Namespace* nameSpace = getStaticClassRep()->getNameSpace();
-   return !cbScriptObject_onAdd && !(nameSpace && nameSpace->entryNamed(onAddName));
+   if (!nameSpace)
+      return true;
+   if (knownFor != nameSpace || knownAt != Namespace::changeCount())
+   {
+      const U32 changes = Namespace::changeCount();
+      static const StringTableEntry onAddName = gInternTable->intern("onAdd");
+      quiet = !nameSpace->entryNamed(onAddName);
+      knownFor = nameSpace;
+      knownAt = changes;
+   }
+   return quiet;
 }
 
 void ScriptObject::onRemove()

@@ -791,7 +791,9 @@ bool SimObject::hasMethod(const char* name)
 {
    if (!name || !*name || !mNamespace)
       return false;
-   NamespaceEntry* entry = mNamespace->entryNamed(intern(name));
+   // A name never interned is no method's: asking leaves the table as it was.
+   StringTableEntry interned = gInternTable->findExisting(name);
+   NamespaceEntry* entry = interned ? mNamespace->entryNamed(interned) : nullptr;
    return entry && entry->mType >= NamespaceEntry::ConsoleFunctionType;
 }
 

@@ -43,7 +43,19 @@ bool SimSet::membershipChangesAreSeenByHost() const
 
 bool SimSet::membershipChangesAreSeenByMethods()
 {
-   return hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
+   if (!mMethodsSeenFor || mMethodsSeenFor != getNamespace() || mMethodsSeenAt != Namespace::changeCount())
+      lookUpMembershipMethods();
+   return mMethodsSeen;
+}
+
+void SimSet::lookUpMembershipMethods()
+{
+   // Looking up may build the namespaces' tables, which renews the count: the answer is kept under
+   // the count it was found at.
+   const U32 changes = Namespace::changeCount();
+   mMethodsSeen = hasMethod("onObjectAdded") || hasMethod("onObjectRemoved");
+   mMethodsSeenFor = getNamespace();
+   mMethodsSeenAt = changes;
 }
 
 namespace

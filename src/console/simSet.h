@@ -58,7 +58,8 @@ public:
    /// signal, a host callback or a script method "onObjectAdded" or "onObjectRemoved".
    bool membershipChangesAreSeen();
    /// The same of the change signal's subscribers and the host callbacks only, and of the methods
-   /// only (which change only with the namespaces).
+   /// only (which change only with the namespaces: the answer is kept for the set's namespace
+   /// until the namespaces next change).
    bool membershipChangesAreSeenByHost() const;
    bool membershipChangesAreSeenByMethods();
 
@@ -102,6 +103,14 @@ protected:
 
    SimObjectList mObjectList;
    SetChangedSignal mSetChangedSignal;
+
+private:
+   /// membershipChangesAreSeenByMethods's answer, for the namespace and change count it was found
+   /// under.
+   void lookUpMembershipMethods();
+   Namespace* mMethodsSeenFor = nullptr;
+   U32 mMethodsSeenAt = 0;
+   bool mMethodsSeen = false;
 };
 
 class SimGroup : public SimSet

@@ -531,6 +531,89 @@ TEST_F(ConsoleClasses, FindsByNameInTurnAnswerEachForItsOwnText)
    }
 }
 
+TEST_F(ConsoleClasses, FindsByInternedNameKeepTheirOwnLastFind)
+{
+   // A make names its class by the code's interned identifier: finds of other names, by text or
+   // entry, between two such finds answer for themselves and leave the make's find standing, so
+   // the table is searched once for each change of the interned name asked.
+   AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
+   AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();
+   const char* gadgetEntry = intern("ConsoleTestGadget");
+   const char* widgetEntry = intern("CONSOLETESTWIDGET");
+   const char* missingEntry = intern("NoSuchConsoleClass");
+   // The first find's search depends on the finds made before the test.
+   const U32 any = ~0u;
+   const struct
+   {
+      const char* text;
+      bool interned;
+      AbstractClassRep* rep;
+      U32 searches;
+   } cases[] = {
+       {widgetEntry, true, widget, any},
+       {gadgetEntry, true, gadget, 1},
+       {gadgetEntry, true, gadget, 0},
+       {"ConsoleTestWidget", false, widget, 0},
+       {"ConsoleTestGadget", false, gadget, 0},
+       {gadgetEntry, true, gadget, 0},
+       {widgetEntry, false, widget, 0},
+       {gadgetEntry, true, gadget, 0},
+       {widgetEntry, true, widget, 1},
+       {gadgetEntry, true, gadget, 1},
+       {missingEntry, true, nullptr, 1},
+       {missingEntry, true, nullptr, 0},
+       {nullptr, true, nullptr, 0},
+       {gadgetEntry, true, gadget, 1},
+   };
+   for (const auto& c : cases)
+   {
+      const U32 before = AbstractClassRep::internedClassSearches();
+      EXPECT_EQ(c.interned ? AbstractClassRep::findByInternedName(c.text)
+                           : AbstractClassRep::findByName(c.text),
+                c.rep)
+          << (c.text ? c.text : "(null)");
+      if (c.searches != any)
+      {
+         EXPECT_EQ(AbstractClassRep::internedClassSearches() - before, c.searches)
+             << (c.text ? c.text : "(null)");
+      }
+   }
+}
+
+TEST_F(ConsoleClasses, AClassKeepsItsLastAnswerForAnAncestorsName)
+{
+   // The answer for the class asked last is kept: asked again (in any spelling) the chain is not
+   // walked; another class, or a name no class has (compared as text), walks it.
+   AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
+   AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();
+   // The first questions' walks depend on the questions asked before the test.
+   const U32 any = ~0u;
+   const struct
+   {
+      AbstractClassRep* rep;
+      const char* name;
+      bool expected;
+      U32 walks;
+   } cases[] = {
+       {gadget, "ConsoleTestGadget", true, any}, {widget, "ConsoleTestGadget", false, any},
+       {gadget, "ConsoleTestWidget", true, 1},   {gadget, "consoletestwidget", true, 0},
+       {widget, "ConsoleTestWidget", true, 1},   {gadget, "ConsoleTestWidget", true, 0},
+       {gadget, "ConsoleTestGadget", true, 1},   {widget, "ConsoleTestGadget", false, 1},
+       {widget, "CONSOLETESTGADGET", false, 0},  {gadget, "NoSuchConsoleClass", false, 1},
+       {gadget, "NoSuchConsoleClass", false, 1}, {gadget, "ConsoleTestGadget", true, 0},
+   };
+   for (const auto& c : cases)
+   {
+      const U32 before = AbstractClassRep::kindOfNamedWalks();
+      EXPECT_EQ(c.rep->isKindOfNamed(c.name), c.expected) << c.rep->getClassName() << " / " << c.name;
+      if (c.walks != any)
+      {
+         EXPECT_EQ(AbstractClassRep::kindOfNamedWalks() - before, c.walks)
+             << c.rep->getClassName() << " / " << c.name;
+      }
+   }
+}
+
 TEST_F(ConsoleClasses, NetClassIdsFollowNaturalNameOrder)
 {
    EXPECT_EQ(0, ConsoleTestNet1::getStaticClassRep()->mClassId[3]);

@@ -503,8 +503,14 @@ TEST_F(SimObjectTest, MethodsResolveThroughTheLinkedNamespaces)
    EXPECT_EQ(callMethod(object, {"simTestWhoAmI"}),
              std::string(object->getIdString()) + ":" + object->getIdString());
    EXPECT_TRUE(object->hasMethod("simTestWhoAmI"));
+   EXPECT_TRUE(object->hasMethod("SIMTESTWHOAMI"));
    EXPECT_FALSE(object->hasMethod("simTestNothing"));
    EXPECT_EQ(callMethod(object, {"simTestNothing"}), "");
+   // Asking for names no method has (as a script may of any text) interns none of them.
+   const U32 names = gInternTable->itemCount();
+   for (U32 i = 0; i < 50; i++)
+      EXPECT_FALSE(object->hasMethod(("simTestAskedName" + std::to_string(i)).c_str()));
+   EXPECT_EQ(gInternTable->itemCount(), names);
    object->deleteObject();
 }
 

@@ -299,6 +299,44 @@ TEST_F(SimSetTest, RandomMembersComeFromTheSet)
    set->deleteObject();
 }
 
+TEST_F(SimSetTest, MembershipMethodsAreSeenOnceTheirNamespaceDefinesThem)
+{
+   // The answer is kept for the set's namespace: it follows a method defined later, and sets of
+   // other namespaces asked between get their own. The class names are new on every run.
+   static U32 run = 0;
+   run++;
+   const std::string watched = "SimTestSeenClass" + std::to_string(run);
+   const std::string quiet = "SimTestQuietClass" + std::to_string(run);
+   SimSet* first = new SimSet();
+   first->setClassName(watched.c_str());
+   first->registerWithSim();
+   SimSet* second = new SimSet();
+   second->setClassName(quiet.c_str());
+   second->registerWithSim();
+   const struct
+   {
+      const char* defines;
+      const char* method;
+      SimSet* set;
+      bool seen;
+   } steps[] = {
+       {nullptr, nullptr, first, false},  {nullptr, nullptr, first, false},
+       {nullptr, nullptr, second, false}, {watched.c_str(), "onObjectRemoved", nullptr, false},
+       {nullptr, nullptr, first, true},   {nullptr, nullptr, second, false},
+       {nullptr, nullptr, first, true},   {quiet.c_str(), "onObjectAdded", nullptr, false},
+       {nullptr, nullptr, second, true},  {nullptr, nullptr, first, true},
+   };
+   for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
+   {
+      if (steps[i].defines)
+         Con::addStringCommand(steps[i].defines, steps[i].method, recordSetCallback, "", 3, 3);
+      else
+         EXPECT_EQ(steps[i].set->membershipChangesAreSeenByMethods(), steps[i].seen) << "step " << i;
+   }
+   first->deleteObject();
+   second->deleteObject();
+}
+
 TEST_F(SimSetTest, CallOnChildrenReachesNestedMembersThatHaveTheMethod)
 {
    SimGroup* top = make<SimGroup>("Top");
