@@ -6,6 +6,7 @@
 
 #include "console/scriptObjectTestSupport.h"
 #include "sim/components/moreAdvancedComponent.h"
+#include "support/testSupport.h"
 #include "util/unitTest.h"
 
 #include <string>
@@ -247,7 +248,8 @@ TEST_F(SimComponentTest, SavingWritesChildrenInsideTheOwner)
    const std::string savedA =
        SimTest::written([&](Stream& stream) { Sim::lookupObject("SaveA")->write(stream, 0); });
    EXPECT_EQ(savedA.find("wner"), std::string::npos) << savedA;
-   EXPECT_NE(savedA.find("kept = \"7\";"), std::string::npos) << savedA;
+   // Field names keep the first spelling the process met: compare in lower case.
+   EXPECT_NE(VL2Test::lowerCase(savedA).find("kept = \"7\";"), std::string::npos) << savedA;
    eval("SaveA.owner = \"\"; SaveA.kept = \"\";");
 
    // Writing only the selected objects writes the selected children, not the owner.
