@@ -1425,13 +1425,17 @@ TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterprete
 
 TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectStaysWithTheInterpreter)
 {
-   // A walk that calls itself on the object in a field and stores a field, or makes a call for what
-   // it does, is never resolved; one that hands its own parameter on runs whole, and so does a walk
-   // that only reads.
+   // A walk that calls itself on the object in a field and stores a field runs whole where it can
+   // hand over at each of its statements (ncStamp); one whose second call stands inside an
+   // expression after the first cannot (ncMark), nor one that calls a method on an object it may
+   // have found (ncDrop): neither is ever resolved. One that hands its own parameter on runs whole,
+   // and so does a walk that only reads.
    eval("function ncWalk(%n) { if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncWalk(%n.left) * 10 + ncWalk(%n.right) * 100; }"
         "function ncMark(%n) { %n.seen = 1; if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncMark(%n.left) * 10 + ncMark(%n.right) * 100; }"
+        "function ncStamp(%n) { if (%n.left !$= \"\") { ncStamp(%n.left); ncStamp(%n.right); } "
+        "%n.seen = %n.seen + %n.w; return %n.seen; }"
         "function ncDrop(%n) { if (%n.left !$= \"\") ncDrop(%n.left); %n.getId(); return %n.w; }"
         "function ncDown(%n, %d) { if (%d <= 0) return %n.w; return %n.w + ncDown(%n, %d - 1); }"
         "$ncLeaf = new ScriptObject() { w = 2; }; $ncTree = new ScriptObject() { w = 1; };"
@@ -1444,12 +1448,22 @@ TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectSta
    EXPECT_EQ(dropped.result, "1");
    EXPECT_EQ(dropped.runs, 0u);
    EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   // ncMark left both seen at 1; the leaf is stamped twice.
+   const Outcome stamped = run("return ncStamp($ncTree) SPC $ncLeaf.seen;", true);
+   EXPECT_EQ(stamped.result, "2 5");
+   EXPECT_EQ(stamped.runs, 1u);
    const Outcome walked = run("return ncWalk($ncTree);", true);
    EXPECT_EQ(walked.result, "221");
    EXPECT_EQ(walked.runs, 1u);
-   expectSameOutcome(
-       {{"", "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf) SPC ncMark($ncTree) SPC "
-             "$ncLeaf.seen);"}});
+   // The interpreter and the whole runs agree, on a right branch that names no object too (the run
+   // hands over where it finds none, the stamps made before kept).
+   const char* uses =
+       "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf) SPC ncMark($ncTree) SPC "
+       "$ncLeaf.seen SPC ncStamp($ncTree) SPC $ncLeaf.seen SPC ncStamp($ncLeaf));"
+       "$ncTree.right = \"ncNoSuchNode\"; echo(ncStamp($ncTree) SPC $ncLeaf.seen SPC "
+       "$ncTree.seen); $ncTree.right = $ncLeaf; $ncLeaf.seen = \"\"; $ncTree.seen = \"\";";
+   const char* tree = "$ncLeaf.seen = \"\"; $ncTree.seen = \"\";";
+   expectSameOutcome({{tree, uses}});
    eval("$ncTree.delete(); $ncLeaf.delete();");
 }
 
@@ -2328,7 +2342,11 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
        {"ncRefusedSetParameter", "function ncRefusedSetParameter(%a) { %a = %a + 1; return %a.f; }",
         "fields or methods of a local the body sets"},
        {"ncRefusedWalk",
-        "function ncRefusedWalk(%n) { if (%n.left !$= \"\") ncRefusedWalk(%n.left); %n.seen = 1; }",
+        "function ncRefusedWalk(%n) { %n.seen = 1; "
+        "return ncRefusedWalk(%n.left) + ncRefusedWalk(%n.right); }",
+        "calls itself on an object not its own parameter, and leaves effects"},
+       {"ncRefusedFree",
+        "function ncRefusedFree(%n) { if (%n.left !$= \"\") ncRefusedFree(%n.left); %n.delete(); }",
         "calls itself on an object not its own parameter, and leaves effects"},
    };
    for (const RefusalCase& refusalCase : cases)
