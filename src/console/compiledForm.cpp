@@ -4030,6 +4030,8 @@ private:
                                               });
          // A call's first word gives way to where a hand-over goes on.
          if (at.kind == Invoke)
+            at.startsAgain = alike && !landsInside;
+         if (at.kind == Invoke)
             at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
                                ? mCode.sites[at.site].callIp + 6
                                : 0;

@@ -209,16 +209,25 @@ protected:
    };
 
    /// expectAlikeDefinedAfresh of 'setup', each case's change and 'uses', whose runs hand over as the
-   /// case says.
+   /// case says. 'closed' (when given) makes an object the cases may use, which has no dynamic
+   /// fields while they run.
    template<size_t Count>
    void expectHandOversAsListed(const char* functions, const char* setup, const char* uses, U32 runs,
-                                const HandOverCase (&cases)[Count])
+                                const HandOverCase (&cases)[Count], const char* closed = nullptr)
    {
+      SimObject* object = closed ? Sim::lookupObject(eval(closed).c_str()) : nullptr;
+      if (closed)
+      {
+         ASSERT_TRUE(object);
+         object->setFlag(SimObject::dynamicFieldAccess, false);
+      }
       for (const HandOverCase& c : cases)
          EXPECT_EQ(expectAlikeDefinedAfresh(functions, std::string(setup) + c.change + uses, runs, c.name) !=
                        0,
                    c.handsOver)
              << c.name;
+      if (object)
+         object->deleteObject();
    }
 
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
@@ -1571,12 +1580,57 @@ TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhe
        {"an object without dynamic fields", "%o.next = HoClosed;", true},
        {"the other object missing too", "%o.next = \"\"; %o.other = \"HoNoSuchObject\";", true},
    };
-   eval("new ScriptObject(HoClosed) { v = 9; };");
-   SimObject* closed = Sim::lookupObject("HoClosed");
-   ASSERT_TRUE(closed);
-   closed->setFlag(SimObject::dynamicFieldAccess, false);
-   expectHandOversAsListed(functions, setup, uses, 7, cases);
-   eval("HoClosed.delete();");
+   expectHandOversAsListed(functions, setup, uses, 7, cases, "return new ScriptObject(HoClosed) { v = 9; };");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpreter)
+{
+   // Method calls on objects the run finds in fields (no parameter of the first call): the callee
+   // of each namespace met is kept by the call, a run meeting another hands over (and the next
+   // resolution takes that namespace in), and one whose method no run takes (FmD's), or whose
+   // object is missing or not plain, hands over to the interpreter; the results and messages are
+   // the interpreter's.
+   const char* functions =
+       "function FmA::val(%this) { return %this.v * 2; }"
+       "function FmB::val(%this) { return %this.v + 100; }"
+       "function FmD::val(%this) { %s = new SimSet(); %s.delete(); return %this.v - 1; }"
+       "function FmA::bump(%this, %by) { %this.v += %by; return %this.v; }"
+       "function FmB::bump(%this, %by) { %this.v -= %by; return %this.v; }"
+       "function FmD::bump(%this, %by) { %s = new SimSet(); %s.delete(); %this.v *= %by; return %this.v; }"
+       "function fmVal(%m) { return %m.val(); }"
+       "function fmPair(%n) { return %n.val() + fmVal(%n.next) * 3; }"
+       "function fmBump(%m) { %m.bump(2); %r = %m.bump(1); return %r * 10 + %m.v; }"
+       "function fmBumpNext(%n) { %n.count++; %r = fmBump(%n.next); return %r + %n.count; }";
+   const char* setup = "%a = new ScriptObject() { class = \"FmA\"; v = 1; };"
+                       "%b = new ScriptObject() { class = \"FmB\"; v = 2; };"
+                       "%c = new ScriptObject() { class = \"FmA\"; v = 3; };"
+                       "%a.next = %b; %b.next = %c; %c.next = %a;";
+   const char* uses = "for (%k = 0; %k < 6; %k++) echo(fmPair(%a) SPC fmPair(%b) SPC fmBumpNext(%a) SPC "
+                      "fmBumpNext(%b) SPC fmBumpNext(%c) SPC %a.count SPC %a.v SPC %b.v SPC %c.v);"
+                      "%a.delete(); %b.delete(); %c.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a method no run takes",
+        "%c.delete(); %c = new ScriptObject() { class = \"FmD\"; v = 3; };"
+        "%b.next = %c; %c.next = %a;",
+        true},
+       {"a number that is no object", "%a.next = 987654;", true},
+       {"an object without dynamic fields", "%a.next = FmClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 12, cases,
+                           "return new ScriptObject(FmClosed) { class = \"FmA\"; v = 9; };");
+   // Warmed, the calls on found objects of both classes run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$fmA = %a; $fmB = %b; $fmC = %c;").c_str());
+   const char* calls = "return fmPair($fmA) SPC fmPair($fmB) SPC fmBumpNext($fmA) SPC fmBumpNext($fmB);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome warmed = run(calls, true);
+   EXPECT_EQ(warmed.runs, 4u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("$fmA.delete(); $fmB.delete(); $fmC.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWhereverMakesAreSeen)

@@ -1189,7 +1189,8 @@ private:
 
    /// rp_make: a ScriptObject made into a local (with a body of constant fields or none), its fields
    /// stored and read, and a chain of more made by recursion into a field, walked by recursion that
-   /// reads (rp_total) and that stores (rp_stamp); rp_makes makes chains
+   /// reads (rp_total) and that stores (rp_stamp), a method called on a link found (rp_kind); rp_makes
+   /// makes chains
    /// turn after turn, and from some turn on an onAdd method or the instant group's class sees the
    /// makes (a run then hands over at its make). Made last, from choices drawn last.
    std::string madeObjects()
@@ -1207,6 +1208,11 @@ private:
               "   return %m.f0 + %m.f1 - %m.f2 + rp_total(%m.next) * 2;\n}\n\n";
       text += "function rp_free(%m)\n{\n   if (%m.next !$= \"\")\n      rp_free(%m.next);\n   "
               "%m.delete();\n}\n\n";
+      // A method call on the object a field names, found as the run goes (a missing one at the
+      // chain's end hands over).
+      text +=
+          "function rp_kindOf(%n)\n{\n   %n.f1 += 1;\n   %k = %n.getClassName();\n   return %k @ %n.f1;\n}"
+          "\n\nfunction rp_kind(%m)\n{\n   %m.f0 += 1;\n   %r = rp_kindOf(%m.next);\n   return %r;\n}\n\n";
       // A walk with effects down the chain (it hands over where a link names no plain object).
       text += "function rp_stamp(%m)\n{\n   if (%m.next !$= \"\")\n      rp_stamp(%m.next);\n   "
               "%m.f1 = %m.f1 + %m.f0;\n   return %m.f1;\n}\n\n";
@@ -1217,16 +1223,16 @@ private:
       const uint32_t turns = 4 + c.below(8);
       const uint32_t seen = c.below(turns + 2);
       const bool byGroup = c.maybe(50);
-      text +=
-          "function rp_makes()\n{\n   $rpAdded = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
-          "   for (%j = 0; %j < " +
-          std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(seen) + ")\n         " +
-          (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") + "\n      %m = rp_make(%j % " +
-          std::to_string(1 + c.below(4)) +
-          ", %j);\n"
-          "      echo(\"make\" SPC %j SPC rp_stamp(%m) SPC rp_total(%m) SPC $rpAdded SPC %g.getCount());\n"
-          "      rp_free(%m);\n   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
-          "   %g.delete();\n}\n\n";
+      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
+              "   for (%j = 0; %j < " +
+              std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(seen) +
+              ")\n         " + (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") +
+              "\n      %m = rp_make(%j % " + std::to_string(1 + c.below(4)) +
+              ", %j);\n"
+              "      echo(\"make\" SPC %j SPC rp_kind(%m) SPC rp_stamp(%m) SPC rp_total(%m) SPC $rpAdded SPC "
+              "%g.getCount());\n"
+              "      rp_free(%m);\n   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
+              "   %g.delete();\n}\n\n";
       return text;
    }
 
