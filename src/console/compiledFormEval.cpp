@@ -1162,7 +1162,8 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 /// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
 /// resolution a run stands on kept its objects' namespaces). The instruction is its function's own:
 /// only the run that makes the call reads what it is pointed at. False where none is kept.
-bool pointAtKeptCallee(const Function* function, const Instruction& call, const SimObject* object)
+[[gnu::always_inline]] inline bool pointAtKeptCallee(const Function* function, const Instruction& call,
+                                                     const SimObject* object)
 {
    const CalleesByNamespace& memory = *function->calleeMemories[call.site];
    const Namespace* const nameSpace = object->getNamespace();
@@ -1209,23 +1210,13 @@ void noteCalledNamespace(const Function* function, const Instruction& call, cons
    sCalleeStamp++;
 }
 
-/// pointAtKeptCallee for the method call 'call' of 'function' in the frame at 'frame', whose
-/// objects are 'objects'; the object of a call that finds its method is found first (kept beside
-/// the frame) and must take the method from its namespace. False where the interpreter must make
-/// the call.
-__attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::Entry* frame,
-                                          SimObject* const* objects, const Instruction& call)
+/// pickCallee of a call that finds its method (Instruction::findsMethod): its object is found first
+/// where there is none yet (kept beside the frame) and must take the method from its namespace.
+__attribute__((noinline)) bool pickFoundCallee(Function* function, const Dictionary::Entry* frame,
+                                               SimObject* object, const Instruction& call)
 {
    const Site& site = function->sites[call.site];
-   const U16 local = site.arguments[0].local;
-   SimObject* object = objects[local];
-   if (!call.findsMethod)
-   {
-      // The resolutions kept the namespace of every object such a call is made on.
-      pointAtKeptCallee(function, call, object);
-      return true;
-   }
-   if (!object && !(object = findFrameObjectOf(function, frame, local)))
+   if (!object && !(object = findFrameObjectOf(function, frame, site.arguments[0].local)))
       return false;
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
@@ -1237,6 +1228,18 @@ __attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::
    }
    noteCalledNamespace(function, call, object);
    return false;
+}
+
+/// pointAtKeptCallee for the method call 'call' of 'function' in the frame at 'frame', on 'object'
+/// (the one beside its frame). False where the interpreter must make the call.
+__attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::Entry* frame,
+                                          SimObject* object, const Instruction& call)
+{
+   if (__builtin_expect(call.findsMethod, 0))
+      return pickFoundCallee(function, frame, object, call);
+   // The resolutions kept the namespace of every object such a call is made on.
+   pointAtKeptCallee(function, call, object);
+   return true;
 }
 
 bool breakpointArmed(Function* root)
@@ -4785,7 +4788,8 @@ Invoke:
    }
    else
    {
-      if (__builtin_expect(at->picksCallee, 0) && !pickCallee(function, frame, FRAME_OBJECTS, *at))
+      if (__builtin_expect(at->picksCallee, 0) &&
+          !pickCallee(function, frame, FRAME_OBJECTS[function->sites[at->site].arguments[0].local], *at))
       {
          if (root->closureLeavesNoEffect)
             goto Stop;
