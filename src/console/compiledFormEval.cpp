@@ -939,8 +939,8 @@ private:
 
    /// A method call of 'visit' on an object the run finds as it goes (Instruction::findsMethod): the
    /// callee for each namespace runs met it called on under this change count is resolved and
-   /// visited, and kept by the namespace; a run hands over at the call for any other namespace, and
-   /// for one whose method it does not take. False where it could not hand over there.
+   /// visited, and kept by the namespace; a run hands over at the call for any other namespace. False
+   /// where it could not hand over there, or where a namespace met has no method a run takes.
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
       // The interpreter makes a call the run does not from the start of its statement.
@@ -961,8 +961,10 @@ private:
          kept.callee = nullptr;
          kept.native = nullptr;
          kept.openFrame = nullptr;
+         // A method missing (the interpreter reports it) or one no run takes would hand over on
+         // every call on such an object: the run is refused, as one on a parameter's is.
          if (!entry)
-            continue;
+            return false;
          if (runsInWholeRuns(entry, U32(site.arguments.size()) + 1, instruction.conversion))
          {
             kept.native = entry;
@@ -971,7 +973,7 @@ private:
          }
          Function* const callee = qualifyingCallee(entry, site.arguments.size());
          if (!callee)
-            continue;
+            return false;
          kept.callee = callee;
          kept.openFrame = takesFloatsOnly(site, callee) ? openFloatFrame : openFrame;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);

@@ -1587,9 +1587,9 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
 {
    // Method calls on objects the run finds in fields (no parameter of the first call): the callee
    // of each namespace met is kept by the call, a run meeting another hands over (and the next
-   // resolution takes that namespace in), and one whose method no run takes (FmD's), or whose
-   // object is missing or not plain, hands over to the interpreter; the results and messages are
-   // the interpreter's.
+   // resolution takes that namespace in: a run meeting one whose method no run takes, FmD's, is
+   // refused from then on), and one whose object is missing or not plain hands over to the
+   // interpreter; the results and messages are the interpreter's.
    const char* functions =
        "function FmA::val(%this) { return %this.v * 2; }"
        "function FmB::val(%this) { return %this.v + 100; }"
@@ -1630,7 +1630,19 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
    const Outcome warmed = run(calls, true);
    EXPECT_EQ(warmed.runs, 4u);
    EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
-   eval("$fmA.delete(); $fmB.delete(); $fmC.delete();");
+   // Once a run has met an object whose method no run takes, the calls go to the interpreter
+   // without handing over again.
+   eval("$fmD = new ScriptObject() { class = \"FmD\"; v = 3; }; $fmB.next = $fmD;");
+   run("return fmBumpNext($fmB);", true);
+   const U32 met = ScriptMachine::sHandOvers;
+   for (const char* expected : {"139", "272"})
+   {
+      const Outcome refused = run("return fmBumpNext($fmB);", true);
+      EXPECT_EQ(refused.result, expected);
+      EXPECT_EQ(refused.runs, 0u);
+   }
+   EXPECT_EQ(ScriptMachine::sHandOvers, met);
+   eval("$fmA.delete(); $fmB.delete(); $fmC.delete(); $fmD.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWhereverMakesAreSeen)
