@@ -438,10 +438,10 @@ public:
       if (!checkObjectParameters())
          return refuse("fields or methods of a local the body sets");
       mCode.effectFree = leavesNoEffect();
-      if (!mCode.effectFree && !handsItsOwnObjectsOn(offset))
-         return refuse("calls itself on an object not its own parameter, and leaves effects");
       fuseTextSwitches();
       markHandOvers();
+      if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
+         return refuse("calls itself on an object not its own parameter, and leaves effects");
       finish();
       return true;
    }
@@ -4030,6 +4030,8 @@ private:
                                               });
          // A call's first word gives way to where a hand-over goes on.
          if (at.kind == Invoke)
+            at.startsAgain = alike && !landsInside;
+         if (at.kind == Invoke)
             at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
                                ? mCode.sites[at.site].callIp + 6
                                : 0;
@@ -4045,8 +4047,9 @@ private:
 
    /// A call of the function by its own name (`walk(%node.left)`) hands each parameter it uses as
    /// an object a parameter of its own that it keeps: any other object is one no resolution knows
-   /// as a run starts, and every run would be refused there, call after call. A function that
-   /// leaves no effect finds such objects as it runs (Translated::effectFree).
+   /// as a run starts. A function that leaves no effect finds such objects as it runs
+   /// (Translated::effectFree), and so does one that can hand over wherever it uses them
+   /// (findsItsObjectsAsItRuns); any other would be refused by every run's resolution.
    bool handsItsOwnObjectsOn(U32 offset) const
    {
       const StringTableEntry name = mReader.identAt(offset);
@@ -4065,6 +4068,27 @@ private:
          }
       }
       return true;
+   }
+
+   /// Whether a run of the function with effects can take the objects of its parameters as it finds
+   /// them: it hands its frames over to the interpreter at every field instruction and every call
+   /// (where an object found is missing or not plain, the effects made before kept), and calls no
+   /// method on a parameter (a resolution knows no method of an object found as the run goes).
+   bool findsItsObjectsAsItRuns() const
+   {
+      const bool callsMethodOnParameter =
+          std::any_of(mCode.sites.begin(), mCode.sites.end(),
+                      [this](const Site& site)
+                      {
+                         return site.kind == CallMethod && site.arguments[0].form == Argument::Local &&
+                                site.arguments[0].local < mCode.parameterCount;
+                      });
+      return !callsMethodOnParameter &&
+             std::all_of(mCode.code.begin(), mCode.code.end(),
+                         [](const Instruction& instruction) {
+                            return !(takesField(instruction) || instruction.kind == Invoke) ||
+                                   handOverIp(instruction) != 0;
+                         });
    }
 
    /// Where a text test at 'index' goes when the texts are equal and when they differ.

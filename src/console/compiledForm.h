@@ -976,6 +976,14 @@ struct Instruction
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
    /// namespace as it makes the call (its function keeps them by the call's site).
    bool picksCallee = false;
+   /// Functions: a method call on an object found as the run goes (a parameter no parameter of the
+   /// first call handed on): a run finds the object and picks the callee kept for its namespace,
+   /// handing over to the interpreter where none is (see noteCalledNamespace).
+   bool findsMethod = false;
+   /// Functions: a call whose statement's instructions before it run again alike, no jump from
+   /// outside them landing among them: a hand-over before the call goes on at the statement's line
+   /// start (where a method call finds no callee for its object, say).
+   bool startsAgain = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.

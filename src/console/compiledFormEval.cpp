@@ -855,6 +855,12 @@ private:
                return false;
          }
          const Site& site = function->sites[instruction.site];
+         if (site.kind == CallMethod && isFound(visit, site.arguments[0].local))
+         {
+            if (!resolveFoundMethod(visit, instruction, pending))
+               return false;
+            continue;
+         }
          Namespace* calleeNamespace = nullptr;
          Namespace* objectNamespace = nullptr;
          const NamespaceEntry* native = nullptr;
@@ -873,9 +879,7 @@ private:
          instruction.resolvedIn = stamp;
          if (!native)
          {
-            bool floatParameters = true;
-            for (U32 i = 0; i < callee->parameterCount; i++)
-               floatParameters = floatParameters && site.arguments[i].form == Argument::Float;
+            const bool floatParameters = takesFloatsOnly(site, callee);
             // The callee finds the objects of the parameters it uses as objects that the call
             // hands anything but a parameter the caller keeps. A method's callee goes with its
             // object's class (keepCallee), so a method's call hands it none.
@@ -895,17 +899,84 @@ private:
             mLeavesNoEffect = false;
             continue;
          }
-         // A parameter passed on unchanged hands its object on; the callee finds those the call
-         // leaves to it, and no other.
-         std::vector<Bound> binding(callee->parameterCount);
-         for (U32 i = 0; i < callee->parameterCount; i++)
+         visitCallee(visit, instruction, callee, calleeNamespace, pending);
+      }
+      return true;
+   }
+
+   /// Whether every parameter of 'callee' takes a number off the float stack at the call 'site'.
+   static bool takesFloatsOnly(const Site& site, const Function* callee)
+   {
+      for (U32 i = 0; i < callee->parameterCount; i++)
+         if (site.arguments[i].form != Argument::Float)
+            return false;
+      return true;
+   }
+
+   /// Whether the local 'local' of 'visit' is a parameter whose object the run finds as it goes.
+   static bool isFound(const Visit& visit, U16 local)
+   {
+      return local < visit.binding.size() && visit.binding[local].rootSlot < 0 && visit.binding[local].placed;
+   }
+
+   /// Visits 'callee', called by 'instruction' of 'visit' and found in 'calleeNamespace'. A parameter
+   /// passed on unchanged hands its object on; the callee finds those the call leaves to it, and no
+   /// other.
+   void visitCallee(const Visit& visit, const Instruction& instruction, Function* callee,
+                    Namespace* calleeNamespace, std::vector<Visit>* pending)
+   {
+      const Site& site = visit.function->sites[instruction.site];
+      std::vector<Bound> binding(callee->parameterCount);
+      for (U32 i = 0; i < callee->parameterCount; i++)
+      {
+         if (handsOnParameter(visit.function, site.arguments[i]))
+            binding[i] = visit.binding[site.arguments[i].local];
+         else if (!(instruction.objectsToFind >> i & 1))
+            binding[i].placed = false;
+      }
+      pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
+   }
+
+   /// A method call of 'visit' on an object the run finds as it goes (Instruction::findsMethod): the
+   /// callee for each namespace runs met it called on under this change count is resolved and
+   /// visited, and kept by the namespace; a run hands over at the call for any other namespace. False
+   /// where it could not hand over there, or where a namespace met has no method a run takes.
+   bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
+   {
+      // The interpreter makes a call the run does not from the start of its statement.
+      if (!instruction.startsAgain)
+         return false;
+      Function* const function = visit.function;
+      const Site& site = function->sites[instruction.site];
+      mFindsObjects = true;
+      instruction.findsMethod = instruction.picksCallee = true;
+      instruction.arguments = site.arguments.data();
+      instruction.objectsToFind = 0;
+      instruction.callerFrameSize = U16(function->localCount);
+      CalleesByNamespace& memory = calleeMemory(function, instruction.site);
+      for (U32 k = 0; k < memory.count; k++)
+      {
+         CalleesByNamespace::Callee& kept = memory.callees[k];
+         const NamespaceEntry* const entry = kept.nameSpace->entryNamed(site.name);
+         kept.callee = nullptr;
+         kept.native = nullptr;
+         kept.openFrame = nullptr;
+         // A method missing (the interpreter reports it) or one no run takes would hand over on
+         // every call on such an object: the run is refused, as one on a parameter's is.
+         if (!entry)
+            return false;
+         if (runsInWholeRuns(entry, U32(site.arguments.size()) + 1, instruction.conversion))
          {
-            if (handsOnParameter(function, site.arguments[i]))
-               binding[i] = visit.binding[site.arguments[i].local];
-            else if (!(instruction.objectsToFind >> i & 1))
-               binding[i].placed = false;
+            kept.native = entry;
+            mLeavesNoEffect = false;
+            continue;
          }
-         pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
+         Function* const callee = qualifyingCallee(entry, site.arguments.size());
+         if (!callee)
+            return false;
+         kept.callee = callee;
+         kept.openFrame = takesFloatsOnly(site, callee) ? openFloatFrame : openFrame;
+         visitCallee(visit, instruction, callee, entry->mNamespace, pending);
       }
       return true;
    }
@@ -917,24 +988,30 @@ private:
              !(function->storedLocals >> argument.local & 1);
    }
 
+   /// The callees by namespace of the call at 'site' of 'function', as kept under this change count.
+   CalleesByNamespace& calleeMemory(Function* function, U32 site)
+   {
+      std::vector<std::unique_ptr<CalleesByNamespace>>& memories = function->calleeMemories;
+      if (memories.size() <= site)
+         memories.resize(function->sites.size());
+      std::unique_ptr<CalleesByNamespace>& kept = memories[site];
+      if (!kept)
+         kept = std::make_unique<CalleesByNamespace>();
+      if (kept->at != mChangeCount)
+      {
+         kept->at = mChangeCount;
+         kept->count = 0;
+      }
+      return *kept;
+   }
+
    /// Keeps the callee just found for 'instruction', a method call on an object of 'objectNamespace',
    /// beside those found for other namespaces under this change count. Runs resolved before keep
    /// their verdicts: each takes its own object's callee as it makes the call. Another callee for a
    /// namespace kept, or one namespace too many, drops them (the callee stamp).
    void keepCallee(Function* function, Instruction& instruction, Namespace* objectNamespace)
    {
-      std::vector<std::unique_ptr<CalleesByNamespace>>& memories = function->calleeMemories;
-      if (memories.size() <= instruction.site)
-         memories.resize(function->sites.size());
-      std::unique_ptr<CalleesByNamespace>& kept = memories[instruction.site];
-      if (!kept)
-         kept = std::make_unique<CalleesByNamespace>();
-      CalleesByNamespace* const memory = kept.get();
-      if (memory->at != mChangeCount)
-      {
-         memory->at = mChangeCount;
-         memory->count = 0;
-      }
+      CalleesByNamespace* const memory = &calleeMemory(function, instruction.site);
       const CalleesByNamespace::Callee found{objectNamespace, instruction.callee, instruction.native,
                                              instruction.native ? nullptr : instruction.openFrame};
       CalleesByNamespace::Callee* const end = memory->callees + memory->count;
@@ -950,9 +1027,10 @@ private:
          memory->count = 0;
       }
       memory->callees[memory->count++] = found;
-      instruction.picksCallee = std::any_of(memory->callees + 1, memory->callees + memory->count,
-                                            [memory](const CalleesByNamespace::Callee& callee)
-                                            { return !callee.sameCall(memory->callees[0]); });
+      instruction.picksCallee =
+          instruction.findsMethod || std::any_of(memory->callees + 1, memory->callees + memory->count,
+                                                 [memory](const CalleesByNamespace::Callee& callee)
+                                                 { return !callee.sameCall(memory->callees[0]); });
    }
 
    Function* const mRoot;
@@ -1085,9 +1163,9 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 
 /// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
 /// resolution a run stands on kept its objects' namespaces). The instruction is its function's own:
-/// only the run that makes the call reads what it is pointed at.
-__attribute__((noinline)) void pickCallee(const Function* function, const Instruction& call,
-                                          const SimObject* object)
+/// only the run that makes the call reads what it is pointed at. False where none is kept.
+[[gnu::always_inline]] inline bool pointAtKeptCallee(const Function* function, const Instruction& call,
+                                                     const SimObject* object)
 {
    const CalleesByNamespace& memory = *function->calleeMemories[call.site];
    const Namespace* const nameSpace = object->getNamespace();
@@ -1099,8 +1177,71 @@ __attribute__((noinline)) void pickCallee(const Function* function, const Instru
          at.native = memory.callees[i].native;
          if (at.native == nullptr)
             at.openFrame = memory.callees[i].openFrame;
-         return;
+         return at.callee || at.native;
       }
+   return false;
+}
+
+SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local);
+bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
+
+/// Where a hand-over before the call 'call' of 'function' goes on: the line start of its statement,
+/// whose instructions before the call run again alike there (Instruction::startsAgain).
+__attribute__((noinline)) U32 statementStartOf(const Function* function, const Instruction& call)
+{
+   U32 start = 0;
+   for (const U32 ip : function->lineStarts)
+      if (ip <= call.ip && ip > start)
+         start = ip;
+   return start;
+}
+
+/// Keeps the namespace of 'object', met by the method call 'call' on an object found as the run
+/// goes with no callee kept for it, for the next resolution to resolve: the verdicts made without
+/// it drop (the callee stamp). One met already (its method not one a run takes) is left as it is.
+void noteCalledNamespace(const Function* function, const Instruction& call, const SimObject* object)
+{
+   CalleesByNamespace& memory = *function->calleeMemories[call.site];
+   Namespace* const nameSpace = object->getNamespace();
+   for (U32 i = 0; i < memory.count; i++)
+      if (memory.callees[i].nameSpace == nameSpace)
+         return;
+   if (memory.count == CalleesByNamespace::Most)
+      return;
+   memory.callees[memory.count++] = CalleesByNamespace::Callee{nameSpace, nullptr, nullptr, nullptr};
+   sCalleeStamp++;
+}
+
+/// pickCallee of a call that finds its method (Instruction::findsMethod): its object is found first
+/// where there is none yet (kept beside the frame) and must take the method from its namespace.
+__attribute__((noinline)) bool pickFoundCallee(Function* function, const Dictionary::Entry* frame,
+                                               SimObject* object, const Instruction& call)
+{
+   const Site& site = function->sites[call.site];
+   if (!object && !(object = findFrameObjectOf(function, frame, site.arguments[0].local)))
+      return false;
+   S32 routing = 0;
+   if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
+      return false;
+   if (pointAtKeptCallee(function, call, object))
+   {
+      // The callee takes the object as found here: its own fields of it must be plain too.
+      return call.native || fieldsArePlain(static_cast<Function*>(call.callee), 0, object);
+   }
+   noteCalledNamespace(function, call, object);
+   return false;
+}
+
+/// pointAtKeptCallee for the method call 'call' of 'function' in the frame at 'frame', on 'object'
+/// (the one beside its frame). False where the interpreter must make the call.
+__attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::Entry* frame,
+                                          SimObject* object, const Instruction& call)
+{
+   if (__builtin_expect(call.findsMethod, 0))
+      return pickFoundCallee(function, frame, object, call);
+   // The resolutions kept the namespace of every object such a call is made on.
+   pointAtKeptCallee(function, call, object);
+   return true;
 }
 
 bool breakpointArmed(Function* root)
@@ -3098,14 +3239,18 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
 /// as the interpreter's selection finds it and kept beside the frame for the frame's later field
 /// instructions; null, with nothing kept, when there is none or a field read of it is not plain
 /// (the interpreter must then make the call).
+SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local)
+{
+   SimObject* object = objectOfLocal(frame + local);
+   if (!object || !fieldsArePlain(function, local, object))
+      return nullptr;
+   sPool.objects[U32(frame - sPool.entries.get()) + local] = object;
+   return object;
+}
 __attribute__((noinline)) SimObject* findFrameObject(Function* function, const Dictionary::Entry* frame,
                                                      const Instruction& at)
 {
-   SimObject* object = objectOfLocal(frame + at.local);
-   if (!object || !fieldsArePlain(function, at.local, object))
-      return nullptr;
-   sPool.objects[U32(frame - sPool.entries.get()) + at.local] = object;
-   return object;
+   return findFrameObjectOf(function, frame, at.local);
 }
 
 /// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
@@ -4647,8 +4792,15 @@ Invoke:
    }
    else
    {
-      if (__builtin_expect(at->picksCallee, 0))
-         pickCallee(function, *at, FRAME_OBJECTS[function->sites[at->site].arguments[0].local]);
+      if (__builtin_expect(at->picksCallee, 0) &&
+          !pickCallee(function, frame, FRAME_OBJECTS[function->sites[at->site].arguments[0].local], *at))
+      {
+         if (root->closureLeavesNoEffect)
+            goto Stop;
+         // The interpreter makes the call, from the start of its statement.
+         *lastNamed = nullptr;
+         return handOver(function, frame, statementStartOf(function, *at), records, depth);
+      }
       if (at->native)
       {
          // A native function's call is no script run: it counts towards no limit. A method's

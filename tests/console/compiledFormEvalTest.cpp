@@ -209,16 +209,25 @@ protected:
    };
 
    /// expectAlikeDefinedAfresh of 'setup', each case's change and 'uses', whose runs hand over as the
-   /// case says.
+   /// case says. 'closed' (when given) makes an object the cases may use, which has no dynamic
+   /// fields while they run.
    template<size_t Count>
    void expectHandOversAsListed(const char* functions, const char* setup, const char* uses, U32 runs,
-                                const HandOverCase (&cases)[Count])
+                                const HandOverCase (&cases)[Count], const char* closed = nullptr)
    {
+      SimObject* object = closed ? Sim::lookupObject(eval(closed).c_str()) : nullptr;
+      if (closed)
+      {
+         ASSERT_TRUE(object);
+         object->setFlag(SimObject::dynamicFieldAccess, false);
+      }
       for (const HandOverCase& c : cases)
          EXPECT_EQ(expectAlikeDefinedAfresh(functions, std::string(setup) + c.change + uses, runs, c.name) !=
                        0,
                    c.handsOver)
              << c.name;
+      if (object)
+         object->deleteObject();
    }
 
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
@@ -1425,13 +1434,17 @@ TEST_F(ScriptNumericCallsTest, FieldTextTestsAndFieldArgumentsMatchTheInterprete
 
 TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectStaysWithTheInterpreter)
 {
-   // A walk that calls itself on the object in a field and stores a field, or makes a call for what
-   // it does, is never resolved; one that hands its own parameter on runs whole, and so does a walk
-   // that only reads.
+   // A walk that calls itself on the object in a field and stores a field runs whole where it can
+   // hand over at each of its statements (ncStamp); one whose second call stands inside an
+   // expression after the first cannot (ncMark), nor one that calls a method on an object it may
+   // have found (ncDrop): neither is ever resolved. One that hands its own parameter on runs whole,
+   // and so does a walk that only reads.
    eval("function ncWalk(%n) { if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncWalk(%n.left) * 10 + ncWalk(%n.right) * 100; }"
         "function ncMark(%n) { %n.seen = 1; if (%n.left $= \"\") return %n.w; "
         "return %n.w + ncMark(%n.left) * 10 + ncMark(%n.right) * 100; }"
+        "function ncStamp(%n) { if (%n.left !$= \"\") { ncStamp(%n.left); ncStamp(%n.right); } "
+        "%n.seen = %n.seen + %n.w; return %n.seen; }"
         "function ncDrop(%n) { if (%n.left !$= \"\") ncDrop(%n.left); %n.getId(); return %n.w; }"
         "function ncDown(%n, %d) { if (%d <= 0) return %n.w; return %n.w + ncDown(%n, %d - 1); }"
         "$ncLeaf = new ScriptObject() { w = 2; }; $ncTree = new ScriptObject() { w = 1; };"
@@ -1444,12 +1457,22 @@ TEST_F(ScriptNumericCallsTest, AFunctionWithEffectsHandingItselfAnotherObjectSta
    EXPECT_EQ(dropped.result, "1");
    EXPECT_EQ(dropped.runs, 0u);
    EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
+   // ncMark left both seen at 1; the leaf is stamped twice.
+   const Outcome stamped = run("return ncStamp($ncTree) SPC $ncLeaf.seen;", true);
+   EXPECT_EQ(stamped.result, "2 5");
+   EXPECT_EQ(stamped.runs, 1u);
    const Outcome walked = run("return ncWalk($ncTree);", true);
    EXPECT_EQ(walked.result, "221");
    EXPECT_EQ(walked.runs, 1u);
-   expectSameOutcome(
-       {{"", "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf) SPC ncMark($ncTree) SPC "
-             "$ncLeaf.seen);"}});
+   // The interpreter and the whole runs agree, on a right branch that names no object too (the run
+   // hands over where it finds none, the stamps made before kept).
+   const char* uses =
+       "echo(ncWalk($ncTree) SPC ncDown($ncTree, 3) SPC ncWalk($ncLeaf) SPC ncMark($ncTree) SPC "
+       "$ncLeaf.seen SPC ncStamp($ncTree) SPC $ncLeaf.seen SPC ncStamp($ncLeaf));"
+       "$ncTree.right = \"ncNoSuchNode\"; echo(ncStamp($ncTree) SPC $ncLeaf.seen SPC "
+       "$ncTree.seen); $ncTree.right = $ncLeaf; $ncLeaf.seen = \"\"; $ncTree.seen = \"\";";
+   const char* tree = "$ncLeaf.seen = \"\"; $ncTree.seen = \"\";";
+   expectSameOutcome({{tree, uses}});
    eval("$ncTree.delete(); $ncLeaf.delete();");
 }
 
@@ -1557,12 +1580,69 @@ TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhe
        {"an object without dynamic fields", "%o.next = HoClosed;", true},
        {"the other object missing too", "%o.next = \"\"; %o.other = \"HoNoSuchObject\";", true},
    };
-   eval("new ScriptObject(HoClosed) { v = 9; };");
-   SimObject* closed = Sim::lookupObject("HoClosed");
-   ASSERT_TRUE(closed);
-   closed->setFlag(SimObject::dynamicFieldAccess, false);
-   expectHandOversAsListed(functions, setup, uses, 7, cases);
-   eval("HoClosed.delete();");
+   expectHandOversAsListed(functions, setup, uses, 7, cases, "return new ScriptObject(HoClosed) { v = 9; };");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpreter)
+{
+   // Method calls on objects the run finds in fields (no parameter of the first call): the callee
+   // of each namespace met is kept by the call, a run meeting another hands over (and the next
+   // resolution takes that namespace in: a run meeting one whose method no run takes, FmD's, is
+   // refused from then on), and one whose object is missing or not plain hands over to the
+   // interpreter; the results and messages are the interpreter's.
+   const char* functions =
+       "function FmA::val(%this) { return %this.v * 2; }"
+       "function FmB::val(%this) { return %this.v + 100; }"
+       "function FmD::val(%this) { %s = new SimSet(); %s.delete(); return %this.v - 1; }"
+       "function FmA::bump(%this, %by) { %this.v += %by; return %this.v; }"
+       "function FmB::bump(%this, %by) { %this.v -= %by; return %this.v; }"
+       "function FmD::bump(%this, %by) { %s = new SimSet(); %s.delete(); %this.v *= %by; return %this.v; }"
+       "function fmVal(%m) { return %m.val(); }"
+       "function fmPair(%n) { return %n.val() + fmVal(%n.next) * 3; }"
+       "function fmBump(%m) { %m.bump(2); %r = %m.bump(1); return %r * 10 + %m.v; }"
+       "function fmBumpNext(%n) { %n.count++; %r = fmBump(%n.next); return %r + %n.count; }";
+   const char* setup = "%a = new ScriptObject() { class = \"FmA\"; v = 1; };"
+                       "%b = new ScriptObject() { class = \"FmB\"; v = 2; };"
+                       "%c = new ScriptObject() { class = \"FmA\"; v = 3; };"
+                       "%a.next = %b; %b.next = %c; %c.next = %a;";
+   const char* uses = "for (%k = 0; %k < 6; %k++) echo(fmPair(%a) SPC fmPair(%b) SPC fmBumpNext(%a) SPC "
+                      "fmBumpNext(%b) SPC fmBumpNext(%c) SPC %a.count SPC %a.v SPC %b.v SPC %c.v);"
+                      "%a.delete(); %b.delete(); %c.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a method no run takes",
+        "%c.delete(); %c = new ScriptObject() { class = \"FmD\"; v = 3; };"
+        "%b.next = %c; %c.next = %a;",
+        true},
+       {"a number that is no object", "%a.next = 987654;", true},
+       {"an object without dynamic fields", "%a.next = FmClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 12, cases,
+                           "return new ScriptObject(FmClosed) { class = \"FmA\"; v = 9; };");
+   // Warmed, the calls on found objects of both classes run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$fmA = %a; $fmB = %b; $fmC = %c;").c_str());
+   const char* calls = "return fmPair($fmA) SPC fmPair($fmB) SPC fmBumpNext($fmA) SPC fmBumpNext($fmB);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome warmed = run(calls, true);
+   EXPECT_EQ(warmed.runs, 4u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   // Once a run has met an object whose method no run takes, the calls go to the interpreter
+   // without handing over again.
+   eval("$fmD = new ScriptObject() { class = \"FmD\"; v = 3; }; $fmB.next = $fmD;");
+   run("return fmBumpNext($fmB);", true);
+   const U32 met = ScriptMachine::sHandOvers;
+   for (const char* expected : {"139", "272"})
+   {
+      const Outcome refused = run("return fmBumpNext($fmB);", true);
+      EXPECT_EQ(refused.result, expected);
+      EXPECT_EQ(refused.runs, 0u);
+   }
+   EXPECT_EQ(ScriptMachine::sHandOvers, met);
+   eval("$fmA.delete(); $fmB.delete(); $fmC.delete(); $fmD.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWhereverMakesAreSeen)
@@ -2328,7 +2408,11 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
        {"ncRefusedSetParameter", "function ncRefusedSetParameter(%a) { %a = %a + 1; return %a.f; }",
         "fields or methods of a local the body sets"},
        {"ncRefusedWalk",
-        "function ncRefusedWalk(%n) { if (%n.left !$= \"\") ncRefusedWalk(%n.left); %n.seen = 1; }",
+        "function ncRefusedWalk(%n) { %n.seen = 1; "
+        "return ncRefusedWalk(%n.left) + ncRefusedWalk(%n.right); }",
+        "calls itself on an object not its own parameter, and leaves effects"},
+       {"ncRefusedFree",
+        "function ncRefusedFree(%n) { if (%n.left !$= \"\") ncRefusedFree(%n.left); %n.delete(); }",
         "calls itself on an object not its own parameter, and leaves effects"},
    };
    for (const RefusalCase& refusalCase : cases)

@@ -1188,7 +1188,9 @@ private:
    }
 
    /// rp_make: a ScriptObject made into a local (with a body of constant fields or none), its fields
-   /// stored and read, and a chain of more made by recursion into a field; rp_makes makes chains
+   /// stored and read, and a chain of more made by recursion into a field, walked by recursion that
+   /// reads (rp_total) and that stores (rp_stamp), a method called on a link found (rp_kind); rp_makes
+   /// makes chains
    /// turn after turn, and from some turn on an onAdd method or the instant group's class sees the
    /// makes (a run then hands over at its make). Made last, from choices drawn last.
    std::string madeObjects()
@@ -1206,6 +1208,14 @@ private:
               "   return %m.f0 + %m.f1 - %m.f2 + rp_total(%m.next) * 2;\n}\n\n";
       text += "function rp_free(%m)\n{\n   if (%m.next !$= \"\")\n      rp_free(%m.next);\n   "
               "%m.delete();\n}\n\n";
+      // A method call on the object a field names, found as the run goes (a missing one at the
+      // chain's end hands over).
+      text +=
+          "function rp_kindOf(%n)\n{\n   %n.f1 += 1;\n   %k = %n.getClassName();\n   return %k @ %n.f1;\n}"
+          "\n\nfunction rp_kind(%m)\n{\n   %m.f0 += 1;\n   %r = rp_kindOf(%m.next);\n   return %r;\n}\n\n";
+      // A walk with effects down the chain (it hands over where a link names no plain object).
+      text += "function rp_stamp(%m)\n{\n   if (%m.next !$= \"\")\n      rp_stamp(%m.next);\n   "
+              "%m.f1 = %m.f1 + %m.f0;\n   return %m.f1;\n}\n\n";
       text +=
           "package RPMakeSeen\n{\nfunction ScriptObject::onAdd(%this)\n{\n   $rpAdded++;\n   %this.f2 = " +
           intLiteral() + ";\n}\n};\n\n";
@@ -1219,7 +1229,8 @@ private:
               ")\n         " + (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") +
               "\n      %m = rp_make(%j % " + std::to_string(1 + c.below(4)) +
               ", %j);\n"
-              "      echo(\"make\" SPC %j SPC rp_total(%m) SPC $rpAdded SPC %g.getCount());\n"
+              "      echo(\"make\" SPC %j SPC rp_kind(%m) SPC rp_stamp(%m) SPC rp_total(%m) SPC $rpAdded SPC "
+              "%g.getCount());\n"
               "      rp_free(%m);\n   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
               "   %g.delete();\n}\n\n";
       return text;
