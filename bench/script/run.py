@@ -105,6 +105,11 @@ QUICK = {
     "b47_stackvm": [("%round < 25;", "%round < 2;"), ("round = 0, 24 do", "round = 0, 1 do")],
     "b48_nested": [("%round < 1600;", "%round < 16;"), ("round = 0, 1599 do", "round = 0, 15 do")],
     "b49_quest": [("%round < 6000;", "%round < 60;"), ("round = 0, 5999 do", "round = 0, 59 do")],
+    "b50_adventure": [("%round < 240;", "%round < 3;"), ("round = 0, 239 do", "round = 0, 2 do")],
+    "b51_elimination": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
+    "b52_flood": [("%round < 6000;", "%round < 60;"), ("round = 0, 5999 do", "round = 0, 59 do")],
+    "b53_bignum": [("%round < 150;", "%round < 2;"), ("round = 0, 149 do", "round = 0, 1 do")],
+    "b54_roads": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
 }
 
 
