@@ -73,9 +73,7 @@ bool MatInstance::smHardwareSkinning = true;
 
 MatInstance::MatInstance(Material& material) : mMaterial(&material)
 {
-   // The instance reads its material for its whole life: a material deleted meanwhile (by script,
-   // say) leaves the sim at once and its memory goes when the last instance of it does.
-   material.acquireHold();
+   holdMaterial(material);
    mIsCustom = dynamic_cast<CustomMaterial*>(&material) != nullptr;
    noteFirstPassKey();
    if (MaterialManager* manager = MaterialManager::get())
@@ -92,7 +90,23 @@ MatInstance::~MatInstance()
    dropAllHooks();
    for (MaterialParameterHandle* handle : mParameterHandles)
       delete handle;
-   mMaterial->releaseHold();
+   releaseMaterial();
+}
+
+void MatInstance::holdMaterial(Material& material)
+{
+   // The instance reads its material for its whole life: a material deleted meanwhile (by script,
+   // say) leaves the sim at once and its memory goes when the last instance of it does.
+   material.acquireHold();
+   mMaterialStanding = material.standing();
+}
+
+void MatInstance::releaseMaterial()
+{
+   // A material destroyed outright (not deleted through the sim) has nothing left to release.
+   if (mMaterialStanding && *mMaterialStanding)
+      mMaterial->releaseHold();
+   mMaterialStanding.reset();
 }
 
 void MatInstance::deleteProcessedMaterial()
@@ -252,9 +266,10 @@ bool MatInstance::reinitFromMaterial()
          return false;
       }
       // The hold moves with the instance to the fallback it now reads.
-      custom->mFallback->acquireHold();
-      mMaterial = custom->mFallback;
-      custom->releaseHold();
+      Material* fallback = custom->mFallback;
+      releaseMaterial();
+      holdMaterial(*fallback);
+      mMaterial = fallback;
       mIsCustom = dynamic_cast<CustomMaterial*>(mMaterial) != nullptr;
    }
    mProcessedMaterial = newProcessedMaterial();

@@ -13,6 +13,8 @@
 #include "platform/types.h"
 #include "shaderGeneration/featureSet.h"
 
+#include <memory>
+
 class GFXPrimitiveBuffer;
 class GFXVertexBuffer;
 class GFXVertFormat;
@@ -182,7 +184,12 @@ protected:
    /// Tells the render state whether the pass being set up is one the bins leave undrawn.
    void noteLitPass(SceneRenderState* state, U32 pass) const;
 
+   /// Takes and gives back the hold on the material read (see Material::standing).
+   void holdMaterial(Material& material);
+   void releaseMaterial();
+
    Material* mMaterial;
+   std::shared_ptr<bool> mMaterialStanding;
    Vector<MatInstanceHook*> mHooks;
    ProcessedMaterial::FeatureAdjust mFeatureAdjust;
    ProcessedMaterial* mProcessedMaterial = nullptr;

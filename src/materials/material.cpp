@@ -248,7 +248,10 @@ Material::Material()
    mMinimapOverrideMaterial = gInternTable->emptyEntry();
 }
 
-Material::~Material() = default;
+Material::~Material()
+{
+   *mStanding = false;
+}
 
 void Material::initPersistFields()
 {

@@ -16,6 +16,8 @@
 #include "math/mPoint3.h"
 #include "math/mPoint4.h"
 
+#include <memory>
+
 class CubemapData;
 class GFXVertFormat;
 class MatInstance;
@@ -74,6 +76,10 @@ public:
 
    /// A new instance bound to this material; the caller owns it.
    virtual MatInstance* newMatInstance();
+   /// Reads false once the material is destroyed: an instance holds the material's memory (a
+   /// material deleted by script goes with its last instance) and gives the hold back only while
+   /// the material still stands, whatever destroyed it meanwhile.
+   const std::shared_ptr<bool>& standing() const { return mStanding; }
    /// Compiles an instance for each common vertex format and each shape-mesh format and drops it, so
    /// later draws find their shaders made.
    void precompile();
@@ -262,6 +268,8 @@ public:
    TickedFieldList mTickedFields{this};
 
 protected:
+   std::shared_ptr<bool> mStanding = std::make_shared<bool>(true);
+
    static bool setOverrideRenderType(void* object, void* fieldAddress, const char* index, const char* data);
    static const char* getOverrideRenderType(void* object, void* fieldAddress, const char* data);
 

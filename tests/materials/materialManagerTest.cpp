@@ -118,6 +118,13 @@ TEST_F(MaterialManagerTest, AMaterialDeletedByScriptStaysReadableUntilItsLastIns
    EXPECT_EQ(destructions, 0);
    delete second;
    EXPECT_EQ(destructions, 1);
+
+   // A material destroyed outright, not through the sim, leaves its instance nothing to give back.
+   Material* outright = new DestructionCountingTestMaterial(destructions);
+   MatInstance* orphan = outright->newMatInstance();
+   delete outright;
+   EXPECT_EQ(destructions, 2);
+   delete orphan;
 }
 
 TEST_F(MaterialManagerTest, FlushStripsTheHooksOfTheFirstInstanceOnly)
