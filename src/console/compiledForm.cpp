@@ -3471,9 +3471,14 @@ private:
          return false;
       made->field = mReader.identAt(ip + 6);
       const bool madeLocal = mMadeLocals >> made->local & 1;
-      if (!made->field || (made->local >= mCode.parameterCount && !madeLocal) ||
+      // Another local holds a text (`%job = %queue.head;`) whose object is found at each field
+      // instruction on it, as the interpreter's selection finds it (Translated::textObjectLocals).
+      const bool textLocal = made->local >= mCode.parameterCount && !madeLocal;
+      if (!made->field || (textLocal && mMode != Whole) ||
           (madeLocal && ScriptObject::getStaticClassRep()->findField(made->field)))
          return false;
+      if (textLocal)
+         mCode.textObjectLocals |= U64(1) << made->local;
       mCode.objectUses |= U64(1) << made->local;
       FieldFind*& find = mFinds[{made->local, made->field}];
       if (!find)
@@ -3623,7 +3628,7 @@ private:
                                      kind == FieldStoreFloat || kind == FieldStoreInt ||
                                      kind == FieldConstStep || kind == FieldSetText || kind == FieldPut;
             const bool storesVariable = storesLocal(kind) || kind == TextCopy || kind == TextAppend ||
-                                        (kind == JoinPart && mCode.code[i].joinEnds);
+                                        kind == FieldCopy || (kind == JoinPart && mCode.code[i].joinEnds);
             if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
                return 0;
          }
@@ -3695,6 +3700,19 @@ private:
             made.kind = FieldArgument;
             add(made, ip);
             return 10;
+         }
+         // `%d = %p.f;`: the text copied into a local that is no parameter.
+         if (follows(ip + 9, OP_SELECT_VAR_CREATE) && follows(ip + 12, OP_STORE_VAR_STRING) &&
+             follows(ip + 13, OP_STRING_TO_NONE))
+         {
+            Instruction destination{PushInt};
+            if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !selectionAt(ip + 9, &destination) ||
+                destination.local < mCode.parameterCount)
+               return 0;
+            made.kind = FieldCopy;
+            made.destinationLocal = destination.local;
+            add(made, ip);
+            return 14;
          }
          // `%p.f $= "text"`, a case of `switch$ (%p.f)`.
          if (follows(ip + 9, OP_STRING_ADVANCE_NUL))
@@ -3852,6 +3870,8 @@ private:
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
              !(known >> instruction.sourceLocal & 1))
             return false;
+         if (instruction.kind == FieldCopy)
+            known |= U64(1) << instruction.destinationLocal;
          // A made local's object is there once the make ran (parameters are there from the start).
          if (takesField(instruction) && !(known >> instruction.local & 1))
             return false;
@@ -3932,8 +3952,12 @@ private:
              (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
              (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
             mCode.storedLocals |= U64(1) << instruction.local;
+         if (instruction.kind == FieldCopy)
+            mCode.storedLocals |= U64(1) << instruction.destinationLocal;
       }
-      return !(mCode.storedLocals & mCode.objectUses);
+      // A local whose text names its object is never made: a make's object is kept beside the frame.
+      return !(mCode.storedLocals & mCode.objectUses & ~mCode.textObjectLocals) &&
+             !(mMadeLocals & mCode.textObjectLocals);
    }
 
    /// Whether every instruction only reads fields by name and works on the frame: numbers, locals,
