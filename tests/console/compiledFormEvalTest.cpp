@@ -1601,6 +1601,40 @@ TEST_F(ScriptNumericCallsTest, LocalsSetFromFieldsFindTheirObjectsAtEachFieldUse
    eval("TlClosed.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
+{
+   // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each
+   // use; where there is none (a store then does nothing, a read gives "" or a word's component) or
+   // its fields are not plain, the run hands its frames over.
+   const char* functions =
+       "function fcPut(%q, %j) { %q.tail.next = %j; %q.tail = %j; %q.tail.v = %q.head.v + 5; return "
+       "%q.count++; }"
+       "function fcRead(%q) { %x = %q.tail.v; return %x + %q.head.next.v * 10 + %q.tail.v * 100; }"
+       "function fcTest(%q) { if (%q.head.next.w $= \"\") return %q.head.v * 2; return %q.head.next.w; }";
+   const char* setup = "%a = new ScriptObject() { v = 1; }; %b = new ScriptObject() { v = 2; };"
+                       "%c = new ScriptObject() { v = 3; };"
+                       "%a.next = %b; %q = new ScriptObject() { head = %a; tail = %a; count = 0; };";
+   const char* uses =
+       "%r = fcPut(%q, %b) SPC fcRead(%q) SPC fcTest(%q); %b.w = \"up\";"
+       "echo(%r SPC fcPut(%q, %c) SPC fcRead(%q) SPC fcTest(%q) SPC %q.count SPC %a.next.v SPC "
+       "%b.next.v SPC %c.v);"
+       "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"a tail of another class", "%q.tail = new ScriptObject() { class = \"FcOther\"; v = 4; };", false},
+       {"a tail no object names", "%q.tail = \"FcNoSuchObject\";", true},
+       {"a tail of words", "%q.tail = \"4 5 6\";", true},
+       {"a head of words", "%q.head = \"7 8 9\";", true},
+       {"a tail without dynamic fields", "%q.tail = FcClosed;", true},
+   };
+   eval("new ScriptObject(FcClosed) { v = 8; };");
+   SimObject* closed = Sim::lookupObject("FcClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   expectHandOversAsListed(functions, setup, uses, 5, cases);
+   eval("FcClosed.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWhereverMakesAreSeen)
 {
    // Functions that make plain ScriptObjects into locals and use them as objects: a tree made
@@ -2359,7 +2393,7 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
         "a statement not translated at OP_SELECT_VAR, word "},
        {"ncRefusedUnset", "function ncRefusedUnset() { return %never + 1; }",
         "a local read before it is set"},
-       {"ncRefusedFieldOfField", "function ncRefusedFieldOfField(%a) { return %a.b.f; }",
+       {"ncRefusedFieldOfField", "function ncRefusedFieldOfField(%a) { return strlen(%a.b.f); }",
         "a statement not translated at OP_SELECT_VAR, word "},
        {"ncRefusedSetParameter", "function ncRefusedSetParameter(%a) { %a = %a + 1; return %a.f; }",
         "fields or methods of a local the body sets"},

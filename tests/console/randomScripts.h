@@ -1244,6 +1244,10 @@ private:
       if (c.maybe(50))
          text += "      if (%n.next $= \"\")\n         return %n." + field() + ";\n";
       text += "      %n = %n.next;\n   }\n   return %s;\n}\n\n";
+      // Fields of a field's object: stored and read through the chain's links.
+      text += "function rp_links(%m)\n{\n   %m.next.f" + std::to_string(c.below(3)) + " = %m.f1 + " +
+              intLiteral() + ";\n   %x = %m.next.next.f" + std::to_string(c.below(3)) +
+              ";\n   return %x + %m.next.f0 * 3 + %m.next.next.f1 * 2;\n}\n\n";
       static const std::vector<std::string> ends = {"\"\"", "\"RPWalkEnd\"", "\"RPNoSuchWalk\"", "\"1 2 3\"",
                                                     "\"x\" SPC 4"};
       text += "function rp_walks()\n{\n   %e = new ScriptObject(RPWalkEnd) { f0 = " + intLiteral() +
@@ -1251,7 +1255,7 @@ private:
               "; %j++)\n   {\n      %m = rp_make(%j % 3 + 1, %j);\n      %t = %m;\n"
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
-              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2);\n"
+              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       return text;
    }
