@@ -753,6 +753,15 @@ private:
    /// The local a selection at 'ip' names (false for a global), and whether the selection creates it.
    bool selectionAt(U32 ip, Instruction* made)
    {
+      // The rest of a field's object's field (`%a.b.c`): a selection of the local the text of
+      // `%a.b` was copied into.
+      const auto chained = mChained.find(ip);
+      if (chained != mChained.end())
+      {
+         made->creates = false;
+         made->local = chained->second;
+         return true;
+      }
       made->creates = mReader.opcodeAt(ip) == OP_SELECT_VAR_CREATE;
       return localNamed(mReader.identAt(ip + 1), mPlaces ? S32(mPlaces[ip + 1]) - 1 : -1, &made->local);
    }
@@ -969,6 +978,12 @@ private:
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
+      case OP_SELECT_FIELD:
+         if (!mChained.count(ip))
+            break;
+         if (mPutPending)
+            return translatePendingPut(ip);
+         return translateSelection(ip);
       case OP_RETURN_EMPTY:
          add(Instruction{ReturnEmpty}, ip);
          return 1;
@@ -1159,6 +1174,8 @@ private:
       Instruction made{PushInt};
       if (!selectionAt(ip, &made))
          return translateGlobalVariable(ip, made);
+      if (chainFollows(ip))
+         return translateChainStart(ip, made);
       if (isFieldSelection(ip))
          return mMode == Whole ? translateField(ip, made) : translateLoopField(ip, made);
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
@@ -3329,8 +3346,40 @@ private:
    /// SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f at 'ip' (the selection of p read).
    bool isFieldSelection(U32 ip) const
    {
+      // A chained selection (see translateChainStart) has the same words' places: SELECT_FIELD b,
+      // LOAD_FIELD_STRING, SELECT_OBJECT, SELECT_FIELD f.
+      if (mChained.count(ip))
+         return follows(ip + 3, OP_LOAD_FIELD_STRING) && follows(ip + 4, OP_SELECT_OBJECT) &&
+                follows(ip + 5, OP_SELECT_FIELD);
       return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
+   }
+
+   /// Whether a function's field selection at 'ip' selects a field of the object its field's text
+   /// names (`%a.b.c`): LOAD_FIELD_STRING, SELECT_OBJECT, SELECT_FIELD after it.
+   bool chainFollows(U32 ip) const
+   {
+      return mMode == Whole && isFieldSelection(ip) && follows(ip + 8, OP_LOAD_FIELD_STRING) &&
+             follows(ip + 9, OP_SELECT_OBJECT) && follows(ip + 10, OP_SELECT_FIELD);
+   }
+
+   /// The first field of a chain at 'ip' (`%a.b` of `%a.b.c`): its text copied (FieldCopy) into a
+   /// local of its own that no script can name ("%a.b"), whose object the words from ip + 5 then
+   /// select as a local's (mChained). Outside calls, joins and indices.
+   U32 translateChainStart(U32 ip, Instruction made)
+   {
+      if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !fieldOf(ip, &made))
+         return 0;
+      const std::string name = std::string(mCode.locals[made.local]) + "." + made.field;
+      U16 slot;
+      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot))
+         return 0;
+      made.kind = FieldCopy;
+      made.destinationLocal = slot;
+      mChainLocals |= U64(1) << slot;
+      mChained[ip + 5] = slot;
+      add(made, ip);
+      return 5;
    }
 
    /// A loop's number read or text test of the field of the object a local names (LoopFieldFloat,
@@ -3471,9 +3520,14 @@ private:
          return false;
       made->field = mReader.identAt(ip + 6);
       const bool madeLocal = mMadeLocals >> made->local & 1;
-      if (!made->field || (made->local >= mCode.parameterCount && !madeLocal) ||
+      // Another local holds a text (`%job = %queue.head;`) whose object is found at each field
+      // instruction on it, as the interpreter's selection finds it (Translated::textObjectLocals).
+      const bool textLocal = made->local >= mCode.parameterCount && !madeLocal;
+      if (!made->field || (textLocal && mMode != Whole) ||
           (madeLocal && ScriptObject::getStaticClassRep()->findField(made->field)))
          return false;
+      if (textLocal)
+         mCode.textObjectLocals |= U64(1) << made->local;
       mCode.objectUses |= U64(1) << made->local;
       FieldFind*& find = mFinds[{made->local, made->field}];
       if (!find)
@@ -3523,7 +3577,11 @@ private:
    }
 
    /// Whether a field selection of a parameter's object starts at 'ip', which is not a jump's target.
-   bool fieldSelectionFollows(U32 ip) const { return follows(ip, OP_SELECT_VAR) && isFieldSelection(ip); }
+   bool fieldSelectionFollows(U32 ip) const
+   {
+      return (follows(ip, OP_SELECT_VAR) || (mChained.count(ip) && follows(ip, OP_SELECT_FIELD))) &&
+             isFieldSelection(ip);
+   }
 
    /// Makes 'made' (its field chosen by fieldOf) the element of its array field that 'index' gives;
    /// the instruction ends before 'end'. A later compound store finds the same element only by a
@@ -3590,7 +3648,7 @@ private:
       U32 at = ip + valueSize;
       Instruction index{PushInt};
       U32 indexSize = 0;
-      if (!fieldSelectionFollows(at))
+      if (!fieldSelectionFollows(at) || chainFollows(at))
       {
          indexSize = fieldIndexAt(at, false, &index);
          if (!indexSize || !fieldSelectionFollows(at + indexSize))
@@ -3612,8 +3670,10 @@ private:
    U32 translatePendingPut(U32 ip)
    {
       Instruction index{PushInt};
-      const U32 indexSize = fieldIndexAt(ip, true, &index);
-      if (!mPutPending || !indexSize || !fieldSelectionFollows(ip + indexSize))
+      // A chain's last selection takes no index here.
+      const bool chained = mChained.count(ip) != 0;
+      const U32 indexSize = chained ? 0 : fieldIndexAt(ip, true, &index);
+      if (!mPutPending || (!indexSize && !chained) || !fieldSelectionFollows(ip + indexSize))
          return 0;
       if (mPendingValue.valueForm >= ValueField)
          for (size_t i = mPendingCode; i < mCode.code.size(); i++)
@@ -3622,8 +3682,10 @@ private:
             const bool storesField = kind == FieldSetFloat || kind == FieldSetInt ||
                                      kind == FieldStoreFloat || kind == FieldStoreInt ||
                                      kind == FieldConstStep || kind == FieldSetText || kind == FieldPut;
-            const bool storesVariable = storesLocal(kind) || kind == TextCopy || kind == TextAppend ||
-                                        (kind == JoinPart && mCode.code[i].joinEnds);
+            const bool storesVariable =
+                storesLocal(kind) || kind == TextCopy || kind == TextAppend ||
+                (kind == FieldCopy && !(mChainLocals >> mCode.code[i].destinationLocal & 1)) ||
+                (kind == JoinPart && mCode.code[i].joinEnds);
             if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
                return 0;
          }
@@ -3695,6 +3757,19 @@ private:
             made.kind = FieldArgument;
             add(made, ip);
             return 10;
+         }
+         // `%d = %p.f;`: the text copied into a local that is no parameter.
+         if (follows(ip + 9, OP_SELECT_VAR_CREATE) && follows(ip + 12, OP_STORE_VAR_STRING) &&
+             follows(ip + 13, OP_STRING_TO_NONE))
+         {
+            Instruction destination{PushInt};
+            if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !selectionAt(ip + 9, &destination) ||
+                destination.local < mCode.parameterCount)
+               return 0;
+            made.kind = FieldCopy;
+            made.destinationLocal = destination.local;
+            add(made, ip);
+            return 14;
          }
          // `%p.f $= "text"`, a case of `switch$ (%p.f)`.
          if (follows(ip + 9, OP_STRING_ADVANCE_NUL))
@@ -3852,6 +3927,8 @@ private:
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
              !(known >> instruction.sourceLocal & 1))
             return false;
+         if (instruction.kind == FieldCopy)
+            known |= U64(1) << instruction.destinationLocal;
          // A made local's object is there once the make ran (parameters are there from the start).
          if (takesField(instruction) && !(known >> instruction.local & 1))
             return false;
@@ -3932,8 +4009,12 @@ private:
              (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
              (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
             mCode.storedLocals |= U64(1) << instruction.local;
+         if (instruction.kind == FieldCopy)
+            mCode.storedLocals |= U64(1) << instruction.destinationLocal;
       }
-      return !(mCode.storedLocals & mCode.objectUses);
+      // A local whose text names its object is never made: a make's object is kept beside the frame.
+      return !(mCode.storedLocals & mCode.objectUses & ~mCode.textObjectLocals) &&
+             !(mMadeLocals & mCode.textObjectLocals);
    }
 
    /// Whether every instruction only reads fields by name and works on the frame: numbers, locals,
@@ -3963,9 +4044,12 @@ private:
    /// Whether a second run of the instruction from the same frame and stacks does what the first
    /// did and leaves what it left: it stores nothing, makes no call and reads no global (a missing
    /// one warns) and no field but by name.
-   static bool runsAgainAlike(const Instruction& instruction)
+   bool runsAgainAlike(const Instruction& instruction) const
    {
       const Kind kind = instruction.kind;
+      // A chain's copy into its own local, which nothing else reads, from a field by name.
+      if (kind == FieldCopy && (mChainLocals >> instruction.destinationLocal & 1))
+         return !instruction.fieldIndexed;
       if (storesLocal(kind))
          return false;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
@@ -4178,6 +4262,10 @@ private:
    S32 mSelected = -1;
    /// Functions: the locals a make translated so far stores (see MakeObject).
    U64 mMadeLocals = 0;
+   /// Functions: the selections that go on a chain of fields (`%a.b.c`) by the local its first
+   /// field's text was copied into (translateChainStart), and those locals.
+   std::unordered_map<U32, U16> mChained;
+   U64 mChainLocals = 0;
    /// The arguments of the calls being gathered, innermost last.
    std::vector<std::vector<Argument>> mOpenCalls;
    /// Regions: a leave pushes a constant a later instruction took in.

@@ -491,6 +491,9 @@ inline bool isJump(U32 opcode)
       STRING_DROP_REWIND, SELECT_FIELD_INDEX, LOAD_FIELD_FLOAT or LOAD_FIELD_INT */                          \
    X(FieldIndexFloat, Single, Whole, EFFECT(0, 0, 0, 1))                                                     \
    X(FieldIndexInt, Single, Whole, EFFECT(0, 0, 1, 0))                                                       \
+   /* (the selection), LOAD_FIELD_STRING, SELECT_VAR_CREATE of a local ('destinationLocal'),                 \
+      STORE_VAR_STRING, STRING_TO_NONE: the field's text copied into the local (`%job = %queue.head;`) */    \
+   X(FieldCopy, Single, Whole, EFFECT(0, 0, 0, 0))                                                           \
    /* A field's store of any text ('valueForm': a number made text, a constant, another field's text),       \
       into an array field's element or a plain field: the value's text, STRING_ADVANCE, the index's          \
       text and STRING_ADVANCE when there is one, (the selection), STRING_DROP_REWIND and                     \
@@ -1118,6 +1121,12 @@ inline U32 handOverIp(const Instruction& instruction)
    return instruction.callStart;
 }
 
+/// Whether the instruction is a FieldPut of another field's text, of the object of its 'sourceLocal'.
+inline bool copiesField(const Instruction& instruction)
+{
+   return instruction.kind == FieldPut && instruction.valueForm == ValueField;
+}
+
 /// Whether the instruction reads or stores a field of the object of its 'local' (a call's result
 /// stored into a field counts).
 inline bool takesField(const Instruction& instruction)
@@ -1159,6 +1168,9 @@ struct Translated
    /// created anywhere in the body, by slot.
    U64 objectUses = 0;
    U64 storedLocals = 0;
+   /// Functions: locals, not parameters and never made, whose fields the body takes: the object
+   /// their text names is found at each field instruction on them.
+   U64 textObjectLocals = 0;
    /// Functions: the body leaves nothing a caller could see but its result: it stores no global,
    /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
    /// run of such functions alone may stop partway and leave the call to the interpreter.
@@ -1166,6 +1178,14 @@ struct Translated
    /// Regions: some instruction makes an object (MakeObject), whose callbacks may run any script.
    bool makesObjects = false;
 };
+
+/// Functions: whether the field instruction takes a local of 'code' whose text names its object
+/// (Translated::textObjectLocals), as its object or as the object whose field it copies.
+inline bool takesTextObject(const Translated& code, const Instruction& instruction)
+{
+   return (code.textObjectLocals >> instruction.local & 1) ||
+          (copiesField(instruction) && (code.textObjectLocals >> instruction.sourceLocal & 1));
+}
 
 /// The whole function a region's call ran last, and what its verdict held under then: the object's
 /// namespace the function was found in (null for a plain function), the namespaces' change count,

@@ -329,7 +329,9 @@ struct Function : Translated
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
 /// Where a function's field read goes first when the resolution found its object may be one no
-/// parameter of the first call named: the object is found, then the read's own handler runs.
+/// parameter of the first call named: the object is found, then the read's own handler runs. The
+/// second is where one goes that takes a local whose text names its object (textObjectLocals):
+/// that object is found at every run of the instruction.
 const void* const* sFindObject = nullptr;
 } // namespace
 
@@ -586,8 +588,8 @@ bool handsOverWhereItFinds(const Function& root)
    // A make hands over where it would not be quiet.
    const auto handsOver = [&](const Instruction& instruction)
    {
-      return instruction.address == *sFindObject || instruction.kind == MakeObject ||
-             reachesFinds(instruction);
+      return instruction.address == sFindObject[0] || instruction.address == sFindObject[1] ||
+             instruction.kind == MakeObject || reachesFinds(instruction);
    };
    for (bool grew = true; grew;)
    {
@@ -747,6 +749,33 @@ private:
       return bound.object;
    }
 
+   /// A field instruction of 'visit' that takes a local whose text names its object: every object it
+   /// takes is found as it runs (a parameter's where its place beside the frame holds none), and a
+   /// parameter's object known now must have the field plain. False where the run is refused.
+   bool resolveTextObjectField(const Visit& visit, Instruction& instruction)
+   {
+      const Function& function = *visit.function;
+      const auto usable = [&](U32 slot, StringTableEntry field)
+      {
+         if (function.textObjectLocals >> slot & 1)
+            return true;
+         // A made local's object and a copy between objects stay apart (see the made local's case).
+         if (slot >= function.parameterCount)
+            return false;
+         const Bound& bound = visit.binding[slot];
+         if (bound.rootSlot < 0 && bound.placed)
+            return true;
+         SimObject* object = objectOf(visit, slot);
+         return object && fieldIsPlain(object, field);
+      };
+      if (!usable(instruction.local, instruction.field) ||
+          (copiesField(instruction) && !usable(instruction.sourceLocal, instruction.sourceField)))
+         return false;
+      mFindsObjects = true;
+      instruction.address = sFindObject[1];
+      return true;
+   }
+
    /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain or a
    /// method call of a native function the run may make ('conversion' takes its result) gives its
    /// entry in 'native' instead.
@@ -800,6 +829,12 @@ private:
             mFindsObjects = true;
             continue;
          }
+         if (isFieldKind(instruction.kind) && takesTextObject(*function, instruction))
+         {
+            if (!resolveTextObjectField(visit, instruction))
+               return false;
+            continue;
+         }
          // A field of a made local: a ScriptObject's field that is no static one (see fieldOf).
          const bool madeLocal = instruction.local >= function->parameterCount;
          if (isFieldKind(instruction.kind) && madeLocal)
@@ -848,6 +883,10 @@ private:
          }
          if (instruction.kind != Invoke)
             continue;
+         // A call's result stored into the field of a local whose text names its object: the call
+         // could be made again by a hand-over where the object is missing.
+         if (instruction.conversion == ToField && (function->textObjectLocals >> instruction.local & 1))
+            return false;
          if (instruction.conversion == ToField && !madeLocal)
          {
             SimObject* object = objectOf(visit, instruction.local);
@@ -3228,7 +3267,10 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
    if (kind.describes(object))
       return true;
    for (const Instruction& instruction : function->code)
-      if (takesField(instruction) && instruction.local == slot && !fieldIsPlain(object, instruction.field))
+      if ((takesField(instruction) && instruction.local == slot &&
+           !fieldIsPlain(object, instruction.field)) ||
+          (copiesField(instruction) && instruction.sourceLocal == slot &&
+           !fieldIsPlain(object, instruction.sourceField)))
          return false;
    kind = ObjectKind::of(slot, object);
    kind.anyNamespace = true;
@@ -3247,10 +3289,26 @@ SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame,
    sPool.objects[U32(frame - sPool.entries.get()) + local] = object;
    return object;
 }
+
 __attribute__((noinline)) SimObject* findFrameObject(Function* function, const Dictionary::Entry* frame,
-                                                     const Instruction& at)
+                                                     U32 slot)
 {
-   return findFrameObjectOf(function, frame, at.local);
+   return findFrameObjectOf(function, frame, U16(slot));
+}
+
+/// The objects of a field instruction 'at' that takes a local whose text names its object (see
+/// sFindObject): each such local's found again, a parameter's where its place holds none; false
+/// where one is missing or not plain.
+__attribute__((noinline)) bool findObjectsAgain(Function* function, const Dictionary::Entry* frame,
+                                                const Instruction& at)
+{
+   SimObject* const* objects = frameObjects(frame);
+   const auto found = [&](U32 slot)
+   {
+      return (!(function->textObjectLocals >> slot & 1) && objects[slot]) ||
+             findFrameObject(function, frame, slot);
+   };
+   return found(at.local) && (!copiesField(at) || found(at.sourceLocal));
 }
 
 /// A loop's text test of such a field (LoopFieldTextCompare), into 'equal'; false where the
@@ -4057,7 +4115,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
                     "one handler per kind and operation");
       if (!root)
       {
-         static const void* const sFinding[] = {&&FindObject};
+         static const void* const sFinding[] = {&&FindObject, &&FindObjectAgain};
          sHandlers = sTable;
          sFindObject = sFinding;
          return Result();
@@ -5596,6 +5654,9 @@ ReturnWhole:
 ReturnText:
    result = Result::ofText(at->text);
    goto returned;
+FieldCopy:
+   storeResult(frame + at->destinationLocal, fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   NEXT_INSTRUCTION;
 ReturnField:
    result = fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));
    goto returned;
@@ -5665,16 +5726,21 @@ consume:
 // object is found at its frame's first field instruction on it, and the read goes on as the
 // instruction's own handler makes it.
 FindObject:
-   if (!FRAME_OBJECTS[at->local] && !findFrameObject(function, frame, *at))
-   {
-      if (root->closureLeavesNoEffect)
-         goto Stop;
-      // A run with effects hands its frames over to the interpreter, which goes on from the start
-      // of this statement.
-      *lastNamed = nullptr;
-      return handOver(function, frame, handOverIp(*at), records, depth);
-   }
+   if (!FRAME_OBJECTS[at->local] && !findFrameObject(function, frame, at->local))
+      goto FoundNoObject;
    goto* sHandlers[at->handler];
+// The same for an instruction that takes a local whose text names its object.
+FindObjectAgain:
+   if (!findObjectsAgain(function, frame, *at))
+      goto FoundNoObject;
+   goto* sHandlers[at->handler];
+FoundNoObject:
+   if (root->closureLeavesNoEffect)
+      goto Stop;
+   // A run with effects hands its frames over to the interpreter, which goes on from the start
+   // of this statement.
+   *lastNamed = nullptr;
+   return handOver(function, frame, handOverIp(*at), records, depth);
 // A field's object missing or not plain, or the calls too deep, where the run can stop: it has
 // left no effect, and the interpreter makes the first call from its start.
 Stop:

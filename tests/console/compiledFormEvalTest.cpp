@@ -1645,6 +1645,76 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
    eval("$fmA.delete(); $fmB.delete(); $fmC.delete(); $fmD.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, LocalsSetFromFieldsFindTheirObjectsAtEachFieldUse)
+{
+   // Locals that hold an object's id or name taken from a field (`%n = %n.next;`) and are used as
+   // objects: each field read, store or copy finds the object the local names then, as the
+   // interpreter's selection does; where there is none (a missing name, words whose component the
+   // interpreter reads, a deleted object) or its fields are not plain, the run hands its frames over.
+   const char* functions =
+       "function tlWalk(%q) { %s = 0; %n = %q.head; for (%i = 0; %i < 4; %i++) { %s = %s * 10 + %n.v; "
+       "%n.seen = %i; %n = %n.next; } return %s; }"
+       "function tlRead(%q) { %j = %q.head; %j = %j.next; return %j.v * 2; }"
+       "function tlCopy(%q) { %j = %q.head; %j.w = %q.v; %q.w = %j.v; return %j.w + %q.w; }"
+       "function tlTake(%q) { %j = %q.head; %q.head = %j.next; %q.taken = %j.v; return %j.v; }";
+   const char* setup = "%c = new ScriptObject() { v = 3; }; %b = new ScriptObject() { v = 2; next = %c; };"
+                       "%a = new ScriptObject() { v = 1; next = %b; }; %c.next = %a;"
+                       "%q = new ScriptObject() { head = %a; v = 9; };";
+   const char* uses = "echo(tlWalk(%q) SPC tlRead(%q) SPC tlCopy(%q) SPC tlTake(%q) SPC tlTake(%q) SPC "
+                      "%q.taken SPC %q.w SPC %a.seen SPC %b.seen SPC %c.seen SPC %a.w);"
+                      "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"an object of another class", "%b.next = new ArrayObject() { v = 4; next = %a; };", false},
+       {"a name no object has", "%b.next = \"TlNoSuchObject\";", true},
+       {"words whose component is read", "%b.next = \"4 5 6\";", true},
+       {"a deleted object's id", "%gone = new ScriptObject(); %b.next = %gone.getId(); %gone.delete();",
+        true},
+       {"an object without dynamic fields", "%b.next = TlClosed;", true},
+       {"an empty head", "%q.head = \"\";", true},
+   };
+   eval("new ScriptObject(TlClosed) { v = 8; };");
+   SimObject* closed = Sim::lookupObject("TlClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   expectHandOversAsListed(functions, setup, uses, 5, cases);
+   eval("TlClosed.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
+{
+   // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each
+   // use; where there is none (a store then does nothing, a read gives "" or a word's component) or
+   // its fields are not plain, the run hands its frames over.
+   const char* functions =
+       "function fcPut(%q, %j) { %q.tail.next = %j; %q.tail = %j; %q.tail.v = %q.head.v + 5; return "
+       "%q.count++; }"
+       "function fcRead(%q) { %x = %q.tail.v; return %x + %q.head.next.v * 10 + %q.tail.v * 100; }"
+       "function fcTest(%q) { if (%q.head.next.w $= \"\") return %q.head.v * 2; return %q.head.next.w; }";
+   const char* setup = "%a = new ScriptObject() { v = 1; }; %b = new ScriptObject() { v = 2; };"
+                       "%c = new ScriptObject() { v = 3; };"
+                       "%a.next = %b; %q = new ScriptObject() { head = %a; tail = %a; count = 0; };";
+   const char* uses =
+       "%r = fcPut(%q, %b) SPC fcRead(%q) SPC fcTest(%q); %b.w = \"up\";"
+       "echo(%r SPC fcPut(%q, %c) SPC fcRead(%q) SPC fcTest(%q) SPC %q.count SPC %a.next.v SPC "
+       "%b.next.v SPC %c.v);"
+       "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"a tail of another class", "%q.tail = new ScriptObject() { class = \"FcOther\"; v = 4; };", false},
+       {"a tail no object names", "%q.tail = \"FcNoSuchObject\";", true},
+       {"a tail of words", "%q.tail = \"4 5 6\";", true},
+       {"a head of words", "%q.head = \"7 8 9\";", true},
+       {"a tail without dynamic fields", "%q.tail = FcClosed;", true},
+   };
+   eval("new ScriptObject(FcClosed) { v = 8; };");
+   SimObject* closed = Sim::lookupObject("FcClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   expectHandOversAsListed(functions, setup, uses, 5, cases);
+   eval("FcClosed.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWhereverMakesAreSeen)
 {
    // Functions that make plain ScriptObjects into locals and use them as objects: a tree made
@@ -2403,7 +2473,7 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
         "a statement not translated at OP_SELECT_VAR, word "},
        {"ncRefusedUnset", "function ncRefusedUnset() { return %never + 1; }",
         "a local read before it is set"},
-       {"ncRefusedLocalField", "function ncRefusedLocalField(%a) { %b = %a; return %b.f; }",
+       {"ncRefusedFieldOfField", "function ncRefusedFieldOfField(%a) { return strlen(%a.b.f); }",
         "a statement not translated at OP_SELECT_VAR, word "},
        {"ncRefusedSetParameter", "function ncRefusedSetParameter(%a) { %a = %a + 1; return %a.f; }",
         "fields or methods of a local the body sets"},

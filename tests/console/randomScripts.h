@@ -88,7 +88,8 @@ public:
       text += objectPairs();
       text += sortedLists();
       text += madeObjects();
-      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\n";
+      text += walkedObjects();
+      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\n";
       return text;
    }
 
@@ -1233,6 +1234,40 @@ private:
               "%g.getCount());\n"
               "      rp_free(%m);\n   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
               "   %g.delete();\n}\n\n";
+      return text;
+   }
+
+   /// rp_walks: chains made by rp_make walked by rp_walk through a local set from fields
+   /// (`%n = %n.next;`), whose object's fields are read, stored and copied, the chain ending in a
+   /// named object, in no object's text (an empty one, a missing name, or words whose component
+   /// a field read takes). Made after everything else, from choices drawn last.
+   std::string walkedObjects()
+   {
+      std::string text = "function rp_walk(%m)\n{\n   %s = 0;\n   %n = %m.next;\n"
+                         "   for (%i = 0; %i < 8; %i++)\n   {\n      %s = %s * 3 + %n." +
+                         field() + " - %n." + field() + ";\n";
+      if (c.maybe(60))
+         text += "      %n." + field() + " = %s % " + std::to_string(2 + c.below(7)) + ";\n";
+      if (c.maybe(60))
+         text += "      %m." + field() + " = %n." + field() + ";\n";
+      if (c.maybe(60))
+         text += "      %n." + field() + " = %m." + field() + ";\n";
+      if (c.maybe(50))
+         text += "      if (%n.next $= \"\")\n         return %n." + field() + ";\n";
+      text += "      %n = %n.next;\n   }\n   return %s;\n}\n\n";
+      // Fields of a field's object: stored and read through the chain's links.
+      text += "function rp_links(%m)\n{\n   %m.next.f" + std::to_string(c.below(3)) + " = %m.f1 + " +
+              intLiteral() + ";\n   %x = %m.next.next.f" + std::to_string(c.below(3)) +
+              ";\n   return %x + %m.next.f0 * 3 + %m.next.next.f1 * 2;\n}\n\n";
+      static const std::vector<std::string> ends = {"\"\"", "\"RPWalkEnd\"", "\"RPNoSuchWalk\"", "\"1 2 3\"",
+                                                    "\"x\" SPC 4"};
+      text += "function rp_walks()\n{\n   %e = new ScriptObject(RPWalkEnd) { f0 = " + intLiteral() +
+              "; f1 = 2; };\n   for (%j = 0; %j < " + std::to_string(3 + c.below(5)) +
+              "; %j++)\n   {\n      %m = rp_make(%j % 3 + 1, %j);\n      %t = %m;\n"
+              "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
+              c.pick(ends) +
+              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m));\n"
+              "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       return text;
    }
 
