@@ -134,3 +134,51 @@ TEST(FileSystemChangeNotifierTest, CallbacksMayChangeRegistrationsWhileAChangeIs
    EXPECT_EQ(second.heard.size(), 1u);
    notifier.stopWatching();
 }
+
+TEST(FileSystemChangeNotifierTest, OnePathTakesSeveralCallbacksAndOnlyANewerTimeIsReported)
+{
+   GameVolume game(false);
+   RecordingNotifier notifier(game.fileSystem());
+   Listener first, second;
+   game.folder().write("f.txt", "x");
+   game.setModified("f.txt", 1000000);
+   ASSERT_TRUE(notifier.addNotification(Path("game:/f.txt"), {&first, &Listener::changed}, false));
+   ASSERT_TRUE(notifier.addNotification(Path("game:/f.txt"), {&second, &Listener::changed}, false));
+   EXPECT_EQ(notifier.added, (std::vector<std::string>{"/"}));
+   notifier.startWatching();
+
+   // Each step: the file's new time, and how often each callback has heard of it since the start.
+   const struct
+   {
+      const char* what;
+      S64 between; // a change before the last one of the step, 0 for none
+      S64 modified;
+      size_t firstHeard, secondHeard;
+   } steps[] = {
+       {"two changes between polls are one report", 2000000, 3000000, 1, 1},
+       {"a time moved backwards is no change", 0, 2000000, 1, 1},
+       {"an unchanged time is no change", 0, 2000000, 1, 1},
+       {"nor one below the last reported", 0, 2500000, 1, 1},
+       {"a time newer than the last seen is", 0, 3500000, 2, 2},
+   };
+   for (const auto& step : steps)
+   {
+      if (step.between)
+         game.setModified("f.txt", step.between);
+      game.setModified("f.txt", step.modified);
+      notifier.notifyDirectoryChanged(Path("/"));
+      EXPECT_EQ(first.heard.size(), step.firstHeard) << step.what;
+      EXPECT_EQ(second.heard.size(), step.secondHeard) << step.what;
+   }
+
+   // Removing one callback keeps the file for the other; the folder's watch goes with the last.
+   EXPECT_TRUE(notifier.removeNotification(Path("game:/f.txt"), {&first, &Listener::changed}));
+   EXPECT_TRUE(notifier.removed.empty());
+   game.setModified("f.txt", 4000000);
+   notifier.notifyDirectoryChanged(Path("/"));
+   EXPECT_EQ(first.heard.size(), 2u);
+   EXPECT_EQ(second.heard, (std::vector<std::string>{"game:/f.txt", "game:/f.txt", "game:/f.txt"}));
+   EXPECT_TRUE(notifier.removeNotification(Path("game:/f.txt"), {&second, &Listener::changed}));
+   EXPECT_EQ(notifier.removed, (std::vector<std::string>{"/"}));
+   notifier.stopWatching();
+}
