@@ -1442,7 +1442,7 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
    const U32 callIp = ip - 6;
    // Native functions read their arguments as texts; those that read one as a number may take a
    // whole number's value from the call's record.
-   const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values};
+   const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values, wholes.referenced};
    StringStack::writeWholeTexts(callArgv, wholes);
    const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
    if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
@@ -1470,8 +1470,9 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
    const S32 count = S32(callArgc);
    const U32 nextOpcode = code[ip];
    bool room = true;
-   // Without whole numbers the record is left as it is: it names another call's vector.
-   const bool recorded = nativeCall.mask != 0;
+   // Without whole numbers or texts read in place the record is left as it is: it names another
+   // call's vector.
+   const bool recorded = (nativeCall.mask | nativeCall.referenced) != 0;
    const StringStack::NativeCall outerCall =
        recorded ? StringStack::enterNativeCall(nativeCall) : StringStack::NativeCall();
    const NativeResult result = callNative(*entry, object, count, callArgv);
@@ -2380,7 +2381,7 @@ __attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invoca
    {
       if (operand)
          text = operand->textBuffer;
-      length = U32(std::strlen(text));
+      length = operand ? operand->textLength() : U32(std::strlen(text));
    }
    if (operand && operand->type != Dictionary::Entry::TypeInternalString)
       text = number;
@@ -2437,7 +2438,7 @@ __attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, const 
    if (Con::warnUndefinedVariables)
       return false;
    const char* text = variable->textBuffer;
-   const U32 length = U32(std::strlen(text));
+   const U32 length = variable->textLength();
    if (length < StringStack::ShortTextSize)
       return false;
    QuietSite& slot = sQuietSites[(reinterpret_cast<uintptr_t>(code + ip) >> 2) & (QuietSiteSlots - 1)];

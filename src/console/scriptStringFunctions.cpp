@@ -652,15 +652,21 @@ bool formatOneValue(const char* format, const char* value, std::string* result)
    return true;
 }
 
-const char* substring(const char* text, S32 start, S32 numChars)
+/// getSubStr of argv[1]: a count from the start reads the text only up to the part's end.
+const char* substring(const char** argv, S32 start, S32 numChars)
 {
-   // 64-bit arithmetic: start and numChars may be any 32-bit values.
-   const S64 length = S64(std::strlen(text));
+   const char* const text = argv[1];
+   // 64-bit arithmetic: start and numChars may be any 32-bit values. A count from the end needs the
+   // whole length; a count from the start needs the text up to the part's end.
+   S64 length = 0;
    S64 count = numChars;
-   if (numChars == -1)
-      count = length - start;
-   else if (numChars < 0)
-      count = length + numChars;
+   if (numChars < 0)
+   {
+      length = S64(StringStack::argumentLength(argv, 1));
+      count = numChars == -1 ? length - start : length + numChars;
+   }
+   else if (start >= 0)
+      length = S64(StringStack::argumentLengthUpTo(argv, 1, size_t(S64(start) + numChars)));
    if (start < 0 || count < 0)
    {
       Con::errorPrintfOfKind(
@@ -672,6 +678,12 @@ const char* substring(const char* text, S32 start, S32 numChars)
    if (start > length)
       return "";
    return toReturnBuffer(text + start, size_t(std::min(count, length - start)));
+}
+
+/// Whether argv[i] has a character at 'index' (not negative).
+bool reachesIndex(const char** argv, S32 i, S32 index)
+{
+   return StringStack::argumentLengthUpTo(argv, i, size_t(index) + 1) > size_t(index);
 }
 } // namespace
 
@@ -770,7 +782,7 @@ ConsoleReadingFunction(setStar, const char*, 4, 4, "")
 
 ConsoleReadingFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
 {
-   return S32(std::strlen(argv[1]));
+   return S32(StringStack::argumentLength(argv, 1));
 }
 
 ConsoleReadingFunction(strstr, S32, 3, 3,
@@ -785,8 +797,7 @@ ConsoleReadingFunction(
     "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
 {
    const S32 offset = argc > 3 ? argumentInt(argv, 3) : 0;
-   const S32 length = S32(std::strlen(argv[1]));
-   if (offset < 0 || offset > length)
+   if (offset < 0 || (offset > 0 && !reachesIndex(argv, 1, offset - 1)))
       return -1;
    const char* found = std::strstr(argv[1] + offset, argv[2]);
    return found ? S32(found - argv[1]) : -1;
@@ -810,8 +821,7 @@ ConsoleReadingFunction(strchrpos, S32, 3, 4,
                        "(string str, string chr, int start=0) Index of the first chr, or -1.")
 {
    const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
-   const S32 length = S32(std::strlen(argv[1]));
-   if (start < 0 || (start != 0 && start >= length))
+   if (start < 0 || (start != 0 && !reachesIndex(argv, 1, start)))
       return -1;
    const char* found = std::strchr(argv[1] + start, argv[2][0]);
    return (found && argv[2][0]) ? S32(found - argv[1]) : -1;
@@ -821,8 +831,7 @@ ConsoleReadingFunction(strrchrpos, S32, 3, 4,
                        "(string str, string chr, int start=0) Index of the last chr, or -1.")
 {
    const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
-   const S32 length = S32(std::strlen(argv[1]));
-   if (start < 0 || (start != 0 && start >= length))
+   if (start < 0 || (start != 0 && !reachesIndex(argv, 1, start)))
       return -1;
    const char* found = std::strrchr(argv[1], argv[2][0]);
    if (!found || !argv[2][0] || S32(found - argv[1]) < start)
@@ -877,14 +886,14 @@ ConsoleReadingFunction(isalnum, bool, 3, 3,
                        "(string str, int index) Whether the character is a letter or digit.")
 {
    const S32 index = argumentInt(argv, 2);
-   return index >= 0 && index < S32(std::strlen(argv[1])) &&
+   return index >= 0 && reachesIndex(argv, 1, index) &&
           std::isalnum(static_cast<unsigned char>(argv[1][index]));
 }
 
 ConsoleReadingFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
 {
    const S32 index = argumentInt(argv, 2);
-   return index >= 0 && index < S32(std::strlen(argv[1])) &&
+   return index >= 0 && reachesIndex(argv, 1, index) &&
           std::isspace(static_cast<unsigned char>(argv[1][index]));
 }
 
@@ -914,7 +923,7 @@ ConsoleReadingFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at
 ConsoleReadingFunction(getSubStr, const char*, 3, 4,
                        "(string str, int start, int numChars=-1) A part of the text.")
 {
-   return substring(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : -1);
+   return substring(argv, argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : -1);
 }
 
 namespace
