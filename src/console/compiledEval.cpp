@@ -1359,8 +1359,6 @@ struct CallRequest
    bool inFunction;
    /// Out: the result is gNumberResultValue, without its text.
    bool numberHeld;
-   /// The texts of the code's constants.
-   const char* strings;
 };
 
 /// The object of a method call (argv[1]), made the current object and held while the call runs
@@ -1502,7 +1500,8 @@ U32 runCallCaseTests(const U32* code, U32 codeSize, U32 ip, U32 callIp, U32 argc
       }
       if (entry->mSameForSameTexts && endsCaseTest(code, block->codeSize, ip))
       {
-         ip = runCallCaseTests(code, block->codeSize, ip, callIp, callArgc, result.text, call.strings);
+         ip = runCallCaseTests(code, block->codeSize, ip, callIp, callArgc, result.text,
+                               call.inFunction ? block->functionStrings : block->globalStrings);
          break;
       }
       gStringStack.setText(result.text);
@@ -1738,8 +1737,8 @@ CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U
       return CallDamaged;
    state.forgetObjects();
    *variable = gEvalState.currentVariable = nullptr;
-   CallRequest call{block,      code,  entry,        thisNamespace, functionName, noCalls, state.numberWanted,
-                    inFunction, false, state.strings};
+   CallRequest call{block,      code, entry, thisNamespace, functionName, noCalls, state.numberWanted,
+                    inFunction, false};
    *ip = performCall(call, *ip);
    if (*ip == CallDamagedIp)
       return CallDamaged;
