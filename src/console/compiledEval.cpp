@@ -1432,6 +1432,10 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
 /// performCall's call of the native function 'entry' ('ip' at the word after the call): its
 /// checks, the call, its result placed and the call's frame closed. Returns the ip to go on at,
 /// or CallDamagedIp.
+inline bool endsCaseTest(const U32* code, U32 codeSize, U32 at);
+U32 runCallCaseTests(const U32* code, U32 codeSize, U32 ip, U32 callIp, U32 argc, const char* result,
+                     const char* strings);
+
 [[gnu::always_inline]] inline U32 callNativeEntry(const CallRequest& call, U32 ip, NamespaceEntry* entry,
                                                   StringTableEntry calledName, U32 callArgc,
                                                   const char** callArgv, StringStack::ArgumentWholes& wholes,
@@ -1442,7 +1446,7 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
    const U32 callIp = ip - 6;
    // Native functions read their arguments as texts; those that read one as a number may take a
    // whole number's value from the call's record.
-   const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values};
+   const StringStack::NativeCall nativeCall{callArgv, wholes.mask, wholes.values, wholes.referenced};
    StringStack::writeWholeTexts(callArgv, wholes);
    const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
    if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
@@ -1470,8 +1474,9 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
    const S32 count = S32(callArgc);
    const U32 nextOpcode = code[ip];
    bool room = true;
-   // Without whole numbers the record is left as it is: it names another call's vector.
-   const bool recorded = nativeCall.mask != 0;
+   // Without whole numbers or texts read in place the record is left as it is: it names another
+   // call's vector.
+   const bool recorded = (nativeCall.mask | nativeCall.referenced) != 0;
    const StringStack::NativeCall outerCall =
        recorded ? StringStack::enterNativeCall(nativeCall) : StringStack::NativeCall();
    const NativeResult result = callNative(*entry, object, count, callArgv);
@@ -1491,6 +1496,12 @@ __attribute__((noinline, cold)) void refuseCall(const CallRequest& call, U32 cal
       {
          gStringStack.pushWholeArgument(whole);
          ip++;
+         break;
+      }
+      if (entry->mSameForSameTexts && endsCaseTest(code, block->codeSize, ip))
+      {
+         ip = runCallCaseTests(code, block->codeSize, ip, callIp, callArgc, result.text,
+                               call.inFunction ? block->functionStrings : block->globalStrings);
          break;
       }
       gStringStack.setText(result.text);
@@ -2380,7 +2391,7 @@ __attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invoca
    {
       if (operand)
          text = operand->textBuffer;
-      length = U32(std::strlen(text));
+      length = operand ? operand->textLength() : U32(std::strlen(text));
    }
    if (operand && operand->type != Dictionary::Entry::TypeInternalString)
       text = number;
@@ -2393,17 +2404,32 @@ __attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invoca
    return true;
 }
 
+/// quietUpToCall, with the call word's place in 'call' and the arguments pushed up to it in
+/// 'arguments'.
+bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments);
+
 /// Whether no word from 'ip' up to the call that ends its argument list can change a variable:
 /// constants, locals read, arithmetic, conversions and further arguments, up to a plain function
 /// call's CALL_RESOLVE. A missing local read warns only when undefined variables warn, and the
 /// caller asks only when they do not.
 bool quietUpToCall(const U32* code, U32 ip)
 {
+   U32 call, arguments;
+   return quietCallAt(code, ip, &call, &arguments);
+}
+
+bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments)
+{
+   *arguments = 0;
    for (U32 at = ip, steps = 0; steps < 32; steps++)
    {
       const U32 opcode = code[at];
       if (opcode == OP_CALL_RESOLVE)
+      {
+         *call = at;
          return code[at + 5] == CallFunction;
+      }
+      *arguments += opcode == OP_PUSH_ARG;
       if (opcode == OP_PUSH_ARG || (opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NEG) ||
           (opcode >= OP_LOAD_VAR_INT && opcode <= OP_LOAD_VAR_STRING) ||
           (opcode >= OP_STRING_TO_INT && opcode <= OP_INT_TO_NONE))
@@ -2437,7 +2463,7 @@ __attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, const 
    if (Con::warnUndefinedVariables)
       return false;
    const char* text = variable->textBuffer;
-   const U32 length = U32(std::strlen(text));
+   const U32 length = variable->textLength();
    if (length < StringStack::ShortTextSize)
       return false;
    QuietSite& slot = sQuietSites[(reinterpret_cast<uintptr_t>(code + ip) >> 2) & (QuietSiteSlots - 1)];
@@ -2447,6 +2473,56 @@ __attribute__((noinline)) bool referenceArgument(const U32* code, U32 ip, const 
       return false;
    gStringStack.pushTextReference(text, length);
    return true;
+}
+
+/// The words of the next case test at 'at' when they call, as the test just run did, the function
+/// whose call words are at 'callIp' with 'argc' - 1 arguments, by the same words made of locals and
+/// constants alone (`switch$ (getWord(%ins, 0))`): the size of those words up to the comparison; 0
+/// for any other words.
+U32 sameCallTestAt(const U32* code, U32 codeSize, U32 at, U32 callIp, U32 argc)
+{
+   U32 call, arguments;
+   if (at + 1 >= codeSize || code[at] != OP_BEGIN_CALL_ARGS ||
+       !quietCallAt(code, at + 1, &call, &arguments) || arguments + 1 != argc || call - at > callIp ||
+       !endsCaseTest(code, codeSize, call + 6))
+      return 0;
+   const U32 span = call + 6 - at;
+   return std::memcmp(code + at, code + callIp + 6 - span, span * sizeof(U32)) == 0 ? span : 0;
+}
+
+/// The case tests on the text 'result' of a call of a native that gives the same result for the
+/// same texts (NamespaceEntry::mSameForSameTexts), from the comparison after the call at 'ip':
+/// while a test fails and its branch goes to a test calling the native again by the same words,
+/// that test compares the same result. Nothing runs between the tests, so each call would give
+/// it; the stack is left as the comparisons leave it (an empty top). Returns the ip after the
+/// branch of the test that held, or the branch target of the last test that failed.
+__attribute__((noinline)) U32 runCallCaseTests(const U32* code, U32 codeSize, U32 ip, U32 callIp, U32 argc,
+                                               const char* result, const char* strings)
+{
+   for (;;)
+   {
+      const U32 branch = ip + 4;
+      if (compareTextNoCase(result, strings + code[ip + 2]) == 0)
+      {
+         ip = branch + 2;
+         break;
+      }
+      const U32 next = code[branch + 1];
+      // A read of a local before assignment warns at each test.
+      const U32 size = next > branch && !Con::warnUndefinedVariables
+                           ? sameCallTestAt(code, codeSize, next, callIp, argc)
+                           : 0;
+      if (!size)
+      {
+         ip = next;
+         break;
+      }
+      // The call leaves no selection, as each call does.
+      CodeBlock::sCaseTestsRunTogether += 1;
+      ip = next + size;
+   }
+   gStringStack.setEmpty();
+   return ip;
 }
 
 /// Function calls and runs of top-level code (exec and eval within each other) count alike

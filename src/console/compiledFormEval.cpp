@@ -1673,8 +1673,7 @@ __attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, cons
 [[gnu::always_inline]] inline void copyVariableText(Dictionary::Entry* local, const Dictionary::Entry* source)
 {
    if (source->type == Dictionary::Entry::TypeInternalString && source != local)
-      local->setReadText(source->textBuffer, U32(std::strlen(source->textBuffer)), source->fval,
-                         S32(source->ival));
+      local->setReadText(source->textBuffer, source->textLength(), source->fval, S32(source->ival));
    else
       storeResult(local, localResult(source));
 }

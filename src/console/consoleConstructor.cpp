@@ -86,6 +86,7 @@ void ConsoleConstructor::setup(ClassSpace& last) const
          entry = space->addBoolCommand(name, function.bc, usage, mina, maxa, toolOnly, header);
       // Marked on the entry just made: a lookup by name would rebuild the namespace's table each time.
       entry->mReadsTextsOnly = readsTextsOnly;
+      entry->mSameForSameTexts = sameForSameTexts;
    }
    else if (group)
       Con::addCommandGroupBoundary(className, funcName, usage);

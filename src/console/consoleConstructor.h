@@ -69,6 +69,9 @@ public:
    /// The function only reads its argument texts while it runs and runs no script (see
    /// NamespaceEntry::mReadsTextsOnly).
    bool readsTextsOnly = false;
+   /// A reading function whose result depends on its argument texts alone and which prints nothing
+   /// (see NamespaceEntry::mSameForSameTexts).
+   bool sameForSameTexts = false;
    S32 mina = 0;
    S32 maxa = 0;
    // Texts that live as long as the library (its literals): setup interns them without a copy.
@@ -160,9 +163,16 @@ private:
 /// A ConsoleFunction that only reads its argument texts while it runs and runs no script: script may
 /// hand it a variable's own text instead of a copy, and whole script runs call it.
 #define ConsoleReadingFunction(name, returnType, minArgs, maxArgs, usage)                                    \
+   KORVEX_READING_FUNCTION(name, returnType, minArgs, maxArgs, usage, false)
+/// A ConsoleReadingFunction whose result depends on its argument texts alone and which prints
+/// nothing: calls of it with the same texts and nothing run between them give one result.
+#define ConsoleTextFunction(name, returnType, minArgs, maxArgs, usage)                                       \
+   KORVEX_READING_FUNCTION(name, returnType, minArgs, maxArgs, usage, true)
+#define KORVEX_READING_FUNCTION(name, returnType, minArgs, maxArgs, usage, same)                             \
    static returnType c##name(SimObject*, S32, const char** argv);                                            \
    static ConsoleConstructor g##name##obj(nullptr, #name, c##name, usage, minArgs, maxArgs);                 \
-   [[maybe_unused]] static const bool g##name##reads = (g##name##obj.readsTextsOnly = true);                 \
+   [[maybe_unused]] static const bool g##name##reads =                                                       \
+       (g##name##obj.readsTextsOnly = true, g##name##obj.sameForSameTexts = same);                           \
    static returnType c##name(SimObject*, S32 argc, const char** argv)
 
 /// A console method of 'className'; the body receives 'object' (a className*), 'argc' and 'argv'.

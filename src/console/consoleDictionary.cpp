@@ -165,6 +165,7 @@ void Dictionary::Entry::init(StringTableEntry entryName)
    fval = 0.0f;
    enumTable = nullptr;
    bufferLen = 0;
+   ownTextLength = 0;
 }
 
 bool Dictionary::Entry::refuseConstant() const
@@ -259,6 +260,7 @@ const char* Dictionary::Entry::textValue() const
       if (!textBuffer)
          Platform::outOfMemory();
    }
+   ownTextLength = length;
    if (ended)
    {
       std::memmove(textBuffer, text, length + 1);
@@ -319,7 +321,7 @@ void Dictionary::Entry::setReadText(const char* text, U32 length, F32 floatValue
 
 void Dictionary::Entry::appendText(char separator, const char* text, U32 length)
 {
-   const U32 oldLength = U32(std::strlen(textBuffer));
+   const U32 oldLength = textLength();
    const U32 total = oldLength + (separator ? 1 : 0) + length;
    if (holdsNoAllocatedText() && total < InlineTextSize)
    {
@@ -353,6 +355,7 @@ void Dictionary::Entry::appendText(char separator, const char* text, U32 length)
       *end++ = separator;
    std::memcpy(end, text, length);
    end[length] = 0;
+   ownTextLength = total;
    readNumbers(textBuffer, total);
    type = TypeInternalString;
    raiseNotify();
@@ -398,6 +401,7 @@ void Dictionary::Entry::adoptText(char* text)
    type = TypeInternalString;
    textBuffer = text;
    bufferLen = ownTextSize(length);
+   ownTextLength = length;
 }
 
 void Dictionary::Entry::setFreshText(const char* text)

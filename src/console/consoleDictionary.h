@@ -12,6 +12,8 @@
 #include "platform/platformAssert.h"
 #include "platform/types.h"
 
+#include <cstring>
+
 class CodeBlock;
 class ExprEvalState;
 class GlobalArrays;
@@ -81,6 +83,9 @@ public:
       /// Size of textBuffer: a multiple of 16 when allocated, InlineTextSize for the entry's own
       /// text, 0 for the shared empty text.
       U32 bufferLen;
+      /// The length of the text in an own (allocated) buffer, kept by every write there, so a long
+      /// text is not measured again; unused while the text is the inline or the shared empty one.
+      U32 ownTextLength;
       char inlineText[InlineTextSize];
 
       void init(StringTableEntry entryName);
@@ -123,6 +128,8 @@ public:
       /// True while the text is the shared empty text or held in the entry itself: dropping it frees
       /// nothing.
       bool holdsNoAllocatedText() const { return bufferLen == 0 || textBuffer == inlineText; }
+      /// strlen(textBuffer) of an internal text variable; measured only for a short text.
+      U32 textLength() const { return holdsNoAllocatedText() ? U32(std::strlen(textBuffer)) : ownTextLength; }
 
    private:
       /// Holds a copy of the 'length' bytes of 'text' as the entry's text (an internal variable):

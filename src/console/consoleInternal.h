@@ -41,7 +41,10 @@ public:
    StringTableEntry mFunctionName = nullptr;
    /// One of Kind.
    S8 mType = InvalidFunctionType;
-   bool mToolOnly = false;
+   bool mToolOnly : 1 = false;
+   /// A reading native whose result depends on its argument texts alone and which prints nothing:
+   /// the interpreter runs the case tests that call it again by the same words on one result.
+   bool mSameForSameTexts : 1 = false;
    /// Argument limits counting the name (and the object of a method); 0 means unchecked.
    S16 mMinArgs = 0;
    S16 mMaxArgs = 0;

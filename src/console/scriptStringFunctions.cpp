@@ -652,15 +652,21 @@ bool formatOneValue(const char* format, const char* value, std::string* result)
    return true;
 }
 
-const char* substring(const char* text, S32 start, S32 numChars)
+/// getSubStr of argv[1]: a count from the start reads the text only up to the part's end.
+const char* substring(const char** argv, S32 start, S32 numChars)
 {
-   // 64-bit arithmetic: start and numChars may be any 32-bit values.
-   const S64 length = S64(std::strlen(text));
+   const char* const text = argv[1];
+   // 64-bit arithmetic: start and numChars may be any 32-bit values. A count from the end needs the
+   // whole length; a count from the start needs the text up to the part's end.
+   S64 length = 0;
    S64 count = numChars;
-   if (numChars == -1)
-      count = length - start;
-   else if (numChars < 0)
-      count = length + numChars;
+   if (numChars < 0)
+   {
+      length = S64(StringStack::argumentLength(argv, 1));
+      count = numChars == -1 ? length - start : length + numChars;
+   }
+   else if (start >= 0)
+      length = S64(StringStack::argumentLengthUpTo(argv, 1, size_t(S64(start) + numChars)));
    if (start < 0 || count < 0)
    {
       Con::errorPrintfOfKind(
@@ -673,34 +679,40 @@ const char* substring(const char* text, S32 start, S32 numChars)
       return "";
    return toReturnBuffer(text + start, size_t(std::min(count, length - start)));
 }
+
+/// Whether argv[i] has a character at 'index' (not negative).
+bool reachesIndex(const char** argv, S32 i, S32 index)
+{
+   return StringStack::argumentLengthUpTo(argv, i, size_t(index) + 1) > size_t(index);
+}
 } // namespace
 
 // --- words, fields and records
 // --------------------------------------------------------------------------------------
 
-ConsoleReadingFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
+ConsoleTextFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
 {
    return getUnit(argv[1], 0, Words);
 }
 
-ConsoleReadingFunction(restWords, const char*, 2, 2,
-                       "(string text) Everything after the first word of the text.")
+ConsoleTextFunction(restWords, const char*, 2, 2,
+                    "(string text) Everything after the first word of the text.")
 {
    const char* separator = argv[1] + std::strcspn(argv[1], Words);
    return *separator ? separator + 1 : "";
 }
 
 #define UNIT_FUNCTIONS(Unit, Plural, separators)                                                             \
-   ConsoleReadingFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")   \
+   ConsoleTextFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")      \
    {                                                                                                         \
       return getUnit(argv[1], argumentInt(argv, 2), separators);                                             \
    }                                                                                                         \
-   ConsoleReadingFunction(get##Plural, const char*, 3, 4,                                                    \
-                          "(string text, int startIndex, int endIndex=-1) The units from start to end.")     \
+   ConsoleTextFunction(get##Plural, const char*, 3, 4,                                                       \
+                       "(string text, int startIndex, int endIndex=-1) The units from start to end.")        \
    {                                                                                                         \
       return getUnits(argv[1], argumentInt(argv, 2), rangeEnd(argc, argv), separators);                      \
    }                                                                                                         \
-   ConsoleReadingFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")     \
+   ConsoleTextFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")        \
    {                                                                                                         \
       return countUnits(argv[1], separators);                                                                \
    }                                                                                                         \
@@ -709,8 +721,8 @@ ConsoleReadingFunction(restWords, const char*, 2, 2,
    {                                                                                                         \
       return setUnit("set" #Unit, argv[1], argumentInt(argv, 2), argv[3], separators);                       \
    }                                                                                                         \
-   ConsoleReadingFunction(remove##Unit, const char*, 3, 3,                                                   \
-                          "(string text, int index) The text without the unit.")                             \
+   ConsoleTextFunction(remove##Unit, const char*, 3, 3,                                                      \
+                       "(string text, int index) The text without the unit.")                                \
    {                                                                                                         \
       return removeUnit(argv[1], argumentInt(argv, 2), separators);                                          \
    }
@@ -741,11 +753,11 @@ UNIT_FUNCTIONS(Field, Fields, Fields)
 UNIT_FUNCTIONS(Record, Records, Records)
 
 #define PART_FUNCTIONS(getName, countName, separators)                                                       \
-   ConsoleReadingFunction(getName, const char*, 3, 3, "")                                                    \
+   ConsoleTextFunction(getName, const char*, 3, 3, "")                                                       \
    {                                                                                                         \
       return getUnit(argv[1], argumentInt(argv, 2), separators);                                             \
    }                                                                                                         \
-   ConsoleReadingFunction(countName, S32, 2, 2, "")                                                          \
+   ConsoleTextFunction(countName, S32, 2, 2, "")                                                             \
    {                                                                                                         \
       return countUnits(argv[1], separators);                                                                \
    }
@@ -755,7 +767,7 @@ PART_FUNCTIONS(getDotPart, getDotCount, ".")
 PART_FUNCTIONS(getPathPart, getPathCount, "/")
 PART_FUNCTIONS(getStar, getStarCount, "*")
 
-ConsoleReadingFunction(getStars, const char*, 3, 4, "")
+ConsoleTextFunction(getStars, const char*, 3, 4, "")
 {
    return getUnits(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : RangeToEnd, "*");
 }
@@ -768,61 +780,55 @@ ConsoleReadingFunction(setStar, const char*, 4, 4, "")
 // --- searching and comparing
 // -------------------------------------------------------------------------------------
 
-ConsoleReadingFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
+ConsoleTextFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
 {
-   return S32(std::strlen(argv[1]));
+   return S32(StringStack::argumentLength(argv, 1));
 }
 
-ConsoleReadingFunction(strstr, S32, 3, 3,
-                       "(string string, string substring) Index of the first occurrence, or -1.")
+ConsoleTextFunction(strstr, S32, 3, 3,
+                    "(string string, string substring) Index of the first occurrence, or -1.")
 {
    const char* found = std::strstr(argv[1], argv[2]);
    return found ? S32(found - argv[1]) : -1;
 }
 
-ConsoleReadingFunction(
-    strpos, S32, 3, 4,
-    "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
+ConsoleTextFunction(strpos, S32, 3, 4,
+                    "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
 {
    const S32 offset = argc > 3 ? argumentInt(argv, 3) : 0;
-   const S32 length = S32(std::strlen(argv[1]));
-   if (offset < 0 || offset > length)
+   if (offset < 0 || (offset > 0 && !reachesIndex(argv, 1, offset - 1)))
       return -1;
    const char* found = std::strstr(argv[1] + offset, argv[2]);
    return found ? S32(found - argv[1]) : -1;
 }
 
-ConsoleReadingFunction(strchr, const char*, 3, 3,
-                       "(string str, string chr) The rest of str from the first chr.")
+ConsoleTextFunction(strchr, const char*, 3, 3, "(string str, string chr) The rest of str from the first chr.")
 {
    const char* found = std::strchr(argv[1], argv[2][0]);
    return (found && argv[2][0]) ? found : "";
 }
 
-ConsoleReadingFunction(strrchr, const char*, 3, 3,
-                       "(string str, string chr) The rest of str from the last chr.")
+ConsoleTextFunction(strrchr, const char*, 3, 3, "(string str, string chr) The rest of str from the last chr.")
 {
    const char* found = std::strrchr(argv[1], argv[2][0]);
    return (found && argv[2][0]) ? found : "";
 }
 
-ConsoleReadingFunction(strchrpos, S32, 3, 4,
-                       "(string str, string chr, int start=0) Index of the first chr, or -1.")
+ConsoleTextFunction(strchrpos, S32, 3, 4,
+                    "(string str, string chr, int start=0) Index of the first chr, or -1.")
 {
    const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
-   const S32 length = S32(std::strlen(argv[1]));
-   if (start < 0 || (start != 0 && start >= length))
+   if (start < 0 || (start != 0 && !reachesIndex(argv, 1, start)))
       return -1;
    const char* found = std::strchr(argv[1] + start, argv[2][0]);
    return (found && argv[2][0]) ? S32(found - argv[1]) : -1;
 }
 
-ConsoleReadingFunction(strrchrpos, S32, 3, 4,
-                       "(string str, string chr, int start=0) Index of the last chr, or -1.")
+ConsoleTextFunction(strrchrpos, S32, 3, 4,
+                    "(string str, string chr, int start=0) Index of the last chr, or -1.")
 {
    const S32 start = argc > 3 ? argumentInt(argv, 3) : 0;
-   const S32 length = S32(std::strlen(argv[1]));
-   if (start < 0 || (start != 0 && start >= length))
+   if (start < 0 || (start != 0 && !reachesIndex(argv, 1, start)))
       return -1;
    const char* found = std::strrchr(argv[1], argv[2][0]);
    if (!found || !argv[2][0] || S32(found - argv[1]) < start)
@@ -830,66 +836,64 @@ ConsoleReadingFunction(strrchrpos, S32, 3, 4,
    return S32(found - argv[1]);
 }
 
-ConsoleReadingFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
+ConsoleTextFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
 {
    return sign(std::strcmp(argv[1], argv[2]));
 }
 
-ConsoleReadingFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
+ConsoleTextFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
 {
    return compareTextNoCase(argv[1], argv[2]);
 }
 
-ConsoleReadingFunction(strnatcmp, S32, 3, 3,
-                       "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
+ConsoleTextFunction(strnatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
 {
    return sign(naturalCompare(argv[1], argv[2]));
 }
 
-ConsoleReadingFunction(strinatcmp, S32, 3, 3,
-                       "(string str1, string str2) Natural-order comparison ignoring case.")
+ConsoleTextFunction(strinatcmp, S32, 3, 3,
+                    "(string str1, string str2) Natural-order comparison ignoring case.")
 {
    return sign(naturalCompareNoCase(argv[1], argv[2]));
 }
 
-ConsoleReadingFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
+ConsoleTextFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
 {
    return startsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleReadingFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
+ConsoleTextFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
 {
    return endsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleReadingFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
+ConsoleTextFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
 {
    return matchesPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleReadingFunction(strIsMatchMultipleExpr, bool, 3, 4,
-                       "(string patterns, string str, bool caseSensitive=false)")
+ConsoleTextFunction(strIsMatchMultipleExpr, bool, 3, 4,
+                    "(string patterns, string str, bool caseSensitive=false)")
 {
    return matchesAnyPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
 }
 
-ConsoleReadingFunction(isalnum, bool, 3, 3,
-                       "(string str, int index) Whether the character is a letter or digit.")
+ConsoleTextFunction(isalnum, bool, 3, 3,
+                    "(string str, int index) Whether the character is a letter or digit.")
 {
    const S32 index = argumentInt(argv, 2);
-   return index >= 0 && index < S32(std::strlen(argv[1])) &&
+   return index >= 0 && reachesIndex(argv, 1, index) &&
           std::isalnum(static_cast<unsigned char>(argv[1][index]));
 }
 
-ConsoleReadingFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
+ConsoleTextFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
 {
    const S32 index = argumentInt(argv, 2);
-   return index >= 0 && index < S32(std::strlen(argv[1])) &&
+   return index >= 0 && reachesIndex(argv, 1, index) &&
           std::isspace(static_cast<unsigned char>(argv[1][index]));
 }
 
-ConsoleReadingFunction(isLikelyANumber, bool, 1, 2,
-                       "(string haystack) Whether the text starts like a number.")
+ConsoleTextFunction(isLikelyANumber, bool, 1, 2, "(string haystack) Whether the text starts like a number.")
 {
    if (argc < 2)
       return false;
@@ -897,12 +901,12 @@ ConsoleReadingFunction(isLikelyANumber, bool, 1, 2,
    return *text >= '0' && *text <= '9';
 }
 
-ConsoleReadingFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
+ConsoleTextFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
 {
    return argv[1][0] ? S32(decodeUtf8Char(argv[1])) : 0;
 }
 
-ConsoleReadingFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
+ConsoleTextFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
 {
    std::string base;
    return splitTrailingNumber(argv[1], &base);
@@ -914,7 +918,7 @@ ConsoleReadingFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at
 ConsoleReadingFunction(getSubStr, const char*, 3, 4,
                        "(string str, int start, int numChars=-1) A part of the text.")
 {
-   return substring(argv[1], argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : -1);
+   return substring(argv, argumentInt(argv, 2), argc > 3 ? argumentInt(argv, 3) : -1);
 }
 
 namespace
@@ -929,17 +933,17 @@ template<class Change> const char* changedCharacters(const char* text, Change ch
 }
 } // namespace
 
-ConsoleReadingFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
+ConsoleTextFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
 {
    return changedCharacters(argv[1], toLowerAscii);
 }
 
-ConsoleReadingFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
+ConsoleTextFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
 {
    return changedCharacters(argv[1], toUpperAscii);
 }
 
-ConsoleReadingFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
+ConsoleTextFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
 {
    const char* text = argv[1];
    while (isTrimSpace(*text))
@@ -947,7 +951,7 @@ ConsoleReadingFunction(ltrim, const char*, 2, 2, "(string str) The text without 
    return text;
 }
 
-ConsoleReadingFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
+ConsoleTextFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
 {
    size_t length = std::strlen(argv[1]);
    while (length && isTrimSpace(argv[1][length - 1]))
@@ -955,8 +959,8 @@ ConsoleReadingFunction(rtrim, const char*, 2, 2, "(string str) The text without 
    return toReturnBuffer(argv[1], length);
 }
 
-ConsoleReadingFunction(trim, const char*, 2, 2,
-                       "(string str) The text without leading and trailing white space.")
+ConsoleTextFunction(trim, const char*, 2, 2,
+                    "(string str) The text without leading and trailing white space.")
 {
    const char* text = argv[1];
    while (isTrimSpace(*text))
@@ -967,8 +971,8 @@ ConsoleReadingFunction(trim, const char*, 2, 2,
    return toReturnBuffer(text, length);
 }
 
-ConsoleReadingFunction(stripChars, const char*, 3, 3,
-                       "(string str, string chars) The text without those characters.")
+ConsoleTextFunction(stripChars, const char*, 3, 3,
+                    "(string str, string chars) The text without those characters.")
 {
    std::string text;
    for (const char* c = argv[1]; *c; c++)
@@ -1075,24 +1079,23 @@ ConsoleReadingFunction(strformat, const char*, 3, 3, "(string format, string val
    return toReturnBuffer(result);
 }
 
-ConsoleReadingFunction(stripTrailingNumber, const char*, 2, 2,
-                       "(string str) The text without its trailing number.")
+ConsoleTextFunction(stripTrailingNumber, const char*, 2, 2,
+                    "(string str) The text without its trailing number.")
 {
    std::string base;
    splitTrailingNumber(argv[1], &base);
    return toReturnBuffer(base);
 }
 
-ConsoleReadingFunction(collapseEscape, const char*, 2, 2,
-                       "(string text) The text with its escape sequences replaced.")
+ConsoleTextFunction(collapseEscape, const char*, 2, 2,
+                    "(string text) The text with its escape sequences replaced.")
 {
    std::string text = argv[1];
    unescapeScriptString(text.data());
    return toReturnBuffer(text.c_str());
 }
 
-ConsoleReadingFunction(expandEscape, const char*, 2, 2,
-                       "(string text) The text with escape sequences put in.")
+ConsoleTextFunction(expandEscape, const char*, 2, 2, "(string text) The text with escape sequences put in.")
 {
    char* buffer = Con::reserveReturnBuffer(U32(std::strlen(argv[1])) * 4 + 1);
    escapeScriptString(buffer, argv[1]);

@@ -11,6 +11,8 @@
 #include "platform/platformAssert.h"
 #include "platform/types.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 class Namespace;
@@ -222,6 +224,9 @@ public:
       const char* const* argv = nullptr;
       U32 mask = 0;
       const S32* values = nullptr;
+      /// ArgumentWholes::referenced: the arguments read where the variable keeps them, whose
+      /// lengths are in 'values'.
+      U32 referenced = 0;
    };
    /// Makes 'call' the native call running now; returns the one it replaces, which the caller puts
    /// back when the call returns.
@@ -239,6 +244,21 @@ public:
          return false;
       *value = sNativeCall.values[i];
       return true;
+   }
+
+   /// min(strlen(argv[i]), limit) for argv[i] of the native call running now: a variable's text
+   /// handed over where it is comes with its length; any other is measured up to 'limit' only, so
+   /// a function that reads a text's head does not walk the rest of it.
+   static size_t argumentLengthUpTo(const char* const* argv, S32 i, size_t limit)
+   {
+      if (argv == sNativeCall.argv && i >= 1 && i < MaxArgs && (sNativeCall.referenced >> (i - 1) & 1))
+         return std::min(size_t(U32(sNativeCall.values[i])), limit);
+      return strnlen(argv[i], limit);
+   }
+   /// strlen(argv[i]), as argumentLengthUpTo finds it.
+   static size_t argumentLength(const char* const* argv, S32 i)
+   {
+      return argumentLengthUpTo(argv, i, SIZE_MAX);
    }
 
    /// Opens an argument frame. Inline, as popFrame: every call opens and closes one.

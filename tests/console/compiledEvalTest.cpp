@@ -199,15 +199,103 @@ TEST_F(ScriptFixture, TextIndexesEndingInDigitsSelectTheElementsTheirJoinedNames
    EXPECT_EQ(eval("return textKeyRead(\"key0\") @ \"|\" @ isDefined(\"$textKeykey0\");"), "|0");
 }
 
+namespace
+{
+/// Whole functions off while it lives: the interpreter's own paths run.
+struct InterpreterOnly
+{
+   InterpreterOnly() { ScriptMachine::sWholeFunctions = false; }
+   ~InterpreterOnly() { ScriptMachine::sWholeFunctions = true; }
+};
+} // namespace
+
+TEST_F(ScriptFixture, ASwitchSubjectIsEvaluatedForEachComparisonMade)
+{
+   // switch and switch$ compare the subject with each case in turn, evaluating it each time: a
+   // subject with effects runs once per comparison made, up to the case that holds. Both ways.
+   eval("function swNext() { $swCalls++; return $swWord; }"
+        "function swText() { $swCalls = 0; %r = \"-\"; switch$ (swNext()) { case \"a\": %r = \"A\";"
+        "  case \"b\" or \"c\": %r = \"BC\"; case \"d\": %r = \"D\"; default: %r = \"other\"; }"
+        "  return %r SPC $swCalls; }"
+        "function swNumber() { $swCalls = 0; %r = \"-\"; switch (swNext()) { case 1: %r = 1; case 2: %r = 2;"
+        "  case 3: %r = 3; } return %r SPC $swCalls; }"
+        "function swInLoop(%n) { $swCalls = 0; %hits = 0; for (%i = 0; %i < %n; %i++) {"
+        "  switch$ (getWord(swNext(), 0)) { case \"x\": %hits++; case \"y\": %hits += 10; } }"
+        "  return %hits SPC $swCalls; }");
+   struct Case
+   {
+      const char* word;
+      const char* call;
+      const char* result;
+   };
+   const Case cases[] = {
+       {"a", "swText()", "A 1"},       {"c", "swText()", "BC 3"},     {"d", "swText()", "D 4"},
+       {"zz", "swText()", "other 4"},  {"2", "swNumber()", "2 2"},    {"9", "swNumber()", "- 3"},
+       {"y q", "swInLoop(3)", "30 6"}, {"x q", "swInLoop(3)", "3 3"},
+   };
+   const bool wasOn = ScriptMachine::sCompiledForm;
+   for (const bool compiled : {true, false})
+   {
+      ScriptMachine::sCompiledForm = compiled;
+      for (const Case& c : cases)
+      {
+         EXPECT_EQ(eval((std::string("$swWord = \"") + c.word + "\"; return " + c.call + ";").c_str()),
+                   c.result)
+             << c.call << " of " << c.word << (compiled ? " (compiled form)" : " (interpreter)");
+      }
+   }
+   ScriptMachine::sCompiledForm = wasOn;
+}
+
+TEST_F(ScriptFixture, CaseTestsOnATextFunctionsResultShareOneCall)
+{
+   // `switch$ (getWord(%ins, 0))`: the tests after a failing one that call the same text function
+   // by the same words compare the one result; a test calling it otherwise, a function that prints
+   // (getSubStr's complaint comes at each call) or a script function runs its own call.
+   const InterpreterOnly interpreterOnly;
+   eval(
+       "function ccWord(%ins) { switch$ (getWord(%ins, 0)) { case \"push\": return 1; case \"POP\": return 2;"
+       "  case \"add\" or \"sub\": return 3; case \"\": return 4; default: return 9; } }"
+       "function ccOther(%ins) { switch$ (getWord(%ins, 0)) { case \"a\": return 1; } "
+       "  switch$ (getWord(%ins, 1)) { case \"b\": return 2; case \"c\": return 3; } return 0; }"
+       "function ccMixed(%ins, %k) { if (getWord(%ins, %k) $= \"x\") return 1; else if (getWord(%ins, 0) $= "
+       "\"y\")"
+       "  return 2; else if (getWord(%ins, 0) $= \"z\") return 3; return 0; }"
+       "function ccPrints(%t) { switch$ (getSubStr(%t, -1, 1)) { case \"a\": return 1; case \"b\": return 2; "
+       "}"
+       "  return 0; }");
+   struct Case
+   {
+      const char* call;
+      const char* result;
+      U32 together;
+      size_t lines;
+   };
+   const Case cases[] = {
+       {"ccWord(\"push 1\")", "1", 0, 0},
+       {"ccWord(\"pop\")", "2", 1, 0},
+       {"ccWord(\"sub 2 3\")", "3", 1, 0},
+       {"ccWord(\"\")", "4", 2, 0},
+       {"ccWord(\"mul\")", "9", 2, 0},
+       {"ccOther(\"q c\")", "3", 1, 0},
+       {"ccMixed(\"y x\", 1) @ ccMixed(\"z x\", 0) @ ccMixed(\"w\", 1)", "130", 0 + 1 + 1, 0},
+       {"ccPrints(\"ab\")", "0", 0, 2},
+   };
+   for (const Case& c : cases)
+   {
+      takeLines();
+      const U32 before = CodeBlock::sCaseTestsRunTogether;
+      EXPECT_EQ(eval((std::string("return ") + c.call + ";").c_str()), c.result) << c.call;
+      EXPECT_EQ(CodeBlock::sCaseTestsRunTogether - before, c.together) << c.call;
+      EXPECT_EQ(takeLines().size(), c.lines) << c.call;
+   }
+}
+
 TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
 {
    // These are the interpreter's case tests: the dispatchers that do number work only would
    // otherwise run on the numeric-call code, which compares the texts its own way.
-   struct InterpreterOnly
-   {
-      InterpreterOnly() { ScriptMachine::sWholeFunctions = false; }
-      ~InterpreterOnly() { ScriptMachine::sWholeFunctions = true; }
-   } interpreterOnly;
+   const InterpreterOnly interpreterOnly;
    eval("function caseOf(%op) { switch$ (%op) { case \"add\": return 1; case \"mul\": return 2;"
         "  case \"mod\" or \"rem\": return 3; case \"\": return 4; case \"min\": return 5; default: return "
         "9; } }"

@@ -715,9 +715,14 @@ private:
       if (place.depth >= MaxDepth)
          return anyAssignment(place);
       const bool onText = c.maybe(40);
+      // A text function's result by a local's words (`switch$ (getWord(%t, 1))`), which each case
+      // test calls again by the same words.
+      const bool onWord = onText && !mNumeric && c.maybe(40);
       const std::string value = !onText    ? numberExpression(place, 2)
                                 : mNumeric ? textLocal()
-                                           : textExpression(place, 2);
+                                : onWord   ? "get" + std::string(c.maybe(50) ? "Word" : "Field") + "(" +
+                                               textLocal() + ", " + wordIndex(place) + ")"
+                                         : textExpression(place, 2);
       std::string text = line(std::string(onText ? "switch$ (" : "switch (") + value + ")") + line("{");
       const uint32_t cases = 1 + c.below(4);
       for (uint32_t i = 0; i < cases; i++)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,4 +201,88 @@ TEST_F(ScriptFixture, VariableTextsHandedToCallsKeepTheirValues)
    EXPECT_NE(lines[1].find("usage: (string str) Get the length of the given string in bytes."),
              std::string::npos)
        << lines[1];
+}
+
+TEST_F(ScriptFixture, TextFunctionsReadLongVariableTextsAsTheirCopies)
+{
+   // Long texts in locals and globals (read where they are, their lengths kept with them): texts
+   // grown by appends, cut shorter in the room they had, starts at and past the end, negative and
+   // whole counts, empty needles and texts, give what the same calls on constants give.
+   struct Case
+   {
+      const char* script;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"return getSubStr(%s, 38, 5) @ \"|\" @ getSubStr(%s, 40, 1) @ \"|\" @ getSubStr(%s, 41, 1) @ \"|\" @ "
+        "getSubStr(%s, 42, 0);",
+        " is|s||"},
+       {"return getSubStr(%s, 30) @ \"|\" @ getSubStr(%s, 20, -1) @ \"|\" @ getSubStr(%s, 0, -35) @ \"|\" @ "
+        "getSubStr(%s, 3, -39) @ \"|\" @ getSubStr(%s, 3, -41);",
+        "where it is|o be read where it is|a text|ex|"},
+       {"return getSubStr(%s, 41) @ \"|\" @ getSubStr(%s, 2, 2000000000) @ \"|\" @ getSubStr(%s, -1, 2) @ "
+        "\"|\" @ getSubStr(%s, 1, -50);",
+        "|text long enough to be read where it is||"},
+       {"return strlen(%s) SPC strpos(%s, \"s\", 40) SPC strpos(%s, \"s\", 41) SPC strpos(%s, \"\", 41) SPC "
+        "strpos(%s, \"\", 42) SPC strpos(%s, \"a\", -1);",
+        "41 40 -1 41 -1 -1"},
+       {"return strchrpos(%s, \"s\", 40) SPC strchrpos(%s, \"s\", 41) SPC strrchrpos(%s, \"t\", 40) SPC "
+        "strrchrpos(%s, \"a\", 41) SPC strchrpos(%s, \"\", 0);",
+        "40 -1 -1 -1 -1"},
+       {"return isalnum(%s, 40) SPC isalnum(%s, 41) SPC isspace(%s, 1) SPC isspace(%s, 41) SPC isalnum(%s, "
+        "-1);",
+        "1 0 1 0 0"},
+       {"%s = %s @ \"ly\"; %s = %s @ \" and more\"; return strlen(%s) SPC getSubStr(%s, 40, 20) SPC "
+        "strpos(%s, "
+        "\"more\", 48) SPC strpos(%s, \"more\", 50);",
+        "52 sly and more 48 -1"},
+       {"%s = \"short now\"; return strlen(%s) SPC getSubStr(%s, 6, 9) SPC strpos(%s, \"w\", 8) SPC "
+        "strpos(%s, "
+        "\"w\", 9) SPC isalnum(%s, 9);",
+        "9 now 8 -1 0"},
+       {"%s = \"\"; return strlen(%s) @ getSubStr(%s, 0, 1) @ strpos(%s, \"\", 0) @ strpos(%s, \"\", 1) @ "
+        "isspace(%s, 0);",
+        "00-10"},
+       {"$tpLong = %s; return getSubStr($tpLong, 40, 5) SPC strlen($tpLong) SPC strpos($tpLong, \"it\", 37) "
+        "SPC getSubStr($tpLong, 41, 1) @ \"|\";",
+        "s 41 -1 |"},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string body = std::string("%s = \"a text long enough to be read where it is\"; ") + c.script;
+      // In a function (the variable's own text handed over) and in top-level code (copied).
+      EXPECT_EQ(eval(("function tpEdges() { " + body + " } return tpEdges();").c_str()), c.expected)
+          << c.script;
+      EXPECT_EQ(eval(body.c_str()), c.expected) << c.script;
+   }
+}
+
+TEST_F(ScriptFixture, TextFunctionsReadOnlyTheHeadTheyNeed)
+{
+   // A text that ends where readable memory does, with no terminator: the functions that need only
+   // its head read no further than they need.
+   const long page = sysconf(_SC_PAGESIZE);
+   char* const pages = static_cast<char*>(
+       mmap(nullptr, size_t(page) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+   ASSERT_NE(pages, MAP_FAILED);
+   ASSERT_EQ(mprotect(pages + page, size_t(page), PROT_NONE), 0);
+   char* const text = pages + page - 8;
+   std::memcpy(text, "abcd fgh", 8);
+   struct Case
+   {
+      std::vector<const char*> argv;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {{"getSubStr", text, "2", "3"}, "cd "}, {{"getSubStr", text, "0", "8"}, "abcd fgh"},
+       {{"getSubStr", text, "8", "0"}, ""},    {{"getSubStr", text, "-2", "3"}, ""},
+       {{"isalnum", text, "7"}, "1"},          {{"isalnum", text, "4"}, "0"},
+       {{"isspace", text, "4"}, "1"},
+   };
+   for (const Case& c : cases)
+   {
+      std::vector<const char*> argv = c.argv;
+      EXPECT_EQ(std::string(Con::executeFunction(S32(argv.size()), argv.data())), c.expected) << c.argv[0];
+   }
+   munmap(pages, size_t(page) * 2);
 }

@@ -216,6 +216,33 @@ TEST(StringStack, WholeNumberArgumentsKeepTheirValuesUntilTheirTextsAreAsked)
    EXPECT_STREQ("77", stack.topText());
 }
 
+TEST(StringStack, ReferencedArgumentsOfTheRunningNativeCallComeWithTheirLengths)
+{
+   // A variable's text handed over where it is: the native call running now finds its length in
+   // the call's record, without reading the text; other arguments and other vectors are measured.
+   StringStack stack;
+   const std::string kept = "a variable's text long enough to be referenced";
+   stack.pushFrame();
+   stack.pushTextReference(kept.c_str(), 9);
+   stack.setText("plain");
+   stack.advanceChar(0);
+   const char* argv[StringStack::MaxArgs] = {};
+   StringStack::ArgumentWholes wholes;
+   ASSERT_EQ(3u, stack.copyArguments("fn", argv, &wholes));
+   EXPECT_EQ(argv[1], kept.c_str());
+   const StringStack::NativeCall outer = StringStack::enterNativeCall(
+       StringStack::NativeCall{argv, wholes.mask, wholes.values, wholes.referenced});
+   EXPECT_EQ(StringStack::argumentLength(argv, 1), 9u);
+   EXPECT_EQ(StringStack::argumentLengthUpTo(argv, 1, 4), 4u);
+   EXPECT_EQ(StringStack::argumentLength(argv, 2), 5u);
+   const char* other[StringStack::MaxArgs] = {"fn", kept.c_str()};
+   EXPECT_EQ(StringStack::argumentLength(other, 1), kept.size());
+   EXPECT_EQ(StringStack::argumentLengthUpTo(other, 1, 7), 7u);
+   StringStack::leaveNativeCall(outer);
+   EXPECT_EQ(StringStack::argumentLength(argv, 1), kept.size());
+   stack.popFrame();
+}
+
 TEST(StringStack, NumbersAndGrowth)
 {
    StringStack stack;
