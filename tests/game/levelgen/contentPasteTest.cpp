@@ -330,17 +330,31 @@ TEST_F(ContentPaste, TurnedPasteMovesEveryKindOfContent)
 }
 
 // A civilian side unit whose pasted plan touches a noCivsHere zone is dropped again; its id record
-// stays. Units of other sides go in.
+// stays. Units of other sides go in. The dropped civilian counts as left behind: its stays inside
+// the zone are recorded for the meta moves, the copied unit's are not.
 TEST_F(ContentPaste, CiviliansStayOutOfNoCivsZones)
 {
    zone("noCivsHerePlease_a", 1000, 0, 30, 100);
    GameTrigger* s = sourceZone("src", 0, 0, 100, 100);
-   sourceUnit(2, Point2F(50, 50), Point2F(10, 50), "civ*0*sideUnitCiv");
+   UnitEntry* civilian = sourceUnit(2, Point2F(50, 50), Point2F(10, 50), "civ*0*sideUnitCiv");
    sourceUnit(1, Point2F(50, 50), Point2F(10, 50));
    paste(s, Point2F(1000, 0));
    ASSERT_EQ(encounter->unitEntries.size(), 1u);
    EXPECT_EQ(encounter->unitEntries[0]->unit->team, 1);
    EXPECT_EQ(script->pasteRecords.pastedUnitIdMap.size(), 2u);
+
+   const Vector<MetaPlanMove>& moves = script->pasteRecords.metaPlanMoves;
+   ASSERT_EQ(moves.size(), 2u);
+   const S32 edges[2] = {0, 2};
+   const Point2F points[2] = {Point2F(1050, 50), Point2F(1010, 50)};
+   for (U32 i = 0; i < 2; i++)
+   {
+      EXPECT_EQ(moves[i].unitId, civilian->unit->id);
+      EXPECT_EQ(moves[i].isOrder, 0);
+      EXPECT_EQ(moves[i].edgeIndex, edges[i]);
+      EXPECT_NEAR(moves[i].newPoint.x, points[i].x, 0.01f);
+      EXPECT_NEAR(moves[i].newPoint.y, points[i].y, 0.01f);
+   }
 }
 
 // Units that stay behind leave a record for each waypoint of a stay and each aimed order target
