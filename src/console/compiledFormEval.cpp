@@ -1180,6 +1180,9 @@ struct Result
       Text,
    };
    Form form = Text;
+   /// A whole number the interpreter holds as its text (a returned constant's): stored as the
+   /// text where a number the interpreter holds would be stored as the number.
+   bool written = false;
    S32 whole = 0;
    U8 precision = 0;
    F64 number = 0;
@@ -1480,9 +1483,15 @@ __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Resul
 }
 
 /// `$g = f(...);`: a global takes the result's text, as the interpreter stores a call's result into
-/// a global; what export writes of it (a text, quoted) is then the same either way.
-__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result)
+/// a global; what export writes of it (a text, quoted) is then the same either way. With
+/// 'keepsWhole' (a plain global taking a script function's result) a whole number the interpreter
+/// holds as a number is stored as that number, as its store of a held result leaves it.
+__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result,
+                                                 bool keepsWhole = false)
 {
+   if (keepsWhole && result.form == Result::Whole && !result.written &&
+       storeWholeQuickly(global, result.whole))
+      return;
    char text[ScriptNumbers::TextSize];
    global->setStringValue(result.textIn(text));
 }
@@ -1504,6 +1513,16 @@ __attribute__((noinline)) void copyVariableTextAside(Dictionary::Entry* local,
                                                      const Dictionary::Entry* source)
 {
    copyVariableText(local, source);
+}
+
+/// `$t[%i, %j] = %v;`: copyVariableText into a global, which keeps a number's text as the
+/// interpreter's store of it leaves a global (storeGlobalResult).
+__attribute__((noinline)) void copyTextIntoGlobal(Dictionary::Entry* global, const Dictionary::Entry* source)
+{
+   if (source->type == Dictionary::Entry::TypeInternalString && source != global)
+      copyVariableText(global, source);
+   else
+      storeGlobalResult(global, localResult(source));
 }
 
 /// The copy of the text of a frame's bare element (a number) into 'local', as storeResult stores
@@ -5083,6 +5102,8 @@ JoinedTextStore:
    JoinedTextStored:
       if (at->text)
          storeResult(variable, Result::ofText(at->text));
+      else if (at->joinedGlobal)
+         copyTextIntoGlobal(variable, at->destinationEntry);
       else if (!copyWholeQuickly(variable, at->destinationEntry))
          copyVariableTextAside(variable, at->destinationEntry);
    }
@@ -5440,6 +5461,7 @@ ReturnEmpty:
    goto returned;
 ReturnWhole:
    result = Result::ofWhole(S32(at->intValue));
+   result.written = true;
    goto returned;
 ReturnText:
    result = Result::ofText(at->text);
@@ -5502,7 +5524,7 @@ consume:
                      ? globalVariable(*at, true)
                      : selectGlobalElement(elementBase(*at), ElementIndex::of(*at, frame, 0.0), true);
       if (variable)
-         storeGlobalResult(variable, result);
+         storeGlobalResult(variable, result, !at->native && at->plainDestination);
       break;
    default:
       goto returned;
@@ -5663,6 +5685,7 @@ __attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 [[gnu::always_inline]] inline void handResult(WholeCall& call, const Result& result)
 {
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
+   call.numberWritten = result.form == Result::Whole && result.written;
    call.number = result.whole;
    // A number handed back as a number needs no text; the text of another whole number the caller
    // writes where it keeps it.

@@ -1333,12 +1333,17 @@ inline std::string makeProgram(Choices& choices)
    return ProgramMaker(choices).make();
 }
 
-/// What one run printed and the program's global variables after it ("name=value", by name).
+/// What one run printed, the program's global variables after it ("name=value", by name) and the
+/// lines export writes for them (a number bare, a text quoted: how each is held shows there).
 struct Outcome
 {
    std::vector<std::string> lines;
    std::vector<std::string> globals;
-   bool operator==(const Outcome& other) const { return lines == other.lines && globals == other.globals; }
+   std::vector<std::string> exported;
+   bool operator==(const Outcome& other) const
+   {
+      return lines == other.lines && globals == other.globals && exported == other.exported;
+   }
 };
 
 namespace Detail
@@ -1387,6 +1392,8 @@ inline Outcome runProgram(const std::string& program, bool compiledForm)
    Detail::capturedLines() = &outcome.lines;
    Con::attachLineListener(Detail::captureLine);
    Con::evaluateScript(program.c_str(), false, "randomProgram.cs");
+   Detail::capturedLines() = &outcome.exported;
+   gEvalState.globalVars.exportVariables("$rp_*", "", false);
    Con::detachLineListener(Detail::captureLine);
    Detail::capturedLines() = nullptr;
    ScriptMachine::sCompiledForm = wasEnabled;
