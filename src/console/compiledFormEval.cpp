@@ -2202,13 +2202,16 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    else
    {
       const ElementIndex index{at.sourceIndexForm, first, at.sourceConstantIndex, number};
+      // A function's copy of an element of two indices into a local reads the row readyJoined found.
+      const StringTableEntry base =
+          __builtin_expect(at.joinedElement != nullptr, 0) && !at.globalBase ? sJoinedBase : at.sourceBase;
       // The index is read once: one that is no whole number of the arrays' range (a key) has no
       // bare element and selects by its text.
       S32 slot;
       GlobalArrays::Array* array;
       const bool whole = index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex);
       const GlobalArrays::Element* bare =
-          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(at.sourceBase))
+          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(base))
               ? GlobalArrays::elementIn(array, U32(slot))
               : nullptr;
       if (bare && bare->kind == GlobalArrays::Element::Lent)
@@ -2220,8 +2223,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
          return;
       }
       else
-         source = whole ? globalElement(at.sourceBase, index, false)
-                        : selectGlobalElement(at.sourceBase, index, false);
+         source = whole ? globalElement(base, index, false) : selectGlobalElement(base, index, false);
    }
    if (source && source->type == Dictionary::Entry::TypeInternalString &&
        source->textBuffer == source->inlineText)
@@ -2689,6 +2691,8 @@ const char* joinedFieldText(const JoinedIndex& index, SimObject* const* objects)
 __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictionary::Entry* frame)
 {
    const JoinedElement& joined = *at.joinedElement;
+   // A copy of the element into a local has it as its source.
+   const StringTableEntry base = at.globalBase ? at.globalBase : at.sourceBase;
    SimObject* const* const objects = frameObjects(frame);
    sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
    const JoinedIndex& first = joined.first;
@@ -2714,7 +2718,7 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       return;
    }
    // A row that is there is named by its array's base, which is interned already.
-   if (isWhole && findJoinedRow(at.globalBase, whole, &row))
+   if (isWhole && findJoinedRow(base, whole, &row))
    {
       sJoinedBase = row.prefix;
       return;
@@ -2722,10 +2726,10 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    // An element of one index reads no first index (it is never whole): its base is the array's.
    if (joined.single)
    {
-      sJoinedBase = at.globalBase;
+      sJoinedBase = base;
       return;
    }
-   std::string prefix = at.globalBase;
+   std::string prefix = base;
    if (isWhole)
    {
       char number[ScriptNumbers::TextSize];

@@ -828,8 +828,9 @@ private:
 
    /// A global element of two indices in number work: indexed by locals, counters, constants and
    /// the texts of the object parameter's fields (an object that may be gone, or no object), the
-   /// object's id or a parameter's value stored into it, its number read and tested against 0, or 0
-   /// stored (a cell of a grid emptied).
+   /// object's id or a parameter's value stored into it, its number read and tested against 0, its
+   /// text copied into a local (and from there into a global), or 0 stored (a cell of a grid
+   /// emptied).
    std::string gridStatement(const Place& place)
    {
       const std::string object = mObjectFirst ? "%p0" : mInMethod ? "%this" : "";
@@ -859,12 +860,19 @@ private:
          }
       };
       const std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex() + "]";
-      switch (c.below(3))
+      switch (c.below(4))
       {
       case 0:
          return line(grid + " = " + (object.empty() || c.maybe(30) ? parameter() : object) + ";");
       case 1:
          return line("if (" + grid + " != 0)") + line("   " + numberLocal() + " = " + grid + " + 1;");
+      case 2:
+      {
+         // Kept in a global too, where the runs' outcomes show it.
+         const std::string copy = c.maybe(50) ? textLocal() : numberLocal();
+         return line(copy + " = " + grid + ";") +
+                line("$rp_t" + std::to_string(c.below(2)) + " = " + copy + ";");
+      }
       default:
          return line(grid + " = 0;");
       }
