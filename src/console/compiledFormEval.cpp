@@ -1180,13 +1180,16 @@ struct Result
       Text,
    };
    Form form = Text;
-   /// A whole number the interpreter holds as its text (a returned constant's): stored as the
-   /// text where a number the interpreter holds would be stored as the number.
-   bool written = false;
    S32 whole = 0;
+   /// Of a Number: its significant digits. Of a Whole, WrittenWhole marks a number the
+   /// interpreter holds as its text (a returned constant's): stored as the text where a number the
+   /// interpreter holds would be stored as the number.
    U8 precision = 0;
    F64 number = 0;
    const char* text = "";
+
+   static constexpr U8 WrittenWhole = 1;
+   bool written() const { return form == Whole && precision == WrittenWhole; }
 
    static Result ofWhole(S32 value)
    {
@@ -1489,7 +1492,7 @@ __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Resul
 __attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result,
                                                  bool keepsWhole = false)
 {
-   if (keepsWhole && result.form == Result::Whole && !result.written &&
+   if (keepsWhole && result.form == Result::Whole && !result.written() &&
        storeWholeQuickly(global, result.whole))
       return;
    char text[ScriptNumbers::TextSize];
@@ -2741,6 +2744,21 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
    if (isWhole)
       row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
+}
+
+/// `$g = f(...);`, `$a[%i] = f(...);` in a function: the call's result into its global, made when
+/// missing (storeGlobalResult).
+__attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const Dictionary::Entry* frame,
+                                                   const Result& result)
+{
+   // An element of two indices is named by its indices as they are once the call is made.
+   if (at.joinedElement)
+      readyJoined(at, frame);
+   Dictionary::Entry* const variable =
+       at.plainDestination ? globalVariable(at, true)
+                           : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
+   if (variable)
+      storeGlobalResult(variable, result, !at.native && at.plainDestination);
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
@@ -5465,7 +5483,7 @@ ReturnEmpty:
    goto returned;
 ReturnWhole:
    result = Result::ofWhole(S32(at->intValue));
-   result.written = true;
+   result.precision = Result::WrittenWhole;
    goto returned;
 ReturnText:
    result = Result::ofText(at->text);
@@ -5521,14 +5539,7 @@ consume:
       storeFieldResult(FRAME_OBJECTS[at->local], *at, result);
       break;
    case ToGlobal:
-      // An element of two indices is named by its indices as they are once the call is made.
-      if (at->joinedElement)
-         readyJoined(*at, frame);
-      variable = at->plainDestination
-                     ? globalVariable(*at, true)
-                     : selectGlobalElement(elementBase(*at), ElementIndex::of(*at, frame, 0.0), true);
-      if (variable)
-         storeGlobalResult(variable, result, !at->native && at->plainDestination);
+      storeCallIntoGlobal(*at, frame, result);
       break;
    default:
       goto returned;
@@ -5689,7 +5700,7 @@ __attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 [[gnu::always_inline]] inline void handResult(WholeCall& call, const Result& result)
 {
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
-   call.numberWritten = result.form == Result::Whole && result.written;
+   call.numberWritten = result.written();
    call.number = result.whole;
    // A number handed back as a number needs no text; the text of another whole number the caller
    // writes where it keeps it.
