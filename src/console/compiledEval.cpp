@@ -1659,11 +1659,13 @@ U32 performCall(CallRequest& call, U32 ip)
          ran = ScriptMachine::runWhole(whole);
          if (ran)
          {
-            if (whole.wholeUnwritten)
+            // A returned constant is its text, as the interpreter returns it, unless converted.
+            const bool written = whole.numberWritten && !converted;
+            if (whole.wholeUnwritten || (written && whole.numberHeld))
                wholeUnwritten = true;
             else
                returned = whole.text;
-            gNumberResultHeld = whole.numberHeld;
+            gNumberResultHeld = whole.numberHeld && !written;
             gNumberResultValue = whole.number;
          }
          else

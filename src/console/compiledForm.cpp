@@ -1691,6 +1691,8 @@ private:
              selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
          const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+         if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
+            return translateWholeJoinedCopy(ip, at + 2, made);
          return loads || stores ? translateElementUse(ip, at, made) : 0;
       }
       const StringTableEntry name = mReader.identAt(ip + 1);
@@ -1742,6 +1744,28 @@ private:
          element.kind = Kind(JoinedLoadInt + (element.kind - ElementLoadInt));
       }
       return used;
+   }
+
+   /// A function's copy of the text of a global's element of two indices ('made', as wholeJoinedAt
+   /// found it) into the local whose store starts at 'copy' (`%d = $from[%x, %y];`): a TextCopy
+   /// whose source is the element of the row its first index names (copyText), the words from 'ip'
+   /// taken; 0 for any other destination, or a second index other than a local or a constant.
+   U32 translateWholeJoinedCopy(U32 ip, U32 copy, Instruction made)
+   {
+      Instruction destination{TextCopy};
+      if ((made.indexForm != IndexLocal && made.indexForm != IndexConstant) ||
+          !localStoreAt(copy, &destination))
+         return 0;
+      made.kind = TextCopy;
+      made.sourceBase = made.globalBase;
+      made.globalBase = nullptr;
+      made.sourceIndexForm = made.indexForm;
+      made.sourceConstantIndex = made.constantIndex;
+      made.firstLocal = made.local;
+      made.local = destination.local;
+      made.creates = destination.creates;
+      add(made, ip);
+      return copy + 5 - ip;
    }
 
    /// A region's JoinedTextCopy of the element 'made' selects into the local whose store starts at
@@ -1839,14 +1863,21 @@ private:
    U32 translateElementTextCopy(U32 ip, U32 copy, Instruction made, Kind kind)
    {
       Instruction destination{Leave};
-      const StringTableEntry to = mReader.identAt(copy + 1);
-      if (!follows(copy, OP_SELECT_VAR_CREATE) || !follows(copy + 3, OP_STORE_VAR_STRING) ||
-          !follows(copy + 4, OP_STRING_TO_NONE) || !to || to[0] == '$' || !selectionAt(copy, &destination))
+      if (!localStoreAt(copy, &destination))
          return 0;
       made.kind = kind;
       made.destinationLocal = destination.local;
       add(made, ip);
       return copy + 5 - ip;
+   }
+
+   /// Whether the words at 'copy' store the text on the top into a local (SELECT_VAR_CREATE,
+   /// STORE_VAR_STRING, STRING_TO_NONE), which 'destination' then selects.
+   bool localStoreAt(U32 copy, Instruction* destination)
+   {
+      const StringTableEntry to = mReader.identAt(copy + 1);
+      return follows(copy, OP_SELECT_VAR_CREATE) && follows(copy + 3, OP_STORE_VAR_STRING) &&
+             follows(copy + 4, OP_STRING_TO_NONE) && to && to[0] != '$' && selectionAt(copy, destination);
    }
 
    /// Whether a base's name ends in a digit, as "$a1" does: an index joined to it would name an

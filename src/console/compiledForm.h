@@ -167,6 +167,8 @@ struct WholeCall
    /// Out: see 'text'.
    bool numberHeld = false;
    bool wholeUnwritten = false;
+   /// Out: the whole number is a returned constant's, which the interpreter holds as its text.
+   bool numberWritten = false;
    /// Out: the function's code never runs whole (whatever the namespaces, objects or switches), so
    /// the caller may send its later calls straight to the interpreter.
    bool neverWhole = false;

@@ -1361,9 +1361,15 @@ struct Result
    };
    Form form = Text;
    S32 whole = 0;
+   /// Of a Number: its significant digits. Of a Whole, WrittenWhole marks a number the
+   /// interpreter holds as its text (a returned constant's): stored as the text where a number the
+   /// interpreter holds would be stored as the number.
    U8 precision = 0;
    F64 number = 0;
    const char* text = "";
+
+   static constexpr U8 WrittenWhole = 1;
+   bool written() const { return form == Whole && precision == WrittenWhole; }
 
    static Result ofWhole(S32 value)
    {
@@ -1660,9 +1666,15 @@ __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Resul
 }
 
 /// `$g = f(...);`: a global takes the result's text, as the interpreter stores a call's result into
-/// a global; what export writes of it (a text, quoted) is then the same either way.
-__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result)
+/// a global; what export writes of it (a text, quoted) is then the same either way. With
+/// 'keepsWhole' (a plain global taking a script function's result) a whole number the interpreter
+/// holds as a number is stored as that number, as its store of a held result leaves it.
+__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result,
+                                                 bool keepsWhole = false)
 {
+   if (keepsWhole && result.form == Result::Whole && !result.written() &&
+       storeWholeQuickly(global, result.whole))
+      return;
    char text[ScriptNumbers::TextSize];
    global->setStringValue(result.textIn(text));
 }
@@ -1683,6 +1695,16 @@ __attribute__((noinline)) void copyVariableTextAside(Dictionary::Entry* local,
                                                      const Dictionary::Entry* source)
 {
    copyVariableText(local, source);
+}
+
+/// `$t[%i, %j] = %v;`: copyVariableText into a global, which keeps a number's text as the
+/// interpreter's store of it leaves a global (storeGlobalResult).
+__attribute__((noinline)) void copyTextIntoGlobal(Dictionary::Entry* global, const Dictionary::Entry* source)
+{
+   if (source->type == Dictionary::Entry::TypeInternalString && source != global)
+      copyVariableText(global, source);
+   else
+      storeGlobalResult(global, localResult(source));
 }
 
 /// The copy of the text of a frame's bare element (a number) into 'local', as storeResult stores
@@ -2362,13 +2384,16 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
    else
    {
       const ElementIndex index{at.sourceIndexForm, first, at.sourceConstantIndex, number};
+      // A function's copy of an element of two indices into a local reads the row readyJoined found.
+      const StringTableEntry base =
+          __builtin_expect(at.joinedElement != nullptr, 0) && !at.globalBase ? sJoinedBase : at.sourceBase;
       // The index is read once: one that is no whole number of the arrays' range (a key) has no
       // bare element and selects by its text.
       S32 slot;
       GlobalArrays::Array* array;
       const bool whole = index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex);
       const GlobalArrays::Element* bare =
-          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(at.sourceBase))
+          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(base))
               ? GlobalArrays::elementIn(array, U32(slot))
               : nullptr;
       if (bare && bare->kind == GlobalArrays::Element::Lent)
@@ -2380,8 +2405,7 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
          return;
       }
       else
-         source = whole ? globalElement(at.sourceBase, index, false)
-                        : selectGlobalElement(at.sourceBase, index, false);
+         source = whole ? globalElement(base, index, false) : selectGlobalElement(base, index, false);
    }
    if (source && source->type == Dictionary::Entry::TypeInternalString &&
        source->textBuffer == source->inlineText)
@@ -2849,6 +2873,8 @@ const char* joinedFieldText(const JoinedIndex& index, SimObject* const* objects)
 __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictionary::Entry* frame)
 {
    const JoinedElement& joined = *at.joinedElement;
+   // A copy of the element into a local has it as its source.
+   const StringTableEntry base = at.globalBase ? at.globalBase : at.sourceBase;
    SimObject* const* const objects = frameObjects(frame);
    sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
    const JoinedIndex& first = joined.first;
@@ -2874,7 +2900,7 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       return;
    }
    // A row that is there is named by its array's base, which is interned already.
-   if (isWhole && findJoinedRow(at.globalBase, whole, &row))
+   if (isWhole && findJoinedRow(base, whole, &row))
    {
       sJoinedBase = row.prefix;
       return;
@@ -2882,10 +2908,10 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    // An element of one index reads no first index (it is never whole): its base is the array's.
    if (joined.single)
    {
-      sJoinedBase = at.globalBase;
+      sJoinedBase = base;
       return;
    }
-   std::string prefix = at.globalBase;
+   std::string prefix = base;
    if (isWhole)
    {
       char number[ScriptNumbers::TextSize];
@@ -2897,6 +2923,21 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
    if (isWhole)
       row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
+}
+
+/// `$g = f(...);`, `$a[%i] = f(...);` in a function: the call's result into its global, made when
+/// missing (storeGlobalResult).
+__attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const Dictionary::Entry* frame,
+                                                   const Result& result)
+{
+   // An element of two indices is named by its indices as they are once the call is made.
+   if (at.joinedElement)
+      readyJoined(at, frame);
+   Dictionary::Entry* const variable =
+       at.plainDestination ? globalVariable(at, true)
+                           : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
+   if (variable)
+      storeGlobalResult(variable, result, !at.native && at.plainDestination);
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
@@ -5292,6 +5333,8 @@ JoinedTextStore:
    JoinedTextStored:
       if (at->text)
          storeResult(variable, Result::ofText(at->text));
+      else if (at->joinedGlobal)
+         copyTextIntoGlobal(variable, at->destinationEntry);
       else if (!copyWholeQuickly(variable, at->destinationEntry))
          copyVariableTextAside(variable, at->destinationEntry);
    }
@@ -5649,6 +5692,7 @@ ReturnEmpty:
    goto returned;
 ReturnWhole:
    result = Result::ofWhole(S32(at->intValue));
+   result.precision = Result::WrittenWhole;
    goto returned;
 ReturnText:
    result = Result::ofText(at->text);
@@ -5707,14 +5751,7 @@ consume:
       storeFieldResult(FRAME_OBJECTS[at->local], *at, result);
       break;
    case ToGlobal:
-      // An element of two indices is named by its indices as they are once the call is made.
-      if (at->joinedElement)
-         readyJoined(*at, frame);
-      variable = at->plainDestination
-                     ? globalVariable(*at, true)
-                     : selectGlobalElement(elementBase(*at), ElementIndex::of(*at, frame, 0.0), true);
-      if (variable)
-         storeGlobalResult(variable, result);
+      storeCallIntoGlobal(*at, frame, result);
       break;
    default:
       goto returned;
@@ -5880,6 +5917,7 @@ __attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 [[gnu::always_inline]] inline void handResult(WholeCall& call, const Result& result)
 {
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
+   call.numberWritten = result.written();
    call.number = result.whole;
    // A number handed back as a number needs no text; the text of another whole number the caller
    // writes where it keeps it.

@@ -834,8 +834,9 @@ private:
 
    /// A global element of two indices in number work: indexed by locals, counters, constants and
    /// the texts of the object parameter's fields (an object that may be gone, or no object), the
-   /// object's id or a parameter's value stored into it, its number read and tested against 0, or 0
-   /// stored (a cell of a grid emptied).
+   /// object's id or a parameter's value stored into it, its number read and tested against 0, its
+   /// text copied into a local (and from there into a global), or 0 stored (a cell of a grid
+   /// emptied).
    std::string gridStatement(const Place& place)
    {
       const std::string object = mObjectFirst ? "%p0" : mInMethod ? "%this" : "";
@@ -865,12 +866,19 @@ private:
          }
       };
       const std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex() + "]";
-      switch (c.below(3))
+      switch (c.below(4))
       {
       case 0:
          return line(grid + " = " + (object.empty() || c.maybe(30) ? parameter() : object) + ";");
       case 1:
          return line("if (" + grid + " != 0)") + line("   " + numberLocal() + " = " + grid + " + 1;");
+      case 2:
+      {
+         // Kept in a global too, where the runs' outcomes show it.
+         const std::string copy = c.maybe(50) ? textLocal() : numberLocal();
+         return line(copy + " = " + grid + ";") +
+                line("$rp_t" + std::to_string(c.below(2)) + " = " + copy + ";");
+      }
       default:
          return line(grid + " = 0;");
       }
@@ -1384,12 +1392,17 @@ inline std::string makeProgram(Choices& choices)
    return ProgramMaker(choices).make();
 }
 
-/// What one run printed and the program's global variables after it ("name=value", by name).
+/// What one run printed, the program's global variables after it ("name=value", by name) and the
+/// lines export writes for them (a number bare, a text quoted: how each is held shows there).
 struct Outcome
 {
    std::vector<std::string> lines;
    std::vector<std::string> globals;
-   bool operator==(const Outcome& other) const { return lines == other.lines && globals == other.globals; }
+   std::vector<std::string> exported;
+   bool operator==(const Outcome& other) const
+   {
+      return lines == other.lines && globals == other.globals && exported == other.exported;
+   }
 };
 
 namespace Detail
@@ -1438,6 +1451,8 @@ inline Outcome runProgram(const std::string& program, bool compiledForm)
    Detail::capturedLines() = &outcome.lines;
    Con::attachLineListener(Detail::captureLine);
    Con::evaluateScript(program.c_str(), false, "randomProgram.cs");
+   Detail::capturedLines() = &outcome.exported;
+   gEvalState.globalVars.exportVariables("$rp_*", "", false);
    Con::detachLineListener(Detail::captureLine);
    Detail::capturedLines() = nullptr;
    ScriptMachine::sCompiledForm = wasEnabled;

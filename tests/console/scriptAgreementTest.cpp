@@ -24,6 +24,9 @@ std::string describe(const RandomScripts::Outcome& outcome)
    text << "   -- globals:\n";
    for (const std::string& global : outcome.globals)
       text << "   " << global << "\n";
+   text << "   -- exported:\n";
+   for (const std::string& line : outcome.exported)
+      text << "   " << line << "\n";
    return text.str();
 }
 
