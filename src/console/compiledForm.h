@@ -988,6 +988,9 @@ struct Instruction
    /// jump from it or after it leads back to it or before it: a delete made there leaves the
    /// frame's slot of the object unread.
    bool lastUseOfObject = false;
+   /// Functions: a call whose native callee may be the delete method (one its resolution found);
+   /// the run readies the deletion first (readyForDeletion).
+   bool deletes = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.

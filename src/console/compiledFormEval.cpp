@@ -432,10 +432,16 @@ bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversio
 /// runsInWholeRuns, or a delete whose result is dropped, made where the run can hand over at its
 /// statement's start (where the deletion would run script, see deleteInRun) and after which the
 /// frame takes the object no more.
+/// The delete method's entry, once a resolution has met it: runs compare a native callee with it.
+const NamespaceEntry* sObjectDeletion = nullptr;
+
 bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call)
 {
-   if (isObjectDeletion(entry))
+   if (entry == sObjectDeletion || isObjectDeletion(entry))
+   {
+      sObjectDeletion = entry;
       return argc == 2 && call.conversion == ToNone && call.startsAgain && call.lastUseOfObject;
+   }
    return runsInWholeRuns(entry, argc, call.conversion);
 }
 
@@ -887,6 +893,7 @@ private:
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
+         instruction.deletes = native && native == sObjectDeletion;
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
          if (!native)
@@ -962,6 +969,7 @@ private:
       const Site& site = function->sites[instruction.site];
       mFindsObjects = true;
       instruction.findsMethod = instruction.picksCallee = true;
+      instruction.deletes = false;
       instruction.arguments = site.arguments.data();
       instruction.objectsToFind = 0;
       instruction.callerFrameSize = U16(function->localCount);
@@ -979,6 +987,7 @@ private:
             return false;
          if (takesNative(entry, U32(site.arguments.size()) + 1, instruction))
          {
+            instruction.deletes = instruction.deletes || entry == sObjectDeletion;
             kept.native = entry;
             mLeavesNoEffect = false;
             continue;
@@ -3873,6 +3882,8 @@ __attribute__((noinline)) bool readyForDeletion(const Function* function, const 
                                                 const Instruction& call, SimObject* object,
                                                 const Record* records, U32 depth)
 {
+   if (call.native != sObjectDeletion)
+      return true;
    if (!ScriptObject::removesQuietly(object))
       return false;
    const U16 local = function->sites[call.site].arguments[0].local;
@@ -4836,9 +4847,7 @@ Invoke:
       {
          if (root->closureLeavesNoEffect)
             goto Stop;
-         // The interpreter makes the call, from the start of its statement.
-         *lastNamed = nullptr;
-         return handOver(function, frame, statementStartOf(function, *at), records, depth);
+         goto CallFromStatementStart;
       }
       if (at->native)
       {
@@ -4846,12 +4855,9 @@ Invoke:
          // object is the one beside its parameter.
          const Site& site = function->sites[at->site];
          SimObject* const object = site.kind == CallMethod ? FRAME_OBJECTS[site.arguments[0].local] : nullptr;
-         if (__builtin_expect(isObjectDeletion(at->native), 0) &&
+         if (__builtin_expect(at->deletes, 0) &&
              !readyForDeletion(function, frame, *at, object, records, depth))
-         {
-            *lastNamed = nullptr;
-            return handOver(function, frame, statementStartOf(function, *at), records, depth);
-         }
+            goto CallFromStatementStart;
          const NativeResult made = callWholeNative(*at, site, frame, ints + itop, floats + ftop, object);
          ftop -= at->floatArguments;
          itop -= at->intArguments;
@@ -5725,6 +5731,10 @@ FindObject:
 Stop:
    sStopped = true;
    return Result();
+// The interpreter makes the call 'at', from the start of its statement.
+CallFromStatementStart:
+   *lastNamed = nullptr;
+   return handOver(function, frame, statementStartOf(function, *at), records, depth);
 
 #undef FRAME_OBJECTS
 #undef DISPATCH
