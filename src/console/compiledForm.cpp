@@ -440,6 +440,7 @@ public:
       mCode.effectFree = leavesNoEffect();
       fuseTextSwitches();
       markHandOvers();
+      markLastObjectUses();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
          return refuse("calls itself on an object not its own parameter, and leaves effects");
       finish();
@@ -4191,12 +4192,16 @@ private:
    /// method on a parameter (a resolution knows no method of an object found as the run goes).
    bool findsItsObjectsAsItRuns() const
    {
+      // A delete of a parameter's object the function is done with is made by the run (or handed
+      // over at its statement's start where the deletion would run script).
       const bool callsMethodOnParameter =
-          std::any_of(mCode.sites.begin(), mCode.sites.end(),
-                      [this](const Site& site)
+          std::any_of(mCode.code.begin(), mCode.code.end(),
+                      [this](const Instruction& instruction)
                       {
-                         return site.kind == CallMethod && site.arguments[0].form == Argument::Local &&
-                                site.arguments[0].local < mCode.parameterCount;
+                         return instruction.kind == Invoke && callsOnParameter(instruction) &&
+                                !(mCode.sites[instruction.site].name == deleteName() &&
+                                  mCode.sites[instruction.site].arguments.size() == 1 &&
+                                  instruction.startsAgain && instruction.lastUseOfObject);
                       });
       return !callsMethodOnParameter &&
              std::all_of(mCode.code.begin(), mCode.code.end(),
@@ -4204,6 +4209,63 @@ private:
                             return !(takesField(instruction) || instruction.kind == Invoke) ||
                                    handOverIp(instruction) != 0;
                          });
+   }
+
+   /// Whether 'call' is a method call on a parameter's object.
+   bool callsOnParameter(const Instruction& call) const
+   {
+      const Site& site = mCode.sites[call.site];
+      return site.kind == CallMethod && site.arguments[0].form == Argument::Local &&
+             site.arguments[0].local < mCode.parameterCount;
+   }
+
+   static StringTableEntry deleteName()
+   {
+      static const StringTableEntry name = gInternTable->intern("delete");
+      return name;
+   }
+
+   /// Marks the method calls on parameters after which the function takes their object no more
+   /// (Instruction::lastUseOfObject).
+   void markLastObjectUses()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      for (U32 i = 0; i < code.size(); i++)
+      {
+         if (code[i].kind != Invoke || !callsOnParameter(code[i]))
+            continue;
+         const U16 object = mCode.sites[code[i].site].arguments[0].local;
+         bool used = false;
+         for (U32 j = i; j < code.size() && !used; j++)
+         {
+            const Instruction& later = code[j];
+            // A jump back runs the call, or an earlier use, again.
+            const bool jumpsBack = (jumps(later.kind) || later.kind == TextSwitch || later.kind == FieldTextSwitch) &&
+                                   later.target <= i;
+            used = jumpsBack || (j > i && takesObjectOf(later, object));
+            for (U32 k = 0; later.cases && k < later.caseCount && !used; k++)
+               used = later.cases[k].onEqual <= i;
+         }
+         code[i].lastUseOfObject = !used;
+      }
+   }
+
+   /// Whether 'instruction' takes the object of 'local' (its fields, a method call on it, or the
+   /// object handed to a callee with the local's text); element indices read from fields count
+   /// whatever their object.
+   bool takesObjectOf(const Instruction& instruction, U16 local) const
+   {
+      if (instruction.joinedElement)
+         return true;
+      if (instruction.kind == Invoke)
+         return (instruction.conversion == ToField && instruction.local == local) ||
+                std::any_of(mCode.sites[instruction.site].arguments.begin(),
+                            mCode.sites[instruction.site].arguments.end(), [local](const Argument& argument)
+                            { return argument.form == Argument::Local && argument.local == local; });
+      return isFieldKind(instruction.kind) &&
+             (instruction.local == local ||
+              (instruction.kind == FieldPut && instruction.valueForm == ValueField &&
+               instruction.sourceLocal == local));
    }
 
    /// Where a text test at 'index' goes when the texts are equal and when they differ.

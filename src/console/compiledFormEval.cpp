@@ -21,6 +21,7 @@
 #include "console/opcodes.h"
 #include "console/rememberedField.h"
 #include "console/scriptFieldAccess.h"
+#include "console/scriptObjects.h"
 #include "console/simFieldDictionary.h"
 #include "console/simIdFinds.h"
 #include "console/simObject.h"
@@ -429,6 +430,23 @@ bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversio
    }
 }
 
+/// Whether a whole run may make the native call 'call' of 'entry' with 'argc' texts: as
+/// runsInWholeRuns, or a delete whose result is dropped, made where the run can hand over at its
+/// statement's start (where the deletion would run script, see deleteInRun) and after which the
+/// frame takes the object no more.
+/// The delete method's entry, once a resolution has met it: runs compare a native callee with it.
+const NamespaceEntry* sObjectDeletion = nullptr;
+
+bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call)
+{
+   if (entry == sObjectDeletion || isObjectDeletion(entry))
+   {
+      sObjectDeletion = entry;
+      return argc == 2 && call.conversion == ToNone && call.startsAgain && call.lastUseOfObject;
+   }
+   return runsInWholeRuns(entry, argc, call.conversion);
+}
+
 /// A field the run reads or stores on 'object' runs no native code that could run script or print:
 /// not a static field (it may have a setter, a validator and a modification callback), dynamic
 /// fields allowed, and no change logging (which calls a script function). Kept inline: the loops'
@@ -777,9 +795,9 @@ private:
    }
 
    /// The function the call 'site' of 'visit' reaches, null when it does not qualify; a plain or a
-   /// method call of a native function the run may make ('conversion' takes its result) gives its
-   /// entry in 'native' instead.
-   Function* calleeOf(const Visit& visit, const Site& site, Conversion conversion,
+   /// method call of a native function the run may make ('call' makes it) gives its entry in
+   /// 'native' instead.
+   Function* calleeOf(const Visit& visit, const Site& site, const Instruction& call,
                       Namespace** calleeNamespace, const NamespaceEntry** native, Namespace** objectNamespace)
    {
       NamespaceEntry* entry = nullptr;
@@ -808,7 +826,7 @@ private:
       if (!entry)
          return nullptr;
       // A method's object is the parameter's, found as the verdict finds it.
-      if (site.kind != CallParent && runsInWholeRuns(entry, U32(site.arguments.size()) + 1, conversion))
+      if (site.kind != CallParent && takesNative(entry, U32(site.arguments.size()) + 1, call))
       {
          *native = entry;
          return nullptr;
@@ -904,7 +922,7 @@ private:
          Namespace* objectNamespace = nullptr;
          const NamespaceEntry* native = nullptr;
          Function* callee =
-             calleeOf(visit, site, instruction.conversion, &calleeNamespace, &native, &objectNamespace);
+             calleeOf(visit, site, instruction, &calleeNamespace, &native, &objectNamespace);
          const bool another = instruction.callee != callee || instruction.native != native;
          if ((!callee && !native) || (instruction.resolvedIn == stamp && another))
             return false;
@@ -914,6 +932,7 @@ private:
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
+         instruction.deletes = native && native == sObjectDeletion;
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
          if (!native)
@@ -989,6 +1008,7 @@ private:
       const Site& site = function->sites[instruction.site];
       mFindsObjects = true;
       instruction.findsMethod = instruction.picksCallee = true;
+      instruction.deletes = false;
       instruction.arguments = site.arguments.data();
       instruction.objectsToFind = 0;
       instruction.callerFrameSize = U16(function->localCount);
@@ -1004,8 +1024,9 @@ private:
          // every call on such an object: the run is refused, as one on a parameter's is.
          if (!entry)
             return false;
-         if (runsInWholeRuns(entry, U32(site.arguments.size()) + 1, instruction.conversion))
+         if (takesNative(entry, U32(site.arguments.size()) + 1, instruction))
          {
+            instruction.deletes = instruction.deletes || entry == sObjectDeletion;
             kept.native = entry;
             mLeavesNoEffect = false;
             continue;
@@ -3950,6 +3971,35 @@ U32 declarationOf(const Function* function)
 /// towards the nesting limit and has the object its method calls were made on as the current one;
 /// those objects and the frames' blocks are held until the last is over, as the interpreter's calls
 /// hold theirs. Returns the first frame's result.
+/// Readies the delete 'call' of 'function', in the frame at 'frame' below the run's frames in
+/// 'records' (to 'depth'), of 'object': clears the frame's slot of it, and the caller makes the
+/// call as any native one. False, with nothing done, where the interpreter makes it from its
+/// statement's start: where the deletion would run script (ScriptObject::removesQuietly), or where
+/// another slot of a live frame keeps the object, which field instructions would take unchecked.
+__attribute__((noinline)) bool readyForDeletion(const Function* function, const Dictionary::Entry* frame,
+                                                const Instruction& call, SimObject* object,
+                                                const Record* records, U32 depth)
+{
+   if (call.native != sObjectDeletion)
+      return true;
+   if (!ScriptObject::removesQuietly(object))
+      return false;
+   const U16 local = function->sites[call.site].arguments[0].local;
+   SimObject** const objects = sPool.objects.get() + (frame - sPool.entries.get());
+   for (U32 slot = 0; slot < function->localCount; slot++)
+      if (slot != local && objects[slot] == object)
+         return false;
+   for (U32 i = 0; i < depth; i++)
+   {
+      SimObject* const* kept = frameObjects(records[i].frame);
+      for (U32 slot = 0; slot < records[i].function->localCount; slot++)
+         if (kept[slot] == object)
+            return false;
+   }
+   objects[local] = nullptr;
+   return true;
+}
+
 __attribute__((noinline, cold)) Result handOver(const Function* function, const Dictionary::Entry* frame,
                                                 U32 ip, const Record* records, U32 depth)
 {
@@ -4895,9 +4945,7 @@ Invoke:
       {
          if (root->closureLeavesNoEffect)
             goto Stop;
-         // The interpreter makes the call, from the start of its statement.
-         *lastNamed = nullptr;
-         return handOver(function, frame, statementStartOf(function, *at), records, depth);
+         goto CallFromStatementStart;
       }
       if (at->native)
       {
@@ -4905,6 +4953,9 @@ Invoke:
          // object is the one beside its parameter.
          const Site& site = function->sites[at->site];
          SimObject* const object = site.kind == CallMethod ? FRAME_OBJECTS[site.arguments[0].local] : nullptr;
+         if (__builtin_expect(at->deletes, 0) &&
+             !readyForDeletion(function, frame, *at, object, records, depth))
+            goto CallFromStatementStart;
          const NativeResult made = callWholeNative(*at, site, frame, ints + itop, floats + ftop, object);
          ftop -= at->floatArguments;
          itop -= at->intArguments;
@@ -5782,6 +5833,10 @@ FoundNoObject:
 Stop:
    sStopped = true;
    return Result();
+// The interpreter makes the call 'at', from the start of its statement.
+CallFromStatementStart:
+   *lastNamed = nullptr;
+   return handOver(function, frame, statementStartOf(function, *at), records, depth);
 
 #undef FRAME_OBJECTS
 #undef DISPATCH

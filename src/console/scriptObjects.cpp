@@ -81,6 +81,16 @@ bool ScriptObject::addsQuietly()
    return quiet;
 }
 
+bool ScriptObject::removesQuietly(SimObject* object)
+{
+   if (object->getOwnClassRep() != getStaticClassRep() || object->isFlagSet(logChanges) ||
+       cbScriptObject_onRemove)
+      return false;
+   static const StringTableEntry onRemoveName = gInternTable->intern("onRemove");
+   Namespace* nameSpace = object->getNamespace();
+   return !(nameSpace && nameSpace->entryNamed(onRemoveName)) && object->leavesItsSetsQuietly();
+}
+
 void ScriptObject::onRemove()
 {
    raiseCallback(cbScriptObject_onRemove, this, "onRemove", gScriptObjectRemoved);

@@ -21,6 +21,10 @@ public:
    /// Whether adding a ScriptObject of no name, class or superclass calls no host function and
    /// no method: no host onAdd is set and its class's namespaces have no onAdd.
    static bool addsQuietly();
+   /// Whether deleting 'object' by its script method runs no script and no host function but the
+   /// deletion's own: a ScriptObject of that class itself, logging no changes, no host onRemove
+   /// set, no onRemove method in its namespaces, leaving its sets quietly.
+   static bool removesQuietly(SimObject* object);
 
    /// Appends every dynamic field not shadowed by a static field (without emptying the list).
    void initDicList();

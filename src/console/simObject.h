@@ -16,6 +16,7 @@
 #include "core/util/refBase.h"
 
 class ArrayObject;
+class NamespaceEntry;
 class Namespace;
 class SimFieldDictionary;
 class SimGroup;
@@ -109,6 +110,9 @@ public:
    /// The script method delete: asks "debugTavrekObjectBeingDeleted" first for objects that log
    /// changes; 'objectArgument' is the object text the method received.
    void deleteFromScript(const char* objectArgument);
+   /// Whether leaving its group and sets tells no script and no host function: each is a plain
+   /// SimGroup or SimSet whose membership changes nothing sees (SimSet::membershipChangesAreSeen).
+   bool leavesItsSetsQuietly();
    void setId(SimObjectId id);
 
    SimObjectId getId() const { return mId; }
@@ -350,6 +354,9 @@ private:
 /// its step is unregistered at once and freed when the step ends, but the guard writes nothing to
 /// the object, so a step touches no more of it than its own work does. The guards of the steps in
 /// progress form a stack that the freeing of a deleted object looks through. Main thread only.
+/// Whether 'entry' is SimObject's script method delete.
+bool isObjectDeletion(const NamespaceEntry* entry);
+
 class SimObjectStepGuard
 {
 public:

@@ -520,6 +520,11 @@ ConsoleMethod(SimObject, delete, void, 2, 2, "")
    object->deleteFromScript(argv[1]);
 }
 
+bool isObjectDeletion(const NamespaceEntry* entry)
+{
+   return entry->mType == NamespaceEntry::VoidCallbackType && entry->cb.mVoidCallbackFunc == cSimObjectdeletecaster;
+}
+
 // --- namespaces -------------------------------------------------------------------------------------------------------------
 
 DefineEngineFunction(linkNamespaces, bool, ( String childNSName, String parentNSName ), ,

@@ -1766,6 +1766,55 @@ TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWher
    eval("MkQuiet.delete(); MkWatched.delete(); MkOwnClass.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)
+{
+   // A tree freed by a whole run, its nodes found in fields as the run goes. Where nothing sees a
+   // delete, the run makes it; where it would run script (an onRemove method, a set that sees what
+   // leaves it, an object of another class) or a live frame still names the object, the run hands
+   // its frames to the interpreter at the delete's statement. A node deleted twice, and one read
+   // after its delete, give the interpreter's messages.
+   const char* functions =
+       "function dlTree(%d, %l) { %n = new ScriptObject(); %n.w = %l % 7; if (%d > 0) {"
+       "%n.left = dlTree(%d - 1, %l * 2); %n.right = dlTree(%d - 1, %l * 2 + 1); } return %n; }"
+       "function dlSum(%n) { if (%n.left $= \"\") return %n.w; return %n.w + dlSum(%n.left) * 2 + "
+       "dlSum(%n.right); }"
+       "function dlFree(%n) { if (%n.left !$= \"\") { dlFree(%n.left); dlFree(%n.right); } %n.delete(); }"
+       "function dlFreeRead(%n) { dlFree(%n); return %n.w; }";
+   const char* setup = "%t = dlTree(3, 1); %u = dlTree(2, 5);";
+   const char* uses = "echo(dlSum(%t) SPC dlSum(%u) SPC $dlSeen + 0); dlFree(%t);"
+                      "echo(isObject(%t) SPC isObject(%u) SPC $dlSeen + 0 SPC DlWatched.getCount() SPC "
+                      "DlQuiet.getCount()); %u.delete(); $dlSeen = 0; deactivatePackage(DlRemoves);";
+   const HandOverCase cases[] = {
+       {"nothing sees a delete", "", false},
+       {"an onRemove method", "activatePackage(DlRemoves);", true},
+       {"a set that sees what leaves it", "DlWatched.add(%t.right.left);", true},
+       {"a quiet set", "DlQuiet.add(%t.right.left); DlQuiet.add(%t);", false},
+       {"an object of another class", "%t.left.right = new SimObject() { w = 4; };", true},
+       {"a node deleted twice", "%t.right.left.setName(DlTwice); %t.right.right = DlTwice;", true},
+       {"a node read after its delete", "echo(dlFreeRead(%u.left)); %u.left = \"\";", true},
+   };
+   eval("package DlRemoves { function ScriptObject::onRemove(%this) { $dlSeen += %this.w + 1; } };"
+        "function DlWatch::onObjectRemoved(%this, %o) { $dlSeen += 100; }"
+        "new SimSet(DlQuiet); new SimSet(DlWatched) { class = \"DlWatch\"; };");
+   expectHandOversAsListed(functions, setup, uses, 4, cases);
+   // Warmed, a free of a quiet tree hands nothing over.
+   eval(functions);
+   run("$dlT = dlTree(4, 3); dlFree($dlT);", true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome freed = run("$dlT = dlTree(4, 3); dlFree($dlT); return isObject($dlT);", true);
+   EXPECT_EQ(freed.result, "0");
+   EXPECT_GE(freed.runs, 2u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   // A node of another class hands over at its delete though the run knows its namespace.
+   const char* mixed = "$dlT = dlTree(1, 3); $dlT.left.delete(); $dlT.left = new SimObject() { w = 1; };"
+                       "dlFree($dlT); return isObject($dlT);";
+   run(mixed, true);
+   const U32 known = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(mixed, true).result, "0");
+   EXPECT_EQ(ScriptMachine::sHandOvers, known + 1);
+   eval("DlQuiet.delete(); DlWatched.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, AFunctionThatFindsObjectsForOneClassRunsNoEffectsForAnother)
 {
    // One function calls a method of its object: for one class the method walks objects it finds
@@ -2481,8 +2530,20 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
         "function ncRefusedWalk(%n) { %n.seen = 1; "
         "return ncRefusedWalk(%n.left) + ncRefusedWalk(%n.right); }",
         "calls itself on an object not its own parameter, and leaves effects"},
+       // A delete of its parameter's object is taken where the function is done with the object.
+       {"ncTakenFree", "function ncTakenFree(%n) { if (%n.left !$= \"\") ncTakenFree(%n.left); %n.delete(); }",
+        ""},
        {"ncRefusedFree",
-        "function ncRefusedFree(%n) { if (%n.left !$= \"\") ncRefusedFree(%n.left); %n.delete(); }",
+        "function ncRefusedFree(%n) { if (%n.left !$= \"\") ncRefusedFree(%n.left); %n.delete(); "
+        "return %n.left; }",
+        "calls itself on an object not its own parameter, and leaves effects"},
+       {"ncRefusedFreeLoop",
+        "function ncRefusedFreeLoop(%n, %k) { for (%i = 0; %i < %k; %i++) %n.delete(); "
+        "return ncRefusedFreeLoop(%n.left, 1); }",
+        "calls itself on an object not its own parameter, and leaves effects"},
+       {"ncRefusedFreeCall",
+        "function ncRefusedFreeCall(%n, %k) { if (%k) ncRefusedFreeCall(%n.left, 0); %n.delete(); "
+        "if (%k) ncRefusedFreeCall(%n, 0); }",
         "calls itself on an object not its own parameter, and leaves effects"},
    };
    for (const RefusalCase& refusalCase : cases)

@@ -1206,7 +1206,10 @@ private:
    /// reads (rp_total) and that stores (rp_stamp), a method called on a link found (rp_kind); rp_makes
    /// makes chains
    /// turn after turn, and from some turn on an onAdd method or the instant group's class sees the
-   /// makes (a run then hands over at its make). Made last, from choices drawn last.
+   /// makes (a run then hands over at its make). Each chain is freed by a walk that deletes the
+   /// links it finds: plainly, then read (rp_freeRead), or with a link deleted twice
+   /// (rp_freeTwice); from some turn on an onRemove method sees the deletes, and links may sit in a
+   /// set, quiet or one whose class sees what leaves it. Made last, from choices drawn last.
    std::string madeObjects()
    {
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
@@ -1234,19 +1237,43 @@ private:
           "package RPMakeSeen\n{\nfunction ScriptObject::onAdd(%this)\n{\n   $rpAdded++;\n   %this.f2 = " +
           intLiteral() + ";\n}\n};\n\n";
       text += "function RPWatch::onObjectAdded(%this, %o)\n{\n   $rpAdded += 10;\n}\n\n";
+      text += "function rp_freeRead(%m)\n{\n   rp_free(%m);\n   return %m.f1;\n}\n\n"
+              "function rp_freeTwice(%m)\n{\n   rp_free(%m.next);\n   rp_free(%m.next);\n   %m.delete();\n}\n\n"
+              "package RPFreeSeen\n{\nfunction ScriptObject::onRemove(%this)\n{\n   $rpRemoved += %this.f1 + 1;\n}"
+              "\n};\n\nfunction RPLeave::onObjectRemoved(%this, %o)\n{\n   $rpRemoved += 100;\n}\n\n";
       const uint32_t turns = 4 + c.below(8);
       const uint32_t seen = c.below(turns + 2);
       const bool byGroup = c.maybe(50);
-      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
+      const std::string freed = freeing();
+      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   $rpRemoved = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
               "   for (%j = 0; %j < " +
               std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(seen) +
               ")\n         " + (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") +
               "\n      %m = rp_make(%j % " + std::to_string(1 + c.below(4)) +
               ", %j);\n"
               "      echo(\"make\" SPC %j SPC rp_kind(%m) SPC rp_stamp(%m) SPC rp_total(%m) SPC $rpAdded SPC "
-              "%g.getCount());\n"
-              "      rp_free(%m);\n   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
-              "   %g.delete();\n}\n\n";
+              "%g.getCount());\n" +
+              freed + "   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
+              "   deactivatePackage(RPFreeSeen);\n   %g.delete();\n   %s.delete();\n}\n\n";
+      return text;
+   }
+
+   /// The end of a turn of rp_makes: the chain %m freed one of three ways, some links put in the set
+   /// %s first, and from a turn on an onRemove method seeing the deletes.
+   std::string freeing()
+   {
+      const uint32_t removesSeen = c.below(14);
+      const uint32_t setKind = c.below(3);
+      const uint32_t way = c.below(3);
+      std::string text = "      if (%j == 0)\n         %s = new SimSet()" +
+                         std::string(setKind == 2 ? " { class = \"RPLeave\"; }" : "") + ";\n";
+      text += "      if (%j == " + std::to_string(removesSeen) + ")\n         activatePackage(RPFreeSeen);\n";
+      if (setKind)
+         text += "      if (%j % 2 == 1 && %m.next !$= \"\")\n         %s.add(%m.next);\n";
+      text += "      %f = (%j + " + std::to_string(way) +
+              ") % 3;\n      if (%f == 0)\n         rp_free(%m);\n      else if (%f == 1)\n"
+              "         echo(\"read\" SPC rp_freeRead(%m));\n      else\n         rp_freeTwice(%m);\n"
+              "      echo(\"freed\" SPC %j SPC $rpRemoved SPC %s.getCount());\n";
       return text;
    }
 
