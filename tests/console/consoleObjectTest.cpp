@@ -716,9 +716,12 @@ TEST_F(ConsoleClasses, ScriptFunctionsAboutClasses)
 
    ConsoleTest::LevelCapture capture;
    EXPECT_STREQ("", call({"getCategoryOfClass", "NoSuchConsoleClass"}));
+   EXPECT_STREQ("", call({"getDescriptionOfClass", "NoSuchConsoleClass"}));
    EXPECT_STREQ("0", call({"sizeof", "NoSuchConsoleClass"}));
    EXPECT_TRUE(
        capture.has(ConsoleLogLevelError, "getCategoryOfClass - no class called 'NoSuchConsoleClass'"));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "getDescriptionOfClass - no class called 'NoSuchConsoleClass'"));
    EXPECT_TRUE(
        capture.has(ConsoleLogLevelWarning, "could not find a class rep for that object or class name."));
 }

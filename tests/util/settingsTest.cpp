@@ -77,6 +77,27 @@ TEST_F(SettingsTest, DefaultsStandInForMissingValues)
    EXPECT_EQ(field("b"), "");
 }
 
+TEST_F(SettingsTest, RemoveTakesTheFullNameAndAnEmptyOneEverything)
+{
+   call({"setValue", "SettingsGrid/snap", "1"});
+   call({"setValue", "SettingsGrid/size", "2"});
+   call({"setValue", "settingsTop", "3"});
+   call({"setDefaultValue", "settingsTop", "4"});
+   call({"beginGroup", "SettingsGrid"});
+   call({"remove", "SNAP"});
+   EXPECT_EQ(field("SettingsGrid/snap"), "");
+   EXPECT_EQ(field("SettingsGrid/size"), "2");
+   // Inside a group an empty name is the group's own name, which holds no setting.
+   call({"remove", ""});
+   EXPECT_EQ(field("SettingsGrid/size"), "2");
+   call({"endGroup"});
+   // With no group it names every setting, defaults included.
+   call({"remove", ""});
+   EXPECT_EQ(field("SettingsGrid/size"), "");
+   EXPECT_EQ(field("settingsTop"), "");
+   EXPECT_EQ(field("settingsTop_default"), "");
+}
+
 TEST_F(SettingsTest, ASettingNamedLikeAFieldStaysASetting)
 {
    call({"setValue", "file", "elsewhere.xml"});
