@@ -4058,7 +4058,9 @@ private:
       const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
                               kind == FieldTextCompareJump || kind == FieldTextCompare ||
                               kind == FieldTextSwitch || kind == FieldArgument;
-      return readsField && !instruction.fieldIndexed;
+      // A global element's number read makes nothing, and nothing alike before it stores.
+      const bool readsElement = kind == ElementLoadInt || kind == ElementLoadFloat;
+      return (readsField && !instruction.fieldIndexed) || readsElement;
    }
 
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):

@@ -1681,6 +1681,39 @@ TEST_F(ScriptNumericCallsTest, LocalsSetFromFieldsFindTheirObjectsAtEachFieldUse
    eval("TlClosed.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsIndexedByFoundObjectsFieldsMatchTheInterpreter)
+{
+   // `$g[%u.x, %u.y]`, `$g[%u.x]` read and stored, where %u is a local set from a field or a
+   // parameter handed a field's object: the object is found at the element's instruction; where
+   // there is none (the index is then the text's component or "") or its fields are not plain, the
+   // run hands its frames over.
+   const char* functions =
+       "function jeGrid(%q) { %s = 0; %u = %q.head; for (%i = 0; %i < 3; %i++) { "
+       "$jeCell[%u.x, %u.y] = $jeCell[%u.x, %u.y] + %i + 1; %s = %s * 10 + $jeCell[%u.x, %u.y]; "
+       "%u.seen++; } return %s; }"
+       "function jeRow(%q) { %u = %q.head; %q.count++; $jeRow[%u.x] = %u.y * 2; return $jeRow[%u.x] + 1; }"
+       "function jeAt(%u) { $jeCell[%u.y, %u.x] = 4; return $jeCell[%u.x, 7] + $jeCell[%u.y, %u.x]; }"
+       "function jeNext(%q) { %q.count++; %r = jeAt(%q.head); return %r + %q.count; }";
+   const char* setup = "%a = new ScriptObject() { x = 2; y = 3; seen = 0; };"
+                       "%q = new ScriptObject() { head = %a; count = 0; };"
+                       "deleteVariables(\"$je*\"); $jeCell2_7 = 5;";
+   const char* uses = "echo(jeGrid(%q) SPC jeRow(%q) SPC jeNext(%q) SPC jeGrid(%q) SPC %q.count SPC "
+                      "%a.seen SPC $jeCell2_3 SPC $jeCell3_2 SPC $jeRow2 SPC $jeCell_ SPC $jeRow_ SPC "
+                      "$jeCell4_ SPC $jeCell_4 SPC $jeRow4);"
+                      "%a.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"an object of another class", "%q.head = new ArrayObject() { x = 2; y = 3; };", false},
+       {"a name no object has", "%q.head = \"JeNoSuchObject\";", true},
+       {"words whose component is read", "%q.head = \"4 5 6\";", true},
+       {"a deleted object's id", "%gone = new ScriptObject(); %q.head = %gone.getId(); %gone.delete();",
+        true},
+       {"an object without dynamic fields", "%q.head = JeClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 4, cases,
+                           "return new ScriptObject(JeClosed) { x = 1; y = 1; };");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
 {
    // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each

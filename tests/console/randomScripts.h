@@ -1266,8 +1266,18 @@ private:
               "; %j++)\n   {\n      %m = rp_make(%j % 3 + 1, %j);\n      %t = %m;\n"
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
-              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m));\n"
+              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
+              "rp_grid(%m));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
+      // Global elements indexed by the fields of the walked links, read and stored.
+      text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
+              "      $rp_grid[%n." +
+              field() + ", %n." + field() + "] = $rp_grid[%n." + field() + ", %n." + field() + "] + %i + " +
+              intLiteral() + ";\n      %s = %s * 2 + $rp_grid[%n." + field() + ", %n." + field() +
+              "] + $rp_row[%n." + field() + "];\n";
+      if (c.maybe(60))
+         text += "      $rp_row[%n." + field() + "] = %s % " + std::to_string(2 + c.below(7)) + ";\n";
+      text += "      %n = %n.next;\n   }\n   return %s;\n}\n\n";
       return text;
    }
 
