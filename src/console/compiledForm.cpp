@@ -2789,6 +2789,23 @@ private:
       return true;
    }
 
+   /// Whether a function's method call can take its object from 'argument': a parameter's text, or
+   /// the text of another local never made (`%n = %q.head; %n.run();`, a chain's own local of
+   /// `%q.head.run()`), whose object the call finds as it runs (Translated::textObjectLocals).
+   bool methodObjectTaken(const Argument& argument)
+   {
+      if (argument.form != Argument::Local || argument.local >= mCode.locals.size())
+         return false;
+      if (argument.local >= mCode.parameterCount)
+      {
+         if (mMadeLocals >> argument.local & 1)
+            return false;
+         mCode.textObjectLocals |= U64(1) << argument.local;
+      }
+      mCode.objectUses |= U64(1) << argument.local;
+      return true;
+   }
+
    /// A store to a local whose text an open call has taken as an argument would change it.
    bool takenAsArgument(U16 local) const
    {
@@ -3161,13 +3178,8 @@ private:
          if (!addArgument(argument))
             return 0;
       }
-      if (whole && callKind == CallMethod)
-      {
-         // The object is a parameter's text.
-         if (site.arguments[0].form != Argument::Local || site.arguments[0].local >= mCode.parameterCount)
-            return 0;
-         mCode.objectUses |= U64(1) << site.arguments[0].local;
-      }
+      if (whole && callKind == CallMethod && !methodObjectTaken(site.arguments[0]))
+         return 0;
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)

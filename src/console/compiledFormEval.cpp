@@ -915,7 +915,8 @@ private:
                return false;
          }
          const Site& site = function->sites[instruction.site];
-         if (site.kind == CallMethod && isFound(visit, site.arguments[0].local))
+         if (site.kind == CallMethod && (isFound(visit, site.arguments[0].local) ||
+                                         (function->textObjectLocals >> site.arguments[0].local & 1)))
          {
             if (!resolveFoundMethod(visit, instruction, pending))
                return false;
@@ -1278,7 +1279,11 @@ __attribute__((noinline)) bool pickFoundCallee(Function* function, const Diction
                                                SimObject* object, const Instruction& call)
 {
    const Site& site = function->sites[call.site];
-   if (!object && !(object = findFrameObjectOf(function, frame, site.arguments[0].local)))
+   const U16 local = site.arguments[0].local;
+   // A local whose text names the object may name another now.
+   if (function->textObjectLocals >> local & 1)
+      object = nullptr;
+   if (!object && !(object = findFrameObjectOf(function, frame, local)))
       return false;
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
