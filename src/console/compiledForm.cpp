@@ -2821,6 +2821,23 @@ private:
       return true;
    }
 
+   /// Whether a function's method call can take its object from 'argument': a parameter's text, or
+   /// the text of another local never made (`%n = %q.head; %n.run();`, a chain's own local of
+   /// `%q.head.run()`), whose object the call finds as it runs (Translated::textObjectLocals).
+   bool methodObjectTaken(const Argument& argument)
+   {
+      if (argument.form != Argument::Local || argument.local >= mCode.locals.size())
+         return false;
+      if (argument.local >= mCode.parameterCount)
+      {
+         if (mMadeLocals >> argument.local & 1)
+            return false;
+         mCode.textObjectLocals |= U64(1) << argument.local;
+      }
+      mCode.objectUses |= U64(1) << argument.local;
+      return true;
+   }
+
    /// A store to a local whose text an open call has taken as an argument would change it.
    bool takenAsArgument(U16 local) const
    {
@@ -3193,13 +3210,8 @@ private:
          if (!addArgument(argument))
             return 0;
       }
-      if (whole && callKind == CallMethod)
-      {
-         // The object is a parameter's text.
-         if (site.arguments[0].form != Argument::Local || site.arguments[0].local >= mCode.parameterCount)
-            return 0;
-         mCode.objectUses |= U64(1) << site.arguments[0].local;
-      }
+      if (whole && callKind == CallMethod && !methodObjectTaken(site.arguments[0]))
+         return 0;
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
@@ -4090,7 +4102,9 @@ private:
       const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
                               kind == FieldTextCompareJump || kind == FieldTextCompare ||
                               kind == FieldTextSwitch || kind == FieldArgument;
-      return readsField && !instruction.fieldIndexed;
+      // A global element's number read makes nothing, and nothing alike before it stores.
+      const bool readsElement = kind == ElementLoadInt || kind == ElementLoadFloat;
+      return (readsField && !instruction.fieldIndexed) || readsElement;
    }
 
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):

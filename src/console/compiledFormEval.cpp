@@ -772,25 +772,55 @@ private:
    /// parameter's object known now must have the field plain. False where the run is refused.
    bool resolveTextObjectField(const Visit& visit, Instruction& instruction)
    {
-      const Function& function = *visit.function;
-      const auto usable = [&](U32 slot, StringTableEntry field)
-      {
-         if (function.textObjectLocals >> slot & 1)
-            return true;
-         // A made local's object and a copy between objects stay apart (see the made local's case).
-         if (slot >= function.parameterCount)
-            return false;
-         const Bound& bound = visit.binding[slot];
-         if (bound.rootSlot < 0 && bound.placed)
-            return true;
-         SimObject* object = objectOf(visit, slot);
-         return object && fieldIsPlain(object, field);
-      };
-      if (!usable(instruction.local, instruction.field) ||
-          (copiesField(instruction) && !usable(instruction.sourceLocal, instruction.sourceField)))
+      if (!findableAsItRuns(visit, instruction.local, instruction.field) ||
+          (copiesField(instruction) &&
+           !findableAsItRuns(visit, instruction.sourceLocal, instruction.sourceField)))
          return false;
       mFindsObjects = true;
       instruction.address = sFindObject[1];
+      return true;
+   }
+
+   /// Whether an instruction of 'visit' that finds its objects as it runs (sFindObject[1]) can take
+   /// the object of 'slot' for 'field': a local whose text names it, a parameter found as the run
+   /// goes, or a parameter's object known now with the field plain.
+   bool findableAsItRuns(const Visit& visit, U32 slot, StringTableEntry field)
+   {
+      const Function& function = *visit.function;
+      if (function.textObjectLocals >> slot & 1)
+         return true;
+      // A made local's object and a copy between objects stay apart (see the made local's case).
+      if (slot >= function.parameterCount)
+         return false;
+      if (isFound(visit, U16(slot)))
+         return true;
+      SimObject* object = objectOf(visit, slot);
+      return object && fieldIsPlain(object, field);
+   }
+
+   /// The fields that index a global element (`$g[%u.x, %u.y]`, `$g[%p.f]`), read as field
+   /// instructions read: of a local whose text names its object or a parameter found as the run
+   /// goes, each found at the instruction (sFindObject[1]); otherwise of a parameter's object known
+   /// now, whose fields must be plain. False where the run is refused.
+   bool resolveJoinedFields(const Visit& visit, Instruction& instruction)
+   {
+      const JoinedElement& joined = *instruction.joinedElement;
+      const JoinedIndex* const indices[] = {&joined.first, &joined.second};
+      const bool again = std::any_of(std::begin(indices), std::end(indices),
+                                     [&](const JoinedIndex* index)
+                                     {
+                                        return index->form == IndexField &&
+                                               ((visit.function->textObjectLocals >> index->local & 1) ||
+                                                isFound(visit, index->local));
+                                     });
+      for (const JoinedIndex* index : indices)
+         if (index->form == IndexField && !findableAsItRuns(visit, index->local, index->field))
+            return false;
+      if (again)
+      {
+         mFindsObjects = true;
+         instruction.address = sFindObject[1];
+      }
       return true;
    }
 
@@ -888,17 +918,8 @@ private:
             continue;
          }
          // The fields that index a global element of two indices, read as field instructions read.
-         if (instruction.joinedElement)
-         {
-            for (const JoinedIndex* index :
-                 {&instruction.joinedElement->first, &instruction.joinedElement->second})
-               if (index->form == IndexField)
-               {
-                  SimObject* object = objectOf(visit, index->local);
-                  if (!object || !fieldIsPlain(object, index->field))
-                     return false;
-               }
-         }
+         if (instruction.joinedElement && !resolveJoinedFields(visit, instruction))
+            return false;
          if (instruction.kind != Invoke)
             continue;
          // A call's result stored into the field of a local whose text names its object: the call
@@ -912,7 +933,8 @@ private:
                return false;
          }
          const Site& site = function->sites[instruction.site];
-         if (site.kind == CallMethod && isFound(visit, site.arguments[0].local))
+         if (site.kind == CallMethod && (isFound(visit, site.arguments[0].local) ||
+                                         (function->textObjectLocals >> site.arguments[0].local & 1)))
          {
             if (!resolveFoundMethod(visit, instruction, pending))
                return false;
@@ -1278,7 +1300,11 @@ __attribute__((noinline)) bool pickFoundCallee(Function* function, const Diction
                                                SimObject* object, const Instruction& call)
 {
    const Site& site = function->sites[call.site];
-   if (!object && !(object = findFrameObjectOf(function, frame, site.arguments[0].local)))
+   const U16 local = site.arguments[0].local;
+   // A local whose text names the object may name another now.
+   if (function->textObjectLocals >> local & 1)
+      object = nullptr;
+   if (!object && !(object = findFrameObjectOf(function, frame, local)))
       return false;
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
@@ -3327,11 +3353,15 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
    ObjectKind& kind = function->plainKinds[slot];
    if (kind.describes(object))
       return true;
+   const auto indexIsPlain = [&](const JoinedIndex& index)
+   { return index.form != IndexField || index.local != slot || fieldIsPlain(object, index.field); };
    for (const Instruction& instruction : function->code)
       if ((takesField(instruction) && instruction.local == slot &&
            !fieldIsPlain(object, instruction.field)) ||
           (copiesField(instruction) && instruction.sourceLocal == slot &&
-           !fieldIsPlain(object, instruction.sourceField)))
+           !fieldIsPlain(object, instruction.sourceField)) ||
+          (instruction.joinedElement &&
+           (!indexIsPlain(instruction.joinedElement->first) || !indexIsPlain(instruction.joinedElement->second))))
          return false;
    kind = ObjectKind::of(slot, object);
    kind.anyNamespace = true;
@@ -3369,6 +3399,9 @@ __attribute__((noinline)) bool findObjectsAgain(Function* function, const Dictio
       return (!(function->textObjectLocals >> slot & 1) && objects[slot]) ||
              findFrameObject(function, frame, slot);
    };
+   if (const JoinedElement* joined = at.joinedElement)
+      return (joined->first.form != IndexField || found(joined->first.local)) &&
+             (joined->second.form != IndexField || found(joined->second.local));
    return found(at.local) && (!copiesField(at) || found(at.sourceLocal));
 }
 

@@ -1681,6 +1681,83 @@ TEST_F(ScriptNumericCallsTest, LocalsSetFromFieldsFindTheirObjectsAtEachFieldUse
    eval("TlClosed.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsIndexedByFoundObjectsFieldsMatchTheInterpreter)
+{
+   // `$g[%u.x, %u.y]`, `$g[%u.x]` read and stored, where %u is a local set from a field or a
+   // parameter handed a field's object: the object is found at the element's instruction; where
+   // there is none (the index is then the text's component or "") or its fields are not plain, the
+   // run hands its frames over.
+   const char* functions =
+       "function jeGrid(%q) { %s = 0; %u = %q.head; for (%i = 0; %i < 3; %i++) { "
+       "$jeCell[%u.x, %u.y] = $jeCell[%u.x, %u.y] + %i + 1; %s = %s * 10 + $jeCell[%u.x, %u.y]; "
+       "%u.seen++; } return %s; }"
+       "function jeRow(%q) { %u = %q.head; %q.count++; $jeRow[%u.x] = %u.y * 2; return $jeRow[%u.x] + 1; }"
+       "function jeAt(%u) { $jeCell[%u.y, %u.x] = 4; return $jeCell[%u.x, 7] + $jeCell[%u.y, %u.x]; }"
+       "function jeNext(%q) { %q.count++; %r = jeAt(%q.head); return %r + %q.count; }";
+   const char* setup = "%a = new ScriptObject() { x = 2; y = 3; seen = 0; };"
+                       "%q = new ScriptObject() { head = %a; count = 0; };"
+                       "deleteVariables(\"$je*\"); $jeCell2_7 = 5;";
+   const char* uses = "echo(jeGrid(%q) SPC jeRow(%q) SPC jeNext(%q) SPC jeGrid(%q) SPC %q.count SPC "
+                      "%a.seen SPC $jeCell2_3 SPC $jeCell3_2 SPC $jeRow2 SPC $jeCell_ SPC $jeRow_ SPC "
+                      "$jeCell4_ SPC $jeCell_4 SPC $jeRow4);"
+                      "%a.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"an object of another class", "%q.head = new ArrayObject() { x = 2; y = 3; };", false},
+       {"a name no object has", "%q.head = \"JeNoSuchObject\";", true},
+       {"words whose component is read", "%q.head = \"4 5 6\";", true},
+       {"a deleted object's id", "%gone = new ScriptObject(); %q.head = %gone.getId(); %gone.delete();",
+        true},
+       {"an object without dynamic fields", "%q.head = JeClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 4, cases,
+                           "return new ScriptObject(JeClosed) { x = 1; y = 1; };");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsLocalsNameMatchTheInterpreter)
+{
+   // Method calls on locals set from fields (`%n = %q.head; %n.val();`): the object is found at each
+   // call, as the interpreter's call finds it, and its callee picked by its namespace; a run meeting
+   // a namespace no callee is kept for, or an object missing or not plain, hands its frames over.
+   const char* functions =
+       "function TmA::val(%this) { return %this.v * 2; }"
+       "function TmB::val(%this) { return %this.v + 100; }"
+       "function TmA::bump(%this, %by) { %this.v += %by; return %this.v; }"
+       "function TmB::bump(%this, %by) { %this.v -= %by; return %this.v; }"
+       "function tmWalk(%q) { %s = 0; %n = %q.head; for (%i = 0; %i < 4; %i++) { %v = %n.val(); "
+       "%s = %s * 1000 + %v; %n = %n.next; } return %s; }"
+       "function tmBump(%q) { %q.count++; %n = %q.head.next; %n.bump(2); %r = %n.bump(1); "
+       "%k = %n.getClassName(); return %k @ %r + %q.count; }";
+   const char* setup = "%a = new ScriptObject() { class = \"TmA\"; v = 1; };"
+                       "%b = new ScriptObject() { class = \"TmB\"; v = 2; };"
+                       "%c = new ScriptObject() { class = \"TmA\"; v = 3; };"
+                       "%a.next = %b; %b.next = %c; %c.next = %a;"
+                       "%q = new ScriptObject() { head = %a; count = 0; };";
+   const char* uses = "for (%k = 0; %k < 6; %k++) { echo(tmWalk(%q) SPC tmBump(%q) SPC %a.v SPC %b.v SPC "
+                      "%c.v); %q.head = %q.head.next; }"
+                      "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a name no object has", "%c.next = \"TmNoSuchObject\";", true},
+       {"a number that is no object", "%b.next = 987654;", true},
+       {"an object without dynamic fields", "%c.next = TmClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 6, cases,
+                           "return new ScriptObject(TmClosed) { class = \"TmA\"; v = 9; };");
+   // Warmed, the calls on objects of both classes run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$tmQ = %q; $tmA = %a; $tmB = %b; $tmC = %c;").c_str());
+   const char* calls = "return tmWalk($tmQ) SPC tmBump($tmQ);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome warmed = run(calls, true);
+   EXPECT_EQ(warmed.runs, 6u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("$tmA.delete(); $tmB.delete(); $tmC.delete(); $tmQ.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
 {
    // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each

@@ -1306,8 +1306,24 @@ private:
               "; %j++)\n   {\n      %m = rp_make(%j % 3 + 1, %j);\n      %t = %m;\n"
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
-              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m));\n"
+              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
+              "rp_grid(%m) SPC rp_calls(%m));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
+      // Global elements indexed by the fields of the walked links, read and stored.
+      text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
+              "      $rp_grid[%n." +
+              field() + ", %n." + field() + "] = $rp_grid[%n." + field() + ", %n." + field() + "] + %i + " +
+              intLiteral() + ";\n      %s = %s * 2 + $rp_grid[%n." + field() + ", %n." + field() +
+              "] + $rp_row[%n." + field() + "];\n";
+      if (c.maybe(60))
+         text += "      $rp_row[%n." + field() + "] = %s % " + std::to_string(2 + c.below(7)) + ";\n";
+      text += "      %n = %n.next;\n   }\n   return %s;\n}\n\n";
+      // Methods called on the walked links, a script one and a native one.
+      text += "function ScriptObject::rp_val(%this)\n{\n   %this." + field() + " += " + intLiteral() +
+              ";\n   return %this." + field() + " - %this." + field() +
+              ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = 0; %i < 5; "
+              "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n      %s = %s * 2 + %v;\n"
+              "      %n = %n.next;\n   }\n   return %s @ %k;\n}\n\n";
       return text;
    }
 
