@@ -152,6 +152,12 @@ void GameBase::onRemove()
    Parent::onRemove();
 }
 
+void GameBase::inspectPostApply()
+{
+   Parent::inspectPostApply();
+   markDirtyBits(InspectorEditMask);
+}
+
 void GameBase::callDataBlockOnAdd()
 {
    if (!isGhost() && mDataBlock)

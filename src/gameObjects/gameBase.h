@@ -66,6 +66,8 @@ public:
    {
       DataBlockMask = SceneObject::NextFreeMask,
       NextFreeMask = DataBlockMask << 1,
+      /// Marked after an inspector edit; subclasses send their edited settings under it.
+      InspectorEditMask = NextFreeMask,
    };
    /// Net flag: the update carries the process order GUID (the process lists' ordered flag).
    static const U32 OrderedUpdateFlag = 0x10000;
@@ -80,6 +82,8 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+   /// The scene object's handling, then InspectorEditMask, so that edited settings reach clients.
+   void inspectPostApply() override;
    void onWatchedObjectDeleted(SimObject* object) override;
    F32 updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;

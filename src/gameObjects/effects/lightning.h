@@ -171,7 +171,8 @@ class Lightning : public GameBase
 public:
    DECLARE_CONOBJECT(Lightning);
    static constexpr U32 InitialUpdateMask = 1;
-   static constexpr U32 EditedMask = 32;
+   /// The inspector's edits: the settings section goes out again.
+   static constexpr U32 EditedMask = GameBase::InspectorEditMask;
    static constexpr F32 StrikeLifetime = 1.6f;
    static constexpr F32 SpeedOfSound = 330.0f;
 

@@ -452,6 +452,13 @@ TEST_F(LightningTest, StrikesReachTheClientAsRecordsWithThunderByDistance)
    storm->markDirtyBits(Lightning::EditedMask);
    passes(4);
    EXPECT_EQ(ghost->color, ColorF(0.2f, 0.3f, 0.4f, 0.9f));
+   // The inspector's apply is what sends them.
+   storm->fadeColor = ColorF(0.6f, 0.5f, 0.4f, 1.0f);
+   storm->strikeWidth = 7.0f;
+   storm->inspectPostApply();
+   passes(4);
+   EXPECT_EQ(ghost->fadeColor, ColorF(0.6f, 0.5f, 0.4f, 1.0f));
+   EXPECT_EQ(ghost->strikeWidth, 7.0f);
 }
 // A client whose datablocks lack a sound the server named says so once per reference, still
 // resolves the rest and loads; the thunder count covers only the sounds it found.
