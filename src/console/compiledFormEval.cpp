@@ -1409,8 +1409,8 @@ struct Result
    Form form = Text;
    S32 whole = 0;
    /// Of a Number: its significant digits. Of a Whole, WrittenWhole marks a number the
-   /// interpreter holds as its text (a returned constant's): stored as the text where a number the
-   /// interpreter holds would be stored as the number.
+   /// interpreter holds as its text (a returned constant's, a native function's): stored as the
+   /// text where a number the interpreter holds would be stored as the number.
    U8 precision = 0;
    F64 number = 0;
    const char* text = "";
@@ -1423,6 +1423,14 @@ struct Result
       Result result;
       result.form = Whole;
       result.whole = value;
+      return result;
+   }
+
+   /// ofWhole of a number the interpreter holds as its text (written()).
+   static Result ofWrittenWhole(S32 value)
+   {
+      Result result = ofWhole(value);
+      result.precision = WrittenWhole;
       return result;
    }
    // Inline: a return of a number from a whole run passes through here on every call.
@@ -1703,10 +1711,10 @@ inline void keepCalled(const Result& result)
 }
 
 /// `%r = f(...);`: the result stored as the interpreter stores it (a whole number it takes without
-/// its text as that number).
+/// its text as that number, a written one as its text).
 __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
 {
-   if (result.form == Result::Whole && storeWholeQuickly(local, result.whole))
+   if (result.form == Result::Whole && !result.written() && storeWholeQuickly(local, result.whole))
       return;
    char text[ScriptNumbers::TextSize];
    local->setStringValue(result.textIn(text));
@@ -1834,7 +1842,7 @@ inline Result resultOfNative(const NativeResult& made)
    switch (made.kind)
    {
    case NativeResult::Integer:
-      return Result::ofWhole(made.integer);
+      return Result::ofWrittenWhole(made.integer);
    case NativeResult::Float:
       return Result::ofNumber(made.number, 9);
    case NativeResult::Nothing:
@@ -5775,8 +5783,7 @@ ReturnEmpty:
    result = Result::ofText("");
    goto returned;
 ReturnWhole:
-   result = Result::ofWhole(S32(at->intValue));
-   result.precision = Result::WrittenWhole;
+   result = Result::ofWrittenWhole(S32(at->intValue));
    goto returned;
 ReturnText:
    result = Result::ofText(at->text);
