@@ -4,6 +4,7 @@
 #include "core/stream/bitStream.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/missionItem.h"
 #include "game/gameTestSupport.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
@@ -267,6 +268,10 @@ TEST_F(MatchManagerTests, AddingUnitsAndDatablocks)
    manager->addPlayerData(rifle);
    EXPECT_EQ(Con::readIntVariable("$addedData", -1), 1);
    EXPECT_EQ(manager->playerDataList().size(), 1u);
+   // The same datablock again is registered once and told to the script once.
+   manager->addPlayerData(rifle);
+   EXPECT_EQ(Con::readIntVariable("$addedData", -1), 1);
+   EXPECT_EQ(manager->playerDataList().size(), 1u);
    Con::evaluateScript("function addPlayerData(%name) {}");
 
    VL2Test::ConsoleCapture capture;
@@ -372,6 +377,40 @@ TEST_F(MatchManagerTests, SavingTheMatchAndReadingItBack)
    // A file that cannot be made is reported as a failure.
    VL2Test::ConsoleCapture capture;
    EXPECT_FALSE(manager->saveEncounter("nowhere:/saved.enc", "", false));
+   manager->setTurnState(nullptr);
+}
+
+TEST_F(MatchManagerTests, SavingWithoutTerrainKeepsOnlyTheMissionItems)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   DoorObject* door = new DoorObject();
+   door->id = 30;
+   encounter->objects.push_back(door);
+   MissionItem* item = new MissionItem();
+   item->id = 31;
+   item->setPosition(Point2F(20.0f, 30.0f));
+   encounter->objects.push_back(item);
+   encounter->terrain->walls.push_back(GameTest::makeBoxWall(100.0f, 100.0f, 50.0f, 10.0f));
+   manager->loadTurnStateFromEncounter(encounter);
+
+   GameVolume volume(false);
+   struct Case
+   {
+      bool noTerrain;
+      U32 objects;
+      U32 walls;
+   };
+   for (const Case& c : {Case{false, 2, 1}, Case{true, 1, 0}})
+   {
+      SCOPED_TRACE(c.noTerrain);
+      ASSERT_TRUE(manager->saveEncounter("game:/items.enc", "", c.noTerrain));
+      StrongRefPtr<Encounter> read(new Encounter());
+      ASSERT_TRUE(read->loadFrom("game:/items.enc", false, true));
+      ASSERT_EQ(read->objects.size(), c.objects);
+      EXPECT_EQ(read->objects.last()->objectType, S32(OT_MissionItem));
+      EXPECT_EQ(read->objects.last()->id, 31);
+      EXPECT_EQ(read->terrain->walls.size(), c.walls);
+   }
    manager->setTurnState(nullptr);
 }
 
