@@ -751,16 +751,22 @@ TEST_F(ColladaImportTest, SkinKeepsTheSixteenLargestInfluences)
 
 TEST_F(ColladaImportTest, UnresolvedBoneBindsTheOwningNode)
 {
-   VL2Test::ConsoleCapture capture;
-   std::unique_ptr<TSShape> shape =
-       import("unresolved.dae", skinDocument(1, "1", "1 1 1 0", "0 0 1 0 1 0", "ghost"));
-   ASSERT_NE(shape, nullptr);
-   EXPECT_TRUE(capture.contains(
-       "Failed to find bone 'ghost', defaulting to instance_controller parent node 'skinned'"));
-   TSSkinMesh* skin = skinOf(*shape);
-   ASSERT_NE(skin, nullptr);
-   ASSERT_EQ(skin->boneNodes.size(), 2u);
-   EXPECT_EQ(skin->boneNodes[1], shape->findNode("skinned"));
+   // A name that resolves to nothing, and names of elements that are no <node> (the geometry, a
+   // source of the skin), bind the owning node.
+   for (const char* name : {"ghost", "g", "jn"})
+   {
+      SCOPED_TRACE(name);
+      VL2Test::ConsoleCapture capture;
+      std::unique_ptr<TSShape> shape =
+          import("unresolved.dae", skinDocument(1, "1", "1 1 1 0", "0 0 1 0 1 0", name));
+      ASSERT_NE(shape, nullptr);
+      EXPECT_TRUE(capture.contains("Failed to find bone '" + std::string(name) +
+                                   "', defaulting to instance_controller parent node 'skinned'"));
+      TSSkinMesh* skin = skinOf(*shape);
+      ASSERT_NE(skin, nullptr);
+      ASSERT_EQ(skin->boneNodes.size(), 2u);
+      EXPECT_EQ(skin->boneNodes[1], shape->findNode("skinned"));
+   }
 }
 
 TEST_F(ColladaImportTest, ClipsBecomeSequences)
