@@ -1691,6 +1691,8 @@ private:
              selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
          const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+         if (const U32 size = translateElementReturn(ip, at, made))
+            return size;
          return loads || stores ? translateElementUse(ip, at, made) : 0;
       }
       const StringTableEntry name = mReader.identAt(ip + 1);
@@ -1996,6 +1998,9 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
+      if (made.indexForm == IndexInt || made.indexForm == IndexFloat)
+         if (const U32 size = translateElementReturn(ip, at, made))
+            return size;
       // `$a[%k] $= "text"`: the element's text tested where it stands. A base ending in a digit
       // joins the key into another array's element; that is left as written.
       if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING &&
@@ -2053,6 +2058,20 @@ private:
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return at + 2 - ip + addStore(made, ip, at + 2, use == OP_STORE_VAR_INT, ElementStoreInt);
+   }
+
+   /// A function's return of the text of the global element 'made' selects (of two indices, or by
+   /// the number the words before made), whose selection by the joined name is at 'at': the words
+   /// from 'ip' taken, 0 when the element's text is not returned.
+   U32 translateElementReturn(U32 ip, U32 at, Instruction made)
+   {
+      if (mMode != Whole || !made.globalBase || !mOpenCalls.empty() ||
+          !follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING) ||
+          !follows(at + 2, OP_RETURN_STRING))
+         return 0;
+      made.kind = ReturnElement;
+      add(made, ip);
+      return at + 3 - ip;
    }
 
    /// `%s = %s @ <operand>;` (or SPC, TAB, NL) from the load of the local 's' at 'ip' ('made' selects
@@ -3975,7 +3994,8 @@ private:
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == TextAppend)
          return true;
-      if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument)
+      if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument ||
+          instruction.kind == ReturnElement)
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == JoinPart)
          return instruction.joinEnds && instruction.conversion == ToLocal;

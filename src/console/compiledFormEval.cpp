@@ -2618,15 +2618,10 @@ void joinResult(const Result& result, bool starts)
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
-/// The text a function returns of a plain global or a global element (ReturnGlobal), as the
-/// interpreter's load reads it; a missing one warns and is empty. A text is copied: the next
-/// selection may take back the entry an element was lent.
-__attribute__((noinline)) Result globalResult(const Instruction& at, const Dictionary::Entry* frame)
+/// What a function returns of the global 'source' (null: missing, empty).
+static Result returnedResult(const Dictionary::Entry* source)
 {
    static std::string sReturned;
-   const Dictionary::Entry* source =
-       at.plainSource ? globalNamed(at.sourceBase, false, at.plainSourceName)
-                      : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, 0.0), false);
    if (!source)
       return Result::ofText("");
    Result result = localResult(source);
@@ -2636,6 +2631,24 @@ __attribute__((noinline)) Result globalResult(const Instruction& at, const Dicti
       result.text = sReturned.c_str();
    }
    return result;
+}
+
+/// The text a function returns of a plain global or a global element (ReturnGlobal), as the
+/// interpreter's load reads it; a missing one warns and is empty. A text is copied: the next
+/// selection may take back the entry an element was lent.
+__attribute__((noinline)) Result globalResult(const Instruction& at, const Dictionary::Entry* frame)
+{
+   return returnedResult(at.plainSource
+                             ? globalNamed(at.sourceBase, false, at.plainSourceName)
+                             : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, 0.0), false));
+}
+
+/// The text a function returns of the global element its instruction selects (ReturnElement; an
+/// element of two indices readied), by the number the words before made when they made it.
+__attribute__((noinline)) Result elementResult(const Instruction& at, const Dictionary::Entry* frame,
+                                               F64 number)
+{
+   return returnedResult(globalElement(elementBase(at), ElementIndex::of(at, frame, number), false));
 }
 
 /// A function's plain global, as the interpreter's selection finds it (globalNamed), through the
@@ -5661,6 +5674,16 @@ ReturnField:
    goto returned;
 ReturnGlobal:
    result = globalResult(*at, frame);
+   goto returned;
+ReturnElement:
+   if constexpr (mode == Whole)
+   {
+      READY_JOINED;
+      result = elementResult(*at, frame,
+                             at->indexForm == IndexFloat ? floats[ftop]
+                             : at->indexForm == IndexInt ? F64(S32(ints[itop]))
+                                                         : 0.0);
+   }
    goto returned;
 
 returned:

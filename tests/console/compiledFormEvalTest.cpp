@@ -604,6 +604,16 @@ TEST_F(ScriptNumericCallsTest, GlobalsAroundCallsInFunctionsMatchTheInterpreter)
         " SPC ncGetLast() SPC ncGetSeven()); deleteVariables(\"$ncNone*\");"
         "echo(ncGetMissing(3) @ \"|\" @ ncGetMissing(\"x\")); return ncGet(\"nothing\") @ \"|\" @ "
         "ncStore(\"a b\", 0);"},
+       // Elements of two indices and by number work returned: whole, fractional, text and missing
+       // indices, a missing element with its warning.
+       {"function ncCell(%x, %y) { return $ncCell[%x, %y]; }"
+        "function ncRow(%x) { return $ncCell[%x, 1]; }"
+        "function ncNext(%n) { return $ncW[%n + 1]; }"
+        "function ncHalf(%n) { return $ncW[%n / 2]; }",
+        "$ncCell[1, 1] = \"a\"; $ncCell[2, 1] = 2.5; $ncW[3] = \"w3\"; $ncW[1.5] = \"half\";"
+        "echo(ncCell(1, 1) SPC ncCell(2, 1) SPC ncRow(2) SPC ncNext(2) SPC ncHalf(3) SPC ncHalf(6));"
+        "echo(ncCell(9, 9) @ \"|\" @ ncNext(-7) @ \"|\" @ ncCell(\"x\", \"\"));"
+        "return ncRow(\"1\") @ ncNext(\"x\") @ ncNext(2);"},
        // Calls' texts compared with constants: natives' and script functions' results, texts and
        // numbers, `$=` and `!$=`, as arguments of other calls and in loops.
        {"function ncKindOf(%c) { if (strpos(\"0123456789\", %c) >= 0) return \"num\"; return \"name\"; }"

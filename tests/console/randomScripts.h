@@ -522,8 +522,13 @@ private:
    /// (fractions and negative numbers among its indices), as a call's argument.
    std::string elementArgument(const Place& place)
    {
+      return "$rp_a[" + c.pick(place.counters) + indexWork() + "]";
+   }
+   /// Number work an index does over a number (a neighbour, a fraction, past the end), or none.
+   std::string indexWork()
+   {
       static const std::vector<std::string> work = {"", " + 1", " - 1", " * 2", " % 3", " / 2", " >> 1"};
-      return "$rp_a[" + c.pick(place.counters) + c.pick(work) + "]";
+      return c.pick(work);
    }
 
    /// A call of a function or method made before, when the work it brings in fits; else a
@@ -903,6 +908,10 @@ private:
    /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
    std::string returned(const Place& place, uint32_t depth)
    {
+      // Now and then a global element's text: of two indices, or by number work over a variable.
+      if (c.maybe(8))
+         return c.maybe(50) ? "$rp_m[" + index(place) + ", " + index(place) + "]"
+                            : "$rp_a[" + numberVariable(place) + indexWork() + "]";
       if (!c.maybe(15))
          return anyExpression(place, depth);
       return condition(place, depth) + " ? " + textLiteral() + " : " +
