@@ -1584,6 +1584,10 @@ private:
       Instruction made{GlobalElementArgument};
       made.globalBase = name;
       U32 at;
+      // An element of two indices (`join($from[%c, %k], ...)`), copied: its row is readied as the
+      // argument is read.
+      if (const U32 end = wholeJoinedAt(ip, &made))
+         return elementArgumentAt(ip, end - 1, made, false);
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) && selectionAt(ip + 4, &made))
          at = ip + 8;
       else if (follows(ip + 4, OP_LOAD_STRING_CONST) &&
@@ -1592,8 +1596,22 @@ private:
          made.indexForm = IndexConstant;
          at = ip + 6;
       }
+      // The index is the number the words up to its conversion make (`f($p[%n + 1])`).
       else
-         return 0;
+      {
+         mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
+         addNothing(ip);
+         return 4;
+      }
+      return elementArgumentAt(ip, at, made, true);
+   }
+
+   /// The argument of a function's call that is the text of the global element 'made' selects,
+   /// from its first word 'ip' to its STRING_REWIND at 'at' (then SELECT_VAR_BY_STRING,
+   /// LOAD_VAR_STRING, PUSH_ARG); 'held': the call's last argument may be bound where it stands.
+   /// The words taken, 0 for any other words.
+   U32 elementArgumentAt(U32 ip, U32 at, Instruction made, bool held)
+   {
       if (made.creates || !follows(at, OP_STRING_REWIND) || !follows(at + 1, OP_SELECT_VAR_BY_STRING) ||
           !follows(at + 2, OP_LOAD_VAR_STRING) || !follows(at + 3, OP_PUSH_ARG))
          return 0;
@@ -1602,7 +1620,7 @@ private:
       if (!addArgument(argument))
          return 0;
       // The call's last argument: nothing runs between its read and the call.
-      if (follows(at + 4, OP_CALL) || follows(at + 4, OP_CALL_RESOLVE))
+      if (held && (follows(at + 4, OP_CALL) || follows(at + 4, OP_CALL_RESOLVE)))
          made.kind = HeldElementArgument;
       add(made, ip);
       return at + 4 - ip;
@@ -1999,8 +2017,15 @@ private:
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
       if (made.indexForm == IndexInt || made.indexForm == IndexFloat)
+      {
          if (const U32 size = translateElementReturn(ip, at, made))
             return size;
+         if (mMode == Whole && !mOpenCalls.empty())
+         {
+            made.kind = GlobalElementArgument;
+            return elementArgumentAt(ip, at - 1, made, true);
+         }
+      }
       // `$a[%k] $= "text"`: the element's text tested where it stands. A base ending in a digit
       // joins the key into another array's element; that is left as written.
       if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING &&

@@ -4414,6 +4414,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
          readyJoined(*at, frame);
 #define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
+// The number the words before made for a function's element index, taken off its stack (0 for
+// an index of another form).
+#define TAKE_ELEMENT_NUMBER                                                                                  \
+   (at->indexForm == IndexFloat ? floats[ftop--] : at->indexForm == IndexInt ? F64(S32(ints[itop--])) : 0.0)
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -5503,14 +5507,15 @@ GlobalArgument:
 GlobalElementArgument:
    if constexpr (mode == Whole)
    {
-      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      READY_JOINED;
+      variable = globalElement(ELEMENT_BASE, ElementIndex::of(*at, frame, TAKE_ELEMENT_NUMBER), false);
       keepCalled(variable ? localResult(variable) : Result::ofText(""));
    }
    NEXT_INSTRUCTION;
 HeldElementArgument:
    if constexpr (mode == Whole)
    {
-      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, TAKE_ELEMENT_NUMBER), false);
       if (variable && variable->type == Dictionary::Entry::TypeInternalString && variable->textBuffer)
          keepHeld(variable);
       else
@@ -5679,10 +5684,7 @@ ReturnElement:
    if constexpr (mode == Whole)
    {
       READY_JOINED;
-      result = elementResult(*at, frame,
-                             at->indexForm == IndexFloat ? floats[ftop]
-                             : at->indexForm == IndexInt ? F64(S32(ints[itop]))
-                                                         : 0.0);
+      result = elementResult(*at, frame, TAKE_ELEMENT_NUMBER);
    }
    goto returned;
 

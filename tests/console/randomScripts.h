@@ -554,7 +554,9 @@ private:
       for (uint32_t i = 0; i < count; i++)
       {
          const bool objectHere = i == 0 && callee.objectFirst;
-         text += (i ? ", " : "") + (objectHere ? object : anyExpression(place, std::min(depth, 1u)));
+         text += (i ? ", " : "") + (objectHere    ? object
+                                    : c.maybe(10) ? globalElementText(place)
+                                                  : anyExpression(place, std::min(depth, 1u)));
       }
       return text + ")";
    }
@@ -905,13 +907,18 @@ private:
       return line("if (" + condition(place, 1) + ")") + line("   return " + returned(place, 1) + ";");
    }
 
+   /// A global element read as a text: of two indices, or by number work over a variable.
+   std::string globalElementText(const Place& place)
+   {
+      return c.maybe(50) ? "$rp_m[" + index(place) + ", " + index(place) + "]"
+                         : "$rp_a[" + numberVariable(place) + indexWork() + "]";
+   }
+
    /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
    std::string returned(const Place& place, uint32_t depth)
    {
-      // Now and then a global element's text: of two indices, or by number work over a variable.
       if (c.maybe(8))
-         return c.maybe(50) ? "$rp_m[" + index(place) + ", " + index(place) + "]"
-                            : "$rp_a[" + numberVariable(place) + indexWork() + "]";
+         return globalElementText(place);
       if (!c.maybe(15))
          return anyExpression(place, depth);
       return condition(place, depth) + " ? " + textLiteral() + " : " +
