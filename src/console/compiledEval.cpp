@@ -2408,19 +2408,28 @@ __attribute__((noinline)) bool appendToVariable(const U32* code, U32* ip, Invoca
 
 /// quietUpToCall, with the call word's place in 'call' and the arguments pushed up to it in
 /// 'arguments'.
-bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments);
+bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments, bool globals = false);
+
+/// Whether selecting the variable 'name' leaves every variable as it is: a local's, or with
+/// 'globals' a plain global's whose name names no array's element (its lookup lends no entry).
+static bool quietSelection(StringTableEntry name, bool globals)
+{
+   U32 prefix, index;
+   return name && (name[0] == '%' ||
+                   (globals && name[0] == '$' && !Dictionary::splitElementName(name, &prefix, &index)));
+}
 
 /// Whether no word from 'ip' up to the call that ends its argument list can change a variable:
-/// constants, locals read, arithmetic, conversions and further arguments, up to a plain function
-/// call's CALL_RESOLVE. A missing local read warns only when undefined variables warn, and the
-/// caller asks only when they do not.
+/// constants, locals and plain globals read, arithmetic, conversions and further arguments, up to
+/// a plain function call's CALL_RESOLVE. A missing variable's read warns only when undefined
+/// variables warn, and the caller asks only when they do not.
 bool quietUpToCall(const U32* code, U32 ip)
 {
    U32 call, arguments;
-   return quietCallAt(code, ip, &call, &arguments);
+   return quietCallAt(code, ip, &call, &arguments, true);
 }
 
-bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments)
+bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments, bool globals)
 {
    *arguments = 0;
    for (U32 at = ip, steps = 0; steps < 32; steps++)
@@ -2438,7 +2447,7 @@ bool quietCallAt(const U32* code, U32 ip, U32* call, U32* arguments)
          at++;
       else if (opcode == OP_LOAD_STRING_CONST || opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST)
          at += 2;
-      else if (opcode == OP_SELECT_VAR && identifierAt(code, at + 1) && identifierAt(code, at + 1)[0] == '%')
+      else if (opcode == OP_SELECT_VAR && quietSelection(identifierAt(code, at + 1), globals))
          at += 3;
       else
          return false;

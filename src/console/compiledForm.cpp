@@ -1585,6 +1585,10 @@ private:
       Instruction made{GlobalElementArgument};
       made.globalBase = name;
       U32 at;
+      // An element of two indices (`join($from[%c, %k], ...)`), copied: its row is readied as the
+      // argument is read.
+      if (const U32 end = wholeJoinedAt(ip, &made))
+         return elementArgumentAt(ip, end - 1, made, false);
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) && selectionAt(ip + 4, &made))
          at = ip + 8;
       else if (follows(ip + 4, OP_LOAD_STRING_CONST) &&
@@ -1593,8 +1597,22 @@ private:
          made.indexForm = IndexConstant;
          at = ip + 6;
       }
+      // The index is the number the words up to its conversion make (`f($p[%n + 1])`).
       else
-         return 0;
+      {
+         mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
+         addNothing(ip);
+         return 4;
+      }
+      return elementArgumentAt(ip, at, made, true);
+   }
+
+   /// The argument of a function's call that is the text of the global element 'made' selects,
+   /// from its first word 'ip' to its STRING_REWIND at 'at' (then SELECT_VAR_BY_STRING,
+   /// LOAD_VAR_STRING, PUSH_ARG); 'held': the call's last argument may be bound where it stands.
+   /// The words taken, 0 for any other words.
+   U32 elementArgumentAt(U32 ip, U32 at, Instruction made, bool held)
+   {
       if (made.creates || !follows(at, OP_STRING_REWIND) || !follows(at + 1, OP_SELECT_VAR_BY_STRING) ||
           !follows(at + 2, OP_LOAD_VAR_STRING) || !follows(at + 3, OP_PUSH_ARG))
          return 0;
@@ -1603,7 +1621,7 @@ private:
       if (!addArgument(argument))
          return 0;
       // The call's last argument: nothing runs between its read and the call.
-      if (follows(at + 4, OP_CALL) || follows(at + 4, OP_CALL_RESOLVE))
+      if (held && (follows(at + 4, OP_CALL) || follows(at + 4, OP_CALL_RESOLVE)))
          made.kind = HeldElementArgument;
       add(made, ip);
       return at + 4 - ip;
@@ -1692,6 +1710,8 @@ private:
              selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
          const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+         if (const U32 size = translateElementReturn(ip, at, made))
+            return size;
          if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
             return translateWholeJoinedCopy(ip, at + 2, made);
          return loads || stores ? translateElementUse(ip, at, made) : 0;
@@ -2028,6 +2048,16 @@ private:
    {
       const U32 selection = opcodeFollowing(at);
       const U32 use = opcodeFollowing(at + 1);
+      if (made.indexForm == IndexInt || made.indexForm == IndexFloat)
+      {
+         if (const U32 size = translateElementReturn(ip, at, made))
+            return size;
+         if (mMode == Whole && !mOpenCalls.empty())
+         {
+            made.kind = GlobalElementArgument;
+            return elementArgumentAt(ip, at - 1, made, true);
+         }
+      }
       // `$a[%k] $= "text"`: the element's text tested where it stands. A base ending in a digit
       // joins the key into another array's element; that is left as written.
       if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING &&
@@ -2085,6 +2115,20 @@ private:
           (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
       return at + 2 - ip + addStore(made, ip, at + 2, use == OP_STORE_VAR_INT, ElementStoreInt);
+   }
+
+   /// A function's return of the text of the global element 'made' selects (of two indices, or by
+   /// the number the words before made), whose selection by the joined name is at 'at': the words
+   /// from 'ip' taken, 0 when the element's text is not returned.
+   U32 translateElementReturn(U32 ip, U32 at, Instruction made)
+   {
+      if (mMode != Whole || !made.globalBase || !mOpenCalls.empty() ||
+          !follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING) ||
+          !follows(at + 2, OP_RETURN_STRING))
+         return 0;
+      made.kind = ReturnElement;
+      add(made, ip);
+      return at + 3 - ip;
    }
 
    /// `%s = %s @ <operand>;` (or SPC, TAB, NL) from the load of the local 's' at 'ip' ('made' selects
@@ -4019,7 +4063,8 @@ private:
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == TextAppend)
          return true;
-      if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument)
+      if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument ||
+          instruction.kind == ReturnElement)
          return instruction.indexForm == IndexLocal;
       if (instruction.kind == JoinPart)
          return instruction.joinEnds && instruction.conversion == ToLocal;

@@ -556,7 +556,10 @@ inline bool isJump(U32 opcode)
    X(ReturnField, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    /* A TextCopy's source of a plain global or a global element indexed by a local or a whole constant,      \
       then RETURN_STRING (`return $g;`, `return $a[%i];`) */                                                 \
-   X(ReturnGlobal, Single, Whole, EFFECT(0, 0, 0, 0))
+   X(ReturnGlobal, Single, Whole, EFFECT(0, 0, 0, 0))                                                        \
+   /* A global element selected as an element's load selects it (of two indices, or by a number the words    \
+      before made), its LOAD_VAR_STRING, then RETURN_STRING (`return $a[%x, %y];`, `return $p[%n + 1];`) */  \
+   X(ReturnElement, Single, Whole, EFFECT(0, 0, 0, 0))
 
 enum Kind : U8
 {

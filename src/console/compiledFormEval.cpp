@@ -2697,15 +2697,10 @@ void joinResult(const Result& result, bool starts)
 const auto storeGlobalInt = storeGlobalElement<S32, storeIntQuickly, storeIntSlowly>;
 const auto storeGlobalFloat = storeGlobalElement<F32, storeFloatQuickly, storeFloatSlowly>;
 
-/// The text a function returns of a plain global or a global element (ReturnGlobal), as the
-/// interpreter's load reads it; a missing one warns and is empty. A text is copied: the next
-/// selection may take back the entry an element was lent.
-__attribute__((noinline)) Result globalResult(const Instruction& at, const Dictionary::Entry* frame)
+/// What a function returns of the global 'source' (null: missing, empty).
+static Result returnedResult(const Dictionary::Entry* source)
 {
    static std::string sReturned;
-   const Dictionary::Entry* source =
-       at.plainSource ? globalNamed(at.sourceBase, false, at.plainSourceName)
-                      : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, 0.0), false);
    if (!source)
       return Result::ofText("");
    Result result = localResult(source);
@@ -2715,6 +2710,24 @@ __attribute__((noinline)) Result globalResult(const Instruction& at, const Dicti
       result.text = sReturned.c_str();
    }
    return result;
+}
+
+/// The text a function returns of a plain global or a global element (ReturnGlobal), as the
+/// interpreter's load reads it; a missing one warns and is empty. A text is copied: the next
+/// selection may take back the entry an element was lent.
+__attribute__((noinline)) Result globalResult(const Instruction& at, const Dictionary::Entry* frame)
+{
+   return returnedResult(at.plainSource
+                             ? globalNamed(at.sourceBase, false, at.plainSourceName)
+                             : globalElement(at.sourceBase, ElementIndex::ofSource(at, frame, 0.0), false));
+}
+
+/// The text a function returns of the global element its instruction selects (ReturnElement; an
+/// element of two indices readied), by the number the words before made when they made it.
+__attribute__((noinline)) Result elementResult(const Instruction& at, const Dictionary::Entry* frame,
+                                               F64 number)
+{
+   return returnedResult(globalElement(elementBase(at), ElementIndex::of(at, frame, number), false));
 }
 
 /// A function's plain global, as the interpreter's selection finds it (globalNamed), through the
@@ -4533,6 +4546,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
          readyJoined(*at, frame);
 #define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
+// The number the words before made for a function's element index, taken off its stack (0 for
+// an index of another form).
+#define TAKE_ELEMENT_NUMBER                                                                                  \
+   (at->indexForm == IndexFloat ? floats[ftop--] : at->indexForm == IndexInt ? F64(S32(ints[itop--])) : 0.0)
 #define NOTE_ELEMENT                                                                                         \
    lastElement = index;                                                                                      \
    lastAt = at;                                                                                              \
@@ -5625,14 +5642,15 @@ GlobalArgument:
 GlobalElementArgument:
    if constexpr (mode == Whole)
    {
-      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      READY_JOINED;
+      variable = globalElement(ELEMENT_BASE, ElementIndex::of(*at, frame, TAKE_ELEMENT_NUMBER), false);
       keepCalled(variable ? localResult(variable) : Result::ofText(""));
    }
    NEXT_INSTRUCTION;
 HeldElementArgument:
    if constexpr (mode == Whole)
    {
-      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, 0.0), false);
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, TAKE_ELEMENT_NUMBER), false);
       if (variable && variable->type == Dictionary::Entry::TypeInternalString && variable->textBuffer)
          keepHeld(variable);
       else
@@ -5796,6 +5814,13 @@ ReturnField:
    goto returned;
 ReturnGlobal:
    result = globalResult(*at, frame);
+   goto returned;
+ReturnElement:
+   if constexpr (mode == Whole)
+   {
+      READY_JOINED;
+      result = elementResult(*at, frame, TAKE_ELEMENT_NUMBER);
+   }
    goto returned;
 
 returned:

@@ -604,6 +604,33 @@ TEST_F(ScriptNumericCallsTest, GlobalsAroundCallsInFunctionsMatchTheInterpreter)
         " SPC ncGetLast() SPC ncGetSeven()); deleteVariables(\"$ncNone*\");"
         "echo(ncGetMissing(3) @ \"|\" @ ncGetMissing(\"x\")); return ncGet(\"nothing\") @ \"|\" @ "
         "ncStore(\"a b\", 0);"},
+       // Elements of two indices and by number work returned: whole, fractional, text and missing
+       // indices, a missing element with its warning.
+       {"function ncCell(%x, %y) { return $ncCell[%x, %y]; }"
+        "function ncRow(%x) { return $ncCell[%x, 1]; }"
+        "function ncNext(%n) { return $ncW[%n + 1]; }"
+        "function ncHalf(%n) { return $ncW[%n / 2]; }",
+        "$ncCell[1, 1] = \"a\"; $ncCell[2, 1] = 2.5; $ncW[3] = \"w3\"; $ncW[1.5] = \"half\";"
+        "echo(ncCell(1, 1) SPC ncCell(2, 1) SPC ncRow(2) SPC ncNext(2) SPC ncHalf(3) SPC ncHalf(6));"
+        "echo(ncCell(9, 9) @ \"|\" @ ncNext(-7) @ \"|\" @ ncCell(\"x\", \"\"));"
+        "return ncRow(\"1\") @ ncNext(\"x\") @ ncNext(2);"},
+       // The same elements as natives' arguments.
+       {"function ncCellsCompared(%x, %y) { return strcmp($ncCell[%x, %y], $ncCell[%y, %x]) SPC"
+        " strlen($ncCell[%x, 1]); }"
+        "function ncNearLengths(%n) { return getSubStr($ncW[%n + 1], 0, 1) @ strlen($ncW[%n / 2]); }",
+        "echo(ncCellsCompared(1, 1) SPC ncCellsCompared(2, 1) SPC ncCellsCompared(\"x\", 9) SPC"
+        " ncNearLengths(2) SPC ncNearLengths(3) SPC ncNearLengths(-4));"
+        "return ncCellsCompared(1, 2) SPC ncNearLengths(0.5);"},
+       // And as script functions' arguments, read in the arguments' order: before a later
+       // argument's call stores into one, the last argument bound where it stands.
+       {"function ncSetW(%k, %v) { $ncW[%k] = %v; return %v; }"
+        "function ncCells(%x, %y) { return ncPair($ncCell[%x, %y], ncSetW(%x + 1, \"abcde\")) SPC"
+        " ncPair($ncCell[%y, %x], $ncCell[%x, 1]); }"
+        "function ncNear(%n) { return ncPair($ncW[%n + 1], ncSetW(%n + 1, \"xyz\")) SPC"
+        " ncPair(%n, $ncW[%n / 2]) SPC strlen($ncW[%n - 1]); }",
+        "deleteVariables(\"$ncW*\"); $ncW[1.5] = \"half\";"
+        "echo(ncCells(1, 1) SPC ncCells(2, 1) SPC ncCells(\"x\", 9) SPC ncNear(2) SPC ncNear(3));"
+        "return ncNear(-4) SPC ncCells(1, 2);"},
        // Calls' texts compared with constants: natives' and script functions' results, texts and
        // numbers, `$=` and `!$=`, as arguments of other calls and in loops.
        {"function ncKindOf(%c) { if (strpos(\"0123456789\", %c) >= 0) return \"num\"; return \"name\"; }"

@@ -845,6 +845,16 @@ TEST_F(ScriptLoopCodeTest, ALoopsReadingNativesAreHandedVariablesOwnTexts)
    EXPECT_EQ(runCase(false).result, "0 0 0 8 10 12");
 }
 
+TEST_F(ScriptLoopCodeTest, TheInterpreterHandsALongTextInPlacePastReadsOfPlainGlobals)
+{
+   // Reading a plain global after the text changes no variable: the text is not copied. A global
+   // that names an element ("$lcRow1") may be lent an entry on its read: the text before is copied.
+   eval("$lcLong = \"a text longer than the short texts copied\"; $lcRow[1] = 2; $lcNum = 4;");
+   EXPECT_EQ(eval("return lcTestSameText($lcLong, $lcLong) SPC getSubStr($lcLong, $lcNum, $lcRow1) SPC "
+                  "getSubStr($lcLong, $lcNum + 1, 2);"),
+             "1 xt t ");
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsStoredVectorResultsReadAsTheirTexts)
 {
    // A vector a loop stores from a reading native reads as its text does: its first number as a

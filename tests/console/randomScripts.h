@@ -522,8 +522,13 @@ private:
    /// (fractions and negative numbers among its indices), as a call's argument.
    std::string elementArgument(const Place& place)
    {
+      return "$rp_a[" + c.pick(place.counters) + indexWork() + "]";
+   }
+   /// Number work an index does over a number (a neighbour, a fraction, past the end), or none.
+   std::string indexWork()
+   {
       static const std::vector<std::string> work = {"", " + 1", " - 1", " * 2", " % 3", " / 2", " >> 1"};
-      return "$rp_a[" + c.pick(place.counters) + c.pick(work) + "]";
+      return c.pick(work);
    }
 
    /// A call of a function or method made before, when the work it brings in fits; else a
@@ -549,7 +554,9 @@ private:
       for (uint32_t i = 0; i < count; i++)
       {
          const bool objectHere = i == 0 && callee.objectFirst;
-         text += (i ? ", " : "") + (objectHere ? object : anyExpression(place, std::min(depth, 1u)));
+         text += (i ? ", " : "") + (objectHere    ? object
+                                    : c.maybe(10) ? globalElementText(place)
+                                                  : anyExpression(place, std::min(depth, 1u)));
       }
       return text + ")";
    }
@@ -908,9 +915,18 @@ private:
       return line("if (" + condition(place, 1) + ")") + line("   return " + returned(place, 1) + ";");
    }
 
+   /// A global element read as a text: of two indices, or by number work over a variable.
+   std::string globalElementText(const Place& place)
+   {
+      return c.maybe(50) ? "$rp_m[" + index(place) + ", " + index(place) + "]"
+                         : "$rp_a[" + numberVariable(place) + indexWork() + "]";
+   }
+
    /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
    std::string returned(const Place& place, uint32_t depth)
    {
+      if (c.maybe(8))
+         return globalElementText(place);
       if (!c.maybe(15))
          return anyExpression(place, depth);
       return condition(place, depth) + " ? " + textLiteral() + " : " +
