@@ -20,7 +20,7 @@ public:
    bool onLine(tiNet::Connection* connection) override
    {
       log.add(std::string("line:") + connection->line);
-      return false;
+      return !closeOn.empty() && closeOn == connection->line;
    }
    bool onIdle(tiNet::Connection*) override
    {
@@ -30,6 +30,8 @@ public:
    void onConnectFailed() override { log.add("failed"); }
 
    IRCTest::EventLog log;
+   /// A line whose delivery asks the manager to close the connection; none when empty.
+   std::string closeOn;
 };
 
 class SocketManagerTest : public ::testing::Test
@@ -96,6 +98,18 @@ TEST_F(SocketManagerTest, EveryWayAConnectionEndsIsReportedOnce)
    ASSERT_TRUE(pollUntil([&] { return recorder()->log.count() == 4; }));
    EXPECT_EQ(recorder()->log.entries(),
              (std::vector<std::string>{"connect", "disconnect", "connect", "disconnect"}));
+}
+
+TEST_F(SocketManagerTest, ALineTheCallbackAnswersWithCloseEndsTheConnection)
+{
+   // The close request of a line stands even when more lines arrived with it; they are not read.
+   recorder()->closeOn = "QUIT";
+   ASSERT_NE(connect(), nullptr);
+   server.send("a\nQUIT\nb\n");
+   ASSERT_TRUE(waitFor("disconnect"));
+   EXPECT_TRUE(server.waitForClientGone());
+   EXPECT_EQ(recorder()->log.entries(),
+             (std::vector<std::string>{"connect", "line:a", "line:QUIT", "disconnect"}));
 }
 
 TEST_F(SocketManagerTest, ASilentConnectionIsClosedAfterTwoMinutesOfTheTimeSource)

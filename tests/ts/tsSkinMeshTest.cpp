@@ -1,5 +1,5 @@
 // Skinned meshes: the influence table with its limit of eight influences a vertex, the packed bone
-// groups, and bone matrices.
+// groups, bone matrices and skinning on the CPU.
 
 #include "ts/tsSkinMesh.h"
 #include "support/testSupport.h"
@@ -321,4 +321,62 @@ TEST(TSSkinMeshTest, BoundsMeasureEveryPointOfTheChosenSource)
    // A later frame reads the packed vertices, of which this skin has none.
    skin.measureBounds(MatrixF::Identity, box, 1, nullptr, nullptr);
    EXPECT_EQ(box.maxExtents, Point3F(0, 0, 0));
+}
+
+// Skinning on the CPU writes each vertex's blended bind pose into its slice of the buffer: positions
+// by whole bone matrices, normals by their rotations only and not renormalised. With the shared
+// buffer on, or without vertices, nothing is written.
+TEST(TSSkinMeshTest, SoftwareSkinningBlendsTheBindPoseIntoTheSlice)
+{
+   TSSkinMesh skin;
+   twoVertexSkin(skin, 2, 0.0f);
+   skin.normals[0] = skin.normals[1] = Point3F(1, 0, 0);
+   skin.bindTransforms.setSize(2);
+   setInfluences(skin, {{0, 0, 0.5f}, {0, 1, 0.5f}, {1, 1, 1.0f}});
+   skin.buildInfluenceTable();
+
+   Vector<MatrixF> nodes;
+   nodes.setSize(2);
+   nodes[0].setPosition(Point3F(2, 0, 0));
+   // A quarter turn about z, then up by 3.
+   nodes[1].setColumn(0, Point3F(0, 1, 0));
+   nodes[1].setColumn(1, Point3F(-1, 0, 0));
+   nodes[1].setPosition(Point3F(0, 0, 3));
+
+   const U32 offset = 16;
+   const U32 size = 48;
+   skin.vertexOffset = offset;
+   skin.vertexSize = size;
+   const bool shared = TSShape::smUseSharedVertexBuffer;
+   const struct
+   {
+      bool shared;
+      U32 vertices;
+      bool written;
+   } cases[] = {{true, 2, false}, {false, 0, false}, {false, 2, true}};
+   for (const auto& c : cases)
+   {
+      std::vector<U8> bytes(offset + 2 * size, 0xAB);
+      TSShape::smUseSharedVertexBuffer = c.shared;
+      skin.vertexCount = c.vertices;
+      skin.skinVertices(nodes, bytes.data());
+      TSShape::smUseSharedVertexBuffer = shared;
+      const std::vector<U8> untouched(offset + 2 * size, 0xAB);
+      if (!c.written)
+      {
+         EXPECT_EQ(bytes, untouched) << "shared " << c.shared << ", vertices " << c.vertices;
+         continue;
+      }
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + offset, untouched.begin()));
+      auto at = [&](U32 vertex, U32 byte)
+      {
+         Point3F p;
+         std::memcpy(&p, bytes.data() + offset + vertex * size + byte, sizeof(p));
+         return p;
+      };
+      EXPECT_EQ(at(0, 0), Point3F(1, 0, 1.5f));
+      EXPECT_EQ(at(0, 16), Point3F(0.5f, 0.5f, 0));
+      EXPECT_EQ(at(1, 0), Point3F(0, 1, 3));
+      EXPECT_EQ(at(1, 16), Point3F(0, 1, 0));
+   }
 }
