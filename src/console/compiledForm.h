@@ -1165,6 +1165,9 @@ struct Translated
    bool effectFree = false;
    /// Regions: some instruction makes an object (MakeObject), whose callbacks may run any script.
    bool makesObjects = false;
+   /// Functions: some local may be read before the body sets it, as "" (the interpreter finds no
+   /// such local then, and warns of it under Con::warnUndefinedVariables).
+   bool readsUnset = false;
 };
 
 /// The whole function a region's call ran last, and what its verdict held under then: the object's

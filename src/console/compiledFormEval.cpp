@@ -301,6 +301,8 @@ struct Function : Translated
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
    bool closureLoops = false;
+   /// Some function the run reaches reads a local before setting it (Translated::readsUnset).
+   bool closureReadsUnset = false;
    /// Some function the run reaches uses fields of objects no parameter of the first call named,
    /// found as the run goes. A run that meets such an object missing or not plain stops and leaves
    /// the call to the interpreter, which makes it from its start, when every function it reaches
@@ -628,6 +630,7 @@ public:
          mRoot->closureFunctions.clear();
          mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
          mRoot->closureLoops = false;
+         mRoot->closureReadsUnset = false;
          mRoot->closureFindsObjects = false;
          mRoot->closureLeavesNoEffect = true;
       }
@@ -660,6 +663,7 @@ public:
             mRoot->closureIntDepth = std::max(mRoot->closureIntDepth, function->intDepth);
             mRoot->closureFloatDepth = std::max(mRoot->closureFloatDepth, function->floatDepth);
             mRoot->closureLoops = mRoot->closureLoops || function->loops;
+            mRoot->closureReadsUnset = mRoot->closureReadsUnset || function->readsUnset;
          }
          else if (function->nameSpace != visit.nameSpace)
             usable = false;
@@ -5745,6 +5749,9 @@ namespace
 {
    if (breakpointArmed(root))
       return false;
+   // The interpreter warns of each local read before it is set.
+   if (__builtin_expect(root->closureReadsUnset, 0) && Con::warnUndefinedVariables)
+      return false;
    const U64 frames = depthLeft;
    if (gIntStackTop + frames * root->closureIntDepth >= ValueStackSize ||
        gFloatStackTop + frames * root->closureFloatDepth >= ValueStackSize)
@@ -6213,7 +6220,7 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
    {
       if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutions ||
           known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft ||
-          !runsAllowed())
+          !runsAllowed() || (root->closureReadsUnset && Con::warnUndefinedVariables))
          return CallRefused;
       state.calleeHeldIn = sCallStretch;
    }
