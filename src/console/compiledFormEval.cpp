@@ -297,6 +297,9 @@ struct Function : Translated
    /// CodeBlock::breakpointArmings when those words were last found free of breakpoints (0: not
    /// since the last resolution).
    U32 closureFreeAt = 0;
+   /// The same for a closure that reads a local before setting it (closureReadsUnset), whose runs
+   /// also wait while Con::warnUndefinedVariables is on.
+   U32 closureScannedAt = 0;
    U32 closureLocals = 0;
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
@@ -635,6 +638,7 @@ public:
          mRoot->closureLeavesNoEffect = true;
       }
       mRoot->closureFreeAt = 0;
+      mRoot->closureScannedAt = 0;
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
@@ -1248,15 +1252,25 @@ __attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::
    return true;
 }
 
-bool breakpointArmed(Function* root)
+/// Whether runs of 'root' are kept out: a breakpoint is armed in what it reaches, or it reaches a
+/// function that reads a local before setting it while the interpreter warns of such reads. A
+/// closure without such functions is checked once per arming.
+bool keptOut(Function* root)
 {
    const U32 armings = CodeBlock::breakpointArmings();
    if (root->closureFreeAt == armings)
       return false;
+   if (root->closureReadsUnset)
+   {
+      if (Con::warnUndefinedVariables)
+         return true;
+      if (root->closureScannedAt == armings)
+         return false;
+   }
    for (const U32* word : root->closureLineStarts)
       if (*word == OP_BREAKPOINT)
          return true;
-   root->closureFreeAt = armings;
+   (root->closureReadsUnset ? root->closureScannedAt : root->closureFreeAt) = armings;
    return false;
 }
 
@@ -5747,10 +5761,7 @@ namespace
 /// the number stacks and in the entry pool.
 [[gnu::always_inline]] inline bool readyToRun(Function* root, U32 depthLeft)
 {
-   if (breakpointArmed(root))
-      return false;
-   // The interpreter warns of each local read before it is set.
-   if (__builtin_expect(root->closureReadsUnset, 0) && Con::warnUndefinedVariables)
+   if (keptOut(root))
       return false;
    const U64 frames = depthLeft;
    if (gIntStackTop + frames * root->closureIntDepth >= ValueStackSize ||
