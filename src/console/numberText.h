@@ -218,7 +218,7 @@ inline bool isWholeIndexText(const char* text, S32* value)
 
 /// strtoll's reading of the digits at 'digits' (19 or more), after a '-' when 'negative':
 /// saturated past the range of S64 (a long text of digits is read so at every store).
-inline S64 parseLongDigits(const char* digits, bool negative)
+__attribute__((noinline)) inline S64 parseLongDigits(const char* digits, bool negative)
 {
    while (*digits == '0')
       digits++;
@@ -294,7 +294,7 @@ inline bool startsPlainDecimal(const char* digits)
 
 /// readFloat of a plain decimal at 'at' (past the white space of 'text') that readDecimal leaves to
 /// the C library: more than 19 digits, out of range, or on a midpoint of two floats.
-inline F32 readLongDecimal(const char* text, const char* at, const char** end)
+__attribute__((noinline)) inline F32 readLongDecimal(const char* text, const char* at, const char** end)
 {
    F32 result = 0;
    const std::from_chars_result read = std::from_chars(at, at + std::strlen(at), result);
