@@ -3982,6 +3982,19 @@ private:
    bool checkAssignments()
    {
       const std::vector<Instruction>& code = mCode.code;
+      // A plain local read before the body sets it reads as the interpreter's missing local: ""
+      // (Translated::readsUnset). A local that holds an object (made, its fields read) must be set.
+      U64 objectLocals = mCode.objectUses;
+      for (const Instruction& instruction : code)
+         if (instruction.kind == MakeObject || takesField(instruction))
+            objectLocals |= U64(1) << instruction.local;
+      const auto readsUnset = [&](U16 local)
+      {
+         if (objectLocals >> local & 1)
+            return false;
+         mCode.readsUnset = true;
+         return true;
+      };
       U64 parameters = 0;
       for (U32 slot = 0; slot < mCode.parameterCount; slot++)
          parameters |= U64(1) << slot;
@@ -3997,23 +4010,24 @@ private:
          pending.pop_back();
          const Instruction& instruction = code[index];
          U64 known = there[index];
+         const auto set = [&](U16 local) { return (known >> local & 1) || readsUnset(local); };
          // A copy's source is read before its destination is made.
          if ((instruction.kind == TextCopy || instruction.kind == ReturnGlobal) &&
-             readsSourceLocal(instruction) && !(known >> instruction.firstLocal & 1))
+             readsSourceLocal(instruction) && !set(instruction.firstLocal))
             return false;
          // The first local of a fused run of two reads is read too, and the local that indexes a field.
          if ((instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore ||
               instruction.kind == LocalStepLocalCompareJump ||
               (isFieldKind(instruction.kind) && instruction.fieldIndexed &&
                instruction.indexForm == IndexLocal)) &&
-             !(known >> instruction.firstLocal & 1))
+             !set(instruction.firstLocal))
             return false;
          if ((instruction.kind == TextAppend && !instruction.text) ||
              (instruction.kind == JoinPart && instruction.valueForm == ValueLocal))
-            if (!(known >> instruction.firstLocal & 1))
+            if (!set(instruction.firstLocal))
                return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
-             !(known >> instruction.sourceLocal & 1))
+             !set(instruction.sourceLocal))
             return false;
          if (instruction.kind == FieldCopy)
             known |= U64(1) << instruction.destinationLocal;
@@ -4025,7 +4039,7 @@ private:
             const U64 bit = U64(1) << instruction.local;
             if (instruction.creates)
                known |= bit;
-            else if (!(known & bit))
+            else if (!(known & bit) && !readsUnset(instruction.local))
                return false;
          }
          if (ends(instruction))
@@ -4051,7 +4065,8 @@ private:
       for (const PendingRead& read : mLocalArguments)
       {
          const U32 index = mIndexOf[read.ip];
-         if (index >= code.size() || (seen[index] && !(there[index] >> read.local & 1)))
+         if (index >= code.size() ||
+             (seen[index] && !(there[index] >> read.local & 1) && !readsUnset(read.local)))
             return false;
       }
       return true;

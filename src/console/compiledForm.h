@@ -1189,6 +1189,9 @@ struct Translated
    bool effectFree = false;
    /// Regions: some instruction makes an object (MakeObject), whose callbacks may run any script.
    bool makesObjects = false;
+   /// Functions: some local may be read before the body sets it, as "" (the interpreter finds no
+   /// such local then, and warns of it under Con::warnUndefinedVariables).
+   bool readsUnset = false;
 };
 
 /// Functions: whether the field instruction takes a local of 'code' whose text names its object

@@ -298,10 +298,15 @@ struct Function : Translated
    /// CodeBlock::breakpointArmings when those words were last found free of breakpoints (0: not
    /// since the last resolution).
    U32 closureFreeAt = 0;
+   /// The same for a closure that reads a local before setting it (closureReadsUnset), whose runs
+   /// also wait while Con::warnUndefinedVariables is on.
+   U32 closureScannedAt = 0;
    U32 closureLocals = 0;
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
    bool closureLoops = false;
+   /// Some function the run reaches reads a local before setting it (Translated::readsUnset).
+   bool closureReadsUnset = false;
    /// Some function the run reaches uses fields of objects no parameter of the first call named,
    /// found as the run goes. A run that meets such an object missing or not plain stops and leaves
    /// the call to the interpreter, which makes it from its start, when every function it reaches
@@ -648,10 +653,12 @@ public:
          mRoot->closureFunctions.clear();
          mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
          mRoot->closureLoops = false;
+         mRoot->closureReadsUnset = false;
          mRoot->closureFindsObjects = false;
          mRoot->closureLeavesNoEffect = true;
       }
       mRoot->closureFreeAt = 0;
+      mRoot->closureScannedAt = 0;
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
@@ -680,6 +687,7 @@ public:
             mRoot->closureIntDepth = std::max(mRoot->closureIntDepth, function->intDepth);
             mRoot->closureFloatDepth = std::max(mRoot->closureFloatDepth, function->floatDepth);
             mRoot->closureLoops = mRoot->closureLoops || function->loops;
+            mRoot->closureReadsUnset = mRoot->closureReadsUnset || function->readsUnset;
          }
          else if (function->nameSpace != visit.nameSpace)
             usable = false;
@@ -1330,15 +1338,25 @@ __attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::
    return true;
 }
 
-bool breakpointArmed(Function* root)
+/// Whether runs of 'root' are kept out: a breakpoint is armed in what it reaches, or it reaches a
+/// function that reads a local before setting it while the interpreter warns of such reads. A
+/// closure without such functions is checked once per arming.
+bool keptOut(Function* root)
 {
    const U32 armings = CodeBlock::breakpointArmings();
    if (root->closureFreeAt == armings)
       return false;
+   if (root->closureReadsUnset)
+   {
+      if (Con::warnUndefinedVariables)
+         return true;
+      if (root->closureScannedAt == armings)
+         return false;
+   }
    for (const U32* word : root->closureLineStarts)
       if (*word == OP_BREAKPOINT)
          return true;
-   root->closureFreeAt = armings;
+   (root->closureReadsUnset ? root->closureScannedAt : root->closureFreeAt) = armings;
    return false;
 }
 
@@ -5965,7 +5983,7 @@ namespace
 /// the number stacks and in the entry pool.
 [[gnu::always_inline]] inline bool readyToRun(Function* root, U32 depthLeft)
 {
-   if (breakpointArmed(root))
+   if (keptOut(root))
       return false;
    const U64 frames = depthLeft;
    if (gIntStackTop + frames * root->closureIntDepth >= ValueStackSize ||
@@ -6436,7 +6454,7 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
    {
       if (!root || known.changeCount != Namespace::changeCount() || known.resolutions != sResolutions ||
           known.armings != CodeBlock::breakpointArmings() || known.depthLeft != run.depthLeft ||
-          !runsAllowed())
+          !runsAllowed() || (root->closureReadsUnset && Con::warnUndefinedVariables))
          return CallRefused;
       state.calleeHeldIn = sCallStretch;
    }

@@ -379,12 +379,15 @@ void Dictionary::Entry::readOtherNumbers(const char* text, U32 length)
    S32 whole;
    if (length < LongTextLimit && !startsWithNoNumber(text))
    {
-      if (ScriptNumbers::readLeadingNumbers(text, &fval, &whole))
+      bool plain = false;
+      if (ScriptNumbers::readLeadingNumbers(text, &fval, &whole, &plain))
       {
          ival = U32(whole);
          return;
       }
-      fval = ScriptNumbers::parseFloat(text);
+      // A plain decimal readDecimal refused is not read by it again.
+      const char* end;
+      fval = plain ? ScriptNumbers::readLongDecimal(text, text, &end) : ScriptNumbers::parseFloat(text);
       ival = U32(ScriptNumbers::parseInt(text));
    }
    else

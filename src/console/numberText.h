@@ -216,9 +216,26 @@ inline bool isWholeIndexText(const char* text, S32* value)
    return first >= '0' && first <= '9';
 }
 
+/// strtoll's reading of the digits at 'digits' (19 or more), after a '-' when 'negative':
+/// saturated past the range of S64 (a long text of digits is read so at every store).
+__attribute__((noinline)) inline S64 parseLongDigits(const char* digits, bool negative)
+{
+   while (*digits == '0')
+      digits++;
+   const char* last = digits;
+   while (*last >= '0' && *last <= '9')
+      last++;
+   const size_t count = size_t(last - digits);
+   if (count > 19 || (count == 19 && std::memcmp(digits, "9223372036854775807", 19) > 0))
+      return negative ? S64(LLONG_MIN) : S64(LLONG_MAX);
+   U64 value = 0;
+   for (; digits < last; digits++)
+      value = value * 10 + U64(*digits - '0');
+   return S64(negative ? 0 - value : value);
+}
+
 /// strtoll(text, 0, 10): the base-10 integer at the front of the text after white space and a
-/// sign, 0 without one. Up to 18 digits are read here, longer numbers (which may saturate) by the
-/// C library.
+/// sign, 0 without one; longer numbers (which may saturate) by parseLongDigits.
 inline S64 parseLongPrefix(const char* text)
 {
    const char* at = text;
@@ -231,7 +248,7 @@ inline S64 parseLongPrefix(const char* text)
    for (U32 digits = 0; *at >= '0' && *at <= '9'; at++, digits++)
    {
       if (digits == 18)
-         return std::strtoll(text, nullptr, 10);
+         return parseLongDigits(at - digits, negative);
       value = value * 10 + (*at - '0');
    }
    return negative ? -value : value;
@@ -275,6 +292,37 @@ inline bool startsPlainDecimal(const char* digits)
           (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
 }
 
+/// readFloat of a plain decimal at 'at' (past the white space of 'text') that readDecimal leaves to
+/// the C library: more than 19 digits, out of range, or on a midpoint of two floats.
+__attribute__((noinline)) inline F32 readLongDecimal(const char* text, const char* at, const char** end)
+{
+   F32 result = 0;
+   const std::from_chars_result read = std::from_chars(at, at + std::strlen(at), result);
+   if (read.ec == std::errc())
+   {
+      *end = read.ptr;
+      return result;
+   }
+   // Out of range with no exponent and a digit other than 0 before any point: above every float,
+   // which strtof reads as an infinity (a long text of digits is read so at every store).
+   if (read.ec == std::errc::result_out_of_range && !std::memchr(at, 'e', size_t(read.ptr - at)) &&
+       !std::memchr(at, 'E', size_t(read.ptr - at)))
+   {
+      const char* digit = at + (*at == '-' ? 1 : 0);
+      while (*digit == '0')
+         digit++;
+      if (*digit >= '1' && *digit <= '9')
+      {
+         *end = read.ptr;
+         return *at == '-' ? -HUGE_VALF : HUGE_VALF;
+      }
+   }
+   char* stop = nullptr;
+   result = std::strtof(text, &stop);
+   *end = stop;
+   return result;
+}
+
 /// strtof(text, end): the single-precision number at the front of the text after white space,
 /// with '*end' just past it (at the text itself when there is none). A plain decimal, the usual
 /// case, is read without the C library and its locale; the rest (hexadecimal, infinities, NaNs, a
@@ -300,12 +348,7 @@ inline F32 readFloat(const char* text, const char** end)
       F32 result = 0;
       if (readDecimal(at, end, &result))
          return result;
-      const std::from_chars_result read = std::from_chars(at, at + std::strlen(at), result);
-      if (read.ec == std::errc())
-      {
-         *end = read.ptr;
-         return result;
-      }
+      return readLongDecimal(text, at, end);
    }
    char* stop = nullptr;
    const F32 result = std::strtof(text, &stop);
@@ -315,12 +358,16 @@ inline F32 readFloat(const char* text, const char** end)
 
 /// strtof(text, 0) and strtol(text, 0, 10) of a text that starts with a plain decimal, read in one
 /// pass (a vector's text, a number with a point): true with both. False for other texts, and for
-/// those readDecimal leaves to the C library.
-inline bool readLeadingNumbers(const char* text, F32* single, S32* integer)
+/// those readDecimal leaves to the C library ('*plain' true then: readLongDecimal reads them).
+inline bool readLeadingNumbers(const char* text, F32* single, S32* integer, bool* plain = nullptr)
 {
    const char* end;
    S64 whole;
-   if (!startsPlainDecimal(text + (*text == '-' ? 1 : 0)) || !readDecimal(text, &end, single, &whole))
+   if (!startsPlainDecimal(text + (*text == '-' ? 1 : 0)))
+      return false;
+   if (plain)
+      *plain = true;
+   if (!readDecimal(text, &end, single, &whole))
       return false;
    *integer = S32(whole);
    return true;

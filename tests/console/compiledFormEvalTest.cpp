@@ -2595,6 +2595,26 @@ std::string refusalOf(const char* name)
 }
 } // namespace
 
+TEST_F(ScriptNumericCallsTest, LocalsReadBeforeTheyAreSetReadAsEmptyInFunctions)
+{
+   expectSameOutcome({
+       // Set only in a loop that may not run, and read after it: as a number, a text, returned.
+       {"function ncLast(%n) { for (%i = 0; %i < %n; %i++) %c = %i * 3 + 1; return %c; }"
+        "function ncLastPlus(%n) { for (%i = 0; %i < %n; %i++) %c = %i * 3; return %c + 1; }"
+        "function ncLastText(%n) { while (%n-- > 0) %w = \"w\" @ %n; return %w $= \"\" ? \"none\" : %w; }",
+        "echo(ncLast(0) @ \"|\" @ ncLast(4) SPC ncLastPlus(0) SPC ncLastPlus(3) SPC ncLastText(0) SPC "
+        "ncLastText(2));"},
+       // Passed on to a script function and a native, joined, appended to, compared in a switch.
+       {"function ncTwice(%x) { return %x @ %x; }"
+        "function ncPassUnset(%n) { for (%i = 0; %i < %n; %i++) %p = %i; "
+        "return ncTwice(%p) @ \"-\" @ strlen(%p) @ \"-\" @ getWord(%p, 0); }"
+        "function ncAppendUnset(%n) { if (%n) %t = \"x\"; %t = %t @ \"y\"; return %t; }"
+        "function ncSwitchUnset(%n) { if (%n) %k = \"a\"; switch$ (%k) { case \"a\": return 1; } return 0; }",
+        "echo(ncPassUnset(0) SPC ncPassUnset(3) SPC ncAppendUnset(0) SPC ncAppendUnset(1) SPC "
+        "ncSwitchUnset(0) SPC ncSwitchUnset(1));"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
 {
    struct RefusalCase
@@ -2624,7 +2644,9 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
        {"ncRefusedMadeStatic",
         "function ncRefusedMadeStatic(%a) { %o = new ScriptObject(); %o.internalName = %a; return %o; }",
         "a statement not translated at OP_SELECT_VAR, word "},
-       {"ncRefusedUnset", "function ncRefusedUnset() { return %never + 1; }",
+       // A local holding a made object must be set where its fields are read.
+       {"ncRefusedUnset",
+        "function ncRefusedUnset(%a) { if (%a) %o = new ScriptObject() { f = 1; }; return %o.f; }",
         "a local read before it is set"},
        {"ncRefusedFieldOfField", "function ncRefusedFieldOfField(%a) { return strlen(%a.b.f); }",
         "a statement not translated at OP_SELECT_VAR, word "},

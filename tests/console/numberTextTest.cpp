@@ -219,6 +219,14 @@ TEST(NumberTextTest, ReadFloatReadsWhatStrtofReads)
        // Short decimals at the edges of nine digits, and on midpoints of two floats.
        "-.5", "123456789", "1234567890", "12345.6789", "1234.56789", "0.000000001", "-0.000000001",
        "8388609.5", "-16777217", "33554433", "-0.0", "0.", "-5.", "999999999"};
+   // Long texts of digits (numbers kept as texts): above every float, with a fraction or an
+   // exponent that brings them back in range or below it, after zeros, and below a float's least.
+   const std::string digits(200, '7');
+   for (const std::string& longText :
+        {digits, "-" + digits, digits + ".25x", digits + "e-190", digits + "e-260", "-" + digits + "E-250",
+         std::string(60, '0') + "12.5", std::string(50, '0') + digits, "0." + std::string(60, '0') + "1",
+         "-0." + digits, "1" + std::string(38, '0'), "1" + std::string(39, '0'), "-9" + std::string(40, '9')})
+      texts.push_back(longText);
    for (const F64 value : floatCases())
    {
       char text[64];
@@ -290,6 +298,16 @@ TEST(NumberTextTest, IntegerPrefixesReadAsStrtollReadsThem)
                           "1234567890123456789",
                           "99999999999999999999",
                           "-99999999999999999999",
+                          "00000000000000000000000000012",
+                          "-0000000000000000000009223372036854775807",
+                          "9223372036854775808",
+                          "9223372036854775807",
+                          "-9223372036854775808",
+                          "+0009223372036854775806",
+                          "1000000000000000000000",
+                          "-9223372036854775809",
+                          "12345678901234567890123456789012345678901234567890x",
+                          " -12345678901234567890123456789012345678901234567890",
                           "2147483648",
                           "\n\v\f\r 3"};
    for (const char* text : texts)
