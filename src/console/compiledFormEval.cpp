@@ -1862,7 +1862,13 @@ inline Result resultOfNative(const NativeResult& made)
    case NativeResult::Integer:
       return Result::ofWrittenWhole(made.integer);
    case NativeResult::Float:
+   {
+      // A whole value is held as its text too, as the interpreter holds every native's result.
+      S32 whole;
+      if (ScriptNumbers::printsAsInteger(made.number, 9, &whole))
+         return Result::ofWrittenWhole(whole);
       return Result::ofNumber(made.number, 9);
+   }
    case NativeResult::Nothing:
       return Result::ofText("");
    default:
