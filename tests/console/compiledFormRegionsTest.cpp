@@ -1337,9 +1337,12 @@ TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
                        "{\n"
                        "   for (%i = 0; %i < %n; %i++)\n"
                        "      %acc = (%acc + lcBroken(%i)) % 1000;\n"
+                       "   %kept[0] = %acc;\n"
                        "   return %acc;\n"
                        "}\n",
                        false);
+   // The local array keeps lcBreakLoop itself off the whole-function code, so that its loop runs
+   // as a region calling lcBroken.
    // Armed in the callee: every call runs on the interpreter. Armed in the loop: the loop runs as
    // compiled, its calls (from the interpreter) on the whole-function code.
    for (const U32 line : {4u, 9u})
