@@ -1759,6 +1759,12 @@ __attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, cons
 {
    if (source->type == Dictionary::Entry::TypeInternalString && source != local)
       local->setReadText(source->textBuffer, source->textLength(), source->fval, S32(source->ival));
+   else if (source->type != Dictionary::Entry::TypeInternalString)
+   {
+      // The interpreter's load writes the number's text and its store keeps that text.
+      char text[ScriptNumbers::TextSize];
+      local->setStringValue(loadedText(source, text));
+   }
    else
       storeResult(local, localResult(source));
 }
