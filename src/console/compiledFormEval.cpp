@@ -1870,10 +1870,10 @@ inline Result resultOfNative(const NativeResult& made)
    case NativeResult::Float:
    {
       // A whole value is held as its text too, as the interpreter holds every native's result.
-      S32 whole;
-      if (ScriptNumbers::printsAsInteger(made.number, 9, &whole))
-         return Result::ofWrittenWhole(whole);
-      return Result::ofNumber(made.number, 9);
+      Result result = Result::ofNumber(made.number, 9);
+      if (result.form == Result::Whole)
+         result.precision = Result::WrittenWhole;
+      return result;
    }
    case NativeResult::Nothing:
       return Result::ofText("");
