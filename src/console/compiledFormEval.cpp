@@ -1759,6 +1759,12 @@ __attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, cons
 {
    if (source->type == Dictionary::Entry::TypeInternalString && source != local)
       local->setReadText(source->textBuffer, source->textLength(), source->fval, S32(source->ival));
+   else if (source->type != Dictionary::Entry::TypeInternalString)
+   {
+      // The interpreter's load writes the number's text and its store keeps that text.
+      char text[ScriptNumbers::TextSize];
+      local->setStringValue(loadedText(source, text));
+   }
    else
       storeResult(local, localResult(source));
 }
@@ -1864,10 +1870,10 @@ inline Result resultOfNative(const NativeResult& made)
    case NativeResult::Float:
    {
       // A whole value is held as its text too, as the interpreter holds every native's result.
-      S32 whole;
-      if (ScriptNumbers::printsAsInteger(made.number, 9, &whole))
-         return Result::ofWrittenWhole(whole);
-      return Result::ofNumber(made.number, 9);
+      Result result = Result::ofNumber(made.number, 9);
+      if (result.form == Result::Whole)
+         result.precision = Result::WrittenWhole;
+      return result;
    }
    case NativeResult::Nothing:
       return Result::ofText("");
