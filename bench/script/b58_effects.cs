@@ -148,7 +148,7 @@ function main()
    %fallen = 0;
    %ticked = 0;
    %hurtCount = 0;
-   for (%turn = 0; %turn < 40000; %turn++)
+   for (%turn = 0; %turn < 52000; %turn++)
    {
       %side = $team[%turn % 2];
       %foes = $team[1 - %turn % 2];

@@ -107,7 +107,7 @@ local function main()
     for i = 1, 12 do team[t][i] = makeUnit(t) end
   end
   local fallen, ticked, hurtCount = 0, 0, 0
-  for turn = 0, 39999 do
+  for turn = 0, 51999 do
     local side, foes = team[turn % 2], team[1 - turn % 2]
     for i = 1, #side do
       local unit = side[i]

@@ -99,7 +99,7 @@ function main()
    %met = 0;
    %refused = 0;
    %check = 0;
-   for (%day = 0; %day < 170000; %day++)
+   for (%day = 0; %day < 220000; %day++)
    {
       for (%d = 0; %d < 3; %d++)
          change(getWord(%raw, rand(6)), 1 + rand(5));

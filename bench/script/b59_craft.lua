@@ -85,7 +85,7 @@ local function main()
                       "ingot plank leather grip blade sword string bow arrows potion shield armour kit quiver")
   for _, item in ipairs(items) do stock[item] = 0 end
   local met, refused, check, line = 0, 0, 0, ""
-  for day = 0, 169999 do
+  for day = 0, 219999 do
     for d = 1, 3 do
       local item = raw[rand(6) + 1]
       change(item, 1 + rand(5))
