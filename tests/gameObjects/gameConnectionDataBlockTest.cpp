@@ -184,6 +184,26 @@ TEST_F(GameConnectionDataBlockTest, AnUnchangedDatablockInAResendIsOnlyAnEmptyEv
    EXPECT_EQ(var("$done"), "1;2;");
 }
 
+TEST_F(GameConnectionDataBlockTest, OneFieldChangeAfterADownloadGoesInTheResend)
+{
+   makeData("first");
+   DownloadTestData* second = makeData("second");
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
+   server->transmitDataBlocks(1);
+   passes(6);
+   ASSERT_EQ(var("$received"), "0/2 1/2 ");
+
+   // One change to the datablock keyed last, whose key the download ended on.
+   eval((std::to_string(second->getId()) + ".setFieldValue(\"hidden\", \"1\");").c_str());
+   DownloadTestData::preloadLog().clear();
+   Con::writeVariable("$received", "");
+   server->transmitDataBlocks(2);
+   passes(6);
+   EXPECT_EQ(var("$received"), "1/2 ");
+   EXPECT_EQ(DownloadTestData::preloadLog(), (std::vector<std::string>{"second"}));
+}
+
 TEST_F(GameConnectionDataBlockTest, TheLoadedAnswerOfAnOldDownloadIsIgnored)
 {
    makeData(2);
