@@ -602,6 +602,7 @@ private:
          mJumpNesting.erase(word);
       }
       mOpenCalls.clear();
+      mCallBegins.clear();
       mElementBase = 0;
       mSelected = -1;
       handBack(mCallStart);
@@ -619,6 +620,7 @@ private:
       }
       endJoin();
       mOpenCalls.clear();
+      mCallBegins.clear();
       mElementBase = 0;
       mSelected = -1;
       handBack(mJoin.start);
@@ -878,6 +880,7 @@ private:
       if (mJoin.active)
          endJoin();
       mOpenCalls.clear();
+      mCallBegins.clear();
       mElementBase = 0;
       mSelected = -1;
       mIndexWork = false;
@@ -2188,9 +2191,9 @@ private:
 
    /// The word after the call whose BEGIN_CALL_ARGS is at 'ip' (CALL_RESOLVE or CALL closes it,
    /// the calls in its arguments closed before); 0 when a jump lands inside or the code ends first.
-   U32 callEnd(U32 ip) const
+   /// With 'open' 1, 'ip' is the word after the BEGIN_CALL_ARGS.
+   U32 callEnd(U32 ip, U32 open = 0) const
    {
-      U32 open = 0;
       for (U32 at = ip; at < mEnd;)
       {
          const U32 opcode = opcodeFollowing(at);
@@ -2833,6 +2836,7 @@ private:
             }
             addNothing(ip);
             mOpenCalls.emplace_back();
+            mCallBegins.push_back(ip);
             return 1;
          }
          mCallStart = ip;
@@ -2847,6 +2851,7 @@ private:
       // A jump to the call reaches its first instruction.
       addNothing(ip);
       mOpenCalls.emplace_back();
+      mCallBegins.push_back(ip);
       return 1;
    }
 
@@ -3243,6 +3248,7 @@ private:
                       [](const Argument& argument) { return argument.form == Argument::Called; }))
          return 0;
       mOpenCalls.pop_back();
+      mCallBegins.pop_back();
       if (callKind == CallMethod && site.arguments.empty())
          return 0;
       if (made.conversion == ToLocal && takenAsArgument(made.local))
@@ -3456,18 +3462,54 @@ private:
    /// select as a local's (mChained). Outside calls, joins and indices.
    U32 translateChainStart(U32 ip, Instruction made)
    {
-      if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !fieldOf(ip, &made))
+      if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !fieldOf(ip, &made) || !copyToOwnLocal(&made))
          return 0;
-      const std::string name = std::string(mCode.locals[made.local]) + "." + made.field;
-      U16 slot;
-      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot))
-         return 0;
-      made.kind = FieldCopy;
-      made.destinationLocal = slot;
-      mChainLocals |= U64(1) << slot;
-      mChained[ip + 5] = slot;
+      mChained[ip + 5] = made.destinationLocal;
       add(made, ip);
       return 5;
+   }
+
+   /// Makes 'made' (a field chosen by fieldOf, indexed or not) a FieldCopy of its text into a local of
+   /// its own that no script can name ("%a.b", "%a.b[]"), which nothing but what the copy is for reads.
+   bool copyToOwnLocal(Instruction* made)
+   {
+      const std::string name =
+          std::string(mCode.locals[made->local]) + "." + made->field + (made->fieldIndexed ? "[]" : "");
+      U16 slot;
+      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot))
+         return false;
+      made->kind = FieldCopy;
+      made->destinationLocal = slot;
+      mChainLocals |= U64(1) << slot;
+      return true;
+   }
+
+   /// Whether the argument being read is the first of a function's method call, the call that
+   /// closes the innermost open one (`%x.next.run()`, `%x.child[%i].tick(%u)`).
+   bool readsMethodObject() const
+   {
+      if (mMode != Whole || mOpenCalls.empty() || !mOpenCalls.back().empty())
+         return false;
+      // The BEGIN_CALL_ARGS may be a jump's target (a loop's body starting with the call).
+      const U32 end = callEnd(mCallBegins.back() + 1, 1);
+      const U32 call = end - fixedSize(OP_CALL);
+      return end && mReader.opcodeAt(call) == OP_CALL && mReader.word(call + 5) == CallMethod;
+   }
+
+   /// A method call's object read from a field at 'ip' (its words to 'end'): its text copied into a
+   /// local of its own as it is read, whose object the call finds as it does a local's
+   /// (methodObjectTaken). The FieldArgument of other calls' arguments stays as it is.
+   U32 addMethodObjectCopy(U32 ip, Instruction made, U32 end)
+   {
+      Argument argument;
+      argument.form = Argument::Local;
+      if (mElementBase || !copyToOwnLocal(&made))
+         return 0;
+      argument.local = made.destinationLocal;
+      if (!addArgument(argument))
+         return 0;
+      add(made, ip);
+      return end - ip;
    }
 
    /// A loop's number read or text test of the field of the object a local names (LoopFieldFloat,
@@ -3709,9 +3751,13 @@ private:
          kind = FieldIndexInt;
          break;
       case OP_LOAD_FIELD_STRING:
-         if (!follows(at + 11, OP_RETURN_STRING))
+         // `%p.f[%i].run()`: the element's text is the method call's object.
+         if (follows(at + 11, OP_PUSH_ARG) && readsMethodObject())
+            kind = FieldCopy;
+         else if (!follows(at + 11, OP_RETURN_STRING))
             return 0;
-         kind = ReturnField;
+         else
+            kind = ReturnField;
          end++;
          break;
       default:
@@ -3722,6 +3768,8 @@ private:
          return 0;
       made.kind = kind;
       indexField(&made, index, end);
+      if (kind == FieldCopy)
+         return addMethodObjectCopy(ip, made, end);
       add(made, ip);
       return end - ip;
    }
@@ -3838,6 +3886,8 @@ private:
          // `f(%p.f)`: a later argument may change the field, so its text is read here.
          if (follows(ip + 9, OP_PUSH_ARG))
          {
+            if (readsMethodObject())
+               return addMethodObjectCopy(ip, made, ip + 10);
             Argument argument;
             argument.form = Argument::Called;
             if (mElementBase || !addArgument(argument))
@@ -4151,9 +4201,14 @@ private:
    bool runsAgainAlike(const Instruction& instruction) const
    {
       const Kind kind = instruction.kind;
-      // A chain's copy into its own local, which nothing else reads, from a field by name.
+      // A copy into a local of its own (a chain's, a method call's object), which nothing before it
+      // in the statement reads, from a field by name. An element's find runs again alike too: its
+      // index is a constant, a local the statement has not stored or a number the statement's
+      // work before it makes again; the name joined from it and the entry found are kept only as
+      // caches of what the same name and dictionary give, and a missing element is read as ""
+      // without being made.
       if (kind == FieldCopy && (mChainLocals >> instruction.destinationLocal & 1))
-         return !instruction.fieldIndexed;
+         return true;
       if (storesLocal(kind))
          return false;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
@@ -4165,6 +4220,23 @@ private:
       // A global element's number read makes nothing, and nothing alike before it stores.
       const bool readsElement = kind == ElementLoadInt || kind == ElementLoadFloat;
       return (readsField && !instruction.fieldIndexed) || readsElement;
+   }
+
+   /// The word after the INT_TO_NONE or FLOAT_TO_NONE that ends the store whose words start at 'ip'; 0
+   /// where a word before it is not one the translation takes.
+   U32 droppedStoreEnd(U32 ip) const
+   {
+      for (U32 at = ip; at < mEnd;)
+      {
+         const U32 opcode = mReader.opcodeAt(at);
+         if (opcode == OP_INT_TO_NONE || opcode == OP_FLOAT_TO_NONE)
+            return at + 1;
+         const U32 size = wordSize(opcode);
+         if (!size)
+            return 0;
+         at += size;
+      }
+      return 0;
    }
 
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):
@@ -4182,7 +4254,19 @@ private:
          if (ip >= mStart && ip < mEnd)
             starts.push_back(ip);
       }
+      // A store whose value is dropped ends its statement: the words after it start one too, with
+      // nothing on the interpreter's stacks (a loop's condition after its first or its step store,
+      // `for (%i = 0; %i < %p.n; %i++)`).
+      for (U32 j = 0; j + 1 < code.size(); j++)
+      {
+         const Kind kind = code[j].kind;
+         if (kind == StoreIntDrop || kind == StoreFloatDrop || kind == LocalConstBinaryStore ||
+             kind == LocalFloatBinaryStore || kind == FloatToIntConstBinaryStore)
+            if (const U32 end = droppedStoreEnd(code[j].ip); end && code[j + 1].ip == end)
+               starts.push_back(end);
+      }
       std::sort(starts.begin(), starts.end());
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
       // Every jump as (from, to), a switch's to each case and past them.
       std::vector<std::pair<U32, U32>> jumpsTo;
       for (U32 j = 0; j < code.size(); j++)
@@ -4433,8 +4517,9 @@ private:
    /// field's text was copied into (translateChainStart), and those locals.
    std::unordered_map<U32, U16> mChained;
    U64 mChainLocals = 0;
-   /// The arguments of the calls being gathered, innermost last.
+   /// The arguments of the calls being gathered, innermost last, and their BEGIN_CALL_ARGS words.
    std::vector<std::vector<Argument>> mOpenCalls;
+   std::vector<U32> mCallBegins;
    /// Regions: a leave pushes a constant a later instruction took in.
    bool mHasPendingConstants = false;
    /// Regions: the code hands back before some word.

@@ -902,13 +902,19 @@ private:
          }
          if (isFieldKind(instruction.kind))
          {
-            // A field of an object no parameter of the first call named: found as the run goes (a
-            // field's copy from another object is left to the interpreter).
+            // A field's copy between objects of which one is found as the run goes: both found at
+            // the instruction, as a local's whose text names its object.
+            if (copiesField(instruction) &&
+                (isFound(visit, instruction.local) || isFound(visit, instruction.sourceLocal)))
+            {
+               if (!resolveTextObjectField(visit, instruction))
+                  return false;
+               continue;
+            }
+            // A field of an object no parameter of the first call named: found as the run goes.
             const Bound& bound = visit.binding[instruction.local];
             if (bound.rootSlot < 0 && bound.placed)
             {
-               if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
-                  return false;
                mFindsObjects = true;
                // Kept when the function is resolved again: the check costs only a null test.
                instruction.address = *sFindObject;
@@ -1019,7 +1025,9 @@ private:
       {
          if (handsOnParameter(visit.function, site.arguments[i]))
             binding[i] = visit.binding[site.arguments[i].local];
-         else if (!(instruction.objectsToFind >> i & 1))
+         // A found method's object is placed beside the callee's frame by the call, which found it
+         // and its fields plain (pickFoundCallee, openFrame).
+         else if (!(instruction.objectsToFind >> i & 1) && !(i == 0 && instruction.findsMethod))
             binding[i].placed = false;
       }
       pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
@@ -5837,7 +5845,9 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 FieldCopy:
-   storeResult(frame + at->destinationLocal, fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   storeResult(
+       frame + at->destinationLocal,
+       fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop)));
    NEXT_INSTRUCTION;
 ReturnField:
    result = fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));

@@ -1779,10 +1779,59 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsLocalsNameMatchTheInterpreter)
    for (int k = 0; k < 4; k++)
       run(calls, true);
    const U32 handOvers = ScriptMachine::sHandOvers;
+   // tmWalk runs whole with its calls (one run); tmBump, one statement, is left to the interpreter
+   // and each of its two script calls is a run.
    const Outcome warmed = run(calls, true);
-   EXPECT_EQ(warmed.runs, 6u);
+   EXPECT_EQ(warmed.runs, 3u);
    EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
    eval("$tmA.delete(); $tmB.delete(); $tmC.delete(); $tmQ.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsReadFromFieldsMatchTheInterpreter)
+{
+   // Method calls whose object is a field's text or an array field's element (`%q.head.val()`,
+   // `%q.kid[%i].val(%i)`, by a constant and by number work too): the text is read where the
+   // interpreter reads it and the object found at the call; a run meeting a namespace no callee is
+   // kept for, or an object missing or not plain, hands its frames over at the statement's start,
+   // reading the element again. Calls taking a field's text as a later argument are unchanged. The
+   // callees' loop condition and field copy use the object found, handing over there when needed.
+   const char* functions =
+       "function TkA::val(%this, %k) {\n %this.w = %this.v;\n return %this.w * 2 + %k; }"
+       "function TkB::val(%this, %k) {\n %s = %this.v + 100;\n for (%j = 0; %j < %this.n; %j++)\n"
+       "%s += %k;\n return %s; }"
+       "function tkKids(%q) {\n %s = 0;\n for (%i = 0; %i < 3; %i++) {\n %v = %q.kid[%i].val(%i);\n"
+       "%s = %s * 1000 + %v;\n }\n return %s; }"
+       "function tkHead(%q) {\n %q.count++;\n %r = %q.head.val(%q.count);\n %v = %q.kid[0].val(%q.v);\n"
+       "%k = %q.kid[%q.count % 3].getClassName();\n return %k @ %r + %v; }";
+   const char* setup = "%a = new ScriptObject() { class = \"TkA\"; v = 1; };"
+                       "%b = new ScriptObject() { class = \"TkB\"; v = 2; n = 2; };"
+                       "%c = new ScriptObject() { class = \"TkA\"; v = 3; };"
+                       "%q = new ScriptObject() { head = %a; count = 0; v = 5; };"
+                       "%q.kid[0] = %a; %q.kid[1] = %b; %q.kid[2] = %c; %a.next = %b; %b.next = %c;"
+                       "%c.next = %a;";
+   const char* uses = "for (%k = 0; %k < 6; %k++) { echo(tkKids(%q) SPC tkHead(%q)); %t = %q.kid0; "
+                      "%q.kid0 = %q.kid1; %q.kid1 = %q.kid2; %q.kid2 = %t; %q.head = %q.head.next; }"
+                      "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a name no object has", "%q.kid[2] = \"TkNoSuchObject\";", true},
+       {"a number that is no object", "%b.next = 987654;", true},
+       {"words", "%q.kid[1] = \"4 5 6\";", true},
+       {"an object without dynamic fields", "%q.kid[2] = TkClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 6, cases,
+                           "return new ScriptObject(TkClosed) { class = \"TkA\"; v = 9; };");
+   // Warmed, each function runs whole, its calls too, without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$tkQ = %q; $tkA = %a; $tkB = %b; $tkC = %c;").c_str());
+   const char* calls = "return tkKids($tkQ) SPC tkHead($tkQ);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(calls, true).runs, 2u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("$tkA.delete(); $tkB.delete(); $tkC.delete(); $tkQ.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)

@@ -1322,8 +1322,9 @@ private:
               "; %j++)\n   {\n      %m = rp_make(%j % 3 + 1, %j);\n      %t = %m;\n"
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
-              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
-              "rp_grid(%m) SPC rp_calls(%m));\n"
+              ";\n      %m.kid[0] = %m.next;\n      %m.kid[1] = %t.next;\n      %m.kid[2] = %m;\n"
+              "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
+              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1336,10 +1337,23 @@ private:
       text += "      %n = %n.next;\n   }\n   return %s;\n}\n\n";
       // Methods called on the walked links, a script one and a native one.
       text += "function ScriptObject::rp_val(%this)\n{\n   %this." + field() + " += " + intLiteral() +
-              ";\n   return %this." + field() + " - %this." + field() +
-              ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = 0; %i < 5; "
+              ";\n   for (%j = 0; %j < %this." + field() + " % 3; %j++)\n      %this." + field() +
+              " += 1;\n   return %this." + field() + " - %this." + field() +
+              ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = "
+              "0; %i < 5; "
               "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n      %s = %s * 2 + %v;\n"
               "      %n = %n.next;\n   }\n   return %s @ %k;\n}\n\n";
+      // Methods called on objects read from a field and from an array field's elements (by number
+      // work, by a local, by a constant): the chain's next link, its end, the chain itself, none.
+      static const std::vector<std::string> kids = {"%i % 3", "%i",
+                                                    "(%i + " + std::to_string(c.below(3)) + ") % 4"};
+      text += "function rp_kids(%m)\n{\n   %s = 0;\n   %k = \"\";\n   for (%i = 0; %i < 4; %i++)\n   {\n"
+              "      %v = %m.kid[" +
+              c.pick(kids) +
+              "].rp_val();\n      %s = %s * 2 + %v;\n      %w = %m.next.rp_val();\n"
+              "      %k = %m.kid[" +
+              c.pick(kids) + "].getClassName();\n   }\n   %u = %m.kid[" + std::to_string(c.below(3)) +
+              "].rp_val();\n   return %s + %u + %w @ %k;\n}\n\n";
       return text;
    }
 
