@@ -185,6 +185,9 @@ public:
    void storeFieldValue(StringTableEntry fieldName, const char* index, const char* value);
    virtual bool hasField(const char* name, bool lookStatic = true, bool lookDynamic = true);
    virtual bool hasMethod(const char* name);
+   /// Times hasMethod searched the intern table for its name, on any thread so far (tests check
+   /// that a name asked again is not searched for).
+   static U32 methodNameSearches();
    void setDynamicFieldType(StringTableEntry fieldName, const char* index, S32 typeId);
    void assignFieldsFrom(SimObject* source);
    virtual SimObject* duplicate();
