@@ -2865,18 +2865,21 @@ private:
       return true;
    }
 
-   /// Whether a function's method call can take its object from 'argument': a parameter's text, or
-   /// the text of another local never made (`%n = %q.head; %n.run();`, a chain's own local of
-   /// `%q.head.run()`), whose object the call finds as it runs (Translated::textObjectLocals).
-   bool methodObjectTaken(const Argument& argument)
+   /// Whether a function's method call at 'site' can take its object from its first argument: a
+   /// parameter's text, the text of another local never made (`%n = %q.head; %n.run();`, a chain's
+   /// own local of `%q.head.run()`), whose object the call finds as it runs
+   /// (Translated::textObjectLocals), or a made local's object the call deletes.
+   bool methodObjectTaken(const Site& site)
    {
+      const Argument& argument = site.arguments[0];
       if (argument.form != Argument::Local || argument.local >= mCode.locals.size())
          return false;
       if (argument.local >= mCode.parameterCount)
       {
-         if (mMadeLocals >> argument.local & 1)
+         if (!(mMadeLocals >> argument.local & 1))
+            mCode.textObjectLocals |= U64(1) << argument.local;
+         else if (!isDelete(site))
             return false;
-         mCode.textObjectLocals |= U64(1) << argument.local;
       }
       mCode.objectUses |= U64(1) << argument.local;
       return true;
@@ -3254,7 +3257,7 @@ private:
          if (!addArgument(argument))
             return 0;
       }
-      if (whole && callKind == CallMethod && !methodObjectTaken(site.arguments[0]))
+      if (whole && callKind == CallMethod && !methodObjectTaken(site))
          return 0;
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
@@ -4103,19 +4106,25 @@ private:
       return instruction.kind == Invoke && instruction.conversion == ToLocal;
    }
 
+   /// The local 'instruction' stores (a make's aside), or -1.
+   static S32 storedLocalOf(const Instruction& instruction)
+   {
+      if (instruction.kind == FieldCopy)
+         return instruction.destinationLocal;
+      const bool stores = storesLocal(instruction.kind);
+      if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
+          (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
+          (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
+         return instruction.local;
+      return -1;
+   }
+
    /// A parameter used as an object is never stored: its object is known when a run starts.
    bool checkObjectParameters()
    {
       for (const Instruction& instruction : mCode.code)
-      {
-         const bool stores = storesLocal(instruction.kind);
-         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
-             (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
-             (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
-            mCode.storedLocals |= U64(1) << instruction.local;
-         if (instruction.kind == FieldCopy)
-            mCode.storedLocals |= U64(1) << instruction.destinationLocal;
-      }
+         if (const S32 local = storedLocalOf(instruction); local >= 0)
+            mCode.storedLocals |= U64(1) << local;
       // A local whose text names its object is never made: a make's object is kept beside the frame.
       return !(mCode.storedLocals & mCode.objectUses & ~mCode.textObjectLocals) &&
              !(mMadeLocals & mCode.textObjectLocals);
@@ -4273,9 +4282,8 @@ private:
                       [this](const Instruction& instruction)
                       {
                          return instruction.kind == Invoke && callsOnParameter(instruction) &&
-                                !(mCode.sites[instruction.site].name == deleteName() &&
-                                  mCode.sites[instruction.site].arguments.size() == 1 &&
-                                  instruction.startsAgain && instruction.lastUseOfObject);
+                                !(isDelete(mCode.sites[instruction.site]) && instruction.startsAgain &&
+                                  instruction.lastUseOfObject);
                       });
       return !callsMethodOnParameter &&
              std::all_of(mCode.code.begin(), mCode.code.end(),
@@ -4293,35 +4301,72 @@ private:
              site.arguments[0].local < mCode.parameterCount;
    }
 
-   static StringTableEntry deleteName()
+   /// Whether the method call at 'site' is a delete of its object, with no other argument.
+   static bool isDelete(const Site& site)
    {
       static const StringTableEntry name = gInternTable->intern("delete");
-      return name;
+      return site.kind == CallMethod && site.name == name && site.arguments.size() == 1;
    }
 
-   /// Marks the method calls on parameters after which the function takes their object no more
-   /// (Instruction::lastUseOfObject).
+   /// Marks the method calls on locals after which the function takes their object no more
+   /// (Instruction::lastUseOfObject): no path on from the call reaches an instruction that takes
+   /// the local's object (the call itself again included) before one that stores the local.
    void markLastObjectUses()
    {
       std::vector<Instruction>& code = mCode.code;
+      std::vector<bool> seen(code.size());
+      std::vector<U32> pending;
       for (U32 i = 0; i < code.size(); i++)
       {
-         if (code[i].kind != Invoke || !callsOnParameter(code[i]))
+         if (code[i].kind != Invoke)
             continue;
-         const U16 object = mCode.sites[code[i].site].arguments[0].local;
+         const Site& site = mCode.sites[code[i].site];
+         if (site.kind != CallMethod || site.arguments[0].form != Argument::Local)
+            continue;
+         const U16 object = site.arguments[0].local;
+         std::fill(seen.begin(), seen.end(), false);
+         pending.clear();
          bool used = false;
-         for (U32 j = i; j < code.size() && !used; j++)
+         const auto reach = [&](U32 to)
          {
-            const Instruction& later = code[j];
-            // A jump back runs the call, or an earlier use, again.
-            const bool jumpsBack = (jumps(later.kind) || later.kind == TextSwitch || later.kind == FieldTextSwitch) &&
-                                   later.target <= i;
-            used = jumpsBack || (j > i && takesObjectOf(later, object));
-            for (U32 k = 0; later.cases && k < later.caseCount && !used; k++)
-               used = later.cases[k].onEqual <= i;
+            // A path that runs past the end is one the code has not (see measureDepths).
+            used = used || to >= code.size();
+            if (!used && !seen[to])
+            {
+               seen[to] = true;
+               pending.push_back(to);
+            }
+         };
+         const auto follow = [&](U32 from)
+         {
+            const Instruction& at = code[from];
+            if (ends(at))
+               return;
+            if (jumps(at.kind) || at.kind == TextSwitch || at.kind == FieldTextSwitch)
+               reach(at.target);
+            for (U32 k = 0; at.cases && k < at.caseCount; k++)
+               reach(at.cases[k].onEqual);
+            if (at.kind != Jump)
+               reach(from + 1);
+         };
+         follow(i);
+         while (!pending.empty() && !used)
+         {
+            const U32 j = pending.back();
+            pending.pop_back();
+            used = takesObjectOf(code[j], object);
+            if (!used && !storesObjectLocal(code[j], object))
+               follow(j);
          }
          code[i].lastUseOfObject = !used;
       }
+   }
+
+   /// Whether 'instruction' gives 'local' a text or object of its own (after reading what it takes).
+   bool storesObjectLocal(const Instruction& instruction, U16 local) const
+   {
+      return (instruction.kind == MakeObject && instruction.local == local) ||
+             storedLocalOf(instruction) == local;
    }
 
    /// Whether 'instruction' takes the object of 'local' (its fields, a method call on it, or the

@@ -992,9 +992,9 @@ struct Instruction
    /// outside them landing among them: a hand-over before the call goes on at the statement's line
    /// start (where a method call finds no callee for its object, say).
    bool startsAgain = false;
-   /// Functions: a method call on a parameter whose object no instruction after it takes, and no
-   /// jump from it or after it leads back to it or before it: a delete made there leaves the
-   /// frame's slot of the object unread.
+   /// Functions: a method call on a local (a parameter, one whose text names its object, a made
+   /// one) whose object no path on from it takes before the local is set again: a delete made
+   /// there leaves the frame's slot of the object unread.
    bool lastUseOfObject = false;
    /// Functions: a call whose native callee may be the delete method (one its resolution found);
    /// the run readies the deletion first (readyForDeletion).
