@@ -509,7 +509,10 @@ private:
             if (inside ? !mStarts[target - mStart] : mMode == Whole)
                return false;
             if (inside)
+            {
                mTargets[target - mStart] = true;
+               mJumpsTo[target]++;
+            }
          }
       return true;
    }
@@ -1217,12 +1220,13 @@ private:
          if (mMode != Whole)
             return 0;
          // `%p.f[%i] = %v;`: the local's text stored into a field.
+         Instruction value = made;
+         value.valueForm = ValueLocal;
          if (next == OP_STRING_ADVANCE && !made.creates)
-         {
-            Instruction value = made;
-            value.valueForm = ValueLocal;
             return translateFieldPut(ip, value, 5);
-         }
+         if (!made.creates)
+            if (const U32 size = translateBranchPut(ip, value, 4))
+               return size;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -2967,6 +2971,12 @@ private:
          value.text = argument.text;
          return translateFieldPut(ip, value, 3);
       }
+      {
+         Instruction value{PushInt};
+         value.text = argument.text;
+         if (const U32 size = translateBranchPut(ip, value, 2))
+            return size;
+      }
       // `return "text";`, and each branch of `return %c ? "a" : "b";`.
       const U32 returned = mMode == Whole ? localReturnSize(ip + 2) : 0;
       if (!returned)
@@ -3017,6 +3027,12 @@ private:
       {
          add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
          return 2;
+      }
+      {
+         Instruction value{PushInt};
+         value.valueForm = isInt ? ValueInt : ValueFloat;
+         if (const U32 size = translateBranchPut(ip, value, 1))
+            return size;
       }
       Argument argument;
       argument.form = isInt ? Argument::Int : Argument::Float;
@@ -3757,6 +3773,36 @@ private:
       return addFieldPut(ip, value, at, indexSize, index);
    }
 
+   /// A branch of `%p.f = %c ? a : b;` (each branch's value of its words from 'ip', 'valueWords' of
+   /// them, then a JUMP to the store's STRING_ADVANCE, or that STRING_ADVANCE itself for the last
+   /// branch): each branch stores its own value as the interpreter's store does (FieldPut), an
+   /// earlier one jumping past the store. The last takes the store's words once every jump to them
+   /// is such a branch. The words from 'ip' to the branch's end, 0 for other words.
+   U32 translateBranchPut(U32 ip, const Instruction& value, U32 valueWords)
+   {
+      const U32 at = ip + valueWords;
+      if (mMode != Whole || at >= mEnd)
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge < mStart || merge >= mEnd || !mTargets[merge - mStart] ||
+          mReader.opcodeAt(merge) != OP_STRING_ADVANCE || !fieldSelectionFollows(merge + 1) ||
+          chainFollows(merge + 1) || (!earlier && mBranchesMerged[merge] != mJumpsTo[merge]))
+         return 0;
+      const U32 size = addFieldPut(ip, value, merge + 1, 0, Instruction{PushInt});
+      if (!size)
+         return 0;
+      // The next words' field is not the one this branch selected.
+      mLastFieldValid = false;
+      if (!earlier)
+         return size;
+      Instruction past{Jump};
+      past.target = ip + size;
+      add(past, at);
+      mBranchesMerged[merge]++;
+      return at + 2 - ip;
+   }
+
    /// The index's text at 'ip' and the store of the value waiting for it.
    U32 translatePendingPut(U32 ip)
    {
@@ -4177,8 +4223,8 @@ private:
    }
 
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):
-   /// at the line start of an instruction's statement when every instruction of the statement
-   /// before it runs again alike and no jump from outside them lands among them, and after a call
+   /// at the line start of an instruction's statement when every instruction of the statement on
+   /// the paths to it runs again alike and no jump from outside them lands among them, and after a call
    /// that is the first thing its statement does (the interpreter has nothing of the statement on
    /// its stacks then but the call's result).
    void markHandOvers()
@@ -4202,9 +4248,15 @@ private:
          for (U32 k = 0; from.cases && k < from.caseCount; k++)
             jumpsTo.emplace_back(j, from.cases[k].onEqual);
       }
+      std::vector<std::vector<U32>> into(code.size());
+      for (const std::pair<U32, U32>& jump : jumpsTo)
+         if (jump.second < code.size())
+            into[jump.second].push_back(jump.first);
+      // Whether the instructions on every path from its statement's start to each instruction run
+      // again alike (a branch of `%p.f = %c ? a : b;` is not on the other's path).
+      std::vector<char> alikeAfter(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
-      bool alike = false;
       for (U32 i = 0; i < code.size(); i++)
       {
          Instruction& at = code[i];
@@ -4216,11 +4268,28 @@ private:
             return;
          }
          lastIp = at.ip;
+         bool opens = false;
          for (; next < starts.size() && starts[next] <= at.ip; next++)
          {
             statement = starts[next];
             first = i;
-            alike = true;
+            opens = true;
+         }
+         bool alike = opens;
+         if (!opens && next > 0)
+         {
+            const Instruction& before = code[i - 1];
+            const bool fallsInto = i > first && !ends(before) && before.kind != Jump &&
+                                   before.kind != TextSwitch && before.kind != FieldTextSwitch;
+            bool reached = fallsInto;
+            alike = !fallsInto || alikeAfter[i - 1];
+            for (const U32 from : into[i])
+               if (from >= first && from < i)
+               {
+                  reached = true;
+                  alike = alike && alikeAfter[from];
+               }
+            alike = alike && reached;
          }
          const bool landsInside = std::any_of(jumpsTo.begin(), jumpsTo.end(),
                                               [&](const std::pair<U32, U32>& jump) {
@@ -4240,7 +4309,7 @@ private:
             at.callStart = at.ip - wordSize(OP_PUSH_INT_CONST);
          else
             at.callStart = alike && !landsInside ? statement : 0;
-         alike = alike && runsAgainAlike(at);
+         alikeAfter[i] = alike && runsAgainAlike(at);
       }
    }
 
@@ -4466,6 +4535,10 @@ private:
    /// Per word of the code: whether an instruction starts there, whether a jump lands there.
    std::vector<bool> mStarts;
    std::vector<bool> mTargets;
+   /// The jumps to each target, and those of them taken as branches of a merged field store (see
+   /// translateBranchPut).
+   std::unordered_map<U32, U32> mJumpsTo;
+   std::unordered_map<U32, U32> mBranchesMerged;
    /// The instruction index of each instruction start, and the call nesting there: jumps stay at
    /// one nesting.
    std::unordered_map<U32, U32> mIndexOf;

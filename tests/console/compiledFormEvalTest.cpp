@@ -1326,6 +1326,22 @@ TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLe
                             {"sum", "half", "bits", "mask", "hits", "total", "read", "late"});
 }
 
+TEST_F(ScriptNumericCallsTest, ChoicesStoredIntoFieldsKeepEachBranchsValue)
+{
+   // `%o.f = %c ? a : b;` whose branches differ in kind: each branch's value stored as the
+   // interpreter stores it (a text constant, a whole number, a fraction, a negative number, a
+   // local's text), nested choices too; a field of a local whose text names its object as well.
+   eval("function NcChoice::mark(%this, %k) { %w = \"w\" @ %k; %this.full = %k > 0 ? \"full\" : %k * 3 + 1;"
+        " %this.part = %k > 1 ? %k / 4 : \"none\"; %this.big = %k > 2 ? %k - 0.5 : 100;"
+        " %this.deep = %k > 2 ? \"a\" : (%k > 0 ? %k - 7 : -%k * 2); %this.word = %k < 1 ? %w : %k;"
+        " %n = %this.next; %n.seen = %k % 2 ? \"odd\" : %k + 1000000000; return %this.full; }");
+   expectSameFieldsBothWays(
+       "NcChoice", "{ class = \"NcChoice\"; }",
+       "%o.next = %o; return %o.mark(-2) SPC %o.mark(-1) SPC %o.mark(0) SPC %o.mark(1) SPC "
+       "%o.mark(2) SPC %o.mark(3) SPC %o.mark(4);",
+       7, {"full", "part", "big", "deep", "word", "seen"});
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"
