@@ -443,6 +443,8 @@ public:
       markLastObjectUses();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
          return refuse("calls itself on an object not its own parameter, and leaves effects");
+      mCode.uncheckedObjects =
+          ((U64(1) << mCode.parameterCount) - 1) | (mCode.objectUses & ~mCode.textObjectLocals);
       finish();
       return true;
    }

@@ -1183,6 +1183,9 @@ struct Translated
    /// Functions: locals, not parameters and never made, whose fields the body takes: the object
    /// their text names is found at each field instruction on them.
    U64 textObjectLocals = 0;
+   /// Functions: the locals whose objects, kept beside the frame, instructions take unchecked (the
+   /// parameters, made locals); a delete looks for its object there in every live frame.
+   U64 uncheckedObjects = 0;
    /// Functions: the body leaves nothing a caller could see but its result: it stores no global,
    /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
    /// run of such functions alone may stop partway and leave the call to the interpreter.

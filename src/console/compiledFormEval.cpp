@@ -4063,6 +4063,22 @@ U32 declarationOf(const Function* function)
    return 0;
 }
 
+/// Whether a slot of the frame of 'function' whose 'objects' are given, other than 'except', keeps
+/// 'object' for instructions that take it unchecked: a parameter's (a callee's parameter takes its
+/// caller's), or a made local's. Another local's slot may hold an object from an earlier frame
+/// there, which nothing reads: a local whose text names its object finds it again at each use.
+inline bool keepsObject(const Function* function, SimObject* const* objects, const SimObject* object,
+                        U32 except)
+{
+   U64 kept = function->uncheckedObjects;
+   if (except < MaxLocals)
+      kept &= ~(U64(1) << except);
+   for (; kept; kept &= kept - 1)
+      if (objects[__builtin_ctzll(kept)] == object)
+         return true;
+   return false;
+}
+
 /// Hands the frames of the run under way to the interpreter: the innermost, 'frame' of 'function',
 /// goes on at 'ip', each frame around it (its call in 'records', 'depth' of them) after its call
 /// with the result of the one inside; the run's first frame started at the stack tops gIntStackTop
@@ -4076,20 +4092,6 @@ U32 declarationOf(const Function* function)
 /// call as any native one. False, with nothing done, where the interpreter makes it from its
 /// statement's start: where the deletion would run script (ScriptObject::removesQuietly), or where
 /// another slot of a live frame keeps the object, which field instructions would take unchecked.
-/// Whether a slot of the frame of 'function' whose 'objects' are given, other than 'except', keeps
-/// 'object' for instructions that take it unchecked: a parameter's (a callee's parameter takes its
-/// caller's), or a made local's. Another local's slot may hold an object from an earlier frame
-/// there, which nothing reads: a local whose text names its object finds it again at each use.
-bool keepsObject(const Function* function, SimObject* const* objects, const SimObject* object, U32 except)
-{
-   const U64 kept =
-       ((U64(1) << function->parameterCount) - 1) | (function->objectUses & ~function->textObjectLocals);
-   for (U32 slot = 0; slot < function->localCount; slot++)
-      if ((kept >> slot & 1) && slot != except && objects[slot] == object)
-         return true;
-   return false;
-}
-
 __attribute__((noinline)) bool readyForDeletion(const Function* function, const Dictionary::Entry* frame,
                                                 const Instruction& call, SimObject* object,
                                                 const Record* records, U32 depth)
