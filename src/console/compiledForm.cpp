@@ -443,6 +443,8 @@ public:
       markLastObjectUses();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
          return refuse("calls itself on an object not its own parameter, and leaves effects");
+      mCode.uncheckedObjects =
+          ((U64(1) << mCode.parameterCount) - 1) | (mCode.objectUses & ~mCode.textObjectLocals);
       finish();
       return true;
    }
@@ -509,7 +511,10 @@ private:
             if (inside ? !mStarts[target - mStart] : mMode == Whole)
                return false;
             if (inside)
+            {
                mTargets[target - mStart] = true;
+               mJumpsTo[target]++;
+            }
          }
       return true;
    }
@@ -1220,12 +1225,13 @@ private:
          if (mMode != Whole)
             return 0;
          // `%p.f[%i] = %v;`: the local's text stored into a field.
+         Instruction value = made;
+         value.valueForm = ValueLocal;
          if (next == OP_STRING_ADVANCE && !made.creates)
-         {
-            Instruction value = made;
-            value.valueForm = ValueLocal;
             return translateFieldPut(ip, value, 5);
-         }
+         if (!made.creates)
+            if (const U32 size = translateBranchPut(ip, value, 4))
+               return size;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -2870,18 +2876,21 @@ private:
       return true;
    }
 
-   /// Whether a function's method call can take its object from 'argument': a parameter's text, or
-   /// the text of another local never made (`%n = %q.head; %n.run();`, a chain's own local of
-   /// `%q.head.run()`), whose object the call finds as it runs (Translated::textObjectLocals).
-   bool methodObjectTaken(const Argument& argument)
+   /// Whether a function's method call at 'site' can take its object from its first argument: a
+   /// parameter's text, the text of another local never made (`%n = %q.head; %n.run();`, a chain's
+   /// own local of `%q.head.run()`), whose object the call finds as it runs
+   /// (Translated::textObjectLocals), or a made local's object the call deletes.
+   bool methodObjectTaken(const Site& site)
    {
+      const Argument& argument = site.arguments[0];
       if (argument.form != Argument::Local || argument.local >= mCode.locals.size())
          return false;
       if (argument.local >= mCode.parameterCount)
       {
-         if (mMadeLocals >> argument.local & 1)
+         if (!(mMadeLocals >> argument.local & 1))
+            mCode.textObjectLocals |= U64(1) << argument.local;
+         else if (!isDelete(site))
             return false;
-         mCode.textObjectLocals |= U64(1) << argument.local;
       }
       mCode.objectUses |= U64(1) << argument.local;
       return true;
@@ -2969,6 +2978,12 @@ private:
          value.text = argument.text;
          return translateFieldPut(ip, value, 3);
       }
+      {
+         Instruction value{PushInt};
+         value.text = argument.text;
+         if (const U32 size = translateBranchPut(ip, value, 2))
+            return size;
+      }
       // `return "text";`, and each branch of `return %c ? "a" : "b";`.
       const U32 returned = mMode == Whole ? localReturnSize(ip + 2) : 0;
       if (!returned)
@@ -3019,6 +3034,12 @@ private:
       {
          add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
          return 2;
+      }
+      {
+         Instruction value{PushInt};
+         value.valueForm = isInt ? ValueInt : ValueFloat;
+         if (const U32 size = translateBranchPut(ip, value, 1))
+            return size;
       }
       Argument argument;
       argument.form = isInt ? Argument::Int : Argument::Float;
@@ -3260,7 +3281,7 @@ private:
          if (!addArgument(argument))
             return 0;
       }
-      if (whole && callKind == CallMethod && !methodObjectTaken(site.arguments[0]))
+      if (whole && callKind == CallMethod && !methodObjectTaken(site))
          return 0;
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
@@ -3802,6 +3823,36 @@ private:
       return addFieldPut(ip, value, at, indexSize, index);
    }
 
+   /// A branch of `%p.f = %c ? a : b;` (each branch's value of its words from 'ip', 'valueWords' of
+   /// them, then a JUMP to the store's STRING_ADVANCE, or that STRING_ADVANCE itself for the last
+   /// branch): each branch stores its own value as the interpreter's store does (FieldPut), an
+   /// earlier one jumping past the store. The last takes the store's words once every jump to them
+   /// is such a branch. The words from 'ip' to the branch's end, 0 for other words.
+   U32 translateBranchPut(U32 ip, const Instruction& value, U32 valueWords)
+   {
+      const U32 at = ip + valueWords;
+      if (mMode != Whole || at >= mEnd)
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge < mStart || merge >= mEnd || !mTargets[merge - mStart] ||
+          mReader.opcodeAt(merge) != OP_STRING_ADVANCE || !fieldSelectionFollows(merge + 1) ||
+          chainFollows(merge + 1) || (!earlier && mBranchesMerged[merge] != mJumpsTo[merge]))
+         return 0;
+      const U32 size = addFieldPut(ip, value, merge + 1, 0, Instruction{PushInt});
+      if (!size)
+         return 0;
+      // The next words' field is not the one this branch selected.
+      mLastFieldValid = false;
+      if (!earlier)
+         return size;
+      Instruction past{Jump};
+      past.target = ip + size;
+      add(past, at);
+      mBranchesMerged[merge]++;
+      return at + 2 - ip;
+   }
+
    /// The index's text at 'ip' and the store of the value waiting for it.
    U32 translatePendingPut(U32 ip)
    {
@@ -4153,19 +4204,25 @@ private:
       return instruction.kind == Invoke && instruction.conversion == ToLocal;
    }
 
+   /// The local 'instruction' stores (a make's aside), or -1.
+   static S32 storedLocalOf(const Instruction& instruction)
+   {
+      if (instruction.kind == FieldCopy)
+         return instruction.destinationLocal;
+      const bool stores = storesLocal(instruction.kind);
+      if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
+          (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
+          (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
+         return instruction.local;
+      return -1;
+   }
+
    /// A parameter used as an object is never stored: its object is known when a run starts.
    bool checkObjectParameters()
    {
       for (const Instruction& instruction : mCode.code)
-      {
-         const bool stores = storesLocal(instruction.kind);
-         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
-             (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
-             (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
-            mCode.storedLocals |= U64(1) << instruction.local;
-         if (instruction.kind == FieldCopy)
-            mCode.storedLocals |= U64(1) << instruction.destinationLocal;
-      }
+         if (const S32 local = storedLocalOf(instruction); local >= 0)
+            mCode.storedLocals |= U64(1) << local;
       // A local whose text names its object is never made: a make's object is kept beside the frame.
       return !(mCode.storedLocals & mCode.objectUses & ~mCode.textObjectLocals) &&
              !(mMadeLocals & mCode.textObjectLocals);
@@ -4240,8 +4297,8 @@ private:
    }
 
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):
-   /// at the line start of an instruction's statement when every instruction of the statement
-   /// before it runs again alike and no jump from outside them lands among them, and after a call
+   /// at the line start of an instruction's statement when every instruction of the statement on
+   /// the paths to it runs again alike and no jump from outside them lands among them, and after a call
    /// that is the first thing its statement does (the interpreter has nothing of the statement on
    /// its stacks then but the call's result).
    void markHandOvers()
@@ -4277,9 +4334,15 @@ private:
          for (U32 k = 0; from.cases && k < from.caseCount; k++)
             jumpsTo.emplace_back(j, from.cases[k].onEqual);
       }
+      std::vector<std::vector<U32>> into(code.size());
+      for (const std::pair<U32, U32>& jump : jumpsTo)
+         if (jump.second < code.size())
+            into[jump.second].push_back(jump.first);
+      // Whether the instructions on every path from its statement's start to each instruction run
+      // again alike (a branch of `%p.f = %c ? a : b;` is not on the other's path).
+      std::vector<char> alikeAfter(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
-      bool alike = false;
       for (U32 i = 0; i < code.size(); i++)
       {
          Instruction& at = code[i];
@@ -4291,11 +4354,28 @@ private:
             return;
          }
          lastIp = at.ip;
+         bool opens = false;
          for (; next < starts.size() && starts[next] <= at.ip; next++)
          {
             statement = starts[next];
             first = i;
-            alike = true;
+            opens = true;
+         }
+         bool alike = opens;
+         if (!opens && next > 0)
+         {
+            const Instruction& before = code[i - 1];
+            const bool fallsInto = i > first && !ends(before) && before.kind != Jump &&
+                                   before.kind != TextSwitch && before.kind != FieldTextSwitch;
+            bool reached = fallsInto;
+            alike = !fallsInto || alikeAfter[i - 1];
+            for (const U32 from : into[i])
+               if (from >= first && from < i)
+               {
+                  reached = true;
+                  alike = alike && alikeAfter[from];
+               }
+            alike = alike && reached;
          }
          const bool landsInside = std::any_of(jumpsTo.begin(), jumpsTo.end(),
                                               [&](const std::pair<U32, U32>& jump) {
@@ -4315,7 +4395,7 @@ private:
             at.callStart = at.ip - wordSize(OP_PUSH_INT_CONST);
          else
             at.callStart = alike && !landsInside ? statement : 0;
-         alike = alike && runsAgainAlike(at);
+         alikeAfter[i] = alike && runsAgainAlike(at);
       }
    }
 
@@ -4357,9 +4437,8 @@ private:
                       [this](const Instruction& instruction)
                       {
                          return instruction.kind == Invoke && callsOnParameter(instruction) &&
-                                !(mCode.sites[instruction.site].name == deleteName() &&
-                                  mCode.sites[instruction.site].arguments.size() == 1 &&
-                                  instruction.startsAgain && instruction.lastUseOfObject);
+                                !(isDelete(mCode.sites[instruction.site]) && instruction.startsAgain &&
+                                  instruction.lastUseOfObject);
                       });
       return !callsMethodOnParameter &&
              std::all_of(mCode.code.begin(), mCode.code.end(),
@@ -4377,35 +4456,72 @@ private:
              site.arguments[0].local < mCode.parameterCount;
    }
 
-   static StringTableEntry deleteName()
+   /// Whether the method call at 'site' is a delete of its object, with no other argument.
+   static bool isDelete(const Site& site)
    {
       static const StringTableEntry name = gInternTable->intern("delete");
-      return name;
+      return site.kind == CallMethod && site.name == name && site.arguments.size() == 1;
    }
 
-   /// Marks the method calls on parameters after which the function takes their object no more
-   /// (Instruction::lastUseOfObject).
+   /// Marks the method calls on locals after which the function takes their object no more
+   /// (Instruction::lastUseOfObject): no path on from the call reaches an instruction that takes
+   /// the local's object (the call itself again included) before one that stores the local.
    void markLastObjectUses()
    {
       std::vector<Instruction>& code = mCode.code;
+      std::vector<bool> seen(code.size());
+      std::vector<U32> pending;
       for (U32 i = 0; i < code.size(); i++)
       {
-         if (code[i].kind != Invoke || !callsOnParameter(code[i]))
+         if (code[i].kind != Invoke)
             continue;
-         const U16 object = mCode.sites[code[i].site].arguments[0].local;
+         const Site& site = mCode.sites[code[i].site];
+         if (site.kind != CallMethod || site.arguments[0].form != Argument::Local)
+            continue;
+         const U16 object = site.arguments[0].local;
+         std::fill(seen.begin(), seen.end(), false);
+         pending.clear();
          bool used = false;
-         for (U32 j = i; j < code.size() && !used; j++)
+         const auto reach = [&](U32 to)
          {
-            const Instruction& later = code[j];
-            // A jump back runs the call, or an earlier use, again.
-            const bool jumpsBack = (jumps(later.kind) || later.kind == TextSwitch || later.kind == FieldTextSwitch) &&
-                                   later.target <= i;
-            used = jumpsBack || (j > i && takesObjectOf(later, object));
-            for (U32 k = 0; later.cases && k < later.caseCount && !used; k++)
-               used = later.cases[k].onEqual <= i;
+            // A path that runs past the end is one the code has not (see measureDepths).
+            used = used || to >= code.size();
+            if (!used && !seen[to])
+            {
+               seen[to] = true;
+               pending.push_back(to);
+            }
+         };
+         const auto follow = [&](U32 from)
+         {
+            const Instruction& at = code[from];
+            if (ends(at))
+               return;
+            if (jumps(at.kind) || at.kind == TextSwitch || at.kind == FieldTextSwitch)
+               reach(at.target);
+            for (U32 k = 0; at.cases && k < at.caseCount; k++)
+               reach(at.cases[k].onEqual);
+            if (at.kind != Jump)
+               reach(from + 1);
+         };
+         follow(i);
+         while (!pending.empty() && !used)
+         {
+            const U32 j = pending.back();
+            pending.pop_back();
+            used = takesObjectOf(code[j], object);
+            if (!used && !storesObjectLocal(code[j], object))
+               follow(j);
          }
          code[i].lastUseOfObject = !used;
       }
+   }
+
+   /// Whether 'instruction' gives 'local' a text or object of its own (after reading what it takes).
+   bool storesObjectLocal(const Instruction& instruction, U16 local) const
+   {
+      return (instruction.kind == MakeObject && instruction.local == local) ||
+             storedLocalOf(instruction) == local;
    }
 
    /// Whether 'instruction' takes the object of 'local' (its fields, a method call on it, or the
@@ -4505,6 +4621,10 @@ private:
    /// Per word of the code: whether an instruction starts there, whether a jump lands there.
    std::vector<bool> mStarts;
    std::vector<bool> mTargets;
+   /// The jumps to each target, and those of them taken as branches of a merged field store (see
+   /// translateBranchPut).
+   std::unordered_map<U32, U32> mJumpsTo;
+   std::unordered_map<U32, U32> mBranchesMerged;
    /// The instruction index of each instruction start, and the call nesting there: jumps stay at
    /// one nesting.
    std::unordered_map<U32, U32> mIndexOf;
