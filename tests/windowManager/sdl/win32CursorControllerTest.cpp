@@ -139,6 +139,25 @@ TEST_F(CursorControllerTest, SplashNeedsItsPictureAndGoesWithTheFirstShownWindow
    std::filesystem::current_path(previous);
 }
 
+TEST_F(CursorControllerTest, AnOffscreenWindowMadeToShowEndsTheSplashToo)
+{
+   VL2Test::TempFolder folder;
+   std::filesystem::path previous = std::filesystem::current_path();
+   std::filesystem::current_path(folder.path());
+   writeBitmap(folder.file("art/gui/splash.bmp"), 64, 32);
+   ASSERT_TRUE(Platform::displaySplashWindow());
+   const char* argv[] = {"vl2", "-offscreen"};
+   manager()->parseCommandLine(2, argv);
+   PlatformWindow* hidden = manager()->createWindow(nullptr, GFXVideoMode(), false);
+   ASSERT_NE(hidden, nullptr);
+   EXPECT_TRUE(Platform::isSplashWindowShown()) << "a window made hidden leaves the splash up";
+   PlatformWindow* shown = manager()->createWindow(nullptr, GFXVideoMode(), true);
+   ASSERT_NE(shown, nullptr);
+   EXPECT_TRUE(shown->isOffscreen());
+   EXPECT_FALSE(Platform::isSplashWindowShown());
+   std::filesystem::current_path(previous);
+}
+
 // Without a desktop the driver knows the pointer only within the window; the controller answers it
 // in screen coordinates, which the window turns back into the place the pointer was put.
 TEST_F(CursorControllerTest, ThePositionWithoutADesktopIsTheWindowsPlaceOnTheScreen)
