@@ -803,12 +803,7 @@ DefineEngineFunctionWithLimits(getWebDeployment, bool, (), , 0, 0,
    return Platform::webDeploymentFlag();
 }
 
-DefineEngineFunctionWithLimits(displaySplashWindow, bool, (), , 0, 0,
-                               "Would show the start-up splash window; this build has none.\n"
-                               "@return False")
-{
-   return false;
-}
+// displaySplashWindow is registered with the splash window itself (windowManager).
 
 DefineEngineFunction(setDevMode, void, (bool mode), ,
                      "Turns development mode on or off; compiled script files are written only while it "

@@ -11,6 +11,7 @@
 #include "console/consoleCalls.h"
 #include "console/sim.h"
 #include "console/simDataBlock.h"
+#include "console/simEngineExports.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
@@ -21,17 +22,10 @@
 #include <cstdio>
 #include <vector>
 
-extern "C"
-{
-   /// The host's function that replaces the script function "onDataBlockObjectReceived" of the local
-   /// download.
-   typedef void (*DataBlockReceivedHost)(U32 index, U32 total);
-   KORVEX_EXPORT DataBlockReceivedHost cbonDataBlockObjectReceived = nullptr;
-   KORVEX_EXPORT void set_cbonDataBlockObjectReceived(DataBlockReceivedHost callback)
-   {
-      cbonDataBlockObjectReceived = callback;
-   }
-}
+/// The host's function that replaces the script function "onDataBlockObjectReceived" of the local
+/// download.
+typedef void (*DataBlockReceivedHost)(U32 index, U32 total);
+DefineGlobalCallbackSlot(onDataBlockObjectReceived, DataBlockReceivedHost, (U32 index, U32 total), "");
 
 namespace
 {

@@ -3,6 +3,7 @@
 // Helpers of the script-object tests: a fixture holding one named object of the class under test,
 // and the engine-API export records looked up by binding name ("fnArrayObject_count").
 
+#include "console/consoleInternal.h"
 #include "console/consoleTestSupport.h"
 #include "console/engineAPI.h"
 #include "console/engineExports.h"
@@ -39,6 +40,17 @@ inline const EngineFunctionInfo* findExport(const char* bindingName)
       if (std::strcmp(walk->bindingName(), bindingName) == 0)
          return walk;
    return nullptr;
+}
+
+/// The declaration of the global script callback 'name' in the global namespace, or null.
+inline const NamespaceEntry* findGlobalCallbackDeclaration(const char* name)
+{
+   const NamespaceEntry* declared = nullptr;
+   for (const NamespaceEntry* entry = Namespace::global()->mEntryList; entry; entry = entry->mNext)
+      if (entry->mType == NamespaceEntry::ScriptCallbackType &&
+          std::strcmp(entry->cb.mCallbackName, name) == 0)
+         declared = entry;
+   return declared;
 }
 
 /// The prototype text of the export, or "<missing>".

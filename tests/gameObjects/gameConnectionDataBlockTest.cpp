@@ -2,6 +2,7 @@
 // messages over a linked pair of connection ends, the local download through the wire form, and the
 // client's load queue with its failure handling.
 
+#include "console/scriptObjectTestSupport.h"
 #include "console/simDataBlock.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
@@ -264,6 +265,19 @@ TEST_F(GameConnectionDataBlockTest, AHostFunctionHearsTheLocalDownloadInsteadOfT
    EXPECT_EQ(receivedCount(), 0u) << "the script function is not called as well";
    passes(4);
    EXPECT_EQ(var("$done"), "7;");
+}
+
+TEST(GameConnectionDataBlockCallbackTest, TheReceivedCallbackIsDeclaredForScriptsAndHosts)
+{
+   const EngineFunctionInfo* slot = ConsoleTest::findExport("cbonDataBlockObjectReceived");
+   ASSERT_NE(slot, nullptr);
+   EXPECT_TRUE(slot->isCallout());
+   EXPECT_STREQ(slot->qualifiedName().chars(), "onDataBlockObjectReceived");
+   EXPECT_STREQ(slot->prototypeString(), "void onDataBlockObjectReceived(U32 index, U32 total)");
+
+   const NamespaceEntry* declared = ConsoleTest::findGlobalCallbackDeclaration("onDataBlockObjectReceived");
+   ASSERT_NE(declared, nullptr);
+   EXPECT_STREQ(declared->getPrototypeString().chars(), "void onDataBlockObjectReceived(  index,  total )");
 }
 
 TEST_F(GameConnectionDataBlockTest, ADatablockThatFailsOnceIsPreloadedAgainAfterTheFileRequest)

@@ -174,11 +174,7 @@ TEST_F(LightManagerTest, TheTwoCallbacksAreDeclaredForScriptsAndHosts)
       EXPECT_EQ(slot->prototypeString(), prototype);
       EXPECT_STREQ(slot->docString(), c.doc);
 
-      const NamespaceEntry* declared = nullptr;
-      for (const NamespaceEntry* entry = Namespace::global()->mEntryList; entry; entry = entry->mNext)
-         if (entry->mType == NamespaceEntry::ScriptCallbackType &&
-             std::string(entry->cb.mCallbackName) == c.name)
-            declared = entry;
+      const NamespaceEntry* declared = ConsoleTest::findGlobalCallbackDeclaration(c.name);
       ASSERT_NE(declared, nullptr) << c.name;
       EXPECT_STREQ(declared->mUsage, c.doc);
       // The console shows the script form: argument names without their native types.

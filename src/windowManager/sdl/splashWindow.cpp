@@ -1,5 +1,6 @@
 #include "windowManager/splashWindow.h"
 
+#include "console/engineAPI.h"
 #include "platformPOSIX/posixSDL.h"
 #include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformWindowMgr.h"
@@ -52,3 +53,12 @@ bool isSplashWindowShown()
    return gSplash != nullptr;
 }
 } // namespace Platform
+
+// The flag queries take any number of arguments, as the limits 0 and 0 say.
+DefineEngineFunctionWithLimits(displaySplashWindow, bool, (), , 0, 0,
+                               "Shows the start-up splash picture art/gui/splash.bmp until the first window "
+                               "is shown.\n"
+                               "@return True when the picture could be loaded and shown")
+{
+   return Platform::displaySplashWindow();
+}

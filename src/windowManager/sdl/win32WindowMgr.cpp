@@ -120,9 +120,11 @@ PlatformWindow* Win32WindowManager::createWindow(GFXDevice* device, const GFXVid
    else
       Con::warnPrintf("Win32WindowManager::createWindow - created a window with no device!");
 
-   if (!mOffscreen && show)
+   if (show)
    {
-      sdl().SDL_ShowWindow(window->mWindow);
+      if (!mOffscreen)
+         sdl().SDL_ShowWindow(window->mWindow);
+      // A shown window ends the splash, an offscreen one too: the splash is on the real screen.
       Platform::closeSplashWindow();
    }
    return window;

@@ -1,5 +1,6 @@
 #include "windowManager/sdl/win32CursorController.h"
 
+#include "console/console.h"
 #include "windowManager/splashWindow.h"
 #include "windowManager/windowTestSupport.h"
 
@@ -135,6 +136,39 @@ TEST_F(CursorControllerTest, SplashNeedsItsPictureAndGoesWithTheFirstShownWindow
    EXPECT_EQ(x, (monitor.w - 64) / 2 + monitor.x);
    EXPECT_EQ(y, (monitor.h - 32) / 2 + monitor.y);
    mWindow->showNormal();
+   EXPECT_FALSE(Platform::isSplashWindowShown());
+   std::filesystem::current_path(previous);
+}
+
+TEST_F(CursorControllerTest, TheScriptFunctionShowsTheSplashWhenItsPictureIsThere)
+{
+   VL2Test::TempFolder folder;
+   std::filesystem::path previous = std::filesystem::current_path();
+   std::filesystem::current_path(folder.path());
+   EXPECT_STREQ(Con::evaluateScript("return displaySplashWindow();"), "0");
+   EXPECT_FALSE(Platform::isSplashWindowShown());
+   writeBitmap(folder.file("art/gui/splash.bmp"), 64, 32);
+   EXPECT_STREQ(Con::evaluateScript("return displaySplashWindow();"), "1");
+   EXPECT_TRUE(Platform::isSplashWindowShown());
+   Platform::closeSplashWindow();
+   std::filesystem::current_path(previous);
+}
+
+TEST_F(CursorControllerTest, AnOffscreenWindowMadeToShowEndsTheSplashToo)
+{
+   VL2Test::TempFolder folder;
+   std::filesystem::path previous = std::filesystem::current_path();
+   std::filesystem::current_path(folder.path());
+   writeBitmap(folder.file("art/gui/splash.bmp"), 64, 32);
+   ASSERT_TRUE(Platform::displaySplashWindow());
+   const char* argv[] = {"vl2", "-offscreen"};
+   manager()->parseCommandLine(2, argv);
+   PlatformWindow* hidden = manager()->createWindow(nullptr, GFXVideoMode(), false);
+   ASSERT_NE(hidden, nullptr);
+   EXPECT_TRUE(Platform::isSplashWindowShown()) << "a window made hidden leaves the splash up";
+   PlatformWindow* shown = manager()->createWindow(nullptr, GFXVideoMode(), true);
+   ASSERT_NE(shown, nullptr);
+   EXPECT_TRUE(shown->isOffscreen());
    EXPECT_FALSE(Platform::isSplashWindowShown());
    std::filesystem::current_path(previous);
 }
