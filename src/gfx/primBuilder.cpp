@@ -191,6 +191,11 @@ void addVertex2f(F32 x, F32 y)
    addVertex3f(x, y, 0.0f);
 }
 
+void addVertex2fv(const Point2F& point)
+{
+   addVertex3f(point.x, point.y, 0.0f);
+}
+
 void addVertex3fv(const Point3F& point)
 {
    addVertex3f(point.x, point.y, point.z);

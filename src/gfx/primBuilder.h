@@ -9,6 +9,7 @@
 
 #include "gfx/gfxEnums.h"
 #include "math/mColor.h"
+#include "math/mPoint2.h"
 #include "math/mPoint3.h"
 
 namespace ImmediatePrim
@@ -30,6 +31,7 @@ void setColorF(const ColorF& color);
 /// The texture coordinate of the vertices added from now on; starts at (0, 0).
 void setTexCoord2f(F32 u, F32 v);
 void addVertex2f(F32 x, F32 y);
+void addVertex2fv(const Point2F& point);
 void addVertex3f(F32 x, F32 y, F32 z);
 void addVertex3fv(const Point3F& point);
 /// Draws the primitive with the device's current state and no index buffer; with

@@ -162,6 +162,21 @@ TEST_F(ImmediatePrimTest, VerticesCarryTheColourSetBeforeThem)
    ImmediatePrim::setColorI(ColorI(255, 255, 255, 255));
 }
 
+// Both two-dimensional forms put the vertex at depth 0.
+TEST_F(ImmediatePrimTest, TwoDimensionalVerticesLieAtDepthZero)
+{
+   ImmediatePrim::start(GFXLineList, 2);
+   ImmediatePrim::addVertex2f(1.0f, 2.0f);
+   ImmediatePrim::addVertex2fv(Point2F(3.0f, 4.0f));
+   ImmediatePrim::finish(false);
+   ASSERT_EQ(device->draws.size(), 1u);
+   GFXVertexPCT v[2];
+   ASSERT_EQ(device->draws[0].vertices.size(), sizeof(v));
+   std::memcpy(v, device->draws[0].vertices.data(), sizeof(v));
+   EXPECT_EQ(v[0].point, Point3F(1.0f, 2.0f, 0.0f));
+   EXPECT_EQ(v[1].point, Point3F(3.0f, 4.0f, 0.0f));
+}
+
 TEST_F(ImmediatePrimTest, FloatColoursTruncateExceptTheColourRecordWhichRounds)
 {
    struct Case

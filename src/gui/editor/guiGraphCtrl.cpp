@@ -189,8 +189,7 @@ void GuiGraphCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       if (plot.xData.empty() || (mPlotType[k] != GuiGraphPoint && mPlotType[k] != GuiGraphPolyLine))
          continue;
       ImmediatePrim::start(mPlotType[k] == GuiGraphPoint ? GFXPointList : GFXLineStrip, plot.xData.size());
-      const ColorF& c = mPlotColor[k];
-      ImmediatePrim::setColor4f(c.red, c.green, c.blue, c.alpha);
+      ImmediatePrim::setColorF(mPlotColor[k]);
       for (U32 i = 0; i < plot.xData.size() && i < plot.yData.size(); i++)
          ImmediatePrim::addVertex2f(F32(origin.x) + across(plot.xData[i], mMinX, xs),
                                     F32(origin.y) + h - across(plot.yData[i], mMinY, ys));

@@ -18,15 +18,15 @@ using GLTest::Rgb;
 class GuiEditorSmallControlsGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
-   /// True when a pixel within one of (x, y) has the colour: single dots and lines land on either
-   /// side of a pixel edge by the rasteriser's rules.
-   static bool near(GBitmap* image, S32 x, S32 y, const Rgb& color)
+   /// True when a pixel within one of (x, y) has the colour (within 'tolerance' per channel): single
+   /// dots and lines land on either side of a pixel edge by the rasteriser's rules.
+   static bool near(GBitmap* image, S32 x, S32 y, const Rgb& color, S32 tolerance = 2)
    {
       for (S32 dy = -1; dy <= 1; dy++)
          for (S32 dx = -1; dx <= 1; dx++)
          {
             const U8* p = image->getAddress(U32(x + dx), U32(y + dy));
-            if (GuiTest::near(Rgb{p[0], p[1], p[2]}, color, 2))
+            if (GuiTest::near(Rgb{p[0], p[1], p[2]}, color, tolerance))
                return true;
          }
       return false;
@@ -74,6 +74,17 @@ TEST_F(GuiEditorSmallControlsGLTest, GraphsPlotPointsAndLinesOverTheShownRanges)
    eval("Graph.setPlotMaxesAndMins(0, 0, 100, 0);");
    image.reset(frame().release());
    EXPECT_TRUE(near(image.get(), 100, 150, white)) << "a line at the left edge";
+}
+
+// A curve's colour channels are rounded to bytes, not truncated: 0.5 draws as 128 and 0.25 as 64.
+TEST_F(GuiEditorSmallControlsGLTest, GraphCurveColoursAreRoundedToBytes)
+{
+   show("new GuiGraphCtrl(Graph) { position = \"100 100\"; extent = \"100 100\"; };");
+   eval("Graph.setPlotMaxesAndMins(100, 0, 100, 0); Graph.setPlotColour(0, 0.5, 0.25, 0.75);"
+        "Graph.addDatum(0, 0, 0); Graph.addDatum(0, 100, 100);");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   EXPECT_TRUE(near(image.get(), 150, 150, Rgb{128, 64, 191}, 0));
 }
 
 TEST_F(GuiEditorSmallControlsGLTest, TheEaseViewDrawsItsAxesAndCurve)
