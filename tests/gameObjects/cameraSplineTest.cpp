@@ -159,6 +159,24 @@ TEST_F(CameraSplineTest, RotationAndSpeedAreBlendedByDistance)
    }
 }
 
+TEST_F(CameraSplineTest, SplineSegmentsBlendRotationAndSpeedAlongTheCurve)
+{
+   // Evenly spaced knots on a line: the curve runs linearly, so a quarter of segment 1 is a
+   // quarter of its distance. Rotation and speed still follow the curve's weights, not the
+   // straight blend (which would give turn(0.2) and 2.5).
+   CameraSpline spline;
+   const F32 speeds[] = {1.0f, 2.0f, 4.0f, 8.0f};
+   const F32 angles[] = {0.0f, 0.0f, 0.8f, 0.8f};
+   for (U32 i = 0; i < 4; i++)
+      spline.append(
+          new Knot(Point3F(10.0f * F32(i), 0, 0), turn(angles[i]), speeds[i], Knot::NORMAL, Knot::SPLINE));
+   Knot out;
+   spline.sample(1.25f, &out);
+   EXPECT_NEAR(out.position.x, 12.5f, 1e-4f);
+   EXPECT_NEAR(out.speed, catmull(0.25f, 1.0f, 2.0f, 4.0f, 8.0f), 1e-3f);
+   expectQuatNear(turn(0.8f * catmull(0.25f, 0.0f, 0.0f, 1.0f, 1.0f)), out.rotation, "spline rotation");
+}
+
 TEST_F(CameraSplineTest, TravelByTimeAndDistanceFollowsTheMap)
 {
    CameraSpline spline;
