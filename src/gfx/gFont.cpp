@@ -1038,27 +1038,34 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
       U32 glyph;
       GBitmap* bitmap;
    };
+   // Cuts that fit a 256 x 256 packing area, and those larger, which get a sheet of their own.
    std::vector<Cut> cuts;
+   std::vector<Cut> large;
    S32 x = 0;
    for (U32 i = 0; i < mGlyphs.size(); i++)
    {
       GlyphInfo& glyph = mGlyphs[i];
       if (glyph.bitmapIndex == -1 || !glyph.width || !glyph.height)
          continue;
-      const U32 width = glyph.width + kerning + 2 * padding;
-      const U32 height = glyph.height + 2 * padding;
-      if (width > 256 || height > 256)
+      const U64 width = U64(glyph.width) + kerning + 2 * U64(padding);
+      const U64 height = U64(glyph.height) + 2 * U64(padding);
+      if (width > strip->getWidth() || height > strip->getHeight())
+      {
+         // Larger than the whole strip: this strip was not made with these values, and the
+         // glyph has no pixels in it.
+         glyph.bitmapIndex = -1;
          continue;
-      GBitmap* bitmap = new GBitmap(width, height, false, format);
+      }
+      GBitmap* bitmap = new GBitmap(U32(width), U32(height), false, format);
       std::memset(bitmap->getBits(), 0, bitmap->getByteSize());
       bitmap->copyRegion(strip.getPointer(),
                          RectI(x, S32(mBaseline) - glyph.yOrigin - top, S32(width), S32(height)),
                          Point2I(0, 0));
-      glyph.width = width;
-      glyph.height = height;
+      glyph.width = U32(width);
+      glyph.height = U32(height);
       glyph.xIncrement += S32(kerning);
       x += S32(width);
-      cuts.push_back({i, bitmap});
+      (width > 256 || height > 256 ? large : cuts).push_back({i, bitmap});
    }
    std::stable_sort(
        cuts.begin(), cuts.end(),
@@ -1090,15 +1097,27 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
       rowHeight = std::max(rowHeight, glyph.height);
       px += glyph.width;
    }
-   const U32 sheetCount = cuts.empty() ? 0 : areas + 1;
    // The areas are 256 pixels wide; a smaller sheet size still has to hold them.
    const U32 side = std::max<U32>(smSheetSize, 256);
-   for (U32 i = 0; i < sheetCount; i++)
+   std::vector<U32> sides(cuts.empty() ? 0 : areas + 1, side);
+   for (const Cut& cut : large)
+   {
+      GlyphInfo& glyph = mGlyphs[cut.glyph];
+      U32 own = side;
+      while (own < glyph.width || own < glyph.height)
+         own *= 2;
+      glyph.bitmapIndex = S16(sides.size());
+      glyph.xOffset = 0;
+      glyph.yOffset = 0;
+      sides.push_back(own);
+   }
+   for (U32 sheetSide : sides)
    {
       GBitmap* bitmap = new GBitmap;
-      bitmap->allocateZeroed(side, side, format);
+      bitmap->allocateZeroed(sheetSide, sheetSide, format);
       appendSheet(bitmap);
    }
+   cuts.insert(cuts.end(), large.begin(), large.end());
    for (const Cut& cut : cuts)
    {
       const GlyphInfo& glyph = mGlyphs[cut.glyph];

@@ -966,6 +966,46 @@ TEST_F(GFontTest, ExportedStripsImportBack)
    EXPECT_EQ(font.sheetCount(), 0u);
 }
 
+TEST_F(GFontTest, StripGlyphsWiderThanAPackingAreaImportWhole)
+{
+   GFont font;
+   font.setMetrics("Wide", 10, 0, 12, 9);
+   font.addGlyph('a', block(6, 8, 11).data(), 6, 8, 0, 8, 7);
+   font.addGlyph('B', block(300, 8, 22).data(), 300, 8, 0, 8, 300);
+   font.addGlyph('c', block(6, 8, 33).data(), 6, 8, 0, 8, 7);
+   const std::string strip = file("wide.png");
+   ASSERT_TRUE(font.exportStrip(strip.c_str(), 0, 0));
+   ASSERT_TRUE(font.importStrip(strip.c_str(), 0, 0));
+
+   // Each glyph reads its own pixels back, the one wider than 256 on a sheet that holds it, and the
+   // cuts after it are taken past it.
+   const struct
+   {
+      UTF16 code;
+      U32 width;
+      U8 ink;
+   } cases[] = {{'a', 6, 11}, {'B', 300, 22}, {'c', 6, 33}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(char(c.code));
+      const GlyphInfo& glyph = font.glyphFor(c.code);
+      ASSERT_GE(glyph.bitmapIndex, 0);
+      EXPECT_EQ(glyph.width, c.width);
+      const GBitmap* sheet = font.sheetTexture(U32(glyph.bitmapIndex)).getBitmap();
+      ASSERT_TRUE(sheet);
+      ASSERT_LE(glyph.xOffset + glyph.width, sheet->getWidth());
+      EXPECT_EQ(*sheet->getAddress(S32(glyph.xOffset), S32(glyph.yOffset)), c.ink);
+      EXPECT_EQ(*sheet->getAddress(S32(glyph.xOffset + glyph.width - 1), S32(glyph.yOffset + 7)), c.ink);
+   }
+
+   // A padding that makes every cut larger than the strip itself finds no pixels: nothing is drawn
+   // from a sheet that no longer exists.
+   ASSERT_TRUE(font.importStrip(strip.c_str(), 100000, 0));
+   EXPECT_EQ(font.sheetCount(), 0u);
+   for (const auto& c : cases)
+      EXPECT_EQ(font.glyphFor(c.code).bitmapIndex, -1) << char(c.code);
+}
+
 TEST_F(GFontTest, AStripThatCannotBeExportedSaysWhy)
 {
    LevelCapture capture;
