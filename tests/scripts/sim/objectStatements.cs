@@ -39,6 +39,15 @@ describe("empty name by expression", new ScriptObject(%none) { a = 5; });
 describe("named", new ScriptObject(StatementsNamed) { a = 6; });
 describe("copy of a parent", new ScriptObject(: StatementsNamed));
 describe("named copy", new ScriptObject(StatementsCopy : StatementsNamed) { b = 7; });
+// A missing parent refuses the statement: reported while $Con::objectCopyFailures is -1, else
+// counted there without a word.
+describe("missing parent", new ScriptObject(StatementsOrphan : StatementsNoSuchParent) { a = 10; });
+$Con::objectCopyFailures = 0;
+describe("missing parent, counted", new ScriptObject(StatementsOrphan : StatementsNoSuchParent));
+echo("copy failures counted: " @ $Con::objectCopyFailures);
+$Con::objectCopyFailures = -1;
+datablock ScriptObject(StatementsNotData) { a = 11; };
+describe("datablock of a plain class", StatementsNotData);
 describe("argument refused", new ScriptObject("", "extra"));
 describe("unknown class", new StatementsNoSuchClass() { a = 8; });
 %long = "StatementsClassNameLongerThanAnyClassNameOfTheEngineStatementsClassName";
