@@ -1,3 +1,4 @@
+#include "game/gameVariables.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
@@ -416,5 +417,65 @@ TEST_F(PlanExecution, ARandomDecisionSkipsTheRestOfItsStackUnlessTheDrawIsBelow)
       state->removeUnit(unit);
       delete unit;
    }
+}
+
+// With the plan trace on for the unit, each step of execution prints its line, in the spacing and
+// wording of the kind of edge it runs on; a cancel order runs without its line, and another unit's
+// execution prints nothing.
+TEST_F(PlanExecution, TraceLinesTakeTheFormOfTheirEdgeKind)
+{
+   const struct
+   {
+      bool timeEdges;
+      std::vector<std::string> lines;
+   } kinds[] = {
+       {true,
+        {"  32.0    Hello I am starting a new edge: 1.",
+         "  32.0   Hello I am executing an order: OT_ActionOrder      (Plan: fixturePlan, Edge ID: 1",
+         "  64.0   Hello I am during an order and ticking it: OT_ActionOrder",
+         "  64.0   Hello I have finished a duringOrder: OT_ActionOrder",
+         "  64.0   Hello I am not executing tyhis order because it has disablePlanExecution=true: "
+         "OT_ActionOrder"}},
+       {false,
+        {"  32.0    Hello I am starting a new edge: 1.",
+         "  32.0    Hello I am executing an order: OT_ActionOrder      (Plan: fixturePlan, Edge ID: 1",
+         "  64.0     Hello I am during an order and ticking it: OT_ActionOrder",
+         "  64.0    Hello I have finished a duringOrder: OT_ActionOrder",
+         "  64.0    Hello I am not executing an order because it has disablePlanExecution: OT_ActionOrder"}},
+   };
+   const bool savedTrace = gDebugPlanForUnit;
+   const S32 savedId = gDebugPlanForUnitId;
+   gDebugPlanForUnit = true;
+   for (const auto& kind : kinds)
+      for (S32 traced : {7, 8})
+      {
+         SCOPED_TRACE(std::string(kind.timeEdges ? "time edges" : "movement edges") + ", traced unit " +
+                      std::to_string(traced));
+         manager->playbackTime = 0.0f;
+         gDebugPlanForUnitId = traced;
+         GamePlayer* unit = addUnit(7, 1, Point2F(100, 100));
+         const Point2F at(100, 100);
+         PlanEdge* first = kind.timeEdges ? static_cast<PlanEdge*>(timeEdge(at, 0.0f)) : posEdge(at, at);
+         PlanEdge* second = kind.timeEdges ? static_cast<PlanEdge*>(timeEdge(at, 1000.0f)) : posEdge(at, at);
+         RecordingOrder* skipped = new RecordingOrder(&runLog, "skipped");
+         skipped->disablePlanExecution = true;
+         RecordingOrder* cancel = new RecordingOrder(&runLog, "cancel");
+         cancel->type = OT_CancelMoveAimOrder;
+         addStack(second, 0.0f, {new RecordingOrder(&runLog, "hold", 1), skipped, cancel});
+         givePlan(unit, {first, second});
+         VL2Test::ConsoleCapture console;
+         step();
+         step();
+         std::vector<std::string> traceLines;
+         for (const std::string& line : console.lines())
+            if (line.find("Hello I am") != std::string::npos ||
+                line.find("Hello I have") != std::string::npos)
+               traceLines.push_back(line);
+         EXPECT_EQ(traceLines, traced == 7 ? kind.lines : std::vector<std::string>{});
+         state->removeUnit(unit);
+         delete unit;
+      }
+   gDebugPlanForUnit = savedTrace;
+   gDebugPlanForUnitId = savedId;
 }
 } // namespace

@@ -386,6 +386,58 @@ TEST_F(UnitTick, EnteringAndPlayingATurn)
    EXPECT_LT(drawn, 1.0f);
 }
 
+// With the plan trace on for the unit, entering a turn and its first tick print their lines: the
+// plan status, the dynamic walk, the awareness a time rule gives, the order look-ahead near the
+// five-second mark and the side status a walk's end cancels. Another unit's tick prints none.
+TEST_F(UnitTick, TraceLinesOfEnteringATurnAndItsFirstTick)
+{
+   const std::vector<std::string> expected = {
+       "  5000.0      Hello I am entering a new turn.  Plan status: tracePlan 0",
+       "  5024.0      Hello I am on first tick of a new turn.  Plan status: tracePlan 0",
+       "            Hello I am on a dynamic path and it has 0 edges",
+       "  5024.0      Hi I'm becoming generally aware because a CMO rule told me to",
+       "  5024.0    Hello I am looking for future COS orders and my turnModTime is: 5024.000000",
+       "   5024.0    hello I am cancelling my side status",
+   };
+   const bool savedTrace = gDebugPlanForUnit;
+   const S32 savedId = gDebugPlanForUnitId;
+   gDebugPlanForUnit = true;
+   gcmBecomeAwareByTimeTeam1 = 5000.0f;
+   for (S32 traced : {5, 6})
+   {
+      state->units.clear();
+      gDebugPlanForUnitId = traced;
+      GamePlayer* unit = addUnit(5, 1, Point2F(500, 500));
+      unit->turnState = state;
+      unit->aware = false;
+      unit->sideStatus = 1;
+      Plan* plan = new Plan();
+      plan->name = gInternTable->intern("tracePlan");
+      unit->plans.addPlan(plan, PlanExecInfo());
+      const Point2F target(505, 500);
+      unit->hasMoveTarget = true;
+      unit->moveTarget = target;
+      unit->hasDynamicMoveTarget = true;
+      unit->dynamicMoveTarget = target;
+      unit->dynamicMoveKind = 0;
+      VL2Test::ConsoleCapture console;
+      manager->playbackTime = 5000.0f;
+      unit->enterNewTurn(false);
+      manager->playbackTime = 5024.0f;
+      unit->tick();
+      std::vector<std::string> traceLines;
+      for (const std::string& line : console.lines())
+         if (line.find("ello I") != std::string::npos || line.find("Hi I'm") != std::string::npos)
+            traceLines.push_back(line);
+      EXPECT_EQ(traceLines, traced == 5 ? expected : std::vector<std::string>{}) << "traced unit " << traced;
+      delete unit;
+   }
+   state->units.clear();
+   gcmBecomeAwareByTimeTeam1 = 0.0f;
+   gDebugPlanForUnit = savedTrace;
+   gDebugPlanForUnitId = savedId;
+}
+
 // A walk to a dynamic target follows its path point by point, dropping a point once within 0.5 of
 // it; within 10 of the target a walk of kind 0 ends the side status and one of kind 1 leaves the
 // map. A unit on a dynamic path whose straight way is clear walks straight and leaves the path
