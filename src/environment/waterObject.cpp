@@ -7,6 +7,7 @@
 #include "environment/skyDome.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/world/watchedAmbience.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxOcclusionQuery.h"
@@ -168,6 +169,19 @@ void WaterObject::onRemove()
 void WaterObject::inspectPostApply()
 {
    Parent::inspectPostApply();
+}
+
+void WaterObject::setSoundAmbience(SFXAmbience* ambience)
+{
+   if (WatchedAmbience::hold(this, mSoundAmbience, ambience))
+      WatchedAmbience::tellSoundWorld(this);
+}
+
+void WaterObject::onWatchedObjectDeleted(SimObject* object)
+{
+   if (WatchedAmbience::forget(mSoundAmbience, object))
+      WatchedAmbience::tellSoundWorld(this);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 bool WaterObject::pointInside(const Point3F& point) const

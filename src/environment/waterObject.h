@@ -136,6 +136,10 @@ public:
    void inspectPostApply() override;
    bool pointInside(const Point3F& point) const override;
    SFXAmbience* getSoundAmbience() const override { return mSoundAmbience; }
+   /// Holds the ambience heard under the surface, watched: once its datablock is deleted the water
+   /// has none. An added body has the sound world take each change.
+   void setSoundAmbience(SFXAmbience* ambience);
+   void onWatchedObjectDeleted(SimObject* object) override;
    void submitRenderInstances(SceneRenderState* state) override;
 
    // What game objects ask (the container water query).

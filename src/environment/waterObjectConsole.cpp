@@ -6,6 +6,7 @@
 #include "console/simObjectTypes.h"
 #include "core/strings/stringFunctions.h"
 #include "environment/waterObject.h"
+#include "gameObjects/world/watchedAmbience.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxTypes.h"
 
@@ -174,8 +175,15 @@ void WaterObject::initPersistFields()
    endFieldGroup("Basic Lighting");
 
    beginFieldGroup("Sound");
-   registerField("soundAmbience", TypeSFXAmbienceName, Offset(mSoundAmbience, WaterObject),
-                 "Ambient sound environment when listener is submerged.");
+   registerFieldWithAccessors(
+       "soundAmbience", TypeSFXAmbienceName, Offset(mSoundAmbience, WaterObject),
+       [](void* object, void*, const char*, const char* value)
+       {
+          static_cast<WaterObject*>(static_cast<ConsoleObject*>(object))
+              ->setSoundAmbience(WatchedAmbience::named(value));
+          return false;
+       },
+       defaultFieldGetFn, "Ambient sound environment when listener is submerged.");
    endFieldGroup("Sound");
 
    Parent::initPersistFields();

@@ -9,8 +9,12 @@
 #include "environment/environmentTestSupport.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/waterZoneQuery.h"
+#include "gameObjects/world/sfx3DWorld.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneTestSupport.h"
+#include "sfx/sfxAmbience.h"
+#include "sfx/sfxSoundscape.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -447,4 +451,46 @@ TEST_F(Water, TheContainerQueryTakesTheWaterCoveringTheBoxMost)
    ocean->deleteObject();
    EXPECT_EQ(walker->currentWaterObject(), nullptr);
    walker->deleteObject();
+}
+
+// The ambience heard under water, as the sound world takes it: a body that names one is stacked
+// while the listener is inside, a new one set on the live body replaces it, and a deleted datablock
+// leaves the body without one and the stack without its entry.
+TEST_F(Water, TheSoundWorldFollowsTheAmbienceAndADeletedOneLeavesNone)
+{
+   SFXSoundscapeManager stack;
+   SFX3DWorld world(&stack);
+   SFX3DWorld* const saved = sfx3DWorldInstance;
+   sfx3DWorldInstance = &world;
+   Con::evaluateScript("new SFXAmbience(SeaAmbience) {}; new SFXAmbience(ReefAmbience) {};");
+   SFXAmbience* sea = dynamic_cast<SFXAmbience*>(Sim::lookupObject("SeaAmbience"));
+   SFXAmbience* reef = dynamic_cast<SFXAmbience*>(Sim::lookupObject("ReefAmbience"));
+   ASSERT_NE(sea, nullptr);
+   ASSERT_NE(reef, nullptr);
+   WaterBlock* water = block("W", Point3F(0, 0, 0), Point3F(20, 20, 10), "soundAmbience = \"SeaAmbience\";");
+   ASSERT_NE(water, nullptr);
+   SceneTest::BoxObject listener;
+   listener.setObjBox(Box3F(Point3F(-0.1f, -0.1f, -0.1f), Point3F(0.1f, 0.1f, 0.1f)));
+   MatrixF at;
+   at.setPosition(water->getWorldBox().getCenter());
+   listener.setTransform(at);
+   world.setListenerObject(&listener);
+   world.updateAmbiences();
+   const auto top = [&]() { return stack.getStackSize() > 1 ? stack.getEntry(1)->getAmbience() : nullptr; };
+   EXPECT_EQ(top(), sea);
+
+   Con::evaluateScript("W.soundAmbience = \"ReefAmbience\";");
+   EXPECT_EQ(top(), reef);
+   Con::evaluateScript("SeaAmbience.delete();");
+   EXPECT_EQ(water->getSoundAmbience(), reef) << "a datablock it no longer names is not watched";
+
+   Con::evaluateScript("ReefAmbience.delete();");
+   EXPECT_EQ(water->getSoundAmbience(), nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return W.soundAmbience;"), "");
+   EXPECT_FALSE(world.isTracked(water));
+   EXPECT_EQ(stack.getStackSize(), 1u) << "only the global entry is left";
+
+   world.setListenerObject(nullptr);
+   water->deleteObject();
+   sfx3DWorldInstance = saved;
 }

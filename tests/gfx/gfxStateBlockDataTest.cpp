@@ -69,6 +69,34 @@ TEST_F(GFXStateBlockDataTest, SamplersAreCopiedOnceWhenTheBlockIsAdded)
              std::string(eval("return TestWrapSampler.getId();")));
 }
 
+// A deleted sampler-state object leaves the entries that named it empty; the description it was
+// copied into keeps the copy.
+TEST_F(GFXStateBlockDataTest, ADeletedSamplerLeavesItsEntriesEmpty)
+{
+   eval(
+       "new GFXSamplerStateData(TestGoneSampler) { addressModeU = GFXAddressClamp; };\n"
+       "new GFXSamplerStateData(TestKeptSampler) { addressModeU = GFXAddressMirror; };\n"
+       "new GFXStateBlockData(TestLeftBlock) { samplerStates[0] = TestGoneSampler; "
+       "samplerStates[3] = TestGoneSampler; samplerStates[1] = TestKeptSampler; };\n"
+       "TestLeftBlock.samplerStates[1] = TestGoneSampler; TestLeftBlock.samplerStates[1] = TestKeptSampler;\n"
+       "TestGoneSampler.delete();\n");
+   GFXStateBlockData* block = find<GFXStateBlockData>("TestLeftBlock");
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(
+       std::string(eval("return TestLeftBlock.samplerStates[0] @ \"|\" @ TestLeftBlock.samplerStates[3];")),
+       "|");
+   EXPECT_EQ(std::string(eval("return TestLeftBlock.samplerStates[1];")),
+             std::string(eval("return TestKeptSampler.getId();")));
+   EXPECT_EQ(block->state().samplers[0].addressModeU, GFXAddressClamp);
+   EXPECT_EQ(block->state().samplers[1].addressModeU, GFXAddressMirror);
+   // An entry set afterwards is watched too.
+   eval("TestLeftBlock.samplerStates[2] = TestKeptSampler; TestKeptSampler.delete();");
+   EXPECT_EQ(
+       std::string(eval("return TestLeftBlock.samplerStates[1] @ \"|\" @ TestLeftBlock.samplerStates[2];")),
+       "|");
+   eval("TestLeftBlock.delete();");
+}
+
 TEST_F(GFXStateBlockDataTest, AnEntryOfTheWrongClassStaysEmpty)
 {
    eval("new GFXStateBlockData(TestOtherBlock) { cullDefined = true; cullMode = GFXCullNone; };\n"

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
-#include "gameObjects/world/sfx3DWorld.h"
+#include "gameObjects/world/watchedAmbience.h"
 #include "scene/zones/scenePolyhedralSpace.h"
 #include "scene/zones/scenePolyhedralZone.h"
 #include "sfx/sfxAmbience.h"
@@ -24,30 +24,20 @@ bool SceneAmbientSoundObject<B>::setSoundAmbienceField(void* object, void*, cons
 {
    SceneAmbientSoundObject* space =
        static_cast<SceneAmbientSoundObject*>(static_cast<ConsoleObject*>(object));
-   space->setSoundAmbience(dynamic_cast<SFXAmbience*>(Sim::lookupObject(value ? value : "")));
+   space->setSoundAmbience(WatchedAmbience::named(value));
    return false;
 }
 
 template<class B> void SceneAmbientSoundObject<B>::setSoundAmbience(SFXAmbience* ambience)
 {
-   if (ambience == mSoundAmbience)
-      return;
-   if (mSoundAmbience)
-      SimObject::removeDeletionWatch(this, mSoundAmbience);
-   mSoundAmbience = ambience;
-   if (mSoundAmbience)
-      SimObject::addDeletionWatch(this, mSoundAmbience);
-   passAmbienceOn();
+   if (WatchedAmbience::hold(this, mSoundAmbience, ambience))
+      passAmbienceOn();
 }
 
 template<class B> void SceneAmbientSoundObject<B>::onWatchedObjectDeleted(SimObject* object)
 {
-   // The deletion took the watch away already: forget the datablock, then pass the change on.
-   if (mSoundAmbience && object == mSoundAmbience)
-   {
-      mSoundAmbience = nullptr;
+   if (WatchedAmbience::forget(mSoundAmbience, object))
       passAmbienceOn();
-   }
    Parent::onWatchedObjectDeleted(object);
 }
 
@@ -55,8 +45,8 @@ template<class B> void SceneAmbientSoundObject<B>::passAmbienceOn()
 {
    if (this->isServerObject())
       this->markDirtyBits(AmbienceMask);
-   else if (this->isProperlyAdded() && sfx3DWorldInstance)
-      sfx3DWorldInstance->notifyObjectChanged(this);
+   else
+      WatchedAmbience::tellSoundWorld(this);
 }
 
 template<class B>
