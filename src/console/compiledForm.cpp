@@ -1712,6 +1712,12 @@ private:
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
          if (const U32 size = translateElementReturn(ip, at, made))
             return size;
+         // `$g[%x, %y] $= "text"`: the element's text tested where it stands, as a keyed one's.
+         const JoinedIndex& first = made.joinedElement->first;
+         if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING &&
+             follows(at + 2, OP_STRING_ADVANCE_NUL) && made.indexForm == IndexLocal &&
+             (first.form == IndexLocal || first.form == IndexConstant))
+            return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
          if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
             return translateWholeJoinedCopy(ip, at + 2, made);
          return loads || stores ? translateElementUse(ip, at, made) : 0;
@@ -3392,25 +3398,43 @@ private:
    // The text tests, fields and returns of functions.
 
    /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
-   /// where both stand. A local the selection would make is left to the interpreter.
+   /// where both stand. A local the selection would make is left to the interpreter. The other
+   /// side may be a local (`%v $= %w`): its text is read as its load writes it ('text' null,
+   /// 'firstLocal' the local).
    U32 translateTextComparison(U32 ip, Instruction made, Kind jumping = LocalTextCompareJump,
                                Kind pushing = LocalTextCompare, U32 loaded = 4)
    {
       // 'loaded': the words of the selection and the load of the text tested, before its
       // STRING_ADVANCE_NUL.
-      const U32 constant = ip + loaded + 1;
-      if (made.creates || !follows(constant, OP_LOAD_STRING_CONST) ||
-          !follows(constant + 2, OP_STRING_COMPARE))
+      const U32 other = ip + loaded + 1;
+      if (made.creates)
          return 0;
-      made.text = mStrings + mReader.word(constant + 1);
-      if (const U32 size = addCompareJump(made, jumping, ip, constant + 3))
-         return size;
+      Instruction compared{PushInt};
+      U32 end = other + 3;
+      if (follows(other, OP_LOAD_STRING_CONST) && follows(other + 2, OP_STRING_COMPARE))
+         made.text = mStrings + mReader.word(other + 1);
+      else if (!made.fieldIndexed && follows(other, OP_SELECT_VAR) && !mChained.count(other) &&
+               selectionAt(other, &compared) && follows(other + 3, OP_LOAD_VAR_STRING) &&
+               follows(other + 4, OP_STRING_COMPARE))
+      {
+         made.text = nullptr;
+         made.firstLocal = compared.local;
+         end = other + 5;
+      }
+      else
+         return 0;
+      U32 size = addCompareJump(made, jumping, ip, end);
       // Without its branch (a `||` or `&&` chain keeps the result for its jump), outside calls.
-      if (!mOpenCalls.empty())
-         return 0;
-      made.kind = pushing;
-      add(made, ip);
-      return constant + 3 - ip;
+      if (!size && mOpenCalls.empty())
+      {
+         made.kind = pushing;
+         add(made, ip);
+         size = end - ip;
+      }
+      // The interpreter's last selection is the other side's local.
+      if (size && !made.text)
+         mSelected = -1;
+      return size;
    }
 
    /// The words after the load of a local's text or a constant at 'ip' that return that text: its
@@ -4023,7 +4047,8 @@ private:
              !set(instruction.firstLocal))
             return false;
          if ((instruction.kind == TextAppend && !instruction.text) ||
-             (instruction.kind == JoinPart && instruction.valueForm == ValueLocal))
+             (instruction.kind == JoinPart && instruction.valueForm == ValueLocal) ||
+             (isTextTest(instruction.kind) && !instruction.text))
             if (!set(instruction.firstLocal))
                return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
@@ -4365,7 +4390,7 @@ private:
       {
          // A field's tests are a chain on one field of one object.
          const Kind test = code[first].kind;
-         if (test != LocalTextCompareJump && test != FieldTextCompareJump)
+         if ((test != LocalTextCompareJump && test != FieldTextCompareJump) || !code[first].text)
             continue;
          const U32 start = U32(textCases.size());
          std::fill(visited.begin(), visited.end(), false);
@@ -4380,8 +4405,8 @@ private:
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             textCases.push_back(textCase);
             if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != test ||
-                code[onDiffer].local != code[first].local || code[onDiffer].field != code[first].field ||
-                textCases.size() - start >= MaxTextCases)
+                !code[onDiffer].text || code[onDiffer].local != code[first].local ||
+                code[onDiffer].field != code[first].field || textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }

@@ -858,6 +858,17 @@ inline bool isFieldKind(Kind kind)
    return (kind >= FieldFloat && kind <= FieldPut) || kind == ReturnField;
 }
 
+/// The text tests of a local, a plain global, a global array's element or a field, with their branch
+/// or their result pushed: their other side is the constant 'text', or the local 'firstLocal' where
+/// 'text' is null.
+inline bool isTextTest(Kind kind)
+{
+   return kind == LocalTextCompareJump || kind == LocalTextCompare || kind == GlobalTextCompareJump ||
+          kind == GlobalTextCompare || kind == KeyedTextCompareJump || kind == KeyedTextCompare ||
+          kind == FieldTextCompareJump || kind == FieldTextCompare || kind == LoopFieldTextCompareJump ||
+          kind == LoopFieldTextCompare;
+}
+
 /// The kinds that may jump (to 'target').
 inline bool jumps(Kind kind)
 {

@@ -451,6 +451,40 @@ TEST_F(ScriptNumericCallsTest, TextTestsOfGlobalsAndChainedTextTestsMatchTheInte
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TextTestsOfTwoSidesMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   // Each side a whole number, a float, a text in either case, a numeric text ("1.0", "1") or
+   // the empty text; a missing global (its read warns) and missing elements.
+   expectSameOutcome({
+       // Two locals, with the branch either way.
+       {"function ncSame(%a, %b) { if (%a $= %b) return 1; if (%a !$= %b) return 2; return 0; }",
+        "echo(ncSame(7, 7) SPC ncSame(7, \"7\") SPC ncSame(1.5, \"1.50\") SPC ncSame(1.0, \"1\") SPC "
+        "ncSame(\"1.0\", 1) SPC ncSame(\"abc\", \"ABC\") SPC ncSame(\"\", \"\") SPC ncSame(\"\", 0));"},
+       // The results pushed, a number local against a text one; the number stays a number.
+       {"function ncBoth(%a, %b) { %n = %a * 1; %r = (%a $= %b) + 2 * (%n !$= %b) + 4 * (%b $= %a);"
+        " return %r * 100 + %n; }",
+        "echo(ncBoth(2.5, 5 / 2) SPC ncBoth(\"1.0\", 1) SPC ncBoth(\"x\", \"\") SPC ncBoth(3, \"3\"));"},
+       // A plain global against a local: texts, numbers, and the global missing.
+       {"function ncGlobalIs(%b) { if ($ncSide $= %b) return 1; return ($ncSide !$= %b) + 1; }",
+        "$ncSide = \"Key\"; echo(ncGlobalIs(\"KEY\") SPC ncGlobalIs(\"ke\")); $ncSide = 4;"
+        "echo(ncGlobalIs(4) SPC ncGlobalIs(\"4.0\")); deleteVariables(\"$ncSide\");"
+        "echo(ncGlobalIs(\"\") SPC ncGlobalIs(0));"},
+       // Elements of one index and of two against a local or a constant, some missing.
+       {"function ncCell(%x, %y, %b) { %r = 0; if ($ncGrid[%x, %y] $= \"#\") %r += 1;"
+        " if ($ncGrid[%x, %y] !$= %b) %r += 2; if ($ncRow[%x] $= %b) %r += 4;"
+        " return %r + 8 * ($ncGrid[1, %y] $= %b); }",
+        "$ncGrid[1, 2] = \"#\"; $ncGrid[2, 2] = 1.5; $ncGrid[2, 0] = \"Wall\"; $ncRow[2] = \"wall\";"
+        "echo(ncCell(1, 2, \"#\") SPC ncCell(2, 2, \"1.50\") SPC ncCell(2, 2, 1.5) SPC ncCell(2, 0, \"WALL\")"
+        " SPC ncCell(3, 3, \"\") SPC ncCell(3, 3, \"x\"));"},
+       // A parameter's field against a local.
+       {"function ncFieldIs(%o, %b) { if (%o.kind $= %b) return 1; return (%o.kind !$= %b) + 1; }",
+        "%o = new ScriptObject() { kind = \"Poison\"; n = 3; }; echo(ncFieldIs(%o, \"poison\") SPC "
+        "ncFieldIs(%o, \"Burn\") SPC ncFieldIs(%o, \"\")); %o.kind = 3; echo(ncFieldIs(%o, 3) SPC "
+        "ncFieldIs(%o, \"3.0\")); %o.delete();"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, CasesOfASwitchComparedTogetherMatchTheInterpreter)
 {
    // The case tests of one switch$ are answered by one reading of the local: where every case text
