@@ -2218,7 +2218,7 @@ private:
    /// such a join (its parts joined by STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by
    /// as many STRING_REWIND, with number work between them, in a function calls too, and nothing
    /// jumping in).
-   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end) const
+   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end, Instruction* element)
    {
       U32 depth = 0;
       for (U32 at = ip + size; at < mEnd;)
@@ -2257,6 +2257,15 @@ private:
                {
                   *conversion = ToGlobal;
                   *end = at + 6;
+               }
+               // Or into a global element (`$log[$n] = %a SPC %b;`), whose destination the words
+               // after make as a call's result's (elementDestinationAt).
+               else if (U32 taken = mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE
+                                        ? elementDestinationAt(at + 1, element)
+                                        : 0)
+               {
+                  *conversion = ToGlobal;
+                  *end = at + 1 + taken;
                }
                else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE_NUL &&
                         follows(at + 2, OP_LOAD_STRING_CONST) && follows(at + 4, OP_STRING_COMPARE))
@@ -2324,7 +2333,8 @@ private:
          return false;
       Conversion conversion = ToLocal;
       U32 end = 0;
-      const U32 store = joinStoreAt(ip, size, &conversion, &end);
+      Instruction element{Leave};
+      const U32 store = joinStoreAt(ip, size, &conversion, &end, &element);
       if (!store || (!mOpenCalls.empty() && conversion != ToArgument))
          return false;
       if (mJoin.active)
@@ -2335,6 +2345,7 @@ private:
       mJoin.store = store;
       mJoin.end = end;
       mJoin.conversion = conversion;
+      mJoin.element = element;
       mJoin.codeSize = mCode.code.size();
       mJoin.kept = kept;
       mJoin.calls = mOpenCalls.size();
@@ -2416,7 +2427,17 @@ private:
          part.creates = part.conversion == ToLocal;
          if (mMode == Region && part.conversion == ToArgument)
             mJoinedArgument = true;
-         if (part.conversion == ToGlobal)
+         if (part.conversion == ToGlobal && mJoin.element.globalBase)
+         {
+            part.globalBase = mJoin.element.globalBase;
+            part.indexForm = mJoin.element.indexForm;
+            part.local = mJoin.element.local;
+            part.constantIndex = mJoin.element.constantIndex;
+            part.indexGlobal = mJoin.element.indexGlobal;
+            part.joinedElement = mJoin.element.joinedElement;
+            part.creates = false;
+         }
+         else if (part.conversion == ToGlobal)
          {
             part.globalBase = mReader.identAt(at + 1);
             part.plainDestination = true;
@@ -4106,8 +4127,12 @@ private:
       if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument ||
           instruction.kind == ReturnElement)
          return instruction.indexForm == IndexLocal;
+      // A join stored into a global element reads the local that indexes it.
       if (instruction.kind == JoinPart)
-         return instruction.joinEnds && instruction.conversion == ToLocal;
+         return instruction.joinEnds &&
+                (instruction.conversion == ToLocal ||
+                 (instruction.conversion == ToGlobal && !instruction.plainDestination &&
+                  instruction.indexForm == IndexLocal));
       if (instruction.kind == TextCopy)
          return !instruction.globalBase ||
                 (!instruction.plainDestination && instruction.indexForm == IndexLocal);
@@ -4540,6 +4565,9 @@ private:
       S32 depth = 0;
       bool called = false;
       Conversion conversion = ToLocal;
+      /// ToGlobal into a global element: its base and index (elementDestinationAt); no base for a
+      /// plain global.
+      Instruction element{Leave};
       bool active = false;
       bool refused = false;
       U8 kept = 0;

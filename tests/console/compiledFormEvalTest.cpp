@@ -729,6 +729,15 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
         "%c = %c + 10; return %c SPC %d; }",
         "echo(ncToGlobal(\"x\", 3) SPC $ncJoined SPC $ncAt7); echo(ncToGlobal(\"\", 0) SPC $ncJoined);"
         "return ncToGlobal(\"y\", 0.5) SPC $ncJoined SPC $ncAt7;"},
+       // Joins stored into global elements: of one index by a local, a plain global and a
+       // constant, of two indices by locals; numbers and texts joined, an index that is a text.
+       {"function ncLog(%item, %delta) { $ncLog[$ncLogSize] = %item SPC %delta; $ncLogSize++;"
+        " $ncGrid[%delta, %item] = %delta @ %item; $ncLast[%item] = %item TAB %delta * 2; $ncLast[0] = %item "
+        "NL"
+        " \"end\"; return $ncLogSize; }",
+        "$ncLogSize = 0; echo(ncLog(\"ore\", 3) SPC ncLog(\"x\", -1.5) SPC ncLog(2, \"\"));"
+        "echo($ncLog[0] SPC $ncLog[1] SPC $ncLog[2] SPC $ncGrid[3, \"ore\"] SPC $ncGrid[\"\", 2] SPC"
+        " $ncLast[\"x\"] SPC $ncLast[2] SPC $ncLast[0]); return $ncLog1;"},
        // A part the internal code does not take (a global's text): the function stays with the
        // interpreter.
        {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
@@ -2527,7 +2536,8 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInF
        "return csSort(3);",
        "sort, stores and arguments");
    EXPECT_EQ(fast.result, "ka");
-   EXPECT_EQ(fast.runs, 10u);
+   // csSet and csChange, which store joins into elements, run whole too (three runs in each csPass).
+   EXPECT_EQ(fast.runs, 22u);
 }
 
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)

@@ -844,6 +844,27 @@ private:
       }
       if (c.maybe(8))
          return gridStatement(place);
+      // A join stored into a global element of one index or two, by a local, a counter, a plain
+      // global or a constant: texts and numbers joined.
+      if (c.maybe(6))
+      {
+         const auto at = [&]()
+         {
+            if (!place.counters.empty() && c.maybe(30))
+               return c.pick(place.counters);
+            return c.maybe(20)   ? std::string("$rp_n0")
+                   : c.maybe(60) ? numberLocal()
+                                 : std::to_string(c.below(3));
+         };
+         static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB ", " NL "};
+         const std::string element =
+             c.maybe(50) ? "$rp_a[" + at() + "]" : "$rp_m[" + at() + ", " + at() + "]";
+         const std::string first = c.maybe(50) ? textLocal() : numberVariable(place);
+         const std::string second = c.maybe(30)   ? textLiteral()
+                                    : c.maybe(50) ? textLocal()
+                                                  : numberVariable(place);
+         return line(element + " = " + first + c.pick(joiners) + second + ";");
+      }
       // A call's result stored into a field of the function's own object.
       if ((mObjectFirst || mInMethod) && c.maybe(10))
          return line((mObjectFirst ? "%p0." : "%this.") + field() + " = " + call(place, 2) + ";");
