@@ -1225,6 +1225,7 @@ private:
          }
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
+         made.writesText = size == 2;
          if (size)
             add(made, ip);
          return size ? 4 + size : 0;

@@ -991,6 +991,9 @@ struct Instruction
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
+   /// A ReturnLocal reached through a JUMP (the first branch of `%c ? %a : %b`): the interpreter's
+   /// load writes the local's text there, so a whole number is returned as its written text.
+   bool writesText = false;
    /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
    /// namespace as it makes the call (its function keeps them by the call's site).

@@ -5856,6 +5856,8 @@ ReturnInt:
 ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
+   if (__builtin_expect(at->writesText, 0) && result.form == Result::Whole)
+      result = Result::ofWrittenWhole(result.whole);
    goto returned;
 // A region's own kind, which the translation of a function never makes.
 NotMade:
