@@ -1234,6 +1234,7 @@ private:
                return size;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
+         made.writesText = size == 2;
          if (size)
             add(made, ip);
          return size ? 4 + size : 0;
@@ -1721,6 +1722,12 @@ private:
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
          if (const U32 size = translateElementReturn(ip, at, made))
             return size;
+         // `$g[%x, %y] $= "text"`: the element's text tested where it stands, as a keyed one's.
+         const JoinedIndex& first = made.joinedElement->first;
+         if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING &&
+             follows(at + 2, OP_STRING_ADVANCE_NUL) && made.indexForm == IndexLocal &&
+             (first.form == IndexLocal || first.form == IndexConstant))
+            return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
          if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
             return translateWholeJoinedCopy(ip, at + 2, made);
          return loads || stores ? translateElementUse(ip, at, made) : 0;
@@ -2221,7 +2228,7 @@ private:
    /// such a join (its parts joined by STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by
    /// as many STRING_REWIND, with number work between them, in a function calls too, and nothing
    /// jumping in).
-   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end) const
+   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end, Instruction* element)
    {
       U32 depth = 0;
       for (U32 at = ip + size; at < mEnd;)
@@ -2260,6 +2267,15 @@ private:
                {
                   *conversion = ToGlobal;
                   *end = at + 6;
+               }
+               // Or into a global element (`$log[$n] = %a SPC %b;`), whose destination the words
+               // after make as a call's result's (elementDestinationAt).
+               else if (U32 taken = mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE
+                                        ? elementDestinationAt(at + 1, element)
+                                        : 0)
+               {
+                  *conversion = ToGlobal;
+                  *end = at + 1 + taken;
                }
                else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE_NUL &&
                         follows(at + 2, OP_LOAD_STRING_CONST) && follows(at + 4, OP_STRING_COMPARE))
@@ -2327,7 +2343,8 @@ private:
          return false;
       Conversion conversion = ToLocal;
       U32 end = 0;
-      const U32 store = joinStoreAt(ip, size, &conversion, &end);
+      Instruction element{Leave};
+      const U32 store = joinStoreAt(ip, size, &conversion, &end, &element);
       if (!store || (!mOpenCalls.empty() && conversion != ToArgument))
          return false;
       if (mJoin.active)
@@ -2338,6 +2355,7 @@ private:
       mJoin.store = store;
       mJoin.end = end;
       mJoin.conversion = conversion;
+      mJoin.element = element;
       mJoin.codeSize = mCode.code.size();
       mJoin.kept = kept;
       mJoin.calls = mOpenCalls.size();
@@ -2419,7 +2437,17 @@ private:
          part.creates = part.conversion == ToLocal;
          if (mMode == Region && part.conversion == ToArgument)
             mJoinedArgument = true;
-         if (part.conversion == ToGlobal)
+         if (part.conversion == ToGlobal && mJoin.element.globalBase)
+         {
+            part.globalBase = mJoin.element.globalBase;
+            part.indexForm = mJoin.element.indexForm;
+            part.local = mJoin.element.local;
+            part.constantIndex = mJoin.element.constantIndex;
+            part.indexGlobal = mJoin.element.indexGlobal;
+            part.joinedElement = mJoin.element.joinedElement;
+            part.creates = false;
+         }
+         else if (part.conversion == ToGlobal)
          {
             part.globalBase = mReader.identAt(at + 1);
             part.plainDestination = true;
@@ -3419,25 +3447,43 @@ private:
    // The text tests, fields and returns of functions.
 
    /// `%v $= "text"` at 'ip' with the branch on it: the local's text compared with the constant
-   /// where both stand. A local the selection would make is left to the interpreter.
+   /// where both stand. A local the selection would make is left to the interpreter. The other
+   /// side may be a local (`%v $= %w`): its text is read as its load writes it ('text' null,
+   /// 'firstLocal' the local).
    U32 translateTextComparison(U32 ip, Instruction made, Kind jumping = LocalTextCompareJump,
                                Kind pushing = LocalTextCompare, U32 loaded = 4)
    {
       // 'loaded': the words of the selection and the load of the text tested, before its
       // STRING_ADVANCE_NUL.
-      const U32 constant = ip + loaded + 1;
-      if (made.creates || !follows(constant, OP_LOAD_STRING_CONST) ||
-          !follows(constant + 2, OP_STRING_COMPARE))
+      const U32 other = ip + loaded + 1;
+      if (made.creates)
          return 0;
-      made.text = mStrings + mReader.word(constant + 1);
-      if (const U32 size = addCompareJump(made, jumping, ip, constant + 3))
-         return size;
+      Instruction compared{PushInt};
+      U32 end = other + 3;
+      if (follows(other, OP_LOAD_STRING_CONST) && follows(other + 2, OP_STRING_COMPARE))
+         made.text = mStrings + mReader.word(other + 1);
+      else if (!made.fieldIndexed && follows(other, OP_SELECT_VAR) && !mChained.count(other) &&
+               selectionAt(other, &compared) && follows(other + 3, OP_LOAD_VAR_STRING) &&
+               follows(other + 4, OP_STRING_COMPARE))
+      {
+         made.text = nullptr;
+         made.firstLocal = compared.local;
+         end = other + 5;
+      }
+      else
+         return 0;
+      U32 size = addCompareJump(made, jumping, ip, end);
       // Without its branch (a `||` or `&&` chain keeps the result for its jump), outside calls.
-      if (!mOpenCalls.empty())
-         return 0;
-      made.kind = pushing;
-      add(made, ip);
-      return constant + 3 - ip;
+      if (!size && mOpenCalls.empty())
+      {
+         made.kind = pushing;
+         add(made, ip);
+         size = end - ip;
+      }
+      // The interpreter's last selection is the other side's local.
+      if (size && !made.text)
+         mSelected = -1;
+      return size;
    }
 
    /// The words after the load of a local's text or a constant at 'ip' that return that text: its
@@ -4124,7 +4170,8 @@ private:
              !set(instruction.firstLocal))
             return false;
          if ((instruction.kind == TextAppend && !instruction.text) ||
-             (instruction.kind == JoinPart && instruction.valueForm == ValueLocal))
+             (instruction.kind == JoinPart && instruction.valueForm == ValueLocal) ||
+             (isTextTest(instruction.kind) && !instruction.text))
             if (!set(instruction.firstLocal))
                return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
@@ -4182,8 +4229,12 @@ private:
       if (instruction.kind == GlobalElementArgument || instruction.kind == HeldElementArgument ||
           instruction.kind == ReturnElement)
          return instruction.indexForm == IndexLocal;
+      // A join stored into a global element reads the local that indexes it.
       if (instruction.kind == JoinPart)
-         return instruction.joinEnds && instruction.conversion == ToLocal;
+         return instruction.joinEnds &&
+                (instruction.conversion == ToLocal ||
+                 (instruction.conversion == ToGlobal && !instruction.plainDestination &&
+                  instruction.indexForm == IndexLocal));
       if (instruction.kind == TextCopy)
          return !instruction.globalBase ||
                 (!instruction.plainDestination && instruction.indexForm == IndexLocal);
@@ -4565,7 +4616,7 @@ private:
       {
          // A field's tests are a chain on one field of one object.
          const Kind test = code[first].kind;
-         if (test != LocalTextCompareJump && test != FieldTextCompareJump)
+         if ((test != LocalTextCompareJump && test != FieldTextCompareJump) || !code[first].text)
             continue;
          const U32 start = U32(textCases.size());
          std::fill(visited.begin(), visited.end(), false);
@@ -4580,8 +4631,8 @@ private:
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             textCases.push_back(textCase);
             if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != test ||
-                code[onDiffer].local != code[first].local || code[onDiffer].field != code[first].field ||
-                textCases.size() - start >= MaxTextCases)
+                !code[onDiffer].text || code[onDiffer].local != code[first].local ||
+                code[onDiffer].field != code[first].field || textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }
@@ -4720,6 +4771,9 @@ private:
       S32 depth = 0;
       bool called = false;
       Conversion conversion = ToLocal;
+      /// ToGlobal into a global element: its base and index (elementDestinationAt); no base for a
+      /// plain global.
+      Instruction element{Leave};
       bool active = false;
       bool refused = false;
       U8 kept = 0;

@@ -858,6 +858,17 @@ inline bool isFieldKind(Kind kind)
    return (kind >= FieldFloat && kind <= FieldPut) || kind == ReturnField;
 }
 
+/// The text tests of a local, a plain global, a global array's element or a field, with their branch
+/// or their result pushed: their other side is the constant 'text', or the local 'firstLocal' where
+/// 'text' is null.
+inline bool isTextTest(Kind kind)
+{
+   return kind == LocalTextCompareJump || kind == LocalTextCompare || kind == GlobalTextCompareJump ||
+          kind == GlobalTextCompare || kind == KeyedTextCompareJump || kind == KeyedTextCompare ||
+          kind == FieldTextCompareJump || kind == FieldTextCompare || kind == LoopFieldTextCompareJump ||
+          kind == LoopFieldTextCompare;
+}
+
 /// The kinds that may jump (to 'target').
 inline bool jumps(Kind kind)
 {
@@ -980,6 +991,9 @@ struct Instruction
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
+   /// A ReturnLocal reached through a JUMP (the first branch of `%c ? %a : %b`): the interpreter's
+   /// load writes the local's text there, so a whole number is returned as its written text.
+   bool writesText = false;
    /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
    /// namespace as it makes the call (its function keeps them by the call's site).

@@ -1576,6 +1576,22 @@ inline bool variableTextIs(const Dictionary::Entry* variable, const char* text)
    return variable ? localTextIs(variable, text) : textsEqualNoCase("", text);
 }
 
+/// The text a text test compares with: its constant, or, where it has none, the text of its other
+/// side's local 'other' as that local's load writes it (a number's into 'buffer',
+/// ScriptNumbers::TextSize bytes).
+inline const char* comparedText(const Instruction& at, const Dictionary::Entry* other, char* buffer)
+{
+   return at.text ? at.text : loadedText(other, buffer);
+}
+
+/// variableTextIs of the text test 'at' (`$g $= %w`), 'other' the local of its other side.
+__attribute__((noinline)) bool variableMatches(const Dictionary::Entry* variable, const Instruction& at,
+                                               const Dictionary::Entry* other)
+{
+   char buffer[ScriptNumbers::TextSize];
+   return variableTextIs(variable, comparedText(at, other, buffer));
+}
+
 /// The eight bytes of 'word' with the letters among them lowered.
 inline U64 lowerWord(U64 word)
 {
@@ -3296,9 +3312,11 @@ __attribute__((noinline)) Result fieldResult(SimObject* object, const Instructio
 
 /// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
 /// load reads it, compared as a text test compares.
-__attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction& at)
+__attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction& at,
+                                           const Dictionary::Entry* other)
 {
-   return resultTextIs(fieldResult(object, at, sNoIndex), at.text) != 0;
+   char buffer[ScriptNumbers::TextSize];
+   return resultTextIs(fieldResult(object, at, sNoIndex), comparedText(at, other, buffer)) != 0;
 }
 
 /// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
@@ -3488,7 +3506,7 @@ __attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, con
    SimObject* object = loopFieldObject(local, at);
    if (!object)
       return false;
-   *equal = fieldTextIs(object, at);
+   *equal = fieldTextIs(object, at, at.firstEntry);
    return true;
 }
 
@@ -3904,6 +3922,13 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       if ((firstLocal && !instruction.firstEntry) || (secondLocal && !instruction.entry) ||
           (copies && !instruction.destinationEntry))
          instruction.address = leave;
+      return;
+   }
+   // A text test of two sides reads the local of its other side too.
+   if (isTextTest(instruction.kind) && !instruction.text &&
+       !(instruction.firstEntry = entries[instruction.firstLocal]))
+   {
+      instruction.address = leave;
       return;
    }
    if (!selectsLocal(instruction.kind))
@@ -4900,7 +4925,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       lastElement = -1;                                                                                      \
       loop->emptied = true;                                                                                  \
+      if (!at->text)                                                                                         \
+         selected = at->firstEntry;                                                                          \
    }
+// Whether the text test's variable is its constant or its other side's local, as STRING_COMPARE
+// finds it.
+#define TEXT_MATCHES(variable)                                                                               \
+   (__builtin_expect(at->text != nullptr, 1) ? variableTextIs(variable, at->text)                            \
+                                             : variableMatches(variable, *at, FIRST_LOCAL))
 // A plain global, found as the interpreter finds it (REGION_GLOBAL in a region).
 #define GLOBAL_SELECTED(create)                                                                              \
    if constexpr (mode == Region)                                                                             \
@@ -4919,7 +4951,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (!(create) && Con::warnUndefinedVariables)                                                          \
          goto Leave;                                                                                         \
    }                                                                                                         \
-   variable = globalElement(at->globalBase, ElementIndex{IndexLocal, local, 0, 0.0}, create);                \
+   READY_JOINED;                                                                                             \
+   variable = globalElement(ELEMENT_BASE, ElementIndex{IndexLocal, local, 0, 0.0}, create);                  \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
       if (!variable || ((create) && !isPlainNumberVariable(variable)))                                       \
@@ -5453,29 +5486,29 @@ Turn:
 LocalTextCompareJump:
    SELECT_LOCAL;
    TEXT_TESTED;
-   JUMP_IF(localTextIs(local, at->text) == at->jumpWhen);
+   JUMP_IF(TEXT_MATCHES(local) == at->jumpWhen);
 LocalTextCompare:
    SELECT_LOCAL;
    TEXT_TESTED;
-   ints[++itop] = localTextIs(local, at->text);
+   ints[++itop] = TEXT_MATCHES(local);
    NEXT_INSTRUCTION;
 GlobalTextCompareJump:
    GLOBAL_SELECTED(false);
    TEXT_TESTED;
-   JUMP_IF(variableTextIs(variable, at->text) == at->jumpWhen);
+   JUMP_IF(TEXT_MATCHES(variable) == at->jumpWhen);
 GlobalTextCompare:
    GLOBAL_SELECTED(false);
    TEXT_TESTED;
-   ints[++itop] = variableTextIs(variable, at->text);
+   ints[++itop] = TEXT_MATCHES(variable);
    NEXT_INSTRUCTION;
 KeyedTextCompareJump:
    KEYED_SELECTED(false);
    TEXT_TESTED;
-   JUMP_IF(variableTextIs(variable, at->text) == at->jumpWhen);
+   JUMP_IF(TEXT_MATCHES(variable) == at->jumpWhen);
 KeyedTextCompare:
    KEYED_SELECTED(false);
    TEXT_TESTED;
-   ints[++itop] = variableTextIs(variable, at->text);
+   ints[++itop] = TEXT_MATCHES(variable);
    NEXT_INSTRUCTION;
 TextSwitch:
    SELECT_LOCAL;
@@ -5756,9 +5789,9 @@ FieldConstStep:
    NEXT_INSTRUCTION;
    SCRIPT_INT_OPERATIONS(FIELD_INT_CONST_BINARY, FieldIntConstBinary)
 FieldTextCompareJump:
-   JUMP_IF(fieldTextIs(FRAME_OBJECTS[at->local], *at) == at->jumpWhen);
+   JUMP_IF(fieldTextIs(FRAME_OBJECTS[at->local], *at, FIRST_LOCAL) == at->jumpWhen);
 FieldTextCompare:
-   ints[++itop] = fieldTextIs(FRAME_OBJECTS[at->local], *at);
+   ints[++itop] = fieldTextIs(FRAME_OBJECTS[at->local], *at, FIRST_LOCAL);
    NEXT_INSTRUCTION;
 // A loop's field of the object any local names: the interpreter reads what the loop cannot.
 LoopFieldFloat:
@@ -5858,6 +5891,8 @@ ReturnInt:
 ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
+   if (__builtin_expect(at->writesText, 0) && result.form == Result::Whole)
+      result = Result::ofWrittenWhole(result.whole);
    goto returned;
 // A region's own kind, which the translation of a function never makes.
 NotMade:
@@ -6003,6 +6038,7 @@ CallFromStatementStart:
 #undef GLOBAL_SELECTED
 #undef KEYED_SELECTED
 #undef TEXT_TESTED
+#undef TEXT_MATCHES
 #undef GLOBAL_VARIABLE_STORE
 }
 #pragma GCC diagnostic pop

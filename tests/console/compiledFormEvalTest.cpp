@@ -451,6 +451,40 @@ TEST_F(ScriptNumericCallsTest, TextTestsOfGlobalsAndChainedTextTestsMatchTheInte
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TextTestsOfTwoSidesMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   // Each side a whole number, a float, a text in either case, a numeric text ("1.0", "1") or
+   // the empty text; a missing global (its read warns) and missing elements.
+   expectSameOutcome({
+       // Two locals, with the branch either way.
+       {"function ncSame(%a, %b) { if (%a $= %b) return 1; if (%a !$= %b) return 2; return 0; }",
+        "echo(ncSame(7, 7) SPC ncSame(7, \"7\") SPC ncSame(1.5, \"1.50\") SPC ncSame(1.0, \"1\") SPC "
+        "ncSame(\"1.0\", 1) SPC ncSame(\"abc\", \"ABC\") SPC ncSame(\"\", \"\") SPC ncSame(\"\", 0));"},
+       // The results pushed, a number local against a text one; the number stays a number.
+       {"function ncBoth(%a, %b) { %n = %a * 1; %r = (%a $= %b) + 2 * (%n !$= %b) + 4 * (%b $= %a);"
+        " return %r * 100 + %n; }",
+        "echo(ncBoth(2.5, 5 / 2) SPC ncBoth(\"1.0\", 1) SPC ncBoth(\"x\", \"\") SPC ncBoth(3, \"3\"));"},
+       // A plain global against a local: texts, numbers, and the global missing.
+       {"function ncGlobalIs(%b) { if ($ncSide $= %b) return 1; return ($ncSide !$= %b) + 1; }",
+        "$ncSide = \"Key\"; echo(ncGlobalIs(\"KEY\") SPC ncGlobalIs(\"ke\")); $ncSide = 4;"
+        "echo(ncGlobalIs(4) SPC ncGlobalIs(\"4.0\")); deleteVariables(\"$ncSide\");"
+        "echo(ncGlobalIs(\"\") SPC ncGlobalIs(0));"},
+       // Elements of one index and of two against a local or a constant, some missing.
+       {"function ncCell(%x, %y, %b) { %r = 0; if ($ncGrid[%x, %y] $= \"#\") %r += 1;"
+        " if ($ncGrid[%x, %y] !$= %b) %r += 2; if ($ncRow[%x] $= %b) %r += 4;"
+        " return %r + 8 * ($ncGrid[1, %y] $= %b); }",
+        "$ncGrid[1, 2] = \"#\"; $ncGrid[2, 2] = 1.5; $ncGrid[2, 0] = \"Wall\"; $ncRow[2] = \"wall\";"
+        "echo(ncCell(1, 2, \"#\") SPC ncCell(2, 2, \"1.50\") SPC ncCell(2, 2, 1.5) SPC ncCell(2, 0, \"WALL\")"
+        " SPC ncCell(3, 3, \"\") SPC ncCell(3, 3, \"x\"));"},
+       // A parameter's field against a local.
+       {"function ncFieldIs(%o, %b) { if (%o.kind $= %b) return 1; return (%o.kind !$= %b) + 1; }",
+        "%o = new ScriptObject() { kind = \"Poison\"; n = 3; }; echo(ncFieldIs(%o, \"poison\") SPC "
+        "ncFieldIs(%o, \"Burn\") SPC ncFieldIs(%o, \"\")); %o.kind = 3; echo(ncFieldIs(%o, 3) SPC "
+        "ncFieldIs(%o, \"3.0\")); %o.delete();"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, CasesOfASwitchComparedTogetherMatchTheInterpreter)
 {
    // The case tests of one switch$ are answered by one reading of the local: where every case text
@@ -695,6 +729,15 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
         "%c = %c + 10; return %c SPC %d; }",
         "echo(ncToGlobal(\"x\", 3) SPC $ncJoined SPC $ncAt7); echo(ncToGlobal(\"\", 0) SPC $ncJoined);"
         "return ncToGlobal(\"y\", 0.5) SPC $ncJoined SPC $ncAt7;"},
+       // Joins stored into global elements: of one index by a local, a plain global and a
+       // constant, of two indices by locals; numbers and texts joined, an index that is a text.
+       {"function ncLog(%item, %delta) { $ncLog[$ncLogSize] = %item SPC %delta; $ncLogSize++;"
+        " $ncGrid[%delta, %item] = %delta @ %item; $ncLast[%item] = %item TAB %delta * 2; $ncLast[0] = %item "
+        "NL"
+        " \"end\"; return $ncLogSize; }",
+        "$ncLogSize = 0; echo(ncLog(\"ore\", 3) SPC ncLog(\"x\", -1.5) SPC ncLog(2, \"\"));"
+        "echo($ncLog[0] SPC $ncLog[1] SPC $ncLog[2] SPC $ncGrid[3, \"ore\"] SPC $ncGrid[\"\", 2] SPC"
+        " $ncLast[\"x\"] SPC $ncLast[2] SPC $ncLast[0]); return $ncLog1;"},
        // A part the internal code does not take (a global's text): the function stays with the
        // interpreter.
        {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
@@ -2612,7 +2655,8 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInF
        "return csSort(3);",
        "sort, stores and arguments");
    EXPECT_EQ(fast.result, "ka");
-   EXPECT_EQ(fast.runs, 10u);
+   // csSet and csChange, which store joins into elements, run whole too (three runs in each csPass).
+   EXPECT_EQ(fast.runs, 22u);
 }
 
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)

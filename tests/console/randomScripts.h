@@ -170,7 +170,8 @@ private:
                                                       "\" lead\"",      "\"trail \"",
                                                       "\"k\"",          "\"one two three four\"",
                                                       "\"1e2\"",        "\"0x10\"",
-                                                      "\"A\\nB\"",      "\"7abc\""};
+                                                      "\"A\\nB\"",      "\"7abc\"",
+                                                      "\"1.0\"",        "\"1\""};
       // Texts that read as numbers in the C library's ways, and letters in other cases.
       static const std::vector<std::string> numeric = {"\"0x1F\"",   "\" 12\"", "\"12 \"", "\"1e400\"",
                                                        "\"-1e400\"", "\"inf\"", "\"nan\"", "\"ALPHA\"",
@@ -409,12 +410,30 @@ private:
          return call == "mSqrt" ? "mSqrt(mAbs(" + argument + "))" : call + "(" + argument + ")";
       }
       case 12:
-         // Number work tests a local's text, or its object's field's, against a constant.
+         // Number work tests a local's text, a global's, or its object's field's, against a
+         // constant or a local of any kind (a text, a number, a numeric text, one never set).
          if (mNumeric)
          {
             const bool ofField = (mObjectFirst || mInMethod) && c.maybe(30);
-            const std::string tested = ofField ? (mObjectFirst ? "%p0." : "%this.") + field() : textLocal();
-            return "(" + tested + (c.maybe(50) ? " $= " : " !$= ") + textLiteral() + ")";
+            // A global array's element by a local, a counter or a constant, of one index or two.
+            const auto simpleIndex = [&]()
+            {
+               if (!place.counters.empty() && c.maybe(40))
+                  return c.pick(place.counters);
+               return c.maybe(50) ? numberLocal() : std::to_string(c.below(3));
+            };
+            const uint32_t side = c.below(10);
+            const std::string tested = ofField     ? (mObjectFirst ? "%p0." : "%this.") + field()
+                                       : side == 0 ? global()
+                                       : side == 1 ? "$rp_a[" + simpleIndex() + "]"
+                                       : side == 2 ? "$rp_m[" + simpleIndex() + ", " + simpleIndex() + "]"
+                                                   : textLocal();
+            const uint32_t other = c.below(5);
+            const std::string against = other == 0   ? textLocal()
+                                        : other == 1 ? numberVariable(place)
+                                        : other == 2 ? std::string("%unset")
+                                                     : textLiteral();
+            return "(" + tested + (c.maybe(50) ? " $= " : " !$= ") + against + ")";
          }
          return "(" + anyExpression(place, depth - 1) + (c.maybe(50) ? " $= " : " !$= ") +
                 anyExpression(place, depth - 1) + ")";
@@ -826,6 +845,27 @@ private:
       }
       if (c.maybe(8))
          return gridStatement(place);
+      // A join stored into a global element of one index or two, by a local, a counter, a plain
+      // global or a constant: texts and numbers joined.
+      if (c.maybe(6))
+      {
+         const auto at = [&]()
+         {
+            if (!place.counters.empty() && c.maybe(30))
+               return c.pick(place.counters);
+            return c.maybe(20)   ? std::string("$rp_n0")
+                   : c.maybe(60) ? numberLocal()
+                                 : std::to_string(c.below(3));
+         };
+         static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB ", " NL "};
+         const std::string element =
+             c.maybe(50) ? "$rp_a[" + at() + "]" : "$rp_m[" + at() + ", " + at() + "]";
+         const std::string first = c.maybe(50) ? textLocal() : numberVariable(place);
+         const std::string second = c.maybe(30)   ? textLiteral()
+                                    : c.maybe(50) ? textLocal()
+                                                  : numberVariable(place);
+         return line(element + " = " + first + c.pick(joiners) + second + ";");
+      }
       // A call's result stored into a field of the function's own object.
       if ((mObjectFirst || mInMethod) && c.maybe(10))
          return line((mObjectFirst ? "%p0." : "%this.") + field() + " = " + call(place, 2) + ";");
