@@ -2435,8 +2435,8 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
 {
    if (!at.globalBase)
    {
-      if (!storeWholeQuickly(second, copied.whole))
-         storeWholeText(second, copied.whole);
+      // The interpreter's load writes the whole number's text and its store keeps that text.
+      storeWholeText(second, copied.whole);
       return;
    }
    copied.isWhole = true;
