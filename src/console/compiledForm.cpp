@@ -457,12 +457,7 @@ private:
          if (ip)
          {
             const char* name = opcodeName(mReader.opcodeAt(ip));
-            U32 line = 0;
-            U32 opcode = 0;
-            mBlock->lineAtIp(ip, &line, &opcode);
-            // Typed input keeps no lines: the word's place in the code tells then.
-            *mRefusal += std::string(" at ") + (name ? name : "a damaged word") +
-                         (line ? ", line " : ", word ") + std::to_string(line ? line : ip);
+            *mRefusal += std::string(" at ") + (name ? name : "a damaged word") + wordPlace(mBlock, ip);
          }
       }
       return false;

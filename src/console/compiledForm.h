@@ -1652,8 +1652,14 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
                      Translated* region);
 /// Name in the console the function whose declaration's operands are at 'offset', or the loop
 /// that starts at 'start', that the compiled form refused, with the reason (when sReportRefusals;
-/// interpreterSetting.cpp, away from the evaluator's code).
-void reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal);
+/// interpreterSetting.cpp, away from the evaluator's code). A function is refused as it is
+/// translated ('translating') or as a call would run it.
+void reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal,
+                           bool translating = true);
+/// The name of the function whose declaration's operands are at 'offset' (Namespace::name), and
+/// the place of the word at 'ip' as refusals name it (", line N", or ", word N" without lines).
+std::string functionName(const CodeBlock* block, U32 offset);
+std::string wordPlace(const CodeBlock* block, U32 ip);
 void reportLoopRefusal(const CodeBlock* block, U32 start, const std::string& refusal);
 
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',

@@ -2774,6 +2774,48 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
                               { return line.find("ncQuietMake") != std::string::npos; }));
 }
 
+TEST_F(ScriptNumericCallsTest, RunRefusalsAreReportedOncePerFunctionAndReason)
+{
+   // Functions the translator takes whose runs are refused as they are called: each is named once
+   // with its reason, however often it is called; a reason met in a callee names the callee.
+   struct RunRefusalCase
+   {
+      const char* definitions;
+      const char* call;
+      const char* line;
+   };
+   const RunRefusalCase cases[] = {
+       {"function nrNoObject(%o) { return %o.getId(); }", "nrNoObject(\"\");",
+        "Compiled form: nrNoObject not run whole: a method called on a parameter that names no object "
+        "(getId), "},
+       {"function nrMissing(%a) { return nrNoSuchFunction(%a) + 1; }", "nrMissing(1);",
+        "Compiled form: nrMissing not run whole: a call of a function not defined (nrNoSuchFunction), "},
+       {"function nrMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
+        "function nrCallsMake(%a) { return nrMake() + %a; }",
+        "nrCallsMake(1);",
+        "Compiled form: nrCallsMake not run whole: a call of a function that does not run whole (nrMake), "},
+       {"function nrInner(%o) { return %o.getId(); }"
+        "function nrOuter(%o) { return nrInner(%o) + 1; }",
+        "nrOuter(\"\");",
+        "Compiled form: nrOuter not run whole: a method called on a parameter that names no object (getId) "
+        "in nrInner, "},
+   };
+   for (const RunRefusalCase& refusalCase : cases)
+   {
+      eval(refusalCase.definitions);
+      takeLines();
+      ScriptMachine::sReportRefusals = true;
+      for (int i = 0; i < 3; i++)
+         eval(refusalCase.call);
+      ScriptMachine::sReportRefusals = false;
+      const Lines lines = takeLines();
+      EXPECT_EQ(1,
+                std::count_if(lines.begin(), lines.end(),
+                              [&](const std::string& line) { return line.rfind(refusalCase.line, 0) == 0; }))
+          << refusalCase.call << ": " << ::testing::PrintToString(lines);
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
 {
    expectSameOutcome({
