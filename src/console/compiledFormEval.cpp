@@ -735,7 +735,9 @@ public:
          root.closureLeavesNoEffect = leavesNoEffect;
       }
       root.closureUsable = usable;
-      root.closureKnown = usable || mLasting;
+      // A refusal holds as a verdict does, while the namespaces stay as they are: a function or
+      // namespace made later (or a link or package that finds one) changes their count.
+      root.closureKnown = true;
       root.closureAt = mChangeCount;
       root.closureNamespace = mCall.thisNamespace;
       root.closureCalleeStamp = sCalleeStamp;
@@ -875,9 +877,6 @@ private:
       {
          Namespace* ns = site.nameSpace ? Namespace::findExisting(site.nameSpace) : Namespace::global();
          entry = ns ? ns->entryNamed(site.name) : nullptr;
-         // A namespace or function made later may answer.
-         if (!entry)
-            mLasting = false;
       }
       else if (site.kind == CallParent)
          entry = visit.nameSpace ? visit.nameSpace->parentEntryNamed(site.name) : nullptr;
@@ -1205,7 +1204,6 @@ private:
    const WholeCall& mCall;
    const U32 mChangeCount;
    CallObjects& mObjects;
-   bool mLasting = true;
    bool mFindsObjects = false;
    bool mLeavesNoEffect = true;
    U64 mObjectSlots = 0;

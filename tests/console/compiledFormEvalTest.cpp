@@ -1284,6 +1284,41 @@ TEST_F(ScriptNumericCallsTest, AParentMethodCalledInTurnForTwoClassesIsResolvedO
    eval("NcTurnAObject.delete(); NcTurnBObject.delete(); NcTurnCObject.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ARefusalForACalleeNotDefinedHoldsUntilOneIs)
+{
+   // A function calling one not defined yet is refused once, not resolved again at every call; a
+   // definition made later (of the function, or of a namespace and its function) is taken.
+   struct LaterCase
+   {
+      const char* caller;
+      const char* definition;
+   };
+   const LaterCase cases[] = {
+       {"function nlPlain(%a) { if (%a < 0) return nlPlainHook(%a); return %a + 1; }",
+        "function nlPlainHook(%a) { return %a; }"},
+       {"function nlSpaced(%a) { if (%a < 0) return NlLater::hook(%a); return %a + 1; }",
+        "function NlLater::hook(%a) { return %a; }"},
+   };
+   for (const LaterCase& laterCase : cases)
+   {
+      eval(laterCase.caller);
+      const std::string caller = laterCase.caller;
+      const std::string name = caller.substr(9, caller.find('(') - 9);
+      const std::string calls =
+          "return " + name + "(1) + " + name + "(2) + " + name + "(3) + " + name + "(4);";
+      EXPECT_EQ(run(calls.c_str(), true).runs, 0u) << name;
+      const U32 resolutions = ScriptMachine::sResolutions;
+      const Outcome refused = run(calls.c_str(), true);
+      EXPECT_EQ(refused.result, "14") << name;
+      EXPECT_EQ(refused.runs, 0u) << name;
+      EXPECT_EQ(ScriptMachine::sResolutions, resolutions) << name;
+      eval(laterCase.definition);
+      const Outcome taken = run(calls.c_str(), true);
+      EXPECT_EQ(taken.result, "14") << name;
+      EXPECT_EQ(taken.runs, 4u) << name;
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, MethodRecursionReachesTheDepthLimitAsBefore)
 {
    expectSameOutcome({
