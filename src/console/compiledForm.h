@@ -989,9 +989,11 @@ struct Instruction
    /// handing over to the interpreter where none is (see noteCalledNamespace).
    bool findsMethod = false;
    /// Functions: a call whose statement's instructions before it run again alike, no jump from
-   /// outside them landing among them: a hand-over before the call goes on at the statement's line
-   /// start (where a method call finds no callee for its object, say).
+   /// outside them landing among them: a hand-over before the call goes on at the statement's
+   /// first word, 'statementIp' (where a method call finds no callee for its object, say): a line
+   /// start, or the word after a store whose value is dropped (a loop's condition).
    bool startsAgain = false;
+   U32 statementIp = 0;
    /// Functions: a method call on a parameter whose object no instruction after it takes, and no
    /// jump from it or after it leads back to it or before it: a delete made there leaves the
    /// frame's slot of the object unread.

@@ -1374,17 +1374,6 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local);
 bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
 
-/// Where a hand-over before the call 'call' of 'function' goes on: the line start of its statement,
-/// whose instructions before the call run again alike there (Instruction::startsAgain).
-__attribute__((noinline)) U32 statementStartOf(const Function* function, const Instruction& call)
-{
-   U32 start = 0;
-   for (const U32 ip : function->lineStarts)
-      if (ip <= call.ip && ip > start)
-         start = ip;
-   return start;
-}
-
 /// Keeps the namespace of 'object', met by the method call 'call' on an object found as the run
 /// goes with no callee kept for it, for the next resolution to resolve: the verdicts made without
 /// it drop (the callee stamp). One met already (its method not one a run takes) is left as it is.
@@ -6032,7 +6021,7 @@ Stop:
 // The interpreter makes the call 'at', from the start of its statement.
 CallFromStatementStart:
    *lastNamed = nullptr;
-   return handOver(function, frame, statementStartOf(function, *at), records, depth);
+   return handOver(function, frame, at->statementIp, records, depth);
 
 #undef FRAME_OBJECTS
 #undef DISPATCH

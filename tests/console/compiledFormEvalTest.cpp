@@ -1869,6 +1869,45 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsReadFromFieldsMatchTheInterpreter
    eval("$tkA.delete(); $tkB.delete(); $tkC.delete(); $tkQ.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsInLoopConditionsOnFoundObjectsMatchTheInterpreter)
+{
+   // A loop's condition calling a method on an object read from a field (`%i < %e.getCount()`,
+   // `%i < %h.size()`) is compiled twice, after the loop's first store and after its step: a
+   // hand-over at either copy goes on at that copy's first word, with the counter as the run left
+   // it, not at the line's start.
+   const char* functions =
+       "function TcA::size(%this) { return %this.n; }"
+       "function tcCount(%q) { %e = %q.set; %s = 0; for (%i = 0; %i < %e.getCount(); %i++) { %o = "
+       "%e.getObject(%i); %s = %s * 10 + %o.v; } return %s; }"
+       "function tcSized(%q) { %h = %q.head; %s = 0; for (%i = 0; %i < %h.size(); %i++) %s = %s * 3 + %i; "
+       "return %s; }";
+   const char* setup = "%a = new ScriptObject() { class = \"TcA\"; v = 3; n = 2; };"
+                       "%b = new ScriptObject() { v = 4; n = 4; };"
+                       "%q = new ScriptObject() { head = %a; set = new SimSet(); };"
+                       "%q.set.add(%a); %q.set.add(%b);";
+   const char* uses = "for (%k = 0; %k < 5; %k++) echo(tcCount(%q) SPC tcSized(%q));"
+                      "%q.set.delete(); %a.delete(); %b.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       // Each run hands over where it first meets a namespace at a call.
+       {"objects of two classes", "", true},
+       {"words", "%q.head = \"1 2\";", true},
+       {"a name no object has", "%q.head = \"TcNoSuchObject\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 5, cases);
+   // Warmed, both run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$tcQ = %q; $tcA = %a; $tcB = %b;").c_str());
+   const char* calls = "return tcCount($tcQ) SPC tcSized($tcQ);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome warmed = run(calls, true);
+   EXPECT_EQ(warmed.result, "34 1");
+   EXPECT_EQ(warmed.runs, 2u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("$tcQ.set.delete(); $tcA.delete(); $tcB.delete(); $tcQ.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
 {
    // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each
