@@ -774,8 +774,8 @@ TEST_F(ScriptNumericCallsTest, CallResultsJoinedInFunctionsMatchTheInterpreter)
         "echo(strlen(ncDeepWrap(2000)) SPC ncDeepWrap(3)); return strlen(ncDeepWrap(1100));"},
        // A native function a whole run does not call (one that may run script) as a part: the
        // function stays with the interpreter.
-       {"function ncObjectPart(%a) { %d = %a @ isObject(%a); return %d; }", "echo(ncObjectPart(\"v\"));",
-        false},
+       {"function ncObjectPart(%a) { %d = %a @ call(\"strlen\", %a); return %d; }",
+        "echo(ncObjectPart(\"v\"));", false},
    });
 }
 
@@ -1908,6 +1908,27 @@ TEST_F(ScriptNumericCallsTest, MethodsInLoopConditionsOnFoundObjectsMatchTheInte
    eval("$tcQ.set.delete(); $tcA.delete(); $tcB.delete(); $tcQ.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
+{
+   // `%o = nameToID(%n); %o.m()`: the object a native call's result names, its methods called as
+   // the run finds it (a script one and a native one), or none found.
+   eval("function NfA::twice(%this, %k) { return %this.v * 2 + %k; }"
+        "function nfByName(%n, %k) { %o = nameToID(%n); if (%o == -1) return \"none\";"
+        " %c = %o.getClassName(); %t = %o.twice(%k); return %t @ %c; }"
+        "new ScriptObject(NfNamedA) { class = \"NfA\"; v = 3; };"
+        "new ScriptObject(NfNamedB) { class = \"NfA\"; v = 5; };");
+   const char* calls =
+       "return nfByName(\"NfNamedA\", 1) SPC nfByName(\"NfNoSuch\", 2) SPC nfByName(\"NfNamedB\", 3);";
+   const Outcome plain = run(calls, false);
+   for (int k = 0; k < 3; k++)
+      EXPECT_EQ(run(calls, true).result, plain.result);
+   EXPECT_EQ(plain.result, "7ScriptObject none 13ScriptObject");
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(calls, true).runs, 3u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("NfNamedA.delete(); NfNamedB.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
 {
    // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each
@@ -2350,7 +2371,8 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFr
         "function ncAbout(%a, %s) { return %a.getClassName() @ %a.isMemberOfClass(\"SimSet\")"
         " @ %a.isMemberOfClass(\"ScriptObject\") @ %a.getName() @ %a.getInternalName()"
         " @ %s.getCount() @ (%s.getObject(1) == %a) @ %s.getObjectIndex(%a) @ %s.isMember(%a)"
-        " @ (%a.getGroup() == 0) @ %a.getId() - %a; }"
+        " @ (%a.getGroup() == 0) @ %a.getId() - %a @ %a.isMethod(\"getId\") @ %a.isMethod(\"ncNone\")"
+        " @ isObject(%a) @ isObject(%a.next) @ nameToID(%a.getName()) - %a; }"
         "$ncOrder0 = new ScriptObject(NcOrderNamed) { class = \"NcOrderA\"; next = 4; internalName = \"in\"; "
         "};"
         "$ncOrder1 = new ScriptObject() { class = \"NcOrderB\"; next = 4; };"

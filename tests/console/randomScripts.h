@@ -1341,7 +1341,10 @@ private:
               " += 1;\n   return %this." + field() + " - %this." + field() +
               ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = "
               "0; %i < 5; "
-              "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n      %s = %s * 2 + %v;\n"
+              "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n"
+              "      %h = %n.isMethod(\"rp_val\");\n      %b = isObject(%n.next);\n      %d = "
+              "nameToID(%n.next);\n"
+              "      %s = %s * 2 + %v + %h * 3 + %b * 5 + (%d > 0) * 7;\n"
               "      %n = %n.next;\n   }\n   return %s @ %k;\n}\n\n";
       // Methods called on objects read from a field and from an array field's elements (by number
       // work, by a local, by a constant): the chain's next link, its end, the chain itself, none.
