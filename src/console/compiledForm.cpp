@@ -459,12 +459,7 @@ private:
          if (ip)
          {
             const char* name = opcodeName(mReader.opcodeAt(ip));
-            U32 line = 0;
-            U32 opcode = 0;
-            mBlock->lineAtIp(ip, &line, &opcode);
-            // Typed input keeps no lines: the word's place in the code tells then.
-            *mRefusal += std::string(" at ") + (name ? name : "a damaged word") +
-                         (line ? ", line " : ", word ") + std::to_string(line ? line : ip);
+            *mRefusal += std::string(" at ") + (name ? name : "a damaged word") + wordPlace(mBlock, ip);
          }
       }
       return false;
@@ -4364,13 +4359,16 @@ private:
       }
       // A store whose value is dropped ends its statement: the words after it start one too, with
       // nothing on the interpreter's stacks (a loop's condition after its first or its step store,
-      // `for (%i = 0; %i < %p.n; %i++)`).
+      // `for (%i = 0; %i < %p.n; %i++)`). A call starting there starts at its first word, where
+      // its arguments open (Instruction::callStart), before its instruction's own word.
       for (U32 j = 0; j + 1 < code.size(); j++)
       {
          const Kind kind = code[j].kind;
          if (kind == StoreIntDrop || kind == StoreFloatDrop || kind == LocalConstBinaryStore ||
              kind == LocalFloatBinaryStore || kind == FloatToIntConstBinaryStore)
-            if (const U32 end = droppedStoreEnd(code[j].ip); end && code[j + 1].ip == end)
+            if (const U32 end = droppedStoreEnd(code[j].ip);
+                end &&
+                (code[j + 1].ip == end || (code[j + 1].kind == Invoke && code[j + 1].callStart == end)))
                starts.push_back(end);
       }
       std::sort(starts.begin(), starts.end());
@@ -4435,7 +4433,10 @@ private:
                                               });
          // A call's first word gives way to where a hand-over goes on.
          if (at.kind == Invoke)
+         {
             at.startsAgain = alike && !landsInside;
+            at.statementIp = statement;
+         }
          if (at.kind == Invoke)
             at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
                                ? mCode.sites[at.site].callIp + 6

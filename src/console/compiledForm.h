@@ -1003,9 +1003,11 @@ struct Instruction
    /// handing over to the interpreter where none is (see noteCalledNamespace).
    bool findsMethod = false;
    /// Functions: a call whose statement's instructions before it run again alike, no jump from
-   /// outside them landing among them: a hand-over before the call goes on at the statement's line
-   /// start (where a method call finds no callee for its object, say).
+   /// outside them landing among them: a hand-over before the call goes on at the statement's
+   /// first word, 'statementIp' (where a method call finds no callee for its object, say): a line
+   /// start, or the word after a store whose value is dropped (a loop's condition).
    bool startsAgain = false;
+   U32 statementIp = 0;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.
@@ -1669,8 +1671,14 @@ bool translateRegion(const CodeBlock* block, const F64* floats, const char* stri
                      Translated* region);
 /// Name in the console the function whose declaration's operands are at 'offset', or the loop
 /// that starts at 'start', that the compiled form refused, with the reason (when sReportRefusals;
-/// interpreterSetting.cpp, away from the evaluator's code).
-void reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal);
+/// interpreterSetting.cpp, away from the evaluator's code). A function is refused as it is
+/// translated ('translating') or as a call would run it.
+void reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal,
+                           bool translating = true);
+/// The name of the function whose declaration's operands are at 'offset' (Namespace::name), and
+/// the place of the word at 'ip' as refusals name it (", line N", or ", word N" without lines).
+std::string functionName(const CodeBlock* block, U32 offset);
+std::string wordPlace(const CodeBlock* block, U32 ip);
 void reportLoopRefusal(const CodeBlock* block, U32 start, const std::string& refusal);
 
 /// Translates the whole function whose declaration's operands are at 'offset' into 'function',

@@ -330,6 +330,21 @@ struct Function : Translated
    /// By site: the callees by namespace of a method call here (see Instruction::picksCallee), made
    /// as a resolution first meets the call.
    std::vector<std::unique_ptr<CalleesByNamespace>> calleeMemories;
+   /// Where the declaration's operands are in the block.
+   U32 offset = 0;
+   /// The refusals of runs from here named in the console already (see sReportRefusals).
+   std::vector<std::string> reportedRefusals;
+};
+
+/// Why a resolution refused a run: the check that failed, the function or method called that it
+/// concerns (or null), and the function reached and the word of its instruction where it shows.
+struct RunRefusal
+{
+   const char* why = nullptr;
+   StringTableEntry name = nullptr;
+   const Function* in = nullptr;
+   /// ~0u: no instruction shows it.
+   U32 ip = ~0u;
 };
 
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
@@ -373,8 +388,11 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
       auto function = std::make_unique<Function>();
       std::string refusal;
       if (translateWhole(block, offset, function.get(), &refusal))
+      {
+         function->offset = offset;
          for (Instruction& instruction : function->code)
             instruction.address = sHandlers[instruction.handler];
+      }
       else
       {
          function.reset();
@@ -690,14 +708,14 @@ public:
             mRoot->closureReadsUnset = mRoot->closureReadsUnset || function->readsUnset;
          }
          else if (function->nameSpace != visit.nameSpace)
-            usable = false;
+            usable = refuse("a function reached under two namespaces", function);
          if (!usable ||
              std::find(function->seen.begin(), function->seen.end(), visit.binding) != function->seen.end())
             continue;
          // Objects passed around in circles could make the bindings many: such runs are refused.
          if (++visits > MaxVisits)
          {
-            usable = false;
+            usable = refuse("objects passed on in too many ways", function);
             break;
          }
          function->seen.push_back(visit.binding);
@@ -710,14 +728,16 @@ public:
       const bool findsObjects = root.closureFindsObjects || mFindsObjects;
       const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
       if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root))
-         usable = false;
+         usable = refuse("objects found as it runs where it could not hand over", mRoot);
       if (usable)
       {
          root.closureFindsObjects = findsObjects;
          root.closureLeavesNoEffect = leavesNoEffect;
       }
       root.closureUsable = usable;
-      root.closureKnown = usable || mLasting;
+      // A refusal holds as a verdict does, while the namespaces stay as they are: a function or
+      // namespace made later (or a link or package that finds one) changes their count.
+      root.closureKnown = true;
       root.closureAt = mChangeCount;
       root.closureNamespace = mCall.thisNamespace;
       root.closureCalleeStamp = sCalleeStamp;
@@ -747,11 +767,23 @@ public:
       return usable;
    }
 
+   const RunRefusal& refusal() const { return mRefusal; }
+
 private:
    enum
    {
       MaxVisits = 256,
    };
+
+   /// Notes the first reason the run is refused, met in 'in' at 'at' about the function or method
+   /// 'name' where it is one; false.
+   bool refuse(const char* why, const Function* in, const Instruction* at = nullptr,
+               StringTableEntry name = nullptr)
+   {
+      if (!mRefusal.why)
+         mRefusal = RunRefusal{why, name, in, at ? at->ip : ~0u};
+      return false;
+   }
 
    struct Visit
    {
@@ -783,7 +815,8 @@ private:
       if (!findableAsItRuns(visit, instruction.local, instruction.field) ||
           (copiesField(instruction) &&
            !findableAsItRuns(visit, instruction.sourceLocal, instruction.sourceField)))
-         return false;
+         return refuse("a field of an object neither found as it runs nor plain", visit.function,
+                       &instruction);
       mFindsObjects = true;
       instruction.address = sFindObject[1];
       return true;
@@ -823,7 +856,8 @@ private:
                                      });
       for (const JoinedIndex* index : indices)
          if (index->form == IndexField && !findableAsItRuns(visit, index->local, index->field))
-            return false;
+            return refuse("an index field of an object neither found as it runs nor plain", visit.function,
+                          &instruction);
       if (again)
       {
          mFindsObjects = true;
@@ -843,9 +877,6 @@ private:
       {
          Namespace* ns = site.nameSpace ? Namespace::findExisting(site.nameSpace) : Namespace::global();
          entry = ns ? ns->entryNamed(site.name) : nullptr;
-         // A namespace or function made later may answer.
-         if (!entry)
-            mLasting = false;
       }
       else if (site.kind == CallParent)
          entry = visit.nameSpace ? visit.nameSpace->parentEntryNamed(site.name) : nullptr;
@@ -853,16 +884,28 @@ private:
       {
          SimObject* object = objectOf(visit, site.arguments[0].local);
          if (!object)
+         {
+            refuse(site.arguments[0].local >= visit.function->parameterCount
+                       ? "a method called on an object the function finds itself"
+                       : "a method called on a parameter that names no object",
+                   visit.function, &call, site.name);
             return nullptr;
+         }
          S32 routing = 0;
          if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
+         {
+            refuse("a method routed to the object's components", visit.function, &call, site.name);
             return nullptr;
+         }
          mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].local].rootSlot), site.name);
          *objectNamespace = object->getNamespace();
          entry = *objectNamespace ? (*objectNamespace)->entryNamed(site.name) : nullptr;
       }
       if (!entry)
+      {
+         refuse("a call of a function not defined", visit.function, &call, site.name);
          return nullptr;
+      }
       // A method's object is the parameter's, found as the verdict finds it.
       if (site.kind != CallParent && takesNative(entry, U32(site.arguments.size()) + 1, call))
       {
@@ -870,7 +913,29 @@ private:
          return nullptr;
       }
       *calleeNamespace = entry->mNamespace;
-      return qualifyingCallee(entry, site.arguments.size());
+      Function* const callee = qualifyingCallee(entry, site.arguments.size());
+      if (!callee)
+         refuseCallee(visit.function, call, entry, site.name);
+      return callee;
+   }
+
+   /// Notes a field instruction's refusal: its object (of a parameter) is 'object', missing or with
+   /// the field not plain.
+   bool refuseField(const Function* function, const Instruction& instruction, const SimObject* object)
+   {
+      return refuse(object ? "a field that is not plain (static, or the object's fields are watched)"
+                           : "a field of a parameter that names no object",
+                    function, &instruction);
+   }
+
+   /// Notes the refusal of a call of 'entry', named 'name', that no run takes.
+   bool refuseCallee(const Function* function, const Instruction& call, const NamespaceEntry* entry,
+                     StringTableEntry name)
+   {
+      return refuse(entry->mType == NamespaceEntry::ConsoleFunctionType
+                        ? "a call of a function that does not run whole"
+                        : "a call of a native function no run makes",
+                    function, &call, name);
    }
 
    bool resolveFunction(const Visit& visit, U32 stamp, std::vector<Visit>* pending)
@@ -897,7 +962,7 @@ private:
          {
             // A field's copy from another object stays with the interpreter.
             if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
-               return false;
+               return refuse("a field of a made local copied from another object", function, &instruction);
             continue;
          }
          if (isFieldKind(instruction.kind))
@@ -922,12 +987,12 @@ private:
             }
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
-               return false;
+               return refuseField(function, instruction, object);
             if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
             {
                SimObject* source = objectOf(visit, instruction.sourceLocal);
                if (!source || !fieldIsPlain(source, instruction.sourceField))
-                  return false;
+                  return refuseField(function, instruction, source);
             }
             continue;
          }
@@ -939,12 +1004,13 @@ private:
          // A call's result stored into the field of a local whose text names its object: the call
          // could be made again by a hand-over where the object is missing.
          if (instruction.conversion == ToField && (function->textObjectLocals >> instruction.local & 1))
-            return false;
+            return refuse("a call's result stored into a field of an object a text names", function,
+                          &instruction);
          if (instruction.conversion == ToField && !madeLocal)
          {
             SimObject* object = objectOf(visit, instruction.local);
             if (!object || !fieldIsPlain(object, instruction.field))
-               return false;
+               return refuseField(function, instruction, object);
          }
          const Site& site = function->sites[instruction.site];
          // A method call on a local not a parameter (one whose text names its object, or a made
@@ -962,8 +1028,10 @@ private:
          Function* callee =
              calleeOf(visit, site, instruction, &calleeNamespace, &native, &objectNamespace);
          const bool another = instruction.callee != callee || instruction.native != native;
-         if ((!callee && !native) || (instruction.resolvedIn == stamp && another))
+         if (!callee && !native)
             return false;
+         if (instruction.resolvedIn == stamp && another)
+            return refuse("a call reaching two functions in one run", function, &instruction, site.name);
          // A call resolved for the first time was in no closure found usable before: their
          // verdicts hold. A method's callee is kept by its object's namespace instead.
          if (site.kind != CallMethod && (instruction.callee || instruction.native) && another)
@@ -1043,7 +1111,8 @@ private:
    {
       // The interpreter makes a call the run does not from the start of its statement.
       if (!instruction.startsAgain)
-         return false;
+         return refuse("a method called on a found object where its statement cannot start again",
+                       visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
       const Site& site = function->sites[instruction.site];
       mFindsObjects = true;
@@ -1073,7 +1142,7 @@ private:
          // A method missing (the interpreter reports it) or one no run takes would hand over on
          // every call on such an object: the run is refused, as one on a parameter's is.
          if (!entry)
-            return false;
+            return refuse("a method missing from a class met", function, &instruction, site.name);
          if (takesNative(entry, U32(site.arguments.size()) + 1, instruction))
          {
             instruction.deletes = instruction.deletes || entry == sObjectDeletion;
@@ -1083,7 +1152,7 @@ private:
          }
          Function* const callee = qualifyingCallee(entry, site.arguments.size());
          if (!callee)
-            return false;
+            return refuseCallee(function, instruction, entry, site.name);
          kept.callee = callee;
          kept.openFrame = takesFloatsOnly(site, callee) ? openFloatFrame : openFrame;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);
@@ -1151,11 +1220,11 @@ private:
    const WholeCall& mCall;
    const U32 mChangeCount;
    CallObjects& mObjects;
-   bool mLasting = true;
    bool mFindsObjects = false;
    bool mLeavesNoEffect = true;
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
+   RunRefusal mRefusal;
 };
 
 /// Whether one of the methods the closure of 'root' calls on the 'objects' of its parameters goes
@@ -1251,6 +1320,25 @@ void rememberUsableKinds(Function* root)
                           root->closureCalleeStamp, MaxUsableKinds);
 }
 
+/// Names in the console why runs of 'root' for 'call' are refused, once per reason: the check,
+/// the function or method it concerns, and where it shows when that is not in 'root' itself.
+__attribute__((noinline)) void reportRunRefusal(Function* root, const WholeCall& call,
+                                                const RunRefusal& refusal)
+{
+   std::string why = refusal.why ? refusal.why : "a call or object not resolved";
+   if (refusal.name)
+      why += std::string(" (") + refusal.name + ")";
+   if (refusal.in && refusal.in != root)
+      why += std::string(" in ") + functionName(refusal.in->block, refusal.in->offset);
+   if (refusal.in && refusal.ip != ~0u)
+      why += wordPlace(refusal.in->block, refusal.ip);
+   std::vector<std::string>& reported = root->reportedRefusals;
+   if (std::find(reported.begin(), reported.end(), why) != reported.end())
+      return;
+   reported.push_back(why);
+   reportFunctionRefusal(call.block, call.offset, why, false);
+}
+
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
 bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 {
@@ -1261,8 +1349,11 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
    if (keptKindsOf(root->refusedKinds, changeCount, objects))
       return false;
    sResolutions++;
-   const bool usable = Resolution(root, objects, changeCount).run();
+   Resolution resolution(root, objects, changeCount);
+   const bool usable = resolution.run();
    const WholeCall& call = objects.call;
+   if (!usable && sReportRefusals)
+      reportRunRefusal(root, call, resolution.refusal());
    if (usable)
       rememberUsableKinds(root);
    else if (root->closureKnown && !root->objectKinds.empty())
@@ -1298,17 +1389,6 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 
 SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local);
 bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
-
-/// Where a hand-over before the call 'call' of 'function' goes on: the line start of its statement,
-/// whose instructions before the call run again alike there (Instruction::startsAgain).
-__attribute__((noinline)) U32 statementStartOf(const Function* function, const Instruction& call)
-{
-   U32 start = 0;
-   for (const U32 ip : function->lineStarts)
-      if (ip <= call.ip && ip > start)
-         start = ip;
-   return start;
-}
 
 /// Keeps the namespace of 'object', met by the method call 'call' on an object found as the run
 /// goes with no callee kept for it, for the next resolution to resolve: the verdicts made without
@@ -6003,7 +6083,7 @@ Stop:
 // The interpreter makes the call 'at', from the start of its statement.
 CallFromStatementStart:
    *lastNamed = nullptr;
-   return handOver(function, frame, statementStartOf(function, *at), records, depth);
+   return handOver(function, frame, at->statementIp, records, depth);
 
 #undef FRAME_OBJECTS
 #undef DISPATCH

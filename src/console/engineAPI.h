@@ -483,8 +483,13 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
    KORVEX_FUNCTION_COMMON(name, returnType, args, defaultArgs);                                              \
    KORVEX_FUNCTION_CONSOLE(name, returnType, args, usage, false, KORVEX_FUNCTION_MIN(name),                  \
                            KORVEX_FUNCTION_MAX(name));                                                       \
-   [[maybe_unused]] static const bool _fn##name##reads = (_fn##name##obj.readsTextsOnly = true);             \
+   MarkReadingFunction(name);                                                                                \
    static returnType _fn##name##impl args
+
+/// Marks the console function 'name', defined above it (by DefineSimConsoleFunction and the like),
+/// as one that only reads its argument texts and runs no script: whole script runs call it.
+#define MarkReadingFunction(name)                                                                            \
+   [[maybe_unused]] static const bool _fn##name##reads = (_fn##name##obj.readsTextsOnly = true)
 
 /// A console function callable only from tools scripts, with no C export.
 #define DefineConsoleToolFunction(name, returnType, args, defaultArgs, usage)                                \

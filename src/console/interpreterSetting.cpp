@@ -36,13 +36,27 @@ void report(const std::string& what, const std::string& refusal)
 }
 } // namespace
 
-void ScriptMachine::reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal)
+std::string ScriptMachine::functionName(const CodeBlock* block, U32 offset)
 {
    const char* name = identifierAt(block->code, offset);
    const char* nameSpace = identifierAt(block->code, offset + 2);
-   report(std::string(nameSpace ? nameSpace : "") + (nameSpace && *nameSpace ? "::" : "") +
-              (name ? name : "") + " not taken whole",
-          refusal);
+   return std::string(nameSpace ? nameSpace : "") + (nameSpace && *nameSpace ? "::" : "") +
+          (name ? name : "");
+}
+
+std::string ScriptMachine::wordPlace(const CodeBlock* block, U32 ip)
+{
+   U32 line = 0;
+   U32 opcode = 0;
+   block->lineAtIp(ip, &line, &opcode);
+   // Typed input keeps no lines: the word's place in the code tells then.
+   return (line ? ", line " : ", word ") + std::to_string(line ? line : ip);
+}
+
+void ScriptMachine::reportFunctionRefusal(const CodeBlock* block, U32 offset, const std::string& refusal,
+                                          bool translating)
+{
+   report(functionName(block, offset) + (translating ? " not taken whole" : " not run whole"), refusal);
 }
 
 void ScriptMachine::reportLoopRefusal(const CodeBlock* block, U32 start, const std::string& refusal)

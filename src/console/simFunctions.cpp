@@ -16,12 +16,14 @@ DefineSimConsoleFunction(isObject, bool, ( const char* object ), , 2, 2, "")
       return false;
    return Sim::lookupObject(object) != nullptr;
 }
+MarkReadingFunction(isObject);
 
 DefineSimConsoleFunction(nameToID, S32, ( const char* objectName ), , 2, 2, "")
 {
    SimObject* object = Sim::lookupObject(objectName);
    return object ? S32(object->getId()) : -1;
 }
+MarkReadingFunction(nameToID);
 
 DefineSimConsoleFunction(isValidObjectName, bool, ( const char* name ), , 2, 2, "")
 {

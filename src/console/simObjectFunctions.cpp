@@ -301,6 +301,7 @@ DefineSimConsoleMethod(SimObject, isMethod, bool, ( const char* methodName ), , 
 {
    return object->hasMethod(methodName);
 }
+MarkReadingMethod(SimObject, isMethod);
 
 DefineSimConsoleMethod(SimObject, isField, bool, ( const char* fieldName ), , 3, 3,
                        "Test whether the given field is defined on this object.")

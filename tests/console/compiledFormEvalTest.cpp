@@ -817,8 +817,8 @@ TEST_F(ScriptNumericCallsTest, CallResultsJoinedInFunctionsMatchTheInterpreter)
         "echo(strlen(ncDeepWrap(2000)) SPC ncDeepWrap(3)); return strlen(ncDeepWrap(1100));"},
        // A native function a whole run does not call (one that may run script) as a part: the
        // function stays with the interpreter.
-       {"function ncObjectPart(%a) { %d = %a @ isObject(%a); return %d; }", "echo(ncObjectPart(\"v\"));",
-        false},
+       {"function ncObjectPart(%a) { %d = %a @ call(\"strlen\", %a); return %d; }",
+        "echo(ncObjectPart(\"v\"));", false},
    });
 }
 
@@ -1325,6 +1325,41 @@ TEST_F(ScriptNumericCallsTest, AParentMethodCalledInTurnForTwoClassesIsResolvedO
    EXPECT_EQ(more.runs, 3u);
    EXPECT_EQ(ScriptMachine::sResolutions, resolutions);
    eval("NcTurnAObject.delete(); NcTurnBObject.delete(); NcTurnCObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, ARefusalForACalleeNotDefinedHoldsUntilOneIs)
+{
+   // A function calling one not defined yet is refused once, not resolved again at every call; a
+   // definition made later (of the function, or of a namespace and its function) is taken.
+   struct LaterCase
+   {
+      const char* caller;
+      const char* definition;
+   };
+   const LaterCase cases[] = {
+       {"function nlPlain(%a) { if (%a < 0) return nlPlainHook(%a); return %a + 1; }",
+        "function nlPlainHook(%a) { return %a; }"},
+       {"function nlSpaced(%a) { if (%a < 0) return NlLater::hook(%a); return %a + 1; }",
+        "function NlLater::hook(%a) { return %a; }"},
+   };
+   for (const LaterCase& laterCase : cases)
+   {
+      eval(laterCase.caller);
+      const std::string caller = laterCase.caller;
+      const std::string name = caller.substr(9, caller.find('(') - 9);
+      const std::string calls =
+          "return " + name + "(1) + " + name + "(2) + " + name + "(3) + " + name + "(4);";
+      EXPECT_EQ(run(calls.c_str(), true).runs, 0u) << name;
+      const U32 resolutions = ScriptMachine::sResolutions;
+      const Outcome refused = run(calls.c_str(), true);
+      EXPECT_EQ(refused.result, "14") << name;
+      EXPECT_EQ(refused.runs, 0u) << name;
+      EXPECT_EQ(ScriptMachine::sResolutions, resolutions) << name;
+      eval(laterCase.definition);
+      const Outcome taken = run(calls.c_str(), true);
+      EXPECT_EQ(taken.result, "14") << name;
+      EXPECT_EQ(taken.runs, 4u) << name;
+   }
 }
 
 TEST_F(ScriptNumericCallsTest, MethodRecursionReachesTheDepthLimitAsBefore)
@@ -1893,6 +1928,66 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsReadFromFieldsMatchTheInterpreter
    eval("$tkA.delete(); $tkB.delete(); $tkC.delete(); $tkQ.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsInLoopConditionsOnFoundObjectsMatchTheInterpreter)
+{
+   // A loop's condition calling a method on an object read from a field (`%i < %e.getCount()`,
+   // `%i < %h.size()`) is compiled twice, after the loop's first store and after its step: a
+   // hand-over at either copy goes on at that copy's first word, with the counter as the run left
+   // it, not at the line's start.
+   const char* functions =
+       "function TcA::size(%this) { return %this.n; }"
+       "function tcCount(%q) { %e = %q.set; %s = 0; for (%i = 0; %i < %e.getCount(); %i++) { %o = "
+       "%e.getObject(%i); %s = %s * 10 + %o.v; } return %s; }"
+       "function tcSized(%q) { %h = %q.head; %s = 0; for (%i = 0; %i < %h.size(); %i++) %s = %s * 3 + %i; "
+       "return %s; }";
+   const char* setup = "%a = new ScriptObject() { class = \"TcA\"; v = 3; n = 2; };"
+                       "%b = new ScriptObject() { v = 4; n = 4; };"
+                       "%q = new ScriptObject() { head = %a; set = new SimSet(); };"
+                       "%q.set.add(%a); %q.set.add(%b);";
+   const char* uses = "for (%k = 0; %k < 5; %k++) echo(tcCount(%q) SPC tcSized(%q));"
+                      "%q.set.delete(); %a.delete(); %b.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       // Each run hands over where it first meets a namespace at a call.
+       {"objects of two classes", "", true},
+       {"words", "%q.head = \"1 2\";", true},
+       {"a name no object has", "%q.head = \"TcNoSuchObject\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 5, cases);
+   // Warmed, both run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$tcQ = %q; $tcA = %a; $tcB = %b;").c_str());
+   const char* calls = "return tcCount($tcQ) SPC tcSized($tcQ);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome warmed = run(calls, true);
+   EXPECT_EQ(warmed.result, "34 1");
+   EXPECT_EQ(warmed.runs, 2u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("$tcQ.set.delete(); $tcA.delete(); $tcB.delete(); $tcQ.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
+{
+   // `%o = nameToID(%n); %o.m()`: the object a native call's result names, its methods called as
+   // the run finds it (a script one and a native one), or none found.
+   eval("function NfA::twice(%this, %k) { return %this.v * 2 + %k; }"
+        "function nfByName(%n, %k) { %o = nameToID(%n); if (%o == -1) return \"none\";"
+        " %c = %o.getClassName(); %t = %o.twice(%k); return %t @ %c; }"
+        "new ScriptObject(NfNamedA) { class = \"NfA\"; v = 3; };"
+        "new ScriptObject(NfNamedB) { class = \"NfA\"; v = 5; };");
+   const char* calls =
+       "return nfByName(\"NfNamedA\", 1) SPC nfByName(\"NfNoSuch\", 2) SPC nfByName(\"NfNamedB\", 3);";
+   const Outcome plain = run(calls, false);
+   for (int k = 0; k < 3; k++)
+      EXPECT_EQ(run(calls, true).result, plain.result);
+   EXPECT_EQ(plain.result, "7ScriptObject none 13ScriptObject");
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(calls, true).runs, 3u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("NfNamedA.delete(); NfNamedB.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
 {
    // `%q.tail.next = %j;`, `%x = %q.head.next.v;`: the object a field's text names is found at each
@@ -2389,7 +2484,8 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeMethodsOnParameterObjectsAreCalledFr
         "function ncAbout(%a, %s) { return %a.getClassName() @ %a.isMemberOfClass(\"SimSet\")"
         " @ %a.isMemberOfClass(\"ScriptObject\") @ %a.getName() @ %a.getInternalName()"
         " @ %s.getCount() @ (%s.getObject(1) == %a) @ %s.getObjectIndex(%a) @ %s.isMember(%a)"
-        " @ (%a.getGroup() == 0) @ %a.getId() - %a; }"
+        " @ (%a.getGroup() == 0) @ %a.getId() - %a @ %a.isMethod(\"getId\") @ %a.isMethod(\"ncNone\")"
+        " @ isObject(%a) @ isObject(%a.next) @ nameToID(%a.getName()) - %a; }"
         "$ncOrder0 = new ScriptObject(NcOrderNamed) { class = \"NcOrderA\"; next = 4; internalName = \"in\"; "
         "};"
         "$ncOrder1 = new ScriptObject() { class = \"NcOrderB\"; next = 4; };"
@@ -2886,6 +2982,48 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
    EXPECT_EQ(0, std::count_if(lines.begin(), lines.end(),
                               [](const std::string& line)
                               { return line.find("ncQuietMake") != std::string::npos; }));
+}
+
+TEST_F(ScriptNumericCallsTest, RunRefusalsAreReportedOncePerFunctionAndReason)
+{
+   // Functions the translator takes whose runs are refused as they are called: each is named once
+   // with its reason, however often it is called; a reason met in a callee names the callee.
+   struct RunRefusalCase
+   {
+      const char* definitions;
+      const char* call;
+      const char* line;
+   };
+   const RunRefusalCase cases[] = {
+       {"function nrNoObject(%o) { return %o.getId(); }", "nrNoObject(\"\");",
+        "Compiled form: nrNoObject not run whole: a method called on a parameter that names no object "
+        "(getId), "},
+       {"function nrMissing(%a) { return nrNoSuchFunction(%a) + 1; }", "nrMissing(1);",
+        "Compiled form: nrMissing not run whole: a call of a function not defined (nrNoSuchFunction), "},
+       {"function nrMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
+        "function nrCallsMake(%a) { return nrMake() + %a; }",
+        "nrCallsMake(1);",
+        "Compiled form: nrCallsMake not run whole: a call of a function that does not run whole (nrMake), "},
+       {"function nrInner(%o) { return %o.getId(); }"
+        "function nrOuter(%o) { return nrInner(%o) + 1; }",
+        "nrOuter(\"\");",
+        "Compiled form: nrOuter not run whole: a method called on a parameter that names no object (getId) "
+        "in nrInner, "},
+   };
+   for (const RunRefusalCase& refusalCase : cases)
+   {
+      eval(refusalCase.definitions);
+      takeLines();
+      ScriptMachine::sReportRefusals = true;
+      for (int i = 0; i < 3; i++)
+         eval(refusalCase.call);
+      ScriptMachine::sReportRefusals = false;
+      const Lines lines = takeLines();
+      EXPECT_EQ(1,
+                std::count_if(lines.begin(), lines.end(),
+                              [&](const std::string& line) { return line.rfind(refusalCase.line, 0) == 0; }))
+          << refusalCase.call << ": " << ::testing::PrintToString(lines);
+   }
 }
 
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFunctionsMatchTheInterpreter)

@@ -1365,7 +1365,7 @@ private:
               c.pick(ends) +
               ";\n      %m.kid[0] = %m.next;\n      %m.kid[1] = %t.next;\n      %m.kid[2] = %m;\n"
               "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
-              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m));\n"
+              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1382,7 +1382,10 @@ private:
               " += 1;\n   return %this." + field() + " - %this." + field() +
               ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = "
               "0; %i < 5; "
-              "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n      %s = %s * 2 + %v;\n"
+              "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n"
+              "      %h = %n.isMethod(\"rp_val\");\n      %b = isObject(%n.next);\n      %d = "
+              "nameToID(%n.next);\n"
+              "      %s = %s * 2 + %v + %h * 3 + %b * 5 + (%d > 0) * 7;\n"
               "      %n = %n.next;\n   }\n   return %s @ %k;\n}\n\n";
       // Methods called on objects read from a field and from an array field's elements (by number
       // work, by a local, by a constant): the chain's next link, its end, the chain itself, none.
@@ -1395,6 +1398,12 @@ private:
               "      %k = %m.kid[" +
               c.pick(kids) + "].getClassName();\n   }\n   %u = %m.kid[" + std::to_string(c.below(3)) +
               "].rp_val();\n   return %s + %u + %w @ %k;\n}\n\n";
+      // Methods called in loop conditions on objects read from fields (the chain's next link, its
+      // end): a hand-over there goes on at the condition, after the loop's first or step store.
+      text += "function ScriptObject::rp_size(%this)\n{\n   return %this.f1 % 3 + 1;\n}\n\n"
+              "function rp_conds(%m, %t)\n{\n   %s = 0;\n   %n = %m.next;\n"
+              "   for (%i = 0; %i < %n.rp_size(); %i++)\n      %s = %s * 2 + %i;\n   %e = %t.next;\n"
+              "   for (%j = 1; %j <= %e.rp_size(); %j++)\n      %s = %s * 3 + %e.f1;\n   return %s;\n}\n\n";
       return text;
    }
 
