@@ -184,18 +184,24 @@ bool Grenade::move()
       return false;
    }
 
-   // Explosions are not among the turn's objects: a grenade whose step reaches one goes off.
-   for (GameExplosion* explosion : state->explosions)
-      if (explosion && GameMath::segmentTouchesRect(here, here + step, explosion->worldRect))
-      {
-         explode();
-         return false;
-      }
-
    const Point2F centre = worldRect.point + worldRect.extent * 0.5f;
    state->castSegmentByFlags(centre, centre + step, this, CF_NonWall | CF_Walls | CF_Scenery | CF_Doors,
                              false);
-   const Vector<SegmentHit> hits = state->hits;
+   Vector<SegmentHit> hits = state->hits;
+   // Explosions are not among the turn's objects: their rectangles join the step's hits by
+   // distance, so one behind a wall is not reached.
+   const F32 stepLength = step.len();
+   for (GameExplosion* explosion : state->explosions)
+   {
+      SegmentHit hit;
+      if (!explosion || !explosion->intersectSegment(centre, centre + step, hit))
+         continue;
+      hit.distance *= stepLength;
+      U32 at = 0;
+      while (at < hits.size() && hits[at].distance <= hit.distance)
+         at++;
+      hits.insert(at, hit);
+   }
    for (const SegmentHit& hit : hits)
    {
       ObjectBase* object = hit.object;

@@ -48,6 +48,13 @@ protected:
    }
 
    void tickObjects(S32 ticks = 1) { GameTest::tickObjects(manager, state, ticks); }
+   void clearWallsAndExplosions()
+   {
+      state->terrain->clearWalls();
+      for (GameExplosion* e : state->explosions)
+         delete e;
+      state->explosions.clear();
+   }
    bool listed(const ObjectBase* object) const { return GameTest::isListed(state, object); }
 
    GamePlayer* thrower = nullptr;
@@ -165,10 +172,7 @@ TEST_F(Grenades, FuseImpactAndExplosionsSetItOffOnce)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->clearWalls();
-      for (GameExplosion* e : state->explosions)
-         delete e;
-      state->explosions.clear();
+      clearWallsAndExplosions();
       datablock->weaponArg2 = c.fuse;
       datablock->explodeOnImpact = c.onImpact;
       if (c.onImpact)
@@ -195,6 +199,35 @@ TEST_F(Grenades, FuseImpactAndExplosionsSetItOffOnce)
       EXPECT_EQ(blast->shooterId, thrower->id);
    }
    datablock->explodeOnImpact = false;
+}
+
+// The step's hits are taken nearest first: an explosion behind a wall is not reached, the wall
+// turns the grenade back; one before the wall sets it off.
+TEST_F(Grenades, AnExplosionCountsOnlyBeforeTheFirstBlockingHit)
+{
+   const struct
+   {
+      const char* what;
+      F32 explosionX;
+      bool explodes;
+   } cases[] = {{"explosion before the wall", 295.0f, true}, {"explosion behind the wall", 301.5f, false}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      clearWallsAndExplosions();
+      state->terrain->walls.push_back(GameTest::makeBoxWall(300, 900, 10, 200));
+      new GameExplosion(*state, Point2F(c.explosionX, 1000), 0.0f, 0.0f, 1000.0f, nullptr, nullptr);
+      Grenade* grenade = launch<Grenade>(Point2F(280, 1000), Point2F(1, 0), 1000.0f);
+      tickObjects();
+      EXPECT_EQ(state->explosions.size(), c.explodes ? 2u : 1u);
+      EXPECT_EQ(listed(grenade), !c.explodes);
+      if (c.explodes || !listed(grenade))
+         continue;
+      EXPECT_LT(grenade->velocity.x, 0.0f);
+      EXPECT_TRUE(grenade->hasBounced);
+      state->objects.remove(grenade);
+      delete grenade;
+   }
 }
 
 TEST_F(Grenades, AFiringFlameOrMinigunVolumeSetsItOff)
