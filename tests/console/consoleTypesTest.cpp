@@ -104,6 +104,47 @@ TEST_F(ConsoleTypes, WrongArgumentCountsLeaveTheValue)
        capture.has(ConsoleLogLevelNormal, "Vector<S32> must be set as { a, b, c, ... } or \"a b c ...\""));
 }
 
+TEST_F(ConsoleTypes, FileNamesThatCannotBeExpandedLeaveTheValue)
+{
+   // Longer than the expansion buffer: every file-name type refuses it, warns under the type
+   // whose rule it follows, and keeps the name it held.
+   const std::string tooLong(1100, 'a');
+   const char* text = tooLong.c_str();
+   struct Case
+   {
+      S32* type;
+      const char* setLabel;
+      const char* prepareLabel;
+   };
+   const Case cases[] = {
+       {&TypeFilename, "TypeFilename", "TypeFilename"},
+       {&TypeShapeFilename, "TypeFilename", "TypeShapeFilename"},
+       {&TypeStringFilename, "TypeStringFilename", "TypeFilename"},
+       {&TypeImageFilename, "TypeStringFilename", "TypeImageFilename"},
+       {&TypePrefabFilename, "TypeStringFilename", "TypePrefabFilename"},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleBaseType* type = ConsoleBaseType::lookupById(*c.type);
+      SCOPED_TRACE(type->typeName());
+      void* value = type->newValue();
+      const char* kept = "art/kept.png";
+      Con::parseTypedValue(*c.type, value, 0, 1, &kept, nullptr, 0);
+      ConsoleTest::LevelCapture capture;
+      Con::parseTypedValue(*c.type, value, 0, 1, &text, nullptr, 0);
+      EXPECT_STREQ(kept, Con::formatTypedValue(*c.type, value, 0, nullptr, 0));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelWarning,
+                              std::string("(") + c.setLabel + ") illegal filename detected: " + tooLong));
+
+      char buffer[1024];
+      capture.clear();
+      EXPECT_EQ(text, type->prepareText(text, buffer, sizeof(buffer)));
+      EXPECT_TRUE(capture.has(ConsoleLogLevelWarning,
+                              std::string("(") + c.prepareLabel + ") illegal filename detected: " + tooLong));
+      type->deleteValue(value);
+   }
+}
+
 TEST_F(ConsoleTypes, FlagsChangeOnlyTheirBits)
 {
    S32 word = 1;

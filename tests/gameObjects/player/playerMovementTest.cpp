@@ -77,6 +77,81 @@ TEST_F(PlayerMovementTest, RunningAcceleratesByTheRunForceUpToTheForwardSpeed)
    EXPECT_EQ(player->currentPose, StandPose);
 }
 
+TEST_F(PlayerMovementTest, BelowTheRunEnergyThePlayerBrakesUnderTheRunForce)
+{
+   // Running from 10 units a second with the stick held forward: with the energy to run the
+   // player keeps its speed and pays the drain each tick; without it the wanted vector is zero,
+   // so it brakes toward standstill by at most the run force a tick and pays nothing.
+   eval("datablock PlayerData(TiredData : BipedData) { minRunEnergy = 30; runEnergyDrain = 1; };");
+   makeFloor();
+   struct Case
+   {
+      F32 energy;
+      Point3F wanted;
+      F32 drained;
+   };
+   const Case cases[] = {
+       {50.0f, Point3F(0, 10, 0), 1.0f},
+       {20.0f, Point3F(0, 0, 0), 0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.energy);
+      Player* player = makePlayer("TiredData");
+      player->assignEnergyLevel(c.energy);
+      player->setVelocity(Point3F(0, 10, 0));
+      const F32 limit = 360.0f / player->massOf() * kTick;
+      const Move forward = moveOf(0, 1);
+      Point3F expected(0, 10, 0);
+      for (S32 tick = 0; tick < 5; tick++)
+      {
+         const F32 before = player->getEnergyLevel();
+         player->tickStep(&forward);
+         expected = runStep(expected, c.wanted, limit, 0.3f);
+         EXPECT_NEAR(player->linearVelocity.y, expected.y, 1e-4f) << tick;
+         EXPECT_NEAR(before - player->getEnergyLevel(), c.drained, 0.01f) << tick;
+      }
+      player->deleteObject();
+   }
+}
+
+TEST_F(PlayerMovementTest, InTheAirOnlyAirControlAnswersTheStick)
+{
+   // Falling with the stick held forward: without air control the horizontal speed changes by
+   // the drag alone; with it the stick adds the wanted speed times the air control, at most
+   // 0.3 of the run force a tick (the velocity is not subtracted first).
+   eval("datablock PlayerData(GliderData : BipedData) { airControl = 0.5; };");
+   struct Case
+   {
+      const char* data;
+      F32 startSpeed;
+      F32 pushPerTick;
+   };
+   const Case cases[] = {
+       {"BipedData", 0.0f, 0.0f},
+       {"BipedData", 5.0f, 0.0f},
+       {"GliderData", 0.0f, 0.3f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.data) + " " + std::to_string(c.startSpeed));
+      Player* player = makePlayer(c.data, Point3F(0, 0, 100));
+      player->setVelocity(Point3F(0, c.startSpeed, 0));
+      const F32 push = c.pushPerTick * 360.0f / player->massOf() * kTick;
+      const Move forward = moveOf(0, 1);
+      F32 expected = c.startSpeed;
+      for (S32 tick = 0; tick < 5; tick++)
+      {
+         player->tickStep(&forward);
+         expected = (expected + push) * (1.0f - 0.3f * kTick);
+         EXPECT_NEAR(player->linearVelocity.y, expected, 1e-4f) << tick;
+         EXPECT_NEAR(player->linearVelocity.x, 0.0f, 1e-6f) << tick;
+      }
+      EXPECT_LT(player->linearVelocity.z, 0.0f);
+      player->deleteObject();
+   }
+}
+
 TEST_F(PlayerMovementTest, AJumpRisesAsTheImpulseAndGravityGive)
 {
    makeFloor();
