@@ -307,11 +307,12 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
       {
          debugLine("adding item above mDragMidPoint");
          unlinkItem(item);
-         if (target->previous)
+         if (TreeItem* previous = target->previous)
          {
             debugLine("treating as if below an item that isn't expanded");
-            linkAfter(item, target->previous);
-            shown = target->previous;
+            // The view shows the sibling the item went after, not the item itself.
+            linkAfter(item, previous);
+            shown = previous;
          }
          else
          {

@@ -24,20 +24,29 @@ protected:
           "new GuiControlProfile(TreeProfile) { fontType = \"Arial\"; fontSize = 14; canKeyFocus = true; };");
       makeCanvasWindow();
    }
-   /// Scene [A, B, G [X, Y]] open in "Tree", everything expanded: rows Scene, A, B, G, X, Y.
-   void makeScene(bool groupExpanded = true)
+   /// Scene [A, B, G [X, Y]] open in "Tree", everything expanded: rows Scene, A, B, G, X, Y. In a
+   /// scroll control two rows high without bars when 'inScroll' is set.
+   void makeScene(bool groupExpanded = true, bool inScroll = false)
    {
-      eval("$log = \"\";"
-           "new SimGroup(Scene) { new ScriptObject(A); new ScriptObject(B);"
-           "   new SimGroup(G) { new ScriptObject(X); new ScriptObject(Y); }; };"
-           "new GuiControl(Screen) { profile = TreeProfile;"
-           "   new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false;"
-           "      showObjectIds = false; showClassNames = false; showInternalNames = false; }; };"
-           "function Tree::onBeginReparenting(%this) { $log = $log @ \"begin \"; }"
-           "function Tree::onReparent(%this, %item, %old, %new) { $log = $log @ \"reparent \"; }"
-           "function Tree::onEndReparenting(%this) { $log = $log @ \"end \"; }"
-           "function Tree::onDragDropped(%this) { $log = $log @ \"dropped \"; }"
-           "Canvas.setContent(Screen); Tree.open(Scene); Scene.setIsExpanded(true);");
+      const std::string control =
+          "new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false;"
+          "   showObjectIds = false; showClassNames = false; showInternalNames = false; };";
+      const std::string shown =
+          inScroll ? "new GuiScrollCtrl(Scroll) { profile = TreeProfile; extent = \"200 40\";"
+                     "   hScrollBar = \"alwaysOff\"; vScrollBar = \"alwaysOff\";" +
+                         control + " };"
+                   : control;
+      eval(("$log = \"\";"
+            "new SimGroup(Scene) { new ScriptObject(A); new ScriptObject(B);"
+            "   new SimGroup(G) { new ScriptObject(X); new ScriptObject(Y); }; };"
+            "new GuiControl(Screen) { profile = TreeProfile;" +
+            shown + " };" +
+            "function Tree::onBeginReparenting(%this) { $log = $log @ \"begin \"; }"
+            "function Tree::onReparent(%this, %item, %old, %new) { $log = $log @ \"reparent \"; }"
+            "function Tree::onEndReparenting(%this) { $log = $log @ \"end \"; }"
+            "function Tree::onDragDropped(%this) { $log = $log @ \"dropped \"; }"
+            "Canvas.setContent(Screen); Tree.open(Scene); Scene.setIsExpanded(true);")
+               .c_str());
       eval(groupExpanded ? "G.setIsExpanded(true);" : "G.setIsExpanded(false);");
       tree = named<GuiTreeViewCtrl>("Tree");
       tree->buildVisibleTree(false);
@@ -276,5 +285,18 @@ TEST_F(GuiTreeViewDragTest, TwoDroppedObjectsKeepTheirSelectionOrderAndEndsOfLis
    drag(2, 3, 0);
    EXPECT_EQ(members("Scene"), "G");
    EXPECT_EQ(members("G"), "ABXY");
+   dropScene();
+}
+
+TEST_F(GuiTreeViewDragTest, ADropAboveAnItemScrollsToThePreviousSiblingItWentAfter)
+{
+   // Scrolled to rows B and G, B dropped above G goes back after A: the view scrolls to A's row.
+   makeScene(true, true);
+   eval("Scroll.setScrollPosition(0, 40);");
+   pump();
+   ASSERT_EQ(eval("return Scroll.getScrollPositionY();"), "40");
+   drag(2, 3, -6);
+   EXPECT_EQ(members("Scene"), "ABG");
+   EXPECT_EQ(eval("return Scroll.getScrollPositionY();"), "20");
    dropScene();
 }
