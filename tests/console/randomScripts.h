@@ -1324,8 +1324,10 @@ private:
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
               ";\n      %m.kid[0] = %m.next;\n      %m.kid[1] = %t.next;\n      %m.kid[2] = %m;\n"
+              "      $rp_link[0] = %m.next;\n      $rp_link[1] = %t.next;\n      $rp_link[2] = %m;\n"
+              "      $rp_pair[%j % 2, 1] = %m.next;\n"
               "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
-              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m));\n"
+              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_elems(%m, %j));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1355,6 +1357,16 @@ private:
               "      %k = %m.kid[" +
               c.pick(kids) + "].getClassName();\n   }\n   %u = %m.kid[" + std::to_string(c.below(3)) +
               "].rp_val();\n   return %s + %u + %w @ %k;\n}\n\n";
+      // Fields of the objects global elements name, read and stepped (by a local, by a constant,
+      // of two indices): the chain's next link, its end, the chain itself, a missing element.
+      text += "function rp_elems(%m, %j)\n{\n   %s = 0;\n   for (%i = 0; %i < 4; %i++)\n   {\n"
+              "      %s = %s * 2 + $rp_link[%i]." +
+              field() + " - $rp_link[%i]." + field() + ";\n";
+      if (c.maybe(60))
+         text += "      $rp_link[%i]." + field() + " += " + intLiteral() + ";\n";
+      text += "   }\n   %k = %j % 2;\n   $rp_pair[%k, 1]." + field() +
+              " += %s % 5;\n   return %s + $rp_link[" + std::to_string(c.below(4)) + "]." + field() +
+              " * 3 + $rp_pair[%k, 1]." + field() + ";\n}\n\n";
       return text;
    }
 
