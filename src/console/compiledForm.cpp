@@ -1804,8 +1804,8 @@ private:
    }
 
    /// Makes 'made' (as copyElementText takes it) a copy into a local of its own that no script can
-   /// name ("%$a[]"), which nothing but what the copy is for reads; its indices are locals or whole
-   /// constants. A missing element read warns, so the function waits while the interpreter warns
+   /// name ("%$a[%i]", "%$a[%e,2]"), which nothing but what the copy is for reads; its indices are locals or
+   /// whole constants. A missing element read warns, so the function waits while the interpreter warns
    /// (Translated::readsUnset): a run handed over reads it again.
    bool copyElementToOwnLocal(Instruction* made)
    {
@@ -1814,7 +1814,13 @@ private:
       if (!made->globalBase || !plain(made->indexForm) ||
           (joined && (!plain(joined->first.form) || !plain(joined->second.form))))
          return false;
-      const std::string name = std::string("%") + made->globalBase + "[]";
+      // Each element its own: `$a[%i].f = $a[%j].g;` reads the source's object at the store.
+      const auto spelt = [this](IndexForm form, U16 local, U32 constant)
+      { return form == IndexLocal ? std::string(mCode.locals[local]) : std::to_string(constant); };
+      const std::string name =
+          std::string("%") + made->globalBase + "[" +
+          (joined ? spelt(joined->first.form, joined->first.local, joined->first.constant) + "," : "") +
+          spelt(made->indexForm, made->local, made->constantIndex) + "]";
       U16 slot;
       if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot) || slot >= 64)
          return false;

@@ -1849,17 +1849,20 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsReadFromFieldsMatchTheInterpreter
 TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)
 {
    // `%s += $geObj[%i].v;`, `$geObj[%i].v += %i;`, `$geObj[0].v`, `$geRow[%k, 1].v`,
-   // `$geRow[1, 1].v += %n;`: the element's text is read where the interpreter reads it and its object found
-   // at the field; where there is none or its fields are not plain, the run hands its frames over at the
-   // statement's start, reading the element again.
+   // `$geRow[1, 1].v += %n;`, `$geObj[%i].w = $geObj[%j].v;`: the element's text is read where the
+   // interpreter reads it and its object found at the field; where there is none or its fields are not plain,
+   // the run hands its frames over at the statement's start, reading the element again.
    const char* functions =
        "function geSum(%n) {\n %s = 0;\n for (%i = 0; %i < %n; %i++)\n %s += $geObj[%i].v;\n"
        " %k = %n - 3;\n %s += $geRow[%k, 1].v * 100;\n return %s + $geObj[0].v * 1000; }"
        "function geStep(%n) {\n for (%i = 0; %i < %n; %i++)\n $geObj[%i].v += %i;\n"
-       " $geRow[1, 1].v += %n;\n %k = $geObj[1].v;\n return %k * 2 + $geRow[1, 1].v; }";
+       " $geRow[1, 1].v += %n;\n %k = $geObj[1].v;\n return %k * 2 + $geRow[1, 1].v; }"
+       "function geCopy(%i, %j) {\n $geObj[%i].w = $geObj[%j].v;\n $geObj[%j].v = $geObj[%i].v;\n"
+       " return 0; }";
    const char* setup = "for (%i = 0; %i < 4; %i++) $geObj[%i] = new ScriptObject() { v = %i + 1; };"
                        "$geRow[1, 1] = $geObj[1];";
-   const char* uses = "for (%k = 0; %k < 3; %k++) echo(geSum(4) SPC geStep(4) SPC geSum(4));"
+   const char* uses = "for (%k = 0; %k < 3; %k++) echo(geSum(4) SPC geStep(4) SPC geCopy(%k, 3 - %k) SPC "
+                      "geSum(4) SPC $geObj0.w SPC $geObj1.w SPC $geObj2.w SPC $geObj3.w);"
                       "for (%i = 0; %i < 4; %i++) if (isObject($geObj[%i]) && $geObj[%i] !$= \"GeClosed\")"
                       " $geObj[%i].delete();";
    const HandOverCase cases[] = {
@@ -1879,8 +1882,8 @@ TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)
    eval("$Con::warnUndefinedVariables = false;");
    // Warmed, each function runs whole without handing over.
    eval(setup);
-   const char* calls = "return geSum(4) SPC geStep(4);";
-   expectWarmedRuns(calls, 2);
+   const char* calls = "return geSum(4) SPC geStep(4) SPC geCopy(1, 2);";
+   expectWarmedRuns(calls, 3);
    eval("for (%i = 0; %i < 4; %i++) $geObj[%i].delete();");
 }
 

@@ -1357,13 +1357,17 @@ private:
               "      %k = %m.kid[" +
               c.pick(kids) + "].getClassName();\n   }\n   %u = %m.kid[" + std::to_string(c.below(3)) +
               "].rp_val();\n   return %s + %u + %w @ %k;\n}\n\n";
-      // Fields of the objects global elements name, read and stepped (by a local, by a constant,
-      // of two indices): the chain's next link, its end, the chain itself, a missing element.
+      // Fields of the objects global elements name, read, stepped and copied (by a local, by a
+      // constant, of two indices): the chain's next link, its end, the chain itself, a missing one.
       text += "function rp_elems(%m, %j)\n{\n   %s = 0;\n   for (%i = 0; %i < 4; %i++)\n   {\n"
               "      %s = %s * 2 + $rp_link[%i]." +
               field() + " - $rp_link[%i]." + field() + ";\n";
       if (c.maybe(60))
          text += "      $rp_link[%i]." + field() + " += " + intLiteral() + ";\n";
+      // A field copied between two elements' objects.
+      if (c.maybe(60))
+         text +=
+             "      %o = (%i + 2) % 4;\n      $rp_link[%o]." + field() + " = $rp_link[%i]." + field() + ";\n";
       text += "   }\n   %k = %j % 2;\n   $rp_pair[%k, 1]." + field() +
               " += %s % 5;\n   return %s + $rp_link[" + std::to_string(c.below(4)) + "]." + field() +
               " * 3 + $rp_pair[%k, 1]." + field() + ";\n}\n\n";
