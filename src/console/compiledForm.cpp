@@ -948,6 +948,9 @@ private:
          if (const U32 size = translateJoinPart(ip); size || mJoin.refused)
             return size;
       Instruction made{PushInt};
+      // The rest of a field's or an element's object's field.
+      if (mChained.count(ip))
+         return mPutPending ? translatePendingPut(ip) : translateSelection(ip);
       switch (opcode)
       {
       case OP_PUSH_FLOAT_CONST:
@@ -982,12 +985,6 @@ private:
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
-      case OP_SELECT_FIELD:
-         if (!mChained.count(ip))
-            break;
-         if (mPutPending)
-            return translatePendingPut(ip);
-         return translateSelection(ip);
       case OP_RETURN_EMPTY:
          add(Instruction{ReturnEmpty}, ip);
          return 1;
@@ -1724,7 +1721,8 @@ private:
              (first.form == IndexLocal || first.form == IndexConstant))
             return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
          if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
-            return translateWholeJoinedCopy(ip, at + 2, made);
+            return follows(at + 2, OP_SELECT_OBJECT) ? translateElementObject(ip, at, made)
+                                                     : translateWholeJoinedCopy(ip, at + 2, made);
          return loads || stores ? translateElementUse(ip, at, made) : 0;
       }
       const StringTableEntry name = mReader.identAt(ip + 1);
@@ -1788,16 +1786,50 @@ private:
       if ((made.indexForm != IndexLocal && made.indexForm != IndexConstant) ||
           !localStoreAt(copy, &destination))
          return 0;
-      made.kind = TextCopy;
-      made.sourceBase = made.globalBase;
-      made.globalBase = nullptr;
-      made.sourceIndexForm = made.indexForm;
-      made.sourceConstantIndex = made.constantIndex;
-      made.firstLocal = made.local;
-      made.local = destination.local;
-      made.creates = destination.creates;
+      copyElementText(&made, destination.local, destination.creates);
       add(made, ip);
       return copy + 5 - ip;
+   }
+
+   /// Makes 'made' (a function's global element, of one index or two) the TextCopy of its text into
+   /// 'local'.
+   static void copyElementText(Instruction* made, U16 local, bool creates)
+   {
+      made->kind = TextCopy;
+      made->sourceBase = made->globalBase;
+      made->globalBase = nullptr;
+      made->sourceIndexForm = made->indexForm;
+      made->sourceConstantIndex = made->constantIndex;
+      made->firstLocal = made->local;
+      made->local = local;
+      made->creates = creates;
+   }
+
+   /// Makes 'made' (as copyElementText takes it) a copy into a local of its own that no script can
+   /// name ("%$a[%i]", "%$a[%e,2]"), which nothing but what the copy is for reads; its indices are locals or
+   /// whole constants. A missing element read warns, so the function waits while the interpreter warns
+   /// (Translated::readsUnset): a run handed over reads it again.
+   bool copyElementToOwnLocal(Instruction* made)
+   {
+      const auto plain = [](IndexForm form) { return form == IndexLocal || form == IndexConstant; };
+      const JoinedElement* joined = made->joinedElement;
+      if (!made->globalBase || !plain(made->indexForm) ||
+          (joined && (!plain(joined->first.form) || !plain(joined->second.form))))
+         return false;
+      // Each element its own: `$a[%i].f = $a[%j].g;` reads the source's object at the store.
+      const auto spelt = [this](IndexForm form, U16 local, U32 constant)
+      { return form == IndexLocal ? std::string(mCode.locals[local]) : std::to_string(constant); };
+      const std::string name =
+          std::string("%") + made->globalBase + "[" +
+          (joined ? spelt(joined->first.form, joined->first.local, joined->first.constant) + "," : "") +
+          spelt(made->indexForm, made->local, made->constantIndex) + "]";
+      U16 slot;
+      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot) || slot >= 64)
+         return false;
+      copyElementText(made, slot, true);
+      mChainLocals |= U64(1) << slot;
+      mCode.readsUnset = true;
+      return true;
    }
 
    /// A region's JoinedTextCopy of the element 'made' selects into the local whose store starts at
@@ -2075,6 +2107,9 @@ private:
           use == OP_LOAD_VAR_STRING && follows(at + 2, OP_STRING_ADVANCE_NUL) &&
           !endsInDigit(made.globalBase))
          return translateTextComparison(ip, made, KeyedTextCompareJump, KeyedTextCompare, at + 2 - ip);
+      if (made.globalBase && mMode == Whole && selection == OP_SELECT_VAR_BY_STRING &&
+          use == OP_LOAD_VAR_STRING && follows(at + 2, OP_SELECT_OBJECT))
+         return translateElementObject(ip, at, made);
       // A region's copy of a global element's text leaves before a missing one, which warns.
       if (made.globalBase &&
           (mMode == Whole || made.indexForm == IndexLocal || made.indexForm == IndexGlobal) &&
@@ -3504,9 +3539,10 @@ private:
    {
       // A chained selection (see translateChainStart) has the same words' places: SELECT_FIELD b,
       // LOAD_FIELD_STRING, SELECT_OBJECT, SELECT_FIELD f.
+      // An element's (see translateElementObject): LOAD_VAR_STRING where the field's load stands.
       if (mChained.count(ip))
-         return follows(ip + 3, OP_LOAD_FIELD_STRING) && follows(ip + 4, OP_SELECT_OBJECT) &&
-                follows(ip + 5, OP_SELECT_FIELD);
+         return (follows(ip + 3, OP_LOAD_FIELD_STRING) || follows(ip + 3, OP_LOAD_VAR_STRING)) &&
+                follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
       return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
    }
@@ -3529,6 +3565,24 @@ private:
       mChained[ip + 5] = made.destinationLocal;
       add(made, ip);
       return 5;
+   }
+
+   /// A field of the object a global element's text names (`$a[%i].f`, `$a[%i, 2].f`, its selection by the
+   /// joined name at 'at'): the element's text copied into a local of its own (copyElementToOwnLocal) as the
+   /// words up to its index's last word, whose object the words from there select as a chain's do (mChained):
+   /// the index's last word, STRING_REWIND and SELECT_VAR_BY_STRING stand where a selection's words stand,
+   /// LOAD_VAR_STRING where its text load does. Outside calls, joins and indices.
+   U32 translateElementObject(U32 ip, U32 at, Instruction made)
+   {
+      if (!follows(at + 3, OP_SELECT_FIELD))
+         return 0;
+      const U32 selection = at - 2;
+      if (selection <= ip || !mOpenCalls.empty() || mJoin.active || mIndexWork ||
+          mTargets[selection - mStart] || !follows(at - 1, OP_STRING_REWIND) || !copyElementToOwnLocal(&made))
+         return 0;
+      mChained[selection] = made.local;
+      add(made, ip);
+      return selection - ip;
    }
 
    /// Makes 'made' (a field chosen by fieldOf, indexed or not) a FieldCopy of its text into a local of
@@ -3771,7 +3825,7 @@ private:
    /// Whether a field selection of a parameter's object starts at 'ip', which is not a jump's target.
    bool fieldSelectionFollows(U32 ip) const
    {
-      return (follows(ip, OP_SELECT_VAR) || (mChained.count(ip) && follows(ip, OP_SELECT_FIELD))) &&
+      return (follows(ip, OP_SELECT_VAR) || (mChained.count(ip) && !mTargets[ip - mStart])) &&
              isFieldSelection(ip);
    }
 
@@ -3911,7 +3965,8 @@ private:
                                      kind == FieldStoreFloat || kind == FieldStoreInt ||
                                      kind == FieldConstStep || kind == FieldSetText || kind == FieldPut;
             const bool storesVariable =
-                storesLocal(kind) || kind == TextCopy || kind == TextAppend ||
+                storesLocal(kind) || (kind == TextCopy && !(mChainLocals >> mCode.code[i].local & 1)) ||
+                kind == TextAppend ||
                 (kind == FieldCopy && !(mChainLocals >> mCode.code[i].destinationLocal & 1)) ||
                 (kind == JoinPart && mCode.code[i].joinEnds);
             if (kind == Invoke || (mPendingValue.valueForm == ValueField ? storesField : storesVariable))
@@ -4311,6 +4366,10 @@ private:
       // caches of what the same name and dictionary give, and a missing element is read as ""
       // without being made.
       if (kind == FieldCopy && (mChainLocals >> instruction.destinationLocal & 1))
+         return true;
+      // The same of a global element by a local or a whole constant (translateElementObject), whose
+      // function waits while a missing element warns.
+      if (kind == TextCopy && instruction.sourceBase && (mChainLocals >> instruction.local & 1))
          return true;
       if (storesLocal(kind))
          return false;

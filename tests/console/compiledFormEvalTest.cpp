@@ -230,6 +230,16 @@ protected:
          object->deleteObject();
    }
 
+   /// Runs 'calls' until warmed, then once more: 'runs' runs, none handing its frames over.
+   void expectWarmedRuns(const char* calls, U32 runs)
+   {
+      for (int k = 0; k < 4; k++)
+         run(calls, true);
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      EXPECT_EQ(run(calls, true).runs, runs) << calls;
+      EXPECT_EQ(ScriptMachine::sHandOvers, handOvers) << calls;
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -1745,12 +1755,7 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
    eval(functions);
    eval((std::string(setup) + "$fmA = %a; $fmB = %b; $fmC = %c;").c_str());
    const char* calls = "return fmPair($fmA) SPC fmPair($fmB) SPC fmBumpNext($fmA) SPC fmBumpNext($fmB);";
-   for (int k = 0; k < 4; k++)
-      run(calls, true);
-   const U32 handOvers = ScriptMachine::sHandOvers;
-   const Outcome warmed = run(calls, true);
-   EXPECT_EQ(warmed.runs, 4u);
-   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   expectWarmedRuns(calls, 4);
    // Once a run has met an object whose method no run takes, the calls go to the interpreter
    // without handing over again.
    eval("$fmD = new ScriptObject() { class = \"FmD\"; v = 3; }; $fmB.next = $fmD;");
@@ -1870,14 +1875,9 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsLocalsNameMatchTheInterpreter)
    eval(functions);
    eval((std::string(setup) + "$tmQ = %q; $tmA = %a; $tmB = %b; $tmC = %c;").c_str());
    const char* calls = "return tmWalk($tmQ) SPC tmBump($tmQ);";
-   for (int k = 0; k < 4; k++)
-      run(calls, true);
-   const U32 handOvers = ScriptMachine::sHandOvers;
    // tmWalk runs whole with its calls (one run); tmBump, one statement, is left to the interpreter
    // and each of its two script calls is a run.
-   const Outcome warmed = run(calls, true);
-   EXPECT_EQ(warmed.runs, 3u);
-   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   expectWarmedRuns(calls, 3);
    eval("$tmA.delete(); $tmB.delete(); $tmC.delete(); $tmQ.delete();");
 }
 
@@ -1920,11 +1920,7 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsReadFromFieldsMatchTheInterpreter
    eval(functions);
    eval((std::string(setup) + "$tkQ = %q; $tkA = %a; $tkB = %b; $tkC = %c;").c_str());
    const char* calls = "return tkKids($tkQ) SPC tkHead($tkQ);";
-   for (int k = 0; k < 4; k++)
-      run(calls, true);
-   const U32 handOvers = ScriptMachine::sHandOvers;
-   EXPECT_EQ(run(calls, true).runs, 2u);
-   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   expectWarmedRuns(calls, 2);
    eval("$tkA.delete(); $tkB.delete(); $tkC.delete(); $tkQ.delete();");
 }
 
@@ -1986,6 +1982,47 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
    EXPECT_EQ(run(calls, true).runs, 3u);
    EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
    eval("NfNamedA.delete(); NfNamedB.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)
+{
+   // `%s += $geObj[%i].v;`, `$geObj[%i].v += %i;`, `$geObj[0].v`, `$geRow[%k, 1].v`,
+   // `$geRow[1, 1].v += %n;`, `$geObj[%i].w = $geObj[%j].v;`: the element's text is read where the
+   // interpreter reads it and its object found at the field; where there is none or its fields are not plain,
+   // the run hands its frames over at the statement's start, reading the element again.
+   const char* functions =
+       "function geSum(%n) {\n %s = 0;\n for (%i = 0; %i < %n; %i++)\n %s += $geObj[%i].v;\n"
+       " %k = %n - 3;\n %s += $geRow[%k, 1].v * 100;\n return %s + $geObj[0].v * 1000; }"
+       "function geStep(%n) {\n for (%i = 0; %i < %n; %i++)\n $geObj[%i].v += %i;\n"
+       " $geRow[1, 1].v += %n;\n %k = $geObj[1].v;\n return %k * 2 + $geRow[1, 1].v; }"
+       "function geCopy(%i, %j) {\n $geObj[%i].w = $geObj[%j].v;\n $geObj[%j].v = $geObj[%i].v;\n"
+       " return 0; }";
+   const char* setup = "for (%i = 0; %i < 4; %i++) $geObj[%i] = new ScriptObject() { v = %i + 1; };"
+                       "$geRow[1, 1] = $geObj[1];";
+   const char* uses = "for (%k = 0; %k < 3; %k++) echo(geSum(4) SPC geStep(4) SPC geCopy(%k, 3 - %k) SPC "
+                      "geSum(4) SPC $geObj0.w SPC $geObj1.w SPC $geObj2.w SPC $geObj3.w);"
+                      "for (%i = 0; %i < 4; %i++) if (isObject($geObj[%i]) && $geObj[%i] !$= \"GeClosed\")"
+                      " $geObj[%i].delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"a missing element", "$geObj[2].delete(); deleteVariables(\"$geObj2\");", true},
+       {"a name no object has", "$geObj[1].delete(); $geObj[1] = \"GeNoSuchObject\";", true},
+       {"words", "$geObj[3].delete(); $geObj[3] = \"4 5 6\";", true},
+       {"an object without dynamic fields", "$geObj[3].delete(); $geObj[3] = GeClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 6, cases, "return new ScriptObject(GeClosed) { v = 9; };");
+   // A missing element read warns once, as the interpreter's read does: such functions wait while
+   // warnings are on.
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome(
+       {{functions, (std::string(setup) + "$geObj[2].delete(); deleteVariables(\"$geObj2\");" + uses).c_str(),
+         false}});
+   eval("$Con::warnUndefinedVariables = false;");
+   // Warmed, each function runs whole without handing over.
+   eval(setup);
+   const char* calls = "return geSum(4) SPC geStep(4) SPC geCopy(1, 2);";
+   expectWarmedRuns(calls, 3);
+   eval("for (%i = 0; %i < 4; %i++) $geObj[%i].delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)

@@ -1364,8 +1364,10 @@ private:
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
               ";\n      %m.kid[0] = %m.next;\n      %m.kid[1] = %t.next;\n      %m.kid[2] = %m;\n"
+              "      $rp_link[0] = %m.next;\n      $rp_link[1] = %t.next;\n      $rp_link[2] = %m;\n"
+              "      $rp_pair[%j % 2, 1] = %m.next;\n"
               "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
-              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t));\n"
+              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t) SPC rp_elems(%m, %j));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1404,6 +1406,20 @@ private:
               "function rp_conds(%m, %t)\n{\n   %s = 0;\n   %n = %m.next;\n"
               "   for (%i = 0; %i < %n.rp_size(); %i++)\n      %s = %s * 2 + %i;\n   %e = %t.next;\n"
               "   for (%j = 1; %j <= %e.rp_size(); %j++)\n      %s = %s * 3 + %e.f1;\n   return %s;\n}\n\n";
+      // Fields of the objects global elements name, read, stepped and copied (by a local, by a
+      // constant, of two indices): the chain's next link, its end, the chain itself, a missing one.
+      text += "function rp_elems(%m, %j)\n{\n   %s = 0;\n   for (%i = 0; %i < 4; %i++)\n   {\n"
+              "      %s = %s * 2 + $rp_link[%i]." +
+              field() + " - $rp_link[%i]." + field() + ";\n";
+      if (c.maybe(60))
+         text += "      $rp_link[%i]." + field() + " += " + intLiteral() + ";\n";
+      // A field copied between two elements' objects.
+      if (c.maybe(60))
+         text +=
+             "      %o = (%i + 2) % 4;\n      $rp_link[%o]." + field() + " = $rp_link[%i]." + field() + ";\n";
+      text += "   }\n   %k = %j % 2;\n   $rp_pair[%k, 1]." + field() +
+              " += %s % 5;\n   return %s + $rp_link[" + std::to_string(c.below(4)) + "]." + field() +
+              " * 3 + $rp_pair[%k, 1]." + field() + ";\n}\n\n";
       return text;
    }
 
