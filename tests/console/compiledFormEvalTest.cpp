@@ -3037,7 +3037,7 @@ TEST_F(ScriptNumericCallsTest, RunRefusalsAreReportedOncePerFunctionAndReason)
         "(getId), "},
        {"function nrMissing(%a) { return nrNoSuchFunction(%a) + 1; }", "nrMissing(1);",
         "Compiled form: nrMissing not run whole: a call of a function not defined (nrNoSuchFunction), "},
-       {"function nrMake() { %o = new ScriptObject(); %o.delete(); return 1; }"
+       {"function nrMake() { %o = new SimObject(); %o.delete(); return 1; }"
         "function nrCallsMake(%a) { return nrMake() + %a; }",
         "nrCallsMake(1);",
         "Compiled form: nrCallsMake not run whole: a call of a function that does not run whole (nrMake), "},
