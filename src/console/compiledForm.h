@@ -124,6 +124,9 @@ void destroyLoops(LoopTable* table);
 extern U32 sWholeRuns;
 /// Runs that handed their frames over to the interpreter mid-run (tests check that they did).
 extern U32 sHandOvers;
+/// Calls of whole functions that readied a store of local arrays (tests check that their elements
+/// were kept by the run).
+extern U32 sLocalArrayStores;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
 /// Sets of object kinds kept for a function checked against a call's objects (tests check that a
@@ -544,6 +547,9 @@ inline bool isJump(U32 opcode)
       += %x"): the operand is the float stack's top, the value made replaces it (or is dropped after) */     \
    X(GlobalVarApply, Single, Both, EFFECT(0, 1, 0, 0))                                                       \
    X(GlobalVarApplyDrop, Single, Both, EFFECT(0, 1, 0, -1))                                                  \
+   /* Functions: before an instruction on an element of a local array, the frame's arrays readied for it     \
+      (the frame's store is made at the first such instruction of a call, see Translated::localArrays) */    \
+   X(UseArrays, Single, Whole, EFFECT(0, 0, 0, 0))                                                           \
    /* Returns, from here to the end: FLOAT_TO_STRING or INT_TO_STRING, RETURN_STRING; SELECT_VAR,            \
       LOAD_VAR_STRING, RETURN_STRING; RETURN_EMPTY; LOAD_STRING_CONST of a whole number as "%d" writes       \
       it or of another text, RETURN_STRING; (the selection), LOAD_FIELD_STRING, RETURN_STRING */             \
@@ -1192,6 +1198,11 @@ struct Translated
    /// Functions: some local may be read before the body sets it, as "" (the interpreter finds no
    /// such local then, and warns of it under Con::warnUndefinedVariables).
    bool readsUnset = false;
+   /// Functions: some instruction works on an element of a local array (`%m[%i, %j]`, a base that
+   /// starts with '%'), as the instructions on global arrays' elements do, on a store of the call's
+   /// own whose slot in the frame is 'arraysSlot' (UseArrays readies it).
+   bool localArrays = false;
+   U16 arraysSlot = 0;
 };
 
 /// Functions: whether the field instruction takes a local of 'code' whose text names its object

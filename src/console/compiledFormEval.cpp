@@ -49,6 +49,7 @@ namespace ScriptMachine
 {
 U32 sWholeRuns = 0;
 U32 sHandOvers = 0;
+U32 sLocalArrayStores = 0;
 U32 sResolutions = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
@@ -2143,6 +2144,65 @@ S32 globalIndex(const Instruction& at)
               : -1;
 }
 
+/// The store of the local arrays of the frame whose instruction runs (UseArrays readies it).
+Dictionary* sLocalArrays = nullptr;
+
+/// The variables an element's base names: a local array's (its base starts with '%') are in the
+/// store of the running frame, the others are globals.
+[[gnu::always_inline]] inline Dictionary& variablesOf(StringTableEntry base)
+{
+   return __builtin_expect(base[0] == '%', 0) ? *sLocalArrays : gEvalState.globalVars;
+}
+[[gnu::always_inline]] inline GlobalArrays* arraysOf(StringTableEntry base, GlobalArrays* globals)
+{
+   return __builtin_expect(base[0] == '%', 0) ? sLocalArrays->globalArrays() : globals;
+}
+
+/// The stores of local arrays of the frames of the run under way that used one, in the order of
+/// their frames in the pool (a callee's frame follows its caller's), and each one's frame. A frame
+/// that makes a store is running, so every frame after it has returned: their stores are emptied
+/// for reuse then.
+std::vector<std::unique_ptr<Dictionary>> sArrayStores;
+std::vector<const Dictionary::Entry*> sArrayFrames;
+
+void emptyLocalArrays(size_t kept = 0)
+{
+   while (sArrayFrames.size() > kept)
+   {
+      sArrayFrames.pop_back();
+      // The arrays and their pages stay for the next call's elements; the named entries go.
+      Dictionary& store = *sArrayStores[sArrayFrames.size()];
+      store.globalArrays()->empty();
+      if (store.entryCount())
+         store.reset();
+   }
+}
+
+/// The store of the local arrays of 'frame', whose slot 'slot' (Translated::arraysSlot) holds 1 +
+/// the store's number once the call has one (every call starts with the slot reset to 0).
+__attribute__((noinline)) Dictionary* makeLocalArrays(const Dictionary::Entry* frame, Dictionary::Entry* slot)
+{
+   size_t kept = sArrayFrames.size();
+   while (kept && sArrayFrames[kept - 1] >= frame)
+      kept--;
+   emptyLocalArrays(kept);
+   if (kept == sArrayStores.size())
+   {
+      sArrayStores.emplace_back(new Dictionary());
+      sArrayStores.back()->holdGlobalArrays();
+   }
+   sArrayFrames.push_back(frame);
+   sLocalArrayStores++;
+   slot->ival = U32(kept + 1);
+   return sArrayStores[kept].get();
+}
+
+[[gnu::always_inline]] inline Dictionary* localArraysOf(const Dictionary::Entry* frame,
+                                                        Dictionary::Entry* slot)
+{
+   return slot->ival ? sArrayStores[slot->ival - 1].get() : makeLocalArrays(frame, slot);
+}
+
 /// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
 /// whole index in the arrays' range, else by the joined name. A missing one read warns as the
 /// interpreter's read does.
@@ -2157,7 +2217,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
       U32 baseLength;
-      element = gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength);
+      element = variablesOf(base).globalArrays()->select(base, U32(whole), create, &baseLength);
       if (element || !Con::warnUndefinedVariables)
          return element;
       joined += std::to_string(whole);
@@ -2177,7 +2237,8 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
          joined += number;
       }
       const StringTableEntry name = gInternTable->intern(joined.c_str());
-      element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+      Dictionary& variables = variablesOf(base);
+      element = create ? variables.add(name) : variables.lookup(name);
    }
    if (!element && Con::warnUndefinedVariables)
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
@@ -2192,7 +2253,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
                                                                  const ElementIndex& index, bool create)
 {
    Dictionary::Entry* element = nullptr;
-   if ((index.form == IndexLocal || index.form == IndexGlobal) &&
+   if ((index.form == IndexLocal || index.form == IndexGlobal) && base[0] != '%' &&
        index.local->type == Dictionary::Entry::TypeInternalString &&
        ScriptMachine::selectKeyedGlobal(base, *index.local, create, &element) &&
        (element || !Con::warnUndefinedVariables))
@@ -2210,7 +2271,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    {
       U32 baseLength;
       if (Dictionary::Entry* element =
-              gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength))
+              variablesOf(base).globalArrays()->select(base, U32(whole), create, &baseLength))
          return element;
    }
    return selectGlobalElement(base, index, create);
@@ -2361,7 +2422,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       destination = copyDestination(at, second, number);
    else
    {
-      GlobalArrays* globals = gEvalState.globalVars.globalArrays();
+      GlobalArrays* globals = variablesOf(elementBase(at)).globalArrays();
       const ElementIndex index = destinationIndex(at, second, number);
       S32 slot, whole;
       GlobalArrays::Array* array;
@@ -2477,10 +2538,9 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       S32 slot;
       GlobalArrays::Array* array;
       const bool whole = index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex);
-      const GlobalArrays::Element* bare =
-          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(base))
-              ? GlobalArrays::elementIn(array, U32(slot))
-              : nullptr;
+      const GlobalArrays::Element* bare = whole && (array = variablesOf(base).globalArrays()->arrayOf(base))
+                                              ? GlobalArrays::elementIn(array, U32(slot))
+                                              : nullptr;
       if (bare && bare->kind == GlobalArrays::Element::Lent)
          source = bare->entry;
       else if (bare && bare->kind != GlobalArrays::Element::Missing &&
@@ -2998,7 +3058,7 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       return;
    }
    // A row that is there is named by its array's base, which is interned already.
-   if (isWhole && findJoinedRow(base, whole, &row))
+   if (isWhole && base[0] != '%' && findJoinedRow(base, whole, &row))
    {
       sJoinedBase = row.prefix;
       return;
@@ -4107,13 +4167,23 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       handed.offset = declarationOf(at);
       handed.name = identifierAt(at->block->code, handed.offset);
       handed.ip = k < depth ? handOverIp(*records[k].call) : ip;
-      for (U32 slot = 0; slot < at->locals.size(); slot++)
+      const auto hand = [&handed](StringTableEntry name, const Dictionary::Entry& entry)
       {
-         const Dictionary::Entry& entry = locals[slot];
-         handed.locals.push_back(HandedLocal{at->locals[slot], entry.type, entry.ival, entry.fval,
-                                             entry.type == Dictionary::Entry::TypeInternalString
-                                                 ? std::string(entry.textBuffer)
-                                                 : std::string()});
+         handed.locals.push_back(
+             HandedLocal{name, entry.type, entry.ival, entry.fval,
+                         entry.type == Dictionary::Entry::TypeInternalString && entry.textBuffer
+                             ? std::string(entry.textBuffer)
+                             : std::string()});
+      };
+      for (U32 slot = 0; slot < at->locals.size(); slot++)
+         if (!at->localArrays || slot != at->arraysSlot)
+            hand(at->locals[slot], locals[slot]);
+      // The elements of its local arrays, each under its joined name.
+      if (at->localArrays && locals[at->arraysSlot].ival)
+      {
+         Dictionary* const store = sArrayStores[locals[at->arraysSlot].ival - 1].get();
+         store->globalArrays()->ownMatching("*");
+         store->forEachEntry([&hand](const Dictionary::Entry* entry) { hand(entry->name, *entry); });
       }
       if (k == depth)
          break;
@@ -4122,6 +4192,8 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       const bool method = at->sites[records[k].call->site].kind == CallMethod;
       currentObjects[k + 1] = method ? objectOfLocal(locals + at->localCount) : currentObjects[k];
    }
+   // The interpreter's calls from here on start runs of their own on the pool.
+   emptyLocalArrays();
    for (SimObject* object : currentObjects)
       if (object)
          object->acquireHold();
@@ -4576,6 +4648,8 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
          readyJoined(*at, frame);
 #define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
+// The arrays that hold the element: a function's local array's are its frame's.
+#define ELEMENT_ARRAYS (mode == Whole ? arraysOf(elementBase(*at), globals) : globals)
 // The number the words before made for a function's element index, taken off its stack (0 for
 // an index of another form).
 #define TAKE_ELEMENT_NUMBER                                                                                  \
@@ -4638,7 +4712,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    label:                                                                                                    \
    READY_JOINED;                                                                                             \
    SELECT_INDEX(label##Slowly);                                                                              \
-   label##Indexed : array = globals->arrayOf(ELEMENT_BASE);                                                  \
+   label##Indexed : array = ELEMENT_ARRAYS->arrayOf(ELEMENT_BASE);                                           \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
       goto label##Slowly;                                                                                    \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
@@ -4673,7 +4747,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       READY_JOINED;                                                                                          \
       SELECT_INDEX(label##Slowly);                                                                           \
-      array = globals->arrayOf(ELEMENT_BASE);                                                                \
+      array = ELEMENT_ARRAYS->arrayOf(ELEMENT_BASE);                                                         \
       if (!array)                                                                                            \
          goto label##Made;                                                                                   \
       bare = GlobalArrays::elementIn(array, U32(index));                                                     \
@@ -4684,7 +4758,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto label##Slowly;                                                                              \
          plainStore(variable, value);                                                                        \
       }                                                                                                      \
-      else if ((bare = bareForNumber(globals, array, U32(index), bare)) != nullptr)                          \
+      else if ((bare = bareForNumber(ELEMENT_ARRAYS, array, U32(index), bare)) != nullptr)                   \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -4878,13 +4952,15 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // region hands back before a missing one, whose read the interpreter makes, and while missing reads
 // warn (the interpreter's read gives the warning).
 #define KEYED_SELECTED(create)                                                                               \
-   SELECT_LOCAL;                                                                                             \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
       if (!(create) && Con::warnUndefinedVariables)                                                          \
          goto Leave;                                                                                         \
+      variable = globalElement(at->globalBase, ElementIndex{IndexLocal, local, 0, 0.0}, create);             \
    }                                                                                                         \
-   variable = globalElement(at->globalBase, ElementIndex{IndexLocal, local, 0, 0.0}, create);                \
+   else /* A function's index may be the number the words before made (`%c[%i + %j] += %d`). */              \
+      variable = globalElement(at->globalBase, ElementIndex::of(*at, frame, TAKE_ELEMENT_NUMBER), create);   \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
       if (!variable || ((create) && !isPlainNumberVariable(variable)))                                       \
@@ -5830,6 +5906,10 @@ NotMade:
 ReturnEmpty:
    result = Result::ofText("");
    goto returned;
+UseArrays:
+   if constexpr (mode == Whole)
+      sLocalArrays = localArraysOf(frame, frame + at->local);
+   NEXT_INSTRUCTION;
 ReturnWhole:
    result = Result::ofWrittenWhole(S32(at->intValue));
    goto returned;
@@ -6047,6 +6127,8 @@ char sResultText[ScriptNumbers::TextSize];
    Function* lastNamed = nullptr;
    const Result result = execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, depthLeft, &lastNamed);
    sRunning = false;
+   if (__builtin_expect(!sArrayFrames.empty(), 0))
+      emptyLocalArrays();
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
    const CodeBlock* caller = CodeBlock::running();
