@@ -3083,6 +3083,25 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
 }
 
+/// readyJoined of an element whose first index (a local's whole number or a constant) names a row
+/// the instruction kept, and whose second index is no field's: true then, the row readied.
+[[gnu::always_inline]] inline bool readyKeptRow(const Instruction& at, const Dictionary::Entry* frame)
+{
+   const JoinedElement& joined = *at.joinedElement;
+   const JoinedIndex& first = joined.first;
+   S32 whole = S32(first.constant);
+   if (joined.second.form == IndexField || joined.single ||
+       (first.form != IndexConstant &&
+        (first.form != IndexLocal || !ElementIndex{IndexLocal, frame + first.local, 0, 0.0}.whole(&whole))))
+      return false;
+   const JoinedRow& row = joined.rows[U32(whole) & (JoinedElement::KeptRows - 1)];
+   if (!row.prefix || row.first != whole || row.serial != internTableSerial())
+      return false;
+   sJoinedSecond = "";
+   sJoinedBase = row.prefix;
+   return true;
+}
+
 /// `$g = f(...);`, `$a[%i] = f(...);` in a function: the call's result into its global, made when
 /// missing (storeGlobalResult).
 __attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const Dictionary::Entry* frame,
@@ -4645,7 +4664,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // its row's (elementBase).
 #define READY_JOINED                                                                                         \
    if constexpr (mode == Whole)                                                                              \
-      if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
+      if (__builtin_expect(at->joinedElement != nullptr, 0) && !readyKeptRow(*at, frame))                    \
          readyJoined(*at, frame);
 #define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
 // The arrays that hold the element: a function's local array's are its frame's.

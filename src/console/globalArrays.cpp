@@ -653,6 +653,8 @@ void GlobalArrays::releaseElements(bool keepPages)
          Element* elements = array->pages[page];
          for (U32 at = 0; elements && at < PageSize; at++)
          {
+            if (elements[at].kind == Element::Missing)
+               continue;
             if (elements[at].kind == Element::Lent)
             {
                // The windows were emptied above; entries of their own are freed here.
