@@ -800,9 +800,9 @@ private:
 
    static bool namesLocalArray(StringTableEntry base) { return base && base[0] == '%'; }
 
-   /// A function's instruction on an element of a local array comes after a UseArrays, which
-   /// readies the frame's store of them.
-   void useLocalArrays(U32 ip)
+   /// A function's instruction on an element of a local array works on the frame's store of them:
+   /// an element's load or store readies it itself, any other comes after a UseArrays that does.
+   void useLocalArrays(Instruction* instruction, U32 ip)
    {
       if (!mCode.localArrays)
       {
@@ -811,6 +811,11 @@ private:
          mCode.readsUnset = true;
          if (!localNamed(gInternTable->intern(ArraysName), -1, &mCode.arraysSlot))
             mArraysRefused = true;
+      }
+      if (isElementKind(instruction->kind))
+      {
+         instruction->arraysSlot = U16(mCode.arraysSlot + 1);
+         return;
       }
       Instruction use{UseArrays};
       use.local = mCode.arraysSlot;
@@ -821,7 +826,7 @@ private:
    {
       if (mMode == Whole && instruction.kind != UseArrays &&
           (namesLocalArray(instruction.globalBase) || namesLocalArray(instruction.sourceBase)))
-         useLocalArrays(ip);
+         useLocalArrays(&instruction, ip);
       if (selects(instruction.kind))
          mSelected = instruction.local;
       mIndexOf.emplace(ip, U32(mCode.code.size()));

@@ -1023,6 +1023,9 @@ struct Instruction
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;
    U16 destinationLocal = 0;
+   /// Functions: an element's load or store of a local array: 1 + the frame's slot of the store
+   /// of its arrays (Translated::arraysSlot), which it readies itself; 0 for a global array's.
+   U16 arraysSlot = 0;
    /// Functions: the caller's locals (set with 'openFrame'): the callee's frame follows them.
    U16 callerFrameSize = 0;
    /// Functions: the callee's parameters used as objects whose arguments are no parameters the

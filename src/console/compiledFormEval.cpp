@@ -2153,10 +2153,6 @@ Dictionary* sLocalArrays = nullptr;
 {
    return __builtin_expect(base[0] == '%', 0) ? *sLocalArrays : gEvalState.globalVars;
 }
-[[gnu::always_inline]] inline GlobalArrays* arraysOf(StringTableEntry base, GlobalArrays* globals)
-{
-   return __builtin_expect(base[0] == '%', 0) ? sLocalArrays->globalArrays() : globals;
-}
 
 /// The stores of local arrays of the frames of the run under way that used one, in the order of
 /// their frames in the pool (a callee's frame follows its caller's), and each one's frame. A frame
@@ -4257,8 +4253,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Loop* loop = nullptr;
    LoopRun* run = nullptr;
    Dictionary* elements = nullptr;
-   // Both modes: the global arrays.
+   // Both modes: the global arrays; functions: those of the element instruction running.
    GlobalArrays* globals = nullptr;
+   GlobalArrays* arrays = nullptr;
    // Functions.
    Function* root = nullptr;
    Function** lastNamed = nullptr;
@@ -4667,8 +4664,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
       if (__builtin_expect(at->joinedElement != nullptr, 0) && !readyKeptRow(*at, frame))                    \
          readyJoined(*at, frame);
 #define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
-// The arrays that hold the element: a function's local array's are its frame's.
-#define ELEMENT_ARRAYS (mode == Whole ? arraysOf(elementBase(*at), globals) : globals)
+// The arrays that hold the element: a function's local array's are its frame's store's, readied
+// for the instruction's slow path too.
+#define READY_ARRAYS                                                                                         \
+   if constexpr (mode == Whole)                                                                              \
+      arrays = __builtin_expect(at->arraysSlot != 0, 0)                                                      \
+                   ? (sLocalArrays = localArraysOf(frame, frame + at->arraysSlot - 1))->globalArrays()       \
+                   : globals;
+#define ELEMENT_ARRAYS (mode == Whole ? arrays : globals)
 // The number the words before made for a function's element index, taken off its stack (0 for
 // an index of another form).
 #define TAKE_ELEMENT_NUMBER                                                                                  \
@@ -4729,6 +4732,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // function reads the element as the interpreter does ('slowly').
 #define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
+   READY_ARRAYS;                                                                                             \
    READY_JOINED;                                                                                             \
    SELECT_INDEX(label##Slowly);                                                                              \
    label##Indexed : array = ELEMENT_ARRAYS->arrayOf(ELEMENT_BASE);                                           \
@@ -4764,6 +4768,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
+      READY_ARRAYS;                                                                                          \
       READY_JOINED;                                                                                          \
       SELECT_INDEX(label##Slowly);                                                                           \
       array = ELEMENT_ARRAYS->arrayOf(ELEMENT_BASE);                                                         \
